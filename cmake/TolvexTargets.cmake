@@ -1,0 +1,78 @@
+# Helpers that keep every area's CMakeLists.txt to a few lines.
+#
+# tolvex_library(<name> SOURCES ... [DEPS ...] [AUTOMOC])
+#   A static library whose headers are included from the src/ root ("framework/log/log.h").
+# tolvex_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [QT] [AUTOMOC] [TIMEOUT s])
+#   A GoogleTest executable registered with CTest, test by test. Tests run headless:
+#   offscreen Qt, SDL's dummy audio driver, a private temporary data folder. QT gives the process
+#   an offscreen QApplication before the tests run.
+# tolvex_bench(<name> SOURCES ... [DEPS ...])
+#   A Google Benchmark executable under bench/.
+
+function(tolvex_library name)
+  cmake_parse_arguments(ARG "AUTOMOC" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(ARG_AUTOMOC)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+endfunction()
+
+function(tolvex_test name)
+  cmake_parse_arguments(ARG "AUTOMOC;QT" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
+  if(ARG_QT)
+    set(main_library test_main_qt)
+  else()
+    set(main_library test_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock test_support ${main_library})
+  if(ARG_AUTOMOC)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  if("untrusted" IN_LIST ARG_LABELS)
+    set_property(GLOBAL APPEND PROPERTY TOLVEX_UNTRUSTED_TESTS ${name})
+  endif()
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      LABELS "${ARG_LABELS}"
+      TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;TOLVEX_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLVEX_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+function(tolvex_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT TARGET benchmark::benchmark)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/bench")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()
+
+# Adds every listed subdirectory that exists, so areas can land one at a time.
+function(tolvex_add_subdirectories)
+  foreach(dir ${ARGN})
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# Writes build/untrusted_tests.txt: the test executables labelled "untrusted", which the test
+# script builds and runs again under the sanitizers.
+function(tolvex_write_untrusted_list)
+  get_property(names GLOBAL PROPERTY TOLVEX_UNTRUSTED_TESTS)
+  list(JOIN names "\n" text)
+  file(WRITE "${PROJECT_BINARY_DIR}/untrusted_tests.txt" "${text}\n")
+endfunction()

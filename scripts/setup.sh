@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, run and test.
+# Idempotent: packages that are already installed are skipped, so a second run does nothing.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  build-essential cmake ninja-build ccache pkg-config
+  # platform layer
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-webchannel-dev qt6-multimedia-dev
+  libqt6svg6 libqt6opengl6-dev qt6-qpa-plugins
+  # audio, tags, archives, data formats, crypto
+  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libsdl2-dev libtag1-dev libzip-dev
+  nlohmann-json3-dev libssl-dev libzstd-dev libsecret-1-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # fonts (CJK text must render)
+  fonts-noto-cjk fonts-dejavu-core fontconfig
+  # test peers and fixture tools
+  ffmpeg chromium xvfb xauth xdotool x11-utils dbus dbus-x11 playerctl gnome-keyring libsecret-tools
+  python3 procps psmisc
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}" >&2
+SUDO=""
+if [[ $(id -u) -ne 0 ]]; then SUDO=sudo; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

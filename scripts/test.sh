@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything, and runs every test:
+#   1. the whole tree in build/ and all its tests (headless: offscreen Qt, SDL's dummy or disk driver);
+#   2. the readers of untrusted input again under AddressSanitizer and UndefinedBehaviorSanitizer,
+#      in build-asan/ (only the tests labelled "untrusted").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+jobs=$(nproc)
+scripts/build.sh
+ctest --test-dir build -j"$jobs" --output-on-failure --timeout 600
+
+if [[ ! -f build-asan/build.ninja ]]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVEX_SANITIZE=ON -DTOLVEX_BENCH=OFF >/dev/null
+fi
+untrusted_targets=$(tr '\n' ' ' < build-asan/untrusted_tests.txt)
+if [[ -n "${untrusted_targets// /}" ]]; then
+  # shellcheck disable=SC2086
+  cmake --build build-asan --target $untrusted_targets
+  ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan -L untrusted -j"$jobs" --output-on-failure --timeout 900
+fi
+echo "all tests passed"

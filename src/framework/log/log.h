@@ -1,0 +1,67 @@
+#pragma once
+// Logging: records with a level, a target (the module path, "kyv_app_tolvex::persist") and a message.
+// Records go to standard error and to "tolvex.log" in the data folder, filtered by TOLVEX_LOG
+// ("warn", "info,kyv_app_tolvex::wal::maki=debug"); tests capture them to compare exact messages.
+// Any thread, except SDL's audio callback, which must never log.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace framework::log {
+
+enum class Level { error = 0, warn = 1, info = 2, debug = 3, trace = 4 };
+
+std::string_view level_name(Level level);
+
+struct Record {
+    Level level;
+    std::string target;
+    std::string message;
+
+    bool operator==(const Record&) const = default;
+};
+
+// True when a record of this level and target would be written or captured; cheap enough to guard
+// per-call debug records.
+bool enabled(Level level, std::string_view target);
+
+void write(Level level, std::string_view target, std::string_view message);
+
+inline void error(std::string_view target, std::string_view message) { write(Level::error, target, message); }
+inline void warn(std::string_view target, std::string_view message) { write(Level::warn, target, message); }
+inline void info(std::string_view target, std::string_view message) { write(Level::info, target, message); }
+inline void debug(std::string_view target, std::string_view message) {
+    if (enabled(Level::debug, target))
+        write(Level::debug, target, message);
+}
+
+// Re-reads TOLVEX_LOG; the first record reads it by itself.
+void reload_filter();
+
+// Whether records also go to the log file in the data folder (on by default; tests turn it off).
+void set_file_output(bool enabled);
+
+// Records every record written while it lives, whatever the filter says, on any thread.
+// Captures nest: each live capture sees every record.
+class Capture {
+public:
+    Capture();
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    std::vector<Record> records() const;
+    // Records of one target, in order.
+    std::vector<Record> records_of(std::string_view target) const;
+    bool contains(Level level, std::string_view target, std::string_view message) const;
+    void clear();
+
+    struct State;
+
+private:
+    State* m_state;
+};
+
+}  // namespace framework::log
