@@ -4,7 +4,8 @@
 #   A static library whose headers are included from the src/ root ("framework/log/log.h").
 # tolvex_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [QT] [AUTOMOC] [TIMEOUT s])
 #   A GoogleTest executable registered with CTest, test by test. Tests run headless:
-#   offscreen Qt, SDL's dummy audio driver, a private temporary data folder. QT gives the process
+#   offscreen Qt, SDL's dummy audio driver, a private temporary data folder; the test main sets
+#   TOLVEX_TEST_SOURCE_DIR and TOLVEX_TEST_BINARY_DIR (the repository and the build tree). QT gives the process
 #   an offscreen QApplication before the tests run.
 # tolvex_bench(<name> SOURCES ... [DEPS ...])
 #   A Google Benchmark executable under bench/.
@@ -46,8 +47,7 @@ function(tolvex_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       LABELS "${ARG_LABELS}"
-      TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;TOLVEX_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLVEX_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
+      TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 function(tolvex_bench name)

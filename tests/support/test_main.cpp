@@ -17,6 +17,8 @@
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ::setenv("TOLVEX_TEST_SOURCE_DIR", TOLVEX_SOURCE_DIR, 0);
+    ::setenv("TOLVEX_TEST_BINARY_DIR", TOLVEX_BINARY_DIR, 0);
     tolvex::testing::TempFolder data("tolvex-testdata");
     ::setenv("TOLVEX_DATA_DIR", data.path().c_str(), 1);
     framework::core::reset_data_folder_for_tests();
