@@ -3,7 +3,7 @@
 # tolvex_library(<name> SOURCES ... [DEPS ...] [AUTOMOC])
 #   A static library whose headers are included from the src/ root ("framework/log/log.h").
 # tolvex_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [QT] [AUTOMOC] [TIMEOUT s])
-#   A GoogleTest executable registered with CTest, test by test. Tests run headless:
+#   A GoogleTest executable registered with CTest as one test. Tests run headless:
 #   offscreen Qt, SDL's dummy audio driver, a private temporary data folder; the test main sets
 #   TOLVEX_TEST_SOURCE_DIR and TOLVEX_TEST_BINARY_DIR (the repository and the build tree). QT gives the process
 #   an offscreen QApplication before the tests run.
@@ -42,12 +42,9 @@ function(tolvex_test name)
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      LABELS "${ARG_LABELS}"
-      TIMEOUT ${ARG_TIMEOUT})
+  # One CTest test per executable: starting a process per test case costs more than the tests.
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 function(tolvex_bench name)
