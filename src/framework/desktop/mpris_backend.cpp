@@ -1,0 +1,95 @@
+#include "framework/desktop/mpris_backend.h"
+
+#include <algorithm>
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QObject>
+
+#include <unistd.h>
+
+#include "framework/desktop/mpris_adaptors.h"
+
+namespace framework::desktop {
+
+namespace {
+
+const QString OBJECT_PATH = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString BUS_NAME_PREFIX = QStringLiteral("org.mpris.MediaPlayer2.");
+const QString PLAYER_INTERFACE = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString PROPERTIES_INTERFACE = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// A bus name element and an object path element share these characters (and may not start with a digit).
+bool is_name_element(const std::string& text) {
+    if (text.empty() || text.size() > 64 || (text.front() >= '0' && text.front() <= '9'))
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+bool try_take_name(QDBusConnection& bus, const QString& name) {
+    const auto reply = bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
+                                                        QDBusConnectionInterface::DontAllowReplacement);
+    return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
+}
+
+}  // namespace
+
+MprisBackend::MprisBackend(QDBusConnection bus) : m_bus(std::move(bus)), m_shared(std::make_unique<MprisShared>()) {}
+
+MprisBackend::~MprisBackend() {
+    if (!m_bus_name.empty())
+        m_bus.unregisterService(QString::fromStdString(m_bus_name));
+    m_bus.unregisterObject(OBJECT_PATH);
+}
+
+std::expected<std::shared_ptr<MprisBackend>, DesktopError> MprisBackend::create(QDBusConnection bus,
+                                                                                const MprisIdentity& identity,
+                                                                                MediaCommandQueue& commands) {
+    if (!is_name_element(identity.bus_name_suffix))
+        return std::unexpected(DesktopError{DesktopErrorKind::invalid, "the media player name is not a bus name element"});
+    if (!bus.isConnected())
+        return std::unexpected(DesktopError{DesktopErrorKind::unavailable, "no session bus for the media controls"});
+
+    std::shared_ptr<MprisBackend> backend(new MprisBackend(bus));
+    MprisShared& shared = *backend->m_shared;
+    shared.commands = &commands;
+    shared.identity = QString::fromStdString(identity.identity);
+    shared.desktop_entry = QString::fromStdString(identity.desktop_entry);
+    shared.track_path_prefix = "/" + QString::fromStdString(identity.bus_name_suffix) + "/track/";
+
+    backend->m_object = std::make_unique<QObject>();
+    new MprisRootAdaptor(backend->m_object.get(), &shared);
+    backend->m_player = new MprisPlayerAdaptor(backend->m_object.get(), &shared);
+    if (!backend->m_bus.registerObject(OBJECT_PATH, backend->m_object.get(), QDBusConnection::ExportAdaptors))
+        return std::unexpected(DesktopError{DesktopErrorKind::unavailable, "the media player object is already exported"});
+
+    const QString name = BUS_NAME_PREFIX + QString::fromStdString(identity.bus_name_suffix);
+    const QString fallback = name + ".instance" + QString::number(::getpid());
+    for (const QString& candidate : {name, fallback}) {
+        if (try_take_name(backend->m_bus, candidate)) {
+            backend->m_bus_name = candidate.toStdString();
+            return backend;
+        }
+    }
+    return std::unexpected(DesktopError{DesktopErrorKind::unavailable, "cannot take the media player's bus name"});
+}
+
+void MprisBackend::set_position_source(std::function<std::int64_t()> source) {
+    m_shared->position_source = std::move(source);
+}
+
+void MprisBackend::publish(const MediaSessionState& state, MediaChanges changes) {
+    m_shared->state = state;
+    const QVariantMap changed = m_player->changed_properties(changes);
+    if (!changed.isEmpty()) {
+        QDBusMessage signal = QDBusMessage::createSignal(OBJECT_PATH, PROPERTIES_INTERFACE, QStringLiteral("PropertiesChanged"));
+        signal << PLAYER_INTERFACE << changed << QStringList();
+        m_bus.send(signal);
+    }
+    if (has_change(changes, MediaChange::seeked))
+        emit m_player->Seeked(static_cast<qlonglong>(state.position_us));
+}
+
+}  // namespace framework::desktop

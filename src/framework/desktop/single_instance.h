@@ -1,0 +1,65 @@
+#pragma once
+// SingleInstance: keeps one running copy of the program per data folder. The first launch takes a
+// lock file in the folder and listens on a local socket beside it; a later launch finds the lock
+// taken, hands its command-line arguments to the first over the socket and is told to exit. Two
+// copies writing one storage file would lose data, so a later launch never runs when the first does
+// not answer. The socket sits in the private (0700) data folder and is only open to this user; its
+// messages are capped in size, argument count and time.
+// Engine thread, with a Qt application present; claim() blocks briefly at start-up.
+
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/desktop/desktop_error.h"
+
+class QLockFile;
+class QLocalServer;
+
+namespace framework::desktop {
+
+class SingleInstance {
+public:
+    // A message from a later launch larger than this, or with more arguments, is dropped.
+    static constexpr std::size_t MAX_MESSAGE_BYTES = 64 * 1024;
+    static constexpr std::size_t MAX_ARGUMENTS = 256;
+    // A later launch that has not sent a whole message by then is dropped.
+    static constexpr int MESSAGE_DEADLINE_MS = 5000;
+
+    enum class Role {
+        first,      // this process holds the lock; later launches reach the message handler
+        forwarded,  // the running instance took this launch's arguments; exit with status 0
+    };
+
+    explicit SingleInstance(std::filesystem::path folder);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // Takes the lock or forwards `arguments` to the holder. Fails when the folder cannot be used,
+    // or when the holder of the lock does not take the message within a few seconds.
+    [[nodiscard]] std::expected<Role, DesktopError> claim(const std::vector<std::string>& arguments);
+
+    // Called on the engine thread with the arguments of each later launch (first instance only).
+    void set_message_handler(std::function<void(std::vector<std::string>)> handler);
+
+    // The local socket's name: a path inside the folder, or a hashed name in the temporary folder
+    // when that path would be too long for a Unix socket.
+    std::string socket_name() const;
+
+private:
+    [[nodiscard]] std::expected<void, DesktopError> listen();
+    bool forward(const std::vector<std::string>& arguments) const;
+    void accept_connections();
+
+    std::filesystem::path m_folder;
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QLocalServer> m_server;
+    std::shared_ptr<std::function<void(std::vector<std::string>)>> m_handler;
+};
+
+}  // namespace framework::desktop

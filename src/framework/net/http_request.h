@@ -1,0 +1,82 @@
+#pragma once
+// HttpRequest and its answer: what callers hand to the HTTP client (method, address, ordered headers,
+// an optional body, options) and what comes back: a response with any status (a 404 is an answer),
+// or an error with a kind and a text. The options carry the limits every request runs under; callers
+// normally leave them at their defaults.
+// Plain values; any thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace framework::net {
+
+struct HttpHeader {
+    std::string name;
+    std::string value;
+
+    bool operator==(const HttpHeader&) const = default;
+};
+
+struct HttpOptions {
+    // Redirects are followed only to http and https addresses, never from https down to http.
+    bool follow_redirects = true;
+    // Sends cookies set by earlier answers of the same run back to their hosts.
+    bool keep_cookies = true;
+    // Until the request is on the wire (name lookup, connection, TLS handshake).
+    int connect_timeout_ms = 10'000;
+    // From sending until the whole answer is in.
+    int total_timeout_ms = 60'000;
+    // Bodies larger than this (after decompression) end the transfer with an error.
+    std::size_t max_response_bytes = 16 * 1024 * 1024;
+    int max_redirects = 5;
+};
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string address;
+    std::vector<HttpHeader> headers;
+    std::optional<std::string> body;
+    HttpOptions options;
+};
+
+struct HttpResponse {
+    std::uint16_t status = 0;
+    std::vector<HttpHeader> headers;  // as they arrived
+    std::string body;
+
+    // The first header of that name, compared without case; nothing when absent.
+    std::optional<std::string> header(std::string_view name) const;
+};
+
+enum class HttpErrorKind {
+    invalid_request,  // the request record is malformed (bad method, header, address or option)
+    refused,          // an address or redirect to a scheme other than http or https
+    timed_out,        // the connect or total time-out ran out
+    too_large,        // the answer's body exceeded max_response_bytes
+    transport,        // name lookup, connection, TLS or protocol failure; no answer
+};
+
+struct HttpError {
+    HttpErrorKind kind = HttpErrorKind::transport;
+    std::string message;
+
+    bool operator==(const HttpError&) const = default;
+};
+
+using HttpAnswer = std::expected<HttpResponse, HttpError>;
+
+// Caps on what a request may carry: headers are program data, but a value taken from outside must not
+// be able to split a header line or grow without bound.
+inline constexpr std::size_t MAX_ADDRESS_BYTES = 8192;
+inline constexpr std::size_t MAX_REQUEST_HEADERS = 100;
+inline constexpr std::size_t MAX_REQUEST_HEADER_BYTES = 64 * 1024;
+inline constexpr std::size_t MAX_METHOD_BYTES = 32;
+
+// Checks the request record; the error names the first fault.
+[[nodiscard]] std::expected<void, HttpError> check_http_request(const HttpRequest& request);
+
+}  // namespace framework::net

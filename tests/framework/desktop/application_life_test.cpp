@@ -1,0 +1,168 @@
+// Application life in one process: quit modes by their configuration words, the quit request's
+// order (listeners, then hooks last-added first, then the loop's end), and the message a later launch
+// sends to the running instance.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include "engine_test.h"
+#include "framework/desktop/application_life.h"
+#include "framework/desktop/instance_message.h"
+#include "framework/desktop/quit_mode.h"
+#include "framework/log/log.h"
+
+namespace {
+
+using namespace framework::desktop;
+using tolvex::testing::spin_until;
+
+struct QuitModeCase {
+    std::string_view name;
+    std::string_view text;
+    std::optional<QuitMode> mode;
+};
+
+const QuitModeCase QUIT_MODE_CASES[] = {
+    {"platform", "platform", QuitMode::platform},
+    {"last_window_closed", "lastWindowClosed", QuitMode::last_window_closed},
+    {"explicit", "explicit", QuitMode::explicit_quit},
+    {"unknown_word", "never", std::nullopt},
+    {"other_case", "Explicit", std::nullopt},
+    {"empty", "", std::nullopt},
+};
+
+class QuitModeText : public testing::TestWithParam<QuitModeCase> {};
+
+TEST_P(QuitModeText, reads_only_the_three_configuration_words) {
+    const auto& row = GetParam();
+    EXPECT_EQ(quit_mode_from_text(row.text), row.mode);
+    if (row.mode) {
+        EXPECT_EQ(quit_mode_text(*row.mode), row.text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ApplicationLife, QuitModeText, testing::ValuesIn(QUIT_MODE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QuitMode, explicit_keeps_the_program_when_its_last_window_closes) {
+    apply_quit_mode(QuitMode::explicit_quit);
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    apply_quit_mode(QuitMode::last_window_closed);
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+    apply_quit_mode(QuitMode::platform);
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+}
+
+class Quitting : public tolvex::testing::EngineThreadTest {
+protected:
+    std::vector<std::string> steps;
+    std::optional<int> exit_code;
+    ApplicationLife life{[this](int code) {
+        steps.push_back("loop ended");
+        exit_code = code;
+    }};
+};
+
+TEST_F(Quitting, a_request_tells_listeners_then_runs_hooks_last_added_first_then_ends_the_loop) {
+    life.add_listener([this](const AppEvent& event) {
+        if (event.kind == AppEventKind::quit)
+            steps.push_back("quit event");
+    });
+    life.add_quit_hook("storage", [this] { steps.push_back("storage flushed"); });
+    life.add_quit_hook("threads", [this] { steps.push_back("threads joined"); });
+
+    life.request_quit(7);
+    EXPECT_TRUE(steps.empty()) << "the request is queued, not run inside the call";
+    ASSERT_TRUE(spin_until([&] { return exit_code.has_value(); }));
+
+    EXPECT_EQ(steps, (std::vector<std::string>{"quit event", "threads joined", "storage flushed", "loop ended"}));
+    EXPECT_EQ(exit_code, 7);
+    EXPECT_TRUE(life.is_quitting());
+}
+
+TEST_F(Quitting, hooks_run_once_even_when_asked_again) {
+    int runs = 0;
+    life.add_quit_hook("count", [&] { ++runs; });
+    life.request_quit(0);
+    life.request_quit(1);
+    ASSERT_TRUE(spin_until([&] { return exit_code.has_value(); }));
+    tolvex::testing::drain_events();
+    life.run_quit_hooks();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(exit_code, 0);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "loop ended"), 1);
+}
+
+TEST_F(Quitting, a_failing_hook_is_logged_and_the_others_still_run) {
+    framework::log::Capture capture;
+    life.add_quit_hook("storage", [this] { steps.push_back("storage flushed"); });
+    life.add_quit_hook("broken", [] { throw std::runtime_error("disk gone"); });
+    life.run_quit_hooks();
+    EXPECT_EQ(steps, std::vector<std::string>{"storage flushed"});
+    EXPECT_TRUE(capture.contains(framework::log::Level::error, "framework::desktop",
+                                 "quit hook `broken` failed: disk gone"));
+}
+
+TEST_F(Quitting, a_removed_listener_or_hook_is_not_called) {
+    const auto listener = life.add_listener([this](const AppEvent&) { steps.push_back("listener"); });
+    const auto hook = life.add_quit_hook("gone", [this] { steps.push_back("hook"); });
+    life.remove_listener(listener);
+    life.remove_quit_hook(hook);
+    life.emit_event(AppEvent{AppEventKind::second_instance, {"--x"}});
+    life.run_quit_hooks();
+    EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(Quitting, a_listener_removed_by_an_earlier_listener_misses_that_event) {
+    ApplicationLife::ListenerId second = 0;
+    life.add_listener([&](const AppEvent&) {
+        steps.push_back("first");
+        life.remove_listener(second);
+    });
+    second = life.add_listener([this](const AppEvent&) { steps.push_back("second"); });
+    life.emit_event(AppEvent{AppEventKind::reopen, {}});
+    EXPECT_EQ(steps, std::vector<std::string>{"first"});
+}
+
+// -- The message of a later launch.
+
+TEST(InstanceMessage, any_argument_survives_the_round_trip) {
+    const std::vector<std::string> arguments = {"", "two words", "line\nbreak", "100%", "a/b?c=d&e", "Ünïcødé ♫"};
+    const auto parsed = parse_instance_message(encode_instance_message(arguments), 64 * 1024, 256);
+    EXPECT_EQ(parsed.state, InstanceMessageState::complete);
+    EXPECT_EQ(parsed.arguments, arguments);
+}
+
+struct MessageCase {
+    std::string_view name;
+    std::string bytes;
+    InstanceMessageState state;
+};
+
+const MessageCase MESSAGE_CASES[] = {
+    {"nothing_yet", "", InstanceMessageState::incomplete},
+    {"half_a_header", "instance-mes", InstanceMessageState::incomplete},
+    {"no_end_line_yet", "instance-message 1\na x\n", InstanceMessageState::incomplete},
+    {"empty_argument_list", "instance-message 1\nend\n", InstanceMessageState::complete},
+    {"another_header", "hello\nend\n", InstanceMessageState::malformed},
+    {"unknown_line", "instance-message 1\nrm -rf\nend\n", InstanceMessageState::malformed},
+    {"bytes_after_the_end", "instance-message 1\nend\nextra", InstanceMessageState::malformed},
+    {"three_arguments_at_a_cap_of_two", "instance-message 1\na 1\na 2\na 3\nend\n", InstanceMessageState::malformed},
+    {"more_bytes_than_the_cap", "instance-message 1\na " + std::string(100, 'x') + "\nend\n",
+     InstanceMessageState::malformed},
+};
+
+class InstanceMessageParse : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(InstanceMessageParse, is_strict_and_capped) {
+    EXPECT_EQ(parse_instance_message(GetParam().bytes, 64, 2).state, GetParam().state);
+}
+
+INSTANTIATE_TEST_SUITE_P(ApplicationLife, InstanceMessageParse, testing::ValuesIn(MESSAGE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,92 @@
+// A small program the desktop tests start as a separate process, because what they test is between
+// processes: "single-instance <folder> [arguments]" claims the instance of a data folder and reports
+// its role (the first instance then waits for one later launch); "quit-hooks <file>" watches the
+// quit signals and writes what its quit listeners and hooks did to <file>.
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+
+#include "framework/desktop/application_life.h"
+#include "framework/desktop/quit_signals.h"
+#include "framework/desktop/single_instance.h"
+
+namespace {
+
+using namespace framework::desktop;
+
+void say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+int single_instance(const std::string& folder, std::vector<std::string> arguments) {
+    // Wired as the launcher wires it: a later launch becomes the second-instance event.
+    ApplicationLife life;
+    life.add_listener([](const AppEvent& event) {
+        if (event.kind != AppEventKind::second_instance)
+            return;
+        std::string line = "second instance";
+        for (const auto& argument : event.arguments)
+            line += " [" + argument + "]";
+        say(line);
+        QCoreApplication::exit(0);
+    });
+    SingleInstance instance(folder);
+    instance.set_message_handler([&life](std::vector<std::string> received) {
+        life.emit_event(AppEvent{AppEventKind::second_instance, std::move(received)});
+    });
+    auto role = instance.claim(arguments);
+    if (!role) {
+        say("error " + role.error().message);
+        return 3;
+    }
+    if (*role == SingleInstance::Role::forwarded) {
+        say("forwarded");
+        return 0;
+    }
+    say("first");
+    return QCoreApplication::exec();
+}
+
+int quit_hooks(const std::string& file) {
+    auto append = [file](const std::string& line) {
+        std::ofstream out(file, std::ios::app);
+        out << line << "\n";
+    };
+    ApplicationLife life;
+    life.add_listener([append](const AppEvent& event) {
+        if (event.kind == AppEventKind::quit)
+            append("quit event");
+    });
+    life.add_quit_hook("storage", [append] { append("storage flushed"); });
+    life.add_quit_hook("threads", [append] { append("threads joined"); });
+    auto watch = QuitSignalWatch::install([&life](int signal_number) {
+        say("signal " + std::to_string(signal_number));
+        life.request_quit(0);
+    });
+    if (!watch) {
+        say("error " + watch.error().message);
+        return 3;
+    }
+    say("ready");
+    const int exit_code = QCoreApplication::exec();
+    life.run_quit_hooks();
+    return exit_code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() >= 2 && arguments[0] == "single-instance")
+        return single_instance(arguments[1], std::vector<std::string>(arguments.begin() + 2, arguments.end()));
+    if (arguments.size() == 2 && arguments[0] == "quit-hooks")
+        return quit_hooks(arguments[1]);
+    say("usage: single-instance <folder> [arguments] | quit-hooks <file>");
+    return 2;
+}

@@ -1,0 +1,157 @@
+// The Linux desktop backend in the offscreen test application: Qt's clipboard, the autostart entry
+// through DesktopServices, environment values from the process, and Qt's file dialog answering
+// chosen paths or cancelled.
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include "engine_test.h"
+#include "framework/desktop/desktop_services.h"
+#include "framework/desktop/environment_reader.h"
+#include "framework/desktop/file_picker_dialog.h"
+#include "framework/desktop/linux_desktop_backend.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace framework::desktop;
+using tolvex::testing::ScopedVariable;
+using tolvex::testing::spin_until;
+using tolvex::testing::TempFolder;
+
+class LinuxDesktopTest : public tolvex::testing::EngineThreadTest {
+protected:
+    void SetUp() override {
+        EngineThreadTest::SetUp();
+        // No portal answers on a connection that was never made: appearance stays light.
+        services = std::make_unique<DesktopServices>(std::make_unique<LinuxDesktopBackend>(
+            LoginItemSpec{"app.tolvex.player", "Tolvex", "/usr/bin/tolvex", {}},
+            QDBusConnection(QStringLiteral("no-bus"))));
+    }
+
+    TempFolder config{"tolvex-config"};
+    ScopedVariable xdg{"XDG_CONFIG_HOME", config.path().string()};
+    std::unique_ptr<DesktopServices> services;
+};
+
+TEST_F(LinuxDesktopTest, clipboard_text_round_trips) {
+    ASSERT_TRUE(services->set_clipboard_text("{\"name\":\"Dusk\"}").has_value());
+    EXPECT_EQ(services->clipboard_text(), "{\"name\":\"Dusk\"}");
+}
+
+TEST_F(LinuxDesktopTest, open_at_login_writes_and_removes_the_autostart_entry) {
+    const auto entry = config / "autostart/app.tolvex.player.desktop";
+    std::optional<std::expected<void, DesktopError>> set_on;
+    services->set_login_item(true, [&](auto answer) { set_on = answer; });
+    ASSERT_TRUE(spin_until([&] { return set_on.has_value(); }));
+    ASSERT_TRUE(set_on->has_value()) << set_on->error().message;
+    EXPECT_TRUE(std::filesystem::exists(entry));
+
+    std::optional<std::expected<bool, DesktopError>> state;
+    services->query_login_item([&](auto answer) { state = answer; });
+    ASSERT_TRUE(spin_until([&] { return state.has_value(); }));
+    EXPECT_EQ(state->value(), true);
+
+    std::optional<std::expected<void, DesktopError>> set_off;
+    services->set_login_item(false, [&](auto answer) { set_off = answer; });
+    ASSERT_TRUE(spin_until([&] { return set_off.has_value(); }));
+    ASSERT_TRUE(set_off->has_value());
+    EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
+TEST_F(LinuxDesktopTest, environment_comes_from_the_process_and_defaults_to_light) {
+    ScopedVariable language("LANGUAGE", std::nullopt);
+    ScopedVariable all("LC_ALL", "pt_BR.UTF-8");
+    ScopedVariable motion(REDUCED_MOTION_VARIABLE, "1");
+    LinuxDesktopBackend backend(LoginItemSpec{"app.tolvex.player", "Tolvex", "/usr/bin/tolvex", {}},
+                                QDBusConnection(QStringLiteral("no-bus")));
+    const EnvironmentValues values = backend.environment();
+    EXPECT_EQ(values.locale, "pt-BR");
+    EXPECT_EQ(values.appearance, Appearance::light);
+    EXPECT_TRUE(values.prefers_reduced_motion);
+    EXPECT_EQ(values.platform_kind, PlatformKind::desktop);
+    EXPECT_EQ(values.safe_area, SafeAreaInsets{});
+    EXPECT_FALSE(backend.capabilities().watches_environment);
+}
+
+// -- Qt's file dialog, driven as a user would.
+
+class FilePickerTest : public tolvex::testing::EngineThreadTest {
+protected:
+    void SetUp() override {
+        EngineThreadTest::SetUp();
+        tolvex::testing::write_file(folder / "song.mp3", "ID3");
+        std::filesystem::create_directories(folder / "album");
+    }
+
+    // The open picker dialog, once it is shown.
+    QFileDialog* shown_dialog() {
+        QFileDialog* found = nullptr;
+        spin_until([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+                    found = dialog;
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    std::optional<PickAnswer> pick(const PickRequest& request, const std::function<void(QFileDialog&)>& user) {
+        std::optional<PickAnswer> received;
+        services.pick(request, [&](PickAnswer answer) { received = std::move(answer); });
+        QFileDialog* dialog = shown_dialog();
+        if (dialog == nullptr)
+            return std::nullopt;
+        dialog->setDirectory(QString::fromStdString(folder.path().string()));
+        user(*dialog);
+        spin_until([&] { return received.has_value(); });
+        return received;
+    }
+
+    TempFolder folder;
+    DesktopServices services{std::make_unique<LinuxDesktopBackend>(
+        LoginItemSpec{"app.tolvex.player", "Tolvex", "/usr/bin/tolvex", {}}, QDBusConnection(QStringLiteral("no-bus")))};
+};
+
+TEST_F(FilePickerTest, a_chosen_file_is_answered_with_its_path) {
+    const auto answer = pick(PickRequest{"Add music", PickKind::files, true, PickFilter{"Audio files", {"mp3", "flac"}}},
+                             [](QFileDialog& dialog) {
+                                 EXPECT_EQ(dialog.windowTitle(), "Add music");
+                                 EXPECT_EQ(dialog.nameFilters(), QStringList{"Audio files (*.mp3 *.MP3 *.flac *.FLAC)"});
+                                 dialog.selectFile("song.mp3");
+                                 static_cast<QDialog&>(dialog).accept();  // the Open button
+                             });
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_TRUE(answer->has_value());
+    EXPECT_EQ((*answer)->status, PickStatus::chosen);
+    EXPECT_EQ((*answer)->paths, std::vector<std::filesystem::path>{folder / "song.mp3"});
+}
+
+TEST_F(FilePickerTest, closing_the_dialog_is_cancelled) {
+    const auto answer = pick(PickRequest{"Add music", PickKind::files, false, std::nullopt},
+                             [](QFileDialog& dialog) { dialog.reject(); });
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_TRUE(answer->has_value());
+    EXPECT_EQ((*answer)->status, PickStatus::cancelled);
+    EXPECT_TRUE((*answer)->paths.empty());
+}
+
+TEST_F(FilePickerTest, a_folder_is_taken_when_files_or_folders_are_asked) {
+    const auto answer = pick(PickRequest{"Add music", PickKind::files_or_folders, true, std::nullopt},
+                             [](QFileDialog& dialog) {
+                                 dialog.selectFile("album");
+                                 static_cast<QDialog&>(dialog).accept();  // the Open button
+                             });
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_TRUE(answer->has_value());
+    EXPECT_EQ((*answer)->status, PickStatus::chosen);
+    EXPECT_EQ((*answer)->paths, std::vector<std::filesystem::path>{folder / "album"});
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "loopback_server.h"
+
+#include <memory>
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+namespace tolvex::testing {
+
+namespace {
+
+// Parses a whole request once its head and declared body are in; false while more is needed.
+bool parse_request(const std::string& bytes, ReceivedRequest& request) {
+    const auto head_end = bytes.find("\r\n\r\n");
+    if (head_end == std::string::npos)
+        return false;
+    const std::string head = bytes.substr(0, head_end);
+    std::size_t line_end = head.find("\r\n");
+    const std::string request_line = head.substr(0, line_end);
+    const auto first_space = request_line.find(' ');
+    const auto second_space = request_line.find(' ', first_space + 1);
+    request.method = request_line.substr(0, first_space);
+    request.path = request_line.substr(first_space + 1, second_space - first_space - 1);
+    request.headers.clear();
+    std::size_t content_length = 0;
+    while (line_end != std::string::npos && line_end < head.size()) {
+        const std::size_t next = head.find("\r\n", line_end + 2);
+        const std::string line = head.substr(line_end + 2, next == std::string::npos ? std::string::npos : next - line_end - 2);
+        const auto colon = line.find(':');
+        if (colon != std::string::npos) {
+            std::string name = line.substr(0, colon);
+            std::string value = line.substr(colon + 1);
+            while (!value.empty() && value.front() == ' ')
+                value.erase(0, 1);
+            if (QByteArray::fromStdString(name).toLower() == "content-length")
+                content_length = std::stoul(value);
+            request.headers.emplace_back(std::move(name), std::move(value));
+        }
+        line_end = next;
+    }
+    if (bytes.size() < head_end + 4 + content_length)
+        return false;
+    request.body = bytes.substr(head_end + 4, content_length);
+    return true;
+}
+
+std::string reason(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 302:
+        return "Found";
+    case 404:
+        return "Not Found";
+    default:
+        return "Status";
+    }
+}
+
+}  // namespace
+
+LoopbackServer::LoopbackServer() {
+    m_server.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+        while (QTcpSocket* socket = m_server.nextPendingConnection())
+            serve(socket);
+    });
+}
+
+std::string LoopbackServer::address(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(m_server.serverPort()) + path;
+}
+
+void LoopbackServer::serve(QTcpSocket* socket) {
+    auto buffer = std::make_shared<std::string>();
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+        const QByteArray chunk = socket->readAll();
+        buffer->append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+        ReceivedRequest request;
+        if (!parse_request(*buffer, request))
+            return;
+        buffer->clear();
+        m_received.push_back(request);
+        const auto found = m_scripts.find(request.path);
+        const ScriptedAnswer answer = found == m_scripts.end() ? ScriptedAnswer{404, {}, "no script", false, false}
+                                                                : found->second;
+        if (answer.never_answers)
+            return;
+        std::string response = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason(answer.status) + "\r\n";
+        for (const auto& [name, value] : answer.headers)
+            response += name + ": " + value + "\r\n";
+        response += "Connection: close\r\n";
+        if (answer.is_chunked) {
+            response += "Transfer-Encoding: chunked\r\n\r\n";
+            constexpr std::size_t CHUNK = 4096;
+            for (std::size_t at = 0; at < answer.body.size(); at += CHUNK) {
+                const std::string piece = answer.body.substr(at, CHUNK);
+                response += QByteArray::number(static_cast<qulonglong>(piece.size()), 16).toStdString() + "\r\n" + piece + "\r\n";
+            }
+            response += "0\r\n\r\n";
+        } else {
+            response += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n" + answer.body;
+        }
+        socket->write(response.data(), static_cast<qint64>(response.size()));
+        socket->disconnectFromHost();
+    });
+}
+
+}  // namespace tolvex::testing

@@ -1,0 +1,132 @@
+// The credential store against the desktop's real Secret Service: gnome-keyring-daemon with an
+// unlocked test keyring on a private session bus. Secrets round-trip between processes; with no
+// Secret Service, or no bus at all, a set fails with the error and the secret is in no file of the
+// data folder.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "engine_test.h"
+#include "private_session_bus.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using tolvex::testing::PrivateSessionBus;
+using tolvex::testing::run_process;
+using tolvex::testing::TempFolder;
+
+const QString HELPER = QStringLiteral(SECRETS_TEST_HELPER);
+constexpr const char* SECRET = "s3cret-token-7f1d2c";
+
+class SecretServicePeer : public tolvex::testing::EngineThreadTest {
+protected:
+    // Runs one operation in a fresh helper process; its one line of output.
+    std::string helper(const QStringList& arguments, const QProcessEnvironment& environment) {
+        const auto result = run_process(HELPER, arguments, environment, 30'000);
+        EXPECT_TRUE(result.has_finished);
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        return result.out;
+    }
+
+    QProcessEnvironment helper_environment(const QProcessEnvironment& base) const {
+        QProcessEnvironment environment = base;
+        environment.insert(QStringLiteral("TOLVEX_DATA_DIR"), QString::fromStdString(data.path().string()));
+        return environment;
+    }
+
+    // Whether any file under `folder` holds the secret's bytes.
+    static bool some_file_holds_the_secret(const std::filesystem::path& folder) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file() &&
+                tolvex::testing::read_file(entry.path()).find(SECRET) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    TempFolder data{"tolvex-secrets-data"};
+};
+
+class WithKeyring : public SecretServicePeer {
+protected:
+    void SetUp() override {
+        SecretServicePeer::SetUp();
+        bus = std::make_unique<PrivateSessionBus>();
+        ASSERT_TRUE(bus->is_running()) << "dbus-daemon did not start";
+        std::filesystem::create_directories(home / "run");
+        std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
+        QProcessEnvironment environment = bus->environment();
+        environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((home / "data").string()));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((home / "config").string()));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString((home / "run").string()));
+        keyring.setProcessEnvironment(environment);
+        // The password on standard input creates and unlocks the test's "login" keyring.
+        keyring.start(QStringLiteral("gnome-keyring-daemon"),
+                      {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        ASSERT_TRUE(keyring.waitForStarted(5000));
+        keyring.write("test-password");
+        keyring.closeWriteChannel();
+        ASSERT_TRUE(bus->wait_for_name(QStringLiteral("org.freedesktop.secrets")))
+            << keyring.readAllStandardError().toStdString();
+    }
+
+    void TearDown() override {
+        keyring.terminate();
+        if (!keyring.waitForFinished(3000))
+            keyring.kill();
+        keyring.waitForFinished(3000);
+        bus.reset();
+        SecretServicePeer::TearDown();
+    }
+
+    TempFolder home{"tolvex-keyring-home"};
+    std::unique_ptr<PrivateSessionBus> bus;
+    QProcess keyring;
+};
+
+TEST_F(WithKeyring, set_get_and_delete_round_trip_through_the_keyring) {
+    const auto environment = helper_environment(bus->environment());
+    EXPECT_EQ(helper({"get", "spotify.oauth"}, environment), "absent\n");
+    EXPECT_EQ(helper({"set", "spotify.oauth", SECRET}, environment), "ok\n");
+    EXPECT_EQ(helper({"get", "spotify.oauth"}, environment), std::string("value ") + SECRET + "\n");
+    EXPECT_EQ(helper({"get", "youtube.api_key"}, environment), "absent\n");
+    EXPECT_EQ(helper({"remove", "spotify.oauth"}, environment), "ok\n");
+    EXPECT_EQ(helper({"get", "spotify.oauth"}, environment), "absent\n");
+    EXPECT_EQ(helper({"remove", "spotify.oauth"}, environment), "ok\n") << "deleting an absent entry succeeds";
+    EXPECT_FALSE(some_file_holds_the_secret(data.path()));
+}
+
+TEST_F(WithKeyring, a_second_set_replaces_the_first) {
+    const auto environment = helper_environment(bus->environment());
+    EXPECT_EQ(helper({"set", "spotify.client_id", "first"}, environment), "ok\n");
+    EXPECT_EQ(helper({"set", "spotify.client_id", "second"}, environment), "ok\n");
+    EXPECT_EQ(helper({"get", "spotify.client_id"}, environment), "value second\n");
+}
+
+TEST_F(SecretServicePeer, with_no_secret_service_a_set_fails_and_nothing_is_written) {
+    PrivateSessionBus bus;  // a session bus on which nothing offers secrets, nor can be started
+    ASSERT_TRUE(bus.is_running());
+    const std::string out = helper({"set", "spotify.oauth", SECRET}, helper_environment(bus.environment()));
+    EXPECT_TRUE(out.starts_with("error unavailable: the secret was not stored: no Secret Service answers on the session bus"))
+        << out;
+    EXPECT_FALSE(some_file_holds_the_secret(data.path()));
+}
+
+TEST_F(SecretServicePeer, with_no_session_bus_a_set_fails_and_nothing_is_written) {
+    QProcessEnvironment environment = helper_environment(QProcessEnvironment::systemEnvironment());
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + QString::fromStdString((data / "no-such-bus").string()));
+    environment.remove(QStringLiteral("DISPLAY"));
+    const std::string out = helper({"set", "spotify.oauth", SECRET}, environment);
+    EXPECT_TRUE(out.starts_with("error unavailable: the secret was not stored")) << out;
+    EXPECT_FALSE(some_file_holds_the_secret(data.path()));
+}
+
+}  // namespace

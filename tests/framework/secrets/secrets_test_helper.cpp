@@ -1,0 +1,60 @@
+// A program the credential tests start as a separate process, so that each run meets the session bus
+// and the Secret Service afresh (libsecret keeps its connection for the whole process):
+// "set <name> <value>", "get <name>" or "remove <name>" through CredentialStore and libsecret.
+// It prints "ok", "value <secret>", "absent" or "error <kind>: <message>".
+
+#include <cstdio>
+#include <string>
+
+#include <QCoreApplication>
+
+#include "framework/core/engine_thread.h"
+#include "framework/secrets/credential_store.h"
+#include "framework/secrets/libsecret_backend.h"
+
+namespace {
+
+using namespace framework::secrets;
+
+void say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+template <typename T>
+void report_error(const std::expected<T, SecretError>& answer) {
+    say("error " + std::string(secret_error_kind_name(answer.error().kind)) + ": " + answer.error().message);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    framework::core::mark_engine_thread(true);
+    CredentialStore store(std::make_shared<LibsecretBackend>(), "app.tolvex.player", {.timeout_ms = 20'000});
+    const std::string operation = argc > 1 ? argv[1] : "";
+    const std::string name = argc > 2 ? argv[2] : "";
+    if (operation == "set" && argc == 4) {
+        store.set(name, argv[3], [](std::expected<void, SecretError> answer) {
+            answer ? say("ok") : report_error(answer);
+            QCoreApplication::exit(0);
+        });
+    } else if (operation == "get" && argc == 3) {
+        store.get(name, [](std::expected<std::optional<std::string>, SecretError> answer) {
+            if (!answer)
+                report_error(answer);
+            else
+                say(*answer ? "value " + **answer : "absent");
+            QCoreApplication::exit(0);
+        });
+    } else if (operation == "remove" && argc == 3) {
+        store.remove(name, [](std::expected<void, SecretError> answer) {
+            answer ? say("ok") : report_error(answer);
+            QCoreApplication::exit(0);
+        });
+    } else {
+        say("usage: set <name> <value> | get <name> | remove <name>");
+        return 2;
+    }
+    return QCoreApplication::exec();
+}
