@@ -1,0 +1,156 @@
+#include "framework/web/profiles.h"
+
+#include <QCoreApplication>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+#include <map>
+#include <system_error>
+
+#include "framework/core/data_folder.h"
+#include "framework/log/log.h"
+#include "framework/web/browser_arguments.h"
+#include "framework/web/main_thread.h"
+#include "framework/web/request_blocker.h"
+
+namespace framework::web {
+
+struct Profile::State {
+    std::string name;
+    std::filesystem::path folder;
+    // Declared before the profile so that it outlives it: the profile only points at it.
+    std::shared_ptr<RequestBlocker> blocker;
+    std::unique_ptr<QWebEngineProfile> profile;
+
+    ~State() { profile.reset(); }
+};
+
+namespace {
+
+constexpr std::string_view LOG_TARGET = "framework::web";
+
+struct Registry {
+    std::map<std::string, Profile, std::less<>> profiles;
+    std::shared_ptr<RequestBlocker> blocker;
+    bool has_clean_up = false;
+};
+
+Registry& registry() {
+    static Registry instance;
+    return instance;
+}
+
+QString to_qstring(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Settings every profile shares: media plays without a click in a hidden view, and pages get none of
+// the powers a music source does not need.
+void apply_settings(QWebEngineSettings* settings) {
+    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+    settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+    // Addresses of schemes the engine does not know (mail, other applications) would reach the
+    // desktop's handlers for them.
+    settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+}
+
+std::expected<void, WebError> make_private_folder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return std::unexpected(WebError{WebErrorKind::storage, "cannot create " + folder.string() + ": " + error.message()});
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, error);
+    if (error)
+        return std::unexpected(WebError{WebErrorKind::storage, "cannot protect " + folder.string() + ": " + error.message()});
+    return {};
+}
+
+std::shared_ptr<Profile::State> make_profile(std::string_view name, const std::filesystem::path& folder,
+                                             const ProfileOptions& options) {
+    Registry& shared = registry();
+    if (!shared.blocker)
+        shared.blocker = std::make_shared<RequestBlocker>();
+
+    auto state = std::make_shared<Profile::State>();
+    state->name = std::string(name);
+    state->folder = folder;
+    state->blocker = shared.blocker;
+    state->profile = std::make_unique<QWebEngineProfile>(to_qstring(name));
+    QWebEngineProfile* profile = state->profile.get();
+    profile->setPersistentStoragePath(QString::fromStdString(folder.string()));
+    profile->setCachePath(QString::fromStdString((folder / "Cache").string()));
+    profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    if (!options.user_agent.empty())
+        profile->setHttpUserAgent(to_qstring(options.user_agent));
+    profile->setUrlRequestInterceptor(state->blocker.get());
+    apply_settings(profile->settings());
+    return state;
+}
+
+}  // namespace
+
+const std::string& Profile::name() const { return m_state->name; }
+const std::filesystem::path& Profile::folder() const { return m_state->folder; }
+QWebEngineProfile* Profile::qt_profile() const { return m_state ? m_state->profile.get() : nullptr; }
+
+bool is_valid_profile_name(std::string_view name) {
+    if (name.empty() || name.size() > PROFILE_NAME_CAP)
+        return false;
+    const auto is_alnum = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+    if (!is_alnum(name.front()))
+        return false;
+    for (char c : name)
+        if (!is_alnum(c) && c != '.' && c != '_' && c != '-')
+            return false;
+    return true;
+}
+
+std::filesystem::path profile_folder(std::string_view name) {
+    return core::data_folder() / PROFILES_FOLDER / std::string(name);
+}
+
+std::expected<Profile, WebError> ensure_profile(std::string_view name, const ProfileOptions& options) {
+    require_main_thread();
+    if (!is_valid_profile_name(name))
+        return std::unexpected(WebError{WebErrorKind::invalid_argument, "invalid profile name: " + std::string(name)});
+    Registry& shared = registry();
+    if (auto found = shared.profiles.find(name); found != shared.profiles.end()) {
+        QWebEngineProfile* profile = found->second.qt_profile();
+        if (!options.user_agent.empty() && profile->httpUserAgent() != to_qstring(options.user_agent))
+            profile->setHttpUserAgent(to_qstring(options.user_agent));
+        return found->second;
+    }
+
+    const std::filesystem::path folder = profile_folder(name);
+    if (auto made = make_private_folder(folder); !made)
+        return std::unexpected(made.error());
+
+    // Qt WebEngine reads its Chromium flags when the first profile starts it.
+    apply_browser_arguments();
+    mark_web_engine_started();
+    Profile profile(make_profile(name, folder, options));
+    shared.profiles.emplace(std::string(name), profile);
+    if (!shared.has_clean_up) {
+        // Qt runs clean-up routines last added first, so this one runs before Qt WebEngine's own,
+        // which the first profile has just registered.
+        qAddPostRoutine(close_profiles);
+        shared.has_clean_up = true;
+    }
+    log::debug(LOG_TARGET, "web views: profile " + std::string(name) + " in " + folder.string());
+    return profile;
+}
+
+void close_profiles() {
+    Registry& shared = registry();
+    shared.profiles.clear();
+    shared.blocker.reset();
+}
+
+}  // namespace framework::web

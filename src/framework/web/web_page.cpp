@@ -1,0 +1,81 @@
+#include "framework/web/web_page.h"
+
+#include <QUrl>
+#include <QWebEngineFullScreenRequest>
+
+#include "framework/log/log.h"
+#include "framework/web/page_message.h"
+
+namespace framework::web {
+
+namespace {
+
+constexpr std::string_view LOG_TARGET = "framework::web";
+constexpr std::size_t LOGGED_CONSOLE_CAP = 500;
+
+}  // namespace
+
+WebPage::WebPage(QWebEngineProfile* profile, ViewKind kind, QObject* parent)
+    : QWebEnginePage(profile, parent), m_kind(kind) {
+    // Permissions are refused without asking: no source needs them, and a hidden view cannot ask.
+    connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
+        setFeaturePermission(origin, feature, PermissionDeniedByUser);
+    });
+    connect(this, &QWebEnginePage::fullScreenRequested, this,
+            [](QWebEngineFullScreenRequest request) { request.reject(); });
+}
+
+bool WebPage::is_allowed_scheme(const QString& scheme) {
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("about") ||
+           scheme == QLatin1String("blob") || scheme == QLatin1String("data");
+}
+
+bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
+    // Other schemes would reach the desktop's handlers for them (mail, other applications).
+    if (!is_allowed_scheme(url.scheme().toLower())) {
+        log::debug(LOG_TARGET, "web views: navigation refused: " + url.scheme().toStdString() + " address");
+        return false;
+    }
+    return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
+}
+
+void WebPage::javaScriptAlert(const QUrl& origin, const QString& message) {
+    if (m_kind == ViewKind::shown)
+        QWebEnginePage::javaScriptAlert(origin, message);
+}
+
+bool WebPage::javaScriptConfirm(const QUrl& origin, const QString& message) {
+    if (m_kind == ViewKind::shown)
+        return QWebEnginePage::javaScriptConfirm(origin, message);
+    return false;
+}
+
+bool WebPage::javaScriptPrompt(const QUrl& origin, const QString& message, const QString& default_value,
+                               QString* result) {
+    if (m_kind == ViewKind::shown)
+        return QWebEnginePage::javaScriptPrompt(origin, message, default_value, result);
+    return false;
+}
+
+void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
+                                       const QString& source) {
+    if (!log::enabled(log::Level::debug, LOG_TARGET))
+        return;
+    log::debug(LOG_TARGET, "web page console: " + cut_text(message.toStdString(), LOGGED_CONSOLE_CAP) + " (" +
+                               cut_text(source.toStdString(), LOGGED_CONSOLE_CAP) + ":" + std::to_string(line) + ")");
+}
+
+QStringList WebPage::chooseFiles(FileSelectionMode mode, const QStringList& old_files,
+                                 const QStringList& accepted_mime_types) {
+    if (m_kind == ViewKind::shown)
+        return QWebEnginePage::chooseFiles(mode, old_files, accepted_mime_types);
+    return {};
+}
+
+QWebEnginePage* WebPage::createWindow(WebWindowType) {
+    // FIXME: sign-in pages that open a pop-up (a third-party sign-in) get none; a shown view could
+    // open it in a window of its own on the same profile.
+    return nullptr;
+}
+
+}  // namespace framework::web

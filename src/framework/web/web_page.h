@@ -1,0 +1,40 @@
+#pragma once
+// WebPage: the Qt WebEngine page under every view, with the defaults a music player's views need
+// against untrusted pages: navigation only to web addresses (no desktop scheme handlers), no
+// permissions (camera, microphone, location, notifications), no pop-up windows, and in a hidden view
+// no dialogs or file pickers that nobody could see. Console output goes to the debug log.
+// Main thread; owned by its view's widget.
+
+#include <QWebEnginePage>
+
+namespace framework::web {
+
+enum class ViewKind {
+    hidden,  // never shown; kept running as if visible
+    shown,   // placed in a window by its owner (sign-in windows)
+};
+
+class WebPage final : public QWebEnginePage {
+public:
+    WebPage(QWebEngineProfile* profile, ViewKind kind, QObject* parent);
+
+    // True for the schemes a top-level page or a frame may navigate to.
+    static bool is_allowed_scheme(const QString& scheme);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
+    void javaScriptAlert(const QUrl& origin, const QString& message) override;
+    bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
+    bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& default_value,
+                          QString* result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& old_files,
+                            const QStringList& accepted_mime_types) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+
+private:
+    ViewKind m_kind;
+};
+
+}  // namespace framework::web

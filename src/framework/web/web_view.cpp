@@ -1,0 +1,239 @@
+#include "framework/web/web_view.h"
+
+#include <QWebChannel>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+#include "framework/log/log.h"
+#include "framework/web/bridge_script.h"
+#include "framework/web/main_thread.h"
+#include "framework/web/page_message.h"
+
+namespace framework::web {
+
+namespace {
+
+constexpr std::string_view LOG_TARGET = "framework::web";
+// Dropped messages are warned about this many times per view; a page that keeps sending them
+// should not fill the log.
+constexpr int DROPPED_WARNING_CAP = 20;
+
+QWebEngineScript document_start_script(const QString& name, const std::string& source, ScriptFrames frames) {
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(QString::fromStdString(source));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(frames == ScriptFrames::all);
+    return script;
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<WebView>, WebError> WebView::create(const ViewOptions& options, ViewController controller) {
+    require_main_thread();
+    if (!options.profile)
+        return std::unexpected(WebError{WebErrorKind::invalid_argument, "web view without a profile"});
+    const auto origin = parse_origin(options.expected_origin);
+    if (!origin)
+        return std::unexpected(
+            WebError{WebErrorKind::invalid_argument, "not a web origin: " + options.expected_origin});
+    if (controller.is_attached())
+        return std::unexpected(WebError{WebErrorKind::invalid_argument, "web view controller already has a view"});
+    if (bridge_script().empty())
+        return std::unexpected(WebError{WebErrorKind::unavailable, "qt webchannel client script missing"});
+    std::unique_ptr<WebView> view(new WebView(options, *origin, std::move(controller)));
+    return view;
+}
+
+WebView::WebView(const ViewOptions& options, Origin expected_origin, ViewController controller)
+    : m_profile(options.profile),
+      m_kind(options.kind),
+      m_expected_origin(std::move(expected_origin)),
+      m_controller(std::move(controller)),
+      // Evaluation callbacks run even when the view and every copy of its controller are gone by then.
+      m_evaluations([](EvaluationCallback done, EvaluationResult result) {
+          post_to_main_thread([done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
+      }) {
+    set_up_page(options);
+    m_controller.attach(this);
+    if (!m_controller.address().empty())
+        load(m_controller.address());
+}
+
+WebView::~WebView() {
+    m_evaluations.fail_all(WebError{WebErrorKind::view_closed, "web view closed"});
+    if (m_controller.view() == this)
+        m_controller.detach();
+    if (m_view) {
+        // Signals of a page being torn down must not reach this half-destroyed object.
+        QObject::disconnect(m_view, nullptr, nullptr, nullptr);
+        if (m_page)
+            QObject::disconnect(m_page, nullptr, nullptr, nullptr);
+        delete m_view.data();
+    }
+}
+
+void WebView::set_up_page(const ViewOptions& options) {
+    m_view = new QWebEngineView();
+    m_page = new WebPage(m_profile.qt_profile(), m_kind, m_view);
+
+    auto* channel = new QWebChannel(m_page);
+    auto* endpoint = new BridgeEndpoint([this](const QString& text) { receive(text); }, channel);
+    channel->registerObject(QString::fromLatin1(BRIDGE_OBJECT_NAME), endpoint);
+    m_endpoint = endpoint;
+    m_page->setWebChannel(channel, QWebEngineScript::MainWorld);
+
+    QWebEngineScriptCollection& scripts = m_page->scripts();
+    scripts.insert(document_start_script(QStringLiteral("host-bridge"), bridge_script(), ScriptFrames::all));
+    int index = 0;
+    for (const InjectedScript& script : options.scripts)
+        scripts.insert(document_start_script(QStringLiteral("injected-%1").arg(index++), script.source, script.frames));
+
+    m_view->setPage(m_page);
+
+    QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_page,
+                     [this](const QWebEngineLoadingInfo& info) { loading_changed(info); });
+    QObject::connect(m_page, &QWebEnginePage::renderProcessTerminated, m_page,
+                     [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                         if (status == QWebEnginePage::NormalTerminationStatus)
+                             return;
+                         log::warn(LOG_TARGET, "web view: page process ended abnormally");
+                         m_controller.set_state(LoadState::failed);
+                     });
+    QObject::connect(m_view, &QObject::destroyed, [this] { view_destroyed(); });
+    if (m_kind == ViewKind::hidden)
+        keep_running();
+}
+
+// A page without a visible view counts as hidden, and Chromium then throttles its timers to once a
+// second (and later once a minute) and may freeze it. A hidden view plays music, so its page claims
+// to be visible and active whatever its widget does; Qt resets the claim when the widget is shown
+// or hidden, and when a new document starts, so it is claimed again each time.
+void WebView::keep_running() {
+    const auto claim = [page = m_page] {
+        if (!page)
+            return;
+        if (!page->isVisible())
+            page->setVisible(true);
+        if (page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
+            page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+    };
+    QObject::connect(m_page, &QWebEnginePage::loadStarted, m_page, claim);
+    QObject::connect(m_page, &QWebEnginePage::visibleChanged, m_page, claim, Qt::QueuedConnection);
+    QObject::connect(m_page, &QWebEnginePage::lifecycleStateChanged, m_page, claim, Qt::QueuedConnection);
+}
+
+// The load state follows the top-level page. A load that is abandoned before anything replaced the
+// document (an address of a scheme no page may open, a download, a stop) leaves the page that was
+// there, so the state returns to what it was; a load another one cut short is not the page's state.
+void WebView::loading_changed(const QWebEngineLoadingInfo& info) {
+    // Chromium's net::ERR_ABORTED.
+    constexpr int ABORTED = -3;
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_loading_url = info.url();
+        m_state_before_load = m_controller.state();
+        m_controller.set_state(LoadState::loading);
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        m_controller.set_state(LoadState::ready);
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus || info.errorCode() == ABORTED) {
+            if (info.url() != m_loading_url)
+                break;
+            const bool had_page = m_state_before_load == LoadState::ready || m_state_before_load == LoadState::idle;
+            m_controller.set_state(had_page ? m_state_before_load : LoadState::failed);
+            break;
+        }
+        m_controller.set_state(LoadState::failed);
+        break;
+    }
+}
+
+QWidget* WebView::widget() const { return m_view; }
+
+void WebView::load(const std::string& address) {
+    if (m_page)
+        m_page->load(QUrl(QString::fromStdString(address)));
+}
+
+std::string WebView::current_address() const {
+    return m_page ? m_page->url().toString(QUrl::FullyEncoded).toStdString() : std::string();
+}
+
+void WebView::evaluate(const std::string& expression, EvaluationCallback done, std::chrono::milliseconds timeout) {
+    const std::uint64_t id = m_evaluations.start(std::move(done), timeout);
+    if (!m_page) {
+        m_evaluations.finish(id, std::unexpected(WebError{WebErrorKind::view_closed, "web view closed"}));
+        return;
+    }
+    // The reply may come after this view is gone: the guard sees the page go first.
+    QPointer<WebPage> guard = m_page;
+    m_page->runJavaScript(QString::fromStdString(evaluation_script(expression)), QWebEngineScript::MainWorld,
+                          [this, guard, id](const QVariant& reply) {
+                              if (!guard)
+                                  return;
+                              m_evaluations.finish(id, read_evaluation_reply(reply));
+                          });
+}
+
+std::expected<void, WebError> WebView::post_message(const nlohmann::json& value) {
+    if (!m_page)
+        return std::unexpected(WebError{WebErrorKind::view_closed, "web view closed"});
+    if (!is_at_expected_origin())
+        return std::unexpected(WebError{WebErrorKind::wrong_origin, "page is not at " + to_string(m_expected_origin)});
+    auto text = encode_host_message(value);
+    if (!text)
+        return std::unexpected(text.error());
+    if (m_endpoint)
+        m_endpoint->deliver(QString::fromStdString(*text));
+    return {};
+}
+
+bool WebView::is_at_expected_origin() const {
+    return m_page && origin_of(m_page->url()) == m_expected_origin;
+}
+
+// Qt WebChannel takes messages only from the top-level frame; the origin, size and nesting are
+// checked here, before anything reaches the program.
+void WebView::receive(const QString& text) {
+    if (!is_at_expected_origin()) {
+        const auto origin = m_page ? origin_of(m_page->url()) : std::nullopt;
+        warn_dropped("message from " + (origin ? to_string(*origin) : std::string("a page without an origin")) +
+                     ", expected " + to_string(m_expected_origin));
+        return;
+    }
+    if (static_cast<std::size_t>(text.size()) > MESSAGE_SIZE_CAP) {
+        warn_dropped("message larger than " + std::to_string(MESSAGE_SIZE_CAP) + " bytes");
+        return;
+    }
+    const QByteArray bytes = text.toUtf8();
+    auto message = decode_page_message(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!message) {
+        warn_dropped(message.error().text);
+        return;
+    }
+    m_controller.receive_message(std::move(*message));
+}
+
+void WebView::warn_dropped(const std::string& why) {
+    if (m_dropped_warnings >= DROPPED_WARNING_CAP)
+        return;
+    ++m_dropped_warnings;
+    log::warn(LOG_TARGET, "web view: dropped " + why);
+}
+
+// The widget went with a window that owned it: the view can do nothing more.
+void WebView::view_destroyed() {
+    m_evaluations.fail_all(WebError{WebErrorKind::view_closed, "web view closed"});
+    if (m_controller.view() == this)
+        m_controller.detach();
+}
+
+}  // namespace framework::web

@@ -1,0 +1,218 @@
+// Web views against pages served on 127.0.0.1: injected scripts, evaluation, hidden views that run
+// as visible pages, and the controller that outlives its views.
+
+#include <QDesktopServices>
+#include <QObject>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "framework/web/test_http_server.h"
+#include "framework/web/web_test_support.h"
+
+namespace {
+
+using namespace framework::web;
+using tolvex::testing::evaluate_and_wait;
+using tolvex::testing::load_and_wait;
+using tolvex::testing::make_view;
+using tolvex::testing::TestHttpServer;
+using tolvex::testing::wait_until;
+
+constexpr const char* PLAIN_PAGE = "<!doctype html><title>plain</title><p>plain page</p>";
+
+TEST(InjectedScript, runs_before_the_pages_own_scripts) {
+    TestHttpServer server;
+    server.serve("/", R"(<!doctype html><script>
+        window.pageSawMark = window.injectedMark === "set";
+        window.pageSawBridge = typeof window.hostBridge;
+    </script>)");
+    auto view = make_view("scripts", server.origin(), {{"window.injectedMark = 'set';"}});
+    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::ready);
+
+    auto answer = evaluate_and_wait(view->controller, "[window.pageSawMark, window.pageSawBridge]");
+    ASSERT_TRUE(answer.has_value()) << answer.error().text;
+    EXPECT_EQ(*answer, nlohmann::json::parse(R"([true, "object"])"));
+}
+
+struct EvaluationCase {
+    const char* name;
+    const char* expression;
+    const char* expected_json;    // the value, when the evaluation succeeds
+    WebErrorKind expected_error;  // otherwise
+    const char* error_contains;
+};
+
+constexpr EvaluationCase EVALUATION_CASES[] = {
+    {"a_number", "1 + 2", "3", {}, nullptr},
+    {"an_object_keeps_its_structure", "({a: [1, 'x', null, true], b: {c: 1.5}})",
+     R"({"a":[1,"x",null,true],"b":{"c":1.5}})", {}, nullptr},
+    {"undefined_reads_as_null", "undefined", "null", {}, nullptr},
+    {"a_value_of_the_page", "document.title", R"("plain")", {}, nullptr},
+    {"a_hidden_view_is_visible_to_its_page", "[document.visibilityState, document.hidden]", R"(["visible",false])",
+     {}, nullptr},
+    {"a_throw_gives_its_text", "(() => { throw new Error('boom'); })()", nullptr, WebErrorKind::script_error,
+     "Error: boom"},
+    {"a_syntax_error_does_not_run", "1 +", nullptr, WebErrorKind::script_error, "did not run"},
+    {"a_value_json_cannot_hold_is_an_error", "({n: 10n})", nullptr, WebErrorKind::script_error, "BigInt"},
+};
+
+TEST(Evaluation, answers_json_values_and_error_texts) {
+    TestHttpServer server;
+    server.serve("/", PLAIN_PAGE);
+    auto view = make_view("evaluation", server.origin());
+    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::ready);
+
+    for (const EvaluationCase& row : EVALUATION_CASES) {
+        SCOPED_TRACE(row.name);
+        auto answer = evaluate_and_wait(view->controller, row.expression);
+        if (row.expected_json) {
+            ASSERT_TRUE(answer.has_value()) << answer.error().text;
+            EXPECT_EQ(*answer, nlohmann::json::parse(row.expected_json));
+        } else {
+            ASSERT_FALSE(answer.has_value()) << answer->dump();
+            EXPECT_EQ(answer.error().kind, row.expected_error);
+            EXPECT_NE(answer.error().text.find(row.error_contains), std::string::npos) << answer.error().text;
+        }
+    }
+}
+
+TEST(Evaluation, ends_with_a_time_out_when_the_page_does_not_answer_in_time) {
+    TestHttpServer server;
+    server.serve("/", PLAIN_PAGE);
+    auto view = make_view("evaluation", server.origin());
+    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::ready);
+
+    int answers = 0;
+    std::optional<EvaluationResult> answer;
+    // The page is kept busy far longer than the time-out, so the order of the two cannot flip.
+    view->controller.evaluate(
+        "(() => { const end = Date.now() + 3000; while (Date.now() < end) {} return 'late'; })()",
+        [&](EvaluationResult result) {
+            ++answers;
+            answer = std::move(result);
+        },
+        std::chrono::milliseconds(100));
+    ASSERT_TRUE(wait_until([&] { return answer.has_value(); }));
+    ASSERT_FALSE(answer->has_value());
+    EXPECT_EQ(answer->error().kind, WebErrorKind::timed_out);
+    EXPECT_EQ(answer->error().text, "evaluation timed out after 100 ms");
+
+    // The late reply is dropped: the callback ran once, and the page answers the next evaluation.
+    auto next = evaluate_and_wait(view->controller, "'next'");
+    ASSERT_TRUE(next.has_value()) << next.error().text;
+    EXPECT_EQ(*next, "next");
+    EXPECT_EQ(answers, 1);
+}
+
+TEST(Evaluation, answers_an_error_without_a_view_and_when_the_view_closes) {
+    ViewController empty;
+    auto detached = evaluate_and_wait(empty, "1");
+    ASSERT_FALSE(detached.has_value());
+    EXPECT_EQ(detached.error().kind, WebErrorKind::not_attached);
+
+    TestHttpServer server;
+    server.serve("/", PLAIN_PAGE);
+    auto view = make_view("evaluation", server.origin());
+    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::ready);
+    std::optional<EvaluationResult> answer;
+    view->controller.evaluate("(() => { const end = Date.now() + 2000; while (Date.now() < end) {} return 1; })()",
+                              [&](EvaluationResult result) { answer = std::move(result); });
+    // The owner's handle goes first, then the view with the last copy: the answer still comes.
+    std::unique_ptr<WebView> last_holder = std::move(view->view);
+    view.reset();
+    last_holder.reset();
+    ASSERT_TRUE(wait_until([&] { return answer.has_value(); }));
+    ASSERT_FALSE(answer->has_value());
+    EXPECT_EQ(answer->error().kind, WebErrorKind::view_closed);
+}
+
+TEST(ViewController, is_made_empty_and_loads_its_address_in_each_view_attached_to_it) {
+    TestHttpServer server;
+    server.serve("/", PLAIN_PAGE);
+    ViewController controller;
+    EXPECT_FALSE(controller.is_attached());
+    EXPECT_EQ(controller.state(), LoadState::detached);
+    ASSERT_TRUE(controller.load(server.origin() + "/").has_value());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<LoadState> states;
+        controller.set_state_handler([&](LoadState state) { states.push_back(state); });
+        ViewOptions options;
+        options.profile = *ensure_profile("controller");
+        options.expected_origin = server.origin();
+        auto view = WebView::create(options, controller);
+        ASSERT_TRUE(view.has_value()) << view.error().text;
+        EXPECT_TRUE(controller.is_attached());
+        ASSERT_TRUE(wait_until([&] { return controller.is_ready(); }));
+        EXPECT_EQ(controller.current_address(), server.origin() + "/");
+
+        // A second view cannot take a controller that has one.
+        auto second = WebView::create(options, controller);
+        ASSERT_FALSE(second.has_value());
+        EXPECT_EQ(second.error().kind, WebErrorKind::invalid_argument);
+
+        view->reset();
+        EXPECT_FALSE(controller.is_attached());
+        ASSERT_TRUE(wait_until([&] { return !states.empty() && states.back() == LoadState::detached; }));
+    }
+    EXPECT_EQ(server.requests("/"), 2);
+}
+
+TEST(ViewController, refuses_addresses_that_are_not_web_addresses) {
+    ViewController controller;
+    for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "spotify:track:1", "http://", "not an address"}) {
+        SCOPED_TRACE(address);
+        auto loaded = controller.load(address);
+        ASSERT_FALSE(loaded.has_value());
+        EXPECT_EQ(loaded.error().kind, WebErrorKind::invalid_argument);
+    }
+    EXPECT_EQ(controller.address(), "");
+    EXPECT_TRUE(controller.load("about:blank").has_value());
+}
+
+class DesktopHandler : public QObject {
+    Q_OBJECT
+
+public:
+    int opened = 0;
+
+public slots:
+    void open(const QUrl&) { ++opened; }
+};
+
+TEST(HiddenPage, refuses_desktop_schemes_permissions_and_dialogs) {
+    TestHttpServer server;
+    server.serve("/", PLAIN_PAGE);
+    auto view = make_view("hidden-page", server.origin());
+    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::ready);
+
+    // A dialog nobody could see answers at once instead of waiting for a click.
+    auto confirmed = evaluate_and_wait(view->controller, "[confirm('sure?'), prompt('name?', 'x'), alert('hi')]");
+    ASSERT_TRUE(confirmed.has_value()) << confirmed.error().text;
+    EXPECT_EQ(*confirmed, nlohmann::json::parse("[false, null, null]"));
+
+    // An address of another scheme would reach a desktop handler: the page stays where it is.
+    // An address of a scheme no page may open would reach the desktop's handler for it: here a
+    // recording one. The page stays where it is, and still counts as loaded.
+    DesktopHandler handler;
+    QDesktopServices::setUrlHandler("tolvex-test", &handler, "open");
+    const std::size_t states_before = view->states.size();
+    ASSERT_TRUE(evaluate_and_wait(view->controller, "location.href = 'tolvex-test:open'").has_value());
+    ASSERT_TRUE(wait_until([&] { return view->states.size() >= states_before + 2; }));
+    EXPECT_EQ(view->states.back(), LoadState::ready);
+    EXPECT_EQ(view->controller.current_address(), server.origin() + "/");
+    QDesktopServices::unsetUrlHandler("tolvex-test");
+    EXPECT_EQ(handler.opened, 0);
+
+    ASSERT_TRUE(evaluate_and_wait(view->controller,
+                                  "Notification.requestPermission().then(p => hostBridge.postMessage({permission: p}))")
+                    .has_value());
+    ASSERT_TRUE(wait_until([&] { return !view->messages.empty(); }));
+    EXPECT_EQ(view->messages[0], nlohmann::json::parse(R"({"permission":"denied"})"));
+}
+
+}  // namespace
+
+#include "web_view_test.moc"
