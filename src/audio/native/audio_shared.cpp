@@ -1,0 +1,67 @@
+#include "audio/native/audio_shared.h"
+
+#include <cmath>
+
+namespace tolvex::audio {
+
+std::string_view device_sample_kind_name(DeviceSampleKind kind) {
+    return kind == DeviceSampleKind::s16 ? "s16" : "f32";
+}
+
+AudioShared::AudioShared(const AudioSettings& initial_settings, const DeckParams& initial_deck, EngineEventSink sink)
+    : deck(initial_deck), settings(initial_settings), m_sink(std::move(sink)) {}
+
+void AudioShared::post_error(std::string text) {
+    {
+        std::lock_guard lock(error_lock);
+        error_text = text;
+    }
+    has_error_flag.store(true);
+    {
+        // Wakes an output thread that waits for the sample rate, so it ends without a device.
+        std::lock_guard lock(m_wake_lock);
+    }
+    m_wake.notify_all();
+    EngineEvent event;
+    event.kind = EngineEvent::Kind::failed;
+    event.error = std::move(text);
+    emit(event);
+}
+
+std::optional<std::string> AudioShared::error() const {
+    std::lock_guard lock(error_lock);
+    return error_text;
+}
+
+void AudioShared::emit(const EngineEvent& event) const {
+    if (m_sink)
+        m_sink(event);
+}
+
+bool AudioShared::sleep_unless_stopped(std::chrono::milliseconds duration) {
+    std::unique_lock lock(m_wake_lock);
+    m_wake.wait_for(lock, duration, [this] { return stop_flag.load(); });
+    return !stop_flag.load();
+}
+
+void AudioShared::request_stop() {
+    {
+        std::lock_guard lock(m_wake_lock);
+        stop_flag.store(true);
+    }
+    m_wake.notify_all();
+}
+
+std::uint64_t AudioShared::position_ms() const {
+    const std::uint32_t rate = source_rate.load();
+    if (rate == 0)
+        return 0;
+    const std::uint64_t consumed = consumed_frames.load();
+    const double offset = backward_offset.load();
+    const std::uint64_t behind = offset > 0.0 ? static_cast<std::uint64_t>(offset) : 0;
+    const std::uint64_t frames = consumed > behind ? consumed - behind : 0;
+    // Split so that a huge frame count cannot overflow the multiplication.
+    return frames / rate * 1000 + frames % rate * 1000 / rate;
+}
+
+}  // namespace tolvex::audio

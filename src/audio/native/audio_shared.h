@@ -1,0 +1,122 @@
+#pragma once
+// AudioShared: everything the native engine's threads share for one opened local item: the caller
+// (the playback session on the engine thread), the decode thread "tolvex-decode", the output thread
+// "tolvex-output", SDL's device callback, and the writers of the mix and of the deck parameters.
+// Shared by reference count; each field says who writes it and which lock or atomic guards it.
+//
+// Invariants:
+//  1. The device callback never waits: it touches the settings, deck and seek locks only through
+//     try_lock, the ring and the tap are lock-free, and everything else is an atomic.
+//  2. source_rate is stored last of the format fields, after the ring has its room: a non-zero
+//     source_rate means the ring is allocated and the format fields are final.
+//  3. consumed_frames has one writer, the device callback: it adds the frames it took, and when it
+//     applies the decoder's flush after a seek it stores the position the flush names.
+//  4. The end is declared only by the device callback, only while playing, with the decoder finished,
+//     the ring empty, no seek pending and no seek being carried out (seek_in_progress), all checked
+//     under the seek lock; so a seek asked at any moment keeps or undoes the end.
+//  5. An error text, once written, stays (a later failure replaces it); the engine never clears it.
+//  6. Lock order: the process-wide engine slot's lock comes before any lock here; no thread holds two
+//     locks of this record at once.
+//
+// States of one item, and who moves it:
+//   opening      -> waiting for rate: decode_loop publishes the format (or writes an error: failed)
+//   waiting      -> playing:          open_output_device opens the stream (or writes an error: failed)
+//   playing      <-> paused:          NativeEngine::play() / pause() switch play_flag
+//   playing      -> finished:         decode_loop sets finished_flag at the end of the file
+//   finished     -> ended:            the device callback's end check sets ended_flag, clears play_flag
+//   any          -> playing/paused:   NativeEngine::seek_to() (clears ended_flag; the decoder clears
+//                                     finished_flag once it has seeked)
+//   any          -> stopped:          NativeEngine::stop() sets stop_flag and joins both threads
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "audio/dsp/audio_tap.h"
+#include "audio/dsp/mix_settings.h"
+#include "audio/dsp/sample_ring.h"
+#include "audio/native/engine_types.h"
+
+namespace tolvex::audio {
+
+inline constexpr const char* AUDIO_LOG_TARGET = "kyv_app_tolvex::audio::native";
+
+struct AudioShared {
+    AudioShared(const AudioSettings& initial_settings, const DeckParams& initial_deck, EngineEventSink sink);
+    AudioShared(const AudioShared&) = delete;
+    AudioShared& operator=(const AudioShared&) = delete;
+
+    // --- Error: written by the decode or output thread (or the starter of a thread that failed),
+    // read by the caller. Posting also sends the failed event.
+    void post_error(std::string text);
+    std::optional<std::string> error() const;
+    bool has_error() const { return has_error_flag.load(); }
+
+    // --- Events: the caller's sink, fixed at creation.
+    void emit(const EngineEvent& event) const;
+
+    // --- Sleeping threads wake at once when the engine is stopped.
+    // Sleeps up to `duration`; returns false when the stop flag is set.
+    bool sleep_unless_stopped(std::chrono::milliseconds duration);
+    void request_stop();
+
+    // Position of the playhead in ms: (consumed - backward offset) x 1000 / rate, 0 until the rate is known.
+    std::uint64_t position_ms() const;
+
+    mutable std::mutex error_lock;
+    std::optional<std::string> error_text;  // guarded by error_lock
+    std::atomic<bool> has_error_flag{false};
+
+    // Deck: written by push_deck_params (lock, write, unlock, then bump the generation); read by the
+    // callback when the generation moved.
+    std::mutex deck_lock;
+    DeckParams deck;  // guarded by deck_lock
+    std::atomic<std::uint64_t> deck_generation{1};
+
+    // Sample ring: the decode thread produces, the device callback consumes.
+    SampleRing ring;
+    std::atomic<std::uint64_t> consumed_frames{0};
+
+    // Format: written once by the decode thread, duration first and source_rate last.
+    std::atomic<std::uint64_t> duration_ms{0};
+    std::atomic<std::uint32_t> source_kbps{0};
+    std::atomic<std::uint32_t> source_channels{0};
+    std::atomic<std::uint32_t> source_rate{0};
+
+    // Seek: the caller sets a request; the decode thread takes it and marks the seek in progress
+    // until it has flushed the ring or given up; the callback checks both before declaring the end.
+    std::mutex seek_lock;
+    std::optional<std::uint64_t> seek_request;  // ms, guarded by seek_lock
+    std::atomic<bool> seek_in_progress{false};  // written under seek_lock when set
+    std::atomic<std::uint64_t> seek_counter{0};
+
+    // Settings (the mix): written by publish_audio_settings, read by the callback like the deck.
+    std::mutex settings_lock;
+    AudioSettings settings;  // guarded by settings_lock
+    std::atomic<std::uint64_t> settings_generation{1};
+
+    // Analysis tap and playhead: written by the callback only.
+    AudioTap tap;
+    std::atomic<double> backward_offset{0.0};
+
+    // The output stream as opened; rate 0 until then. Written by the output thread.
+    std::atomic<std::uint32_t> device_rate{0};
+    std::atomic<std::uint32_t> device_channels{0};
+    std::atomic<DeviceSampleKind> device_kind{DeviceSampleKind::f32};
+
+    std::atomic<bool> play_flag{true};
+    std::atomic<bool> finished_flag{false};
+    std::atomic<bool> ended_flag{false};
+    std::atomic<bool> stop_flag{false};
+
+private:
+    EngineEventSink m_sink;
+    std::mutex m_wake_lock;
+    std::condition_variable m_wake;
+};
+
+}  // namespace tolvex::audio

@@ -1,0 +1,155 @@
+#include "audio/native/decode_loop.h"
+
+#include <chrono>
+#include <optional>
+
+#include "audio/native/audio_shared.h"
+#include "audio/native/decoder.h"
+#include "framework/log/log.h"
+
+namespace tolvex::audio {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long the thread sleeps while the ring is full or the file has ended; stop wakes it sooner.
+constexpr auto IDLE_SLEEP = 10ms;
+// How long it waits for room when a decoded packet did not fit in one go.
+constexpr auto ROOM_SLEEP = 2ms;
+
+class DecodeLoop {
+public:
+    DecodeLoop(Decoder& decoder, AudioShared& shared) : m_decoder(decoder), m_shared(shared) {}
+
+    void run() {
+        const std::uint32_t rate = m_decoder.format().sample_rate;
+        for (;;) {
+            // 1. Stop.
+            if (m_shared.stop_flag.load())
+                return;
+            // 2. A seek asked by the caller.
+            if (const auto request = take_seek_request()) {
+                if (!carry_out_seek(*request))
+                    return;
+                continue;
+            }
+            // 3. The end of the file: only a seek or the stop flag changes anything now.
+            if (m_shared.finished_flag.load()) {
+                m_shared.sleep_unless_stopped(IDLE_SLEEP);
+                continue;
+            }
+            // 4. Enough audio ahead.
+            if (m_shared.ring.producer_size() > rate * DECODE_AHEAD_SECONDS) {
+                m_shared.sleep_unless_stopped(IDLE_SLEEP);
+                continue;
+            }
+            // 5. The next packet's frames.
+            if (!handle(m_decoder.decode_next()))
+                return;
+        }
+    }
+
+private:
+    // Takes the request and marks the seek as under way in one locked step, so that the output never
+    // sees "no seek pending" between the request and the flushed ring.
+    std::optional<std::uint64_t> take_seek_request() {
+        std::lock_guard lock(m_shared.seek_lock);
+        std::optional<std::uint64_t> request = m_shared.seek_request;
+        m_shared.seek_request.reset();
+        if (request)
+            m_shared.seek_in_progress.store(true);
+        return request;
+    }
+
+    bool carry_out_seek(std::uint64_t position_ms) {
+        const auto sought = m_decoder.seek(position_ms);
+        if (!sought) {
+            framework::log::warn(AUDIO_LOG_TARGET, "seek: " + sought.error());
+            m_shared.seek_in_progress.store(false);
+            return true;
+        }
+        // The first frames from the new position name the position the ring restarts at.
+        const Decoder::Step step = m_decoder.decode_next();
+        const std::uint64_t position =
+            step.status == Decoder::Status::frames ? m_decoder.first_position() : m_decoder.next_position();
+        m_shared.ring.flush(position);
+        m_shared.finished_flag.store(false);
+        const bool go_on = handle(step);
+        m_shared.seek_in_progress.store(false);
+        return go_on;
+    }
+
+    // Returns false when the loop must end.
+    bool handle(const Decoder::Step& step) {
+        switch (step.status) {
+        case Decoder::Status::frames:
+            push(m_decoder.frames());
+            return true;
+        case Decoder::Status::end_of_file:
+            m_shared.finished_flag.store(true);
+            return true;
+        case Decoder::Status::read_failed:
+            framework::log::warn(AUDIO_LOG_TARGET, "decode: " + step.message);
+            m_shared.finished_flag.store(true);
+            return true;
+        case Decoder::Status::failed:
+            if (!m_shared.stop_flag.load()) {
+                m_shared.finished_flag.store(true);
+                m_shared.post_error(step.message);
+            }
+            return false;
+        }
+        return true;
+    }
+
+    // Appends the frames, waiting for room; a seek or stop asked meanwhile drops the rest.
+    void push(std::span<const StereoFrame> frames) {
+        while (!frames.empty()) {
+            frames = frames.subspan(m_shared.ring.try_push(frames));
+            if (frames.empty())
+                return;
+            if (!m_shared.sleep_unless_stopped(ROOM_SLEEP) || seek_pending())
+                return;
+        }
+    }
+
+    bool seek_pending() {
+        std::lock_guard lock(m_shared.seek_lock);
+        return m_shared.seek_request.has_value();
+    }
+
+    Decoder& m_decoder;
+    AudioShared& m_shared;
+};
+
+}  // namespace
+
+void decode_loop(const std::string& path, const std::shared_ptr<AudioShared>& shared) {
+    auto decoder = Decoder::open(path, &shared->stop_flag);
+    if (!decoder) {
+        // A stop during a slow probe is not a failure.
+        if (!shared->stop_flag.load()) {
+            shared->finished_flag.store(true);
+            shared->post_error(decoder.error());
+        }
+        return;
+    }
+
+    // Publish the format, the sample rate last: the output thread opens the device when it sees it,
+    // and by then the ring has its room.
+    const StreamFormat format = (*decoder)->format();
+    shared->duration_ms.store(format.duration_ms);
+    shared->source_kbps.store(format.kbps);
+    shared->source_channels.store(format.channels);
+    shared->ring.allocate(static_cast<std::size_t>(format.sample_rate) * RING_SECONDS);
+    EngineEvent event;
+    event.kind = EngineEvent::Kind::format;
+    event.format = format;
+    shared->emit(event);
+    shared->source_rate.store(format.sample_rate);
+
+    DecodeLoop(**decoder, *shared).run();
+}
+
+}  // namespace tolvex::audio
