@@ -1,0 +1,120 @@
+#include "framework/json/string_text.h"
+
+#include <cstdint>
+
+namespace framework::json {
+
+namespace {
+
+constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
+constexpr char HEX_DIGITS[] = "0123456789abcdef";
+
+// Length of the well-formed UTF-8 sequence that starts at text[at], or 0 when the bytes there are not one.
+std::size_t sequence_length(std::string_view text, std::size_t at) {
+    auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+    const std::uint8_t lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    std::uint8_t low = 0x80;  // bounds of the second byte, narrowed to exclude overlong forms,
+    std::uint8_t high = 0xBF; // surrogates and code points above U+10FFFF
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
+            return 0;
+    return length;
+}
+
+void append_escape(std::string& out, std::uint8_t c) {
+    switch (c) {
+    case '"': out += "\\\""; return;
+    case '\\': out += "\\\\"; return;
+    case '\b': out += "\\b"; return;
+    case '\t': out += "\\t"; return;
+    case '\n': out += "\\n"; return;
+    case '\f': out += "\\f"; return;
+    case '\r': out += "\\r"; return;
+    default:
+        out += "\\u00";
+        out += HEX_DIGITS[c >> 4];
+        out += HEX_DIGITS[c & 0xF];
+    }
+}
+
+bool needs_escape(std::uint8_t c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+}  // namespace
+
+void append_quoted(std::string& out, std::string_view text) {
+    out.reserve(out.size() + text.size() + 2);
+    out += '"';
+    std::size_t at = 0;
+    while (at < text.size()) {
+        // Copy the longest run of plain ASCII at once; this is the common case and keeps big values fast.
+        std::size_t run = at;
+        while (run < text.size()) {
+            auto c = static_cast<std::uint8_t>(text[run]);
+            if (c >= 0x80 || needs_escape(c))
+                break;
+            ++run;
+        }
+        out.append(text.substr(at, run - at));
+        at = run;
+        if (at == text.size())
+            break;
+        auto c = static_cast<std::uint8_t>(text[at]);
+        if (c < 0x80) {
+            append_escape(out, c);
+            ++at;
+            continue;
+        }
+        std::size_t length = sequence_length(text, at);
+        if (length == 0) {
+            out += REPLACEMENT_CHARACTER;
+            ++at;
+            continue;
+        }
+        out.append(text.substr(at, length));
+        at += length;
+    }
+    out += '"';
+}
+
+std::string quoted(std::string_view text) {
+    std::string out;
+    append_quoted(out, text);
+    return out;
+}
+
+bool is_valid_utf8(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t length = sequence_length(text, at);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+}  // namespace framework::json

@@ -1,0 +1,105 @@
+#include "framework/storage/atomic_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace framework::storage {
+
+namespace {
+
+std::string failure(std::string_view step, const std::filesystem::path& path, int error) {
+    return std::string(step) + " " + path.string() + ": " + std::strerror(error);
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    // Closes now and reports the result; close can report a delayed write error.
+    int close_now() {
+        int result = ::close(m_fd);
+        m_fd = -1;
+        return result;
+    }
+
+private:
+    int m_fd;
+};
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::expected<void, std::string> replace_file(const std::filesystem::path& folder, std::string_view name,
+                                              std::string_view temporary_name, std::string_view bytes) {
+    const auto temporary = folder / temporary_name;
+    const auto final_path = folder / name;
+    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (file.get() < 0)
+        return std::unexpected(failure("cannot create", temporary, errno));
+    // A temporary file left by an older run may carry other permissions.
+    if (::fchmod(file.get(), 0600) != 0)
+        return std::unexpected(failure("cannot make private", temporary, errno));
+    if (!write_all(file.get(), bytes))
+        return std::unexpected(failure("cannot write", temporary, errno));
+    if (::fsync(file.get()) != 0)
+        return std::unexpected(failure("cannot flush", temporary, errno));
+    if (file.close_now() != 0)
+        return std::unexpected(failure("cannot close", temporary, errno));
+    if (::rename(temporary.c_str(), final_path.c_str()) != 0)
+        return std::unexpected(failure("cannot rename " + temporary.string() + " to", final_path, errno));
+    // Flushing the folder makes the rename durable. The new content is already in place, so a file system
+    // that cannot flush folders is no failure of the write.
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0)
+        ::fsync(directory.get());
+    return {};
+}
+
+std::expected<std::string, int> read_whole_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return std::unexpected(errno);
+    std::string bytes;
+    struct stat status {};
+    if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<std::uint64_t>(status.st_size) <= max_bytes)
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::unexpected(errno);
+        }
+        if (got == 0)
+            return bytes;
+        if (bytes.size() + static_cast<std::size_t>(got) > max_bytes)
+            return std::unexpected(EFBIG);
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+}  // namespace framework::storage

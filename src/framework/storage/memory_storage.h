@@ -1,0 +1,36 @@
+#pragma once
+// MemoryStorage: a store with the file store's rules (quota, byte-identical sets, UTF-8 only) that never
+// touches the disk, for tests and the test harness. It shows the file image the file store would write and
+// counts the changes that would each have reached the file.
+// Engine thread only, like the file store.
+
+#include <cstdint>
+
+#include "framework/storage/storage.h"
+#include "framework/storage/store_map.h"
+
+namespace framework::storage {
+
+class MemoryStorage final : public Storage {
+public:
+    MemoryStorage() = default;
+    // Starts with these entries, as if read from a file.
+    explicit MemoryStorage(Entries entries);
+
+    std::optional<std::string> get(std::string_view key) override;
+    [[nodiscard]] std::expected<void, SetError> set(std::string_view key, std::string text) override;
+    void remove(std::string_view key) override;
+    bool flush(std::chrono::milliseconds) override { return true; }
+
+    // "storage.json" as the file store would write it now.
+    std::string file_image() const;
+    // Sets and removes that changed the store.
+    std::uint64_t writes() const { return m_writes; }
+    const Entries& entries() const { return m_store.entries(); }
+
+private:
+    StoreMap m_store;
+    std::uint64_t m_writes = 0;
+};
+
+}  // namespace framework::storage

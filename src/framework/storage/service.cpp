@@ -1,0 +1,57 @@
+#include "framework/storage/storage.h"
+
+#include "framework/core/engine_thread.h"
+#include "framework/storage/file_storage.h"
+
+#include <mutex>
+
+namespace framework::storage {
+
+namespace {
+
+struct Service {
+    std::mutex mutex;  // flush_storage may come from another thread than the one installing
+    std::shared_ptr<Storage> current;
+};
+
+// Never destroyed: the writer thread may still be finishing a write while the process exits, and the
+// application flushes explicitly before it returns from main.
+Service& service() {
+    static Service* instance = new Service();
+    return *instance;
+}
+
+}  // namespace
+
+Storage& storage() {
+    core::require_engine_thread();
+    auto& state = service();
+    std::lock_guard lock(state.mutex);
+    if (!state.current)
+        state.current = std::make_shared<FileStorage>();
+    return *state.current;
+}
+
+void install_storage(std::shared_ptr<Storage> storage) {
+    core::require_engine_thread();
+    auto& state = service();
+    std::shared_ptr<Storage> previous;
+    {
+        std::lock_guard lock(state.mutex);
+        previous = std::move(state.current);
+        state.current = std::move(storage);
+    }
+    // The previous store (and its writer thread) ends outside the lock.
+}
+
+bool flush_storage(std::chrono::milliseconds bound) {
+    std::shared_ptr<Storage> current;
+    {
+        auto& state = service();
+        std::lock_guard lock(state.mutex);
+        current = state.current;
+    }
+    return !current || current->flush(bound);
+}
+
+}  // namespace framework::storage

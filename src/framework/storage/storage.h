@@ -1,0 +1,66 @@
+#pragma once
+// Storage: the key-value store of the program's persisted state: text values under text keys, kept across
+// runs in one file of the data folder. A get sees the last set or remove of the same run at once, whether or
+// not the file has been written yet; the disk is written by a background writer, never by the caller.
+// get, set and remove run on the engine thread only; flush may be called from any thread.
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace framework::storage {
+
+// The sum of the byte lengths of all keys and values may not exceed this: 64 MiB holds the library of a
+// large music collection with room to spare.
+inline constexpr std::uint64_t QUOTA_BYTES = 67'108'864;
+
+// The writer's own log records (open and write failures) carry this target.
+inline constexpr std::string_view LOG_TARGET = "framework::storage";
+
+// How long the end of the run waits for the last write to reach the disk.
+inline constexpr std::chrono::milliseconds FLUSH_BOUND{2000};
+
+struct SetError {
+    enum class Kind {
+        full,      // the store would exceed QUOTA_BYTES; `total` is the size it would have reached
+        not_utf8,  // the key or the text is not valid UTF-8, so the file could not be read back
+    };
+    Kind kind;
+    std::uint64_t total = 0;
+    // "storage is full: <total> bytes would exceed the quota of 67108864"
+    std::string text;
+};
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    // A copy of the text under `key`, or nothing.
+    virtual std::optional<std::string> get(std::string_view key) = 0;
+    // Stores `text` under `key`. Setting the text a key already holds succeeds and changes nothing.
+    [[nodiscard]] virtual std::expected<void, SetError> set(std::string_view key, std::string text) = 0;
+    // Removes `key`; an absent key changes nothing.
+    virtual void remove(std::string_view key) = 0;
+    // Waits up to `bound` until every change made so far has been written (or its write has failed and
+    // been logged). True when nothing is left to write.
+    virtual bool flush(std::chrono::milliseconds bound) = 0;
+};
+
+// The process's storage: the one given to install_storage(), or else the file store of the data folder,
+// made at the first call. Engine thread.
+Storage& storage();
+
+// Replaces the process's storage (the test harness installs a MemoryStorage); nullptr returns to the file
+// store at the next call. Engine thread.
+void install_storage(std::shared_ptr<Storage> storage);
+
+// Waits up to `bound` for the process's storage to write its last changes; true when nothing is left.
+// Call it on a normal quit and when SIGTERM or SIGINT ends the run (from the code that handles the
+// signal on a thread, never from inside a signal handler). Any thread.
+bool flush_storage(std::chrono::milliseconds bound = FLUSH_BOUND);
+
+}  // namespace framework::storage

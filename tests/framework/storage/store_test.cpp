@@ -1,0 +1,100 @@
+#include "framework/storage/memory_storage.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/core/engine_thread.h"
+#include "framework/storage/store_file.h"
+
+namespace framework::storage {
+namespace {
+
+class MemoryStore : public testing::Test {
+protected:
+    void SetUp() override { core::mark_engine_thread(true); }
+    void TearDown() override { core::mark_engine_thread(false); }
+};
+
+TEST_F(MemoryStore, a_store_filled_exactly_to_the_quota_takes_the_set_and_one_byte_more_is_refused) {
+    MemoryStorage store;
+    ASSERT_TRUE(store.set("k", std::string(QUOTA_BYTES - 1, 'x')).has_value());
+    auto refused = store.set("k2", "");
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind, SetError::Kind::full);
+    EXPECT_EQ(refused.error().total, QUOTA_BYTES + 2);
+    EXPECT_EQ(refused.error().text, "storage is full: 67108866 bytes would exceed the quota of 67108864");
+    EXPECT_FALSE(store.get("k2").has_value());
+    // Replacing a value counts the new text in place of the old one.
+    EXPECT_TRUE(store.set("k", std::string(QUOTA_BYTES - 1, 'y')).has_value());
+    EXPECT_FALSE(store.set("k", std::string(QUOTA_BYTES, 'z')).has_value());
+    EXPECT_EQ(store.get("k")->front(), 'y');
+}
+
+TEST_F(MemoryStore, a_byte_identical_set_and_removing_an_absent_key_change_nothing) {
+    MemoryStorage store;
+    ASSERT_TRUE(store.set("tolvex.settings", "{}").has_value());
+    ASSERT_TRUE(store.set("tolvex.settings", "{}").has_value());
+    store.remove("tolvex.player.queue");
+    EXPECT_EQ(store.writes(), 1u);
+    store.remove("tolvex.settings");
+    EXPECT_EQ(store.writes(), 2u);
+    EXPECT_FALSE(store.get("tolvex.settings").has_value());
+}
+
+TEST_F(MemoryStore, text_that_is_not_utf8_is_refused_because_the_file_could_not_hold_it) {
+    MemoryStorage store;
+    EXPECT_EQ(store.set("k", "caf\xe9").error().kind, SetError::Kind::not_utf8);
+    EXPECT_EQ(store.set("\xff", "x").error().kind, SetError::Kind::not_utf8);
+    EXPECT_TRUE(store.set("k", std::string("nul \0 and é", 12)).has_value());
+    EXPECT_EQ(store.writes(), 1u);
+}
+
+TEST_F(MemoryStore, the_file_image_is_compact_in_byte_order_with_texts_escaped) {
+    MemoryStorage store;
+    ASSERT_TRUE(store.set("tolvex.settings", R"({"language":"pt-BR","path":"C:\\x"})").has_value());
+    ASSERT_TRUE(store.set("Z", "\n").has_value());
+    ASSERT_TRUE(store.set("é", "[]").has_value());
+    ASSERT_TRUE(store.set("B", "1").has_value());
+    EXPECT_EQ(store.file_image(),
+              R"({"B":"1","Z":"\n","tolvex.settings":"{\"language\":\"pt-BR\",\"path\":\"C:\\\\x\"}","é":"[]"})");
+}
+
+struct DecodeCase {
+    std::string_view name;
+    std::string_view image;
+    bool readable;
+};
+
+const DecodeCase DECODE_CASES[] = {
+    {"empty_object", "{}", true},
+    {"whitespace_around", " \n{\"a\":\"1\"}\r\n\t", true},
+    {"a_key_given_twice_keeps_the_last", R"({"a":"1","a":"2"})", true},
+    {"empty_file", "", false},
+    {"not_json", "{not json", false},
+    {"a_number_where_a_string_must_stand", R"({"tolvex.settings":1})", false},
+    {"a_nested_object", R"({"a":{}})", false},
+    {"an_array", "[]", false},
+    {"garbage_after_the_object", R"({"a":"1"} x)", false},
+    {"truncated", R"({"a":"1)", false},
+};
+
+class DecodeStore : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeStore, takes_only_one_object_of_strings) {
+    auto entries = decode_store(GetParam().image);
+    EXPECT_EQ(entries.has_value(), GetParam().readable) << (entries ? "" : entries.error());
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, DecodeStore, testing::ValuesIn(DECODE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoreFile, decodes_what_it_encodes) {
+    Entries entries{{"a", std::string("\0\x01\x1f\"\\/\x7f", 7)}, {"tolvex.library", "[{\"title\":\"“é”…\"}]"}, {"", ""}};
+    auto image = encode_store(entries);
+    auto back = decode_store(image);
+    ASSERT_TRUE(back.has_value()) << back.error();
+    EXPECT_EQ(*back, entries);
+    EXPECT_EQ(decode_store(R"({"a":"1","a":"2"})")->at("a"), "2");
+}
+
+}  // namespace
+}  // namespace framework::storage
