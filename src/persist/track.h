@@ -1,0 +1,98 @@
+#pragma once
+// Track: one playable item of any source, and the records a list of tracks travels with
+// (Origin, Playlist, PlayedFrom, Play, KeptQueue, KeptPosition). These are the program's shared data
+// model; their stored JSON forms are written member by member in the order declared here.
+// Plain values: any thread.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvex {
+
+struct Track {
+    std::string id;
+    std::string source;  // "local", "radio", "youtube", ...
+    std::string title;
+    std::string artist;
+    std::string album;
+    std::optional<uint64_t> duration_ms;
+    std::optional<std::string> artwork;
+    std::string locator;  // the address the player opens
+    uint64_t added_ms = 0;
+    std::optional<std::string> entry;  // the entry's id at its source, where the source has one
+
+    bool operator==(const Track&) const = default;
+};
+
+// Where an imported playlist lives at a web source.
+struct Origin {
+    std::string source;
+    std::string id;
+
+    bool operator==(const Origin&) const = default;
+};
+
+struct Playlist {
+    std::string id;
+    std::string name;
+    std::vector<std::string> track_ids;
+    uint64_t created_ms = 0;
+    std::vector<Track> tracks;  // records the playlist keeps itself, for ids not in the library
+    std::optional<Origin> origin;  // absent for a playlist made in the program
+
+    bool operator==(const Playlist&) const = default;
+};
+
+// Where a queue was started: a playlist of the program, or a playlist at a web source.
+struct PlayedFrom {
+    enum class Kind : uint8_t { playlist, remote };
+
+    Kind kind = Kind::playlist;
+    std::string source;  // the web source's id; empty for Kind::playlist
+    std::string id;
+    std::string name;
+
+    static PlayedFrom playlist(std::string id, std::string name) {
+        return {Kind::playlist, {}, std::move(id), std::move(name)};
+    }
+    static PlayedFrom remote(std::string source, std::string id, std::string name) {
+        return {Kind::remote, std::move(source), std::move(id), std::move(name)};
+    }
+
+    bool operator==(const PlayedFrom&) const = default;
+};
+
+// One entry of the play history.
+struct Play {
+    std::string key;
+    Track track;
+    uint64_t at_ms = 0;
+    bool day_only = false;
+    bool in_app = false;
+    std::optional<uint64_t> source_ms;
+    bool hidden = false;
+    std::optional<PlayedFrom> origin;
+
+    bool operator==(const Play&) const = default;
+};
+
+// The play queue kept between runs.
+struct KeptQueue {
+    std::vector<Track> tracks;
+    std::optional<uint64_t> index;
+    std::optional<PlayedFrom> origin;
+
+    bool operator==(const KeptQueue&) const = default;
+};
+
+// The position inside the kept queue's current item.
+struct KeptPosition {
+    std::optional<uint64_t> index;
+    uint64_t ms = 0;
+
+    bool operator==(const KeptPosition&) const = default;
+};
+
+}  // namespace tolvex
