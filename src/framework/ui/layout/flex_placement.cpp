@@ -1,0 +1,73 @@
+// Steps 15 and 16 of the flex algorithm: the final layout of every item at its flexed size, its position
+// (shifted by relative insets), and the absolutely positioned children.
+
+#include "framework/ui/layout/flex_layout.h"
+
+#include "framework/ui/layout/absolute_layout.h"
+#include "framework/ui/layout/layout_pass.h"
+#include "framework/ui/layout/relative_offset.h"
+
+#include <algorithm>
+
+namespace framework::ui::layout {
+
+// Step 15: lay out each item's subtree at its final size and place it. A stretched cross size counts as
+// definite for the item's children's percentages; a main size counts if the container's main size did or
+// the item's flex basis was definite (as browsers treat it, even in a column of auto height).
+void FlexLayout::lay_out_items()
+{
+    auto const main = m_axes.main;
+    auto const cross = m_axes.cross;
+    auto const reference = percent_reference();
+    Size extent;
+    for (auto const& item : m_items) {
+        LayoutInput input;
+        input.known[main] = item.target_main_size;
+        input.known[cross] = item.target_cross_size;
+        input.known_is_definite[main] = main == Axis::Horizontal || m_inner_is_definite[main] || item.has_definite_basis;
+        input.known_is_definite[cross]
+            = cross == Axis::Horizontal || item.is_stretched || item.box.size[cross].has_value();
+        input.parent_size = reference;
+        input.available[main] = AvailableSpace::definite(item.target_main_size);
+        input.available[cross] = AvailableSpace::definite(item.target_cross_size);
+        input.run_mode = RunMode::PerformLayout;
+        auto const size = m_pass.compute(item.node, input).size;
+
+        auto const shift = relative_offset(*item.style, reference);
+        Size position;
+        position[main] = item.main_position;
+        position[cross] = item.cross_position;
+        m_pass.set_position(item.node, position.width + shift.width, position.height + shift.height);
+        for (auto axis : {Axis::Horizontal, Axis::Vertical})
+            extent[axis] = std::max(extent[axis], position[axis] + size[axis] + item.box.margin[end_edge(axis)]);
+    }
+
+    LayoutInput hidden;
+    hidden.run_mode = RunMode::PerformLayout;
+    for (auto child : m_hidden_children)
+        m_pass.compute(child, hidden);
+
+    // The scrollable extent, measured like the border box: from the container's origin to the farthest
+    // margin edge plus the end padding, and never less than the box itself minus its end border.
+    Size content;
+    for (auto axis : {Axis::Horizontal, Axis::Vertical}) {
+        auto const end = end_edge(axis);
+        auto const box_extent = *m_known[axis] - m_box.border[end];
+        content[axis] = std::max(box_extent, extent[axis] + m_box.padding[end]);
+    }
+    m_content_size = content;
+}
+
+// Step 16: absolutely positioned children, against the container's final padding box.
+void FlexLayout::lay_out_absolute_children()
+{
+    AbsoluteContainer container;
+    container.style = &m_style;
+    container.box = m_box;
+    container.border_box = Size{*m_known.horizontal(), *m_known.vertical()};
+    container.axes = m_axes;
+    for (auto child : m_absolute_children)
+        lay_out_absolute_child(m_pass, child, container);
+}
+
+}  // namespace framework::ui::layout

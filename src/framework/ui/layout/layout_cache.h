@@ -1,0 +1,52 @@
+#pragma once
+// LayoutCache: the answers one node gave during earlier layout questions, kept until the node or one of its
+// descendants changes (LayoutTree clears the cache of a dirty node and of all its ancestors).
+// It is what makes layout incremental: a clean subtree asked the same final question again is skipped whole.
+// Engine thread; owned by the node it belongs to.
+
+#include "framework/ui/layout/available_space.h"
+#include "framework/ui/layout/layout_input.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace framework::ui::layout {
+
+class LayoutCache {
+public:
+    // Size answers kept per node. In one pass a flex item is asked at most five different size questions
+    // (max-content basis, min-content for its automatic minimum, its cross size at the flexed main size,
+    // its stretched size, and a parent's fit-content probe). On the 2,000-element window benchmark two,
+    // four and eight entries made the same number of measure calls; eight leaves a margin for deeper
+    // trees at about 700 bytes per node.
+    static constexpr std::size_t SIZE_ENTRY_COUNT = 8;
+
+    std::optional<LayoutOutput> find_size(LayoutInput const& input) const;
+    void store_size(LayoutInput const& input, LayoutOutput const& output);
+
+    // The question of the last PerformLayout: asked again, the subtree's boxes are still right.
+    std::optional<LayoutOutput> find_final(LayoutInput const& input) const;
+    void store_final(LayoutInput const& input, LayoutOutput const& output);
+
+    // Min-content and max-content widths (border box, content-based): they depend on nothing outside
+    // the subtree, so one value each is enough.
+    std::optional<float> find_intrinsic_width(AvailableSpace::Kind kind) const;
+    void store_intrinsic_width(AvailableSpace::Kind kind, float width);
+
+    void clear();
+
+private:
+    struct Entry {
+        LayoutInput input;
+        LayoutOutput output;
+    };
+
+    std::array<std::optional<Entry>, SIZE_ENTRY_COUNT> m_sizes;
+    std::size_t m_next_slot = 0;
+    std::optional<Entry> m_final;
+    std::optional<float> m_min_content_width;
+    std::optional<float> m_max_content_width;
+};
+
+}  // namespace framework::ui::layout

@@ -1,0 +1,269 @@
+#include "framework/ui/layout/layout_pass.h"
+
+#include "framework/ui/layout/flex_intrinsic.h"
+#include "framework/ui/layout/flex_layout.h"
+#include "framework/ui/layout/layout_tree.h"
+#include "framework/ui/layout/relative_offset.h"
+
+#include <algorithm>
+
+namespace framework::ui::layout {
+
+LayoutNode& LayoutPass::node(NodeId node)
+{
+    return m_tree.m_nodes[node.index];
+}
+
+LayoutStats& LayoutPass::stats()
+{
+    return m_tree.m_stats;
+}
+
+void LayoutPass::lay_out_root(NodeId root, float available_width, std::optional<float> available_height)
+{
+    auto const& style = node(root).style;
+    Axes<std::optional<float>> const viewport{{available_width, available_height}};
+    auto const box = resolve_box_model(style, viewport);
+
+    LayoutInput input;
+    input.parent_size = viewport;
+    input.run_mode = RunMode::PerformLayout;
+    // The root's auto width fills the viewport like a block's; its auto height comes from its content.
+    input.known.horizontal()
+        = box.clamp(Axis::Horizontal, box.size.horizontal().value_or(available_width - box.margins(Axis::Horizontal)));
+    if (box.size.vertical())
+        input.known.vertical() = box.clamp(Axis::Vertical, *box.size.vertical());
+    input.known_is_definite = Axes<bool>::both(true);
+    input.known_is_definite.vertical() = input.known.vertical().has_value();
+    input.available.horizontal() = AvailableSpace::definite(available_width - box.margins(Axis::Horizontal));
+    input.available.vertical() = available_height
+        ? AvailableSpace::definite(*available_height - box.margins(Axis::Vertical))
+        : AvailableSpace::max_content();
+
+    compute(root, input);
+    auto const offset = relative_offset(style, viewport);
+    set_position(root, box.margin[Edge::Left] + offset.width, box.margin[Edge::Top] + offset.height);
+}
+
+LayoutOutput LayoutPass::compute(NodeId id, LayoutInput const& input)
+{
+    auto& record = node(id);
+    if (record.style.display == Display::None) {
+        if (input.run_mode == RunMode::PerformLayout)
+            hide_subtree(id);
+        return {};
+    }
+    if (input.run_mode == RunMode::PerformLayout) {
+        if (auto const cached = record.cache.find_final(input)) {
+            ++stats().cache_hits;
+            return *cached;
+        }
+    } else if (auto const cached = record.cache.find_size(input)) {
+        ++stats().cache_hits;
+        return *cached;
+    }
+
+    auto const output = compute_uncached(id, input);
+    // No node is created during layout, so `record` is still valid after the recursion.
+    if (input.run_mode == RunMode::PerformLayout) {
+        ++stats().nodes_laid_out;
+        record.cache.store_final(input, output);
+        record.is_dirty = false;
+    } else {
+        ++stats().size_computations;
+        record.cache.store_size(input, output);
+    }
+    return output;
+}
+
+LayoutOutput LayoutPass::compute_uncached(NodeId id, LayoutInput const& input)
+{
+    auto const& record = node(id);
+    auto const& style = record.style;
+    auto const box = resolve_box_model(style, input.parent_size);
+    bool const inherent = input.sizing_mode == SizingMode::InherentSize;
+
+    auto known = input.known;
+    for (auto axis : {Axis::Horizontal, Axis::Vertical}) {
+        if (!known[axis] && inherent && box.size[axis])
+            known[axis] = box.clamp(axis, *box.size[axis]);
+    }
+    // Widths are settled before anything else: an unknown width is the fit-content width for the room
+    // offered (min-content or max-content when the parent asks for those). A leaf with a known height is
+    // measured at that height (an image scales its width to it).
+    if (!known.horizontal() && record.measure && known.vertical()) {
+        auto const intrinsic = [&](AvailableSpace::Kind kind) {
+            auto const space = kind == AvailableSpace::Kind::MinContent ? AvailableSpace::min_content()
+                                                                        : AvailableSpace::max_content();
+            return measure_width(id, box, known.vertical(), space);
+        };
+        auto const available = input.available.horizontal();
+        float width = intrinsic(available.is_definite() ? AvailableSpace::Kind::MaxContent : available.kind());
+        if (available.is_definite() && width > *available.definite_value())
+            width = std::max(intrinsic(AvailableSpace::Kind::MinContent), *available.definite_value());
+        known.horizontal() = inherent ? box.clamp(Axis::Horizontal, width)
+                                      : std::max(width, box.padding_border(Axis::Horizontal));
+    }
+    if (!known.horizontal()) {
+        auto const available = input.available.horizontal();
+        float width = 0;
+        if (available.is_definite())
+            width = fit_content_width(id, inherent ? box : BoxModel{}, *available.definite_value());
+        else
+            width = intrinsic_width(id, available.kind());
+        known.horizontal() = inherent ? box.clamp(Axis::Horizontal, width)
+                                      : std::max(width, box.padding_border(Axis::Horizontal));
+    }
+
+    if (record.measure)
+        return compute_leaf(id, input, box, known);
+
+    bool const has_children = std::ranges::any_of(record.children, [&](NodeId child) {
+        return node(child).style.display != Display::None;
+    });
+    if (!has_children) {
+        for (auto child : record.children)
+            compute(child, input);  // hides the display-none children in PerformLayout mode
+        LayoutOutput output;
+        output.size.width = *known.horizontal();
+        output.size.height = known.vertical().value_or(
+            inherent ? box.clamp(Axis::Vertical, 0) : box.padding_border(Axis::Vertical));
+        output.content_size = output.size;
+        if (input.run_mode == RunMode::PerformLayout)
+            write_size(id, output, box);
+        return output;
+    }
+    if (input.run_mode == RunMode::ComputeSize && known.horizontal() && known.vertical())
+        return LayoutOutput{Size{*known.horizontal(), *known.vertical()}, Size{*known.horizontal(), *known.vertical()}};
+
+    FlexLayout flex(*this, id, input, box, known);
+    auto const output = flex.run();
+    if (input.run_mode == RunMode::PerformLayout)
+        write_size(id, output, box);
+    return output;
+}
+
+LayoutOutput LayoutPass::compute_leaf(NodeId id, LayoutInput const& input, BoxModel const& box,
+                                      Axes<std::optional<float>> known)
+{
+    bool const inherent = input.sizing_mode == SizingMode::InherentSize;
+    LayoutOutput output;
+    output.size.width = *known.horizontal();
+    if (known.vertical()) {
+        output.size.height = *known.vertical();
+    } else {
+        MeasureInput measure_input;
+        for (auto axis : {Axis::Horizontal, Axis::Vertical}) {
+            if (known[axis])
+                measure_input.known[axis] = std::max(0.0f, *known[axis] - box.padding_border(axis));
+            measure_input.available[axis] = input.available[axis].shrunk_by(box.padding_border(axis));
+        }
+        ++stats().measure_calls;
+        auto const measured = node(id).measure(measure_input);
+        auto const height = measured.height + box.padding_border(Axis::Vertical);
+        output.size.height = inherent ? box.clamp(Axis::Vertical, height)
+                                      : std::max(height, box.padding_border(Axis::Vertical));
+    }
+    output.content_size = output.size;
+    if (input.run_mode == RunMode::PerformLayout)
+        write_size(id, output, box);
+    return output;
+}
+
+float LayoutPass::intrinsic_width(NodeId id, AvailableSpace::Kind kind)
+{
+    if (kind == AvailableSpace::Kind::Definite)
+        kind = AvailableSpace::Kind::MaxContent;
+    auto& record = node(id);
+    if (auto const cached = record.cache.find_intrinsic_width(kind)) {
+        ++stats().cache_hits;
+        return *cached;
+    }
+    auto const width = compute_intrinsic_width(id, kind);
+    record.cache.store_intrinsic_width(kind, width);
+    return width;
+}
+
+float LayoutPass::compute_intrinsic_width(NodeId id, AvailableSpace::Kind kind)
+{
+    auto const& record = node(id);
+    if (record.style.display == Display::None)
+        return 0;
+    auto const box = resolve_box_model(record.style, {});
+    if (record.measure) {
+        // A height in px is known without a parent: an image scales its width to it.
+        std::optional<float> height;
+        if (box.size.vertical())
+            height = box.clamp(Axis::Vertical, *box.size.vertical());
+        auto const available = kind == AvailableSpace::Kind::MinContent ? AvailableSpace::min_content()
+                                                                        : AvailableSpace::max_content();
+        return measure_width(id, box, height, available);
+    }
+    return flex_intrinsic_width(*this, id, kind) + box.padding_border(Axis::Horizontal);
+}
+
+float LayoutPass::measure_width(NodeId id, BoxModel const& box, std::optional<float> height, AvailableSpace available)
+{
+    MeasureInput input;
+    if (height)
+        input.known.vertical() = std::max(0.0f, *height - box.padding_border(Axis::Vertical));
+    input.available.horizontal() = available.shrunk_by(box.padding_border(Axis::Horizontal));
+    ++stats().measure_calls;
+    return node(id).measure(input).width + box.padding_border(Axis::Horizontal);
+}
+
+float LayoutPass::fit_content_width(NodeId id, BoxModel const& box, float available)
+{
+    auto const max_content = intrinsic_width(id, AvailableSpace::Kind::MaxContent);
+    auto width = max_content;
+    if (max_content > available)
+        width = std::max(intrinsic_width(id, AvailableSpace::Kind::MinContent), available);
+    return box.clamp(Axis::Horizontal, width);
+}
+
+void LayoutPass::write_size(NodeId id, LayoutOutput const& output, BoxModel const& box)
+{
+    auto& record = node(id);
+    auto const before = record.box;
+    record.box.width = output.size.width;
+    record.box.height = output.size.height;
+    record.box.content_width = output.content_size.width;
+    record.box.content_height = output.content_size.height;
+    record.box.margin = box.margin;
+    record.box.border = box.border;
+    record.box.padding = box.padding;
+    note_change(id, before != record.box);
+}
+
+void LayoutPass::set_position(NodeId id, float x, float y)
+{
+    auto& record = node(id);
+    bool const changed = record.box.x != x || record.box.y != y;
+    record.box.x = x;
+    record.box.y = y;
+    note_change(id, changed);
+}
+
+void LayoutPass::hide_subtree(NodeId id)
+{
+    auto& record = node(id);
+    auto const before = record.box;
+    record.box = LayoutBox{};
+    record.is_dirty = false;
+    // The cached final layouts describe boxes that were just wiped.
+    record.cache.clear();
+    note_change(id, before != record.box);
+    for (auto child : record.children)
+        hide_subtree(child);
+}
+
+void LayoutPass::note_change(NodeId id, bool changed)
+{
+    auto& record = node(id);
+    if (!changed || record.box_changed)
+        return;
+    record.box_changed = true;
+    m_tree.m_changed.push_back(id);
+}
+
+}  // namespace framework::ui::layout

@@ -1,0 +1,56 @@
+#pragma once
+// LayoutPass: one run of LayoutTree::compute_layout. Every step of the algorithm asks nodes questions
+// through compute(), which answers from the node's cache when it can and otherwise dispatches to the leaf
+// measurer or the flex algorithm; PerformLayout answers also write the boxes.
+// Engine thread; lives on the stack of compute_layout and never outlives it.
+
+#include "framework/ui/layout/available_space.h"
+#include "framework/ui/layout/box_model.h"
+#include "framework/ui/layout/layout_input.h"
+#include "framework/ui/layout/node_id.h"
+
+#include <optional>
+
+namespace framework::ui::layout {
+
+class LayoutTree;
+struct LayoutNode;
+struct LayoutStats;
+
+class LayoutPass {
+public:
+    explicit LayoutPass(LayoutTree& tree) : m_tree(tree) {}
+
+    void lay_out_root(NodeId root, float available_width, std::optional<float> available_height);
+
+    // The size of `node` for `input`; in PerformLayout mode it also lays out the subtree and writes the
+    // node's size (its position is the caller's to set).
+    LayoutOutput compute(NodeId node, LayoutInput const& input);
+
+    // The node's min-content or max-content width, content-based (its own width, min and max ignored),
+    // border box. Percentages count as auto: an intrinsic width cannot depend on the parent's width.
+    float intrinsic_width(NodeId node, AvailableSpace::Kind kind);
+
+    // min(max-content, max(min-content, available)), clamped by the node's own min and max widths.
+    float fit_content_width(NodeId node, BoxModel const& box, float available);
+
+    // Places a laid-out node relative to its parent's border box.
+    void set_position(NodeId node, float x, float y);
+
+    LayoutNode& node(NodeId node);
+    LayoutStats& stats();
+
+private:
+    LayoutOutput compute_uncached(NodeId node, LayoutInput const& input);
+    LayoutOutput compute_leaf(NodeId node, LayoutInput const& input, BoxModel const& box,
+                              Axes<std::optional<float>> known);
+    float compute_intrinsic_width(NodeId node, AvailableSpace::Kind kind);
+    float measure_width(NodeId node, BoxModel const& box, std::optional<float> height, AvailableSpace available);
+    void write_size(NodeId node, LayoutOutput const& output, BoxModel const& box);
+    void hide_subtree(NodeId node);
+    void note_change(NodeId node, bool changed);
+
+    LayoutTree& m_tree;
+};
+
+}  // namespace framework::ui::layout
