@@ -7,6 +7,7 @@
 #include "framework/tasks/clock.h"
 #include "framework/tasks/executor.h"
 #include "framework/tasks/fake_clock.h"
+#include "framework/tasks/future.h"
 #include "framework/tasks/interval.h"
 #include "framework/tasks/real_clock.h"
 #include "framework/tasks/sleep.h"
