@@ -1,0 +1,120 @@
+#include "persist/persist.h"
+
+#include <set>
+#include <utility>
+
+#include "framework/storage/storage.h"
+#include "framework/storage/unreadable_copy.h"
+
+namespace tolvex::persist {
+
+namespace {
+
+// The layer's state. Every storage call runs on the engine thread, so no lock guards it.
+struct State {
+    // Keys whose stored text could not be read at their last load and has not been copied aside yet.
+    std::set<std::string, std::less<>> unreadable;
+    std::function<void()> full_notice;
+    bool full_refused = false;    // a save was refused for lack of room in this run
+    bool full_notice_given = false;
+};
+
+State& state() {
+    static State* instance = new State();  // never destroyed: saves may run while the process exits
+    return *instance;
+}
+
+std::string subject(std::string_view key) { return "storage `" + std::string(key) + "`"; }
+
+void give_full_notice() {
+    auto& s = state();
+    if (s.full_notice_given || !s.full_notice)
+        return;
+    s.full_notice_given = true;
+    auto notice = s.full_notice;  // a copy: the notice may register another one
+    notice();
+}
+
+// Before the first overwrite or removal of a key that was unreadable at load, its text goes to a side
+// file. False when the text is still there and could not be copied: the caller then keeps it.
+bool keep_unreadable_text(std::string_view key) {
+    auto& s = state();
+    auto found = s.unreadable.find(key);
+    if (found == s.unreadable.end())
+        return true;
+    auto text = framework::storage::storage().get(key);
+    if (text) {
+        // The side copy logs where the text went, or why it could not go.
+        if (!framework::storage::set_aside_unreadable(key, *text, LOG_TARGET))
+            return false;
+    }
+    s.unreadable.erase(found);
+    return true;
+}
+
+}  // namespace
+
+std::expected<void, std::string> storage_set(std::string_view key, std::string text) {
+    auto& store = framework::storage::storage();
+    if (!keep_unreadable_text(key))
+        return std::unexpected(std::string("not saved, so that its unreadable text is not lost"));
+    auto stored = store.set(key, std::move(text));
+    if (stored)
+        return {};
+    if (stored.error().kind == framework::storage::SetError::Kind::full) {
+        state().full_refused = true;
+        give_full_notice();
+    }
+    return std::unexpected(stored.error().text);
+}
+
+void persist_remove(std::string_view key) {
+    auto& store = framework::storage::storage();
+    if (!keep_unreadable_text(key)) {
+        framework::log::error(LOG_TARGET,
+                              subject(key) + ": not removed, so that its unreadable text is not lost");
+        return;
+    }
+    store.remove(key);
+}
+
+bool is_marked_unreadable(std::string_view key) { return state().unreadable.contains(key); }
+
+void set_storage_full_notice(std::function<void()> notice) {
+    auto& s = state();
+    s.full_notice = std::move(notice);
+    if (s.full_refused)
+        give_full_notice();
+}
+
+namespace detail {
+
+std::optional<std::string> get_text(std::string_view key) {
+    auto text = framework::storage::storage().get(key);
+    if (!text)
+        state().unreadable.erase(std::string(key));
+    return text;
+}
+
+void note_readable(std::string_view key) { state().unreadable.erase(std::string(key)); }
+
+void note_unreadable(std::string_view key, std::string_view error) {
+    framework::log::warn(LOG_TARGET, subject(key) + " is unreadable: " + std::string(error));
+    state().unreadable.insert(std::string(key));
+}
+
+void log_write_failure(std::string_view key, std::string_view error) {
+    framework::log::error(LOG_TARGET, subject(key) + ": " + std::string(error));
+}
+
+}  // namespace detail
+
+void reset_for_tests() {
+    auto& s = state();
+    s.unreadable.clear();
+    s.full_notice = {};
+    s.full_refused = false;
+    s.full_notice_given = false;
+}
+
+}  // namespace tolvex::persist

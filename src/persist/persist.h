@@ -1,0 +1,117 @@
+#pragma once
+// The persistence layer: every record kept between runs is one compact JSON text under one storage key,
+// read when its owner is created (`persist_load`) and written whole after each change (`persist_save`).
+// A missing key is silent; an unreadable text is a warning and the owner's default; a failed write is an
+// error in the log, the change stays in memory and nothing is retried. Before the first overwrite (or
+// removal) of a key whose text was unreadable at load, the old text is copied to a side file in the data
+// folder, so one bad member never silently loses a whole library.
+// Engine thread only, like the storage service underneath.
+
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "framework/json/json.h"
+#include "framework/log/log.h"
+
+namespace tolvex::persist {
+
+// Target of every record this layer logs.
+inline constexpr std::string_view LOG_TARGET = "kyv_app_tolvex::persist";
+
+// How the stored text of a T is parsed. The default is the strict reader (a member given twice is an
+// error). A record whose stored form lets a later member replace an earlier one of the same name
+// specialises this with its own options.
+template <class T>
+struct StoredForm {
+    static framework::json::ParseOptions parse_options() { return {}; }
+};
+
+// The record held by `text`: the text is parsed by the record's StoredForm and read by the record's
+// `read_value`, found by argument-dependent lookup; a T starts value-initialised (its defaults).
+template <class T>
+[[nodiscard]] std::expected<T, framework::json::Error> read_stored(std::string_view text) {
+    auto value = framework::json::parse(text, StoredForm<T>::parse_options());
+    if (!value)
+        return std::unexpected(value.error());
+    T record{};
+    using framework::json::read_value;
+    auto result = read_value(*value, record);
+    if (!result)
+        return std::unexpected(result.error());
+    return record;
+}
+
+// The compact JSON text of a record through its `write_value`, or the writer's error (a float that is not
+// finite has no JSON form).
+template <class T>
+[[nodiscard]] std::expected<std::string, framework::json::Error> write_stored(const T& record) {
+    framework::json::Writer writer;
+    using framework::json::write_value;
+    write_value(writer, record);
+    return writer.finish();
+}
+
+// The lower write: stores `text` under `key`, first copying aside an unreadable text the key still holds.
+// The failure is the storage service's text ("storage is full: ..."); a refusal by the quota also raises
+// the storage-full notice. Only persist_save and the settings' save call it.
+[[nodiscard]] std::expected<void, std::string> storage_set(std::string_view key, std::string text);
+
+// Removes `key` (nothing when it is absent), first copying aside an unreadable text it holds.
+void persist_remove(std::string_view key);
+
+// True while `key` holds a text that its last load found unreadable and that has not been copied aside
+// yet (by the first save or removal of the key).
+[[nodiscard]] bool is_marked_unreadable(std::string_view key);
+
+// The toast layer registers the one notice of a run whose saves the storage refused for lack of room.
+// It is called at most once per run: at the first refused save, or at registration when a save was
+// already refused. An empty function unregisters.
+void set_storage_full_notice(std::function<void()> notice);
+
+namespace detail {
+// The stored text under `key`, or nothing; remembers whether the key was read as unreadable.
+std::optional<std::string> get_text(std::string_view key);
+void note_readable(std::string_view key);
+void note_unreadable(std::string_view key, std::string_view error);
+void log_write_failure(std::string_view key, std::string_view error);
+}  // namespace detail
+
+// Reads the record under `key`: nothing when no text is stored (silently) or when the text is unreadable
+// (warning "storage `KEY` is unreadable: ERROR"). The caller substitutes its default for nothing. The
+// stored text is never changed by a load.
+template <class T>
+[[nodiscard]] std::optional<T> persist_load(std::string_view key) {
+    auto text = detail::get_text(key);
+    if (!text)
+        return std::nullopt;
+    auto record = read_stored<T>(*text);
+    if (!record) {
+        detail::note_unreadable(key, record.error().text);
+        return std::nullopt;
+    }
+    detail::note_readable(key);
+    return std::move(*record);
+}
+
+// Writes the record whole under `key`. Failures are logged at error level as "storage `KEY`: ERROR" and
+// never reach the caller; the stored text then keeps its previous value.
+template <class T>
+void persist_save(std::string_view key, const T& record) {
+    auto text = write_stored(record);
+    if (!text) {
+        detail::log_write_failure(key, text.error().text);
+        return;
+    }
+    auto stored = storage_set(key, std::move(*text));
+    if (!stored)
+        detail::log_write_failure(key, stored.error());
+}
+
+// Test hook: forgets which keys were unreadable, whether the storage-full notice was given, and the
+// registered notice.
+void reset_for_tests();
+
+}  // namespace tolvex::persist

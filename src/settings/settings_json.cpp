@@ -1,0 +1,191 @@
+#include "settings/settings_json.h"
+
+#include <array>
+#include <utility>
+
+#include "persist/persist.h"
+#include "persist/theme_json.h"
+
+namespace tolvex::settings {
+
+namespace json = framework::json;
+
+namespace {
+
+using Form = json::Fields::Form;
+
+constexpr std::array<json::Word<PlayerMode>, 2> PLAYER_MODE_WORDS{{
+    {"modern", PlayerMode::modern},
+    {"winamp", PlayerMode::winamp},
+}};
+
+constexpr std::array<json::Word<Repeat>, 3> REPEAT_WORDS{{
+    {"off", Repeat::off},
+    {"all", Repeat::all},
+    {"one", Repeat::one},
+}};
+
+constexpr std::array<json::Word<VisMode>, 3> VIS_MODE_WORDS{{
+    {"spectrum", VisMode::spectrum},
+    {"oscilloscope", VisMode::oscilloscope},
+    {"off", VisMode::off},
+}};
+
+// In the order error texts list them; "orb" and "prism" were the aurora effect's earlier names, and the
+// writer takes the first word of each effect, so they are read but never written.
+constexpr std::array<json::Word<VisualEffect>, 11> VISUAL_EFFECT_WORDS{{
+    {"bars", VisualEffect::bars},
+    {"scope", VisualEffect::scope},
+    {"radial", VisualEffect::radial},
+    {"nebula", VisualEffect::nebula},
+    {"waterfall", VisualEffect::waterfall},
+    {"aurora", VisualEffect::aurora},
+    {"orb", VisualEffect::aurora},
+    {"prism", VisualEffect::aurora},
+    {"warp", VisualEffect::warp},
+    {"ribbons", VisualEffect::ribbons},
+    {"horizon", VisualEffect::horizon},
+}};
+
+}  // namespace
+
+json::Result read_value(const json::Value& value, Settings& out) {
+    Settings settings;
+    json::Fields fields(value, "struct Settings", Form::object_or_array);
+    fields.with_default("theme", settings.theme)
+        .optional("language", settings.language)
+        .with_default("player_mode", settings.player_mode)
+        .optional("active_skin", settings.active_skin)
+        .with_default("winamp_scale", settings.winamp_scale)
+        .with_default("volume", settings.volume)
+        .with_default("shuffle", settings.shuffle)
+        .with_default("repeat", settings.repeat)
+        .with_default("balance", settings.balance)
+        .with_default("eq", settings.eq)
+        .with_default("winamp", settings.winamp)
+        .with_default("video_effect", settings.video_effect)
+        .with_default("sidebar_collapsed", settings.sidebar_collapsed)
+        .with_default("color_theme", settings.color_theme)
+        .optional("custom_theme", settings.custom_theme)
+        .optional("custom_origin", settings.custom_origin)
+        .with_default("saved_themes", settings.saved_themes);
+    auto result = fields.finish();
+    if (!result)
+        return result;
+    out = std::move(settings);
+    return {};
+}
+
+json::Result read_value(const json::Value& value, Eq& out) {
+    Eq eq;
+    json::Fields fields(value, "struct Eq", Form::object_or_array);
+    fields.with_default("enabled", eq.enabled)
+        .with_default("auto", eq.is_auto)
+        .with_default("preamp", eq.preamp)
+        .with_default("bands", eq.bands);
+    auto result = fields.finish();
+    if (!result)
+        return result;
+    out = eq;
+    return {};
+}
+
+json::Result read_value(const json::Value& value, WinampOptions& out) {
+    WinampOptions winamp;
+    json::Fields fields(value, "struct WinampOptions", Form::object_or_array);
+    fields.with_default("show_eq", winamp.show_eq)
+        .with_default("show_playlist", winamp.show_playlist)
+        .with_default("main_shaded", winamp.main_shaded)
+        .with_default("eq_shaded", winamp.eq_shaded)
+        .with_default("playlist_shaded", winamp.playlist_shaded)
+        .with_default("playlist_rows", winamp.playlist_rows)
+        .with_default("time_remaining", winamp.time_remaining)
+        .with_default("always_on_top", winamp.always_on_top)
+        .with_default("vis", winamp.vis);
+    auto result = fields.finish();
+    if (!result)
+        return result;
+    out = winamp;
+    return {};
+}
+
+json::Result read_value(const json::Value& value, PlayerMode& out) {
+    return json::read_enum(value, out, PLAYER_MODE_WORDS, "enum PlayerMode");
+}
+
+json::Result read_value(const json::Value& value, Repeat& out) {
+    return json::read_enum(value, out, REPEAT_WORDS, "enum Repeat");
+}
+
+json::Result read_value(const json::Value& value, VisMode& out) {
+    return json::read_enum(value, out, VIS_MODE_WORDS, "enum VisMode");
+}
+
+json::Result read_value(const json::Value& value, VisualEffect& out) {
+    return json::read_enum(value, out, VISUAL_EFFECT_WORDS, "enum VisualEffect");
+}
+
+void write_value(json::Writer& writer, const Settings& settings) {
+    writer.begin_object()
+        .member("theme", settings.theme)
+        .member("language", settings.language)
+        .member("player_mode", settings.player_mode)
+        .member("active_skin", settings.active_skin)
+        .member("winamp_scale", settings.winamp_scale)
+        .member("volume", settings.volume)
+        .member("shuffle", settings.shuffle)
+        .member("repeat", settings.repeat)
+        .member("balance", settings.balance)
+        .member("eq", settings.eq)
+        .member("winamp", settings.winamp)
+        .member("video_effect", settings.video_effect)
+        .member("sidebar_collapsed", settings.sidebar_collapsed)
+        .member("color_theme", settings.color_theme)
+        .member("custom_theme", settings.custom_theme)
+        .member("custom_origin", settings.custom_origin)
+        .member("saved_themes", settings.saved_themes)
+        .end_object();
+}
+
+void write_value(json::Writer& writer, const Eq& eq) {
+    writer.begin_object()
+        .member("enabled", eq.enabled)
+        .member("auto", eq.is_auto)
+        .member("preamp", eq.preamp)
+        .member("bands", eq.bands)
+        .end_object();
+}
+
+void write_value(json::Writer& writer, const WinampOptions& winamp) {
+    writer.begin_object()
+        .member("show_eq", winamp.show_eq)
+        .member("show_playlist", winamp.show_playlist)
+        .member("main_shaded", winamp.main_shaded)
+        .member("eq_shaded", winamp.eq_shaded)
+        .member("playlist_shaded", winamp.playlist_shaded)
+        .member("playlist_rows", winamp.playlist_rows)
+        .member("time_remaining", winamp.time_remaining)
+        .member("always_on_top", winamp.always_on_top)
+        .member("vis", winamp.vis)
+        .end_object();
+}
+
+void write_value(json::Writer& writer, PlayerMode mode) { writer.string(json::word_of(mode, PLAYER_MODE_WORDS)); }
+
+void write_value(json::Writer& writer, Repeat repeat) { writer.string(json::word_of(repeat, REPEAT_WORDS)); }
+
+void write_value(json::Writer& writer, VisMode vis) { writer.string(json::word_of(vis, VIS_MODE_WORDS)); }
+
+void write_value(json::Writer& writer, VisualEffect effect) {
+    writer.string(json::word_of(effect, VISUAL_EFFECT_WORDS));
+}
+
+std::expected<std::string, json::Error> settings_text(const Settings& settings) {
+    return persist::write_stored(settings);
+}
+
+std::expected<Settings, json::Error> parse_settings(std::string_view text) {
+    return persist::read_stored<Settings>(text);
+}
+
+}  // namespace tolvex::settings

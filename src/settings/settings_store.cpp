@@ -1,0 +1,83 @@
+#include "settings/settings_store.h"
+
+#include <utility>
+
+#include "framework/i18n/reactive_language.h"
+#include "framework/i18n/translate.h"
+#include "framework/reactive/effect.h"
+#include "framework/reactive/thread_slot.h"
+#include "persist/persist.h"
+#include "persist/theme_json.h"
+#include "settings/language.h"
+#include "settings/settings_json.h"
+
+namespace tolvex::settings {
+
+namespace reactive = framework::reactive;
+
+namespace {
+
+struct Store {
+    reactive::Signal<Settings> settings;
+    reactive::Memo<themes::Appearance> appearance;
+    reactive::Memo<ThemeChoice> theme;
+    reactive::Memo<std::optional<std::string>> language;
+    bool was_unreadable_at_start = false;
+};
+
+const reactive::ThreadSlot<Store>& slot() {
+    static const reactive::ThreadSlot<Store> instance(SETTINGS_MISSING_MESSAGE);
+    return instance;
+}
+
+}  // namespace
+
+bool theme_choice_eq(const ThemeChoice& a, const ThemeChoice& b) { return a == b; }
+
+void init() {
+    // Steps 1 to 3: nothing stored and an unreadable text both give the default record; only the second
+    // leaves a warning. Nothing is written now: the stored text stays until the first change.
+    auto loaded = persist::persist_load<Settings>(SETTINGS_KEY);
+    bool was_unreadable = persist::is_marked_unreadable(SETTINGS_KEY);
+    // Steps 4 and 5: the signal, compared with the equality of Settings, goes into the slot before the
+    // memos exist, so that anything their first runs reach already finds the store.
+    auto settings = reactive::create_signal(loaded ? std::move(*loaded) : Settings{}, settings_eq);
+    slot().set(Store{settings, {}, {}, {}, was_unreadable});
+    // The localisation's language signal exists before the effect below first changes the language.
+    (void)framework::i18n::language_signal();
+    // Step 6: the three memos in this order; each reads the whole record and passes on only its slice.
+    auto appearance = reactive::create_memo([settings] {
+        return settings.with([](const Settings& s) { return s.theme; });
+    });
+    auto theme = reactive::create_memo(
+        [settings] {
+            return settings.with([](const Settings& s) {
+                return ThemeChoice{s.color_theme, s.custom_theme, s.saved_themes};
+            });
+        },
+        theme_choice_eq);
+    auto language = reactive::create_memo([settings] {
+        return settings.with([](const Settings& s) { return s.language; });
+    });
+    reactive::create_effect([language] { framework::i18n::set_language(effective_language(language.get())); });
+    auto& store = slot().get();
+    store.appearance = appearance;
+    store.theme = theme;
+    store.language = language;
+}
+
+void save_settings(const Settings& settings) { persist::persist_save(SETTINGS_KEY, settings); }
+
+reactive::Signal<Settings> use_settings_ctx() { return slot().get().settings; }
+
+Settings read_settings() { return use_settings_ctx().get(); }
+
+reactive::Memo<themes::Appearance> appearance_memo() { return slot().get().appearance; }
+
+reactive::Memo<ThemeChoice> theme_choice_memo() { return slot().get().theme; }
+
+reactive::Memo<std::optional<std::string>> language_memo() { return slot().get().language; }
+
+bool settings_were_unreadable_at_start() { return slot().get().was_unreadable_at_start; }
+
+}  // namespace tolvex::settings

@@ -1,0 +1,63 @@
+#pragma once
+// Reading and changing the settings. Every change follows one update procedure: copy the record without
+// subscribing, change the copy, set the signal (an equal record notifies nobody), then save the record the
+// signal holds, also when nothing changed (the storage keeps an identical text without rewriting the file).
+// The named writers hold the ranges of their fields: volume 0..1, balance -1..1 with a dead zone around the
+// centre, playlist rows 0..20. No change ever stores a float that is not finite: the previous value stays.
+// Engine thread only; each stops with "settings::init runs in the root" before the store exists.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "settings/settings.h"
+
+namespace tolvex::settings {
+
+// Balance magnitudes below this are centred (the 32-bit float nearest 0.08).
+inline constexpr float BALANCE_DEAD_ZONE = 0.08f;
+inline constexpr std::uint32_t MAX_PLAYLIST_ROWS = 20;
+// One row step of the classic playlist editor, in skin pixels.
+inline constexpr float PLAYLIST_ROW_STEP = 29.0f;
+
+// The update procedure. `change` edits a copy of the record; a float it leaves non-finite is put back.
+void update_settings(const std::function<void(Settings&)>& change);
+
+// Tracked reads of single fields: a memo, effect or view that calls one runs again after a settings change.
+[[nodiscard]] float read_balance_setting();
+[[nodiscard]] Eq read_eq_setting();
+[[nodiscard]] Repeat read_repeat_setting();
+[[nodiscard]] bool read_shuffle_setting();
+
+void set_balance_setting(float balance);
+// Also sends the player's volume command with the stored volume, after saving, whether or not anything
+// plays (the player registers the command's sink).
+void set_volume_setting(float volume);
+void toggle_shuffle_setting();
+// Sets the modern player face, saves, then shows the app window (the window store registers the hook).
+void switch_to_modern_player();
+void toggle_player_mode();
+// The classic playlist editor's resize grip: changes the rows by the drag distance in whole 29-pixel steps
+// of the editor's scale; no distance counts as 0 and still saves. The editor puts its own drag offset back
+// to 0 when it calls this.
+void resize_playlist_rows(std::optional<float> drag_distance, float scale);
+// The skins page's window size choice: the scale is the option's tenths divided by 10.
+void set_winamp_scale(std::uint32_t tenths);
+
+// The rules of the writers above, as pure functions.
+// -1..1, then 0 when the magnitude is below the dead zone; nothing for NaN (the previous value stays).
+[[nodiscard]] std::optional<float> clamped_balance(float balance);
+// 0..1; nothing for NaN.
+[[nodiscard]] std::optional<float> clamped_volume(float volume);
+// Drag distance over (scale x 29), rounded half away from zero, saturated to 32 bits; NaN gives 0.
+[[nodiscard]] std::int32_t playlist_row_steps(std::optional<float> drag_distance, float scale);
+// rows + steps kept within 0..20.
+[[nodiscard]] std::uint32_t playlist_rows_after(std::uint32_t rows, std::int32_t steps);
+
+// Hooks of the parts built around the settings. Each is called on the engine thread; an empty function
+// unregisters. The player registers the sink of its volume command (send_player_command with the volume
+// kind); the window store registers show_app_window.
+void set_volume_command_sink(std::function<void(float volume)> sink);
+void set_show_app_window(std::function<void()> show);
+
+}  // namespace tolvex::settings

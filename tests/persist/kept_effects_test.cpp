@@ -1,0 +1,133 @@
+// The effects that keep the queue and the position, driven by plain signals standing in for the player store.
+
+#include "persist/kept_effects.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/reactive/batch.h"
+#include "persist/kept_json.h"
+#include "persist/kept_start.h"
+#include "persist/storage_fixture.h"
+
+namespace tolvex::persist {
+namespace {
+
+namespace reactive = framework::reactive;
+
+enum class Status : std::uint8_t { stopped, loading, playing, paused };
+
+Track track(std::string id, std::optional<std::uint64_t> duration = std::nullopt) {
+    return Track{id, "local", "T " + id, "", "", duration, std::nullopt, "/" + id, 0, std::nullopt};
+}
+
+// The player store's signals that the effects read, made from a starting state.
+struct PlayerSignals {
+    explicit PlayerSignals(const KeptStart& start)
+        : queue(reactive::create_signal(start.queue)),
+          index(reactive::create_signal(start.current_index)),
+          origin(reactive::create_signal(start.origin)),
+          status(reactive::create_signal(Status::stopped)),
+          position(reactive::create_signal(start.position_ms)) {}
+
+    void wire() {
+        save_kept_queue(queue, index, origin);
+        auto checkpoint = position_checkpoint(index, position, status, Status::loading);
+        save_kept_position(checkpoint, position);
+    }
+
+    reactive::Signal<std::vector<Track>> queue;
+    reactive::Signal<std::optional<std::uint64_t>> index;
+    reactive::Signal<std::optional<PlayedFrom>> origin;
+    reactive::Signal<Status> status;
+    reactive::Signal<std::uint64_t> position;
+};
+
+using KeptEffects = testing::StorageTest;
+
+TEST_F(KeptEffects, an_unreadable_queue_is_copied_aside_and_both_keys_are_removed_at_start) {
+    const std::string bad = R"({"tracks":[],"index":-1})";
+    store(QUEUE_KEY, bad);
+    store(POSITION_KEY, R"({"index":0,"ms":5000})");
+    PlayerSignals player(load_kept_start());
+    player.wire();
+    EXPECT_EQ(stored(QUEUE_KEY), std::nullopt);
+    EXPECT_EQ(stored(POSITION_KEY), std::nullopt);
+    const auto side = m_folder.path() / "tolvex.player.queue.unreadable.json";
+    EXPECT_EQ(tolvex::testing::read_file(side), bad);
+    auto records = persist_records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1], warning("storage `tolvex.player.queue` was unreadable; its text was copied to " +
+                                  side.string()));
+}
+
+TEST_F(KeptEffects, a_readable_queue_is_written_back_in_the_writers_form_with_an_index_that_did_not_count_as_null) {
+    store(QUEUE_KEY, R"({"index":5,"tracks":[{"id":"a","source":"local","title":"A","locator":"/a"}]})");
+    store(POSITION_KEY, R"({"index":5,"ms":5000})");
+    PlayerSignals player(load_kept_start());
+    player.wire();
+    EXPECT_EQ(stored(QUEUE_KEY),
+              R"({"tracks":[{"id":"a","source":"local","title":"A","artist":"","album":"","duration_ms":null,)"
+              R"("artwork":null,"locator":"/a","added_ms":0}],"index":null})");
+    EXPECT_EQ(stored(POSITION_KEY), R"({"index":5,"ms":5000})") << "with no current item the position is left alone";
+    EXPECT_TRUE(persist_records().empty());
+}
+
+TEST_F(KeptEffects, the_queue_is_rewritten_only_when_queue_index_or_origin_change) {
+    PlayerSignals player(KeptStart{});
+    player.wire();
+    EXPECT_EQ(memory().writes(), 0u) << "removing absent keys changes nothing";
+    player.queue.set({track("a"), track("b")});
+    player.index.set(0);
+    auto writes = memory().writes();
+    player.index.set(0);
+    player.status.set(Status::paused);
+    EXPECT_EQ(memory().writes(), writes) << "an equal index and a status change write nothing";
+    player.origin.set(PlayedFrom::playlist("p", "Mix"));
+    EXPECT_EQ(read_stored<KeptQueue>(*stored(QUEUE_KEY)).value(),
+              (KeptQueue{{track("a"), track("b")}, 0, PlayedFrom::playlist("p", "Mix")}));
+    player.queue.set({});
+    EXPECT_EQ(stored(QUEUE_KEY), std::nullopt);
+    EXPECT_EQ(stored(POSITION_KEY), std::nullopt) << "clearing the queue removes both keys";
+}
+
+TEST_F(KeptEffects, playing_twelve_seconds_writes_at_the_start_out_of_loading_and_at_each_new_slice) {
+    PlayerSignals player(KeptStart{});
+    player.wire();
+    std::vector<std::uint64_t> written;
+    auto note = [&] {
+        auto text = stored(POSITION_KEY);
+        if (!text)
+            return;
+        auto ms = read_stored<KeptPosition>(*text).value().ms;
+        if (written.empty() || written.back() != ms)
+            written.push_back(ms);
+    };
+    reactive::batch([&] {
+        player.queue.set({track("a", 60000)});
+        player.index.set(0);
+        player.status.set(Status::loading);
+    });
+    note();
+    player.position.set(300);
+    note();
+    player.status.set(Status::playing);
+    note();
+    for (std::uint64_t ms : {1000, 2000, 3000, 4000, 5003, 6000, 7000, 8000, 9000, 10001, 11000, 12000}) {
+        player.position.set(ms);
+        note();
+    }
+    EXPECT_EQ(written, (std::vector<std::uint64_t>{0, 300, 5003, 10001}));
+}
+
+TEST_F(KeptEffects, with_no_current_item_the_position_is_never_written) {
+    PlayerSignals player(KeptStart{});
+    player.wire();
+    player.queue.set({track("a")});
+    player.position.set(12000);
+    player.status.set(Status::loading);
+    EXPECT_EQ(stored(POSITION_KEY), std::nullopt);
+    EXPECT_TRUE(stored(QUEUE_KEY).has_value());
+}
+
+}  // namespace
+}  // namespace tolvex::persist

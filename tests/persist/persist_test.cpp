@@ -1,0 +1,163 @@
+// The persistence layer: silent defaults for absent keys, a warning for unreadable texts, errors for refused
+// saves with the storage-full notice once per run, and the side copy of an unreadable text before its key is
+// first overwritten or removed.
+
+#include "persist/persist.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/core/data_folder.h"
+#include "persist/storage_fixture.h"
+#include "persist/theme_json.h"
+#include "persist/track_json.h"
+
+namespace tolvex::persist {
+namespace {
+
+using Tracks = std::vector<Track>;
+
+Track track(std::string id) {
+    return Track{id, "local", "T", "", "", std::nullopt, std::nullopt, "/" + id, 0, std::nullopt};
+}
+
+using PersistLayer = testing::StorageTest;
+
+TEST_F(PersistLayer, an_absent_key_gives_nothing_and_logs_nothing) {
+    EXPECT_EQ(persist_load<Tracks>(LIBRARY_KEY), std::nullopt);
+    EXPECT_TRUE(m_log.records().empty());
+    EXPECT_EQ(memory().writes(), 0u);
+}
+
+struct ListTextCase {
+    std::string_view name;
+    std::string_view stored;
+    bool is_readable;
+};
+
+const ListTextCase LIST_TEXTS[] = {
+    {"null", "null", false},
+    {"an_object", "{}", false},
+    {"brackets_and_a_line_feed", "[]\n", true},
+    {"brackets_a_space_and_a_letter", "[] x", false},
+    {"an_empty_text", "", false},
+};
+
+class PersistListText : public testing::StorageTest, public ::testing::WithParamInterface<ListTextCase> {};
+
+TEST_P(PersistListText, is_read_or_named_in_one_warning) {
+    store(HISTORY_KEY, std::string(GetParam().stored));
+    auto plays = persist_load<std::vector<Play>>(HISTORY_KEY);
+    EXPECT_EQ(plays.has_value(), GetParam().is_readable);
+    auto records = persist_records();
+    if (GetParam().is_readable) {
+        EXPECT_TRUE(records.empty());
+    } else {
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].level, framework::log::Level::warn);
+        EXPECT_TRUE(records[0].message.starts_with("storage `tolvex.history` is unreadable: ")) << records[0].message;
+    }
+    EXPECT_EQ(stored(HISTORY_KEY), std::string(GetParam().stored)) << "a load never changes the stored text";
+}
+
+INSTANTIATE_TEST_SUITE_P(Persist, PersistListText, ::testing::ValuesIn(LIST_TEXTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PersistLayer, the_warning_names_the_key_and_the_readers_error) {
+    store(LIBRARY_KEY, "{}");
+    (void)persist_load<Tracks>(LIBRARY_KEY);
+    EXPECT_EQ(persist_records(), (std::vector{warning("storage `tolvex.library` is unreadable: invalid type: map, "
+                                                      "expected a sequence")}));
+}
+
+TEST_F(PersistLayer, saving_the_text_already_stored_changes_nothing) {
+    persist_save_tracks(LIBRARY_KEY, {track("a")});
+    auto writes = memory().writes();
+    persist_save_tracks(LIBRARY_KEY, {track("a")});
+    EXPECT_EQ(memory().writes(), writes);
+    EXPECT_EQ(persist_load<Tracks>(LIBRARY_KEY), Tracks{track("a")});
+}
+
+TEST_F(PersistLayer, a_record_without_a_json_form_is_an_error_and_nothing_is_stored) {
+    themes::Palette palette;
+    palette.tint = std::nanf("");
+    persist_save("tolvex.test.palette", palette);
+    EXPECT_EQ(stored("tolvex.test.palette"), std::nullopt);
+    auto records = persist_records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].level, framework::log::Level::error);
+    EXPECT_TRUE(records[0].message.starts_with("storage `tolvex.test.palette`: ")) << records[0].message;
+}
+
+TEST_F(PersistLayer, a_save_over_the_quota_is_one_error_keeps_the_old_text_and_raises_the_notice_once) {
+    int notices = 0;
+    set_storage_full_notice([&] { ++notices; });
+    persist_save_tracks(LIBRARY_KEY, {track("a")});
+    const auto old_text = stored(LIBRARY_KEY);
+    const auto used = std::string(LIBRARY_KEY).size() + old_text->size();
+    store("filler", std::string(framework::storage::QUOTA_BYTES - used - 6, 'x'));
+    Tracks two{track("a"), track("b")};
+    const auto new_size = write_stored(two).value().size();
+    persist_save_tracks(LIBRARY_KEY, two);
+    persist_save_tracks(LIBRARY_KEY, two);
+    const auto total = framework::storage::QUOTA_BYTES - old_text->size() + new_size;
+    const auto message = "storage `tolvex.library`: storage is full: " + std::to_string(total) +
+                         " bytes would exceed the quota of 67108864";
+    EXPECT_EQ(persist_records(), (std::vector{error(message), error(message)}));
+    EXPECT_EQ(stored(LIBRARY_KEY), old_text);
+    EXPECT_EQ(notices, 1);
+}
+
+TEST_F(PersistLayer, a_notice_registered_after_a_refusal_is_given_at_registration) {
+    store("filler", std::string(framework::storage::QUOTA_BYTES - 20, 'x'));
+    persist_save_tracks(LIBRARY_KEY, {track("a")});
+    int notices = 0;
+    set_storage_full_notice([&] { ++notices; });
+    set_storage_full_notice([&] { ++notices; });
+    EXPECT_EQ(notices, 1);
+}
+
+TEST_F(PersistLayer, the_first_save_over_an_unreadable_text_copies_it_aside_and_says_where) {
+    const std::string bad = R"([{"id":"a","id":"a"}])";
+    store(LIBRARY_KEY, bad);
+    EXPECT_EQ(persist_load<Tracks>(LIBRARY_KEY), std::nullopt);
+    EXPECT_TRUE(is_marked_unreadable(LIBRARY_KEY));
+    persist_save_tracks(LIBRARY_KEY, {track("b")});
+    persist_save_tracks(LIBRARY_KEY, {track("c")});
+    const auto side = m_folder.path() / "tolvex.library.unreadable.json";
+    EXPECT_EQ(tolvex::testing::read_file(side), bad);
+    EXPECT_EQ(persist_records(),
+              (std::vector{warning("storage `tolvex.library` is unreadable: duplicate field `id`"),
+                           warning("storage `tolvex.library` was unreadable; its text was copied to " +
+                                   side.string())}))
+        << "one copy, at the first save only";
+    EXPECT_EQ(persist_load<Tracks>(LIBRARY_KEY), Tracks{track("c")});
+    EXPECT_FALSE(is_marked_unreadable(LIBRARY_KEY));
+}
+
+TEST_F(PersistLayer, a_readable_load_after_an_unreadable_one_needs_no_copy) {
+    store(PLAYLISTS_KEY, "{}");
+    (void)persist_load<std::vector<Playlist>>(PLAYLISTS_KEY);
+    store(PLAYLISTS_KEY, "[]");
+    (void)persist_load<std::vector<Playlist>>(PLAYLISTS_KEY);
+    persist_save(PLAYLISTS_KEY, std::vector<Playlist>{});
+    EXPECT_FALSE(std::filesystem::exists(m_folder.path() / "tolvex.playlists.unreadable.json"));
+}
+
+TEST_F(PersistLayer, when_the_copy_cannot_be_made_the_unreadable_text_is_kept) {
+    store(LIBRARY_KEY, "{}");
+    (void)persist_load<Tracks>(LIBRARY_KEY);
+    // A data folder below a plain file cannot be created, whoever runs the test.
+    tolvex::testing::write_file(m_folder.path() / "plain", "x");
+    ::setenv("TOLVEX_DATA_DIR", (m_folder.path() / "plain" / "data").c_str(), 1);
+    framework::core::reset_data_folder_for_tests();
+    persist_save_tracks(LIBRARY_KEY, {track("a")});
+    persist_remove(LIBRARY_KEY);
+    EXPECT_EQ(stored(LIBRARY_KEY), "{}");
+    auto records = persist_records();
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[2], error("storage `tolvex.library`: not saved, so that its unreadable text is not lost"));
+    EXPECT_EQ(records[4], error("storage `tolvex.library`: not removed, so that its unreadable text is not lost"));
+}
+
+}  // namespace
+}  // namespace tolvex::persist
