@@ -1,0 +1,81 @@
+#include "framework/ui/canvas/blur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <QImage>
+
+namespace framework::ui::canvas {
+
+std::array<int, 3> gaussian_box_widths(double sigma) {
+    // Boxes of widths wl and wl + 2 (both odd), m of the first kind, chosen so the three passes have
+    // the Gaussian's variance: n·(w² − 1)/12 summed equals σ².
+    constexpr int n = 3;
+    const double ideal = std::sqrt(12.0 * sigma * sigma / n + 1.0);
+    int wl = static_cast<int>(std::floor(ideal));
+    if (wl % 2 == 0)
+        --wl;
+    wl = std::max(wl, 1);
+    const int wu = wl + 2;
+    const double m_ideal = (12.0 * sigma * sigma - n * wl * wl - 4.0 * n * wl - 3.0 * n) / (-4.0 * wl - 4.0);
+    const int m = static_cast<int>(std::lround(m_ideal));
+    std::array<int, 3> widths{};
+    for (int i = 0; i < n; ++i)
+        widths[i] = i < m ? wl : wu;
+    return widths;
+}
+
+namespace {
+
+// One box pass of radius r along a line of `count` pixels, read from src and written to dst, each with
+// its own spacing between pixels.
+void box_line(const std::uint32_t* src, std::ptrdiff_t src_step, std::uint32_t* dst, std::ptrdiff_t dst_step,
+              int count, int r) {
+    const int width = 2 * r + 1;
+    int sum[4] = {0, 0, 0, 0};
+    auto add = [&](std::uint32_t p, int sign) {
+        for (int c = 0; c < 4; ++c)
+            sum[c] += sign * static_cast<int>((p >> (8 * c)) & 0xFF);
+    };
+    // The window is [i − r, i + r]; pixels outside the line are transparent.
+    for (int i = 0; i < std::min(r, count); ++i)
+        add(src[i * src_step], 1);
+    for (int i = 0; i < count; ++i) {
+        if (i + r < count)
+            add(src[(i + r) * src_step], 1);
+        std::uint32_t out = 0;
+        for (int c = 0; c < 4; ++c)
+            out |= static_cast<std::uint32_t>((sum[c] + width / 2) / width) << (8 * c);
+        dst[i * dst_step] = out;
+        if (i - r >= 0)
+            add(src[(i - r) * src_step], -1);
+    }
+}
+
+}  // namespace
+
+void blur_premultiplied(QImage& image, double sigma) {
+    if (!(sigma > 0.0) || image.isNull())
+        return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = image.width();
+    const int h = image.height();
+    std::vector<std::uint32_t> scratch(static_cast<std::size_t>(w) * h);
+    auto* pixels = reinterpret_cast<std::uint32_t*>(image.bits());
+    const std::ptrdiff_t row = image.bytesPerLine() / 4;
+    for (const int box : gaussian_box_widths(sigma)) {
+        const int r = (box - 1) / 2;
+        if (r == 0)
+            continue;
+        for (int y = 0; y < h; ++y)
+            box_line(pixels + y * row, 1, scratch.data() + static_cast<std::ptrdiff_t>(y) * w, 1, w, r);
+        for (int x = 0; x < w; ++x)
+            box_line(scratch.data() + x, w, pixels + x, row, h, r);
+    }
+}
+
+}  // namespace framework::ui::canvas

@@ -1,0 +1,93 @@
+#include "framework/ui/canvas/canvas_view.h"
+
+#include <utility>
+
+#include <QPainter>
+
+#include "framework/log/log.h"
+#include "framework/reactive/batch.h"
+#include "framework/reactive/effect.h"
+#include "framework/reactive/signal.h"
+
+namespace framework::ui::canvas {
+
+namespace {
+constexpr std::string_view LOG_TARGET = "framework::ui::canvas";
+}
+
+struct CanvasView::State {
+    DrawFunction draw;
+    std::unique_ptr<ImageCache> images;
+    reactive::Signal<std::shared_ptr<const Drawing>> drawing;
+    reactive::Signal<std::uint64_t> revision;
+    std::uint64_t draw_count = 0;
+    bool warned_about_caps = false;
+
+    void bump() {
+        if (revision.is_alive())
+            revision.set(revision.get_untracked() + 1);
+    }
+};
+
+CanvasView CanvasView::create(DrawFunction draw, ImageLoader loader) {
+    auto state = std::make_shared<State>();
+    state->draw = std::move(draw);
+    state->drawing = reactive::create_signal(std::make_shared<const Drawing>(), reactive::Compare::identity);
+    state->revision = reactive::create_signal(std::uint64_t{0});
+    std::weak_ptr<State> weak = state;
+    state->images = std::make_unique<ImageCache>(std::move(loader), [weak] {
+        if (auto alive = weak.lock())
+            alive->bump();
+    });
+
+    // Runs the drawing function; what it reads makes it run again.
+    reactive::create_effect([weak] {
+        auto s = weak.lock();
+        if (!s || !s->draw)
+            return;
+        auto next = std::make_shared<const Drawing>(s->draw());
+        ++s->draw_count;
+        if (next->dropped() > 0 && !s->warned_about_caps) {
+            s->warned_about_caps = true;
+            log::warn(LOG_TARGET, "canvas: a drawing went past its caps; " + std::to_string(next->dropped()) +
+                                      " commands were dropped");
+        }
+        reactive::untrack([&] { s->drawing.set(std::move(next)); });
+    });
+    // Reads the current drawing's live numbers, so a change of one of them repaints.
+    reactive::create_effect([weak] {
+        auto s = weak.lock();
+        if (!s)
+            return;
+        const auto drawing = s->drawing.get();
+        drawing->for_each_live([](const Number& number) { (void)number.value(); });
+        reactive::untrack([&] { s->bump(); });
+    });
+    return CanvasView(std::move(state));
+}
+
+std::uint64_t CanvasView::revision() const { return m_state->revision.get(); }
+
+std::shared_ptr<const Drawing> CanvasView::drawing() const { return m_state->drawing.get_untracked(); }
+
+std::uint64_t CanvasView::draw_count() const { return m_state->draw_count; }
+
+ReplayReport CanvasView::paint(QPainter& painter) const {
+    const auto drawing = m_state->drawing.get_untracked();
+    // Painting reads live numbers; that must not subscribe whatever effect happens to run the paint.
+    return reactive::untrack([&] { return replay(*drawing, painter, m_state->images.get()); });
+}
+
+QImage CanvasView::render(QSize size, double scale, QColor background) const {
+    QImage image(QSize(static_cast<int>(size.width() * scale), static_cast<int>(size.height() * scale)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(background);
+    QPainter painter(&image);
+    paint(painter);
+    return image;
+}
+
+std::string CanvasView::dump() const { return reactive::untrack([&] { return m_state->drawing.get_untracked()->dump(); }); }
+
+}  // namespace framework::ui::canvas

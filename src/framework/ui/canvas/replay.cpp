@@ -1,0 +1,397 @@
+#include "framework/ui/canvas/replay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+
+#include "framework/ui/canvas/drawing.h"
+#include "framework/ui/canvas/image_cache.h"
+#include "framework/ui/canvas/limits.h"
+#include "framework/ui/canvas/path_builder.h"
+#include "framework/ui/canvas/qt_paint.h"
+#include "framework/ui/canvas/shadow.h"
+
+namespace framework::ui::canvas {
+
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+// The drawing state that save and restore keep (the transform and clip live in the QPainter).
+struct DrawState {
+    Paint fill = Colour{0, 0, 0, 255};
+    Paint stroke = Colour{0, 0, 0, 255};
+    float line_width = 1.0F;
+    LineCap cap = LineCap::butt;
+    LineJoin join = LineJoin::miter;
+    ShadowStyle shadow{QColor(0, 0, 0, 0)};
+    float global_alpha = 1.0F;
+    CompositeOperation composite = CompositeOperation::source_over;
+    QFont font = to_qfont(DEFAULT_CSS_FONT);
+    TextAlign align = TextAlign::start;
+    TextBaseline baseline = TextBaseline::alphabetic;
+};
+
+// The canvas's miter limit is 10 line widths from the inside corner; Qt counts half as far.
+constexpr double QT_MITER_LIMIT = 5.0;
+
+bool finite(std::initializer_list<float> values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+class Replayer {
+public:
+    Replayer(QPainter& painter, ImageCache* images) : m_painter(painter), m_images(images), m_builder(m_path) {}
+
+    ReplayReport run(const Drawing& drawing) {
+        m_painter.save();
+        m_painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        for (const Command& command : drawing.commands()) {
+            ++m_report.commands;
+            std::visit([this](const auto& c) { apply(c); }, command);
+        }
+        // Saves left open still hold painter states.
+        for (std::size_t i = 0; i < m_stack.size(); ++i)
+            m_painter.restore();
+        m_painter.restore();
+        return m_report;
+    }
+
+private:
+    // State.
+    void apply(const command::Save&) {
+        if (m_stack.size() >= MAX_SAVE_DEPTH) {
+            ++m_ignored_saves;
+            return;
+        }
+        m_stack.push_back(m_state);
+        m_painter.save();
+    }
+    void apply(const command::Restore&) {
+        if (m_ignored_saves > 0) {
+            --m_ignored_saves;
+            return;
+        }
+        if (m_stack.empty())
+            return;
+        m_state = std::move(m_stack.back());
+        m_stack.pop_back();
+        m_painter.restore();
+    }
+    void apply(const command::Translate& c) {
+        const float x = c.x.value(), y = c.y.value();
+        if (!finite({x, y}))
+            return skip();
+        m_painter.translate(x, y);
+    }
+    void apply(const command::Rotate& c) {
+        const float angle = c.angle.value();
+        if (!finite({angle}))
+            return skip();
+        m_painter.rotate(angle * 180.0 / std::numbers::pi);
+    }
+    void apply(const command::Scale& c) {
+        const float x = c.x.value(), y = c.y.value();
+        if (!finite({x, y}))
+            return skip();
+        m_painter.scale(x, y);
+    }
+
+    // The current path, kept in canvas coordinates (each point through the transform of its moment).
+    void apply(const command::BeginPath&) { m_builder.begin(); }
+    void apply(const command::MoveTo& c) { m_builder.move_to(c.x.value(), c.y.value(), m_painter.transform()); }
+    void apply(const command::LineTo& c) { m_builder.line_to(c.x.value(), c.y.value(), m_painter.transform()); }
+    void apply(const command::Arc& c) {
+        m_builder.arc(c.cx.value(), c.cy.value(), c.radius.value(), c.start.value(), c.end.value(),
+                      c.counter_clockwise, m_painter.transform());
+    }
+    void apply(const command::RoundRect& c) {
+        m_builder.round_rect(c.x.value(), c.y.value(), c.w.value(), c.h.value(),
+                             {c.radii[0].value(), c.radii[1].value(), c.radii[2].value(), c.radii[3].value()},
+                             m_painter.transform());
+    }
+    void apply(const command::Rect& c) {
+        m_builder.rect(c.x.value(), c.y.value(), c.w.value(), c.h.value(), m_painter.transform());
+    }
+    void apply(const command::ClosePath&) { m_builder.close(); }
+
+    // The path a fill, stroke or clip uses, in the current user coordinates.
+    std::optional<QPainterPath> user_path(const SharedPath& shared) {
+        if (shared) {
+            auto [found, inserted] = m_shared_paths.try_emplace(shared.get());
+            if (inserted) {
+                PathBuilder builder(found->second);
+                builder.add(*shared, QTransform());
+            }
+            return found->second;
+        }
+        bool invertible = false;
+        const QTransform inverse = m_painter.transform().inverted(&invertible);
+        if (!invertible)
+            return std::nullopt;
+        return inverse.map(m_path);
+    }
+
+    void apply(const command::Fill& c) {
+        auto path = user_path(c.path);
+        if (!path)
+            return skip();
+        path->setFillRule(c.rule == FillRule::evenodd ? Qt::OddEvenFill : Qt::WindingFill);
+        const QBrush brush = to_qbrush(m_state.fill);
+        paint(path->boundingRect(), [&](QPainter& p) { p.fillPath(*path, brush); });
+    }
+    void apply(const command::Stroke& c) {
+        auto path = user_path(c.path);
+        if (!path)
+            return skip();
+        stroke_path(*path);
+    }
+    void apply(const command::Clip& c) {
+        auto path = user_path(c.path);
+        if (!path)
+            return skip();
+        path->setFillRule(c.rule == FillRule::evenodd ? Qt::OddEvenFill : Qt::WindingFill);
+        m_painter.setClipPath(*path, Qt::IntersectClip);
+    }
+    void apply(const command::FillRect& c) {
+        const auto rect = rect_of(c.x, c.y, c.w, c.h);
+        if (!rect)
+            return skip();
+        const QBrush brush = to_qbrush(m_state.fill);
+        paint(*rect, [&](QPainter& p) { p.fillRect(*rect, brush); });
+    }
+    void apply(const command::StrokeRect& c) {
+        const auto rect = rect_of(c.x, c.y, c.w, c.h);
+        if (!rect)
+            return skip();
+        QPainterPath path;
+        path.addRect(*rect);
+        stroke_path(path);
+    }
+    void apply(const command::ClearRect& c) {
+        const auto rect = rect_of(c.x, c.y, c.w, c.h);
+        if (!rect)
+            return skip();
+        m_painter.save();
+        m_painter.setOpacity(1.0);
+        m_painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        m_painter.fillRect(*rect, Qt::transparent);
+        m_painter.restore();
+    }
+
+    // Styles. An invalid value leaves the state as it was.
+    void apply(const command::SetFillStyle& c) { m_state.fill = c.paint; }
+    void apply(const command::SetStrokeStyle& c) { m_state.stroke = c.paint; }
+    void apply(const command::SetLineWidth& c) {
+        const float width = c.width.value();
+        if (!(width > 0.0F) || !std::isfinite(width))
+            return skip();
+        m_state.line_width = std::min(width, MAX_COORDINATE);
+    }
+    void apply(const command::SetLineCap& c) { m_state.cap = c.cap; }
+    void apply(const command::SetLineJoin& c) { m_state.join = c.join; }
+    void apply(const command::SetShadowColour& c) { m_state.shadow.colour = to_qcolor(c.colour); }
+    void apply(const command::SetShadowBlur& c) {
+        const float blur = c.blur.value();
+        if (!(blur >= 0.0F) || !std::isfinite(blur))
+            return skip();
+        m_state.shadow.blur = std::min(blur, MAX_SHADOW_BLUR);
+    }
+    void apply(const command::SetShadowOffset& c) {
+        const float x = c.x.value(), y = c.y.value();
+        if (!finite({x, y}))
+            return skip();
+        m_state.shadow.offset_x = std::clamp(x, -MAX_COORDINATE, MAX_COORDINATE);
+        m_state.shadow.offset_y = std::clamp(y, -MAX_COORDINATE, MAX_COORDINATE);
+    }
+    void apply(const command::SetGlobalAlpha& c) {
+        const float alpha = c.alpha.value();
+        if (!(alpha >= 0.0F && alpha <= 1.0F))
+            return skip();
+        m_state.global_alpha = alpha;
+    }
+    void apply(const command::SetCompositeOperation& c) { m_state.composite = c.operation; }
+
+    void apply(const command::DrawImage& c) {
+        const QImage* image = m_images ? m_images->find_or_request(c.address) : nullptr;
+        if (!image) {
+            ++m_report.images_missing;
+            return;
+        }
+        const auto dest = rect_of(c.destination[0], c.destination[1], c.destination[2], c.destination[3]);
+        if (!dest)
+            return skip();
+        QRectF source = image->rect();
+        QRectF target = dest->normalized();
+        if (c.source) {
+            const auto wanted = rect_of((*c.source)[0], (*c.source)[1], (*c.source)[2], (*c.source)[3]);
+            if (!wanted)
+                return skip();
+            const QRectF asked = wanted->normalized();
+            source = asked & QRectF(image->rect());
+            if (source.isEmpty() || asked.isEmpty())
+                return;
+            // A source rectangle reaching past the image is cut, and the destination in proportion.
+            const double sx = target.width() / asked.width();
+            const double sy = target.height() / asked.height();
+            target = QRectF(target.left() + (source.left() - asked.left()) * sx,
+                            target.top() + (source.top() - asked.top()) * sy, source.width() * sx, source.height() * sy);
+        }
+        if (target.isEmpty())
+            return;
+        paint(target, [&](QPainter& p) { p.drawImage(target, *image, source); });
+    }
+
+    // Text.
+    void apply(const command::SetFont& c) { m_state.font = to_qfont(c.font); }
+    void apply(const command::SetTextAlign& c) { m_state.align = c.align; }
+    void apply(const command::SetTextBaseline& c) { m_state.baseline = c.baseline; }
+    void apply(const command::FillText& c) { draw_text(c.text, c.x, c.y, c.max_width, false); }
+    void apply(const command::StrokeText& c) { draw_text(c.text, c.x, c.y, c.max_width, true); }
+
+    void draw_text(const std::string& utf8, const Number& nx, const Number& ny, const std::optional<Number>& max,
+                   bool stroked) {
+        const float x = nx.value(), y = ny.value();
+        const float max_width = max ? max->value() : 0.0F;
+        if (!finite({x, y}) || (max && !(max_width > 0.0F)))
+            return skip();
+        const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        if (text.isEmpty())
+            return;
+        const QFontMetricsF metrics(m_state.font, m_painter.device());
+        const double width = metrics.horizontalAdvance(text);
+        const double ascent = metrics.ascent();
+        const double descent = metrics.descent();
+        double left = x;
+        switch (m_state.align) {
+        case TextAlign::start:
+        case TextAlign::left:
+            break;
+        case TextAlign::end:
+        case TextAlign::right:
+            left = x - width;
+            break;
+        case TextAlign::center:
+            left = x - width / 2;
+            break;
+        }
+        double baseline = y;
+        switch (m_state.baseline) {
+        case TextBaseline::alphabetic:
+            break;
+        case TextBaseline::top:
+            baseline = y + ascent;
+            break;
+        case TextBaseline::hanging:
+            baseline = y + ascent * 0.8;  // the hanging baseline of Latin fonts sits near 80 % of the ascent
+            break;
+        case TextBaseline::middle:
+            baseline = y + (ascent - descent) / 2;
+            break;
+        case TextBaseline::ideographic:
+        case TextBaseline::bottom:
+            baseline = y - descent;
+            break;
+        }
+        m_painter.save();
+        // Too wide for the maximum: condensed horizontally about the anchor, as browsers do.
+        if (max && width > max_width) {
+            m_painter.translate(x, 0);
+            m_painter.scale(max_width / width, 1.0);
+            m_painter.translate(-x, 0);
+        }
+        const QRectF bounds(left, baseline - ascent, width, ascent + descent);
+        if (stroked) {
+            QPainterPath path;
+            path.addText(QPointF(left, baseline), m_state.font, text);
+            stroke_path(path);
+        } else {
+            const QBrush brush = to_qbrush(m_state.fill);
+            const QFont font = m_state.font;
+            paint(bounds, [&](QPainter& p) {
+                p.setFont(font);
+                p.setPen(QPen(brush, 0));
+                p.drawText(QPointF(left, baseline), text);
+            });
+        }
+        m_painter.restore();
+    }
+
+    // Shared steps.
+    void stroke_path(const QPainterPath& path) {
+        const QPen pen = current_pen();
+        QRectF bounds = path.boundingRect();
+        if (m_state.shadow.is_visible()) {
+            QPainterPathStroker stroker(pen);
+            bounds = stroker.createStroke(path).boundingRect();
+        }
+        paint(bounds, [&](QPainter& p) { p.strokePath(path, pen); });
+    }
+
+    QPen current_pen() const {
+        QPen pen(to_qbrush(m_state.stroke), m_state.line_width);
+        pen.setCapStyle(m_state.cap == LineCap::round    ? Qt::RoundCap
+                        : m_state.cap == LineCap::square ? Qt::SquareCap
+                                                         : Qt::FlatCap);
+        pen.setJoinStyle(m_state.join == LineJoin::round   ? Qt::RoundJoin
+                         : m_state.join == LineJoin::bevel ? Qt::BevelJoin
+                                                           : Qt::MiterJoin);
+        pen.setMiterLimit(QT_MITER_LIMIT);
+        return pen;
+    }
+
+    // Draws with the global alpha and compositing, the shadow first when there is one.
+    template <class Draw>
+    void paint(const QRectF& user_bounds, Draw&& draw) {
+        m_painter.setOpacity(m_state.global_alpha);
+        m_painter.setCompositionMode(m_state.composite == CompositeOperation::lighter ? QPainter::CompositionMode_Plus
+                                                                                       : QPainter::CompositionMode_SourceOver);
+        if (m_state.shadow.is_visible())
+            paint_shadow(m_painter, m_state.shadow, user_bounds, draw);
+        draw(m_painter);
+    }
+
+    std::optional<QRectF> rect_of(const Number& x, const Number& y, const Number& w, const Number& h) const {
+        const float values[] = {x.value(), y.value(), w.value(), h.value()};
+        for (const float v : values)
+            if (!std::isfinite(v))
+                return std::nullopt;
+        auto clamp = [](float v) { return std::clamp(v, -MAX_COORDINATE, MAX_COORDINATE); };
+        // A negative width or height counts from the other side, as the canvas draws it.
+        return QRectF(clamp(values[0]), clamp(values[1]), clamp(values[2]), clamp(values[3])).normalized();
+    }
+
+    void skip() { ++m_report.skipped; }
+
+    QPainter& m_painter;
+    ImageCache* m_images;
+    DrawState m_state;
+    std::vector<DrawState> m_stack;
+    std::size_t m_ignored_saves = 0;
+    QPainterPath m_path;
+    PathBuilder m_builder;
+    std::unordered_map<const Path2D*, QPainterPath> m_shared_paths;
+    ReplayReport m_report;
+};
+
+}  // namespace
+
+ReplayReport replay(const Drawing& drawing, QPainter& painter, ImageCache* images) {
+    Replayer replayer(painter, images);
+    return replayer.run(drawing);
+}
+
+}  // namespace framework::ui::canvas

@@ -1,0 +1,33 @@
+#pragma once
+// Shadows: QPainter has none, so a shadowed shape is drawn a second time into an offscreen image in
+// device pixels, turned into the shadow colour (keeping the shape's coverage), blurred with a
+// deviation of blur / 2, and composited at the shadow offset under the painter's clip, opacity and
+// composition mode, before the shape itself is drawn. Offsets and blur are in canvas units and do not
+// follow the transform, as in the HTML canvas.
+// Engine thread (painting).
+
+#include <functional>
+
+#include <QColor>
+#include <QRectF>
+
+class QPainter;
+
+namespace framework::ui::canvas {
+
+struct ShadowStyle {
+    QColor colour;
+    float blur = 0;
+    float offset_x = 0;
+    float offset_y = 0;
+
+    // A shadow shows only with some colour and either a blur or an offset.
+    bool is_visible() const { return colour.alpha() > 0 && (blur > 0 || offset_x != 0 || offset_y != 0); }
+};
+
+// Paints the shadow of what draw paints; user_bounds bounds it in the painter's current coordinates.
+// draw gets a painter already transformed like `painter` and must set its own pen and brush.
+void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& user_bounds,
+                  const std::function<void(QPainter&)>& draw);
+
+}  // namespace framework::ui::canvas

@@ -1,0 +1,45 @@
+#pragma once
+// Helpers of the canvas tests: render a recorded drawing into an image, read a pixel, compare a text
+// with a file under expected/ (TOLVEX_UPDATE_EXPECTED=1 rewrites the file instead), and the test scene
+// that the dump test and the picture test share.
+// Test thread (the engine thread), with the offscreen Qt application of the test main.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <QColor>
+#include <QImage>
+
+#include "framework/ui/canvas/canvas2d.h"
+#include "framework/ui/canvas/image_cache.h"
+
+namespace framework::ui::canvas::testing_support {
+
+// Records with draw and replays into a w × h image (scale device pixels per unit) over background.
+QImage render(int w, int h, const std::function<void(Canvas2D&)>& draw, double scale = 1.0,
+              QColor background = Qt::transparent, ImageCache* images = nullptr);
+
+// The straight-alpha colour at device pixel (x, y).
+QColor pixel(const QImage& image, int x, int y);
+
+// True when each channel is within tolerance.
+bool near(QColor actual, QColor expected, int tolerance);
+std::string text_of(QColor colour);
+
+// Compares actual with tests/framework/ui/canvas/expected/<name>; with TOLVEX_UPDATE_EXPECTED=1 writes
+// it. Returns the difference as a message, empty when equal.
+std::string compare_with_expected(const std::string& name, const std::string& actual);
+
+// The folder of this test in the build tree, for pictures a person looks at.
+std::filesystem::path build_output_folder();
+
+// A 480 × 320 scene with every kind of command: gradients of the three kinds, a blurred shadow, arcs in
+// both directions, an even-odd ring, additive glows, clipping, transforms, a live offset, an image and
+// text. pan is the live horizontal offset of the badge row.
+void record_test_scene(Canvas2D& canvas, const Number& pan);
+inline constexpr const char* TEST_SCENE_IMAGE = "/srv/art/cover.png";
+// The image the scene's loader delivers: a 64 × 64 checkerboard of two colours.
+QImage test_scene_cover();
+
+}  // namespace framework::ui::canvas::testing_support

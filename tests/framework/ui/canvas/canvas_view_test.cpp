@@ -1,0 +1,179 @@
+// The canvas host: the drawing function runs again only when what it read changes, a live number
+// repaints without running it, images load through the loader once and repaint on arrival, and
+// addresses and oversized images from outside are refused.
+
+#include "framework/ui/canvas/canvas_view.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "canvas_support.h"
+#include "framework/reactive/effect.h"
+#include "framework/reactive/runtime.h"
+#include "framework/reactive/signal.h"
+#include "framework/ui/canvas/canvas2d.h"
+#include "framework/ui/canvas/limits.h"
+
+namespace framework::ui::canvas {
+namespace {
+
+using testing_support::near;
+using testing_support::pixel;
+
+class CanvasHost : public testing::Test {
+protected:
+    reactive::Runtime runtime;
+};
+
+TEST_F(CanvasHost, runs_the_drawing_again_when_a_value_it_read_changes) {
+    auto width = reactive::create_signal(10.0F);
+    auto unrelated = reactive::create_signal(0);
+    const CanvasView view = CanvasView::create([width] {
+        Canvas2D c;
+        c.fill_rect(0, 0, width.get(), 10);
+        return c.finish();
+    });
+    std::vector<std::uint64_t> revisions;
+    reactive::create_effect([&] { revisions.push_back(view.revision()); });
+    EXPECT_EQ(view.draw_count(), 1U);
+    EXPECT_EQ(view.dump(), "fill_rect 0 0 10 10\n");
+    unrelated.set(1);
+    EXPECT_EQ(view.draw_count(), 1U);
+    width.set(30.0F);
+    EXPECT_EQ(view.draw_count(), 2U);
+    EXPECT_EQ(view.dump(), "fill_rect 0 0 30 10\n");
+    EXPECT_EQ(revisions.size(), 2U) << "the new drawing asks for one repaint";
+}
+
+TEST_F(CanvasHost, a_live_number_repaints_without_running_the_drawing_again) {
+    auto pan = reactive::create_signal(0.0F);
+    const CanvasView view = CanvasView::create([pan] {
+        Canvas2D c;
+        c.translate(live_signal("pan", pan), 0);
+        c.fill_rect(0, 0, 10, 10);
+        return c.finish();
+    });
+    int repaints = 0;
+    reactive::create_effect([&] {
+        (void)view.revision();
+        ++repaints;
+    });
+    pan.set(40.0F);
+    EXPECT_EQ(view.draw_count(), 1U);
+    EXPECT_EQ(repaints, 2);
+    const QImage image = view.render(QSize(60, 20));
+    EXPECT_TRUE(near(pixel(image, 45, 5), QColor(0, 0, 0), 0));
+    EXPECT_TRUE(near(pixel(image, 5, 5), QColor(0, 0, 0, 0), 0));
+}
+
+TEST_F(CanvasHost, loads_an_image_once_skips_it_meanwhile_and_repaints_when_it_arrives) {
+    std::vector<std::string> asked;
+    ImageDelivery pending;
+    const CanvasView view = CanvasView::create(
+        [] {
+            Canvas2D c;
+            c.draw_image("https://img.example/cover.png", {0, 0, 8, 8}, {0, 0, 40, 40});
+            return c.finish();
+        },
+        [&](const std::string& address, ImageDelivery deliver) {
+            asked.push_back(address);
+            pending = std::move(deliver);
+        });
+    std::uint64_t revision = 0;
+    reactive::create_effect([&] { revision = view.revision(); });
+    const std::uint64_t before = revision;
+
+    QImage first = view.render(QSize(40, 40));
+    EXPECT_TRUE(near(pixel(first, 20, 20), QColor(0, 0, 0, 0), 0)) << "nothing is drawn in its place meanwhile";
+    view.render(QSize(40, 40));
+    EXPECT_EQ(asked, std::vector<std::string>{"https://img.example/cover.png"}) << "asked for once";
+
+    pending(testing_support::test_scene_cover());
+    EXPECT_GT(revision, before) << "the arrival asks for a repaint";
+    const QImage second = view.render(QSize(40, 40));
+    // The 8 × 8 source is one yellow square of the checkerboard, stretched over the whole destination.
+    EXPECT_TRUE(near(pixel(second, 20, 20), QColor(240, 200, 60), 2)) << testing_support::text_of(pixel(second, 20, 20));
+    EXPECT_TRUE(near(pixel(second, 39, 39), QColor(240, 200, 60), 2));
+}
+
+TEST_F(CanvasHost, an_image_delivered_after_the_canvas_is_gone_is_dropped) {
+    ImageDelivery pending;
+    {
+        const CanvasView view = CanvasView::create(
+            [] {
+                Canvas2D c;
+                c.draw_image("/music/cover.jpg", 0, 0, 10, 10);
+                return c.finish();
+            },
+            [&](const std::string&, ImageDelivery deliver) { pending = std::move(deliver); });
+        view.render(QSize(10, 10));
+    }
+    ASSERT_TRUE(pending);
+    pending(testing_support::test_scene_cover());  // must not touch the freed canvas
+}
+
+struct AddressCase {
+    const char* address;
+    bool loadable;
+};
+
+TEST(ImageAddresses, only_paths_and_web_or_file_addresses_are_loaded) {
+    const AddressCase cases[] = {
+        {"/home/user/Music/cover.jpg", true},
+        {"C:\\Users\\me\\cover.png", true},
+        {"file:///home/user/cover.png", true},
+        {"https://i.example/x.jpg", true},
+        {"HTTP://I.EXAMPLE/X.JPG", true},
+        {"relative/cover.png", false},
+        {"javascript:alert(1)", false},
+        {"data:image/png;base64,AAAA", false},
+        {"ftp://host/cover.png", false},
+        {"https://", false},
+        {"/path/with\nnewline.png", false},
+        {"", false},
+    };
+    for (const AddressCase& c : cases)
+        EXPECT_EQ(is_loadable_image_address(c.address), c.loadable) << c.address;
+    EXPECT_FALSE(is_loadable_image_address("/" + std::string(MAX_IMAGE_ADDRESS_BYTES, 'a')));
+}
+
+TEST(ImageCacheRules, refused_addresses_never_reach_the_loader_and_oversized_images_are_refused) {
+    int asked = 0;
+    ImageDelivery pending;
+    int arrivals = 0;
+    ImageCache cache(
+        [&](const std::string&, ImageDelivery deliver) {
+            ++asked;
+            pending = std::move(deliver);
+        },
+        [&] { ++arrivals; });
+    EXPECT_EQ(cache.find_or_request("javascript:alert(1)"), nullptr);
+    EXPECT_EQ(cache.state("javascript:alert(1)"), ImageState::failed);
+    EXPECT_EQ(asked, 0);
+
+    EXPECT_EQ(cache.find_or_request("/big.png"), nullptr);
+    pending(QImage(MAX_IMAGE_SIDE + 1, 1, QImage::Format_ARGB32_Premultiplied));
+    EXPECT_EQ(cache.state("/big.png"), ImageState::failed);
+    EXPECT_EQ(arrivals, 0);
+    EXPECT_EQ(cache.find_or_request("/big.png"), nullptr);
+    EXPECT_EQ(asked, 1) << "a failed image is not asked for again";
+
+    cache.find_or_request("/broken.png");
+    pending(QImage());
+    EXPECT_EQ(cache.state("/broken.png"), ImageState::failed);
+}
+
+TEST(ImageCacheRules, keeps_at_most_its_cap_of_addresses_forgetting_the_oldest_arrived) {
+    ImageCache cache([](const std::string&, ImageDelivery deliver) { deliver(QImage(1, 1, QImage::Format_ARGB32)); },
+                     [] {});
+    for (std::size_t i = 0; i < MAX_CACHED_IMAGES + 10; ++i)
+        cache.find_or_request("/cover" + std::to_string(i) + ".png");
+    EXPECT_LE(cache.size(), MAX_CACHED_IMAGES);
+    EXPECT_EQ(cache.state("/cover0.png"), ImageState::unknown) << "the oldest was forgotten";
+    EXPECT_NE(cache.find_or_request("/cover" + std::to_string(MAX_CACHED_IMAGES + 9) + ".png"), nullptr);
+}
+
+}  // namespace
+}  // namespace framework::ui::canvas

@@ -1,0 +1,408 @@
+// Replaying drawings onto QPainter, checked pixel by pixel: arc directions, fill rules, shared paths,
+// gradient ends and directions, additive compositing, alpha, clipping, transforms (including points
+// added under different transforms), line caps, rounded rectangles, blurred shadows at two scales and
+// text placement.
+
+#include "framework/ui/canvas/replay.h"
+
+#include <cmath>
+#include <numbers>
+#include <tuple>
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include "canvas_support.h"
+#include "framework/ui/canvas/canvas2d.h"
+
+namespace framework::ui::canvas {
+namespace {
+
+using testing_support::near;
+using testing_support::pixel;
+using testing_support::render;
+using testing_support::text_of;
+
+constexpr float PI = std::numbers::pi_v<float>;
+const QColor RED(255, 0, 0);
+const QColor BLUE(0, 0, 255);
+const QColor CLEAR(0, 0, 0, 0);
+
+#define EXPECT_PIXEL(image, x, y, colour, tolerance)                                                         \
+    EXPECT_TRUE(near(pixel(image, x, y), colour, tolerance))                                                 \
+        << "pixel (" << (x) << ", " << (y) << ") is " << text_of(pixel(image, x, y)) << ", expected " \
+        << text_of(colour)
+
+QImage pie(float start, float end, bool counter_clockwise) {
+    return render(100, 100, [&](Canvas2D& c) {
+        c.set_fill_style(Colour{255, 0, 0, 255});
+        c.begin_path();
+        c.move_to(50, 50);
+        c.arc(50, 50, 40, start, end, counter_clockwise);
+        c.close_path();
+        c.fill();
+    });
+}
+
+TEST(Arcs, go_clockwise_on_screen_from_the_x_axis) {
+    const QImage quarter = pie(0, PI / 2, false);
+    EXPECT_PIXEL(quarter, 70, 70, RED, 0);  // below right: from 3 o'clock down to 6 o'clock
+    EXPECT_PIXEL(quarter, 70, 30, CLEAR, 0);
+    EXPECT_PIXEL(quarter, 30, 70, CLEAR, 0);
+    EXPECT_PIXEL(quarter, 30, 30, CLEAR, 0);
+
+    const QImage upper = pie(-PI / 2, 0, false);
+    EXPECT_PIXEL(upper, 70, 30, RED, 0);
+    EXPECT_PIXEL(upper, 70, 70, CLEAR, 0);
+}
+
+TEST(Arcs, counter_clockwise_takes_the_other_way_round) {
+    const QImage three_quarters = pie(0, PI / 2, true);
+    EXPECT_PIXEL(three_quarters, 70, 30, RED, 0);
+    EXPECT_PIXEL(three_quarters, 30, 30, RED, 0);
+    EXPECT_PIXEL(three_quarters, 30, 70, RED, 0);
+    EXPECT_PIXEL(three_quarters, 70, 70, CLEAR, 0);
+}
+
+TEST(Arcs, a_sweep_of_a_whole_turn_or_more_is_the_full_circle) {
+    for (const auto& [start, end, ccw] : {std::tuple{1.0F, 1.0F + 7.0F, false}, std::tuple{0.0F, -2 * PI, true}}) {
+        const QImage disc = pie(start, end, ccw);
+        for (const auto& [x, y] : {std::pair{70, 70}, std::pair{30, 30}, std::pair{70, 30}, std::pair{30, 70}})
+            EXPECT_PIXEL(disc, x, y, RED, 0);
+    }
+}
+
+TEST(Arcs, a_negative_radius_draws_nothing) {
+    const QImage nothing = render(100, 100, [](Canvas2D& c) {
+        c.begin_path();
+        c.arc(50, 50, -5, 0, 6);
+        c.fill();
+    });
+    EXPECT_PIXEL(nothing, 50, 50, CLEAR, 0);
+}
+
+TEST(FillRules, even_odd_leaves_a_hole_where_non_zero_fills) {
+    auto squares = [](FillRule rule) {
+        return render(100, 100, [rule](Canvas2D& c) {
+            c.begin_path();
+            c.rect(10, 10, 80, 80);
+            c.rect(30, 30, 40, 40);
+            c.fill(rule);
+        });
+    };
+    const QImage even_odd = squares(FillRule::evenodd);
+    EXPECT_PIXEL(even_odd, 50, 50, CLEAR, 0);
+    EXPECT_PIXEL(even_odd, 20, 20, QColor(0, 0, 0), 0);
+    const QImage non_zero = squares(FillRule::nonzero);
+    EXPECT_PIXEL(non_zero, 50, 50, QColor(0, 0, 0), 0);
+}
+
+TEST(SharedPaths, are_reused_under_the_transform_in_force) {
+    Path2D square;
+    square.rect(0, 0, 10, 10);
+    const SharedPath shared = share(square);
+    const QImage image = render(100, 100, [&](Canvas2D& c) {
+        c.set_fill_style(Colour{255, 0, 0, 255});
+        c.fill(shared);
+        c.translate(50, 50);
+        c.fill(shared);
+    });
+    EXPECT_PIXEL(image, 5, 5, RED, 0);
+    EXPECT_PIXEL(image, 55, 55, RED, 0);
+    EXPECT_PIXEL(image, 30, 30, CLEAR, 0);
+}
+
+TEST(Paths, take_each_point_through_the_transform_of_its_moment) {
+    const QImage image = render(100, 100, [](Canvas2D& c) {
+        c.set_fill_style(Colour{255, 0, 0, 255});
+        c.begin_path();
+        c.move_to(10, 10);
+        c.translate(50, 0);
+        c.line_to(10, 10);  // at (60, 10) on screen
+        c.line_to(10, 40);  // at (60, 40)
+        c.translate(-50, 0);
+        c.close_path();
+        c.fill();
+    });
+    EXPECT_PIXEL(image, 50, 15, RED, 0);   // inside the triangle (10,10) (60,10) (60,40)
+    EXPECT_PIXEL(image, 20, 35, CLEAR, 0);
+}
+
+TEST(Gradients, linear_gradients_hit_their_end_colours_and_pad_beyond) {
+    const QImage image = render(100, 20, [](Canvas2D& c) {
+        c.set_fill_style(Gradient::linear(25, 0, 75, 0).add_stop(0, Colour{255, 0, 0, 255}).add_stop(1, Colour{0, 0, 255, 255}));
+        c.fill_rect(0, 0, 100, 20);
+    });
+    EXPECT_PIXEL(image, 5, 10, RED, 0);
+    EXPECT_PIXEL(image, 25, 10, RED, 6);
+    EXPECT_PIXEL(image, 50, 10, QColor(127, 0, 127), 6);
+    EXPECT_PIXEL(image, 74, 10, BLUE, 6);
+    EXPECT_PIXEL(image, 95, 10, BLUE, 0);
+}
+
+TEST(Gradients, radial_gradients_run_from_the_start_circle_to_the_end_circle) {
+    const QImage image = render(100, 100, [](Canvas2D& c) {
+        c.set_fill_style(Gradient::radial(50, 50, 10, 50, 50, 40)
+                             .add_stop(0, Colour{255, 255, 255, 255})
+                             .add_stop(1, Colour{0, 0, 0, 255}));
+        c.fill_rect(0, 0, 100, 100);
+    });
+    EXPECT_PIXEL(image, 50, 50, QColor(255, 255, 255), 0);  // inside the start circle
+    EXPECT_PIXEL(image, 55, 50, QColor(255, 255, 255), 6);
+    EXPECT_PIXEL(image, 75, 50, QColor(127, 127, 127), 8);   // half-way between radii 10 and 40
+    EXPECT_PIXEL(image, 95, 50, QColor(0, 0, 0), 0);
+}
+
+TEST(Gradients, conic_gradients_turn_clockwise_from_their_start_angle) {
+    auto conic = [](float start) {
+        return render(100, 100, [start](Canvas2D& c) {
+            c.set_fill_style(Gradient::conic(start, 50, 50).add_stop(0, Colour{255, 0, 0, 255}).add_stop(1, Colour{0, 0, 255, 255}));
+            c.fill_rect(0, 0, 100, 100);
+        });
+    };
+    const QImage from_x = conic(0);
+    EXPECT_PIXEL(from_x, 90, 52, RED, 12);                   // just clockwise of the start
+    EXPECT_PIXEL(from_x, 90, 48, BLUE, 12);                  // just before it, a whole turn on
+    EXPECT_PIXEL(from_x, 50, 90, QColor(191, 0, 64), 8);     // a quarter turn: straight down
+    EXPECT_PIXEL(from_x, 10, 50, QColor(127, 0, 127), 8);    // half a turn
+    const QImage from_down = conic(PI / 2);
+    EXPECT_PIXEL(from_down, 48, 90, RED, 12);
+    EXPECT_PIXEL(from_down, 52, 90, BLUE, 12);
+}
+
+TEST(Compositing, lighter_adds_colours_and_saturates) {
+    const QImage image = render(60, 20, [](Canvas2D& c) {
+        c.set_fill_style(Colour{100, 0, 0, 255});
+        c.fill_rect(0, 0, 20, 20);
+        c.set_fill_style(Colour{200, 0, 0, 255});
+        c.fill_rect(40, 0, 20, 20);
+        c.set_composite_operation(CompositeOperation::lighter);
+        c.set_fill_style(Colour{0, 100, 0, 255});
+        c.fill_rect(10, 0, 20, 10);
+        c.set_fill_style(Colour{100, 0, 0, 255});
+        c.fill_rect(40, 10, 20, 10);
+    });
+    EXPECT_PIXEL(image, 15, 5, QColor(100, 100, 0), 0);  // red + green
+    EXPECT_PIXEL(image, 25, 5, QColor(0, 100, 0), 0);    // green over nothing
+    EXPECT_PIXEL(image, 15, 15, QColor(100, 0, 0), 0);   // untouched
+    EXPECT_PIXEL(image, 50, 15, QColor(255, 0, 0), 0);   // 200 + 100 saturates
+}
+
+TEST(Compositing, global_alpha_scales_what_is_drawn_and_save_restore_brings_it_back) {
+    const QImage image = render(40, 20, [](Canvas2D& c) {
+        c.save();
+        c.set_global_alpha(0.5F);
+        c.set_fill_style(Colour{0, 0, 0, 255});
+        c.fill_rect(0, 0, 20, 20);
+        c.restore();
+        c.set_fill_style(Colour{0, 0, 0, 255});
+        c.fill_rect(20, 0, 20, 20);
+        c.set_global_alpha(7);  // out of range: ignored
+    }, 1.0, Qt::white);
+    EXPECT_PIXEL(image, 10, 10, QColor(127, 127, 127), 2);
+    EXPECT_PIXEL(image, 30, 10, QColor(0, 0, 0), 0);
+}
+
+TEST(Clipping, limits_drawing_until_the_state_is_restored) {
+    const QImage image = render(100, 100, [](Canvas2D& c) {
+        c.save();
+        c.begin_path();
+        c.rect(20, 20, 20, 20);
+        c.clip();
+        c.set_fill_style(Colour{255, 0, 0, 255});
+        c.fill_rect(0, 0, 100, 100);
+        c.restore();
+        c.set_fill_style(Colour{0, 0, 255, 255});
+        c.fill_rect(60, 60, 20, 20);
+    });
+    EXPECT_PIXEL(image, 30, 30, RED, 0);
+    EXPECT_PIXEL(image, 10, 10, CLEAR, 0);
+    EXPECT_PIXEL(image, 50, 30, CLEAR, 0);
+    EXPECT_PIXEL(image, 70, 70, BLUE, 0);
+}
+
+TEST(Transforms, rotate_clockwise_in_radians_about_the_translated_origin) {
+    const QImage image = render(100, 100, [](Canvas2D& c) {
+        c.translate(50, 50);
+        c.rotate(PI / 2);
+        c.fill_rect(0, 0, 20, 6);  // turned a quarter clockwise: it now points down, to the left of x = 50
+    });
+    EXPECT_PIXEL(image, 47, 60, QColor(0, 0, 0), 0);
+    EXPECT_PIXEL(image, 60, 47, CLEAR, 0);
+}
+
+TEST(Lines, caps_extend_past_the_end_only_when_round_or_square) {
+    auto line = [](LineCap cap) {
+        return render(100, 100, [cap](Canvas2D& c) {
+            c.set_line_width(10);
+            c.set_line_cap(cap);
+            c.begin_path();
+            c.move_to(20, 50);
+            c.line_to(80, 50);
+            c.stroke();
+        });
+    };
+    EXPECT_PIXEL(line(LineCap::butt), 17, 50, CLEAR, 0);
+    EXPECT_PIXEL(line(LineCap::round), 17, 50, QColor(0, 0, 0), 0);
+    EXPECT_PIXEL(line(LineCap::round), 15, 45, CLEAR, 40);  // a round cap misses the corner
+    EXPECT_PIXEL(line(LineCap::square), 15, 45, QColor(0, 0, 0), 0);
+}
+
+TEST(Lines, rounded_rectangles_cut_their_corners) {
+    const QImage image = render(100, 100, [](Canvas2D& c) {
+        c.begin_path();
+        c.round_rect(10, 10, 80, 80, {20, 0, 20, 0});
+        c.fill();
+    });
+    EXPECT_PIXEL(image, 12, 12, CLEAR, 0);              // top-left rounded
+    EXPECT_PIXEL(image, 88, 12, QColor(0, 0, 0), 0);    // top-right square
+    EXPECT_PIXEL(image, 88, 88, CLEAR, 0);              // bottom-right rounded
+    EXPECT_PIXEL(image, 50, 50, QColor(0, 0, 0), 0);
+}
+
+TEST(Shadows, a_blur_spreads_the_shadow_beyond_the_shape_and_fades_out) {
+    const QImage image = render(100, 100, [](Canvas2D& c) {
+        c.set_shadow_colour(Colour{0, 0, 0, 255});
+        c.set_shadow_blur(10);
+        c.set_fill_style(Colour{255, 255, 255, 255});
+        c.fill_rect(40, 40, 20, 20);
+    });
+    EXPECT_PIXEL(image, 50, 50, QColor(255, 255, 255), 0) << "the shape is drawn over its shadow";
+    const int near_edge = pixel(image, 37, 50).alpha();
+    const int further = pixel(image, 32, 50).alpha();
+    EXPECT_GT(near_edge, 40);
+    EXPECT_LT(near_edge, 230);
+    EXPECT_GT(near_edge, further);
+    EXPECT_GT(further, 0);
+    EXPECT_LT(pixel(image, 18, 50).alpha(), 3) << "more than four deviations away";
+    EXPECT_NEAR(pixel(image, 37, 50).alpha(), pixel(image, 62, 50).alpha(), 3) << "symmetric";
+}
+
+TEST(Shadows, an_offset_moves_the_shadow_in_canvas_units_at_any_scale) {
+    for (const double scale : {1.0, 2.0}) {
+        const QImage image = render(100, 100, [](Canvas2D& c) {
+            c.translate(10, 0);
+            c.scale(2, 2);  // the offset does not follow the transform
+            c.set_shadow_colour(Colour{0, 0, 255, 255});
+            c.set_shadow_offset(10, 10);
+            c.set_fill_style(Colour{255, 0, 0, 255});
+            c.fill_rect(15, 20, 10, 10);  // on screen: (40, 40) to (60, 60)
+        }, scale);
+        auto at = [&](int x, int y) { return pixel(image, static_cast<int>(x * scale), static_cast<int>(y * scale)); };
+        EXPECT_TRUE(near(at(50, 50), RED, 0)) << scale;
+        EXPECT_TRUE(near(at(65, 65), BLUE, 0)) << scale << " " << text_of(at(65, 65));
+        EXPECT_TRUE(near(at(45, 65), CLEAR, 0)) << scale;
+        EXPECT_TRUE(near(at(75, 75), CLEAR, 0)) << scale;
+    }
+}
+
+TEST(Shadows, apply_to_strokes_and_text_and_follow_the_clip) {
+    const QImage image = render(100, 100, [](Canvas2D& c) {
+        c.begin_path();
+        c.rect(0, 0, 100, 60);
+        c.clip();
+        c.set_shadow_colour(Colour{0, 0, 0, 255});
+        c.set_shadow_offset(0, 20);
+        c.set_stroke_style(Colour{255, 0, 0, 255});
+        c.set_line_width(4);
+        c.begin_path();
+        c.move_to(10, 20);
+        c.line_to(90, 20);
+        c.stroke();
+        c.begin_path();
+        c.move_to(10, 50);
+        c.line_to(90, 50);
+        c.stroke();
+    });
+    EXPECT_PIXEL(image, 50, 40, QColor(0, 0, 0), 0);  // the first line's shadow
+    EXPECT_PIXEL(image, 50, 70, CLEAR, 0);            // the second one's falls outside the clip
+}
+
+// The ink box of what was drawn (alpha above half), as left, top, right, bottom.
+QRect ink(const QImage& image) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (pixel(image, x, y).alpha() > 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+TEST(Text, is_placed_by_its_alignment_and_baseline) {
+    const QImage centred = render(200, 100, [](Canvas2D& c) {
+        c.set_font("600 20px system-ui");
+        c.set_text_align(TextAlign::center);
+        c.set_text_baseline(TextBaseline::middle);
+        c.fill_text("HHHH", 100, 50);
+    });
+    const QRect box = ink(centred);
+    ASSERT_TRUE(box.isValid());
+    EXPECT_NEAR(box.center().x(), 100, 2);
+    EXPECT_NEAR(box.center().y(), 50, 3);
+    EXPECT_GT(box.height(), 10) << "a 20 px font";
+
+    const QImage right_top = render(200, 100, [](Canvas2D& c) {
+        c.set_font("20px system-ui");
+        c.set_text_align(TextAlign::right);
+        c.set_text_baseline(TextBaseline::top);
+        c.fill_text("HHHH", 150, 30);
+    });
+    const QRect rt = ink(right_top);
+    EXPECT_NEAR(rt.right(), 150, 3);
+    EXPECT_GE(rt.top(), 30);
+    EXPECT_LT(rt.top(), 40);
+}
+
+TEST(Text, a_maximum_width_condenses_it_and_a_zero_one_draws_nothing) {
+    const QImage condensed = render(200, 100, [](Canvas2D& c) {
+        c.set_font("20px system-ui");
+        c.fill_text("HHHHHHHHHH", 10, 50, 40);
+    });
+    const QRect box = ink(condensed);
+    EXPECT_GE(box.left(), 9);
+    EXPECT_LE(box.right(), 51);
+    const QImage none = render(200, 100, [](Canvas2D& c) {
+        c.set_font("20px system-ui");
+        c.fill_text("HHHH", 10, 50, 0);
+    });
+    EXPECT_FALSE(ink(none).isValid());
+}
+
+TEST(Replay, skips_commands_with_arguments_that_are_not_finite) {
+    Canvas2D canvas;
+    canvas.fill_rect(NAN, 0, 10, 10);
+    canvas.translate(INFINITY, 0);
+    canvas.set_line_width(-1);
+    canvas.fill_rect(0, 0, 10, 10);
+    const Drawing drawing = canvas.finish();
+    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const ReplayReport report = replay(drawing, painter);
+    painter.end();
+    EXPECT_EQ(report.skipped, 3U);
+    EXPECT_PIXEL(image, 5, 5, QColor(0, 0, 0), 0);
+}
+
+TEST(Replay, ignores_a_restore_without_a_save_and_leaves_the_painter_as_it_found_it) {
+    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(3, 4);
+    Canvas2D canvas;
+    canvas.restore();
+    canvas.save();
+    canvas.translate(100, 100);
+    canvas.save();  // never restored
+    const Drawing drawing = canvas.finish();
+    replay(drawing, painter);
+    EXPECT_EQ(painter.transform(), QTransform::fromTranslate(3, 4));
+}
+
+}  // namespace
+}  // namespace framework::ui::canvas
