@@ -1,0 +1,214 @@
+#include "framework/media/qt_video_element.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <QAudioOutput>
+#include <QCoreApplication>
+#include <QImage>
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include "framework/core/engine_thread.h"
+#include "framework/media/media_backend.h"
+#include "framework/media/video_path.h"
+
+namespace framework::media {
+
+namespace {
+
+constexpr std::chrono::milliseconds MIN_INTERVAL{16};
+constexpr std::chrono::milliseconds MAX_INTERVAL{10'000};
+
+float seconds_of(qint64 ms) { return static_cast<float>(std::max<qint64>(ms, 0)) / 1000.0f; }
+
+}  // namespace
+
+QtVideoElement::QtVideoElement() : m_liveness(std::make_shared<Liveness>(Liveness{this})) {
+    core::require_engine_thread();
+    select_media_backend();
+    m_context = std::make_unique<QObject>();
+    m_sink = std::make_unique<QVideoSink>();
+    m_player = std::make_unique<QMediaPlayer>();
+    if (has_audio_output_device()) {
+        m_audio = std::make_unique<QAudioOutput>();
+        m_audio->setVolume(m_volume);
+        m_player->setAudioOutput(m_audio.get());
+    }
+    m_player->setVideoSink(m_sink.get());
+    m_timer = std::make_unique<QTimer>();
+    m_timer->setInterval(static_cast<int>(DEFAULT_TIME_UPDATE_INTERVAL.count()));
+
+    QObject* context = m_context.get();
+    QObject::connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, context,
+                     [this](QMediaPlayer::MediaStatus status) { on_status(status); });
+    QObject::connect(m_player.get(), &QMediaPlayer::durationChanged, context,
+                     [this](qint64 duration) { on_duration(duration); });
+    QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, context,
+                     [this](QMediaPlayer::Error, const QString& text) {
+                         fail(text.isEmpty() ? std::string(VIDEO_UNPLAYABLE_TEXT) : text.toStdString());
+                     });
+    QObject::connect(m_sink.get(), &QVideoSink::videoFrameChanged, context,
+                     [this](const QVideoFrame& frame) { on_frame(frame); });
+    QObject::connect(m_timer.get(), &QTimer::timeout, context, [this] { on_tick(); });
+}
+
+QtVideoElement::~QtVideoElement() {
+    m_liveness.reset();  // queued deliveries find the element gone
+    m_context.reset();   // every connection goes with it
+    m_timer->stop();
+    m_player->stop();
+}
+
+void QtVideoElement::set_source(std::string path) {
+    core::require_engine_thread();
+    ++m_source_serial;  // what is queued for the previous source is dropped
+    m_timer->stop();
+    m_player->stop();
+    m_has_source = false;
+    m_is_loaded = false;
+    m_has_failed = false;
+    m_header_duration = 0.0f;
+    m_reported_time.reset();
+    auto checked = check_video_path(path);
+    if (!checked) {
+        m_player->setSource(QUrl());
+        fail(checked.error());
+        return;
+    }
+    m_has_source = true;
+    m_header_duration = checked->duration_seconds;
+    m_player->setSource(QUrl::fromLocalFile(QString::fromStdString(checked->path)));
+    if (!m_is_paused)
+        m_player->play();
+    m_timer->start();
+}
+
+void QtVideoElement::set_paused(bool is_paused) {
+    m_is_paused = is_paused;
+    if (!m_has_source || m_has_failed)
+        return;
+    if (is_paused)
+        m_player->pause();
+    else
+        m_player->play();
+}
+
+void QtVideoElement::set_volume(float volume) {
+    m_volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    if (m_audio)
+        m_audio->setVolume(m_volume);
+}
+
+void QtVideoElement::seek(double seconds) {
+    if (!m_has_source || m_has_failed)
+        return;
+    const double ms = std::isfinite(seconds) ? std::max(seconds, 0.0) * 1000.0 : 0.0;
+    m_player->setPosition(static_cast<qint64>(std::min(ms, 9.0e15)));
+    // The next look reports the new position even while paused.
+    m_reported_time.reset();
+}
+
+void QtVideoElement::set_time_update_interval(std::chrono::milliseconds interval) {
+    m_timer->setInterval(static_cast<int>(std::clamp(interval, MIN_INTERVAL, MAX_INTERVAL).count()));
+}
+
+void QtVideoElement::set_event_handler(VideoEventHandler handler) { m_on_event = std::move(handler); }
+
+void QtVideoElement::set_frame_handler(VideoFrameHandler handler) { m_on_frame = std::move(handler); }
+
+void QtVideoElement::on_status(QMediaPlayer::MediaStatus status) {
+    switch (status) {
+    case QMediaPlayer::LoadedMedia:
+        // Some files tell their duration only a little later; durationChanged then reports.
+        if (m_player->duration() > 0)
+            report_loaded();
+        break;
+    case QMediaPlayer::BufferedMedia: report_loaded(); break;
+    case QMediaPlayer::EndOfMedia:
+        report_loaded();
+        report_time(true, Moment::end);
+        deliver(VideoEvent::ended());
+        break;
+    case QMediaPlayer::InvalidMedia: fail(VIDEO_UNPLAYABLE_TEXT); break;
+    default: break;
+    }
+}
+
+void QtVideoElement::on_duration(qint64 duration_ms) {
+    if (duration_ms > 0 && m_player->mediaStatus() != QMediaPlayer::LoadingMedia)
+        report_loaded();
+}
+
+float QtVideoElement::duration_seconds() const {
+    // Qt's own figure when it has one; for containers it does not read (WebM), the header's.
+    const float reported = seconds_of(m_player->duration());
+    return reported > 0.0f ? reported : m_header_duration;
+}
+
+void QtVideoElement::on_frame(const QVideoFrame& frame) {
+    if (!m_on_frame || !frame.isValid())
+        return;
+    const QImage image = frame.toImage();
+    if (!image.isNull())
+        m_on_frame(image);
+}
+
+void QtVideoElement::on_tick() {
+    if (!m_is_loaded || m_has_failed)
+        return;
+    const bool is_playing = m_player->playbackState() == QMediaPlayer::PlayingState;
+    report_time(!is_playing, Moment::now);
+}
+
+void QtVideoElement::report_loaded() {
+    if (m_is_loaded || m_has_failed || !m_has_source)
+        return;
+    m_is_loaded = true;
+    deliver(VideoEvent::loaded(duration_seconds()));
+}
+
+void QtVideoElement::report_time(bool only_when_changed, Moment moment) {
+    const float duration = duration_seconds();
+    float position = seconds_of(m_player->position());
+    // At the end the media stands at its length (some containers report 0 there).
+    if (duration > 0.0f && (moment == Moment::end || position > duration))
+        position = duration;
+    const std::pair<float, float> time{position, duration};
+    if (only_when_changed && m_reported_time == time)
+        return;
+    m_reported_time = time;
+    deliver(VideoEvent::time_update(time.first, time.second));
+}
+
+void QtVideoElement::fail(std::string message) {
+    if (m_has_failed)
+        return;
+    m_has_failed = true;
+    m_timer->stop();
+    deliver(VideoEvent::error(std::move(message)));
+}
+
+void QtVideoElement::deliver(VideoEvent event) {
+    // A later turn: the handler may drop this element, which must not happen inside Qt's signal. The
+    // call is queued on the application, not on an object of ours, because the handler may delete
+    // that object while the call runs; the liveness token tells whether the element is still there.
+    std::weak_ptr<Liveness> weak = m_liveness;
+    const std::uint64_t serial = m_source_serial;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak = std::move(weak), serial, event = std::move(event)] {
+            const auto alive = weak.lock();
+            if (!alive || alive->element->m_source_serial != serial || !alive->element->m_on_event)
+                return;
+            const VideoEventHandler handler = alive->element->m_on_event;  // the element may go inside
+            handler(event);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace framework::media

@@ -1,0 +1,82 @@
+#pragma once
+// QtVideoElement: the VideoElement on Qt Multimedia: a QMediaPlayer with a QVideoSink whose frames
+// become images for the frame handler, and a QAudioOutput when the system has an audio device. The
+// source is checked with check_video_path first. Its media events are delivered on a later turn of
+// the event loop (never from inside Qt's signal; those of an earlier source are dropped): one `loaded`
+// and at most one `error` per source, time updates on a timer of the time-update interval while the
+// media plays, and one after a seek.
+// Engine thread (Qt's main thread) only.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QMediaPlayer>
+
+#include "framework/media/video_element.h"
+
+class QAudioOutput;
+class QObject;
+class QTimer;
+class QVideoFrame;
+class QVideoSink;
+
+namespace framework::media {
+
+inline constexpr const char* VIDEO_UNPLAYABLE_TEXT = "the video cannot be played";
+
+class QtVideoElement final : public VideoElement {
+public:
+    QtVideoElement();
+    ~QtVideoElement() override;
+
+    void set_source(std::string path) override;
+    void set_paused(bool is_paused) override;
+    void set_volume(float volume) override;
+    void seek(double seconds) override;
+    void set_time_update_interval(std::chrono::milliseconds interval) override;
+    void set_event_handler(VideoEventHandler handler) override;
+    void set_frame_handler(VideoFrameHandler handler) override;
+
+    bool is_paused() const { return m_is_paused; }
+    bool has_audio_output() const { return m_audio != nullptr; }
+
+private:
+    void on_status(QMediaPlayer::MediaStatus status);
+    void on_duration(qint64 duration_ms);
+    void on_frame(const QVideoFrame& frame);
+    void on_tick();
+    void report_loaded();
+    enum class Moment { now, end };
+    void report_time(bool only_when_changed, Moment moment);
+    float duration_seconds() const;
+    void fail(std::string message);
+    void deliver(VideoEvent event);
+
+    struct Liveness {
+        QtVideoElement* element;
+    };
+    std::shared_ptr<Liveness> m_liveness;
+    std::uint64_t m_source_serial = 0;
+    // The context of every connection and queued delivery: dropped first, so that nothing of ours
+    // runs while the player is torn down.
+    std::unique_ptr<QObject> m_context;
+    std::unique_ptr<QVideoSink> m_sink;
+    std::unique_ptr<QAudioOutput> m_audio;
+    std::unique_ptr<QMediaPlayer> m_player;
+    std::unique_ptr<QTimer> m_timer;
+
+    VideoEventHandler m_on_event;
+    VideoFrameHandler m_on_frame;
+    bool m_is_paused = false;
+    float m_volume = 1.0f;
+    bool m_has_source = false;
+    bool m_is_loaded = false;
+    bool m_has_failed = false;
+    float m_header_duration = 0.0f;
+    std::optional<std::pair<float, float>> m_reported_time;
+};
+
+}  // namespace framework::media
