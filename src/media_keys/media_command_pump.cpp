@@ -1,0 +1,93 @@
+#include "media_keys/media_command_pump.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "framework/desktop/media_command_queue.h"
+#include "framework/tasks/interval.h"
+#include "player/mod/player_actions.h"
+#include "player/mod/player_store.h"
+
+namespace tolvex::media_keys {
+
+using framework::desktop::MediaCommand;
+using framework::desktop::MediaCommandKind;
+
+namespace {
+
+std::function<void()>& show_window() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+framework::tasks::Task<void> pump() {
+    framework::tasks::Interval ticker(PUMP_PERIOD);
+    for (;;) {
+        co_await ticker.tick();
+        drain_media_commands();
+    }
+}
+
+}  // namespace
+
+namespace {
+std::uint64_t whole_ms(double ms) {
+    if (!(ms > 0.0))
+        return 0;
+    if (ms >= 18446744073709551616.0)
+        return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(ms);
+}
+}  // namespace
+
+std::uint64_t seek_seconds_to_ms(double seconds) { return whole_ms(seconds * 1000.0); }
+
+void set_show_window_hook(std::function<void()> show) { show_window() = std::move(show); }
+
+void apply_media_command(const MediaCommand& command) {
+    switch (command.kind) {
+    case MediaCommandKind::play:
+        player::play();
+        break;
+    case MediaCommandKind::pause:
+        player::pause();
+        break;
+    case MediaCommandKind::toggle:
+        player::toggle_play();
+        break;
+    case MediaCommandKind::next:
+        player::next_track(false);
+        break;
+    case MediaCommandKind::previous:
+        player::previous_track();
+        break;
+    case MediaCommandKind::stop:
+        player::stop_playback();
+        break;
+    case MediaCommandKind::seek_to:
+        player::seek_to(seek_seconds_to_ms(command.value));
+        break;
+    case MediaCommandKind::seek_by: {
+        // An offset from where the player stands; going back past the start lands on 0.
+        const double from_ms = static_cast<double>(player::use_player().position_ms.get_untracked());
+        const double offset_s = std::isfinite(command.value) ? command.value : 0.0;
+        player::seek_to(whole_ms(from_ms + offset_s * 1000.0));
+        break;
+    }
+    case MediaCommandKind::raise:
+        if (show_window())
+            show_window()();
+        break;
+    }
+}
+
+void drain_media_commands() {
+    // Taken out under the queue's lock, applied after it is released.
+    for (const MediaCommand& command : framework::desktop::media_command_queue().drain())
+        apply_media_command(command);
+}
+
+framework::tasks::TaskHandle start_media_command_pump() { return framework::tasks::spawn_local(pump()); }
+
+}  // namespace tolvex::media_keys

@@ -1,0 +1,60 @@
+#include "media_keys/now_playing_wiring.h"
+
+#include <cmath>
+#include <utility>
+
+#include "framework/tasks/clock.h"
+#include "player/mod/player_readers.h"
+#include "player/mod/player_store.h"
+
+namespace tolvex::media_keys {
+
+namespace reactive = framework::reactive;
+using framework::desktop::NowPlaying;
+using player::PlaybackStatus;
+
+NowPlaying now_playing_record(PlaybackStatus status, const std::optional<Track>& track,
+                              std::optional<std::uint64_t> duration_ms) {
+    NowPlaying record;
+    if (track) {
+        record.title = track->title;
+        record.artist = track->artist;
+        record.album = track->album;
+    }
+    record.duration = duration_ms ? static_cast<double>(*duration_ms) / 1000.0 : 0.0;
+    record.position = 0;
+    record.playing = status == PlaybackStatus::playing;
+    record.stopped = status == PlaybackStatus::stopped || !track;
+    return record;
+}
+
+bool position_drifted(const PositionSample& before, std::uint64_t p, double now_ms, PlaybackStatus status) {
+    double expected = static_cast<double>(before.position_ms);
+    if (status == PlaybackStatus::playing)
+        expected += now_ms - before.at_ms;
+    return std::abs(static_cast<double>(p) - expected) > DRIFT_LIMIT_MS;
+}
+
+MediaControlsWiring create_media_controls_wiring(std::shared_ptr<framework::desktop::MediaControls> controls) {
+    const player::Player& p = player::use_player();
+    MediaControlsWiring wiring;
+    wiring.now_playing = reactive::create_memo([p] {
+        return now_playing_record(p.status.get(), player::current_track(), p.duration_ms.get());
+    });
+    const auto memo = wiring.now_playing;
+    wiring.publish_now_playing = reactive::create_effect([memo, p, controls] {
+        controls->publish(memo.get(), p.position_ms.get_untracked());
+    });
+    wiring.last_sample = reactive::create_cell(PositionSample{});
+    const auto sample = wiring.last_sample;
+    wiring.resync_media_position = reactive::create_effect([memo, p, sample, controls] {
+        const std::uint64_t position = p.position_ms.get();
+        const double now = framework::tasks::clock().framework_ms();
+        const PositionSample before = sample.replace(PositionSample{position, now});
+        if (position_drifted(before, position, now, p.status.get_untracked()))
+            controls->publish(memo.get_untracked(), position);
+    });
+    return wiring;
+}
+
+}  // namespace tolvex::media_keys

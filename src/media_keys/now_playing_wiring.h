@@ -1,0 +1,53 @@
+#pragma once
+// The system's media controls follow the player: a memo of the now-playing record (title, artist, album,
+// duration, playing, stopped), an effect that hands it over with the position whenever it changes, and
+// an effect that hands it over again whenever the position jumps away from where steady playback would
+// have put it (by more than 1.5 s: a seek, a restart), so the controls' own clock stays right without a
+// publish on every position report.
+// Engine thread only; the root makes the wiring right after the player store and it lives as long.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "framework/desktop/media_controls.h"
+#include "framework/desktop/now_playing.h"
+#include "framework/reactive/cell.h"
+#include "framework/reactive/effect.h"
+#include "framework/reactive/memo.h"
+#include "persist/track.h"
+#include "player/mod/player_types.h"
+
+namespace tolvex::media_keys {
+
+inline constexpr double DRIFT_LIMIT_MS = 1500;
+
+// The last position the drift check saw, with the framework clock's milliseconds when it saw it.
+struct PositionSample {
+    std::uint64_t position_ms = 0;
+    double at_ms = 0;
+
+    bool operator==(const PositionSample&) const = default;
+};
+
+// The record for the player's state; the position in it is 0 (the position travels beside it).
+[[nodiscard]] framework::desktop::NowPlaying now_playing_record(player::PlaybackStatus status,
+                                                                const std::optional<Track>& track,
+                                                                std::optional<std::uint64_t> duration_ms);
+
+// Whether position `p` at `now_ms` is more than 1.5 s away from where `before` and the clock put it
+// (advancing only while playing).
+[[nodiscard]] bool position_drifted(const PositionSample& before, std::uint64_t p, double now_ms,
+                                    player::PlaybackStatus status);
+
+struct MediaControlsWiring {
+    framework::reactive::Memo<framework::desktop::NowPlaying> now_playing;
+    framework::reactive::Effect publish_now_playing;
+    framework::reactive::Cell<PositionSample> last_sample;
+    framework::reactive::Effect resync_media_position;
+};
+
+// Makes the memo and the two effects (and the sample cell, at (0, 0)) under the current owner.
+MediaControlsWiring create_media_controls_wiring(std::shared_ptr<framework::desktop::MediaControls> controls);
+
+}  // namespace tolvex::media_keys

@@ -1,0 +1,47 @@
+#pragma once
+// The player command queue: the transport requests (pause, play, seek, volume) on their way from the
+// player actions and the settings' volume writer to the one running playback session. Commands are taken
+// oldest first. A command of the same kind as the last one queued replaces it, so a dragged seek bar or
+// volume slider leaves only its latest value; a seek queued before a pause stays where it is. When the
+// session finds the queue empty it leaves its waker, which the next command wakes (once).
+// Engine thread only, one queue per thread; using it re-entrantly stops the program.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "framework/tasks/wake.h"
+
+namespace tolvex::player {
+
+enum class PlayerCommandKind : std::uint32_t { pause = 0, play = 1, seek = 2, volume = 3 };
+
+struct PlayerCommand {
+    PlayerCommandKind kind = PlayerCommandKind::pause;
+    std::uint64_t position_ms = 0;  // seek
+    float level = 0.0f;             // volume, 0 to 1
+
+    static PlayerCommand pause() { return {PlayerCommandKind::pause, 0, 0.0f}; }
+    static PlayerCommand play() { return {PlayerCommandKind::play, 0, 0.0f}; }
+    static PlayerCommand seek(std::uint64_t position_ms) { return {PlayerCommandKind::seek, position_ms, 0.0f}; }
+    static PlayerCommand volume(float level) { return {PlayerCommandKind::volume, 0, level}; }
+
+    bool operator==(const PlayerCommand&) const = default;
+};
+
+// "pause", "play", "seek 1500", "volume 0.5": for logs and tests.
+std::string describe(const PlayerCommand& command);
+
+// Adds the command (or replaces the last one of the same kind) and wakes the waiting session.
+void send_player_command(PlayerCommand command);
+
+// The session's side: the oldest command, or none; with none, `waker` is kept (replacing an earlier
+// one) and woken by the next command.
+[[nodiscard]] std::optional<PlayerCommand> take_player_command(const framework::tasks::Waker& waker);
+
+// Drops every queued command, so a new item never gets those meant for the one before. The waker stays.
+void empty_player_commands();
+
+[[nodiscard]] std::size_t queued_player_command_count();
+
+}  // namespace tolvex::player

@@ -1,0 +1,31 @@
+#pragma once
+// The player's per-thread values that are not reactive: the pending seek (a position to apply once the
+// current item plays) and the pending play (the item and origin to record in the history when it first
+// plays). They exist from their first use on the engine thread, before the store (the root sets the
+// pending seek from the kept position first), until the thread's runtime ends.
+// Engine thread only.
+
+#include <cstdint>
+#include <optional>
+
+#include "persist/track.h"
+
+namespace tolvex::player {
+
+struct PendingPlay {
+    std::optional<Track> track;
+    std::optional<PlayedFrom> origin;
+
+    bool operator==(const PendingPlay&) const = default;
+};
+
+[[nodiscard]] std::optional<std::uint64_t> pending_seek();
+void set_pending_seek(std::optional<std::uint64_t> position_ms);
+// Returns the pending seek and leaves none.
+[[nodiscard]] std::optional<std::uint64_t> take_pending_seek();
+
+[[nodiscard]] const std::optional<PendingPlay>& pending_play();
+void set_pending_play(std::optional<PendingPlay> play);
+[[nodiscard]] std::optional<PendingPlay> take_pending_play();
+
+}  // namespace tolvex::player

@@ -1,0 +1,48 @@
+#pragma once
+// PlaybackRequest and PageState: how the program drives a source that plays its tracks itself (a web
+// source in its hidden web view), and the state that source reports back. Every request ends, with a
+// state, with nothing, or with an error text, so a caller can wait for each reply before the next.
+// Plain values; any thread.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "persist/track.h"
+
+namespace tolvex::plugins {
+
+struct PlaybackRequest {
+    enum class Kind : std::uint8_t { load, pause, play, seek, volume, rate, state };
+
+    Kind kind = Kind::state;
+    Track track;                    // load
+    std::uint64_t position_ms = 0;  // seek
+    float value = 0.0f;             // volume (0 to 1) or rate (1 normal speed)
+
+    static PlaybackRequest load(Track track) { return {Kind::load, std::move(track), 0, 0.0f}; }
+    static PlaybackRequest pause() { return {Kind::pause, {}, 0, 0.0f}; }
+    static PlaybackRequest play() { return {Kind::play, {}, 0, 0.0f}; }
+    static PlaybackRequest seek(std::uint64_t position_ms) { return {Kind::seek, {}, position_ms, 0.0f}; }
+    static PlaybackRequest volume(float volume) { return {Kind::volume, {}, 0, volume}; }
+    static PlaybackRequest rate(float rate) { return {Kind::rate, {}, 0, rate}; }
+    static PlaybackRequest state() { return {Kind::state, {}, 0, 0.0f}; }
+
+    bool operator==(const PlaybackRequest&) const = default;
+};
+
+// "load", "pause", ...: for logs and tests.
+std::string_view playback_request_name(PlaybackRequest::Kind kind);
+
+// What a source's page reports about the item it plays.
+struct PageState {
+    std::optional<std::uint64_t> duration_ms;
+    std::uint64_t position_ms = 0;
+    bool playing = false;
+    bool ended = false;
+
+    bool operator==(const PageState&) const = default;
+};
+
+}  // namespace tolvex::plugins

@@ -1,0 +1,174 @@
+// The player's side of the system's media controls: the now-playing record, its hand-over through the
+// framework's media controls (recorded by their fake backend), the drift check that re-publishes the
+// position only when it jumps, and the pump that applies the controls' commands to the player.
+
+#include "media_keys/media_command_pump.h"
+#include "media_keys/now_playing_wiring.h"
+
+#include "framework/desktop/fake_media_controls_backend.h"
+#include "framework/desktop/media_command_queue.h"
+#include "player/mod/command_queue.h"
+#include "player/mod/player_actions.h"
+#include "player/player_fixture.h"
+
+namespace tolvex::media_keys {
+namespace {
+
+using framework::desktop::MediaChange;
+using framework::desktop::MediaCommand;
+using framework::desktop::MediaCommandKind;
+using framework::desktop::NowPlaying;
+using player::PlaybackStatus;
+using namespace std::chrono_literals;
+
+TEST(NowPlayingRecord, without_a_current_item_is_empty_and_stopped) {
+    EXPECT_EQ(now_playing_record(PlaybackStatus::playing, std::nullopt, 5'000),
+              (NowPlaying{"", "", "", 5.0, 0, true, true, ""}));
+    EXPECT_EQ(now_playing_record(PlaybackStatus::stopped, std::nullopt, std::nullopt), NowPlaying{});
+}
+
+TEST(NowPlayingRecord, carries_the_track_and_its_duration_in_seconds) {
+    const Track track = player::testing::make_track("a");
+    EXPECT_EQ(now_playing_record(PlaybackStatus::paused, track, 215'000),
+              (NowPlaying{"Title a", "Artist a", "Album a", 215.0, 0, false, false, ""}));
+    EXPECT_EQ(now_playing_record(PlaybackStatus::loading, track, std::nullopt).duration, 0.0);
+}
+
+TEST(PositionDrift, counts_the_clock_only_while_playing) {
+    const PositionSample before{10'000, 1'000};
+    EXPECT_FALSE(position_drifted(before, 14'000, 5'000, PlaybackStatus::playing));
+    EXPECT_TRUE(position_drifted(before, 24'000, 5'000, PlaybackStatus::playing));
+    EXPECT_FALSE(position_drifted(before, 10'000, 5'000, PlaybackStatus::paused));
+    EXPECT_FALSE(position_drifted(before, 11'500, 5'000, PlaybackStatus::paused));
+    EXPECT_TRUE(position_drifted(before, 12'000, 5'000, PlaybackStatus::paused));
+}
+
+class MediaKeys : public player::testing::PlayerTest {
+protected:
+    void SetUp() override {
+        player::testing::PlayerTest::SetUp();
+        static_cast<void>(framework::desktop::media_command_queue().drain());
+        m_controls = std::make_shared<framework::desktop::MediaControls>(
+            m_backend, [this] { return m_clock.framework_ms(); });
+    }
+    void TearDown() override {
+        set_show_window_hook({});
+        static_cast<void>(framework::desktop::media_command_queue().drain());
+        player::testing::PlayerTest::TearDown();
+    }
+
+    // Starts playing the first of the queue: loading, then playing as the session would report it.
+    void start_playing() {
+        start_with_queue({player::testing::make_track("a", "local", {}, 215'000), player::testing::make_track("b")});
+        m_wiring = create_media_controls_wiring(m_controls);
+        player::play();
+        player::record_play(PlaybackStatus::playing);
+    }
+
+    std::size_t publishes() const { return m_backend->published().size(); }
+    framework::desktop::MediaChanges last_changes() const { return m_backend->published().back().changes; }
+
+    // Steady playback: `seconds` position reports, each one second of clock later and 1000 ms further.
+    void play_steadily(int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            advance(1000ms);
+            store().position_ms.set(position() + 1000);
+        }
+    }
+
+    std::shared_ptr<framework::desktop::FakeMediaControlsBackend> m_backend =
+        std::make_shared<framework::desktop::FakeMediaControlsBackend>(framework::desktop::media_command_queue());
+    std::shared_ptr<framework::desktop::MediaControls> m_controls;
+    MediaControlsWiring m_wiring;
+};
+
+TEST_F(MediaKeys, publishes_title_artist_album_and_length_of_the_current_item) {
+    start_playing();
+    ASSERT_GE(publishes(), 1u);
+    const auto& state = m_backend->published().back().state;
+    EXPECT_EQ(state.now_playing.title, "Title a");
+    EXPECT_EQ(state.now_playing.artist, "Artist a");
+    EXPECT_EQ(state.now_playing.album, "Album a");
+    EXPECT_EQ(state.duration_us(), 215'000'000);
+    EXPECT_EQ(state.playback, framework::desktop::PlaybackState::playing);
+}
+
+TEST_F(MediaKeys, steady_playback_does_not_republish_and_a_10_s_seek_publishes_a_seek) {
+    start_playing();
+    play_steadily(1);  // the first report also covers the time before playback began
+    const std::size_t settled = publishes();
+    play_steadily(10);
+    EXPECT_EQ(publishes(), settled);
+
+    player::seek_to(position() + 10'000);
+    ASSERT_EQ(publishes(), settled + 1);
+    EXPECT_TRUE(framework::desktop::has_change(last_changes(), MediaChange::seeked));
+    EXPECT_EQ(m_backend->published().back().state.position_us, static_cast<std::int64_t>(position()) * 1000);
+}
+
+TEST_F(MediaKeys, pausing_republishes_at_once_and_a_still_position_stays_quiet) {
+    start_playing();
+    play_steadily(2);
+    const std::size_t before = publishes();
+    store().status.set(PlaybackStatus::paused);
+    ASSERT_EQ(publishes(), before + 1);
+    EXPECT_TRUE(framework::desktop::has_change(last_changes(), MediaChange::playback));
+    advance(5000ms);
+    store().position_ms.set(position() + 1);  // a report that hardly moves
+    EXPECT_EQ(publishes(), before + 1);
+    store().position_ms.set(position() + 2000);
+    EXPECT_EQ(publishes(), before + 2);
+}
+
+TEST_F(MediaKeys, the_pump_applies_the_commands_of_one_period_in_order) {
+    start_with_queue(player::testing::local_tracks(3), 0);
+    store().status.set(PlaybackStatus::paused);
+    int shown = 0;
+    set_show_window_hook([&] { ++shown; });
+    const auto pump = start_media_command_pump();
+    auto& queue = framework::desktop::media_command_queue();
+    ASSERT_TRUE(queue.push({MediaCommandKind::play, 0}));
+    ASSERT_TRUE(queue.push({MediaCommandKind::next, 0}));
+    ASSERT_TRUE(queue.push({MediaCommandKind::pause, 0}));
+    ASSERT_TRUE(queue.push({MediaCommandKind::raise, 0}));
+    advance(99ms);
+    EXPECT_EQ(current(), 0u);
+    advance(1ms);
+    // play (a command for the paused item), next (a new item, which empties the commands), then pause.
+    EXPECT_EQ(current(), 1u);
+    EXPECT_EQ(player::queued_player_command_count(), 1u);
+    EXPECT_EQ(shown, 1);
+    pump.cancel();
+}
+
+struct SeekCase {
+    std::string_view name;
+    MediaCommand command;
+    std::uint64_t from_ms;
+    std::uint64_t to_ms;
+};
+
+const SeekCase SEEK_CASES[] = {
+    {"a_negative_position_is_the_start", {MediaCommandKind::seek_to, -5}, 30'000, 0},
+    {"the_fraction_of_a_millisecond_is_dropped", {MediaCommandKind::seek_to, 12.3456}, 0, 12'345},
+    {"not_a_number_is_the_start", {MediaCommandKind::seek_to, std::nan("")}, 30'000, 0},
+    {"an_offset_moves_from_the_position", {MediaCommandKind::seek_by, 10}, 5'000, 15'000},
+    {"going_back_past_the_start_lands_on_it", {MediaCommandKind::seek_by, -100}, 5'000, 0},
+};
+
+class MediaSeek : public MediaKeys, public ::testing::WithParamInterface<SeekCase> {};
+
+TEST_P(MediaSeek, seeks_the_player) {
+    start_with_queue({player::testing::make_track("long", "local", {}, 3'600'000)}, 0);
+    store().status.set(PlaybackStatus::playing);
+    store().position_ms.set(GetParam().from_ms);
+    ASSERT_TRUE(framework::desktop::media_command_queue().push(GetParam().command));
+    drain_media_commands();
+    EXPECT_EQ(position(), GetParam().to_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(MediaKeys, MediaSeek, ::testing::ValuesIn(SEEK_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tolvex::media_keys

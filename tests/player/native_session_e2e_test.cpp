@@ -1,0 +1,91 @@
+// One item end to end through the real native engine: a generated one-second FLAC plays on SDL's dummy
+// driver, the session reports playing with the file's format, and at the end the queue stops (repeat
+// off, last item). The session's clock is the fake one, moved in step with real time.
+
+#include <chrono>
+#include <thread>
+
+#include "audio/audio_fixtures.h"
+#include "audio/native/engine_slot.h"
+#include "player/host/session_driver.h"
+#include "player/mod/player_actions.h"
+#include "player/session/session_support.h"
+#include "player_fixture.h"
+#include "support/temp_folder.h"
+
+namespace tolvex::player {
+namespace {
+
+using namespace std::chrono_literals;
+
+class NativeEndToEnd : public testing::PlayerTest {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        testing::PlayerTest::SetUp();
+    }
+    void TearDown() override {
+        if (m_driver.is_alive())
+            m_driver.dispose();
+        audio::stop_native_engine();
+        testing::PlayerTest::TearDown();
+    }
+
+    // Moves the session's clock a poll at a time, with real time passing for the engine's threads, until
+    // `done` holds or 20 s of real time have gone.
+    template <class Done>
+    bool wait_until(Done done) {
+        const auto limit = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < limit) {
+            advance(NATIVE_POLL);
+            m_statuses.push_back(status());
+            if (done())
+                return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    tolvex::testing::TempFolder m_folder{"tolvex-player-e2e"};
+    framework::reactive::Effect m_driver;
+    std::vector<PlaybackStatus> m_statuses;
+};
+
+TEST_F(NativeEndToEnd, a_one_second_flac_plays_then_ends) {
+    const auto file = audio::testing::make_audio(m_folder / "tone.flac", audio::testing::sine_input(440, 44'100, 1.0));
+    Track track = testing::make_track("tone", "local", "file://" + file.string(), 1'000);
+    start_with_queue({track});
+    m_driver = create_session_driver();
+    play();
+    run();
+
+    ASSERT_TRUE(wait_until([&] { return status() == PlaybackStatus::playing; }));
+    const StreamInfo info = store().stream_info.get_untracked();
+    EXPECT_TRUE(info.known);
+    EXPECT_EQ(info.sample_rate, 44'100u);
+    EXPECT_EQ(m_plays, (std::vector<std::string>{"tone"}));
+
+    // The end of the last item with repeat off stops the queue on that item.
+    ASSERT_TRUE(wait_until([&] { return status() == PlaybackStatus::stopped; }));
+    EXPECT_TRUE(m_toasts.empty());
+    EXPECT_EQ(current(), 0u);
+    EXPECT_EQ(position(), 0u);
+    EXPECT_GE(store().duration_ms.get_untracked().value_or(0), 990u);
+    run();
+    EXPECT_EQ(audio::registered_native_engine(), nullptr);
+}
+
+TEST_F(NativeEndToEnd, a_file_that_is_not_audio_fails_with_the_engines_reason) {
+    tolvex::testing::write_file(m_folder / "noise.flac", "this is not a flac file at all");
+    start_with_queue({testing::make_track("bad", "local", (m_folder / "noise.flac").string())});
+    m_driver = create_session_driver();
+    play();
+    run();
+    ASSERT_TRUE(wait_until([&] { return status() == PlaybackStatus::stopped; }));
+    ASSERT_EQ(m_toasts.size(), 1u);
+    EXPECT_TRUE(m_toasts[0].text.starts_with("Playback failed: ")) << m_toasts[0].text;
+    EXPECT_TRUE(m_plays.empty());
+}
+
+}  // namespace
+}  // namespace tolvex::player

@@ -1,0 +1,157 @@
+// Queue edits: each builds the new list, finds the current track again by its id and hands both over,
+// so what plays goes on when it stays and stops when it goes; and adding imported files.
+
+#include "player/mod/queue_edit.h"
+
+#include <expected>
+
+#include "framework/reactive/signal.h"
+#include "player/mod/player_actions.h"
+#include "player_fixture.h"
+
+namespace tolvex::player {
+namespace {
+
+enum class Edit { remove, remove_selected, crop, dedupe, clear, invert };
+
+struct EditCase {
+    std::string_view name;
+    std::string queue;  // one letter per track id
+    std::optional<std::uint64_t> current;
+    Edit edit;
+    QueueSelection positions;  // removed, or the editor's selection
+    // Expected afterwards.
+    std::string queue_after;
+    std::optional<std::uint64_t> current_after;
+    bool stops;
+    QueueSelection selection_after;
+};
+
+const EditCase EDIT_CASES[] = {
+    {"removing_the_playing_item_stops_it", "abc", 1, Edit::remove, {1}, "ac", std::nullopt, true, {}},
+    {"removing_another_item_keeps_it_playing", "abc", 1, Edit::remove, {0}, "bc", 0, false, {}},
+    {"the_first_item_of_the_same_id_becomes_current", "aba", 2, Edit::remove, {2}, "ab", 0, false, {}},
+    {"removing_nothing_still_finds_the_first_copy", "aba", 2, Edit::remove_selected, {}, "aba", 0, false, {}},
+    {"positions_past_the_end_change_nothing", "abc", 0, Edit::remove, {3, 9}, "abc", 0, false, {}},
+    {"cropping_to_everything_finds_the_first_copy", "aba", 2, Edit::crop, {0, 1, 2}, "aba", 0, false, {}},
+    {"cropping_keeps_the_selection_in_queue_order", "abcd", 3, Edit::crop, {3, 1}, "bd", 1, false, {}},
+    {"cropping_to_nothing_empties_and_stops", "abc", 0, Edit::crop, {}, "", std::nullopt, true, {}},
+    {"duplicates_go_and_the_first_copy_plays_on", "aaba", 3, Edit::dedupe, {2}, "ab", 0, false, {}},
+    {"clearing_with_nothing_current_leaves_the_status", "ab", std::nullopt, Edit::clear, {1}, "", std::nullopt, false, {}},
+    {"inverting_drops_positions_past_the_end", "abcd", 0, Edit::invert, {1, 7}, "abcd", 0, false, {0, 2, 3}},
+    {"a_current_index_past_the_end_gives_no_current_track", "ab", 5, Edit::remove, {}, "ab", std::nullopt, true, {}},
+};
+
+std::vector<Track> tracks_of(const std::string& ids) {
+    std::vector<Track> tracks;
+    for (char id : ids)
+        tracks.push_back(testing::make_track(std::string(1, id)));
+    return tracks;
+}
+
+std::string ids_of(const std::vector<Track>& tracks) {
+    std::string ids;
+    for (const Track& track : tracks)
+        ids += track.id;
+    return ids;
+}
+
+class QueueEdit : public testing::PlayerTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(QueueEdit, edits_the_queue_and_finds_the_current_track_again) {
+    const EditCase& c = GetParam();
+    start_player();
+    store().queue.set(tracks_of(c.queue));
+    store().current.set(c.current);
+    store().status.set(PlaybackStatus::playing);
+    // The editor's selection; a plain removal (the track list's) leaves it alone.
+    auto selection = framework::reactive::create_signal(c.edit == Edit::remove ? QueueSelection{} : c.positions);
+
+    switch (c.edit) {
+    case Edit::remove:
+        remove_from_queue(c.positions);
+        break;
+    case Edit::remove_selected:
+        remove_selected(selection);
+        break;
+    case Edit::crop:
+        crop_to_selection(selection);
+        break;
+    case Edit::dedupe:
+        remove_duplicates(selection);
+        break;
+    case Edit::clear:
+        remove_all_and_clear(selection);
+        break;
+    case Edit::invert:
+        select_invert(selection);
+        break;
+    }
+
+    EXPECT_EQ(ids_of(store().queue.get_untracked()), c.queue_after);
+    EXPECT_EQ(current(), c.current_after);
+    EXPECT_EQ(status(), c.stops ? PlaybackStatus::stopped : PlaybackStatus::playing);
+    EXPECT_EQ(generation(), c.stops ? 1u : 0u);
+    EXPECT_EQ(selection.get_untracked(), c.selection_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, QueueEdit, ::testing::ValuesIn(EDIT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QueueEdit, remove_all_forgets_the_origin) {
+    start_with_queue(tracks_of("ab"), 0);
+    store().origin.set(PlayedFrom::remote("youtube", "PL1", "Mix"));
+    auto selection = framework::reactive::create_signal(QueueSelection{0});
+    remove_all_and_clear(selection);
+    EXPECT_EQ(store().origin.get_untracked(), std::nullopt);
+    select_none(selection);
+    EXPECT_TRUE(selection.get_untracked().empty());
+}
+
+using ImportResult = std::expected<std::vector<Track>, std::string>;
+
+class AddFiles : public testing::PlayerTest {
+protected:
+    void use_import(ImportResult result) {
+        set_audio_import([result]() -> framework::tasks::Task<ImportResult> { co_return result; });
+    }
+    void TearDown() override {
+        set_audio_import({});
+        testing::PlayerTest::TearDown();
+    }
+};
+
+TEST_F(AddFiles, adding_to_an_empty_queue_starts_the_first_track) {
+    start_player();
+    use_import(tracks_of("xy"));
+    add_files_to_queue();
+    run();
+    EXPECT_EQ(ids_of(store().queue.get_untracked()), "xy");
+    EXPECT_EQ(current(), 0u);
+    EXPECT_EQ(status(), PlaybackStatus::loading);
+}
+
+TEST_F(AddFiles, adding_to_a_queue_only_appends) {
+    start_with_queue(tracks_of("a"), 0);
+    use_import(tracks_of("xy"));
+    add_files_to_queue();
+    run();
+    EXPECT_EQ(ids_of(store().queue.get_untracked()), "axy");
+    EXPECT_EQ(status(), PlaybackStatus::stopped);
+    EXPECT_EQ(generation(), 0u);
+}
+
+TEST_F(AddFiles, a_failed_import_is_an_error_toast_and_an_empty_one_changes_nothing) {
+    start_with_queue(tracks_of("a"), 0);
+    use_import(std::unexpected(std::string("the picker failed")));
+    add_files_to_queue();
+    run();
+    use_import(std::vector<Track>{});
+    add_files_to_queue();
+    run();
+    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::error, "the picker failed"}}));
+    EXPECT_EQ(ids_of(store().queue.get_untracked()), "a");
+}
+
+}  // namespace
+}  // namespace tolvex::player

@@ -1,0 +1,112 @@
+#pragma once
+// Fakes for the playback session's tests: a native engine whose state the test sets by hand, and a web
+// source whose page answers each playback request from a script. Both record what they were told.
+// Test thread only.
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/session/native_access.h"
+#include "plugins/mod/source_plugin.h"
+
+namespace tolvex::player::testing {
+
+class FakePlayback final : public NativePlayback {
+public:
+    void play() override { commands.push_back("play"); }
+    void pause() override { commands.push_back("pause"); }
+    void seek_to(std::uint64_t position_ms) override {
+        commands.push_back("seek " + std::to_string(position_ms));
+        state_now.ended = false;
+    }
+    audio::EngineState state() const override { return state_now; }
+
+    audio::EngineState state_now{.playing = true};
+    std::vector<std::string> commands;
+};
+
+class FakeNativeEngines final : public NativeEngines {
+public:
+    OpenedNative open(std::string path) override {
+        opened_paths.push_back(std::move(path));
+        stopped_current = false;
+        last = std::make_shared<FakePlayback>();
+        return {last, ++generation};
+    }
+    bool is_current(std::uint64_t g) const override { return g == generation && !stopped_current; }
+    void stop_if_current(std::uint64_t g) override {
+        if (g == generation && !stopped_current) {
+            stopped_current = true;
+            stopped.push_back(g);
+        }
+    }
+
+    std::vector<std::string> opened_paths;
+    std::shared_ptr<FakePlayback> last;
+    std::uint64_t generation = 0;
+    bool stopped_current = false;
+    std::vector<std::uint64_t> stopped;
+};
+
+// A web source's page: each request is recorded and answered by the front of `replies`, or with no
+// state when the script is empty.
+class FakeWebSource final : public plugins::SourcePlugin {
+public:
+    using Reply = std::expected<std::optional<plugins::PageState>, std::string>;
+
+    std::string_view id() const override { return "youtube"; }
+    std::string_view name() const override { return "YouTube"; }
+    std::string_view tagline() const override { return "youtube.tagline"; }
+    plugins::Icon icon() const override { return 54; }
+    plugins::AccountKind account_kind() const override { return plugins::AccountKind::web_account; }
+    plugins::PlaybackKind playback_kind() const override { return plugins::PlaybackKind::web; }
+    std::optional<std::string_view> playback_note() const override { return std::nullopt; }
+    bool available() const override { return true; }
+    plugins::Pending<std::vector<Track>> search(std::string) const override { return none<std::vector<Track>>(); }
+    bool ready() const override { return true; }
+    std::optional<plugins::Pending<std::vector<Track>>> liked() const override { return std::nullopt; }
+    std::optional<plugins::Pending<std::vector<plugins::HistoryItem>>> history() const override {
+        return std::nullopt;
+    }
+    plugins::SourceCapabilities capabilities() const override { return {}; }
+    plugins::Pending<std::vector<plugins::RemotePlaylistInfo>> playlists() const override {
+        return none<std::vector<plugins::RemotePlaylistInfo>>();
+    }
+    plugins::Pending<std::vector<plugins::Shelf>> suggested() const override {
+        return none<std::vector<plugins::Shelf>>();
+    }
+    plugins::Pending<plugins::RemotePlaylist> playlist(std::string) const override {
+        return none<plugins::RemotePlaylist>();
+    }
+    plugins::Pending<void> sign_in() const override { return none<void>(); }
+    plugins::Pending<void> sign_out() const override { return none<void>(); }
+    plugins::Pending<std::string> resolve(Track) const override { return none<std::string>(); }
+
+    plugins::Pending<std::optional<plugins::PageState>> request(plugins::PlaybackRequest request) const override {
+        std::string text(plugins::playback_request_name(request.kind));
+        if (request.kind == plugins::PlaybackRequest::Kind::load)
+            text += " " + request.track.id;
+        else if (request.kind == plugins::PlaybackRequest::Kind::seek)
+            text += " " + std::to_string(request.position_ms);
+        requests->push_back(text);
+        Reply reply = std::optional<plugins::PageState>{};
+        if (!replies->empty()) {
+            reply = replies->front();
+            replies->pop_front();
+        }
+        return plugins::settled<std::optional<plugins::PageState>>(std::move(reply));
+    }
+
+    std::shared_ptr<std::vector<std::string>> requests = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<std::deque<Reply>> replies = std::make_shared<std::deque<Reply>>();
+
+private:
+    template <class T>
+    static plugins::Pending<T> none() {
+        return plugins::refused<T>("unused in these tests");
+    }
+};
+
+}  // namespace tolvex::player::testing

@@ -1,0 +1,48 @@
+#pragma once
+// A player test with the session driver running against fakes: a native engine set by hand, the stream
+// player's fake, and a scripted web source installed as YouTube's implementation.
+// Test thread only.
+
+#include <memory>
+
+#include "framework/media/fake_stream_player.h"
+#include "framework/reactive/effect.h"
+#include "player/host/session_driver.h"
+#include "player/mod/player_actions.h"
+#include "player_fixture.h"
+#include "plugins/web/web_plugin.h"
+#include "session_fakes.h"
+
+namespace tolvex::player::testing {
+
+class SessionTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        plugins::set_web_source_implementation("youtube", m_web);
+    }
+    void TearDown() override {
+        if (m_driver.is_alive())
+            m_driver.dispose();
+        run();
+        plugins::set_web_source_implementation("youtube", nullptr);
+        PlayerTest::TearDown();
+    }
+
+    // Starts the player with `tracks`, nothing current, and the session driver.
+    void start_session_player(std::vector<Track> tracks) {
+        start_with_queue(std::move(tracks));
+        m_driver = create_session_driver();
+    }
+
+    std::vector<std::string> stream_commands() const { return m_stream->command_texts(); }
+
+    std::shared_ptr<FakeNativeEngines> m_native = std::make_shared<FakeNativeEngines>();
+    ScopedNativeEngines m_native_scope{m_native};
+    std::shared_ptr<framework::media::FakeStreamScript> m_stream = std::make_shared<framework::media::FakeStreamScript>();
+    framework::media::ScopedStreamPlayerFactory m_stream_scope{framework::media::fake_stream_player_factory(m_stream)};
+    std::shared_ptr<FakeWebSource> m_web = std::make_shared<FakeWebSource>();
+    framework::reactive::Effect m_driver;
+};
+
+}  // namespace tolvex::player::testing

@@ -1,0 +1,117 @@
+// Which way the session plays an item, and the failures it reports before anything plays: unknown
+// sources, sources that are not ready, failed resolves, and stream addresses that are not http or https
+// with a host.
+
+#include "player/session/playback_way.h"
+
+#include "plugins/radio/radio_plugin.h"
+#include "session_fixture.h"
+
+namespace tolvex::player {
+namespace {
+
+enum class Way { native, stream, video, none };
+
+struct WayCase {
+    std::string_view name;
+    std::string source;
+    std::string locator;
+    bool resolve_fails;
+    Way way;
+    std::string target;  // the file, address or video path handed on
+    std::string toast;   // the error toast, when the item cannot play
+};
+
+const WayCase WAY_CASES[] = {
+    {"a_file_path_plays_natively", "local", "/music/a.flac", false, Way::native, "/music/a.flac", ""},
+    {"a_file_address_plays_natively_without_its_scheme", "local", "file:///music/a.flac", false, Way::native,
+     "/music/a.flac", ""},
+    {"an_http_address_plays_as_a_stream", "local", "http://files.example/a.mp3", false, Way::stream,
+     "http://files.example/a.mp3", ""},
+    {"a_mov_file_plays_on_the_stage", "local", "/videos/clip.mov", false, Way::video, "/videos/clip.mov", ""},
+    {"a_station_plays_as_a_stream", "radio", "https://radio.example/live", false, Way::stream,
+     "https://radio.example/live", ""},
+    {"a_station_without_a_scheme_is_refused", "radio", "radio.example/live", false, Way::none, "",
+     "Playback failed: only http and https addresses are played"},
+    {"another_scheme_is_refused", "local", "ftp://files.example/a.mp3", false, Way::none, "",
+     "Playback failed: only http and https addresses are played"},
+    {"an_address_without_a_host_is_refused", "radio", "http:///live", false, Way::none, "",
+     "Playback failed: the stream address names no host"},
+    {"an_unknown_source_has_no_plugin", "tidal", "tidal:1", false, Way::none, "",
+     "No plugin plays tracks from tidal."},
+    {"a_plugin_that_is_not_ready_is_refused", "spotify", "spotify:track:1", false, Way::none, "",
+     "Set up Spotify in Sources to play this track."},
+    {"a_failed_resolve_is_shown_unchanged", "radio", "https://radio.example/live", true, Way::none, "",
+     "The station is gone"},
+};
+
+class WaySelection : public testing::SessionTest, public ::testing::WithParamInterface<WayCase> {
+protected:
+    void TearDown() override {
+        plugins::set_radio_services({});
+        testing::SessionTest::TearDown();
+    }
+};
+
+TEST_P(WaySelection, opens_the_item_the_right_way) {
+    const WayCase& c = GetParam();
+    if (c.resolve_fails) {
+        plugins::set_radio_services(
+            {.resolve = [](Track) { return plugins::refused<std::string>("The station is gone"); }});
+    }
+    start_session_player({testing::make_track("t", c.source, c.locator)});
+    play();
+    run();
+
+    std::vector<std::string> native_paths;
+    if (c.way == Way::native)
+        native_paths.push_back(c.target);
+    EXPECT_EQ(m_native->opened_paths, native_paths);
+    std::vector<std::string> stream_loads;
+    for (const auto& command : m_stream->commands()) {
+        if (command.kind == framework::media::StreamCommand::Kind::load)
+            stream_loads.push_back(command.load.address);
+    }
+    EXPECT_EQ(stream_loads, c.way == Way::stream ? std::vector<std::string>{c.target} : std::vector<std::string>{});
+    const auto video = store().video_source.get_untracked();
+    EXPECT_EQ(video.has_value(), c.way == Way::video);
+    if (video) {
+        EXPECT_EQ(video->path, c.target);
+    }
+
+    if (c.toast.empty()) {
+        EXPECT_TRUE(m_toasts.empty());
+        EXPECT_EQ(status(), PlaybackStatus::loading);
+    } else {
+        EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::error, c.toast}}));
+        EXPECT_EQ(status(), PlaybackStatus::stopped);
+        EXPECT_EQ(store().message.get_untracked(), c.toast);
+        // A failure leaves the item current and does not open anything again by itself.
+        EXPECT_EQ(current(), 0u);
+        EXPECT_EQ(generation(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, WaySelection, ::testing::ValuesIn(WAY_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct VideoPathCase {
+    std::string_view path;
+    bool is_video;
+};
+
+TEST(PlaybackWay, video_paths_are_told_by_their_last_extension) {
+    const VideoPathCase cases[] = {{"clip.MP4", true},        {"a.webm", true}, {"b.m4v", true},
+                                   {"song.mp3", false},       {"archive.mp4.zip", false},
+                                   {"no_dot", false},         {"ends_in_a_dot.", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(is_video_path(c.path), c.is_video) << c.path;
+}
+
+TEST(PlaybackWay, a_local_web_address_with_a_video_extension_goes_to_the_stage) {
+    Track track = testing::make_track("v", "local", "https://files.example/clip.mp4");
+    EXPECT_EQ(choose_way(track, track.locator).kind, WayKind::local_video);
+}
+
+}  // namespace
+}  // namespace tolvex::player
