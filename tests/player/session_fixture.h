@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "framework/media/fake_stream_player.h"
+#include "audio/stream/fake_stream_player.h"
 #include "framework/reactive/effect.h"
 #include "player/host/session_driver.h"
 #include "player/mod/player_actions.h"
@@ -39,8 +39,8 @@ protected:
 
     std::shared_ptr<FakeNativeEngines> m_native = std::make_shared<FakeNativeEngines>();
     ScopedNativeEngines m_native_scope{m_native};
-    std::shared_ptr<framework::media::FakeStreamScript> m_stream = std::make_shared<framework::media::FakeStreamScript>();
-    framework::media::ScopedStreamPlayerFactory m_stream_scope{framework::media::fake_stream_player_factory(m_stream)};
+    std::shared_ptr<tolvex::audio::FakeStreamScript> m_stream = std::make_shared<tolvex::audio::FakeStreamScript>();
+    tolvex::audio::ScopedStreamPlayerFactory m_stream_scope{tolvex::audio::fake_stream_player_factory(m_stream)};
     std::shared_ptr<FakeWebSource> m_web = std::make_shared<FakeWebSource>();
     framework::reactive::Effect m_driver;
 };

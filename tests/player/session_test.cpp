@@ -11,8 +11,8 @@
 namespace tolvex::player {
 namespace {
 
-using framework::media::MediaTime;
-using framework::media::StreamEvent;
+using tolvex::audio::MediaTime;
+using tolvex::audio::StreamEvent;
 using namespace std::chrono_literals;
 
 class StreamSession : public testing::SessionTest {

@@ -69,7 +69,7 @@ TEST_P(WaySelection, opens_the_item_the_right_way) {
     EXPECT_EQ(m_native->opened_paths, native_paths);
     std::vector<std::string> stream_loads;
     for (const auto& command : m_stream->commands()) {
-        if (command.kind == framework::media::StreamCommand::Kind::load)
+        if (command.kind == tolvex::audio::StreamCommand::Kind::load)
             stream_loads.push_back(command.load.address);
     }
     EXPECT_EQ(stream_loads, c.way == Way::stream ? std::vector<std::string>{c.target} : std::vector<std::string>{});

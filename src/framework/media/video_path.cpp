@@ -16,9 +16,17 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
-#include "audio/native/media_input.h"
 
 namespace framework::media {
+
+namespace {
+// FFmpeg's text for an error code.
+std::string av_error_text(int code) {
+    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, buffer, sizeof buffer);
+    return buffer;
+}
+}  // namespace
 
 namespace {
 
@@ -65,12 +73,12 @@ public:
             return std::unexpected(std::string(VIDEO_NOT_FILE_TEXT));
         auto* buffer = static_cast<std::uint8_t*>(av_malloc(READ_BUFFER_BYTES));
         if (!buffer)
-            return std::unexpected(tolvex::audio::av_error_text(AVERROR(ENOMEM)));
+            return std::unexpected(av_error_text(AVERROR(ENOMEM)));
         m_size = static_cast<std::int64_t>(info.st_size);
         m_io = avio_alloc_context(buffer, READ_BUFFER_BYTES, 0, this, &FileReader::read, nullptr, &FileReader::seek);
         if (!m_io) {
             av_free(buffer);
-            return std::unexpected(tolvex::audio::av_error_text(AVERROR(ENOMEM)));
+            return std::unexpected(av_error_text(AVERROR(ENOMEM)));
         }
         return {};
     }
@@ -111,7 +119,7 @@ int refuse_nested_open(AVFormatContext*, AVIOContext**, const char*, int, AVDict
 std::expected<float, std::string> header_duration(AVIOContext* io, const AVInputFormat* container) {
     AVFormatContext* format = avformat_alloc_context();
     if (!format)
-        return std::unexpected(tolvex::audio::av_error_text(AVERROR(ENOMEM)));
+        return std::unexpected(av_error_text(AVERROR(ENOMEM)));
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     format->io_open = &refuse_nested_open;
@@ -120,7 +128,7 @@ std::expected<float, std::string> header_duration(AVIOContext* io, const AVInput
     format->protocol_whitelist = av_strdup("none");
     const int opened = avformat_open_input(&format, "", container, nullptr);
     if (opened < 0)  // the context is freed; the reader stays ours
-        return std::unexpected(tolvex::audio::av_error_text(opened));
+        return std::unexpected(av_error_text(opened));
     float seconds = 0.0f;
     if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
         seconds = static_cast<float>(static_cast<double>(format->duration) / AV_TIME_BASE);
@@ -146,7 +154,7 @@ std::expected<VideoFile, std::string> check_video_path(std::string_view path) {
     const AVInputFormat* container = nullptr;
     const int probed = av_probe_input_buffer2(reader.io(), &container, nullptr, nullptr, 0, VIDEO_MAX_PROBE_BYTES);
     if (probed < 0)
-        return std::unexpected(tolvex::audio::av_error_text(probed));
+        return std::unexpected(av_error_text(probed));
     if (!container || av_match_list(container->name, VIDEO_FORMAT_ALLOW_LIST, ',') <= 0)
         return std::unexpected(std::string("unsupported video format ") + (container ? container->name : "unknown"));
     // The probe read from the start; the header is read from the start again.

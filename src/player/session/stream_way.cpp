@@ -6,8 +6,8 @@
 #include <memory>
 #include <utility>
 
-#include "framework/media/stream_address.h"
-#include "framework/media/stream_player.h"
+#include "audio/stream/stream_address.h"
+#include "audio/stream/stream_player.h"
 #include "framework/reactive/batch.h"
 #include "framework/tasks/wake.h"
 #include "player/mod/player_actions.h"
@@ -19,7 +19,7 @@
 
 namespace tolvex::player {
 
-namespace media = framework::media;
+namespace media = tolvex::audio;
 namespace reactive = framework::reactive;
 namespace tasks = framework::tasks;
 

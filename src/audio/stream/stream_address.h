@@ -1,0 +1,29 @@
+#pragma once
+// check_stream_address: the one gate in front of the stream player's network layer. Station and
+// stream addresses come from outside data (a public directory, pasted links, playlists), and FFmpeg
+// would open any protocol it knows from them ("file:", "concat:", "subfile:", a bare path), so only
+// an http or https address that names a host gets through; everything else is refused with a text a
+// user can read before FFmpeg sees it.
+// Pure; any thread.
+
+#include <cstddef>
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace tolvex::audio {
+
+inline constexpr std::size_t MAX_STREAM_ADDRESS_BYTES = 8192;
+
+inline constexpr const char* ADDRESS_EMPTY_TEXT = "the stream address is empty";
+inline constexpr const char* ADDRESS_TOO_LONG_TEXT = "the stream address is too long";
+inline constexpr const char* ADDRESS_BAD_CHARACTERS_TEXT = "the stream address holds spaces or control characters";
+inline constexpr const char* ADDRESS_SCHEME_TEXT = "only http and https addresses are played";
+inline constexpr const char* ADDRESS_NO_HOST_TEXT = "the stream address names no host";
+inline constexpr const char* ADDRESS_BAD_HOST_TEXT = "the stream address has an invalid host";
+inline constexpr const char* ADDRESS_BAD_PORT_TEXT = "the stream address has an invalid port";
+
+// The address as FFmpeg gets it (the scheme in lower case, the rest unchanged), or why it is refused.
+[[nodiscard]] std::expected<std::string, std::string> check_stream_address(std::string_view address);
+
+}  // namespace tolvex::audio

@@ -1,0 +1,113 @@
+#include "audio/stream/stream_decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "audio/native/decoder.h"
+#include "audio/native/media_input.h"
+#include "audio/native/sample_convert.h"
+
+namespace tolvex::audio {
+
+namespace {
+
+using tolvex::audio::av_error_text;
+using tolvex::audio::DECODER_MAX_FRAME_SAMPLES;
+using tolvex::audio::DECODER_MAX_PACKET_BYTES;
+using tolvex::audio::DECODER_MAX_SAMPLE_RATE;
+
+bool is_usable_rate(int rate) { return rate > 0 && static_cast<std::uint32_t>(rate) <= DECODER_MAX_SAMPLE_RATE; }
+
+}  // namespace
+
+StreamDecoder::~StreamDecoder() {
+    av_frame_free(&m_frame);
+    avcodec_free_context(&m_codec);
+}
+
+std::expected<std::unique_ptr<StreamDecoder>, std::string> StreamDecoder::open(AVFormatContext* format) {
+    std::unique_ptr<StreamDecoder> decoder(new StreamDecoder());
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        AVStream* stream = format->streams[i];
+        const bool audio = stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
+                           stream->codecpar->codec_id != AV_CODEC_ID_NONE;
+        if (audio && decoder->m_stream_index < 0)
+            decoder->m_stream_index = static_cast<int>(i);
+        else
+            stream->discard = AVDISCARD_ALL;
+    }
+    if (decoder->m_stream_index < 0)
+        return std::unexpected(std::string("no audio track in the stream"));
+    const AVStream* stream = format->streams[decoder->m_stream_index];
+    const AVCodecParameters& parameters = *stream->codecpar;
+    if (!is_usable_rate(parameters.sample_rate))
+        return std::unexpected("unsupported sample rate " + std::to_string(parameters.sample_rate));
+    decoder->m_sample_rate = static_cast<std::uint32_t>(parameters.sample_rate);
+
+    const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
+    if (!codec)
+        return std::unexpected(av_error_text(AVERROR_DECODER_NOT_FOUND));
+    decoder->m_codec = avcodec_alloc_context3(codec);
+    decoder->m_frame = av_frame_alloc();
+    if (!decoder->m_codec || !decoder->m_frame)
+        return std::unexpected(av_error_text(AVERROR(ENOMEM)));
+    int result = avcodec_parameters_to_context(decoder->m_codec, &parameters);
+    if (result < 0)
+        return std::unexpected(av_error_text(result));
+    decoder->m_codec->pkt_timebase = stream->time_base;
+    decoder->m_codec->max_samples = DECODER_MAX_FRAME_SAMPLES;
+    result = avcodec_open2(decoder->m_codec, codec, nullptr);
+    if (result < 0)
+        return std::unexpected(av_error_text(result));
+    return decoder;
+}
+
+std::expected<void, std::string> StreamDecoder::decode(const AVPacket& packet, const FrameSink& sink) {
+    if (packet.stream_index != m_stream_index || packet.size > DECODER_MAX_PACKET_BYTES)
+        return {};
+    const int sent = avcodec_send_packet(m_codec, &packet);
+    if (sent == AVERROR_INVALIDDATA)
+        return {};  // a damaged packet is skipped without a word, as players do on the air
+    if (sent < 0 && sent != AVERROR(EAGAIN))
+        return std::unexpected(av_error_text(sent));
+    return receive(sink);
+}
+
+std::expected<void, std::string> StreamDecoder::drain(const FrameSink& sink) {
+    avcodec_send_packet(m_codec, nullptr);
+    return receive(sink);
+}
+
+void StreamDecoder::flush() { avcodec_flush_buffers(m_codec); }
+
+std::expected<void, std::string> StreamDecoder::receive(const FrameSink& sink) {
+    for (;;) {
+        const int received = avcodec_receive_frame(m_codec, m_frame);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            return {};
+        if (received == AVERROR_INVALIDDATA)
+            continue;
+        if (received < 0)
+            return std::unexpected(av_error_text(received));
+        const AVFrame& frame = *m_frame;
+        const int count = frame.nb_samples;
+        const int channels = frame.ch_layout.nb_channels;
+        // A chained stream may change its rate: each buffer carries its own.
+        const bool usable = count > 0 && count <= DECODER_MAX_FRAME_SAMPLES && channels > 0 &&
+                            is_usable_rate(frame.sample_rate);
+        m_frames.clear();
+        if (usable && tolvex::audio::append_stereo(m_frames, static_cast<AVSampleFormat>(frame.format),
+                                                   frame.extended_data, channels, 0, count)) {
+            const auto rate = static_cast<std::uint32_t>(frame.sample_rate);
+            av_frame_unref(m_frame);
+            if (!sink(rate, m_frames))
+                return {};
+            continue;
+        }
+        av_frame_unref(m_frame);
+    }
+}
+
+}  // namespace tolvex::audio

@@ -1,0 +1,60 @@
+#pragma once
+// StreamDecoder: the audio track of an opened stream from FFmpeg packets to stereo float frames, with
+// the caps a hostile stream meets: a known sample rate up to the decoder's limit, a bounded number of
+// samples per decoded buffer, packets above the size cap skipped, damaged packets skipped quietly.
+// Made and used by the stream thread only.
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "audio/dsp/stereo_frame.h"
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+
+namespace tolvex::audio {
+
+// Receives each decoded buffer: its sample rate and its frames. Returning false stops the decoding
+// of the current packet (the stream is stopped, or a seek wants the rest dropped).
+using FrameSink = std::function<bool(std::uint32_t rate, std::span<const tolvex::audio::StereoFrame> frames)>;
+
+class StreamDecoder {
+public:
+    ~StreamDecoder();
+    StreamDecoder(const StreamDecoder&) = delete;
+    StreamDecoder& operator=(const StreamDecoder&) = delete;
+
+    // The first audio track of `format`, every other track discarded. Errors: "no audio track in the
+    // stream", "unsupported sample rate N", FFmpeg's text.
+    [[nodiscard]] static std::expected<std::unique_ptr<StreamDecoder>, std::string> open(AVFormatContext* format);
+
+    int stream_index() const { return m_stream_index; }
+    std::uint32_t sample_rate() const { return m_sample_rate; }
+
+    // Decodes one packet of any track (others are ignored) into `sink`. An error only for a decoder
+    // that cannot go on.
+    [[nodiscard]] std::expected<void, std::string> decode(const AVPacket& packet, const FrameSink& sink);
+    // At the end of the stream: what the decoder still holds.
+    [[nodiscard]] std::expected<void, std::string> drain(const FrameSink& sink);
+    // After a seek: drops what the decoder holds, so the new position starts clean.
+    void flush();
+
+private:
+    StreamDecoder() = default;
+    std::expected<void, std::string> receive(const FrameSink& sink);
+
+    AVCodecContext* m_codec = nullptr;
+    AVFrame* m_frame = nullptr;
+    int m_stream_index = -1;
+    std::uint32_t m_sample_rate = 0;
+    std::vector<tolvex::audio::StereoFrame> m_frames;
+};
+
+}  // namespace tolvex::audio

@@ -1,0 +1,206 @@
+#include "audio/stream/stream_input.h"
+
+#include <limits>
+#include <mutex>
+
+extern "C" {
+#include <libavutil/dict.h>
+#include <libavutil/mem.h>
+#include <libavutil/opt.h>
+}
+
+#include "audio/native/media_input.h"
+#include "audio/stream/icy_metadata.h"
+#include "audio/stream/stream_shared.h"
+
+namespace tolvex::audio {
+
+namespace {
+
+using tolvex::audio::av_error_text;
+
+void start_network_once() {
+    static std::once_flag once;
+    std::call_once(once, [] { avformat_network_init(); });
+}
+
+std::string microseconds_text(std::chrono::milliseconds duration) { return std::to_string(duration.count() * 1000); }
+
+std::string seconds_text(std::chrono::milliseconds duration) {
+    const auto ms = duration.count();
+    if (ms % 1000 == 0)
+        return std::to_string(ms / 1000);
+    return std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100);
+}
+
+// The options FFmpeg's protocols take: ICY metadata, retries of dropped live streams and a time-out
+// on every socket read (our own deadline covers the whole call besides).
+AVDictionary* protocol_options(const StreamTimeouts& timeouts) {
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "icy", "1", 0);
+    av_dict_set(&options, "reconnect", "1", 0);
+    av_dict_set(&options, "reconnect_streamed", "1", 0);
+    av_dict_set(&options, "reconnect_on_network_error", "1", 0);
+    av_dict_set(&options, "reconnect_delay_max", std::to_string(STREAM_RECONNECT_DELAY_MAX_S).c_str(), 0);
+    av_dict_set(&options, "rw_timeout", microseconds_text(timeouts.read).c_str(), 0);
+    av_dict_set(&options, "user_agent", "Tolvex", 0);
+    return options;
+}
+
+const char* tag(const AVDictionary* metadata, const char* key) {
+    const AVDictionaryEntry* entry = av_dict_get(metadata, key, nullptr, 0);
+    return entry && entry->value && entry->value[0] ? entry->value : nullptr;
+}
+
+// "Artist - Title", or the title alone, from a set of tags; none when there is no title.
+std::optional<std::string> title_of(const AVDictionary* metadata) {
+    const char* title = tag(metadata, "StreamTitle");
+    if (!title)
+        title = tag(metadata, "title");
+    if (!title)
+        return std::nullopt;
+    const char* artist = tag(metadata, "artist");
+    std::string text = artist ? std::string(artist) + " - " + title : std::string(title);
+    return plain_text(text, ICY_MAX_TITLE_BYTES);
+}
+
+}  // namespace
+
+StreamInput::~StreamInput() { avformat_close_input(&m_format); }
+
+int StreamInput::interrupted(void* opaque) {
+    auto* self = static_cast<StreamInput*>(opaque);
+    if (self->m_shared.is_stopped())
+        return 1;
+    if (std::chrono::steady_clock::now() >= self->m_deadline) {
+        self->m_timed_out = true;
+        return 1;
+    }
+    return 0;
+}
+
+void StreamInput::arm(std::chrono::milliseconds limit) {
+    m_deadline = std::chrono::steady_clock::now() + limit;
+    m_timed_out = false;
+}
+
+std::expected<std::unique_ptr<StreamInput>, std::string> StreamInput::open(const std::string& address,
+                                                                             const StreamShared& shared,
+                                                                             StreamTimeouts timeouts) {
+    start_network_once();
+    std::unique_ptr<StreamInput> input(new StreamInput(shared, timeouts));
+
+    AVFormatContext* format = avformat_alloc_context();
+    if (!format)
+        return std::unexpected(av_error_text(AVERROR(ENOMEM)));
+    format->interrupt_callback.callback = &StreamInput::interrupted;
+    format->interrupt_callback.opaque = input.get();
+    format->protocol_whitelist = av_strdup(STREAM_PROTOCOL_ALLOW_LIST);
+    format->format_whitelist = av_strdup(STREAM_FORMAT_ALLOW_LIST);
+    format->probesize = STREAM_MAX_PROBE_BYTES;
+    format->max_analyze_duration = STREAM_MAX_ANALYZE_US;
+    format->max_streams = static_cast<int>(STREAM_MAX_STREAMS);
+    if (!format->protocol_whitelist || !format->format_whitelist) {
+        avformat_free_context(format);
+        return std::unexpected(av_error_text(AVERROR(ENOMEM)));
+    }
+
+    AVDictionary* options = protocol_options(timeouts);
+    input->arm(timeouts.connect);
+    int result = avformat_open_input(&format, address.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (result < 0) {  // avformat_open_input has freed the context
+        if (shared.is_stopped())
+            return std::unexpected(std::string("stopped"));
+        if (input->m_timed_out)
+            return std::unexpected("no answer from the server within " + seconds_text(timeouts.connect) + " s");
+        return std::unexpected(av_error_text(result));
+    }
+    input->m_format = format;
+
+    result = avformat_find_stream_info(format, nullptr);
+    if (result < 0) {
+        if (input->m_timed_out)
+            return std::unexpected("no answer from the server within " + seconds_text(timeouts.connect) + " s");
+        return std::unexpected(av_error_text(result));
+    }
+    if (format->nb_streams > STREAM_MAX_STREAMS)
+        return std::unexpected("the stream declares " + std::to_string(format->nb_streams) + " tracks");
+    return input;
+}
+
+int StreamInput::read_packet(AVPacket* packet) {
+    arm(m_timeouts.read);
+    return av_read_frame(m_format, packet);
+}
+
+std::string StreamInput::read_error_text(int code) const {
+    if (m_timed_out)
+        return "no data from the stream for " + seconds_text(m_timeouts.read) + " s";
+    return av_error_text(code);
+}
+
+std::uint64_t StreamInput::duration_ms() const {
+    if (m_format->duration == AV_NOPTS_VALUE || m_format->duration <= 0)
+        return 0;
+    return static_cast<std::uint64_t>(m_format->duration / (AV_TIME_BASE / 1000));
+}
+
+bool StreamInput::is_seekable() const {
+    if (duration_ms() == 0)
+        return false;  // a live stream: there is nowhere to go
+    return !m_format->pb || (m_format->pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
+}
+
+std::expected<void, std::string> StreamInput::seek(std::uint64_t position_ms, int stream_index) {
+    (void)stream_index;
+    constexpr std::uint64_t LIMIT = std::numeric_limits<std::int64_t>::max() / 2000;
+    std::int64_t timestamp = static_cast<std::int64_t>(std::min(position_ms, LIMIT)) * (AV_TIME_BASE / 1000);
+    if (m_format->start_time != AV_NOPTS_VALUE && m_format->start_time > 0)
+        timestamp += m_format->start_time;
+    arm(m_timeouts.read);
+    int result = avformat_seek_file(m_format, -1, std::numeric_limits<std::int64_t>::min(), timestamp, timestamp, 0);
+    if (result < 0)
+        result = av_seek_frame(m_format, -1, timestamp, AVSEEK_FLAG_BACKWARD);
+    if (result < 0)
+        return std::unexpected(read_error_text(result));
+    return {};
+}
+
+std::optional<std::string> StreamInput::tag_title() {
+    bool updated = (m_format->event_flags & AVFMT_EVENT_FLAG_METADATA_UPDATED) != 0;
+    m_format->event_flags &= ~AVFMT_EVENT_FLAG_METADATA_UPDATED;
+    std::optional<std::string> title = title_of(m_format->metadata);
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        AVStream* stream = m_format->streams[i];
+        updated = updated || (stream->event_flags & AVSTREAM_EVENT_FLAG_METADATA_UPDATED) != 0;
+        stream->event_flags &= ~AVSTREAM_EVENT_FLAG_METADATA_UPDATED;
+        if (!title && stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            title = title_of(stream->metadata);
+    }
+    if (!updated && m_last_title)
+        return std::nullopt;
+    return title;
+}
+
+std::optional<std::string> StreamInput::take_new_title() {
+    std::optional<std::string> title;
+    std::uint8_t* block = nullptr;
+    if (m_format->pb &&
+        av_opt_get(m_format->pb, "icy_metadata_packet", AV_OPT_SEARCH_CHILDREN, &block) >= 0 && block) {
+        const std::string text(reinterpret_cast<const char*>(block));
+        av_free(block);
+        if (!text.empty() && text != m_last_icy_block) {
+            m_last_icy_block = text;
+            title = icy_stream_title(text);
+        }
+    }
+    if (!title && m_last_icy_block.empty())
+        title = tag_title();
+    if (!title || title == m_last_title)
+        return std::nullopt;
+    m_last_title = title;
+    return title;
+}
+
+}  // namespace tolvex::audio

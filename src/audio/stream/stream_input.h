@@ -1,0 +1,84 @@
+#pragma once
+// StreamInput: one stream address opened with FFmpeg under the rules for outside input. Only the
+// protocols http, https, tcp and tls may be used (redirects and playlists included), only the stream
+// containers listed below may be demuxed, the probe and the analysis are capped, ICY metadata is asked
+// for and read, dropped connections of live streams are retried a few times, and every blocking call
+// ends at a deadline or as soon as the stream is stopped (FFmpeg's interrupt callback).
+// Made and used by the stream thread only; the stop flag is the one thing read from elsewhere.
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace tolvex::audio {
+
+struct StreamShared;
+
+// Caps on what a hostile server can make the demuxer read, keep or open before playback starts.
+inline constexpr std::int64_t STREAM_MAX_PROBE_BYTES = 1024 * 1024;           // format probe and analysis
+inline constexpr std::int64_t STREAM_MAX_ANALYZE_US = 5 * 1000 * 1000;        // stream analysis
+inline constexpr unsigned STREAM_MAX_STREAMS = 16;                            // streams a container declares
+inline constexpr int STREAM_RECONNECT_DELAY_MAX_S = 2;  // a dropped live stream is retried for about this long
+
+inline constexpr const char* STREAM_PROTOCOL_ALLOW_LIST = "http,https,tcp,tls";
+// The demuxers of what radio stations and web servers send: MP3, AAC (ADTS, LATM), Ogg (Vorbis,
+// Opus, FLAC), FLAC, WAV, MP4/M4A, Matroska/WebM, ASF (WMA), HLS with its MPEG-TS segments.
+inline constexpr const char* STREAM_FORMAT_ALLOW_LIST = "mp3,aac,loas,ogg,flac,wav,mov,matroska,webm,asf,hls,mpegts";
+
+struct StreamTimeouts {
+    std::chrono::milliseconds connect{15'000};  // opening: connect, answer and probe together
+    std::chrono::milliseconds read{20'000};     // the longest wait for one packet (reconnects included)
+};
+
+class StreamInput {
+public:
+    ~StreamInput();
+    StreamInput(const StreamInput&) = delete;
+    StreamInput& operator=(const StreamInput&) = delete;
+
+    // Opens `address` (already checked by check_stream_address) and analyses it. Errors: FFmpeg's
+    // text ("Server returned 404 Not Found"), or the connect time-out's text. `shared` must outlive it.
+    [[nodiscard]] static std::expected<std::unique_ptr<StreamInput>, std::string> open(const std::string& address,
+                                                                                      const StreamShared& shared,
+                                                                                      StreamTimeouts timeouts);
+
+    AVFormatContext* format() const { return m_format; }
+
+    // The next packet, within the read time-out. FFmpeg's result code; see read_error_text().
+    int read_packet(AVPacket* packet);
+    // The text of a failed read: the time-out's text when the deadline passed, else FFmpeg's.
+    std::string read_error_text(int code) const;
+
+    // Duration in ms (0: unknown, as for a live stream) and whether seeking is possible.
+    std::uint64_t duration_ms() const;
+    bool is_seekable() const;
+    // Seeks the demuxer to `position_ms`; FFmpeg's text on failure.
+    [[nodiscard]] std::expected<void, std::string> seek(std::uint64_t position_ms, int stream_index);
+
+    // The stream's title when it changed since the last call (ICY StreamTitle first, else the
+    // container's tags), as plain text.
+    [[nodiscard]] std::optional<std::string> take_new_title();
+
+private:
+    StreamInput(const StreamShared& shared, StreamTimeouts timeouts) : m_shared(shared), m_timeouts(timeouts) {}
+    static int interrupted(void* opaque);
+    void arm(std::chrono::milliseconds limit);
+    std::optional<std::string> tag_title();
+
+    const StreamShared& m_shared;
+    StreamTimeouts m_timeouts;
+    AVFormatContext* m_format = nullptr;
+    std::chrono::steady_clock::time_point m_deadline{};
+    bool m_timed_out = false;
+    std::string m_last_icy_block;
+    std::optional<std::string> m_last_title;
+};
+
+}  // namespace tolvex::audio

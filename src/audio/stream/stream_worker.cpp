@@ -1,0 +1,177 @@
+#include "audio/stream/stream_worker.h"
+
+#include <chrono>
+
+extern "C" {
+#include <libavcodec/packet.h>
+#include <libavformat/avformat.h>
+}
+
+#include "framework/log/log.h"
+#include "audio/stream/stream_decoder.h"
+#include "audio/stream/stream_output.h"
+#include "audio/stream/stream_shared.h"
+
+namespace tolvex::audio {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view LOG_TARGET = "kyv_app_tolvex::audio::stream";
+constexpr auto RING_FULL_POLL = 10ms;
+constexpr auto PLAY_OUT_POLL = 20ms;
+// After the ring has run empty, the device still holds about one buffer: let it sound before closing.
+constexpr auto DEVICE_TAIL = 100ms;
+
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+
+class Worker {
+public:
+    Worker(StreamShared& shared, StreamInput& input, StreamDecoder& decoder)
+        : m_shared(shared), m_input(input), m_decoder(decoder), m_output(shared) {}
+
+    void run();
+
+private:
+    enum class Phase { reading, playing_out, done };
+
+    Phase read_step(AVPacket& packet);
+    Phase play_out_step();
+    void carry_out_seek(std::uint64_t position_ms);
+    bool queue(std::uint32_t rate, std::span<const tolvex::audio::StereoFrame> frames);
+    void fail(std::string text);
+
+    StreamShared& m_shared;
+    StreamInput& m_input;
+    StreamDecoder& m_decoder;
+    StreamOutput m_output;
+    FrameSink m_sink = [this](std::uint32_t rate, std::span<const tolvex::audio::StereoFrame> frames) {
+        return queue(rate, frames);
+    };
+    bool m_failed = false;
+};
+
+void Worker::fail(std::string text) {
+    if (m_failed || m_shared.is_stopped())
+        return;
+    m_failed = true;
+    m_shared.send({WorkerNote::Kind::failed, 0, false, std::move(text)});
+}
+
+void Worker::run() {
+    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    if (!packet)
+        return fail("out of memory");
+    Phase phase = Phase::reading;
+    while (phase != Phase::done && !m_shared.is_stopped() && !m_failed) {
+        if (const auto seek = m_shared.take_seek()) {
+            carry_out_seek(*seek);
+            phase = Phase::reading;
+            continue;
+        }
+        phase = phase == Phase::reading ? read_step(*packet) : play_out_step();
+    }
+    m_output.close();
+}
+
+// 1. One packet: its title news, its audio into the ring; the end of the input starts the play-out.
+Worker::Phase Worker::read_step(AVPacket& packet) {
+    const int read = m_input.read_packet(&packet);
+    if (auto title = m_input.take_new_title())
+        m_shared.send({WorkerNote::Kind::title, 0, false, std::move(*title)});
+    if (read == AVERROR_EOF) {
+        if (m_input.duration_ms() == 0) {
+            // A live stream has no end of its own: its server dropped it.
+            fail(STREAM_CLOSED_TEXT);
+            return Phase::done;
+        }
+        if (auto drained = m_decoder.drain(m_sink); !drained)
+            fail(drained.error());
+        m_shared.finished.store(true, std::memory_order_release);
+        return Phase::playing_out;
+    }
+    if (read < 0) {
+        if (!m_shared.is_stopped())
+            fail("the connection was lost: " + m_input.read_error_text(read));
+        return Phase::done;
+    }
+    auto decoded = m_decoder.decode(packet, m_sink);
+    av_packet_unref(&packet);
+    if (!decoded)
+        fail(decoded.error());
+    return Phase::reading;
+}
+
+// 2. After the end of a finite stream: wait until everything has sounded, then report the end.
+Worker::Phase Worker::play_out_step() {
+    if (m_output.is_open() && m_shared.ring.producer_size() > 0) {
+        m_shared.sleep_unless_stopped(PLAY_OUT_POLL);
+        return Phase::playing_out;
+    }
+    if (m_output.is_open() && !m_shared.sleep_unless_stopped(DEVICE_TAIL))
+        return Phase::done;
+    if (m_shared.seek_pending.load(std::memory_order_acquire))
+        return Phase::playing_out;  // a seek came in meanwhile: the loop carries it out
+    m_shared.send({WorkerNote::Kind::ended, 0, false, {}});
+    return Phase::done;
+}
+
+// 3. A seek, where the stream allows one; otherwise the position simply stays.
+void Worker::carry_out_seek(std::uint64_t position_ms) {
+    if (m_input.is_seekable()) {
+        const std::uint64_t target = std::min(position_ms, m_input.duration_ms());
+        if (auto sought = m_input.seek(target, m_decoder.stream_index()); sought) {
+            m_decoder.flush();
+            m_shared.finished.store(false, std::memory_order_release);
+            m_output.restart_at(target);
+        } else {
+            framework::log::warn(LOG_TARGET, "stream seek: " + sought.error());
+        }
+    }
+    m_shared.finish_seek();
+}
+
+// Queues decoded audio, waiting while the ring is full; false drops the rest (stop or seek).
+bool Worker::queue(std::uint32_t rate, std::span<const tolvex::audio::StereoFrame> frames) {
+    if (auto ready = m_output.ensure_rate(rate); !ready) {
+        fail(ready.error());
+        return false;
+    }
+    while (!frames.empty()) {
+        if (m_shared.is_stopped() || m_shared.seek_pending.load(std::memory_order_acquire))
+            return false;
+        const std::size_t pushed = m_shared.ring.try_push(frames);
+        frames = frames.subspan(pushed);
+        if (!frames.empty())
+            m_shared.sleep_unless_stopped(RING_FULL_POLL);
+    }
+    return true;
+}
+
+}  // namespace
+
+void run_stream_worker(const std::string& address, const std::shared_ptr<StreamShared>& shared,
+                       StreamTimeouts timeouts) {
+    auto input = StreamInput::open(address, *shared, timeouts);
+    if (!input) {
+        if (!shared->is_stopped())
+            shared->send({WorkerNote::Kind::failed, 0, false, input.error()});
+        return;
+    }
+    auto decoder = StreamDecoder::open((*input)->format());
+    if (!decoder) {
+        if (!shared->is_stopped())
+            shared->send({WorkerNote::Kind::failed, 0, false, decoder.error()});
+        return;
+    }
+    shared->send({WorkerNote::Kind::opened, (*input)->duration_ms(), (*input)->is_seekable(), {}});
+    if (auto title = (*input)->take_new_title())
+        shared->send({WorkerNote::Kind::title, 0, false, std::move(*title)});
+    Worker worker(*shared, **input, **decoder);
+    worker.run();
+}
+
+}  // namespace tolvex::audio

@@ -1,0 +1,233 @@
+// The FFmpeg stream player against a loopback HTTP server: live MP3 and Ogg streams with ICY
+// metadata play, pause and resume, report their titles; a finite file reports its length, seeks and
+// ends; a missing stream, a dropped connection, a closed port and a silent server end in an error,
+// and unloading never waits for the network.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio/stream/stream_thread_yard.h"
+#include "audio/stream/stream_worker.h"
+#include "stream_harness.h"
+
+namespace tolvex::audio {
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::StreamFixtures;
+using test_support::stream_fixtures;
+using test_support::StreamPlayerTest;
+using tolvex::testing::StreamRoute;
+
+std::uint64_t position_ms(const StreamEvent& event) { return event.position.to_ms(); }
+
+struct LiveCase {
+    std::string_view name;
+    const std::string StreamFixtures::*body;
+    std::string content_type;
+};
+
+const LiveCase LIVE_CASES[] = {
+    {"mp3", &StreamFixtures::stream_mp3, "audio/mpeg"},
+    {"ogg", &StreamFixtures::stream_ogg, "application/ogg"},
+};
+
+class LiveStream : public StreamPlayerTest, public ::testing::WithParamInterface<LiveCase> {};
+
+TEST_P(LiveStream, plays_pauses_resumes_and_reports_its_titles) {
+    const LiveCase& c = GetParam();
+    StreamRoute route;
+    route.body = stream_fixtures().*c.body;
+    route.content_type = c.content_type;
+    route.body_seconds = StreamFixtures::STREAM_SECONDS;
+    route.icy_metaint = 8000;
+    route.titles = {"Loopback Artist - First Song", "Loopback Artist - Caf\xc3\xa9 Song"};
+    server.route("/live", route);
+
+    FfmpegStreamPlayer player;
+    player.load({server.address("/live"), 0.5f, 1.0f});
+    player.play();
+
+    // 1. Open: a live stream has no duration and cannot seek; then the sound starts.
+    const auto opened = wait_for(player, StreamEventKind::duration_known);
+    ASSERT_TRUE(opened) << ::testing::PrintToString(kinds());
+    EXPECT_EQ(opened->duration, std::nullopt);
+    EXPECT_FALSE(opened->seekable);
+    ASSERT_TRUE(wait_for(player, StreamEventKind::started)) << ::testing::PrintToString(kinds());
+    EXPECT_EQ(server.requests().front(), "GET /live icy=1");
+
+    // 2. The position advances while it plays.
+    ASSERT_TRUE(run_until(player, [&] { return last_time_update() && position_ms(*last_time_update()) >= 600; }));
+
+    // 3. Both titles come, in order, as the server sends them.
+    std::vector<std::string> titles;
+    ASSERT_TRUE(run_until(player, [&] {
+        titles.clear();
+        for (const auto& event : events) {
+            if (event.kind == StreamEventKind::title && (titles.empty() || titles.back() != event.text))
+                titles.push_back(event.text);
+        }
+        return titles.size() >= 2;
+    })) << ::testing::PrintToString(titles);
+    EXPECT_EQ(titles[0], "Loopback Artist - First Song");
+    EXPECT_EQ(titles[1], "Loopback Artist - Caf\xc3\xa9 Song");
+
+    // 4. Paused, the position holds: at most one more time update, with where the sound stopped.
+    player.pause();
+    ASSERT_TRUE(wait_for(player, StreamEventKind::paused));
+    const std::size_t paused_at = events.size();
+    run_for(player, 1'000ms);
+    int updates_while_paused = 0;
+    for (std::size_t i = paused_at; i < events.size(); ++i) {
+        updates_while_paused += events[i].kind == StreamEventKind::time_update ? 1 : 0;
+        EXPECT_NE(events[i].kind, StreamEventKind::started);
+    }
+    EXPECT_LE(updates_while_paused, 1);
+    const std::uint64_t held = position_ms(*last_time_update());
+    player.play();
+    ASSERT_TRUE(wait_for(player, StreamEventKind::started));
+    ASSERT_TRUE(run_until(player, [&] { return position_ms(*last_time_update()) >= held + 300; }));
+
+    // 5. Nothing went wrong on the way; unloading closes the events and the thread ends.
+    EXPECT_FALSE(has_event(StreamEventKind::error)) << ::testing::PrintToString(kinds());
+    EXPECT_EQ(kinds().front(), "duration_known");
+    player.unload();
+    ASSERT_TRUE(wait_for(player, StreamEventKind::closed));
+    EXPECT_TRUE(stream_threads_end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, LiveStream, ::testing::ValuesIn(LIVE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using FileStream = StreamPlayerTest;
+
+TEST_F(FileStream, reports_its_length_seeks_and_ends) {
+    StreamRoute route;
+    route.kind = StreamRoute::Kind::file;
+    route.body = stream_fixtures().file_mp3;
+    server.route("/file.mp3", route);
+
+    FfmpegStreamPlayer player;
+    player.load({server.address("/file.mp3"), 0.5f, 1.0f});
+    player.play();
+    const auto opened = wait_for(player, StreamEventKind::duration_known);
+    ASSERT_TRUE(opened && opened->duration) << ::testing::PrintToString(kinds());
+    EXPECT_NEAR(static_cast<double>(opened->duration->to_ms()), StreamFixtures::FILE_SECONDS * 1000, 100);
+    EXPECT_TRUE(opened->seekable);
+    ASSERT_TRUE(wait_for(player, StreamEventKind::started));
+
+    player.seek(MediaTime::from_ms(2'000));
+    ASSERT_TRUE(run_until(player, [&] { return last_time_update() && position_ms(*last_time_update()) >= 2'000; }));
+    EXPECT_EQ(last_time_update()->duration, opened->duration);
+
+    ASSERT_TRUE(wait_for(player, StreamEventKind::ended)) << ::testing::PrintToString(kinds());
+    ASSERT_TRUE(wait_for(player, StreamEventKind::closed));
+    EXPECT_EQ(kinds().back(), "closed");
+    EXPECT_EQ(kinds()[kinds().size() - 2], "ended");
+    EXPECT_FALSE(has_event(StreamEventKind::error));
+    EXPECT_TRUE(stream_threads_end());
+}
+
+struct FailureCase {
+    std::string_view name;
+    int status;                  // an error status, or 0 for a live stream ...
+    std::size_t drop_after;      // ... that the server drops after this many bytes
+    std::string expected_error;  // the start of the error's text
+};
+
+const FailureCase FAILURE_CASES[] = {
+    {"not_found", 404, 0, "Server returned 404 Not Found"},
+    {"server_error", 503, 0, "Server returned 5XX"},
+    {"dropped_while_playing", 0, 24'000, "the connection was lost"},
+    {"dropped_before_any_audio", 0, 1, ""},
+};
+
+class StreamFailure : public StreamPlayerTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(StreamFailure, ends_in_one_error_then_closes) {
+    const FailureCase& c = GetParam();
+    StreamRoute route;
+    if (c.status != 0) {
+        route.kind = StreamRoute::Kind::status;
+        route.status = c.status;
+    } else {
+        route.body = stream_fixtures().stream_mp3;
+        route.body_seconds = StreamFixtures::STREAM_SECONDS;
+        route.drop_after_bytes = c.drop_after;
+    }
+    server.route("/stream", route);
+    FfmpegStreamPlayer player;
+    player.load({server.address("/stream"), 0.5f, 1.0f});
+    player.play();
+    const auto error = wait_for(player, StreamEventKind::error);
+    ASSERT_TRUE(error) << ::testing::PrintToString(kinds());
+    EXPECT_TRUE(error->text.starts_with(c.expected_error)) << error->text;
+    ASSERT_TRUE(wait_for(player, StreamEventKind::closed));
+    const std::vector<std::string> all = kinds();
+    EXPECT_EQ(all.back(), "closed");
+    EXPECT_EQ(std::count(all.begin(), all.end(), "error"), 1);
+    EXPECT_TRUE(stream_threads_end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, StreamFailure, ::testing::ValuesIn(FAILURE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StreamFailure, a_closed_port_is_refused) {
+    tolvex::testing::StreamServer gone;
+    const std::string address = gone.address("/live");
+    gone.stop_listening();
+    FfmpegStreamPlayer player;
+    player.load({address, 0.5f, 1.0f});
+    const auto error = wait_for(player, StreamEventKind::error);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->text, "Connection refused");
+}
+
+using StalledServer = StreamPlayerTest;
+
+TEST_F(StalledServer, unload_during_the_connect_returns_and_the_thread_ends) {
+    server.route("/stalled", {StreamRoute::Kind::silent});
+    FfmpegStreamPlayer player;
+    player.load({server.address("/stalled"), 0.5f, 1.0f});
+    player.play();
+    ASSERT_TRUE(run_until(player, [&] { return server.connections() > 0; }));
+    run_for(player, 200ms);
+    player.unload();
+    // unload() does not wait: the close is there at once, and the thread ends on its own.
+    ASSERT_TRUE(player.take_event(framework::tasks::Waker()).has_value());
+    EXPECT_TRUE(wait_for(player, StreamEventKind::closed));
+    EXPECT_FALSE(has_event(StreamEventKind::error));
+    EXPECT_TRUE(stream_threads_end());
+}
+
+TEST_F(StalledServer, a_server_that_never_answers_times_out) {
+    server.route("/stalled", {StreamRoute::Kind::silent});
+    FfmpegStreamOptions options;
+    options.timeouts.connect = 1'000ms;
+    FfmpegStreamPlayer player(options);
+    player.load({server.address("/stalled"), 0.5f, 1.0f});
+    const auto error = wait_for(player, StreamEventKind::error);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->text, "no answer from the server within 1 s");
+    EXPECT_TRUE(stream_threads_end());
+}
+
+TEST_F(StalledServer, destroying_a_playing_player_stops_its_thread) {
+    StreamRoute route;
+    route.body = stream_fixtures().stream_mp3;
+    route.body_seconds = StreamFixtures::STREAM_SECONDS;
+    server.route("/live", route);
+    {
+        FfmpegStreamPlayer player;
+        player.load({server.address("/live"), 0.5f, 1.0f});
+        player.play();
+        ASSERT_TRUE(wait_for(player, StreamEventKind::started));
+    }
+    EXPECT_TRUE(stream_threads_end());
+}
+
+}  // namespace
+}  // namespace tolvex::audio
