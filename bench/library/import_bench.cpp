@@ -1,0 +1,130 @@
+// Importing 5,000 tagged files against a bare TagLib read of the same files (FileRef, its tag and its
+// length); the target is at most 1.5 times the bare read. Two import figures: a re-import (the cover
+// files exist, as on every later import or scan) and a first import (every cover written).
+// The files are made on the first run in bench/data/generated/library_5000/: four short clips (mp3,
+// flac and m4a with an embedded PNG cover, ogg without) made with the ffmpeg command, copied 1,250 times
+// each and retitled with TagLib, so every file has tags of its own.
+
+#include <benchmark/benchmark.h>
+
+#include <fileref.h>
+#include <tag.h>
+
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+#include "library/audio_walk.h"
+#include "library/import.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tolvex;
+
+constexpr int FILES = 5000;
+
+int run(std::vector<std::string> argv) {
+    std::vector<char*> args;
+    for (auto& arg : argv)
+        args.push_back(arg.data());
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+fs::path make_base(const fs::path& folder, const std::string& extension, const std::string& codec, bool cover) {
+    const auto path = folder / ("base." + extension);
+    if (fs::exists(path))
+        return path;
+    std::vector<std::string> argv{"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                  "sine=frequency=330:duration=3"};
+    if (cover)
+        argv.insert(argv.end(), {"-i", (folder / "cover.png").string(), "-map", "0:a", "-map", "1:v", "-c:v", "copy",
+                                 "-disposition:v", "attached_pic"});
+    argv.insert(argv.end(), {"-c:a", codec, "-metadata", "artist=Bench Artist", "-metadata", "album=Bench Album",
+                             path.string()});
+    run(argv);
+    return path;
+}
+
+// The folder of the 5,000 files, made once.
+const fs::path& library_folder() {
+    static const fs::path folder = [] {
+        const fs::path root = fs::path(TOLVEX_BENCH_DATA_DIR) / "library_5000";
+        const fs::path files = root / "files";
+        if (fs::exists(root / "complete"))
+            return files;
+        fs::create_directories(files);
+        run({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=300x300",
+             "-frames:v", "1", (root / "cover.png").string()});
+        const std::vector<fs::path> bases{make_base(root, "mp3", "libmp3lame", true), make_base(root, "flac", "flac", true),
+                                          make_base(root, "m4a", "aac", true), make_base(root, "ogg", "libvorbis", false)};
+        for (int i = 0; i < FILES; ++i) {
+            const auto& base = bases[static_cast<std::size_t>(i) % bases.size()];
+            const auto path = files / ("album_" + std::to_string(i / 100)) /
+                              ("track_" + std::to_string(i) + base.extension().string());
+            fs::create_directories(path.parent_path());
+            fs::copy_file(base, path, fs::copy_options::overwrite_existing);
+            TagLib::FileRef file(path.c_str());
+            file.tag()->setTitle("Bench song " + std::to_string(i));
+            file.save();
+        }
+        std::ofstream(root / "complete") << "ok\n";
+        return files;
+    }();
+    return folder;
+}
+
+std::vector<std::string> file_paths() { return library::walk_audio_paths({library_folder().string()}).paths; }
+
+void BM_taglib_bare_read(benchmark::State& state) {
+    const auto paths = file_paths();
+    for (auto _ : state) {
+        std::uint64_t total = 0;
+        for (const auto& path : paths) {
+            TagLib::FileRef file(path.c_str());
+            if (file.isNull())
+                continue;
+            total += file.tag()->title().size();
+            total += static_cast<std::uint64_t>(file.audioProperties()->lengthInMilliseconds());
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(paths.size()));
+}
+
+void BM_library_import(benchmark::State& state, bool first_import) {
+    const fs::path covers = fs::path(TOLVEX_BENCH_DATA_DIR) / "library_5000" / "Covers";
+    const std::vector<std::string> chosen{library_folder().string()};
+    fs::create_directories(covers);
+    (void)library::import_task(chosen, covers, 0);  // the steady state: every cover exists
+    for (auto _ : state) {
+        if (first_import) {
+            state.PauseTiming();
+            fs::remove_all(covers);
+            fs::create_directories(covers);
+            state.ResumeTiming();
+        }
+        auto tracks = library::import_task(chosen, covers, 0);
+        benchmark::DoNotOptimize(tracks.data());
+        if (tracks.size() != FILES)
+            state.SkipWithError("not every file was read");
+    }
+    state.SetItemsProcessed(state.iterations() * FILES);
+}
+
+}  // namespace
+
+BENCHMARK(BM_taglib_bare_read)->Name("BM_taglib_bare_read/5000_files")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_library_import, 5000_files_covers_exist, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_library_import, 5000_files_first_import, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,19 @@
+#pragma once
+// The history's side of recording a play: the player's record_play hands over the item it kept when it
+// made the item current, the first time that item reaches "playing", and this puts one Play for it at
+// the front of the history. The player owns the status and the kept play; the root registers this
+// function with the player (player::set_play_recorder), so the history does not depend on the player.
+// Engine thread only.
+
+#include <optional>
+
+#include "persist/track.h"
+
+namespace tolvex::history {
+
+// Puts at the front of the history (at most 2000 plays kept) and saves a play with: a key from new_id,
+// the track with its row-id suffix cut, `at_ms` the wall clock, `in_app` true, `day_only` false, no
+// `source_ms`, not hidden, the given origin.
+void record_started_play(const Track& track, const std::optional<PlayedFrom>& origin);
+
+}  // namespace tolvex::history

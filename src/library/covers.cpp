@@ -1,0 +1,69 @@
+#include "library/covers.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <system_error>
+
+#include "framework/core/data_folder.h"
+#include "framework/core/engine_thread.h"
+#include "library/new_id.h"
+
+namespace tolvex::library {
+
+namespace {
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+        if (wrote < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> app_data_path(std::string_view name) {
+    framework::core::require_engine_thread();
+    if (!framework::core::ensure_data_folder())
+        return std::nullopt;
+    auto path = framework::core::data_folder() / std::filesystem::path(std::string(name));
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error || !std::filesystem::is_directory(path, error))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<std::filesystem::path> write_cover_once(const std::filesystem::path& folder,
+                                                      const std::string& file_name, std::string_view bytes) {
+    auto target = folder / file_name;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(target, error) && std::filesystem::file_size(target, error) > 0 && !error)
+        return target;
+    // A name of its own per writer: two imports of one file may write the same cover at once, and the
+    // last rename simply wins with the same bytes.
+    const auto temporary = folder / ("." + file_name + "." + new_id() + ".tmp");
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return std::nullopt;
+    const bool written = write_all(fd, bytes);
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        std::filesystem::remove(temporary, error);
+        return std::nullopt;
+    }
+    std::filesystem::rename(temporary, target, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return std::nullopt;
+    }
+    return target;
+}
+
+}  // namespace tolvex::library

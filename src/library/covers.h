@@ -1,0 +1,26 @@
+#pragma once
+// Cover files of imported tracks: one file per local track in the folder "Covers" of the data folder,
+// named by the track id's 20 hexadecimal digits and ".img", holding the picture's bytes as the tag stores
+// them. A cover is written once: an existing file is kept as it is (so a second import rewrites nothing),
+// and a new one is written to a temporary file that is then renamed, so no reader sees half a picture.
+// app_data_path runs on the engine thread; write_cover_once on any thread.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvex::library {
+
+// The name joined onto the data folder, the folder and its missing parents created; none when there is
+// no data folder or it cannot be created. Engine thread (stops with the no-runtime message elsewhere).
+[[nodiscard]] std::optional<std::filesystem::path> app_data_path(std::string_view name);
+
+// The cover file `folder/file_name`: kept when it exists with some content, otherwise written with
+// `bytes`. None when it neither existed nor could be written. An existing empty file counts as missing
+// (a write cut short by a crash leaves one).
+[[nodiscard]] std::optional<std::filesystem::path> write_cover_once(const std::filesystem::path& folder,
+                                                                    const std::string& file_name,
+                                                                    std::string_view bytes);
+
+}  // namespace tolvex::library

@@ -1,0 +1,106 @@
+#include "library/import.h"
+
+#include <utility>
+
+#include "framework/i18n/translate.h"
+#include "framework/log/log.h"
+#include "framework/tasks/blocking.h"
+#include "framework/tasks/clock.h"
+#include "framework/tasks/future.h"
+#include "library/audio_walk.h"
+#include "library/covers.h"
+#include "library/library_writers.h"
+#include "library/track_tags.h"
+
+namespace tolvex::library {
+
+namespace tasks = framework::tasks;
+namespace desktop = framework::desktop;
+
+namespace {
+
+ImportPicker& picker() {
+    static ImportPicker instance;
+    return instance;
+}
+
+}  // namespace
+
+std::vector<Track> read_local_files(const std::vector<std::string>& paths, std::uint64_t added_ms,
+                                    const std::optional<std::filesystem::path>& covers_folder,
+                                    std::string_view log_prefix, const ReadProgress& progress) {
+    std::vector<Track> tracks;
+    tracks.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        auto track = read_track_tags(paths[i], added_ms, covers_folder);
+        if (track)
+            tracks.push_back(std::move(*track));
+        else
+            framework::log::warn(LIBRARY_LOG_TARGET,
+                                 std::string(log_prefix) + ": skipped " + paths[i] + ": " + track.error());
+        if (progress)
+            progress(i + 1, paths.size());
+    }
+    return tracks;
+}
+
+std::vector<Track> import_task(const std::vector<std::string>& chosen,
+                               const std::optional<std::filesystem::path>& covers_folder, std::uint64_t added_ms) {
+    auto walk = walk_audio_paths(chosen);
+    if (walk.reached_cap)
+        framework::log::warn(LIBRARY_LOG_TARGET,
+                             "import: stopped at " + std::to_string(MAX_WALK_FILES) + " files");
+    return read_local_files(walk.paths, added_ms, covers_folder, "import");
+}
+
+void set_import_picker(ImportPicker next) { picker() = std::move(next); }
+
+desktop::PickRequest import_pick_request() {
+    desktop::PickRequest request;
+    request.title = framework::i18n::tr("library.import_title");
+    request.kind = desktop::PickKind::files_or_folders;
+    request.is_multiple = true;
+    request.filter = desktop::PickFilter{framework::i18n::tr("library.audio_files"),
+                                         {"mp3", "m4a", "aac", "flac", "wav", "ogg", "opus", "aiff", "alac", "mp4",
+                                          "m4v", "mov", "webm"}};
+    return request;
+}
+
+tasks::Task<std::expected<ImportResult, std::string>> import_paths(std::vector<std::string> chosen) {
+    // Step 3, and the run's one time stamp, on the engine thread: the blocking part touches no store
+    // and no engine-thread service.
+    auto covers = app_data_path("Covers");
+    const auto added_ms = static_cast<std::uint64_t>(tasks::clock().wall_ms());
+    auto job = tasks::spawn_blocking([chosen = std::move(chosen), covers = std::move(covers), added_ms] {
+        return import_task(chosen, covers, added_ms);
+    });
+    auto tracks = co_await job;
+    if (!tracks)
+        co_return std::unexpected(std::move(tracks.error()));
+    ImportResult result;
+    result.added = add_to_library(*tracks);
+    result.tracks = std::move(*tracks);
+    co_return result;
+}
+
+tasks::Task<std::expected<ImportResult, std::string>> import_audio_files() {
+    if (!picker())
+        co_return std::unexpected(std::string("no file picker is available"));
+    auto future = tasks::make_future<desktop::PickAnswer>();
+    auto promise = future.first;
+    auto answer = std::move(future.second);
+    auto deliver = [promise](desktop::PickAnswer picked) { promise.set(std::move(picked)); };
+    picker()(import_pick_request(), std::move(deliver));
+    auto picked = co_await answer;
+    if (!picked)
+        co_return std::unexpected(std::move(picked.error().message));
+    if (picked->status == desktop::PickStatus::cancelled)
+        co_return ImportResult{};
+    std::vector<std::string> chosen;
+    chosen.reserve(picked->paths.size());
+    for (const auto& path : picked->paths)
+        chosen.push_back(path.native());
+    co_return co_await import_paths(std::move(chosen));
+}
+
+}  // namespace tolvex::library

@@ -1,0 +1,67 @@
+#pragma once
+// Import of audio files: the user picks files and folders, the walk keeps the music and video files,
+// each is read into a local Track (tags, duration, cover file) on the blocking executor, and the tracks
+// new to the library are added to it. Files that cannot be used (empty, cut short before their headers,
+// not what their extension says) are skipped with one log line each; the import reports how many tracks
+// were new to the library, beside every track it read.
+// import_audio_files on the engine thread; import_task and read_local_files on any thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/desktop/pick_request.h"
+#include "framework/tasks/task.h"
+#include "persist/track.h"
+
+namespace tolvex::library {
+
+inline constexpr std::string_view LIBRARY_LOG_TARGET = "kyv_app_tolvex::library";
+
+// Told, from the reading thread, how many of the files have been read so far and how many there are.
+using ReadProgress = std::function<void(std::size_t read, std::size_t total)>;
+
+// Reads the files of `paths` in order with read_track_tags, all with `added_ms`; a file that cannot be
+// used is logged at warning level as "<log_prefix>: skipped <path>: <reason>" and left out.
+[[nodiscard]] std::vector<Track> read_local_files(const std::vector<std::string>& paths, std::uint64_t added_ms,
+                                                  const std::optional<std::filesystem::path>& covers_folder,
+                                                  std::string_view log_prefix, const ReadProgress& progress = {});
+
+// The blocking part of an import: walks the chosen paths (files and folders mixed) and reads every
+// accepted file, in path order. The time is taken once on the engine thread and given here.
+[[nodiscard]] std::vector<Track> import_task(const std::vector<std::string>& chosen,
+                                             const std::optional<std::filesystem::path>& covers_folder,
+                                             std::uint64_t added_ms);
+
+struct ImportResult {
+    std::size_t added = 0;      // tracks that were new to the library
+    std::vector<Track> tracks;  // every track read, in path order
+
+    bool operator==(const ImportResult&) const = default;
+};
+
+// How the file picker is reached: the desktop services' pick, registered by the root. Without one the
+// import ends with an error text.
+using ImportPicker =
+    std::function<void(framework::desktop::PickRequest, std::function<void(framework::desktop::PickAnswer)>)>;
+void set_import_picker(ImportPicker picker);
+
+// The picker's request: titled "library.import_title", one filter "library.audio_files" with the 13
+// accepted extensions, several files or folders.
+[[nodiscard]] framework::desktop::PickRequest import_pick_request();
+
+// The whole import as a local task: the picker, then import_task on the blocking executor, then
+// add_to_library. Cancelled picker: {0, {}}. Picker error or failed blocking job: its error text.
+[[nodiscard]] framework::tasks::Task<std::expected<ImportResult, std::string>> import_audio_files();
+
+// The second half, for callers that already hold the chosen paths (dropped files, tests).
+[[nodiscard]] framework::tasks::Task<std::expected<ImportResult, std::string>> import_paths(
+    std::vector<std::string> chosen);
+
+}  // namespace tolvex::library

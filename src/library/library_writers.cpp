@@ -1,0 +1,70 @@
+#include "library/library_writers.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "library/library_store.h"
+#include "library/track_order.h"
+
+namespace tolvex::library {
+
+std::size_t add_to_library(std::vector<Track> tracks) {
+    auto library = use_library();
+    auto list = library.tracks.get_untracked();
+    // Owned ids: the list grows while they are looked up, and a moved short string changes address.
+    std::unordered_set<std::string> known;
+    known.reserve(list.size() + tracks.size());
+    for (const auto& track : list)
+        known.insert(track.id);
+    std::size_t added = 0;
+    for (auto& track : tracks) {
+        if (!known.insert(track.id).second)
+            continue;
+        list.push_back(std::move(track));
+        ++added;
+    }
+    library.tracks.set(std::move(list));
+    save_library();
+    return added;
+}
+
+void remove_from_library(std::span<const std::string> ids) {
+    auto library = use_library();
+    auto tracks = library.tracks.get_untracked();
+    auto playlists = library.playlists.get_untracked();
+    const std::unordered_set<std::string_view> removed(ids.begin(), ids.end());
+    std::unordered_map<std::string_view, const Track*> first_in_library;
+    for (const auto& track : tracks) {
+        if (removed.contains(track.id))
+            first_in_library.try_emplace(track.id, &track);
+    }
+    for (auto& playlist : playlists) {
+        for (const auto& id : ids) {
+            const bool named = std::find(playlist.track_ids.begin(), playlist.track_ids.end(), id) !=
+                               playlist.track_ids.end();
+            const bool kept = std::any_of(playlist.tracks.begin(), playlist.tracks.end(),
+                                          [&id](const Track& track) { return track.id == id; });
+            if (!named || kept)
+                continue;
+            if (auto found = first_in_library.find(id); found != first_in_library.end())
+                playlist.tracks.push_back(*found->second);
+        }
+    }
+    library.playlists.set(std::move(playlists));
+    std::erase_if(tracks, [&removed](const Track& track) { return removed.contains(track.id); });
+    library.tracks.set(std::move(tracks));
+    save_library();
+    save_playlists();
+}
+
+void reorder_library(std::span<const std::string> order) {
+    auto library = use_library();
+    auto tracks = library.tracks.get_untracked();
+    apply_order(tracks, order, [](const Track& track) -> const std::string& { return track.id; });
+    library.tracks.set(std::move(tracks));
+    save_library();
+}
+
+}  // namespace tolvex::library

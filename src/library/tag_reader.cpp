@@ -1,0 +1,311 @@
+#include "library/tag_reader.h"
+
+#include <aifffile.h>
+#include <apefile.h>
+#include <apetag.h>
+#include <attachedpictureframe.h>
+#include <flacfile.h>
+#include <flacpicture.h>
+#include <id3v1tag.h>
+#include <id3v2tag.h>
+#include <infotag.h>
+#include <mp4file.h>
+#include <mp4tag.h>
+#include <mpcfile.h>
+#include <mpegfile.h>
+#include <opusfile.h>
+#include <speexfile.h>
+#include <tdebuglistener.h>
+#include <tfilestream.h>
+#include <vorbisfile.h>
+#include <wavfile.h>
+#include <wavpackfile.h>
+#include <xiphcomment.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+#include "library/local_files.h"
+#include "library/unicode_text.h"
+
+namespace tolvex::library {
+
+namespace {
+
+enum class Container { mpeg, ape, aiff, wav, vorbis, opus, flac, speex, mp4, mpc, wavpack };
+
+struct ExtensionKind {
+    std::string_view extension;
+    Container container;
+};
+
+constexpr std::array<ExtensionKind, 26> READERS{{
+    {"aac", Container::mpeg},  {"ape", Container::ape},   {"aiff", Container::aiff}, {"aif", Container::aiff},
+    {"aifc", Container::aiff}, {"afc", Container::aiff},  {"mp3", Container::mpeg},  {"mp2", Container::mpeg},
+    {"mp1", Container::mpeg},  {"wav", Container::wav},   {"wave", Container::wav},  {"ogg", Container::vorbis},
+    {"opus", Container::opus}, {"flac", Container::flac}, {"spx", Container::speex}, {"mp4", Container::mp4},
+    {"m4a", Container::mp4},   {"m4b", Container::mp4},   {"m4p", Container::mp4},   {"m4r", Container::mp4},
+    {"m4v", Container::mp4},   {"3gp", Container::mp4},   {"mpc", Container::mpc},   {"mp+", Container::mpc},
+    {"mpp", Container::mpc},   {"wv", Container::wavpack},
+}};
+
+std::optional<Container> container_of(std::string_view extension) {
+    for (const auto& entry : READERS) {
+        if (entry.extension == extension)
+            return entry.container;
+    }
+    return std::nullopt;
+}
+
+// TagLib's debug lines (only written by some builds) would go to standard error from worker threads.
+class SilentListener final : public TagLib::DebugListener {
+public:
+    void printMessage(const TagLib::String&) override {}
+};
+
+void silence_taglib() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static SilentListener listener;
+        TagLib::setDebugListener(&listener);
+    });
+}
+
+std::string text_of(const TagLib::String& value) {
+    const std::string text = value.to8Bit(true);
+    return std::string(utf8_prefix(text, MAX_TAG_TEXT_BYTES));
+}
+
+std::optional<std::string> picture_of(const TagLib::ByteVector& bytes) {
+    if (bytes.isEmpty() || bytes.size() > MAX_COVER_BYTES)
+        return std::nullopt;
+    return std::string(bytes.data(), bytes.size());
+}
+
+// The chosen tag and where its pictures are found.
+struct Chosen {
+    TagLib::Tag* tag = nullptr;
+    TagLib::ID3v2::Tag* id3v2 = nullptr;
+    TagLib::APE::Tag* ape = nullptr;
+    TagLib::Ogg::XiphComment* xiph = nullptr;
+    TagLib::MP4::Tag* mp4 = nullptr;
+    TagLib::FLAC::File* flac_blocks = nullptr;  // FLAC picture blocks belong to its Vorbis comments
+};
+
+Chosen id3v2(TagLib::ID3v2::Tag* tag) { return {tag, tag, nullptr, nullptr, nullptr, nullptr}; }
+Chosen ape(TagLib::APE::Tag* tag) { return {tag, nullptr, tag, nullptr, nullptr, nullptr}; }
+Chosen plain(TagLib::Tag* tag) { return {tag, nullptr, nullptr, nullptr, nullptr, nullptr}; }
+Chosen xiph(TagLib::Ogg::XiphComment* tag) { return {tag, nullptr, nullptr, tag, nullptr, nullptr}; }
+
+std::optional<std::string> first_picture(const Chosen& chosen) {
+    if (chosen.id3v2) {
+        const auto& frames = chosen.id3v2->frameListMap()["APIC"];
+        if (!frames.isEmpty()) {
+            if (auto* frame = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame*>(frames.front()))
+                return picture_of(frame->picture());
+        }
+        return std::nullopt;
+    }
+    if (chosen.flac_blocks) {
+        auto blocks = chosen.flac_blocks->pictureList();
+        if (!blocks.isEmpty())
+            return picture_of(blocks.front()->data());
+    }
+    if (chosen.xiph) {
+        auto pictures = chosen.xiph->pictureList();
+        if (!pictures.isEmpty())
+            return picture_of(pictures.front()->data());
+        return std::nullopt;
+    }
+    if (chosen.mp4) {
+        const auto item = chosen.mp4->item("covr");
+        if (item.isValid()) {
+            const auto covers = item.toCoverArtList();
+            if (!covers.isEmpty())
+                return picture_of(covers.front().data());
+        }
+        return std::nullopt;
+    }
+    if (chosen.ape) {
+        // APE pictures are binary items named "Cover Art (...)": a file name, a NUL, then the bytes.
+        // The front cover first, then any other.
+        const auto& items = chosen.ape->itemListMap();
+        const TagLib::APE::Item* found = nullptr;
+        for (const auto& [key, item] : items) {
+            if (!key.startsWith("COVER ART") || item.type() != TagLib::APE::Item::Binary)
+                continue;
+            if (!found || key == "COVER ART (FRONT)")
+                found = &item;
+        }
+        if (!found)
+            return std::nullopt;
+        const auto data = found->binaryData();
+        const int nul = data.find('\0');
+        if (nul < 0)
+            return std::nullopt;
+        return picture_of(data.mid(static_cast<unsigned int>(nul) + 1));
+    }
+    return std::nullopt;
+}
+
+Chosen choose_mpeg(TagLib::MPEG::File& file) {
+    if (file.hasID3v2Tag())
+        return id3v2(file.ID3v2Tag());
+    if (file.hasAPETag())
+        return ape(file.APETag());
+    if (file.hasID3v1Tag())
+        return plain(file.ID3v1Tag());
+    return {};
+}
+
+Chosen choose_flac(TagLib::FLAC::File& file) {
+    if (file.hasXiphComment() || !file.pictureList().isEmpty()) {
+        auto chosen = xiph(file.xiphComment(true));
+        chosen.flac_blocks = &file;
+        return chosen;
+    }
+    if (file.hasID3v2Tag())
+        return id3v2(file.ID3v2Tag());
+    if (file.hasID3v1Tag())
+        return plain(file.ID3v1Tag());
+    return {};
+}
+
+template <class ApeFile>
+Chosen choose_ape_first(ApeFile& file) {
+    if (file.hasAPETag())
+        return ape(file.APETag());
+    if (file.hasID3v1Tag())
+        return plain(file.ID3v1Tag());
+    return {};
+}
+
+void read_from(TagLib::File& file, const Chosen& chosen, bool want_picture, TagData& data) {
+    if (chosen.tag) {
+        auto title = text_of(chosen.tag->title());
+        if (!is_blank(title))
+            data.title = std::move(title);
+        if (auto artist = text_of(chosen.tag->artist()); !artist.empty())
+            data.artist = std::move(artist);
+        if (auto album = text_of(chosen.tag->album()); !album.empty())
+            data.album = std::move(album);
+        if (want_picture)
+            data.picture = first_picture(chosen);
+    }
+    if (const auto* properties = file.audioProperties()) {
+        const int length = properties->lengthInMilliseconds();
+        if (length > 0)
+            data.duration_ms = static_cast<std::uint64_t>(length);
+    }
+}
+
+// Opens the container of `kind` on the stream and reads it; false when the reader cannot parse it.
+bool read_container(Container kind, TagLib::IOStream* stream, bool want_picture, TagData& data) {
+    constexpr auto STYLE = TagLib::AudioProperties::Average;
+    auto* frames = TagLib::ID3v2::FrameFactory::instance();
+    const auto finish = [&](TagLib::File& file, const Chosen& chosen) {
+        if (!file.isValid())
+            return false;
+        read_from(file, chosen, want_picture, data);
+        return true;
+    };
+    switch (kind) {
+    case Container::mpeg: {
+        // TagLib keeps an MPEG file valid when it finds no audio frame at all (only the tags), so a text
+        // file named ".mp3" would pass: a readable one has a frame, and so a sample rate.
+        TagLib::MPEG::File file(stream, frames, true, STYLE);
+        const auto* properties = file.audioProperties();
+        return file.isValid() && properties && properties->sampleRate() > 0 && finish(file, choose_mpeg(file));
+    }
+    case Container::flac: {
+        TagLib::FLAC::File file(stream, frames, true, STYLE);
+        return file.isValid() && finish(file, choose_flac(file));
+    }
+    case Container::aiff: {
+        TagLib::RIFF::AIFF::File file(stream, true, STYLE);
+        return file.isValid() && finish(file, file.hasID3v2Tag() ? id3v2(file.tag()) : Chosen{});
+    }
+    case Container::wav: {
+        TagLib::RIFF::WAV::File file(stream, true, STYLE);
+        if (!file.isValid())
+            return false;
+        Chosen chosen;
+        if (file.hasID3v2Tag())
+            chosen = id3v2(file.ID3v2Tag());
+        else if (file.hasInfoTag())
+            chosen = plain(file.InfoTag());
+        return finish(file, chosen);
+    }
+    case Container::vorbis: {
+        TagLib::Ogg::Vorbis::File file(stream, true, STYLE);
+        return file.isValid() && finish(file, xiph(file.tag()));
+    }
+    case Container::opus: {
+        TagLib::Ogg::Opus::File file(stream, true, STYLE);
+        return file.isValid() && finish(file, xiph(file.tag()));
+    }
+    case Container::speex: {
+        TagLib::Ogg::Speex::File file(stream, true, STYLE);
+        return file.isValid() && finish(file, xiph(file.tag()));
+    }
+    case Container::mp4: {
+        TagLib::MP4::File file(stream, true, STYLE);
+        if (!file.isValid())
+            return false;
+        Chosen chosen;
+        if (file.hasMP4Tag()) {
+            chosen.tag = file.tag();
+            chosen.mp4 = file.tag();
+        }
+        return finish(file, chosen);
+    }
+    case Container::ape: {
+        TagLib::APE::File file(stream, true, STYLE);
+        return file.isValid() && finish(file, choose_ape_first(file));
+    }
+    case Container::mpc: {
+        TagLib::MPC::File file(stream, true, STYLE);
+        return file.isValid() && finish(file, choose_ape_first(file));
+    }
+    case Container::wavpack: {
+        TagLib::WavPack::File file(stream, true, STYLE);
+        return file.isValid() && finish(file, choose_ape_first(file));
+    }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool has_tag_reader(std::string_view extension) { return container_of(extension).has_value(); }
+
+std::expected<TagData, std::string> read_tag_data(const std::string& path, bool want_picture) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status))
+        return std::unexpected(std::string("it cannot be opened"));
+    if (!std::filesystem::is_regular_file(status))
+        return std::unexpected(std::string("it is not a file"));
+    const auto size = std::filesystem::file_size(path, error);
+    if (error)
+        return std::unexpected(std::string("it cannot be opened"));
+    if (size == 0)
+        return std::unexpected(std::string("the file is empty"));
+    const auto kind = container_of(extension_of(path));
+    if (!kind || size > MAX_TAGGED_FILE_BYTES)
+        return TagData{};
+    silence_taglib();
+    // Read-only: TagLib would otherwise open the user's music for writing.
+    TagLib::FileStream stream(path.c_str(), true);
+    if (!stream.isOpen())
+        return std::unexpected(std::string("it cannot be opened"));
+    TagData data;
+    if (!read_container(*kind, &stream, want_picture, data))
+        return std::unexpected("it is not a readable ." + extension_of(path) + " file");
+    return data;
+}
+
+}  // namespace tolvex::library

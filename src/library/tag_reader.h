@@ -1,0 +1,45 @@
+#pragma once
+// Reading one audio file's tags and properties with TagLib: title, artist, album, duration and the first
+// embedded picture, from the tag of the format's primary kind (ID3v2 for MP3, AAC, AIFF and WAV; APE
+// for Monkey's Audio, Musepack and WavPack; Vorbis comments for FLAC, Ogg Vorbis, Opus and Speex; the
+// item list for MP4), else the file's first tag. The container is chosen by the extension alone.
+// Audio files are untrusted: the caps below bound what TagLib is given and what is kept. Any thread.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvex::library {
+
+// TagLib 1.x keeps file offsets in a `long`, 32 bits on Windows: larger files are not handed to it and
+// read as files without tags (they are mostly long videos, which still play).
+inline constexpr std::uint64_t MAX_TAGGED_FILE_BYTES = 2'147'483'647;
+// A cover beyond this is not kept: real covers are a few hundred KiB, and every list row may draw one.
+inline constexpr std::size_t MAX_COVER_BYTES = 16 * 1024 * 1024;
+// Longer tag texts are cut (at a character boundary): they would only bloat the stored library.
+inline constexpr std::size_t MAX_TAG_TEXT_BYTES = 4096;
+
+// What a file gives; an absent text is a missing or non-text item (a blank title counts as absent).
+struct TagData {
+    std::optional<std::string> title;
+    std::optional<std::string> artist;
+    std::optional<std::string> album;
+    std::optional<std::uint64_t> duration_ms;  // none when unknown or 0
+    std::optional<std::string> picture;        // the bytes as the tag stores them
+
+    bool operator==(const TagData&) const = default;
+};
+
+// True when TagLib reads files with this (lower-case) extension: "aac"; "ape"; "aiff", "aif", "aifc",
+// "afc"; "mp3", "mp2", "mp1"; "wav", "wave"; "ogg"; "opus"; "flac"; "spx"; "mp4", "m4a", "m4b",
+// "m4p", "m4r", "m4v", "3gp"; "mpc", "mp+", "mpp"; "wv".
+[[nodiscard]] bool has_tag_reader(std::string_view extension);
+
+// Reads the file at `path`. A file whose extension has no reader, or that is larger than
+// MAX_TAGGED_FILE_BYTES, gives an empty TagData. The error text says why a file cannot be used at all:
+// it cannot be opened, it is empty, or its reader cannot parse it.
+[[nodiscard]] std::expected<TagData, std::string> read_tag_data(const std::string& path, bool want_picture);
+
+}  // namespace tolvex::library

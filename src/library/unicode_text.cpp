@@ -1,0 +1,245 @@
+#include "library/unicode_text.h"
+
+#include <QChar>
+
+#include <algorithm>
+
+namespace tolvex::library {
+
+namespace {
+
+constexpr char32_t REPLACEMENT = 0xFFFD;
+constexpr char32_t CAPITAL_SIGMA = 0x03A3;
+constexpr char32_t SMALL_SIGMA = 0x03C3;
+constexpr char32_t FINAL_SIGMA = 0x03C2;
+constexpr char32_t CAPITAL_DOTTED_I = 0x0130;
+constexpr char32_t COMBINING_DOT_ABOVE = 0x0307;
+
+struct Decoded {
+    char32_t code_point;
+    std::size_t length;
+    bool is_valid;
+};
+
+// One UTF-8 sequence at `at`; a malformed one reads as U+FFFD of one byte.
+Decoded decode(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return {lead, 1, true};
+    std::size_t length = 0;
+    char32_t value = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return {REPLACEMENT, 1, false};
+    }
+    if (at + length > text.size())
+        return {REPLACEMENT, 1, false};
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char next = byte(at + i);
+        if ((next & 0xC0) != 0x80)
+            return {REPLACEMENT, 1, false};
+        value = (value << 6) | (next & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return {REPLACEMENT, 1, false};
+    return {value, length, true};
+}
+
+// Cased: general categories Lu, Ll and Lt. (Other_Lowercase and Other_Uppercase, a few modifier and
+// circled letters, are left out: they only matter next to a Σ.)
+bool is_cased(char32_t c) {
+    const auto category = QChar::category(c);
+    return category == QChar::Letter_Uppercase || category == QChar::Letter_Lowercase ||
+           category == QChar::Letter_Titlecase;
+}
+
+// Case_Ignorable: marks, format characters, modifier letters and symbols, and the word-inner
+// punctuation of the word-break rules (apostrophes, full stops, colons, middle dots).
+bool is_case_ignorable(char32_t c) {
+    switch (c) {
+    case 0x0027: case 0x002E: case 0x003A: case 0x00B7: case 0x0387: case 0x05F4: case 0x2018:
+    case 0x2019: case 0x2024: case 0x2027: case 0xFE13: case 0xFE52: case 0xFE55: case 0xFF07:
+    case 0xFF0E: case 0xFF1A:
+        return true;
+    default:
+        break;
+    }
+    const auto category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
+           category == QChar::Other_Format || category == QChar::Letter_Modifier ||
+           category == QChar::Symbol_Modifier;
+}
+
+// The Final_Sigma condition for the Σ at index i: a cased letter before it (case-ignorables between),
+// and no cased letter after it (case-ignorables between).
+bool is_final_sigma(const std::u32string& text, std::size_t i) {
+    bool cased_before = false;
+    for (std::size_t j = i; j > 0; --j) {
+        const char32_t c = text[j - 1];
+        if (is_case_ignorable(c))
+            continue;
+        cased_before = is_cased(c);
+        break;
+    }
+    if (!cased_before)
+        return false;
+    for (std::size_t j = i + 1; j < text.size(); ++j) {
+        const char32_t c = text[j];
+        if (is_case_ignorable(c))
+            continue;
+        return !is_cased(c);
+    }
+    return true;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+void append_lower_unicode(std::string& out, std::string_view text) {
+    std::u32string code_points;
+    code_points.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto decoded = decode(text, at);
+        code_points.push_back(decoded.code_point);
+        at += decoded.length;
+    }
+    // The full lower-case mapping is the simple one of every character except two: U+0130 maps to two
+    // code points, and a capital sigma depends on its context (the other special cases of lower case
+    // belong to particular languages). So each character goes through Qt's simple mapping, a table
+    // lookup, without building a string of its own.
+    for (std::size_t i = 0; i < code_points.size(); ++i) {
+        const char32_t c = code_points[i];
+        if (c == CAPITAL_DOTTED_I) {
+            append_utf8(out, U'i');
+            append_utf8(out, COMBINING_DOT_ABOVE);
+        } else if (c == CAPITAL_SIGMA) {
+            append_utf8(out, is_final_sigma(code_points, i) ? FINAL_SIGMA : SMALL_SIGMA);
+        } else {
+            append_utf8(out, QChar::toLower(c));
+        }
+    }
+}
+
+}  // namespace
+
+bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+std::string_view trim_white_space(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const auto decoded = decode(text, begin);
+        if (!decoded.is_valid || !is_white_space(decoded.code_point))
+            break;
+        begin += decoded.length;
+    }
+    // Scan forward remembering where the last non-space ended: UTF-8 cannot be decoded backwards safely
+    // when it may be malformed.
+    std::size_t end = begin;
+    for (std::size_t at = begin; at < text.size();) {
+        const auto decoded = decode(text, at);
+        at += decoded.length;
+        if (!decoded.is_valid || !is_white_space(decoded.code_point))
+            end = at;
+    }
+    return text.substr(begin, end - begin);
+}
+
+bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }
+
+std::vector<std::string_view> split_white_space(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t word_start = 0;
+    bool in_word = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto decoded = decode(text, at);
+        const bool space = decoded.is_valid && is_white_space(decoded.code_point);
+        if (space && in_word) {
+            words.push_back(text.substr(word_start, at - word_start));
+            in_word = false;
+        } else if (!space && !in_word) {
+            word_start = at;
+            in_word = true;
+        }
+        at += decoded.length;
+    }
+    if (in_word)
+        words.push_back(text.substr(word_start));
+    return words;
+}
+
+void append_lower_case(std::string& out, std::string_view text) {
+    // One pass for ASCII text, the common case in a music library; at the first other byte the whole
+    // text goes through the Unicode path instead (a final sigma looks at what comes before it).
+    const std::size_t start = out.size();
+    out.resize(start + text.size());
+    char* to = out.data() + start;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out.resize(start);
+            append_lower_unicode(out, text);
+            return;
+        }
+        *to++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+}
+
+std::string lower_case(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    append_lower_case(out, text);
+    return out;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto decoded = decode(bytes, at);
+        if (!decoded.is_valid)
+            return false;
+        at += decoded.length;
+    }
+    return true;
+}
+
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes)
+        return text;
+    std::size_t end = max_bytes;
+    // Step back over continuation bytes so the cut falls before a lead byte.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+}  // namespace tolvex::library

@@ -1,0 +1,48 @@
+#pragma once
+// Loading web playlists into the remote store. Without force a call does nothing while the wanted entry
+// is loading or loaded, so pages call these whenever they show something that needs the data and the
+// store serves as the cache; with force (a refresh, a retry) the entry turns loading at once and is
+// fetched again. The fetches are local tasks of the root owner that write loaded or failed when they
+// end; when two fetches of one entry are in flight, the one that ends last decides it.
+// Engine thread only.
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "framework/tasks/task.h"
+#include "plugins/mod/source_plugin.h"
+
+namespace tolvex::remote {
+
+// Starts the fetch of the source's playlist list and the fetch of its suggestion shelves, each unless
+// (without force) its entry is loading or loaded. A source id without a plug-in changes nothing.
+void load_source_playlists(std::string_view source_id, bool force);
+
+// Starts the fetch of one playlist with its tracks under the key "source|id", unless (without force)
+// that entry is loading or loaded.
+void load_remote_playlist(std::string_view source_id, std::string playlist_id, bool force);
+
+// The two tasks that load_source_playlists starts after marking the entries loading: each calls its
+// plug-in operation when it first runs and writes loaded (an untitled shelf gets the text of
+// "playlists.more_for_you") or failed with the plug-in's text. No toast, no log.
+[[nodiscard]] framework::tasks::Task<> load_source_playlists_task(std::string source_id,
+                                                                 const plugins::SourcePlugin* source);
+[[nodiscard]] framework::tasks::Task<> load_suggestions_task(std::string source_id,
+                                                             const plugins::SourcePlugin* source);
+
+// A track row or selection menu re-runs as the store changes; while it is open, a source offline would
+// otherwise be fetched again after every failure. So a menu fetches each source's playlists at most once
+// per opening, and not at all within MENU_RETRY_PAUSE after that source's list last failed.
+inline constexpr std::chrono::seconds MENU_RETRY_PAUSE{30};
+
+// One opening of a menu; made when the menu opens, dropped when it closes.
+struct MenuOpening {
+    std::set<std::string, std::less<>> asked;
+};
+
+// load_source_playlists(source_id, false), paced as above.
+void load_source_playlists_for_menu(MenuOpening& opening, std::string_view source_id);
+
+}  // namespace tolvex::remote
