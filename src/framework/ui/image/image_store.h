@@ -1,0 +1,65 @@
+#pragma once
+// ImageStore: the engine thread's images by address. The first request for an address starts one load
+// (a file read and decoded on the blocking executor, or an http(s) download under the time-out and byte
+// cap, then decoded there); every requester hears the outcome once, on the engine thread; later
+// requests get the cached outcome at once. A failure is remembered too (an address that failed is not
+// asked for again until forget() or a new limits setting). Past MAX_CACHED_IMAGES the least recently
+// requested finished entries are dropped.
+// Engine thread only; the store lives in the thread's reactive runtime, made on first use.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QImage>
+
+#include "framework/ui/image/image.h"
+#include "framework/ui/image/image_limits.h"
+
+namespace framework::ui {
+
+inline constexpr std::size_t MAX_CACHED_IMAGES = 512;
+
+enum class ImageLoadState : std::uint8_t { loading, ready, failed };
+
+struct ImageOutcome {
+    ImageLoadState state = ImageLoadState::loading;
+    Image image;        // when ready
+    std::string error;  // when failed
+};
+
+using ImageListener = std::function<void(const ImageOutcome&)>;
+
+class ImageRequest {
+public:
+    ImageRequest() = default;
+    // Cancels the listener (the load itself goes on for other requesters and the cache).
+    void reset();
+    bool is_active() const { return static_cast<bool>(m_cancel); }
+    ImageRequest(ImageRequest&&) noexcept = default;
+    ImageRequest& operator=(ImageRequest&& other) noexcept;
+    ~ImageRequest() { reset(); }
+
+    explicit ImageRequest(std::function<void()> cancel) : m_cancel(std::move(cancel)) {}
+
+private:
+    std::function<void()> m_cancel;
+};
+
+// The outcome now: ready or failed from the cache, else loading (and the load has started). listener
+// runs once, later, when a loading address finishes; never when the outcome was already known.
+ImageOutcome request_image(const std::string& address, ImageListener listener, ImageRequest& request);
+
+// The same in the canvas's shape: deliver runs once, later, with the image or a null QImage on failure.
+void load_image(const std::string& address, std::function<void(QImage)> deliver);
+
+// Limits for the loads started from now on (tests shorten the time-out); clears remembered failures.
+void set_image_limits(const ImageLimits& limits);
+ImageLimits image_limits();
+// Drops the cached outcome of an address (a file changed on disk).
+void forget_image(const std::string& address);
+std::size_t cached_image_count();
+
+}  // namespace framework::ui

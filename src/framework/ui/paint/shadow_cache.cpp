@@ -1,0 +1,120 @@
+#include "framework/ui/paint/shadow_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <QPainter>
+
+namespace framework::ui {
+
+namespace {
+
+std::uint32_t pack(Rgba c) {
+    auto byte = [](float v) { return std::uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
+
+// Box widths for three passes approximating a Gaussian of this sigma (the usual formula).
+std::array<int, 3> box_sizes(float sigma) {
+    const double ideal = std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0)
+        --lower;
+    const int upper = lower + 2;
+    const double m_ideal = (12.0 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9.0) / (-4.0 * lower - 4.0);
+    const int m = int(std::lround(m_ideal));
+    std::array<int, 3> sizes{};
+    for (int i = 0; i < 3; ++i)
+        sizes[i] = i < m ? lower : upper;
+    return sizes;
+}
+
+// One box blur of radius r over a line of `count` values spaced by `stride`.
+void box_line(std::uint8_t* data, int count, int stride, int r, std::vector<std::uint8_t>& scratch) {
+    if (r <= 0 || count <= 0)
+        return;
+    scratch.resize(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        scratch[std::size_t(i)] = data[i * stride];
+    const int window = 2 * r + 1;
+    int sum = 0;
+    for (int i = -r; i <= r; ++i)
+        sum += (i >= 0 && i < count) ? scratch[std::size_t(i)] : 0;
+    for (int i = 0; i < count; ++i) {
+        data[i * stride] = std::uint8_t((sum + window / 2) / window);
+        const int out = i - r;
+        const int in = i + r + 1;
+        if (out >= 0)
+            sum -= scratch[std::size_t(out)];
+        if (in < count)
+            sum += scratch[std::size_t(in)];
+    }
+}
+
+}  // namespace
+
+void blur_alpha(QImage& image, float sigma) {
+    if (sigma <= 0.25f || image.isNull())
+        return;
+    QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+    const int w = alpha.width(), h = alpha.height();
+    std::vector<std::uint8_t> scratch;
+    for (int r2 : box_sizes(sigma)) {
+        const int r = (r2 - 1) / 2;
+        for (int y = 0; y < h; ++y)
+            box_line(alpha.scanLine(y), w, 1, r, scratch);
+        for (int x = 0; x < w; ++x)
+            box_line(alpha.bits() + x, h, int(alpha.bytesPerLine()), r, scratch);
+    }
+    image = alpha.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+ShadowCache::Picture ShadowCache::get(float width, float height, const Radii& radii, float blur, float spread,
+                                      Rgba colour) {
+    auto quarter = [](float v) { return std::int32_t(std::lround(v * 4)); };
+    const ShadowKey key{int(std::lround(width)), int(std::lround(height)),
+                        {quarter(radii[0]), quarter(radii[1]), quarter(radii[2]), quarter(radii[3])},
+                        quarter(blur), quarter(spread), pack(colour)};
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+        if (it->first == key) {
+            m_entries.splice(m_entries.begin(), m_entries, it);
+            return it->second;
+        }
+    // The blur reaches about blur px beyond the shape (three standard deviations of blur / 2 is 1.5 blur,
+    // but what lies past blur is under 1/255).
+    const int pad = int(std::ceil(blur)) + 1;
+    const float shape_w = std::max(0.0f, width + 2 * spread);
+    const float shape_h = std::max(0.0f, height + 2 * spread);
+    const int image_w = int(std::ceil(shape_w)) + 2 * pad;
+    const int image_h = int(std::ceil(shape_h)) + 2 * pad;
+    Picture picture;
+    picture.offset = QPointF(-spread - pad, -spread - pad);
+    if (image_w <= 0 || image_h <= 0 || image_w > 8192 || image_h > 8192)
+        return picture;
+    QImage image(image_w, image_h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Radii grown = radii;
+        for (float& r : grown)
+            r = r > 0 ? std::max(0.0f, r + spread) : 0.0f;
+        painter.fillPath(rounded_path(QRectF(pad, pad, shape_w, shape_h), capped_radii(grown, shape_w, shape_h)),
+                         Qt::black);
+    }
+    blur_alpha(image, blur / 2);
+    {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), QColor::fromRgbF(colour.r, colour.g, colour.b, colour.a));
+    }
+    picture.image = image;
+    ++m_renders;
+    m_entries.emplace_front(key, picture);
+    if (m_entries.size() > MAX_SHADOW_IMAGES)
+        m_entries.pop_back();
+    return picture;
+}
+
+}  // namespace framework::ui

@@ -1,0 +1,57 @@
+#pragma once
+// ColourValue: what a colour declaration holds before it meets a theme: a fixed colour, a light/dark
+// pair, a theme variable by name (with an optional fallback variable and an alpha factor), a pair
+// forced to one appearance, or the inherited text colour ("currentColor"). resolve() turns it into the
+// drawing colour for a theme and an appearance.
+// Plain value; any thread (resolving reads the theme given, nothing reactive).
+
+#include <cstdint>
+#include <string>
+
+#include "framework/ui/theme/colour.h"
+#include "framework/ui/theme/theme.h"
+
+namespace framework::ui {
+
+class ColourValue {
+public:
+    enum class Kind : std::uint8_t { fixed, pair, token, forced, current };
+
+    ColourValue() : ColourValue(TRANSPARENT) {}
+    ColourValue(Rgba colour) : m_kind(Kind::fixed), m_pair(ThemeColor::same(colour)) {}         // NOLINT
+    ColourValue(ThemeColor pair) : m_kind(Kind::pair), m_pair(pair) {}                          // NOLINT
+
+    // The theme variable `name`; when the theme lacks it, `fallback` (another variable), else transparent.
+    static ColourValue token(std::string name, std::string fallback = {});
+    // The pair's value for one appearance whatever the current one is.
+    static ColourValue forced(ThemeColor pair, bool dark);
+    // The text colour the element inherits.
+    static ColourValue current_colour();
+
+    // Multiplies the alpha of every value this resolves to (factors compose).
+    ColourValue alpha(float factor) const;
+
+    Kind kind() const { return m_kind; }
+    const std::string& token_name() const { return m_name; }
+    float alpha_factor() const { return m_factor; }
+
+    // The colour shown for this theme and appearance; `current` is the inherited text colour.
+    Rgba resolve(const Theme& theme, bool dark, Rgba current = BLACK) const;
+
+    bool operator==(const ColourValue&) const = default;
+
+private:
+    Kind m_kind;
+    ThemeColor m_pair;
+    std::string m_name;
+    std::string m_fallback;
+    float m_factor = 1.0f;
+    bool m_forced_dark = false;
+};
+
+// Shorthand for ColourValue::token.
+inline ColourValue token(std::string name, std::string fallback = {}) {
+    return ColourValue::token(std::move(name), std::move(fallback));
+}
+
+}  // namespace framework::ui

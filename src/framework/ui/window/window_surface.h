@@ -1,0 +1,112 @@
+#pragma once
+// WindowSurface: one top-level QWidget that hosts an element tree and paints it onto a raster surface.
+// A change anywhere in the tree asks for a frame; frames are scheduled through the tasks executor (so a
+// FakeClock drives them in tests) and run: restyle what is dirty, lay out when something layout depends
+// on changed (never otherwise), place the tree and turn dirty marks into window rectangles, repaint only
+// those rectangles of the surface, and show them. Layout observers and after-frame requests run after
+// the frame, on a later turn, so what they write lands in the next frame. The viewport size is a
+// reactive value. The mounted component lives under an owner of the window, disposed with it.
+// Engine thread only (needs the reactive runtime, an executor and a QApplication).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QImage>
+#include <QWidget>
+
+#include "framework/reactive/owner.h"
+#include "framework/reactive/signal.h"
+#include "framework/tasks/task_context.h"
+#include "framework/ui/element/element.h"
+#include "framework/ui/element/window_host.h"
+#include "framework/ui/paint/dirty_region.h"
+#include "framework/ui/paint/tree_painter.h"
+
+namespace framework::ui {
+
+struct FrameStats {
+    std::uint64_t frames = 0;
+    std::size_t restyled = 0;
+    bool laid_out = false;
+    std::uint32_t nodes_laid_out = 0;
+    std::size_t dirty_rects = 0;
+    QRect painted_bounds;  // the union of what was repainted, window coordinates
+    PaintStats paint;
+};
+
+class WindowSurface final : public QWidget, public WindowHost {
+public:
+    // device_scale: device pixels per logical px of the surface (the screen's ratio when 0).
+    explicit WindowSurface(QSize size, qreal device_scale = 1.0);
+    ~WindowSurface() override;
+
+    // Builds the component under the window's owner and shows it as the only child of the window's
+    // root box (which fills the window: give the component grow(1) or a 100% height to fill it too).
+    // A second mount replaces the first.
+    void mount(const std::function<Element()>& build);
+    void unmount();
+    Element root() const { return m_root; }
+    Element content() const { return m_content; }
+
+    // The window content size in px; reading it subscribes.
+    layout::Size viewport() const;
+    void resize_viewport(QSize size);
+    qreal device_scale() const { return m_scale; }
+
+    // Runs a frame now if one is pending (tests and benchmarks; frames otherwise run by themselves).
+    bool run_pending_frame();
+    // Runs a frame now, pending or not.
+    void run_frame();
+    bool is_frame_pending() const { return m_frame_pending; }
+    // Marks the whole window for repainting (and the next frame re-lays out when force_layout).
+    void invalidate_all(bool force_layout = false);
+
+    // The painted surface (device pixels) and a fresh full rendering at another scale.
+    const QImage& surface() const { return m_surface; }
+    QImage render(qreal scale);
+
+    const FrameStats& last_frame() const { return m_last; }
+
+    // Pointer capture, for the input layer: while set, pointer events go to this element whatever is
+    // under the pointer. Reads as invalid once the element is gone.
+    void set_pointer_capture(ElementId element) { m_capture = element; }
+    ElementId pointer_capture() const;
+    TreePainter& painter() { return m_painter; }
+
+    // WindowHost.
+    void request_frame() override;
+    layout::Size viewport_size() const override;
+    void invalidate_window_rect(const QRectF& rect) override;
+    void after_next_frame(std::function<void()> f) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void lay_out(FrameStats& stats);
+    void paint_dirty(FrameStats& stats);
+    void schedule_after_frame(std::vector<std::function<void()>> work);
+
+    reactive::Owner m_owner;
+    reactive::Owner m_content_owner;
+    reactive::Signal<layout::Size> m_viewport;
+    Element m_root;
+    Element m_content;
+    qreal m_scale = 1.0;
+    QImage m_surface;
+    DirtyRegion m_dirty;
+    TreePainter m_painter;
+    bool m_frame_pending = false;
+    bool m_viewport_changed = true;
+    std::optional<tasks::TimerId> m_frame_timer;
+    std::vector<std::function<void()>> m_after_frame;
+    FrameStats m_last;
+    ElementId m_capture;
+    std::uint64_t m_frames = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace framework::ui

@@ -1,0 +1,77 @@
+// Image elements against a loopback HTTP server: a 404 and an address that never answers both leave
+// the placeholder visible; a good answer shows the picture.
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include "framework/testing/harness.h"
+#include "framework/ui/element/element_kinds.h"
+#include "loopback_server.h"
+
+namespace {
+
+using namespace framework;
+using namespace framework::ui;
+using framework::testing::by_test_id;
+using framework::testing::Harness;
+using tolvex::testing::LoopbackServer;
+using tolvex::testing::ScriptedAnswer;
+
+std::string png_bytes(QColor colour) {
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+Element cover_over_placeholder(std::string address) {
+    return box(style().grow(1).background(WHITE).padding(10))
+        .child(box(style().size(40, 40).background(Rgba::from_rgb(0x00ff00)))
+                   .child(image(std::move(address)).test_id("cover").style(style().absolute().inset(0))));
+}
+
+class ImagePeer : public ::testing::Test {
+protected:
+    Harness h{{.width = 60, .height = 60}};
+    LoopbackServer server;
+};
+
+TEST_F(ImagePeer, a_404_leaves_the_placeholder_visible) {
+    server.script("/missing.png", ScriptedAnswer{404, {}, "not here"});
+    h.mount([&] { return cover_over_placeholder(server.address("/missing.png")); });
+    const Element cover = h.find(by_test_id("cover"));
+    ASSERT_TRUE(h.wait_until([&] { return image_state(cover.id()) != ImageLoadState::loading; }));
+    EXPECT_EQ(image_state(cover.id()), ImageLoadState::failed);
+    EXPECT_EQ(h.pixel(30, 30), QColor(0, 255, 0));
+}
+
+TEST_F(ImagePeer, an_address_that_never_answers_keeps_the_placeholder_while_loading_and_after_the_time_out) {
+    ImageLimits limits;
+    limits.http_timeout_ms = 300;
+    set_image_limits(limits);
+    server.script("/hang.png", ScriptedAnswer{.never_answers = true});
+    h.mount([&] { return cover_over_placeholder(server.address("/hang.png")); });
+    const Element cover = h.find(by_test_id("cover"));
+    EXPECT_EQ(image_state(cover.id()), ImageLoadState::loading);
+    EXPECT_EQ(h.pixel(30, 30), QColor(0, 255, 0));
+    ASSERT_TRUE(h.wait_until([&] { return image_state(cover.id()) != ImageLoadState::loading; }));
+    EXPECT_EQ(image_state(cover.id()), ImageLoadState::failed);
+    EXPECT_EQ(h.pixel(30, 30), QColor(0, 255, 0));
+}
+
+TEST_F(ImagePeer, a_good_answer_shows_the_picture_and_is_cached) {
+    server.script("/cover.png", ScriptedAnswer{200, {{"Content-Type", "image/png"}}, png_bytes(Qt::blue)});
+    h.mount([&] { return cover_over_placeholder(server.address("/cover.png")); });
+    const Element cover = h.find(by_test_id("cover"));
+    ASSERT_TRUE(h.wait_until([&] { return image_state(cover.id()) == ImageLoadState::ready; }));
+    EXPECT_EQ(h.pixel(30, 30), QColor(0, 0, 255));
+    h.mount([&] { return cover_over_placeholder(server.address("/cover.png")); });
+    EXPECT_EQ(image_state(h.find(by_test_id("cover")).id()), ImageLoadState::ready);  // from the cache, at once
+    EXPECT_EQ(server.received().size(), 1u);
+}
+
+}  // namespace

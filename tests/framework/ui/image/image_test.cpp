@@ -1,0 +1,140 @@
+// Images: addresses (files, file:// with a literal path, http(s); other schemes refused), decoding by
+// content under the caps, images from raw RGBA, and image elements whose placeholder stays visible while
+// loading and after a failure.
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImageWriter>
+
+#include "framework/testing/harness.h"
+#include "framework/ui/element/element_kinds.h"
+#include "framework/ui/image/image_address.h"
+#include "framework/ui/image/image_decode.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace framework;
+using namespace framework::ui;
+using framework::testing::by_test_id;
+using framework::testing::Harness;
+
+std::string png_bytes(int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+struct AddressCase {
+    const char* name;
+    const char* address;
+    bool accepted;
+    ImageAddress::Kind kind;
+    const char* location;
+};
+
+constexpr AddressCase ADDRESS_CASES[] = {
+    {"plain_path", "/covers/a b.png", true, ImageAddress::Kind::file, "/covers/a b.png"},
+    {"file_address_keeps_its_literal_path", "file:///covers/a%20b.png", true, ImageAddress::Kind::file,
+     "/covers/a%20b.png"},
+    {"https", "https://example.org/c.jpg", true, ImageAddress::Kind::http, "https://example.org/c.jpg"},
+    {"http_in_upper_case", "HTTP://example.org/c.jpg", true, ImageAddress::Kind::http, "HTTP://example.org/c.jpg"},
+    {"data_scheme_is_refused", "data:image/png;base64,AAAA", false, ImageAddress::Kind::file, ""},
+    {"ftp_is_refused", "ftp://example.org/c.jpg", false, ImageAddress::Kind::file, ""},
+    {"control_characters_are_refused", "/covers/a\nb.png", false, ImageAddress::Kind::file, ""},
+    {"empty_is_refused", "", false, ImageAddress::Kind::file, ""},
+};
+
+class ImageAddresses : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(ImageAddresses, are_classified_or_refused) {
+    const AddressCase& c = GetParam();
+    const auto parsed = parse_image_address(c.address);
+    ASSERT_EQ(parsed.has_value(), c.accepted);
+    if (c.accepted) {
+        EXPECT_EQ(parsed->kind, c.kind);
+        EXPECT_EQ(parsed->location, c.location);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Image, ImageAddresses, ::testing::ValuesIn(ADDRESS_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImageDecode, decodes_by_content_whatever_the_name_and_refuses_what_passes_the_caps) {
+    tolvex::testing::TempFolder folder;
+    const auto path = folder / "picture.bmp";  // a PNG under a BMP name
+    tolvex::testing::write_file(path, png_bytes(8, 4, Qt::red));
+    const auto decoded = read_image_file(path.string(), ImageLimits{});
+    ASSERT_TRUE(decoded.has_value()) << decoded.error();
+    EXPECT_EQ(decoded->size(), QSize(8, 4));
+
+    ImageLimits few_pixels;
+    few_pixels.max_pixels = 31;
+    EXPECT_FALSE(decode_image(png_bytes(8, 4, Qt::red), few_pixels).has_value());
+    few_pixels.max_pixels = 32;
+    EXPECT_TRUE(decode_image(png_bytes(8, 4, Qt::red), few_pixels).has_value());
+
+    ImageLimits few_bytes;
+    const std::string bytes = png_bytes(8, 4, Qt::red);
+    few_bytes.max_bytes = bytes.size() - 1;
+    EXPECT_FALSE(decode_image(bytes, few_bytes).has_value());
+    EXPECT_FALSE(decode_image("not an image at all", ImageLimits{}).has_value());
+}
+
+TEST(ImageFromRgba, wraps_an_exact_buffer_and_refuses_a_wrong_length) {
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 128});
+    const auto image = image_from_rgba(2, 1, bytes);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->qimage().pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(image->qimage().constBits(), bytes->data());  // shared, not copied
+    const auto again = image_from_rgba(2, 1, bytes);
+    EXPECT_NE(image->identity(), again->identity());
+    EXPECT_FALSE(image_from_rgba(3, 1, bytes).has_value());
+}
+
+// An image over a placeholder box: the placeholder's colour shows where the image is not.
+Element image_over_placeholder(std::string address) {
+    return box(style().grow(1).background(WHITE).padding(10))
+        .child(box(style().size(40, 40).background(Rgba::from_rgb(0x00ff00)))
+                   .child(image(std::move(address)).test_id("cover").style(style().absolute().inset(0).object_fit(ObjectFit::Cover))));
+}
+
+TEST(ImageElement, a_file_image_covers_its_placeholder_once_loaded) {
+    Harness h({.width = 60, .height = 60});
+    tolvex::testing::TempFolder folder;
+    const auto path = folder / "cover.png";
+    tolvex::testing::write_file(path, png_bytes(10, 20, Qt::red));
+    h.mount([&] { return image_over_placeholder("file://" + path.string()); });
+    ASSERT_TRUE(h.wait_until([] { return true; }));
+    const Element cover = h.find(by_test_id("cover"));
+    EXPECT_EQ(image_state(cover.id()), ImageLoadState::ready);
+    EXPECT_EQ(natural_size(cover.id()), (layout::Size{10, 20}));
+    EXPECT_EQ(h.pixel(30, 30), QColor(255, 0, 0));
+    EXPECT_EQ(h.pixel(11, 11), QColor(255, 0, 0));  // cover fills the whole box
+}
+
+TEST(ImageElement, a_missing_file_leaves_the_placeholder_visible) {
+    Harness h({.width = 60, .height = 60});
+    h.mount([&] { return image_over_placeholder("/no/such/cover.png"); });
+    h.settle();
+    EXPECT_EQ(image_state(h.find(by_test_id("cover")).id()), ImageLoadState::failed);
+    EXPECT_EQ(h.pixel(30, 30), QColor(0, 255, 0));
+}
+
+TEST(ImageElement, pixels_in_memory_scale_with_nearest_neighbours_when_pixelated) {
+    Harness h({.width = 40, .height = 20});
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(
+        std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 255});
+    h.mount([&] {
+        return box(style().grow(1)).child(image(*image_from_rgba(2, 1, bytes)).style(style().size(40, 20).pixelated()));
+    });
+    EXPECT_EQ(h.pixel(19, 10), QColor(255, 0, 0));
+    EXPECT_EQ(h.pixel(20, 10), QColor(0, 0, 255));
+}
+
+}  // namespace
