@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/desktop/app_info.h"
 #include "framework/desktop/quit_mode.h"
 
 namespace tolvex::lib {
@@ -21,17 +22,10 @@ inline constexpr std::string_view APPLICATION_ID = "app.tolvex.player";
 // Target of the launcher's warnings about the embedded configuration.
 inline constexpr std::string_view CONFIG_LOG_TARGET = "framework::launcher";
 
-// The program's description of itself. Each field is read on its own: one that is missing or of another
-// type is absent and leaves the others alone.
-struct AppInfo {
-    std::optional<std::string> id;
-    std::optional<std::string> name;
-    std::optional<std::string> version;
-    std::optional<std::uint64_t> build;  // absent unless a non-negative integer without fraction or exponent
-    std::optional<bool> development;
-
-    bool operator==(const AppInfo&) const = default;
-};
+// The program's description of itself, as the framework keeps it. Each field is read on its own: one
+// that is missing or of another type is absent and leaves the others alone; `build` is absent unless a
+// non-negative integer without fraction or exponent.
+using AppInfo = framework::desktop::AppInfo;
 
 // {"id":"app.tolvex.player","name":"Tolvex","version":"0.2.1","build":3,"development":false}
 [[nodiscard]] std::string_view app_info_text();

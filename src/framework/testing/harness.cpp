@@ -10,6 +10,7 @@
 
 #include "framework/testing/tree_dump.h"
 #include "framework/ui/element/element_geometry.h"
+#include "framework/ui/input/window_input.h"
 
 namespace framework::testing {
 
@@ -20,10 +21,13 @@ constexpr int MAX_SETTLE_ROUNDS = 1000;
 
 Harness::Harness(HarnessOptions options) {
     m_window = std::make_unique<ui::WindowSurface>(QSize(options.width, options.height), options.scale);
+    m_input = &ui::WindowInput::install(*m_window);
 }
 
 Harness::~Harness() {
+    m_input = nullptr;
     m_window.reset();
+    m_animations.reset();
     m_executor.run_until_idle();
 }
 

@@ -15,7 +15,9 @@
 #include <typeindex>
 #include <vector>
 
+#include "framework/ui/animation/forward.h"
 #include "framework/ui/element/accessibility.h"
+#include "framework/ui/element/animated_style.h"
 #include "framework/ui/element/element_id.h"
 #include "framework/ui/layout/geometry.h"
 #include "framework/ui/style/style.h"
@@ -65,6 +67,20 @@ public:
     // After each layout that changed the element's size, f gets the new size in the next frame; what it
     // writes takes effect in the frame after, never inside the running layout.
     Element& on_layout(std::function<void(layout::Size)> f);
+
+    // Drives a style property with an animated value: a change repaints the element's subtree, with no
+    // restyle and no layout. Bindings compose with the style and with each other (see animated_style.h).
+    Element& animated(AnimatedProperty property, animation::AnimatedValue value);
+    // Plays a one-shot motion now, once per build of the element; under reduced motion the end values
+    // show at once.
+    Element& motion(const animation::MotionSpec& spec);
+    // Hands this element to a behaviour of another layer (a gesture, a drag region, a scrollbar):
+    //     box(...).apply(on_pan({...}))
+    template <class F>
+    Element& apply(F&& behaviour) {
+        std::invoke(std::forward<F>(behaviour), *this);
+        return *this;
+    }
 
     // Listeners by event type, run under the owner current when they were added (the input layer
     // delivers events with dispatch()).

@@ -27,22 +27,40 @@ QPointF effective_scroll_offset(const ElementStore& store, const ElementNode& no
 QTransform transform_in_parent(const ElementStore& store, const ElementNode& node) {
     const auto& box = store.layout().box(node.layout_node);
     QPointF origin(box.x, box.y);
-    if (const ElementNode* parent = store.find(node.parent))
+    if (const ElementNode* parent = store.find(node.parent); parent && !node.is_scroll_fixed)
         origin -= effective_scroll_offset(store, *parent);
     const ComputedStyle& style = node.computed;
+    float translate_x = style.translate_x;
+    float translate_y = style.translate_y;
+    float scale_x = style.scale;
+    float scale_y = style.scale;
+    float rotate = style.rotate;
+    if (node.animated) {
+        const AnimatedComposite& animated = node.animated->composite;
+        translate_x += animated.translate_x;
+        translate_y += animated.translate_y;
+        scale_x *= animated.scale_x;
+        scale_y *= animated.scale_y;
+        rotate += animated.rotate;
+    }
     QTransform transform;
-    transform.translate(origin.x() + style.translate_x, origin.y() + style.translate_y);
-    if (style.scale != 1 || style.rotate != 0) {
+    transform.translate(origin.x() + translate_x, origin.y() + translate_y);
+    if (scale_x != 1 || scale_y != 1 || rotate != 0) {
         const qreal cx = box.width / 2.0;
         const qreal cy = box.height / 2.0;
         transform.translate(cx, cy);
-        if (style.rotate != 0)
-            transform.rotate(style.rotate);
-        if (style.scale != 1)
-            transform.scale(style.scale, style.scale);
+        if (rotate != 0)
+            transform.rotate(rotate);
+        if (scale_x != 1 || scale_y != 1)
+            transform.scale(scale_x, scale_y);
         transform.translate(-cx, -cy);
     }
     return transform;
+}
+
+float effective_opacity(const ElementNode& node) {
+    const float own = node.computed.opacity;
+    return node.animated ? own * node.animated->composite.opacity : own;
 }
 
 QTransform transform_to_window(const ElementStore& store, ElementId element) {

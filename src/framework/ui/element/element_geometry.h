@@ -1,8 +1,9 @@
 #pragma once
 // Where an element is: the transform from its border box (origin at the top left) to its parent's, made
-// of its laid-out position, the parent's scroll offset and its own translate, scale and rotation about
-// its centre; composed up to the root it maps into the window. The painter, hit testing and element
-// references all use these, so they agree.
+// of its laid-out position, the parent's scroll offset (not for a scrollbar fixed in its container) and
+// its own translate, scale and rotation about its centre, animated bindings included; composed up to
+// the root it maps into the window. The painter, hit testing and element references all use these, so
+// they agree.
 // Engine thread only.
 
 #include <optional>
@@ -18,6 +19,8 @@ struct ElementNode;
 class ElementStore;
 
 QTransform transform_in_parent(const ElementStore& store, const ElementNode& node);
+// The element's opacity as painted: its style's times its animated bindings'.
+float effective_opacity(const ElementNode& node);
 QTransform transform_to_window(const ElementStore& store, ElementId element);
 // The border box in window coordinates (the bounding box when rotated); none when the element is not in
 // a window or its layout is not current.

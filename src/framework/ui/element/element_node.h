@@ -20,6 +20,7 @@
 #include "framework/reactive/owner.h"
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/accessibility.h"
+#include "framework/ui/element/animated_style.h"
 #include "framework/ui/element/attached_style.h"
 #include "framework/ui/element/element_id.h"
 #include "framework/ui/image/image.h"
@@ -49,6 +50,11 @@ using CanvasPaint = std::function<void(QPainter& painter, const QSizeF& size)>;
 struct ScrollState {
     reactive::Signal<float> x;  // the scroll offset, px; reading it subscribes
     reactive::Signal<float> y;
+    // The axes the wheel and the scrollbars move (a plain scroll view moves both).
+    bool scrolls_x = true;
+    bool scrolls_y = true;
+    // Stops a programmatic scroll animation when the user scrolls (set by the scroll layer).
+    std::function<void()> interrupt;
 };
 
 // A group of children produced together: one static child, or what a dynamic child holds now.
@@ -95,6 +101,8 @@ struct ElementNode {
     ComputedStyle computed;
     StateMask states = 0;
     bool is_group = false;
+    // A child of a scroll container that stays put when the container scrolls (its scrollbars).
+    bool is_scroll_fixed = false;
     // Keyboard focus: the input layer moves focus among focusable elements, by tab index then tree order.
     bool is_focusable = false;
     int tab_index = 0;
@@ -112,6 +120,7 @@ struct ElementNode {
     std::shared_ptr<SvgIcon> svg;
     CanvasPaint canvas;
     std::unique_ptr<ScrollState> scroll;
+    std::unique_ptr<AnimatedBindings> animated;  // opacity and transforms driven by animated values
 
     std::string test_id;
     std::vector<std::string> classes;

@@ -6,6 +6,7 @@
 // Plain values; engine thread.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace framework::ui {
@@ -45,8 +46,39 @@ struct PointerEvent {
     double time_ms = 0;
     float travelled = 0;  // distance from the down, in px
     Modifiers modifiers;
+
+    // A down listener that does not want the sequence (a dial while effects are off) calls this: the
+    // element then neither captures the pointer nor stops the press from reaching the elements
+    // around it.
+    void ignore() const { is_ignored = true; }
+    mutable bool is_ignored = false;
 };
 
+// A pan or drag gesture: a primary-button press that moved past the slop (a few px) on an element with
+// pan or drag handlers. It replaces the press: a press that becomes a pan is not a press.
+// Translation is the pointer's movement since the press; an end has the pointer's position unless the
+// sequence was cancelled (the element went away, the window lost the pointer); then has_position is
+// false. offset_x/offset_y are the final values of the animated values bound to the pan, per axis, and
+// absent for an axis that did not move.
+struct PanEvent {
+    enum class Phase : std::uint8_t { start, move, end, cancel };
+
+    Phase phase = Phase::start;
+    float x = 0;
+    float y = 0;
+    float window_x = 0;
+    float window_y = 0;
+    float translation_x = 0;
+    float translation_y = 0;
+    bool has_position = true;
+    std::optional<float> offset_x;
+    std::optional<float> offset_y;
+    double time_ms = 0;
+    Modifiers modifiers;
+};
+
+// A wheel turn (or touchpad scroll) over an element: the innermost element with wheel listeners takes it;
+// otherwise the innermost scroll view that can still move that way does.
 struct WheelEvent {
     enum class Mode : std::uint8_t { lines, pixels };
 
@@ -58,10 +90,13 @@ struct WheelEvent {
     bool fine = false;  // the raw delta was not a whole number of notches
 };
 
+// The pointer entered or left an element (or one of its descendants), or moved over it: moved is set
+// for a move, with entered true. The window's content gets them too (its moves and its leaving).
 struct HoverEvent {
     bool entered = true;  // false: left
     float x = 0;
     float y = 0;
+    bool moved = false;
 };
 
 // A secondary-button press.
@@ -79,11 +114,16 @@ struct FocusEvent {
 
 // A key for a focused element. `key` is the chord's key name as bindings write it ("a", "space",
 // "escape", "enter", "arrowdown", "pageup", "f1", ","); `text` is what it types, if anything.
+// A key goes to the focused element and then its ancestors until a listener consumes it; what nobody
+// consumed goes on to the window's key bindings.
 struct KeyEvent {
     std::string key;
     std::string text;
     Modifiers modifiers;
     bool is_repeat = false;
+
+    void consume() const { is_consumed = true; }
+    mutable bool is_consumed = false;
 };
 
 }  // namespace framework::ui

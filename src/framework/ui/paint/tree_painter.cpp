@@ -106,7 +106,7 @@ void TreePainter::draw_node(QPainter& painter, ElementStore& store, ElementId id
         return;
     if (!node->paint.subtree_bounds.intersects(area))
         return;
-    const float opacity = node->computed.opacity;
+    const float opacity = effective_opacity(*node);
     if (opacity <= 0)
         return;
     if (opacity >= 1 || node->children.empty()) {

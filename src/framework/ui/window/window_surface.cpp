@@ -126,6 +126,10 @@ void WindowSurface::run_frame() {
     lay_out(stats);
     paint_dirty(stats);
     m_last = stats;
+    // A copy: an observer may remove itself.
+    const auto observers = m_frame_observers;
+    for (const auto& [id, observer] : observers)
+        observer();
     auto after = std::move(m_after_frame);
     m_after_frame.clear();
     schedule_after_frame(std::move(after));
@@ -142,7 +146,9 @@ void WindowSurface::lay_out(FrameStats& stats) {
     stats.laid_out = true;
     stats.nodes_laid_out = layout.stats().nodes_laid_out;
     std::vector<std::function<void()>> reports;
-    for (layout::NodeId changed : layout.changed_boxes()) {
+    const auto& changed_boxes = layout.changed_boxes();
+    m_layout_animator.apply(store(), changed_boxes);
+    for (layout::NodeId changed : changed_boxes) {
         const ElementId id = store().element_of(changed);
         ElementNode* node = store().find(id);
         if (!node)
@@ -229,6 +235,20 @@ void WindowSurface::schedule_after_frame(std::vector<std::function<void()>> work
         for (const auto& f : work)
             f();
     });
+}
+
+std::uint64_t WindowSurface::add_frame_observer(std::function<void()> f) {
+    const std::uint64_t id = m_next_observer++;
+    m_frame_observers.emplace_back(id, std::move(f));
+    return id;
+}
+
+void WindowSurface::remove_frame_observer(std::uint64_t id) {
+    std::erase_if(m_frame_observers, [id](const auto& entry) { return entry.first == id; });
+}
+
+void WindowSurface::request_layout_animation(const animation::LayoutAnimationRequest& request) {
+    m_layout_animator.request(request);
 }
 
 ElementId WindowSurface::pointer_capture() const {

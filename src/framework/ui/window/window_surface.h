@@ -23,6 +23,7 @@
 #include "framework/ui/element/window_host.h"
 #include "framework/ui/paint/dirty_region.h"
 #include "framework/ui/paint/tree_painter.h"
+#include "framework/ui/window/layout_animator.h"
 
 namespace framework::ui {
 
@@ -69,6 +70,16 @@ public:
 
     const FrameStats& last_frame() const { return m_last; }
 
+    // The window's reactive owner: what lives as long as the window (its input, its key scope) is
+    // made under it; the mounted component lives under a child of it.
+    reactive::Owner owner() const { return m_owner; }
+    // Runs f synchronously at the end of every frame, after painting: child widgets placed over elements
+    // (text editors) follow their boxes there. f must not change the element tree.
+    std::uint64_t add_frame_observer(std::function<void()> f);
+    void remove_frame_observer(std::uint64_t id);
+    // Animates the next layout change (see layout_animator.h); a later request before it replaces this one.
+    void request_layout_animation(const animation::LayoutAnimationRequest& request);
+
     // Pointer capture, for the input layer: while set, pointer events go to this element whatever is
     // under the pointer. Reads as invalid once the element is gone.
     void set_pointer_capture(ElementId element) { m_capture = element; }
@@ -103,6 +114,9 @@ private:
     bool m_viewport_changed = true;
     std::optional<tasks::TimerId> m_frame_timer;
     std::vector<std::function<void()>> m_after_frame;
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> m_frame_observers;
+    std::uint64_t m_next_observer = 1;
+    LayoutAnimator m_layout_animator;
     FrameStats m_last;
     ElementId m_capture;
     std::uint64_t m_frames = 0;

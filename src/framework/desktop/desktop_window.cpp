@@ -1,0 +1,410 @@
+#include "framework/desktop/desktop_window.h"
+
+#include <cmath>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include "framework/desktop/drag_area.h"
+#include "framework/desktop/window_registry.h"
+#include "framework/reactive/batch.h"
+#include "framework/reactive/context.h"
+#include "framework/reactive/effect.h"
+#include "framework/tasks/clock.h"
+#include "framework/tasks/executor.h"
+#include "framework/ui/element/element_kinds.h"
+#include "framework/ui/window/window_surface.h"
+
+namespace framework::desktop {
+
+namespace {
+// How close to a frameless window's edge a press resizes it instead of reaching the content.
+constexpr int RESIZE_GRIP = 6;
+
+Qt::Edges edges_at(QPoint point, QSize size) {
+    Qt::Edges edges;
+    if (point.x() < RESIZE_GRIP)
+        edges |= Qt::LeftEdge;
+    if (point.x() >= size.width() - RESIZE_GRIP)
+        edges |= Qt::RightEdge;
+    if (point.y() < RESIZE_GRIP)
+        edges |= Qt::TopEdge;
+    if (point.y() >= size.height() - RESIZE_GRIP)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+}  // namespace
+
+// The window's platform events, seen before the surface gets them. Nothing here is consumed except
+// what the window itself acts on (close, Escape, presses that move or resize a frameless window).
+class WindowEvents final : public QObject {
+public:
+    explicit WindowEvents(DesktopWindow& window) : m_window(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_window.widget())
+            return false;
+        switch (event->type()) {
+        case QEvent::Close:
+            return on_close(static_cast<QCloseEvent*>(event));
+        case QEvent::KeyPress:
+            return on_key(static_cast<QKeyEvent*>(event));
+        case QEvent::Show:
+        case QEvent::WindowStateChange:
+            m_window.report_visibility(state_now());
+            return false;
+        case QEvent::Hide:
+            m_window.report_visibility(m_window.m_is_closing ? WindowVisibility::closed : state_now());
+            return false;
+        case QEvent::WindowActivate:
+            m_window.report_active(true);
+            return false;
+        case QEvent::WindowDeactivate:
+            m_window.report_active(false);
+            return false;
+        case QEvent::Move:
+            m_window.placement_moved();
+            return false;
+        case QEvent::Resize:
+            m_window.enforce_minimum(static_cast<QResizeEvent*>(event)->size());
+            m_window.placement_moved();
+            return false;
+        case QEvent::MouseButtonPress:
+            return on_press(static_cast<QMouseEvent*>(event));
+        case QEvent::MouseMove:
+            return on_move(static_cast<QMouseEvent*>(event));
+        case QEvent::MouseButtonRelease:
+            if (m_drag_offset) {
+                m_drag_offset.reset();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    WindowVisibility state_now() const {
+        QWidget* widget = m_window.widget();
+        if (widget->isMinimized())
+            return WindowVisibility::minimised;
+        return widget->isVisible() ? WindowVisibility::visible : WindowVisibility::hidden;
+    }
+
+    bool on_close(QCloseEvent* event) {
+        if (m_window.m_is_closing)
+            return false;
+        // The desktop asked (close button, a window manager's close): the window decides.
+        event->ignore();
+        m_window.request_close();
+        return true;
+    }
+
+    bool on_key(QKeyEvent* event) {
+        if (event->key() != Qt::Key_Escape || !m_window.declaration().closed_by_escape)
+            return false;
+        m_window.request_close();
+        return true;
+    }
+
+    bool on_press(QMouseEvent* event) {
+        const auto& declaration = m_window.declaration();
+        if (event->button() != Qt::LeftButton || !declaration.title_bar.platform_title_bar_hidden)
+            return false;
+        QWidget* widget = m_window.widget();
+        QWindow* native = widget->windowHandle();
+        const QPoint local = event->position().toPoint();
+        if (declaration.resizable && !widget->isMaximized()) {
+            const Qt::Edges edges = edges_at(local, widget->size());
+            if (edges && native && native->startSystemResize(edges))
+                return true;
+        }
+        ui::WindowSurface* surface = m_window.surface();
+        if (!press_moves_window(surface->root().id(), event->position(), declaration.title_bar.height))
+            return false;
+        // Desktops with a window manager move the window themselves; without one it follows the pointer.
+        if (native && native->startSystemMove())
+            return true;
+        m_drag_offset = event->globalPosition().toPoint() - widget->pos();
+        return true;
+    }
+
+    bool on_move(QMouseEvent* event) {
+        if (!m_drag_offset)
+            return false;
+        if (!(event->buttons() & Qt::LeftButton)) {
+            m_drag_offset.reset();
+            return false;
+        }
+        m_window.widget()->move(event->globalPosition().toPoint() - *m_drag_offset);
+        return true;
+    }
+
+    DesktopWindow& m_window;
+    std::optional<QPoint> m_drag_offset;
+};
+
+DesktopWindow::DesktopWindow(WindowDeclaration declaration) : m_declaration(std::move(declaration)) {}
+
+DesktopWindow::~DesktopWindow() { destroy(); }
+
+WindowHandle DesktopWindow::open(WindowDeclaration declaration) {
+    auto window = std::shared_ptr<DesktopWindow>(new DesktopWindow(std::move(declaration)));
+    const WindowDeclaration& d = window->m_declaration;
+    const QSize minimum = d.minimum_size.expandedTo(QSize(1, 1));
+    // Where it opens: the kept placement, clamped to the screens there are now, else centred.
+    const auto screens = available_screens();
+    const QSize wanted = d.default_size.value_or(minimum);
+    Placement start{centred_on_screen(wanted, screens, minimum), false};
+    if (d.keeps_placement)
+        if (auto kept = load_placement(d.id))
+            start = Placement{clamp_to_screens(kept->bounds, screens, minimum), kept->is_maximized};
+    window->m_kept = start;
+
+    WindowHandle handle(window);
+    window->m_owner = reactive::create_child_owner();
+    reactive::with_owner(window->m_owner, [&] {
+        reactive::provide_context(handle);
+        window->m_visibility = reactive::create_signal(WindowVisibility::not_reported);
+        window->m_active = reactive::create_signal(std::optional<bool>{});
+        std::weak_ptr<DesktopWindow> weak = window;
+        reactive::on_cleanup([weak] {
+            if (auto alive = weak.lock())
+                alive->destroy();
+        });
+        window->create_surface(start.bounds);
+        window->bind_attributes();
+        std::function<ui::Element()> build = d.content;
+        if (!build)
+            build = [] { return ui::box(); };
+        if (d.size_to_content) {
+            // The window's root box fills the window; a box that neither shrinks nor stretches inside
+            // it takes exactly the content's size, which the window then follows.
+            build = [content = std::move(build)] {
+                return ui::box(ui::style().shrink(0).align_self(ui::layout::Align::FlexStart)).child(content());
+            };
+        }
+        window->m_surface->mount(build);
+        if (d.size_to_content)
+            window->watch_content_size();
+    });
+    register_window(handle);
+    if (start.is_maximized)
+        window->m_surface->showMaximized();
+    else
+        window->m_surface->show();
+    window->m_surface->raise();
+    window->m_surface->activateWindow();
+    return handle;
+}
+
+void DesktopWindow::create_surface(const QRect& bounds) {
+    const WindowDeclaration& d = m_declaration;
+    // Painted at the screen's pixel density, so text stays sharp on high-density screens.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_surface = new ui::WindowSurface(bounds.size(), screen ? screen->devicePixelRatio() : 1.0);
+    Qt::WindowFlags flags = Qt::Window;
+    if (d.title_bar.platform_title_bar_hidden)
+        flags |= Qt::FramelessWindowHint;
+    m_surface->setWindowFlags(flags);
+    if (d.transparent) {
+        m_surface->setAttribute(Qt::WA_TranslucentBackground);
+        m_surface->setAttribute(Qt::WA_NoSystemBackground);
+    }
+    m_surface->setMinimumSize(d.minimum_size);
+    if (!d.resizable && !d.size_to_content)
+        m_surface->setFixedSize(bounds.size());
+    m_surface->setGeometry(bounds);
+    m_events = std::make_unique<WindowEvents>(*this);
+    m_surface->installEventFilter(m_events.get());
+}
+
+void DesktopWindow::bind_attributes() {
+    const WindowDeclaration& d = m_declaration;
+    ui::WindowSurface* surface = m_surface;
+    if (d.title.is_bound()) {
+        auto title = d.title.closure();
+        reactive::create_effect([surface, title] { surface->setWindowTitle(QString::fromStdString(title())); });
+    } else {
+        surface->setWindowTitle(QString::fromStdString(d.title.fixed()));
+    }
+    auto apply_on_top = [surface](bool on) {
+        if (surface->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
+            return;
+        // Changing a window's flags hides it; a shown window is shown again at once.
+        const bool was_visible = surface->isVisible();
+        surface->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        if (was_visible)
+            surface->show();
+    };
+    if (d.always_on_top.is_bound()) {
+        auto on_top = d.always_on_top.closure();
+        reactive::create_effect([apply_on_top, on_top] { apply_on_top(on_top()); });
+    } else {
+        apply_on_top(d.always_on_top.fixed());
+    }
+}
+
+void DesktopWindow::watch_content_size() {
+    ui::WindowSurface* surface = m_surface;
+    const QSize minimum = m_declaration.minimum_size;
+    surface->content().on_layout([surface, minimum](ui::layout::Size size) {
+        const QSize wanted = QSize(int(std::ceil(size.width)), int(std::ceil(size.height))).expandedTo(minimum);
+        if (wanted.isValid() && !wanted.isEmpty() && wanted != surface->size())
+            surface->resize(wanted);
+    });
+}
+
+void DesktopWindow::destroy() {
+    if (!m_surface)
+        return;
+    if (m_keep_timer) {
+        if (tasks::Executor::try_current())
+            tasks::cancel_call(*m_keep_timer);
+        m_keep_timer.reset();
+    }
+    keep_placement();
+    ui::WindowSurface* surface = std::exchange(m_surface, nullptr);
+    surface->removeEventFilter(m_events.get());
+    surface->hide();
+    delete surface;
+    m_events.reset();
+}
+
+QWidget* DesktopWindow::widget() const { return m_surface; }
+
+void DesktopWindow::show() {
+    if (!m_surface)
+        return;
+    if (m_surface->isMinimized())
+        m_surface->showNormal();
+    else if (!m_surface->isVisible())
+        m_surface->show();
+    m_surface->raise();
+    m_surface->activateWindow();
+}
+
+void DesktopWindow::focus() { show(); }
+
+void DesktopWindow::hide() {
+    if (m_surface && m_surface->isVisible()) {
+        keep_placement();
+        m_surface->hide();
+    }
+}
+
+void DesktopWindow::minimise() {
+    if (m_surface)
+        m_surface->showMinimized();
+}
+
+void DesktopWindow::close() {
+    if (!m_surface)
+        return;
+    keep_placement();
+    m_is_closing = true;
+    m_surface->close();
+    m_is_closing = false;
+    report_visibility(WindowVisibility::closed);
+}
+
+void DesktopWindow::request_close() {
+    if (!m_declaration.hooks.on_close_request) {
+        close();
+        return;
+    }
+    CloseRequest request;
+    auto hook = m_declaration.hooks.on_close_request;
+    reactive::with_owner(m_owner, [&] { hook(request); });
+}
+
+WindowVisibility DesktopWindow::visibility() const {
+    return m_visibility.is_alive() ? m_visibility.get() : WindowVisibility::closed;
+}
+
+std::optional<bool> DesktopWindow::is_active() const {
+    return m_active.is_alive() ? m_active.get() : std::nullopt;
+}
+
+void DesktopWindow::report_visibility(WindowVisibility visibility) {
+    if (m_visibility.is_alive())
+        m_visibility.set(visibility);
+}
+
+void DesktopWindow::report_active(bool active) {
+    if (m_active.is_alive())
+        m_active.set(active);
+}
+
+Placement DesktopWindow::placement() const {
+    if (!m_surface)
+        return m_kept;
+    const bool maximized = m_surface->isMaximized();
+    // A window that has not been shown maximised yet has no normal geometry of its own.
+    const QRect normal = maximized && m_surface->normalGeometry().isValid() ? m_surface->normalGeometry()
+                                                                            : m_surface->geometry();
+    return Placement{normal, maximized};
+}
+
+void DesktopWindow::keep_placement() {
+    if (!m_declaration.keeps_placement || !m_surface)
+        return;
+    const Placement now = placement();
+    if (now == m_kept || now.bounds.isEmpty())
+        return;
+    m_kept = now;
+    save_placement(m_declaration.id, now);
+}
+
+void DesktopWindow::placement_moved() {
+    if (!m_declaration.keeps_placement || !m_surface || !tasks::Executor::try_current())
+        return;
+    if (m_keep_timer)
+        tasks::cancel_call(*m_keep_timer);
+    auto& clock = tasks::clock();
+    m_keep_timer = tasks::call_at(clock.now() + PLACEMENT_QUIET, [this] {
+        m_keep_timer.reset();
+        keep_placement();
+    });
+}
+
+void DesktopWindow::enforce_minimum(QSize size) {
+    // A desktop without a window manager (or a tool resizing the window directly) ignores the size
+    // hints; the window puts itself back to its minimum.
+    const QSize minimum = m_declaration.minimum_size;
+    if (size.width() >= minimum.width() && size.height() >= minimum.height())
+        return;
+    QWidget* widget = m_surface;
+    const QSize fixed = size.expandedTo(minimum);
+    QMetaObject::invokeMethod(
+        widget, [widget, fixed] { widget->resize(fixed); }, Qt::QueuedConnection);
+}
+
+void WindowHandle::show() const {
+    if (m_window)
+        m_window->show();
+}
+void WindowHandle::hide() const {
+    if (m_window)
+        m_window->hide();
+}
+void WindowHandle::minimise() const {
+    if (m_window)
+        m_window->minimise();
+}
+void WindowHandle::focus() const {
+    if (m_window)
+        m_window->focus();
+}
+void WindowHandle::close() const {
+    if (m_window)
+        m_window->close();
+}
+
+}  // namespace framework::desktop

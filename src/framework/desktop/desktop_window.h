@@ -1,0 +1,122 @@
+#pragma once
+// DesktopWindow: one top-level window of the program, opened from a WindowDeclaration. Its content is
+// an element tree on a WindowSurface (which is the window's widget); the window adds what the desktop
+// needs around it: title, size limits, frameless drag areas and edges, Escape, the close request with
+// its hook, the always-on-top level, sizing to the content, its placement kept across runs, and the
+// state reports (visibility and focus) as reactive values. WindowHandle is the shared reference views,
+// stores and the window context keep; its commands do nothing once the window is destroyed.
+// Engine thread only (the Qt main thread). A window lives under the owner that opened it: disposing
+// that owner keeps its placement, closes and destroys it.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "framework/desktop/window_declaration.h"
+#include "framework/desktop/window_placement.h"
+#include "framework/reactive/owner.h"
+#include "framework/reactive/signal.h"
+#include "framework/tasks/task_context.h"
+
+class QWidget;
+
+namespace framework::ui {
+class WindowSurface;
+}
+
+namespace framework::desktop {
+
+class WindowEvents;
+class WindowHandle;
+
+class DesktopWindow {
+public:
+    // Keeps a moved or resized window's placement this long after the last move, so a drag writes once.
+    static constexpr std::chrono::milliseconds PLACEMENT_QUIET{500};
+
+    // Opens and shows the window under the current owner and registers it (window_registry.h). Its
+    // content is built under the window's owner, where the window context is provided.
+    static WindowHandle open(WindowDeclaration declaration);
+
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    const std::string& id() const { return m_declaration.id; }
+    const WindowDeclaration& declaration() const { return m_declaration; }
+    // The window exists: opened and not yet destroyed.
+    bool is_open() const { return m_surface != nullptr; }
+
+    // Commands. show: restore when minimised, show, raise and focus. focus: the same, the window's
+    // bring-to-front. close: hides it as closed (a later show opens it again); the hook is not asked.
+    void show();
+    void hide();
+    void minimise();
+    void focus();
+    void close();
+    // What the close button does: the hook decides when there is one, else the window closes.
+    void request_close();
+
+    // Tracked reads of the state reports.
+    WindowVisibility visibility() const;
+    std::optional<bool> is_active() const;
+    reactive::Signal<WindowVisibility> visibility_signal() const { return m_visibility; }
+
+    ui::WindowSurface* surface() const { return m_surface; }
+    QWidget* widget() const;
+    reactive::Owner owner() const { return m_owner; }
+
+    // The normal bounds (not maximised) and the maximised flag, as the window stands now.
+    Placement placement() const;
+    // Writes the placement when the window keeps it and it differs from the one restored or last kept.
+    void keep_placement();
+
+private:
+    friend class WindowEvents;
+    explicit DesktopWindow(WindowDeclaration declaration);
+
+    void create_surface(const QRect& bounds);
+    void bind_attributes();
+    void watch_content_size();
+    void destroy();
+    void report_visibility(WindowVisibility visibility);
+    void report_active(bool active);
+    void placement_moved();
+    void enforce_minimum(QSize size);
+
+    WindowDeclaration m_declaration;
+    reactive::Owner m_owner;
+    reactive::Signal<WindowVisibility> m_visibility;
+    reactive::Signal<std::optional<bool>> m_active;
+    ui::WindowSurface* m_surface = nullptr;
+    std::unique_ptr<WindowEvents> m_events;
+    Placement m_kept;
+    std::optional<tasks::TimerId> m_keep_timer;
+    bool m_is_closing = false;
+};
+
+class WindowHandle {
+public:
+    WindowHandle() = default;
+    explicit WindowHandle(std::shared_ptr<DesktopWindow> window) : m_window(std::move(window)) {}
+
+    // The flag the program tests before a command: the window exists and was not destroyed.
+    bool is_open() const { return m_window && m_window->is_open(); }
+    DesktopWindow* get() const { return m_window.get(); }
+    DesktopWindow* operator->() const { return m_window.get(); }
+    explicit operator bool() const { return m_window != nullptr; }
+
+    void show() const;
+    void hide() const;
+    void minimise() const;
+    void focus() const;
+    void close() const;
+
+    bool operator==(const WindowHandle&) const = default;
+
+private:
+    std::shared_ptr<DesktopWindow> m_window;
+};
+
+}  // namespace framework::desktop

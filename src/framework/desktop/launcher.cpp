@@ -1,0 +1,143 @@
+#include "framework/desktop/launcher.h"
+
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDBusConnection>
+
+#include "framework/core/data_folder.h"
+#include "framework/desktop/app_session.h"
+#include "framework/desktop/linux_desktop_backend.h"
+#include "framework/desktop/media_command_queue.h"
+#include "framework/desktop/mpris_backend.h"
+#include "framework/desktop/quit_signals.h"
+#include "framework/desktop/single_instance.h"
+#include "framework/log/log.h"
+#include "framework/reactive/runtime.h"
+#include "framework/storage/storage.h"
+#include "framework/tasks/executor.h"
+#include "framework/tasks/real_clock.h"
+#include "framework/ui/animation/animation_clock.h"
+#include "framework/web/browser_arguments.h"
+#include "framework/web/profiles.h"
+
+namespace framework::desktop {
+
+namespace {
+
+// Media controls for a desktop whose session bus did not answer: publishing shows nothing.
+class UnavailableMediaControls final : public MediaControlsBackend {
+public:
+    bool is_available() const override { return false; }
+    void set_position_source(std::function<std::int64_t()>) override {}
+    void publish(const MediaSessionState&, MediaChanges) override {}
+};
+
+std::string display_name(const LaunchConfig& config) {
+    if (config.app_info && config.app_info->name && !config.app_info->name->empty())
+        return *config.app_info->name;
+    return config.app_id;
+}
+
+// The media controls' bus name element: the display name's ASCII letters and digits, lower-cased.
+std::string bus_name_suffix(const LaunchConfig& config) {
+    std::string suffix;
+    for (char c : display_name(config))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            suffix.push_back(char(std::tolower(static_cast<unsigned char>(c))));
+    if (suffix.empty() || std::isdigit(static_cast<unsigned char>(suffix.front())))
+        suffix.insert(0, "app");
+    return suffix;
+}
+
+std::shared_ptr<MediaControls> make_media_controls(const LaunchConfig& config) {
+    const MprisIdentity identity{bus_name_suffix(config), display_name(config), config.app_id};
+    auto backend = MprisBackend::create(QDBusConnection::sessionBus(), identity, media_command_queue());
+    if (backend)
+        return std::make_shared<MediaControls>(*backend);
+    log::info(LAUNCHER_LOG_TARGET, "media controls: " + backend.error().message);
+    return std::make_shared<MediaControls>(std::make_shared<UnavailableMediaControls>());
+}
+
+std::vector<std::string> arguments_of(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    return arguments;
+}
+
+}  // namespace
+
+int launch(int argc, char** argv, const LaunchConfig& config) {
+    // 1. The data folder, where the storage, the log, the lock and every collection live.
+    if (!core::ensure_data_folder()) {
+        log::error(LAUNCHER_LOG_TARGET, "data folder: cannot create " + core::data_folder().string());
+        return 1;
+    }
+    log::info(LAUNCHER_LOG_TARGET, "starting " + display_name(config) + " in " + core::data_folder().string());
+    // 2. The web engine's attribute and browser arguments count only before the application exists.
+    web::prepare_web_engine();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromStdString(display_name(config)));
+    if (config.app_info && config.app_info->version)
+        QApplication::setApplicationVersion(QString::fromStdString(*config.app_info->version));
+    QGuiApplication::setDesktopFileName(QString::fromStdString(config.app_id));
+
+    // 3. One copy per data folder: a later launch hands its arguments over and leaves.
+    SingleInstance instance(core::data_folder());
+    const auto role = instance.claim(arguments_of(argc, argv));
+    if (!role) {
+        log::error(LAUNCHER_LOG_TARGET, "single instance: " + role.error().message);
+        return 1;
+    }
+    if (*role == SingleInstance::Role::forwarded) {
+        log::info(LAUNCHER_LOG_TARGET, "another copy is running; it was asked to show its window");
+        return 0;
+    }
+
+    // 4. The engine thread's services, each after what it needs.
+    reactive::Runtime runtime;
+    tasks::RealClock clock;
+    tasks::Executor executor(clock);
+    ui::animation::AnimationClock animation;
+    ApplicationLife life;
+    apply_quit_mode(config.quit_mode.value_or(QuitMode::platform));
+    const LoginItemSpec login_item{config.app_id, display_name(config),
+                                   QCoreApplication::applicationFilePath().toStdString(), {}};
+    DesktopServices desktop(std::make_unique<LinuxDesktopBackend>(login_item, QDBusConnection::sessionBus()));
+    const auto media = make_media_controls(config);
+    instance.set_message_handler([&life](std::vector<std::string> arguments) {
+        log::info(LAUNCHER_LOG_TARGET, "a later launch asked for the window");
+        life.emit_event(AppEvent{AppEventKind::second_instance, std::move(arguments)});
+    });
+    auto watch = QuitSignalWatch::install([&life](int signal_number) {
+        log::info(LAUNCHER_LOG_TARGET, "signal " + std::to_string(signal_number) + ": quitting");
+        life.request_quit(0);
+    });
+    if (!watch)
+        log::warn(LAUNCHER_LOG_TARGET, "quit signals: " + watch.error().message);
+
+    // 5. The core, the theme and the locales, then the root, once; then the loop.
+    int exit_code = 0;
+    {
+        AppSession session(config, AppCoreParts{config.app_id, config.app_info, &life, &desktop, media});
+        animation.set_reduced_motion_source([] { return environment().prefers_reduced_motion; });
+        session.mount(config.root);
+        exit_code = application.exec();
+        // The loop can end without a quit request (the last window closed): the hooks run all the same.
+        life.run_quit_hooks();
+        session.unmount();
+    }
+
+    // 6. What must outlive the program's own objects: the storage's last write and the web profiles.
+    if (!storage::flush_storage(storage::FLUSH_BOUND))
+        log::warn(LAUNCHER_LOG_TARGET, "storage: the last changes were not written within 2 s");
+    web::close_profiles();
+    log::info(LAUNCHER_LOG_TARGET, "quit with exit code " + std::to_string(exit_code));
+    return exit_code;
+}
+
+}  // namespace framework::desktop

@@ -1,0 +1,38 @@
+#pragma once
+// The desktop launcher: runs a program from its launch configuration and returns its exit code. In
+// order: prepares the data folder and the web engine, creates the Qt application, keeps a single
+// instance (a later launch asks the running one to show its window and exits 0), installs the reactive
+// runtime, the executor on a real clock, the animation clock and the core (application life, desktop
+// services, media controls, environment), the theme and the locale tables, mounts the root component
+// once on the engine thread and runs the event loop. A quit request, SIGTERM or SIGINT ends the loop
+// through the quit hooks (the program stops its audio threads there); then the windows keep their
+// placement, the root is disposed, the storage gets up to 2 s to write its last changes and the web
+// profiles are closed.
+// The process's main thread, which becomes the engine thread; call it once, from main().
+
+#include <optional>
+#include <string>
+
+#include "framework/desktop/app_info.h"
+#include "framework/desktop/module_registry.h"
+#include "framework/desktop/quit_mode.h"
+#include "framework/ui/theme/theme.h"
+
+namespace framework::desktop {
+
+inline constexpr std::string_view LAUNCHER_LOG_TARGET = "framework::launcher";
+
+struct LaunchConfig {
+    RootComponent root;
+    ui::Theme theme;
+    std::string app_id;
+    std::optional<AppInfo> app_info;
+    // The locale tables as JSON text (one object keyed by language tag), read by the localisation.
+    std::optional<std::string> locale_tables;
+    // Unset: "platform".
+    std::optional<QuitMode> quit_mode;
+};
+
+[[nodiscard]] int launch(int argc, char** argv, const LaunchConfig& config);
+
+}  // namespace framework::desktop

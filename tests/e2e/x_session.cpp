@@ -1,0 +1,120 @@
+#include "e2e/x_session.h"
+
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include <QElapsedTimer>
+
+namespace tolvex::testing {
+
+CommandResult run_command(const std::string& program, const std::vector<std::string>& arguments,
+                          const QProcessEnvironment& environment, std::chrono::milliseconds limit) {
+    QProcess process;
+    QStringList list;
+    for (const auto& argument : arguments)
+        list << QString::fromStdString(argument);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QString::fromStdString(program), list);
+    if (!process.waitForStarted(5000))
+        return {};
+    if (!process.waitForFinished(int(limit.count()))) {
+        process.kill();
+        process.waitForFinished(2000);
+        return {-1, process.readAll().toStdString()};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAll().toStdString()};
+}
+
+bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limit.count())
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+XSession::XSession() {
+    // -displayfd makes the server take a free display number and write it to standard output.
+    m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+    if (!m_server.waitForStarted(5000))
+        return;
+    std::string number;
+    wait_for([&] {
+        m_server.waitForReadyRead(50);
+        number += m_server.readAllStandardOutput().toStdString();
+        return number.find('\n') != std::string::npos || m_server.state() != QProcess::Running;
+    });
+    try {
+        if (number.find('\n') != std::string::npos)
+            m_display = std::stoi(number);
+    } catch (...) {
+    }
+}
+
+XSession::~XSession() {
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+        m_server.waitForFinished(2000);
+    }
+}
+
+QProcessEnvironment XSession::environment() const {
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(display()));
+    return environment;
+}
+
+CommandResult XSession::xdotool(const std::vector<std::string>& arguments) const {
+    return run_command("xdotool", arguments, environment());
+}
+
+std::vector<unsigned long> XSession::windows_named(const std::string& name) const {
+    std::vector<unsigned long> found;
+    const auto result = xdotool({"search", "--onlyvisible", "--name", "^" + name + "$"});
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line.front())))
+            found.push_back(std::stoul(line));
+    return found;
+}
+
+std::optional<QRect> XSession::geometry(unsigned long window) const {
+    const auto result = run_command("xwininfo", {"-id", std::to_string(window)}, environment());
+    if (result.exit_code != 0)
+        return std::nullopt;
+    auto field = [&](const char* label) -> std::optional<int> {
+        std::smatch match;
+        if (std::regex_search(result.output, match, std::regex(std::string(label) + R"(\s+(-?\d+))")))
+            return std::stoi(match[1]);
+        return std::nullopt;
+    };
+    const auto x = field("Absolute upper-left X:");
+    const auto y = field("Absolute upper-left Y:");
+    const auto width = field("Width:");
+    const auto height = field("Height:");
+    if (!x || !y || !width || !height)
+        return std::nullopt;
+    return QRect(*x, *y, *width, *height);
+}
+
+std::vector<unsigned long> XSession::stacking_order() const {
+    std::vector<unsigned long> order;
+    const auto result = run_command("xwininfo", {"-root", "-children"}, environment());
+    std::istringstream lines(result.output);
+    const std::regex child(R"(^\s+0x([0-9a-f]+) )");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, child))
+            order.push_back(std::stoul(match[1], nullptr, 16));
+    }
+    return order;
+}
+
+}  // namespace tolvex::testing

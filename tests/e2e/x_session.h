@@ -1,0 +1,57 @@
+#pragma once
+// A private X display for tests of the real program: Xvfb on a display number it picks itself, and the
+// small X tools around it (xdotool, xwininfo) run as child processes, each bounded in time.
+// Test thread only.
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+
+namespace tolvex::testing {
+
+struct CommandResult {
+    int exit_code = -1;
+    std::string output;
+};
+
+// Runs a program to its end (at most `limit`); exit code -1 when it could not start or was stopped.
+CommandResult run_command(const std::string& program, const std::vector<std::string>& arguments,
+                          const QProcessEnvironment& environment,
+                          std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Calls `done` every 50 ms until it holds or `limit` passed; the last answer.
+bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+class XSession {
+public:
+    // Starts Xvfb with one 1600 x 1000 screen; is_running() is false when it could not.
+    XSession();
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    bool is_running() const { return m_display.has_value(); }
+    std::string display() const { return ":" + std::to_string(m_display.value_or(-1)); }
+    // The process environment with DISPLAY set to this session.
+    QProcessEnvironment environment() const;
+
+    // Ids of the viewable top-level windows whose name is exactly `name`.
+    std::vector<unsigned long> windows_named(const std::string& name) const;
+    // The window's rectangle on the screen, or nothing when it cannot be read.
+    std::optional<QRect> geometry(unsigned long window) const;
+    // Top-level windows from the top-most down.
+    std::vector<unsigned long> stacking_order() const;
+    CommandResult xdotool(const std::vector<std::string>& arguments) const;
+
+private:
+    QProcess m_server;
+    std::optional<int> m_display;
+};
+
+}  // namespace tolvex::testing

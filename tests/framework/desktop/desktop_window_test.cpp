@@ -1,0 +1,301 @@
+// Desktop windows on the offscreen platform: the declaration's title, sizes and hooks, the close request
+// and Escape, the state reports, the placement kept across opens and clamped to the screens, the
+// window context, drag areas of frameless windows, and the module registry the launcher mounts from.
+
+#include <memory>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+#include "framework/desktop/drag_area.h"
+#include "framework/log/log.h"
+#include "framework/desktop/module_registry.h"
+#include "framework/desktop/window_placement.h"
+#include "framework/desktop/window_registry.h"
+#include "framework/reactive/context.h"
+#include "framework/storage/memory_storage.h"
+#include "framework/storage/storage.h"
+#include "framework/testing/harness.h"
+#include "framework/ui/element/element_kinds.h"
+#include "framework/ui/window/window_surface.h"
+
+namespace framework::desktop {
+namespace {
+
+using framework::testing::Harness;
+
+class DesktopWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { storage::install_storage(m_storage); }
+    void TearDown() override {
+        m_owner.dispose();
+        m_harness.settle();
+        storage::install_storage(nullptr);
+    }
+
+    // Opens a window under an owner of the test, which the test can dispose to destroy the window.
+    WindowHandle open(WindowDeclaration declaration) {
+        if (!m_owner.is_alive())
+            m_owner = reactive::create_child_owner();
+        auto window = reactive::with_owner(m_owner, [&] { return DesktopWindow::open(std::move(declaration)); });
+        m_harness.settle();
+        return window;
+    }
+
+    void close_by_desktop(const WindowHandle& window) {
+        QCloseEvent event;
+        event.setAccepted(true);
+        QCoreApplication::sendEvent(window->widget(), &event);
+    }
+
+    Harness m_harness{{.width = 200, .height = 100}};
+    std::shared_ptr<storage::MemoryStorage> m_storage = std::make_shared<storage::MemoryStorage>();
+    reactive::Owner m_owner;
+};
+
+WindowDeclaration plain(std::string id) {
+    WindowDeclaration declaration;
+    declaration.id = std::move(id);
+    declaration.default_size = QSize(300, 200);
+    declaration.minimum_size = QSize(120, 100);
+    declaration.content = [] { return ui::box(ui::style().grow(1)).test_id("content"); };
+    return declaration;
+}
+
+TEST_F(DesktopWindowTest, opens_with_its_title_sizes_and_content_and_the_title_follows_a_signal) {
+    auto title = reactive::create_signal(std::string("First"));
+    auto declaration = plain("a");
+    declaration.title = [title] { return title.get(); };
+    const WindowHandle window = open(std::move(declaration));
+    QWidget* widget = window->widget();
+    EXPECT_EQ(widget->windowTitle().toStdString(), "First");
+    EXPECT_EQ(widget->size(), QSize(300, 200));
+    EXPECT_EQ(widget->minimumSize(), QSize(120, 100));
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_EQ(window->visibility(), WindowVisibility::visible);
+    title.set("Second");
+    EXPECT_EQ(widget->windowTitle().toStdString(), "Second");
+    EXPECT_EQ(find_window("a"), window);
+}
+
+TEST_F(DesktopWindowTest, a_size_below_the_minimum_is_put_back) {
+    const WindowHandle window = open(plain("a"));
+    // What a tool or a desktop without a window manager does: the size hints are not asked.
+    QResizeEvent event(QSize(50, 40), QSize(300, 200));
+    QCoreApplication::sendEvent(window->widget(), &event);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->widget()->size(), QSize(120, 100));
+}
+
+TEST_F(DesktopWindowTest, the_close_hook_decides_and_a_handled_request_is_left_to_the_first_handler) {
+    int asked = 0;
+    auto declaration = plain("a");
+    declaration.hooks.on_close_request = [&](CloseRequest& request) {
+        ++asked;
+        EXPECT_FALSE(request.handled);
+        request.handled = true;
+    };
+    const WindowHandle window = open(std::move(declaration));
+    close_by_desktop(window);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window->widget()->isVisible()) << "with a hook the window stays as it is";
+    EXPECT_EQ(window->visibility(), WindowVisibility::visible);
+}
+
+TEST_F(DesktopWindowTest, without_a_hook_the_window_closes_and_a_show_opens_it_again) {
+    const WindowHandle window = open(plain("a"));
+    close_by_desktop(window);
+    EXPECT_FALSE(window->widget()->isVisible());
+    EXPECT_EQ(window->visibility(), WindowVisibility::closed);
+    window.show();
+    EXPECT_TRUE(window->widget()->isVisible());
+    EXPECT_EQ(window->visibility(), WindowVisibility::visible);
+    window.hide();
+    EXPECT_EQ(window->visibility(), WindowVisibility::hidden);
+}
+
+TEST_F(DesktopWindowTest, escape_closes_only_a_window_declared_so) {
+    auto closing = plain("closing");
+    closing.closed_by_escape = true;
+    const WindowHandle closes = open(std::move(closing));
+    const WindowHandle stays = open(plain("staying"));
+    for (const WindowHandle& window : {closes, stays}) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->widget(), &escape);
+    }
+    EXPECT_EQ(closes->visibility(), WindowVisibility::closed);
+    EXPECT_EQ(stays->visibility(), WindowVisibility::visible);
+}
+
+TEST_F(DesktopWindowTest, disposing_the_owner_destroys_the_window_and_its_handle_turns_inert) {
+    const WindowHandle window = open(plain("a"));
+    m_owner.dispose();
+    EXPECT_FALSE(window.is_open());
+    EXPECT_FALSE(find_window("a").has_value());
+    window.show();  // does nothing, and does not stop
+    EXPECT_EQ(window->visibility(), WindowVisibility::closed);
+}
+
+TEST_F(DesktopWindowTest, a_window_sized_by_its_content_follows_the_contents_size) {
+    auto width = reactive::create_signal(275.0f);
+    WindowDeclaration declaration;
+    declaration.id = "skin";
+    declaration.size_to_content = true;
+    declaration.title_bar.platform_title_bar_hidden = true;
+    declaration.content = [width] {
+        return ui::box(ui::style().width([width] { return ui::Len(width.get()); }).height(116));
+    };
+    const WindowHandle window = open(std::move(declaration));
+    EXPECT_EQ(window->widget()->size(), QSize(275, 116));
+    EXPECT_TRUE(window->widget()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    width.set(550.0f);
+    m_harness.settle();
+    m_harness.settle();
+    EXPECT_EQ(window->widget()->size(), QSize(550, 116));
+}
+
+TEST_F(DesktopWindowTest, always_on_top_follows_its_value_and_a_transparent_window_has_per_pixel_alpha) {
+    auto on_top = reactive::create_signal(false);
+    auto declaration = plain("floating");
+    declaration.always_on_top = [on_top] { return on_top.get(); };
+    declaration.transparent = true;
+    const WindowHandle window = open(std::move(declaration));
+    QWidget* widget = window->widget();
+    EXPECT_TRUE(widget->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_FALSE(widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    on_top.set(true);
+    EXPECT_TRUE(widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(widget->isVisible()) << "a shown window stays shown when its level changes";
+    on_top.set(false);
+    EXPECT_FALSE(widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(DesktopWindowTest, the_window_context_is_the_window_a_view_runs_in_else_the_main_window) {
+    std::optional<WindowHandle> seen_inside;
+    auto declaration = plain("child");
+    declaration.content = [&] {
+        seen_inside = use_window();
+        return ui::box();
+    };
+    const WindowHandle main = open(plain("main"));
+    set_main_window(main);
+    const WindowHandle child = open(std::move(declaration));
+    EXPECT_EQ(seen_inside, child);
+    EXPECT_EQ(use_window(), main);
+}
+
+TEST_F(DesktopWindowTest, a_kept_placement_is_written_once_after_a_move_and_restored_at_the_next_open) {
+    auto declaration = plain("kept");
+    declaration.keeps_placement = true;
+    const WindowHandle first = open(declaration);
+    const QRect opened = first->widget()->geometry();
+    EXPECT_EQ(m_storage->get("kyv.window:kept"), std::nullopt) << "an unmoved window keeps nothing";
+    const QRect moved(opened.x() + 10, opened.y() + 5, 250, 180);
+    first->widget()->setGeometry(moved);
+    m_harness.advance(DesktopWindow::PLACEMENT_QUIET - std::chrono::milliseconds(1));
+    EXPECT_EQ(m_storage->get("kyv.window:kept"), std::nullopt) << "a move is kept once it has settled";
+    m_harness.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(m_storage->get("kyv.window:kept"), placement_text(Placement{moved, false}));
+    m_owner.dispose();
+
+    const WindowHandle second = open(declaration);
+    EXPECT_EQ(second->widget()->geometry(), moved);
+}
+
+TEST_F(DesktopWindowTest, an_unreadable_kept_placement_is_ignored_with_a_warning) {
+    ASSERT_TRUE(m_storage->set("kyv.window:kept", "{\"x\":1}").has_value());
+    framework::log::Capture log;
+    auto declaration = plain("kept");
+    declaration.keeps_placement = true;
+    const WindowHandle window = open(declaration);
+    EXPECT_EQ(window->widget()->size(), QSize(300, 200));
+    EXPECT_TRUE(log.contains(framework::log::Level::warn, "framework::desktop",
+                             "window `kept`: the kept placement is unreadable, ignored"));
+}
+
+struct ClampCase {
+    const char* name;
+    QRect wanted;
+    QSize minimum;
+    QRect expected;
+};
+
+// Two screens side by side: 1600 x 1000 at the origin, 1280 x 1024 to its right.
+const QRect SCREENS[] = {QRect(0, 0, 1600, 1000), QRect(1600, 0, 1280, 1024)};
+
+const ClampCase CLAMP_CASES[] = {
+    {"inside_a_screen_stays", QRect(100, 80, 1200, 800), QSize(360, 520), QRect(100, 80, 1200, 800)},
+    {"on_the_second_screen_stays", QRect(1700, 10, 900, 700), QSize(360, 520), QRect(1700, 10, 900, 700)},
+    {"off_every_screen_comes_to_the_first", QRect(5000, 3000, 800, 600), QSize(360, 520), QRect(800, 400, 800, 600)},
+    {"half_off_the_right_edge_moves_in", QRect(2600, 100, 600, 600), QSize(360, 520), QRect(2280, 100, 600, 600)},
+    {"above_the_top_comes_down", QRect(10, -300, 600, 600), QSize(360, 520), QRect(10, 0, 600, 600)},
+    {"larger_than_its_screen_shrinks", QRect(0, 0, 2000, 1200), QSize(360, 520), QRect(0, 0, 1600, 1000)},
+    {"a_minimum_larger_than_the_screen_wins", QRect(0, 0, 2000, 1200), QSize(1700, 1100), QRect(0, 0, 1700, 1100)},
+};
+
+class ClampToScreens : public ::testing::TestWithParam<ClampCase> {};
+
+TEST_P(ClampToScreens, keeps_the_window_reachable) {
+    const ClampCase& c = GetParam();
+    EXPECT_EQ(clamp_to_screens(c.wanted, SCREENS, c.minimum), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placement, ClampToScreens, ::testing::ValuesIn(CLAMP_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Placement, its_text_reads_back_and_damaged_texts_read_as_none) {
+    const Placement placement{QRect(-20, 40, 1200, 800), true};
+    EXPECT_EQ(placement_text(placement), R"({"x":-20,"y":40,"width":1200,"height":800,"maximized":true})");
+    EXPECT_EQ(read_placement(placement_text(placement)), placement);
+    for (const char* damaged : {"", "[]", R"({"x":1,"y":2,"width":3,"height":4})",
+                                R"({"x":1,"y":2,"width":0,"height":4,"maximized":false})",
+                                R"({"x":1.5,"y":2,"width":3,"height":4,"maximized":false})",
+                                R"({"x":1,"y":2,"width":3,"height":4000000,"maximized":false})",
+                                R"({"x":1,"y":2,"width":3,"height":4,"maximized":0})"})
+        EXPECT_EQ(read_placement(damaged), std::nullopt) << damaged;
+}
+
+TEST(DragArea, the_title_strip_drags_except_where_an_element_says_otherwise) {
+    Harness h({.width = 400, .height = 300});
+    h.mount([] {
+        ui::Element button = ui::box(ui::style().size(40, 40)).test_id("button");
+        ui::Element handle = ui::box(ui::style().size(100, 40)).test_id("handle");
+        ui::Element root = ui::box(ui::style().grow(1))
+                               .child(ui::box(ui::style().row().height(52)).child(button))
+                               .child(ui::box(ui::style().height(100)).child(handle));
+        set_drag_area(button, DragMode::no_drag);
+        set_drag_area(handle, DragMode::drag);
+        return root;
+    });
+    const ui::ElementId root = h.window().root().id();
+    EXPECT_TRUE(press_moves_window(root, QPointF(200, 20), 52)) << "the strip outside any mark";
+    EXPECT_FALSE(press_moves_window(root, QPointF(20, 20), 52)) << "a button marked no-drag in the strip";
+    EXPECT_TRUE(press_moves_window(root, QPointF(50, 70), 52)) << "a drag area below the strip";
+    EXPECT_FALSE(press_moves_window(root, QPointF(200, 200), 52)) << "the content below";
+    EXPECT_FALSE(press_moves_window(root, QPointF(200, 20), 0)) << "no strip";
+}
+
+struct Marker {};
+
+TEST(ModuleRegistry, stores_modules_in_order_and_finds_a_component_by_name_and_by_type) {
+    auto component = std::make_shared<ComponentDescriptor>();
+    component->name = "test::Root";
+    component->type = typeid(Marker);
+    component->factory = [] { return ComponentNode{}; };
+    store_modules({base_module(), Module{"test/native", {}, {component}}});
+    const auto modules = stored_modules();
+    ASSERT_EQ(modules.size(), 2u);
+    EXPECT_EQ(modules[0].name, "kyv/base");
+    EXPECT_EQ(modules[0].exports,
+              (std::vector<std::string>{"NavStack", "NavPage", "Dialog", "createNavStack", "Input"}));
+    EXPECT_EQ(find_component("test::Root"), component);
+    EXPECT_EQ(find_component(typeid(Marker)), component);
+    store_modules({base_module()});
+    EXPECT_EQ(find_component("test::Root"), nullptr) << "a later store drops the earlier list";
+}
+
+}  // namespace
+}  // namespace framework::desktop
