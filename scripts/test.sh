@@ -5,6 +5,7 @@
 #      in build-asan/ (only the tests labelled "untrusted").
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 scripts/setup.sh
 
 jobs=$(nproc)
