@@ -26,7 +26,6 @@ Image Image::from_qimage(QImage image) {
 std::optional<Image> image_from_rgba(int width, int height, RgbaBytes bytes) {
     if (!bytes || width <= 0 || height <= 0 ||
         bytes->size() != std::size_t(width) * std::size_t(height) * 4) {
-        assert(!"image_from_rgba: the buffer is not width x height x 4 bytes");
         return std::nullopt;
     }
     auto* holder = new RgbaBytes(bytes);
