@@ -48,15 +48,7 @@ std::expected<std::unique_ptr<Decoder>, std::string> Decoder::open(const std::st
     AVFormatContext* format = decoder->m_input->format();
 
     // The first audio stream; every other stream is not even read.
-    for (unsigned i = 0; i < format->nb_streams; ++i) {
-        AVStream* stream = format->streams[i];
-        const bool audio = stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
-                           stream->codecpar->codec_id != AV_CODEC_ID_NONE;
-        if (audio && decoder->m_stream_index < 0)
-            decoder->m_stream_index = static_cast<int>(i);
-        else
-            stream->discard = AVDISCARD_ALL;
-    }
+    decoder->m_stream_index = framework::media::select_first_audio_stream(format);
     if (decoder->m_stream_index < 0)
         return std::unexpected("no audio track");
     AVStream* stream = format->streams[decoder->m_stream_index];

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "framework/media/ffmpeg_file.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -44,23 +46,18 @@ public:
 
     AVFormatContext* format() const { return m_format; }
     // The file's length in bytes.
-    std::uint64_t size_bytes() const { return m_size; }
+    std::uint64_t size_bytes() const { return m_file->size_bytes(); }
 
 private:
     MediaInput() = default;
 
-    int m_fd = -1;
-    std::uint64_t m_size = 0;
-    const std::atomic<bool>* m_stop = nullptr;
-    AVIOContext* m_io = nullptr;
+    std::unique_ptr<framework::media::FfmpegFile> m_file;
     AVFormatContext* m_format = nullptr;
 
-    static int read_packet(void* opaque, std::uint8_t* buffer, int size);
-    static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
     static int interrupted(void* opaque);
 };
 
 // FFmpeg's text for an error code ("Invalid data found when processing input").
-std::string av_error_text(int code);
+using framework::media::av_error_text;
 
 }  // namespace tolvex::audio

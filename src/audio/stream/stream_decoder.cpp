@@ -29,15 +29,7 @@ StreamDecoder::~StreamDecoder() {
 
 std::expected<std::unique_ptr<StreamDecoder>, std::string> StreamDecoder::open(AVFormatContext* format) {
     std::unique_ptr<StreamDecoder> decoder(new StreamDecoder());
-    for (unsigned i = 0; i < format->nb_streams; ++i) {
-        AVStream* stream = format->streams[i];
-        const bool audio = stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
-                           stream->codecpar->codec_id != AV_CODEC_ID_NONE;
-        if (audio && decoder->m_stream_index < 0)
-            decoder->m_stream_index = static_cast<int>(i);
-        else
-            stream->discard = AVDISCARD_ALL;
-    }
+    decoder->m_stream_index = framework::media::select_first_audio_stream(format);
     if (decoder->m_stream_index < 0)
         return std::unexpected(std::string("no audio track in the stream"));
     const AVStream* stream = format->streams[decoder->m_stream_index];

@@ -1,0 +1,105 @@
+#include "framework/media/ffmpeg_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavutil/mem.h>
+}
+
+namespace framework::media {
+
+std::string av_error_text(int code) {
+    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
+    if (av_strerror(code, buffer, sizeof buffer) < 0)
+        return "error " + std::to_string(code);
+    return buffer;
+}
+
+std::string system_error_text(int error) {
+    char buffer[256];
+    // The GNU strerror_r returns the text, which may or may not be in our buffer.
+    return strerror_r(error, buffer, sizeof buffer);
+}
+
+int refuse_nested_open(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
+
+int select_first_audio_stream(AVFormatContext* format) {
+    int chosen = -1;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        AVStream* stream = format->streams[i];
+        const bool audio = stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
+                           stream->codecpar->codec_id != AV_CODEC_ID_NONE;
+        if (audio && chosen < 0)
+            chosen = static_cast<int>(i);
+        else
+            stream->discard = AVDISCARD_ALL;
+    }
+    return chosen;
+}
+
+std::expected<std::unique_ptr<FfmpegFile>, std::string> FfmpegFile::open(const std::string& path, int buffer_bytes,
+                                                                         const std::atomic<bool>* stop) {
+    std::unique_ptr<FfmpegFile> file(new FfmpegFile());
+    file->m_stop = stop;
+    // Non-blocking, so that a pipe or a device cannot hold the open.
+    file->m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (file->m_fd < 0)
+        return std::unexpected(system_error_text(errno));
+    struct stat info {};
+    if (::fstat(file->m_fd, &info) != 0)
+        return std::unexpected(system_error_text(errno));
+    if (!S_ISREG(info.st_mode))
+        return std::unexpected(std::string(NOT_REGULAR_FILE_TEXT));
+    // O_NONBLOCK only kept open() from hanging on a FIFO; regular files read normally.
+    ::fcntl(file->m_fd, F_SETFL, ::fcntl(file->m_fd, F_GETFL) & ~O_NONBLOCK);
+    file->m_size = static_cast<std::uint64_t>(info.st_size);
+
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(static_cast<std::size_t>(buffer_bytes)));
+    if (!buffer)
+        return std::unexpected(av_error_text(AVERROR(ENOMEM)));
+    file->m_io = avio_alloc_context(buffer, buffer_bytes, 0, file.get(), &FfmpegFile::read_packet, nullptr,
+                                    &FfmpegFile::seek);
+    if (!file->m_io) {
+        av_free(buffer);
+        return std::unexpected(av_error_text(AVERROR(ENOMEM)));
+    }
+    return file;
+}
+
+FfmpegFile::~FfmpegFile() {
+    if (m_io) {
+        av_freep(&m_io->buffer);
+        avio_context_free(&m_io);
+    }
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int FfmpegFile::read_packet(void* opaque, std::uint8_t* buffer, int size) {
+    auto* self = static_cast<FfmpegFile*>(opaque);
+    if (self->m_stop && self->m_stop->load())
+        return AVERROR_EXIT;
+    for (;;) {
+        const ssize_t n = ::read(self->m_fd, buffer, static_cast<std::size_t>(size));
+        if (n > 0)
+            return static_cast<int>(n);
+        if (n == 0)
+            return AVERROR_EOF;
+        if (errno != EINTR)
+            return AVERROR(errno);
+    }
+}
+
+std::int64_t FfmpegFile::seek(void* opaque, std::int64_t offset, int whence) {
+    auto* self = static_cast<FfmpegFile*>(opaque);
+    if (whence & AVSEEK_SIZE)
+        return static_cast<std::int64_t>(self->m_size);
+    const off_t at = ::lseek(self->m_fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : at;
+}
+
+}  // namespace framework::media

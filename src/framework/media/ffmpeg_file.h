@@ -1,0 +1,65 @@
+#pragma once
+// FfmpegFile: a local file handed to FFmpeg as a plain file and nothing else. The path goes to the
+// operating system's open(), never to FFmpeg's protocol layer, so "concat:a|b", "http://..." or "pipe:0"
+// given as a path name a file of that name; FFmpeg reads the bytes through our own reader. The audio
+// engine and the video element both open their files this way, and both forbid the demuxer to open any
+// further file (refuse_nested_open).
+// Made and used by one thread at a time; the stop flag may be set from any thread.
+
+#include <atomic>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace framework::media {
+
+// The error of a path that names a folder, a device or a pipe.
+inline constexpr const char* NOT_REGULAR_FILE_TEXT = "not a regular file";
+
+class FfmpegFile {
+public:
+    ~FfmpegFile();
+    FfmpegFile(const FfmpegFile&) = delete;
+    FfmpegFile& operator=(const FfmpegFile&) = delete;
+
+    // Opens `path` for reading with a buffer of `buffer_bytes`. Errors: the operating system's message
+    // ("No such file or directory"), NOT_REGULAR_FILE_TEXT, or FFmpeg's message when out of memory.
+    // `stop` (optional) makes a read fail at once once it is set.
+    [[nodiscard]] static std::expected<std::unique_ptr<FfmpegFile>, std::string> open(
+        const std::string& path, int buffer_bytes, const std::atomic<bool>* stop = nullptr);
+
+    AVIOContext* io() const { return m_io; }
+    std::uint64_t size_bytes() const { return m_size; }
+
+private:
+    FfmpegFile() = default;
+
+    int m_fd = -1;
+    std::uint64_t m_size = 0;
+    const std::atomic<bool>* m_stop = nullptr;
+    AVIOContext* m_io = nullptr;
+
+    static int read_packet(void* opaque, std::uint8_t* buffer, int size);
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
+};
+
+// For AVFormatContext::io_open: nothing a file says may make FFmpeg open another file or address
+// (playlists, references of a movie, sequences).
+int refuse_nested_open(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**);
+
+// FFmpeg's text for an error code ("Invalid data found when processing input").
+[[nodiscard]] std::string av_error_text(int code);
+
+// The operating system's text for an errno value.
+[[nodiscard]] std::string system_error_text(int error);
+
+// The index of the first audio stream FFmpeg can name a codec for, every other stream set to be
+// discarded so it is not even read; -1 when there is none.
+[[nodiscard]] int select_first_audio_stream(AVFormatContext* format);
+
+}  // namespace framework::media
