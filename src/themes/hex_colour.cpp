@@ -6,6 +6,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
+
+#include "framework/ui/theme/colour.h"
 
 namespace tolvex::themes {
 
@@ -69,16 +72,6 @@ std::string_view trim_white_space(std::string_view text) {
     return text;
 }
 
-int hex_digit_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::uint8_t colour_byte(float unit) {
     float const scaled = std::round(std::clamp(unit, 0.0f, 1.0f) * 255.0f);
     return static_cast<std::uint8_t>(std::clamp(scaled, 0.0f, 255.0f));
@@ -97,25 +90,11 @@ std::optional<Hsla> parse_hex_colour(std::string_view text) {
     while (!text.empty() && text.front() == '#')
         text.remove_prefix(1);
 
-    std::size_t const count = text.size();
-    if (count != 3 && count != 4 && count != 6 && count != 8)
+    // The platform's reader takes the four lengths with exactly one "#".
+    auto const rgba = framework::ui::parse_hex_colour("#" + std::string(text));
+    if (!rgba)
         return std::nullopt;
-    std::array<int, 8> digits{};
-    for (std::size_t i = 0; i < count; ++i) {
-        digits[i] = hex_digit_value(text[i]);
-        if (digits[i] < 0)
-            return std::nullopt;
-    }
-
-    // Bytes red, green, blue, alpha; the short forms repeat each digit (#abc is #aabbcc).
-    std::array<int, 4> bytes{0, 0, 0, 255};
-    bool const is_short = count == 3 || count == 4;
-    std::size_t const channels = (count == 4 || count == 8) ? 4 : 3;
-    for (std::size_t i = 0; i < channels; ++i)
-        bytes[i] = is_short ? digits[i] * 17 : digits[2 * i] * 16 + digits[2 * i + 1];
-
-    return to_hsla(Rgba{static_cast<float>(bytes[0]) / 255.0f, static_cast<float>(bytes[1]) / 255.0f,
-                        static_cast<float>(bytes[2]) / 255.0f, static_cast<float>(bytes[3]) / 255.0f});
+    return to_hsla(Rgba{rgba->r, rgba->g, rgba->b, rgba->a});
 }
 
 Hsla parse_hex_colour_or_fallback(std::string_view text) {
