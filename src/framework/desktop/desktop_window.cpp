@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
@@ -25,6 +27,9 @@ namespace framework::desktop {
 namespace {
 // How close to a frameless window's edge a press resizes it instead of reaching the content.
 constexpr int RESIZE_GRIP = 6;
+// Movement (px) after a press in a drag area that turns it into a window move; the input layer's slop
+// for pans, so a press that wobbles a little is still a press.
+constexpr double MOVE_SLOP_PX = 3.0;
 
 Qt::Edges edges_at(QPoint point, QSize size) {
     Qt::Edges edges;
@@ -47,6 +52,8 @@ public:
     explicit WindowEvents(DesktopWindow& window) : m_window(window) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_native.data() && watched)
+            return on_native_mouse(event);
         if (watched != m_window.widget())
             return false;
         switch (event->type()) {
@@ -55,6 +62,9 @@ public:
         case QEvent::KeyPress:
             return on_key(static_cast<QKeyEvent*>(event));
         case QEvent::Show:
+            watch_native_window();
+            m_window.report_visibility(state_now());
+            return false;
         case QEvent::WindowStateChange:
             m_window.report_visibility(state_now());
             return false;
@@ -74,11 +84,33 @@ public:
             m_window.enforce_minimum(static_cast<QResizeEvent*>(event)->size());
             m_window.placement_moved();
             return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Mouse input is watched on the native window, before the widget and every filter on it (the
+    // window's input layer may have been installed after this filter, and it takes every press): a
+    // press in a drag area must reach the content, and a move past the slop must not.
+    void watch_native_window() {
+        QWindow* native = m_window.widget()->windowHandle();
+        if (!native || native == m_native.data())
+            return;
+        if (m_native)
+            m_native->removeEventFilter(this);
+        m_native = native;
+        native->installEventFilter(this);
+    }
+
+    bool on_native_mouse(QEvent* event) {
+        switch (event->type()) {
         case QEvent::MouseButtonPress:
             return on_press(static_cast<QMouseEvent*>(event));
         case QEvent::MouseMove:
             return on_move(static_cast<QMouseEvent*>(event));
         case QEvent::MouseButtonRelease:
+            m_move_from.reset();
             if (m_drag_offset) {
                 m_drag_offset.reset();
                 return true;
@@ -89,7 +121,6 @@ public:
         }
     }
 
-private:
     WindowVisibility state_now() const {
         QWidget* widget = m_window.widget();
         if (widget->isMinimized())
@@ -126,16 +157,41 @@ private:
                 return true;
         }
         ui::WindowSurface* surface = m_window.surface();
+        m_move_from.reset();
         if (!press_moves_window(surface->root().id(), event->position(), declaration.title_bar.height))
             return false;
-        // Desktops with a window manager move the window themselves; without one it follows the pointer.
-        if (native && native->startSystemMove())
+        // The press goes on to the content: a press or a double press on a drag area (a title bar that
+        // maximises) must still arrive. Only movement past the slop turns it into a window move.
+        m_move_from = PendingMove{event->position(), event->globalPosition().toPoint() - widget->pos()};
+        return false;
+    }
+
+    // Past the slop, the content's press sequence is cancelled (it becomes no press) and the window
+    // moves: by the desktop where a window manager offers it, else following the pointer.
+    bool start_move(QMouseEvent* event) {
+        const PendingMove from = *m_move_from;
+        m_move_from.reset();
+        QWidget* widget = m_window.widget();
+        QEvent lost(QEvent::UngrabMouse);
+        QCoreApplication::sendEvent(widget, &lost);
+        if (QWindow* native = widget->windowHandle(); native && native->startSystemMove())
             return true;
-        m_drag_offset = event->globalPosition().toPoint() - widget->pos();
+        m_drag_offset = from.offset;
+        widget->move(event->globalPosition().toPoint() - *m_drag_offset);
         return true;
     }
 
     bool on_move(QMouseEvent* event) {
+        if (m_move_from && !m_drag_offset) {
+            if (!(event->buttons() & Qt::LeftButton)) {
+                m_move_from.reset();
+                return false;
+            }
+            const QPointF moved = event->position() - m_move_from->position;
+            if (std::hypot(moved.x(), moved.y()) < MOVE_SLOP_PX)
+                return false;
+            return start_move(event);
+        }
         if (!m_drag_offset)
             return false;
         if (!(event->buttons() & Qt::LeftButton)) {
@@ -146,8 +202,15 @@ private:
         return true;
     }
 
+    struct PendingMove {
+        QPointF position;  // where the press was, window px
+        QPoint offset;     // the pointer's offset from the window's corner at the press
+    };
+
     DesktopWindow& m_window;
-    std::optional<QPoint> m_drag_offset;
+    QPointer<QWindow> m_native;
+    std::optional<PendingMove> m_move_from;  // a press in a drag area, not yet moved past the slop
+    std::optional<QPoint> m_drag_offset;     // a window following the pointer (no window manager)
 };
 
 DesktopWindow::DesktopWindow(WindowDeclaration declaration) : m_declaration(std::move(declaration)) {}

@@ -8,6 +8,7 @@
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/thread_slot.h"
+#include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/image/image_store.h"
 
@@ -31,14 +32,12 @@ std::shared_ptr<ViewMap> views() {
 
 Element canvas_element(canvas::CanvasView::DrawFunction draw, CanvasElementOptions options) {
     auto holder = std::make_shared<canvas::CanvasView>();
-    // Made as element_kinds.h's canvas() makes it (that function shares its name with this namespace).
-    auto& store = ElementStore::current();
-    const ElementId id = store.create(ElementKind::Canvas);
-    store.node(id).canvas = [holder](QPainter& painter, const QSizeF&) {
+    Element element = canvas_box([holder](QPainter& painter, const QSizeF&) {
         if (holder->is_valid())
             holder->paint(painter);
-    };
-    Element element(id);
+    });
+    auto& store = ElementStore::current();
+    const ElementId id = element.id();
     canvas::ImageLoader loader = options.loader ? std::move(options.loader) : canvas::ImageLoader(load_image);
     std::weak_ptr<ViewMap> weak_map = views();
     reactive::with_owner(store.node(id).owner, [&] {

@@ -27,6 +27,11 @@ enum class Role : std::uint8_t {
     Menu = 105,
     Dialog = 106,
     List = 107,
+    Switch = 108,
+    Option = 109,
+    ListBox = 110,
+    Tooltip = 111,
+    AlertDialog = 112,
 };
 
 // "none", "button", "link", "checkbox", "tab", "adjustable", "menu-item", "tablist", ...

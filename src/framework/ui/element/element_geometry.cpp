@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/ui/element/element_store.h"
+#include "framework/ui/element/style_transitions.h"
 
 namespace framework::ui {
 
@@ -29,7 +30,7 @@ QTransform transform_in_parent(const ElementStore& store, const ElementNode& nod
     QPointF origin(box.x, box.y);
     if (const ElementNode* parent = store.find(node.parent); parent && !node.is_scroll_fixed)
         origin -= effective_scroll_offset(store, *parent);
-    const ComputedStyle& style = node.computed;
+    const ComputedStyle& style = painted_style(node);
     float translate_x = style.translate_x;
     float translate_y = style.translate_y;
     float scale_x = style.scale;
@@ -59,7 +60,7 @@ QTransform transform_in_parent(const ElementStore& store, const ElementNode& nod
 }
 
 float effective_opacity(const ElementNode& node) {
-    const float own = node.computed.opacity;
+    const float own = painted_style(node).opacity;
     return node.animated ? own * node.animated->composite.opacity : own;
 }
 

@@ -143,7 +143,7 @@ Element scroll_view(const Style& style) {
     return element;
 }
 
-Element canvas(CanvasPaint paint) {
+Element canvas_box(CanvasPaint paint) {
     const ElementId id = store().create(ElementKind::Canvas);
     store().node(id).canvas = std::move(paint);
     return Element(id);

@@ -7,7 +7,7 @@
 //     image(Image)                                  pixels in memory (image_from_rgba)
 //     svg(icon_text)                                an SVG document in the inherited text colour
 //     scroll_view(style().grow(1))                  children move by its offset and are clipped to it
-//     canvas([](QPainter& p, QSizeF size) { ... })  painted by a function (the canvas layer's hook)
+//     canvas_box([](QPainter& p, QSizeF size) { ... })  painted by a function (the canvas layer's hook)
 // Engine thread only; each element is owned by the owner current at the call.
 
 #include <string>
@@ -26,7 +26,8 @@ Element text(Source<std::string> content);
 Element image(Source<ImageSource> source);
 Element svg(Source<std::string> document);
 Element scroll_view(const Style& style = {});
-Element canvas(CanvasPaint paint);
+// Named apart from the canvas layer's namespace (framework::ui::canvas), which builds on it.
+Element canvas_box(CanvasPaint paint);
 
 // The canvas hook: paint again (the drawing's inputs changed), with no new layout.
 void request_repaint(ElementId canvas_element);

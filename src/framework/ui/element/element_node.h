@@ -23,6 +23,7 @@
 #include "framework/ui/element/animated_style.h"
 #include "framework/ui/element/attached_style.h"
 #include "framework/ui/element/element_id.h"
+#include "framework/ui/element/style_transition_state.h"
 #include "framework/ui/image/image.h"
 #include "framework/ui/image/image_store.h"
 #include "framework/ui/image/svg_icon.h"
@@ -121,6 +122,7 @@ struct ElementNode {
     CanvasPaint canvas;
     std::unique_ptr<ScrollState> scroll;
     std::unique_ptr<AnimatedBindings> animated;  // opacity and transforms driven by animated values
+    std::unique_ptr<StyleTransitionState> transitions;  // painted values moving towards `computed`
 
     std::string test_id;
     std::vector<std::string> classes;

@@ -32,6 +32,11 @@ std::string_view role_name(Role role) {
     case Role::Menu: return "menu";
     case Role::Dialog: return "dialog";
     case Role::List: return "list";
+    case Role::Switch: return "switch";
+    case Role::Option: return "option";
+    case Role::ListBox: return "listbox";
+    case Role::Tooltip: return "tooltip";
+    case Role::AlertDialog: return "alertdialog";
     }
     return "?";
 }

@@ -1,6 +1,7 @@
 #include "framework/ui/element/restyle.h"
 
 #include "framework/ui/element/element_store.h"
+#include "framework/ui/element/style_transitions.h"
 #include "framework/ui/theme/theme_state.h"
 
 namespace framework::ui {
@@ -36,8 +37,12 @@ void recompute(Pass& pass, ElementNode& node, const ComputedStyle* parent, State
     if (node.text && node.text->set_style(next.text))
         layout.mark_dirty(node.layout_node);
     const bool subtree = first || changes_subtree_paint(node.computed, next);
+    // A first style shows as it is; later changes may move there over a transition.
+    if (!first && difference.paint)
+        start_style_transitions(pass.store, pass.current, node, next);
     node.computed = std::move(next);
     node.has_computed = true;
+    sync_painted_style(node);
     if (difference.paint) {
         node.is_paint_dirty = true;
         node.is_subtree_paint_dirty = node.is_subtree_paint_dirty || subtree;

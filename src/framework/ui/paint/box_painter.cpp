@@ -7,6 +7,8 @@
 #include <QPainter>
 
 #include "framework/ui/element/element_node.h"
+#include "framework/ui/element/element_store.h"
+#include "framework/ui/element/style_transitions.h"
 #include "framework/ui/paint/box_shape.h"
 #include "framework/ui/paint/shadow_cache.h"
 
@@ -23,7 +25,7 @@ qreal device_scale(const QTransform& t) { return std::sqrt(std::abs(t.determinan
 
 void paint_shadows(QPainter& painter, const ElementNode& node, const QRectF& border_box, const Radii& radii,
                    const QTransform& to_device, ShadowCache& shadows) {
-    const auto& list = node.computed.shadows;
+    const auto& list = painted_style(node).shadows;
     if (list.empty())
         return;
     const qreal scale = device_scale(to_device);
@@ -114,7 +116,7 @@ QRectF fitted(QSizeF picture, const QRectF& box, ObjectFit fit) {
 
 void paint_box(QPainter& painter, const ElementNode& node, const layout::LayoutBox& box, const QTransform& to_device,
                ShadowCache& shadows) {
-    const ComputedStyle& style = node.computed;
+    const ComputedStyle& style = painted_style(node);
     const QRectF border_box(0, 0, box.width, box.height);
     if (border_box.isEmpty())
         return;
@@ -148,14 +150,16 @@ void paint_content(QPainter& painter, ElementNode& node, const layout::LayoutBox
     const QRectF content = inner_rect(inner_rect(QRectF(0, 0, box.width, box.height), box.border), box.padding);
     if (content.width() <= 0 || content.height() <= 0)
         return;
-    const ComputedStyle& style = node.computed;
+    const ComputedStyle& style = painted_style(node);
+    // Text and icons take the colour as painted: an ancestor's moving colour reaches them.
+    const Rgba colour = painted_text_colour(ElementStore::current(), node);
     switch (node.kind) {
     case ElementKind::Text:
         if (node.text) {
             painter.setRenderHint(QPainter::Antialiasing, true);
             painter.setRenderHint(QPainter::TextAntialiasing, true);
             node.text->paint(painter, float(content.x()), float(content.y()), float(content.width()),
-                             float(content.height()), style.colour);
+                             float(content.height()), colour);
         }
         break;
     case ElementKind::Image:
@@ -173,7 +177,7 @@ void paint_content(QPainter& painter, ElementNode& node, const layout::LayoutBox
         if (node.svg && node.svg->is_valid()) {
             const QRectF device = to_device.mapRect(content);
             const QImage picture = node.svg->render(int(std::lround(device.width())), int(std::lround(device.height())),
-                                                    style.colour);
+                                                    colour);
             if (!picture.isNull()) {
                 painter.setRenderHint(QPainter::SmoothPixmapTransform, to_device.type() > QTransform::TxTranslate);
                 painter.drawImage(content, picture);
@@ -196,7 +200,7 @@ void paint_content(QPainter& painter, ElementNode& node, const layout::LayoutBox
 }
 
 void paint_outline(QPainter& painter, const ElementNode& node, const layout::LayoutBox& box) {
-    const ComputedStyle& style = node.computed;
+    const ComputedStyle& style = painted_style(node);
     const qreal width = style.outline_width;
     const qreal grow = style.outline_offset + width / 2;
     const QRectF rect = QRectF(0, 0, box.width, box.height).adjusted(-grow, -grow, grow, grow);

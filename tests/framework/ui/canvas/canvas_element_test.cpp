@@ -1,7 +1,6 @@
 // The canvas element: it paints its drawing in its box, a live number that moves repaints it without
 // running the drawing function or laying anything out, it reports its laid-out size, and it takes
-// pointer events like any element. (This file cannot see element_kinds.h: its canvas() function
-// shares its name with the canvas namespace, so the canvas element is the mounted root here.)
+// pointer events like any element. The canvas element is the mounted root here.
 
 #include <gtest/gtest.h>
 
