@@ -17,7 +17,7 @@ PACKAGES=(
   # fonts (CJK text must render)
   fonts-noto-cjk fonts-dejavu-core fontconfig
   # test peers and fixture tools
-  ffmpeg chromium xvfb xauth xdotool x11-utils dbus dbus-x11 playerctl gnome-keyring libsecret-tools
+  ffmpeg chromium xvfb xauth xdotool x11-utils imagemagick dbus dbus-x11 playerctl gnome-keyring libsecret-tools
   python3 procps psmisc
 )
 

@@ -19,6 +19,7 @@
 #include "player/mod/player_wiring.h"
 #include "remote/remote_store.h"
 #include "settings/settings_store.h"
+#include "shell/navigation.h"
 #include "windows/app_window_close.h"
 #include "windows/main_window_view.h"
 #include "windows/window_store.h"
@@ -82,7 +83,9 @@ desktop::WindowDeclaration App::body() {
     (void)media_keys::create_media_controls_wiring(desktop::media_controls());
     // 13. Skins store and its loading task: come with the skin library.
     // 14. Backdrops store and its clean-up task: come with the backdrops.
-    // 15. The shell's route, navigation history and view flags: come with the shell.
+    // 15. The shell's route, now-playing flag, navigation history and the flag of a sidebar opened by
+    //     hand, and what the shell shows and does but does not build (root_hooks.cpp).
+    shell::init_shell_state();
     // 16. Update checks, on desktop platforms only: come with the updater. Asking for the platform kind
     //     keeps the step's check that the core set the environment.
     (void)desktop::environment_untracked().platform_kind;

@@ -10,15 +10,19 @@
 #include "framework/reactive/owner.h"
 #include "framework/tasks/task.h"
 #include "history/record_play.h"
+#include "lib/view_wiring.h"
 #include "library/import.h"
 #include "library/local_source.h"
 #include "library/playlist_writers.h"
 #include "media_keys/media_command_pump.h"
+#include "player/mod/player_actions.h"
 #include "player/mod/player_store.h"
 #include "player/mod/queue_edit.h"
 #include "player/mod/record_play.h"
 #include "plugins/local/local_plugin.h"
 #include "settings/settings_writers.h"
+#include "shell/shell_slots.h"
+#include "ui/toast/toast_hooks.h"
 #include "windows/window_store.h"
 
 namespace tolvex::lib {
@@ -54,12 +58,23 @@ void register_root_hooks() {
     player::set_audio_import(import_for_queue);
     settings::set_show_app_window(windows::show_app_window);
     media_keys::set_show_window_hook(windows::show_app_window);
+    // The shortcuts' player side, and the toasts of the player, the library and the storage.
+    shell::set_playback_shortcuts({.toggle_play = player::toggle_play,
+                                   .next_track = [] { player::next_track(false); },
+                                   .previous_track = player::previous_track,
+                                   .stop_playback = player::stop_playback,
+                                   .toggle_player_mode = settings::toggle_player_mode});
+    ui::connect_toast_hooks();
+    register_player_bar();
+    register_route_pages();
     auto& life = desktop::application_life();
     const auto audio_hook = life.add_quit_hook(AUDIO_QUIT_HOOK, stop_audio_threads);
 
     reactive::on_cleanup([audio_hook] {
         if (desktop::is_core_installed())
             desktop::application_life().remove_quit_hook(audio_hook);
+        ui::disconnect_toast_hooks();
+        shell::set_playback_shortcuts({});
         media_keys::set_show_window_hook({});
         settings::set_show_app_window({});
         player::set_audio_import({});

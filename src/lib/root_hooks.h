@@ -3,8 +3,9 @@
 // root to register so the parts need not know each other: the history records the plays the player
 // starts; the local source searches the library and the found files; the library's import reaches the
 // file picker; saving the queue as a playlist reads the player's queue; the player's "add files" runs
-// the library's import; the settings and the media keys' "raise" show the app window; and at quit the
-// stream and native audio threads are stopped and joined. Each is unregistered when the root's scope ends.
+// the library's import; the settings and the media keys' "raise" show the app window; the shell's
+// shortcuts reach the player; the other areas' toasts reach the toast host; and at quit the stream and
+// native audio threads are stopped and joined. Each is unregistered when the root's scope ends.
 // Engine thread only; the root calls it once, after the stores it connects exist.
 
 namespace tolvex::lib {

@@ -1,55 +1,95 @@
 #include "windows/main_window_view.h"
 
+#include <string>
+
 #include "framework/desktop/window_registry.h"
+#include "framework/i18n/interface_locale.h"
+#include "framework/i18n/reactive_language.h"
+#include "framework/desktop/desktop_window.h"
 #include "framework/ui/element/ui.h"
+#include "framework/ui/input/window_input.h"
+#include "player/host/playback_host_view.h"
 #include "player/host/session_driver.h"
+#include "player/mod/player_store.h"
+#include "shell/navigation.h"
+#include "shell/shell_component.h"
+#include "shell/sidebar_collapse.h"
+#include "shell/width_class.h"
+#include "ui/dialog/dialog_view.h"
+#include "ui/toast/toast_view.h"
+#include "windows/backdrop_layer.h"
 #include "windows/window_store.h"
 
 namespace tolvex::windows {
 
+namespace fw = framework;
 namespace ui = framework::ui;
 
 namespace {
 
-constexpr const char* APP_NAME = "Tolvex";
+// The hidden web views live in a 2 x 2 px corner box at opacity 0.01: laid out and running, never seen.
+constexpr float WEB_SOURCE_BOX_PX = 2.0f;
+constexpr float WEB_SOURCE_BOX_OPACITY = 0.01f;
 
-// The brand mark: a rounded square in the brand gradient, the colours the themes recolour.
-ui::Element brand_mark() {
-    const ui::LinearGradient gradient{
-        ui::GradientDirection::to(1, 1),
-        {{ui::token("brand-from", "primary"), std::nullopt},
-         {ui::token("brand-via", "primary"), std::nullopt},
-         {ui::token("brand-to", "primary"), std::nullopt}}};
-    return ui::box(ui::style()
-                       .size(ui::Len(72), ui::Len(72))
-                       .radius(ui::RadiusValue::theme("radius-xl", 24))
-                       .gradient(gradient)
-                       .shadow_preset("lg", ui::token("glow", "primary").alpha(0.45f)))
-        .test_id("brand-mark");
-}
+ui::Style fill_window() { return ui::style().absolute().top(0).right(0).bottom(0).left(0); }
 
 }  // namespace
 
+fw::reactive::Memo<std::string> create_ui_locale_memo() {
+    return fw::reactive::create_memo([] { return fw::i18n::bounded_locale(fw::i18n::language_signal().get()); });
+}
+
 ui::Element main_window_view() {
-    // 1. The window this content is built in goes into the window store.
-    use_windows_store().set(framework::desktop::use_window());
-    // The playback host's driver: opens the current item whenever the player asks for it.
-    (void)player::create_session_driver();
+    // 1. The window this content is built in goes into the window store. Its input (pointer, focus and
+    //    the key bindings the shell registers) is installed before anything is built in it.
+    const auto window = framework::desktop::use_window();
+    use_windows_store().set(window);
+    if (window && window->get() && window->get()->surface())
+        (void)ui::WindowInput::install(*window->get()->surface());
     // 2. The root element fills the window.
-    return ui::box(ui::style()
-                       .grow(1)
-                       .shrink(1)
-                       .basis(ui::Len(0))
-                       .height(ui::percent(100))
-                       .center()
-                       .gap(20)
-                       .background(ui::token("background"))
-                       .colour(ui::token("foreground")))
-        .test_id(MAIN_WINDOW_ROOT_ID)
-        .child(brand_mark())
-        .child(ui::text(std::string(APP_NAME))
-                   .style(ui::style().font_size(34).font_weight(600).letter_spacing(-0.5f))
-                   .test_id("app-name"));
+    ui::Element root = ui::box(ui::style()
+                                   .grow(1)
+                                   .shrink(1)
+                                   .basis(ui::Len(0))
+                                   .height(ui::percent(100))
+                                   .background(ui::token("background"))
+                                   .colour(ui::token("foreground")))
+                           .test_id(MAIN_WINDOW_ROOT_ID);
+    // 3. The background image, beneath everything.
+    const BackdropMemos backdrop = create_backdrop_memos();
+    root.child(ui::box(fill_window().pointer_events(ui::PointerEvents::None)).test_id("backdrop").child(backdrop_layer(backdrop)));
+    // 4. The shell, built anew for each interface language.
+    const auto locale = create_ui_locale_memo();
+    root.child(ui::box(ui::style().flex(1, 1, ui::Len(0)).min_height(0).row())
+                   .test_id("shell-layer")
+                   .child(ui::reactive_child([locale] { return ui::Built(shell::shell_memo(locale)); })));
+    // 5. The player's host: the session driver opens the current item whenever the player asks, and the
+    //    host's layer holds the playback stage (video) where the shell leaves room for it. The layer passes
+    //    presses through to the shell where it shows nothing of its own.
+    (void)player::use_player();
+    (void)player::create_session_driver();
+    root.child(player::playback_host_view(player::StageEnvironment{
+        .on_video_page = [] { return shell::read_route().kind() == shell::RouteKind::Video; },
+        .sidebar_collapsed = [] { return shell::is_sidebar_collapsed(); },
+        .top_inset = [] { return shell::top_inset(); },
+        .open_video_page = [] { shell::navigate(shell::Route(shell::RouteKind::Video)); },
+    }));
+    // 6. The hidden web views' box. FIXME: it holds the sources' web views and the sign-in window once the
+    //    web source host exists; until then it stays empty.
+    root.child(ui::box(ui::style()
+                           .absolute()
+                           .left(0)
+                           .bottom(0)
+                           .size(ui::Len(WEB_SOURCE_BOX_PX), ui::Len(WEB_SOURCE_BOX_PX))
+                           .opacity(WEB_SOURCE_BOX_OPACITY)
+                           .pointer_events(ui::PointerEvents::None))
+                   .test_id(WEB_SOURCE_BOX_ID));
+    // 7. The dialog host, then 8. the toast host: their state goes into the engine thread's slots first.
+    const tolvex::ui::DialogHost dialogs = tolvex::ui::create_dialog_host();
+    root.child(tolvex::ui::dialog_layer(dialogs));
+    const tolvex::ui::ToastHost toasts = tolvex::ui::create_toast_host();
+    root.child(tolvex::ui::toast_host_layer(toasts));
+    return root;
 }
 
 }  // namespace tolvex::windows

@@ -35,6 +35,9 @@ namespace tolvex::testing {
 class RootRun {
 public:
     RootRun() {
+        // The launcher runs the animation clock before it mounts the root; the main window's content
+        // (the shell's motions and animated values) needs it.
+        (void)m_harness.animations();
         auto backend = std::make_unique<framework::desktop::FakeDesktopBackend>();
         m_backend = backend.get();
         m_desktop = std::make_unique<framework::desktop::DesktopServices>(std::move(backend));

@@ -1,0 +1,22 @@
+#include "pages/frame/action_button.h"
+
+#include "framework/ui/element/ui.h"
+#include "ui/controls/button_style.h"
+#include "ui/controls/icon.h"
+
+namespace tolvex::pages {
+
+namespace fw = framework;
+using fw::ui::Element;
+using fw::ui::style;
+
+Element page_action_button(std::uint8_t icon, std::string label) {
+    Element button = ui::button_style(ui::ButtonVariant::Outline, ui::ControlSize::Medium, false)
+                         .style(style().padding_x(14).shrink(0))
+                         .label(label);
+    if (auto shown = ui::icon_from_number(icon))
+        button.child(ui::icon_element(*shown, 16));
+    return button.child(fw::ui::text(std::move(label)).style(style().font_size(13).font_weight(600).one_line()));
+}
+
+}  // namespace tolvex::pages

@@ -1,0 +1,58 @@
+#include "pages/frame/add_music.h"
+
+#include "framework/desktop/app_core.h"
+#include "framework/i18n/translate.h"
+#include "framework/tasks/spawn.h"
+#include "framework/ui/element/ui.h"
+#include "library/toasts.h"
+#include "ui/controls/element_helpers.h"
+#include "ui/controls/icon.h"
+
+namespace tolvex::pages {
+
+namespace fw = framework;
+using fw::ui::Element;
+using fw::ui::style;
+
+namespace {
+
+fw::tasks::Task<> library_import_task() {
+    const auto outcome = co_await library::import_audio_files();
+    report_import(outcome);
+}
+
+}  // namespace
+
+void report_import(const std::expected<library::ImportResult, std::string>& outcome) {
+    if (!outcome) {
+        library::show_error(outcome.error());
+        return;
+    }
+    if (outcome->added > 0)
+        library::show_toast(library::ToastKind::success,
+                            fw::i18n::tr_count("library.imported", static_cast<std::int64_t>(outcome->added)));
+}
+
+void start_library_import() {
+    // The import belongs to the root, not the page: leaving the page while the picker is open or the
+    // files are read must not drop the tracks the user chose.
+    const auto root = fw::desktop::root_scope();
+    if (root && root->is_alive())
+        (void)fw::tasks::spawn_local(library_import_task(), *root);
+    else
+        (void)fw::tasks::spawn_local(library_import_task());
+}
+
+Element add_music_button(std::string label, ui::ButtonVariant look, ui::ControlSize size) {
+    const bool large = size == ui::ControlSize::Large;
+    Element button = ui::button_style(look, size, false)
+                         .style(style().padding_x(large ? 22 : 14).shrink(0))
+                         .test_id(ADD_MUSIC_TEST_ID)
+                         .label(label)
+                         .child(ui::icon_element(ui::Icon::Plus, large ? 20 : 16))
+                         .child(fw::ui::text(label).style(
+                             style().font_size(large ? 15 : 13).font_weight(600).one_line()));
+    return ui::on_press(button, start_library_import);
+}
+
+}  // namespace tolvex::pages

@@ -1,0 +1,159 @@
+#include "pages/frame/source_tabs.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "framework/i18n/translate.h"
+#include "framework/ui/element/ui.h"
+#include "history/history_view.h"
+#include "plugins/mod/plugin_table.h"
+#include "shell/style_tokens.h"
+#include "shell/width_class.h"
+#include "ui/controls/element_helpers.h"
+#include "ui/controls/icon.h"
+#include "ui/controls/motion_helpers.h"
+
+namespace tolvex::pages {
+
+namespace fw = framework;
+using fw::ui::Element;
+using fw::ui::Len;
+using fw::ui::style;
+
+namespace {
+
+constexpr float TRACK_PADDING_PX = 3.0f;
+constexpr float SLIDE_MS = 240.0f;
+
+}  // namespace
+
+std::vector<TabEntry> library_tab_entries() {
+    std::vector<TabEntry> tabs{{"all", fw::i18n::tr("library.all"), std::nullopt}};
+    for (const plugins::SourcePlugin* source : plugins::all_plugins()) {
+        const std::string id(source->id());
+        tabs.push_back({id, id == "local" ? fw::i18n::tr("local.short") : std::string(source->name()),
+                        static_cast<std::uint8_t>(source->icon())});
+    }
+    return tabs;
+}
+
+std::vector<TabEntry> history_tab_entries() {
+    std::vector<TabEntry> tabs;
+    for (const history::FilterChip& chip : history::history_filter_chips())
+        tabs.push_back({chip.value, chip.label, chip.icon});
+    return tabs;
+}
+
+std::size_t selected_tab_index(const std::vector<TabEntry>& tabs, const std::string& id) {
+    const auto found = std::find_if(tabs.begin(), tabs.end(), [&](const TabEntry& tab) { return tab.id == id; });
+    return found == tabs.end() ? 0 : static_cast<std::size_t>(found - tabs.begin());
+}
+
+Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> selected) {
+    const auto shared_tabs = std::make_shared<const std::vector<TabEntry>>(std::move(tabs));
+    const float count = static_cast<float>(std::max<std::size_t>(shared_tabs->size(), 1));
+    const auto track_width = fw::reactive::create_signal(0.0f);
+    const auto widest_content = fw::reactive::create_signal(0.0f);
+    const auto available = fw::reactive::create_signal(0.0f);
+    const bool slides = !ui::reduced_motion();
+    // A tab is as wide as the widest tab content plus 24 px, but never so wide that the strip would not
+    // fit the row it stands in: a strip that cannot fit beside what comes before it wraps onto a line of
+    // its own, and one that cannot fit that line either makes its tabs narrower (their labels end with
+    // an ellipsis) instead of widening the page.
+    const auto tab_min_width = [=] {
+        if (shell::is_narrow())
+            return 0.0f;
+        const float wanted = widest_content.get() + 24.0f;
+        const float room = available.get();
+        // Until the row has been measured the tabs ask for nothing, so the first layout cannot widen it.
+        return room > 0 ? std::min(wanted, std::max(0.0f, room - 2 * TRACK_PADDING_PX) / count) : 0.0f;
+    };
+
+    Element track = fw::ui::box(style()
+                                    .row()
+                                    .padding(TRACK_PADDING_PX)
+                                    .radius_from([] { return shell::theme_radius_sm(); })
+                                    .background(fw::ui::token("muted"))
+                                    .width([] { return shell::is_narrow() ? Len(fw::ui::percent(100)) : Len(fw::ui::auto_length()); })
+                                    .shrink(1)
+                                    .min_width(0))
+                        .test_id(SOURCE_TABS_TEST_ID)
+                        .role(fw::ui::Role::TabList);
+    track.on_layout([track_width](fw::ui::layout::Size size) {
+        const float inner = std::max(0.0f, size.width - 2 * TRACK_PADDING_PX);
+        if (track_width.get_untracked() != inner)
+            track_width.set(inner);
+    });
+    Element indicator =
+        fw::ui::box(style()
+                        .absolute()
+                        .top(TRACK_PADDING_PX)
+                        .bottom(TRACK_PADDING_PX)
+                        .left([=] {
+                            const auto index = static_cast<float>(
+                                selected.with([&](const std::string& id) { return selected_tab_index(*shared_tabs, id); }));
+                            return Len(TRACK_PADDING_PX + index * track_width.get() / count);
+                        })
+                        .width([=] { return Len(track_width.get() / count); })
+                        .radius(6)
+                        .background(fw::ui::token("card"))
+                        .shadow_preset("sm"));
+    if (slides)
+        indicator.style(style().transition(ui::entrance_transition("left", SLIDE_MS)));
+    track.child(indicator);
+
+    for (const TabEntry& tab : *shared_tabs) {
+        const std::string id = tab.id;
+        const auto is_selected = [selected, id] { return selected.with([&](const std::string& v) { return v == id; }); };
+        Element content = fw::ui::box(style().row().items_center().gap(6).min_width(0).shrink(
+            [] { return shell::is_narrow() ? 1.0f : 0.0f; }));
+        content.on_layout([widest_content](fw::ui::layout::Size size) {
+            if (size.width > widest_content.get_untracked())
+                widest_content.set(size.width);
+        });
+        if (tab.icon)
+            if (auto shown = ui::icon_from_number(*tab.icon))
+                content.child(ui::icon_element(*shown, 14).style(style().shrink(0)));
+        content.child(fw::ui::text(tab.label).style(style().font_size(12.5f).font_weight(500).one_line().shrink(1).min_width(0)));
+        Element button = fw::ui::box(style()
+                                         .flex(1, 1, Len(0))
+                                         .min_width([tab_min_width] { return Len(tab_min_width()); })
+                                         .height(28)
+                                         .padding_x([] { return Len(shell::is_narrow() ? 6 : 12); })
+                                         .row()
+                                         .center()
+                                         .cursor(fw::ui::Cursor::Pointer)
+                                         .colour([is_selected] {
+                                             return fw::ui::ColourValue(fw::ui::token(is_selected() ? "foreground" : "muted-foreground"));
+                                         })
+                                         .focus_visible(style().outline(2, fw::ui::token("ring"))))
+                             .class_name(SOURCE_TAB_CLASS)
+                             .test_id("source-tab-" + id)
+                             .label(tab.label)
+                             .role(fw::ui::Role::Tab)
+                             .focusable()
+                             .selected(is_selected)
+                             .child(content);
+        track.child(ui::on_press(button, [selected, id] {
+            if (selected.is_alive() && selected.get_untracked() != id)
+                selected.set(id);
+        }));
+    }
+    // The holder's base width is the strip's natural width, so the row wraps it as a whole; it may shrink
+    // to the row's width, which the tabs then share. Its zero width (the basis wins in the row) keeps the
+    // tabs out of the page's minimum width, so a long strip never widens the page.
+    Element holder = fw::ui::box(style()
+                                     .row()
+                                     .width(0)
+                                     .grow(1)
+                                     .shrink(1)
+                                     .basis([=] { return Len((widest_content.get() + 24.0f) * count + 2 * TRACK_PADDING_PX); })
+                                     .min_width(0));
+    holder.on_layout([available](fw::ui::layout::Size size) {
+        if (available.get_untracked() != size.width)
+            available.set(size.width);
+    });
+    return holder.child(track);
+}
+
+}  // namespace tolvex::pages

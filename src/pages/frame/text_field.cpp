@@ -1,0 +1,38 @@
+#include "pages/frame/text_field.h"
+
+#include "framework/ui/element/ui.h"
+#include "framework/ui/text_input/text_input.h"
+#include "shell/style_tokens.h"
+#include "ui/controls/icon.h"
+#include "ui/controls/motion_helpers.h"
+
+namespace tolvex::pages {
+
+namespace fw = framework;
+using fw::ui::Element;
+using fw::ui::style;
+
+Element text_field(fw::reactive::Signal<std::string> text, std::string placeholder, std::uint8_t icon) {
+    fw::ui::TextInputProps props;
+    props.value = text;
+    props.placeholder = std::move(placeholder);
+    if (auto shown = ui::icon_from_number(icon)) {
+        props.leading = [shown] {
+            return ui::icon_element(*shown, 15).style(style().colour(fw::ui::token("muted-foreground")).shrink(0));
+        };
+    }
+    return fw::ui::text_input(std::move(props), style()
+                                                    .height(36)
+                                                    .padding_x(12)
+                                                    .gap(8)
+                                                    .radius_from([] { return shell::theme_radius_sm(); })
+                                                    .background(fw::ui::token("background"))
+                                                    .colour(fw::ui::token("foreground"))
+                                                    .font_size(13.5f)
+                                                    .border(1, fw::ui::token("input"))
+                                                    .focus_within(style().border_colour(fw::ui::token("ring")))
+                                                    .transition(ui::entrance_transition("all", 120)))
+        .test_id(TEXT_FIELD_TEST_ID);
+}
+
+}  // namespace tolvex::pages

@@ -1,0 +1,128 @@
+#include "pages/history/played_section.h"
+
+#include <chrono>
+
+#include "framework/i18n/translate.h"
+#include "framework/ui/element/ui.h"
+#include "library/library_store.h"
+#include "pages/tracks/play_time_label.h"
+#include "player/mod/player_actions.h"
+#include "player/mod/player_store.h"
+#include "plugins/mod/plugin_table.h"
+#include "settings/settings_writers.h"
+#include "shell/navigation.h"
+#include "ui/controls/button_style.h"
+#include "ui/controls/element_helpers.h"
+#include "ui/controls/icon.h"
+
+namespace tolvex::pages {
+
+namespace fw = framework;
+using fw::ui::Element;
+using fw::ui::style;
+using fw::ui::token;
+
+namespace {
+
+constexpr float COVER_PX = 44.0f;
+constexpr float CARD_WIDTH_PX = 240.0f;
+
+shell::Route route_of(const PlayedFrom& origin) {
+    return origin.kind == PlayedFrom::Kind::playlist ? shell::Route::playlist(origin.id)
+                                                     : shell::Route::remote_playlist(origin.source, origin.id);
+}
+
+std::string source_label(const PlayedFrom& origin) {
+    if (origin.kind == PlayedFrom::Kind::playlist)
+        return "Tolvex";
+    if (const auto* plugin = plugins::plugin_for_source(origin.source))
+        return std::string(plugin->name());
+    return origin.source;
+}
+
+Element card(const PlaylistPlayed& entry) {
+    const PlayedFrom origin = entry.origin;
+    const auto playing = [origin] {
+        const auto now = player::use_player().origin.get();
+        return now.has_value() && same_playlist(*now, origin);
+    };
+    Element cover = fw::ui::box(style().size(COVER_PX, COVER_PX).shrink(0).radius(8).overflow_hidden().center().background(
+        token("muted")));
+    if (entry.cover)
+        cover.child(fw::ui::image(fw::ui::ImageSource(*entry.cover))
+                        .style(style().absolute().inset(0).object_fit(fw::ui::ObjectFit::Cover)));
+    else
+        cover.child(ui::icon_element(ui::Icon::Music, 18.48f).style(style().colour(token("muted-foreground"))));
+
+    const auto line_colour = [playing] { return fw::ui::ColourValue(token(playing() ? "primary" : "muted-foreground")); };
+    Element line = fw::ui::box(style().row().items_center().gap(4).min_width(0).colour(line_colour))
+                       .child(fw::ui::show_when(playing, [] { return ui::icon_element(ui::Icon::Volume, 12); }))
+                       .child(fw::ui::text(source_label(origin) + " \u00b7 " +
+                                           tracks::history_date_label(entry.play.at_ms, entry.play.day_only))
+                                  .style(style().font_size(12).one_line()));
+    Element text = fw::ui::box(style().gap(2).min_width(0).grow(1).shrink(1))
+                       .child(fw::ui::text(origin.name).style(style().font_size(13.5f).font_weight(600).one_line()))
+                       .child(line);
+    const std::string play_label = fw::i18n::tr("history.play_playlist", {{"name", origin.name}});
+    Element play = ui::on_press(ui::button_style(ui::ButtonVariant::Ghost, ui::ControlSize::Small, true)
+                                    .style(style().width(28).shrink(0))
+                                    .label(play_label)
+                                    .child(ui::icon_element(ui::Icon::Play, 14)),
+                                [origin] { play_played_playlist(origin); });
+    Element box = fw::ui::box(style()
+                                  .row()
+                                  .items_center()
+                                  .gap(10)
+                                  .padding(8)
+                                  .width(CARD_WIDTH_PX)
+                                  .shrink(0)
+                                  .radius(12)
+                                  .background(token("card"))
+                                  .border(1, [playing] { return fw::ui::ColourValue(token(playing() ? "primary" : "border")); })
+                                  .cursor(fw::ui::Cursor::Pointer)
+                                  .pressed(ui::scale_style(style(), 0.98f)))
+                      .class_name(PLAYED_CARD_CLASS)
+                      .label(origin.name)
+                      .role(fw::ui::Role::Button)
+                      .child(cover)
+                      .child(text)
+                      .child(play);
+    return ui::on_press(box, [origin] { shell::navigate(route_of(origin)); });
+}
+
+}  // namespace
+
+void play_played_playlist(const PlayedFrom& origin) {
+    if (origin.kind == PlayedFrom::Kind::remote) {
+        shell::navigate(route_of(origin));
+        return;
+    }
+    std::vector<Track> tracks = library::playlist_tracks(origin.id);
+    std::uint64_t start = 0;
+    if (settings::read_shuffle_setting() && !tracks.empty()) {
+        const auto now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+        start = static_cast<std::uint64_t>(now_ms) % tracks.size();
+    }
+    player::play_tracks(std::move(tracks), start, origin);
+}
+
+Element played_playlists_section(fw::reactive::Memo<std::vector<PlaylistPlayed>> entries) {
+    Element row = fw::ui::box(style().row().gap(12).wrap());
+    row.child(fw::ui::reactive_child([entries]() -> fw::ui::Built {
+        std::vector<Element> cards;
+        entries.with([&](const std::vector<PlaylistPlayed>& all) {
+            for (const PlaylistPlayed& entry : all)
+                cards.push_back(card(entry));
+        });
+        return cards;
+    }));
+    return fw::ui::box(style().gap(12).padding_x(12).padding_top(8).padding_bottom(16))
+        .test_id(PLAYED_PLAYLISTS_TEST_ID)
+        .child(fw::ui::text(fw::i18n::tr("history.playlists"))
+                   .style(style().font_size(15).font_weight(700).letter_spacing(-0.3f)))
+        .child(row);
+}
+
+}  // namespace tolvex::pages

@@ -1,0 +1,102 @@
+#include "pages/library/library_page.h"
+
+#include "framework/i18n/translate.h"
+#include "framework/reactive/memo.h"
+#include "framework/reactive/signal.h"
+#include "framework/ui/element/ui.h"
+#include "library/library_store.h"
+#include "pages/frame/add_music.h"
+#include "pages/frame/empty_state.h"
+#include "pages/frame/page_frame.h"
+#include "pages/frame/source_tabs.h"
+#include "pages/frame/text_field.h"
+#include "pages/library/library_items.h"
+#include "pages/tracks/select_mode_button.h"
+#include "pages/tracks/track_list.h"
+#include "shell/navigation.h"
+#include "ui/controls/icon.h"
+
+namespace tolvex::pages {
+
+namespace fw = framework;
+namespace rx = framework::reactive;
+using fw::ui::Element;
+using fw::ui::Len;
+using fw::ui::style;
+
+namespace {
+
+constexpr float FILTER_WIDTH_PX = 280.0f;
+
+Element library_add_music() {
+    return add_music_button(fw::i18n::tr("library.add_music"), ui::ButtonVariant::Brand, ui::ControlSize::Medium);
+}
+
+Element notice_view(LibraryNotice notice) {
+    switch (notice) {
+    case LibraryNotice::no_stations:
+        return empty_state_view(static_cast<std::uint8_t>(ui::Icon::Radio), fw::i18n::tr("library.no_stations_title"),
+                                fw::i18n::tr("library.no_stations_body"), std::nullopt)
+            .test_id(LIBRARY_NOTICE_TEST_ID);
+    case LibraryNotice::no_matches:
+        return empty_state_view(static_cast<std::uint8_t>(ui::Icon::Search), fw::i18n::tr("library.no_matches_title"),
+                                fw::i18n::tr("library.no_matches_body"), std::nullopt)
+            .test_id(LIBRARY_NOTICE_TEST_ID);
+    case LibraryNotice::none:
+        break;
+    }
+    return {};
+}
+
+}  // namespace
+
+Element library_page() {
+    const auto filter_text = rx::create_signal(std::string());
+    const auto source = rx::create_signal(std::string(SOURCE_ALL));
+    // No station store exists yet, so the library's tracks are all the page lists.
+    const auto items = rx::create_memo([] { return library_items(library::read_library(), {}); });
+    const auto filtered = rx::create_memo([=] {
+        return items.with([&](const std::vector<Track>& all) {
+            return library_filtered(all, filter_text.get(), source.get());
+        });
+    });
+    const auto count = rx::create_memo([=] { return items.with([](const std::vector<Track>& all) { return all.size(); }); });
+    const auto is_empty = rx::create_memo([=] { return count.get() == 0; });
+    const auto notice = rx::create_memo([=] {
+        const bool has_visible = filtered.with([](const std::vector<Track>& shown) { return !shown.empty(); });
+        return library_notice(has_visible, source.get(), filter_text.get());
+    });
+    const tracks::SelectionState selection = tracks::selection_shortcuts(filtered);
+
+    Element header = header_column().child(header_row(
+        fw::i18n::tr("nav.library"),
+        SubtitleText([count] { return fw::i18n::tr_count("library.count", static_cast<std::int64_t>(count.get())); }),
+        {tracks::select_mode_button(selection), library_add_music()}));
+    header.child(fw::ui::box(style().row().wrap().items_center().gap(12))
+                     .child(text_field(filter_text, fw::i18n::tr("library.filter"),
+                                       static_cast<std::uint8_t>(ui::Icon::Search))
+                                .style(style().width(FILTER_WIDTH_PX).max_width(Len(fw::ui::percent(100)))))
+                     .child(tab_strip(library_tab_entries(), source)));
+
+    tracks::TrackListOptions options;
+    options.open_playlist = [](const std::string& id) { shell::navigate(shell::Route::playlist(id)); };
+    auto body = fw::ui::show_when(
+        [is_empty] { return is_empty.get(); },
+        [] {
+            return empty_state_view(static_cast<std::uint8_t>(ui::Icon::Library), fw::i18n::tr("library.empty_title"),
+                                    fw::i18n::tr("library.empty_body"), library_add_music());
+        },
+        [filtered, notice, selection, options] {
+            return fw::ui::box(style().flex(1, 1, Len(0)).min_height(0))
+                .child(fw::ui::reactive_child([notice]() -> fw::ui::Built {
+                    const LibraryNotice shown = notice.get();
+                    if (shown == LibraryNotice::none)
+                        return {};
+                    return notice_view(shown);
+                }))
+                .child(tracks::show_track_list(filtered, tracks::TrackListKind::library(), selection, options));
+        });
+    return page_frame(header, body);
+}
+
+}  // namespace tolvex::pages

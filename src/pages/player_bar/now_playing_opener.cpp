@@ -1,0 +1,51 @@
+#include "pages/player_bar/now_playing_opener.h"
+
+#include <utility>
+
+#include "framework/i18n/translate.h"
+#include "framework/reactive/thread_slot.h"
+#include "framework/ui/element/ui.h"
+#include "ui/controls/button_style.h"
+#include "ui/controls/element_helpers.h"
+#include "ui/controls/icon.h"
+
+namespace tolvex::pages {
+
+namespace fw = framework;
+
+namespace {
+
+constexpr float BUTTON_PX = 34.0f;
+constexpr float ICON_PX = 16.0f;
+
+struct Opener {
+    std::function<void()> open;
+};
+
+const fw::reactive::ThreadSlot<Opener> OPENER("the now-playing opener is made on first use");
+
+}  // namespace
+
+void set_now_playing_opener(std::function<void()> opener) { OPENER.set(Opener{std::move(opener)}); }
+
+void open_now_playing() {
+    // Copied first: the opener may replace itself (the shell rebuilds when the language changes).
+    const Opener* opener = OPENER.try_get();
+    if (opener == nullptr || !opener->open)
+        return;
+    const std::function<void()> open = opener->open;
+    open();
+}
+
+fw::ui::Element open_now_playing_button() {
+    const std::string label = fw::i18n::tr("player.open_now_playing");
+    fw::ui::Element button = ui::button_style(ui::ButtonVariant::Ghost, ui::ControlSize::Medium, true)
+                                 .style(fw::ui::style().width(BUTTON_PX).shrink(0))
+                                 .label(label)
+                                 .hint(label)
+                                 .test_id(OPEN_NOW_PLAYING_BUTTON_ID)
+                                 .child(ui::icon_element(ui::Icon::Expand, ICON_PX));
+    return ui::on_press(button, [] { open_now_playing(); });
+}
+
+}  // namespace tolvex::pages

@@ -1,0 +1,43 @@
+#include "pages/player_bar/seek_values.h"
+
+#include <algorithm>
+
+#include "player/mod/player_readers.h"
+#include "player/mod/track_info.h"
+
+namespace tolvex::pages {
+
+namespace {
+constexpr const char* RADIO_SOURCE = "radio";
+}  // namespace
+
+// The classic player's "File info" line writes lengths the same way.
+std::string time_text(std::uint64_t ms) { return player::length_text(ms); }
+
+bool is_radio_item() {
+    const auto track = player::current_track();
+    return track && track->source == RADIO_SOURCE;
+}
+
+bool is_not_radio_item() { return !is_radio_item(); }
+
+std::string elapsed_text() { return time_text(player::read_position_ms()); }
+
+std::string duration_text() {
+    if (is_radio_item())
+        return {};
+    const auto duration = player::read_duration_ms();
+    return duration ? time_text(*duration) : std::string(UNKNOWN_TIME_TEXT);
+}
+
+float progress_fraction(std::uint64_t position_ms, std::optional<std::uint64_t> duration_ms) {
+    if (!duration_ms || *duration_ms == 0)
+        return 0.0f;
+    return std::min(1.0f, static_cast<float>(position_ms) / static_cast<float>(*duration_ms));
+}
+
+float playing_progress_fraction() {
+    return progress_fraction(player::read_position_ms(), player::read_duration_ms());
+}
+
+}  // namespace tolvex::pages

@@ -1,0 +1,132 @@
+#include "pages/player_bar/toggle_buttons.h"
+
+#include <utility>
+
+#include "framework/i18n/translate.h"
+#include "framework/reactive/batch.h"
+#include "framework/reactive/memo.h"
+#include "framework/ui/element/ui.h"
+#include "settings/settings_store.h"
+#include "settings/settings_writers.h"
+#include "ui/controls/button_style.h"
+#include "ui/controls/element_helpers.h"
+#include "ui/controls/motion_helpers.h"
+#include "ui/controls/theme_colors.h"
+
+namespace tolvex::pages {
+
+namespace fw = framework;
+namespace reactive = framework::reactive;
+using fw::ui::ColourValue;
+using fw::ui::Element;
+using fw::ui::style;
+
+namespace {
+
+constexpr float BUTTON_PX = 34.0f;
+constexpr float ICON_PX = 16.0f;
+constexpr float DOT_PX = 4.0f;
+constexpr float DOT_BOTTOM_PX = 1.0f;
+constexpr float DOT_TRANSITION_MS = 240.0f;
+constexpr float DOT_OFF_SCALE = 0.2f;
+
+settings::Repeat next_repeat(settings::Repeat repeat) {
+    switch (repeat) {
+    case settings::Repeat::off:
+        return settings::Repeat::all;
+    case settings::Repeat::all:
+        return settings::Repeat::one;
+    case settings::Repeat::one:
+        break;
+    }
+    return settings::Repeat::off;
+}
+
+// The dot under the icon: shown at full size while on; shrunk to a fifth and faded out while off.
+Element active_dot(reactive::Memo<bool> on) {
+    return fw::ui::box(style()
+                           .absolute()
+                           .bottom(DOT_BOTTOM_PX)
+                           .size(DOT_PX, DOT_PX)
+                           .pill()
+                           .background([] { return ColourValue(ui::theme_primary_color()); })
+                           .transition(ui::entrance_transition("all", DOT_TRANSITION_MS))
+                           .bind([on] {
+                               const bool is_on = on.get();
+                               return style().opacity(is_on ? 1.0f : 0.0f).scale(is_on ? 1.0f : DOT_OFF_SCALE);
+                           }))
+        .class_name(ACTIVE_DOT_CLASS);
+}
+
+// The icon's drawing, carrying the icon's name as a class so what it shows can be told without drawing.
+Element toggle_glyph(ui::Icon shown) {
+    return fw::ui::svg(ui::icon_svg(shown))
+        .style(style().size(ICON_PX, ICON_PX).shrink(0))
+        .class_name(std::string(ui::icon_name(shown)));
+}
+
+}  // namespace
+
+void cycle_repeat_setting() {
+    settings::update_settings([](settings::Settings& s) { s.repeat = next_repeat(s.repeat); });
+}
+
+Element toggle_icon_button(const ToggleIconButton& member) {
+    const reactive::Memo<bool> on = reactive::create_memo(member.is_on);
+    const reactive::Memo<ui::Icon> icon = reactive::create_memo(member.icon);
+    const std::string label = fw::i18n::tr(member.label_key);
+
+    Element glyph = fw::ui::box(style()
+                                    .size(ICON_PX, ICON_PX)
+                                    .shrink(0)
+                                    .colour([on] {
+                                        return ColourValue(on.get() ? ui::theme_primary_color()
+                                                                    : ui::theme_fixed_color("muted-foreground"));
+                                    }))
+                        .class_name(TOGGLE_ICON_CLASS)
+                        .child(fw::ui::reactive_child<ui::Icon>(
+                            [icon] { return icon.get(); },
+                            [](const ui::Icon& shown) { return fw::ui::Built(toggle_glyph(shown)); }));
+    Element button = ui::button_style(ui::ButtonVariant::Ghost, ui::ControlSize::Medium, true)
+                         .style(style().width(BUTTON_PX).shrink(0))
+                         .label(label)
+                         .hint(label)
+                         .selected([on] { return on.get(); })
+                         .test_id(member.test_id)
+                         .child(glyph)
+                         .child(active_dot(on));
+    return ui::on_press(button, member.press);
+}
+
+Element repeat_button() {
+    return toggle_icon_button({
+        .label_key = "player.repeat",
+        .is_on = [] { return settings::read_repeat_setting() != settings::Repeat::off; },
+        .press = [] { cycle_repeat_setting(); },
+        .icon = [] { return settings::read_repeat_setting() == settings::Repeat::one ? ui::Icon::RepeatOne
+                                                                                      : ui::Icon::Repeat; },
+        .test_id = REPEAT_BUTTON_ID,
+    });
+}
+
+Element shuffle_button() {
+    return toggle_icon_button({
+        .label_key = "player.shuffle",
+        .is_on = [] { return settings::read_shuffle_setting(); },
+        .press = [] { settings::toggle_shuffle_setting(); },
+        .icon = [] { return ui::Icon::Shuffle; },
+        .test_id = SHUFFLE_BUTTON_ID,
+    });
+}
+
+Element classic_player_switch() {
+    return toggle_icon_button({
+        .label_key = "player.winamp_player",
+        .is_on = [] { return settings::read_settings().player_mode == settings::PlayerMode::winamp; },
+        .press = [] { settings::toggle_player_mode(); },
+        .icon = [] { return ui::Icon::Zap; },
+        .test_id = CLASSIC_SWITCH_ID,
+    });
+}
+
+}  // namespace tolvex::pages

@@ -1,0 +1,238 @@
+#include "pages/player_bar/track_summary.h"
+
+#include <filesystem>
+#include <string_view>
+#include <utility>
+
+#include "framework/core/data_folder.h"
+#include "framework/i18n/translate.h"
+#include "framework/reactive/memo.h"
+#include "framework/reactive/owner.h"
+#include "framework/reactive/thread_slot.h"
+#include "framework/ui/element/ui.h"
+#include "pages/player_bar/now_playing_opener.h"
+#include "pages/player_bar/responsive_values.h"
+#include "player/mod/player_readers.h"
+#include "ui/controls/element_helpers.h"
+#include "ui/controls/icon.h"
+#include "ui/controls/motion_helpers.h"
+#include "ui/controls/theme_colors.h"
+
+namespace tolvex::pages {
+
+namespace fw = framework;
+namespace reactive = framework::reactive;
+using fw::ui::ColourValue;
+using fw::ui::Element;
+using fw::ui::style;
+
+namespace {
+
+constexpr float TILE_RADIUS_PX = 10.0f;
+constexpr float TILE_GRADIENT_DEGREES = 135.0f;
+constexpr float PLACEHOLDER_ALPHA = 0.85f;
+constexpr float BUTTON_GAP_PX = 12.0f;
+constexpr float BUTTON_PADDING_PX = 4.0f;
+constexpr float LINES_GAP_PX = 2.0f;
+constexpr float TITLE_SIZE_PX = 14.0f;
+constexpr float SUBTITLE_SIZE_PX = 12.0f;
+constexpr const char* LOCAL_SOURCE = "local";
+constexpr const char* COVERS_FOLDER = "Covers";
+// Longer addresses are not covers: the image loader refuses them anyway.
+constexpr std::size_t MAX_ARTWORK_ADDRESS_BYTES = 4096;
+
+bool starts_with_folded(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+bool has_control_bytes(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return true;
+    return false;
+}
+
+// "http://" or "https://" followed by a host (what stands before the first "/", "?" or "#", without a
+// user part, must not be empty).
+bool is_web_address_with_host(std::string_view address) {
+    std::size_t rest = 0;
+    if (starts_with_folded(address, "https://"))
+        rest = 8;
+    else if (starts_with_folded(address, "http://"))
+        rest = 7;
+    else
+        return false;
+    std::string_view authority = address.substr(rest);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
+        authority = authority.substr(at + 1);
+    if (const auto colon = authority.rfind(':'); colon != std::string_view::npos && authority.front() != '[')
+        authority = authority.substr(0, colon);
+    return !authority.empty();
+}
+
+// A cover file the import wrote: a plain absolute path directly inside the data folder's "Covers".
+bool is_own_cover_file(std::string_view address) {
+    const std::filesystem::path path = std::filesystem::path(std::string(address)).lexically_normal();
+    if (!path.is_absolute())
+        return false;
+    const std::filesystem::path covers = (fw::core::data_folder() / COVERS_FOLDER).lexically_normal();
+    return path.parent_path() == covers && path.has_filename();
+}
+
+std::optional<std::string> current_artwork_address() {
+    const auto track = player::current_track();
+    return track ? bar_artwork_address(*track) : std::nullopt;
+}
+
+struct SharedArtwork {
+    fw::ui::animation::AnimatedValue opacity;
+    fw::ui::ElementRef reference;
+};
+
+const reactive::ThreadSlot<SharedArtwork> SHARED_ARTWORK("the bar's artwork values are made on first use");
+
+const SharedArtwork& shared_artwork() {
+    if (const SharedArtwork* made = SHARED_ARTWORK.try_get())
+        return *made;
+    // Made in the root owner, so they outlive every bar and now-playing view that uses them.
+    reactive::with_owner(reactive::root_owner(), [] {
+        SHARED_ARTWORK.set(SharedArtwork{fw::ui::animation::create_animated_value(1.0f), fw::ui::ElementRef()});
+    });
+    return SHARED_ARTWORK.get();
+}
+
+Element placeholder_note(float size) {
+    return ui::icon_element(ui::Icon::Music, artwork_icon_size(size))
+        .style(style().colour([] {
+            return ColourValue(ui::theme_brand_foreground_color().with_alpha_factor(PLACEHOLDER_ALPHA));
+        }));
+}
+
+}  // namespace
+
+std::string track_title_text() {
+    const auto track = player::current_track();
+    return track ? track->title : fw::i18n::tr("player.nothing");
+}
+
+std::string track_subtitle_text() {
+    if (auto message = player::read_player_message())
+        return std::move(*message);
+    const auto track = player::current_track();
+    if (!track)
+        return fw::i18n::tr("player.pick_something");
+    return track->artist.empty() ? std::string(NO_ARTIST_TEXT) : track->artist;
+}
+
+fw::ui::ThemeColor subtitle_color() {
+    return player::read_player_message() ? ui::theme_destructive_color() : ui::theme_fixed_color("muted-foreground");
+}
+
+bool bar_has_no_track() { return !player::current_track().has_value(); }
+
+std::optional<std::string> bar_artwork_address(const Track& track) {
+    if (!track.artwork || track.artwork->empty() || track.artwork->size() > MAX_ARTWORK_ADDRESS_BYTES ||
+        has_control_bytes(*track.artwork))
+        return std::nullopt;
+    const std::string& address = *track.artwork;
+    if (track.source == LOCAL_SOURCE)
+        return is_own_cover_file(address) ? std::optional<std::string>(address) : std::nullopt;
+    return is_web_address_with_host(address) ? std::optional<std::string>(address) : std::nullopt;
+}
+
+Element bar_artwork_tile(float size) {
+    // A memo, so the picture is replaced only when the address changes, not on every queue change.
+    const reactive::Memo<std::optional<std::string>> artwork = reactive::create_memo(current_artwork_address);
+    const fw::ui::LinearGradient gradient{fw::ui::GradientDirection::angle(TILE_GRADIENT_DEGREES),
+                                          {{fw::ui::token("brand-from", "primary"), std::nullopt},
+                                           {fw::ui::token("brand-to", "primary"), std::nullopt}}};
+    return fw::ui::box(style()
+                           .size(size, size)
+                           .shrink(0)
+                           .radius(TILE_RADIUS_PX)
+                           .shadow_preset("md")
+                           .gradient(gradient)
+                           .center()
+                           .overflow_hidden())
+        .test_id(ARTWORK_TILE_ID)
+        .child(placeholder_note(size))
+        .child(fw::ui::reactive_child<std::optional<std::string>>(
+            [artwork] { return artwork.get(); },
+            [](const std::optional<std::string>& address) -> fw::ui::Built {
+                if (!address)
+                    return {};
+                return fw::ui::image(fw::ui::ImageSource(*address))
+                    .style(style().absolute().inset(0).object_fit(fw::ui::ObjectFit::Cover))
+                    .test_id(ARTWORK_IMAGE_ID);
+            }));
+}
+
+fw::ui::animation::AnimatedValue bar_artwork_opacity() { return shared_artwork().opacity; }
+fw::ui::ElementRef bar_artwork_ref() { return shared_artwork().reference; }
+
+Element track_button(const WindowSizeFlags& flags) {
+    const reactive::Memo<bool> narrow = flags.narrow;
+    const reactive::Memo<bool> wide = flags.wide;
+
+    Element holder = fw::ui::box(style().shrink(0))
+                         .test_id(ARTWORK_HOLDER_ID)
+                         .ref(bar_artwork_ref())
+                         .animated(fw::ui::AnimatedProperty::opacity, bar_artwork_opacity())
+                         .child(fw::ui::reactive_child<bool>([narrow] { return narrow.get(); },
+                                                             [](const bool& is_narrow) {
+                                                                 return fw::ui::Built(
+                                                                     bar_artwork_tile(artwork_tile_size(is_narrow)));
+                                                             }));
+    Element lines =
+        fw::ui::box(style().grow(1).shrink(1).basis(fw::ui::px(0)).min_width(0).gap(LINES_GAP_PX))
+            .child(fw::ui::text([] { return track_title_text(); })
+                       .style(style().font_size(TITLE_SIZE_PX).font_weight(600).one_line())
+                       .test_id(BAR_TITLE_ID))
+            .child(fw::ui::text([] { return track_subtitle_text(); })
+                       .style(style()
+                                  .font_size(SUBTITLE_SIZE_PX)
+                                  .one_line()
+                                  .colour([] { return ColourValue(subtitle_color()); }))
+                       .test_id(BAR_SUBTITLE_ID));
+
+    Element button =
+        fw::ui::box(style()
+                        .row()
+                        .items_center()
+                        .gap(BUTTON_GAP_PX)
+                        .width([wide] { return fw::ui::Len(bar_side_width(wide.get())); })
+                        .grow(1)
+                        .shrink(1)
+                        .basis(fw::ui::px(0))
+                        .min_width(0)
+                        .padding(BUTTON_PADDING_PX)
+                        .radius(fw::ui::RadiusValue::theme("radius-sm", 8))
+                        .cursor(fw::ui::Cursor::Pointer)
+                        .transition(ui::entrance_transition("background-color", 180.0f))
+                        .hover(style().background([] { return ColourValue(ui::theme_hover_color()); }))
+                        .disabled(style().background(fw::ui::TRANSPARENT).cursor(fw::ui::Cursor::Default)))
+            .role(fw::ui::Role::Button)
+            .focusable(true)
+            .label(fw::i18n::tr("player.open_now_playing"))
+            .disabled([] { return bar_has_no_track(); })
+            .test_id(TRACK_BUTTON_ID)
+            .child(holder)
+            .child(lines);
+    // A disabled control takes no press: nothing is current, so there is nothing to show.
+    return ui::on_press(button, [] {
+        if (!reactive::untrack([] { return bar_has_no_track(); }))
+            open_now_playing();
+    });
+}
+
+}  // namespace tolvex::pages

@@ -1,0 +1,150 @@
+#include "pages/tracks/add_to_entries.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "framework/i18n/translate.h"
+#include "framework/reactive/batch.h"
+#include "framework/ui/element/ui.h"
+#include "library/library_store.h"
+#include "library/playlist_writers.h"
+#include "library/row_actions.h"
+#include "library/toasts.h"
+#include "pages/tracks/menu_parts.h"
+#include "plugins/mod/plugin_table.h"
+#include "remote/remote_edits.h"
+#include "remote/remote_store.h"
+
+namespace tolvex::tracks {
+
+namespace fw = framework;
+namespace reactive = framework::reactive;
+using fw::ui::Built;
+using fw::ui::Element;
+
+namespace {
+
+// One entry for a web playlist: where it lives and what the menu shows.
+struct SourceEntry {
+    std::string source;
+    std::string playlist_id;
+    std::string name;
+    std::uint8_t icon = 0;
+    bool operator==(const SourceEntry&) const = default;
+};
+
+ui::Icon icon_or_list(std::uint8_t number) { return ui::icon_from_number(number).value_or(ui::Icon::ListPlus); }
+
+// The plug-in of a source that can take tracks into its playlists, or nullptr.
+const plugins::SourcePlugin* addable_source(std::string_view source_id) {
+    const auto* plugin = plugins::plugin_for_source(source_id);
+    if (!plugin || !plugin->capabilities().capability_5)
+        return nullptr;
+    return plugin;
+}
+
+// Asks for the source's playlists (paced by the opening) and gives the editable ones once they are
+// loaded; subscribes to that source's state, so the entries appear when the fetch ends.
+std::vector<SourceEntry> editable_playlists(const plugins::SourcePlugin& plugin, remote::MenuOpening& opening) {
+    const std::string source(plugin.source_id());
+    reactive::untrack([&] { remote::load_source_playlists_for_menu(opening, source); });
+    const auto state = remote::source_playlists(source);
+    std::vector<SourceEntry> entries;
+    if (!state.is_loaded() || !state.value)
+        return entries;
+    for (const auto& info : *state.value)
+        if (info.editable)
+            entries.push_back({source, info.id, info.name, plugin.icon()});
+    return entries;
+}
+
+Built source_entry_elements(const std::vector<SourceEntry>& entries,
+                            const std::function<void(const SourceEntry&)>& on_choose) {
+    std::vector<Element> elements;
+    elements.reserve(entries.size());
+    for (const SourceEntry& entry : entries)
+        elements.push_back(menu_item(icon_or_list(entry.icon), fw::i18n::tr("tracks.add_to", {{"name", entry.name}}),
+                                     [entry, on_choose] { on_choose(entry); }));
+    return elements;
+}
+
+}  // namespace
+
+fw::ui::Child local_playlist_entries(TrackMemo menu_track) {
+    return fw::ui::reactive_child<std::vector<library::PlaylistMenuEntry>>(
+        [] { return library::add_to_playlist_menu(); },
+        [menu_track](const std::vector<library::PlaylistMenuEntry>& entries) -> Built {
+            std::vector<Element> elements;
+            for (const auto& entry : entries)
+                elements.push_back(menu_item(ui::Icon::ListPlus, entry.label, [menu_track, id = entry.playlist_id] {
+                    library::add_row_track_to_playlist(id, menu_track.get_untracked());
+                }));
+            return elements;
+        });
+}
+
+fw::ui::Child source_playlist_entries(TrackMemo menu_track, SharedMenuOpening opening) {
+    return fw::ui::reactive_child<std::vector<SourceEntry>>(
+        [menu_track, opening]() -> std::vector<SourceEntry> {
+            const auto track = menu_track.get();
+            if (!track)
+                return {};
+            const auto* plugin = addable_source(track->source);
+            if (!plugin)
+                return {};
+            return editable_playlists(*plugin, *opening);
+        },
+        [menu_track](const std::vector<SourceEntry>& entries) -> Built {
+            return source_entry_elements(entries, [menu_track](const SourceEntry& entry) {
+                remote::add_track_to_remote_playlist(entry.source, entry.playlist_id, entry.name,
+                                                     menu_track.get_untracked());
+            });
+        });
+}
+
+fw::ui::Child selection_local_playlist_entries(SelectedTracks selected) {
+    using Named = std::pair<std::string, std::string>;  // id, name
+    return fw::ui::reactive_child<std::vector<Named>>(
+        [] {
+            std::vector<Named> playlists;
+            for (const Playlist& playlist : library::read_playlists())
+                playlists.emplace_back(playlist.id, playlist.name);
+            return playlists;
+        },
+        [selected](const std::vector<Named>& playlists) -> Built {
+            std::vector<Element> elements;
+            for (const auto& [id, name] : playlists)
+                elements.push_back(menu_item(ui::Icon::ListMusic, name, [selected, id] {
+                    const std::size_t added = library::add_to_playlist(id, selected());
+                    library::show_toast(library::ToastKind::success,
+                                        fw::i18n::tr_count("select.added", static_cast<std::int64_t>(added)));
+                }));
+            return elements;
+        });
+}
+
+fw::ui::Child selection_source_playlist_entries(SelectedTracks selected, SharedMenuOpening opening) {
+    return fw::ui::reactive_child<std::vector<SourceEntry>>(
+        [selected, opening] {
+            std::vector<const plugins::SourcePlugin*> sources;
+            for (const Track& track : reactive::untrack(selected)) {
+                const auto* plugin = addable_source(track.source);
+                if (plugin && std::find(sources.begin(), sources.end(), plugin) == sources.end())
+                    sources.push_back(plugin);
+            }
+            std::vector<SourceEntry> entries;
+            for (const auto* plugin : sources) {
+                auto more = editable_playlists(*plugin, *opening);
+                entries.insert(entries.end(), more.begin(), more.end());
+            }
+            return entries;
+        },
+        [selected](const std::vector<SourceEntry>& entries) -> Built {
+            return source_entry_elements(entries, [selected](const SourceEntry& entry) {
+                remote::add_to_remote_playlist(entry.source, entry.playlist_id, entry.name, selected());
+            });
+        });
+}
+
+}  // namespace tolvex::tracks

@@ -1,0 +1,141 @@
+#include "pages/tracks/selection_actions.h"
+
+#include <set>
+
+#include "framework/i18n/translate.h"
+#include "framework/reactive/batch.h"
+#include "history/history_store.h"
+#include "library/library_store.h"
+#include "library/library_writers.h"
+#include "library/playlist_writers.h"
+#include "library/toasts.h"
+#include "order/queue_snapshot.h"
+#include "order/reorder_actions.h"
+#include "pages/tracks/row_actions.h"
+#include "player/mod/player_actions.h"
+#include "player/mod/queue_edit.h"
+#include "remote/remote_edits.h"
+#include "ui/dialog/dialog_host.h"
+
+namespace tolvex::tracks {
+
+namespace reactive = framework::reactive;
+using framework::i18n::tr;
+using framework::i18n::tr_count;
+using Tag = TrackListKind::Tag;
+
+namespace {
+
+void toast_success(std::string text) { library::show_toast(library::ToastKind::success, std::move(text)); }
+
+void save_tracks(std::vector<Track> tracks) {
+    const std::size_t added = library::add_to_library(std::move(tracks));
+    toast_success(tr_count("select.saved", static_cast<std::int64_t>(added)));
+}
+
+void clear_selected(const SelectionState& selection) { selection.selected.set({}); }
+
+void remove_from_local_playlist(const std::string& playlist_id, const RowIdSet& ids) {
+    const std::vector<std::string> list(ids.begin(), ids.end());
+    library::remove_from_playlist(playlist_id, list);
+}
+
+void remove_from_queue_list(const RowIdSet& ids) {
+    const auto snapshot = order::queue_tracks_snapshot_untracked();
+    player::QueueSelection positions;
+    for (std::size_t i = 0; i < snapshot.size(); ++i)
+        if (ids.contains(snapshot[i].id))
+            positions.insert(i);
+    player::remove_from_queue(positions);
+}
+
+}  // namespace
+
+std::vector<Track> collect_selected_tracks(const SelectionState& selection, const TrackListSource& list) {
+    return reactive::untrack([&] {
+        return selection.selected.with_untracked([&](const RowIdSet& ids) {
+            return list.with_untracked([&](const std::vector<Track>& tracks) {
+                std::vector<Track> chosen;
+                for (const Track& track : tracks)
+                    if (ids.contains(track.id))
+                        chosen.push_back(history::strip_id_suffix(track));
+                return chosen;
+            });
+        });
+    });
+}
+
+void play_selection(const TrackListContext& context) {
+    player::play_tracks(collect_selected_tracks(context.selection, context.list), 0, std::nullopt);
+}
+
+void queue_selection(const TrackListContext& context) {
+    player::enqueue_tracks(collect_selected_tracks(context.selection, context.list));
+    toast_success(tr("select.queued"));
+}
+
+void save_selection_to_library(const TrackListContext& context) {
+    save_tracks(collect_selected_tracks(context.selection, context.list));
+}
+
+void move_selection(const TrackListContext& context, int direction) {
+    const TrackListSource list = context.list;
+    order::move_selected_tracks({context.kind, [list] { return list_ids_in_order(list); }, context.selection.selected},
+                                direction);
+}
+
+void remove_selection_from_library(const RowIdSet& ids, const SelectionState& selection) {
+    const std::vector<std::string> list(ids.begin(), ids.end());
+    remove_tracks_from_library(list);
+    clear_selected(selection);
+}
+
+void remove_selected_tracks(const TrackListContext& context) {
+    reactive::untrack([&] {
+        const RowIdSet ids = context.selection.selected.get_untracked();
+        const SelectionState selection = context.selection;
+        const TrackListKind& kind = context.kind;
+        switch (kind.tag) {
+        case Tag::library: {
+            const auto count = static_cast<std::int64_t>(ids.size());
+            ui::open_dialog(ui::dialog_request(tr_count("select.remove_title", count), tr("select.remove_body"),
+                                               tr("tracks.remove_from_library"), true, [ids, selection] {
+                                                   remove_selection_from_library(ids, selection);
+                                               }));
+            return;
+        }
+        case Tag::search:
+            save_tracks(collect_selected_tracks(selection, context.list));
+            return;
+        case Tag::playlist:
+            remove_from_local_playlist(kind.id, ids);
+            clear_selected(selection);
+            return;
+        case Tag::queue:
+            remove_from_queue_list(ids);
+            clear_selected(selection);
+            return;
+        case Tag::remote:
+            if (!kind.editable) {
+                save_tracks(collect_selected_tracks(selection, context.list));
+                return;
+            }
+            remote::remove_from_remote_playlist(kind.source, kind.id, collect_selected_tracks(selection, context.list));
+            clear_selected(selection);
+            return;
+        case Tag::history:
+            remove_history_plays(ids);
+            clear_selected(selection);
+            return;
+        }
+    });
+}
+
+void new_playlist_from_selection(const TrackListContext& context) {
+    const std::string id = library::create_playlist(tr("playlists.untitled"));
+    (void)library::add_to_playlist(id, collect_selected_tracks(context.selection, context.list));
+    if (context.options.open_playlist)
+        context.options.open_playlist(id);
+}
+
+}  // namespace tolvex::tracks

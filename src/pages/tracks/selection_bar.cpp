@@ -1,0 +1,172 @@
+#include "pages/tracks/selection_bar.h"
+
+#include <chrono>
+
+#include "framework/i18n/translate.h"
+#include "framework/reactive/memo.h"
+#include "framework/ui/element/ui.h"
+#include "framework/ui/input/window_input.h"
+#include "framework/ui/window/window_surface.h"
+#include "pages/tracks/add_to_entries.h"
+#include "pages/tracks/selection_actions.h"
+#include "pages/tracks/selection_count.h"
+#include "ui/controls/button_style.h"
+#include "ui/controls/element_helpers.h"
+#include "ui/controls/icon.h"
+#include "ui/controls/motion_helpers.h"
+
+namespace tolvex::tracks {
+
+namespace fw = framework;
+namespace reactive = framework::reactive;
+namespace anim = framework::ui::animation;
+using fw::i18n::tr;
+using fw::ui::Element;
+using fw::ui::style;
+using fw::ui::token;
+using Tag = TrackListKind::Tag;
+
+namespace {
+
+constexpr float BUTTON_ICON_PX = 14.0f;
+constexpr float BUTTON_PADDING_X_PX = 10.0f;
+constexpr float ICON_BUTTON_PX = 34.0f;
+constexpr float DIMMED_OPACITY = 0.45f;
+constexpr std::chrono::milliseconds ENTRANCE{240};
+
+struct BarState {
+    SharedTrackListContext context;
+    reactive::Memo<std::size_t> count;
+    reactive::Memo<bool> compact;
+};
+
+bool window_is_compact() {
+    fw::ui::WindowInput* input = fw::ui::WindowInput::around_current_owner();
+    return input && input->window().viewport().width < COMPACT_BAR_WINDOW_PX;
+}
+
+Element label_text(std::string label, const BarState& bar, bool always_hidden) {
+    const auto compact = bar.compact;
+    return ui::text_element(std::move(label))
+        .style(style().font_size(13).font_weight(600).one_line().display_none([compact, always_hidden] {
+            return always_hidden || compact.get();
+        }));
+}
+
+// A bar button: the look, the icon, the label (or none), disabled while nothing is selected; the action
+// runs only when something is.
+Element bar_button(const BarState& bar, ui::ButtonVariant variant, ui::Icon icon, const char* key, bool icon_only,
+                   std::function<void(const TrackListContext&)> action) {
+    const auto count = bar.count;
+    const auto compact = bar.compact;
+    std::string label = tr(key);
+    Element button = ui::button_style(variant, ui::ControlSize::Medium, false)
+                         .style(style()
+                                    .shrink(0)
+                                    .padding_x([compact, icon_only] { return icon_only || compact.get() ? 0.0f : BUTTON_PADDING_X_PX; })
+                                    .min_width(ICON_BUTTON_PX))
+                         .test_id(std::string("bar-") + key)
+                         .label(label)
+                         .disabled([count] { return count.get() == 0; })
+                         .child(ui::icon_element(icon, BUTTON_ICON_PX))
+                         .child(label_text(label, bar, icon_only));
+    const SharedTrackListContext context = bar.context;
+    return ui::on_press(button, [context, count, action = std::move(action)] {
+        if (count.get_untracked() > 0)
+            action(*context);
+    });
+}
+
+Element add_to_playlist_menu(const BarState& bar) {
+    const auto count = bar.count;
+    std::string label = tr("select.add_to_playlist");
+    Element trigger = ui::button_style(ui::ButtonVariant::Ghost, ui::ControlSize::Medium, false)
+                          .style(style()
+                                     .shrink(0)
+                                     .padding_x([compact = bar.compact] { return compact.get() ? 0.0f : BUTTON_PADDING_X_PX; })
+                                     .min_width(ICON_BUTTON_PX)
+                                     .opacity([count] { return count.get() == 0 ? DIMMED_OPACITY : 1.0f; })
+                                     .hover(ui::scale_style(style(), 0.98f))
+                                     .pressed(ui::scale_style(style(), 0.96f)))
+                          .test_id("bar-select.add_to_playlist")
+                          .label(label)
+                          .child(ui::icon_element(ui::Icon::ListPlus, BUTTON_ICON_PX))
+                          .child(label_text(label, bar, false));
+    return present_menu(trigger, selection_menu_content(bar.context));
+}
+
+Element count_group(const BarState& bar) {
+    const auto count = bar.count;
+    return fw::ui::box(style().row().items_center().gap(10).flex(1, 1, 0).min_width(0))
+        .child(select_all_checkbox(bar.context))
+        .child(fw::ui::text([count] { return selection_count_text(count.get()); })
+                   .style(style().font_size(13.5f).font_weight(600).one_line())
+                   .test_id("selection-count"));
+}
+
+}  // namespace
+
+MenuContent selection_menu_content(const SharedTrackListContext& context) {
+    return [context]() -> std::vector<fw::ui::Child> {
+        const auto opening = std::make_shared<remote::MenuOpening>();
+        const SelectedTracks selected = [context] { return collect_selected_tracks(context->selection, context->list); };
+        std::vector<fw::ui::Child> content;
+        content.push_back(selection_local_playlist_entries(selected));
+        content.push_back(selection_source_playlist_entries(selected, opening));
+        content.emplace_back(menu_separator());
+        content.emplace_back(menu_item(ui::Icon::Plus, tr("playlists.new"),
+                                       [context] { new_playlist_from_selection(*context); }));
+        return content;
+    };
+}
+
+Element selection_bar(const SharedTrackListContext& context) {
+    BarState bar{context, selected_count(*context), reactive::create_memo([] { return window_is_compact(); })};
+    const TrackListKind& kind = context->kind;
+
+    Element row = fw::ui::box(style()
+                                  .row()
+                                  .items_center()
+                                  .gap(4)
+                                  .shrink(0)
+                                  .margin_x(16)
+                                  .margin_top(4)
+                                  .margin_bottom(6)
+                                  .padding_y(6)
+                                  .padding_left(10)
+                                  .padding_right(6)
+                                  .radius(fw::ui::RadiusValue::theme("radius", 12))
+                                  .background(token("card"))
+                                  .border(1, token("border"))
+                                  .shadow_preset("sm"))
+                      .test_id("selection-bar")
+                      .child(count_group(bar))
+                      .child(bar_button(bar, ui::ButtonVariant::Ghost, ui::Icon::Play, "player.play", false, play_selection))
+                      .child(bar_button(bar, ui::ButtonVariant::Ghost, ui::Icon::Queue, "tracks.add_to_queue", false,
+                                        queue_selection))
+                      .child(add_to_playlist_menu(bar));
+    if (kind.is_reorderable()) {
+        row.child(bar_button(bar, ui::ButtonVariant::Ghost, ui::Icon::ChevronUp, "tracks.move_up", true,
+                             [](const TrackListContext& c) { move_selection(c, -1); }));
+        row.child(bar_button(bar, ui::ButtonVariant::Ghost, ui::Icon::ChevronDown, "tracks.move_down", true,
+                             [](const TrackListContext& c) { move_selection(c, +1); }));
+    }
+    if (kind.is(Tag::history))
+        row.child(bar_button(bar, ui::ButtonVariant::Ghost, ui::Icon::Heart, "tracks.save_to_library", false,
+                             save_selection_to_library));
+    if (kind.removes_selection())
+        row.child(bar_button(bar, ui::ButtonVariant::Destructive, ui::Icon::Trash, "select.remove", false,
+                             remove_selected_tracks));
+    else
+        row.child(bar_button(bar, ui::ButtonVariant::Ghost, ui::Icon::Heart, "tracks.save_to_library", false,
+                             remove_selected_tracks));
+
+    anim::MotionSpec entrance;
+    entrance.easing = ui::entrance_easing();
+    entrance.duration = ENTRANCE;
+    entrance.tween(anim::MotionChannel::opacity, 0.0f, 1.0f).tween(anim::MotionChannel::y, -6.0f, 0.0f);
+    ui::play_motion(row, entrance);
+    return row;
+}
+
+}  // namespace tolvex::tracks

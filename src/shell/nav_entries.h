@@ -1,0 +1,69 @@
+#pragma once
+// The sidebar's twelve navigation entries and its two section headings. An entry is a button with an
+// icon and a localised label that navigates to a fixed route and is highlighted while that route is
+// current; collapsed, it keeps its icon and its accessible name and drops the visible label. Headings
+// are the upper-cased labels of "nav.playlists" and "nav.app" and show only while the sidebar is
+// expanded. The playlist rows (sidebar_playlists.h) share the entries' look and colours.
+// Engine thread only; everything belongs to the owner current while it is built (the sidebar's).
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "framework/reactive/memo.h"
+#include "framework/ui/element/element.h"
+#include "framework/ui/style/style.h"
+#include "shell/route.h"
+#include "ui/controls/icon.h"
+
+namespace tolvex::shell {
+
+struct NavEntry {
+    std::string_view label_key;
+    tolvex::ui::Icon icon;
+    RouteKind route;  // always a page without text
+};
+
+inline constexpr std::array<NavEntry, 12> NAV_ENTRIES = {{
+    {"nav.home", tolvex::ui::Icon::Home, RouteKind::Home},
+    {"nav.search", tolvex::ui::Icon::Search, RouteKind::Search},
+    {"nav.library", tolvex::ui::Icon::Library, RouteKind::Library},
+    {"nav.playlists", tolvex::ui::Icon::Playlists, RouteKind::Playlists},
+    {"nav.radio", tolvex::ui::Icon::Radio, RouteKind::Radio},
+    {"nav.history", tolvex::ui::Icon::History, RouteKind::History},
+    {"nav.queue", tolvex::ui::Icon::Queue, RouteKind::Queue},
+    {"nav.video", tolvex::ui::Icon::Waveform, RouteKind::Video},
+    {"nav.dj", tolvex::ui::Icon::Disc, RouteKind::Dj},
+    {"nav.sources", tolvex::ui::Icon::Puzzle, RouteKind::Sources},
+    {"nav.skins", tolvex::ui::Icon::Palette, RouteKind::Skins},
+    {"nav.settings", tolvex::ui::Icon::Settings, RouteKind::Settings},
+}};
+// Entries 1 to 9 come before the playlists section, 10 to 12 after the "nav.app" heading.
+inline constexpr std::size_t NAV_ENTRIES_BEFORE_PLAYLISTS = 9;
+
+inline constexpr float NAV_ENTRY_HEIGHT_PX = 36.0f;
+inline constexpr float NAV_ICON_PX = 18.0f;
+
+// The test id of an entry's button: "nav-" and the route's name in lower case ("nav-home").
+std::string nav_entry_test_id(RouteKind route);
+
+// While the sidebar is expanded: labels and headings show.
+[[nodiscard]] bool show_sidebar_labels(framework::reactive::Memo<bool> collapsed);
+
+// The look entries and playlist rows share: a centred row, gap 12, 36 px high, 10 px side padding, the
+// theme's small radius, pointer, all properties transitioned over 120 ms, the hover background, the
+// pressed shrink (0.98, unless motion is reduced) and the focus ring.
+[[nodiscard]] framework::ui::Style nav_button_style();
+// Colours by whether `route` is current: accent on accent-foreground, else muted-foreground text and no
+// background of its own.
+[[nodiscard]] framework::ui::Style nav_entry_colors(Route route);
+
+// The visible label: 13.5 px, weight 500, one line, taking the rest of the row.
+[[nodiscard]] framework::ui::Element nav_entry_label(std::function<std::string()> label);
+[[nodiscard]] framework::ui::Element nav_entry(const NavEntry& entry, framework::reactive::Memo<bool> collapsed);
+// The heading of a section: the key's text in upper case (full Unicode mapping), 11 px, weight 600,
+// letter spacing 0.6 px, muted-foreground, padding 16 / 10 / 4 / 10.
+[[nodiscard]] framework::ui::Element nav_section_heading(std::string_view key);
+
+}  // namespace tolvex::shell

@@ -1,0 +1,22 @@
+#pragma once
+// What the shell shows until the parts above it are registered (shell_slots.h): for a route, the shared
+// page frame with the page's title and an empty body; for the player bar, an empty bar of the bar's
+// height (72 px narrow, 88 px otherwise) in the player colour with its top border. The router replaces
+// the first, the player bar the second; both stay for tests of the shell alone.
+// Engine thread only; built inside the page area's or the shell's owner.
+
+#include <string>
+
+#include "framework/ui/element/element.h"
+#include "shell/route.h"
+
+namespace tolvex::shell {
+
+inline constexpr const char* PAGE_TITLE_TEST_ID = "page-title";
+
+// The page's title: the label of its navigation entry, or a local playlist's name (tracked).
+[[nodiscard]] std::string route_title(const Route& route);
+[[nodiscard]] framework::ui::Element route_placeholder_page(const Route& route);
+[[nodiscard]] framework::ui::Element placeholder_player_bar();
+
+}  // namespace tolvex::shell

@@ -1,0 +1,66 @@
+#include "shell/shell_flags.h"
+
+#include <utility>
+
+#include "framework/reactive/thread_slot.h"
+
+namespace tolvex::shell {
+
+namespace reactive = framework::reactive;
+
+namespace {
+
+// The slots' messages are never shown: every reader checks try_get() and treats an empty slot as the
+// flag's resting value.
+const reactive::ThreadSlot<reactive::Signal<bool>> NOW_PLAYING_SLOT("the root makes the now-playing flag");
+const reactive::ThreadSlot<reactive::Signal<bool>> SIDEBAR_OPENED_SLOT("the root makes the sidebar flag");
+const reactive::ThreadSlot<std::optional<CloseHandler>> CLOSE_HANDLER_SLOT("the close handler slot is made on first use");
+
+std::optional<CloseHandler>& close_handler_slot() {
+    if (!CLOSE_HANDLER_SLOT.is_set())
+        CLOSE_HANDLER_SLOT.set(std::nullopt);
+    return CLOSE_HANDLER_SLOT.get();
+}
+
+}  // namespace
+
+void init_now_playing_flag() { NOW_PLAYING_SLOT.set(reactive::create_signal(false)); }
+void init_sidebar_opened_flag() { SIDEBAR_OPENED_SLOT.set(reactive::create_signal(false)); }
+
+bool read_now_playing_open() {
+    const auto* flag = NOW_PLAYING_SLOT.try_get();
+    return flag != nullptr && flag->get();
+}
+
+void set_now_playing_open(bool open) {
+    const auto* flag = NOW_PLAYING_SLOT.try_get();
+    if (flag == nullptr)
+        return;
+    if (open) {
+        flag->set(true);
+        return;
+    }
+    // Taken out before the call, so a handler that closes again finds the slot empty.
+    std::optional<CloseHandler> handler = std::exchange(close_handler_slot(), std::nullopt);
+    if (handler && *handler && **handler) {
+        (**handler)();
+        return;
+    }
+    flag->set(false);
+}
+
+void clear_now_playing_open() {
+    if (const auto* flag = NOW_PLAYING_SLOT.try_get())
+        flag->set(false);
+}
+
+void set_thread_local_handler(std::optional<CloseHandler> handler) { close_handler_slot() = std::move(handler); }
+
+std::optional<reactive::Signal<bool>> sidebar_opened_flag() {
+    const auto* flag = SIDEBAR_OPENED_SLOT.try_get();
+    if (flag == nullptr || !flag->is_alive())
+        return std::nullopt;
+    return *flag;
+}
+
+}  // namespace tolvex::shell

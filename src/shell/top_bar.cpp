@@ -1,0 +1,80 @@
+#include "shell/top_bar.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "framework/i18n/translate.h"
+#include "framework/ui/element/element_kinds.h"
+#include "shell/drag_strip.h"
+#include "shell/navigation.h"
+#include "shell/sidebar_collapse.h"
+#include "shell/width_class.h"
+#include "ui/controls/button_style.h"
+#include "ui/controls/element_helpers.h"
+
+namespace tolvex::shell {
+
+namespace fw = framework;
+using fw::ui::Element;
+using fw::ui::Style;
+using tolvex::ui::Icon;
+
+namespace {
+
+constexpr float BUTTON_PX = 28.0f;
+constexpr float ICON_PX = 14.0f;
+
+Element round_ghost_button(Icon icon, const std::string& label) {
+    Element button = tolvex::ui::button_style(tolvex::ui::ButtonVariant::Ghost, tolvex::ui::ControlSize::Small, true)
+                         .style(Style().width(BUTTON_PX).shrink(0))
+                         .label(label);
+    button.child(tolvex::ui::icon_element(icon, ICON_PX));
+    mark_window_drag(button, false);
+    return button;
+}
+
+}  // namespace
+
+void toggle_sidebar_handler() { toggle_sidebar(); }
+
+Element top_bar_nav_button(Icon icon, std::string label, std::function<bool()> enabled, std::function<void()> action) {
+    Element button = round_ghost_button(icon, label);
+    // A disabled button takes no press: the action does nothing then anyway, but the press must not
+    // count either.
+    button = tolvex::ui::on_press(button, [enabled, action = std::move(action)] {
+        if (enabled())
+            action();
+    });
+    button.disabled([enabled] { return !enabled(); });
+    button.style(Style().opacity([enabled] { return std::clamp(enabled() ? 1.0f : NAV_BUTTON_DISABLED_OPACITY, 0.0f, 1.0f); }));
+    return button;
+}
+
+Element top_bar() {
+    // 1. The title bar: absolute in the top left corner, no background or width of its own.
+    Element bar = fw::ui::box(Style()
+                                  .absolute()
+                                  .top(0)
+                                  .left(0)
+                                  .height(TOP_BAR_HEIGHT_PX)
+                                  .padding_top([] { return fw::ui::Len(top_inset()); })
+                                  .row()
+                                  .items_center()
+                                  .gap(2))
+                      .test_id(TOP_BAR_TEST_ID);
+    mark_window_drag(bar, true);
+    // 2. The sidebar button.
+    Element sidebar_button = round_ghost_button(Icon::PanelLeft, fw::i18n::tr("nav.toggle_sidebar"))
+                                 .test_id("toggle-sidebar")
+                                 .style(Style().margin_left(8).margin_right(6));
+    sidebar_button = tolvex::ui::on_press(sidebar_button, toggle_sidebar_handler);
+    sidebar_button.selected([] { return sidebar_expanded(); });
+    bar.child(sidebar_button);
+    // 3. and 4. Back and forward.
+    bar.child(top_bar_nav_button(Icon::ChevronLeft, fw::i18n::tr("nav.back"), can_go_back, go_back).test_id("nav-back"));
+    bar.child(top_bar_nav_button(Icon::ChevronRight, fw::i18n::tr("nav.forward"), can_go_forward, go_forward)
+                  .test_id("nav-forward"));
+    return bar;
+}
+
+}  // namespace tolvex::shell

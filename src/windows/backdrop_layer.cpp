@@ -1,0 +1,51 @@
+#include "windows/backdrop_layer.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "framework/ui/animation/motion.h"
+#include "framework/ui/element/element_kinds.h"
+#include "ui/controls/motion_helpers.h"
+
+namespace tolvex::windows {
+
+namespace fw = framework;
+namespace animation = framework::ui::animation;
+using fw::ui::Element;
+using fw::ui::Style;
+using namespace std::chrono_literals;
+
+BackdropMemos create_backdrop_memos() {
+    auto shown = fw::reactive::create_memo([] { return shell::current_backdrop(); });
+    auto opacity = fw::reactive::create_memo([shown] {
+        return shown.with([](const std::optional<shell::ShownBackdrop>& backdrop) { return backdrop ? backdrop->opacity : 0.0f; });
+    });
+    return BackdropMemos{shown, opacity};
+}
+
+fw::ui::Child backdrop_layer(BackdropMemos memos) {
+    return fw::ui::reactive_child<std::optional<shell::ShownBackdrop>>(
+        [memos] { return memos.shown.get(); },
+        [memos](const std::optional<shell::ShownBackdrop>& backdrop) -> fw::ui::Built {
+            if (!backdrop)
+                return {};
+            Element picture = fw::ui::image(fw::ui::ImageSource(backdrop->image))
+                                  .style(Style().absolute().top(0).right(0).bottom(0).left(0).object_fit(fw::ui::ObjectFit::Cover));
+            animation::MotionSpec fade;
+            fade.easing = tolvex::ui::entrance_easing();
+            fade.duration = 500ms;
+            fade.tween(animation::MotionChannel::opacity, 0, 1);
+            tolvex::ui::play_motion(picture, fade);
+            return fw::ui::box(Style()
+                                   .absolute()
+                                   .top(0)
+                                   .right(0)
+                                   .bottom(0)
+                                   .left(0)
+                                   .opacity([opacity = memos.opacity] { return std::clamp(opacity.get(), 0.0f, 1.0f); }))
+                .test_id("backdrop-layer")
+                .child(picture);
+        });
+}
+
+}  // namespace tolvex::windows

@@ -1,0 +1,176 @@
+// The shell's shortcuts against the real program under Xvfb, typed with xdotool: mod+alt+s collapses and
+// expands the sidebar and saves `sidebar_collapsed` in a wide window; mod+k and mod+, open search and
+// settings (the shell logs each route at debug level, and when it is built); space plays the kept queue while nothing has the
+// text focus, and types a space into the sidebar's rename field when it has.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <QProcess>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include "e2e/x_session.h"
+#include "support/temp_folder.h"
+
+namespace tolvex::testing {
+namespace {
+
+// Where the main window opens on the 1600 x 1000 screen (centred, 1200 x 800), and the centre of the
+// first playlist row of the expanded sidebar in it: below nine 36 px entries with 2 px gaps under the
+// 52 px header strip, and the 40 px PLAYLISTS heading row.
+constexpr int WINDOW_X = 200;
+constexpr int WINDOW_Y = 100;
+constexpr int FIRST_PLAYLIST_ROW_X = 100;
+constexpr int FIRST_PLAYLIST_ROW_Y = 52 + 9 * 38 + 40 + 2 + 18;
+
+class ShellEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_x = std::make_unique<XSession>(); }
+    static void TearDownTestSuite() { s_x.reset(); }
+
+    void SetUp() override {
+        if (!s_x->is_running())
+            GTEST_SKIP() << "Xvfb could not be started";
+    }
+
+    void TearDown() override {
+        if (m_app && m_app->state() != QProcess::NotRunning) {
+            m_app->kill();
+            m_app->waitForFinished(5000);
+        }
+    }
+
+    // Starts the program with the shell's debug lines on; the window id, 0 when none appeared.
+    unsigned long start_app() {
+        auto environment = s_x->environment();
+        environment.insert("TOLVEX_DATA_DIR", QString::fromStdString(m_data.path().string()));
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("SDL_AUDIODRIVER", "dummy");
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tolvex-e2e");
+        environment.insert("TOLVEX_LOG", "info,kyv_app_tolvex::shell=debug");
+        m_app = std::make_unique<QProcess>();
+        m_app->setProcessEnvironment(environment);
+        m_app->setProcessChannelMode(QProcess::MergedChannels);
+        m_app->start(TOLVEX_BINARY, {});
+        EXPECT_TRUE(m_app->waitForStarted(5000));
+        unsigned long window = 0;
+        wait_for([&] {
+            const auto found = s_x->windows_named("Tolvex");
+            window = found.empty() ? 0 : found.front();
+            return window != 0;
+        });
+        // Typed keys go to the window under the pointer's focus: give it the keyboard.
+        if (window != 0)
+            (void)s_x->xdotool({"windowfocus", "--sync", std::to_string(window)});
+        // The shell logs when it is built, its shortcuts bound.
+        EXPECT_TRUE(wait_for_output("shell built")) << m_output;
+        return window;
+    }
+
+    void key(const std::string& chord) { ASSERT_EQ(s_x->xdotool({"key", "--clearmodifiers", chord}).exit_code, 0); }
+
+    // The program's output so far, read as it comes.
+    const std::string& output() {
+        // Without an event loop the pipe is read only while waiting on it.
+        if (m_app && m_app->state() == QProcess::Running)
+            (void)m_app->waitForReadyRead(20);
+        if (m_app)
+            m_output += m_app->readAll().toStdString();
+        return m_output;
+    }
+    bool wait_for_output(const std::string& text) {
+        return wait_for([&] { return output().find(text) != std::string::npos; });
+    }
+    std::size_t count_in_output(const std::string& text) {
+        std::size_t count = 0;
+        for (auto at = output().find(text); at != std::string::npos; at = m_output.find(text, at + 1))
+            ++count;
+        return count;
+    }
+
+    // The JSON stored under `key` in "storage.json" (null while absent or not yet written).
+    nlohmann::json stored(const std::string& key) const {
+        const auto file = nlohmann::json::parse(read_file(m_data.path() / "storage.json"), nullptr, false);
+        if (!file.is_object() || !file.contains(key) || !file[key].is_string())
+            return nullptr;
+        return nlohmann::json::parse(file[key].get<std::string>(), nullptr, false);
+    }
+
+    static std::unique_ptr<XSession> s_x;
+    TempFolder m_data{"tolvex-shell-e2e"};
+    std::unique_ptr<QProcess> m_app;
+    std::string m_output;
+};
+
+std::unique_ptr<XSession> ShellEndToEnd::s_x;
+
+TEST_F(ShellEndToEnd, mod_alt_s_toggles_the_sidebar_and_saves_it_in_a_wide_window) {
+    ASSERT_NE(start_app(), 0u);
+    key("ctrl+alt+s");
+    EXPECT_TRUE(wait_for([&] { return stored("tolvex.settings").value("sidebar_collapsed", false); })) << output();
+    key("ctrl+alt+s");
+    EXPECT_TRUE(wait_for([&] {
+        const auto settings = stored("tolvex.settings");
+        return settings.is_object() && !settings.value("sidebar_collapsed", true);
+    })) << output();
+}
+
+TEST_F(ShellEndToEnd, mod_k_opens_search_and_mod_comma_opens_settings) {
+    ASSERT_NE(start_app(), 0u);
+    key("ctrl+k");
+    EXPECT_TRUE(wait_for_output("route: Search")) << output();
+    key("ctrl+comma");
+    EXPECT_TRUE(wait_for_output("route: Settings")) << output();
+    key("ctrl+bracketleft");
+    EXPECT_TRUE(wait_for([&] { return count_in_output("route: Search") == 2; })) << "back to search: " << output();
+}
+
+TEST_F(ShellEndToEnd, space_plays_the_kept_queue_while_nothing_has_the_text_focus) {
+    const auto song = m_data.path() / "tone.wav";
+    const auto made = run_command("ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=30",
+                                             song.string()},
+                                  QProcessEnvironment::systemEnvironment(), std::chrono::seconds(30));
+    ASSERT_EQ(made.exit_code, 0) << made.output;
+    const nlohmann::json track = {{"id", "local:tone"}, {"source", "local"}, {"title", "Tone"}, {"artist", "Test"},
+                                  {"album", ""},        {"locator", song.string()}};
+    const nlohmann::json queue = {{"tracks", {track}}, {"index", 0}, {"origin", nullptr}};
+    write_file(m_data.path() / "storage.json", nlohmann::json{{"tolvex.player.queue", queue.dump()}}.dump());
+
+    ASSERT_NE(start_app(), 0u);
+    key("space");
+    // A play starts the history's entry for the track.
+    EXPECT_TRUE(wait_for([&] {
+        const auto history = stored("tolvex.history");
+        return history.is_array() && !history.empty() && history[0]["track"]["id"] == "local:tone";
+    })) << output();
+    key("space");
+    EXPECT_TRUE(wait_for([&] { return count_in_output("shortcut: space") == 2; })) << output();
+}
+
+TEST_F(ShellEndToEnd, space_types_into_a_focused_rename_field_and_plays_nothing) {
+    const nlohmann::json playlist = {{"id", "p1"},        {"name", "Road"}, {"track_ids", nlohmann::json::array()},
+                                     {"created_ms", 1},   {"tracks", nlohmann::json::array()},
+                                     {"origin", nullptr}};
+    write_file(m_data.path() / "storage.json",
+               nlohmann::json{{"tolvex.playlists", nlohmann::json::array({playlist}).dump()}}.dump());
+    ASSERT_NE(start_app(), 0u);
+    ASSERT_EQ(s_x->xdotool({"mousemove", std::to_string(WINDOW_X + FIRST_PLAYLIST_ROW_X),
+                            std::to_string(WINDOW_Y + FIRST_PLAYLIST_ROW_Y), "click", "--repeat", "2", "--delay", "60", "1"})
+                  .exit_code,
+              0);
+    EXPECT_TRUE(wait_for_output("route: Playlist(\"p1\")")) << output();
+    ASSERT_EQ(s_x->xdotool({"type", "--delay", "40", " trip"}).exit_code, 0);
+    key("Return");
+    EXPECT_TRUE(wait_for([&] {
+        const auto playlists = stored("tolvex.playlists");
+        return playlists.is_array() && playlists.size() == 1 && playlists[0]["name"] == "Road trip";
+    })) << output();
+    EXPECT_EQ(count_in_output("shortcut: space"), 0u) << output();
+}
+
+}  // namespace
+}  // namespace tolvex::testing

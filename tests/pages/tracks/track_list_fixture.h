@@ -1,0 +1,189 @@
+#pragma once
+// The track list's test fixture: an offscreen window through the harness (1200 × 800 unless told) with
+// its animation clock on the fake clock, the default theme (light), the English texts, a private data
+// folder with in-memory storage, and the stores the list reads and writes, made as the root makes them:
+// settings, library, history, the fetched playlists and the player (whose kept queue is saved by the
+// root's effect, made here too). Toasts of the library's hook are recorded; the window content stacks a
+// page, the dialog layer and the toast layer as the main window does.
+// Test thread only (it is the engine thread).
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/i18n/translate.h"
+#include "framework/log/log.h"
+#include "framework/storage/memory_storage.h"
+#include "framework/storage/storage.h"
+#include "framework/testing/harness.h"
+#include "framework/ui/element/ui.h"
+#include "history/history_store.h"
+#include "library/library_store.h"
+#include "library/toasts.h"
+#include "pages/tracks/select_mode_button.h"
+#include "pages/tracks/track_list.h"
+#include "persist/kept_effects.h"
+#include "persist/kept_start.h"
+#include "persist/persist.h"
+#include "player/mod/player_store.h"
+#include "remote/remote_store.h"
+#include "settings/settings_store.h"
+#include "support/temp_folder.h"
+#include "themes/default_theme.h"
+#include "ui/dialog/dialog_view.h"
+#include "ui/toast/toast_view.h"
+
+namespace tolvex::tracks::testing {
+
+namespace fw = framework;
+
+struct SeenToast {
+    library::ToastKind kind;
+    std::string text;
+    bool operator==(const SeenToast&) const = default;
+};
+
+// A local track "Title <id>" by "Artist <id>" on "Album <id>", 3:05 long.
+inline Track song(const std::string& id, std::string source = "local") {
+    Track t;
+    t.id = id;
+    t.source = std::move(source);
+    t.title = "Title " + id;
+    t.artist = "Artist " + id;
+    t.album = "Album " + id;
+    t.duration_ms = 185'000;
+    t.locator = "/music/" + id + ".mp3";
+    return t;
+}
+
+// Tracks "t0" .. "t<n-1>".
+inline std::vector<Track> songs(std::size_t count, const std::string& prefix = "t") {
+    std::vector<Track> tracks;
+    tracks.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        tracks.push_back(song(prefix + std::to_string(i)));
+    return tracks;
+}
+
+inline std::vector<std::string> ids_of(const std::vector<Track>& tracks) {
+    std::vector<std::string> ids;
+    for (const Track& t : tracks)
+        ids.push_back(t.id);
+    return ids;
+}
+
+class TrackListTest : public ::testing::Test {
+protected:
+    explicit TrackListTest(fw::testing::HarnessOptions options = {.width = 1200, .height = 800}) : h(options) {
+        persist::reset_for_tests();
+        fw::storage::install_storage(m_memory);
+        auto theme = fw::ui::Theme::from_css_vars(themes::default_theme_text());
+        EXPECT_TRUE(theme.has_value());
+        if (theme)
+            fw::ui::install_theme(*theme);
+        fw::ui::set_appearance(fw::ui::AppearanceSetting::light);
+        install_english();
+        (void)h.animations();
+        settings::init();
+        library::set_toast_hook([this](library::ToastKind kind, std::string text) {
+            toasts.push_back({kind, std::move(text)});
+        });
+        remote::init();
+    }
+
+    ~TrackListTest() override {
+        h.window().unmount();
+        library::set_toast_hook({});
+        player::reset_player_for_tests();
+        fw::i18n::reset_for_tests();
+        fw::storage::install_storage(nullptr);
+        persist::reset_for_tests();
+    }
+
+    // The stores, as the root makes them; the queue starts with `queue` and `current`.
+    void init_stores(std::vector<Track> library_tracks = {}, std::vector<Playlist> playlists = {},
+                     std::vector<Play> plays = {}, std::vector<Track> queue = {},
+                     std::optional<std::uint64_t> current = std::nullopt) {
+        library::init(std::move(library_tracks), std::move(playlists));
+        history::init(std::move(plays));
+        persist::KeptStart start;
+        start.queue = std::move(queue);
+        start.current_index = current;
+        player::init(start);
+        const auto& p = player::use_player();
+        (void)persist::save_kept_queue(p.queue, p.current, p.origin);
+    }
+
+    // The page: the list over `tracks`, with a select-mode button above it, inside the window layers.
+    void mount_list(TrackListSource tracks, TrackListKind kind, TrackListOptions options = {}) {
+        h.mount([this, tracks, kind, options] {
+            dialog_host = ui::create_dialog_host();
+            toast_host = ui::create_toast_host();
+            selection = selection_shortcuts(tracks);
+            const SelectionState s = selection;
+            return fw::ui::box(fw::ui::style()
+                                   .grow(1)
+                                   .min_height(0)
+                                   .background(fw::ui::token("background"))
+                                   .colour(fw::ui::token("foreground")))
+                .child(fw::ui::box(fw::ui::style().row().padding_x(28).padding_top(20).padding_bottom(10))
+                           .child(select_mode_button(s)))
+                .child(show_track_list(tracks, kind, s, options))
+                .child(ui::dialog_layer(dialog_host))
+                .child(ui::toast_host_layer(toast_host));
+        });
+        h.settle();
+    }
+
+    // The library list of the library store.
+    TrackListSource library_source() { return library::use_library().tracks; }
+
+    fw::ui::Element list_rows() { return h.find(fw::testing::by_test_id("track-list-rows")); }
+    std::vector<fw::ui::Element> rows() { return h.find_all(fw::testing::by_class("track-row")); }
+    // The row element whose label names this track ("Artist <id> — Title <id>").
+    fw::ui::Element row_of(const std::string& id) {
+        return h.find(fw::testing::by_class("track-row") && fw::testing::by_label("Artist " + id + " \u2014 Title " + id));
+    }
+    // A part of the row of this track, by its test id.
+    fw::ui::Element part_of(const std::string& id, const std::string& part);
+
+    std::vector<Track> queue() { return player::use_player().queue.get_untracked(); }
+    std::optional<std::uint64_t> current() { return player::use_player().current.get_untracked(); }
+    std::optional<std::string> stored(std::string_view key) { return fw::storage::storage().get(key); }
+    fw::storage::MemoryStorage& memory() { return *m_memory; }
+
+    static void install_english() {
+        const auto source = std::filesystem::path(std::getenv("TOLVEX_TEST_SOURCE_DIR"));
+        const std::string table = tolvex::testing::read_file(source / "assets/locales/en.json");
+        ASSERT_FALSE(table.empty());
+        ASSERT_TRUE(fw::i18n::install_locale_tables("{\"en\": " + table + "}"));
+        fw::i18n::set_language("en");
+    }
+
+    tolvex::testing::ScopedDataFolder m_folder;
+    std::shared_ptr<fw::storage::MemoryStorage> m_memory = std::make_shared<fw::storage::MemoryStorage>();
+    fw::log::Capture log;
+    fw::testing::Harness h;
+    SelectionState selection;
+    ui::DialogHost dialog_host;
+    ui::ToastHost toast_host;
+    std::vector<SeenToast> toasts;
+};
+
+inline fw::ui::Element TrackListTest::part_of(const std::string& id, const std::string& part) {
+    const fw::ui::Element row = row_of(id);
+    for (const fw::ui::Element& candidate : h.find_all(fw::testing::by_test_id(part))) {
+        const QRectF r = h.rect(candidate);
+        if (h.rect(row).contains(r.center()))
+            return candidate;
+    }
+    ADD_FAILURE() << "no " << part << " in the row of " << id;
+    return {};
+}
+
+}  // namespace tolvex::tracks::testing

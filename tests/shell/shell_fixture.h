@@ -1,0 +1,160 @@
+#pragma once
+// The shell's test fixture: an offscreen window through the harness (1200 x 800 unless told), a core with
+// fake desktop services (so the environment is there), the built-in default theme in the light
+// appearance, the English texts, the real file storage of a private data folder ("storage.json"), and the
+// stores the shell reads: settings, library (with the playlists given), and the shell's own. mount_shell()
+// builds the shell as the main window's content does, between a page-less root and the dialog and toast
+// layers. Playback shortcuts are counted, not played.
+// Test thread only (it is the engine thread).
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include "framework/core/data_folder.h"
+#include "framework/desktop/app_core.h"
+#include "framework/desktop/application_life.h"
+#include "framework/desktop/desktop_services.h"
+#include "framework/desktop/fake_desktop_backend.h"
+#include "framework/desktop/fake_media_controls_backend.h"
+#include "framework/desktop/media_command_queue.h"
+#include "framework/desktop/media_controls.h"
+#include "framework/i18n/translate.h"
+#include "framework/log/log.h"
+#include "framework/storage/storage.h"
+#include "framework/testing/harness.h"
+#include "framework/ui/element/ui.h"
+#include "framework/ui/input/window_input.h"
+#include "library/library_store.h"
+#include "persist/persist.h"
+#include "settings/settings_store.h"
+#include "shell/navigation.h"
+#include "shell/shell_component.h"
+#include "shell/shell_slots.h"
+#include "support/temp_folder.h"
+#include "themes/default_theme.h"
+#include "ui/dialog/dialog_view.h"
+#include "ui/toast/toast_view.h"
+
+namespace tolvex::shell::testing {
+
+// Counts of the player's side of the shortcuts.
+struct PlaybackCounts {
+    int toggle_play = 0;
+    int next_track = 0;
+    int previous_track = 0;
+    int stop_playback = 0;
+    int toggle_player_mode = 0;
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+    explicit ShellTest(framework::testing::HarnessOptions options = {.width = 1200, .height = 800}) : h(options) {}
+
+    void SetUp() override {
+        framework::core::reset_data_folder_for_tests();
+        framework::i18n::reset_for_tests();
+        persist::reset_for_tests();
+        framework::storage::install_storage(nullptr);
+        m_backend = std::make_unique<framework::desktop::DesktopServices>(std::make_unique<framework::desktop::FakeDesktopBackend>());
+        m_life = std::make_unique<framework::desktop::ApplicationLife>([](int) {});
+        auto media = std::make_shared<framework::desktop::FakeMediaControlsBackend>(framework::desktop::media_command_queue());
+        m_media = std::make_shared<framework::desktop::MediaControls>(media);
+        m_core = std::make_unique<framework::desktop::AppCore>(
+            framework::desktop::AppCoreParts{"tolvex-test", std::nullopt, m_life.get(), m_backend.get(), m_media});
+        auto theme = framework::ui::Theme::from_css_vars(themes::default_theme_text());
+        ASSERT_TRUE(theme.has_value()) << theme.error();
+        framework::ui::install_theme(*theme);
+        framework::ui::set_appearance(framework::ui::AppearanceSetting::light);
+        const auto source = std::filesystem::path(std::getenv("TOLVEX_TEST_SOURCE_DIR"));
+        const std::string table = tolvex::testing::read_file(source / "assets/locales/en.json");
+        ASSERT_TRUE(framework::i18n::install_locale_tables("{\"en\": " + table + "}"));
+        framework::i18n::set_language("en");
+        (void)h.animations();
+        set_playback_shortcuts({.toggle_play = [this] { ++counts.toggle_play; },
+                                .next_track = [this] { ++counts.next_track; },
+                                .previous_track = [this] { ++counts.previous_track; },
+                                .stop_playback = [this] { ++counts.stop_playback; },
+                                .toggle_player_mode = [this] { ++counts.toggle_player_mode; }});
+    }
+
+    void TearDown() override {
+        h.window().unmount();
+        set_playback_shortcuts({});
+        set_now_playing_builder({});
+        m_core.reset();
+        EXPECT_TRUE(framework::storage::flush_storage());
+        framework::storage::install_storage(nullptr);
+        framework::i18n::reset_for_tests();
+        persist::reset_for_tests();
+    }
+
+    // The stores, as the root makes them (settings first; a stored settings text is read here).
+    void make_stores(std::vector<Playlist> playlists = {}) {
+        settings::init();
+        library::init({}, std::move(playlists));
+        init_shell_state();
+    }
+
+    // The shell between a root that fills the window and the dialog and toast layers; setting `language`
+    // builds the shell anew, as a change of the interface language does.
+    void mount_shell() {
+        h.mount([this] {
+            using namespace framework::ui;
+            dialogs = tolvex::ui::create_dialog_host();
+            toasts = tolvex::ui::create_toast_host();
+            language = framework::reactive::create_signal(std::string("en"));
+            const auto locale = framework::reactive::create_memo([this] { return language.get(); });
+            return box(style().grow(1).height(percent(100)).background(token("background")).colour(token("foreground")))
+                .child(box(style().flex(1, 1, Len(0)).min_height(0).row()).child(shell_memo(locale)))
+                .child(tolvex::ui::dialog_layer(dialogs))
+                .child(tolvex::ui::toast_host_layer(toasts));
+        });
+        h.settle();
+    }
+
+    void resize(int width, int height = 800) {
+        h.window().resize_viewport(QSize(width, height));
+        h.settle();
+    }
+
+    framework::ui::Element find(const std::string& test_id) { return h.find(framework::testing::by_test_id(test_id)); }
+    bool exists(const std::string& test_id) { return h.find_first(framework::testing::by_test_id(test_id)).has_value(); }
+    bool has_text(const std::string& text) { return h.find_first(framework::testing::by_text(text)).has_value(); }
+    QRectF rect(const std::string& test_id) { return h.rect(find(test_id)); }
+
+    // The stored text under `key` in "storage.json", after the writer caught up; none when absent.
+    std::optional<std::string> stored_in_file(const std::string& key) {
+        EXPECT_TRUE(framework::storage::flush_storage());
+        const auto text = tolvex::testing::read_file(m_folder.path() / "storage.json");
+        if (text.empty())
+            return std::nullopt;
+        const auto json = nlohmann::json::parse(text, nullptr, false);
+        if (!json.is_object() || !json.contains(key))
+            return std::nullopt;
+        return json[key].get<std::string>();
+    }
+
+    tolvex::testing::ScopedDataFolder m_folder;
+    framework::log::Capture log;
+    framework::testing::Harness h;
+    PlaybackCounts counts;
+    tolvex::ui::DialogHost dialogs;
+    tolvex::ui::ToastHost toasts;
+    framework::reactive::Signal<std::string> language;
+
+private:
+    std::unique_ptr<framework::desktop::DesktopServices> m_backend;
+    std::unique_ptr<framework::desktop::ApplicationLife> m_life;
+    std::shared_ptr<framework::desktop::MediaControls> m_media;
+    std::unique_ptr<framework::desktop::AppCore> m_core;
+};
+
+}  // namespace tolvex::shell::testing
