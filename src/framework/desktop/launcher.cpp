@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QFileInfo>
 
 #include "framework/core/data_folder.h"
 #include "framework/desktop/app_session.h"
@@ -53,9 +54,22 @@ std::string bus_name_suffix(const LaunchConfig& config) {
     return suffix;
 }
 
+// The session bus, without letting the bus library start one: with no address in the environment it
+// runs dbus-launch on X11, which costs the start-up a new bus daemon that then outlives the program.
+// The systemd user bus socket counts as the session bus, as the bus library itself reads it.
+QDBusConnection session_bus() {
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return QDBusConnection::sessionBus();
+    const QString runtime_folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString socket = runtime_folder + QStringLiteral("/bus");
+    if (!runtime_folder.isEmpty() && QFileInfo(socket).exists())
+        return QDBusConnection::connectToBus(QStringLiteral("unix:path=") + socket, QStringLiteral("session-socket"));
+    return QDBusConnection(QStringLiteral("no-session-bus"));  // a connection that is not connected
+}
+
 std::shared_ptr<MediaControls> make_media_controls(const LaunchConfig& config) {
     const MprisIdentity identity{bus_name_suffix(config), display_name(config), config.app_id};
-    auto backend = MprisBackend::create(QDBusConnection::sessionBus(), identity, media_command_queue());
+    auto backend = MprisBackend::create(session_bus(), identity, media_command_queue());
     if (backend)
         return std::make_shared<MediaControls>(*backend);
     log::info(LAUNCHER_LOG_TARGET, "media controls: " + backend.error().message);
@@ -107,7 +121,7 @@ int launch(int argc, char** argv, const LaunchConfig& config) {
     apply_quit_mode(config.quit_mode.value_or(QuitMode::platform));
     const LoginItemSpec login_item{config.app_id, display_name(config),
                                    QCoreApplication::applicationFilePath().toStdString(), {}};
-    DesktopServices desktop(std::make_unique<LinuxDesktopBackend>(login_item, QDBusConnection::sessionBus()));
+    DesktopServices desktop(std::make_unique<LinuxDesktopBackend>(login_item, session_bus()));
     const auto media = make_media_controls(config);
     instance.set_message_handler([&life](std::vector<std::string> arguments) {
         log::info(LAUNCHER_LOG_TARGET, "a later launch asked for the window");
