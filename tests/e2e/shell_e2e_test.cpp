@@ -111,7 +111,10 @@ std::unique_ptr<XSession> ShellEndToEnd::s_x;
 TEST_F(ShellEndToEnd, mod_alt_s_toggles_the_sidebar_and_saves_it_in_a_wide_window) {
     ASSERT_NE(start_app(), 0u);
     key("ctrl+alt+s");
-    EXPECT_TRUE(wait_for([&] { return stored("tolvex.settings").value("sidebar_collapsed", false); })) << output();
+    EXPECT_TRUE(wait_for([&] {
+        const auto settings = stored("tolvex.settings");
+        return settings.is_object() && settings.value("sidebar_collapsed", false);
+    })) << output();
     key("ctrl+alt+s");
     EXPECT_TRUE(wait_for([&] {
         const auto settings = stored("tolvex.settings");
