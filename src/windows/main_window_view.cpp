@@ -7,7 +7,6 @@
 #include "framework/i18n/reactive_language.h"
 #include "framework/desktop/desktop_window.h"
 #include "framework/ui/element/ui.h"
-#include "framework/ui/input/window_input.h"
 #include "player/host/playback_host_view.h"
 #include "player/host/session_driver.h"
 #include "player/mod/player_store.h"
@@ -40,12 +39,9 @@ fw::reactive::Memo<std::string> create_ui_locale_memo() {
 }
 
 ui::Element main_window_view() {
-    // 1. The window this content is built in goes into the window store. Its input (pointer, focus and
-    //    the key bindings the shell registers) is installed before anything is built in it.
+    // 1. The window this content is built in goes into the window store.
     const auto window = framework::desktop::use_window();
     use_windows_store().set(window);
-    if (window && window->get() && window->get()->surface())
-        (void)ui::WindowInput::install(*window->get()->surface());
     // 2. The root element fills the window.
     ui::Element root = ui::box(ui::style()
                                    .grow(1)

@@ -20,6 +20,7 @@
 #include "framework/tasks/clock.h"
 #include "framework/tasks/executor.h"
 #include "framework/ui/element/element_kinds.h"
+#include "framework/ui/input/window_input.h"
 #include "framework/ui/window/window_surface.h"
 
 namespace framework::desktop {
@@ -284,6 +285,9 @@ void DesktopWindow::create_surface(const QRect& bounds) {
     if (!d.resizable && !d.size_to_content)
         m_surface->setFixedSize(bounds.size());
     m_surface->setGeometry(bounds);
+    // Every window takes input (pointer, focus, key bindings) before its content is built; the window's
+    // own filter goes on after it, so it sees a press first (drag areas, resize edges).
+    (void)ui::WindowInput::install(*m_surface);
     m_events = std::make_unique<WindowEvents>(*this);
     m_surface->installEventFilter(m_events.get());
 }

@@ -7,6 +7,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "framework/storage/storage.h"
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
+#include "framework/ui/input/events.h"
 #include "framework/ui/window/window_surface.h"
 
 namespace framework::desktop {
@@ -256,6 +259,46 @@ TEST(Placement, its_text_reads_back_and_damaged_texts_read_as_none) {
                                 R"({"x":1,"y":2,"width":3,"height":4000000,"maximized":false})",
                                 R"({"x":1,"y":2,"width":3,"height":4,"maximized":0})"})
         EXPECT_EQ(read_placement(damaged), std::nullopt) << damaged;
+}
+
+TEST_F(DesktopWindowTest, a_double_press_on_the_title_strip_arrives_and_a_drag_past_the_slop_moves_the_window) {
+    int presses = 0;
+    int last_click_count = 0;
+    auto declaration = plain("frameless");
+    declaration.title_bar.platform_title_bar_hidden = true;
+    declaration.title_bar.height = 40;
+    declaration.content = [&] {
+        ui::Element content = ui::box(ui::style().grow(1)).test_id("content");
+        content.on<ui::PressEvent>([&](const ui::PressEvent& press) {
+            ++presses;
+            last_click_count = press.click_count;
+        });
+        return content;
+    };
+    const WindowHandle window = open(std::move(declaration));
+    QWidget* widget = window->widget();
+    QWindow* native = widget->windowHandle();
+    ASSERT_NE(native, nullptr);
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, native->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(native, &event);
+    };
+    const QPointF strip(50, 20);
+    for (int i = 0; i < 2; ++i) {
+        send(QEvent::MouseButtonPress, strip, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, strip, Qt::NoButton);
+    }
+    m_harness.settle();
+    EXPECT_EQ(presses, 2) << "a press on a drag area still reaches the content";
+    EXPECT_EQ(last_click_count, 2);
+
+    const QPoint before = widget->pos();
+    send(QEvent::MouseButtonPress, strip, Qt::LeftButton);
+    send(QEvent::MouseMove, strip + QPointF(30, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, strip + QPointF(30, 0), Qt::NoButton);
+    m_harness.settle();
+    EXPECT_EQ(widget->pos(), before + QPoint(30, 0)) << "offscreen has no system move: the window follows";
+    EXPECT_EQ(presses, 2) << "a press that moved the window is no press";
 }
 
 TEST(DragArea, the_title_strip_drags_except_where_an_element_says_otherwise) {
