@@ -1,9 +1,14 @@
 #include "shell/more_sheet.h"
 
+#include <chrono>
+
 #include "framework/i18n/translate.h"
+#include "framework/reactive/effect.h"
+#include "framework/ui/animation/animated_value.h"
+#include "framework/ui/animation/animation_clock.h"
+#include "framework/ui/controls/sheet.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/style/colour_value.h"
-#include "shell/bottom_sheet.h"
 #include "shell/navigation.h"
 #include "shell/style_tokens.h"
 #include "shell/width_class.h"
@@ -19,6 +24,7 @@ namespace reactive = framework::reactive;
 using fw::ui::ColourValue;
 using fw::ui::Element;
 using fw::ui::Style;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -29,6 +35,34 @@ constexpr float ENTRY_PRESSED_SCALE = 0.98f;
 constexpr float ENTRY_TRANSITION_MS = 120.0f;
 // Without a reported bottom inset the panel keeps this much room under its last entry.
 constexpr float BOTTOM_PADDING_FALLBACK_PX = 12.0f;
+// Each opening the entries rise by this much and fade in over RISE_DURATION.
+constexpr float RISE_FROM_PX = 48.0f;
+constexpr auto RISE_DURATION = 360ms;
+
+// The sheet keeps its content across openings, so the rise is replayed on each opening rather than
+// played once when the content is built.
+void rise_at_each_opening(Element& content, reactive::Signal<bool> more_open) {
+    namespace animation = fw::ui::animation;
+    const animation::AnimatedValue opacity = animation::create_animated_value(1.0f);
+    const animation::AnimatedValue offset = animation::create_animated_value(0.0f);
+    content.animated(fw::ui::AnimatedProperty::opacity, opacity);
+    content.animated(fw::ui::AnimatedProperty::translate_y, offset);
+    (void)reactive::create_effect([more_open, opacity, offset] {
+        if (!more_sheet_is_open(more_open))
+            return;
+        reactive::untrack([&] {
+            if (animation::AnimationClock::try_current() == nullptr || tolvex::ui::reduced_motion()) {
+                opacity.set(1.0f);
+                offset.set(0.0f);
+                return;
+            }
+            opacity.set(0.0f);
+            offset.set(RISE_FROM_PX);
+            (void)opacity.tween(1.0f, RISE_DURATION, tolvex::ui::entrance_easing());
+            (void)offset.tween(0.0f, RISE_DURATION, tolvex::ui::entrance_easing());
+        });
+    });
+}
 
 Element more_entry(const NavEntry& entry, reactive::Signal<bool> more_open) {
     const Route route(entry.route);
@@ -110,13 +144,16 @@ Element more_sheet_content(reactive::Signal<bool> more_open) {
 }
 
 fw::ui::Child more_sheet(reactive::Signal<bool> more_open) {
-    BottomSheetOptions options;
-    options.is_open = [more_open] { return more_sheet_is_open(more_open); };
-    options.on_open_change = [more_open](bool open) { more_sheet_open_change(more_open, open); };
-    options.backdrop = fw::ui::ColourValue(tolvex::ui::theme_scrim_color());
-    options.content = [more_open] { return more_sheet_content(more_open); };
-    options.test_id = "more-sheet-panel";
-    return bottom_sheet(std::move(options));
+    fw::ui::SheetProps props;
+    props.open = [more_open] { return more_sheet_is_open(more_open); };
+    props.on_open_change = [more_open](bool open) { more_sheet_open_change(more_open, open); };
+    props.side = fw::ui::PopupSide::bottom;
+    props.backdrop_style = Style().background([] { return ColourValue(tolvex::ui::theme_scrim_color()); });
+    fw::ui::Sheet more = fw::ui::sheet(std::move(props));
+    Element content = more_sheet_content(more_open);
+    rise_at_each_opening(content, more_open);
+    more.child(content);
+    return more.element();
 }
 
 }  // namespace tolvex::shell

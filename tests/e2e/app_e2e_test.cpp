@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/app_process.h"
 #include "e2e/x_session.h"
 #include "support/temp_folder.h"
 
@@ -21,77 +22,30 @@ namespace {
 constexpr QSize DEFAULT_SIZE(1200, 800);
 constexpr QSize MINIMUM_SIZE(360, 520);
 
-class AppEndToEnd : public ::testing::Test {
+class AppEndToEnd : public EndToEndTest {
 protected:
-    static void SetUpTestSuite() { s_x = std::make_unique<XSession>(); }
-    static void TearDownTestSuite() { s_x.reset(); }
-
-    void SetUp() override {
-        if (!s_x->is_running())
-            GTEST_SKIP() << "Xvfb could not be started";
-    }
-
-    void TearDown() override {
-        for (auto& app : m_apps)
-            if (app->state() != QProcess::NotRunning) {
-                app->kill();
-                app->waitForFinished(5000);
-            }
-    }
-
-    QProcessEnvironment app_environment() const {
-        auto environment = s_x->environment();
-        environment.insert("TOLVEX_DATA_DIR", QString::fromStdString(m_data.path().string()));
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("SDL_AUDIODRIVER", "dummy");
-        // No session bus: the media controls and the desktop portal are simply not there.
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tolvex-e2e");
-        environment.insert("TOLVEX_LOG", "info");
-        return environment;
-    }
+    QProcessEnvironment app_environment() const { return tolvex::testing::app_environment(*s_x, {.data_folder = m_data.path()}); }
 
     // Starts the program and waits for its main window; 0 when none appeared.
-    unsigned long start_app() {
-        auto app = std::make_unique<QProcess>();
-        app->setProcessEnvironment(app_environment());
-        app->setProcessChannelMode(QProcess::MergedChannels);
-        app->start(TOLVEX_BINARY, {});
-        EXPECT_TRUE(app->waitForStarted(5000));
-        m_apps.push_back(std::move(app));
-        unsigned long window = 0;
-        wait_for([&] {
-            const auto found = s_x->windows_named("Tolvex");
-            window = found.empty() ? 0 : found.front();
-            return window != 0;
-        });
-        return window;
-    }
+    unsigned long start_app() { return m_apps.start(*s_x, app_environment()); }
 
     // SIGTERM, then the exit code of a normal exit (-1 for a crash or a hang).
     int stop_app() {
-        QProcess& app = *m_apps.back();
-        app.terminate();
-        if (!app.waitForFinished(10000))
-            return -1;
-        m_last_output = app.readAll().toStdString();
-        return app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
+        const int code = m_apps.stop(std::chrono::seconds(10));
+        m_last_output = m_apps.output();
+        return code;
     }
 
     bool wait_for_geometry(unsigned long window, QRect expected) {
         return wait_for([&] { return s_x->geometry(window) == expected; }, std::chrono::seconds(5));
     }
 
-    nlohmann::json storage_file() const {
-        return nlohmann::json::parse(read_file(m_data.path() / "storage.json"), nullptr, false);
-    }
+    nlohmann::json storage_file() const { return tolvex::testing::storage_file(m_data.path()); }
 
-    static std::unique_ptr<XSession> s_x;
     TempFolder m_data{"tolvex-e2e"};
-    std::vector<std::unique_ptr<QProcess>> m_apps;
+    AppProcesses m_apps;
     std::string m_last_output;
 };
-
-std::unique_ptr<XSession> AppEndToEnd::s_x;
 
 TEST_F(AppEndToEnd, the_main_window_opens_at_its_default_size_and_refuses_to_shrink_below_its_minimum) {
     const unsigned long window = start_app();

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/app_process.h"
 #include "e2e/x_session.h"
 #include "support/temp_folder.h"
 
@@ -35,16 +36,8 @@ constexpr QPoint FIRST_ROW(600, 221);
 
 const char* const TITLES[] = {"Alpha Tone", "Bravo Tone", "Charlie Tone"};
 
-class LibraryEndToEnd : public ::testing::Test {
+class LibraryEndToEnd : public EndToEndTest {
 protected:
-    static void SetUpTestSuite() { s_x = std::make_unique<XSession>(); }
-    static void TearDownTestSuite() { s_x.reset(); }
-
-    void SetUp() override {
-        if (!s_x->is_running())
-            GTEST_SKIP() << "Xvfb could not be started";
-    }
-
     // Tagged FLAC files of 20 s tones in the music folder: the given titles, by "Test Band".
     void make_music(const std::vector<std::string>& titles, const std::vector<std::string>& artists = {"Test Band"}) {
         fs::create_directories(music());
@@ -73,42 +66,18 @@ protected:
         key("Return");
     }
 
-    void TearDown() override {
-        for (auto& app : m_apps)
-            if (app->state() != QProcess::NotRunning) {
-                app->kill();
-                app->waitForFinished(5000);
-            }
-    }
-
     fs::path music() const { return m_root.path() / "music"; }
     fs::path capture() const { return m_root.path() / "sound.raw"; }
 
     QProcessEnvironment app_environment() const {
-        auto environment = s_x->environment();
-        environment.insert("TOLVEX_DATA_DIR", QString::fromStdString((m_root.path() / "data").string()));
-        environment.insert("TOLVEX_SCAN_HOME", QString::fromStdString(music().string()));
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("SDL_AUDIODRIVER", "disk");
-        environment.insert("SDL_DISKAUDIOFILE", QString::fromStdString(capture().string()));
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tolvex-e2e");
-        environment.insert("TOLVEX_LOG", "info");
-        return environment;
+        return tolvex::testing::app_environment(*s_x, {.data_folder = m_root.path() / "data",
+                                                       .audio_driver = "disk",
+                                                       .extra = {{"TOLVEX_SCAN_HOME", music().string()},
+                                                                 {"SDL_DISKAUDIOFILE", capture().string()}}});
     }
 
     unsigned long start_app() {
-        auto app = std::make_unique<QProcess>();
-        app->setProcessEnvironment(app_environment());
-        app->setProcessChannelMode(QProcess::MergedChannels);
-        app->start(TOLVEX_BINARY, {});
-        EXPECT_TRUE(app->waitForStarted(5000));
-        m_apps.push_back(std::move(app));
-        unsigned long window = 0;
-        wait_for([&] {
-            const auto found = s_x->windows_named("Tolvex");
-            window = found.empty() ? 0 : found.front();
-            return window != 0;
-        });
+        const unsigned long window = m_apps.start(*s_x, app_environment());
         if (window != 0)
             wait_for([&] { return s_x->geometry(window).has_value(); });
         m_window = window;
@@ -117,12 +86,9 @@ protected:
     }
 
     int stop_app() {
-        QProcess& app = *m_apps.back();
-        app.terminate();
-        if (!app.waitForFinished(15000))
-            return -1;
-        m_output += app.readAll().toStdString();
-        return app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
+        const int code = m_apps.stop(std::chrono::seconds(15));
+        m_output = m_apps.output();
+        return code;
     }
 
     // Clicks (once or twice) at a point of the main window.
@@ -163,12 +129,7 @@ protected:
     }
 
     // The stored value of a key, parsed; null when absent.
-    nlohmann::json stored(const std::string& key) const {
-        const auto file = nlohmann::json::parse(read_file(m_root.path() / "data" / "storage.json"), nullptr, false);
-        if (!file.is_object() || !file.contains(key) || !file[key].is_string())
-            return nullptr;
-        return nlohmann::json::parse(file[key].get<std::string>(), nullptr, false);
-    }
+    nlohmann::json stored(const std::string& key) const { return stored_value(m_root.path() / "data", key); }
 
     std::vector<std::string> library_titles() const {
         std::vector<std::string> titles;
@@ -199,15 +160,12 @@ protected:
         return false;
     }
 
-    static std::unique_ptr<XSession> s_x;
     TempFolder m_root{"tolvex-library-e2e"};
-    std::vector<std::unique_ptr<QProcess>> m_apps;
+    AppProcesses m_apps;
     unsigned long m_window = 0;
     std::string m_output;
     std::string m_no_ffmpeg;
 };
-
-std::unique_ptr<XSession> LibraryEndToEnd::s_x;
 
 TEST_F(LibraryEndToEnd, imported_music_is_listed_plays_is_remembered_and_survives_a_restart) {
     make_music({TITLES[0], TITLES[1], TITLES[2]});

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/app_process.h"
 #include "e2e/x_session.h"
 #include "support/temp_folder.h"
 
@@ -27,86 +28,33 @@ constexpr int WINDOW_Y = 100;
 constexpr int FIRST_PLAYLIST_ROW_X = 100;
 constexpr int FIRST_PLAYLIST_ROW_Y = 52 + 9 * 38 + 40 + 2 + 18;
 
-class ShellEndToEnd : public ::testing::Test {
+class ShellEndToEnd : public EndToEndTest {
 protected:
-    static void SetUpTestSuite() { s_x = std::make_unique<XSession>(); }
-    static void TearDownTestSuite() { s_x.reset(); }
-
-    void SetUp() override {
-        if (!s_x->is_running())
-            GTEST_SKIP() << "Xvfb could not be started";
-    }
-
-    void TearDown() override {
-        if (m_app && m_app->state() != QProcess::NotRunning) {
-            m_app->kill();
-            m_app->waitForFinished(5000);
-        }
-    }
-
     // Starts the program with the shell's debug lines on; the window id, 0 when none appeared.
     unsigned long start_app() {
-        auto environment = s_x->environment();
-        environment.insert("TOLVEX_DATA_DIR", QString::fromStdString(m_data.path().string()));
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("SDL_AUDIODRIVER", "dummy");
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tolvex-e2e");
-        environment.insert("TOLVEX_LOG", "info,kyv_app_tolvex::shell=debug");
-        m_app = std::make_unique<QProcess>();
-        m_app->setProcessEnvironment(environment);
-        m_app->setProcessChannelMode(QProcess::MergedChannels);
-        m_app->start(TOLVEX_BINARY, {});
-        EXPECT_TRUE(m_app->waitForStarted(5000));
-        unsigned long window = 0;
-        wait_for([&] {
-            const auto found = s_x->windows_named("Tolvex");
-            window = found.empty() ? 0 : found.front();
-            return window != 0;
-        });
+        const unsigned long window = m_app.start(
+            *s_x, app_environment(*s_x, {.data_folder = m_data.path(), .log = "info,kyv_app_tolvex::shell=debug"}));
         // Typed keys go to the window under the pointer's focus: give it the keyboard.
         if (window != 0)
             (void)s_x->xdotool({"windowfocus", "--sync", std::to_string(window)});
         // The shell logs when it is built, its shortcuts bound.
-        EXPECT_TRUE(wait_for_output("shell built")) << m_output;
+        EXPECT_TRUE(wait_for_output("shell built")) << output();
         return window;
     }
 
     void key(const std::string& chord) { ASSERT_EQ(s_x->xdotool({"key", "--clearmodifiers", chord}).exit_code, 0); }
 
     // The program's output so far, read as it comes.
-    const std::string& output() {
-        // Without an event loop the pipe is read only while waiting on it.
-        if (m_app && m_app->state() == QProcess::Running)
-            (void)m_app->waitForReadyRead(20);
-        if (m_app)
-            m_output += m_app->readAll().toStdString();
-        return m_output;
-    }
-    bool wait_for_output(const std::string& text) {
-        return wait_for([&] { return output().find(text) != std::string::npos; });
-    }
-    std::size_t count_in_output(const std::string& text) {
-        std::size_t count = 0;
-        for (auto at = output().find(text); at != std::string::npos; at = m_output.find(text, at + 1))
-            ++count;
-        return count;
-    }
+    const std::string& output() { return m_app.output(); }
+    bool wait_for_output(const std::string& text) { return m_app.wait_for_output(text); }
+    std::size_t count_in_output(const std::string& text) { return m_app.count_in_output(text); }
 
     // The JSON stored under `key` in "storage.json" (null while absent or not yet written).
-    nlohmann::json stored(const std::string& key) const {
-        const auto file = nlohmann::json::parse(read_file(m_data.path() / "storage.json"), nullptr, false);
-        if (!file.is_object() || !file.contains(key) || !file[key].is_string())
-            return nullptr;
-        return nlohmann::json::parse(file[key].get<std::string>(), nullptr, false);
-    }
+    nlohmann::json stored(const std::string& key) const { return stored_value(m_data.path(), key); }
 
-    static std::unique_ptr<XSession> s_x;
     TempFolder m_data{"tolvex-shell-e2e"};
-    std::unique_ptr<QProcess> m_app;
-    std::string m_output;
+    AppProcesses m_app;
 };
-
-std::unique_ptr<XSession> ShellEndToEnd::s_x;
 
 TEST_F(ShellEndToEnd, mod_alt_s_toggles_the_sidebar_and_saves_it_in_a_wide_window) {
     ASSERT_NE(start_app(), 0u);

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/ui/controls/sheet.h"
 #include "framework/ui/input/gestures.h"
-#include "shell/bottom_sheet.h"
 #include "shell/more_sheet.h"
 #include "shell/tab_bar.h"
 #include "shell_fixture.h"
@@ -21,7 +21,8 @@ namespace {
 namespace fw = framework;
 using fw::testing::by_test_id;
 
-constexpr const char* SHEET = "more-sheet-panel";
+// The framework sheet's panel, there only while the sheet is open.
+constexpr const char* SHEET = "sheet";
 const std::vector<std::string> TABS = {"tab-home", "tab-search", "tab-library", "tab-radio", "tab-more"};
 
 class TabBar : public testing::ShellTest {
@@ -101,8 +102,10 @@ TEST_F(TabBar, a_page_tab_navigates_once_and_more_opens_the_sheet_without_naviga
     for (const NavEntry& entry : MORE_ENTRIES)
         tops.push_back(rect("more-" + nav_entry_test_id(entry.route).substr(4)).top());
     EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()));
+    const double rising_top = rect("more-sheet-grabber").top();
     h.advance(std::chrono::milliseconds(400));  // the panel's rise
     EXPECT_EQ(rect(SHEET).bottom(), 800);
+    EXPECT_GT(rising_top, rect("more-sheet-grabber").top()) << "the entries rise into place";
     EXPECT_EQ(rect("more-sheet-grabber").size(), QSizeF(36, 5));
 }
 
@@ -118,6 +121,9 @@ TEST_F(TabBar, an_entry_of_the_sheet_navigates_and_closes_it) {
     EXPECT_EQ(selected_tabs(), std::vector<std::string>{"tab-more"});
 
     h.press(find("tab-more"));
+    const double rising_top = rect("more-sheet-grabber").top();
+    h.advance(std::chrono::milliseconds(400));
+    EXPECT_GT(rising_top, rect("more-sheet-grabber").top()) << "the rise plays again at the next opening";
     EXPECT_TRUE(fw::ui::has_state(find("more-history").states(), fw::ui::State::Selected));
     EXPECT_EQ(h.style_of(find("more-history")).background.hex(), "#ebe5fbff") << "accent on the current entry";
     h.press(find("more-history"));
@@ -138,7 +144,7 @@ TEST_F(TabBar, escape_the_backdrop_and_a_swipe_close_the_sheet_and_leave_the_rou
 
     h.press(find("tab-more"));
     const QRectF panel = rect(SHEET);
-    h.drag(QPointF(300, panel.top() + 10), QPointF(300, panel.top() + 10 + SWIPE_CLOSE_PX + 20));
+    h.drag(QPointF(300, panel.top() + 10), QPointF(300, panel.top() + 10 + fw::ui::SHEET_SWIPE_CLOSE_PX + 20));
     EXPECT_FALSE(sheet_open());
     EXPECT_EQ(read_route(), Route());
     EXPECT_TRUE(read_history_untracked().back.empty());

@@ -32,6 +32,7 @@
 #include "settings/settings_json.h"
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
+#include "support/page_setup.h"
 #include "support/temp_folder.h"
 #include "themes/default_theme.h"
 
@@ -99,16 +100,7 @@ inline Track song(const std::string& id, std::string source = "local") {
 class PlayerBarTest : public ::testing::Test {
 protected:
     explicit PlayerBarTest(fw::testing::HarnessOptions options = {.width = 1200, .height = 800}) : h(options) {
-        persist::reset_for_tests();
-        fw::storage::install_storage(m_memory);
-        auto theme = fw::ui::Theme::from_css_vars(themes::default_theme_text());
-        EXPECT_TRUE(theme.has_value());
-        if (theme)
-            fw::ui::install_theme(*theme);
-        fw::ui::set_appearance(fw::ui::AppearanceSetting::light);
-        install_english();
-        (void)h.animations();
-        settings::init();
+        tolvex::testing::begin_page_setup(h, m_memory);
     }
 
     ~PlayerBarTest() override {
@@ -118,9 +110,7 @@ protected:
         h.settle();
         player::empty_player_commands();
         player::reset_player_for_tests();
-        fw::i18n::reset_for_tests();
-        fw::storage::install_storage(nullptr);
-        persist::reset_for_tests();
+        tolvex::testing::end_page_setup();
     }
 
     // The player with `queue` (nothing current unless told, stopped), as after a start with a kept queue.
@@ -191,15 +181,6 @@ protected:
     std::shared_ptr<RecordingEngines> m_engines = std::make_shared<RecordingEngines>();
     player::ScopedNativeEngines m_engines_scope{m_engines};
     fw::reactive::Effect m_driver;
-
-private:
-    static void install_english() {
-        const auto source = std::filesystem::path(std::getenv("TOLVEX_TEST_SOURCE_DIR"));
-        const std::string table = tolvex::testing::read_file(source / "assets/locales/en.json");
-        ASSERT_FALSE(table.empty());
-        ASSERT_TRUE(fw::i18n::install_locale_tables("{\"en\": " + table + "}"));
-        fw::i18n::set_language("en");
-    }
 };
 
 }  // namespace tolvex::pages::testing

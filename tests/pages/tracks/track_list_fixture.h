@@ -33,6 +33,7 @@
 #include "player/mod/player_store.h"
 #include "remote/remote_store.h"
 #include "settings/settings_store.h"
+#include "support/page_setup.h"
 #include "support/temp_folder.h"
 #include "themes/default_theme.h"
 #include "ui/dialog/dialog_view.h"
@@ -80,16 +81,7 @@ inline std::vector<std::string> ids_of(const std::vector<Track>& tracks) {
 class TrackListTest : public ::testing::Test {
 protected:
     explicit TrackListTest(fw::testing::HarnessOptions options = {.width = 1200, .height = 800}) : h(options) {
-        persist::reset_for_tests();
-        fw::storage::install_storage(m_memory);
-        auto theme = fw::ui::Theme::from_css_vars(themes::default_theme_text());
-        EXPECT_TRUE(theme.has_value());
-        if (theme)
-            fw::ui::install_theme(*theme);
-        fw::ui::set_appearance(fw::ui::AppearanceSetting::light);
-        install_english();
-        (void)h.animations();
-        settings::init();
+        tolvex::testing::begin_page_setup(h, m_memory);
         library::set_toast_hook([this](library::ToastKind kind, std::string text) {
             toasts.push_back({kind, std::move(text)});
         });
@@ -100,9 +92,7 @@ protected:
         h.window().unmount();
         library::set_toast_hook({});
         player::reset_player_for_tests();
-        fw::i18n::reset_for_tests();
-        fw::storage::install_storage(nullptr);
-        persist::reset_for_tests();
+        tolvex::testing::end_page_setup();
     }
 
     // The stores, as the root makes them; the queue starts with `queue` and `current`.
@@ -157,13 +147,6 @@ protected:
     std::optional<std::string> stored(std::string_view key) { return fw::storage::storage().get(key); }
     fw::storage::MemoryStorage& memory() { return *m_memory; }
 
-    static void install_english() {
-        const auto source = std::filesystem::path(std::getenv("TOLVEX_TEST_SOURCE_DIR"));
-        const std::string table = tolvex::testing::read_file(source / "assets/locales/en.json");
-        ASSERT_FALSE(table.empty());
-        ASSERT_TRUE(fw::i18n::install_locale_tables("{\"en\": " + table + "}"));
-        fw::i18n::set_language("en");
-    }
 
     tolvex::testing::ScopedDataFolder m_folder;
     std::shared_ptr<fw::storage::MemoryStorage> m_memory = std::make_shared<fw::storage::MemoryStorage>();

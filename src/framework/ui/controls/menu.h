@@ -20,55 +20,19 @@
 // Engine thread only; the menu belongs to the owner current at menu() and ends with its element.
 
 #include <functional>
-#include <memory>
-#include <optional>
 
-#include "framework/reactive/signal.h"
-#include "framework/ui/element/children.h"
+#include "framework/ui/controls/popup_trigger.h"
 #include "framework/ui/element/element.h"
-#include "framework/ui/overlay/placement.h"
 
 namespace framework::ui {
 
-class PopupTrigger;
-class PanelBody;
+using MenuProps = PanelPopupProps<4.0f>;
 
-struct MenuProps {
-    float offset = 4;  // px between the trigger and the panel
-    float margin = 8;  // px kept from the window's edges
-    PopupSide side = PopupSide::bottom;
-    PopupAlign align = PopupAlign::center;
-    Style popup_style;     // the panel: its look and the layout of its entries
-    Style starting_style;  // where the panel's opening transition starts
-    Style ending_style;    // where its closing transition ends
-    bool closes_on_escape = true;
-    bool closes_on_outside_press = true;
-    // The open state, read and written; the menu keeps its own when absent.
-    std::optional<reactive::Signal<bool>> open;
-    std::function<void(bool)> on_open_change;
-};
-
-class Menu {
+// element(), trigger(), child() (an item, a separator, a plain container of items, a reactive
+// section), content(), open(), close() and is_open(): see PanelPopup.
+class Menu : public PanelPopup<Menu> {
 public:
-    Menu(std::shared_ptr<PopupTrigger> state, std::shared_ptr<PanelBody> body);
-
-    // The component element to place in the page; it shows the trigger.
-    Element element() const;
-    // Puts the trigger into the "trigger" slot, replacing (and disposing) the previous one.
-    Menu& trigger(Element trigger);
-    // Appends an entry: an item, a separator, a plain container of items, a reactive section.
-    Menu& child(const Child& entry);
-    // Entries built at each opening (after the children), dropped after closing.
-    Menu& content(Builder build);
-
-    void open();
-    void close();
-    // A tracked read.
-    bool is_open() const;
-
-private:
-    std::shared_ptr<PopupTrigger> m_state;
-    std::shared_ptr<PanelBody> m_body;
+    using PanelPopup::PanelPopup;
 };
 
 Menu menu(MenuProps props = {});

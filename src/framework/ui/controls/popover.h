@@ -10,52 +10,18 @@
 //     p.trigger(save_button).child(name_form);
 // Engine thread only; the popover belongs to the owner current at popover() and ends with its element.
 
-#include <functional>
-#include <memory>
-#include <optional>
-
-#include "framework/reactive/signal.h"
-#include "framework/ui/element/children.h"
+#include "framework/ui/controls/popup_trigger.h"
 #include "framework/ui/element/element.h"
-#include "framework/ui/overlay/placement.h"
 
 namespace framework::ui {
 
-class PopupTrigger;
-class PanelBody;
+using PopoverProps = PanelPopupProps<6.0f>;
 
-struct PopoverProps {
-    float offset = 6;
-    float margin = 8;
-    PopupSide side = PopupSide::bottom;
-    PopupAlign align = PopupAlign::center;
-    Style popup_style;
-    Style starting_style;
-    Style ending_style;
-    bool closes_on_escape = true;
-    bool closes_on_outside_press = true;
-    std::optional<reactive::Signal<bool>> open;
-    std::function<void(bool)> on_open_change;
-};
-
-class Popover {
+// element(), trigger(), child() (content kept across openings), content() (built at each opening),
+// open(), close() and is_open(): see PanelPopup.
+class Popover : public PanelPopup<Popover> {
 public:
-    Popover(std::shared_ptr<PopupTrigger> state, std::shared_ptr<PanelBody> body);
-
-    Element element() const;
-    Popover& trigger(Element trigger);
-    // Content kept across openings.
-    Popover& child(const Child& content);
-    // Content built at each opening (after the children), dropped after closing.
-    Popover& content(Builder build);
-
-    void open();
-    void close();
-    bool is_open() const;
-
-private:
-    std::shared_ptr<PopupTrigger> m_state;
-    std::shared_ptr<PanelBody> m_body;
+    using PanelPopup::PanelPopup;
 };
 
 Popover popover(PopoverProps props = {});

@@ -145,4 +145,20 @@ void PanelBody::fill(Element panel) {
     store.set_part(m_body.id(), **m_built_part, built);
 }
 
+PanelPopupParts make_panel_popup_from(PopupTriggerSetup setup, const Style& popup_style, std::string name,
+                                      std::function<void(Element panel)> prepare) {
+    // The body is made under the component element, which exists only once the state does.
+    auto body = std::make_shared<std::shared_ptr<PanelBody>>();
+    setup.fill = [body, prepare = std::move(prepare)](Element panel) {
+        if (prepare)
+            prepare(panel);
+        (*body)->fill(panel);
+    };
+    auto state = PopupTrigger::create(std::move(setup));
+    *body = std::make_shared<PanelBody>(state->element(), popup_style, name + "-body");
+    return {state, *body};
+}
+
+void place_trigger(PopupTrigger& state, Element trigger) { set_slot(state.element(), TRIGGER_SLOT, trigger); }
+
 }  // namespace framework::ui

@@ -87,4 +87,96 @@ private:
     std::shared_ptr<std::optional<std::size_t>> m_built_part = std::make_shared<std::optional<std::size_t>>();
 };
 
+// What a menu and a popover are given: where the panel goes against the trigger, the panel's looks,
+// which dismissals close it, and the open state. Only the default gap to the trigger differs.
+template <float DefaultOffset>
+struct PanelPopupProps {
+    float offset = DefaultOffset;  // px between the trigger and the panel
+    float margin = 8;              // px kept from the window's edges
+    PopupSide side = PopupSide::bottom;
+    PopupAlign align = PopupAlign::center;
+    Style popup_style;     // the panel: its look and the layout of its entries
+    Style starting_style;  // where the panel's opening transition starts
+    Style ending_style;    // where its closing transition ends
+    bool closes_on_escape = true;
+    bool closes_on_outside_press = true;
+    // The open state, read and written; the control keeps its own when absent.
+    std::optional<reactive::Signal<bool>> open;
+    std::function<void(bool)> on_open_change;
+};
+
+// A menu's or a popover's trigger state and panel body, made together.
+struct PanelPopupParts {
+    std::shared_ptr<PopupTrigger> state;
+    std::shared_ptr<PanelBody> body;
+};
+
+// Makes the parts: the pop-up placed as the props say, with the given role and test ids; at each opening
+// `prepare` (when given) sees the panel before the body goes in. The look goes on the body (see
+// PanelBody); the panel around it carries the transitions.
+template <float DefaultOffset>
+PanelPopupParts make_panel_popup(PanelPopupProps<DefaultOffset> props, Role role, std::string name,
+                                 std::function<void(Element panel)> prepare,
+                                 std::function<void(WindowInput& input, Element panel, OpenedBy by)> focus_on_open);
+
+PanelPopupParts make_panel_popup_from(PopupTriggerSetup setup, const Style& popup_style, std::string name,
+                                      std::function<void(Element panel)> prepare);
+
+// Places the trigger in the component's "trigger" slot, replacing (and disposing) the previous one.
+void place_trigger(PopupTrigger& state, Element trigger);
+
+// The calls a menu and a popover share; Derived is the control, returned for chaining.
+template <class Derived>
+class PanelPopup {
+public:
+    explicit PanelPopup(PanelPopupParts parts) : m_parts(std::move(parts)) {}
+
+    // The component element to place in the page; it shows the trigger.
+    Element element() const { return m_parts.state->element(); }
+    // Puts the trigger into the "trigger" slot, replacing (and disposing) the previous one.
+    Derived& trigger(Element trigger) {
+        place_trigger(*m_parts.state, std::move(trigger));
+        return self();
+    }
+    // Content kept across openings (its reactive sections stay live).
+    Derived& child(const Child& entry) {
+        m_parts.body->append(entry);
+        return self();
+    }
+    // Content built at each opening (after the children), dropped after closing.
+    Derived& content(Builder build) {
+        m_parts.body->set_builder(std::move(build));
+        return self();
+    }
+
+    void open() { m_parts.state->set_open(true); }
+    void close() { m_parts.state->set_open(false); }
+    // A tracked read.
+    bool is_open() const { return m_parts.state->is_open(); }
+
+private:
+    Derived& self() { return static_cast<Derived&>(*this); }
+
+    PanelPopupParts m_parts;
+};
+
+template <float DefaultOffset>
+PanelPopupParts make_panel_popup(PanelPopupProps<DefaultOffset> props, Role role, std::string name,
+                                 std::function<void(Element panel)> prepare,
+                                 std::function<void(WindowInput& input, Element panel, OpenedBy by)> focus_on_open) {
+    PopupTriggerSetup setup;
+    setup.popup.placement = {props.side, props.align, props.offset, props.margin, true};
+    setup.popup.starting_style = std::move(props.starting_style);
+    setup.popup.ending_style = std::move(props.ending_style);
+    setup.popup.closes_on_escape = props.closes_on_escape;
+    setup.popup.closes_on_outside_press = props.closes_on_outside_press;
+    setup.popup.role = role;
+    setup.popup.test_id = name;
+    setup.open = props.open;
+    setup.on_open_change = std::move(props.on_open_change);
+    setup.test_id = name + "-component";
+    setup.focus_on_open = std::move(focus_on_open);
+    return make_panel_popup_from(std::move(setup), props.popup_style, std::move(name), std::move(prepare));
+}
+
 }  // namespace framework::ui

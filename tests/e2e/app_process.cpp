@@ -1,0 +1,93 @@
+#include "e2e/app_process.h"
+
+#include "support/temp_folder.h"
+
+namespace tolvex::testing {
+
+std::unique_ptr<XSession> EndToEndTest::s_x;
+
+QProcessEnvironment app_environment(const XSession& x, const AppLaunch& launch) {
+    auto environment = x.environment();
+    environment.insert("TOLVEX_DATA_DIR", QString::fromStdString(launch.data_folder.string()));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("SDL_AUDIODRIVER", QString::fromStdString(launch.audio_driver));
+    // No session bus: the media controls and the desktop portal are simply not there.
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tolvex-e2e");
+    environment.insert("TOLVEX_LOG", QString::fromStdString(launch.log));
+    for (const auto& [name, value] : launch.extra)
+        environment.insert(QString::fromStdString(name), QString::fromStdString(value));
+    return environment;
+}
+
+nlohmann::json storage_file(const std::filesystem::path& data_folder) {
+    return nlohmann::json::parse(read_file(data_folder / "storage.json"), nullptr, false);
+}
+
+nlohmann::json stored_value(const std::filesystem::path& data_folder, const std::string& key) {
+    const auto file = storage_file(data_folder);
+    if (!file.is_object() || !file.contains(key) || !file[key].is_string())
+        return nullptr;
+    return nlohmann::json::parse(file[key].get<std::string>(), nullptr, false);
+}
+
+AppProcesses::~AppProcesses() {
+    for (auto& app : m_apps)
+        if (app->state() != QProcess::NotRunning) {
+            app->kill();
+            app->waitForFinished(5000);
+        }
+}
+
+unsigned long AppProcesses::start(const XSession& x, const QProcessEnvironment& environment) {
+    auto app = std::make_unique<QProcess>();
+    app->setProcessEnvironment(environment);
+    app->setProcessChannelMode(QProcess::MergedChannels);
+    app->start(TOLVEX_BINARY, {});
+    if (!app->waitForStarted(5000))
+        return 0;
+    m_apps.push_back(std::move(app));
+    m_output.clear();
+    unsigned long window = 0;
+    wait_for([&] {
+        const auto found = x.windows_named("Tolvex");
+        window = found.empty() ? 0 : found.front();
+        return window != 0;
+    });
+    return window;
+}
+
+int AppProcesses::stop(std::chrono::milliseconds limit) {
+    if (m_apps.empty())
+        return -1;
+    QProcess& app = *m_apps.back();
+    app.terminate();
+    if (!app.waitForFinished(int(limit.count())))
+        return -1;
+    m_output += app.readAll().toStdString();
+    return app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
+}
+
+const std::string& AppProcesses::output() {
+    if (m_apps.empty())
+        return m_output;
+    QProcess& app = *m_apps.back();
+    // Without an event loop the pipe is read only while waiting on it.
+    if (app.state() == QProcess::Running)
+        (void)app.waitForReadyRead(20);
+    m_output += app.readAll().toStdString();
+    return m_output;
+}
+
+bool AppProcesses::wait_for_output(const std::string& text) {
+    return wait_for([&] { return output().find(text) != std::string::npos; });
+}
+
+std::size_t AppProcesses::count_in_output(const std::string& text) {
+    const std::string& all = output();
+    std::size_t count = 0;
+    for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace tolvex::testing
