@@ -15,7 +15,7 @@ runs="${RUNS:-5}"
 idle_s="${IDLE_S:-3}"
 display=":$((90 + RANDOM % 400))"
 
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 app=""
 folders=()

@@ -96,8 +96,12 @@ protected:
         const auto placed = s_x->geometry(m_window);
         ASSERT_TRUE(placed);
         const QPoint screen = placed->topLeft() + at;
-        ASSERT_EQ(s_x->xdotool({"mousemove", "--sync", std::to_string(screen.x()), std::to_string(screen.y())}).exit_code, 0);
-        ASSERT_EQ(s_x->xdotool({"click", "--repeat", std::to_string(count), "--delay", "80", "1"}).exit_code, 0);
+        // One xdotool run: the move lands before the click. (--sync would wait for ever when the pointer
+        // already stands there.)
+        ASSERT_EQ(s_x->xdotool({"mousemove", std::to_string(screen.x()), std::to_string(screen.y()), "click",
+                                "--repeat", std::to_string(count), "--delay", "80", "1"})
+                      .exit_code,
+                  0);
         std::this_thread::sleep_for(400ms);
     }
 
