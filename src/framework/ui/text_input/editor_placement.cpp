@@ -5,6 +5,7 @@
 
 #include "framework/ui/element/element_geometry.h"
 #include "framework/ui/element/element_store.h"
+#include "framework/ui/element/paint_order.h"
 #include "framework/ui/text/font.h"
 #include "framework/ui/theme/theme_state.h"
 
@@ -19,6 +20,38 @@ QColor qcolour(Rgba c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
 
 bool clips(const ElementNode& node) {
     return node.computed.layout.overflow != layout::Overflow::Visible || node.kind == ElementKind::Scroll;
+}
+
+// Whether an element puts paint of its own on the window: a background, a picture, text, a drawing.
+// Plain layout boxes paint nothing and cover nothing.
+bool paints_itself(const ElementNode& node) {
+    return node.kind != ElementKind::Box || node.computed.background.a > 0 || node.computed.gradient.has_value();
+}
+
+// Collects, over `area`, the paint of every element painted after the text area (later in paint order:
+// a dialog's scrim, a menu, a sheet, a toast). A widget always shows above the window's own painting,
+// so the editor is cut where such paint lies over it. Subtrees away from the area are skipped.
+void collect_cover(ElementStore& store, ElementId id, ElementId text_area, const QRectF& area, bool& passed,
+                   QRegion& cover) {
+    const ElementNode* node = store.find(id);
+    if (!node || !node->paint.is_visited || node->computed.is_hidden() || effective_opacity(*node) <= 0 ||
+        !node->paint.subtree_bounds.intersects(area))
+        return;
+    if (id == text_area) {
+        passed = true;  // its own children (the leading icon) sit beside the editor, not over it
+        return;
+    }
+    if (passed && paints_itself(*node) && node->paint.bounds.intersects(area))
+        cover += node->paint.bounds.intersected(area).toAlignedRect();
+    for (ElementId child : paint_order(store, *node))
+        collect_cover(store, child, text_area, area, passed, cover);
+}
+
+ElementId window_root_of(ElementStore& store, ElementId id) {
+    ElementId root = id;
+    for (const ElementNode* up = store.find(id); up && store.contains(up->parent); up = store.find(up->parent))
+        root = up->parent;
+    return root;
 }
 
 }  // namespace
@@ -44,11 +77,16 @@ EditorPlacement editor_placement(ElementId text_area) {
     if (opacity < MIN_VISIBLE_OPACITY || visible.isEmpty() || area.isEmpty())
         return {};
     EditorPlacement placement;
-    placement.visible = true;
     placement.rect = area.toAlignedRect();
-    const QRect shown = visible.toAlignedRect().intersected(placement.rect);
-    if (shown != placement.rect)
-        placement.mask = QRegion(shown.translated(-placement.rect.topLeft()));
+    bool passed = false;
+    QRegion cover;
+    collect_cover(store, window_root_of(store, text_area), text_area, visible, passed, cover);
+    const QRegion shown = QRegion(visible.toAlignedRect().intersected(placement.rect)).subtracted(cover);
+    if (shown.isEmpty())
+        return {};
+    placement.visible = true;
+    if (shown != QRegion(placement.rect))
+        placement.mask = shown.translated(-placement.rect.topLeft());
     return placement;
 }
 

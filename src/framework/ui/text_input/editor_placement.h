@@ -1,7 +1,8 @@
 #pragma once
 // Placing a text input's editor widget over its text area after a frame: the rectangle as painted
-// (bounding box in window px), cut by every clipping ancestor (masked when partly cut, hidden when cut
-// away), hidden when the area or an ancestor is hidden or all but transparent; and the editor's font and
+// (bounding box in window px), cut by every clipping ancestor and by whatever is painted above it (a
+// dialog's scrim, a menu, a toast: a widget cannot be painted under them), masked when partly cut, hidden
+// when cut away; hidden when the area or an ancestor is hidden or all but transparent; and the editor's font and
 // palette from the computed style and the theme. Touches the widget only when something changed.
 // Engine thread only; internal to the text input.
 

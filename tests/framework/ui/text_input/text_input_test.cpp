@@ -1,7 +1,8 @@
 // The text input: typing writes the whole text into its signal and the signal shows in the editor;
 // while it has the focus it keeps the keys it edits ("space" types a space and no "space" binding
 // fires, mod+a selects its text) and hands other chords to the window; its editor widget follows the
-// element's box, font and theme, hides with the element and inside scroll views when scrolled out.
+// element's box, font and theme, hides with the element and inside scroll views when scrolled out, and
+// is cut where something is painted above it.
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,47 @@ TEST(TextInput, the_editor_hides_with_its_element_and_when_scrolled_out_of_view)
     set_scroll_position(view, 200);
     h.settle();
     EXPECT_TRUE(editor->isHidden());
+}
+
+TEST(TextInput, the_editor_is_cut_where_something_is_painted_above_it_and_hidden_under_a_scrim) {
+    Harness h({.width = 600, .height = 300});
+    Field field{reactive::create_signal(std::string()), {}};
+    auto cover = reactive::create_signal(0);  // 0: nothing, 1: a menu over the field's right half, 2: a scrim
+    h.mount([&] {
+        Element root = box(style().grow(1)).child(search_page(field));
+        // Painted after the field: a plain layout box (paints nothing), then what the cover signal shows.
+        root.child(box(style().absolute().inset(0)));
+        root.child(box(style()
+                           .absolute()
+                           .top(0)
+                           .left(170)
+                           .size(400, 100)
+                           .background(Rgba{1, 1, 1, 1})
+                           .display_none([cover] { return cover.get() != 1; })));
+        root.child(box(style().absolute().inset(0).background(Rgba{0, 0, 0, 0.4f}).display_none([cover] {
+            return cover.get() != 2;
+        })));
+        return root;
+    });
+    QLineEdit* editor = text_input_editor(h.find(by_test_id("field")));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->isHidden());
+    EXPECT_TRUE(editor->mask().isEmpty()) << "a layout box that paints nothing covers nothing";
+
+    cover.set(1);
+    h.settle();
+    ASSERT_FALSE(editor->isHidden());
+    const QRect shown = editor->mask().boundingRect();
+    EXPECT_EQ(editor->geometry().left() + shown.right() + 1, 170) << "cut where the menu starts";
+
+    cover.set(2);
+    h.settle();
+    EXPECT_TRUE(editor->isHidden()) << "a widget cannot be dimmed: under a scrim it hides";
+
+    cover.set(0);
+    h.settle();
+    EXPECT_FALSE(editor->isHidden());
+    EXPECT_TRUE(editor->mask().isEmpty());
 }
 
 TEST(TextInput, tab_focuses_the_field_and_gives_it_the_keys) {
