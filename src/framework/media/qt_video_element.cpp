@@ -72,6 +72,7 @@ void QtVideoElement::set_source(std::string path) {
     m_has_source = false;
     m_is_loaded = false;
     m_has_failed = false;
+    m_has_ended = false;
     m_header_duration = 0.0f;
     m_reported_time.reset();
     auto checked = check_video_path(path);
@@ -92,10 +93,12 @@ void QtVideoElement::set_paused(bool is_paused) {
     m_is_paused = is_paused;
     if (!m_has_source || m_has_failed)
         return;
-    if (is_paused)
+    if (is_paused) {
         m_player->pause();
-    else
+    } else {
+        m_has_ended = false;
         m_player->play();
+    }
 }
 
 void QtVideoElement::set_volume(float volume) {
@@ -109,6 +112,7 @@ void QtVideoElement::seek(double seconds) {
         return;
     const double ms = std::isfinite(seconds) ? std::max(seconds, 0.0) * 1000.0 : 0.0;
     m_player->setPosition(static_cast<qint64>(std::min(ms, 9.0e15)));
+    m_has_ended = false;
     // The next look reports the new position even while paused.
     m_reported_time.reset();
 }
@@ -132,6 +136,7 @@ void QtVideoElement::on_status(QMediaPlayer::MediaStatus status) {
     case QMediaPlayer::EndOfMedia:
         report_loaded();
         report_time(true, Moment::end);
+        m_has_ended = true;
         deliver(VideoEvent::ended());
         break;
     case QMediaPlayer::InvalidMedia: fail(VIDEO_UNPLAYABLE_TEXT); break;
@@ -159,7 +164,7 @@ void QtVideoElement::on_frame(const QVideoFrame& frame) {
 }
 
 void QtVideoElement::on_tick() {
-    if (!m_is_loaded || m_has_failed)
+    if (!m_is_loaded || m_has_failed || m_has_ended)
         return;
     const bool is_playing = m_player->playbackState() == QMediaPlayer::PlayingState;
     report_time(!is_playing, Moment::now);

@@ -75,6 +75,8 @@ private:
     bool m_has_source = false;
     bool m_is_loaded = false;
     bool m_has_failed = false;
+    // Ended and not played again: the player has rewound to 0, which is no time of the playback.
+    bool m_has_ended = false;
     float m_header_duration = 0.0f;
     std::optional<std::pair<float, float>> m_reported_time;
 };
