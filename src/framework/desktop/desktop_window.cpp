@@ -92,8 +92,8 @@ public:
 
 private:
     // Mouse input is watched on the native window, before the widget and every filter on it (the
-    // window's input layer may have been installed after this filter, and it takes every press): a
-    // press in a drag area must reach the content, and a move past the slop must not.
+    // window's input layer is installed after this filter and takes every press): a press in a drag
+    // area must reach the content, and a move past the slop must not.
     void watch_native_window() {
         QWindow* native = m_window.widget()->windowHandle();
         if (!native || native == m_native.data())
@@ -285,11 +285,12 @@ void DesktopWindow::create_surface(const QRect& bounds) {
     if (!d.resizable && !d.size_to_content)
         m_surface->setFixedSize(bounds.size());
     m_surface->setGeometry(bounds);
-    // Every window takes input (pointer, focus, key bindings) before its content is built; the window's
-    // own filter goes on after it, so it sees a press first (drag areas, resize edges).
-    (void)ui::WindowInput::install(*m_surface);
     m_events = std::make_unique<WindowEvents>(*this);
     m_surface->installEventFilter(m_events.get());
+    // Every window takes input (pointer, focus, key bindings) before its content is built. Its filter
+    // goes on last, so it runs first: an open dialog or menu takes Escape before the window closes on it.
+    // The window's own mouse handling (drag areas, resize edges) watches the native window instead.
+    (void)ui::WindowInput::install(*m_surface);
 }
 
 void DesktopWindow::bind_attributes() {
