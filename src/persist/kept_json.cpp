@@ -20,11 +20,7 @@ json::Result read_value(const json::Value& value, KeptQueue& out) {
     else
         fields.optional("index", queue.index);
     fields.optional("origin", queue.origin);
-    auto result = fields.finish();
-    if (!result)
-        return result;
-    out = std::move(queue);
-    return {};
+    return fields.finish_into(out, std::move(queue));
 }
 
 json::Result read_value(const json::Value& value, KeptPosition& out) {
@@ -35,11 +31,7 @@ json::Result read_value(const json::Value& value, KeptPosition& out) {
     else
         fields.optional("index", position.index);
     fields.required("ms", position.ms);
-    auto result = fields.finish();
-    if (!result)
-        return result;
-    out = position;
-    return {};
+    return fields.finish_into(out, std::move(position));
 }
 
 void write_value(json::Writer& writer, const KeptQueue& queue) {

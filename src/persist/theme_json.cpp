@@ -61,33 +61,21 @@ json::Result read_value(const json::Value& value, Palette& out) {
         .with_default("corners", palette.corners)
         .with_default("glow", palette.glow)
         .optional("backdrop", palette.backdrop);
-    auto result = fields.finish();
-    if (!result)
-        return result;
-    out = std::move(palette);
-    return {};
+    return fields.finish_into(out, std::move(palette));
 }
 
 json::Result read_value(const json::Value& value, Backdrop& out) {
     Backdrop backdrop;
     json::Fields fields(value, "struct Backdrop", Form::object_or_array);
     fields.required("image", backdrop.image).required("opacity", backdrop.opacity);
-    auto result = fields.finish();
-    if (!result)
-        return result;
-    out = std::move(backdrop);
-    return {};
+    return fields.finish_into(out, std::move(backdrop));
 }
 
 json::Result read_value(const json::Value& value, Saved& out) {
     Saved saved;
     json::Fields fields(value, "struct Saved", Form::object_or_array);
     fields.required("id", saved.id).required("name", saved.name).required("palette", saved.palette);
-    auto result = fields.finish();
-    if (!result)
-        return result;
-    out = std::move(saved);
-    return {};
+    return fields.finish_into(out, std::move(saved));
 }
 
 json::Result read_value(const json::Value& value, Corners& out) {

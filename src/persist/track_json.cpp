@@ -48,22 +48,14 @@ json::Result read_value(const json::Value& value, Track& out) {
         .required("locator", track.locator)
         .with_default("added_ms", track.added_ms)
         .optional("entry", track.entry);
-    auto result = fields.finish();
-    if (!result)
-        return result;
-    out = std::move(track);
-    return {};
+    return fields.finish_into(out, std::move(track));
 }
 
 json::Result read_value(const json::Value& value, Origin& out) {
     Origin origin;
     json::Fields fields(value, "struct Origin", Form::object_or_array);
     fields.required("source", origin.source).required("id", origin.id);
-    auto result = fields.finish();
-    if (!result)
-        return result;
-    out = std::move(origin);
-    return {};
+    return fields.finish_into(out, std::move(origin));
 }
 
 json::Result read_value(const json::Value& value, Playlist& out) {
@@ -75,11 +67,7 @@ json::Result read_value(const json::Value& value, Playlist& out) {
         .with_default("created_ms", playlist.created_ms)
         .with_default("tracks", playlist.tracks)
         .optional("origin", playlist.origin);
-    auto result = fields.finish();
-    if (!result)
-        return result;
-    out = std::move(playlist);
-    return {};
+    return fields.finish_into(out, std::move(playlist));
 }
 
 json::Result read_value(const json::Value& value, PlayedFrom& out) {
@@ -121,11 +109,7 @@ json::Result read_value(const json::Value& value, Play& out) {
         .optional("source_ms", play.source_ms)
         .with_default("hidden", play.hidden)
         .optional("origin", play.origin);
-    auto result = fields.finish();
-    if (!result)
-        return result;
-    out = std::move(play);
-    return {};
+    return fields.finish_into(out, std::move(play));
 }
 
 void write_value(json::Writer& writer, const Track& track) {

@@ -69,11 +69,7 @@ json::Result read_value(const json::Value& value, Settings& out) {
         .optional("custom_theme", settings.custom_theme)
         .optional("custom_origin", settings.custom_origin)
         .with_default("saved_themes", settings.saved_themes);
-    auto result = fields.finish();
-    if (!result)
-        return result;
-    out = std::move(settings);
-    return {};
+    return fields.finish_into(out, std::move(settings));
 }
 
 json::Result read_value(const json::Value& value, Eq& out) {
@@ -83,11 +79,7 @@ json::Result read_value(const json::Value& value, Eq& out) {
         .with_default("auto", eq.is_auto)
         .with_default("preamp", eq.preamp)
         .with_default("bands", eq.bands);
-    auto result = fields.finish();
-    if (!result)
-        return result;
-    out = eq;
-    return {};
+    return fields.finish_into(out, std::move(eq));
 }
 
 json::Result read_value(const json::Value& value, WinampOptions& out) {
@@ -102,11 +94,7 @@ json::Result read_value(const json::Value& value, WinampOptions& out) {
         .with_default("time_remaining", winamp.time_remaining)
         .with_default("always_on_top", winamp.always_on_top)
         .with_default("vis", winamp.vis);
-    auto result = fields.finish();
-    if (!result)
-        return result;
-    out = winamp;
-    return {};
+    return fields.finish_into(out, std::move(winamp));
 }
 
 json::Result read_value(const json::Value& value, PlayerMode& out) {

@@ -16,6 +16,7 @@
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/theme/theme_state.h"
 #include "history/history_store.h"
+#include "lib/locale_environment.h"
 #include "lib/root.h"
 #include "library/library_store.h"
 #include "persist/kept_json.h"
@@ -36,6 +37,10 @@ namespace {
 namespace desktop = framework::desktop;
 namespace reactive = framework::reactive;
 namespace ui = framework::ui;
+using testing::LOCALE_CASES;
+using testing::LocaleCase;
+using testing::LocaleEnvironment;
+using testing::locale_table_text;
 using testing::RootTest;
 
 // Writes storage.json as a previous run would have left it: the keys in byte order, each value the
@@ -283,55 +288,13 @@ TEST_F(RootTheme, settings_outside_the_theme_send_nothing_and_the_appearance_onl
 }
 
 // The language: the environment's, unless the settings choose one.
-class LocaleEnvironment {
-public:
-    explicit LocaleEnvironment(const char* lang) {
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* value = std::getenv(name);
-            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-            ::unsetenv(name);
-        }
-        ::setenv("LANG", lang, 1);
-    }
-    ~LocaleEnvironment() {
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                ::setenv(name, value->c_str(), 1);
-            else
-                ::unsetenv(name);
-        }
-    }
-
-private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
-};
-
-std::string table_text(std::string_view tag, std::string_view key) {
-    const char* source = std::getenv("TOLVEX_TEST_SOURCE_DIR");
-    const auto path = std::filesystem::path(source ? source : ".") / "assets" / "locales" / (std::string(tag) + ".json");
-    return nlohmann::json::parse(testing::read_file(path)).at(std::string(key)).get<std::string>();
-}
-
-struct LocaleCase {
-    std::string_view name;
-    const char* lang;
-    std::string_view table;
-};
-
-const LocaleCase LOCALE_CASES[] = {
-    {"spanish", "es_ES.UTF-8", "es"},
-    {"brazilian_portuguese", "pt_BR.UTF-8", "pt-BR"},
-    {"chinese", "zh_CN.UTF-8", "zh"},
-    {"french_has_no_table_so_english", "fr_FR.UTF-8", "en"},
-};
-
 class RootLocale : public RootTest, public ::testing::WithParamInterface<LocaleCase> {};
 
 TEST_P(RootLocale, the_environments_language_picks_the_texts) {
     LocaleEnvironment environment(GetParam().lang);
     start();
     for (std::string_view key : {"nav.home", "common.cancel", "player.pick_something"})
-        EXPECT_EQ(framework::i18n::tr(key), table_text(GetParam().table, key)) << key;
+        EXPECT_EQ(framework::i18n::tr(key), locale_table_text(GetParam().table, key)) << key;
 }
 
 INSTANTIATE_TEST_SUITE_P(Root, RootLocale, ::testing::ValuesIn(LOCALE_CASES),
@@ -341,11 +304,11 @@ TEST_F(RootTest, the_settings_language_overrides_the_environment_from_the_start_
     LocaleEnvironment environment("es_ES.UTF-8");
     write_storage_file(storage_file(), {{std::string(settings::SETTINGS_KEY), R"({"language":"pt-BR"})"}});
     start();
-    EXPECT_EQ(framework::i18n::tr("common.cancel"), table_text("pt-BR", "common.cancel"));
+    EXPECT_EQ(framework::i18n::tr("common.cancel"), locale_table_text("pt-BR", "common.cancel"));
     settings::update_settings([](settings::Settings& s) { s.language = "zh"; });
-    EXPECT_EQ(framework::i18n::tr("common.cancel"), table_text("zh", "common.cancel"));
+    EXPECT_EQ(framework::i18n::tr("common.cancel"), locale_table_text("zh", "common.cancel"));
     settings::update_settings([](settings::Settings& s) { s.language = std::nullopt; });
-    EXPECT_EQ(framework::i18n::tr("common.cancel"), table_text("es", "common.cancel"));
+    EXPECT_EQ(framework::i18n::tr("common.cancel"), locale_table_text("es", "common.cancel"));
 }
 
 // The main window's hooks.

@@ -12,6 +12,7 @@
 #include "framework/i18n/translate.h"
 #include "framework/reactive/signal.h"
 #include "lib/embedded_config.h"
+#include "lib/locale_environment.h"
 #include "persist/kept_effects.h"
 #include "persist/kept_start.h"
 #include "persist/storage_fixture.h"
@@ -25,39 +26,10 @@ namespace tolvex {
 namespace {
 
 namespace reactive = framework::reactive;
-
-// Sets the locale variables for the test and puts the previous values back.
-class LocaleEnvironment {
-public:
-    explicit LocaleEnvironment(const char* lang) {
-        for (const char* name : NAMES) {
-            const char* value = std::getenv(name);
-            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-            ::unsetenv(name);
-        }
-        ::setenv("LANG", lang, 1);
-    }
-    ~LocaleEnvironment() {
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                ::setenv(name, value->c_str(), 1);
-            else
-                ::unsetenv(name);
-        }
-    }
-
-private:
-    static constexpr const char* NAMES[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
-};
-
-// The text of `key` in one table of assets/locales.
-std::string asset_text(std::string_view tag, std::string_view key) {
-    const char* source = std::getenv("TOLVEX_TEST_SOURCE_DIR");
-    auto path = std::filesystem::path(source ? source : ".") / "assets" / "locales" / (std::string(tag) + ".json");
-    auto table = nlohmann::json::parse(tolvex::testing::read_file(path));
-    return table.at(std::string(key)).get<std::string>();
-}
+using testing::LOCALE_CASES;
+using testing::LocaleCase;
+using testing::LocaleEnvironment;
+using testing::locale_table_text;
 
 class StartUp : public testing::StorageTest {
 protected:
@@ -110,41 +82,28 @@ TEST_F(StartUp, a_first_run_in_an_empty_data_folder_keeps_every_default_without_
     EXPECT_FALSE(std::filesystem::exists(m_folder.path() / "storage.json"));
 }
 
-struct LocaleCase {
-    std::string_view name;
-    const char* lang;
-    std::string_view table;
-};
-
-const LocaleCase LOCALE_CASES[] = {
-    {"spanish", "es_ES.UTF-8", "es"},
-    {"brazilian_portuguese", "pt_BR.UTF-8", "pt-BR"},
-    {"chinese", "zh_CN.UTF-8", "zh"},
-    {"french_has_no_table_so_english", "fr_FR.UTF-8", "en"},
-};
-
 class StartUpLocale : public StartUp, public ::testing::WithParamInterface<LocaleCase> {};
 
 TEST_P(StartUpLocale, the_environments_language_picks_the_texts) {
     LocaleEnvironment environment(GetParam().lang);
     start();
     for (std::string_view key : {"settings.language", "common.cancel", "nav.home"})
-        EXPECT_EQ(framework::i18n::tr(key), asset_text(GetParam().table, key)) << key;
+        EXPECT_EQ(framework::i18n::tr(key), locale_table_text(GetParam().table, key)) << key;
 }
 
 INSTANTIATE_TEST_SUITE_P(StartUp, StartUpLocale, ::testing::ValuesIn(LOCALE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartUp, the_settings_language_overrides_the_environment) {
-    ASSERT_NE(asset_text("zh", "common.cancel"), asset_text("es", "common.cancel"));
+    ASSERT_NE(locale_table_text("zh", "common.cancel"), locale_table_text("es", "common.cancel"));
     LocaleEnvironment environment("es_ES.UTF-8");
     store(settings::SETTINGS_KEY, R"({"language":"zh"})");
     start();
-    EXPECT_EQ(framework::i18n::tr("common.cancel"), asset_text("zh", "common.cancel"));
+    EXPECT_EQ(framework::i18n::tr("common.cancel"), locale_table_text("zh", "common.cancel"));
     auto language = framework::i18n::language_signal();
     EXPECT_EQ(language.get_untracked(), "zh");
     settings::update_settings([](settings::Settings& s) { s.language = std::nullopt; });
-    EXPECT_EQ(framework::i18n::tr("common.cancel"), asset_text("es", "common.cancel"));
+    EXPECT_EQ(framework::i18n::tr("common.cancel"), locale_table_text("es", "common.cancel"));
     EXPECT_EQ(language.get_untracked(), "es-ES");
 }
 

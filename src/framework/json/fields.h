@@ -3,15 +3,17 @@
 // holds its values in declaration order). Members the record does not ask for are skipped; the first error
 // sticks and later calls do nothing, so a record reader is a list of calls followed by one check:
 //
+//     Eq eq;
 //     json::Fields fields(value, "struct Eq", json::Fields::Form::object_or_array);
 //     fields.with_default("enabled", eq.enabled).with_default("bands", eq.bands);
-//     return fields.finish();
+//     return fields.finish_into(out, std::move(eq));
 //
 // Any thread; a Fields lives for one read and refers to the value it reads.
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "framework/json/read_value.h"
 
@@ -68,6 +70,14 @@ public:
     // Success, or the first error: also an array form with more values than fields, or with too few to
     // reach a required field.
     [[nodiscard]] Result finish();
+    // finish(), and on success the record read goes to `out`; on an error `out` keeps what it held.
+    template <class T>
+    [[nodiscard]] Result finish_into(T& out, T&& read) {
+        auto result = finish();
+        if (result)
+            out = std::move(read);
+        return result;
+    }
 
     bool ok() const { return !m_error; }
 
