@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plugins/mod/catalogue_types.h"
+#include "plugins/source/catalogue_types.h"
 #include "persist/track.h"
 
 namespace tolvex::history {

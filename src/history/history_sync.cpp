@@ -14,7 +14,7 @@
 #include "history/history_store.h"
 #include "library/new_id.h"
 #include "library/toasts.h"
-#include "plugins/mod/plugin_table.h"
+#include "plugins/source/plugin_table.h"
 
 namespace tolvex::history {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "plugins/mod/catalogue_types.h"
+#include "plugins/source/catalogue_types.h"
 
 namespace tolvex::history {
 

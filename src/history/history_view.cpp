@@ -5,7 +5,7 @@
 #include "history/history_store.h"
 #include "history/history_sync.h"
 #include "library/unicode_text.h"
-#include "plugins/mod/plugin_table.h"
+#include "plugins/source/plugin_table.h"
 
 namespace tolvex::history {
 

@@ -6,8 +6,8 @@
 
 #include "framework/desktop/media_command_queue.h"
 #include "framework/tasks/interval.h"
-#include "player/mod/player_actions.h"
-#include "player/mod/player_store.h"
+#include "player/store/player_actions.h"
+#include "player/store/player_store.h"
 
 namespace tolvex::media_keys {
 

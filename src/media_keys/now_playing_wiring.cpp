@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "framework/tasks/clock.h"
-#include "player/mod/player_readers.h"
-#include "player/mod/player_store.h"
+#include "player/store/player_readers.h"
+#include "player/store/player_store.h"
 
 namespace tolvex::media_keys {
 

@@ -16,7 +16,7 @@
 #include "framework/reactive/effect.h"
 #include "framework/reactive/memo.h"
 #include "persist/track.h"
-#include "player/mod/player_types.h"
+#include "player/store/player_types.h"
 
 namespace tolvex::media_keys {
 

@@ -7,8 +7,8 @@
 #include "library/library_writers.h"
 #include "library/playlist_writers.h"
 #include "order/queue_snapshot.h"
-#include "player/mod/player_actions.h"
-#include "player/mod/player_store.h"
+#include "player/store/player_actions.h"
+#include "player/store/player_store.h"
 
 namespace tolvex::order {
 

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "order/track_list_kind.h"
-#include "player/mod/player_store.h"
+#include "player/store/player_store.h"
 
 namespace tolvex::order {
 

@@ -8,7 +8,7 @@
 #include "framework/tasks/spawn.h"
 #include "library/library_writers.h"
 #include "library/toasts.h"
-#include "plugins/mod/plugin_table.h"
+#include "plugins/source/plugin_table.h"
 #include "remote/remote_loading.h"
 #include "remote/remote_store.h"
 

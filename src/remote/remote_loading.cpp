@@ -8,7 +8,7 @@
 #include "framework/reactive/thread_slot.h"
 #include "framework/tasks/clock.h"
 #include "framework/tasks/spawn.h"
-#include "plugins/mod/plugin_table.h"
+#include "plugins/source/plugin_table.h"
 #include "remote/remote_store.h"
 
 namespace tolvex::remote {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "framework/tasks/task.h"
-#include "plugins/mod/source_plugin.h"
+#include "plugins/source/source_plugin.h"
 
 namespace tolvex::remote {
 

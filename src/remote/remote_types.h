@@ -4,7 +4,7 @@
 // opened playlist with its tracks.
 // Plain values; any thread.
 
-#include "plugins/mod/catalogue_types.h"
+#include "plugins/source/catalogue_types.h"
 
 namespace tolvex::remote {
 

@@ -12,10 +12,10 @@
 #include "shell/navigation.h"
 #include "shell/style_tokens.h"
 #include "shell/width_class.h"
-#include "ui/controls/button_style.h"
-#include "ui/controls/element_helpers.h"
-#include "ui/controls/motion_helpers.h"
-#include "ui/controls/theme_colors.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/motion_helpers.h"
+#include "kit/controls/theme_colors.h"
 
 namespace tolvex::shell {
 
@@ -51,15 +51,15 @@ void rise_at_each_opening(Element& content, reactive::Signal<bool> more_open) {
         if (!more_sheet_is_open(more_open))
             return;
         reactive::untrack([&] {
-            if (animation::AnimationClock::try_current() == nullptr || tolvex::ui::reduced_motion()) {
+            if (animation::AnimationClock::try_current() == nullptr || tolvex::kit::reduced_motion()) {
                 opacity.set(1.0f);
                 offset.set(0.0f);
                 return;
             }
             opacity.set(0.0f);
             offset.set(RISE_FROM_PX);
-            (void)opacity.tween(1.0f, RISE_DURATION, tolvex::ui::entrance_easing());
-            (void)offset.tween(0.0f, RISE_DURATION, tolvex::ui::entrance_easing());
+            (void)opacity.tween(1.0f, RISE_DURATION, tolvex::kit::entrance_easing());
+            (void)offset.tween(0.0f, RISE_DURATION, tolvex::kit::entrance_easing());
         });
     });
 }
@@ -71,9 +71,9 @@ Element more_entry(const NavEntry& entry, reactive::Signal<bool> more_open) {
     transition.properties = {"all"};
     transition.duration_ms = ENTRY_TRANSITION_MS;
     Style pressed;
-    pressed.background([] { return ColourValue(tolvex::ui::theme_pressed_color()); });
-    if (!tolvex::ui::reduced_motion())
-        pressed = tolvex::ui::scale_style(pressed, ENTRY_PRESSED_SCALE);
+    pressed.background([] { return ColourValue(tolvex::kit::theme_pressed_color()); });
+    if (!tolvex::kit::reduced_motion())
+        pressed = tolvex::kit::scale_style(pressed, ENTRY_PRESSED_SCALE);
     Style look;
     look.row()
         .items_center()
@@ -84,7 +84,7 @@ Element more_entry(const NavEntry& entry, reactive::Signal<bool> more_open) {
         .radius_from([] { return theme_radius_sm(); })
         .cursor(fw::ui::Cursor::Pointer)
         .transition(transition)
-        .hover(Style().background([] { return ColourValue(tolvex::ui::theme_hover_color()); }))
+        .hover(Style().background([] { return ColourValue(tolvex::kit::theme_hover_color()); }))
         .pressed(pressed)
         .focus_visible(Style().outline(2, [] { return ColourValue(theme_ring_colour()); }))
         // more_entry_colors: the current entry in the accent colours, the others in the text colour.
@@ -96,10 +96,10 @@ Element more_entry(const NavEntry& entry, reactive::Signal<bool> more_open) {
                          .focusable(true)
                          .label(label)
                          .test_id("more-" + nav_entry_test_id(entry.route).substr(4));
-    button = tolvex::ui::on_press(button, [more_open, route] { close_after_navigate(more_open, route); });
+    button = tolvex::kit::on_press(button, [more_open, route] { close_after_navigate(more_open, route); });
     button.selected([route] { return route_is_current(route); });
-    button.child(tolvex::ui::icon_element(entry.icon, ENTRY_ICON_PX));
-    button.child(tolvex::ui::text_element(fw::i18n::tr(entry.label_key))
+    button.child(tolvex::kit::icon_element(entry.icon, ENTRY_ICON_PX));
+    button.child(tolvex::kit::text_element(fw::i18n::tr(entry.label_key))
                      .style(Style().font_size(ENTRY_FONT_PX).font_weight(500).one_line().flex(1, 1, fw::ui::Len(0))));
     return button;
 }
@@ -148,7 +148,7 @@ fw::ui::Child more_sheet(reactive::Signal<bool> more_open) {
     props.open = [more_open] { return more_sheet_is_open(more_open); };
     props.on_open_change = [more_open](bool open) { more_sheet_open_change(more_open, open); };
     props.side = fw::ui::PopupSide::bottom;
-    props.backdrop_style = Style().background([] { return ColourValue(tolvex::ui::theme_scrim_color()); });
+    props.backdrop_style = Style().background([] { return ColourValue(tolvex::kit::theme_scrim_color()); });
     fw::ui::Sheet more = fw::ui::sheet(std::move(props));
     Element content = more_sheet_content(more_open);
     rise_at_each_opening(content, more_open);

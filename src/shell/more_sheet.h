@@ -17,14 +17,14 @@ namespace tolvex::shell {
 inline constexpr const char* MORE_SHEET_CLASS = "more-sheet";
 
 inline constexpr std::array<NavEntry, 8> MORE_ENTRIES = {{
-    {"nav.playlists", tolvex::ui::Icon::Playlists, RouteKind::Playlists},
-    {"nav.history", tolvex::ui::Icon::History, RouteKind::History},
-    {"nav.queue", tolvex::ui::Icon::Queue, RouteKind::Queue},
-    {"nav.video", tolvex::ui::Icon::Waveform, RouteKind::Video},
-    {"nav.dj", tolvex::ui::Icon::Disc, RouteKind::Dj},
-    {"nav.sources", tolvex::ui::Icon::Puzzle, RouteKind::Sources},
-    {"nav.skins", tolvex::ui::Icon::Palette, RouteKind::Skins},
-    {"nav.settings", tolvex::ui::Icon::Settings, RouteKind::Settings},
+    {"nav.playlists", tolvex::kit::Icon::Playlists, RouteKind::Playlists},
+    {"nav.history", tolvex::kit::Icon::History, RouteKind::History},
+    {"nav.queue", tolvex::kit::Icon::Queue, RouteKind::Queue},
+    {"nav.video", tolvex::kit::Icon::Waveform, RouteKind::Video},
+    {"nav.dj", tolvex::kit::Icon::Disc, RouteKind::Dj},
+    {"nav.sources", tolvex::kit::Icon::Puzzle, RouteKind::Sources},
+    {"nav.skins", tolvex::kit::Icon::Palette, RouteKind::Skins},
+    {"nav.settings", tolvex::kit::Icon::Settings, RouteKind::Settings},
 }};
 
 // The sheet, open while `more_open` holds.

@@ -10,10 +10,10 @@
 #include "framework/ui/style/colour_value.h"
 #include "shell/navigation.h"
 #include "shell/style_tokens.h"
-#include "ui/controls/button_style.h"
-#include "ui/controls/element_helpers.h"
-#include "ui/controls/motion_helpers.h"
-#include "ui/controls/theme_colors.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/motion_helpers.h"
+#include "kit/controls/theme_colors.h"
 
 namespace tolvex::shell {
 
@@ -58,11 +58,11 @@ Style nav_button_style() {
         .radius_from([] { return theme_radius_sm(); })
         .cursor(fw::ui::Cursor::Pointer)
         .transition(transition)
-        .hover(Style().background([] { return ColourValue(tolvex::ui::theme_hover_color()); }))
+        .hover(Style().background([] { return ColourValue(tolvex::kit::theme_hover_color()); }))
         .focus_visible(Style().outline(FOCUS_RING_PX, [] { return ColourValue(theme_ring_colour()); }));
     // Decided once, as the kit's controls do: an entry built under reduced motion never shrinks.
-    if (!tolvex::ui::reduced_motion())
-        look.pressed(tolvex::ui::scale_style(Style(), ENTRY_PRESSED_SCALE));
+    if (!tolvex::kit::reduced_motion())
+        look.pressed(tolvex::kit::scale_style(Style(), ENTRY_PRESSED_SCALE));
     return look;
 }
 
@@ -87,11 +87,11 @@ Element nav_entry(const NavEntry& entry, fw::reactive::Memo<bool> collapsed) {
                          .role(fw::ui::Role::Button)
                          .focusable(true)
                          .test_id(nav_entry_test_id(entry.route));
-    button = tolvex::ui::on_press(button, [route] { navigate(route); });
+    button = tolvex::kit::on_press(button, [route] { navigate(route); });
     button.selected([route] { return route_is_current(route); });
     button.label([label] { return label(); });
     button.style(nav_entry_colors(route));
-    button.child(tolvex::ui::icon_element(entry.icon, NAV_ICON_PX));
+    button.child(tolvex::kit::icon_element(entry.icon, NAV_ICON_PX));
     button.child(fw::ui::show_when([collapsed] { return show_sidebar_labels(collapsed); },
                                    [label] { return nav_entry_label(label); }));
     return button;

@@ -15,29 +15,29 @@
 #include "framework/ui/element/element.h"
 #include "framework/ui/style/style.h"
 #include "shell/route.h"
-#include "ui/controls/icon.h"
+#include "kit/controls/icon.h"
 
 namespace tolvex::shell {
 
 struct NavEntry {
     std::string_view label_key;
-    tolvex::ui::Icon icon;
+    tolvex::kit::Icon icon;
     RouteKind route;  // always a page without text
 };
 
 inline constexpr std::array<NavEntry, 12> NAV_ENTRIES = {{
-    {"nav.home", tolvex::ui::Icon::Home, RouteKind::Home},
-    {"nav.search", tolvex::ui::Icon::Search, RouteKind::Search},
-    {"nav.library", tolvex::ui::Icon::Library, RouteKind::Library},
-    {"nav.playlists", tolvex::ui::Icon::Playlists, RouteKind::Playlists},
-    {"nav.radio", tolvex::ui::Icon::Radio, RouteKind::Radio},
-    {"nav.history", tolvex::ui::Icon::History, RouteKind::History},
-    {"nav.queue", tolvex::ui::Icon::Queue, RouteKind::Queue},
-    {"nav.video", tolvex::ui::Icon::Waveform, RouteKind::Video},
-    {"nav.dj", tolvex::ui::Icon::Disc, RouteKind::Dj},
-    {"nav.sources", tolvex::ui::Icon::Puzzle, RouteKind::Sources},
-    {"nav.skins", tolvex::ui::Icon::Palette, RouteKind::Skins},
-    {"nav.settings", tolvex::ui::Icon::Settings, RouteKind::Settings},
+    {"nav.home", tolvex::kit::Icon::Home, RouteKind::Home},
+    {"nav.search", tolvex::kit::Icon::Search, RouteKind::Search},
+    {"nav.library", tolvex::kit::Icon::Library, RouteKind::Library},
+    {"nav.playlists", tolvex::kit::Icon::Playlists, RouteKind::Playlists},
+    {"nav.radio", tolvex::kit::Icon::Radio, RouteKind::Radio},
+    {"nav.history", tolvex::kit::Icon::History, RouteKind::History},
+    {"nav.queue", tolvex::kit::Icon::Queue, RouteKind::Queue},
+    {"nav.video", tolvex::kit::Icon::Waveform, RouteKind::Video},
+    {"nav.dj", tolvex::kit::Icon::Disc, RouteKind::Dj},
+    {"nav.sources", tolvex::kit::Icon::Puzzle, RouteKind::Sources},
+    {"nav.skins", tolvex::kit::Icon::Palette, RouteKind::Skins},
+    {"nav.settings", tolvex::kit::Icon::Settings, RouteKind::Settings},
 }};
 // Entries 1 to 9 come before the playlists section, 10 to 12 after the "nav.app" heading.
 inline constexpr std::size_t NAV_ENTRIES_BEFORE_PLAYLISTS = 9;

@@ -9,7 +9,7 @@
 #include "shell/nav_entries.h"
 #include "shell/style_tokens.h"
 #include "shell/width_class.h"
-#include "ui/controls/motion_helpers.h"
+#include "kit/controls/motion_helpers.h"
 
 namespace tolvex::shell {
 
@@ -56,10 +56,10 @@ Element route_placeholder_page(const Route& route) {
                         .role(fw::ui::Role::Text);
     Element row = fw::ui::box(Style().row().wrap().align_items(fw::ui::layout::Align::FlexEnd).gap(16)).child(title);
     fw::ui::animation::MotionSpec entrance;
-    entrance.easing = tolvex::ui::entrance_easing();
+    entrance.easing = tolvex::kit::entrance_easing();
     entrance.duration = 360ms;
     entrance.tween(fw::ui::animation::MotionChannel::opacity, 0, 1).tween(fw::ui::animation::MotionChannel::y, 8, 0);
-    tolvex::ui::play_motion(row, entrance);
+    tolvex::kit::play_motion(row, entrance);
     header.child(row);
     Element body = fw::ui::box(Style()
                                    .flex(1, 1, fw::ui::Len(0))

@@ -23,7 +23,7 @@
 #include "shell/tab_bar.h"
 #include "shell/top_bar.h"
 #include "shell/width_class.h"
-#include "ui/controls/motion_helpers.h"
+#include "kit/controls/motion_helpers.h"
 
 namespace tolvex::shell {
 
@@ -95,7 +95,7 @@ Element glow_layer() {
     animation::MotionSpec fade;
     fade.duration = 500ms;
     fade.tween(animation::MotionChannel::opacity, 0, 1);
-    tolvex::ui::play_motion(layer, fade);
+    tolvex::kit::play_motion(layer, fade);
     return layer;
 }
 

@@ -10,7 +10,7 @@
 #include "shell/navigation.h"
 #include "shell/shell_flags.h"
 #include "shell/width_class.h"
-#include "ui/controls/motion_helpers.h"
+#include "kit/controls/motion_helpers.h"
 
 namespace tolvex::shell {
 
@@ -49,7 +49,7 @@ animation::LayoutAnimationRequest sidebar_layout_animation() {
 }
 
 void toggle_sidebar() {
-    if (!ui::reduced_motion())
+    if (!kit::reduced_motion())
         framework::ui::request_layout_animation(sidebar_layout_animation());
     const WidthClass width = width_class_for(window_width_untracked());
     if (width == WidthClass::wide) {

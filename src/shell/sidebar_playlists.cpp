@@ -12,9 +12,9 @@
 #include "shell/nav_entries.h"
 #include "shell/navigation.h"
 #include "shell/playlist_rename.h"
-#include "ui/controls/button_style.h"
-#include "ui/controls/element_helpers.h"
-#include "ui/controls/icon.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
 
 namespace tolvex::shell {
 
@@ -68,7 +68,7 @@ Element playlist_row(reactive::Memo<bool> collapsed, reactive::Signal<Playlist> 
     // activation counts as a plain press.
     const reactive::Owner row_owner = reactive::current_owner();
     button.on<fw::ui::PressEvent>([route, renaming, collapsed, row_owner](const fw::ui::PressEvent& event) {
-        if (!tolvex::ui::is_plain_press(event) || !row_owner.is_alive())
+        if (!tolvex::kit::is_plain_press(event) || !row_owner.is_alive())
             return;
         reactive::with_owner(row_owner, [&] {
             if (event.click_count >= 2 && !collapsed.get_untracked())
@@ -80,7 +80,7 @@ Element playlist_row(reactive::Memo<bool> collapsed, reactive::Signal<Playlist> 
     button.selected([route] { return route_is_current(route); });
     button.label([playlist] { return playlist_row_name(playlist); });
     button.style(nav_entry_colors(route));
-    button.child(tolvex::ui::icon_element(tolvex::ui::Icon::ListMusic, NAV_ICON_PX));
+    button.child(tolvex::kit::icon_element(tolvex::kit::Icon::ListMusic, NAV_ICON_PX));
     // Expanded: the name, or the rename field while renaming; collapsed: the icon alone.
     button.child(fw::ui::show_when(
         [collapsed] { return show_sidebar_labels(collapsed); },
@@ -108,12 +108,12 @@ void open_new_playlist() {
 
 Element new_playlist_button() {
     const std::string label = fw::i18n::tr("playlists.new");
-    Element button = tolvex::ui::button_style(tolvex::ui::ButtonVariant::Ghost, tolvex::ui::ControlSize::Small, true)
+    Element button = tolvex::kit::button_style(tolvex::kit::ButtonVariant::Ghost, tolvex::kit::ControlSize::Small, true)
                          .style(Style().width(NEW_BUTTON_PX).margin_top(NEW_BUTTON_TOP_MARGIN_PX).shrink(0))
                          .test_id(NEW_PLAYLIST_TEST_ID)
                          .label(label);
-    button.child(tolvex::ui::icon_element(tolvex::ui::Icon::Plus, NEW_BUTTON_ICON_PX));
-    return tolvex::ui::on_press(button, open_new_playlist);
+    button.child(tolvex::kit::icon_element(tolvex::kit::Icon::Plus, NEW_BUTTON_ICON_PX));
+    return tolvex::kit::on_press(button, open_new_playlist);
 }
 
 }  // namespace tolvex::shell

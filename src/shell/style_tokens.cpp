@@ -6,7 +6,7 @@
 #include "framework/ui/theme/theme_state.h"
 #include "settings/settings_store.h"
 #include "themes/theme_resolution.h"
-#include "ui/controls/theme_colors.h"
+#include "kit/controls/theme_colors.h"
 
 namespace tolvex::shell {
 
@@ -27,23 +27,23 @@ Length theme_radius(const char* name, float fallback) {
 
 }  // namespace
 
-ThemeColor theme_accent_foreground_colour() { return tolvex::ui::theme_fixed_color("accent-foreground"); }
-ThemeColor theme_ring_colour() { return tolvex::ui::theme_fixed_color("ring"); }
+ThemeColor theme_accent_foreground_colour() { return tolvex::kit::theme_fixed_color("accent-foreground"); }
+ThemeColor theme_ring_colour() { return tolvex::kit::theme_fixed_color("ring"); }
 
 ThemeColor theme_sidebar_colour() {
     if (auto colour = fw::ui::theme_colour("sidebar"))
         return *colour;
-    return tolvex::ui::theme_fixed_color("card");
+    return tolvex::kit::theme_fixed_color("card");
 }
 
 ThemeColor theme_player_colour() {
     if (auto colour = fw::ui::theme_colour("player"))
         return *colour;
-    return tolvex::ui::theme_fixed_color("card");
+    return tolvex::kit::theme_fixed_color("card");
 }
 
 ThemeColor tab_colors(const std::function<bool()>& is_current) {
-    return tolvex::ui::theme_fixed_color(is_current() ? "primary" : "muted-foreground");
+    return tolvex::kit::theme_fixed_color(is_current() ? "primary" : "muted-foreground");
 }
 
 Length theme_radius_sm() { return theme_radius("radius-sm", DEFAULT_RADIUS_SM_PX); }
@@ -103,7 +103,7 @@ Length bar_progress_fraction(std::uint64_t position_ms, std::optional<std::uint6
 
 fw::ui::Element bar_progress_line(std::function<Length()> fraction) {
     Style line;
-    line.absolute().top(0).left(0).height(2).background([] { return ColourValue(tolvex::ui::theme_primary_color()); });
+    line.absolute().top(0).left(0).height(2).background([] { return ColourValue(tolvex::kit::theme_primary_color()); });
     line.extend(width_style(std::move(fraction)));
     return fw::ui::box(line).test_id("bar-progress-line");
 }

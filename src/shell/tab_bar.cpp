@@ -9,9 +9,9 @@
 #include "shell/navigation.h"
 #include "shell/style_tokens.h"
 #include "shell/width_class.h"
-#include "ui/controls/button_style.h"
-#include "ui/controls/element_helpers.h"
-#include "ui/controls/motion_helpers.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/motion_helpers.h"
 
 namespace tolvex::shell {
 
@@ -46,7 +46,7 @@ bool more_tab_is_current(reactive::Signal<bool> more_open) {
 
 void open_more_sheet(reactive::Signal<bool> more_open) { more_open.set(true); }
 
-Element tab_entry(tolvex::ui::Icon icon, LabelClosure label, CurrentClosure is_current, std::function<void()> press) {
+Element tab_entry(tolvex::kit::Icon icon, LabelClosure label, CurrentClosure is_current, std::function<void()> press) {
     fw::ui::TransitionData transition;
     transition.properties = {"all"};
     transition.duration_ms = TAB_TRANSITION_MS;
@@ -61,17 +61,17 @@ Element tab_entry(tolvex::ui::Icon icon, LabelClosure label, CurrentClosure is_c
         .transition(transition)
         .focus_visible(Style().outline(2, [] { return ColourValue(theme_ring_colour()); }))
         .colour([is_current] { return ColourValue(tab_colors(*is_current)); });
-    if (!tolvex::ui::reduced_motion())
-        look.pressed(tolvex::ui::scale_style(Style(), TAB_PRESSED_SCALE));
+    if (!tolvex::kit::reduced_motion())
+        look.pressed(tolvex::kit::scale_style(Style(), TAB_PRESSED_SCALE));
     Element tab = fw::ui::box(look).role(fw::ui::Role::Tab).focusable(true).label((*label)());
     tab.selected([is_current] { return (*is_current)(); });
-    tab = tolvex::ui::on_press(tab, std::move(press));
-    tab.child(tolvex::ui::icon_element(icon, TAB_ICON_PX));
+    tab = tolvex::kit::on_press(tab, std::move(press));
+    tab.child(tolvex::kit::icon_element(icon, TAB_ICON_PX));
     tab.child(fw::ui::text((*label)()).style(Style().font_size(TAB_FONT_PX).font_weight(500).one_line()));
     return tab;
 }
 
-Element route_tab(tolvex::ui::Icon icon, LabelClosure label, Route route) {
+Element route_tab(tolvex::kit::Icon icon, LabelClosure label, Route route) {
     auto is_current = std::make_shared<const std::function<bool()>>([route] { return route_is_current(route); });
     return tab_entry(icon, std::move(label), std::move(is_current), [route] { navigate(route); })
         .test_id("tab-" + nav_entry_test_id(route.kind()).substr(4));
@@ -94,7 +94,7 @@ Element tab_bar() {
     for (const NavEntry& entry : TAB_ENTRIES)
         bar.child(route_tab(entry.icon, label_of(entry.label_key), Route(entry.route)));
     auto more_current = std::make_shared<const std::function<bool()>>([more_open] { return more_tab_is_current(more_open); });
-    bar.child(tab_entry(tolvex::ui::Icon::More, label_of("nav.more"), std::move(more_current),
+    bar.child(tab_entry(tolvex::kit::Icon::More, label_of("nav.more"), std::move(more_current),
                         [more_open] { open_more_sheet(more_open); })
                   .test_id("tab-more"));
     bar.child(more_sheet(more_open));

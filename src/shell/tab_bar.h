@@ -20,10 +20,10 @@ namespace tolvex::shell {
 inline constexpr const char* TAB_BAR_CLASS = "tab-bar";
 
 inline constexpr std::array<NavEntry, 4> TAB_ENTRIES = {{
-    {"nav.home", tolvex::ui::Icon::Home, RouteKind::Home},
-    {"nav.search", tolvex::ui::Icon::Search, RouteKind::Search},
-    {"nav.library", tolvex::ui::Icon::Library, RouteKind::Library},
-    {"nav.radio", tolvex::ui::Icon::Radio, RouteKind::Radio},
+    {"nav.home", tolvex::kit::Icon::Home, RouteKind::Home},
+    {"nav.search", tolvex::kit::Icon::Search, RouteKind::Search},
+    {"nav.library", tolvex::kit::Icon::Library, RouteKind::Library},
+    {"nav.radio", tolvex::kit::Icon::Radio, RouteKind::Radio},
 }};
 
 // The More sheet's routes, in the order the More tab tests them.
@@ -36,9 +36,9 @@ using LabelClosure = std::shared_ptr<const std::function<std::string()>>;
 using CurrentClosure = std::shared_ptr<const std::function<bool()>>;
 
 [[nodiscard]] framework::ui::Element tab_bar();
-[[nodiscard]] framework::ui::Element tab_entry(tolvex::ui::Icon icon, LabelClosure label, CurrentClosure is_current,
+[[nodiscard]] framework::ui::Element tab_entry(tolvex::kit::Icon icon, LabelClosure label, CurrentClosure is_current,
                                                std::function<void()> press);
-[[nodiscard]] framework::ui::Element route_tab(tolvex::ui::Icon icon, LabelClosure label, Route route);
+[[nodiscard]] framework::ui::Element route_tab(tolvex::kit::Icon icon, LabelClosure label, Route route);
 
 [[nodiscard]] bool more_tab_is_current(framework::reactive::Signal<bool> more_open);
 void open_more_sheet(framework::reactive::Signal<bool> more_open);

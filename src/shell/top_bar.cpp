@@ -9,15 +9,15 @@
 #include "shell/navigation.h"
 #include "shell/sidebar_collapse.h"
 #include "shell/width_class.h"
-#include "ui/controls/button_style.h"
-#include "ui/controls/element_helpers.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
 
 namespace tolvex::shell {
 
 namespace fw = framework;
 using fw::ui::Element;
 using fw::ui::Style;
-using tolvex::ui::Icon;
+using tolvex::kit::Icon;
 
 namespace {
 
@@ -25,10 +25,10 @@ constexpr float BUTTON_PX = 28.0f;
 constexpr float ICON_PX = 14.0f;
 
 Element round_ghost_button(Icon icon, const std::string& label) {
-    Element button = tolvex::ui::button_style(tolvex::ui::ButtonVariant::Ghost, tolvex::ui::ControlSize::Small, true)
+    Element button = tolvex::kit::button_style(tolvex::kit::ButtonVariant::Ghost, tolvex::kit::ControlSize::Small, true)
                          .style(Style().width(BUTTON_PX).shrink(0))
                          .label(label);
-    button.child(tolvex::ui::icon_element(icon, ICON_PX));
+    button.child(tolvex::kit::icon_element(icon, ICON_PX));
     mark_window_drag(button, false);
     return button;
 }
@@ -41,7 +41,7 @@ Element top_bar_nav_button(Icon icon, std::string label, std::function<bool()> e
     Element button = round_ghost_button(icon, label);
     // A disabled button takes no press: the action does nothing then anyway, but the press must not
     // count either.
-    button = tolvex::ui::on_press(button, [enabled, action = std::move(action)] {
+    button = tolvex::kit::on_press(button, [enabled, action = std::move(action)] {
         if (enabled())
             action();
     });
@@ -67,7 +67,7 @@ Element top_bar() {
     Element sidebar_button = round_ghost_button(Icon::PanelLeft, fw::i18n::tr("nav.toggle_sidebar"))
                                  .test_id("toggle-sidebar")
                                  .style(Style().margin_left(8).margin_right(6));
-    sidebar_button = tolvex::ui::on_press(sidebar_button, toggle_sidebar_handler);
+    sidebar_button = tolvex::kit::on_press(sidebar_button, toggle_sidebar_handler);
     sidebar_button.selected([] { return sidebar_expanded(); });
     bar.child(sidebar_button);
     // 3. and 4. Back and forward.

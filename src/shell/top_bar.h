@@ -10,7 +10,7 @@
 #include <string>
 
 #include "framework/ui/element/element.h"
-#include "ui/controls/icon.h"
+#include "kit/controls/icon.h"
 
 namespace tolvex::shell {
 
@@ -20,7 +20,7 @@ inline constexpr float NAV_BUTTON_DISABLED_OPACITY = 0.4f;
 
 [[nodiscard]] framework::ui::Element top_bar();
 // A back or forward button: enabled while `enabled` holds (tracked), `action` on press.
-[[nodiscard]] framework::ui::Element top_bar_nav_button(tolvex::ui::Icon icon, std::string label,
+[[nodiscard]] framework::ui::Element top_bar_nav_button(tolvex::kit::Icon icon, std::string label,
                                                         std::function<bool()> enabled, std::function<void()> action);
 void toggle_sidebar_handler();
 

@@ -5,7 +5,7 @@
 
 #include "framework/ui/animation/motion.h"
 #include "framework/ui/element/element_kinds.h"
-#include "ui/controls/motion_helpers.h"
+#include "kit/controls/motion_helpers.h"
 
 namespace tolvex::windows {
 
@@ -32,10 +32,10 @@ fw::ui::Child backdrop_layer(BackdropMemos memos) {
             Element picture = fw::ui::image(fw::ui::ImageSource(backdrop->image))
                                   .style(Style().absolute().top(0).right(0).bottom(0).left(0).object_fit(fw::ui::ObjectFit::Cover));
             animation::MotionSpec fade;
-            fade.easing = tolvex::ui::entrance_easing();
+            fade.easing = tolvex::kit::entrance_easing();
             fade.duration = 500ms;
             fade.tween(animation::MotionChannel::opacity, 0, 1);
-            tolvex::ui::play_motion(picture, fade);
+            tolvex::kit::play_motion(picture, fade);
             return fw::ui::box(Style()
                                    .absolute()
                                    .top(0)

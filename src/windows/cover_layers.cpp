@@ -7,7 +7,7 @@
 #include "framework/ui/image/image_address.h"
 #include "framework/ui/style/colour_value.h"
 #include "framework/ui/theme/theme_state.h"
-#include "player/mod/player_readers.h"
+#include "player/store/player_readers.h"
 
 namespace tolvex::windows {
 

@@ -7,15 +7,15 @@
 #include "framework/i18n/reactive_language.h"
 #include "framework/desktop/desktop_window.h"
 #include "framework/ui/element/ui.h"
-#include "player/host/playback_host_view.h"
+#include "windows/playback_host_view.h"
 #include "player/host/session_driver.h"
-#include "player/mod/player_store.h"
+#include "player/store/player_store.h"
 #include "shell/navigation.h"
 #include "shell/shell_component.h"
 #include "shell/sidebar_collapse.h"
 #include "shell/width_class.h"
-#include "ui/dialog/dialog_view.h"
-#include "ui/toast/toast_view.h"
+#include "kit/dialog/dialog_view.h"
+#include "kit/toast/toast_view.h"
 #include "windows/backdrop_layer.h"
 #include "windows/window_store.h"
 
@@ -81,10 +81,10 @@ ui::Element main_window_view() {
                            .pointer_events(ui::PointerEvents::None))
                    .test_id(WEB_SOURCE_BOX_ID));
     // 7. The dialog host, then 8. the toast host: their state goes into the engine thread's slots first.
-    const tolvex::ui::DialogHost dialogs = tolvex::ui::create_dialog_host();
-    root.child(tolvex::ui::dialog_layer(dialogs));
-    const tolvex::ui::ToastHost toasts = tolvex::ui::create_toast_host();
-    root.child(tolvex::ui::toast_host_layer(toasts));
+    const tolvex::kit::DialogHost dialogs = tolvex::kit::create_dialog_host();
+    root.child(tolvex::kit::dialog_layer(dialogs));
+    const tolvex::kit::ToastHost toasts = tolvex::kit::create_toast_host();
+    root.child(tolvex::kit::toast_host_layer(toasts));
     return root;
 }
 

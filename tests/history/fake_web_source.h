@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "framework/tasks/future.h"
-#include "plugins/mod/plugin_table.h"
+#include "plugins/source/plugin_table.h"
 #include "plugins/web/web_plugin.h"
 
 namespace tolvex::testing {

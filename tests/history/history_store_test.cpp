@@ -7,9 +7,9 @@
 
 #include "history/record_play.h"
 #include "history_fixture.h"
-#include "player/mod/pending_state.h"
-#include "player/mod/player_store.h"
-#include "player/mod/record_play.h"
+#include "player/store/pending_state.h"
+#include "player/store/player_store.h"
+#include "player/store/record_play.h"
 
 namespace tolvex::history {
 namespace {

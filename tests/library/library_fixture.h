@@ -13,7 +13,7 @@
 #include "framework/tasks/fake_clock.h"
 #include "framework/tasks/spawn.h"
 #include "framework/tasks/task.h"
-#include "lib/embedded_config.h"
+#include "root/embedded_config.h"
 #include "library/library_store.h"
 #include "library/toasts.h"
 #include "persist/storage_fixture.h"
@@ -42,7 +42,7 @@ protected:
     void SetUp() override {
         StorageTest::SetUp();
         framework::i18n::reset_for_tests();
-        lib::install_locales();
+        root::install_locales();
         framework::i18n::set_language("en");
         library::set_toast_hook([this](library::ToastKind kind, std::string text) {
             toasts.push_back({kind, std::move(text)});

@@ -7,8 +7,8 @@
 
 #include "framework/desktop/fake_media_controls_backend.h"
 #include "framework/desktop/media_command_queue.h"
-#include "player/mod/command_queue.h"
-#include "player/mod/player_actions.h"
+#include "player/store/command_queue.h"
+#include "player/store/player_actions.h"
 #include "player/player_fixture.h"
 
 namespace tolvex::media_keys {

@@ -1,11 +1,11 @@
 // The command queue between the actions and the session: which commands coalesce, their order, and that
 // a new item starts with an empty queue.
 
-#include "player/mod/command_queue.h"
+#include "player/store/command_queue.h"
 
 #include "framework/tasks/spawn.h"
 #include "framework/tasks/wake.h"
-#include "player/mod/player_actions.h"
+#include "player/store/player_actions.h"
 #include "player_fixture.h"
 
 namespace tolvex::player {

@@ -7,8 +7,8 @@
 
 #include "framework/reactive/batch.h"
 #include "player/host/video_handlers.h"
-#include "player/mod/player_actions.h"
-#include "player/mod/track_info.h"
+#include "player/store/player_actions.h"
+#include "player/store/track_info.h"
 #include "player_fixture.h"
 
 namespace tolvex::player {

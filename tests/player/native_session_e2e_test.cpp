@@ -8,7 +8,7 @@
 #include "audio/audio_fixtures.h"
 #include "audio/native/engine_slot.h"
 #include "player/host/session_driver.h"
-#include "player/mod/player_actions.h"
+#include "player/store/player_actions.h"
 #include "player/session/session_support.h"
 #include "player_fixture.h"
 #include "support/temp_folder.h"

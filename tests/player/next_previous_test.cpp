@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "player/mod/next_index.h"
-#include "player/mod/player_actions.h"
+#include "player/store/next_index.h"
+#include "player/store/player_actions.h"
 #include "player_fixture.h"
 
 namespace tolvex::player {

@@ -2,14 +2,14 @@
 // play and pause by status, stop, seeking (also while stopped), appending, replacing and clearing, and
 // record_play's once-per-item play and pending seek.
 
-#include "player/mod/player_actions.h"
+#include "player/store/player_actions.h"
 
 #include <limits>
 
 #include "framework/reactive/batch.h"
-#include "player/mod/command_queue.h"
+#include "player/store/command_queue.h"
 #include "persist/track_eqs.h"
-#include "player/mod/pending_state.h"
+#include "player/store/pending_state.h"
 #include "player_fixture.h"
 
 namespace tolvex::player {

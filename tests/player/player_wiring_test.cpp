@@ -1,10 +1,10 @@
 // The player's root wiring: the mix reaches the native engine only when one of its fields changes, and
 // the queue and position are kept across restarts from the store's own signals.
 
-#include "player/mod/player_wiring.h"
+#include "player/store/player_wiring.h"
 
 #include "audio/native/engine_slot.h"
-#include "player/mod/player_actions.h"
+#include "player/store/player_actions.h"
 #include "player_fixture.h"
 
 namespace tolvex::player {

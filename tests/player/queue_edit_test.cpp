@@ -1,12 +1,12 @@
 // Queue edits: each builds the new list, finds the current track again by its id and hands both over,
 // so what plays goes on when it stays and stops when it goes; and adding imported files.
 
-#include "player/mod/queue_edit.h"
+#include "player/store/queue_edit.h"
 
 #include <expected>
 
 #include "framework/reactive/signal.h"
-#include "player/mod/player_actions.h"
+#include "player/store/player_actions.h"
 #include "player_fixture.h"
 
 namespace tolvex::player {

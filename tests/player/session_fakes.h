@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "player/session/native_access.h"
-#include "plugins/mod/source_plugin.h"
+#include "plugins/source/source_plugin.h"
 
 namespace tolvex::player::testing {
 

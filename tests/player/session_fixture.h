@@ -8,7 +8,7 @@
 #include "audio/stream/fake_stream_player.h"
 #include "framework/reactive/effect.h"
 #include "player/host/session_driver.h"
-#include "player/mod/player_actions.h"
+#include "player/store/player_actions.h"
 #include "player_fixture.h"
 #include "plugins/web/web_plugin.h"
 #include "session_fakes.h"

@@ -3,7 +3,7 @@
 // ends or is dropped.
 
 #include "framework/media/fake_video_element.h"
-#include "player/mod/command_queue.h"
+#include "player/store/command_queue.h"
 #include "player/session/session_support.h"
 #include "player/session/source_generations.h"
 #include "session_fixture.h"

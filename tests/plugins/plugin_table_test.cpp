@@ -2,7 +2,7 @@
 // account's signed-in flag, the refusals of the operations a source does not do, and the hooks through
 // which the library, the radio directory and the web source host fill them in.
 
-#include "plugins/mod/plugin_table.h"
+#include "plugins/source/plugin_table.h"
 
 #include <gtest/gtest.h>
 

@@ -40,8 +40,8 @@
 #include "shell/shell_slots.h"
 #include "support/temp_folder.h"
 #include "themes/default_theme.h"
-#include "ui/dialog/dialog_view.h"
-#include "ui/toast/toast_view.h"
+#include "kit/dialog/dialog_view.h"
+#include "kit/toast/toast_view.h"
 
 namespace tolvex::shell::testing {
 
@@ -108,14 +108,14 @@ protected:
     void mount_shell() {
         h.mount([this] {
             using namespace framework::ui;
-            dialogs = tolvex::ui::create_dialog_host();
-            toasts = tolvex::ui::create_toast_host();
+            dialogs = tolvex::kit::create_dialog_host();
+            toasts = tolvex::kit::create_toast_host();
             language = framework::reactive::create_signal(std::string("en"));
             const auto locale = framework::reactive::create_memo([this] { return language.get(); });
             return box(style().grow(1).height(percent(100)).background(token("background")).colour(token("foreground")))
                 .child(box(style().flex(1, 1, Len(0)).min_height(0).row()).child(shell_memo(locale)))
-                .child(tolvex::ui::dialog_layer(dialogs))
-                .child(tolvex::ui::toast_host_layer(toasts));
+                .child(tolvex::kit::dialog_layer(dialogs))
+                .child(tolvex::kit::toast_host_layer(toasts));
         });
         h.settle();
     }
@@ -146,8 +146,8 @@ protected:
     framework::log::Capture log;
     framework::testing::Harness h;
     PlaybackCounts counts;
-    tolvex::ui::DialogHost dialogs;
-    tolvex::ui::ToastHost toasts;
+    tolvex::kit::DialogHost dialogs;
+    tolvex::kit::ToastHost toasts;
     framework::reactive::Signal<std::string> language;
 
 private:

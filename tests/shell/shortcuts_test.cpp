@@ -18,7 +18,7 @@
 #include "shell/sidebar_collapse.h"
 #include "shell/sidebar_view.h"
 #include "shell_fixture.h"
-#include "ui/dialog/dialog_host.h"
+#include "kit/dialog/dialog_host.h"
 
 namespace tolvex::shell {
 namespace {
@@ -151,13 +151,13 @@ TEST_F(Shortcuts, an_open_dialog_takes_escape_before_the_page) {
     EXPECT_EQ(page_escapes, 1) << "without a dialog the page's Escape runs";
 
     bool confirmed = false;
-    tolvex::ui::open_dialog(tolvex::ui::dialog_request("Remove?", "Gone for good.", "Remove", true, [&] { confirmed = true; }));
+    tolvex::kit::open_dialog(tolvex::kit::dialog_request("Remove?", "Gone for good.", "Remove", true, [&] { confirmed = true; }));
     h.settle();
     ASSERT_TRUE(dialogs.shown.get_untracked().has_value());
     h.key("escape");
     EXPECT_EQ(page_escapes, 1) << "the dialog took Escape and stopped it";
     EXPECT_TRUE(dialogs.closing.get_untracked());
-    h.advance(tolvex::ui::dialog_close_delay() + 50ms);
+    h.advance(tolvex::kit::dialog_close_delay() + 50ms);
     EXPECT_FALSE(dialogs.shown.get_untracked().has_value());
     EXPECT_FALSE(confirmed);
 

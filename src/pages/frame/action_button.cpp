@@ -1,8 +1,8 @@
 #include "pages/frame/action_button.h"
 
 #include "framework/ui/element/ui.h"
-#include "ui/controls/button_style.h"
-#include "ui/controls/icon.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/icon.h"
 
 namespace tolvex::pages {
 
@@ -11,11 +11,11 @@ using fw::ui::Element;
 using fw::ui::style;
 
 Element page_action_button(std::uint8_t icon, std::string label) {
-    Element button = ui::button_style(ui::ButtonVariant::Outline, ui::ControlSize::Medium, false)
+    Element button = kit::button_style(kit::ButtonVariant::Outline, kit::ControlSize::Medium, false)
                          .style(style().padding_x(14).shrink(0))
                          .label(label);
-    if (auto shown = ui::icon_from_number(icon))
-        button.child(ui::icon_element(*shown, 16));
+    if (auto shown = kit::icon_from_number(icon))
+        button.child(kit::icon_element(*shown, 16));
     return button.child(fw::ui::text(std::move(label)).style(style().font_size(13).font_weight(600).one_line()));
 }
 

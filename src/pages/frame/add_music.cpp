@@ -5,8 +5,8 @@
 #include "framework/tasks/spawn.h"
 #include "framework/ui/element/ui.h"
 #include "library/toasts.h"
-#include "ui/controls/element_helpers.h"
-#include "ui/controls/icon.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
 
 namespace tolvex::pages {
 
@@ -43,16 +43,16 @@ void start_library_import() {
         (void)fw::tasks::spawn_local(library_import_task());
 }
 
-Element add_music_button(std::string label, ui::ButtonVariant look, ui::ControlSize size) {
-    const bool large = size == ui::ControlSize::Large;
-    Element button = ui::button_style(look, size, false)
+Element add_music_button(std::string label, kit::ButtonVariant look, kit::ControlSize size) {
+    const bool large = size == kit::ControlSize::Large;
+    Element button = kit::button_style(look, size, false)
                          .style(style().padding_x(large ? 22 : 14).shrink(0))
                          .test_id(ADD_MUSIC_TEST_ID)
                          .label(label)
-                         .child(ui::icon_element(ui::Icon::Plus, large ? 20 : 16))
+                         .child(kit::icon_element(kit::Icon::Plus, large ? 20 : 16))
                          .child(fw::ui::text(label).style(
                              style().font_size(large ? 15 : 13).font_weight(600).one_line()));
-    return ui::on_press(button, start_library_import);
+    return kit::on_press(button, start_library_import);
 }
 
 }  // namespace tolvex::pages

@@ -12,13 +12,13 @@
 
 #include "framework/ui/element/element.h"
 #include "library/import.h"
-#include "ui/controls/button_style.h"
+#include "kit/controls/button_style.h"
 
 namespace tolvex::pages {
 
 inline constexpr const char* ADD_MUSIC_TEST_ID = "add-music";
 
-[[nodiscard]] framework::ui::Element add_music_button(std::string label, ui::ButtonVariant look, ui::ControlSize size);
+[[nodiscard]] framework::ui::Element add_music_button(std::string label, kit::ButtonVariant look, kit::ControlSize size);
 
 // Starts one import as a local task and returns at once.
 void start_library_import();

@@ -4,8 +4,8 @@
 
 #include "framework/ui/animation/motion.h"
 #include "framework/ui/element/ui.h"
-#include "ui/controls/icon.h"
-#include "ui/controls/motion_helpers.h"
+#include "kit/controls/icon.h"
+#include "kit/controls/motion_helpers.h"
 
 namespace tolvex::pages {
 
@@ -16,8 +16,8 @@ using namespace std::chrono_literals;
 
 Element empty_state_view(std::uint8_t icon, std::string title, std::string body, std::optional<Element> action) {
     Element badge = fw::ui::box(style().size(64, 64).radius(9999).center().shrink(0).background(fw::ui::token("accent")));
-    if (auto shown = ui::icon_from_number(icon))
-        badge.child(ui::icon_element(*shown, 28).style(style().colour(fw::ui::token("primary"))));
+    if (auto shown = kit::icon_from_number(icon))
+        badge.child(kit::icon_element(*shown, 28).style(style().colour(fw::ui::token("primary"))));
     Element block = fw::ui::box(style().items_center().justify(fw::ui::layout::Justify::Center).gap(12).padding_y(56).padding_x(24))
                         .test_id(EMPTY_STATE_TEST_ID)
                         .child(badge)
@@ -34,10 +34,10 @@ Element empty_state_view(std::uint8_t icon, std::string title, std::string body,
     if (action)
         block.child(*action);
     fw::ui::animation::MotionSpec entrance;
-    entrance.easing = ui::entrance_easing();
+    entrance.easing = kit::entrance_easing();
     entrance.duration = 360ms;
     entrance.tween(fw::ui::animation::MotionChannel::opacity, 0, 1).tween(fw::ui::animation::MotionChannel::y, 12, 0);
-    ui::play_motion(block, entrance);
+    kit::play_motion(block, entrance);
     return block;
 }
 

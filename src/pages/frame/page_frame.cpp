@@ -5,7 +5,7 @@
 #include "framework/ui/animation/motion.h"
 #include "framework/ui/element/ui.h"
 #include "shell/width_class.h"
-#include "ui/controls/motion_helpers.h"
+#include "kit/controls/motion_helpers.h"
 
 namespace tolvex::pages {
 
@@ -58,10 +58,10 @@ Element header_row(std::string title, std::optional<SubtitleText> subtitle, std:
                       .child(title_block)
                       .child(action_row);
     fw::ui::animation::MotionSpec entrance;
-    entrance.easing = ui::entrance_easing();
+    entrance.easing = kit::entrance_easing();
     entrance.duration = 360ms;
     entrance.tween(fw::ui::animation::MotionChannel::opacity, 0, 1).tween(fw::ui::animation::MotionChannel::y, 8, 0);
-    ui::play_motion(row, entrance);
+    kit::play_motion(row, entrance);
     return row;
 }
 

@@ -6,12 +6,12 @@
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
 #include "history/history_view.h"
-#include "plugins/mod/plugin_table.h"
+#include "plugins/source/plugin_table.h"
 #include "shell/style_tokens.h"
 #include "shell/width_class.h"
-#include "ui/controls/element_helpers.h"
-#include "ui/controls/icon.h"
-#include "ui/controls/motion_helpers.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
+#include "kit/controls/motion_helpers.h"
 
 namespace tolvex::pages {
 
@@ -55,7 +55,7 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
     const auto track_width = fw::reactive::create_signal(0.0f);
     const auto widest_content = fw::reactive::create_signal(0.0f);
     const auto available = fw::reactive::create_signal(0.0f);
-    const bool slides = !ui::reduced_motion();
+    const bool slides = !kit::reduced_motion();
     // A tab is as wide as the widest tab content plus 24 px, but never so wide that the strip would not
     // fit the row it stands in: a strip that cannot fit beside what comes before it wraps onto a line of
     // its own, and one that cannot fit that line either makes its tabs narrower (their labels end with
@@ -99,7 +99,7 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
                         .background(fw::ui::token("card"))
                         .shadow_preset("sm"));
     if (slides)
-        indicator.style(style().transition(ui::entrance_transition("left", SLIDE_MS)));
+        indicator.style(style().transition(kit::entrance_transition("left", SLIDE_MS)));
     track.child(indicator);
 
     for (const TabEntry& tab : *shared_tabs) {
@@ -112,8 +112,8 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
                 widest_content.set(size.width);
         });
         if (tab.icon)
-            if (auto shown = ui::icon_from_number(*tab.icon))
-                content.child(ui::icon_element(*shown, 14).style(style().shrink(0)));
+            if (auto shown = kit::icon_from_number(*tab.icon))
+                content.child(kit::icon_element(*shown, 14).style(style().shrink(0)));
         content.child(fw::ui::text(tab.label).style(style().font_size(12.5f).font_weight(500).one_line().shrink(1).min_width(0)));
         Element button = fw::ui::box(style()
                                          .flex(1, 1, Len(0))
@@ -134,7 +134,7 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
                              .focusable()
                              .selected(is_selected)
                              .child(content);
-        track.child(ui::on_press(button, [selected, id] {
+        track.child(kit::on_press(button, [selected, id] {
             if (selected.is_alive() && selected.get_untracked() != id)
                 selected.set(id);
         }));

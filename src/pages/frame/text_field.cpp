@@ -3,8 +3,8 @@
 #include "framework/ui/element/ui.h"
 #include "framework/ui/text_input/text_input.h"
 #include "shell/style_tokens.h"
-#include "ui/controls/icon.h"
-#include "ui/controls/motion_helpers.h"
+#include "kit/controls/icon.h"
+#include "kit/controls/motion_helpers.h"
 
 namespace tolvex::pages {
 
@@ -16,9 +16,9 @@ Element text_field(fw::reactive::Signal<std::string> text, std::string placehold
     fw::ui::TextInputProps props;
     props.value = text;
     props.placeholder = std::move(placeholder);
-    if (auto shown = ui::icon_from_number(icon)) {
+    if (auto shown = kit::icon_from_number(icon)) {
         props.leading = [shown] {
-            return ui::icon_element(*shown, 15).style(style().colour(fw::ui::token("muted-foreground")).shrink(0));
+            return kit::icon_element(*shown, 15).style(style().colour(fw::ui::token("muted-foreground")).shrink(0));
         };
     }
     return fw::ui::text_input(std::move(props), style()
@@ -31,7 +31,7 @@ Element text_field(fw::reactive::Signal<std::string> text, std::string placehold
                                                     .font_size(13.5f)
                                                     .border(1, fw::ui::token("input"))
                                                     .focus_within(style().border_colour(fw::ui::token("ring")))
-                                                    .transition(ui::entrance_transition("all", 120)))
+                                                    .transition(kit::entrance_transition("all", 120)))
         .test_id(TEXT_FIELD_TEST_ID);
 }
 

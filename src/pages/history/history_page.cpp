@@ -15,9 +15,9 @@
 #include "pages/tracks/select_mode_button.h"
 #include "pages/tracks/track_list.h"
 #include "shell/navigation.h"
-#include "ui/controls/element_helpers.h"
-#include "ui/controls/icon.h"
-#include "ui/dialog/dialog_host.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
+#include "kit/dialog/dialog_host.h"
 
 namespace tolvex::pages {
 
@@ -31,7 +31,7 @@ namespace {
 constexpr float FILTER_WIDTH_PX = 280.0f;
 
 void ask_to_clear(const tracks::SelectionState& selection) {
-    ui::open_dialog(ui::dialog_request(fw::i18n::tr("history.clear_title"), fw::i18n::tr("history.clear_body"),
+    kit::open_dialog(kit::dialog_request(fw::i18n::tr("history.clear_title"), fw::i18n::tr("history.clear_body"),
                                        fw::i18n::tr("history.clear"), true, [selection] {
                                            // The dialog may outlive the page; its selection goes with it.
                                            if (selection.mode.is_alive())
@@ -55,12 +55,12 @@ Element history_page() {
     const history::HistoryView view = history::make_history_view();
     const tracks::SelectionState selection = tracks::selection_shortcuts(view.history_row_tracks);
 
-    Element refresh = ui::on_press(page_action_button(static_cast<std::uint8_t>(ui::Icon::Refresh), fw::i18n::tr("history.refresh"))
+    Element refresh = kit::on_press(page_action_button(static_cast<std::uint8_t>(kit::Icon::Refresh), fw::i18n::tr("history.refresh"))
                                        .test_id(HISTORY_REFRESH_TEST_ID)
                                        .disabled([] { return history::history_refreshing(); }),
                                    [] { history::sync_history(true); });
     const auto is_empty = view.history_is_empty;
-    Element clear = ui::on_press(page_action_button(static_cast<std::uint8_t>(ui::Icon::Trash), fw::i18n::tr("history.clear"))
+    Element clear = kit::on_press(page_action_button(static_cast<std::uint8_t>(kit::Icon::Trash), fw::i18n::tr("history.clear"))
                                      .test_id(HISTORY_CLEAR_TEST_ID)
                                      .disabled([is_empty] { return is_empty.get(); }),
                                  [selection] { ask_to_clear(selection); });
@@ -71,7 +71,7 @@ Element history_page() {
                    {tracks::select_mode_button(selection), refresh, clear}));
     header.child(fw::ui::box(style().row().wrap().items_center().gap(12))
                      .child(text_field(view.search_text, fw::i18n::tr("history.filter"),
-                                       static_cast<std::uint8_t>(ui::Icon::Search))
+                                       static_cast<std::uint8_t>(kit::Icon::Search))
                                 .style(style().width(FILTER_WIDTH_PX).max_width(Len(fw::ui::percent(100)))))
                      .child(tab_strip(history_tab_entries(), view.source_filter)));
 
@@ -94,7 +94,7 @@ Element history_page() {
     auto list = fw::ui::show_when(
         [is_empty] { return is_empty.get(); },
         [] {
-            return empty_state_view(static_cast<std::uint8_t>(ui::Icon::History), fw::i18n::tr("history.empty_title"),
+            return empty_state_view(static_cast<std::uint8_t>(kit::Icon::History), fw::i18n::tr("history.empty_title"),
                                     fw::i18n::tr("history.empty_body"), std::nullopt);
         },
         [rows, selection, options] {

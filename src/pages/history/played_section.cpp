@@ -6,14 +6,14 @@
 #include "framework/ui/element/ui.h"
 #include "library/library_store.h"
 #include "pages/tracks/play_time_label.h"
-#include "player/mod/player_actions.h"
-#include "player/mod/player_store.h"
-#include "plugins/mod/plugin_table.h"
+#include "player/store/player_actions.h"
+#include "player/store/player_store.h"
+#include "plugins/source/plugin_table.h"
 #include "settings/settings_writers.h"
 #include "shell/navigation.h"
-#include "ui/controls/button_style.h"
-#include "ui/controls/element_helpers.h"
-#include "ui/controls/icon.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
 
 namespace tolvex::pages {
 
@@ -52,11 +52,11 @@ Element card(const PlaylistPlayed& entry) {
         cover.child(fw::ui::image(fw::ui::ImageSource(*entry.cover))
                         .style(style().absolute().inset(0).object_fit(fw::ui::ObjectFit::Cover)));
     else
-        cover.child(ui::icon_element(ui::Icon::Music, 18.48f).style(style().colour(token("muted-foreground"))));
+        cover.child(kit::icon_element(kit::Icon::Music, 18.48f).style(style().colour(token("muted-foreground"))));
 
     const auto line_colour = [playing] { return fw::ui::ColourValue(token(playing() ? "primary" : "muted-foreground")); };
     Element line = fw::ui::box(style().row().items_center().gap(4).min_width(0).colour(line_colour))
-                       .child(fw::ui::show_when(playing, [] { return ui::icon_element(ui::Icon::Volume, 12); }))
+                       .child(fw::ui::show_when(playing, [] { return kit::icon_element(kit::Icon::Volume, 12); }))
                        .child(fw::ui::text(source_label(origin) + " \u00b7 " +
                                            tracks::history_date_label(entry.play.at_ms, entry.play.day_only))
                                   .style(style().font_size(12).one_line()));
@@ -64,10 +64,10 @@ Element card(const PlaylistPlayed& entry) {
                        .child(fw::ui::text(origin.name).style(style().font_size(13.5f).font_weight(600).one_line()))
                        .child(line);
     const std::string play_label = fw::i18n::tr("history.play_playlist", {{"name", origin.name}});
-    Element play = ui::on_press(ui::button_style(ui::ButtonVariant::Ghost, ui::ControlSize::Small, true)
+    Element play = kit::on_press(kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, true)
                                     .style(style().width(28).shrink(0))
                                     .label(play_label)
-                                    .child(ui::icon_element(ui::Icon::Play, 14)),
+                                    .child(kit::icon_element(kit::Icon::Play, 14)),
                                 [origin] { play_played_playlist(origin); });
     Element box = fw::ui::box(style()
                                   .row()
@@ -80,14 +80,14 @@ Element card(const PlaylistPlayed& entry) {
                                   .background(token("card"))
                                   .border(1, [playing] { return fw::ui::ColourValue(token(playing() ? "primary" : "border")); })
                                   .cursor(fw::ui::Cursor::Pointer)
-                                  .pressed(ui::scale_style(style(), 0.98f)))
+                                  .pressed(kit::scale_style(style(), 0.98f)))
                       .class_name(PLAYED_CARD_CLASS)
                       .label(origin.name)
                       .role(fw::ui::Role::Button)
                       .child(cover)
                       .child(text)
                       .child(play);
-    return ui::on_press(box, [origin] { shell::navigate(route_of(origin)); });
+    return kit::on_press(box, [origin] { shell::navigate(route_of(origin)); });
 }
 
 }  // namespace

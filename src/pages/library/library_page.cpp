@@ -14,7 +14,7 @@
 #include "pages/tracks/select_mode_button.h"
 #include "pages/tracks/track_list.h"
 #include "shell/navigation.h"
-#include "ui/controls/icon.h"
+#include "kit/controls/icon.h"
 
 namespace tolvex::pages {
 
@@ -29,17 +29,17 @@ namespace {
 constexpr float FILTER_WIDTH_PX = 280.0f;
 
 Element library_add_music() {
-    return add_music_button(fw::i18n::tr("library.add_music"), ui::ButtonVariant::Brand, ui::ControlSize::Medium);
+    return add_music_button(fw::i18n::tr("library.add_music"), kit::ButtonVariant::Brand, kit::ControlSize::Medium);
 }
 
 Element notice_view(LibraryNotice notice) {
     switch (notice) {
     case LibraryNotice::no_stations:
-        return empty_state_view(static_cast<std::uint8_t>(ui::Icon::Radio), fw::i18n::tr("library.no_stations_title"),
+        return empty_state_view(static_cast<std::uint8_t>(kit::Icon::Radio), fw::i18n::tr("library.no_stations_title"),
                                 fw::i18n::tr("library.no_stations_body"), std::nullopt)
             .test_id(LIBRARY_NOTICE_TEST_ID);
     case LibraryNotice::no_matches:
-        return empty_state_view(static_cast<std::uint8_t>(ui::Icon::Search), fw::i18n::tr("library.no_matches_title"),
+        return empty_state_view(static_cast<std::uint8_t>(kit::Icon::Search), fw::i18n::tr("library.no_matches_title"),
                                 fw::i18n::tr("library.no_matches_body"), std::nullopt)
             .test_id(LIBRARY_NOTICE_TEST_ID);
     case LibraryNotice::none:
@@ -74,7 +74,7 @@ Element library_page() {
         {tracks::select_mode_button(selection), library_add_music()}));
     header.child(fw::ui::box(style().row().wrap().items_center().gap(12))
                      .child(text_field(filter_text, fw::i18n::tr("library.filter"),
-                                       static_cast<std::uint8_t>(ui::Icon::Search))
+                                       static_cast<std::uint8_t>(kit::Icon::Search))
                                 .style(style().width(FILTER_WIDTH_PX).max_width(Len(fw::ui::percent(100)))))
                      .child(tab_strip(library_tab_entries(), source)));
 
@@ -83,7 +83,7 @@ Element library_page() {
     auto body = fw::ui::show_when(
         [is_empty] { return is_empty.get(); },
         [] {
-            return empty_state_view(static_cast<std::uint8_t>(ui::Icon::Library), fw::i18n::tr("library.empty_title"),
+            return empty_state_view(static_cast<std::uint8_t>(kit::Icon::Library), fw::i18n::tr("library.empty_title"),
                                     fw::i18n::tr("library.empty_body"), library_add_music());
         },
         [filtered, notice, selection, options] {

@@ -5,9 +5,9 @@
 #include "framework/i18n/translate.h"
 #include "framework/reactive/thread_slot.h"
 #include "framework/ui/element/ui.h"
-#include "ui/controls/button_style.h"
-#include "ui/controls/element_helpers.h"
-#include "ui/controls/icon.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
 
 namespace tolvex::pages {
 
@@ -39,13 +39,13 @@ void open_now_playing() {
 
 fw::ui::Element open_now_playing_button() {
     const std::string label = fw::i18n::tr("player.open_now_playing");
-    fw::ui::Element button = ui::button_style(ui::ButtonVariant::Ghost, ui::ControlSize::Medium, true)
+    fw::ui::Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, true)
                                  .style(fw::ui::style().width(BUTTON_PX).shrink(0))
                                  .label(label)
                                  .hint(label)
                                  .test_id(OPEN_NOW_PLAYING_BUTTON_ID)
-                                 .child(ui::icon_element(ui::Icon::Expand, ICON_PX));
-    return ui::on_press(button, [] { open_now_playing(); });
+                                 .child(kit::icon_element(kit::Icon::Expand, ICON_PX));
+    return kit::on_press(button, [] { open_now_playing(); });
 }
 
 }  // namespace tolvex::pages

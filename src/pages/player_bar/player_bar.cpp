@@ -7,9 +7,9 @@
 #include "framework/ui/element/ui.h"
 #include "pages/player_bar/responsive_values.h"
 #include "pages/player_bar/seek_values.h"
-#include "player/mod/player_store.h"
+#include "player/store/player_store.h"
 #include "settings/settings_store.h"
-#include "ui/controls/motion_helpers.h"
+#include "kit/controls/motion_helpers.h"
 
 namespace tolvex::pages {
 
@@ -77,7 +77,7 @@ Element right_row(const WindowSizeFlags& flags) {
 
 anim::MotionSpec entry_motion() {
     anim::MotionSpec entry;
-    entry.easing = ui::entrance_easing();
+    entry.easing = kit::entrance_easing();
     entry.duration = ENTRY_DURATION;
     entry.tween(anim::MotionChannel::opacity, 0.0f, 1.0f);
     entry.tween(anim::MotionChannel::y, ENTRY_RISE_PX, 0.0f);

@@ -10,10 +10,10 @@
 #include "framework/ui/element/ui.h"
 #include "pages/player_bar/looping_animation.h"
 #include "pages/player_bar/seek_values.h"
-#include "player/mod/player_actions.h"
-#include "player/mod/player_readers.h"
-#include "ui/controls/motion_helpers.h"
-#include "ui/slider/slider.h"
+#include "player/store/player_actions.h"
+#include "player/store/player_readers.h"
+#include "kit/controls/motion_helpers.h"
+#include "kit/slider/slider.h"
 
 namespace tolvex::pages {
 
@@ -52,7 +52,7 @@ void run_pulse(const anim::AnimatedValue& pulse) {
     (void)reactive::create_effect([pulse] {
         const bool loading = player::read_playback_status() == player::PlaybackStatus::loading;
         reactive::untrack([&] {
-            if (!loading || ui::reduced_motion()) {
+            if (!loading || kit::reduced_motion()) {
                 pulse.set(1.0f);
                 return;
             }
@@ -73,12 +73,12 @@ std::string live_badge_text() {
 }
 
 Element seek_slider() {
-    ui::SliderSource source{
+    kit::SliderSource source{
         .initial_fraction = [] { return playing_progress_fraction(); },
         .live_fraction = [] { return playing_progress_fraction(); },
         .commit = [](float fraction) { player::fraction_to_position_ms(fraction); },
     };
-    return ui::slider_host(style().grow(1).shrink(1).basis(fw::ui::px(0)).min_width(MIN_WIDTH_PX),
+    return kit::slider_host(style().grow(1).shrink(1).basis(fw::ui::px(0)).min_width(MIN_WIDTH_PX),
                            fw::i18n::tr("player.seek"), std::move(source))
         .test_id(SEEK_SLIDER_ID);
 }
@@ -88,7 +88,7 @@ Element player_live_badge() {
     run_pulse(pulse);
 
     anim::MotionSpec fade_in;
-    fade_in.easing = ui::entrance_easing();
+    fade_in.easing = kit::entrance_easing();
     fade_in.duration = BADGE_FADE;
     fade_in.tween(anim::MotionChannel::opacity, 0.0f, 1.0f);
 

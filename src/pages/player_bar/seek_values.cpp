@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "player/mod/player_readers.h"
-#include "player/mod/track_info.h"
+#include "player/store/player_readers.h"
+#include "player/store/track_info.h"
 
 namespace tolvex::pages {
 

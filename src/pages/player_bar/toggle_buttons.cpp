@@ -8,10 +8,10 @@
 #include "framework/ui/element/ui.h"
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
-#include "ui/controls/button_style.h"
-#include "ui/controls/element_helpers.h"
-#include "ui/controls/motion_helpers.h"
-#include "ui/controls/theme_colors.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/motion_helpers.h"
+#include "kit/controls/theme_colors.h"
 
 namespace tolvex::pages {
 
@@ -49,8 +49,8 @@ Element active_dot(reactive::Memo<bool> on) {
                            .bottom(DOT_BOTTOM_PX)
                            .size(DOT_PX, DOT_PX)
                            .pill()
-                           .background([] { return ColourValue(ui::theme_primary_color()); })
-                           .transition(ui::entrance_transition("all", DOT_TRANSITION_MS))
+                           .background([] { return ColourValue(kit::theme_primary_color()); })
+                           .transition(kit::entrance_transition("all", DOT_TRANSITION_MS))
                            .bind([on] {
                                const bool is_on = on.get();
                                return style().opacity(is_on ? 1.0f : 0.0f).scale(is_on ? 1.0f : DOT_OFF_SCALE);
@@ -59,10 +59,10 @@ Element active_dot(reactive::Memo<bool> on) {
 }
 
 // The icon's drawing, carrying the icon's name as a class so what it shows can be told without drawing.
-Element toggle_glyph(ui::Icon shown) {
-    return fw::ui::svg(ui::icon_svg(shown))
+Element toggle_glyph(kit::Icon shown) {
+    return fw::ui::svg(kit::icon_svg(shown))
         .style(style().size(ICON_PX, ICON_PX).shrink(0))
-        .class_name(std::string(ui::icon_name(shown)));
+        .class_name(std::string(kit::icon_name(shown)));
 }
 
 }  // namespace
@@ -73,21 +73,21 @@ void cycle_repeat_setting() {
 
 Element toggle_icon_button(const ToggleIconButton& member) {
     const reactive::Memo<bool> on = reactive::create_memo(member.is_on);
-    const reactive::Memo<ui::Icon> icon = reactive::create_memo(member.icon);
+    const reactive::Memo<kit::Icon> icon = reactive::create_memo(member.icon);
     const std::string label = fw::i18n::tr(member.label_key);
 
     Element glyph = fw::ui::box(style()
                                     .size(ICON_PX, ICON_PX)
                                     .shrink(0)
                                     .colour([on] {
-                                        return ColourValue(on.get() ? ui::theme_primary_color()
-                                                                    : ui::theme_fixed_color("muted-foreground"));
+                                        return ColourValue(on.get() ? kit::theme_primary_color()
+                                                                    : kit::theme_fixed_color("muted-foreground"));
                                     }))
                         .class_name(TOGGLE_ICON_CLASS)
-                        .child(fw::ui::reactive_child<ui::Icon>(
+                        .child(fw::ui::reactive_child<kit::Icon>(
                             [icon] { return icon.get(); },
-                            [](const ui::Icon& shown) { return fw::ui::Built(toggle_glyph(shown)); }));
-    Element button = ui::button_style(ui::ButtonVariant::Ghost, ui::ControlSize::Medium, true)
+                            [](const kit::Icon& shown) { return fw::ui::Built(toggle_glyph(shown)); }));
+    Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, true)
                          .style(style().width(BUTTON_PX).shrink(0))
                          .label(label)
                          .hint(label)
@@ -95,7 +95,7 @@ Element toggle_icon_button(const ToggleIconButton& member) {
                          .test_id(member.test_id)
                          .child(glyph)
                          .child(active_dot(on));
-    return ui::on_press(button, member.press);
+    return kit::on_press(button, member.press);
 }
 
 Element repeat_button() {
@@ -103,8 +103,8 @@ Element repeat_button() {
         .label_key = "player.repeat",
         .is_on = [] { return settings::read_repeat_setting() != settings::Repeat::off; },
         .press = [] { cycle_repeat_setting(); },
-        .icon = [] { return settings::read_repeat_setting() == settings::Repeat::one ? ui::Icon::RepeatOne
-                                                                                      : ui::Icon::Repeat; },
+        .icon = [] { return settings::read_repeat_setting() == settings::Repeat::one ? kit::Icon::RepeatOne
+                                                                                      : kit::Icon::Repeat; },
         .test_id = REPEAT_BUTTON_ID,
     });
 }
@@ -114,7 +114,7 @@ Element shuffle_button() {
         .label_key = "player.shuffle",
         .is_on = [] { return settings::read_shuffle_setting(); },
         .press = [] { settings::toggle_shuffle_setting(); },
-        .icon = [] { return ui::Icon::Shuffle; },
+        .icon = [] { return kit::Icon::Shuffle; },
         .test_id = SHUFFLE_BUTTON_ID,
     });
 }
@@ -124,7 +124,7 @@ Element classic_player_switch() {
         .label_key = "player.winamp_player",
         .is_on = [] { return settings::read_settings().player_mode == settings::PlayerMode::winamp; },
         .press = [] { settings::toggle_player_mode(); },
-        .icon = [] { return ui::Icon::Zap; },
+        .icon = [] { return kit::Icon::Zap; },
         .test_id = CLASSIC_SWITCH_ID,
     });
 }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "framework/ui/element/element.h"
-#include "ui/controls/icon.h"
+#include "kit/controls/icon.h"
 
 namespace tolvex::pages {
 
@@ -27,7 +27,7 @@ struct ToggleIconButton {
     const char* label_key;                    // translated once, when the button is built
     std::function<bool()> is_on;              // a tracked read of the settings
     std::function<void()> press;              // a settings writer
-    std::function<ui::Icon()> icon;           // a tracked read: repeat switches its icon with the mode
+    std::function<kit::Icon()> icon;           // a tracked read: repeat switches its icon with the mode
     const char* test_id;
 };
 

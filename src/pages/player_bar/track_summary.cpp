@@ -12,11 +12,11 @@
 #include "framework/ui/element/ui.h"
 #include "pages/player_bar/now_playing_opener.h"
 #include "pages/player_bar/responsive_values.h"
-#include "player/mod/player_readers.h"
-#include "ui/controls/element_helpers.h"
-#include "ui/controls/icon.h"
-#include "ui/controls/motion_helpers.h"
-#include "ui/controls/theme_colors.h"
+#include "player/store/player_readers.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
+#include "kit/controls/motion_helpers.h"
+#include "kit/controls/theme_colors.h"
 
 namespace tolvex::pages {
 
@@ -112,9 +112,9 @@ const SharedArtwork& shared_artwork() {
 }
 
 Element placeholder_note(float size) {
-    return ui::icon_element(ui::Icon::Music, artwork_icon_size(size))
+    return kit::icon_element(kit::Icon::Music, artwork_icon_size(size))
         .style(style().colour([] {
-            return ColourValue(ui::theme_brand_foreground_color().with_alpha_factor(PLACEHOLDER_ALPHA));
+            return ColourValue(kit::theme_brand_foreground_color().with_alpha_factor(PLACEHOLDER_ALPHA));
         }));
 }
 
@@ -135,7 +135,7 @@ std::string track_subtitle_text() {
 }
 
 fw::ui::ThemeColor subtitle_color() {
-    return player::read_player_message() ? ui::theme_destructive_color() : ui::theme_fixed_color("muted-foreground");
+    return player::read_player_message() ? kit::theme_destructive_color() : kit::theme_fixed_color("muted-foreground");
 }
 
 bool bar_has_no_track() { return !player::current_track().has_value(); }
@@ -218,8 +218,8 @@ Element track_button(const WindowSizeFlags& flags) {
                         .padding(BUTTON_PADDING_PX)
                         .radius(fw::ui::RadiusValue::theme("radius-sm", 8))
                         .cursor(fw::ui::Cursor::Pointer)
-                        .transition(ui::entrance_transition("background-color", 180.0f))
-                        .hover(style().background([] { return ColourValue(ui::theme_hover_color()); }))
+                        .transition(kit::entrance_transition("background-color", 180.0f))
+                        .hover(style().background([] { return ColourValue(kit::theme_hover_color()); }))
                         .disabled(style().background(fw::ui::TRANSPARENT).cursor(fw::ui::Cursor::Default)))
             .role(fw::ui::Role::Button)
             .focusable(true)
@@ -229,7 +229,7 @@ Element track_button(const WindowSizeFlags& flags) {
             .child(holder)
             .child(lines);
     // A disabled control takes no press: nothing is current, so there is nothing to show.
-    return ui::on_press(button, [] {
+    return kit::on_press(button, [] {
         if (!reactive::untrack([] { return bar_has_no_track(); }))
             open_now_playing();
     });

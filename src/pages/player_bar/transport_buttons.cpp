@@ -9,13 +9,13 @@
 #include "framework/reactive/memo.h"
 #include "framework/ui/animation/animated_value.h"
 #include "framework/ui/element/ui.h"
-#include "player/mod/player_actions.h"
-#include "player/mod/player_readers.h"
-#include "ui/controls/button_style.h"
-#include "ui/controls/element_helpers.h"
-#include "ui/controls/icon.h"
-#include "ui/controls/motion_helpers.h"
-#include "ui/controls/theme_colors.h"
+#include "player/store/player_actions.h"
+#include "player/store/player_readers.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
+#include "kit/controls/motion_helpers.h"
+#include "kit/controls/theme_colors.h"
 
 namespace tolvex::pages {
 
@@ -38,14 +38,14 @@ constexpr float FOCUS_RING_PX = 2.0f;
 constexpr float GRADIENT_DEGREES = 135.0f;
 
 // Previous and next differ only in icon, action and label: the transport look, a 34 px circle.
-Element transport_button(ui::Icon icon, std::string label, std::function<void()> action, const char* test_id) {
-    const ui::ReactiveHandle label_value = ui::into_reactive_value(std::move(label));
-    Element button = ui::button_style(ui::ButtonVariant::Ghost, ui::ControlSize::Medium, true)
+Element transport_button(kit::Icon icon, std::string label, std::function<void()> action, const char* test_id) {
+    const kit::ReactiveHandle label_value = kit::into_reactive_value(std::move(label));
+    Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, true)
                          .style(style().width(TRANSPORT_BUTTON_PX).shrink(0))
                          .label([label_value] { return label_value.text(); })
                          .test_id(test_id)
-                         .child(ui::icon_element(icon, TRANSPORT_ICON_PX));
-    return ui::on_press(button, std::move(action));
+                         .child(kit::icon_element(icon, TRANSPORT_ICON_PX));
+    return kit::on_press(button, std::move(action));
 }
 
 bool is_running(player::PlaybackStatus status) {
@@ -54,8 +54,8 @@ bool is_running(player::PlaybackStatus status) {
 
 fw::ui::LinearGradient disc_gradient() {
     return fw::ui::LinearGradient{fw::ui::GradientDirection::angle(GRADIENT_DEGREES),
-                                  {{ColourValue(ui::theme_brand_from_color()), std::nullopt},
-                                   {ColourValue(ui::theme_brand_to_color()), std::nullopt}}};
+                                  {{ColourValue(kit::theme_brand_from_color()), std::nullopt},
+                                   {ColourValue(kit::theme_brand_to_color()), std::nullopt}}};
 }
 
 }  // namespace
@@ -63,12 +63,12 @@ fw::ui::LinearGradient disc_gradient() {
 float play_pause_icon_size(float size) { return size * PLAY_PAUSE_ICON_SHARE; }
 
 Element previous_button(std::string label) {
-    return transport_button(ui::Icon::SkipBack, std::move(label), [] { player::previous_track(); }, PREVIOUS_BUTTON_ID);
+    return transport_button(kit::Icon::SkipBack, std::move(label), [] { player::previous_track(); }, PREVIOUS_BUTTON_ID);
 }
 
 Element next_button(std::string label) {
     // A user's press never counts as the end of the track, so repeat-one does not replay the item.
-    return transport_button(ui::Icon::SkipForward, std::move(label), [] { player::next_track(false); },
+    return transport_button(kit::Icon::SkipForward, std::move(label), [] { player::next_track(false); },
                             NEXT_BUTTON_ID);
 }
 
@@ -83,7 +83,7 @@ Element play_pause_button(float size) {
     (void)reactive::create_effect([pop] {
         (void)player::read_playback_status();
         reactive::untrack([&] {
-            if (ui::reduced_motion()) {
+            if (kit::reduced_motion()) {
                 pop.set(1.0f);
                 return;
             }
@@ -98,13 +98,13 @@ Element play_pause_button(float size) {
                              .pill()
                              .center()
                              .gradient([] { return disc_gradient(); })
-                             .colour([] { return ColourValue(ui::theme_brand_foreground_color()); })
+                             .colour([] { return ColourValue(kit::theme_brand_foreground_color()); })
                              .shadow_preset("lg", fw::ui::token("glow", "primary").alpha(GLOW_ALPHA))
                              .cursor(fw::ui::Cursor::Pointer)
-                             .transition(ui::entrance_transition("all", LOOK_TRANSITION_MS))
+                             .transition(kit::entrance_transition("all", LOOK_TRANSITION_MS))
                              .focus_visible(style().outline(FOCUS_RING_PX, fw::ui::token("ring"), FOCUS_RING_PX));
-    if (!ui::reduced_motion())
-        look.hover(ui::scale_style(style(), HOVER_SCALE)).pressed(ui::scale_style(style(), PRESSED_SCALE));
+    if (!kit::reduced_motion())
+        look.hover(kit::scale_style(style(), HOVER_SCALE)).pressed(kit::scale_style(style(), PRESSED_SCALE));
 
     Element icon_holder =
         fw::ui::box(style().size(icon_size, icon_size).shrink(0).center())
@@ -112,8 +112,8 @@ Element play_pause_button(float size) {
             .animated(fw::ui::AnimatedProperty::scale, pop)
             .child(fw::ui::reactive_child<bool>([running] { return running.get(); }, [icon_size](const bool& is_on) {
                 // The icon carries its name as a class, so what it shows can be told without drawing it.
-                const ui::Icon shown = is_on ? ui::Icon::Pause : ui::Icon::Play;
-                return fw::ui::Built(ui::icon_element(shown, icon_size).class_name(std::string(ui::icon_name(shown))));
+                const kit::Icon shown = is_on ? kit::Icon::Pause : kit::Icon::Play;
+                return fw::ui::Built(kit::icon_element(shown, icon_size).class_name(std::string(kit::icon_name(shown))));
             }));
     Element button = fw::ui::box(look)
                          .role(fw::ui::Role::Button)
@@ -121,7 +121,7 @@ Element play_pause_button(float size) {
                          .test_id(PLAY_PAUSE_BUTTON_ID)
                          .label([running] { return fw::i18n::tr(running.get() ? "player.pause" : "player.play"); })
                          .child(icon_holder);
-    return ui::on_press(button, [] { player::toggle_play(); });
+    return kit::on_press(button, [] { player::toggle_play(); });
 }
 
 }  // namespace tolvex::pages

@@ -11,12 +11,12 @@
 #include "pages/queue/queue_subtitle.h"
 #include "pages/tracks/select_mode_button.h"
 #include "pages/tracks/track_list.h"
-#include "player/mod/player_actions.h"
-#include "player/mod/player_readers.h"
+#include "player/store/player_actions.h"
+#include "player/store/player_readers.h"
 #include "shell/navigation.h"
-#include "ui/controls/button_style.h"
-#include "ui/controls/element_helpers.h"
-#include "ui/controls/icon.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
 
 namespace tolvex::pages {
 
@@ -32,11 +32,11 @@ Element queue_page() {
         rx::create_memo([=] { return queue_tracks.with([](const std::vector<Track>& all) { return all.empty(); }); });
     const tracks::SelectionState selection = tracks::selection_shortcuts(queue_tracks);
 
-    Element shuffle = ui::on_press(page_action_button(static_cast<std::uint8_t>(ui::Icon::Shuffle), fw::i18n::tr("queue.shuffle"))
+    Element shuffle = kit::on_press(page_action_button(static_cast<std::uint8_t>(kit::Icon::Shuffle), fw::i18n::tr("queue.shuffle"))
                                        .test_id(QUEUE_SHUFFLE_TEST_ID)
                                        .disabled([=] { return queue_is_empty.get(); }),
                                    [] { shuffle_queue(); });
-    Element clear = ui::on_press(page_action_button(static_cast<std::uint8_t>(ui::Icon::Trash), fw::i18n::tr("queue.clear"))
+    Element clear = kit::on_press(page_action_button(static_cast<std::uint8_t>(kit::Icon::Trash), fw::i18n::tr("queue.clear"))
                                      .test_id(QUEUE_CLEAR_TEST_ID)
                                      .disabled([=] { return queue_is_empty.get(); }),
                                  player::clear_queue);
@@ -53,7 +53,7 @@ Element queue_page() {
     auto body = fw::ui::show_when(
         [queue_is_empty] { return queue_is_empty.get(); },
         [] {
-            return empty_state_view(static_cast<std::uint8_t>(ui::Icon::Queue), fw::i18n::tr("queue.empty_title"),
+            return empty_state_view(static_cast<std::uint8_t>(kit::Icon::Queue), fw::i18n::tr("queue.empty_title"),
                                     fw::i18n::tr("queue.empty_body"), std::nullopt);
         },
         [queue_tracks, selection, options] {

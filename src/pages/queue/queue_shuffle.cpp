@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "framework/reactive/batch.h"
-#include "player/mod/player_store.h"
-#include "player/mod/queue_edit.h"
+#include "player/store/player_store.h"
+#include "player/store/queue_edit.h"
 
 namespace tolvex::pages {
 

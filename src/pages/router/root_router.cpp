@@ -9,7 +9,7 @@
 #include "pages/library/library_page.h"
 #include "pages/queue/queue_page.h"
 #include "shell/route_placeholder.h"
-#include "ui/controls/motion_helpers.h"
+#include "kit/controls/motion_helpers.h"
 
 namespace tolvex::pages {
 
@@ -36,10 +36,10 @@ Element route_page(const shell::Route& route) {
 Element root_router(const shell::Route& route) {
     Element frame = fw::ui::box(style().flex(1, 1, Len(0)).min_height(0)).test_id(ROUTE_FRAME_TEST_ID);
     fw::ui::animation::MotionSpec entrance;
-    entrance.easing = ui::entrance_easing();
+    entrance.easing = kit::entrance_easing();
     entrance.duration = 360ms;
     entrance.tween(fw::ui::animation::MotionChannel::opacity, 0, 1).tween(fw::ui::animation::MotionChannel::y, 8, 0);
-    ui::play_motion(frame, entrance);
+    kit::play_motion(frame, entrance);
     return frame.child(route_page(route));
 }
 

@@ -12,7 +12,7 @@
 #include "library/row_actions.h"
 #include "library/toasts.h"
 #include "pages/tracks/menu_parts.h"
-#include "plugins/mod/plugin_table.h"
+#include "plugins/source/plugin_table.h"
 #include "remote/remote_edits.h"
 #include "remote/remote_store.h"
 
@@ -34,7 +34,7 @@ struct SourceEntry {
     bool operator==(const SourceEntry&) const = default;
 };
 
-ui::Icon icon_or_list(std::uint8_t number) { return ui::icon_from_number(number).value_or(ui::Icon::ListPlus); }
+kit::Icon icon_or_list(std::uint8_t number) { return kit::icon_from_number(number).value_or(kit::Icon::ListPlus); }
 
 // The plug-in of a source that can take tracks into its playlists, or nullptr.
 const plugins::SourcePlugin* addable_source(std::string_view source_id) {
@@ -77,7 +77,7 @@ fw::ui::Child local_playlist_entries(TrackMemo menu_track) {
         [menu_track](const std::vector<library::PlaylistMenuEntry>& entries) -> Built {
             std::vector<Element> elements;
             for (const auto& entry : entries)
-                elements.push_back(menu_item(ui::Icon::ListPlus, entry.label, [menu_track, id = entry.playlist_id] {
+                elements.push_back(menu_item(kit::Icon::ListPlus, entry.label, [menu_track, id = entry.playlist_id] {
                     library::add_row_track_to_playlist(id, menu_track.get_untracked());
                 }));
             return elements;
@@ -115,7 +115,7 @@ fw::ui::Child selection_local_playlist_entries(SelectedTracks selected) {
         [selected](const std::vector<Named>& playlists) -> Built {
             std::vector<Element> elements;
             for (const auto& [id, name] : playlists)
-                elements.push_back(menu_item(ui::Icon::ListMusic, name, [selected, id] {
+                elements.push_back(menu_item(kit::Icon::ListMusic, name, [selected, id] {
                     const std::size_t added = library::add_to_playlist(id, selected());
                     library::show_toast(library::ToastKind::success,
                                         fw::i18n::tr_count("select.added", static_cast<std::int64_t>(added)));

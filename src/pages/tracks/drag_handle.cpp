@@ -6,8 +6,8 @@
 #include "framework/ui/element/ui.h"
 #include "order/reorder_actions.h"
 #include "order/reorder_rules.h"
-#include "ui/controls/icon.h"
-#include "ui/controls/motion_helpers.h"
+#include "kit/controls/icon.h"
+#include "kit/controls/motion_helpers.h"
 
 namespace tolvex::tracks {
 
@@ -68,11 +68,11 @@ Element drag_handle(const RowState& row) {
                                      .cursor(fw::ui::Cursor::Grab)
                                      .colour(fw::ui::token("muted-foreground"))
                                      .opacity(RESTING_OPACITY)
-                                     .transition(ui::entrance_transition("opacity", FADE_MS))
+                                     .transition(kit::entrance_transition("opacity", FADE_MS))
                                      .group_hover(style().opacity(HOVER_OPACITY)))
                          .test_id("row-drag-handle")
                          .label(fw::i18n::tr("select.drag"))
-                         .child(ui::icon_element(ui::Icon::Grip, GRIP_PX));
+                         .child(kit::icon_element(kit::Icon::Grip, GRIP_PX));
     const SharedTrackListContext context = row.context;
     handle.on<PointerEvent>([row, context](const PointerEvent& event) {
         switch (event.phase) {

@@ -2,7 +2,7 @@
 
 #include "framework/ui/controls/menu.h"
 #include "framework/ui/element/ui.h"
-#include "ui/controls/element_helpers.h"
+#include "kit/controls/element_helpers.h"
 
 namespace tolvex::tracks {
 
@@ -22,7 +22,7 @@ constexpr float PANEL_RADIUS_PX = 10.0f;
 
 }  // namespace
 
-Element menu_item(ui::Icon icon, std::string label, std::function<void()> on_choose) {
+Element menu_item(kit::Icon icon, std::string label, std::function<void()> on_choose) {
     // The platform's item: chosen by a press, Enter or Space, it runs the action and closes its menu.
     return fw::ui::menu_item(std::move(on_choose))
         .style(style()
@@ -38,8 +38,8 @@ Element menu_item(ui::Icon icon, std::string label, std::function<void()> on_cho
                    .focus(style().background(token("hover", "accent"))))
         .class_name("menu-item")
         .label(label)
-        .child(ui::icon_element(icon, ITEM_ICON_PX).style(style().colour(token("muted-foreground"))))
-        .child(ui::text_element(std::move(label)).style(style().font_size(ITEM_LABEL_PX).one_line()));
+        .child(kit::icon_element(icon, ITEM_ICON_PX).style(style().colour(token("muted-foreground"))))
+        .child(kit::text_element(std::move(label)).style(style().font_size(ITEM_LABEL_PX).one_line()));
 }
 
 Element menu_separator() { return fw::ui::menu_separator().class_name("menu-separator"); }

@@ -13,7 +13,7 @@
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element.h"
 #include "framework/ui/style/style.h"
-#include "ui/controls/icon.h"
+#include "kit/controls/icon.h"
 
 namespace tolvex::tracks {
 
@@ -25,7 +25,7 @@ inline constexpr float MENU_OFFSET_PX = 4.0f;
 
 // An entry: the icon at 14 px in "muted-foreground", then the label at 13 px on one line. Choosing it
 // runs `on_choose` and closes the menu around it.
-[[nodiscard]] framework::ui::Element menu_item(ui::Icon icon, std::string label, std::function<void()> on_choose);
+[[nodiscard]] framework::ui::Element menu_item(kit::Icon icon, std::string label, std::function<void()> on_choose);
 // A 1 px line in "border" with 4 px above and below.
 [[nodiscard]] framework::ui::Element menu_separator();
 // Several entries in one plain container (the list-kind entries of the row menu).

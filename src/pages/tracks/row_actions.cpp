@@ -11,8 +11,8 @@
 #include "library/toasts.h"
 #include "order/queue_snapshot.h"
 #include "order/track_list_kind.h"
-#include "player/mod/player_actions.h"
-#include "player/mod/player_store.h"
+#include "player/store/player_actions.h"
+#include "player/store/player_store.h"
 
 namespace tolvex::tracks {
 

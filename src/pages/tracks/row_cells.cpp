@@ -8,10 +8,10 @@
 #include "pages/tracks/play_time_label.h"
 #include "pages/tracks/row_press.h"
 #include "pages/tracks/row_values.h"
-#include "player/mod/player_readers.h"
-#include "ui/controls/element_helpers.h"
-#include "ui/controls/icon.h"
-#include "ui/controls/motion_helpers.h"
+#include "player/store/player_readers.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
+#include "kit/controls/motion_helpers.h"
 
 namespace tolvex::tracks {
 
@@ -73,7 +73,7 @@ Element play_indicator(const RowState& row) {
         [](const bool& playing) -> fw::ui::Built {
             if (playing)
                 return playing_bars();
-            return ui::icon_element(ui::Icon::Play, PLAY_ICON_PX);
+            return kit::icon_element(kit::Icon::Play, PLAY_ICON_PX);
         }));
 }
 
@@ -89,7 +89,7 @@ Element playing_bars() {
                                    .align_items(fw::ui::layout::Align::FlexEnd)
                                    .gap(BARS_GAP_PX))
                        .test_id("playing-bars");
-    const bool still = ui::reduced_motion();
+    const bool still = kit::reduced_motion();
     for (const int period : BAR_PERIODS_MS) {
         const auto factor = anim::create_animated_value(BAR_REST);
         if (!still)
@@ -119,7 +119,7 @@ Element artwork_cell(const RowState& row) {
                         .gradient(fw::ui::LinearGradient{fw::ui::GradientDirection::to(1, 1),
                                                          {{token("brand-from", "primary"), std::nullopt},
                                                           {token("brand-to", "primary"), std::nullopt}}}))
-            .child(ui::icon_element(ui::Icon::Music, ARTWORK_NOTE_PX)
+            .child(kit::icon_element(kit::Icon::Music, ARTWORK_NOTE_PX)
                        .style(style().colour(token("brand-foreground", "primary-foreground").alpha(NOTE_ALPHA))))
             .child(fw::ui::show_when([artwork] { return artwork.get().has_value(); },
                                      [artwork] {
@@ -139,14 +139,14 @@ Element artwork_cell(const RowState& row) {
                                       .background(token("scrim", "background"))
                                       .colour(token("brand-foreground", "primary-foreground"))
                                       .opacity(0.0f)
-                                      .transition(ui::entrance_transition("opacity", HOVER_FADE_MS))
+                                      .transition(kit::entrance_transition("opacity", HOVER_FADE_MS))
                                       .group_hover(style().opacity(1.0f))
                                       .when([is_current] { return is_current.get(); }, style().opacity(1.0f)))
                           .test_id("row-play")
                           .role(fw::ui::Role::Button)
                           .label(fw::i18n::tr("player.play"))
                           .child(play_indicator(row));
-    overlay = ui::on_press(overlay, [row] { play_row(row); });
+    overlay = kit::on_press(overlay, [row] { play_row(row); });
 
     return fw::ui::box(style().size(ARTWORK_PX, ARTWORK_PX).shrink(0)).child(tile).child(overlay);
 }

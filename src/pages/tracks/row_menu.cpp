@@ -10,8 +10,8 @@
 #include "pages/tracks/add_to_entries.h"
 #include "pages/tracks/row_actions.h"
 #include "remote/remote_edits.h"
-#include "ui/controls/icon.h"
-#include "ui/controls/motion_helpers.h"
+#include "kit/controls/icon.h"
+#include "kit/controls/motion_helpers.h"
 
 namespace tolvex::tracks {
 
@@ -33,7 +33,7 @@ constexpr float TRIGGER_FADE_MS = 120.0f;
 using TrackMemo = reactive::Memo<std::optional<Track>>;
 
 // An entry that hands the track, read at the press, to `action`; no track does nothing.
-Element track_menu_item(ui::Icon icon, std::string label, TrackMemo track, std::function<void(Track)> action) {
+Element track_menu_item(kit::Icon icon, std::string label, TrackMemo track, std::function<void(Track)> action) {
     return menu_item(icon, std::move(label), [track, action = std::move(action)] {
         auto value = track.get_untracked();
         if (value)
@@ -43,12 +43,12 @@ Element track_menu_item(ui::Icon icon, std::string label, TrackMemo track, std::
 
 std::vector<Element> kind_entries(const TrackListKind& kind, TrackMemo menu_track, TrackMemo row_track) {
     const auto save = [menu_track] {
-        return track_menu_item(ui::Icon::Heart, tr("tracks.save_to_library"), menu_track,
+        return track_menu_item(kit::Icon::Heart, tr("tracks.save_to_library"), menu_track,
                                [](Track track) { save_track_to_library(std::move(track)); });
     };
     switch (kind.tag) {
     case Tag::library:
-        return {track_menu_item(ui::Icon::Trash, tr("tracks.remove_from_library"), menu_track, [](Track track) {
+        return {track_menu_item(kit::Icon::Trash, tr("tracks.remove_from_library"), menu_track, [](Track track) {
             const std::string ids[] = {track.id};
             remove_tracks_from_library(ids);
         })};
@@ -56,24 +56,24 @@ std::vector<Element> kind_entries(const TrackListKind& kind, TrackMemo menu_trac
         return {save()};
     case Tag::playlist: {
         const std::string id = kind.id;
-        return {track_menu_item(ui::Icon::ChevronUp, tr("tracks.move_up"), menu_track,
+        return {track_menu_item(kit::Icon::ChevronUp, tr("tracks.move_up"), menu_track,
                                 [id](Track track) { library::move_in_playlist(id, track.id, -1); }),
-                track_menu_item(ui::Icon::ChevronDown, tr("tracks.move_down"), menu_track,
+                track_menu_item(kit::Icon::ChevronDown, tr("tracks.move_down"), menu_track,
                                 [id](Track track) { library::move_in_playlist(id, track.id, +1); }),
-                track_menu_item(ui::Icon::Trash, tr("tracks.remove_from_playlist"), menu_track, [id](Track track) {
+                track_menu_item(kit::Icon::Trash, tr("tracks.remove_from_playlist"), menu_track, [id](Track track) {
                     const std::string ids[] = {track.id};
                     library::remove_from_playlist(id, ids);
                 })};
     }
     case Tag::queue:
-        return {track_menu_item(ui::Icon::Trash, tr("now_playing.remove"), row_track,
+        return {track_menu_item(kit::Icon::Trash, tr("now_playing.remove"), row_track,
                                 [](Track track) { remove_row_from_queue(track.id); })};
     case Tag::remote: {
         if (!kind.editable)
             return {save()};
         const std::string source = kind.source;
         const std::string id = kind.id;
-        return {save(), track_menu_item(ui::Icon::Trash, tr("tracks.remove_from_playlist"), menu_track,
+        return {save(), track_menu_item(kit::Icon::Trash, tr("tracks.remove_from_playlist"), menu_track,
                                         [source, id](Track track) {
                                             std::vector<Track> one;
                                             one.push_back(std::move(track));
@@ -81,7 +81,7 @@ std::vector<Element> kind_entries(const TrackListKind& kind, TrackMemo menu_trac
                                         })};
     }
     case Tag::history:
-        return {save(), track_menu_item(ui::Icon::Trash, tr("history.remove"), row_track,
+        return {save(), track_menu_item(kit::Icon::Trash, tr("history.remove"), row_track,
                                         [](Track track) { remove_history_plays({track.id}); })};
     }
     return {};
@@ -106,12 +106,12 @@ Element row_menu_trigger() {
                            .center()
                            .cursor(fw::ui::Cursor::Pointer)
                            .opacity(TRIGGER_RESTING_OPACITY)
-                           .transition(ui::entrance_transition("all", TRIGGER_FADE_MS))
+                           .transition(kit::entrance_transition("all", TRIGGER_FADE_MS))
                            .group_hover(style().opacity(1.0f))
                            .hover(style().background(fw::ui::token("hover", "accent"))))
         .test_id("row-more")
         .label(tr("tracks.more"))
-        .child(ui::icon_element(ui::Icon::More, TRIGGER_ICON_PX));
+        .child(kit::icon_element(kit::Icon::More, TRIGGER_ICON_PX));
 }
 
 MenuContent row_menu_content(TrackMemo row_track, const SharedTrackListContext& context) {
@@ -122,14 +122,14 @@ MenuContent row_menu_content(TrackMemo row_track, const SharedTrackListContext& 
         // A new opening: the web source's playlists may be asked for once more.
         const auto opening = std::make_shared<remote::MenuOpening>();
         std::vector<Child> content;
-        content.emplace_back(track_menu_item(ui::Icon::Play, tr("tracks.play_next"), menu_track,
+        content.emplace_back(track_menu_item(kit::Icon::Play, tr("tracks.play_next"), menu_track,
                                              [](Track track) { play_track_now(std::move(track)); }));
-        content.emplace_back(track_menu_item(ui::Icon::Queue, tr("tracks.add_to_queue"), menu_track,
+        content.emplace_back(track_menu_item(kit::Icon::Queue, tr("tracks.add_to_queue"), menu_track,
                                              [](Track track) { add_track_to_queue(std::move(track)); }));
         content.emplace_back(menu_separator());
         content.push_back(local_playlist_entries(menu_track));
         content.push_back(source_playlist_entries(menu_track, opening));
-        content.emplace_back(track_menu_item(ui::Icon::Plus, tr("tracks.new_playlist_with"), menu_track,
+        content.emplace_back(track_menu_item(kit::Icon::Plus, tr("tracks.new_playlist_with"), menu_track,
                                              [open_playlist](Track track) {
                                                  (void)new_playlist_with_track(track, open_playlist);
                                              }));

@@ -9,11 +9,11 @@
 #include "history/history_store.h"
 #include "library/library_store.h"
 #include "pages/tracks/row_actions.h"
-#include "player/mod/player_actions.h"
+#include "player/store/player_actions.h"
 #include "remote/remote_store.h"
-#include "ui/controls/element_helpers.h"
-#include "ui/controls/icon.h"
-#include "ui/controls/motion_helpers.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
+#include "kit/controls/motion_helpers.h"
 
 namespace tolvex::tracks {
 
@@ -139,10 +139,10 @@ void toggle_row_selection(const RowState& row) {
 
 Element selection_toggle(const RowState& row) {
     const auto selected = row.is_selected;
-    Element check = ui::icon_element(ui::Icon::Check, CHECK_PX)
+    Element check = kit::icon_element(kit::Icon::Check, CHECK_PX)
                         .style(style()
                                    .colour(token("primary-foreground"))
-                                   .transition(ui::entrance_transition("all", CHECKBOX_TRANSITION_MS))
+                                   .transition(kit::entrance_transition("all", CHECKBOX_TRANSITION_MS))
                                    .opacity([selected] { return selected.get() ? 1.0f : 0.0f; })
                                    .scale([selected] { return selected.get() ? 1.0f : UNCHECKED_SCALE; }));
     Element box = fw::ui::box(style()
@@ -151,7 +151,7 @@ Element selection_toggle(const RowState& row) {
                                   .radius(CHECKBOX_RADIUS_PX)
                                   .border_width(1.0f)
                                   .center()
-                                  .transition(ui::entrance_transition("all", CHECKBOX_TRANSITION_MS))
+                                  .transition(kit::entrance_transition("all", CHECKBOX_TRANSITION_MS))
                                   .border_colour([selected] { return selected.get() ? token("primary") : token("input"); })
                                   .background([selected] {
                                       return selected.get() ? token("primary") : token("background");
@@ -161,12 +161,12 @@ Element selection_toggle(const RowState& row) {
                       .label(fw::i18n::tr("select.select"))
                       .selected([selected] { return selected.get(); })
                       .child(check);
-    box = ui::on_press(box, [row] { toggle_row_selection(row); });
+    box = kit::on_press(box, [row] { toggle_row_selection(row); });
     anim::MotionSpec entrance;
-    entrance.easing = ui::entrance_easing();
+    entrance.easing = kit::entrance_easing();
     entrance.duration = CHECKBOX_ENTRANCE;
     entrance.tween(anim::MotionChannel::opacity, 0.0f, 1.0f).tween(anim::MotionChannel::x, -8.0f, 0.0f);
-    ui::play_motion(box, entrance);
+    kit::play_motion(box, entrance);
     return box;
 }
 

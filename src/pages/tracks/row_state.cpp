@@ -1,7 +1,7 @@
 #include "pages/tracks/row_state.h"
 
 #include "framework/reactive/batch.h"
-#include "player/mod/player_readers.h"
+#include "player/store/player_readers.h"
 #include "pages/tracks/row_values.h"
 
 namespace tolvex::tracks {

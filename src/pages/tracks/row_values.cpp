@@ -4,7 +4,7 @@
 
 #include "framework/core/data_folder.h"
 #include "framework/i18n/translate.h"
-#include "plugins/mod/plugin_table.h"
+#include "plugins/source/plugin_table.h"
 
 namespace tolvex::tracks {
 

@@ -2,9 +2,9 @@
 
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
-#include "ui/controls/button_style.h"
-#include "ui/controls/element_helpers.h"
-#include "ui/controls/icon.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
 
 namespace tolvex::tracks {
 
@@ -22,17 +22,17 @@ constexpr float PADDING_X_PX = 12.0f;
 Element select_mode_button(const SelectionState& selection) {
     const auto mode = selection.mode;
     Element button =
-        ui::button_style(ui::ButtonVariant::Outline, ui::ControlSize::Medium, true)
+        kit::button_style(kit::ButtonVariant::Outline, kit::ControlSize::Medium, true)
             .style(style()
                        .padding_x(PADDING_X_PX)
                        .shrink(0)
                        .selected(style().background(fw::ui::token("accent")).border_colour(fw::ui::token("primary"))))
             .test_id("select-mode")
             .selected([mode] { return mode.get(); })
-            .child(ui::icon_element(ui::Icon::SquareCheck, ICON_PX))
+            .child(kit::icon_element(kit::Icon::SquareCheck, ICON_PX))
             .child(fw::ui::text([mode] { return fw::i18n::tr(mode.get() ? "select.done" : "select.select"); })
                        .style(style().font_size(13).font_weight(600).one_line()));
-    return ui::on_press(button, [selection] { toggle_selection_mode(selection); });
+    return kit::on_press(button, [selection] { toggle_selection_mode(selection); });
 }
 
 }  // namespace tolvex::tracks

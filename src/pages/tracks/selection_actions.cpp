@@ -12,10 +12,10 @@
 #include "order/queue_snapshot.h"
 #include "order/reorder_actions.h"
 #include "pages/tracks/row_actions.h"
-#include "player/mod/player_actions.h"
-#include "player/mod/queue_edit.h"
+#include "player/store/player_actions.h"
+#include "player/store/queue_edit.h"
 #include "remote/remote_edits.h"
-#include "ui/dialog/dialog_host.h"
+#include "kit/dialog/dialog_host.h"
 
 namespace tolvex::tracks {
 
@@ -98,7 +98,7 @@ void remove_selected_tracks(const TrackListContext& context) {
         switch (kind.tag) {
         case Tag::library: {
             const auto count = static_cast<std::int64_t>(ids.size());
-            ui::open_dialog(ui::dialog_request(tr_count("select.remove_title", count), tr("select.remove_body"),
+            kit::open_dialog(kit::dialog_request(tr_count("select.remove_title", count), tr("select.remove_body"),
                                                tr("tracks.remove_from_library"), true, [ids, selection] {
                                                    remove_selection_from_library(ids, selection);
                                                }));

@@ -10,10 +10,10 @@
 #include "pages/tracks/add_to_entries.h"
 #include "pages/tracks/selection_actions.h"
 #include "pages/tracks/selection_count.h"
-#include "ui/controls/button_style.h"
-#include "ui/controls/element_helpers.h"
-#include "ui/controls/icon.h"
-#include "ui/controls/motion_helpers.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
+#include "kit/controls/motion_helpers.h"
 
 namespace tolvex::tracks {
 
@@ -47,7 +47,7 @@ bool window_is_compact() {
 
 Element label_text(std::string label, const BarState& bar, bool always_hidden) {
     const auto compact = bar.compact;
-    return ui::text_element(std::move(label))
+    return kit::text_element(std::move(label))
         .style(style().font_size(13).font_weight(600).one_line().display_none([compact, always_hidden] {
             return always_hidden || compact.get();
         }));
@@ -55,12 +55,12 @@ Element label_text(std::string label, const BarState& bar, bool always_hidden) {
 
 // A bar button: the look, the icon, the label (or none), disabled while nothing is selected; the action
 // runs only when something is.
-Element bar_button(const BarState& bar, ui::ButtonVariant variant, ui::Icon icon, const char* key, bool icon_only,
+Element bar_button(const BarState& bar, kit::ButtonVariant variant, kit::Icon icon, const char* key, bool icon_only,
                    std::function<void(const TrackListContext&)> action) {
     const auto count = bar.count;
     const auto compact = bar.compact;
     std::string label = tr(key);
-    Element button = ui::button_style(variant, ui::ControlSize::Medium, false)
+    Element button = kit::button_style(variant, kit::ControlSize::Medium, false)
                          .style(style()
                                     .shrink(0)
                                     .padding_x([compact, icon_only] { return icon_only || compact.get() ? 0.0f : BUTTON_PADDING_X_PX; })
@@ -68,10 +68,10 @@ Element bar_button(const BarState& bar, ui::ButtonVariant variant, ui::Icon icon
                          .test_id(std::string("bar-") + key)
                          .label(label)
                          .disabled([count] { return count.get() == 0; })
-                         .child(ui::icon_element(icon, BUTTON_ICON_PX))
+                         .child(kit::icon_element(icon, BUTTON_ICON_PX))
                          .child(label_text(label, bar, icon_only));
     const SharedTrackListContext context = bar.context;
-    return ui::on_press(button, [context, count, action = std::move(action)] {
+    return kit::on_press(button, [context, count, action = std::move(action)] {
         if (count.get_untracked() > 0)
             action(*context);
     });
@@ -80,17 +80,17 @@ Element bar_button(const BarState& bar, ui::ButtonVariant variant, ui::Icon icon
 Element add_to_playlist_menu(const BarState& bar) {
     const auto count = bar.count;
     std::string label = tr("select.add_to_playlist");
-    Element trigger = ui::button_style(ui::ButtonVariant::Ghost, ui::ControlSize::Medium, false)
+    Element trigger = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, false)
                           .style(style()
                                      .shrink(0)
                                      .padding_x([compact = bar.compact] { return compact.get() ? 0.0f : BUTTON_PADDING_X_PX; })
                                      .min_width(ICON_BUTTON_PX)
                                      .opacity([count] { return count.get() == 0 ? DIMMED_OPACITY : 1.0f; })
-                                     .hover(ui::scale_style(style(), 0.98f))
-                                     .pressed(ui::scale_style(style(), 0.96f)))
+                                     .hover(kit::scale_style(style(), 0.98f))
+                                     .pressed(kit::scale_style(style(), 0.96f)))
                           .test_id("bar-select.add_to_playlist")
                           .label(label)
-                          .child(ui::icon_element(ui::Icon::ListPlus, BUTTON_ICON_PX))
+                          .child(kit::icon_element(kit::Icon::ListPlus, BUTTON_ICON_PX))
                           .child(label_text(label, bar, false));
     return present_menu(trigger, selection_menu_content(bar.context));
 }
@@ -114,7 +114,7 @@ MenuContent selection_menu_content(const SharedTrackListContext& context) {
         content.push_back(selection_local_playlist_entries(selected));
         content.push_back(selection_source_playlist_entries(selected, opening));
         content.emplace_back(menu_separator());
-        content.emplace_back(menu_item(ui::Icon::Plus, tr("playlists.new"),
+        content.emplace_back(menu_item(kit::Icon::Plus, tr("playlists.new"),
                                        [context] { new_playlist_from_selection(*context); }));
         return content;
     };
@@ -141,31 +141,31 @@ Element selection_bar(const SharedTrackListContext& context) {
                                   .shadow_preset("sm"))
                       .test_id("selection-bar")
                       .child(count_group(bar))
-                      .child(bar_button(bar, ui::ButtonVariant::Ghost, ui::Icon::Play, "player.play", false, play_selection))
-                      .child(bar_button(bar, ui::ButtonVariant::Ghost, ui::Icon::Queue, "tracks.add_to_queue", false,
+                      .child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::Play, "player.play", false, play_selection))
+                      .child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::Queue, "tracks.add_to_queue", false,
                                         queue_selection))
                       .child(add_to_playlist_menu(bar));
     if (kind.is_reorderable()) {
-        row.child(bar_button(bar, ui::ButtonVariant::Ghost, ui::Icon::ChevronUp, "tracks.move_up", true,
+        row.child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::ChevronUp, "tracks.move_up", true,
                              [](const TrackListContext& c) { move_selection(c, -1); }));
-        row.child(bar_button(bar, ui::ButtonVariant::Ghost, ui::Icon::ChevronDown, "tracks.move_down", true,
+        row.child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::ChevronDown, "tracks.move_down", true,
                              [](const TrackListContext& c) { move_selection(c, +1); }));
     }
     if (kind.is(Tag::history))
-        row.child(bar_button(bar, ui::ButtonVariant::Ghost, ui::Icon::Heart, "tracks.save_to_library", false,
+        row.child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::Heart, "tracks.save_to_library", false,
                              save_selection_to_library));
     if (kind.removes_selection())
-        row.child(bar_button(bar, ui::ButtonVariant::Destructive, ui::Icon::Trash, "select.remove", false,
+        row.child(bar_button(bar, kit::ButtonVariant::Destructive, kit::Icon::Trash, "select.remove", false,
                              remove_selected_tracks));
     else
-        row.child(bar_button(bar, ui::ButtonVariant::Ghost, ui::Icon::Heart, "tracks.save_to_library", false,
+        row.child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::Heart, "tracks.save_to_library", false,
                              remove_selected_tracks));
 
     anim::MotionSpec entrance;
-    entrance.easing = ui::entrance_easing();
+    entrance.easing = kit::entrance_easing();
     entrance.duration = ENTRANCE;
     entrance.tween(anim::MotionChannel::opacity, 0.0f, 1.0f).tween(anim::MotionChannel::y, -6.0f, 0.0f);
-    ui::play_motion(row, entrance);
+    kit::play_motion(row, entrance);
     return row;
 }
 

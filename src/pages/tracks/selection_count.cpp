@@ -3,10 +3,10 @@
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "framework/ui/element/ui.h"
-#include "ui/controls/button_style.h"
-#include "ui/controls/element_helpers.h"
-#include "ui/controls/icon.h"
-#include "ui/controls/motion_helpers.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
+#include "kit/controls/motion_helpers.h"
 
 namespace tolvex::tracks {
 
@@ -77,13 +77,13 @@ Element select_all_checkbox(const SharedTrackListContext& context) {
     const auto coverage = reactive::create_memo([context] { return selection_coverage(*context); });
     const auto shown = [coverage] { return coverage.get() != SelectionCoverage::none; };
     Element mark = fw::ui::svg([coverage] {
-                       return ui::icon_svg(coverage.get() == SelectionCoverage::some ? ui::Icon::Minus : ui::Icon::Check);
+                       return kit::icon_svg(coverage.get() == SelectionCoverage::some ? kit::Icon::Minus : kit::Icon::Check);
                    })
                        .style(style()
                                   .size(MARK_PX, MARK_PX)
                                   .shrink(0)
                                   .colour(token("primary-foreground"))
-                                  .transition(ui::entrance_transition("all", TRANSITION_MS))
+                                  .transition(kit::entrance_transition("all", TRANSITION_MS))
                                   .opacity([shown] { return shown() ? 1.0f : 0.0f; })
                                   .scale([shown] { return shown() ? 1.0f : HIDDEN_MARK_SCALE; }))
                        .test_id("select-all-mark");
@@ -93,18 +93,18 @@ Element select_all_checkbox(const SharedTrackListContext& context) {
                                      .radius(BOX_RADIUS_PX)
                                      .border_width(1.0f)
                                      .center()
-                                     .transition(ui::entrance_transition("all", TRANSITION_MS))
+                                     .transition(kit::entrance_transition("all", TRANSITION_MS))
                                      .border_colour([shown] { return shown() ? token("primary") : token("input"); })
                                      .background([shown] { return shown() ? token("primary") : token("background"); }))
                          .child(mark);
-    Element control = ui::base_control_style(ui::ControlSize::Small, false)
+    Element control = kit::base_control_style(kit::ControlSize::Small, false)
                           .style(style().width(CONTROL_PX).justify(fw::ui::layout::Justify::Center))
                           .test_id("select-all")
                           .role(fw::ui::Role::Checkbox)
                           .label(fw::i18n::tr("select.all"))
                           .selected([coverage] { return coverage.get() == SelectionCoverage::all; })
                           .child(square);
-    return ui::on_press(control, [context] { toggle_select_all(*context); });
+    return kit::on_press(control, [context] { toggle_select_all(*context); });
 }
 
 }  // namespace tolvex::tracks

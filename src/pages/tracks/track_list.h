@@ -18,7 +18,7 @@
 //      play-time label on every row: history;
 //      row press plays: the whole list from the row (library, playlist and remote, with their origin),
 //        the queue entry (queue), or the one track next (search, history);
-//      the bar's last button: Remove for library (after a confirmation dialog through ui::open_dialog,
+//      the bar's last button: Remove for library (after a confirmation dialog through kit::open_dialog,
 //        then the tracks leave the library, playlists keep copies, library and playlists are saved),
 //        playlist, queue, editable remote and history (at once); Save to library for search and
 //        remote playlists that cannot be changed;

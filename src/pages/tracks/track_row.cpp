@@ -10,7 +10,7 @@
 #include "pages/tracks/row_press.h"
 #include "pages/tracks/row_state.h"
 #include "pages/tracks/row_values.h"
-#include "ui/controls/motion_helpers.h"
+#include "kit/controls/motion_helpers.h"
 
 namespace tolvex::tracks {
 
@@ -38,11 +38,11 @@ void play_entrance(Element& row, std::size_t position) {
     if (position >= ANIMATED_ROWS)
         return;
     anim::MotionSpec entrance;
-    entrance.easing = ui::entrance_easing();
+    entrance.easing = kit::entrance_easing();
     entrance.duration = ENTRANCE;
     entrance.delay = ENTRANCE_STAGGER * static_cast<int>(position);
     entrance.tween(anim::MotionChannel::opacity, 0.0f, 1.0f).tween(anim::MotionChannel::y, 6.0f, 0.0f);
-    ui::play_motion(row, entrance);
+    kit::play_motion(row, entrance);
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ Element track_row(const SharedTrackListContext& context, const fw::ui::VirtualRo
                         .height(ROW_HEIGHT_PX)
                         .radius(fw::ui::RadiusValue::theme("radius-sm", 8))
                         .cursor(fw::ui::Cursor::Pointer)
-                        .transition(ui::entrance_transition("background-color", BACKGROUND_FADE_MS))
+                        .transition(kit::entrance_transition("background-color", BACKGROUND_FADE_MS))
                         .hover(style().background(token("hover", "accent")))
                         .focus_visible(style().outline(2, token("ring")))
                         .when([is_current] { return is_current.get(); }, style().background(token("accent")))

@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "framework/reactive/batch.h"
-#include "player/mod/player_actions.h"
-#include "player/mod/player_readers.h"
-#include "player/mod/player_store.h"
-#include "player/mod/record_play.h"
+#include "player/store/player_actions.h"
+#include "player/store/player_readers.h"
+#include "player/store/player_store.h"
+#include "player/store/record_play.h"
 #include "player/session/session_support.h"
 
 namespace tolvex::player {

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "framework/reactive/batch.h"
-#include "player/mod/player_actions.h"
-#include "player/mod/player_store.h"
-#include "player/mod/record_play.h"
+#include "player/store/player_actions.h"
+#include "player/store/player_store.h"
+#include "player/store/record_play.h"
 #include "player/session/native_access.h"
 #include "player/session/playback_session.h"
 #include "player/session/session_support.h"

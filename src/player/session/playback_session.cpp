@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "framework/i18n/translate.h"
-#include "plugins/mod/plugin_table.h"
+#include "plugins/source/plugin_table.h"
 #include "player/session/session_support.h"
 
 namespace tolvex::player {

@@ -43,7 +43,7 @@
 
 #include "framework/tasks/task.h"
 #include "persist/track.h"
-#include "plugins/mod/source_plugin.h"
+#include "plugins/source/source_plugin.h"
 #include "player/session/playback_way.h"
 
 namespace tolvex::player {

@@ -5,8 +5,8 @@
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "framework/tasks/wake.h"
-#include "player/mod/player_store.h"
-#include "player/mod/toasts.h"
+#include "player/store/player_store.h"
+#include "player/store/toasts.h"
 
 namespace tolvex::player {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "framework/tasks/task.h"
-#include "player/mod/command_queue.h"
-#include "player/mod/player_types.h"
+#include "player/store/command_queue.h"
+#include "player/store/player_types.h"
 
 namespace tolvex::player {
 

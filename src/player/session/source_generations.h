@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "plugins/mod/source_plugin.h"
+#include "plugins/source/source_plugin.h"
 
 namespace tolvex::player {
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "framework/media/video_element.h"
-#include "player/mod/player_store.h"
-#include "player/mod/record_play.h"
+#include "player/store/player_store.h"
+#include "player/store/record_play.h"
 #include "player/session/playback_session.h"
 #include "player/session/session_support.h"
 

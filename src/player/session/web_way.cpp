@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "framework/reactive/batch.h"
-#include "player/mod/player_actions.h"
-#include "player/mod/player_readers.h"
-#include "player/mod/player_store.h"
-#include "player/mod/record_play.h"
-#include "player/mod/toasts.h"
+#include "player/store/player_actions.h"
+#include "player/store/player_readers.h"
+#include "player/store/player_store.h"
+#include "player/store/record_play.h"
+#include "player/store/toasts.h"
 #include "player/session/playback_session.h"
 #include "player/session/session_support.h"
 #include "player/session/source_generations.h"

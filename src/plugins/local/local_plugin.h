@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plugins/mod/source_plugin.h"
+#include "plugins/source/source_plugin.h"
 
 namespace tolvex::plugins {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/mod/source_plugin.h"
+#include "plugins/source/source_plugin.h"
 
 namespace tolvex::plugins {
 

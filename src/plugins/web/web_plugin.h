@@ -12,7 +12,7 @@
 #include <memory>
 #include <string_view>
 
-#include "plugins/mod/source_plugin.h"
+#include "plugins/source/source_plugin.h"
 
 namespace tolvex::plugins {
 

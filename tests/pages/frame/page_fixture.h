@@ -42,16 +42,16 @@ protected:
 
     void mount_page(const std::function<fw::ui::Element()>& page) {
         h.mount([this, page] {
-            dialog_host = ui::create_dialog_host();
-            toast_host = ui::create_toast_host();
+            dialog_host = kit::create_dialog_host();
+            toast_host = kit::create_toast_host();
             return fw::ui::box(fw::ui::style()
                                    .grow(1)
                                    .min_height(0)
                                    .background(fw::ui::token("background"))
                                    .colour(fw::ui::token("foreground")))
                 .child(page())
-                .child(ui::dialog_layer(dialog_host))
-                .child(ui::toast_host_layer(toast_host));
+                .child(kit::dialog_layer(dialog_host))
+                .child(kit::toast_host_layer(toast_host));
         });
         h.settle();
     }

@@ -12,10 +12,10 @@
 #include "pages/player_bar/toggle_buttons.h"
 #include "pages/player_bar/transport_buttons.h"
 #include "pages/player_bar/volume_control.h"
-#include "player/mod/player_readers.h"
+#include "player/store/player_readers.h"
 #include "player_bar_fixture.h"
 #include "settings/settings_writers.h"
-#include "ui/slider/slider.h"
+#include "kit/slider/slider.h"
 
 namespace tolvex::pages {
 namespace {

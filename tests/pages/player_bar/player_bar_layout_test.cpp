@@ -8,11 +8,11 @@
 #include "pages/player_bar/player_bar.h"
 #include "pages/player_bar/seek_values.h"
 #include "pages/player_bar/responsive_values.h"
-#include "player/mod/player_store.h"
+#include "player/store/player_store.h"
 #include "framework/core/data_folder.h"
 #include "player_bar_fixture.h"
-#include "ui/slider/slider.h"
-#include "ui/controls/theme_colors.h"
+#include "kit/slider/slider.h"
+#include "kit/controls/theme_colors.h"
 
 namespace tolvex::pages {
 namespace {
@@ -98,7 +98,7 @@ TEST_F(PlayerBarView, an_empty_player_reads_nothing_playing_and_cannot_be_presse
     mount([] { return player_bar(); });
     EXPECT_EQ(text_of(find(BAR_TITLE_ID)), "Nothing playing");
     EXPECT_EQ(text_of(find(BAR_SUBTITLE_ID)), "Pick something to play");
-    EXPECT_EQ(h.style_of(find(BAR_SUBTITLE_ID)).colour, ui::theme_fixed_color("muted-foreground").light);
+    EXPECT_EQ(h.style_of(find(BAR_SUBTITLE_ID)).colour, kit::theme_fixed_color("muted-foreground").light);
     EXPECT_FALSE(exists(ARTWORK_IMAGE_ID));
     h.press(find(TRACK_BUTTON_ID));
     EXPECT_EQ(opened, 0);
@@ -132,7 +132,7 @@ TEST_P(TrackSubtitle, names_the_artist_or_the_players_message) {
     mount([] { return player_bar(); });
     EXPECT_EQ(text_of(find(BAR_TITLE_ID)), c.title);
     EXPECT_EQ(text_of(find(BAR_SUBTITLE_ID)), c.subtitle);
-    const auto expected = c.destructive ? ui::theme_destructive_color() : ui::theme_fixed_color("muted-foreground");
+    const auto expected = c.destructive ? kit::theme_destructive_color() : kit::theme_fixed_color("muted-foreground");
     EXPECT_EQ(h.style_of(find(BAR_SUBTITLE_ID)).colour, expected.light);
 }
 

@@ -7,10 +7,10 @@
 #include "pages/player_bar/seek_row.h"
 #include "pages/player_bar/seek_slider.h"
 #include "pages/player_bar/seek_values.h"
-#include "player/mod/player_actions.h"
-#include "player/mod/player_store.h"
+#include "player/store/player_actions.h"
+#include "player/store/player_store.h"
 #include "player_bar_fixture.h"
-#include "ui/slider/slider.h"
+#include "kit/slider/slider.h"
 
 namespace tolvex::pages {
 namespace {
@@ -93,7 +93,7 @@ TEST_F(SeekRowView, the_slider_follows_the_position_and_a_duration_learnt_late) 
     store().duration_ms.set(std::nullopt);
     store().position_ms.set(50'000);
     mount_row();
-    const auto thumb = h.find(fw::testing::by_class(ui::SLIDER_THUMB_CLASS));
+    const auto thumb = h.find(fw::testing::by_class(kit::SLIDER_THUMB_CLASS));
     const QRectF host = h.rect(find(SEEK_SLIDER_ID));
     EXPECT_NEAR(h.rect(thumb).center().x(), host.left(), 0.5);
     store().duration_ms.set(200'000);

@@ -30,14 +30,14 @@
 #include "persist/kept_effects.h"
 #include "persist/kept_start.h"
 #include "persist/persist.h"
-#include "player/mod/player_store.h"
+#include "player/store/player_store.h"
 #include "remote/remote_store.h"
 #include "settings/settings_store.h"
 #include "support/page_setup.h"
 #include "support/temp_folder.h"
 #include "themes/default_theme.h"
-#include "ui/dialog/dialog_view.h"
-#include "ui/toast/toast_view.h"
+#include "kit/dialog/dialog_view.h"
+#include "kit/toast/toast_view.h"
 
 namespace tolvex::tracks::testing {
 
@@ -112,8 +112,8 @@ protected:
     // The page: the list over `tracks`, with a select-mode button above it, inside the window layers.
     void mount_list(TrackListSource tracks, TrackListKind kind, TrackListOptions options = {}) {
         h.mount([this, tracks, kind, options] {
-            dialog_host = ui::create_dialog_host();
-            toast_host = ui::create_toast_host();
+            dialog_host = kit::create_dialog_host();
+            toast_host = kit::create_toast_host();
             selection = selection_shortcuts(tracks);
             const SelectionState s = selection;
             return fw::ui::box(fw::ui::style()
@@ -124,8 +124,8 @@ protected:
                 .child(fw::ui::box(fw::ui::style().row().padding_x(28).padding_top(20).padding_bottom(10))
                            .child(select_mode_button(s)))
                 .child(show_track_list(tracks, kind, s, options))
-                .child(ui::dialog_layer(dialog_host))
-                .child(ui::toast_host_layer(toast_host));
+                .child(kit::dialog_layer(dialog_host))
+                .child(kit::toast_host_layer(toast_host));
         });
         h.settle();
     }
@@ -153,8 +153,8 @@ protected:
     fw::log::Capture log;
     fw::testing::Harness h;
     SelectionState selection;
-    ui::DialogHost dialog_host;
-    ui::ToastHost toast_host;
+    kit::DialogHost dialog_host;
+    kit::ToastHost toast_host;
     std::vector<SeenToast> toasts;
 };
 

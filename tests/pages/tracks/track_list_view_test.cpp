@@ -8,7 +8,7 @@
 #include "framework/ui/lists/virtual_list.h"
 #include "library/library_store.h"
 #include "order/queue_snapshot.h"
-#include "player/mod/player_store.h"
+#include "player/store/player_store.h"
 #include "track_list_fixture.h"
 
 namespace tolvex::tracks {

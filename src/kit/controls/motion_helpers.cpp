@@ -1,0 +1,61 @@
+#include "kit/controls/motion_helpers.h"
+
+#include <cstddef>
+
+#include "framework/ui/animation/animation_clock.h"
+#include "framework/ui/style/style.h"
+
+namespace tolvex::kit {
+
+namespace fw = framework;
+namespace anim = framework::ui::animation;
+
+namespace {
+constexpr float ENTRANCE_BEZIER[4] = {0.22f, 1.0f, 0.36f, 1.0f};
+}  // namespace
+
+anim::Easing entrance_easing() {
+    return anim::Easing::cubic_bezier(ENTRANCE_BEZIER[0], ENTRANCE_BEZIER[1], ENTRANCE_BEZIER[2], ENTRANCE_BEZIER[3]);
+}
+
+fw::ui::TransitionData entrance_transition(const char* properties, float duration_ms) {
+    fw::ui::TransitionData data;
+    data.properties = {properties};
+    data.duration_ms = duration_ms;
+    for (std::size_t i = 0; i < 4; ++i)
+        data.bezier[i] = ENTRANCE_BEZIER[i];
+    return data;
+}
+
+bool reduced_motion() {
+    const auto* clock = anim::AnimationClock::try_current();
+    return clock != nullptr && clock->reduced_motion();
+}
+
+fw::ui::Element& play_motion(fw::ui::Element& element, const anim::MotionSpec& spec) {
+    if (anim::AnimationClock::try_current() == nullptr)
+        return element;
+    const anim::RunningMotion motion = anim::start_motion(spec);
+    auto tweened = [&spec](anim::MotionChannel channel) {
+        return spec.tweens[static_cast<std::size_t>(channel)].has_value();
+    };
+    auto bound = [&motion](anim::MotionChannel channel) {
+        return [value = motion.channel(channel)] { return value.get(); };
+    };
+    fw::ui::Style binding;
+    if (tweened(anim::MotionChannel::opacity))
+        binding.opacity(bound(anim::MotionChannel::opacity));
+    if (tweened(anim::MotionChannel::x))
+        binding.translate_x(bound(anim::MotionChannel::x));
+    if (tweened(anim::MotionChannel::y))
+        binding.translate_y(bound(anim::MotionChannel::y));
+    if (tweened(anim::MotionChannel::rotate))
+        binding.rotate(bound(anim::MotionChannel::rotate));
+    if (tweened(anim::MotionChannel::scale))
+        binding.scale(bound(anim::MotionChannel::scale));
+    if (!binding.empty())
+        element.style(binding);
+    return element;
+}
+
+}  // namespace tolvex::kit

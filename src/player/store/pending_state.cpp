@@ -1,0 +1,40 @@
+#include "player/store/pending_state.h"
+
+#include <utility>
+
+#include "framework/reactive/thread_slot.h"
+
+namespace tolvex::player {
+
+namespace {
+
+struct PendingValues {
+    std::optional<std::uint64_t> seek;
+    std::optional<PendingPlay> play;
+};
+
+// Made on first use, so the slot's message is never shown.
+const framework::reactive::ThreadSlot<PendingValues> PENDING("the player's pending values are made on first use");
+
+PendingValues& values() {
+    if (PendingValues* existing = PENDING.try_get())
+        return *existing;
+    PENDING.set(PendingValues{});
+    return PENDING.get();
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> pending_seek() { return values().seek; }
+
+void set_pending_seek(std::optional<std::uint64_t> position_ms) { values().seek = position_ms; }
+
+std::optional<std::uint64_t> take_pending_seek() { return std::exchange(values().seek, std::nullopt); }
+
+const std::optional<PendingPlay>& pending_play() { return values().play; }
+
+void set_pending_play(std::optional<PendingPlay> play) { values().play = std::move(play); }
+
+std::optional<PendingPlay> take_pending_play() { return std::exchange(values().play, std::nullopt); }
+
+}  // namespace tolvex::player

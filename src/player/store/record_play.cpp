@@ -1,0 +1,36 @@
+#include "player/store/record_play.h"
+
+#include <utility>
+
+#include "player/store/pending_state.h"
+#include "player/store/player_actions.h"
+#include "player/store/player_store.h"
+
+namespace tolvex::player {
+
+namespace {
+
+PlayRecorder& recorder() {
+    static PlayRecorder registered;
+    return registered;
+}
+
+}  // namespace
+
+void set_play_recorder(PlayRecorder new_recorder) { recorder() = std::move(new_recorder); }
+
+void record_play(PlaybackStatus status) {
+    const Player& player = use_player();
+    if (status != PlaybackStatus::playing) {
+        player.status.set(status);
+        return;
+    }
+    // The play first, so the history holds it before anyone sees the status change.
+    if (auto pending = take_pending_play(); pending && pending->track && recorder())
+        recorder()(*pending->track, pending->origin);
+    player.status.set(PlaybackStatus::playing);
+    if (auto seek = take_pending_seek())
+        seek_to(*seek);
+}
+
+}  // namespace tolvex::player

@@ -1,0 +1,22 @@
+#pragma once
+// The six source plug-ins and their lookup. They exist in the fixed order local, spotify, applemusic,
+// youtube, soundcloud, radio, and every list of all plug-ins follows that order. A source id is compared
+// byte for byte, as a whole: a display name, a different case or a trailing space finds nothing.
+// plugin_for_source is pure; call the plug-ins' operations on the engine thread.
+
+#include <array>
+#include <string_view>
+
+#include "plugins/source/source_plugin.h"
+
+namespace tolvex::plugins {
+
+inline constexpr std::size_t PLUGIN_COUNT = 6;
+
+// The plug-in of `source_id`, or nullptr. Plug-ins live for the whole run.
+[[nodiscard]] const SourcePlugin* plugin_for_source(std::string_view source_id);
+
+// All six, in the fixed order.
+[[nodiscard]] const std::array<const SourcePlugin*, PLUGIN_COUNT>& all_plugins();
+
+}  // namespace tolvex::plugins

@@ -1,0 +1,45 @@
+#include "plugins/source/source_plugin.h"
+
+#include "framework/i18n/translate.h"
+
+namespace tolvex::plugins {
+
+std::string playlists_unsupported_text() { return framework::i18n::tr(PLAYLISTS_UNSUPPORTED_KEY); }
+
+std::string_view playback_request_name(PlaybackRequest::Kind kind) {
+    switch (kind) {
+    case PlaybackRequest::Kind::load:
+        return "load";
+    case PlaybackRequest::Kind::pause:
+        return "pause";
+    case PlaybackRequest::Kind::play:
+        return "play";
+    case PlaybackRequest::Kind::seek:
+        return "seek";
+    case PlaybackRequest::Kind::volume:
+        return "volume";
+    case PlaybackRequest::Kind::rate:
+        return "rate";
+    case PlaybackRequest::Kind::state:
+        return "state";
+    }
+    return "state";
+}
+
+Pending<RemotePlaylistInfo> SourcePlugin::create(std::string) const {
+    return playlists_unsupported<RemotePlaylistInfo>();
+}
+
+Pending<void> SourcePlugin::rename(std::string, std::string) const { return playlists_unsupported<void>(); }
+
+Pending<void> SourcePlugin::remove(std::string) const { return playlists_unsupported<void>(); }
+
+Pending<void> SourcePlugin::follow(std::string, bool) const { return playlists_unsupported<void>(); }
+
+Pending<void> SourcePlugin::addTo(std::string, std::vector<Track>) const { return playlists_unsupported<void>(); }
+
+Pending<void> SourcePlugin::removeFrom(std::string, std::vector<Track>) const {
+    return playlists_unsupported<void>();
+}
+
+}  // namespace tolvex::plugins

@@ -1,0 +1,135 @@
+#pragma once
+// SourcePlugin: the interface of a music source. There are six plug-ins, one static object per source
+// id, each with a fixed table of 34 operations in this order: identity (id .. available), catalogue
+// (search .. removeFrom), accounts (sign_in, sign_out) and playback (resolve .. request). A plug-in holds
+// no data: what a source needs lives in the stores around it, which fill its hooks.
+// Pending results are local tasks that do their work when awaited and are cancelled when dropped; an
+// error text is a message meant for the user ("not supported", a localised text, a service's message).
+// Engine thread only; plug-ins live for the whole run, so callers may keep a pointer to one.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/tasks/task.h"
+#include "persist/track.h"
+#include "plugins/source/catalogue_types.h"
+#include "plugins/source/playback_request.h"
+
+namespace tolvex::plugins {
+
+// An icon of the shared icon set, by number.
+using Icon = std::uint8_t;
+
+enum class AccountKind : std::uint8_t { no_account = 0, web_account = 3 };
+
+enum class PlaybackKind : std::uint8_t {
+    resolved = 0,  // resolved to a locator that the program plays itself
+    web = 2,       // the plug-in plays the track in its web view, driven by `request`
+};
+
+// Five flags whose meaning belongs to their readers: 1 lists the source in the router's sources,
+// 2 the "your playlists" part of the playlists page, 3 and 4 the header of a source's playlist,
+// 5 offers its playlists in a track's "add to" menu.
+struct SourceCapabilities {
+    bool capability_1 = false;
+    bool capability_2 = false;
+    bool capability_3 = false;
+    bool capability_4 = false;
+    bool capability_5 = false;
+
+    bool operator==(const SourceCapabilities&) const = default;
+};
+
+// A setting a source would ask for when it is set up; no source declares one.
+struct ConfigField {
+    std::string key;
+    std::string label_key;
+
+    bool operator==(const ConfigField&) const = default;
+};
+
+// A pending operation: a local task that ends with a value or an error text.
+template <class T>
+using Pending = framework::tasks::Task<std::expected<T, std::string>>;
+
+// The fixed refusal of an operation a source does not do at all.
+inline constexpr std::string_view NOT_SUPPORTED_TEXT = "not supported";
+// The localisation key of the refusal of a playlist operation.
+inline constexpr std::string_view PLAYLISTS_UNSUPPORTED_KEY = "playlists.unsupported";
+
+class SourcePlugin {
+public:
+    virtual ~SourcePlugin() = default;
+
+    // 0-9: identity.
+    virtual std::string_view id() const = 0;
+    virtual std::string_view name() const = 0;
+    virtual std::string_view tagline() const = 0;  // a localisation key
+    virtual Icon icon() const = 0;
+    std::string_view source_id() const { return id(); }
+    virtual AccountKind account_kind() const = 0;
+    virtual std::vector<ConfigField> config_fields() const { return {}; }
+    virtual PlaybackKind playback_kind() const = 0;
+    virtual std::optional<std::string_view> playback_note() const = 0;  // a localisation key
+    virtual bool available() const = 0;
+
+    // 10-23: catalogue. The names of 12 to 23 are those of the page scripts' methods.
+    virtual Pending<std::vector<Track>> search(std::string query) const = 0;
+    virtual bool ready() const = 0;
+    // Nothing: the source offers no liked list (or no history now).
+    virtual std::optional<Pending<std::vector<Track>>> liked() const = 0;
+    virtual std::optional<Pending<std::vector<HistoryItem>>> history() const = 0;
+    virtual SourceCapabilities capabilities() const = 0;
+    virtual Pending<std::vector<RemotePlaylistInfo>> playlists() const = 0;
+    virtual Pending<std::vector<Shelf>> suggested() const = 0;
+    virtual Pending<RemotePlaylist> playlist(std::string playlist_id) const = 0;
+    // The edits end with the text of "playlists.unsupported" unless a source offers them.
+    virtual Pending<RemotePlaylistInfo> create(std::string name) const;
+    virtual Pending<void> rename(std::string playlist_id, std::string name) const;
+    virtual Pending<void> remove(std::string playlist_id) const;
+    virtual Pending<void> follow(std::string playlist_id, bool is_following) const;
+    virtual Pending<void> addTo(std::string playlist_id, std::vector<Track> tracks) const;        // NOLINT: page script name
+    virtual Pending<void> removeFrom(std::string playlist_id, std::vector<Track> tracks) const;   // NOLINT: page script name
+
+    // 24-25: accounts.
+    virtual Pending<void> sign_in() const = 0;
+    virtual Pending<void> sign_out() const = 0;
+
+    // 26-33: playback. Nothing in the program reaches page_url, bridge_script, the unnamed operation,
+    // player_command or player_message; their shapes only have to exist.
+    virtual Pending<std::string> resolve(Track track) const = 0;
+    virtual std::optional<std::string> page_url(const Track&) const { return std::nullopt; }
+    virtual std::optional<std::string_view> bridge_script() const { return std::nullopt; }
+    virtual void unnamed_operation() const {}
+    virtual std::vector<std::string> player_command(const PlaybackRequest&) const { return {}; }
+    virtual std::optional<PageState> player_message(std::string_view) const { return std::nullopt; }
+    virtual void prepare() const {}
+    virtual Pending<std::optional<PageState>> request(PlaybackRequest request) const = 0;
+};
+
+// A pending operation that ends at once with `result`.
+template <class T>
+Pending<T> settled(std::expected<T, std::string> result) {
+    co_return std::move(result);
+}
+
+// A pending operation that ends at once with the error `text`.
+template <class T>
+Pending<T> refused(std::string text) {
+    co_return std::unexpected(std::move(text));
+}
+
+// The localised text of "playlists.unsupported".
+std::string playlists_unsupported_text();
+
+// That text as the error of any pending operation.
+template <class T>
+Pending<T> playlists_unsupported() {
+    return refused<T>(playlists_unsupported_text());
+}
+
+}  // namespace tolvex::plugins

@@ -1,0 +1,37 @@
+#include "root/launch_configuration.h"
+
+#include <functional>
+#include <memory>
+
+#include "framework/core/fatal.h"
+#include "framework/desktop/module_registry.h"
+#include "root/embedded_config.h"
+#include "root/root.h"
+#include "themes/default_theme.h"
+
+namespace tolvex::root {
+
+namespace desktop = framework::desktop;
+
+framework::desktop::LaunchConfig launch_configuration() {
+    // 1 to 3. The framework's base module, then the program's own, stored as the module list.
+    desktop::store_modules({desktop::base_module(), native_module()});
+    // 4. The root callable starts the configuration.
+    desktop::LaunchConfig config;
+    config.root = std::make_shared<const std::function<desktop::ComponentElement()>>(app_component_descriptor);
+    // 5. The theme, in the "cssVars" layout. The compiled-in text always parses; the check guards the build.
+    auto theme = framework::ui::Theme::from_css_vars(themes::default_theme_text());
+    if (!theme)
+        framework::core::fatal("kyv.json: theme: " + theme.error());
+    config.theme = std::move(*theme);
+    // 6 and 7. The identifier and the application-info record (left out, with its warning, when not JSON).
+    config.app_id = std::string(APPLICATION_ID);
+    config.app_info = read_app_info(app_info_text());
+    // 8. The locale tables; the localisation reads them and warns when it cannot.
+    config.locale_tables = std::string(locale_tables_text());
+    // 9. The quit mode of the application section (unset, with its warning, when the section is wrong).
+    config.quit_mode = read_application_section(application_section_text());
+    return config;
+}
+
+}  // namespace tolvex::root

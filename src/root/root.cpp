@@ -1,0 +1,130 @@
+#include "root/root.h"
+
+#include <typeindex>
+
+#include "framework/core/engine_thread.h"
+#include "framework/core/fatal.h"
+#include "framework/desktop/app_core.h"
+#include "framework/reactive/owner.h"
+#include "framework/reactive/runtime.h"
+#include "framework/tasks/executor.h"
+#include "history/history_store.h"
+#include "root/root_hooks.h"
+#include "root/theme_application.h"
+#include "library/library_store.h"
+#include "media_keys/media_command_pump.h"
+#include "media_keys/now_playing_wiring.h"
+#include "persist/kept_start.h"
+#include "player/store/player_store.h"
+#include "player/store/player_wiring.h"
+#include "remote/remote_store.h"
+#include "settings/settings_store.h"
+#include "shell/navigation.h"
+#include "windows/app_window_close.h"
+#include "windows/main_window_view.h"
+#include "windows/window_store.h"
+
+namespace tolvex::root {
+
+namespace reactive = framework::reactive;
+namespace desktop = framework::desktop;
+
+namespace {
+
+// 17. A second launch, or the desktop asking for the program again, brings the app window forward.
+void register_desktop_listener(reactive::Owner scope) {
+    auto& life = desktop::application_life();
+    const auto listener = life.add_listener([scope](const desktop::AppEvent& event) {
+        if (event.kind != desktop::AppEventKind::second_instance && event.kind != desktop::AppEventKind::reopen)
+            return;
+        if (scope.is_alive())
+            reactive::with_owner(scope, [] { tolvex::windows::show_app_window(); });
+    });
+    reactive::on_cleanup([listener] {
+        if (desktop::is_core_installed())
+            desktop::application_life().remove_listener(listener);
+    });
+}
+
+}  // namespace
+
+desktop::ComponentNode App::make_node() {
+    return desktop::ComponentNode{reactive::create_child_owner(), [] { return body(); }};
+}
+
+desktop::WindowDeclaration App::body() {
+    // 1. The root's scope, which long-lived work started from handlers is made in.
+    if (!reactive::Runtime::is_installed())
+        framework::core::fatal(framework::core::NO_RUNTIME_MESSAGE);
+    const reactive::Owner scope = reactive::current_owner();
+    desktop::set_root_scope(scope);
+    // 2. The program-wide scroll-bar look. The framework draws no scroll bars of its own yet; the step
+    //    keeps its place and its check that the core set the executor.
+    (void)framework::tasks::Executor::current();
+    // 3. The host block list into the web views' browser arguments: comes with the web source host.
+    // 4. Settings (the first storage call of the run), and the appearance and theme handed over.
+    settings::init();
+    (void)root::create_theme_application();
+    // 5. Library and local playlists.
+    library::StoredLists lists = library::load_stored_lists();
+    library::init(std::move(lists.tracks), std::move(lists.playlists));
+    // 6. History.
+    history::init(history::load_stored_plays());
+    // 7. The plug-in store and the web source host: come with the web source host.
+    // 8. Playlists fetched from the web services.
+    remote::init();
+    // 9 and 10. The player from the kept queue and position (and its pending seek).
+    player::init(persist::load_kept_start());
+    // 11. The mix for the native engine, the kept queue and position writers, the media command pump.
+    (void)player::create_player_wiring();
+    (void)media_keys::start_media_command_pump();
+    // 12. The system's media controls follow the player.
+    (void)media_keys::create_media_controls_wiring(desktop::media_controls());
+    // 13. Skins store and its loading task: come with the skin library.
+    // 14. Backdrops store and its clean-up task: come with the backdrops.
+    // 15. The shell's route, now-playing flag, navigation history and the flag of a sidebar opened by
+    //     hand, and what the shell shows and does but does not build (root_hooks.cpp).
+    shell::init_shell_state();
+    // 16. Update checks, on desktop platforms only: come with the updater. Asking for the platform kind
+    //     keeps the step's check that the core set the environment.
+    (void)desktop::environment_untracked().platform_kind;
+    // The hooks between the parts created above.
+    root::register_root_hooks();
+    // 17. The desktop listener.
+    register_desktop_listener(scope);
+    // 18. The main window.
+    return main_window_declaration();
+}
+
+desktop::WindowDeclaration main_window_declaration() {
+    desktop::WindowDeclaration window;
+    window.id = "main";
+    window.title = std::string("Tolvex");
+    window.default_size = QSize(1200, 800);
+    window.minimum_size = QSize(360, 520);
+    window.title_bar = desktop::TitleBarOptions{.platform_title_bar_hidden = true,
+                                                .height = 52,
+                                                .offset_for_window_controls = false};
+    window.closed_by_escape = false;
+    window.keeps_placement = true;
+    window.content = windows::main_window_view;
+    window.hooks.on_close_request = windows::on_app_window_close_request;
+    return window;
+}
+
+desktop::Module native_module() {
+    auto app = std::make_shared<desktop::ComponentDescriptor>();
+    app->name = std::string(App::NAME);
+    app->type = typeid(App);
+    app->factory = App::make_node;
+    return desktop::Module{"tolvex/native", {}, {std::move(app)}};
+}
+
+desktop::ComponentElement app_component_descriptor() {
+    auto component = desktop::find_component(typeid(App));
+    if (!component)
+        component = native_module().components.front();
+    return desktop::ComponentElement{std::move(component)};
+}
+
+}  // namespace tolvex::root
