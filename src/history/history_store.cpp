@@ -80,7 +80,7 @@ std::vector<Play> clone_plays(const std::vector<Play>& plays) { return plays; }
 bool played_from_eq(const PlayedFrom& a, const PlayedFrom& b) {
     if (a.kind != b.kind)
         return false;
-    if (a.kind == PlayedFrom::Kind::remote && a.source != b.source)
+    if (a.kind == PlayedFrom::Kind::Remote && a.source != b.source)
         return false;
     return a.id == b.id && a.name == b.name;
 }

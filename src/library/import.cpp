@@ -58,7 +58,7 @@ void set_import_picker(ImportPicker next) { picker() = std::move(next); }
 desktop::PickRequest import_pick_request() {
     desktop::PickRequest request;
     request.title = framework::i18n::tr("library.import_title");
-    request.kind = desktop::PickKind::files_or_folders;
+    request.kind = desktop::PickKind::FilesOrFolders;
     request.is_multiple = true;
     request.filter = desktop::PickFilter{framework::i18n::tr("library.audio_files"),
                                          {"mp3", "m4a", "aac", "flac", "wav", "ogg", "opus", "aiff", "alac", "mp4",
@@ -94,7 +94,7 @@ tasks::Task<std::expected<ImportResult, std::string>> import_audio_files() {
     auto picked = co_await answer;
     if (!picked)
         co_return std::unexpected(std::move(picked.error().message));
-    if (picked->status == desktop::PickStatus::cancelled)
+    if (picked->status == desktop::PickStatus::Cancelled)
         co_return ImportResult{};
     std::vector<std::string> chosen;
     chosen.reserve(picked->paths.size());

@@ -140,7 +140,7 @@ void save_queue_as_playlist() {
         return;
     const auto id = create_playlist(framework::i18n::tr("winamp.saved_list_name"));
     add_to_playlist(id, std::move(queue));
-    show_toast(ToastKind::success, framework::i18n::tr("winamp.list_saved"));
+    show_toast(ToastKind::Success, framework::i18n::tr("winamp.list_saved"));
 }
 
 }  // namespace tolvex::library

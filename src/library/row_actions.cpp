@@ -21,7 +21,7 @@ void add_row_track_to_playlist(std::string_view playlist_id, const std::optional
     if (!row_track)
         return;
     if (add_to_playlist(playlist_id, {*row_track}) != 0)
-        show_toast(ToastKind::success, framework::i18n::tr("tracks.added_to_playlist"));
+        show_toast(ToastKind::Success, framework::i18n::tr("tracks.added_to_playlist"));
 }
 
 }  // namespace tolvex::library

@@ -35,7 +35,7 @@ namespace tolvex::library {
 
 namespace {
 
-enum class Container { mpeg, ape, aiff, wav, vorbis, opus, flac, speex, mp4, mpc, wavpack };
+enum class Container { Mpeg, Ape, Aiff, Wav, Vorbis, Opus, Flac, Speex, Mp4, Mpc, Wavpack };
 
 struct ExtensionKind {
     std::string_view extension;
@@ -43,13 +43,13 @@ struct ExtensionKind {
 };
 
 constexpr std::array<ExtensionKind, 26> READERS{{
-    {"aac", Container::mpeg},  {"ape", Container::ape},   {"aiff", Container::aiff}, {"aif", Container::aiff},
-    {"aifc", Container::aiff}, {"afc", Container::aiff},  {"mp3", Container::mpeg},  {"mp2", Container::mpeg},
-    {"mp1", Container::mpeg},  {"wav", Container::wav},   {"wave", Container::wav},  {"ogg", Container::vorbis},
-    {"opus", Container::opus}, {"flac", Container::flac}, {"spx", Container::speex}, {"mp4", Container::mp4},
-    {"m4a", Container::mp4},   {"m4b", Container::mp4},   {"m4p", Container::mp4},   {"m4r", Container::mp4},
-    {"m4v", Container::mp4},   {"3gp", Container::mp4},   {"mpc", Container::mpc},   {"mp+", Container::mpc},
-    {"mpp", Container::mpc},   {"wv", Container::wavpack},
+    {"aac", Container::Mpeg},  {"ape", Container::Ape},   {"aiff", Container::Aiff}, {"aif", Container::Aiff},
+    {"aifc", Container::Aiff}, {"afc", Container::Aiff},  {"mp3", Container::Mpeg},  {"mp2", Container::Mpeg},
+    {"mp1", Container::Mpeg},  {"wav", Container::Wav},   {"wave", Container::Wav},  {"ogg", Container::Vorbis},
+    {"opus", Container::Opus}, {"flac", Container::Flac}, {"spx", Container::Speex}, {"mp4", Container::Mp4},
+    {"m4a", Container::Mp4},   {"m4b", Container::Mp4},   {"m4p", Container::Mp4},   {"m4r", Container::Mp4},
+    {"m4v", Container::Mp4},   {"3gp", Container::Mp4},   {"mpc", Container::Mpc},   {"mp+", Container::Mpc},
+    {"mpp", Container::Mpc},   {"wv", Container::Wavpack},
 }};
 
 std::optional<Container> container_of(std::string_view extension) {
@@ -213,22 +213,22 @@ bool read_container(Container kind, TagLib::IOStream* stream, bool want_picture,
         return true;
     };
     switch (kind) {
-    case Container::mpeg: {
+    case Container::Mpeg: {
         // TagLib keeps an MPEG file valid when it finds no audio frame at all (only the tags), so a text
         // file named ".mp3" would pass: a readable one has a frame, and so a sample rate.
         TagLib::MPEG::File file(stream, frames, true, STYLE);
         const auto* properties = file.audioProperties();
         return file.isValid() && properties && properties->sampleRate() > 0 && finish(file, choose_mpeg(file));
     }
-    case Container::flac: {
+    case Container::Flac: {
         TagLib::FLAC::File file(stream, frames, true, STYLE);
         return file.isValid() && finish(file, choose_flac(file));
     }
-    case Container::aiff: {
+    case Container::Aiff: {
         TagLib::RIFF::AIFF::File file(stream, true, STYLE);
         return file.isValid() && finish(file, file.hasID3v2Tag() ? id3v2(file.tag()) : Chosen{});
     }
-    case Container::wav: {
+    case Container::Wav: {
         TagLib::RIFF::WAV::File file(stream, true, STYLE);
         if (!file.isValid())
             return false;
@@ -239,19 +239,19 @@ bool read_container(Container kind, TagLib::IOStream* stream, bool want_picture,
             chosen = plain(file.InfoTag());
         return finish(file, chosen);
     }
-    case Container::vorbis: {
+    case Container::Vorbis: {
         TagLib::Ogg::Vorbis::File file(stream, true, STYLE);
         return file.isValid() && finish(file, xiph(file.tag()));
     }
-    case Container::opus: {
+    case Container::Opus: {
         TagLib::Ogg::Opus::File file(stream, true, STYLE);
         return file.isValid() && finish(file, xiph(file.tag()));
     }
-    case Container::speex: {
+    case Container::Speex: {
         TagLib::Ogg::Speex::File file(stream, true, STYLE);
         return file.isValid() && finish(file, xiph(file.tag()));
     }
-    case Container::mp4: {
+    case Container::Mp4: {
         TagLib::MP4::File file(stream, true, STYLE);
         if (!file.isValid())
             return false;
@@ -262,15 +262,15 @@ bool read_container(Container kind, TagLib::IOStream* stream, bool want_picture,
         }
         return finish(file, chosen);
     }
-    case Container::ape: {
+    case Container::Ape: {
         TagLib::APE::File file(stream, true, STYLE);
         return file.isValid() && finish(file, choose_ape_first(file));
     }
-    case Container::mpc: {
+    case Container::Mpc: {
         TagLib::MPC::File file(stream, true, STYLE);
         return file.isValid() && finish(file, choose_ape_first(file));
     }
-    case Container::wavpack: {
+    case Container::Wavpack: {
         TagLib::WavPack::File file(stream, true, STYLE);
         return file.isValid() && finish(file, choose_ape_first(file));
     }

@@ -28,7 +28,7 @@ void show_toast(ToastKind kind, std::string text) {
 void show_error(std::string text) {
     framework::log::warn(TOAST_LOG_TARGET, text);
     if (hook())
-        hook()(ToastKind::error, std::move(text));
+        hook()(ToastKind::Error, std::move(text));
 }
 
 }  // namespace tolvex::library

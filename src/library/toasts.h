@@ -12,7 +12,7 @@
 namespace tolvex::library {
 
 // The kind of a toast, numbered as the toast layer numbers it.
-enum class ToastKind : std::uint8_t { success = 0, error = 1, info = 2 };
+enum class ToastKind : std::uint8_t { Success = 0, Error = 1, Info = 2 };
 
 inline constexpr std::string_view TOAST_LOG_TARGET = "kyv_app_tolvex::kit::toast";
 

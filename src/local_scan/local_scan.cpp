@@ -56,10 +56,10 @@ std::vector<Track> scan_blocking(const ScanInput& input) {
         framework::log::warn(library::LIBRARY_LOG_TARGET,
                              "scan: stopped at " + std::to_string(library::MAX_WALK_FILES) + " files");
     const auto total = static_cast<std::uint64_t>(walk.paths.size());
-    post_progress(input.progress, {ScanProgress::Phase::reading, total, 0});
+    post_progress(input.progress, {ScanProgress::Phase::Reading, total, 0});
     const auto report = [&input, total](std::size_t read, std::size_t count) {
         if (read % PROGRESS_STEP == 0 || read == count)
-            post_progress(input.progress, {ScanProgress::Phase::reading, total, static_cast<std::uint64_t>(read)});
+            post_progress(input.progress, {ScanProgress::Phase::Reading, total, static_cast<std::uint64_t>(read)});
     };
     return library::read_local_files(walk.paths, input.added_ms, input.covers, "scan", report);
 }
@@ -85,7 +85,7 @@ void start_local_scan() {
 tasks::Task<> scan_local_folders() {
     auto store = library::local_found_signal();
     auto progress = scan_progress();
-    progress.set({ScanProgress::Phase::walking, 0, 0});
+    progress.set({ScanProgress::Phase::Walking, 0, 0});
     ScanInput input{scan_roots(), library::app_data_path("Covers"),
                     static_cast<std::uint64_t>(tasks::clock().wall_ms()), progress};
     auto job = tasks::spawn_blocking([input = std::move(input)] { return scan_blocking(input); });

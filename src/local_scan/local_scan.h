@@ -14,8 +14,8 @@
 namespace tolvex::local_scan {
 
 struct ScanProgress {
-    enum class Phase : std::uint8_t { idle, walking, reading };
-    Phase phase = Phase::idle;
+    enum class Phase : std::uint8_t { Idle, Walking, Reading };
+    Phase phase = Phase::Idle;
     std::uint64_t files_found = 0;  // music and video files the walk kept
     std::uint64_t files_read = 0;   // of those, read so far
 

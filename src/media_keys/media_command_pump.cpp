@@ -47,35 +47,35 @@ void set_show_window_hook(std::function<void()> show) { show_window() = std::mov
 
 void apply_media_command(const MediaCommand& command) {
     switch (command.kind) {
-    case MediaCommandKind::play:
+    case MediaCommandKind::Play:
         player::play();
         break;
-    case MediaCommandKind::pause:
+    case MediaCommandKind::Pause:
         player::pause();
         break;
-    case MediaCommandKind::toggle:
+    case MediaCommandKind::Toggle:
         player::toggle_play();
         break;
-    case MediaCommandKind::next:
+    case MediaCommandKind::Next:
         player::next_track(false);
         break;
-    case MediaCommandKind::previous:
+    case MediaCommandKind::Previous:
         player::previous_track();
         break;
-    case MediaCommandKind::stop:
+    case MediaCommandKind::Stop:
         player::stop_playback();
         break;
-    case MediaCommandKind::seek_to:
+    case MediaCommandKind::SeekTo:
         player::seek_to(seek_seconds_to_ms(command.value));
         break;
-    case MediaCommandKind::seek_by: {
+    case MediaCommandKind::SeekBy: {
         // An offset from where the player stands; going back past the start lands on 0.
         const double from_ms = static_cast<double>(player::use_player().position_ms.get_untracked());
         const double offset_s = std::isfinite(command.value) ? command.value : 0.0;
         player::seek_to(whole_ms(from_ms + offset_s * 1000.0));
         break;
     }
-    case MediaCommandKind::raise:
+    case MediaCommandKind::Raise:
         if (show_window())
             show_window()();
         break;

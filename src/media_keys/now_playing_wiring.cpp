@@ -23,14 +23,14 @@ NowPlaying now_playing_record(PlaybackStatus status, const std::optional<Track>&
     }
     record.duration = duration_ms ? static_cast<double>(*duration_ms) / 1000.0 : 0.0;
     record.position = 0;
-    record.playing = status == PlaybackStatus::playing;
-    record.stopped = status == PlaybackStatus::stopped || !track;
+    record.playing = status == PlaybackStatus::Playing;
+    record.stopped = status == PlaybackStatus::Stopped || !track;
     return record;
 }
 
 bool position_drifted(const PositionSample& before, std::uint64_t p, double now_ms, PlaybackStatus status) {
     double expected = static_cast<double>(before.position_ms);
-    if (status == PlaybackStatus::playing)
+    if (status == PlaybackStatus::Playing)
         expected += now_ms - before.at_ms;
     return std::abs(static_cast<double>(p) - expected) > DRIFT_LIMIT_MS;
 }

@@ -72,18 +72,18 @@ std::optional<std::vector<std::size_t>> queue_positions(const std::vector<std::s
 void apply_track_order(const TrackListKind& kind, std::span<const std::string> order) {
     framework::reactive::untrack([&] {
         switch (kind.tag) {
-        case TrackListKind::Tag::library:
+        case TrackListKind::Tag::Library:
             library::reorder_library(order);
             break;
-        case TrackListKind::Tag::playlist:
+        case TrackListKind::Tag::Playlist:
             library::reorder_playlist(kind.id, order);
             break;
-        case TrackListKind::Tag::queue:
+        case TrackListKind::Tag::Queue:
             apply_queue_order(order);
             break;
-        case TrackListKind::Tag::search:
-        case TrackListKind::Tag::remote:
-        case TrackListKind::Tag::history:
+        case TrackListKind::Tag::Search:
+        case TrackListKind::Tag::Remote:
+        case TrackListKind::Tag::History:
             break;
         }
     });

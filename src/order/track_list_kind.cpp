@@ -4,17 +4,17 @@ namespace tolvex::order {
 
 std::string_view kind_name(TrackListKind::Tag tag) {
     switch (tag) {
-    case TrackListKind::Tag::library:
+    case TrackListKind::Tag::Library:
         return "library";
-    case TrackListKind::Tag::search:
+    case TrackListKind::Tag::Search:
         return "search";
-    case TrackListKind::Tag::playlist:
+    case TrackListKind::Tag::Playlist:
         return "playlist";
-    case TrackListKind::Tag::queue:
+    case TrackListKind::Tag::Queue:
         return "queue";
-    case TrackListKind::Tag::remote:
+    case TrackListKind::Tag::Remote:
         return "remote";
-    case TrackListKind::Tag::history:
+    case TrackListKind::Tag::History:
         return "history";
     }
     return "library";

@@ -16,28 +16,28 @@ namespace tolvex::order {
 inline constexpr char ROW_ID_SEPARATOR = '\x01';
 
 struct TrackListKind {
-    enum class Tag : std::uint8_t { library = 0, search = 1, playlist = 2, queue = 3, remote = 4, history = 5 };
+    enum class Tag : std::uint8_t { Library = 0, Search = 1, Playlist = 2, Queue = 3, Remote = 4, History = 5 };
 
-    Tag tag = Tag::library;
+    Tag tag = Tag::Library;
     std::string id;        // playlist: the local playlist's id; remote: the playlist's id at its source
     std::string source;    // remote: the source id
     bool editable = false;  // remote: the user may change the playlist at its source
 
-    static TrackListKind library() { return {Tag::library, {}, {}, false}; }
-    static TrackListKind search() { return {Tag::search, {}, {}, false}; }
-    static TrackListKind playlist(std::string playlist_id) { return {Tag::playlist, std::move(playlist_id), {}, false}; }
-    static TrackListKind queue() { return {Tag::queue, {}, {}, false}; }
+    static TrackListKind library() { return {Tag::Library, {}, {}, false}; }
+    static TrackListKind search() { return {Tag::Search, {}, {}, false}; }
+    static TrackListKind playlist(std::string playlist_id) { return {Tag::Playlist, std::move(playlist_id), {}, false}; }
+    static TrackListKind queue() { return {Tag::Queue, {}, {}, false}; }
     static TrackListKind remote(std::string source_id, std::string playlist_id, bool is_editable) {
-        return {Tag::remote, std::move(playlist_id), std::move(source_id), is_editable};
+        return {Tag::Remote, std::move(playlist_id), std::move(source_id), is_editable};
     }
-    static TrackListKind history() { return {Tag::history, {}, {}, false}; }
+    static TrackListKind history() { return {Tag::History, {}, {}, false}; }
 
     bool is(Tag t) const { return tag == t; }
     // Rows carry a drag handle and the selection bar offers move up and down: the library, a local
     // playlist and the queue, the three lists whose order the user owns.
-    bool is_reorderable() const { return tag == Tag::library || tag == Tag::playlist || tag == Tag::queue; }
+    bool is_reorderable() const { return tag == Tag::Library || tag == Tag::Playlist || tag == Tag::Queue; }
     // The selection bar's last button removes the selection (else it saves it to the library).
-    bool removes_selection() const { return tag != Tag::search && !(tag == Tag::remote && !editable); }
+    bool removes_selection() const { return tag != Tag::Search && !(tag == Tag::Remote && !editable); }
 
     bool operator==(const TrackListKind&) const = default;
 };

@@ -12,7 +12,7 @@ using Form = json::Fields::Form;
 
 json::Result read_value(const json::Value& value, KeptQueue& out) {
     KeptQueue queue;
-    json::Fields fields(value, "struct KeptQueue", Form::object_or_array);
+    json::Fields fields(value, "struct KeptQueue", Form::ObjectOrArray);
     fields.required("tracks", queue.tracks);
     // In the array form the index must stand there (as a number or null); only the origin may be left off.
     if (value.is_array())
@@ -25,7 +25,7 @@ json::Result read_value(const json::Value& value, KeptQueue& out) {
 
 json::Result read_value(const json::Value& value, KeptPosition& out) {
     KeptPosition position;
-    json::Fields fields(value, "struct KeptPosition", Form::object_or_array);
+    json::Fields fields(value, "struct KeptPosition", Form::ObjectOrArray);
     if (value.is_array())
         fields.required("index", position.index);
     else

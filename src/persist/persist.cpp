@@ -61,7 +61,7 @@ std::expected<void, std::string> storage_set(std::string_view key, std::string t
     auto stored = store.set(key, std::move(text));
     if (stored)
         return {};
-    if (stored.error().kind == framework::storage::SetError::Kind::full) {
+    if (stored.error().kind == framework::storage::SetError::Kind::Full) {
         state().full_refused = true;
         give_full_notice();
     }

@@ -30,15 +30,15 @@ namespace {
 using Form = json::Fields::Form;
 
 constexpr std::array<json::Word<Corners>, 3> CORNER_WORDS{{
-    {"sharp", Corners::sharp},
-    {"soft", Corners::soft},
-    {"round", Corners::round},
+    {"sharp", Corners::Sharp},
+    {"soft", Corners::Soft},
+    {"round", Corners::Round},
 }};
 
 constexpr std::array<json::Word<Appearance>, 3> APPEARANCE_WORDS{{
-    {"system", Appearance::system},
-    {"light", Appearance::light},
-    {"dark", Appearance::dark},
+    {"system", Appearance::System},
+    {"light", Appearance::Light},
+    {"dark", Appearance::Dark},
 }};
 
 json::Result read_tint_value(const json::Value& value, float& out) {
@@ -53,7 +53,7 @@ json::Result read_tint_value(const json::Value& value, float& out) {
 
 json::Result read_value(const json::Value& value, Palette& out) {
     Palette palette;
-    json::Fields fields(value, "struct Palette", Form::object_or_array);
+    json::Fields fields(value, "struct Palette", Form::ObjectOrArray);
     fields.with_default("accent", palette.accent)
         .with_default("gradient", palette.gradient)
         .with_default("surface", palette.surface)
@@ -66,14 +66,14 @@ json::Result read_value(const json::Value& value, Palette& out) {
 
 json::Result read_value(const json::Value& value, Backdrop& out) {
     Backdrop backdrop;
-    json::Fields fields(value, "struct Backdrop", Form::object_or_array);
+    json::Fields fields(value, "struct Backdrop", Form::ObjectOrArray);
     fields.required("image", backdrop.image).required("opacity", backdrop.opacity);
     return fields.finish_into(out, std::move(backdrop));
 }
 
 json::Result read_value(const json::Value& value, Saved& out) {
     Saved saved;
-    json::Fields fields(value, "struct Saved", Form::object_or_array);
+    json::Fields fields(value, "struct Saved", Form::ObjectOrArray);
     fields.required("id", saved.id).required("name", saved.name).required("palette", saved.palette);
     return fields.finish_into(out, std::move(saved));
 }
@@ -146,7 +146,7 @@ std::expected<float, json::Error> read_tint(const json::Value& value) {
         return DEFAULT_TINT_WORD_VALUE;
     }
     return std::unexpected(
-        json::Error{json::ErrorKind::type, "data did not match any variant of untagged enum Kept"});
+        json::Error{json::ErrorKind::Type, "data did not match any variant of untagged enum Kept"});
 }
 
 std::expected<std::vector<themes::Saved>, json::Error> read_saved_themes(const json::Value& value) {

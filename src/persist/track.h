@@ -47,18 +47,18 @@ struct Playlist {
 
 // Where a queue was started: a playlist of the program, or a playlist at a web source.
 struct PlayedFrom {
-    enum class Kind : uint8_t { playlist, remote };
+    enum class Kind : uint8_t { Playlist, Remote };
 
-    Kind kind = Kind::playlist;
-    std::string source;  // the web source's id; empty for Kind::playlist
+    Kind kind = Kind::Playlist;
+    std::string source;  // the web source's id; empty for Kind::Playlist
     std::string id;
     std::string name;
 
     static PlayedFrom playlist(std::string id, std::string name) {
-        return {Kind::playlist, {}, std::move(id), std::move(name)};
+        return {Kind::Playlist, {}, std::move(id), std::move(name)};
     }
     static PlayedFrom remote(std::string source, std::string id, std::string name) {
-        return {Kind::remote, std::move(source), std::move(id), std::move(name)};
+        return {Kind::Remote, std::move(source), std::move(id), std::move(name)};
     }
 
     bool operator==(const PlayedFrom&) const = default;

@@ -14,8 +14,8 @@ using Form = json::Fields::Form;
 constexpr std::string_view PLAYED_FROM_NAME = "internally tagged enum PlayedFrom";
 
 constexpr std::array<json::Word<PlayedFrom::Kind>, 2> KIND_WORDS{{
-    {"playlist", PlayedFrom::Kind::playlist},
-    {"remote", PlayedFrom::Kind::remote},
+    {"playlist", PlayedFrom::Kind::Playlist},
+    {"remote", PlayedFrom::Kind::Remote},
 }};
 
 // The tag of a PlayedFrom is a plain string, compared exactly.
@@ -37,7 +37,7 @@ json::Result read_kind(const json::Value& value, PlayedFrom::Kind& out) {
 
 json::Result read_value(const json::Value& value, Track& out) {
     Track track;
-    json::Fields fields(value, "struct Track", Form::object_or_array);
+    json::Fields fields(value, "struct Track", Form::ObjectOrArray);
     fields.required("id", track.id)
         .required("source", track.source)
         .required("title", track.title)
@@ -53,14 +53,14 @@ json::Result read_value(const json::Value& value, Track& out) {
 
 json::Result read_value(const json::Value& value, Origin& out) {
     Origin origin;
-    json::Fields fields(value, "struct Origin", Form::object_or_array);
+    json::Fields fields(value, "struct Origin", Form::ObjectOrArray);
     fields.required("source", origin.source).required("id", origin.id);
     return fields.finish_into(out, std::move(origin));
 }
 
 json::Result read_value(const json::Value& value, Playlist& out) {
     Playlist playlist;
-    json::Fields fields(value, "struct Playlist", Form::object_or_array);
+    json::Fields fields(value, "struct Playlist", Form::ObjectOrArray);
     fields.required("id", playlist.id)
         .required("name", playlist.name)
         .required("track_ids", playlist.track_ids)
@@ -81,7 +81,7 @@ json::Result read_value(const json::Value& value, PlayedFrom& out) {
     if (!kind)
         return kind;
     // The tag is one more member the variant's own form does not name, so Fields skips it.
-    if (from.kind == PlayedFrom::Kind::playlist) {
+    if (from.kind == PlayedFrom::Kind::Playlist) {
         json::Fields fields(value, "struct variant PlayedFrom::Playlist");
         fields.required("id", from.id).required("name", from.name);
         auto result = fields.finish();
@@ -100,7 +100,7 @@ json::Result read_value(const json::Value& value, PlayedFrom& out) {
 
 json::Result read_value(const json::Value& value, Play& out) {
     Play play;
-    json::Fields fields(value, "struct Play", Form::object_or_array);
+    json::Fields fields(value, "struct Play", Form::ObjectOrArray);
     fields.required("key", play.key)
         .required("track", play.track)
         .required("at_ms", play.at_ms)
@@ -146,7 +146,7 @@ void write_value(json::Writer& writer, const Playlist& playlist) {
 
 void write_value(json::Writer& writer, const PlayedFrom& from) {
     writer.begin_object().member("kind", json::word_of(from.kind, KIND_WORDS));
-    if (from.kind == PlayedFrom::Kind::remote)
+    if (from.kind == PlayedFrom::Kind::Remote)
         writer.member("source", from.source);
     writer.member("id", from.id).member("name", from.name).end_object();
 }

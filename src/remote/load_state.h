@@ -13,21 +13,21 @@ namespace tolvex::remote {
 
 template <class T>
 struct LoadState {
-    enum class Kind : std::uint8_t { idle, loading, loaded, failed };
+    enum class Kind : std::uint8_t { Idle, Loading, Loaded, Failed };
 
-    Kind kind = Kind::idle;
+    Kind kind = Kind::Idle;
     std::optional<T> value;  // only when loaded
     std::string message;     // only when failed
 
     static LoadState idle() { return {}; }
-    static LoadState loading() { return {Kind::loading, std::nullopt, {}}; }
-    static LoadState loaded(T value) { return {Kind::loaded, std::move(value), {}}; }
-    static LoadState failed(std::string message) { return {Kind::failed, std::nullopt, std::move(message)}; }
+    static LoadState loading() { return {Kind::Loading, std::nullopt, {}}; }
+    static LoadState loaded(T value) { return {Kind::Loaded, std::move(value), {}}; }
+    static LoadState failed(std::string message) { return {Kind::Failed, std::nullopt, std::move(message)}; }
 
-    bool is_idle() const { return kind == Kind::idle; }
-    bool is_loading() const { return kind == Kind::loading; }
-    bool is_loaded() const { return kind == Kind::loaded; }
-    bool is_failed() const { return kind == Kind::failed; }
+    bool is_idle() const { return kind == Kind::Idle; }
+    bool is_loading() const { return kind == Kind::Loading; }
+    bool is_loaded() const { return kind == Kind::Loaded; }
+    bool is_failed() const { return kind == Kind::Failed; }
 
     bool operator==(const LoadState&) const = default;
 };

@@ -42,7 +42,7 @@ void add_to_remote_playlist(std::string_view source_id, std::string_view playlis
             library::show_error(std::move(sent.error()));
             co_return;
         }
-        library::show_toast(library::ToastKind::success, framework::i18n::tr("playlists.added_to", {{"name", name}}));
+        library::show_toast(library::ToastKind::Success, framework::i18n::tr("playlists.added_to", {{"name", name}}));
         const auto key = opened_key(source_key, playlist_id);
         const bool opened = use_remote().opened.with_untracked(
             [&key](const StateMap<OpenedState>& entries) { return entries.contains(key); });
@@ -97,7 +97,7 @@ void save_track_to_library(const std::optional<Track>& row_track) {
     if (!row_track)
         return;
     if (library::add_to_library({*row_track}) != 0)
-        library::show_toast(library::ToastKind::success, framework::i18n::tr("tracks.saved"));
+        library::show_toast(library::ToastKind::Success, framework::i18n::tr("tracks.saved"));
 }
 
 }  // namespace tolvex::remote

@@ -35,7 +35,7 @@ namespace {
 void register_desktop_listener(reactive::Owner scope) {
     auto& life = desktop::application_life();
     const auto listener = life.add_listener([scope](const desktop::AppEvent& event) {
-        if (event.kind != desktop::AppEventKind::second_instance && event.kind != desktop::AppEventKind::reopen)
+        if (event.kind != desktop::AppEventKind::SecondInstance && event.kind != desktop::AppEventKind::Reopen)
             return;
         if (scope.is_alive())
             reactive::with_owner(scope, [] { tolvex::windows::show_app_window(); });

@@ -20,14 +20,14 @@ ui::Rgba to_drawing_colour(const themes::Hsla& colour) {
 
 ui::AppearanceSetting to_setting(themes::Appearance appearance) {
     switch (appearance) {
-    case themes::Appearance::light:
-        return ui::AppearanceSetting::light;
-    case themes::Appearance::dark:
-        return ui::AppearanceSetting::dark;
-    case themes::Appearance::system:
+    case themes::Appearance::Light:
+        return ui::AppearanceSetting::Light;
+    case themes::Appearance::Dark:
+        return ui::AppearanceSetting::Dark;
+    case themes::Appearance::System:
         break;
     }
-    return ui::AppearanceSetting::system;
+    return ui::AppearanceSetting::System;
 }
 
 }  // namespace

@@ -19,21 +19,21 @@ namespace tolvex::settings {
 using themes::Appearance;
 
 // Which player face is shown: the program's own interface, or the classic window of the chosen skin.
-enum class PlayerMode : std::uint8_t { modern = 0, winamp = 1 };
-enum class Repeat : std::uint8_t { off = 0, all = 1, one = 2 };
+enum class PlayerMode : std::uint8_t { Modern = 0, Winamp = 1 };
+enum class Repeat : std::uint8_t { Off = 0, All = 1, One = 2 };
 // Mode of the classic visualiser.
-enum class VisMode : std::uint8_t { spectrum = 0, oscilloscope = 1, off = 2 };
+enum class VisMode : std::uint8_t { Spectrum = 0, Oscilloscope = 1, Off = 2 };
 // Effect of the visualiser page.
 enum class VisualEffect : std::uint8_t {
-    bars = 0,
-    scope = 1,
-    radial = 2,
-    nebula = 3,
-    waterfall = 4,
-    aurora = 5,
-    warp = 6,
-    ribbons = 7,
-    horizon = 8,
+    Bars = 0,
+    Scope = 1,
+    Radial = 2,
+    Nebula = 3,
+    Waterfall = 4,
+    Aurora = 5,
+    Warp = 6,
+    Ribbons = 7,
+    Horizon = 8,
 };
 
 inline constexpr std::size_t BAND_COUNT = 10;
@@ -58,7 +58,7 @@ struct WinampOptions {
     std::uint32_t playlist_rows = 4;  // height of the playlist editor in row steps
     bool time_remaining = false;
     bool always_on_top = false;
-    VisMode vis = VisMode::spectrum;
+    VisMode vis = VisMode::Spectrum;
 
     friend bool operator==(const WinampOptions&, const WinampOptions&) = default;
 };
@@ -67,18 +67,18 @@ struct WinampOptions {
 inline constexpr std::string_view DEFAULT_COLOR_THEME = "tolvex";
 
 struct Settings {
-    Appearance theme = Appearance::system;
+    Appearance theme = Appearance::System;
     std::optional<std::string> language;  // a language tag the user chose; none follows the system
-    PlayerMode player_mode = PlayerMode::modern;
+    PlayerMode player_mode = PlayerMode::Modern;
     std::optional<std::string> active_skin;
     float winamp_scale = 2.0f;
     float volume = 0.8f;  // 0 to 1, held by the writers
     bool shuffle = false;
-    Repeat repeat = Repeat::off;
+    Repeat repeat = Repeat::Off;
     float balance = 0.0f;  // -1 (left) to 1 (right), held by the writers
     Eq eq;
     WinampOptions winamp;
-    VisualEffect video_effect = VisualEffect::bars;
+    VisualEffect video_effect = VisualEffect::Bars;
     bool sidebar_collapsed = false;
     std::string color_theme{DEFAULT_COLOR_THEME};
     std::optional<themes::Palette> custom_theme;

@@ -15,43 +15,43 @@ namespace {
 using Form = json::Fields::Form;
 
 constexpr std::array<json::Word<PlayerMode>, 2> PLAYER_MODE_WORDS{{
-    {"modern", PlayerMode::modern},
-    {"winamp", PlayerMode::winamp},
+    {"modern", PlayerMode::Modern},
+    {"winamp", PlayerMode::Winamp},
 }};
 
 constexpr std::array<json::Word<Repeat>, 3> REPEAT_WORDS{{
-    {"off", Repeat::off},
-    {"all", Repeat::all},
-    {"one", Repeat::one},
+    {"off", Repeat::Off},
+    {"all", Repeat::All},
+    {"one", Repeat::One},
 }};
 
 constexpr std::array<json::Word<VisMode>, 3> VIS_MODE_WORDS{{
-    {"spectrum", VisMode::spectrum},
-    {"oscilloscope", VisMode::oscilloscope},
-    {"off", VisMode::off},
+    {"spectrum", VisMode::Spectrum},
+    {"oscilloscope", VisMode::Oscilloscope},
+    {"off", VisMode::Off},
 }};
 
 // In the order error texts list them; "orb" and "prism" were the aurora effect's earlier names, and the
 // writer takes the first word of each effect, so they are read but never written.
 constexpr std::array<json::Word<VisualEffect>, 11> VISUAL_EFFECT_WORDS{{
-    {"bars", VisualEffect::bars},
-    {"scope", VisualEffect::scope},
-    {"radial", VisualEffect::radial},
-    {"nebula", VisualEffect::nebula},
-    {"waterfall", VisualEffect::waterfall},
-    {"aurora", VisualEffect::aurora},
-    {"orb", VisualEffect::aurora},
-    {"prism", VisualEffect::aurora},
-    {"warp", VisualEffect::warp},
-    {"ribbons", VisualEffect::ribbons},
-    {"horizon", VisualEffect::horizon},
+    {"bars", VisualEffect::Bars},
+    {"scope", VisualEffect::Scope},
+    {"radial", VisualEffect::Radial},
+    {"nebula", VisualEffect::Nebula},
+    {"waterfall", VisualEffect::Waterfall},
+    {"aurora", VisualEffect::Aurora},
+    {"orb", VisualEffect::Aurora},
+    {"prism", VisualEffect::Aurora},
+    {"warp", VisualEffect::Warp},
+    {"ribbons", VisualEffect::Ribbons},
+    {"horizon", VisualEffect::Horizon},
 }};
 
 }  // namespace
 
 json::Result read_value(const json::Value& value, Settings& out) {
     Settings settings;
-    json::Fields fields(value, "struct Settings", Form::object_or_array);
+    json::Fields fields(value, "struct Settings", Form::ObjectOrArray);
     fields.with_default("theme", settings.theme)
         .optional("language", settings.language)
         .with_default("player_mode", settings.player_mode)
@@ -74,7 +74,7 @@ json::Result read_value(const json::Value& value, Settings& out) {
 
 json::Result read_value(const json::Value& value, Eq& out) {
     Eq eq;
-    json::Fields fields(value, "struct Eq", Form::object_or_array);
+    json::Fields fields(value, "struct Eq", Form::ObjectOrArray);
     fields.with_default("enabled", eq.enabled)
         .with_default("auto", eq.is_auto)
         .with_default("preamp", eq.preamp)
@@ -84,7 +84,7 @@ json::Result read_value(const json::Value& value, Eq& out) {
 
 json::Result read_value(const json::Value& value, WinampOptions& out) {
     WinampOptions winamp;
-    json::Fields fields(value, "struct WinampOptions", Form::object_or_array);
+    json::Fields fields(value, "struct WinampOptions", Form::ObjectOrArray);
     fields.with_default("show_eq", winamp.show_eq)
         .with_default("show_playlist", winamp.show_playlist)
         .with_default("main_shaded", winamp.main_shaded)

@@ -113,14 +113,14 @@ void toggle_shuffle_setting() {
 }
 
 void switch_to_modern_player() {
-    update_settings([](Settings& s) { s.player_mode = PlayerMode::modern; });
+    update_settings([](Settings& s) { s.player_mode = PlayerMode::Modern; });
     if (auto show = hooks().show_app_window)
         show();
 }
 
 void toggle_player_mode() {
     update_settings([](Settings& s) {
-        s.player_mode = s.player_mode == PlayerMode::modern ? PlayerMode::winamp : PlayerMode::modern;
+        s.player_mode = s.player_mode == PlayerMode::Modern ? PlayerMode::Winamp : PlayerMode::Modern;
     });
 }
 

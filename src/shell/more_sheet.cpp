@@ -45,8 +45,8 @@ void rise_at_each_opening(Element& content, reactive::Signal<bool> more_open) {
     namespace animation = fw::ui::animation;
     const animation::AnimatedValue opacity = animation::create_animated_value(1.0f);
     const animation::AnimatedValue offset = animation::create_animated_value(0.0f);
-    content.animated(fw::ui::AnimatedProperty::opacity, opacity);
-    content.animated(fw::ui::AnimatedProperty::translate_y, offset);
+    content.animated(fw::ui::AnimatedProperty::Opacity, opacity);
+    content.animated(fw::ui::AnimatedProperty::TranslateY, offset);
     (void)reactive::create_effect([more_open, opacity, offset] {
         if (!more_sheet_is_open(more_open))
             return;
@@ -147,7 +147,7 @@ fw::ui::Child more_sheet(reactive::Signal<bool> more_open) {
     fw::ui::SheetProps props;
     props.open = [more_open] { return more_sheet_is_open(more_open); };
     props.on_open_change = [more_open](bool open) { more_sheet_open_change(more_open, open); };
-    props.side = fw::ui::PopupSide::bottom;
+    props.side = fw::ui::PopupSide::Bottom;
     props.backdrop_style = Style().background([] { return ColourValue(tolvex::kit::theme_scrim_color()); });
     fw::ui::Sheet more = fw::ui::sheet(std::move(props));
     Element content = more_sheet_content(more_open);

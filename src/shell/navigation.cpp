@@ -17,7 +17,7 @@ const reactive::ThreadSlot<reactive::Signal<Route>> ROUTE_SLOT(ROUTE_MISSING_MES
 const reactive::ThreadSlot<reactive::Signal<NavHistory>> HISTORY_SLOT(HISTORY_MISSING_MESSAGE);
 
 void log_route(const Route& route) {
-    if (framework::log::enabled(framework::log::Level::debug, SHELL_LOG_TARGET))
+    if (framework::log::enabled(framework::log::Level::Debug, SHELL_LOG_TARGET))
         framework::log::debug(SHELL_LOG_TARGET, "route: " + route_text(route));
 }
 

@@ -58,7 +58,7 @@ Element route_placeholder_page(const Route& route) {
     fw::ui::animation::MotionSpec entrance;
     entrance.easing = tolvex::kit::entrance_easing();
     entrance.duration = 360ms;
-    entrance.tween(fw::ui::animation::MotionChannel::opacity, 0, 1).tween(fw::ui::animation::MotionChannel::y, 8, 0);
+    entrance.tween(fw::ui::animation::MotionChannel::Opacity, 0, 1).tween(fw::ui::animation::MotionChannel::Y, 8, 0);
     tolvex::kit::play_motion(row, entrance);
     header.child(row);
     Element body = fw::ui::box(Style()

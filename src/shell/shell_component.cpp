@@ -94,7 +94,7 @@ Element glow_layer() {
                         .test_id("glow-layer");
     animation::MotionSpec fade;
     fade.duration = 500ms;
-    fade.tween(animation::MotionChannel::opacity, 0, 1);
+    fade.tween(animation::MotionChannel::Opacity, 0, 1);
     tolvex::kit::play_motion(layer, fade);
     return layer;
 }
@@ -133,8 +133,8 @@ Element shell_component() {
     const auto collapsed = reactive::create_memo([] { return is_sidebar_collapsed(); });
     const auto player_kind = reactive::create_memo(
         [] { return settings::use_settings_ctx().with([](const settings::Settings& s) { return s.player_mode; }); });
-    auto narrow = [width] { return width.get() == WidthClass::narrow; };
-    auto not_narrow = [width] { return width.get() != WidthClass::narrow; };
+    auto narrow = [width] { return width.get() == WidthClass::Narrow; };
+    auto not_narrow = [width] { return width.get() != WidthClass::Narrow; };
 
     // 2. The key bindings.
     register_shell_shortcuts();
@@ -144,7 +144,7 @@ Element shell_component() {
                                           const float inset = top_inset();
                                           if (inset > 0)
                                               return fw::ui::Len(inset);
-                                          if (width.get() == WidthClass::narrow)
+                                          if (width.get() == WidthClass::Narrow)
                                               return fw::ui::Len(0);
                                           return fw::ui::Len(collapsed.get() ? TOP_SPACER_COLLAPSED_PX : 0.0f);
                                       }))
@@ -153,7 +153,7 @@ Element shell_component() {
     page_holder.child(page_area());
     Element bar_holder = fw::ui::box(Style().shrink(0))
                              .test_id(PLAYER_BAR_HOLDER_TEST_ID)
-                             .animated(fw::ui::AnimatedProperty::translate_y, player_bar_offset());
+                             .animated(fw::ui::AnimatedProperty::TranslateY, player_bar_offset());
     bar_holder.child(build_player_bar());
 
     Element main_column = fw::ui::box(Style().flex(1, 1, fw::ui::Len(0)).min_width(0).min_height(0)).test_id("main-column");
@@ -171,7 +171,7 @@ Element shell_component() {
         .child(fw::ui::show_when(not_narrow, [] { return top_bar(); }))
         .child(fw::ui::show_when([] { return read_now_playing_open() && has_now_playing_builder(); },
                                  [] { return build_now_playing(); }))
-        .child(fw::ui::show_when([player_kind] { return player_kind.get() == settings::PlayerMode::winamp && has_skin_player_builder(); },
+        .child(fw::ui::show_when([player_kind] { return player_kind.get() == settings::PlayerMode::Winamp && has_skin_player_builder(); },
                                  [] { return build_skin_player(); }));
     fw::log::debug(SHELL_LOG_TARGET, "shell built");
     return shell;

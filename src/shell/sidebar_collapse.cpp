@@ -42,9 +42,9 @@ framework::ui::Length sidebar_width(bool collapsed) {
 
 animation::LayoutAnimationRequest sidebar_layout_animation() {
     animation::LayoutAnimationRequest request;
-    request.appear = {animation::Easing::ease_out(), animation::LayoutAnimatedProperty::opacity, 180ms, 120ms};
-    request.update = {animation::Easing::ease_in_out(), animation::LayoutAnimatedProperty::opacity, 240ms, 0ms};
-    request.disappear = {animation::Easing::ease_out(), animation::LayoutAnimatedProperty::opacity, 120ms, 0ms};
+    request.appear = {animation::Easing::ease_out(), animation::LayoutAnimatedProperty::Opacity, 180ms, 120ms};
+    request.update = {animation::Easing::ease_in_out(), animation::LayoutAnimatedProperty::Opacity, 240ms, 0ms};
+    request.disappear = {animation::Easing::ease_out(), animation::LayoutAnimatedProperty::Opacity, 120ms, 0ms};
     return request;
 }
 
@@ -52,7 +52,7 @@ void toggle_sidebar() {
     if (!kit::reduced_motion())
         framework::ui::request_layout_animation(sidebar_layout_animation());
     const WidthClass width = width_class_for(window_width_untracked());
-    if (width == WidthClass::wide) {
+    if (width == WidthClass::Wide) {
         // The update procedure copies, sets the signal, then saves the record the signal holds.
         settings::update_settings([](settings::Settings& s) { s.sidebar_collapsed = !s.sidebar_collapsed; });
         framework::log::debug(SHELL_LOG_TARGET, "sidebar: setting toggled");

@@ -21,8 +21,8 @@ float window_width_untracked() {
 }
 
 WidthClass width_class() { return width_class_for(window_width()); }
-bool is_narrow() { return width_class() == WidthClass::narrow; }
-bool is_not_narrow() { return width_class() != WidthClass::narrow; }
+bool is_narrow() { return width_class() == WidthClass::Narrow; }
+bool is_not_narrow() { return width_class() != WidthClass::Narrow; }
 
 float top_inset() { return framework::desktop::environment().safe_area.top; }
 float bottom_inset() { return framework::desktop::environment().safe_area.bottom; }

@@ -10,17 +10,17 @@
 
 namespace tolvex::shell {
 
-enum class WidthClass : std::uint8_t { narrow = 0, medium = 1, wide = 2 };
+enum class WidthClass : std::uint8_t { Narrow = 0, Medium = 1, Wide = 2 };
 
 inline constexpr float NARROW_BELOW_PX = 640.0f;
 inline constexpr float WIDE_FROM_PX = 980.0f;
 
 [[nodiscard]] constexpr WidthClass width_class_for(float width) {
     if (width < NARROW_BELOW_PX)
-        return WidthClass::narrow;
+        return WidthClass::Narrow;
     if (width < WIDE_FROM_PX)
-        return WidthClass::medium;
-    return WidthClass::wide;
+        return WidthClass::Medium;
+    return WidthClass::Wide;
 }
 
 // The content width of the window around the current owner in px, tracked; NaN outside a window.

@@ -7,6 +7,6 @@
 
 namespace tolvex::themes {
 
-enum class Appearance : std::uint8_t { system = 0, light = 1, dark = 2 };
+enum class Appearance : std::uint8_t { System = 0, Light = 1, Dark = 2 };
 
 }  // namespace tolvex::themes

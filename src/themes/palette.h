@@ -14,7 +14,7 @@
 namespace tolvex::themes {
 
 // Rounding of corners; the byte values are the stored ones.
-enum class Corners : std::uint8_t { sharp = 0, soft = 1, round = 2 };
+enum class Corners : std::uint8_t { Sharp = 0, Soft = 1, Round = 2 };
 
 // The opacity a background image starts with when a palette gets its first one.
 inline constexpr float DEFAULT_BACKDROP_OPACITY = 0.35f;
@@ -36,7 +36,7 @@ struct Palette {
     std::array<std::string, 3> gradient{"#7c3aed", "#c026d3", "#f43f5e"};  // from, via, to
     std::string surface = "#7c3aed";
     float tint = 0.3f;  // how much of the surface the backgrounds take, 0 to 1
-    Corners corners = Corners::soft;
+    Corners corners = Corners::Soft;
     bool glow = false;
     std::optional<Backdrop> backdrop;
 

@@ -41,13 +41,13 @@ ColourPair theme_var_lookup(ResolvedTheme const& theme, std::string_view name, A
         pair = *fallback;
 
     switch (appearance) {
-    case Appearance::light:
+    case Appearance::Light:
         pair.dark = pair.light;
         break;
-    case Appearance::dark:
+    case Appearance::Dark:
         pair.light = pair.dark;
         break;
-    case Appearance::system:
+    case Appearance::System:
         break;
     }
     return pair;

@@ -34,7 +34,7 @@ fw::ui::Child backdrop_layer(BackdropMemos memos) {
             animation::MotionSpec fade;
             fade.easing = tolvex::kit::entrance_easing();
             fade.duration = 500ms;
-            fade.tween(animation::MotionChannel::opacity, 0, 1);
+            fade.tween(animation::MotionChannel::Opacity, 0, 1);
             tolvex::kit::play_motion(picture, fade);
             return fw::ui::box(Style()
                                    .absolute()

@@ -55,7 +55,7 @@ bool is_allowed_picture_address(std::string_view address) {
     const auto parsed = fw::ui::parse_image_address(address);
     if (!parsed)
         return false;
-    if (parsed->kind == fw::ui::ImageAddress::Kind::http)
+    if (parsed->kind == fw::ui::ImageAddress::Kind::Http)
         return names_a_host(address);
     return is_inside_covers(std::filesystem::path(parsed->location));
 }

@@ -70,8 +70,8 @@ anim::MotionSpec entry_motion() {
     anim::MotionSpec entry;
     entry.easing = kit::entrance_easing();
     entry.duration = ENTRY_DURATION;
-    entry.tween(anim::MotionChannel::opacity, 0.0f, 1.0f);
-    entry.tween(anim::MotionChannel::scale, ENTRY_SCALE, 1.0f);
+    entry.tween(anim::MotionChannel::Opacity, 0.0f, 1.0f);
+    entry.tween(anim::MotionChannel::Scale, ENTRY_SCALE, 1.0f);
     return entry;
 }
 

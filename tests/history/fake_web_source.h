@@ -73,8 +73,8 @@ public:
     std::string_view name() const override { return "Fake"; }
     std::string_view tagline() const override { return "fake.tagline"; }
     plugins::Icon icon() const override { return 0; }
-    plugins::AccountKind account_kind() const override { return plugins::AccountKind::web_account; }
-    plugins::PlaybackKind playback_kind() const override { return plugins::PlaybackKind::web; }
+    plugins::AccountKind account_kind() const override { return plugins::AccountKind::WebAccount; }
+    plugins::PlaybackKind playback_kind() const override { return plugins::PlaybackKind::Web; }
     std::optional<std::string_view> playback_note() const override { return std::nullopt; }
     bool available() const override { return true; }
     plugins::Pending<std::vector<Track>> search(std::string) const override { return plugins::settled<std::vector<Track>>({}); }

@@ -39,11 +39,11 @@ protected:
 TEST_F(RecordPlay, an_item_that_reaches_playing_twice_is_recorded_once_with_its_row_suffix_cut) {
     const auto origin = PlayedFrom::playlist("p1", "Mix");
     player::set_pending_play(player::PendingPlay{track(std::string("a\x01") + "oldkey"), origin});
-    player::record_play(player::PlaybackStatus::loading);
+    player::record_play(player::PlaybackStatus::Loading);
     EXPECT_TRUE(plays().empty()) << "only playing records";
-    player::record_play(player::PlaybackStatus::playing);
-    player::record_play(player::PlaybackStatus::paused);
-    player::record_play(player::PlaybackStatus::playing);
+    player::record_play(player::PlaybackStatus::Playing);
+    player::record_play(player::PlaybackStatus::Paused);
+    player::record_play(player::PlaybackStatus::Playing);
     const auto recorded = plays();
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].track.id, "a");
@@ -54,7 +54,7 @@ TEST_F(RecordPlay, an_item_that_reaches_playing_twice_is_recorded_once_with_its_
     EXPECT_FALSE(recorded[0].hidden);
     EXPECT_EQ(recorded[0].source_ms, std::nullopt);
     EXPECT_EQ(recorded[0].origin, origin);
-    EXPECT_EQ(player::use_player().status.get_untracked(), player::PlaybackStatus::playing);
+    EXPECT_EQ(player::use_player().status.get_untracked(), player::PlaybackStatus::Playing);
 }
 
 TEST_F(HistoryStore, a_new_play_on_a_full_history_drops_the_oldest) {

@@ -129,8 +129,8 @@ TEST_F(HistorySync, a_forced_failure_shows_the_service_name_and_the_reason) {
     sync_history(true);
     clock.run_until_idle();
     EXPECT_EQ(toasts, (std::vector<testing::ShownToast>{
-                          {library::ToastKind::error, "Could not read your YouTube history (offline)."}}));
-    EXPECT_TRUE(m_log.contains(framework::log::Level::warn, library::TOAST_LOG_TARGET,
+                          {library::ToastKind::Error, "Could not read your YouTube history (offline)."}}));
+    EXPECT_TRUE(m_log.contains(framework::log::Level::Warn, library::TOAST_LOG_TARGET,
                                "Could not read your YouTube history (offline)."));
 }
 

@@ -102,7 +102,7 @@ TEST_P(ButtonLooks, have_their_height_radius_and_colours_at_every_size_in_both_a
         return column;
     });
     for (const bool dark : {false, true}) {
-        set_appearance(dark ? AppearanceSetting::dark : AppearanceSetting::light);
+        set_appearance(dark ? AppearanceSetting::Dark : AppearanceSetting::Light);
         h.settle();
         for (std::size_t i = 0; i < std::size(SIZES); ++i) {
             SCOPED_TRACE(size_id(i) + (dark ? " dark" : " light"));

@@ -226,7 +226,7 @@ TEST_F(Dialogs, with_reduced_motion_a_closed_dialog_goes_at_once) {
 TEST_F(Dialogs, a_request_without_a_host_is_dropped_with_a_warning) {
     open_dialog(request("Delete “Road trip”?"));
     EXPECT_EQ(records_of(DIALOG_LOG_TARGET),
-              (std::vector{fw::log::Record{fw::log::Level::warn, std::string(DIALOG_LOG_TARGET),
+              (std::vector{fw::log::Record{fw::log::Level::Warn, std::string(DIALOG_LOG_TARGET),
                                            "no dialog host: Delete “Road trip”?"}}));
     mount_window();
     EXPECT_FALSE(is_shown());

@@ -141,7 +141,7 @@ TEST_F(IconElement, contact_sheet) {
     });
     const auto folder = framework::testing::test_output_folder() / "ui";
     EXPECT_TRUE(h.save_png(folder / "icons-light.png", 2.0));
-    set_appearance(AppearanceSetting::dark);
+    set_appearance(AppearanceSetting::Dark);
     EXPECT_TRUE(h.save_png(folder / "icons-dark.png", 2.0));
 }
 

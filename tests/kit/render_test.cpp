@@ -68,7 +68,7 @@ protected:
     void save(const std::string& name) {
         const auto folder = fw::testing::test_output_folder() / "ui";
         for (const bool dark : {false, true}) {
-            set_appearance(dark ? AppearanceSetting::dark : AppearanceSetting::light);
+            set_appearance(dark ? AppearanceSetting::Dark : AppearanceSetting::Light);
             h.settle();
             EXPECT_TRUE(h.save_png(folder / (name + (dark ? "-dark.png" : "-light.png"))));
             check(dark);
@@ -79,8 +79,8 @@ protected:
 
 TEST_F(Pictures, toast_stack) {
     mount_window(sample_page);
-    push_toast(ToastKind::success, "Theme saved");
-    push_toast(ToastKind::info, "Imported 12 files from your Music folder");
+    push_toast(ToastKind::Success, "Theme saved");
+    push_toast(ToastKind::Info, "Imported 12 files from your Music folder");
     toast_error("Couldn't play “Midnight City”: the file is missing or can't be read. Check that the drive "
                 "holding your music is connected, then try again.");
     h.advance(1000ms);
@@ -96,7 +96,7 @@ TEST_F(Pictures, toast_stack) {
 TEST_F(Pictures, destructive_confirmation_dialog) {
     mount_window(sample_page);
     open_dialog(dialog_request(tr("history.clear_title"), tr("history.clear_body"), tr("history.clear"), true, [] {}));
-    push_toast(ToastKind::info, "Toasts stay above an open dialog");
+    push_toast(ToastKind::Info, "Toasts stay above an open dialog");
     h.advance(1000ms);
     check = [this](bool dark) {
         const QRectF panel = h.rect(h.find(by_test_id("dialog-panel")));

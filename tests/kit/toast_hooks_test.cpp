@@ -37,13 +37,13 @@ protected:
 
 TEST_F(ToastHooks, the_player_and_the_library_show_their_toasts_and_errors_are_logged_once) {
     mount_window();
-    player::push_toast(player::ToastKind::info, "Added to the queue");
+    player::push_toast(player::ToastKind::Info, "Added to the queue");
     player::toast_error("Could not play");
-    library::show_toast(library::ToastKind::success, "Imported 3 files");
+    library::show_toast(library::ToastKind::Success, "Imported 3 files");
     library::show_error("Could not import");
-    EXPECT_EQ(shown(), (std::vector<Toast>{{2, ToastKind::error, "Could not play"},
-                                           {3, ToastKind::success, "Imported 3 files"},
-                                           {4, ToastKind::error, "Could not import"}}));
+    EXPECT_EQ(shown(), (std::vector<Toast>{{2, ToastKind::Error, "Could not play"},
+                                           {3, ToastKind::Success, "Imported 3 files"},
+                                           {4, ToastKind::Error, "Could not import"}}));
     const auto logged = records_of(TOAST_LOG_TARGET);
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_EQ(logged[0].message, "Could not play");
@@ -56,7 +56,7 @@ TEST_F(ToastHooks, a_full_storage_is_told_once_per_run_as_an_error_toast) {
     EXPECT_FALSE(persist::storage_set("tolvex.test", std::string(200, 'y')).has_value());
     EXPECT_FALSE(persist::storage_set("tolvex.test", std::string(300, 'y')).has_value());
     const std::string text = "Your changes can't be saved: Tolvex's storage is full.";
-    EXPECT_EQ(shown(), (std::vector<Toast>{{1, ToastKind::error, text}}));
+    EXPECT_EQ(shown(), (std::vector<Toast>{{1, ToastKind::Error, text}}));
     EXPECT_EQ(records_of(TOAST_LOG_TARGET).size(), 1u);
 }
 

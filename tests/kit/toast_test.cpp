@@ -50,21 +50,21 @@ protected:
                 return true;
         return false;
     }
-    Record toast_warning(const std::string& text) const { return {Level::warn, std::string(TOAST_LOG_TARGET), text}; }
+    Record toast_warning(const std::string& text) const { return {Level::Warn, std::string(TOAST_LOG_TARGET), text}; }
 };
 
 TEST_F(Toasts, a_fourth_toast_removes_the_oldest_and_leaves_the_others_their_cards_and_time) {
     mount_window();
-    push_toast(ToastKind::success, "Theme saved");
+    push_toast(ToastKind::Success, "Theme saved");
     h.advance(1000ms);
-    push_toast(ToastKind::info, "Two");
-    push_toast(ToastKind::info, "Three");
+    push_toast(ToastKind::Info, "Two");
+    push_toast(ToastKind::Info, "Three");
     h.settle();
     ASSERT_EQ(cards().size(), 3u);
     const Element second = card_of("Two");
     const Element third = card_of("Three");
 
-    push_toast(ToastKind::success, "Four");
+    push_toast(ToastKind::Success, "Four");
     h.settle();
     EXPECT_EQ(ids(), (std::vector<std::uint64_t>{2, 3, 4}));
     EXPECT_FALSE(h.find_first(by_text("Theme saved")).has_value()) << "removed at once, without an exit motion";
@@ -87,9 +87,9 @@ struct DisplayCase {
 };
 
 const DisplayCase DISPLAY_TIMES[] = {
-    {"success_4_s", ToastKind::success, 4000ms},
-    {"info_4_s", ToastKind::info, 4000ms},
-    {"error_6_s", ToastKind::error, 6000ms},
+    {"success_4_s", ToastKind::Success, 4000ms},
+    {"info_4_s", ToastKind::Info, 4000ms},
+    {"error_6_s", ToastKind::Error, 6000ms},
 };
 
 class ToastDisplay : public Toasts, public ::testing::WithParamInterface<DisplayCase> {};
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Toasts, ToastDisplay, ::testing::ValuesIn(DISPLAY_TIMES
 
 TEST_F(Toasts, a_card_enters_with_a_fade_and_a_grow_unless_motion_is_reduced) {
     mount_window();
-    push_toast(ToastKind::info, "Moving");
+    push_toast(ToastKind::Info, "Moving");
     h.settle();
     const auto& entering = h.style_of(h.find(by_class("toast")));
     EXPECT_LT(entering.opacity, 0.5f);
@@ -122,7 +122,7 @@ TEST_F(Toasts, a_card_enters_with_a_fade_and_a_grow_unless_motion_is_reduced) {
     EXPECT_EQ(h.style_of(h.find(by_class("toast"))).scale, 1.0f);
 
     set_reduced_motion(true);
-    push_toast(ToastKind::info, "Still");
+    push_toast(ToastKind::Info, "Still");
     h.settle();
     const Element still = card_of("Still");
     EXPECT_EQ(h.style_of(still).opacity, 1.0f);
@@ -130,7 +130,7 @@ TEST_F(Toasts, a_card_enters_with_a_fade_and_a_grow_unless_motion_is_reduced) {
 }
 
 TEST_F(Toasts, before_the_host_exists_a_toast_is_only_logged_as_a_warning) {
-    push_toast(ToastKind::info, "Imported 3 files");
+    push_toast(ToastKind::Info, "Imported 3 files");
     toast_error("Could not play this song");
     EXPECT_EQ(records_of(TOAST_LOG_TARGET),
               (std::vector{toast_warning("Imported 3 files"), toast_warning("Could not play this song"),
@@ -146,22 +146,22 @@ TEST_F(Toasts, with_a_host_an_error_is_logged_once_and_shown) {
     h.settle();
     EXPECT_EQ(records_of(TOAST_LOG_TARGET), (std::vector{toast_warning("Could not play this song")}));
     EXPECT_EQ(cards().size(), 1u);
-    push_toast(ToastKind::success, "Saved");
+    push_toast(ToastKind::Success, "Saved");
     EXPECT_EQ(records_of(TOAST_LOG_TARGET).size(), 1u) << "other kinds are not logged";
 }
 
 TEST_F(Toasts, another_thread_finds_no_host_and_only_logs) {
     mount_window();
-    std::thread([] { push_toast(ToastKind::info, "From a worker"); }).join();
+    std::thread([] { push_toast(ToastKind::Info, "From a worker"); }).join();
     EXPECT_EQ(records_of(TOAST_LOG_TARGET), (std::vector{toast_warning("From a worker")}));
     EXPECT_TRUE(ids().empty());
 }
 
 TEST_F(Toasts, the_dismiss_button_removes_only_its_toast_and_a_second_dismissal_notifies_nobody) {
     mount_window();
-    push_toast(ToastKind::info, "One");
-    push_toast(ToastKind::info, "One");
-    push_toast(ToastKind::info, "Three");
+    push_toast(ToastKind::Info, "One");
+    push_toast(ToastKind::Info, "One");
+    push_toast(ToastKind::Info, "Three");
     h.settle();
     EXPECT_EQ(ids(), (std::vector<std::uint64_t>{1, 2, 3})) << "equal toasts are two toasts";
     const Element third = card_of("Three");
@@ -182,22 +182,22 @@ TEST_F(Toasts, the_dismiss_button_removes_only_its_toast_and_a_second_dismissal_
     dismiss_toast(toasts, 99);
     EXPECT_EQ(wakes, 1);
     // Ids keep rising after removals.
-    push_toast(ToastKind::info, "Four");
+    push_toast(ToastKind::Info, "Four");
     EXPECT_EQ(ids(), (std::vector<std::uint64_t>{1, 3, 4}));
 }
 
 TEST_F(Toasts, a_text_is_drawn_as_plain_text) {
     mount_window();
     const std::string markup = "<b>Night</b> & <i>Day</i>.mp3 could not be read";
-    push_toast(ToastKind::error, markup);
+    push_toast(ToastKind::Error, markup);
     h.settle();
     EXPECT_TRUE(h.find_first(by_text(markup)).has_value());
 }
 
 TEST_F(Toasts, the_stack_stands_112_px_above_the_bottom_centred_oldest_on_top) {
     mount_window();
-    push_toast(ToastKind::success, "Short");
-    push_toast(ToastKind::info, std::string(600, 'w').replace(100, 1, " ").replace(250, 1, " ").replace(400, 1, " ") +
+    push_toast(ToastKind::Success, "Short");
+    push_toast(ToastKind::Info, std::string(600, 'w').replace(100, 1, " ").replace(250, 1, " ").replace(400, 1, " ") +
                                     " and more words that go on and on to need a fourth line at least");
     h.advance(400ms);  // past the entrance motion, whose scale would shrink the boxes
     const auto stack = cards();
@@ -217,7 +217,7 @@ TEST_F(Toasts, the_stack_stands_112_px_above_the_bottom_centred_oldest_on_top) {
 
 TEST_F(Toasts, a_theme_change_recolours_the_cards_in_place) {
     mount_window();
-    push_toast(ToastKind::error, "Failed");
+    push_toast(ToastKind::Error, "Failed");
     h.settle();
     const Element card = h.find(by_class("toast"));
     EXPECT_EQ(h.style_of(card).background.hex(), "#ffffffff");
@@ -229,14 +229,14 @@ TEST_F(Toasts, a_theme_change_recolours_the_cards_in_place) {
     EXPECT_EQ(h.style_of(card).background.hex(), "#202020ff");
     EXPECT_EQ(h.style_of(card).radii[0], 4.0f);
     EXPECT_EQ(cards().front(), card) << "not rebuilt";
-    fw::ui::set_appearance(fw::ui::AppearanceSetting::dark);
+    fw::ui::set_appearance(fw::ui::AppearanceSetting::Dark);
     EXPECT_EQ(h.style_of(card).border_colour[fw::ui::layout::Edge::Top].hex(), "#25232fff");
 }
 
 TEST_F(Toasts, presses_beside_the_cards_reach_the_page_and_the_dismiss_button_takes_its_own) {
     int page_presses = 0;
     mount_window([&] { return on_press(fw::ui::box(fw::ui::style().grow(1)), [&] { ++page_presses; }); });
-    push_toast(ToastKind::info, "Short");
+    push_toast(ToastKind::Info, "Short");
     h.advance(400ms);
     const QRectF card = h.rect(h.find(by_class("toast")));
     h.press(QPointF(card.left() - 40, card.center().y()));

@@ -42,7 +42,7 @@ protected:
     explicit UiTest(framework::testing::HarnessOptions options = {.width = 1200, .height = 800})
         : h(options) {
         install_default_theme();
-        framework::ui::set_appearance(framework::ui::AppearanceSetting::light);
+        framework::ui::set_appearance(framework::ui::AppearanceSetting::Light);
         install_english_texts();
         // Motions run on the fake clock, as they do on the real one in the program.
         (void)h.animations();

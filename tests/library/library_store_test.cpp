@@ -184,7 +184,7 @@ TEST_F(LibraryStore, saving_the_queue_makes_a_winamp_list_and_an_empty_queue_mak
     ASSERT_EQ(playlists.size(), 1u);
     EXPECT_EQ(playlists[0].name, "Winamp list");
     EXPECT_EQ(playlists[0].track_ids, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(toasts, (std::vector<testing::ShownToast>{{ToastKind::success, "Saved the list as a playlist"}}));
+    EXPECT_EQ(toasts, (std::vector<testing::ShownToast>{{ToastKind::Success, "Saved the list as a playlist"}}));
     set_queue_reader({});
 }
 
@@ -244,7 +244,7 @@ TEST_F(LibraryStore, a_row_track_added_to_a_playlist_toasts_once_and_a_row_witho
     add_row_track_to_playlist("p1", track("a"));
     add_row_track_to_playlist("p1", track("a"));
     EXPECT_EQ(find_playlist("p1")->track_ids, std::vector<std::string>{"a"});
-    EXPECT_EQ(toasts, (std::vector<testing::ShownToast>{{ToastKind::success, "Added to the playlist"}}));
+    EXPECT_EQ(toasts, (std::vector<testing::ShownToast>{{ToastKind::Success, "Added to the playlist"}}));
 }
 
 TEST_F(LibraryStore, unreadable_stored_playlists_give_an_empty_list_and_one_warning) {
@@ -255,7 +255,7 @@ TEST_F(LibraryStore, unreadable_stored_playlists_give_an_empty_list_and_one_warn
     ASSERT_EQ(lists.tracks.size(), 1u);
     const auto records = persist_records();
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].level, framework::log::Level::warn);
+    EXPECT_EQ(records[0].level, framework::log::Level::Warn);
     EXPECT_TRUE(records[0].message.starts_with("storage `tolvex.playlists` is unreadable: ")) << records[0].message;
 }
 

@@ -218,7 +218,7 @@ TEST_F(Import, unusable_files_are_skipped_with_a_log_line_and_only_good_ones_cou
     auto records = m_log.records_of(LIBRARY_LOG_TARGET);
     ASSERT_EQ(records.size(), skipped.size());
     for (std::size_t i = 0; i < skipped.size(); ++i) {
-        EXPECT_EQ(records[i].level, framework::log::Level::warn);
+        EXPECT_EQ(records[i].level, framework::log::Level::Warn);
         EXPECT_EQ(records[i].message, "import: skipped " + (music / skipped[i].first).string() + ": " + skipped[i].second);
     }
 }
@@ -245,17 +245,17 @@ TEST_F(Import, the_picker_answer_decides_between_nothing_an_error_and_an_import)
     ASSERT_TRUE(cancelled);
     EXPECT_EQ(*cancelled, ImportResult{});
     EXPECT_EQ(asked.title, "Add songs or folders");
-    EXPECT_EQ(asked.kind, framework::desktop::PickKind::files_or_folders);
+    EXPECT_EQ(asked.kind, framework::desktop::PickKind::FilesOrFolders);
     EXPECT_TRUE(asked.is_multiple);
     ASSERT_TRUE(asked.filter);
     EXPECT_EQ(asked.filter->name, "Audio files");
     EXPECT_EQ(asked.filter->extensions.size(), 13u);
 
-    answer = std::unexpected(framework::desktop::DesktopError{framework::desktop::DesktopErrorKind::busy, "busy now"});
+    answer = std::unexpected(framework::desktop::DesktopError{framework::desktop::DesktopErrorKind::Busy, "busy now"});
     auto failed = run_task(import_audio_files());
     EXPECT_EQ(failed, std::unexpected(std::string("busy now")));
 
-    answer = framework::desktop::PickResult{framework::desktop::PickStatus::chosen, {music / "one.wav"}};
+    answer = framework::desktop::PickResult{framework::desktop::PickStatus::Chosen, {music / "one.wav"}};
     auto chosen = run_task(import_audio_files());
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->added, 1u);

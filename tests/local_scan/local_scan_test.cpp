@@ -113,8 +113,8 @@ TEST_F(LocalScan, keeps_music_by_extension_in_byte_order_ends_link_cycles_and_wr
     ASSERT_TRUE(stored_list);
     EXPECT_EQ(*stored_list, library::local_found_signal().found.get_untracked());
     ASSERT_GE(seen.size(), 3u);
-    EXPECT_EQ(seen[1].phase, ScanProgress::Phase::walking);
-    EXPECT_EQ(seen[seen.size() - 2], (ScanProgress{ScanProgress::Phase::reading, 4, 4}));
+    EXPECT_EQ(seen[1].phase, ScanProgress::Phase::Walking);
+    EXPECT_EQ(seen[seen.size() - 2], (ScanProgress{ScanProgress::Phase::Reading, 4, 4}));
     EXPECT_EQ(seen.back(), ScanProgress{});
 }
 

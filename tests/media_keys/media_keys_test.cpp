@@ -22,25 +22,25 @@ using player::PlaybackStatus;
 using namespace std::chrono_literals;
 
 TEST(NowPlayingRecord, without_a_current_item_is_empty_and_stopped) {
-    EXPECT_EQ(now_playing_record(PlaybackStatus::playing, std::nullopt, 5'000),
+    EXPECT_EQ(now_playing_record(PlaybackStatus::Playing, std::nullopt, 5'000),
               (NowPlaying{"", "", "", 5.0, 0, true, true, ""}));
-    EXPECT_EQ(now_playing_record(PlaybackStatus::stopped, std::nullopt, std::nullopt), NowPlaying{});
+    EXPECT_EQ(now_playing_record(PlaybackStatus::Stopped, std::nullopt, std::nullopt), NowPlaying{});
 }
 
 TEST(NowPlayingRecord, carries_the_track_and_its_duration_in_seconds) {
     const Track track = player::testing::make_track("a");
-    EXPECT_EQ(now_playing_record(PlaybackStatus::paused, track, 215'000),
+    EXPECT_EQ(now_playing_record(PlaybackStatus::Paused, track, 215'000),
               (NowPlaying{"Title a", "Artist a", "Album a", 215.0, 0, false, false, ""}));
-    EXPECT_EQ(now_playing_record(PlaybackStatus::loading, track, std::nullopt).duration, 0.0);
+    EXPECT_EQ(now_playing_record(PlaybackStatus::Loading, track, std::nullopt).duration, 0.0);
 }
 
 TEST(PositionDrift, counts_the_clock_only_while_playing) {
     const PositionSample before{10'000, 1'000};
-    EXPECT_FALSE(position_drifted(before, 14'000, 5'000, PlaybackStatus::playing));
-    EXPECT_TRUE(position_drifted(before, 24'000, 5'000, PlaybackStatus::playing));
-    EXPECT_FALSE(position_drifted(before, 10'000, 5'000, PlaybackStatus::paused));
-    EXPECT_FALSE(position_drifted(before, 11'500, 5'000, PlaybackStatus::paused));
-    EXPECT_TRUE(position_drifted(before, 12'000, 5'000, PlaybackStatus::paused));
+    EXPECT_FALSE(position_drifted(before, 14'000, 5'000, PlaybackStatus::Playing));
+    EXPECT_TRUE(position_drifted(before, 24'000, 5'000, PlaybackStatus::Playing));
+    EXPECT_FALSE(position_drifted(before, 10'000, 5'000, PlaybackStatus::Paused));
+    EXPECT_FALSE(position_drifted(before, 11'500, 5'000, PlaybackStatus::Paused));
+    EXPECT_TRUE(position_drifted(before, 12'000, 5'000, PlaybackStatus::Paused));
 }
 
 class MediaKeys : public player::testing::PlayerTest {
@@ -62,7 +62,7 @@ protected:
         start_with_queue({player::testing::make_track("a", "local", {}, 215'000), player::testing::make_track("b")});
         m_wiring = create_media_controls_wiring(m_controls);
         player::play();
-        player::record_play(PlaybackStatus::playing);
+        player::record_play(PlaybackStatus::Playing);
     }
 
     std::size_t publishes() const { return m_backend->published().size(); }
@@ -90,7 +90,7 @@ TEST_F(MediaKeys, publishes_title_artist_album_and_length_of_the_current_item) {
     EXPECT_EQ(state.now_playing.artist, "Artist a");
     EXPECT_EQ(state.now_playing.album, "Album a");
     EXPECT_EQ(state.duration_us(), 215'000'000);
-    EXPECT_EQ(state.playback, framework::desktop::PlaybackState::playing);
+    EXPECT_EQ(state.playback, framework::desktop::PlaybackState::Playing);
 }
 
 TEST_F(MediaKeys, steady_playback_does_not_republish_and_a_10_s_seek_publishes_a_seek) {
@@ -102,7 +102,7 @@ TEST_F(MediaKeys, steady_playback_does_not_republish_and_a_10_s_seek_publishes_a
 
     player::seek_to(position() + 10'000);
     ASSERT_EQ(publishes(), settled + 1);
-    EXPECT_TRUE(framework::desktop::has_change(last_changes(), MediaChange::seeked));
+    EXPECT_TRUE(framework::desktop::has_change(last_changes(), MediaChange::Seeked));
     EXPECT_EQ(m_backend->published().back().state.position_us, static_cast<std::int64_t>(position()) * 1000);
 }
 
@@ -110,9 +110,9 @@ TEST_F(MediaKeys, pausing_republishes_at_once_and_a_still_position_stays_quiet) 
     start_playing();
     play_steadily(2);
     const std::size_t before = publishes();
-    store().status.set(PlaybackStatus::paused);
+    store().status.set(PlaybackStatus::Paused);
     ASSERT_EQ(publishes(), before + 1);
-    EXPECT_TRUE(framework::desktop::has_change(last_changes(), MediaChange::playback));
+    EXPECT_TRUE(framework::desktop::has_change(last_changes(), MediaChange::Playback));
     advance(5000ms);
     store().position_ms.set(position() + 1);  // a report that hardly moves
     EXPECT_EQ(publishes(), before + 1);
@@ -122,15 +122,15 @@ TEST_F(MediaKeys, pausing_republishes_at_once_and_a_still_position_stays_quiet) 
 
 TEST_F(MediaKeys, the_pump_applies_the_commands_of_one_period_in_order) {
     start_with_queue(player::testing::local_tracks(3), 0);
-    store().status.set(PlaybackStatus::paused);
+    store().status.set(PlaybackStatus::Paused);
     int shown = 0;
     set_show_window_hook([&] { ++shown; });
     const auto pump = start_media_command_pump();
     auto& queue = framework::desktop::media_command_queue();
-    ASSERT_TRUE(queue.push({MediaCommandKind::play, 0}));
-    ASSERT_TRUE(queue.push({MediaCommandKind::next, 0}));
-    ASSERT_TRUE(queue.push({MediaCommandKind::pause, 0}));
-    ASSERT_TRUE(queue.push({MediaCommandKind::raise, 0}));
+    ASSERT_TRUE(queue.push({MediaCommandKind::Play, 0}));
+    ASSERT_TRUE(queue.push({MediaCommandKind::Next, 0}));
+    ASSERT_TRUE(queue.push({MediaCommandKind::Pause, 0}));
+    ASSERT_TRUE(queue.push({MediaCommandKind::Raise, 0}));
     advance(99ms);
     EXPECT_EQ(current(), 0u);
     advance(1ms);
@@ -149,18 +149,18 @@ struct SeekCase {
 };
 
 const SeekCase SEEK_CASES[] = {
-    {"a_negative_position_is_the_start", {MediaCommandKind::seek_to, -5}, 30'000, 0},
-    {"the_fraction_of_a_millisecond_is_dropped", {MediaCommandKind::seek_to, 12.3456}, 0, 12'345},
-    {"not_a_number_is_the_start", {MediaCommandKind::seek_to, std::nan("")}, 30'000, 0},
-    {"an_offset_moves_from_the_position", {MediaCommandKind::seek_by, 10}, 5'000, 15'000},
-    {"going_back_past_the_start_lands_on_it", {MediaCommandKind::seek_by, -100}, 5'000, 0},
+    {"a_negative_position_is_the_start", {MediaCommandKind::SeekTo, -5}, 30'000, 0},
+    {"the_fraction_of_a_millisecond_is_dropped", {MediaCommandKind::SeekTo, 12.3456}, 0, 12'345},
+    {"not_a_number_is_the_start", {MediaCommandKind::SeekTo, std::nan("")}, 30'000, 0},
+    {"an_offset_moves_from_the_position", {MediaCommandKind::SeekBy, 10}, 5'000, 15'000},
+    {"going_back_past_the_start_lands_on_it", {MediaCommandKind::SeekBy, -100}, 5'000, 0},
 };
 
 class MediaSeek : public MediaKeys, public ::testing::WithParamInterface<SeekCase> {};
 
 TEST_P(MediaSeek, seeks_the_player) {
     start_with_queue({player::testing::make_track("long", "local", {}, 3'600'000)}, 0);
-    store().status.set(PlaybackStatus::playing);
+    store().status.set(PlaybackStatus::Playing);
     store().position_ms.set(GetParam().from_ms);
     ASSERT_TRUE(framework::desktop::media_command_queue().push(GetParam().command));
     drain_media_commands();

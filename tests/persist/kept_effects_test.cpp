@@ -14,7 +14,7 @@ namespace {
 
 namespace reactive = framework::reactive;
 
-enum class Status : std::uint8_t { stopped, loading, playing, paused };
+enum class Status : std::uint8_t { Stopped, Loading, Playing, Paused };
 
 Track track(std::string id, std::optional<std::uint64_t> duration = std::nullopt) {
     return Track{id, "local", "T " + id, "", "", duration, std::nullopt, "/" + id, 0, std::nullopt};
@@ -26,12 +26,12 @@ struct PlayerSignals {
         : queue(reactive::create_signal(start.queue)),
           index(reactive::create_signal(start.current_index)),
           origin(reactive::create_signal(start.origin)),
-          status(reactive::create_signal(Status::stopped)),
+          status(reactive::create_signal(Status::Stopped)),
           position(reactive::create_signal(start.position_ms)) {}
 
     void wire() {
         save_kept_queue(queue, index, origin);
-        auto checkpoint = position_checkpoint(index, position, status, Status::loading);
+        auto checkpoint = position_checkpoint(index, position, status, Status::Loading);
         save_kept_position(checkpoint, position);
     }
 
@@ -80,7 +80,7 @@ TEST_F(KeptEffects, the_queue_is_rewritten_only_when_queue_index_or_origin_chang
     player.index.set(0);
     auto writes = memory().writes();
     player.index.set(0);
-    player.status.set(Status::paused);
+    player.status.set(Status::Paused);
     EXPECT_EQ(memory().writes(), writes) << "an equal index and a status change write nothing";
     player.origin.set(PlayedFrom::playlist("p", "Mix"));
     EXPECT_EQ(read_stored<KeptQueue>(*stored(QUEUE_KEY)).value(),
@@ -105,12 +105,12 @@ TEST_F(KeptEffects, playing_twelve_seconds_writes_at_the_start_out_of_loading_an
     reactive::batch([&] {
         player.queue.set({track("a", 60000)});
         player.index.set(0);
-        player.status.set(Status::loading);
+        player.status.set(Status::Loading);
     });
     note();
     player.position.set(300);
     note();
-    player.status.set(Status::playing);
+    player.status.set(Status::Playing);
     note();
     for (std::uint64_t ms : {1000, 2000, 3000, 4000, 5003, 6000, 7000, 8000, 9000, 10001, 11000, 12000}) {
         player.position.set(ms);
@@ -124,7 +124,7 @@ TEST_F(KeptEffects, with_no_current_item_the_position_is_never_written) {
     player.wire();
     player.queue.set({track("a")});
     player.position.set(12000);
-    player.status.set(Status::loading);
+    player.status.set(Status::Loading);
     EXPECT_EQ(stored(POSITION_KEY), std::nullopt);
     EXPECT_TRUE(stored(QUEUE_KEY).has_value());
 }

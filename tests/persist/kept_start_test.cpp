@@ -87,7 +87,7 @@ TEST_P(KeptStartFixture, gives_the_players_starting_state) {
     EXPECT_EQ(start.pending_seek, row.position_ms > 0 ? std::optional(row.position_ms) : std::nullopt);
     EXPECT_EQ(persist_records().size(), row.warnings);
     for (const auto& record : persist_records())
-        EXPECT_EQ(record.level, framework::log::Level::warn);
+        EXPECT_EQ(record.level, framework::log::Level::Warn);
     // Reading never changes what is stored.
     EXPECT_EQ(stored(QUEUE_KEY), row.queue ? std::optional(std::string(*row.queue)) : std::nullopt);
 }

@@ -53,7 +53,7 @@ TEST_P(PersistListText, is_read_or_named_in_one_warning) {
         EXPECT_TRUE(records.empty());
     } else {
         ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].level, framework::log::Level::warn);
+        EXPECT_EQ(records[0].level, framework::log::Level::Warn);
         EXPECT_TRUE(records[0].message.starts_with("storage `tolvex.history` is unreadable: ")) << records[0].message;
     }
     EXPECT_EQ(stored(HISTORY_KEY), std::string(GetParam().stored)) << "a load never changes the stored text";
@@ -84,7 +84,7 @@ TEST_F(PersistLayer, a_record_without_a_json_form_is_an_error_and_nothing_is_sto
     EXPECT_EQ(stored("tolvex.test.palette"), std::nullopt);
     auto records = persist_records();
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].level, framework::log::Level::error);
+    EXPECT_EQ(records[0].level, framework::log::Level::Error);
     EXPECT_TRUE(records[0].message.starts_with("storage `tolvex.test.palette`: ")) << records[0].message;
 }
 

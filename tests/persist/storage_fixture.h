@@ -43,10 +43,10 @@ protected:
     // Records under the persistence layer's target.
     std::vector<framework::log::Record> persist_records() const { return m_log.records_of(persist::LOG_TARGET); }
     framework::log::Record warning(const std::string& message) const {
-        return {framework::log::Level::warn, std::string(persist::LOG_TARGET), message};
+        return {framework::log::Level::Warn, std::string(persist::LOG_TARGET), message};
     }
     framework::log::Record error(const std::string& message) const {
-        return {framework::log::Level::error, std::string(persist::LOG_TARGET), message};
+        return {framework::log::Level::Error, std::string(persist::LOG_TARGET), message};
     }
 
     ScopedDataFolder m_folder;

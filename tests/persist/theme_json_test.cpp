@@ -46,8 +46,8 @@ const PaletteCase PALETTE_CASES[] = {
     {"tint_word_with_a_capital_is_the_default_tint", R"({"tint":"Rich"})", Palette{}},
     {"tint_empty_text_is_the_default_tint", R"({"tint":""})", Palette{}},
     {"tint_number_as_text_is_the_default_tint", R"({"tint":"0.5"})", Palette{}},
-    {"corners_round", R"({"corners":"round"})", with([](Palette& p) { p.corners = Corners::round; })},
-    {"corners_as_a_word_object", R"({"corners":{"sharp":null}})", with([](Palette& p) { p.corners = Corners::sharp; })},
+    {"corners_round", R"({"corners":"round"})", with([](Palette& p) { p.corners = Corners::Round; })},
+    {"corners_as_a_word_object", R"({"corners":{"sharp":null}})", with([](Palette& p) { p.corners = Corners::Sharp; })},
     {"backdrop_null_is_no_image", R"({"backdrop":null})", Palette{}},
     {"backdrop_opacity_three_is_kept", R"({"backdrop":{"opacity":3,"image":"a.png"}})",
      with([](Palette& p) { p.backdrop = Backdrop{"a.png", 3.0f}; })},
@@ -146,7 +146,7 @@ TEST(PaletteWriter, writes_keys_in_order_and_leaves_out_an_absent_backdrop) {
               R"("corners":"soft","glow":false})");
     auto palette = with([](Palette& p) {
         p.tint = 1.0f;
-        p.corners = Corners::round;
+        p.corners = Corners::Round;
         p.glow = true;
         p.backdrop = Backdrop{"sky \"blue\".png", 0.35f};
     });
@@ -162,7 +162,7 @@ TEST(PaletteWriter, a_written_palette_reads_back_equal_and_a_non_finite_one_has_
     auto palette = with([](Palette& p) {
         p.accent = "#010203";
         p.tint = 0.123456789f;
-        p.corners = Corners::sharp;
+        p.corners = Corners::Sharp;
         p.backdrop = Backdrop{"b.jpg", 0.9f};
     });
     auto back = palette_of(write_stored(palette).value());

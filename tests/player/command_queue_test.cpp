@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Player, CommandQueue, ::testing::ValuesIn(COALESCE_CASE
 
 TEST_F(CommandQueue, seeks_made_by_the_action_while_playing_coalesce) {
     start_with_queue(testing::local_tracks(2), 0);
-    store().status.set(PlaybackStatus::playing);
+    store().status.set(PlaybackStatus::Playing);
     seek_to(100);
     seek_to(200);
     pause();
@@ -56,7 +56,7 @@ TEST_F(CommandQueue, seeks_made_by_the_action_while_playing_coalesce) {
 
 TEST_F(CommandQueue, commands_for_one_item_are_gone_when_the_next_starts) {
     start_with_queue(testing::local_tracks(2), 0);
-    store().status.set(PlaybackStatus::playing);
+    store().status.set(PlaybackStatus::Playing);
     seek_to(5000);
     pause();
     next_track(false);

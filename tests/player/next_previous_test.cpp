@@ -13,7 +13,7 @@ namespace {
 
 using settings::Repeat;
 
-enum class Move { next_by_user, next_at_end, previous };
+enum class Move { NextByUser, NextAtEnd, Previous };
 
 struct MoveCase {
     std::string_view name;
@@ -31,29 +31,29 @@ struct MoveCase {
     std::uint64_t position_after;
 };
 
-constexpr auto PLAYING = PlaybackStatus::playing;
-constexpr auto LOADING = PlaybackStatus::loading;
-constexpr auto STOPPED = PlaybackStatus::stopped;
+constexpr auto PLAYING = PlaybackStatus::Playing;
+constexpr auto LOADING = PlaybackStatus::Loading;
+constexpr auto STOPPED = PlaybackStatus::Stopped;
 
 const MoveCase MOVE_CASES[] = {
-    {"next_goes_to_the_following_item", 3, 0, false, 500, Repeat::off, false, Move::next_by_user, 1, LOADING, true, 0},
-    {"user_next_on_the_last_item_wraps_with_repeat_off", 3, 2, false, 500, Repeat::off, false, Move::next_by_user, 0, LOADING, true, 0},
-    {"user_next_on_the_last_item_wraps_with_repeat_one", 3, 2, false, 500, Repeat::one, false, Move::next_by_user, 0, LOADING, true, 0},
-    {"end_of_the_last_item_stops_with_repeat_off", 3, 2, false, 179'000, Repeat::off, false, Move::next_at_end, 2, STOPPED, false, 0},
-    {"end_of_the_last_item_wraps_with_repeat_all", 3, 2, false, 179'000, Repeat::all, false, Move::next_at_end, 0, LOADING, true, 0},
-    {"end_of_an_item_replays_it_with_repeat_one", 3, 1, false, 179'000, Repeat::one, false, Move::next_at_end, 1, LOADING, true, 0},
-    {"end_of_an_item_replays_it_with_repeat_one_and_shuffle", 3, 1, false, 179'000, Repeat::one, true, Move::next_at_end, 1, LOADING, true, 0},
-    {"end_of_a_middle_item_goes_on_with_repeat_off", 3, 1, false, 179'000, Repeat::off, false, Move::next_at_end, 2, LOADING, true, 0},
-    {"shuffle_with_one_item_wraps_on_a_user_next", 1, 0, false, 500, Repeat::off, true, Move::next_by_user, 0, LOADING, true, 0},
-    {"shuffle_with_one_item_stops_at_its_end", 1, 0, false, 179'000, Repeat::off, true, Move::next_at_end, 0, STOPPED, false, 0},
-    {"shuffle_with_two_items_goes_to_the_other", 2, 0, false, 500, Repeat::off, true, Move::next_at_end, 1, LOADING, true, 0},
-    {"shuffle_with_two_items_goes_back_to_the_first", 2, 1, false, 500, Repeat::off, true, Move::next_by_user, 0, LOADING, true, 0},
-    {"previous_after_3001_ms_restarts_the_item", 3, 1, false, 3001, Repeat::off, false, Move::previous, 1, PLAYING, false, 0},
-    {"previous_at_exactly_3000_ms_goes_back", 3, 1, false, 3000, Repeat::off, false, Move::previous, 0, LOADING, true, 0},
-    {"previous_on_a_radio_station_never_restarts_it", 3, 1, true, 60'000, Repeat::off, false, Move::previous, 0, LOADING, true, 0},
-    {"previous_on_the_first_item_with_repeat_all_goes_to_the_last", 3, 0, false, 1000, Repeat::all, false, Move::previous, 2, LOADING, true, 0},
-    {"previous_on_the_first_item_restarts_it_otherwise", 3, 0, false, 1000, Repeat::off, false, Move::previous, 0, LOADING, true, 0},
-    {"previous_ignores_shuffle", 3, 2, false, 1000, Repeat::off, true, Move::previous, 1, LOADING, true, 0},
+    {"next_goes_to_the_following_item", 3, 0, false, 500, Repeat::Off, false, Move::NextByUser, 1, LOADING, true, 0},
+    {"user_next_on_the_last_item_wraps_with_repeat_off", 3, 2, false, 500, Repeat::Off, false, Move::NextByUser, 0, LOADING, true, 0},
+    {"user_next_on_the_last_item_wraps_with_repeat_one", 3, 2, false, 500, Repeat::One, false, Move::NextByUser, 0, LOADING, true, 0},
+    {"end_of_the_last_item_stops_with_repeat_off", 3, 2, false, 179'000, Repeat::Off, false, Move::NextAtEnd, 2, STOPPED, false, 0},
+    {"end_of_the_last_item_wraps_with_repeat_all", 3, 2, false, 179'000, Repeat::All, false, Move::NextAtEnd, 0, LOADING, true, 0},
+    {"end_of_an_item_replays_it_with_repeat_one", 3, 1, false, 179'000, Repeat::One, false, Move::NextAtEnd, 1, LOADING, true, 0},
+    {"end_of_an_item_replays_it_with_repeat_one_and_shuffle", 3, 1, false, 179'000, Repeat::One, true, Move::NextAtEnd, 1, LOADING, true, 0},
+    {"end_of_a_middle_item_goes_on_with_repeat_off", 3, 1, false, 179'000, Repeat::Off, false, Move::NextAtEnd, 2, LOADING, true, 0},
+    {"shuffle_with_one_item_wraps_on_a_user_next", 1, 0, false, 500, Repeat::Off, true, Move::NextByUser, 0, LOADING, true, 0},
+    {"shuffle_with_one_item_stops_at_its_end", 1, 0, false, 179'000, Repeat::Off, true, Move::NextAtEnd, 0, STOPPED, false, 0},
+    {"shuffle_with_two_items_goes_to_the_other", 2, 0, false, 500, Repeat::Off, true, Move::NextAtEnd, 1, LOADING, true, 0},
+    {"shuffle_with_two_items_goes_back_to_the_first", 2, 1, false, 500, Repeat::Off, true, Move::NextByUser, 0, LOADING, true, 0},
+    {"previous_after_3001_ms_restarts_the_item", 3, 1, false, 3001, Repeat::Off, false, Move::Previous, 1, PLAYING, false, 0},
+    {"previous_at_exactly_3000_ms_goes_back", 3, 1, false, 3000, Repeat::Off, false, Move::Previous, 0, LOADING, true, 0},
+    {"previous_on_a_radio_station_never_restarts_it", 3, 1, true, 60'000, Repeat::Off, false, Move::Previous, 0, LOADING, true, 0},
+    {"previous_on_the_first_item_with_repeat_all_goes_to_the_last", 3, 0, false, 1000, Repeat::All, false, Move::Previous, 2, LOADING, true, 0},
+    {"previous_on_the_first_item_restarts_it_otherwise", 3, 0, false, 1000, Repeat::Off, false, Move::Previous, 0, LOADING, true, 0},
+    {"previous_ignores_shuffle", 3, 2, false, 1000, Repeat::Off, true, Move::Previous, 1, LOADING, true, 0},
 };
 
 class NextPrevious : public testing::PlayerTest, public ::testing::WithParamInterface<MoveCase> {};
@@ -66,18 +66,18 @@ TEST_P(NextPrevious, moves_as_the_settings_say) {
     start_with_queue(std::move(tracks), c.current);
     set_repeat(c.repeat);
     set_shuffle(c.shuffle);
-    store().status.set(PlaybackStatus::playing);
+    store().status.set(PlaybackStatus::Playing);
     store().position_ms.set(c.position_ms);
     const std::uint64_t before = generation();
 
     switch (c.move) {
-    case Move::next_by_user:
+    case Move::NextByUser:
         next_track(false);
         break;
-    case Move::next_at_end:
+    case Move::NextAtEnd:
         next_track(true);
         break;
-    case Move::previous:
+    case Move::Previous:
         previous_track();
         break;
     }
@@ -96,7 +96,7 @@ TEST_F(NextPrevious, next_without_a_current_item_does_nothing) {
     next_track(false);
     previous_track();
     EXPECT_EQ(current(), std::nullopt);
-    EXPECT_EQ(status(), PlaybackStatus::stopped);
+    EXPECT_EQ(status(), PlaybackStatus::Stopped);
     EXPECT_EQ(generation(), 0u);
 }
 
@@ -118,7 +118,7 @@ TEST(NextStep, maps_every_random_value_to_another_item_evenly) {
     // Four items with the third playing: the three others each get exactly a third of the values.
     std::map<std::uint64_t, int> hits;
     for (std::uint32_t r = 0; r < 300; ++r)
-        ++hits[next_step(4, 2, false, Repeat::off, true, r).index];
+        ++hits[next_step(4, 2, false, Repeat::Off, true, r).index];
     EXPECT_EQ(hits, (std::map<std::uint64_t, int>{{0, 100}, {1, 100}, {3, 100}}));
 }
 

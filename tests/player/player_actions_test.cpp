@@ -41,22 +41,22 @@ TEST_F(PlayerActions, starts_stopped_from_the_kept_state_and_resumes_there_on_pl
     auto kept = persist::kept_start_state(KeptQueue{testing::local_tracks(3), 1, std::nullopt},
                                           KeptPosition{1, 42'000});
     start_player(kept);
-    EXPECT_EQ(status(), PlaybackStatus::stopped);
+    EXPECT_EQ(status(), PlaybackStatus::Stopped);
     EXPECT_EQ(current(), 1u);
     EXPECT_EQ(position(), 42'000u);
     EXPECT_EQ(store().duration_ms.get_untracked(), 180'000u);
     EXPECT_EQ(pending_seek(), 42'000u);
 
     play();
-    EXPECT_EQ(status(), PlaybackStatus::loading);
+    EXPECT_EQ(status(), PlaybackStatus::Loading);
     EXPECT_EQ(generation(), 1u);
     EXPECT_EQ(position(), 42'000u);
     // The first time the item plays, its play is recorded and it seeks to where it was left.
-    record_play(PlaybackStatus::playing);
+    record_play(PlaybackStatus::Playing);
     EXPECT_EQ(m_plays, (std::vector<std::string>{"b"}));
     EXPECT_EQ(take_commands(), (std::vector<std::string>{"seek 42000"}));
-    record_play(PlaybackStatus::paused);
-    record_play(PlaybackStatus::playing);
+    record_play(PlaybackStatus::Paused);
+    record_play(PlaybackStatus::Playing);
     EXPECT_EQ(m_plays.size(), 1u);
     EXPECT_TRUE(take_commands().empty());
 }
@@ -78,10 +78,10 @@ TEST_F(PlayerActions, total_duration_sums_the_known_lengths) {
 
 TEST_F(PlayerActions, play_tracks_with_an_empty_list_changes_nothing) {
     start_with_queue(testing::local_tracks(2), 0);
-    store().status.set(PlaybackStatus::playing);
+    store().status.set(PlaybackStatus::Playing);
     play_tracks({}, 0, std::nullopt);
     EXPECT_EQ(queue_len_untracked(), 2u);
-    EXPECT_EQ(status(), PlaybackStatus::playing);
+    EXPECT_EQ(status(), PlaybackStatus::Playing);
     EXPECT_EQ(generation(), 0u);
 }
 
@@ -91,10 +91,10 @@ TEST_F(PlayerActions, play_tracks_clamps_the_start_and_keeps_the_origin_for_the_
     set_play_recorder([&](const Track&, const std::optional<PlayedFrom>& origin) { recorded = origin; });
     play_tracks(testing::local_tracks(3), 9, PlayedFrom::playlist("p1", "Mix"));
     EXPECT_EQ(current(), 2u);
-    EXPECT_EQ(status(), PlaybackStatus::loading);
+    EXPECT_EQ(status(), PlaybackStatus::Loading);
     EXPECT_EQ(generation(), 1u);
     EXPECT_EQ(store().duration_ms.get_untracked(), 180'000u);
-    record_play(PlaybackStatus::playing);
+    record_play(PlaybackStatus::Playing);
     EXPECT_EQ(recorded, PlayedFrom::playlist("p1", "Mix"));
 }
 
@@ -111,12 +111,12 @@ TEST_F(PlayerActions, a_new_item_forgets_the_message_and_format_of_the_last) {
 
 TEST_F(PlayerActions, toggle_pauses_while_loading_or_playing_and_resumes_when_paused) {
     start_with_queue(testing::local_tracks(2), 0);
-    store().status.set(PlaybackStatus::loading);
+    store().status.set(PlaybackStatus::Loading);
     toggle_play();
-    store().status.set(PlaybackStatus::paused);
+    store().status.set(PlaybackStatus::Paused);
     toggle_play();
     EXPECT_EQ(take_commands(), (std::vector<std::string>{"pause", "play"}));
-    store().status.set(PlaybackStatus::playing);
+    store().status.set(PlaybackStatus::Playing);
     play();  // already playing
     EXPECT_TRUE(take_commands().empty());
 }
@@ -124,23 +124,23 @@ TEST_F(PlayerActions, toggle_pauses_while_loading_or_playing_and_resumes_when_pa
 TEST_F(PlayerActions, play_on_a_paused_station_reopens_it_without_a_second_play) {
     start_with_queue({testing::make_track("s", "radio", "https://radio.example/live")}, std::nullopt);
     play();  // stopped without a current item: the first item
-    record_play(PlaybackStatus::playing);
-    record_play(PlaybackStatus::paused);
+    record_play(PlaybackStatus::Playing);
+    record_play(PlaybackStatus::Paused);
     const std::uint64_t before = generation();
     play();
     EXPECT_EQ(generation(), before + 1);
-    EXPECT_EQ(status(), PlaybackStatus::loading);
-    record_play(PlaybackStatus::playing);
+    EXPECT_EQ(status(), PlaybackStatus::Loading);
+    record_play(PlaybackStatus::Playing);
     EXPECT_EQ(m_plays, (std::vector<std::string>{"s"}));
     EXPECT_TRUE(take_commands().empty());
 }
 
 TEST_F(PlayerActions, stop_keeps_the_queue_and_raises_the_generation_even_when_stopped) {
     start_with_queue(testing::local_tracks(2), 1);
-    store().status.set(PlaybackStatus::playing);
+    store().status.set(PlaybackStatus::Playing);
     store().position_ms.set(9000);
     stop();
-    EXPECT_EQ(status(), PlaybackStatus::stopped);
+    EXPECT_EQ(status(), PlaybackStatus::Stopped);
     EXPECT_EQ(position(), 0u);
     EXPECT_EQ(generation(), 1u);
     stop_playback();
@@ -159,7 +159,7 @@ TEST_F(PlayerActions, seek_while_stopped_waits_for_the_next_play_and_lands_on_th
 
 TEST_F(PlayerActions, seek_on_a_station_does_nothing) {
     start_with_queue({testing::make_track("s", "radio", "https://radio.example/live")}, 0);
-    store().status.set(PlaybackStatus::playing);
+    store().status.set(PlaybackStatus::Playing);
     seek_to(5000);
     fraction_to_position_ms(0.5f);
     EXPECT_EQ(position(), 0u);
@@ -184,7 +184,7 @@ class FractionSeek : public PlayerActions, public ::testing::WithParamInterface<
 
 TEST_P(FractionSeek, seeks_to_a_part_of_the_duration) {
     start_with_queue(testing::local_tracks(1), 0);
-    store().status.set(PlaybackStatus::playing);
+    store().status.set(PlaybackStatus::Playing);
     fraction_to_position_ms(GetParam().fraction);
     EXPECT_EQ(position(), GetParam().position);
 }
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Player, FractionSeek, ::testing::ValuesIn(FRACTION_CASE
 
 TEST_F(PlayerActions, fraction_without_a_duration_does_nothing) {
     start_with_queue({testing::make_track("x")}, 0);
-    store().status.set(PlaybackStatus::playing);
+    store().status.set(PlaybackStatus::Playing);
     fraction_to_position_ms(0.5f);
     EXPECT_TRUE(take_commands().empty());
 }
@@ -203,7 +203,7 @@ TEST_F(PlayerActions, enqueue_starts_an_empty_queue_and_only_appends_otherwise) 
     start_player();
     enqueue_tracks(testing::local_tracks(2));
     EXPECT_EQ(current(), 0u);
-    EXPECT_EQ(status(), PlaybackStatus::loading);
+    EXPECT_EQ(status(), PlaybackStatus::Loading);
     const std::uint64_t before = generation();
     enqueue_tracks({testing::make_track("z")});
     EXPECT_EQ(queue_len_untracked(), 3u);
@@ -213,12 +213,12 @@ TEST_F(PlayerActions, enqueue_starts_an_empty_queue_and_only_appends_otherwise) 
 TEST_F(PlayerActions, clear_stops_what_plays_and_keeps_position_and_duration) {
     start_with_queue(testing::local_tracks(2), 1);
     store().origin.set(PlayedFrom::playlist("p", "P"));
-    store().status.set(PlaybackStatus::playing);
+    store().status.set(PlaybackStatus::Playing);
     store().position_ms.set(12'000);
     clear_queue();
     EXPECT_EQ(queue_len_untracked(), 0u);
     EXPECT_EQ(current(), std::nullopt);
-    EXPECT_EQ(status(), PlaybackStatus::stopped);
+    EXPECT_EQ(status(), PlaybackStatus::Stopped);
     EXPECT_EQ(generation(), 1u);
     EXPECT_EQ(store().origin.get_untracked(), std::nullopt);
     EXPECT_EQ(position(), 12'000u);
@@ -229,7 +229,7 @@ TEST_F(PlayerActions, a_play_not_taken_is_replaced_by_the_next_item) {
     start_with_queue(testing::local_tracks(3), 0);
     play_index(0);
     play_index(2);
-    record_play(PlaybackStatus::playing);
+    record_play(PlaybackStatus::Playing);
     EXPECT_EQ(m_plays, (std::vector<std::string>{"c"}));
 }
 

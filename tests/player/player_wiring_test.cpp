@@ -54,7 +54,7 @@ TEST_F(PlayerWiringTest, keeps_the_queue_and_the_position_in_storage) {
     EXPECT_NE(queue_text->find("\"index\":1"), std::string::npos);
     EXPECT_EQ(stored("tolvex.player.position"), R"({"index":1,"ms":0})");
 
-    record_play(PlaybackStatus::playing);
+    record_play(PlaybackStatus::Playing);
     store().position_ms.set(5'003);
     EXPECT_EQ(stored("tolvex.player.position"), R"({"index":1,"ms":5003})");
 

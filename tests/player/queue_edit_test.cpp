@@ -12,7 +12,7 @@
 namespace tolvex::player {
 namespace {
 
-enum class Edit { remove, remove_selected, crop, dedupe, clear, invert };
+enum class Edit { Remove, RemoveSelected, Crop, Dedupe, Clear, Invert };
 
 struct EditCase {
     std::string_view name;
@@ -28,18 +28,18 @@ struct EditCase {
 };
 
 const EditCase EDIT_CASES[] = {
-    {"removing_the_playing_item_stops_it", "abc", 1, Edit::remove, {1}, "ac", std::nullopt, true, {}},
-    {"removing_another_item_keeps_it_playing", "abc", 1, Edit::remove, {0}, "bc", 0, false, {}},
-    {"the_first_item_of_the_same_id_becomes_current", "aba", 2, Edit::remove, {2}, "ab", 0, false, {}},
-    {"removing_nothing_still_finds_the_first_copy", "aba", 2, Edit::remove_selected, {}, "aba", 0, false, {}},
-    {"positions_past_the_end_change_nothing", "abc", 0, Edit::remove, {3, 9}, "abc", 0, false, {}},
-    {"cropping_to_everything_finds_the_first_copy", "aba", 2, Edit::crop, {0, 1, 2}, "aba", 0, false, {}},
-    {"cropping_keeps_the_selection_in_queue_order", "abcd", 3, Edit::crop, {3, 1}, "bd", 1, false, {}},
-    {"cropping_to_nothing_empties_and_stops", "abc", 0, Edit::crop, {}, "", std::nullopt, true, {}},
-    {"duplicates_go_and_the_first_copy_plays_on", "aaba", 3, Edit::dedupe, {2}, "ab", 0, false, {}},
-    {"clearing_with_nothing_current_leaves_the_status", "ab", std::nullopt, Edit::clear, {1}, "", std::nullopt, false, {}},
-    {"inverting_drops_positions_past_the_end", "abcd", 0, Edit::invert, {1, 7}, "abcd", 0, false, {0, 2, 3}},
-    {"a_current_index_past_the_end_gives_no_current_track", "ab", 5, Edit::remove, {}, "ab", std::nullopt, true, {}},
+    {"removing_the_playing_item_stops_it", "abc", 1, Edit::Remove, {1}, "ac", std::nullopt, true, {}},
+    {"removing_another_item_keeps_it_playing", "abc", 1, Edit::Remove, {0}, "bc", 0, false, {}},
+    {"the_first_item_of_the_same_id_becomes_current", "aba", 2, Edit::Remove, {2}, "ab", 0, false, {}},
+    {"removing_nothing_still_finds_the_first_copy", "aba", 2, Edit::RemoveSelected, {}, "aba", 0, false, {}},
+    {"positions_past_the_end_change_nothing", "abc", 0, Edit::Remove, {3, 9}, "abc", 0, false, {}},
+    {"cropping_to_everything_finds_the_first_copy", "aba", 2, Edit::Crop, {0, 1, 2}, "aba", 0, false, {}},
+    {"cropping_keeps_the_selection_in_queue_order", "abcd", 3, Edit::Crop, {3, 1}, "bd", 1, false, {}},
+    {"cropping_to_nothing_empties_and_stops", "abc", 0, Edit::Crop, {}, "", std::nullopt, true, {}},
+    {"duplicates_go_and_the_first_copy_plays_on", "aaba", 3, Edit::Dedupe, {2}, "ab", 0, false, {}},
+    {"clearing_with_nothing_current_leaves_the_status", "ab", std::nullopt, Edit::Clear, {1}, "", std::nullopt, false, {}},
+    {"inverting_drops_positions_past_the_end", "abcd", 0, Edit::Invert, {1, 7}, "abcd", 0, false, {0, 2, 3}},
+    {"a_current_index_past_the_end_gives_no_current_track", "ab", 5, Edit::Remove, {}, "ab", std::nullopt, true, {}},
 };
 
 std::vector<Track> tracks_of(const std::string& ids) {
@@ -63,34 +63,34 @@ TEST_P(QueueEdit, edits_the_queue_and_finds_the_current_track_again) {
     start_player();
     store().queue.set(tracks_of(c.queue));
     store().current.set(c.current);
-    store().status.set(PlaybackStatus::playing);
+    store().status.set(PlaybackStatus::Playing);
     // The editor's selection; a plain removal (the track list's) leaves it alone.
-    auto selection = framework::reactive::create_signal(c.edit == Edit::remove ? QueueSelection{} : c.positions);
+    auto selection = framework::reactive::create_signal(c.edit == Edit::Remove ? QueueSelection{} : c.positions);
 
     switch (c.edit) {
-    case Edit::remove:
+    case Edit::Remove:
         remove_from_queue(c.positions);
         break;
-    case Edit::remove_selected:
+    case Edit::RemoveSelected:
         remove_selected(selection);
         break;
-    case Edit::crop:
+    case Edit::Crop:
         crop_to_selection(selection);
         break;
-    case Edit::dedupe:
+    case Edit::Dedupe:
         remove_duplicates(selection);
         break;
-    case Edit::clear:
+    case Edit::Clear:
         remove_all_and_clear(selection);
         break;
-    case Edit::invert:
+    case Edit::Invert:
         select_invert(selection);
         break;
     }
 
     EXPECT_EQ(ids_of(store().queue.get_untracked()), c.queue_after);
     EXPECT_EQ(current(), c.current_after);
-    EXPECT_EQ(status(), c.stops ? PlaybackStatus::stopped : PlaybackStatus::playing);
+    EXPECT_EQ(status(), c.stops ? PlaybackStatus::Stopped : PlaybackStatus::Playing);
     EXPECT_EQ(generation(), c.stops ? 1u : 0u);
     EXPECT_EQ(selection.get_untracked(), c.selection_after);
 }
@@ -128,7 +128,7 @@ TEST_F(AddFiles, adding_to_an_empty_queue_starts_the_first_track) {
     run();
     EXPECT_EQ(ids_of(store().queue.get_untracked()), "xy");
     EXPECT_EQ(current(), 0u);
-    EXPECT_EQ(status(), PlaybackStatus::loading);
+    EXPECT_EQ(status(), PlaybackStatus::Loading);
 }
 
 TEST_F(AddFiles, adding_to_a_queue_only_appends) {
@@ -137,7 +137,7 @@ TEST_F(AddFiles, adding_to_a_queue_only_appends) {
     add_files_to_queue();
     run();
     EXPECT_EQ(ids_of(store().queue.get_untracked()), "axy");
-    EXPECT_EQ(status(), PlaybackStatus::stopped);
+    EXPECT_EQ(status(), PlaybackStatus::Stopped);
     EXPECT_EQ(generation(), 0u);
 }
 
@@ -149,7 +149,7 @@ TEST_F(AddFiles, a_failed_import_is_an_error_toast_and_an_empty_one_changes_noth
     use_import(std::vector<Track>{});
     add_files_to_queue();
     run();
-    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::error, "the picker failed"}}));
+    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::Error, "the picker failed"}}));
     EXPECT_EQ(ids_of(store().queue.get_untracked()), "a");
 }
 

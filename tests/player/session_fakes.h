@@ -60,8 +60,8 @@ public:
     std::string_view name() const override { return "YouTube"; }
     std::string_view tagline() const override { return "youtube.tagline"; }
     plugins::Icon icon() const override { return 54; }
-    plugins::AccountKind account_kind() const override { return plugins::AccountKind::web_account; }
-    plugins::PlaybackKind playback_kind() const override { return plugins::PlaybackKind::web; }
+    plugins::AccountKind account_kind() const override { return plugins::AccountKind::WebAccount; }
+    plugins::PlaybackKind playback_kind() const override { return plugins::PlaybackKind::Web; }
     std::optional<std::string_view> playback_note() const override { return std::nullopt; }
     bool available() const override { return true; }
     plugins::Pending<std::vector<Track>> search(std::string) const override { return none<std::vector<Track>>(); }
@@ -86,9 +86,9 @@ public:
 
     plugins::Pending<std::optional<plugins::PageState>> request(plugins::PlaybackRequest request) const override {
         std::string text(plugins::playback_request_name(request.kind));
-        if (request.kind == plugins::PlaybackRequest::Kind::load)
+        if (request.kind == plugins::PlaybackRequest::Kind::Load)
             text += " " + request.track.id;
-        else if (request.kind == plugins::PlaybackRequest::Kind::seek)
+        else if (request.kind == plugins::PlaybackRequest::Kind::Seek)
             text += " " + std::to_string(request.position_ms);
         requests->push_back(text);
         Reply reply = std::optional<plugins::PageState>{};

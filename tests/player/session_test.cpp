@@ -28,12 +28,12 @@ protected:
 
 TEST_F(StreamSession, goes_from_loading_to_playing_follows_time_and_pauses_and_plays) {
     EXPECT_EQ(stream_commands(), (std::vector<std::string>{"load https://files.example/one.mp3 0.8 1", "play"}));
-    EXPECT_EQ(status(), PlaybackStatus::loading);
+    EXPECT_EQ(status(), PlaybackStatus::Loading);
 
     m_stream->push_events({StreamEvent::duration_known(MediaTime::from_ms(60'000), true), StreamEvent::started(),
                            StreamEvent::time_update(MediaTime::from_ms(1'500), std::nullopt)});
     run();
-    EXPECT_EQ(status(), PlaybackStatus::playing);
+    EXPECT_EQ(status(), PlaybackStatus::Playing);
     EXPECT_EQ(store().duration_ms.get_untracked(), 60'000u);
     EXPECT_EQ(position(), 1'500u);
     EXPECT_EQ(m_plays, (std::vector<std::string>{"s1"}));
@@ -42,16 +42,16 @@ TEST_F(StreamSession, goes_from_loading_to_playing_follows_time_and_pauses_and_p
     run();
     m_stream->push_event(StreamEvent::paused());
     run();
-    EXPECT_EQ(status(), PlaybackStatus::paused);
+    EXPECT_EQ(status(), PlaybackStatus::Paused);
     play();
     seek_to(30'000);
     run();
     m_stream->push_events({StreamEvent::started(), StreamEvent::buffering(true)});
     run();
-    EXPECT_EQ(status(), PlaybackStatus::loading);
+    EXPECT_EQ(status(), PlaybackStatus::Loading);
     m_stream->push_event(StreamEvent::buffering(false));
     run();
-    EXPECT_EQ(status(), PlaybackStatus::playing);
+    EXPECT_EQ(status(), PlaybackStatus::Playing);
     EXPECT_EQ(stream_commands(),
               (std::vector<std::string>{"load https://files.example/one.mp3 0.8 1", "play", "pause", "play",
                                         "seek 30.000000000"}));
@@ -63,7 +63,7 @@ TEST_F(StreamSession, the_end_advances_to_the_next_item_with_a_new_player) {
     m_stream->push_events({StreamEvent::started(), StreamEvent::ended()});
     run();
     EXPECT_EQ(current(), 1u);
-    EXPECT_EQ(status(), PlaybackStatus::loading);
+    EXPECT_EQ(status(), PlaybackStatus::Loading);
     EXPECT_EQ(stream_commands(),
               (std::vector<std::string>{"load https://files.example/one.mp3 0.8 1", "play", "unload", "released",
                                         "load https://files.example/two.mp3 0.8 1", "play"}));
@@ -73,8 +73,8 @@ TEST_F(StreamSession, an_error_fails_with_its_reason_and_keeps_the_item) {
     m_stream->push_event(StreamEvent::error("Server returned 404 Not Found"));
     run();
     const std::string text = "Playback failed: Server returned 404 Not Found";
-    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::error, text}}));
-    EXPECT_EQ(status(), PlaybackStatus::stopped);
+    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::Error, text}}));
+    EXPECT_EQ(status(), PlaybackStatus::Stopped);
     EXPECT_EQ(store().message.get_untracked(), text);
     EXPECT_FALSE(m_stream->has_player());
     // Play starts the same item again, in a new session.
@@ -114,14 +114,14 @@ TEST_F(NativeSession, reports_loading_until_the_file_is_open_then_playing_with_i
     EXPECT_EQ(m_native->opened_paths, (std::vector<std::string>{"/music/a.flac"}));
     engine().state_now.position_ms = 0;
     advance(NATIVE_POLL);
-    EXPECT_EQ(status(), PlaybackStatus::loading);
+    EXPECT_EQ(status(), PlaybackStatus::Loading);
     EXPECT_TRUE(m_plays.empty());
 
     publish_format();
     engine().state_now.position_ms = 1'000;
     engine().state_now.duration_ms = 181'000;
     advance(NATIVE_POLL);
-    EXPECT_EQ(status(), PlaybackStatus::playing);
+    EXPECT_EQ(status(), PlaybackStatus::Playing);
     EXPECT_EQ(store().stream_info.get_untracked(), (StreamInfo{320, 44'100, 2, true}));
     EXPECT_EQ(position(), 1'000u);
     EXPECT_EQ(store().duration_ms.get_untracked(), 181'000u);
@@ -136,7 +136,7 @@ TEST_F(NativeSession, applies_pause_and_seek_at_once_and_mirrors_the_pause) {
     EXPECT_EQ(engine().commands, (std::vector<std::string>{"pause"}));
     engine().state_now.playing = false;
     advance(NATIVE_POLL);
-    EXPECT_EQ(status(), PlaybackStatus::paused);
+    EXPECT_EQ(status(), PlaybackStatus::Paused);
     seek_to(50'000);
     settings::set_volume_setting(0.3f);  // the mix carries the volume, not the session
     run();
@@ -156,20 +156,20 @@ TEST_F(NativeSession, the_end_goes_to_the_next_item_and_stops_the_engine_first) 
 TEST_F(NativeSession, a_seek_in_the_turn_of_the_end_keeps_the_item) {
     publish_format();
     advance(NATIVE_POLL);
-    store().status.set(PlaybackStatus::playing);
+    store().status.set(PlaybackStatus::Playing);
     engine().state_now.ended = true;
     seek_to(10'000);
     run();
     EXPECT_EQ(current(), 0u);
-    EXPECT_EQ(status(), PlaybackStatus::playing);
+    EXPECT_EQ(status(), PlaybackStatus::Playing);
 }
 
 TEST_F(NativeSession, an_engine_error_fails_and_stops_the_engine) {
     engine().state_now.error_text = "decode: invalid data found when processing input";
     advance(NATIVE_POLL);
     EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{
-                            {ToastKind::error, "Playback failed: decode: invalid data found when processing input"}}));
-    EXPECT_EQ(status(), PlaybackStatus::stopped);
+                            {ToastKind::Error, "Playback failed: decode: invalid data found when processing input"}}));
+    EXPECT_EQ(status(), PlaybackStatus::Stopped);
     EXPECT_EQ(m_native->stopped, (std::vector<std::uint64_t>{1}));
 }
 
@@ -206,7 +206,7 @@ TEST_F(WebSession, loads_then_sets_the_volume_then_polls_the_page) {
     play();
     run();
     EXPECT_EQ(requests(), (std::vector<std::string>{"load y1", "volume"}));
-    EXPECT_EQ(status(), PlaybackStatus::playing);
+    EXPECT_EQ(status(), PlaybackStatus::Playing);
     EXPECT_EQ(m_plays, (std::vector<std::string>{"y1"}));
     reply(page(true, 4'000));
     advance(WEB_POLL);
@@ -247,7 +247,7 @@ TEST_P(WebEndRule, decides_between_the_end_and_a_pause) {
     advance(WEB_POLL);
     EXPECT_EQ(current(), c.advances ? 1u : 0u);
     if (!c.advances) {
-        EXPECT_EQ(status(), c.seen_playing_first ? PlaybackStatus::paused : PlaybackStatus::playing);
+        EXPECT_EQ(status(), c.seen_playing_first ? PlaybackStatus::Paused : PlaybackStatus::Playing);
     }
 }
 
@@ -258,8 +258,8 @@ TEST_F(WebSession, a_failed_load_fails_and_pauses_the_page_300_ms_later) {
     m_web->replies->push_back(Reply(std::unexpected(std::string("This video is unavailable"))));
     play();
     run();
-    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::error, "This video is unavailable"}}));
-    EXPECT_EQ(status(), PlaybackStatus::stopped);
+    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::Error, "This video is unavailable"}}));
+    EXPECT_EQ(status(), PlaybackStatus::Stopped);
     advance(DELAYED_PAUSE_WAIT);
     EXPECT_EQ(requests(), (std::vector<std::string>{"load y1", "pause"}));
 }
@@ -271,9 +271,9 @@ TEST_F(WebSession, a_failed_request_other_than_load_is_a_toast_and_the_session_g
     advance(WEB_POLL);
     reply(page(true, 2'000));
     advance(WEB_POLL);
-    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::error, "page not ready"}}));
+    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::Error, "page not ready"}}));
     EXPECT_EQ(position(), 2'000u);
-    EXPECT_EQ(status(), PlaybackStatus::playing);
+    EXPECT_EQ(status(), PlaybackStatus::Playing);
 }
 
 TEST_F(WebSession, moving_to_an_item_of_the_same_source_does_not_pause_its_page) {
@@ -305,10 +305,10 @@ TEST_F(WebSession, pause_and_play_show_at_once_and_reach_the_page) {
     run();
     pause();
     run();
-    EXPECT_EQ(status(), PlaybackStatus::paused);
+    EXPECT_EQ(status(), PlaybackStatus::Paused);
     play();
     run();
-    EXPECT_EQ(status(), PlaybackStatus::playing);
+    EXPECT_EQ(status(), PlaybackStatus::Playing);
     seek_to(5'000);
     run();
     EXPECT_EQ(requests(), (std::vector<std::string>{"load y1", "volume", "pause", "play", "seek 5000"}));
@@ -326,15 +326,15 @@ protected:
 
 TEST_F(VideoSession, shows_the_file_on_the_stage_and_forwards_pause_and_seek) {
     EXPECT_EQ(store().video_source.get_untracked(), (VideoSource{"/videos/clip.mov", 1}));
-    EXPECT_EQ(status(), PlaybackStatus::loading);
+    EXPECT_EQ(status(), PlaybackStatus::Loading);
     auto script = std::make_shared<framework::media::FakeVideoScript>();
     framework::media::FakeVideoElement element(script);
     store().video_element.fill(&element);
-    store().status.set(PlaybackStatus::playing);
+    store().status.set(PlaybackStatus::Playing);
     pause();
     run();
     EXPECT_TRUE(store().video_paused.get_untracked());
-    EXPECT_EQ(status(), PlaybackStatus::paused);
+    EXPECT_EQ(status(), PlaybackStatus::Paused);
     play();
     seek_to(12'500);
     run();

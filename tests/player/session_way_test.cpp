@@ -10,7 +10,7 @@
 namespace tolvex::player {
 namespace {
 
-enum class Way { native, stream, video, none };
+enum class Way { Native, Stream, Video, None };
 
 struct WayCase {
     std::string_view name;
@@ -23,25 +23,25 @@ struct WayCase {
 };
 
 const WayCase WAY_CASES[] = {
-    {"a_file_path_plays_natively", "local", "/music/a.flac", false, Way::native, "/music/a.flac", ""},
-    {"a_file_address_plays_natively_without_its_scheme", "local", "file:///music/a.flac", false, Way::native,
+    {"a_file_path_plays_natively", "local", "/music/a.flac", false, Way::Native, "/music/a.flac", ""},
+    {"a_file_address_plays_natively_without_its_scheme", "local", "file:///music/a.flac", false, Way::Native,
      "/music/a.flac", ""},
-    {"an_http_address_plays_as_a_stream", "local", "http://files.example/a.mp3", false, Way::stream,
+    {"an_http_address_plays_as_a_stream", "local", "http://files.example/a.mp3", false, Way::Stream,
      "http://files.example/a.mp3", ""},
-    {"a_mov_file_plays_on_the_stage", "local", "/videos/clip.mov", false, Way::video, "/videos/clip.mov", ""},
-    {"a_station_plays_as_a_stream", "radio", "https://radio.example/live", false, Way::stream,
+    {"a_mov_file_plays_on_the_stage", "local", "/videos/clip.mov", false, Way::Video, "/videos/clip.mov", ""},
+    {"a_station_plays_as_a_stream", "radio", "https://radio.example/live", false, Way::Stream,
      "https://radio.example/live", ""},
-    {"a_station_without_a_scheme_is_refused", "radio", "radio.example/live", false, Way::none, "",
+    {"a_station_without_a_scheme_is_refused", "radio", "radio.example/live", false, Way::None, "",
      "Playback failed: only http and https addresses are played"},
-    {"another_scheme_is_refused", "local", "ftp://files.example/a.mp3", false, Way::none, "",
+    {"another_scheme_is_refused", "local", "ftp://files.example/a.mp3", false, Way::None, "",
      "Playback failed: only http and https addresses are played"},
-    {"an_address_without_a_host_is_refused", "radio", "http:///live", false, Way::none, "",
+    {"an_address_without_a_host_is_refused", "radio", "http:///live", false, Way::None, "",
      "Playback failed: the stream address names no host"},
-    {"an_unknown_source_has_no_plugin", "tidal", "tidal:1", false, Way::none, "",
+    {"an_unknown_source_has_no_plugin", "tidal", "tidal:1", false, Way::None, "",
      "No plugin plays tracks from tidal."},
-    {"a_plugin_that_is_not_ready_is_refused", "spotify", "spotify:track:1", false, Way::none, "",
+    {"a_plugin_that_is_not_ready_is_refused", "spotify", "spotify:track:1", false, Way::None, "",
      "Set up Spotify in Sources to play this track."},
-    {"a_failed_resolve_is_shown_unchanged", "radio", "https://radio.example/live", true, Way::none, "",
+    {"a_failed_resolve_is_shown_unchanged", "radio", "https://radio.example/live", true, Way::None, "",
      "The station is gone"},
 };
 
@@ -64,27 +64,27 @@ TEST_P(WaySelection, opens_the_item_the_right_way) {
     run();
 
     std::vector<std::string> native_paths;
-    if (c.way == Way::native)
+    if (c.way == Way::Native)
         native_paths.push_back(c.target);
     EXPECT_EQ(m_native->opened_paths, native_paths);
     std::vector<std::string> stream_loads;
     for (const auto& command : m_stream->commands()) {
-        if (command.kind == tolvex::audio::StreamCommand::Kind::load)
+        if (command.kind == tolvex::audio::StreamCommand::Kind::Load)
             stream_loads.push_back(command.load.address);
     }
-    EXPECT_EQ(stream_loads, c.way == Way::stream ? std::vector<std::string>{c.target} : std::vector<std::string>{});
+    EXPECT_EQ(stream_loads, c.way == Way::Stream ? std::vector<std::string>{c.target} : std::vector<std::string>{});
     const auto video = store().video_source.get_untracked();
-    EXPECT_EQ(video.has_value(), c.way == Way::video);
+    EXPECT_EQ(video.has_value(), c.way == Way::Video);
     if (video) {
         EXPECT_EQ(video->path, c.target);
     }
 
     if (c.toast.empty()) {
         EXPECT_TRUE(m_toasts.empty());
-        EXPECT_EQ(status(), PlaybackStatus::loading);
+        EXPECT_EQ(status(), PlaybackStatus::Loading);
     } else {
-        EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::error, c.toast}}));
-        EXPECT_EQ(status(), PlaybackStatus::stopped);
+        EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::Error, c.toast}}));
+        EXPECT_EQ(status(), PlaybackStatus::Stopped);
         EXPECT_EQ(store().message.get_untracked(), c.toast);
         // A failure leaves the item current and does not open anything again by itself.
         EXPECT_EQ(current(), 0u);
@@ -110,7 +110,7 @@ TEST(PlaybackWay, video_paths_are_told_by_their_last_extension) {
 
 TEST(PlaybackWay, a_local_web_address_with_a_video_extension_goes_to_the_stage) {
     Track track = testing::make_track("v", "local", "https://files.example/clip.mp4");
-    EXPECT_EQ(choose_way(track, track.locator).kind, WayKind::local_video);
+    EXPECT_EQ(choose_way(track, track.locator).kind, WayKind::LocalVideo);
 }
 
 }  // namespace

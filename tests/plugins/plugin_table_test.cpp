@@ -81,14 +81,14 @@ struct Identity {
 
 TEST_F(Plugins, answer_their_fixed_identity) {
     const Identity expected[] = {
-        {"local", "Local files", "local.tagline", 30, AccountKind::no_account, PlaybackKind::resolved, std::nullopt},
-        {"spotify", "Spotify", "spotify.tagline", 53, AccountKind::web_account, PlaybackKind::web, "spotify.playback_note"},
-        {"applemusic", "Apple Music", "applemusic.tagline", 56, AccountKind::web_account, PlaybackKind::web,
+        {"local", "Local files", "local.tagline", 30, AccountKind::NoAccount, PlaybackKind::Resolved, std::nullopt},
+        {"spotify", "Spotify", "spotify.tagline", 53, AccountKind::WebAccount, PlaybackKind::Web, "spotify.playback_note"},
+        {"applemusic", "Apple Music", "applemusic.tagline", 56, AccountKind::WebAccount, PlaybackKind::Web,
          "applemusic.playback_note"},
-        {"youtube", "YouTube", "youtube.tagline", 54, AccountKind::web_account, PlaybackKind::web, "youtube.playback_note"},
-        {"soundcloud", "SoundCloud", "soundcloud.tagline", 55, AccountKind::web_account, PlaybackKind::web,
+        {"youtube", "YouTube", "youtube.tagline", 54, AccountKind::WebAccount, PlaybackKind::Web, "youtube.playback_note"},
+        {"soundcloud", "SoundCloud", "soundcloud.tagline", 55, AccountKind::WebAccount, PlaybackKind::Web,
          "soundcloud.playback_note"},
-        {"radio", "Radio", "radio.tagline", 65, AccountKind::no_account, PlaybackKind::resolved, "radio.playback_note"},
+        {"radio", "Radio", "radio.tagline", 65, AccountKind::NoAccount, PlaybackKind::Resolved, "radio.playback_note"},
     };
     for (const Identity& e : expected) {
         const SourcePlugin* plugin = plugin_for_source(e.id);

@@ -63,7 +63,7 @@ TEST(AppInfo, text_that_is_not_json_is_ignored_with_a_warning_and_another_value_
     EXPECT_EQ(read_app_info("{\"id\":"), std::nullopt);
     auto records = log.records_of(CONFIG_LOG_TARGET);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].level, framework::log::Level::warn);
+    EXPECT_EQ(records[0].level, framework::log::Level::Warn);
     EXPECT_TRUE(records[0].message.starts_with("appInfo: ")) << records[0].message;
     EXPECT_TRUE(records[0].message.ends_with(", ignored")) << records[0].message;
 }
@@ -76,9 +76,9 @@ struct SectionCase {
 };
 
 const SectionCase SECTION_CASES[] = {
-    {"explicit", R"({"quitMode":"explicit"})", QuitMode::explicit_quit, ""},
-    {"platform", R"({"quitMode":"platform"})", QuitMode::platform, ""},
-    {"last_window_closed", R"({"quitMode":"lastWindowClosed"})", QuitMode::last_window_closed, ""},
+    {"explicit", R"({"quitMode":"explicit"})", QuitMode::ExplicitQuit, ""},
+    {"platform", R"({"quitMode":"platform"})", QuitMode::Platform, ""},
+    {"last_window_closed", R"({"quitMode":"lastWindowClosed"})", QuitMode::LastWindowClosed, ""},
     {"an_empty_object_leaves_it_unset", "{}", std::nullopt, ""},
     {"an_unknown_mode", R"({"quitMode":"never"})", std::nullopt,
      R"(kyv.json: application: quitMode: expected "platform", "lastWindowClosed" or "explicit")"},
@@ -106,7 +106,7 @@ TEST_P(ApplicationSection, gives_the_quit_mode_or_one_warning) {
         return;
     }
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].level, framework::log::Level::warn);
+    EXPECT_EQ(records[0].level, framework::log::Level::Warn);
     if (expected.ends_with("…")) {
         expected.remove_suffix(std::string_view("…").size());
         EXPECT_TRUE(records[0].message.starts_with(expected)) << records[0].message;
@@ -122,7 +122,7 @@ TEST(ApplicationSection, a_json_error_carries_its_line_and_column) {
     auto mode = check_application_section("{\n  \"quitMode\" \"explicit\"}");
     ASSERT_FALSE(mode.has_value());
     EXPECT_NE(mode.error().find(" at line 2 column "), std::string::npos) << mode.error();
-    EXPECT_EQ(check_application_section(application_section_text()).value(), QuitMode::explicit_quit);
+    EXPECT_EQ(check_application_section(application_section_text()).value(), QuitMode::ExplicitQuit);
 }
 
 class LocaleTables : public ::testing::Test {

@@ -55,7 +55,7 @@ void write_storage_file(const std::filesystem::path& file, const std::map<std::s
 std::vector<framework::log::Record> warnings_and_errors(const framework::log::Capture& log) {
     std::vector<framework::log::Record> found;
     for (const auto& record : log.records())
-        if (record.level <= framework::log::Level::warn)
+        if (record.level <= framework::log::Level::Warn)
             found.push_back(record);
     return found;
 }
@@ -70,7 +70,7 @@ TEST_F(RootTest, a_first_run_keeps_every_store_at_its_default_without_a_warning_
     const auto& player = player::use_player();
     EXPECT_TRUE(player.queue.get_untracked().empty());
     EXPECT_EQ(player.current.get_untracked(), std::nullopt);
-    EXPECT_EQ(player.status.get_untracked(), player::PlaybackStatus::stopped);
+    EXPECT_EQ(player.status.get_untracked(), player::PlaybackStatus::Stopped);
     EXPECT_EQ(player.position_ms.get_untracked(), 0u);
     EXPECT_EQ(player.duration_ms.get_untracked(), std::nullopt);
     EXPECT_EQ(player::pending_seek(), std::nullopt);
@@ -142,7 +142,7 @@ TEST_P(RootKeptQueue, comes_back_through_the_player_store) {
     EXPECT_EQ(player.queue.get_untracked().size(), c.tracks);
     EXPECT_EQ(player.current.get_untracked(), c.current);
     EXPECT_EQ(player.position_ms.get_untracked(), c.position_ms);
-    EXPECT_EQ(player.status.get_untracked(), player::PlaybackStatus::stopped);
+    EXPECT_EQ(player.status.get_untracked(), player::PlaybackStatus::Stopped);
     EXPECT_EQ(player::pending_seek(), c.pending_seek);
     EXPECT_EQ(stored(persist::QUEUE_KEY).has_value(), c.queue_kept);
     if (!c.queue_kept) {
@@ -164,8 +164,8 @@ TEST_F(RootTest, the_queue_and_position_of_one_run_come_back_in_the_next) {
         player.current.set(1);
         player.position_ms.set(42'000);
         // The position is kept at the next 5-second slice; a status change to loading and back is one.
-        player.status.set(player::PlaybackStatus::loading);
-        player.status.set(player::PlaybackStatus::stopped);
+        player.status.set(player::PlaybackStatus::Loading);
+        player.status.set(player::PlaybackStatus::Stopped);
         run().harness().settle();
     }
     stop();
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Root, RootThemePresets, ::testing::ValuesIn(PRESET_CASE
 TEST_F(RootTheme, a_custom_palettes_corners_and_glow_send_one_theme_each) {
     change([](settings::Settings& s) {
         themes::Palette palette;
-        palette.corners = themes::Corners::round;
+        palette.corners = themes::Corners::Round;
         palette.glow = true;
         s.custom_theme = palette;
         s.color_theme = "custom";
@@ -262,7 +262,7 @@ TEST_F(RootTheme, a_custom_palettes_corners_and_glow_send_one_theme_each) {
     EXPECT_EQ(number("radius-lg"), 24);
     EXPECT_EQ(number("radius-xl"), 30);
     EXPECT_EQ(number("glow"), 1);
-    change([](settings::Settings& s) { s.custom_theme->corners = themes::Corners::sharp; });
+    change([](settings::Settings& s) { s.custom_theme->corners = themes::Corners::Sharp; });
     EXPECT_EQ(m_installs, 1);
     EXPECT_EQ(number("radius"), 4);
     change([](settings::Settings& s) { s.custom_theme->glow = false; });
@@ -280,9 +280,9 @@ TEST_F(RootTheme, settings_outside_the_theme_send_nothing_and_the_appearance_onl
     EXPECT_EQ(m_installs, 0);
     change([](settings::Settings& s) { s.color_theme = s.color_theme; });
     EXPECT_EQ(m_installs, 0);
-    EXPECT_EQ(ui::appearance_setting(), ui::AppearanceSetting::system);
-    change([](settings::Settings& s) { s.theme = themes::Appearance::dark; });
-    EXPECT_EQ(ui::appearance_setting(), ui::AppearanceSetting::dark);
+    EXPECT_EQ(ui::appearance_setting(), ui::AppearanceSetting::System);
+    change([](settings::Settings& s) { s.theme = themes::Appearance::Dark; });
+    EXPECT_EQ(ui::appearance_setting(), ui::AppearanceSetting::Dark);
     EXPECT_TRUE(ui::is_dark_untracked());
     EXPECT_EQ(m_installs, 0);
 }
@@ -330,23 +330,23 @@ TEST_F(RootTest, closing_the_main_window_quits_while_no_skinned_player_shows_and
     windows::set_skinned_player_probe({});
     EXPECT_TRUE(run().quit_codes().empty());
     EXPECT_FALSE((*window)->widget()->isVisible());
-    EXPECT_EQ((*window)->visibility(), desktop::WindowVisibility::hidden);
+    EXPECT_EQ((*window)->visibility(), desktop::WindowVisibility::Hidden);
 }
 
 TEST_F(RootTest, a_second_launch_or_a_reopen_shows_the_hidden_main_window_again) {
     start();
     const auto window = desktop::main_window();
     ASSERT_TRUE(window);
-    for (auto kind : {desktop::AppEventKind::second_instance, desktop::AppEventKind::reopen}) {
+    for (auto kind : {desktop::AppEventKind::SecondInstance, desktop::AppEventKind::Reopen}) {
         windows::hide_app_window();
         EXPECT_FALSE((*window)->widget()->isVisible());
         run().life().emit_event(desktop::AppEvent{kind, {}});
         EXPECT_TRUE((*window)->widget()->isVisible());
-        EXPECT_EQ((*window)->visibility(), desktop::WindowVisibility::visible);
+        EXPECT_EQ((*window)->visibility(), desktop::WindowVisibility::Visible);
     }
     // Files opened from the desktop are not a request for the window.
     windows::hide_app_window();
-    run().life().emit_event(desktop::AppEvent{desktop::AppEventKind::opened_files, {"/x.mp3"}});
+    run().life().emit_event(desktop::AppEvent{desktop::AppEventKind::OpenedFiles, {"/x.mp3"}});
     EXPECT_FALSE((*window)->widget()->isVisible());
 }
 

@@ -77,7 +77,7 @@ TEST_F(StartUp, a_first_run_in_an_empty_data_folder_keeps_every_default_without_
     EXPECT_EQ(m_start, persist::KeptStart{});
     EXPECT_EQ(m_eqs, std::nullopt);
     for (const auto& record : m_log.records())
-        EXPECT_GT(record.level, framework::log::Level::warn) << record.target << ": " << record.message;
+        EXPECT_GT(record.level, framework::log::Level::Warn) << record.target << ": " << record.message;
     EXPECT_TRUE(framework::storage::flush_storage());
     EXPECT_FALSE(std::filesystem::exists(m_folder.path() / "storage.json"));
 }

@@ -42,8 +42,8 @@ const ReadCase READ_CASES[] = {
     {"unknown_keys_with_nested_values_are_skipped",
      R"({"old":{"a":[1,{"b":null}]},"more":[[],{}],"shuffle":true})", with([](Settings& s) { s.shuffle = true; })},
     {"prism_reads_as_aurora", R"({"video_effect":"prism"})",
-     with([](Settings& s) { s.video_effect = VisualEffect::aurora; })},
-    {"orb_reads_as_aurora", R"({"video_effect":"orb"})", with([](Settings& s) { s.video_effect = VisualEffect::aurora; })},
+     with([](Settings& s) { s.video_effect = VisualEffect::Aurora; })},
+    {"orb_reads_as_aurora", R"({"video_effect":"orb"})", with([](Settings& s) { s.video_effect = VisualEffect::Aurora; })},
     {"language_null_is_absent", R"({"language":null})", Settings{}},
     {"a_language_tag", R"({"language":"pt-BR"})", with([](Settings& s) { s.language = "pt-BR"; })},
     {"eq_without_bands_gets_ten_zeros", R"({"eq":{"preamp":-2.5,"auto":true}})", with([](Settings& s) {
@@ -51,19 +51,19 @@ const ReadCase READ_CASES[] = {
          s.eq.is_auto = true;
      })},
     {"winamp_without_playlist_rows_gets_four", R"({"winamp":{"vis":"off","show_eq":false}})", with([](Settings& s) {
-         s.winamp.vis = VisMode::off;
+         s.winamp.vis = VisMode::Off;
          s.winamp.show_eq = false;
      })},
     {"the_largest_playlist_rows", R"({"winamp":{"playlist_rows":4294967295}})",
      with([](Settings& s) { s.winamp.playlist_rows = 4294967295u; })},
     {"an_enumeration_word_as_an_object", R"({"repeat":{"all":null},"theme":{"dark":null}})", with([](Settings& s) {
-         s.repeat = Repeat::all;
-         s.theme = Appearance::dark;
+         s.repeat = Repeat::All;
+         s.theme = Appearance::Dark;
      })},
     {"the_record_as_an_array_of_leading_values", R"(["light","es","winamp"])", with([](Settings& s) {
-         s.theme = Appearance::light;
+         s.theme = Appearance::Light;
          s.language = "es";
-         s.player_mode = PlayerMode::winamp;
+         s.player_mode = PlayerMode::Winamp;
      })},
     {"eq_and_winamp_as_arrays", R"({"eq":[false,true,1.5],"winamp":[true,false,true,false,true,9]})",
      with([](Settings& s) {
@@ -81,7 +81,7 @@ const ReadCase READ_CASES[] = {
      })},
     {"whitespace_around_every_token", " {\n\t\"volume\" : 0.25 ,\r\n \"repeat\":\"one\" } \n", with([](Settings& s) {
          s.volume = 0.25f;
-         s.repeat = Repeat::one;
+         s.repeat = Repeat::One;
      })},
 };
 
@@ -150,19 +150,19 @@ TEST(SettingsText, an_old_effect_word_is_written_back_as_aurora) {
 
 TEST(SettingsText, a_full_record_round_trips_and_keeps_non_ascii_text_raw) {
     auto settings = with([](Settings& s) {
-        s.theme = Appearance::dark;
+        s.theme = Appearance::Dark;
         s.language = "zh";
-        s.player_mode = PlayerMode::winamp;
+        s.player_mode = PlayerMode::Winamp;
         s.active_skin = "Bento \"Classic\".wsz";
         s.winamp_scale = 1.5f;
         s.volume = 0.1f;
         s.shuffle = true;
-        s.repeat = Repeat::one;
+        s.repeat = Repeat::One;
         s.balance = -0.25f;
         s.eq = Eq{false, true, -3.5f, {6, 4.5f, 0, 0, -1.5f, 0, 0, 2, 3, 3}};
         s.winamp.playlist_rows = 20;
-        s.winamp.vis = VisMode::oscilloscope;
-        s.video_effect = VisualEffect::horizon;
+        s.winamp.vis = VisMode::Oscilloscope;
+        s.video_effect = VisualEffect::Horizon;
         s.sidebar_collapsed = true;
         s.color_theme = "s1";
         s.custom_theme = themes::Palette{};

@@ -119,7 +119,7 @@ TEST_F(SettingsStore, each_memo_wakes_only_for_its_own_slice) {
     EXPECT_EQ(watch.runs(), (std::vector<std::uint64_t>{1, 2, 1}));
     update_settings([](Settings& s) { s.color_theme = "synthwave"; });
     EXPECT_EQ(watch.runs(), (std::vector<std::uint64_t>{1, 2, 1})) << "choosing the chosen theme again";
-    update_settings([](Settings& s) { s.theme = Appearance::dark; });
+    update_settings([](Settings& s) { s.theme = Appearance::Dark; });
     EXPECT_EQ(watch.runs(), (std::vector<std::uint64_t>{2, 2, 1}));
     update_settings([](Settings& s) { s.saved_themes.push_back(themes::Saved{"s1", "Mine", {}}); });
     update_settings([](Settings& s) { s.saved_themes[0].name = "Renamed"; });
@@ -151,7 +151,7 @@ TEST_F(SettingsStore, a_refused_save_is_one_error_and_the_change_stays_in_effect
     EXPECT_EQ(stored(SETTINGS_KEY), std::nullopt);
     auto records = persist_records();
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].level, framework::log::Level::error);
+    EXPECT_EQ(records[0].level, framework::log::Level::Error);
     EXPECT_TRUE(records[0].message.starts_with("storage `tolvex.settings`: storage is full: ")) << records[0].message;
 }
 

@@ -129,12 +129,12 @@ TEST_F(SettingsWriters, toggling_shuffle_twice_restores_it_and_saves_twice) {
 TEST_F(SettingsWriters, the_player_face_flips_and_the_way_back_shows_the_app_window) {
     init();
     toggle_player_mode();
-    EXPECT_EQ(current().player_mode, PlayerMode::winamp);
+    EXPECT_EQ(current().player_mode, PlayerMode::Winamp);
     toggle_player_mode();
-    EXPECT_EQ(current().player_mode, PlayerMode::modern);
+    EXPECT_EQ(current().player_mode, PlayerMode::Modern);
     memory().remove(SETTINGS_KEY);
     switch_to_modern_player();
-    EXPECT_EQ(current().player_mode, PlayerMode::modern);
+    EXPECT_EQ(current().player_mode, PlayerMode::Modern);
     EXPECT_TRUE(stored(SETTINGS_KEY).has_value()) << "saved although nothing changed";
     EXPECT_EQ(m_shown, 1);
 }
@@ -148,7 +148,7 @@ TEST_F(SettingsWriters, a_reader_in_an_effect_runs_again_only_when_the_record_ch
     set_balance_setting(0.02f);
     set_balance_setting(0.0f);
     EXPECT_EQ(seen, (std::vector<float>{0.0f, 0.5f, 0.0f}));
-    EXPECT_EQ(read_repeat_setting(), Repeat::off);
+    EXPECT_EQ(read_repeat_setting(), Repeat::Off);
     EXPECT_FALSE(read_shuffle_setting());
     EXPECT_EQ(read_eq_setting(), Eq{});
 }

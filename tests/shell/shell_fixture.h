@@ -72,7 +72,7 @@ protected:
         auto theme = framework::ui::Theme::from_css_vars(themes::default_theme_text());
         ASSERT_TRUE(theme.has_value()) << theme.error();
         framework::ui::install_theme(*theme);
-        framework::ui::set_appearance(framework::ui::AppearanceSetting::light);
+        framework::ui::set_appearance(framework::ui::AppearanceSetting::Light);
         const auto source = std::filesystem::path(std::getenv("TOLVEX_TEST_SOURCE_DIR"));
         const std::string table = tolvex::testing::read_file(source / "assets/locales/en.json");
         ASSERT_TRUE(framework::i18n::install_locale_tables("{\"en\": " + table + "}"));

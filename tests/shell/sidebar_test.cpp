@@ -268,9 +268,9 @@ TEST_F(Sidebar, back_and_forward_are_disabled_at_the_ends_of_the_history) {
 TEST_F(Sidebar, the_header_strip_and_the_top_bar_drag_the_window_and_its_buttons_do_not) {
     make_stores();
     mount_shell();
-    EXPECT_EQ(fw::ui::drag_region_of(find("sidebar-header").id()), fw::ui::DragRegion::drag);
-    EXPECT_EQ(fw::ui::drag_region_of(find(TOP_BAR_TEST_ID).id()), fw::ui::DragRegion::drag);
-    EXPECT_EQ(fw::ui::drag_region_of(find("nav-back").id()), fw::ui::DragRegion::no_drag);
+    EXPECT_EQ(fw::ui::drag_region_of(find("sidebar-header").id()), fw::ui::DragRegion::Drag);
+    EXPECT_EQ(fw::ui::drag_region_of(find(TOP_BAR_TEST_ID).id()), fw::ui::DragRegion::Drag);
+    EXPECT_EQ(fw::ui::drag_region_of(find("nav-back").id()), fw::ui::DragRegion::NoDrag);
     EXPECT_EQ(rect("toggle-sidebar"), QRectF(8, 12, 28, 28));
     EXPECT_EQ(rect("nav-back").left(), 44) << "8 + 28 + 6 of margin + 2 of gap";
     EXPECT_EQ(rect("nav-forward").left(), 74);

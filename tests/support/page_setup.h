@@ -40,7 +40,7 @@ inline void begin_page_setup(framework::testing::Harness& h, std::shared_ptr<fra
     EXPECT_TRUE(theme.has_value());
     if (theme)
         framework::ui::install_theme(*theme);
-    framework::ui::set_appearance(framework::ui::AppearanceSetting::light);
+    framework::ui::set_appearance(framework::ui::AppearanceSetting::Light);
     install_english_texts();
     (void)h.animations();
     settings::init();

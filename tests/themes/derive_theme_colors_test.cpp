@@ -309,7 +309,7 @@ TEST(DeriveThemeColors, copies_the_background_image_and_keeps_its_opacity_in_ran
 TEST(DeriveThemeColors, a_corner_value_outside_the_three_counts_as_soft) {
     Palette palette;
     palette.corners = static_cast<Corners>(7);
-    EXPECT_EQ(derive_theme_colors(palette).radii(), corner_radii(Corners::soft));
+    EXPECT_EQ(derive_theme_colors(palette).radii(), corner_radii(Corners::Soft));
 }
 
 TEST(DeriveThemeColors, the_glow_switch_changes_no_colour) {

@@ -22,7 +22,7 @@ Palette sample_palette() {
     palette.gradient = {"#111111", "#222222", "#333333"};
     palette.surface = "#444444";
     palette.tint = 0.8f;
-    palette.corners = Corners::round;
+    palette.corners = Corners::Round;
     palette.glow = true;
     palette.backdrop = Backdrop{"0123456789ab.png", 0.5f};
     return palette;
@@ -62,7 +62,7 @@ TEST(Presets, preset_palette_copies_every_field_and_no_background_image) {
     EXPECT_EQ(studio.gradient, (std::array<std::string, 3>{"#18181b", "#52525b", "#a1a1aa"}));
     EXPECT_EQ(studio.surface, "#71717a");
     EXPECT_EQ(studio.tint, 0.0f);
-    EXPECT_EQ(studio.corners, Corners::sharp);
+    EXPECT_EQ(studio.corners, Corners::Sharp);
     EXPECT_FALSE(studio.glow);
     EXPECT_FALSE(studio.backdrop.has_value());
     Palette const metal = preset_palette(*find_preset("heavy-metal"));
@@ -79,28 +79,28 @@ TEST(Presets, ids_are_found_by_exact_bytes) {
 }
 
 // The palette an id should resolve to: one of the saved themes (by position), the custom palette, or a preset.
-enum class Source { saved, custom, preset };
+enum class Source { Saved, Custom, Preset };
 
 struct PaletteForThemeCase {
     char const* name;
     char const* id;
     bool has_custom;
     Source source;
-    int saved_index;         // with Source::saved
-    char const* preset_id;   // with Source::preset
+    int saved_index;         // with Source::Saved
+    char const* preset_id;   // with Source::Preset
 };
 
 constexpr PaletteForThemeCase PALETTE_FOR_THEME[] = {
-    {"a_preset_id_gives_that_preset", "studio", true, Source::preset, 0, "studio"},
-    {"custom_gives_the_stored_custom_palette", "custom", true, Source::custom, 0, nullptr},
-    {"custom_without_a_stored_palette_gives_the_default", "custom", false, Source::preset, 0, "tolvex"},
-    {"a_saved_id_gives_the_saved_palette", "saved-abc", true, Source::saved, 0, nullptr},
-    {"a_saved_theme_shadows_a_preset_of_the_same_id", "synthwave", true, Source::saved, 1, nullptr},
-    {"a_saved_theme_named_custom_shadows_the_custom_palette", "custom", true, Source::saved, 0, nullptr},
-    {"the_first_of_two_saved_themes_with_one_id_wins", "twice", true, Source::saved, 2, nullptr},
-    {"an_id_that_differs_by_case_gives_the_default", "Studio", true, Source::preset, 0, "tolvex"},
-    {"an_empty_id_gives_the_default", "", true, Source::preset, 0, "tolvex"},
-    {"a_deleted_saved_theme_gives_the_default", "saved-gone", true, Source::preset, 0, "tolvex"},
+    {"a_preset_id_gives_that_preset", "studio", true, Source::Preset, 0, "studio"},
+    {"custom_gives_the_stored_custom_palette", "custom", true, Source::Custom, 0, nullptr},
+    {"custom_without_a_stored_palette_gives_the_default", "custom", false, Source::Preset, 0, "tolvex"},
+    {"a_saved_id_gives_the_saved_palette", "saved-abc", true, Source::Saved, 0, nullptr},
+    {"a_saved_theme_shadows_a_preset_of_the_same_id", "synthwave", true, Source::Saved, 1, nullptr},
+    {"a_saved_theme_named_custom_shadows_the_custom_palette", "custom", true, Source::Saved, 0, nullptr},
+    {"the_first_of_two_saved_themes_with_one_id_wins", "twice", true, Source::Saved, 2, nullptr},
+    {"an_id_that_differs_by_case_gives_the_default", "Studio", true, Source::Preset, 0, "tolvex"},
+    {"an_empty_id_gives_the_default", "", true, Source::Preset, 0, "tolvex"},
+    {"a_deleted_saved_theme_gives_the_default", "saved-gone", true, Source::Preset, 0, "tolvex"},
 };
 
 class PaletteForTheme : public testing::TestWithParam<PaletteForThemeCase> {};
@@ -122,8 +122,8 @@ TEST_P(PaletteForTheme, picks_the_first_match) {
 
     Palette const got = palette_for_theme(c.id, stored, saved);
 
-    Palette const want = c.source == Source::saved    ? saved[static_cast<std::size_t>(c.saved_index)].palette
-                         : c.source == Source::custom ? custom
+    Palette const want = c.source == Source::Saved    ? saved[static_cast<std::size_t>(c.saved_index)].palette
+                         : c.source == Source::Custom ? custom
                                                       : preset_palette(*find_preset(c.preset_id));
     EXPECT_TRUE(palette_eq(got, want)) << "got accent " << got.accent;
 }
@@ -189,30 +189,30 @@ TEST(ThemeResolution, a_saved_theme_with_a_preset_id_is_derived_from_the_saved_p
     std::vector<Saved> const saved{{"synthwave", "Mine", sample_palette()}};
     ResolvedTheme const theme = resolve_theme("synthwave", std::nullopt, saved);
     EXPECT_EQ(theme, derive_theme_colors(sample_palette()));
-    EXPECT_EQ(theme.radii(), corner_radii(Corners::round));
+    EXPECT_EQ(theme.radii(), corner_radii(Corners::Round));
     ASSERT_TRUE(theme.backdrop.has_value());
     EXPECT_EQ(theme.backdrop->image, "0123456789ab.png");
 }
 
 TEST(ThemeVarLookup, takes_the_themes_own_value_then_the_default_then_transparent) {
     ResolvedTheme const theme = resolve_theme("heavy-metal", std::nullopt, {});
-    ColourPair const own = theme_var_lookup(theme, "background", Appearance::system);
+    ColourPair const own = theme_var_lookup(theme, "background", Appearance::System);
     EXPECT_EQ(own, theme.vars.at("background"));
-    ColourPair const kept = theme_var_lookup(theme, "spotify", Appearance::system);
+    ColourPair const kept = theme_var_lookup(theme, "spotify", Appearance::System);
     EXPECT_EQ(kept, *default_theme()->lookup("spotify"));
-    ColourPair const missing = theme_var_lookup(theme, "no-such-variable", Appearance::system);
+    ColourPair const missing = theme_var_lookup(theme, "no-such-variable", Appearance::System);
     EXPECT_EQ(missing, (ColourPair{HSLA_TRANSPARENT, HSLA_TRANSPARENT}));
     // The default id's empty map falls through to the default theme for everything.
-    EXPECT_EQ(theme_var_lookup(resolve_theme("tolvex", std::nullopt, {}), "primary", Appearance::system),
+    EXPECT_EQ(theme_var_lookup(resolve_theme("tolvex", std::nullopt, {}), "primary", Appearance::System),
               *default_theme()->lookup("primary"));
 }
 
 TEST(ThemeVarLookup, a_fixed_appearance_gives_the_same_colour_twice) {
     ResolvedTheme const theme;
     ColourPair const both = *default_theme()->lookup("background");
-    EXPECT_EQ(theme_var_lookup(theme, "background", Appearance::light), (ColourPair{both.light, both.light}));
-    EXPECT_EQ(theme_var_lookup(theme, "background", Appearance::dark), (ColourPair{both.dark, both.dark}));
-    EXPECT_EQ(theme_var_lookup(theme, "background", Appearance::system), both);
+    EXPECT_EQ(theme_var_lookup(theme, "background", Appearance::Light), (ColourPair{both.light, both.light}));
+    EXPECT_EQ(theme_var_lookup(theme, "background", Appearance::Dark), (ColourPair{both.dark, both.dark}));
+    EXPECT_EQ(theme_var_lookup(theme, "background", Appearance::System), both);
     EXPECT_EQ(theme_var_lookup(theme, "background", static_cast<Appearance>(9)), both);
 }
 
@@ -244,7 +244,7 @@ TEST(PaletteEq, compares_stored_texts_and_numbers_not_parsed_colours) {
     other_opacity.backdrop->opacity = 0.35f;
     EXPECT_FALSE(palette_eq(base, other_opacity));
     Palette other_corners = base;
-    other_corners.corners = Corners::soft;
+    other_corners.corners = Corners::Soft;
     EXPECT_FALSE(palette_eq(base, other_corners));
     Palette other_glow = base;
     other_glow.glow = false;

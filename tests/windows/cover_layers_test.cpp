@@ -64,7 +64,7 @@ protected:
         auto theme = fw::ui::Theme::from_css_vars(themes::default_theme_text());
         ASSERT_TRUE(theme.has_value()) << theme.error();
         fw::ui::install_theme(*theme);
-        fw::ui::set_appearance(fw::ui::AppearanceSetting::light);
+        fw::ui::set_appearance(fw::ui::AppearanceSetting::Light);
     }
 
     std::optional<fw::ui::Element> layer() { return h.find_first(by_test_id("artwork-layer")); }
@@ -131,7 +131,7 @@ TEST_F(CoverLayers, the_card_panel_takes_the_card_colours_and_18_px_corners_in_b
         EXPECT_FLOAT_EQ(style.layout.border[fw::ui::layout::Edge::Top], 1.0f);
     };
     check("#ffffffff", "#e4e0eeff");
-    fw::ui::set_appearance(fw::ui::AppearanceSetting::dark);
+    fw::ui::set_appearance(fw::ui::AppearanceSetting::Dark);
     h.settle();
     check("#13121aff", "#25232fff");
 }

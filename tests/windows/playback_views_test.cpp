@@ -87,7 +87,7 @@ protected:
     }
     // What the video session does when it opens a local video: the record and the status.
     void open_video(const std::string& path, std::uint64_t generation) {
-        use_player().status.set(PlaybackStatus::loading);
+        use_player().status.set(PlaybackStatus::Loading);
         use_player().video_source.set(VideoSource{path, generation});
         h.advance(std::chrono::milliseconds(400));  // past the frame's entry motion
     }
@@ -151,7 +151,7 @@ TEST_F(PlaybackViews, a_local_video_plays_in_the_small_box_on_an_element_bound_t
     // Its events reach the host: loaded plays, an end advances once.
     use_player().video_paused.set(false);
     ASSERT_TRUE(m_videos->send(VideoEvent::loaded(95.5f)));
-    EXPECT_EQ(use_player().status.get_untracked(), PlaybackStatus::playing);
+    EXPECT_EQ(use_player().status.get_untracked(), PlaybackStatus::Playing);
     EXPECT_EQ(use_player().duration_ms.get_untracked(), 95'500u);
     ASSERT_TRUE(m_videos->send(VideoEvent::ended()));
     ASSERT_TRUE(m_videos->send(VideoEvent::ended()));
@@ -187,7 +187,7 @@ TEST_F(PlaybackViews, stop_on_the_stage_stops_and_the_stage_empties_when_the_rec
     mount_host();
     open_video("/videos/a.mp4", 1);
     h.press(h.find(by_test_id(STAGE_STOP_ID)));
-    EXPECT_EQ(use_player().status.get_untracked(), PlaybackStatus::stopped);
+    EXPECT_EQ(use_player().status.get_untracked(), PlaybackStatus::Stopped);
     // The session clears its record when it ends; the element goes with the stage's content.
     use_player().video_source.set(std::nullopt);
     h.settle();
@@ -212,7 +212,7 @@ TEST_F(PlaybackViews, a_media_error_fails_playback_with_its_reason) {
     mount_host();
     open_video("/videos/a.mp4", 1);
     ASSERT_TRUE(m_videos->send(VideoEvent::error("unsupported codec")));
-    EXPECT_EQ(use_player().status.get_untracked(), PlaybackStatus::stopped);
+    EXPECT_EQ(use_player().status.get_untracked(), PlaybackStatus::Stopped);
     EXPECT_EQ(use_player().message.get_untracked(), "Playback failed: unsupported codec");
 }
 

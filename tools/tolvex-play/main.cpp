@@ -55,19 +55,19 @@ int play(const tolvex::play::PlayOptions& options) {
     for (;;) {
         const EngineEvent event = events.pop();
         switch (event.kind) {
-        case EngineEvent::Kind::format:
+        case EngineEvent::Kind::Format:
             std::printf("format %llu %u %u %u\n", static_cast<unsigned long long>(event.format.duration_ms),
                         event.format.kbps, event.format.channels, event.format.sample_rate);
             break;
-        case EngineEvent::Kind::device:
+        case EngineEvent::Kind::Device:
             std::printf("device %u %u %s\n", event.device.rate, event.device.channels,
                         std::string(device_sample_kind_name(event.device.kind)).c_str());
             break;
-        case EngineEvent::Kind::ended:
+        case EngineEvent::Kind::Ended:
             std::printf("ended\n");
             std::fflush(stdout);
             return 0;
-        case EngineEvent::Kind::failed:
+        case EngineEvent::Kind::Failed:
             std::printf("%s\n", event.error.c_str());
             std::fflush(stdout);
             return 1;

@@ -53,7 +53,7 @@ std::expected<PlayOptions, std::string> parse_play_options(const std::vector<std
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--s16") {
-            options.device.kind = audio::DeviceSampleKind::s16;
+            options.device.kind = audio::DeviceSampleKind::S16;
             continue;
         }
         const bool takes_value = argument == "--seek" || argument == "--volume" || argument == "--balance" ||

@@ -16,7 +16,7 @@ std::optional<DjFilterDesign> design_dj_filter(float filter, float sample_rate) 
     const float w0 = 2.0f * std::numbers::pi_v<float> * fc / sample_rate;
     const float cos_w0 = std::cos(w0);
     const float alpha = std::sin(w0) / 2.8f;  // Q 1.4
-    DjFilterDesign design{low_pass ? DjFilterKind::low_pass : DjFilterKind::high_pass, fc, {}};
+    DjFilterDesign design{low_pass ? DjFilterKind::LowPass : DjFilterKind::HighPass, fc, {}};
     if (low_pass) {
         const float b = 1.0f - cos_w0;
         design.coefficients =

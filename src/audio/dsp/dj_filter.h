@@ -12,7 +12,7 @@ namespace tolvex::audio {
 // |filter| below this is "open": the section is not applied at all.
 inline constexpr float DJ_FILTER_DEAD_ZONE = 0.03f;
 
-enum class DjFilterKind { low_pass, high_pass };
+enum class DjFilterKind { LowPass, HighPass };
 
 struct DjFilterDesign {
     DjFilterKind kind;

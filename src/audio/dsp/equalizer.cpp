@@ -8,14 +8,14 @@ namespace tolvex::audio {
 
 namespace {
 
-enum class BandKind { low_shelf, peaking, high_shelf };
+enum class BandKind { LowShelf, Peaking, HighShelf };
 
 BandKind band_kind(int band) {
     if (band == 0)
-        return BandKind::low_shelf;
+        return BandKind::LowShelf;
     if (band == static_cast<int>(EQ_BAND_COUNT) - 1)
-        return BandKind::high_shelf;
-    return BandKind::peaking;
+        return BandKind::HighShelf;
+    return BandKind::Peaking;
 }
 
 // A gain that is not a number would poison the sections' state for the rest of the item.
@@ -26,17 +26,17 @@ BiquadCoefficients design_band(BandKind kind, float fc, float sample_rate, float
     const float cos_w0 = std::cos(w0);
     const float alpha = std::sin(w0) / 2.8f;  // sin(w0) / (2Q), Q = 1.4
     switch (kind) {
-    case BandKind::peaking:
+    case BandKind::Peaking:
         return BiquadCoefficients::normalised(1.0f + alpha * a, -2.0f * cos_w0, 1.0f - alpha * a,
                                               1.0f + alpha / a, -2.0f * cos_w0, 1.0f - alpha / a);
-    case BandKind::low_shelf: {
+    case BandKind::LowShelf: {
         const float s = 2.0f * std::sqrt(a) * alpha;
         return BiquadCoefficients::normalised(
             a * ((a + 1.0f) - (a - 1.0f) * cos_w0 + s), 2.0f * a * ((a - 1.0f) - (a + 1.0f) * cos_w0),
             a * ((a + 1.0f) - (a - 1.0f) * cos_w0 - s), (a + 1.0f) + (a - 1.0f) * cos_w0 + s,
             -2.0f * ((a - 1.0f) + (a + 1.0f) * cos_w0), (a + 1.0f) + (a - 1.0f) * cos_w0 - s);
     }
-    case BandKind::high_shelf: {
+    case BandKind::HighShelf: {
         const float s = 2.0f * std::sqrt(a) * alpha;
         return BiquadCoefficients::normalised(
             a * ((a + 1.0f) + (a - 1.0f) * cos_w0 + s), -2.0f * a * ((a - 1.0f) + (a + 1.0f) * cos_w0),

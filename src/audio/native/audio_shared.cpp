@@ -5,7 +5,7 @@
 namespace tolvex::audio {
 
 std::string_view device_sample_kind_name(DeviceSampleKind kind) {
-    return kind == DeviceSampleKind::s16 ? "s16" : "f32";
+    return kind == DeviceSampleKind::S16 ? "s16" : "f32";
 }
 
 AudioShared::AudioShared(const AudioSettings& initial_settings, const DeckParams& initial_deck, EngineEventSink sink)
@@ -23,7 +23,7 @@ void AudioShared::post_error(std::string text) {
     }
     m_wake.notify_all();
     EngineEvent event;
-    event.kind = EngineEvent::Kind::failed;
+    event.kind = EngineEvent::Kind::Failed;
     event.error = std::move(text);
     emit(event);
 }

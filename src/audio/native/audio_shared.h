@@ -106,7 +106,7 @@ struct AudioShared {
     // The output stream as opened; rate 0 until then. Written by the output thread.
     std::atomic<std::uint32_t> device_rate{0};
     std::atomic<std::uint32_t> device_channels{0};
-    std::atomic<DeviceSampleKind> device_kind{DeviceSampleKind::f32};
+    std::atomic<DeviceSampleKind> device_kind{DeviceSampleKind::F32};
 
     std::atomic<bool> play_flag{true};
     std::atomic<bool> finished_flag{false};

@@ -72,7 +72,7 @@ private:
         // The first frames from the new position name the position the ring restarts at.
         const Decoder::Step step = m_decoder.decode_next();
         const std::uint64_t position =
-            step.status == Decoder::Status::frames ? m_decoder.first_position() : m_decoder.next_position();
+            step.status == Decoder::Status::Frames ? m_decoder.first_position() : m_decoder.next_position();
         m_shared.ring.flush(position);
         m_shared.finished_flag.store(false);
         const bool go_on = handle(step);
@@ -83,17 +83,17 @@ private:
     // Returns false when the loop must end.
     bool handle(const Decoder::Step& step) {
         switch (step.status) {
-        case Decoder::Status::frames:
+        case Decoder::Status::Frames:
             push(m_decoder.frames());
             return true;
-        case Decoder::Status::end_of_file:
+        case Decoder::Status::EndOfFile:
             m_shared.finished_flag.store(true);
             return true;
-        case Decoder::Status::read_failed:
+        case Decoder::Status::ReadFailed:
             framework::log::warn(AUDIO_LOG_TARGET, "decode: " + step.message);
             m_shared.finished_flag.store(true);
             return true;
-        case Decoder::Status::failed:
+        case Decoder::Status::Failed:
             if (!m_shared.stop_flag.load()) {
                 m_shared.finished_flag.store(true);
                 m_shared.post_error(step.message);
@@ -144,7 +144,7 @@ void decode_loop(const std::string& path, const std::shared_ptr<AudioShared>& sh
     shared->source_channels.store(format.channels);
     shared->ring.allocate(static_cast<std::size_t>(format.sample_rate) * RING_SECONDS);
     EngineEvent event;
-    event.kind = EngineEvent::Kind::format;
+    event.kind = EngineEvent::Kind::Format;
     event.format = format;
     shared->emit(event);
     shared->source_rate.store(format.sample_rate);

@@ -111,8 +111,8 @@ Decoder::Step Decoder::decode_next() {
             return step;
         if (m_drained) {
             if (!m_read_error.empty())
-                return {Status::read_failed, m_read_error};
-            return {Status::end_of_file, {}};
+                return {Status::ReadFailed, m_read_error};
+            return {Status::EndOfFile, {}};
         }
         if (m_draining) {
             m_drained = true;  // the drained decoder had nothing more
@@ -138,7 +138,7 @@ Decoder::Step Decoder::decode_next() {
         if (sent == AVERROR_INVALIDDATA)
             continue;  // a damaged packet is skipped without a word
         if (sent < 0 && sent != AVERROR(EAGAIN))
-            return {Status::failed, av_error_text(sent)};
+            return {Status::Failed, av_error_text(sent)};
     }
 }
 
@@ -159,7 +159,7 @@ bool Decoder::take_decoded_frames(Step& step) {
         if (received == AVERROR_INVALIDDATA)
             continue;
         if (received < 0) {
-            step = {Status::failed, av_error_text(received)};
+            step = {Status::Failed, av_error_text(received)};
             return true;
         }
         append_frame(*m_frame);
@@ -167,7 +167,7 @@ bool Decoder::take_decoded_frames(Step& step) {
     }
     if (m_frames.empty())
         return false;
-    step = {Status::frames, {}};
+    step = {Status::Frames, {}};
     return true;
 }
 

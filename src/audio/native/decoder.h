@@ -45,13 +45,13 @@ public:
     const StreamFormat& format() const { return m_format; }
 
     enum class Status {
-        frames,       // frames() holds at least one frame
-        end_of_file,  // everything is decoded (the decoder was drained)
-        read_failed,  // the file could not be read on; `message` says why (what is decoded plays)
-        failed,       // the decoder failed; `message` is the error text
+        Frames,       // frames() holds at least one frame
+        EndOfFile,  // everything is decoded (the decoder was drained)
+        ReadFailed,  // the file could not be read on; `message` says why (what is decoded plays)
+        Failed,       // the decoder failed; `message` is the error text
     };
     struct Step {
-        Status status = Status::frames;
+        Status status = Status::Frames;
         std::string message;
     };
 

@@ -22,7 +22,7 @@ struct StreamFormat {
     bool operator==(const StreamFormat&) const = default;
 };
 
-enum class DeviceSampleKind : std::uint8_t { f32 = 0, s16 = 1 };
+enum class DeviceSampleKind : std::uint8_t { F32 = 0, S16 = 1 };
 
 std::string_view device_sample_kind_name(DeviceSampleKind kind);  // "f32" or "s16"
 
@@ -30,7 +30,7 @@ std::string_view device_sample_kind_name(DeviceSampleKind kind);  // "f32" or "s
 struct DeviceFormat {
     std::uint32_t rate = 0;
     std::uint32_t channels = 0;
-    DeviceSampleKind kind = DeviceSampleKind::f32;
+    DeviceSampleKind kind = DeviceSampleKind::F32;
 
     bool operator==(const DeviceFormat&) const = default;
 };
@@ -40,18 +40,18 @@ struct DeviceFormat {
 struct DeviceRequest {
     std::uint32_t rate = 0;  // 0: the file's own rate, so that nothing needs converting
     std::uint32_t channels = 2;
-    DeviceSampleKind kind = DeviceSampleKind::f32;
+    DeviceSampleKind kind = DeviceSampleKind::F32;
 };
 
 struct EngineEvent {
     enum class Kind : std::uint8_t {
-        format,  // the file is open and decodable: `format` (sent before the device can open)
-        device,  // the output stream is open and about to start: `device`
-        ended,   // everything has played; the engine stays paused at the end until told otherwise
-        failed,  // the engine cannot play: `error` is the text (the same text as the state's error)
+        Format,  // the file is open and decodable: `format` (sent before the device can open)
+        Device,  // the output stream is open and about to start: `device`
+        Ended,   // everything has played; the engine stays paused at the end until told otherwise
+        Failed,  // the engine cannot play: `error` is the text (the same text as the state's error)
     };
 
-    Kind kind = Kind::format;
+    Kind kind = Kind::Format;
     StreamFormat format;
     DeviceFormat device;
     std::string error;

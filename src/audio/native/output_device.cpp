@@ -29,7 +29,7 @@ constexpr int MAX_DEVICE_CHANNELS = 8;
 // What the SDL callback sees: set before the device is unpaused, cleared only after it is closed.
 struct CallbackSlot {
     OutputCallbackContext* context = nullptr;
-    DeviceSampleKind kind = DeviceSampleKind::f32;
+    DeviceSampleKind kind = DeviceSampleKind::F32;
 };
 
 void sdl_callback(void* userdata, Uint8* stream, int length) {
@@ -38,7 +38,7 @@ void sdl_callback(void* userdata, Uint8* stream, int length) {
         std::memset(stream, 0, static_cast<std::size_t>(length));
         return;
     }
-    if (slot->kind == DeviceSampleKind::s16) {
+    if (slot->kind == DeviceSampleKind::S16) {
         output_callback_i16(*slot->context, std::span(reinterpret_cast<std::int16_t*>(stream),
                                                       static_cast<std::size_t>(length) / sizeof(std::int16_t)));
     } else {
@@ -86,7 +86,7 @@ std::optional<OpenedDevice> open_device(AudioShared& shared, const DeviceRequest
                                         CallbackSlot& slot) {
     SDL_AudioSpec desired{};
     desired.freq = static_cast<int>(request.rate != 0 ? request.rate : source_rate);
-    desired.format = request.kind == DeviceSampleKind::s16 ? AUDIO_S16SYS : AUDIO_F32SYS;
+    desired.format = request.kind == DeviceSampleKind::S16 ? AUDIO_S16SYS : AUDIO_F32SYS;
     desired.channels = static_cast<Uint8>(std::clamp<std::uint32_t>(request.channels, 1, MAX_DEVICE_CHANNELS));
     desired.samples = 0;  // SDL's default buffer for the rate
     desired.callback = &sdl_callback;
@@ -114,7 +114,7 @@ std::optional<OpenedDevice> open_device(AudioShared& shared, const DeviceRequest
     device.id = id;
     device.format.rate = static_cast<std::uint32_t>(obtained.freq);
     device.format.channels = obtained.channels;
-    device.format.kind = obtained.format == AUDIO_S16SYS ? DeviceSampleKind::s16 : DeviceSampleKind::f32;
+    device.format.kind = obtained.format == AUDIO_S16SYS ? DeviceSampleKind::S16 : DeviceSampleKind::F32;
     return device;
 }
 
@@ -150,7 +150,7 @@ void open_output_device(const std::shared_ptr<AudioShared>& shared_pointer, cons
     shared.device_kind.store(device->format.kind);
     shared.device_rate.store(device->format.rate);
     EngineEvent event;
-    event.kind = EngineEvent::Kind::device;
+    event.kind = EngineEvent::Kind::Device;
     event.device = device->format;
     shared.emit(event);
 
@@ -163,7 +163,7 @@ void open_output_device(const std::shared_ptr<AudioShared>& shared_pointer, cons
         const bool ended = shared.ended_flag.load();
         if (ended && !was_ended) {
             EngineEvent ended_event;
-            ended_event.kind = EngineEvent::Kind::ended;
+            ended_event.kind = EngineEvent::Kind::Ended;
             shared.emit(ended_event);
         }
         was_ended = ended;

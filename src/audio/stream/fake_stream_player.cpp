@@ -10,21 +10,21 @@ namespace tolvex::audio {
 std::string describe(const StreamCommand& command) {
     char buffer[64];
     switch (command.kind) {
-    case StreamCommand::Kind::load:
+    case StreamCommand::Kind::Load:
         std::snprintf(buffer, sizeof buffer, " %g %g", static_cast<double>(command.load.volume),
                       static_cast<double>(command.load.rate));
         return "load " + command.load.address + buffer;
-    case StreamCommand::Kind::play: return "play";
-    case StreamCommand::Kind::pause: return "pause";
-    case StreamCommand::Kind::seek:
+    case StreamCommand::Kind::Play: return "play";
+    case StreamCommand::Kind::Pause: return "pause";
+    case StreamCommand::Kind::Seek:
         std::snprintf(buffer, sizeof buffer, "seek %llu.%09u",
                       static_cast<unsigned long long>(command.position.seconds), command.position.nanoseconds);
         return buffer;
-    case StreamCommand::Kind::volume:
+    case StreamCommand::Kind::Volume:
         std::snprintf(buffer, sizeof buffer, "volume %g", static_cast<double>(command.volume));
         return buffer;
-    case StreamCommand::Kind::unload: return "unload";
-    case StreamCommand::Kind::released: return "released";
+    case StreamCommand::Kind::Unload: return "unload";
+    case StreamCommand::Kind::Released: return "released";
     }
     return "unknown";
 }
@@ -49,32 +49,32 @@ FakeStreamPlayer::FakeStreamPlayer(std::shared_ptr<FakeStreamScript> script) : m
 
 FakeStreamPlayer::~FakeStreamPlayer() {
     --m_script->m_players;
-    m_script->m_commands.push_back({StreamCommand::Kind::released});
+    m_script->m_commands.push_back({StreamCommand::Kind::Released});
 }
 
 void FakeStreamPlayer::load(StreamLoad request) {
-    StreamCommand command{StreamCommand::Kind::load};
+    StreamCommand command{StreamCommand::Kind::Load};
     command.load = std::move(request);
     m_script->m_commands.push_back(std::move(command));
 }
 
-void FakeStreamPlayer::play() { m_script->m_commands.push_back({StreamCommand::Kind::play}); }
+void FakeStreamPlayer::play() { m_script->m_commands.push_back({StreamCommand::Kind::Play}); }
 
-void FakeStreamPlayer::pause() { m_script->m_commands.push_back({StreamCommand::Kind::pause}); }
+void FakeStreamPlayer::pause() { m_script->m_commands.push_back({StreamCommand::Kind::Pause}); }
 
 void FakeStreamPlayer::seek(MediaTime position) {
-    StreamCommand command{StreamCommand::Kind::seek};
+    StreamCommand command{StreamCommand::Kind::Seek};
     command.position = position;
     m_script->m_commands.push_back(command);
 }
 
 void FakeStreamPlayer::set_volume(float volume) {
-    StreamCommand command{StreamCommand::Kind::volume};
+    StreamCommand command{StreamCommand::Kind::Volume};
     command.volume = volume;
     m_script->m_commands.push_back(command);
 }
 
-void FakeStreamPlayer::unload() { m_script->m_commands.push_back({StreamCommand::Kind::unload}); }
+void FakeStreamPlayer::unload() { m_script->m_commands.push_back({StreamCommand::Kind::Unload}); }
 
 std::optional<StreamEvent> FakeStreamPlayer::take_event(const framework::tasks::Waker& waker) {
     return m_script->m_events.take(waker);

@@ -14,8 +14,8 @@
 namespace tolvex::audio {
 
 struct StreamCommand {
-    enum class Kind : std::uint8_t { load, play, pause, seek, volume, unload, released };
-    Kind kind = Kind::load;
+    enum class Kind : std::uint8_t { Load, Play, Pause, Seek, Volume, Unload, Released };
+    Kind kind = Kind::Load;
     StreamLoad load;       // load
     MediaTime position;    // seek
     float volume = 0.0f;   // volume

@@ -22,73 +22,73 @@ StreamEvent of_kind(StreamEventKind kind) {
 
 std::string_view stream_event_kind_name(StreamEventKind kind) {
     switch (kind) {
-    case StreamEventKind::duration_known: return "duration_known";
-    case StreamEventKind::started: return "started";
-    case StreamEventKind::paused: return "paused";
-    case StreamEventKind::time_update: return "time_update";
-    case StreamEventKind::buffering: return "buffering";
-    case StreamEventKind::title: return "title";
-    case StreamEventKind::ended: return "ended";
-    case StreamEventKind::error: return "error";
-    case StreamEventKind::closed: return "closed";
+    case StreamEventKind::DurationKnown: return "duration_known";
+    case StreamEventKind::Started: return "started";
+    case StreamEventKind::Paused: return "paused";
+    case StreamEventKind::TimeUpdate: return "time_update";
+    case StreamEventKind::Buffering: return "buffering";
+    case StreamEventKind::Title: return "title";
+    case StreamEventKind::Ended: return "ended";
+    case StreamEventKind::Error: return "error";
+    case StreamEventKind::Closed: return "closed";
     }
     return "unknown";
 }
 
 StreamEvent StreamEvent::duration_known(std::optional<MediaTime> duration, bool seekable) {
-    StreamEvent event = of_kind(StreamEventKind::duration_known);
+    StreamEvent event = of_kind(StreamEventKind::DurationKnown);
     event.duration = duration;
     event.seekable = seekable;
     return event;
 }
 
-StreamEvent StreamEvent::started() { return of_kind(StreamEventKind::started); }
-StreamEvent StreamEvent::paused() { return of_kind(StreamEventKind::paused); }
+StreamEvent StreamEvent::started() { return of_kind(StreamEventKind::Started); }
+StreamEvent StreamEvent::paused() { return of_kind(StreamEventKind::Paused); }
 
 StreamEvent StreamEvent::time_update(MediaTime position, std::optional<MediaTime> duration) {
-    StreamEvent event = of_kind(StreamEventKind::time_update);
+    StreamEvent event = of_kind(StreamEventKind::TimeUpdate);
     event.position = position;
     event.duration = duration;
     return event;
 }
 
 StreamEvent StreamEvent::buffering(bool is_buffering) {
-    StreamEvent event = of_kind(StreamEventKind::buffering);
+    StreamEvent event = of_kind(StreamEventKind::Buffering);
     event.is_buffering = is_buffering;
     return event;
 }
 
 StreamEvent StreamEvent::title(std::string text) {
-    StreamEvent event = of_kind(StreamEventKind::title);
+    StreamEvent event = of_kind(StreamEventKind::Title);
     event.text = std::move(text);
     return event;
 }
 
-StreamEvent StreamEvent::ended() { return of_kind(StreamEventKind::ended); }
+StreamEvent StreamEvent::ended() { return of_kind(StreamEventKind::Ended); }
 
 StreamEvent StreamEvent::error(std::string message) {
-    StreamEvent event = of_kind(StreamEventKind::error);
+    StreamEvent event = of_kind(StreamEventKind::Error);
     event.text = std::move(message);
     return event;
 }
 
-StreamEvent StreamEvent::closed() { return of_kind(StreamEventKind::closed); }
+StreamEvent StreamEvent::closed() { return of_kind(StreamEventKind::Closed); }
 
 std::string describe(const StreamEvent& event) {
     std::string text(stream_event_kind_name(event.kind));
     switch (event.kind) {
-    case StreamEventKind::duration_known:
+    case StreamEventKind::DurationKnown:
         text += event.duration ? " " + time_text(*event.duration) : std::string(" none");
         text += event.seekable ? " seekable" : " not seekable";
         break;
-    case StreamEventKind::time_update:
+    case StreamEventKind::TimeUpdate:
         text += " " + time_text(event.position);
         if (event.duration)
             text += " / " + time_text(*event.duration);
         break;
-    case StreamEventKind::buffering: text += event.is_buffering ? " true" : " false"; break;
-    case StreamEventKind::title:
-    case StreamEventKind::error: text += " " + event.text; break;
+    case StreamEventKind::Buffering: text += event.is_buffering ? " true" : " false"; break;
+    case StreamEventKind::Title:
+    case StreamEventKind::Error: text += " " + event.text; break;
     default: break;
     }
     return text;

@@ -13,21 +13,21 @@
 namespace tolvex::audio {
 
 enum class StreamEventKind : std::uint8_t {
-    duration_known,  // the stream is open: `duration` when it has one (a live stream has none), `seekable`
-    started,         // sound is coming out: after the first buffering and after each resume
-    paused,          // a pause was applied
-    time_update,     // `position`, and `duration` when known; a few times a second while loaded
-    buffering,       // `is_buffering`: the output ran dry and waits for data (true), or plays on (false)
-    title,           // `text`: the stream's current title, plain text (may be empty: no title now)
-    ended,           // everything of a finite stream has played; `closed` follows
-    error,           // `text`: why the stream cannot play on; `closed` follows
-    closed,          // the last event of a load: after `ended`, `error` or unload
+    DurationKnown,  // the stream is open: `duration` when it has one (a live stream has none), `seekable`
+    Started,         // sound is coming out: after the first buffering and after each resume
+    Paused,          // a pause was applied
+    TimeUpdate,     // `position`, and `duration` when known; a few times a second while loaded
+    Buffering,       // `is_buffering`: the output ran dry and waits for data (true), or plays on (false)
+    Title,           // `text`: the stream's current title, plain text (may be empty: no title now)
+    Ended,           // everything of a finite stream has played; `closed` follows
+    Error,           // `text`: why the stream cannot play on; `closed` follows
+    Closed,          // the last event of a load: after `ended`, `error` or unload
 };
 
 std::string_view stream_event_kind_name(StreamEventKind kind);
 
 struct StreamEvent {
-    StreamEventKind kind = StreamEventKind::closed;
+    StreamEventKind kind = StreamEventKind::Closed;
     MediaTime position;
     std::optional<MediaTime> duration;
     bool is_buffering = false;

@@ -10,7 +10,7 @@ void StreamEventQueue::push(StreamEvent event) {
     framework::core::require_engine_thread();
     if (m_closed)
         return;
-    m_closed = event.kind == StreamEventKind::closed;
+    m_closed = event.kind == StreamEventKind::Closed;
     m_events.push_back(std::move(event));
     // The waker is kept until replaced: waking a wait that has already ended does nothing.
     m_waker.wake();
@@ -26,7 +26,7 @@ std::optional<StreamEvent> StreamEventQueue::take(const framework::tasks::Waker&
     if (!m_events.empty()) {
         StreamEvent event = std::move(m_events.front());
         m_events.pop_front();
-        if (event.kind == StreamEventKind::closed)
+        if (event.kind == StreamEventKind::Closed)
             m_closed_taken = true;
         return event;
     }

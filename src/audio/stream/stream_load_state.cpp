@@ -73,20 +73,20 @@ void StreamLoadState::on_note(WorkerNote note) {
     if (m_events.is_closed())
         return;
     switch (note.kind) {
-    case WorkerNote::Kind::opened:
+    case WorkerNote::Kind::Opened:
         m_is_open = true;
         m_is_seekable = note.seekable;
         if (note.duration_ms > 0)
             m_duration = MediaTime::from_ms(note.duration_ms);
         m_events.push(StreamEvent::duration_known(m_duration, m_is_seekable));
         break;
-    case WorkerNote::Kind::title: m_events.push(StreamEvent::title(std::move(note.text))); break;
-    case WorkerNote::Kind::ended:
+    case WorkerNote::Kind::Title: m_events.push(StreamEvent::title(std::move(note.text))); break;
+    case WorkerNote::Kind::Ended:
         report_progress();
         m_events.push(StreamEvent::ended());
         close();
         break;
-    case WorkerNote::Kind::failed:
+    case WorkerNote::Kind::Failed:
         m_events.push(StreamEvent::error(std::move(note.text)));
         close();
         break;

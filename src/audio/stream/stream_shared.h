@@ -31,12 +31,12 @@ namespace tolvex::audio {
 // What the stream thread tells the engine thread; delivered there in the order sent.
 struct WorkerNote {
     enum class Kind : std::uint8_t {
-        opened,  // the stream is open and decodable: `duration` (ms, 0 unknown), `seekable`
-        title,   // `text`: a new stream title, already plain text
-        ended,   // a finite stream has played to its end
-        failed,  // `text`: why the stream stopped
+        Opened,  // the stream is open and decodable: `duration` (ms, 0 unknown), `seekable`
+        Title,   // `text`: a new stream title, already plain text
+        Ended,   // a finite stream has played to its end
+        Failed,  // `text`: why the stream stopped
     };
-    Kind kind = Kind::opened;
+    Kind kind = Kind::Opened;
     std::uint64_t duration_ms = 0;
     bool seekable = false;
     std::string text;

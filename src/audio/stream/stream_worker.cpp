@@ -36,7 +36,7 @@ public:
     void run();
 
 private:
-    enum class Phase { reading, playing_out, done };
+    enum class Phase { Reading, PlayingOut, Done };
 
     Phase read_step(AVPacket& packet);
     Phase play_out_step();
@@ -58,21 +58,21 @@ void Worker::fail(std::string text) {
     if (m_failed || m_shared.is_stopped())
         return;
     m_failed = true;
-    m_shared.send({WorkerNote::Kind::failed, 0, false, std::move(text)});
+    m_shared.send({WorkerNote::Kind::Failed, 0, false, std::move(text)});
 }
 
 void Worker::run() {
     std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
     if (!packet)
         return fail("out of memory");
-    Phase phase = Phase::reading;
-    while (phase != Phase::done && !m_shared.is_stopped() && !m_failed) {
+    Phase phase = Phase::Reading;
+    while (phase != Phase::Done && !m_shared.is_stopped() && !m_failed) {
         if (const auto seek = m_shared.take_seek()) {
             carry_out_seek(*seek);
-            phase = Phase::reading;
+            phase = Phase::Reading;
             continue;
         }
-        phase = phase == Phase::reading ? read_step(*packet) : play_out_step();
+        phase = phase == Phase::Reading ? read_step(*packet) : play_out_step();
     }
     m_output.close();
 }
@@ -81,42 +81,42 @@ void Worker::run() {
 Worker::Phase Worker::read_step(AVPacket& packet) {
     const int read = m_input.read_packet(&packet);
     if (auto title = m_input.take_new_title())
-        m_shared.send({WorkerNote::Kind::title, 0, false, std::move(*title)});
+        m_shared.send({WorkerNote::Kind::Title, 0, false, std::move(*title)});
     if (read == AVERROR_EOF) {
         if (m_input.duration_ms() == 0) {
             // A live stream has no end of its own: its server dropped it.
             fail(STREAM_CLOSED_TEXT);
-            return Phase::done;
+            return Phase::Done;
         }
         if (auto drained = m_decoder.drain(m_sink); !drained)
             fail(drained.error());
         m_shared.finished.store(true, std::memory_order_release);
-        return Phase::playing_out;
+        return Phase::PlayingOut;
     }
     if (read < 0) {
         if (!m_shared.is_stopped())
             fail("the connection was lost: " + m_input.read_error_text(read));
-        return Phase::done;
+        return Phase::Done;
     }
     auto decoded = m_decoder.decode(packet, m_sink);
     av_packet_unref(&packet);
     if (!decoded)
         fail(decoded.error());
-    return Phase::reading;
+    return Phase::Reading;
 }
 
 // 2. After the end of a finite stream: wait until everything has sounded, then report the end.
 Worker::Phase Worker::play_out_step() {
     if (m_output.is_open() && m_shared.ring.producer_size() > 0) {
         m_shared.sleep_unless_stopped(PLAY_OUT_POLL);
-        return Phase::playing_out;
+        return Phase::PlayingOut;
     }
     if (m_output.is_open() && !m_shared.sleep_unless_stopped(DEVICE_TAIL))
-        return Phase::done;
+        return Phase::Done;
     if (m_shared.seek_pending.load(std::memory_order_acquire))
-        return Phase::playing_out;  // a seek came in meanwhile: the loop carries it out
-    m_shared.send({WorkerNote::Kind::ended, 0, false, {}});
-    return Phase::done;
+        return Phase::PlayingOut;  // a seek came in meanwhile: the loop carries it out
+    m_shared.send({WorkerNote::Kind::Ended, 0, false, {}});
+    return Phase::Done;
 }
 
 // 3. A seek, where the stream allows one; otherwise the position simply stays.
@@ -158,18 +158,18 @@ void run_stream_worker(const std::string& address, const std::shared_ptr<StreamS
     auto input = StreamInput::open(address, *shared, timeouts);
     if (!input) {
         if (!shared->is_stopped())
-            shared->send({WorkerNote::Kind::failed, 0, false, input.error()});
+            shared->send({WorkerNote::Kind::Failed, 0, false, input.error()});
         return;
     }
     auto decoder = StreamDecoder::open((*input)->format());
     if (!decoder) {
         if (!shared->is_stopped())
-            shared->send({WorkerNote::Kind::failed, 0, false, decoder.error()});
+            shared->send({WorkerNote::Kind::Failed, 0, false, decoder.error()});
         return;
     }
-    shared->send({WorkerNote::Kind::opened, (*input)->duration_ms(), (*input)->is_seekable(), {}});
+    shared->send({WorkerNote::Kind::Opened, (*input)->duration_ms(), (*input)->is_seekable(), {}});
     if (auto title = (*input)->take_new_title())
-        shared->send({WorkerNote::Kind::title, 0, false, std::move(*title)});
+        shared->send({WorkerNote::Kind::Title, 0, false, std::move(*title)});
     Worker worker(*shared, **input, **decoder);
     worker.run();
 }

@@ -10,8 +10,8 @@ namespace framework::desktop {
 
 namespace {
 
-DesktopError refused(std::string message) { return DesktopError{DesktopErrorKind::refused, std::move(message)}; }
-DesktopError invalid(std::string message) { return DesktopError{DesktopErrorKind::invalid, std::move(message)}; }
+DesktopError refused(std::string message) { return DesktopError{DesktopErrorKind::Refused, std::move(message)}; }
+DesktopError invalid(std::string message) { return DesktopError{DesktopErrorKind::Invalid, std::move(message)}; }
 
 std::expected<std::string, DesktopError> check_local_file(const QUrl& url) {
     if (!url.host().isEmpty() && url.host().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0)

@@ -32,9 +32,9 @@ AppCore::AppCore(AppCoreParts parts) : m_desktop(parts.desktop) {
     const EnvironmentValues first = parts.desktop->environment();
     m_owner = reactive::with_owner(reactive::root_owner(), [] { return reactive::create_child_owner(); });
     auto signal = reactive::with_owner(m_owner, [&] { return reactive::create_signal(first); });
-    ui::set_system_dark(first.appearance == Appearance::dark);
+    ui::set_system_dark(first.appearance == Appearance::Dark);
     m_listener = parts.desktop->add_environment_listener([signal](const EnvironmentValues& values) {
-        ui::set_system_dark(values.appearance == Appearance::dark);
+        ui::set_system_dark(values.appearance == Appearance::Dark);
         if (signal.is_alive())
             signal.set(values);
     });

@@ -79,7 +79,7 @@ void ApplicationLife::quit_now(int exit_code) {
     if (m_is_quitting)
         return;
     m_is_quitting = true;
-    emit_event(AppEvent{AppEventKind::quit, {}});
+    emit_event(AppEvent{AppEventKind::Quit, {}});
     run_quit_hooks();
     m_end_event_loop(exit_code);
 }

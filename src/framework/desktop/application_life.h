@@ -15,15 +15,15 @@ class QObject;
 namespace framework::desktop {
 
 enum class AppEventKind {
-    second_instance,     // a later launch of the program; `arguments` are its command-line arguments
-    opened_files,        // the desktop asked the program to open files; `arguments` are their paths
-    reopen,              // the desktop asked for the program's window again (dock or launcher click)
-    last_window_closed,  // the last visible window of the program closed
-    quit,                // the program is about to quit; the quit hooks run right after the listeners
+    SecondInstance,     // a later launch of the program; `arguments` are its command-line arguments
+    OpenedFiles,        // the desktop asked the program to open files; `arguments` are their paths
+    Reopen,              // the desktop asked for the program's window again (dock or launcher click)
+    LastWindowClosed,  // the last visible window of the program closed
+    Quit,                // the program is about to quit; the quit hooks run right after the listeners
 };
 
 struct AppEvent {
-    AppEventKind kind = AppEventKind::reopen;
+    AppEventKind kind = AppEventKind::Reopen;
     std::vector<std::string> arguments;
 };
 
@@ -51,7 +51,7 @@ public:
     HookId add_quit_hook(std::string name, std::function<void()> hook);
     void remove_quit_hook(HookId id);
 
-    // Any thread. Queued to the engine thread: emits AppEventKind::quit, runs the quit hooks, then
+    // Any thread. Queued to the engine thread: emits AppEventKind::Quit, runs the quit hooks, then
     // ends the event loop with `exit_code`. Later requests during the same quit are ignored.
     void request_quit(int exit_code = 0);
 

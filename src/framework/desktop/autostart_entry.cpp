@@ -18,8 +18,8 @@ constexpr std::string_view RESERVED_EXEC_CHARACTERS = " \t\n\"'\\><~|&;$*?#()`";
 
 DesktopError error_from_errno(int error_number, const std::string& what) {
     const auto kind = (error_number == EACCES || error_number == EPERM || error_number == EROFS)
-                          ? DesktopErrorKind::not_granted
-                          : DesktopErrorKind::system;
+                          ? DesktopErrorKind::NotGranted
+                          : DesktopErrorKind::System;
     return DesktopError{kind, what + ": " + std::strerror(error_number)};
 }
 
@@ -134,24 +134,24 @@ std::string quote_exec_argument(std::string_view argument) {
 
 std::expected<std::filesystem::path, DesktopError> AutostartEntry::path() const {
     if (!is_plain_app_id(m_spec.app_id))
-        return std::unexpected(DesktopError{DesktopErrorKind::invalid,
+        return std::unexpected(DesktopError{DesktopErrorKind::Invalid,
                                             "the application identifier is not a plain reverse-domain name"});
     bool found = false;
     const auto config = config_home(found);
     if (!found)
         return std::unexpected(
-            DesktopError{DesktopErrorKind::unavailable, "neither XDG_CONFIG_HOME nor HOME names a folder"});
+            DesktopError{DesktopErrorKind::Unavailable, "neither XDG_CONFIG_HOME nor HOME names a folder"});
     return config / "autostart" / (m_spec.app_id + ".desktop");
 }
 
 std::expected<std::string, DesktopError> AutostartEntry::text() const {
     if (!m_spec.executable.is_absolute())
-        return std::unexpected(DesktopError{DesktopErrorKind::invalid, "the executable path is not absolute"});
+        return std::unexpected(DesktopError{DesktopErrorKind::Invalid, "the executable path is not absolute"});
     if (has_control_characters(m_spec.display_name) || has_control_characters(m_spec.executable.string()) ||
         std::any_of(m_spec.arguments.begin(), m_spec.arguments.end(),
                     [](const std::string& argument) { return has_control_characters(argument); }))
         return std::unexpected(
-            DesktopError{DesktopErrorKind::invalid, "the login item holds control characters"});
+            DesktopError{DesktopErrorKind::Invalid, "the login item holds control characters"});
     std::string exec = quote_exec_argument(m_spec.executable.string());
     for (const auto& argument : m_spec.arguments)
         exec += ' ' + quote_exec_argument(argument);

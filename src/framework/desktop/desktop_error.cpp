@@ -4,17 +4,17 @@ namespace framework::desktop {
 
 std::string_view desktop_error_kind_name(DesktopErrorKind kind) {
     switch (kind) {
-    case DesktopErrorKind::invalid:
+    case DesktopErrorKind::Invalid:
         return "invalid";
-    case DesktopErrorKind::refused:
+    case DesktopErrorKind::Refused:
         return "refused";
-    case DesktopErrorKind::unavailable:
+    case DesktopErrorKind::Unavailable:
         return "unavailable";
-    case DesktopErrorKind::busy:
+    case DesktopErrorKind::Busy:
         return "busy";
-    case DesktopErrorKind::not_granted:
+    case DesktopErrorKind::NotGranted:
         return "not granted";
-    case DesktopErrorKind::system:
+    case DesktopErrorKind::System:
         return "system";
     }
     return "system";

@@ -9,18 +9,18 @@
 namespace framework::desktop {
 
 enum class DesktopErrorKind {
-    invalid,      // the request itself is malformed (empty filter extension, bad identifier)
-    refused,      // the request is well formed but not allowed (a scheme other than http, https, file)
-    unavailable,  // the service does not exist in this run (no session bus, no application object)
-    busy,         // the service is already serving a request that excludes a second one
-    not_granted,  // the system denies the program this service
-    system,       // the operating system failed (a file that cannot be written)
+    Invalid,      // the request itself is malformed (empty filter extension, bad identifier)
+    Refused,      // the request is well formed but not allowed (a scheme other than http, https, file)
+    Unavailable,  // the service does not exist in this run (no session bus, no application object)
+    Busy,         // the service is already serving a request that excludes a second one
+    NotGranted,  // the system denies the program this service
+    System,       // the operating system failed (a file that cannot be written)
 };
 
 std::string_view desktop_error_kind_name(DesktopErrorKind kind);
 
 struct DesktopError {
-    DesktopErrorKind kind = DesktopErrorKind::system;
+    DesktopErrorKind kind = DesktopErrorKind::System;
     std::string message;
 
     bool operator==(const DesktopError&) const = default;

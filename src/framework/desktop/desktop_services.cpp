@@ -12,7 +12,7 @@ namespace framework::desktop {
 namespace {
 
 DesktopError unavailable(std::string message) {
-    return DesktopError{DesktopErrorKind::unavailable, std::move(message)};
+    return DesktopError{DesktopErrorKind::Unavailable, std::move(message)};
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void DesktopServices::pick(PickRequest request, std::function<void(PickAnswer)> 
     }
     if (m_is_picking) {
         post([answer = std::move(answer)] {
-            answer(std::unexpected(DesktopError{DesktopErrorKind::busy, "a picker is already open"}));
+            answer(std::unexpected(DesktopError{DesktopErrorKind::Busy, "a picker is already open"}));
         });
         return;
     }
@@ -75,7 +75,7 @@ std::expected<void, DesktopError> DesktopServices::set_clipboard_text(const std:
     if (!m_backend->capabilities().has_clipboard)
         return std::unexpected(unavailable("no clipboard in this run"));
     if (!m_backend->set_clipboard_text(text))
-        return std::unexpected(DesktopError{DesktopErrorKind::system, "the clipboard did not take the text"});
+        return std::unexpected(DesktopError{DesktopErrorKind::System, "the clipboard did not take the text"});
     return {};
 }
 

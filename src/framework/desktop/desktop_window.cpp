@@ -70,7 +70,7 @@ public:
             m_window.report_visibility(state_now());
             return false;
         case QEvent::Hide:
-            m_window.report_visibility(m_window.m_is_closing ? WindowVisibility::closed : state_now());
+            m_window.report_visibility(m_window.m_is_closing ? WindowVisibility::Closed : state_now());
             return false;
         case QEvent::WindowActivate:
             m_window.report_active(true);
@@ -125,8 +125,8 @@ private:
     WindowVisibility state_now() const {
         QWidget* widget = m_window.widget();
         if (widget->isMinimized())
-            return WindowVisibility::minimised;
-        return widget->isVisible() ? WindowVisibility::visible : WindowVisibility::hidden;
+            return WindowVisibility::Minimised;
+        return widget->isVisible() ? WindowVisibility::Visible : WindowVisibility::Hidden;
     }
 
     bool on_close(QCloseEvent* event) {
@@ -235,7 +235,7 @@ WindowHandle DesktopWindow::open(WindowDeclaration declaration) {
     window->m_owner = reactive::create_child_owner();
     reactive::with_owner(window->m_owner, [&] {
         reactive::provide_context(handle);
-        window->m_visibility = reactive::create_signal(WindowVisibility::not_reported);
+        window->m_visibility = reactive::create_signal(WindowVisibility::NotReported);
         window->m_active = reactive::create_signal(std::optional<bool>{});
         std::weak_ptr<DesktopWindow> weak = window;
         reactive::on_cleanup([weak] {
@@ -379,7 +379,7 @@ void DesktopWindow::close() {
     m_is_closing = true;
     m_surface->close();
     m_is_closing = false;
-    report_visibility(WindowVisibility::closed);
+    report_visibility(WindowVisibility::Closed);
 }
 
 void DesktopWindow::request_close() {
@@ -393,7 +393,7 @@ void DesktopWindow::request_close() {
 }
 
 WindowVisibility DesktopWindow::visibility() const {
-    return m_visibility.is_alive() ? m_visibility.get() : WindowVisibility::closed;
+    return m_visibility.is_alive() ? m_visibility.get() : WindowVisibility::Closed;
 }
 
 std::optional<bool> DesktopWindow::is_active() const {

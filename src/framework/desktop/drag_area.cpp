@@ -49,7 +49,7 @@ std::optional<DragMode> drag_mode_at(ui::ElementId root, QPointF window_point) {
 
 bool press_moves_window(ui::ElementId root, QPointF window_point, float title_bar_height) {
     if (auto mode = drag_mode_at(root, window_point))
-        return *mode == DragMode::drag;
+        return *mode == DragMode::Drag;
     return window_point.y() >= 0 && window_point.y() < title_bar_height;
 }
 

@@ -15,7 +15,7 @@
 
 namespace framework::desktop {
 
-enum class DragMode : std::uint8_t { drag, no_drag };
+enum class DragMode : std::uint8_t { Drag, NoDrag };
 
 void set_drag_area(const ui::Element& element, DragMode mode);
 

@@ -11,22 +11,22 @@ namespace framework::desktop {
 
 std::expected<std::filesystem::path, DesktopError> path_from_file_address(std::string_view address) {
     if (address.size() > MAX_ADDRESS_BYTES)
-        return std::unexpected(DesktopError{DesktopErrorKind::invalid, "the address is too long"});
+        return std::unexpected(DesktopError{DesktopErrorKind::Invalid, "the address is too long"});
     const QUrl url(QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size())), QUrl::StrictMode);
     if (!url.isValid())
-        return std::unexpected(DesktopError{DesktopErrorKind::invalid, "not a valid address"});
+        return std::unexpected(DesktopError{DesktopErrorKind::Invalid, "not a valid address"});
     if (url.scheme().compare(QStringLiteral("file"), Qt::CaseInsensitive) != 0)
-        return std::unexpected(DesktopError{DesktopErrorKind::refused, "only file addresses name dropped files"});
+        return std::unexpected(DesktopError{DesktopErrorKind::Refused, "only file addresses name dropped files"});
     if (!url.host().isEmpty() && url.host().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0)
-        return std::unexpected(DesktopError{DesktopErrorKind::refused, "files on another host are not taken"});
+        return std::unexpected(DesktopError{DesktopErrorKind::Refused, "files on another host are not taken"});
     QUrl local_url = url;
     local_url.setHost(QString());  // "localhost" names this machine; Qt would keep it as a path part
     const QString local = local_url.toLocalFile();
     if (local.isEmpty() || local.contains(QChar(u'\0')))
-        return std::unexpected(DesktopError{DesktopErrorKind::invalid, "the address names no local path"});
+        return std::unexpected(DesktopError{DesktopErrorKind::Invalid, "the address names no local path"});
     std::filesystem::path path(local.toStdString());
     if (!path.is_absolute())
-        return std::unexpected(DesktopError{DesktopErrorKind::invalid, "the address names no absolute path"});
+        return std::unexpected(DesktopError{DesktopErrorKind::Invalid, "the address names no absolute path"});
     return path.lexically_normal();
 }
 

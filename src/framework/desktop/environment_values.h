@@ -9,9 +9,9 @@
 
 namespace framework::desktop {
 
-enum class Appearance { light, dark };
+enum class Appearance { Light, Dark };
 
-enum class PlatformKind { desktop, mobile };
+enum class PlatformKind { Desktop, Mobile };
 
 struct SafeAreaInsets {
     float top = 0;
@@ -24,9 +24,9 @@ struct SafeAreaInsets {
 
 struct EnvironmentValues {
     std::optional<std::string> locale;  // a language tag such as "pt-BR"; none when unset or "C"
-    Appearance appearance = Appearance::light;
+    Appearance appearance = Appearance::Light;
     bool prefers_reduced_motion = false;
-    PlatformKind platform_kind = PlatformKind::desktop;
+    PlatformKind platform_kind = PlatformKind::Desktop;
     SafeAreaInsets safe_area;
 
     bool operator==(const EnvironmentValues&) const = default;

@@ -42,8 +42,8 @@ QString name_filter(const PickFilter& filter) {
 }
 
 QFileDialog* make_dialog(const PickRequest& request) {
-    const bool needs_mixed = request.kind == PickKind::files_or_folders ||
-                             (request.kind == PickKind::folders && request.is_multiple);
+    const bool needs_mixed = request.kind == PickKind::FilesOrFolders ||
+                             (request.kind == PickKind::Folders && request.is_multiple);
     QFileDialog* dialog = needs_mixed ? new MixedPickerDialog() : new QFileDialog();
     dialog->setWindowTitle(request.title.empty() ? QString(DEFAULT_PICKER_TITLE) : QString::fromStdString(request.title));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -56,13 +56,13 @@ QFileDialog* make_dialog(const PickRequest& request) {
             view->setSelectionMode(selection);
         for (auto* view : dialog->findChildren<QTreeView*>())
             view->setSelectionMode(selection);
-    } else if (request.kind == PickKind::folders) {
+    } else if (request.kind == PickKind::Folders) {
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setOption(QFileDialog::ShowDirsOnly, true);
     } else {
         dialog->setFileMode(request.is_multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     }
-    if (request.filter && request.kind != PickKind::folders)
+    if (request.filter && request.kind != PickKind::Folders)
         dialog->setNameFilter(name_filter(*request.filter));
     return dialog;
 }
@@ -71,7 +71,7 @@ QFileDialog* make_dialog(const PickRequest& request) {
 
 void open_file_picker(const PickRequest& request, std::function<void(PickAnswer)> answer) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        answer(std::unexpected(DesktopError{DesktopErrorKind::unavailable, "pickers need the desktop application"}));
+        answer(std::unexpected(DesktopError{DesktopErrorKind::Unavailable, "pickers need the desktop application"}));
         return;
     }
     QFileDialog* dialog = make_dialog(request);
@@ -80,7 +80,7 @@ void open_file_picker(const PickRequest& request, std::function<void(PickAnswer)
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answer = std::move(answer)](int result) {
         PickResult picked;
         if (result == QDialog::Accepted) {
-            picked.status = PickStatus::chosen;
+            picked.status = PickStatus::Chosen;
             for (const QString& file : dialog->selectedFiles())
                 picked.paths.emplace_back(file.toStdString());
         }

@@ -29,7 +29,7 @@ ParsedInstanceMessage parse_instance_message(std::string_view bytes, std::size_t
                                              std::size_t max_arguments) {
     ParsedInstanceMessage parsed;
     if (bytes.size() > max_bytes) {
-        parsed.state = InstanceMessageState::malformed;
+        parsed.state = InstanceMessageState::Malformed;
         return parsed;
     }
     std::size_t line_start = 0;
@@ -42,17 +42,17 @@ ParsedInstanceMessage parse_instance_message(std::string_view bytes, std::size_t
         line_start = line_end + 1;
         if (!has_header) {
             if (line != HEADER) {
-                parsed.state = InstanceMessageState::malformed;
+                parsed.state = InstanceMessageState::Malformed;
                 return parsed;
             }
             has_header = true;
         } else if (line == END) {
             // Anything after the end line is a fault of the sender.
-            parsed.state = line_start == bytes.size() ? InstanceMessageState::complete : InstanceMessageState::malformed;
+            parsed.state = line_start == bytes.size() ? InstanceMessageState::Complete : InstanceMessageState::Malformed;
             return parsed;
         } else if (line.starts_with(ARGUMENT_PREFIX)) {
             if (parsed.arguments.size() == max_arguments) {
-                parsed.state = InstanceMessageState::malformed;
+                parsed.state = InstanceMessageState::Malformed;
                 return parsed;
             }
             const std::string_view encoded = line.substr(ARGUMENT_PREFIX.size());
@@ -60,12 +60,12 @@ ParsedInstanceMessage parse_instance_message(std::string_view bytes, std::size_t
                 QByteArray::fromPercentEncoding(QByteArray(encoded.data(), static_cast<qsizetype>(encoded.size())))
                     .toStdString());
         } else {
-            parsed.state = InstanceMessageState::malformed;
+            parsed.state = InstanceMessageState::Malformed;
             return parsed;
         }
     }
     if (!has_header && !bytes.empty() && !HEADER.starts_with(bytes.substr(0, std::min(bytes.size(), HEADER.size()))))
-        parsed.state = InstanceMessageState::malformed;
+        parsed.state = InstanceMessageState::Malformed;
     return parsed;
 }
 

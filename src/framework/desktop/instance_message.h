@@ -14,10 +14,10 @@ namespace framework::desktop {
 
 std::string encode_instance_message(const std::vector<std::string>& arguments);
 
-enum class InstanceMessageState { incomplete, complete, malformed };
+enum class InstanceMessageState { Incomplete, Complete, Malformed };
 
 struct ParsedInstanceMessage {
-    InstanceMessageState state = InstanceMessageState::incomplete;
+    InstanceMessageState state = InstanceMessageState::Incomplete;
     std::vector<std::string> arguments;
 };
 

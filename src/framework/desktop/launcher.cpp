@@ -107,7 +107,7 @@ int launch(int argc, char** argv, const LaunchConfig& config) {
         log::error(LAUNCHER_LOG_TARGET, "single instance: " + role.error().message);
         return 1;
     }
-    if (*role == SingleInstance::Role::forwarded) {
+    if (*role == SingleInstance::Role::Forwarded) {
         log::info(LAUNCHER_LOG_TARGET, "another copy is running; it was asked to show its window");
         return 0;
     }
@@ -118,14 +118,14 @@ int launch(int argc, char** argv, const LaunchConfig& config) {
     tasks::Executor executor(clock);
     ui::animation::AnimationClock animation;
     ApplicationLife life;
-    apply_quit_mode(config.quit_mode.value_or(QuitMode::platform));
+    apply_quit_mode(config.quit_mode.value_or(QuitMode::Platform));
     const LoginItemSpec login_item{config.app_id, display_name(config),
                                    QCoreApplication::applicationFilePath().toStdString(), {}};
     DesktopServices desktop(std::make_unique<LinuxDesktopBackend>(login_item, session_bus()));
     const auto media = make_media_controls(config);
     instance.set_message_handler([&life](std::vector<std::string> arguments) {
         log::info(LAUNCHER_LOG_TARGET, "a later launch asked for the window");
-        life.emit_event(AppEvent{AppEventKind::second_instance, std::move(arguments)});
+        life.emit_event(AppEvent{AppEventKind::SecondInstance, std::move(arguments)});
     });
     auto watch = QuitSignalWatch::install([&life](int signal_number) {
         log::info(LAUNCHER_LOG_TARGET, "signal " + std::to_string(signal_number) + ": quitting");

@@ -62,9 +62,9 @@ bool LinuxDesktopBackend::set_clipboard_text(const std::string& text) {
 
 std::expected<void, DesktopError> LinuxDesktopBackend::open_address(const std::string& address) {
     if (!has_gui_application())
-        return std::unexpected(DesktopError{DesktopErrorKind::unavailable, "opening addresses needs the desktop application"});
+        return std::unexpected(DesktopError{DesktopErrorKind::Unavailable, "opening addresses needs the desktop application"});
     if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode)))
-        return std::unexpected(DesktopError{DesktopErrorKind::system, "no program of the desktop opened the address"});
+        return std::unexpected(DesktopError{DesktopErrorKind::System, "no program of the desktop opened the address"});
     return {};
 }
 
@@ -79,7 +79,7 @@ EnvironmentValues LinuxDesktopBackend::environment() const {
     values.locale = locale_from_environment();
     values.appearance = m_portal->appearance();
     values.prefers_reduced_motion = reduced_motion_override().value_or(m_portal->prefers_reduced_motion().value_or(false));
-    values.platform_kind = PlatformKind::desktop;
+    values.platform_kind = PlatformKind::Desktop;
     return values;
 }
 

@@ -9,19 +9,19 @@
 namespace framework::desktop {
 
 enum class MediaCommandKind : std::uint32_t {
-    play = 0,
-    pause = 1,
-    toggle = 2,  // play or pause
-    next = 3,
-    previous = 4,
-    stop = 5,
-    seek_to = 6,  // `value`: the position to go to, in seconds from the start of the item
-    seek_by = 7,  // `value`: seconds to move from the current position (negative goes back)
-    raise = 8,    // show the program's window
+    Play = 0,
+    Pause = 1,
+    Toggle = 2,  // play or pause
+    Next = 3,
+    Previous = 4,
+    Stop = 5,
+    SeekTo = 6,  // `value`: the position to go to, in seconds from the start of the item
+    SeekBy = 7,  // `value`: seconds to move from the current position (negative goes back)
+    Raise = 8,    // show the program's window
 };
 
 struct MediaCommand {
-    MediaCommandKind kind = MediaCommandKind::play;
+    MediaCommandKind kind = MediaCommandKind::Play;
     double value = 0;
 
     bool operator==(const MediaCommand&) const = default;

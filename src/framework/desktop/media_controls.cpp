@@ -43,8 +43,8 @@ bool same_item_fields(const NowPlaying& a, const NowPlaying& b) {
 
 PlaybackState playback_of(const NowPlaying& record) {
     if (record.stopped)
-        return PlaybackState::stopped;
-    return record.playing ? PlaybackState::playing : PlaybackState::paused;
+        return PlaybackState::Stopped;
+    return record.playing ? PlaybackState::Playing : PlaybackState::Paused;
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ MediaControls::~MediaControls() { m_backend->set_position_source({}); }
 
 std::int64_t MediaControls::live_position_us() const {
     double position_us = static_cast<double>(m_state.position_us);
-    if (m_state.playback == PlaybackState::playing)
+    if (m_state.playback == PlaybackState::Playing)
         position_us += (m_clock() - m_position_at_ms) * 1000.0;
     if (m_state.now_playing.duration > 0)
         position_us = std::min(position_us, m_state.now_playing.duration * 1e6);
@@ -86,24 +86,24 @@ void MediaControls::publish(const NowPlaying& published, std::uint64_t position_
 
     // Where steady playback since the last publish puts the position, before this publish moves it.
     const double expected_ms = static_cast<double>(m_state.position_us) / 1000.0 +
-                               (m_state.playback == PlaybackState::playing ? now - m_position_at_ms : 0.0);
+                               (m_state.playback == PlaybackState::Playing ? now - m_position_at_ms : 0.0);
 
-    MediaChanges changes = static_cast<MediaChanges>(MediaChange::none);
+    MediaChanges changes = static_cast<MediaChanges>(MediaChange::None);
     const bool has_item = !is_empty_record(record);
     const bool item_changed = has_item != m_state.has_item() || !same_item_fields(record, m_state.now_playing);
     if (!m_has_published || item_changed) {
-        changes = changes | MediaChange::metadata;
+        changes = changes | MediaChange::Metadata;
         m_state.item_serial = has_item ? ++m_last_serial : 0;
     }
     const PlaybackState playback = playback_of(record);
     if (!m_has_published || playback != m_state.playback)
-        changes = changes | MediaChange::playback;
+        changes = changes | MediaChange::Playback;
     const MediaCapabilities capabilities = effective_capabilities(record, has_item);
     if (!m_has_published || capabilities != m_state.capabilities)
-        changes = changes | MediaChange::capabilities;
-    const bool is_same_item = m_has_published && !has_change(changes, MediaChange::metadata) && has_item;
+        changes = changes | MediaChange::Capabilities;
+    const bool is_same_item = m_has_published && !has_change(changes, MediaChange::Metadata) && has_item;
     if (is_same_item && std::abs(static_cast<double>(position_ms) - expected_ms) > SEEK_THRESHOLD_MS)
-        changes = changes | MediaChange::seeked;
+        changes = changes | MediaChange::Seeked;
 
     m_state.now_playing = std::move(record);
     m_state.playback = playback;
@@ -121,7 +121,7 @@ void MediaControls::set_volume(double volume) {
     if (clamped == m_state.volume)
         return;
     m_state.volume = clamped;
-    hand_over(static_cast<MediaChanges>(MediaChange::volume));
+    hand_over(static_cast<MediaChanges>(MediaChange::Volume));
 }
 
 void MediaControls::set_capabilities(MediaCapabilities capabilities) {
@@ -131,11 +131,11 @@ void MediaControls::set_capabilities(MediaCapabilities capabilities) {
     if (effective == m_state.capabilities)
         return;
     m_state.capabilities = effective;
-    hand_over(static_cast<MediaChanges>(MediaChange::capabilities));
+    hand_over(static_cast<MediaChanges>(MediaChange::Capabilities));
 }
 
 void MediaControls::hand_over(MediaChanges changes) {
-    if (changes == static_cast<MediaChanges>(MediaChange::none) || !m_backend->is_available())
+    if (changes == static_cast<MediaChanges>(MediaChange::None) || !m_backend->is_available())
         return;
     m_backend->publish(m_state, changes);
 }

@@ -11,7 +11,7 @@
 
 namespace framework::desktop {
 
-enum class PlaybackState { stopped, playing, paused };
+enum class PlaybackState { Stopped, Playing, Paused };
 
 struct MediaCapabilities {
     bool can_play = true;
@@ -26,7 +26,7 @@ struct MediaCapabilities {
 
 struct MediaSessionState {
     NowPlaying now_playing;
-    PlaybackState playback = PlaybackState::stopped;
+    PlaybackState playback = PlaybackState::Stopped;
     std::uint64_t item_serial = 0;  // 0: no current item
     std::int64_t position_us = 0;   // at the last publish
     double volume = 1.0;            // 0 to 1
@@ -37,12 +37,12 @@ struct MediaSessionState {
 };
 
 enum class MediaChange : unsigned {
-    none = 0,
-    metadata = 1u << 0,      // the item or its texts, duration or cover
-    playback = 1u << 1,      // playing, paused or stopped
-    capabilities = 1u << 2,
-    volume = 1u << 3,
-    seeked = 1u << 4,        // the position jumped within the same item
+    None = 0,
+    Metadata = 1u << 0,      // the item or its texts, duration or cover
+    Playback = 1u << 1,      // playing, paused or stopped
+    Capabilities = 1u << 2,
+    Volume = 1u << 3,
+    Seeked = 1u << 4,        // the position jumped within the same item
 };
 
 using MediaChanges = unsigned;

@@ -36,11 +36,11 @@ QVariantMap MprisShared::metadata() const {
 
 QString MprisShared::playback_status() const {
     switch (state.playback) {
-    case PlaybackState::playing:
+    case PlaybackState::Playing:
         return QStringLiteral("Playing");
-    case PlaybackState::paused:
+    case PlaybackState::Paused:
         return QStringLiteral("Paused");
-    case PlaybackState::stopped:
+    case PlaybackState::Stopped:
         return QStringLiteral("Stopped");
     }
     return QStringLiteral("Stopped");
@@ -56,7 +56,7 @@ void MprisShared::push(MediaCommand command) const {
 MprisRootAdaptor::MprisRootAdaptor(QObject* parent, const MprisShared* shared)
     : QDBusAbstractAdaptor(parent), m_shared(shared) {}
 
-void MprisRootAdaptor::Raise() { m_shared->push({MediaCommandKind::raise, 0}); }
+void MprisRootAdaptor::Raise() { m_shared->push({MediaCommandKind::Raise, 0}); }
 
 void MprisRootAdaptor::Quit() {
     // CanQuit is false: the media controls never end the program.
@@ -67,13 +67,13 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(QObject* parent, const MprisShared* share
 
 QVariantMap MprisPlayerAdaptor::changed_properties(MediaChanges changes) const {
     QVariantMap changed;
-    if (has_change(changes, MediaChange::metadata))
+    if (has_change(changes, MediaChange::Metadata))
         changed.insert(QStringLiteral("Metadata"), metadata());
-    if (has_change(changes, MediaChange::playback))
+    if (has_change(changes, MediaChange::Playback))
         changed.insert(QStringLiteral("PlaybackStatus"), playback_status());
-    if (has_change(changes, MediaChange::volume))
+    if (has_change(changes, MediaChange::Volume))
         changed.insert(QStringLiteral("Volume"), volume());
-    if (has_change(changes, MediaChange::capabilities)) {
+    if (has_change(changes, MediaChange::Capabilities)) {
         changed.insert(QStringLiteral("CanGoNext"), can_go_next());
         changed.insert(QStringLiteral("CanGoPrevious"), can_go_previous());
         changed.insert(QStringLiteral("CanPlay"), can_play());
@@ -85,44 +85,44 @@ QVariantMap MprisPlayerAdaptor::changed_properties(MediaChanges changes) const {
 
 void MprisPlayerAdaptor::Next() {
     if (can_go_next())
-        m_shared->push({MediaCommandKind::next, 0});
+        m_shared->push({MediaCommandKind::Next, 0});
 }
 
 void MprisPlayerAdaptor::Previous() {
     if (can_go_previous())
-        m_shared->push({MediaCommandKind::previous, 0});
+        m_shared->push({MediaCommandKind::Previous, 0});
 }
 
 void MprisPlayerAdaptor::Pause() {
     if (can_pause())
-        m_shared->push({MediaCommandKind::pause, 0});
+        m_shared->push({MediaCommandKind::Pause, 0});
 }
 
 void MprisPlayerAdaptor::PlayPause() {
     if (can_play() || can_pause())
-        m_shared->push({MediaCommandKind::toggle, 0});
+        m_shared->push({MediaCommandKind::Toggle, 0});
 }
 
 void MprisPlayerAdaptor::Stop() {
     if (can_control())
-        m_shared->push({MediaCommandKind::stop, 0});
+        m_shared->push({MediaCommandKind::Stop, 0});
 }
 
 void MprisPlayerAdaptor::Play() {
     if (can_play())
-        m_shared->push({MediaCommandKind::play, 0});
+        m_shared->push({MediaCommandKind::Play, 0});
 }
 
 void MprisPlayerAdaptor::Seek(qlonglong offset) {
     if (can_seek())
-        m_shared->push({MediaCommandKind::seek_by, static_cast<double>(offset) / 1e6});
+        m_shared->push({MediaCommandKind::SeekBy, static_cast<double>(offset) / 1e6});
 }
 
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& track_id, qlonglong position) {
     // MPRIS: a stale track id (the item changed meanwhile) or a position outside the item is ignored.
     if (!can_seek() || track_id != m_shared->track_path() || position < 0 || position > m_shared->state.duration_us())
         return;
-    m_shared->push({MediaCommandKind::seek_to, static_cast<double>(position) / 1e6});
+    m_shared->push({MediaCommandKind::SeekTo, static_cast<double>(position) / 1e6});
 }
 
 void MprisPlayerAdaptor::OpenUri(const QString&) {

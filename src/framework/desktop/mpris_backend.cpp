@@ -48,9 +48,9 @@ std::expected<std::shared_ptr<MprisBackend>, DesktopError> MprisBackend::create(
                                                                                 const MprisIdentity& identity,
                                                                                 MediaCommandQueue& commands) {
     if (!is_name_element(identity.bus_name_suffix))
-        return std::unexpected(DesktopError{DesktopErrorKind::invalid, "the media player name is not a bus name element"});
+        return std::unexpected(DesktopError{DesktopErrorKind::Invalid, "the media player name is not a bus name element"});
     if (!bus.isConnected())
-        return std::unexpected(DesktopError{DesktopErrorKind::unavailable, "no session bus for the media controls"});
+        return std::unexpected(DesktopError{DesktopErrorKind::Unavailable, "no session bus for the media controls"});
 
     std::shared_ptr<MprisBackend> backend(new MprisBackend(bus));
     MprisShared& shared = *backend->m_shared;
@@ -63,7 +63,7 @@ std::expected<std::shared_ptr<MprisBackend>, DesktopError> MprisBackend::create(
     new MprisRootAdaptor(backend->m_object.get(), &shared);
     backend->m_player = new MprisPlayerAdaptor(backend->m_object.get(), &shared);
     if (!backend->m_bus.registerObject(OBJECT_PATH, backend->m_object.get(), QDBusConnection::ExportAdaptors))
-        return std::unexpected(DesktopError{DesktopErrorKind::unavailable, "the media player object is already exported"});
+        return std::unexpected(DesktopError{DesktopErrorKind::Unavailable, "the media player object is already exported"});
 
     const QString name = BUS_NAME_PREFIX + QString::fromStdString(identity.bus_name_suffix);
     const QString fallback = name + ".instance" + QString::number(::getpid());
@@ -73,7 +73,7 @@ std::expected<std::shared_ptr<MprisBackend>, DesktopError> MprisBackend::create(
             return backend;
         }
     }
-    return std::unexpected(DesktopError{DesktopErrorKind::unavailable, "cannot take the media player's bus name"});
+    return std::unexpected(DesktopError{DesktopErrorKind::Unavailable, "cannot take the media player's bus name"});
 }
 
 void MprisBackend::set_position_source(std::function<std::int64_t()> source) {
@@ -88,7 +88,7 @@ void MprisBackend::publish(const MediaSessionState& state, MediaChanges changes)
         signal << PLAYER_INTERFACE << changed << QStringList();
         m_bus.send(signal);
     }
-    if (has_change(changes, MediaChange::seeked))
+    if (has_change(changes, MediaChange::Seeked))
         emit m_player->Seeked(static_cast<qlonglong>(state.position_us));
 }
 

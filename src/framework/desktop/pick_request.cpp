@@ -17,11 +17,11 @@ bool matches_kind(PickKind kind, const std::filesystem::path& path) {
     if (error)
         return false;
     switch (kind) {
-    case PickKind::files:
+    case PickKind::Files:
         return std::filesystem::is_regular_file(status);
-    case PickKind::folders:
+    case PickKind::Folders:
         return std::filesystem::is_directory(status);
-    case PickKind::files_or_folders:
+    case PickKind::FilesOrFolders:
         return std::filesystem::is_regular_file(status) || std::filesystem::is_directory(status);
     }
     return false;
@@ -31,20 +31,20 @@ bool matches_kind(PickKind kind, const std::filesystem::path& path) {
 
 std::expected<void, DesktopError> check_pick_request(const PickRequest& request) {
     if (request.title.size() > MAX_PICK_TITLE_BYTES)
-        return std::unexpected(DesktopError{DesktopErrorKind::invalid, "the picker title is too long"});
+        return std::unexpected(DesktopError{DesktopErrorKind::Invalid, "the picker title is too long"});
     if (!request.filter)
         return {};
     const PickFilter& filter = *request.filter;
     if (filter.name.empty() || filter.name.size() > MAX_PICK_TITLE_BYTES)
-        return std::unexpected(DesktopError{DesktopErrorKind::invalid, "the picker filter needs a short name"});
+        return std::unexpected(DesktopError{DesktopErrorKind::Invalid, "the picker filter needs a short name"});
     if (filter.extensions.empty() || filter.extensions.size() > MAX_PICK_EXTENSIONS)
         return std::unexpected(
-            DesktopError{DesktopErrorKind::invalid, "the picker filter needs 1 to 64 extensions"});
+            DesktopError{DesktopErrorKind::Invalid, "the picker filter needs 1 to 64 extensions"});
     for (const auto& extension : filter.extensions) {
         const bool is_plain = !extension.empty() && extension.size() <= MAX_PICK_EXTENSION_BYTES &&
                               std::all_of(extension.begin(), extension.end(), is_ascii_alnum);
         if (!is_plain)
-            return std::unexpected(DesktopError{DesktopErrorKind::invalid,
+            return std::unexpected(DesktopError{DesktopErrorKind::Invalid,
                                                 "the picker extension `" + extension.substr(0, MAX_PICK_EXTENSION_BYTES) +
                                                     "` is not letters and digits"});
     }
@@ -52,8 +52,8 @@ std::expected<void, DesktopError> check_pick_request(const PickRequest& request)
 }
 
 PickResult keep_valid_picks(const PickRequest& request, PickResult result) {
-    if (result.status == PickStatus::cancelled)
-        return PickResult{PickStatus::cancelled, {}};
+    if (result.status == PickStatus::Cancelled)
+        return PickResult{PickStatus::Cancelled, {}};
     std::vector<std::filesystem::path> kept;
     for (auto& path : result.paths) {
         if (!path.is_absolute() || !matches_kind(request.kind, path))
@@ -66,8 +66,8 @@ PickResult keep_valid_picks(const PickRequest& request, PickResult result) {
             break;
     }
     if (kept.empty())
-        return PickResult{PickStatus::cancelled, {}};
-    return PickResult{PickStatus::chosen, std::move(kept)};
+        return PickResult{PickStatus::Cancelled, {}};
+    return PickResult{PickStatus::Chosen, std::move(kept)};
 }
 
 }  // namespace framework::desktop

@@ -16,9 +16,9 @@
 namespace framework::desktop {
 
 enum class PickKind {
-    files,             // existing files only
-    folders,           // existing folders only
-    files_or_folders,  // existing files and folders, mixed in one choice
+    Files,             // existing files only
+    Folders,           // existing folders only
+    FilesOrFolders,  // existing files and folders, mixed in one choice
 };
 
 struct PickFilter {
@@ -28,15 +28,15 @@ struct PickFilter {
 
 struct PickRequest {
     std::string title;
-    PickKind kind = PickKind::files;
+    PickKind kind = PickKind::Files;
     bool is_multiple = false;         // several items, or one
     std::optional<PickFilter> filter;  // files outside it are hidden; folders always show
 };
 
-enum class PickStatus { chosen, cancelled };
+enum class PickStatus { Chosen, Cancelled };
 
 struct PickResult {
-    PickStatus status = PickStatus::cancelled;
+    PickStatus status = PickStatus::Cancelled;
     std::vector<std::filesystem::path> paths;  // empty when cancelled
 
     bool operator==(const PickResult&) const = default;

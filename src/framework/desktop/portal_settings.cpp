@@ -88,7 +88,7 @@ bool PortalSettings::apply(const QString& name_space, const QString& key, const 
     const Appearance appearance_before = m_appearance;
     const auto number = as_unsigned(value);
     if (name_space == APPEARANCE_NAMESPACE && key == COLOR_SCHEME_KEY && number) {
-        m_appearance = *number == PREFER_DARK ? Appearance::dark : Appearance::light;
+        m_appearance = *number == PREFER_DARK ? Appearance::Dark : Appearance::Light;
     } else if (name_space == APPEARANCE_NAMESPACE && key == REDUCED_MOTION_KEY && number) {
         m_portal_reduced_motion = *number == REDUCED_MOTION;
     } else if (name_space == GNOME_INTERFACE_NAMESPACE && key == ENABLE_ANIMATIONS_KEY &&

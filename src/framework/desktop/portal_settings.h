@@ -44,7 +44,7 @@ private:
 
     QDBusConnection m_bus;
     std::function<void()> m_changed;
-    Appearance m_appearance = Appearance::light;
+    Appearance m_appearance = Appearance::Light;
     std::optional<bool> m_portal_reduced_motion;
     std::optional<bool> m_gnome_reduced_motion;
     bool m_has_answered = false;

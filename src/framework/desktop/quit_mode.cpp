@@ -6,18 +6,18 @@ namespace framework::desktop {
 
 std::string_view quit_mode_text(QuitMode mode) {
     switch (mode) {
-    case QuitMode::platform:
+    case QuitMode::Platform:
         return "platform";
-    case QuitMode::last_window_closed:
+    case QuitMode::LastWindowClosed:
         return "lastWindowClosed";
-    case QuitMode::explicit_quit:
+    case QuitMode::ExplicitQuit:
         return "explicit";
     }
     return "platform";
 }
 
 std::optional<QuitMode> quit_mode_from_text(std::string_view text) {
-    for (QuitMode mode : {QuitMode::platform, QuitMode::last_window_closed, QuitMode::explicit_quit}) {
+    for (QuitMode mode : {QuitMode::Platform, QuitMode::LastWindowClosed, QuitMode::ExplicitQuit}) {
         if (quit_mode_text(mode) == text)
             return mode;
     }
@@ -26,7 +26,7 @@ std::optional<QuitMode> quit_mode_from_text(std::string_view text) {
 
 void apply_quit_mode(QuitMode mode) {
     // Linux and Windows both end a program when its last window closes; that is Qt's default too.
-    QGuiApplication::setQuitOnLastWindowClosed(mode != QuitMode::explicit_quit);
+    QGuiApplication::setQuitOnLastWindowClosed(mode != QuitMode::ExplicitQuit);
 }
 
 }  // namespace framework::desktop

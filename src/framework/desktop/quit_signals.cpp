@@ -47,13 +47,13 @@ std::expected<std::unique_ptr<QuitSignalWatch>, DesktopError> QuitSignalWatch::i
     std::function<void(int)> on_signal) {
     bool expected = false;
     if (!g_is_installed.compare_exchange_strong(expected, true, std::memory_order_acq_rel))
-        return std::unexpected(DesktopError{DesktopErrorKind::busy, "the quit signals are already watched"});
+        return std::unexpected(DesktopError{DesktopErrorKind::Busy, "the quit signals are already watched"});
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
         g_is_installed.store(false, std::memory_order_release);
         return std::unexpected(
-            DesktopError{DesktopErrorKind::system, std::string("cannot watch quit signals: ") + std::strerror(errno)});
+            DesktopError{DesktopErrorKind::System, std::string("cannot watch quit signals: ") + std::strerror(errno)});
     }
 
     std::unique_ptr<QuitSignalWatch> watch(new QuitSignalWatch());

@@ -61,7 +61,7 @@ std::expected<SingleInstance::Role, DesktopError> SingleInstance::claim(const st
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
     if (error)
-        return std::unexpected(DesktopError{DesktopErrorKind::system,
+        return std::unexpected(DesktopError{DesktopErrorKind::System,
                                             "cannot create the data folder " + m_folder.string() + ": " + error.message()});
 
     m_lock = std::make_unique<QLockFile>(QString::fromStdString((m_folder / LOCK_FILE_NAME).string()));
@@ -72,16 +72,16 @@ std::expected<SingleInstance::Role, DesktopError> SingleInstance::claim(const st
             auto listening = listen();
             if (!listening)
                 return std::unexpected(listening.error());
-            return Role::first;
+            return Role::First;
         }
         if (m_lock->error() != QLockFile::LockFailedError)
-            return std::unexpected(DesktopError{DesktopErrorKind::system,
+            return std::unexpected(DesktopError{DesktopErrorKind::System,
                                                 "cannot take the instance lock in " + m_folder.string()});
         if (forward(arguments))
-            return Role::forwarded;
+            return Role::Forwarded;
         QThread::msleep(FORWARD_PAUSE_MS);
     }
-    return std::unexpected(DesktopError{DesktopErrorKind::unavailable,
+    return std::unexpected(DesktopError{DesktopErrorKind::Unavailable,
                                         "another instance holds the lock in " + m_folder.string() +
                                             " but does not answer"});
 }
@@ -93,7 +93,7 @@ std::expected<void, DesktopError> SingleInstance::listen() {
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(name))
-        return std::unexpected(DesktopError{DesktopErrorKind::system,
+        return std::unexpected(DesktopError{DesktopErrorKind::System,
                                             "cannot listen for later launches: " + m_server->errorString().toStdString()});
     QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(), [this] { accept_connections(); });
     return {};
@@ -132,9 +132,9 @@ void SingleInstance::accept_connections() {
             const QByteArray chunk = socket->readAll();
             buffer->append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
             auto parsed = parse_instance_message(*buffer, MAX_MESSAGE_BYTES, MAX_ARGUMENTS);
-            if (parsed.state == InstanceMessageState::incomplete)
+            if (parsed.state == InstanceMessageState::Incomplete)
                 return;
-            if (parsed.state == InstanceMessageState::malformed) {
+            if (parsed.state == InstanceMessageState::Malformed) {
                 log::warn(LOG_TARGET, "dropped a malformed message from a later launch");
                 socket->abort();
                 return;

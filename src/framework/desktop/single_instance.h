@@ -31,8 +31,8 @@ public:
     static constexpr int MESSAGE_DEADLINE_MS = 5000;
 
     enum class Role {
-        first,      // this process holds the lock; later launches reach the message handler
-        forwarded,  // the running instance took this launch's arguments; exit with status 0
+        First,      // this process holds the lock; later launches reach the message handler
+        Forwarded,  // the running instance took this launch's arguments; exit with status 0
     };
 
     explicit SingleInstance(std::filesystem::path folder);

@@ -19,7 +19,7 @@
 namespace framework::desktop {
 
 // What the window shows of itself; not_reported until the platform first said.
-enum class WindowVisibility : std::uint8_t { not_reported, visible, minimised, hidden, closed };
+enum class WindowVisibility : std::uint8_t { NotReported, Visible, Minimised, Hidden, Closed };
 
 struct TitleBarOptions {
     // The platform's title bar and frame are left out: the content draws its own bar, and a press on a

@@ -60,23 +60,23 @@ std::string describe(const Value& value) {
 }
 
 Error invalid_type(const Value& value, std::string_view expected) {
-    return make(ErrorKind::type, "invalid type: " + describe(value) + ", expected " + std::string(expected));
+    return make(ErrorKind::Type, "invalid type: " + describe(value) + ", expected " + std::string(expected));
 }
 
 Error invalid_value(const Value& value, std::string_view expected) {
-    return make(ErrorKind::value, "invalid value: " + describe(value) + ", expected " + std::string(expected));
+    return make(ErrorKind::Value, "invalid value: " + describe(value) + ", expected " + std::string(expected));
 }
 
 Error invalid_length(std::size_t length, std::string_view expected) {
-    return make(ErrorKind::length, "invalid length " + std::to_string(length) + ", expected " + std::string(expected));
+    return make(ErrorKind::Length, "invalid length " + std::to_string(length) + ", expected " + std::string(expected));
 }
 
 Error missing_field(std::string_view key) {
-    return make(ErrorKind::missing, "missing field `" + std::string(key) + "`");
+    return make(ErrorKind::Missing, "missing field `" + std::string(key) + "`");
 }
 
 Error duplicate_field(std::string_view key) {
-    return make(ErrorKind::duplicate, "duplicate field `" + std::string(key) + "`");
+    return make(ErrorKind::Duplicate, "duplicate field `" + std::string(key) + "`");
 }
 
 Error unknown_variant(std::string_view word, std::span<const std::string_view> words) {
@@ -96,7 +96,7 @@ Error unknown_variant(std::string_view word, std::span<const std::string_view> w
             text += ticked(words[i]);
         }
     }
-    return make(ErrorKind::variant, std::move(text));
+    return make(ErrorKind::Variant, std::move(text));
 }
 
 }  // namespace framework::json

@@ -18,17 +18,17 @@ namespace framework::json {
 using Value = nlohmann::json;
 
 enum class ErrorKind {
-    syntax,        // not JSON at all
-    trailing,      // something other than whitespace after the value
-    depth,         // arrays and objects nested too deep
-    too_large,     // the text is longer than the reader's cap
-    duplicate,     // a member given twice
-    missing,       // a required member is absent
-    type,          // a value of the wrong JSON type
-    value,         // the right type with a value out of range
-    length,        // an array of the wrong length
-    variant,       // a word that is not one of an enumeration's words
-    not_finite,    // the writer was given NaN or an infinity
+    Syntax,        // not JSON at all
+    Trailing,      // something other than whitespace after the value
+    Depth,         // arrays and objects nested too deep
+    TooLarge,     // the text is longer than the reader's cap
+    Duplicate,     // a member given twice
+    Missing,       // a required member is absent
+    Type,          // a value of the wrong JSON type
+    Value,         // the right type with a value out of range
+    Length,        // an array of the wrong length
+    Variant,       // a word that is not one of an enumeration's words
+    NotFinite,    // the writer was given NaN or an infinity
 };
 
 struct Error {

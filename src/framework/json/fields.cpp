@@ -6,7 +6,7 @@ Fields::Fields(const Value& value, std::string_view record_name, Form form)
     : m_value(value), m_record_name(record_name) {
     if (value.is_object())
         return;
-    if (form == Form::object_or_array && value.is_array()) {
+    if (form == Form::ObjectOrArray && value.is_array()) {
         m_is_array = true;
         return;
     }

@@ -4,7 +4,7 @@
 // sticks and later calls do nothing, so a record reader is a list of calls followed by one check:
 //
 //     Eq eq;
-//     json::Fields fields(value, "struct Eq", json::Fields::Form::object_or_array);
+//     json::Fields fields(value, "struct Eq", json::Fields::Form::ObjectOrArray);
 //     fields.with_default("enabled", eq.enabled).with_default("bands", eq.bands);
 //     return fields.finish_into(out, std::move(eq));
 //
@@ -22,12 +22,12 @@ namespace framework::json {
 class Fields {
 public:
     enum class Form {
-        object,           // only an object
-        object_or_array,  // also an array of the values in the order the fields are asked for
+        Object,           // only an object
+        ObjectOrArray,  // also an array of the values in the order the fields are asked for
     };
 
     // `record_name` names the record in error texts ("struct Settings").
-    Fields(const Value& value, std::string_view record_name, Form form = Form::object);
+    Fields(const Value& value, std::string_view record_name, Form form = Form::Object);
 
     // A member that must be there: absent gives "missing field `key`".
     template <class T>

@@ -63,9 +63,9 @@ public:
 
     bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception& error) {
         if (m_is_complete)
-            m_error = Error{ErrorKind::trailing, "trailing characters" + position_text(m_text, position)};
+            m_error = Error{ErrorKind::Trailing, "trailing characters" + position_text(m_text, position)};
         else
-            m_error = Error{ErrorKind::syntax, library_detail(error.what()) + position_text(m_text, position)};
+            m_error = Error{ErrorKind::Syntax, library_detail(error.what()) + position_text(m_text, position)};
         return false;
     }
 
@@ -96,7 +96,7 @@ private:
 
     bool open(Value container) {
         if (m_stack.size() + 1 > m_options.max_depth) {
-            m_error = Error{ErrorKind::depth, "recursion limit exceeded: arrays and objects nest more than " +
+            m_error = Error{ErrorKind::Depth, "recursion limit exceeded: arrays and objects nest more than " +
                                                   std::to_string(m_options.max_depth) + " levels"};
             return false;
         }
@@ -124,12 +124,12 @@ private:
 
 std::expected<Value, Error> parse(std::string_view text, const ParseOptions& options) {
     if (text.size() > options.max_bytes)
-        return std::unexpected(Error{ErrorKind::too_large, "the text is too large: " + std::to_string(text.size()) +
+        return std::unexpected(Error{ErrorKind::TooLarge, "the text is too large: " + std::to_string(text.size()) +
                                                                " bytes, the limit is " +
                                                                std::to_string(options.max_bytes)});
     if (text.starts_with(BYTE_ORDER_MARK)) {
         if (!options.allow_byte_order_mark)
-            return std::unexpected(Error{ErrorKind::syntax, "expected value" + position_text(text, 1)});
+            return std::unexpected(Error{ErrorKind::Syntax, "expected value" + position_text(text, 1)});
         text.remove_prefix(BYTE_ORDER_MARK.size());
     }
     // The library takes a NUL byte for the end of the input. No JSON text holds one outside a string, and a
@@ -138,19 +138,19 @@ std::expected<Value, Error> parse(std::string_view text, const ParseOptions& opt
         auto before = parse(text.substr(0, nul), options);
         if (!before)
             return before;
-        return std::unexpected(Error{ErrorKind::trailing, "trailing characters" + position_text(text, nul + 1)});
+        return std::unexpected(Error{ErrorKind::Trailing, "trailing characters" + position_text(text, nul + 1)});
     }
     DomBuilder builder(text, options);
     bool ok = false;
     try {
         ok = Value::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true);
     } catch (const nlohmann::json::exception& error) {
-        return std::unexpected(Error{ErrorKind::syntax, library_detail(error.what())});
+        return std::unexpected(Error{ErrorKind::Syntax, library_detail(error.what())});
     }
     if (builder.error())
         return std::unexpected(*builder.error());
     if (!ok)
-        return std::unexpected(Error{ErrorKind::syntax, "the text could not be read"});
+        return std::unexpected(Error{ErrorKind::Syntax, "the text could not be read"});
     return builder.take_root();
 }
 

@@ -126,7 +126,7 @@ void Writer::fail_not_finite(double value) {
         return;
     std::string shown = std::isnan(value) ? "NaN" : (value > 0 ? "inf" : "-inf");
     std::string where = path();
-    m_error = Error{ErrorKind::not_finite, "the float " + shown + (where.empty() ? "" : " at `" + where + "`") +
+    m_error = Error{ErrorKind::NotFinite, "the float " + shown + (where.empty() ? "" : " at `" + where + "`") +
                                                " is not finite and has no JSON form"};
 }
 

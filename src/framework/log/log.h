@@ -11,7 +11,7 @@
 
 namespace framework::log {
 
-enum class Level { error = 0, warn = 1, info = 2, debug = 3, trace = 4 };
+enum class Level { Error = 0, Warn = 1, Info = 2, Debug = 3, Trace = 4 };
 
 std::string_view level_name(Level level);
 
@@ -29,12 +29,12 @@ bool enabled(Level level, std::string_view target);
 
 void write(Level level, std::string_view target, std::string_view message);
 
-inline void error(std::string_view target, std::string_view message) { write(Level::error, target, message); }
-inline void warn(std::string_view target, std::string_view message) { write(Level::warn, target, message); }
-inline void info(std::string_view target, std::string_view message) { write(Level::info, target, message); }
+inline void error(std::string_view target, std::string_view message) { write(Level::Error, target, message); }
+inline void warn(std::string_view target, std::string_view message) { write(Level::Warn, target, message); }
+inline void info(std::string_view target, std::string_view message) { write(Level::Info, target, message); }
 inline void debug(std::string_view target, std::string_view message) {
-    if (enabled(Level::debug, target))
-        write(Level::debug, target, message);
+    if (enabled(Level::Debug, target))
+        write(Level::Debug, target, message);
 }
 
 // Re-reads TOLVEX_LOG; the first record reads it by itself.

@@ -15,12 +15,12 @@ std::string_view trim(std::string_view text) {
 }
 
 std::optional<Level> parse_level(std::string_view word) {
-    if (word == "error") return Level::error;
-    if (word == "warn" || word == "warning") return Level::warn;
-    if (word == "info") return Level::info;
-    if (word == "debug") return Level::debug;
-    if (word == "trace") return Level::trace;
-    if (word == "off") return Level::error;  // errors are never silenced
+    if (word == "error") return Level::Error;
+    if (word == "warn" || word == "warning") return Level::Warn;
+    if (word == "info") return Level::Info;
+    if (word == "debug") return Level::Debug;
+    if (word == "trace") return Level::Trace;
+    if (word == "off") return Level::Error;  // errors are never silenced
     return std::nullopt;
 }
 
@@ -40,7 +40,7 @@ LogFilter LogFilter::parse(std::string_view text, Level default_level) {
             if (auto level = parse_level(item))
                 filter.m_default = *level;
             else  // a bare target means "everything of it"
-                filter.m_rules.push_back({std::string(item), Level::trace});
+                filter.m_rules.push_back({std::string(item), Level::Trace});
             continue;
         }
         auto level = parse_level(trim(item.substr(equals + 1)));

@@ -13,7 +13,7 @@ namespace framework::log {
 
 class LogFilter {
 public:
-    static LogFilter parse(std::string_view text, Level default_level = Level::info);
+    static LogFilter parse(std::string_view text, Level default_level = Level::Info);
 
     Level level_for(std::string_view target) const;
     bool allows(Level level, std::string_view target) const { return level <= level_for(target); }
@@ -23,7 +23,7 @@ private:
         std::string target;
         Level level;
     };
-    Level m_default = Level::info;
+    Level m_default = Level::Info;
     std::vector<Rule> m_rules;
 };
 

@@ -135,7 +135,7 @@ void QtVideoElement::on_status(QMediaPlayer::MediaStatus status) {
     case QMediaPlayer::BufferedMedia: report_loaded(); break;
     case QMediaPlayer::EndOfMedia:
         report_loaded();
-        report_time(true, Moment::end);
+        report_time(true, Moment::End);
         m_has_ended = true;
         deliver(VideoEvent::ended());
         break;
@@ -167,7 +167,7 @@ void QtVideoElement::on_tick() {
     if (!m_is_loaded || m_has_failed || m_has_ended)
         return;
     const bool is_playing = m_player->playbackState() == QMediaPlayer::PlayingState;
-    report_time(!is_playing, Moment::now);
+    report_time(!is_playing, Moment::Now);
 }
 
 void QtVideoElement::report_loaded() {
@@ -181,7 +181,7 @@ void QtVideoElement::report_time(bool only_when_changed, Moment moment) {
     const float duration = duration_seconds();
     float position = seconds_of(m_player->position());
     // At the end the media stands at its length (some containers report 0 there).
-    if (duration > 0.0f && (moment == Moment::end || position > duration))
+    if (duration > 0.0f && (moment == Moment::End || position > duration))
         position = duration;
     const std::pair<float, float> time{position, duration};
     if (only_when_changed && m_reported_time == time)

@@ -49,7 +49,7 @@ private:
     void on_frame(const QVideoFrame& frame);
     void on_tick();
     void report_loaded();
-    enum class Moment { now, end };
+    enum class Moment { Now, End };
     void report_time(bool only_when_changed, Moment moment);
     float duration_seconds() const;
     void fail(std::string message);

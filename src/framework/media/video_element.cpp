@@ -18,10 +18,10 @@ VideoElementFactory& installed_factory() {
 
 std::string_view video_event_kind_name(VideoEventKind kind) {
     switch (kind) {
-    case VideoEventKind::loaded: return "loaded";
-    case VideoEventKind::time_update: return "time_update";
-    case VideoEventKind::ended: return "ended";
-    case VideoEventKind::error: return "error";
+    case VideoEventKind::Loaded: return "loaded";
+    case VideoEventKind::TimeUpdate: return "time_update";
+    case VideoEventKind::Ended: return "ended";
+    case VideoEventKind::Error: return "error";
     }
     return "unknown";
 }

@@ -11,24 +11,24 @@
 namespace framework::media {
 
 enum class VideoEventKind : std::uint8_t {
-    loaded,       // `duration` known, the first frame is on its way
-    time_update,  // `position` and `duration`
-    ended,        // the media played to its end
-    error,        // `message`: why the file cannot be played (the element plays nothing more)
+    Loaded,       // `duration` known, the first frame is on its way
+    TimeUpdate,  // `position` and `duration`
+    Ended,        // the media played to its end
+    Error,        // `message`: why the file cannot be played (the element plays nothing more)
 };
 
 struct VideoEvent {
-    VideoEventKind kind = VideoEventKind::loaded;
+    VideoEventKind kind = VideoEventKind::Loaded;
     float position = 0.0f;
     float duration = 0.0f;
     std::string message;
 
-    static VideoEvent loaded(float duration) { return {VideoEventKind::loaded, 0.0f, duration, {}}; }
+    static VideoEvent loaded(float duration) { return {VideoEventKind::Loaded, 0.0f, duration, {}}; }
     static VideoEvent time_update(float position, float duration) {
-        return {VideoEventKind::time_update, position, duration, {}};
+        return {VideoEventKind::TimeUpdate, position, duration, {}};
     }
-    static VideoEvent ended() { return {VideoEventKind::ended, 0.0f, 0.0f, {}}; }
-    static VideoEvent error(std::string message) { return {VideoEventKind::error, 0.0f, 0.0f, std::move(message)}; }
+    static VideoEvent ended() { return {VideoEventKind::Ended, 0.0f, 0.0f, {}}; }
+    static VideoEvent error(std::string message) { return {VideoEventKind::Error, 0.0f, 0.0f, std::move(message)}; }
 
     bool operator==(const VideoEvent&) const = default;
 };

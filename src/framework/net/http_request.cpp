@@ -32,7 +32,7 @@ bool equal_without_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
-HttpError invalid(std::string message) { return HttpError{HttpErrorKind::invalid_request, std::move(message)}; }
+HttpError invalid(std::string message) { return HttpError{HttpErrorKind::InvalidRequest, std::move(message)}; }
 
 }  // namespace
 
@@ -55,7 +55,7 @@ std::expected<void, HttpError> check_http_request(const HttpRequest& request) {
     const QString scheme = url.scheme().toLower();
     if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))
         return std::unexpected(
-            HttpError{HttpErrorKind::refused, "unsupported address scheme: only http and https are fetched"});
+            HttpError{HttpErrorKind::Refused, "unsupported address scheme: only http and https are fetched"});
     if (url.host().isEmpty())
         return std::unexpected(invalid("invalid address: no host"));
     if (request.headers.size() > MAX_REQUEST_HEADERS)

@@ -53,15 +53,15 @@ struct HttpResponse {
 };
 
 enum class HttpErrorKind {
-    invalid_request,  // the request record is malformed (bad method, header, address or option)
-    refused,          // an address or redirect to a scheme other than http or https
-    timed_out,        // the connect or total time-out ran out
-    too_large,        // the answer's body exceeded max_response_bytes
-    transport,        // name lookup, connection, TLS or protocol failure; no answer
+    InvalidRequest,  // the request record is malformed (bad method, header, address or option)
+    Refused,          // an address or redirect to a scheme other than http or https
+    TimedOut,        // the connect or total time-out ran out
+    TooLarge,        // the answer's body exceeded max_response_bytes
+    Transport,        // name lookup, connection, TLS or protocol failure; no answer
 };
 
 struct HttpError {
-    HttpErrorKind kind = HttpErrorKind::transport;
+    HttpErrorKind kind = HttpErrorKind::Transport;
     std::string message;
 
     bool operator==(const HttpError&) const = default;

@@ -67,11 +67,11 @@ HttpTransfer::HttpTransfer(QNetworkAccessManager& manager, const HttpRequest& re
     m_connect_timer->setSingleShot(true);
     m_total_timer->setSingleShot(true);
     QObject::connect(m_connect_timer.get(), &QTimer::timeout, m_connect_timer.get(), [this] {
-        fail(HttpErrorKind::timed_out, "connect time-out: no connection to " + m_host + " within " +
+        fail(HttpErrorKind::TimedOut, "connect time-out: no connection to " + m_host + " within " +
                                            std::to_string(m_options.connect_timeout_ms) + " ms");
     });
     QObject::connect(m_total_timer.get(), &QTimer::timeout, m_total_timer.get(), [this] {
-        fail(HttpErrorKind::timed_out, "time-out: no complete answer from " + m_host + " within " +
+        fail(HttpErrorKind::TimedOut, "time-out: no complete answer from " + m_host + " within " +
                                            std::to_string(m_options.total_timeout_ms) + " ms");
     });
 
@@ -115,11 +115,11 @@ void HttpTransfer::on_redirected(const QUrl& target) {
     const QString scheme = target.scheme().toLower();
     const bool is_web = (scheme == QStringLiteral("http") || scheme == QStringLiteral("https")) && !target.host().isEmpty();
     if (!is_web) {
-        fail(HttpErrorKind::refused, "redirect refused: only http and https addresses are followed");
+        fail(HttpErrorKind::Refused, "redirect refused: only http and https addresses are followed");
         return;
     }
     if (m_is_https && scheme == QStringLiteral("http")) {
-        fail(HttpErrorKind::refused, "redirect refused: from https down to http");
+        fail(HttpErrorKind::Refused, "redirect refused: from https down to http");
         return;
     }
     m_is_https = scheme == QStringLiteral("https");
@@ -133,7 +133,7 @@ void HttpTransfer::on_metadata() {
     m_connect_timer->stop();
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toULongLong() > m_options.max_response_bytes)
-        fail(HttpErrorKind::too_large,
+        fail(HttpErrorKind::TooLarge,
              "response too large: more than " + std::to_string(m_options.max_response_bytes) + " bytes");
 }
 
@@ -143,7 +143,7 @@ void HttpTransfer::on_ready_read() {
     m_connect_timer->stop();
     const QByteArray chunk = m_reply->readAll();
     if (m_body.size() + static_cast<std::size_t>(chunk.size()) > m_options.max_response_bytes) {
-        fail(HttpErrorKind::too_large,
+        fail(HttpErrorKind::TooLarge,
              "response too large: more than " + std::to_string(m_options.max_response_bytes) + " bytes");
         return;
     }
@@ -167,7 +167,7 @@ void HttpTransfer::on_finished() {
     if (!m_failure) {
         const QByteArray rest = reply->readAll();
         if (m_body.size() + static_cast<std::size_t>(rest.size()) > m_options.max_response_bytes)
-            m_failure = HttpError{HttpErrorKind::too_large, "response too large: more than " +
+            m_failure = HttpError{HttpErrorKind::TooLarge, "response too large: more than " +
                                                                 std::to_string(m_options.max_response_bytes) + " bytes"};
         else
             m_body.append(rest.constData(), static_cast<std::size_t>(rest.size()));
@@ -177,7 +177,7 @@ void HttpTransfer::on_finished() {
         return;
     }
     if (reply->error() == QNetworkReply::TooManyRedirectsError) {
-        done(std::unexpected(HttpError{HttpErrorKind::transport, "too many redirects (more than " +
+        done(std::unexpected(HttpError{HttpErrorKind::Transport, "too many redirects (more than " +
                                                                      std::to_string(m_options.max_redirects) + ")"}));
         return;
     }
@@ -185,13 +185,13 @@ void HttpTransfer::on_finished() {
     if (m_options.follow_redirects && (reply->error() == QNetworkReply::ProtocolUnknownError ||
                                        reply->error() == QNetworkReply::InsecureRedirectError)) {
         done(std::unexpected(
-            HttpError{HttpErrorKind::refused, "redirect refused: only http and https addresses are followed"}));
+            HttpError{HttpErrorKind::Refused, "redirect refused: only http and https addresses are followed"}));
         return;
     }
     // Any status the server sent is an answer, 404 and 500 included; only no status is an error.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || status.toInt() <= 0 || status.toInt() > 999) {
-        done(std::unexpected(HttpError{HttpErrorKind::transport, reply->errorString().toStdString()}));
+        done(std::unexpected(HttpError{HttpErrorKind::Transport, reply->errorString().toStdString()}));
         return;
     }
     HttpResponse response;

@@ -27,29 +27,29 @@ class Cell {
 public:
     Cell() = default;
 
-    T get() const { return box(detail::read(m_id, NodeKind::cell, false)).value; }
+    T get() const { return box(detail::read(m_id, NodeKind::Cell, false)).value; }
 
     template <class F>
     decltype(auto) with(F&& f) const {
-        detail::BorrowScope scope(m_id, NodeKind::cell, false);
+        detail::BorrowScope scope(m_id, NodeKind::Cell, false);
         return std::invoke(std::forward<F>(f), std::as_const(box(scope.box()).value));
     }
 
     void set(T value) const {
-        detail::WriteScope write(m_id, NodeKind::cell);
+        detail::WriteScope write(m_id, NodeKind::Cell);
         box(write.box()).value = std::move(value);
     }
 
     // f(T&) edits the value in place; f must not write this cell.
     template <class F>
     decltype(auto) update(F&& f) const {
-        detail::WriteScope write(m_id, NodeKind::cell);
+        detail::WriteScope write(m_id, NodeKind::Cell);
         return std::invoke(std::forward<F>(f), box(write.box()).value);
     }
 
     // Stores value and returns what was there.
     T replace(T value) const {
-        detail::WriteScope write(m_id, NodeKind::cell);
+        detail::WriteScope write(m_id, NodeKind::Cell);
         return std::exchange(box(write.box()).value, std::move(value));
     }
 
@@ -79,7 +79,7 @@ template <class T>
 Cell<std::decay_t<T>> create_cell(T&& initial, std::source_location where = std::source_location::current()) {
     using V = std::decay_t<T>;
     auto box = std::make_unique<detail::CellBox<V>>(V(std::forward<T>(initial)));
-    return Cell<V>::from_id(detail::create_value_node(NodeKind::cell, std::move(box), where));
+    return Cell<V>::from_id(detail::create_value_node(NodeKind::Cell, std::move(box), where));
 }
 
 class FlagCell {

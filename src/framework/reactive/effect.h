@@ -35,7 +35,7 @@ public:
     void dispose() const { detail::dispose(m_id); }
     bool is_alive() const { return detail::is_alive(m_id); }
     // How many times the body ran (the run at creation included).
-    std::uint64_t run_count() const { return detail::run_count(m_id, NodeKind::effect); }
+    std::uint64_t run_count() const { return detail::run_count(m_id, NodeKind::Effect); }
     // The effect as the owner of what its body makes.
     Owner as_owner() const { return Owner::from_id(m_id); }
     NodeId id() const { return m_id; }
@@ -55,7 +55,7 @@ template <class F>
     requires std::is_invocable_v<std::decay_t<F>&>
 Effect create_effect(F&& body, std::source_location where = std::source_location::current()) {
     auto box = std::make_unique<detail::EffectBox<std::decay_t<F>>>(std::forward<F>(body));
-    return Effect::from_id(detail::create_computation(NodeKind::effect, std::move(box), where));
+    return Effect::from_id(detail::create_computation(NodeKind::Effect, std::move(box), where));
 }
 
 }  // namespace framework::reactive

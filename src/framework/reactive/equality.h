@@ -17,7 +17,7 @@ namespace framework::reactive {
 
 // The policies by number, as script-facing code numbers them: 0 identity, 1 always changed, 2 bytes,
 // 3 a caller-given function; by_value (the type's operator==) is the default.
-enum class Compare : std::uint8_t { identity = 0, always_changed = 1, bytes = 2, custom = 3, by_value = 4 };
+enum class Compare : std::uint8_t { Identity = 0, AlwaysChanged = 1, Bytes = 2, Custom = 3, ByValue = 4 };
 
 namespace detail {
 
@@ -44,7 +44,7 @@ public:
     // The type's own operator==.
     Equality()
         requires std::equality_comparable<T>
-        : m_kind(Compare::by_value) {}
+        : m_kind(Compare::ByValue) {}
 
     // identity: the same pointee (raw or smart pointers: a shared record);
     // always_changed: every write wakes every reader;
@@ -53,13 +53,13 @@ public:
     // by_value: operator==. A policy that does not apply to T stops the program.
     Equality(Compare kind) : m_kind(kind) {  // NOLINT: implicit, so a policy reads as one word
         bool applies = true;
-        if (kind == Compare::identity)
+        if (kind == Compare::Identity)
             applies = detail::PointerLike<T>;
-        else if (kind == Compare::bytes)
+        else if (kind == Compare::Bytes)
             applies = std::is_trivially_copyable_v<T> || detail::ByteRange<T>;
-        else if (kind == Compare::by_value)
+        else if (kind == Compare::ByValue)
             applies = std::equality_comparable<T>;
-        else if (kind == Compare::custom)
+        else if (kind == Compare::Custom)
             applies = false;
         if (!applies)
             core::fatal("this equality policy does not apply to the value's type");
@@ -70,24 +70,24 @@ public:
         requires(!std::same_as<std::decay_t<F>, Compare> && !std::same_as<std::decay_t<F>, Equality> &&
                  std::is_invocable_r_v<bool, const F&, const T&, const T&>)
     Equality(F function)  // NOLINT: implicit, so a function can be passed where an equality is expected
-        : m_kind(Compare::custom), m_custom(std::move(function)) {}
+        : m_kind(Compare::Custom), m_custom(std::move(function)) {}
 
     Compare kind() const { return m_kind; }
-    bool is_always_changed() const { return m_kind == Compare::always_changed; }
+    bool is_always_changed() const { return m_kind == Compare::AlwaysChanged; }
 
     bool equal(const T& a, const T& b) const {
         switch (m_kind) {
-        case Compare::by_value:
+        case Compare::ByValue:
             if constexpr (std::equality_comparable<T>)
                 return a == b;
             break;
-        case Compare::always_changed:
+        case Compare::AlwaysChanged:
             return false;
-        case Compare::identity:
+        case Compare::Identity:
             if constexpr (detail::PointerLike<T>)
                 return detail::address_of(a) == detail::address_of(b);
             break;
-        case Compare::bytes:
+        case Compare::Bytes:
             if constexpr (std::is_trivially_copyable_v<T>) {
                 return std::memcmp(&a, &b, sizeof(T)) == 0;
             } else if constexpr (detail::ByteRange<T>) {
@@ -96,7 +96,7 @@ public:
                        (size == 0 || std::memcmp(std::ranges::data(a), std::ranges::data(b), size) == 0);
             }
             break;
-        case Compare::custom:
+        case Compare::Custom:
             return m_custom(a, b);
         }
         // The constructor refused every policy that does not apply to T.

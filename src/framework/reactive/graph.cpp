@@ -130,7 +130,7 @@ void Engine::enqueue(std::uint32_t row) {
     if (node.queued)
         return;
     node.queued = true;
-    auto& queue = node.kind == NodeKind::effect ? m_effect_queue : m_memo_queue;
+    auto& queue = node.kind == NodeKind::Effect ? m_effect_queue : m_memo_queue;
     queue.push_back({node.seq, row, node.generation});
     std::push_heap(queue.begin(), queue.end(), later);
 }
@@ -140,10 +140,10 @@ void Engine::notify(std::uint32_t row) {
     for (std::size_t i = 0; i < observers.size(); ++i) {
         const std::uint32_t reader = observers[i].row;
         Node& o = m_nodes[reader];
-        if (o.state == NodeState::dirty)
+        if (o.state == NodeState::Dirty)
             continue;
-        const bool was_clean = o.state == NodeState::clean;
-        o.state = NodeState::dirty;
+        const bool was_clean = o.state == NodeState::Clean;
+        o.state = NodeState::Dirty;
         enqueue(reader);
         if (was_clean)
             mark_check_below(reader);
@@ -158,9 +158,9 @@ void Engine::mark_check_below(std::uint32_t row) {
         m_mark_stack.pop_back();
         for (const Edge& edge : m_nodes[current].observers) {
             Node& o = m_nodes[edge.row];
-            if (o.state != NodeState::clean)
+            if (o.state != NodeState::Clean)
                 continue;
-            o.state = NodeState::check;
+            o.state = NodeState::Check;
             enqueue(edge.row);
             m_mark_stack.push_back(edge.row);
         }
@@ -190,7 +190,7 @@ void Engine::run_queues() {
         const QueueEntry entry = queue.back();
         queue.pop_back();
         Node& node = m_nodes[entry.row];
-        if (node.generation != entry.generation || node.kind == NodeKind::free)
+        if (node.generation != entry.generation || node.kind == NodeKind::Free)
             continue;
         node.queued = false;
         update_if_necessary(entry.row);
@@ -200,29 +200,29 @@ void Engine::run_queues() {
 void Engine::update_if_necessary(std::uint32_t row) {
     Node& node = m_nodes[row];
     // A node already on the stack keeps its current value: a memo read (directly or not) by itself.
-    if (node.state == NodeState::clean || node.running || node.disposed)
+    if (node.state == NodeState::Clean || node.running || node.disposed)
         return;
-    if (node.state == NodeState::check) {
+    if (node.state == NodeState::Check) {
         for (std::size_t i = 0; i < node.sources.size(); ++i) {
             const std::uint32_t source = node.sources[i].row;
             if (source == NO_ROW)
                 continue;
-            if (m_nodes[source].kind == NodeKind::memo)
+            if (m_nodes[source].kind == NodeKind::Memo)
                 update_if_necessary(source);
             if (node.disposed)
                 return;
-            if (node.state == NodeState::dirty)
+            if (node.state == NodeState::Dirty)
                 break;
         }
     }
-    if (node.state == NodeState::dirty)
+    if (node.state == NodeState::Dirty)
         evaluate(row);
     else
-        node.state = NodeState::clean;
+        node.state = NodeState::Clean;
 }
 
 void Engine::refresh(std::uint32_t row) {
-    if (m_nodes[row].state == NodeState::clean)
+    if (m_nodes[row].state == NodeState::Clean)
         return;
     DepthGuard depth(*this);
     update_if_necessary(row);
@@ -253,11 +253,11 @@ void Engine::evaluate(std::uint32_t row) {
             core::fatal("reactive value did not settle: the " + describe(node) + " woke itself " +
                         std::to_string(MAX_SETTLE_PASSES) + " times in a row");
         clear_owned(row);
-        node.state = NodeState::clean;
+        node.state = NodeState::Clean;
         node.run_epoch = m_next_epoch++;
         node.read_index = 0;
         ++node.runs;
-        ++(node.kind == NodeKind::memo ? m_counters.memo_runs : m_counters.effect_runs);
+        ++(node.kind == NodeKind::Memo ? m_counters.memo_runs : m_counters.effect_runs);
         {
             BodyScope body(*this, row);
             changed |= static_cast<ComputeBox&>(*node.box).compute();
@@ -267,14 +267,14 @@ void Engine::evaluate(std::uint32_t row) {
         truncate_sources(row, node.read_index);
         // A write during the body to something it read made it dirty again: run once more now, so the
         // next run sees the value it wrote (and, when settled, writes nothing).
-        if (node.state != NodeState::dirty)
+        if (node.state != NodeState::Dirty)
             break;
     }
-    if (changed && node.kind == NodeKind::memo) {
+    if (changed && node.kind == NodeKind::Memo) {
         for (const Edge& edge : node.observers) {
             Node& reader = m_nodes[edge.row];
-            if (reader.state == NodeState::check)
-                reader.state = NodeState::dirty;
+            if (reader.state == NodeState::Check)
+                reader.state = NodeState::Dirty;
         }
     }
 }
@@ -285,7 +285,7 @@ void Engine::check_invariants() {
         assert(m_memo_queue.empty() && m_effect_queue.empty());
     for (std::uint32_t row = 0; row < m_nodes.size(); ++row) {
         Node& node = m_nodes[row];
-        if (node.kind == NodeKind::free)
+        if (node.kind == NodeKind::Free)
             continue;
         for (std::uint32_t i = 0; i < node.sources.size(); ++i) {
             const Edge edge = node.sources[i];
@@ -295,7 +295,7 @@ void Engine::check_invariants() {
             assert(other.row == row && other.back == i);
         }
         if (m_depth == 0 && !m_flushing) {
-            assert(node.state == NodeState::clean || !node.is_computation() || node.disposed);
+            assert(node.state == NodeState::Clean || !node.is_computation() || node.disposed);
             assert(!node.queued);
         }
     }

@@ -62,25 +62,25 @@ class Memo {
 public:
     Memo() = default;  // names no node; using it stops with the disposed message
 
-    T get() const { return value_of(detail::read(m_id, NodeKind::memo, true)); }
-    T get_untracked() const { return value_of(detail::read(m_id, NodeKind::memo, false)); }
+    T get() const { return value_of(detail::read(m_id, NodeKind::Memo, true)); }
+    T get_untracked() const { return value_of(detail::read(m_id, NodeKind::Memo, false)); }
 
     // Read by const reference without copying; the memo is not recomputed while f runs.
     template <class F>
     decltype(auto) with(F&& f) const {
-        detail::BorrowScope scope(m_id, NodeKind::memo, true);
+        detail::BorrowScope scope(m_id, NodeKind::Memo, true);
         return std::invoke(std::forward<F>(f), std::as_const(value_of(scope.box())));
     }
     template <class F>
     decltype(auto) with_untracked(F&& f) const {
-        detail::BorrowScope scope(m_id, NodeKind::memo, false);
+        detail::BorrowScope scope(m_id, NodeKind::Memo, false);
         return std::invoke(std::forward<F>(f), std::as_const(value_of(scope.box())));
     }
 
-    void track() const { detail::track(m_id, NodeKind::memo); }
+    void track() const { detail::track(m_id, NodeKind::Memo); }
 
     // How many times the body ran (the first run at creation included).
-    std::uint64_t run_count() const { return detail::run_count(m_id, NodeKind::memo); }
+    std::uint64_t run_count() const { return detail::run_count(m_id, NodeKind::Memo); }
 
     bool is_alive() const { return detail::is_alive(m_id); }
     NodeId id() const { return m_id; }
@@ -111,7 +111,7 @@ Memo<detail::MemoValue<F>> create_memo(F&& body,
                                        std::source_location where = std::source_location::current()) {
     using T = detail::MemoValue<F>;
     auto box = std::make_unique<detail::MemoBox<T, std::decay_t<F>>>(std::forward<F>(body), std::move(equality));
-    return Memo<T>::from_id(detail::create_computation(NodeKind::memo, std::move(box), where));
+    return Memo<T>::from_id(detail::create_computation(NodeKind::Memo, std::move(box), where));
 }
 
 }  // namespace framework::reactive

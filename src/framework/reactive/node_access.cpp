@@ -17,7 +17,7 @@ NodeId create_computation(NodeKind kind, std::unique_ptr<ComputeBox> box, const 
     Engine& e = engine();
     const std::uint32_t row = e.create(kind, std::move(box), where);
     const NodeId id = e.id_of(row);
-    e.node(row).state = NodeState::dirty;
+    e.node(row).state = NodeState::Dirty;
     e.evaluate(row);
     return id;
 }
@@ -25,7 +25,7 @@ NodeId create_computation(NodeKind kind, std::unique_ptr<ComputeBox> box, const 
 Box& read(NodeId id, NodeKind kind, bool tracked) {
     Engine& e = engine();
     Node* node = &e.resolve(id, kind);
-    if (kind == NodeKind::memo && node->state != NodeState::clean) {
+    if (kind == NodeKind::Memo && node->state != NodeState::Clean) {
         e.refresh(id.row);
         // The update may have disposed it.
         node = &e.resolve(id, kind);
@@ -52,7 +52,7 @@ std::uint64_t run_count(NodeId id, NodeKind kind) { return engine().resolve(id, 
 
 BorrowScope::BorrowScope(NodeId id, NodeKind kind, bool tracked)
     : m_engine(&engine()), m_node(&m_engine->resolve(id, kind)), m_row(id.row) {
-    if (kind == NodeKind::memo && m_node->state != NodeState::clean) {
+    if (kind == NodeKind::Memo && m_node->state != NodeState::Clean) {
         m_engine->refresh(id.row);
         m_node = &m_engine->resolve(id, kind);
     }

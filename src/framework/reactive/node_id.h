@@ -20,7 +20,7 @@ struct NodeId {
 };
 
 // What a node holds. Owners, effects and memos own the nodes created while they are current.
-enum class NodeKind : std::uint8_t { free, owner, signal, memo, effect, cell };
+enum class NodeKind : std::uint8_t { Free, Owner, Signal, Memo, Effect, Cell };
 
 }  // namespace framework::reactive
 

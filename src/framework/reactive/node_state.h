@@ -19,7 +19,7 @@ inline constexpr std::uint32_t NO_ROW = UINT32_MAX;
 
 // clean: up to date. check: a source further up may have changed, ask before running.
 // dirty: a direct source changed, run again.
-enum class NodeState : std::uint8_t { clean, check, dirty };
+enum class NodeState : std::uint8_t { Clean, Check, Dirty };
 
 struct Edge {
     std::uint32_t row;   // the node at the other end; NO_ROW for a source that was disposed
@@ -37,8 +37,8 @@ struct OwnerData {
 
 struct Node {
     std::uint32_t generation = 1;
-    NodeKind kind = NodeKind::free;
-    NodeState state = NodeState::clean;
+    NodeKind kind = NodeKind::Free;
+    NodeState state = NodeState::Clean;
     bool queued = false;    // waits in the update queue
     bool running = false;   // its body is on the stack
     bool taken = false;     // its value was taken out: the next write is a change
@@ -66,9 +66,9 @@ struct Node {
     std::unique_ptr<OwnerData> owned;
     std::source_location where;
 
-    bool is_computation() const { return kind == NodeKind::memo || kind == NodeKind::effect; }
+    bool is_computation() const { return kind == NodeKind::Memo || kind == NodeKind::Effect; }
     // Owners and effects act; they go before the owner's clean-ups. Values go after.
-    bool is_behaviour() const { return kind == NodeKind::owner || kind == NodeKind::effect; }
+    bool is_behaviour() const { return kind == NodeKind::Owner || kind == NodeKind::Effect; }
     OwnerData& ensure_owned() {
         if (!owned)
             owned = std::make_unique<OwnerData>();

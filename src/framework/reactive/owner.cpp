@@ -111,7 +111,7 @@ void Engine::clear_owned(std::uint32_t row) {
 
 void Engine::dispose(std::uint32_t row) {
     Node& node = m_nodes[row];
-    if (node.kind == NodeKind::free || node.disposed)
+    if (node.kind == NodeKind::Free || node.disposed)
         return;
     DepthGuard depth(*this);
     node.disposed = true;
@@ -130,7 +130,7 @@ void Engine::dispose(std::uint32_t row) {
 
 void Engine::unpin(std::uint32_t row) {
     Node& node = m_nodes[row];
-    if (!node.disposed || node.running || node.borrows > 0 || node.pins > 0 || node.kind == NodeKind::free)
+    if (!node.disposed || node.running || node.borrows > 0 || node.pins > 0 || node.kind == NodeKind::Free)
         return;
     // The rest of the body may have made nodes or clean-ups under it.
     clear_owned(row);
@@ -141,8 +141,8 @@ void Engine::release(std::uint32_t row) {
     Node& node = m_nodes[row];
     auto box = std::move(node.box);
     auto owned = std::move(node.owned);
-    node.kind = NodeKind::free;
-    node.state = NodeState::clean;
+    node.kind = NodeKind::Free;
+    node.state = NodeState::Clean;
     node.queued = node.running = node.taken = node.disposed = false;
     node.borrows = node.pins = 0;
     node.parent = node.first_child = node.last_child = node.prev_sibling = node.next_sibling = NO_ROW;
@@ -200,7 +200,7 @@ Owner root_owner() {
 
 Owner create_child_owner(std::source_location where) {
     Engine& e = engine();
-    return Owner::from_id(e.id_of(e.create(NodeKind::owner, nullptr, where)));
+    return Owner::from_id(e.id_of(e.create(NodeKind::Owner, nullptr, where)));
 }
 
 void on_cleanup(std::move_only_function<void()> cleanup) {

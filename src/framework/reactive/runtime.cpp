@@ -29,18 +29,18 @@ Engine* try_engine() { return t_engine; }
 std::string describe(const Node& node) {
     const char* kind = "node";
     switch (node.kind) {
-    case NodeKind::owner: kind = "owner"; break;
-    case NodeKind::signal: kind = "signal"; break;
-    case NodeKind::memo: kind = "memo"; break;
-    case NodeKind::effect: kind = "effect"; break;
-    case NodeKind::cell: kind = "cell"; break;
-    case NodeKind::free: break;
+    case NodeKind::Owner: kind = "owner"; break;
+    case NodeKind::Signal: kind = "signal"; break;
+    case NodeKind::Memo: kind = "memo"; break;
+    case NodeKind::Effect: kind = "effect"; break;
+    case NodeKind::Cell: kind = "cell"; break;
+    case NodeKind::Free: break;
     }
     return std::string(kind) + " created at " + node.where.file_name() + ":" + std::to_string(node.where.line());
 }
 
 Engine::Engine() {
-    m_root = create(NodeKind::owner, nullptr, std::source_location::current());
+    m_root = create(NodeKind::Owner, nullptr, std::source_location::current());
     m_owner = m_root;
 }
 
@@ -64,7 +64,7 @@ Node* Engine::find(NodeId id) {
     if (id.row >= m_nodes.size())
         return nullptr;
     Node& node = m_nodes[id.row];
-    if (node.generation != id.generation || node.kind == NodeKind::free)
+    if (node.generation != id.generation || node.kind == NodeKind::Free)
         return nullptr;
     return &node;
 }
@@ -82,7 +82,7 @@ std::uint32_t Engine::create(NodeKind kind, std::unique_ptr<Box> box, const std:
     const std::uint32_t row = m_nodes.allocate();
     Node& node = m_nodes[row];
     node.kind = kind;
-    node.state = NodeState::clean;
+    node.state = NodeState::Clean;
     node.box = std::move(box);
     node.where = where;
     node.seq = m_next_seq++;

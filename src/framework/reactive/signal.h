@@ -30,29 +30,29 @@ public:
     Signal() = default;  // names no node; using it stops with the disposed message
 
     // Tracked read: the running effect or memo re-runs when this value changes.
-    T get() const { return value_of(detail::read(m_id, NodeKind::signal, true)); }
-    T get_untracked() const { return value_of(detail::read(m_id, NodeKind::signal, false)); }
+    T get() const { return value_of(detail::read(m_id, NodeKind::Signal, true)); }
+    T get_untracked() const { return value_of(detail::read(m_id, NodeKind::Signal, false)); }
 
     // Tracked read by const reference, without copying (long lists). Writing this signal while f runs
     // stops the program; so does disposing it, which is deferred until f returns.
     template <class F>
     decltype(auto) with(F&& f) const {
-        detail::BorrowScope scope(m_id, NodeKind::signal, true);
+        detail::BorrowScope scope(m_id, NodeKind::Signal, true);
         return std::invoke(std::forward<F>(f), std::as_const(box(scope.box()).value));
     }
     template <class F>
     decltype(auto) with_untracked(F&& f) const {
-        detail::BorrowScope scope(m_id, NodeKind::signal, false);
+        detail::BorrowScope scope(m_id, NodeKind::Signal, false);
         return std::invoke(std::forward<F>(f), std::as_const(box(scope.box()).value));
     }
 
     // Subscribes the running effect or memo without reading.
-    void track() const { detail::track(m_id, NodeKind::signal); }
+    void track() const { detail::track(m_id, NodeKind::Signal); }
 
     // Stores the value when it differs from the current one (or the value was taken out); readers run
     // when the outermost batch closes.
     void set(T value) const {
-        detail::WriteScope write(m_id, NodeKind::signal);
+        detail::WriteScope write(m_id, NodeKind::Signal);
         auto& b = box(write.box());
         if (!write.is_taken() && b.eq.equal(b.value, value))
             return;
@@ -67,7 +67,7 @@ public:
     template <class F>
         requires std::invocable<F&, T&>
     void update(F&& f) const {
-        detail::WriteScope write(m_id, NodeKind::signal);
+        detail::WriteScope write(m_id, NodeKind::Signal);
         auto& b = box(write.box());
         if (write.is_taken() || b.eq.is_always_changed()) {
             std::invoke(f, b.value);
@@ -85,7 +85,7 @@ public:
     T take() const
         requires std::default_initializable<T>
     {
-        detail::WriteScope write(m_id, NodeKind::signal);
+        detail::WriteScope write(m_id, NodeKind::Signal);
         write.mark_taken();
         return std::exchange(box(write.box()).value, T{});
     }
@@ -108,14 +108,14 @@ private:
 };
 
 // A new signal under the current owner. The default equality is T's operator==; pass a Compare policy
-// (Compare::always_changed, Compare::identity, Compare::bytes) or a function bool(const T&, const T&).
+// (Compare::AlwaysChanged, Compare::Identity, Compare::Bytes) or a function bool(const T&, const T&).
 template <class T>
 Signal<std::decay_t<T>> create_signal(T&& initial,
                                       std::type_identity_t<Equality<std::decay_t<T>>> equality = {},
                                       std::source_location where = std::source_location::current()) {
     using V = std::decay_t<T>;
     auto box = std::make_unique<detail::SignalBox<V>>(V(std::forward<T>(initial)), std::move(equality));
-    return Signal<V>::from_id(detail::create_value_node(NodeKind::signal, std::move(box), where));
+    return Signal<V>::from_id(detail::create_value_node(NodeKind::Signal, std::move(box), where));
 }
 
 }  // namespace framework::reactive

@@ -56,7 +56,7 @@ void CredentialStore::run(const std::string& name,
         QMetaObject::invokeMethod(
             m_context.get(),
             [shared_answer] {
-                (*shared_answer)(std::unexpected(SecretError{SecretErrorKind::invalid, "invalid secret name"}));
+                (*shared_answer)(std::unexpected(SecretError{SecretErrorKind::Invalid, "invalid secret name"}));
             },
             Qt::QueuedConnection);
         return;
@@ -76,7 +76,7 @@ void CredentialStore::run(const std::string& name,
     pending->deadline = std::make_unique<QTimer>();
     pending->deadline->setSingleShot(true);
     QObject::connect(pending->deadline.get(), &QTimer::timeout, m_context.get(), [finish, timeout = m_options.timeout_ms] {
-        finish(std::unexpected(SecretError{SecretErrorKind::timed_out, "the credential store did not answer within " +
+        finish(std::unexpected(SecretError{SecretErrorKind::TimedOut, "the credential store did not answer within " +
                                                                            std::to_string(timeout) + " ms"}));
     });
     m_pending.emplace(id, pending);
@@ -88,7 +88,7 @@ void CredentialStore::run(const std::string& name,
     m_worker->start([work = std::move(work), key, stop = pending->stop.get_token(), context, finish]() mutable {
         std::expected<T, SecretError> result =
             stop.stop_requested()
-                ? std::expected<T, SecretError>(std::unexpected(SecretError{SecretErrorKind::timed_out,
+                ? std::expected<T, SecretError>(std::unexpected(SecretError{SecretErrorKind::TimedOut,
                                                                              "the credential store did not answer in time"}))
                 : work(key, stop);
         // The store waits for this job before it destroys the context, so `context` is still alive here.
@@ -111,7 +111,7 @@ void CredentialStore::set(const std::string& name, std::string value, Answer<voi
         QMetaObject::invokeMethod(
             m_context.get(),
             [shared_answer] {
-                (*shared_answer)(std::unexpected(SecretError{SecretErrorKind::invalid, "the secret is too large"}));
+                (*shared_answer)(std::unexpected(SecretError{SecretErrorKind::Invalid, "the secret is too large"}));
             },
             Qt::QueuedConnection);
         return;

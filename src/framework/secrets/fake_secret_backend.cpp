@@ -27,13 +27,13 @@ std::map<std::string, std::string> FakeSecretBackend::entries() const {
 std::optional<SecretError> FakeSecretBackend::enter(std::unique_lock<std::mutex>& lock, const char* operation,
                                                     const SecretKey& key, std::stop_token stop) {
     m_calls.push_back(Call{operation, key});
-    if (m_mode == Mode::hanging) {
-        m_changed.wait(lock, stop, [this] { return m_mode != Mode::hanging; });
+    if (m_mode == Mode::Hanging) {
+        m_changed.wait(lock, stop, [this] { return m_mode != Mode::Hanging; });
         if (stop.stop_requested())
-            return SecretError{SecretErrorKind::timed_out, "cancelled"};
+            return SecretError{SecretErrorKind::TimedOut, "cancelled"};
     }
-    if (m_mode == Mode::unavailable)
-        return SecretError{SecretErrorKind::unavailable, "no Secret Service answers on the session bus (fake)"};
+    if (m_mode == Mode::Unavailable)
+        return SecretError{SecretErrorKind::Unavailable, "no Secret Service answers on the session bus (fake)"};
     return std::nullopt;
 }
 

@@ -17,9 +17,9 @@ namespace framework::secrets {
 class FakeSecretBackend final : public SecretBackend {
 public:
     enum class Mode {
-        answering,    // a working store
-        unavailable,  // every operation fails as with no Secret Service
-        hanging,      // every operation waits until its stop is requested
+        Answering,    // a working store
+        Unavailable,  // every operation fails as with no Secret Service
+        Hanging,      // every operation waits until its stop is requested
     };
 
     struct Call {
@@ -47,7 +47,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable_any m_changed;
-    Mode m_mode = Mode::answering;
+    Mode m_mode = Mode::Answering;
     std::vector<Call> m_calls;
     std::map<std::string, std::string> m_entries;
 };

@@ -43,15 +43,15 @@ SecretError error_from(GError* raw, bool is_store) {
     ErrorPtr error(raw);
     const std::string detail = error && error->message ? error->message : "unknown error";
     if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED))
-        return SecretError{SecretErrorKind::timed_out, "the credential store did not answer in time"};
+        return SecretError{SecretErrorKind::TimedOut, "the credential store did not answer in time"};
     if (error && error->domain == SECRET_ERROR) {
         if (error->code == SECRET_ERROR_IS_LOCKED)
-            return SecretError{SecretErrorKind::locked, "the keyring is locked"};
-        return SecretError{SecretErrorKind::failed, "the credential store failed: " + detail};
+            return SecretError{SecretErrorKind::Locked, "the keyring is locked"};
+        return SecretError{SecretErrorKind::Failed, "the credential store failed: " + detail};
     }
     // Anything below the Secret Service (no session bus, no service on it, a bus error) means
     // nobody answered.
-    return SecretError{SecretErrorKind::unavailable,
+    return SecretError{SecretErrorKind::Unavailable,
                        std::string(is_store ? "the secret was not stored: " : "") +
                            "no Secret Service answers on the session bus (" + detail + ")"};
 }

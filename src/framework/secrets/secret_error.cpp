@@ -4,15 +4,15 @@ namespace framework::secrets {
 
 std::string_view secret_error_kind_name(SecretErrorKind kind) {
     switch (kind) {
-    case SecretErrorKind::invalid:
+    case SecretErrorKind::Invalid:
         return "invalid";
-    case SecretErrorKind::unavailable:
+    case SecretErrorKind::Unavailable:
         return "unavailable";
-    case SecretErrorKind::locked:
+    case SecretErrorKind::Locked:
         return "locked";
-    case SecretErrorKind::timed_out:
+    case SecretErrorKind::TimedOut:
         return "timed out";
-    case SecretErrorKind::failed:
+    case SecretErrorKind::Failed:
         return "failed";
     }
     return "failed";

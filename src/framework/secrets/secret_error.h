@@ -9,17 +9,17 @@
 namespace framework::secrets {
 
 enum class SecretErrorKind {
-    invalid,      // a service or entry name, or a value, outside what the store takes
-    unavailable,  // no Secret Service answers: nothing was read or written anywhere
-    locked,       // the keyring stayed locked (the user dismissed the unlock prompt)
-    timed_out,    // the store did not answer in time
-    failed,       // the store answered with another failure
+    Invalid,      // a service or entry name, or a value, outside what the store takes
+    Unavailable,  // no Secret Service answers: nothing was read or written anywhere
+    Locked,       // the keyring stayed locked (the user dismissed the unlock prompt)
+    TimedOut,    // the store did not answer in time
+    Failed,       // the store answered with another failure
 };
 
 std::string_view secret_error_kind_name(SecretErrorKind kind);
 
 struct SecretError {
-    SecretErrorKind kind = SecretErrorKind::failed;
+    SecretErrorKind kind = SecretErrorKind::Failed;
     std::string message;
 
     bool operator==(const SecretError&) const = default;

@@ -27,7 +27,7 @@ FileStorage::~FileStorage() = default;
 
 void FileStorage::ensure_open() {
     core::require_engine_thread();
-    if (m_state == State::closed)
+    if (m_state == State::Closed)
         open();
 }
 
@@ -39,12 +39,12 @@ void FileStorage::open() {
         auto entries = decode_store(*image);
         if (entries) {
             m_store = StoreMap(std::move(*entries));
-            m_state = State::open;
+            m_state = State::Open;
             return;
         }
         reason = entries.error();
     } else if (image.error() == ENOENT) {
-        m_state = State::open;
+        m_state = State::Open;
         return;
     } else {
         reason = std::strerror(image.error());
@@ -53,15 +53,15 @@ void FileStorage::open() {
     std::string message = "the app's storage could not be read: " + path.string() + ": " + reason;
     // Only a file that can be read again is known to exist with bad content; anything else is left alone.
     if (!read_whole_file(path, MAX_FILE_BYTES)) {
-        m_state = State::memory_only;
+        m_state = State::MemoryOnly;
         message += "; it is kept in memory";
     } else {
         const auto corrupt = m_folder / CORRUPT_NAME;
         if (std::rename(path.c_str(), corrupt.c_str()) == 0) {
-            m_state = State::open;
+            m_state = State::Open;
             message += "; it was set aside as " + corrupt.string();
         } else {
-            m_state = State::memory_only;
+            m_state = State::MemoryOnly;
             message += "; it could not be set aside (" + std::string(std::strerror(errno)) +
                        "), so it is kept in memory";
         }
@@ -79,14 +79,14 @@ std::expected<void, SetError> FileStorage::set(std::string_view key, std::string
     auto changed = m_store.set(key, std::move(text));
     if (!changed)
         return std::unexpected(changed.error());
-    if (*changed && m_state == State::open)
+    if (*changed && m_state == State::Open)
         send_set(key, m_store.entries().find(key)->second);
     return {};
 }
 
 void FileStorage::remove(std::string_view key) {
     ensure_open();
-    if (m_store.remove(key) && m_state == State::open)
+    if (m_store.remove(key) && m_state == State::Open)
         send_remove(key);
 }
 
@@ -122,7 +122,7 @@ bool FileStorage::flush(std::chrono::milliseconds bound) {
 
 bool FileStorage::is_memory_only() {
     ensure_open();
-    return m_state == State::memory_only;
+    return m_state == State::MemoryOnly;
 }
 
 std::uint64_t FileStorage::disk_writes() const {

@@ -44,7 +44,7 @@ public:
     const std::filesystem::path& folder() const { return m_folder; }
 
 private:
-    enum class State { closed, open, memory_only };
+    enum class State { Closed, Open, MemoryOnly };
 
     void ensure_open();
     // Reads the file; on damage sets it aside or enters memory-only mode, as the header says.
@@ -54,7 +54,7 @@ private:
     void send_remove(std::string_view key);
 
     const std::filesystem::path m_folder;
-    State m_state = State::closed;
+    State m_state = State::Closed;
     StoreMap m_store;
 
     mutable std::mutex m_writer_mutex;  // flush() reads m_writer from any thread

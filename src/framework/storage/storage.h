@@ -26,8 +26,8 @@ inline constexpr std::chrono::milliseconds FLUSH_BOUND{2000};
 
 struct SetError {
     enum class Kind {
-        full,      // the store would exceed QUOTA_BYTES; `total` is the size it would have reached
-        not_utf8,  // the key or the text is not valid UTF-8, so the file could not be read back
+        Full,      // the store would exceed QUOTA_BYTES; `total` is the size it would have reached
+        NotUtf8,  // the key or the text is not valid UTF-8, so the file could not be read back
     };
     Kind kind;
     std::uint64_t total = 0;

@@ -22,12 +22,12 @@ std::expected<bool, SetError> StoreMap::set(std::string_view key, std::string te
         return false;
     if (!json::is_valid_utf8(key) || !json::is_valid_utf8(text))
         return std::unexpected(
-            SetError{SetError::Kind::not_utf8, m_total, "storage keeps UTF-8 text only: the text is not valid UTF-8"});
+            SetError{SetError::Kind::NotUtf8, m_total, "storage keeps UTF-8 text only: the text is not valid UTF-8"});
     std::uint64_t total = m_total + key.size() + text.size();
     if (found != m_entries.end())
         total -= key.size() + found->second.size();
     if (total > QUOTA_BYTES)
-        return std::unexpected(SetError{SetError::Kind::full, total, quota_text(total)});
+        return std::unexpected(SetError{SetError::Kind::Full, total, quota_text(total)});
     m_total = total;
     if (found != m_entries.end())
         found->second = std::move(text);

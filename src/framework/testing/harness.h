@@ -47,7 +47,7 @@ struct PressOptions {
 struct WheelOptions {
     float dx = 0;
     float dy = 0;  // positive scrolls down
-    ui::WheelEvent::Mode mode = ui::WheelEvent::Mode::lines;
+    ui::WheelEvent::Mode mode = ui::WheelEvent::Mode::Lines;
     bool fine = false;  // a touchpad's pixel deltas
 };
 

@@ -111,7 +111,7 @@ void Harness::wheel(QPointF point, WheelOptions options) {
     constexpr float LINES_PER_NOTCH = 3;
     QPoint pixels;
     QPoint angle;
-    if (options.mode == ui::WheelEvent::Mode::pixels)
+    if (options.mode == ui::WheelEvent::Mode::Pixels)
         pixels = QPoint(-int(options.dx), -int(options.dy));
     else
         angle = QPoint(-int(options.dx / LINES_PER_NOTCH * NOTCH), -int(options.dy / LINES_PER_NOTCH * NOTCH));

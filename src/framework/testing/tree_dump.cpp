@@ -29,9 +29,9 @@ std::string quoted(const std::string& text) { return nlohmann::json(text).dump()
 
 std::string image_state(const ElementNode& node) {
     switch (node.image->outcome.state) {
-    case ui::ImageLoadState::loading: return "loading";
-    case ui::ImageLoadState::ready: return "ready";
-    case ui::ImageLoadState::failed: return "failed";
+    case ui::ImageLoadState::Loading: return "loading";
+    case ui::ImageLoadState::Ready: return "ready";
+    case ui::ImageLoadState::Failed: return "failed";
     }
     return "?";
 }

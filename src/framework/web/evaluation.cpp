@@ -9,13 +9,13 @@ namespace framework::web {
 EvaluationResult read_evaluation_reply(const QVariant& reply) {
     // A syntax error in the expression, or a page between documents, answers nothing at all.
     if (!reply.isValid() || reply.isNull())
-        return std::unexpected(WebError{WebErrorKind::script_error, "script error: the script did not run"});
+        return std::unexpected(WebError{WebErrorKind::ScriptError, "script error: the script did not run"});
     if (reply.typeId() != QMetaType::QString)
-        return std::unexpected(WebError{WebErrorKind::malformed, "evaluation reply is not text"});
+        return std::unexpected(WebError{WebErrorKind::Malformed, "evaluation reply is not text"});
     const QString text = reply.toString();
     // One UTF-16 unit is at least one UTF-8 byte: a reply past the cap here is past it in bytes too.
     if (static_cast<std::size_t>(text.size()) > EVALUATION_REPLY_CAP)
-        return std::unexpected(WebError{WebErrorKind::too_large, "evaluation reply larger than " +
+        return std::unexpected(WebError{WebErrorKind::TooLarge, "evaluation reply larger than " +
                                                                      std::to_string(EVALUATION_REPLY_CAP) + " bytes"});
     const QByteArray bytes = text.toUtf8();
     return decode_evaluation_reply(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
@@ -30,7 +30,7 @@ std::uint64_t Evaluations::start(EvaluationCallback done, std::chrono::milliseco
     auto* timer = new QTimer(m_timers.get());
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, m_timers.get(), [this, id, timeout] {
-        finish(id, std::unexpected(WebError{WebErrorKind::timed_out, "evaluation timed out after " +
+        finish(id, std::unexpected(WebError{WebErrorKind::TimedOut, "evaluation timed out after " +
                                                                          std::to_string(timeout.count()) + " ms"}));
     });
     m_pending.emplace(id, Pending{std::move(done), timer});

@@ -7,14 +7,14 @@ namespace {
 std::expected<nlohmann::json, WebError> parse_capped(std::string_view text, std::size_t size_cap,
                                                      std::size_t depth_cap, std::string_view what) {
     if (text.size() > size_cap)
-        return std::unexpected(WebError{WebErrorKind::too_large, std::string(what) + " larger than " +
+        return std::unexpected(WebError{WebErrorKind::TooLarge, std::string(what) + " larger than " +
                                                                      std::to_string(size_cap) + " bytes"});
     if (json_nesting_depth(text, depth_cap) > depth_cap)
-        return std::unexpected(WebError{WebErrorKind::too_large, std::string(what) + " nested deeper than " +
+        return std::unexpected(WebError{WebErrorKind::TooLarge, std::string(what) + " nested deeper than " +
                                                                      std::to_string(depth_cap) + " levels"});
     nlohmann::json value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded())
-        return std::unexpected(WebError{WebErrorKind::malformed, std::string(what) + " is not JSON"});
+        return std::unexpected(WebError{WebErrorKind::Malformed, std::string(what) + " is not JSON"});
     return value;
 }
 
@@ -71,19 +71,19 @@ std::expected<nlohmann::json, WebError> decode_evaluation_reply(std::string_view
     if (!envelope)
         return std::unexpected(envelope.error());
     if (!envelope->is_object() || envelope->size() != 1)
-        return std::unexpected(WebError{WebErrorKind::malformed, "evaluation reply has no result"});
+        return std::unexpected(WebError{WebErrorKind::Malformed, "evaluation reply has no result"});
     if (auto ok = envelope->find("ok"); ok != envelope->end())
         return std::move(*ok);
     if (auto err = envelope->find("err"); err != envelope->end() && err->is_string())
         return std::unexpected(
-            WebError{WebErrorKind::script_error, "script error: " + cut_text(err->get_ref<const std::string&>(), ERROR_TEXT_CAP)});
-    return std::unexpected(WebError{WebErrorKind::malformed, "evaluation reply has no result"});
+            WebError{WebErrorKind::ScriptError, "script error: " + cut_text(err->get_ref<const std::string&>(), ERROR_TEXT_CAP)});
+    return std::unexpected(WebError{WebErrorKind::Malformed, "evaluation reply has no result"});
 }
 
 std::expected<std::string, WebError> encode_host_message(const nlohmann::json& value) {
     std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (text.size() > MESSAGE_SIZE_CAP)
-        return std::unexpected(WebError{WebErrorKind::too_large,
+        return std::unexpected(WebError{WebErrorKind::TooLarge,
                                         "message larger than " + std::to_string(MESSAGE_SIZE_CAP) + " bytes"});
     return text;
 }

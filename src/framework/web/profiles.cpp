@@ -64,10 +64,10 @@ std::expected<void, WebError> make_private_folder(const std::filesystem::path& f
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return std::unexpected(WebError{WebErrorKind::storage, "cannot create " + folder.string() + ": " + error.message()});
+        return std::unexpected(WebError{WebErrorKind::Storage, "cannot create " + folder.string() + ": " + error.message()});
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, error);
     if (error)
-        return std::unexpected(WebError{WebErrorKind::storage, "cannot protect " + folder.string() + ": " + error.message()});
+        return std::unexpected(WebError{WebErrorKind::Storage, "cannot protect " + folder.string() + ": " + error.message()});
     return {};
 }
 
@@ -119,7 +119,7 @@ std::filesystem::path profile_folder(std::string_view name) {
 std::expected<Profile, WebError> ensure_profile(std::string_view name, const ProfileOptions& options) {
     require_main_thread();
     if (!is_valid_profile_name(name))
-        return std::unexpected(WebError{WebErrorKind::invalid_argument, "invalid profile name: " + std::string(name)});
+        return std::unexpected(WebError{WebErrorKind::InvalidArgument, "invalid profile name: " + std::string(name)});
     Registry& shared = registry();
     if (auto found = shared.profiles.find(name); found != shared.profiles.end()) {
         QWebEngineProfile* profile = found->second.qt_profile();

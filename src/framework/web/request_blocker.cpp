@@ -18,7 +18,7 @@ void RequestBlocker::interceptRequest(QWebEngineUrlRequestInfo& info) {
     if (!blocked_hosts()->is_blocked(std::string_view(host.constData(), static_cast<std::size_t>(host.size()))))
         return;
     info.block(true);
-    if (log::enabled(log::Level::debug, "framework::web"))
+    if (log::enabled(log::Level::Debug, "framework::web"))
         log::debug("framework::web", "web views: request blocked: " + host.toStdString());
 }
 

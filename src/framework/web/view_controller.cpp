@@ -13,7 +13,7 @@ struct ViewController::State {
     QObject context;
     WebView* view = nullptr;
     std::string address;
-    LoadState load_state = LoadState::detached;
+    LoadState load_state = LoadState::Detached;
     StateHandler on_state;
     MessageHandler on_message;
 };
@@ -26,7 +26,7 @@ std::expected<void, WebError> check_address(std::string_view address) {
     const QUrl url(QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size())), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
-        return std::unexpected(WebError{WebErrorKind::invalid_argument, "not a web address: " + std::string(address)});
+        return std::unexpected(WebError{WebErrorKind::InvalidArgument, "not a web address: " + std::string(address)});
     return {};
 }
 
@@ -58,7 +58,7 @@ void ViewController::evaluate(std::string_view expression, EvaluationCallback do
     require_main_thread();
     if (!m_state->view) {
         post_to_main_thread([done = std::move(done)] {
-            done(std::unexpected(WebError{WebErrorKind::not_attached, "web view not attached"}));
+            done(std::unexpected(WebError{WebErrorKind::NotAttached, "web view not attached"}));
         });
         return;
     }
@@ -68,7 +68,7 @@ void ViewController::evaluate(std::string_view expression, EvaluationCallback do
 std::expected<void, WebError> ViewController::post_message(const nlohmann::json& value) {
     require_main_thread();
     if (!m_state->view)
-        return std::unexpected(WebError{WebErrorKind::not_attached, "web view not attached"});
+        return std::unexpected(WebError{WebErrorKind::NotAttached, "web view not attached"});
     return m_state->view->post_message(value);
 }
 
@@ -78,12 +78,12 @@ void ViewController::set_message_handler(MessageHandler handler) { m_state->on_m
 
 void ViewController::attach(WebView* view) {
     m_state->view = view;
-    set_state(LoadState::idle);
+    set_state(LoadState::Idle);
 }
 
 void ViewController::detach() {
     m_state->view = nullptr;
-    set_state(LoadState::detached);
+    set_state(LoadState::Detached);
 }
 
 WebView* ViewController::view() const { return m_state->view; }

@@ -25,11 +25,11 @@ namespace framework::web {
 class WebView;
 
 enum class LoadState {
-    detached,  // no view is attached
-    idle,      // a view is attached and has nothing to load
-    loading,   // the top-level page is loading
-    ready,     // the top-level page has loaded
-    failed,    // the last load failed (a blocked host, an unreachable server, a crashed page)
+    Detached,  // no view is attached
+    Idle,      // a view is attached and has nothing to load
+    Loading,   // the top-level page is loading
+    Ready,     // the top-level page has loaded
+    Failed,    // the last load failed (a blocked host, an unreachable server, a crashed page)
 };
 
 using StateHandler = std::function<void(LoadState state)>;
@@ -42,7 +42,7 @@ public:
 
     bool is_attached() const;
     LoadState state() const;
-    bool is_ready() const { return state() == LoadState::ready; }
+    bool is_ready() const { return state() == LoadState::Ready; }
 
     // The address the view follows: the last one given to load(), loaded again by each new view.
     const std::string& address() const;

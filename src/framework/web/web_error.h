@@ -9,16 +9,16 @@
 namespace framework::web {
 
 enum class WebErrorKind {
-    not_attached,      // the controller has no view yet, or its view is gone
-    invalid_argument,  // an address, profile name or value the service refuses
-    wrong_origin,      // the page is not at the origin its view expects
-    too_large,         // a message or reply past its cap
-    malformed,         // a reply or message that is not the JSON it should be
-    script_error,      // the page's script threw
-    timed_out,         // no answer within the caller's time-out
-    view_closed,       // the view went away before it answered
-    storage,           // the profile folder could not be made
-    unavailable,       // the installation lacks a part of Qt WebEngine or Qt WebChannel
+    NotAttached,      // the controller has no view yet, or its view is gone
+    InvalidArgument,  // an address, profile name or value the service refuses
+    WrongOrigin,      // the page is not at the origin its view expects
+    TooLarge,         // a message or reply past its cap
+    Malformed,         // a reply or message that is not the JSON it should be
+    ScriptError,      // the page's script threw
+    TimedOut,         // no answer within the caller's time-out
+    ViewClosed,       // the view went away before it answered
+    Storage,           // the profile folder could not be made
+    Unavailable,       // the installation lacks a part of Qt WebEngine or Qt WebChannel
 };
 
 struct WebError {

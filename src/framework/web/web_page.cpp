@@ -40,26 +40,26 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
 }
 
 void WebPage::javaScriptAlert(const QUrl& origin, const QString& message) {
-    if (m_kind == ViewKind::shown)
+    if (m_kind == ViewKind::Shown)
         QWebEnginePage::javaScriptAlert(origin, message);
 }
 
 bool WebPage::javaScriptConfirm(const QUrl& origin, const QString& message) {
-    if (m_kind == ViewKind::shown)
+    if (m_kind == ViewKind::Shown)
         return QWebEnginePage::javaScriptConfirm(origin, message);
     return false;
 }
 
 bool WebPage::javaScriptPrompt(const QUrl& origin, const QString& message, const QString& default_value,
                                QString* result) {
-    if (m_kind == ViewKind::shown)
+    if (m_kind == ViewKind::Shown)
         return QWebEnginePage::javaScriptPrompt(origin, message, default_value, result);
     return false;
 }
 
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
                                        const QString& source) {
-    if (!log::enabled(log::Level::debug, LOG_TARGET))
+    if (!log::enabled(log::Level::Debug, LOG_TARGET))
         return;
     log::debug(LOG_TARGET, "web page console: " + cut_text(message.toStdString(), LOGGED_CONSOLE_CAP) + " (" +
                                cut_text(source.toStdString(), LOGGED_CONSOLE_CAP) + ":" + std::to_string(line) + ")");
@@ -67,7 +67,7 @@ void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QStr
 
 QStringList WebPage::chooseFiles(FileSelectionMode mode, const QStringList& old_files,
                                  const QStringList& accepted_mime_types) {
-    if (m_kind == ViewKind::shown)
+    if (m_kind == ViewKind::Shown)
         return QWebEnginePage::chooseFiles(mode, old_files, accepted_mime_types);
     return {};
 }

@@ -10,8 +10,8 @@
 namespace framework::web {
 
 enum class ViewKind {
-    hidden,  // never shown; kept running as if visible
-    shown,   // placed in a window by its owner (sign-in windows)
+    Hidden,  // never shown; kept running as if visible
+    Shown,   // placed in a window by its owner (sign-in windows)
 };
 
 class WebPage final : public QWebEnginePage {

@@ -27,7 +27,7 @@ QWebEngineScript document_start_script(const QString& name, const std::string& s
     script.setSourceCode(QString::fromStdString(source));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(frames == ScriptFrames::all);
+    script.setRunsOnSubFrames(frames == ScriptFrames::All);
     return script;
 }
 
@@ -36,15 +36,15 @@ QWebEngineScript document_start_script(const QString& name, const std::string& s
 std::expected<std::unique_ptr<WebView>, WebError> WebView::create(const ViewOptions& options, ViewController controller) {
     require_main_thread();
     if (!options.profile)
-        return std::unexpected(WebError{WebErrorKind::invalid_argument, "web view without a profile"});
+        return std::unexpected(WebError{WebErrorKind::InvalidArgument, "web view without a profile"});
     const auto origin = parse_origin(options.expected_origin);
     if (!origin)
         return std::unexpected(
-            WebError{WebErrorKind::invalid_argument, "not a web origin: " + options.expected_origin});
+            WebError{WebErrorKind::InvalidArgument, "not a web origin: " + options.expected_origin});
     if (controller.is_attached())
-        return std::unexpected(WebError{WebErrorKind::invalid_argument, "web view controller already has a view"});
+        return std::unexpected(WebError{WebErrorKind::InvalidArgument, "web view controller already has a view"});
     if (bridge_script().empty())
-        return std::unexpected(WebError{WebErrorKind::unavailable, "qt webchannel client script missing"});
+        return std::unexpected(WebError{WebErrorKind::Unavailable, "qt webchannel client script missing"});
     std::unique_ptr<WebView> view(new WebView(options, *origin, std::move(controller)));
     return view;
 }
@@ -65,7 +65,7 @@ WebView::WebView(const ViewOptions& options, Origin expected_origin, ViewControl
 }
 
 WebView::~WebView() {
-    m_evaluations.fail_all(WebError{WebErrorKind::view_closed, "web view closed"});
+    m_evaluations.fail_all(WebError{WebErrorKind::ViewClosed, "web view closed"});
     if (m_controller.view() == this)
         m_controller.detach();
     if (m_view) {
@@ -88,7 +88,7 @@ void WebView::set_up_page(const ViewOptions& options) {
     m_page->setWebChannel(channel, QWebEngineScript::MainWorld);
 
     QWebEngineScriptCollection& scripts = m_page->scripts();
-    scripts.insert(document_start_script(QStringLiteral("host-bridge"), bridge_script(), ScriptFrames::all));
+    scripts.insert(document_start_script(QStringLiteral("host-bridge"), bridge_script(), ScriptFrames::All));
     int index = 0;
     for (const InjectedScript& script : options.scripts)
         scripts.insert(document_start_script(QStringLiteral("injected-%1").arg(index++), script.source, script.frames));
@@ -102,10 +102,10 @@ void WebView::set_up_page(const ViewOptions& options) {
                          if (status == QWebEnginePage::NormalTerminationStatus)
                              return;
                          log::warn(LOG_TARGET, "web view: page process ended abnormally");
-                         m_controller.set_state(LoadState::failed);
+                         m_controller.set_state(LoadState::Failed);
                      });
     QObject::connect(m_view, &QObject::destroyed, [this] { view_destroyed(); });
-    if (m_kind == ViewKind::hidden)
+    if (m_kind == ViewKind::Hidden)
         keep_running();
 }
 
@@ -137,21 +137,21 @@ void WebView::loading_changed(const QWebEngineLoadingInfo& info) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         m_loading_url = info.url();
         m_state_before_load = m_controller.state();
-        m_controller.set_state(LoadState::loading);
+        m_controller.set_state(LoadState::Loading);
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
-        m_controller.set_state(LoadState::ready);
+        m_controller.set_state(LoadState::Ready);
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
     case QWebEngineLoadingInfo::LoadFailedStatus:
         if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus || info.errorCode() == ABORTED) {
             if (info.url() != m_loading_url)
                 break;
-            const bool had_page = m_state_before_load == LoadState::ready || m_state_before_load == LoadState::idle;
-            m_controller.set_state(had_page ? m_state_before_load : LoadState::failed);
+            const bool had_page = m_state_before_load == LoadState::Ready || m_state_before_load == LoadState::Idle;
+            m_controller.set_state(had_page ? m_state_before_load : LoadState::Failed);
             break;
         }
-        m_controller.set_state(LoadState::failed);
+        m_controller.set_state(LoadState::Failed);
         break;
     }
 }
@@ -170,7 +170,7 @@ std::string WebView::current_address() const {
 void WebView::evaluate(const std::string& expression, EvaluationCallback done, std::chrono::milliseconds timeout) {
     const std::uint64_t id = m_evaluations.start(std::move(done), timeout);
     if (!m_page) {
-        m_evaluations.finish(id, std::unexpected(WebError{WebErrorKind::view_closed, "web view closed"}));
+        m_evaluations.finish(id, std::unexpected(WebError{WebErrorKind::ViewClosed, "web view closed"}));
         return;
     }
     // The reply may come after this view is gone: the guard sees the page go first.
@@ -185,9 +185,9 @@ void WebView::evaluate(const std::string& expression, EvaluationCallback done, s
 
 std::expected<void, WebError> WebView::post_message(const nlohmann::json& value) {
     if (!m_page)
-        return std::unexpected(WebError{WebErrorKind::view_closed, "web view closed"});
+        return std::unexpected(WebError{WebErrorKind::ViewClosed, "web view closed"});
     if (!is_at_expected_origin())
-        return std::unexpected(WebError{WebErrorKind::wrong_origin, "page is not at " + to_string(m_expected_origin)});
+        return std::unexpected(WebError{WebErrorKind::WrongOrigin, "page is not at " + to_string(m_expected_origin)});
     auto text = encode_host_message(value);
     if (!text)
         return std::unexpected(text.error());
@@ -231,7 +231,7 @@ void WebView::warn_dropped(const std::string& why) {
 
 // The widget went with a window that owned it: the view can do nothing more.
 void WebView::view_destroyed() {
-    m_evaluations.fail_all(WebError{WebErrorKind::view_closed, "web view closed"});
+    m_evaluations.fail_all(WebError{WebErrorKind::ViewClosed, "web view closed"});
     if (m_controller.view() == this)
         m_controller.detach();
 }

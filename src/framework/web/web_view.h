@@ -36,17 +36,17 @@ class QWidget;
 namespace framework::web {
 
 enum class ScriptFrames {
-    top_only,  // the top-level document only
-    all,       // every frame as well
+    TopOnly,  // the top-level document only
+    All,       // every frame as well
 };
 
 struct InjectedScript {
     std::string source;
-    ScriptFrames frames = ScriptFrames::top_only;
+    ScriptFrames frames = ScriptFrames::TopOnly;
 };
 
 struct ViewOptions {
-    ViewKind kind = ViewKind::hidden;
+    ViewKind kind = ViewKind::Hidden;
     Profile profile;                      // from ensure_profile
     std::string expected_origin;          // "https://example.com": the only origin the bridge hears
     std::vector<InjectedScript> scripts;  // run in the main world at document start, in this order
@@ -96,7 +96,7 @@ private:
     QPointer<WebPage> m_page;
     QPointer<BridgeEndpoint> m_endpoint;
     QUrl m_loading_url;
-    LoadState m_state_before_load = LoadState::idle;
+    LoadState m_state_before_load = LoadState::Idle;
     int m_dropped_warnings = 0;
 };
 

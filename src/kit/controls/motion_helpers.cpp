@@ -43,16 +43,16 @@ fw::ui::Element& play_motion(fw::ui::Element& element, const anim::MotionSpec& s
         return [value = motion.channel(channel)] { return value.get(); };
     };
     fw::ui::Style binding;
-    if (tweened(anim::MotionChannel::opacity))
-        binding.opacity(bound(anim::MotionChannel::opacity));
-    if (tweened(anim::MotionChannel::x))
-        binding.translate_x(bound(anim::MotionChannel::x));
-    if (tweened(anim::MotionChannel::y))
-        binding.translate_y(bound(anim::MotionChannel::y));
-    if (tweened(anim::MotionChannel::rotate))
-        binding.rotate(bound(anim::MotionChannel::rotate));
-    if (tweened(anim::MotionChannel::scale))
-        binding.scale(bound(anim::MotionChannel::scale));
+    if (tweened(anim::MotionChannel::Opacity))
+        binding.opacity(bound(anim::MotionChannel::Opacity));
+    if (tweened(anim::MotionChannel::X))
+        binding.translate_x(bound(anim::MotionChannel::X));
+    if (tweened(anim::MotionChannel::Y))
+        binding.translate_y(bound(anim::MotionChannel::Y));
+    if (tweened(anim::MotionChannel::Rotate))
+        binding.rotate(bound(anim::MotionChannel::Rotate));
+    if (tweened(anim::MotionChannel::Scale))
+        binding.scale(bound(anim::MotionChannel::Scale));
     if (!binding.empty())
         element.style(binding);
     return element;

@@ -69,7 +69,7 @@ Element scrim_layer(const DialogHost& host) {
     anim::MotionSpec entrance;
     entrance.easing = entrance_easing();
     entrance.duration = SCRIM_ENTRANCE;
-    entrance.tween(anim::MotionChannel::opacity, 0.0f, 1.0f);
+    entrance.tween(anim::MotionChannel::Opacity, 0.0f, 1.0f);
     play_motion(scrim, entrance);
     return fw::ui::box(style()
                            .absolute()
@@ -107,9 +107,9 @@ Element panel(const DialogHost& host, const DialogRequest& request, const fw::ui
     anim::MotionSpec entrance;
     entrance.easing = entrance_easing();
     entrance.duration = PANEL_ENTRANCE;
-    entrance.tween(anim::MotionChannel::opacity, 0.0f, 1.0f)
-        .tween(anim::MotionChannel::scale, 0.96f, 1.0f)
-        .tween(anim::MotionChannel::y, 8.0f, 0.0f);
+    entrance.tween(anim::MotionChannel::Opacity, 0.0f, 1.0f)
+        .tween(anim::MotionChannel::Scale, 0.96f, 1.0f)
+        .tween(anim::MotionChannel::Y, 8.0f, 0.0f);
     play_motion(content, entrance);
 
     const auto closing = host.closing;

@@ -47,7 +47,7 @@ Element track(float track_len, const fw::ui::animation::AnimatedValue& fill) {
                                   .gradient(fill_gradient())
                                   .translate_x(-track_len))
                       .class_name(SLIDER_FILL_CLASS)
-                      .animated(fw::ui::AnimatedProperty::translate_x, fill);
+                      .animated(fw::ui::AnimatedProperty::TranslateX, fill);
     return fw::ui::box(style()
                            .height(SLIDER_TRACK_HEIGHT_PX)
                            .pill()
@@ -72,7 +72,7 @@ Element thumb(const fw::ui::animation::AnimatedValue& fill, const reactive::Sign
                            .group_hover(style().opacity(1.0f))
                            .when([dragging] { return dragging.get(); }, style().opacity(1.0f)))
         .class_name(SLIDER_THUMB_CLASS)
-        .animated(fw::ui::AnimatedProperty::translate_x, fill);
+        .animated(fw::ui::AnimatedProperty::TranslateX, fill);
 }
 
 }  // namespace
@@ -136,7 +136,7 @@ Element slider(const SliderProps& props, const SliderSource& source) {
                 });
             },
     }));
-    root.apply(fw::ui::bind_pan(fw::ui::PanAxis::horizontal, fill, 0.0f, track_len));
+    root.apply(fw::ui::bind_pan(fw::ui::PanAxis::Horizontal, fill, 0.0f, track_len));
     root.child(track(track_len, fill)).child(thumb(fill, dragging));
     return root;
 }

@@ -18,11 +18,11 @@ template <class Kind>
 ToastKind kind_of(Kind kind) {
     switch (static_cast<std::uint8_t>(kind)) {
     case 0:
-        return ToastKind::success;
+        return ToastKind::Success;
     case 1:
-        return ToastKind::error;
+        return ToastKind::Error;
     default:
-        return ToastKind::info;
+        return ToastKind::Info;
     }
 }
 

@@ -78,7 +78,7 @@ void push_toast(ToastKind kind, std::string text) {
 
 void toast_error(std::string text) {
     fw::log::warn(TOAST_LOG_TARGET, text);
-    push_toast(ToastKind::error, std::move(text));
+    push_toast(ToastKind::Error, std::move(text));
 }
 
 void dismiss_toast(fw::reactive::Signal<ToastList> toasts, std::uint64_t id) {
@@ -95,7 +95,7 @@ void dismiss_toast(fw::reactive::Signal<ToastList> toasts, std::uint64_t id) {
 }
 
 std::chrono::milliseconds toast_display_time(ToastKind kind) {
-    return kind == ToastKind::error ? ERROR_DISPLAY_TIME : INFO_DISPLAY_TIME;
+    return kind == ToastKind::Error ? ERROR_DISPLAY_TIME : INFO_DISPLAY_TIME;
 }
 
 }  // namespace tolvex::kit

@@ -24,11 +24,11 @@ namespace tolvex::kit {
 inline constexpr std::string_view TOAST_LOG_TARGET = "kyv_app_tolvex::kit::toast";
 inline constexpr std::size_t MAX_TOASTS = 3;
 
-enum class ToastKind : std::uint8_t { success = 0, error = 1, info = 2 };
+enum class ToastKind : std::uint8_t { Success = 0, Error = 1, Info = 2 };
 
 struct Toast {
     std::uint64_t id = 0;
-    ToastKind kind = ToastKind::info;
+    ToastKind kind = ToastKind::Info;
     std::string text;
 
     bool operator==(const Toast&) const = default;

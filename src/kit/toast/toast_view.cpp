@@ -37,11 +37,11 @@ constexpr float ENTRANCE_SCALE = 0.94f;
 
 Icon kind_icon(ToastKind kind) {
     switch (kind) {
-    case ToastKind::success:
+    case ToastKind::Success:
         return Icon::Check;
-    case ToastKind::error:
+    case ToastKind::Error:
         return Icon::Warning;
-    case ToastKind::info:
+    case ToastKind::Info:
         break;
     }
     return Icon::Info;
@@ -49,11 +49,11 @@ Icon kind_icon(ToastKind kind) {
 
 ThemeColor kind_color(ToastKind kind) {
     switch (kind) {
-    case ToastKind::success:
+    case ToastKind::Success:
         return theme_success_color();
-    case ToastKind::error:
+    case ToastKind::Error:
         return theme_destructive_color();
-    case ToastKind::info:
+    case ToastKind::Info:
         break;
     }
     return theme_primary_color();
@@ -116,8 +116,8 @@ Element toast_view(fw::reactive::Signal<ToastList> toasts, fw::reactive::Signal<
     fw::ui::animation::MotionSpec entrance;
     entrance.easing = entrance_easing();
     entrance.duration = ENTRANCE_TIME;
-    entrance.tween(fw::ui::animation::MotionChannel::opacity, 0.0f, 1.0f)
-        .tween(fw::ui::animation::MotionChannel::scale, ENTRANCE_SCALE, 1.0f);
+    entrance.tween(fw::ui::animation::MotionChannel::Opacity, 0.0f, 1.0f)
+        .tween(fw::ui::animation::MotionChannel::Scale, ENTRANCE_SCALE, 1.0f);
     return play_motion(card, entrance);
 }
 

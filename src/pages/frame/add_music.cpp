@@ -29,7 +29,7 @@ void report_import(const std::expected<library::ImportResult, std::string>& outc
         return;
     }
     if (outcome->added > 0)
-        library::show_toast(library::ToastKind::success,
+        library::show_toast(library::ToastKind::Success,
                             fw::i18n::tr_count("library.imported", static_cast<std::int64_t>(outcome->added)));
 }
 

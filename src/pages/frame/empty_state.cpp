@@ -36,7 +36,7 @@ Element empty_state_view(std::uint8_t icon, std::string title, std::string body,
     fw::ui::animation::MotionSpec entrance;
     entrance.easing = kit::entrance_easing();
     entrance.duration = 360ms;
-    entrance.tween(fw::ui::animation::MotionChannel::opacity, 0, 1).tween(fw::ui::animation::MotionChannel::y, 12, 0);
+    entrance.tween(fw::ui::animation::MotionChannel::Opacity, 0, 1).tween(fw::ui::animation::MotionChannel::Y, 12, 0);
     kit::play_motion(block, entrance);
     return block;
 }

@@ -60,7 +60,7 @@ Element header_row(std::string title, std::optional<SubtitleText> subtitle, std:
     fw::ui::animation::MotionSpec entrance;
     entrance.easing = kit::entrance_easing();
     entrance.duration = 360ms;
-    entrance.tween(fw::ui::animation::MotionChannel::opacity, 0, 1).tween(fw::ui::animation::MotionChannel::y, 8, 0);
+    entrance.tween(fw::ui::animation::MotionChannel::Opacity, 0, 1).tween(fw::ui::animation::MotionChannel::Y, 8, 0);
     kit::play_motion(row, entrance);
     return row;
 }

@@ -9,7 +9,7 @@ namespace tolvex::pages {
 bool same_playlist(const PlayedFrom& a, const PlayedFrom& b) {
     if (a.kind != b.kind || a.id != b.id)
         return false;
-    return a.kind == PlayedFrom::Kind::playlist || a.source == b.source;
+    return a.kind == PlayedFrom::Kind::Playlist || a.source == b.source;
 }
 
 std::vector<PlaylistPlayed> playlists_played(const std::vector<Play>& plays, std::string_view search_text,
@@ -32,14 +32,14 @@ std::vector<PlaylistPlayed> playlists_played(const std::vector<Play>& plays, std
     const std::string needle = library::lower_case(search_text);
     std::vector<PlaylistPlayed> kept;
     for (PlaylistPlayed& entry : entries) {
-        if (entry.origin.kind == PlayedFrom::Kind::playlist) {
+        if (entry.origin.kind == PlayedFrom::Kind::Playlist) {
             const auto name = name_of(entry.origin.id);
             if (!name)
                 continue;
             entry.origin.name = *name;
         }
         if (source_filter != "all" && source_filter != "tolvex" &&
-            (entry.origin.kind != PlayedFrom::Kind::remote || entry.origin.source != source_filter))
+            (entry.origin.kind != PlayedFrom::Kind::Remote || entry.origin.source != source_filter))
             continue;
         if (!needle.empty() && library::lower_case(entry.origin.name).find(needle) == std::string::npos)
             continue;

@@ -28,12 +28,12 @@ constexpr float COVER_PX = 44.0f;
 constexpr float CARD_WIDTH_PX = 240.0f;
 
 shell::Route route_of(const PlayedFrom& origin) {
-    return origin.kind == PlayedFrom::Kind::playlist ? shell::Route::playlist(origin.id)
+    return origin.kind == PlayedFrom::Kind::Playlist ? shell::Route::playlist(origin.id)
                                                      : shell::Route::remote_playlist(origin.source, origin.id);
 }
 
 std::string source_label(const PlayedFrom& origin) {
-    if (origin.kind == PlayedFrom::Kind::playlist)
+    if (origin.kind == PlayedFrom::Kind::Playlist)
         return "Tolvex";
     if (const auto* plugin = plugins::plugin_for_source(origin.source))
         return std::string(plugin->name());
@@ -93,7 +93,7 @@ Element card(const PlaylistPlayed& entry) {
 }  // namespace
 
 void play_played_playlist(const PlayedFrom& origin) {
-    if (origin.kind == PlayedFrom::Kind::remote) {
+    if (origin.kind == PlayedFrom::Kind::Remote) {
         shell::navigate(route_of(origin));
         return;
     }

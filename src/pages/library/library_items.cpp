@@ -33,10 +33,10 @@ std::vector<Track> library_filtered(const std::vector<Track>& items, std::string
 
 LibraryNotice library_notice(bool has_visible, std::string_view source, std::string_view filter) {
     if (has_visible)
-        return LibraryNotice::none;
+        return LibraryNotice::None;
     if (source != SOURCE_RADIO || !library::is_blank(filter))
-        return LibraryNotice::no_matches;
-    return LibraryNotice::no_stations;
+        return LibraryNotice::NoMatches;
+    return LibraryNotice::NoStations;
 }
 
 std::vector<Track> library_items(const std::vector<Track>& library, const std::vector<Track>& extra) {

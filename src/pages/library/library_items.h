@@ -18,7 +18,7 @@ namespace tolvex::pages {
 inline constexpr std::string_view SOURCE_ALL = "all";
 inline constexpr std::string_view SOURCE_RADIO = "radio";
 
-enum class LibraryNotice : std::uint8_t { none = 0, no_stations = 1, no_matches = 2 };
+enum class LibraryNotice : std::uint8_t { None = 0, NoStations = 1, NoMatches = 2 };
 
 // The tracks of `items` that the source ("all" or a source id, byte for byte) and the filter keep.
 [[nodiscard]] std::vector<Track> library_filtered(const std::vector<Track>& items, std::string_view filter,

@@ -34,15 +34,15 @@ Element library_add_music() {
 
 Element notice_view(LibraryNotice notice) {
     switch (notice) {
-    case LibraryNotice::no_stations:
+    case LibraryNotice::NoStations:
         return empty_state_view(static_cast<std::uint8_t>(kit::Icon::Radio), fw::i18n::tr("library.no_stations_title"),
                                 fw::i18n::tr("library.no_stations_body"), std::nullopt)
             .test_id(LIBRARY_NOTICE_TEST_ID);
-    case LibraryNotice::no_matches:
+    case LibraryNotice::NoMatches:
         return empty_state_view(static_cast<std::uint8_t>(kit::Icon::Search), fw::i18n::tr("library.no_matches_title"),
                                 fw::i18n::tr("library.no_matches_body"), std::nullopt)
             .test_id(LIBRARY_NOTICE_TEST_ID);
-    case LibraryNotice::none:
+    case LibraryNotice::None:
         break;
     }
     return {};
@@ -90,7 +90,7 @@ Element library_page() {
             return fw::ui::box(style().flex(1, 1, Len(0)).min_height(0))
                 .child(fw::ui::reactive_child([notice]() -> fw::ui::Built {
                     const LibraryNotice shown = notice.get();
-                    if (shown == LibraryNotice::none)
+                    if (shown == LibraryNotice::None)
                         return {};
                     return notice_view(shown);
                 }))

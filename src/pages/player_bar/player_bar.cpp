@@ -79,8 +79,8 @@ anim::MotionSpec entry_motion() {
     anim::MotionSpec entry;
     entry.easing = kit::entrance_easing();
     entry.duration = ENTRY_DURATION;
-    entry.tween(anim::MotionChannel::opacity, 0.0f, 1.0f);
-    entry.tween(anim::MotionChannel::y, ENTRY_RISE_PX, 0.0f);
+    entry.tween(anim::MotionChannel::Opacity, 0.0f, 1.0f);
+    entry.tween(anim::MotionChannel::Y, ENTRY_RISE_PX, 0.0f);
     return entry;
 }
 

@@ -50,7 +50,7 @@ Element muted_rule() {
 // Breathes while the stream is loading; steady otherwise. Re-decided on every change of the status.
 void run_pulse(const anim::AnimatedValue& pulse) {
     (void)reactive::create_effect([pulse] {
-        const bool loading = player::read_playback_status() == player::PlaybackStatus::loading;
+        const bool loading = player::read_playback_status() == player::PlaybackStatus::Loading;
         reactive::untrack([&] {
             if (!loading || kit::reduced_motion()) {
                 pulse.set(1.0f);
@@ -90,11 +90,11 @@ Element player_live_badge() {
     anim::MotionSpec fade_in;
     fade_in.easing = kit::entrance_easing();
     fade_in.duration = BADGE_FADE;
-    fade_in.tween(anim::MotionChannel::opacity, 0.0f, 1.0f);
+    fade_in.tween(anim::MotionChannel::Opacity, 0.0f, 1.0f);
 
     Element dot = fw::ui::box(style().size(DOT_PX, DOT_PX).shrink(0).pill().background(fw::ui::token("destructive")))
                       .test_id(LIVE_DOT_ID)
-                      .animated(fw::ui::AnimatedProperty::opacity, pulse);
+                      .animated(fw::ui::AnimatedProperty::Opacity, pulse);
     Element pill = fw::ui::box(style()
                                    .row()
                                    .items_center()

@@ -32,14 +32,14 @@ constexpr float DOT_OFF_SCALE = 0.2f;
 
 settings::Repeat next_repeat(settings::Repeat repeat) {
     switch (repeat) {
-    case settings::Repeat::off:
-        return settings::Repeat::all;
-    case settings::Repeat::all:
-        return settings::Repeat::one;
-    case settings::Repeat::one:
+    case settings::Repeat::Off:
+        return settings::Repeat::All;
+    case settings::Repeat::All:
+        return settings::Repeat::One;
+    case settings::Repeat::One:
         break;
     }
-    return settings::Repeat::off;
+    return settings::Repeat::Off;
 }
 
 // The dot under the icon: shown at full size while on; shrunk to a fifth and faded out while off.
@@ -101,9 +101,9 @@ Element toggle_icon_button(const ToggleIconButton& member) {
 Element repeat_button() {
     return toggle_icon_button({
         .label_key = "player.repeat",
-        .is_on = [] { return settings::read_repeat_setting() != settings::Repeat::off; },
+        .is_on = [] { return settings::read_repeat_setting() != settings::Repeat::Off; },
         .press = [] { cycle_repeat_setting(); },
-        .icon = [] { return settings::read_repeat_setting() == settings::Repeat::one ? kit::Icon::RepeatOne
+        .icon = [] { return settings::read_repeat_setting() == settings::Repeat::One ? kit::Icon::RepeatOne
                                                                                       : kit::Icon::Repeat; },
         .test_id = REPEAT_BUTTON_ID,
     });
@@ -122,7 +122,7 @@ Element shuffle_button() {
 Element classic_player_switch() {
     return toggle_icon_button({
         .label_key = "player.winamp_player",
-        .is_on = [] { return settings::read_settings().player_mode == settings::PlayerMode::winamp; },
+        .is_on = [] { return settings::read_settings().player_mode == settings::PlayerMode::Winamp; },
         .press = [] { settings::toggle_player_mode(); },
         .icon = [] { return kit::Icon::Zap; },
         .test_id = CLASSIC_SWITCH_ID,

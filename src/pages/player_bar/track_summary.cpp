@@ -187,7 +187,7 @@ Element track_button(const WindowSizeFlags& flags) {
     Element holder = fw::ui::box(style().shrink(0))
                          .test_id(ARTWORK_HOLDER_ID)
                          .ref(bar_artwork_ref())
-                         .animated(fw::ui::AnimatedProperty::opacity, bar_artwork_opacity())
+                         .animated(fw::ui::AnimatedProperty::Opacity, bar_artwork_opacity())
                          .child(fw::ui::reactive_child<bool>([narrow] { return narrow.get(); },
                                                              [](const bool& is_narrow) {
                                                                  return fw::ui::Built(

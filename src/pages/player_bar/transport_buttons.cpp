@@ -49,7 +49,7 @@ Element transport_button(kit::Icon icon, std::string label, std::function<void()
 }
 
 bool is_running(player::PlaybackStatus status) {
-    return status == player::PlaybackStatus::playing || status == player::PlaybackStatus::loading;
+    return status == player::PlaybackStatus::Playing || status == player::PlaybackStatus::Loading;
 }
 
 fw::ui::LinearGradient disc_gradient() {
@@ -109,7 +109,7 @@ Element play_pause_button(float size) {
     Element icon_holder =
         fw::ui::box(style().size(icon_size, icon_size).shrink(0).center())
             .test_id(PLAY_PAUSE_ICON_ID)
-            .animated(fw::ui::AnimatedProperty::scale, pop)
+            .animated(fw::ui::AnimatedProperty::Scale, pop)
             .child(fw::ui::reactive_child<bool>([running] { return running.get(); }, [icon_size](const bool& is_on) {
                 // The icon carries its name as a class, so what it shows can be told without drawing it.
                 const kit::Icon shown = is_on ? kit::Icon::Pause : kit::Icon::Play;

@@ -38,7 +38,7 @@ Element root_router(const shell::Route& route) {
     fw::ui::animation::MotionSpec entrance;
     entrance.easing = kit::entrance_easing();
     entrance.duration = 360ms;
-    entrance.tween(fw::ui::animation::MotionChannel::opacity, 0, 1).tween(fw::ui::animation::MotionChannel::y, 8, 0);
+    entrance.tween(fw::ui::animation::MotionChannel::Opacity, 0, 1).tween(fw::ui::animation::MotionChannel::Y, 8, 0);
     kit::play_motion(frame, entrance);
     return frame.child(route_page(route));
 }

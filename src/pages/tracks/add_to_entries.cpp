@@ -117,7 +117,7 @@ fw::ui::Child selection_local_playlist_entries(SelectedTracks selected) {
             for (const auto& [id, name] : playlists)
                 elements.push_back(menu_item(kit::Icon::ListMusic, name, [selected, id] {
                     const std::size_t added = library::add_to_playlist(id, selected());
-                    library::show_toast(library::ToastKind::success,
+                    library::show_toast(library::ToastKind::Success,
                                         fw::i18n::tr_count("select.added", static_cast<std::int64_t>(added)));
                 }));
             return elements;

@@ -76,18 +76,18 @@ Element drag_handle(const RowState& row) {
     const SharedTrackListContext context = row.context;
     handle.on<PointerEvent>([row, context](const PointerEvent& event) {
         switch (event.phase) {
-        case PointerEvent::Phase::down:
+        case PointerEvent::Phase::Down:
             drag_handle_press(row, event);
             break;
-        case PointerEvent::Phase::move:
+        case PointerEvent::Phase::Move:
             if (context->drag.dragging.is_alive())
                 drag_handle_move(row, event);
             break;
-        case PointerEvent::Phase::up:
+        case PointerEvent::Phase::Up:
             if (context->drag.offset.is_alive())
                 drop(context, context->drag.offset.get_untracked());
             break;
-        case PointerEvent::Phase::cancel:
+        case PointerEvent::Phase::Cancel:
             drop(context, 0.0f);
             break;
         }

@@ -78,7 +78,7 @@ void save_track_to_library(Track track) {
     std::vector<Track> one;
     one.push_back(std::move(track));
     if (library::add_to_library(std::move(one)) > 0)
-        library::show_toast(library::ToastKind::success, framework::i18n::tr("tracks.saved"));
+        library::show_toast(library::ToastKind::Success, framework::i18n::tr("tracks.saved"));
 }
 
 void remove_tracks_from_library(std::span<const std::string> ids) {

@@ -68,7 +68,7 @@ Element play_indicator(const RowState& row) {
             if (!is_current.get())
                 return false;
             const auto status = player::read_playback_status();
-            return status == player::PlaybackStatus::playing || status == player::PlaybackStatus::loading;
+            return status == player::PlaybackStatus::Playing || status == player::PlaybackStatus::Loading;
         },
         [](const bool& playing) -> fw::ui::Built {
             if (playing)
@@ -101,7 +101,7 @@ Element playing_bars() {
                                       .radius(BAR_RADIUS_PX)
                                       .background(token("primary"))
                                       .translate_y([factor] { return (1.0f - factor.get()) * BARS_BOX_PX / 2.0f; }));
-        bar.animated(fw::ui::AnimatedProperty::scale_y, factor);
+        bar.animated(fw::ui::AnimatedProperty::ScaleY, factor);
         bars.child(bar);
     }
     return bars;

@@ -47,14 +47,14 @@ std::vector<Element> kind_entries(const TrackListKind& kind, TrackMemo menu_trac
                                [](Track track) { save_track_to_library(std::move(track)); });
     };
     switch (kind.tag) {
-    case Tag::library:
+    case Tag::Library:
         return {track_menu_item(kit::Icon::Trash, tr("tracks.remove_from_library"), menu_track, [](Track track) {
             const std::string ids[] = {track.id};
             remove_tracks_from_library(ids);
         })};
-    case Tag::search:
+    case Tag::Search:
         return {save()};
-    case Tag::playlist: {
+    case Tag::Playlist: {
         const std::string id = kind.id;
         return {track_menu_item(kit::Icon::ChevronUp, tr("tracks.move_up"), menu_track,
                                 [id](Track track) { library::move_in_playlist(id, track.id, -1); }),
@@ -65,10 +65,10 @@ std::vector<Element> kind_entries(const TrackListKind& kind, TrackMemo menu_trac
                     library::remove_from_playlist(id, ids);
                 })};
     }
-    case Tag::queue:
+    case Tag::Queue:
         return {track_menu_item(kit::Icon::Trash, tr("now_playing.remove"), row_track,
                                 [](Track track) { remove_row_from_queue(track.id); })};
-    case Tag::remote: {
+    case Tag::Remote: {
         if (!kind.editable)
             return {save()};
         const std::string source = kind.source;
@@ -80,7 +80,7 @@ std::vector<Element> kind_entries(const TrackListKind& kind, TrackMemo menu_trac
                                             remote::remove_from_remote_playlist(source, id, std::move(one));
                                         })};
     }
-    case Tag::history:
+    case Tag::History:
         return {save(), track_menu_item(kit::Icon::Trash, tr("history.remove"), row_track,
                                         [](Track track) { remove_history_plays({track.id}); })};
     }

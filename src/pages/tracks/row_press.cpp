@@ -45,16 +45,16 @@ std::optional<std::size_t> first_position(const std::vector<std::string>& ids, c
 
 std::optional<PlayedFrom> origin_of(const TrackListKind& kind) {
     switch (kind.tag) {
-    case Tag::playlist: {
+    case Tag::Playlist: {
         const auto playlist = library::find_playlist(kind.id);
         return PlayedFrom::playlist(kind.id, playlist ? playlist->name : std::string());
     }
-    case Tag::remote:
+    case Tag::Remote:
         return PlayedFrom::remote(kind.source, kind.id, remote::remote_origin_name(kind.source, kind.id));
-    case Tag::library:
-    case Tag::search:
-    case Tag::queue:
-    case Tag::history:
+    case Tag::Library:
+    case Tag::Search:
+    case Tag::Queue:
+    case Tag::History:
         break;
     }
     return std::nullopt;
@@ -64,20 +64,20 @@ void play_row(const RowState& row) {
     reactive::untrack([&] {
         const TrackListKind& kind = row.context->kind;
         switch (kind.tag) {
-        case Tag::queue:
+        case Tag::Queue:
             player::play_index(read_row_position(row));
             return;
-        case Tag::search:
-        case Tag::history: {
+        case Tag::Search:
+        case Tag::History: {
             auto track = row.track.get_untracked();
             if (!track)
                 return;
             play_track_now(history::strip_id_suffix(std::move(*track)));
             return;
         }
-        case Tag::library:
-        case Tag::playlist:
-        case Tag::remote:
+        case Tag::Library:
+        case Tag::Playlist:
+        case Tag::Remote:
             player::play_tracks(row.context->list.get_untracked(), read_row_position(row), origin_of(kind));
             return;
         }
@@ -165,7 +165,7 @@ Element selection_toggle(const RowState& row) {
     anim::MotionSpec entrance;
     entrance.easing = kit::entrance_easing();
     entrance.duration = CHECKBOX_ENTRANCE;
-    entrance.tween(anim::MotionChannel::opacity, 0.0f, 1.0f).tween(anim::MotionChannel::x, -8.0f, 0.0f);
+    entrance.tween(anim::MotionChannel::Opacity, 0.0f, 1.0f).tween(anim::MotionChannel::X, -8.0f, 0.0f);
     kit::play_motion(box, entrance);
     return box;
 }

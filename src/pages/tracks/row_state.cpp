@@ -20,11 +20,11 @@ RowState make_row_state(const SharedTrackListContext& context, const framework::
 
     const auto tag = context->kind.tag;
     row.is_current = reactive::create_memo([tag, track, position] {
-        if (tag == TrackListKind::Tag::queue)
+        if (tag == TrackListKind::Tag::Queue)
             return is_current_row_rule(tag, position.get(), std::nullopt, std::nullopt,
                                        player::read_current_queue_index());
         // The history compares its first row only: a long history does not compare every row.
-        if (tag == TrackListKind::Tag::history && position.get() != 0)
+        if (tag == TrackListKind::Tag::History && position.get() != 0)
             return false;
         return is_current_row_rule(tag, position.get(), track.get(), player::current_track(), std::nullopt);
     });

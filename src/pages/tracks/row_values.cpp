@@ -83,11 +83,11 @@ std::string source_badge_text(const std::optional<Track>& track) {
 bool is_current_row_rule(order::TrackListKind::Tag kind, std::size_t position, const std::optional<Track>& row_track,
                          const std::optional<Track>& current_track, std::optional<std::uint64_t> current_index) {
     using Tag = order::TrackListKind::Tag;
-    if (kind == Tag::queue)
+    if (kind == Tag::Queue)
         return current_index && *current_index == position;
     if (!row_track || !current_track)
         return false;
-    if (kind == Tag::history)
+    if (kind == Tag::History)
         return position == 0 && order::without_row_suffix(row_track->id) == current_track->id;
     return row_track->id == current_track->id;
 }

@@ -26,7 +26,7 @@ using Tag = TrackListKind::Tag;
 
 namespace {
 
-void toast_success(std::string text) { library::show_toast(library::ToastKind::success, std::move(text)); }
+void toast_success(std::string text) { library::show_toast(library::ToastKind::Success, std::move(text)); }
 
 void save_tracks(std::vector<Track> tracks) {
     const std::size_t added = library::add_to_library(std::move(tracks));
@@ -96,7 +96,7 @@ void remove_selected_tracks(const TrackListContext& context) {
         const SelectionState selection = context.selection;
         const TrackListKind& kind = context.kind;
         switch (kind.tag) {
-        case Tag::library: {
+        case Tag::Library: {
             const auto count = static_cast<std::int64_t>(ids.size());
             kit::open_dialog(kit::dialog_request(tr_count("select.remove_title", count), tr("select.remove_body"),
                                                tr("tracks.remove_from_library"), true, [ids, selection] {
@@ -104,18 +104,18 @@ void remove_selected_tracks(const TrackListContext& context) {
                                                }));
             return;
         }
-        case Tag::search:
+        case Tag::Search:
             save_tracks(collect_selected_tracks(selection, context.list));
             return;
-        case Tag::playlist:
+        case Tag::Playlist:
             remove_from_local_playlist(kind.id, ids);
             clear_selected(selection);
             return;
-        case Tag::queue:
+        case Tag::Queue:
             remove_from_queue_list(ids);
             clear_selected(selection);
             return;
-        case Tag::remote:
+        case Tag::Remote:
             if (!kind.editable) {
                 save_tracks(collect_selected_tracks(selection, context.list));
                 return;
@@ -123,7 +123,7 @@ void remove_selected_tracks(const TrackListContext& context) {
             remote::remove_from_remote_playlist(kind.source, kind.id, collect_selected_tracks(selection, context.list));
             clear_selected(selection);
             return;
-        case Tag::history:
+        case Tag::History:
             remove_history_plays(ids);
             clear_selected(selection);
             return;

@@ -151,7 +151,7 @@ Element selection_bar(const SharedTrackListContext& context) {
         row.child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::ChevronDown, "tracks.move_down", true,
                              [](const TrackListContext& c) { move_selection(c, +1); }));
     }
-    if (kind.is(Tag::history))
+    if (kind.is(Tag::History))
         row.child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::Heart, "tracks.save_to_library", false,
                              save_selection_to_library));
     if (kind.removes_selection())
@@ -164,7 +164,7 @@ Element selection_bar(const SharedTrackListContext& context) {
     anim::MotionSpec entrance;
     entrance.easing = kit::entrance_easing();
     entrance.duration = ENTRANCE;
-    entrance.tween(anim::MotionChannel::opacity, 0.0f, 1.0f).tween(anim::MotionChannel::y, -6.0f, 0.0f);
+    entrance.tween(anim::MotionChannel::Opacity, 0.0f, 1.0f).tween(anim::MotionChannel::Y, -6.0f, 0.0f);
     kit::play_motion(row, entrance);
     return row;
 }

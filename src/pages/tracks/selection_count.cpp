@@ -37,8 +37,8 @@ std::size_t count_selected(const std::vector<Track>& tracks, const RowIdSet& sel
 
 SelectionCoverage coverage_of(std::size_t selected_count, std::size_t list_size) {
     if (selected_count == 0)
-        return SelectionCoverage::none;
-    return selected_count == list_size ? SelectionCoverage::all : SelectionCoverage::some;
+        return SelectionCoverage::None;
+    return selected_count == list_size ? SelectionCoverage::All : SelectionCoverage::Some;
 }
 
 reactive::Memo<std::size_t> selected_count(const TrackListContext& context) {
@@ -65,7 +65,7 @@ std::string selection_count_text(std::size_t count) {
 
 void toggle_select_all(const TrackListContext& context) {
     reactive::untrack([&] {
-        if (selection_coverage(context) != SelectionCoverage::none) {
+        if (selection_coverage(context) != SelectionCoverage::None) {
             context.selection.selected.set({});
             return;
         }
@@ -75,9 +75,9 @@ void toggle_select_all(const TrackListContext& context) {
 
 Element select_all_checkbox(const SharedTrackListContext& context) {
     const auto coverage = reactive::create_memo([context] { return selection_coverage(*context); });
-    const auto shown = [coverage] { return coverage.get() != SelectionCoverage::none; };
+    const auto shown = [coverage] { return coverage.get() != SelectionCoverage::None; };
     Element mark = fw::ui::svg([coverage] {
-                       return kit::icon_svg(coverage.get() == SelectionCoverage::some ? kit::Icon::Minus : kit::Icon::Check);
+                       return kit::icon_svg(coverage.get() == SelectionCoverage::Some ? kit::Icon::Minus : kit::Icon::Check);
                    })
                        .style(style()
                                   .size(MARK_PX, MARK_PX)
@@ -102,7 +102,7 @@ Element select_all_checkbox(const SharedTrackListContext& context) {
                           .test_id("select-all")
                           .role(fw::ui::Role::Checkbox)
                           .label(fw::i18n::tr("select.all"))
-                          .selected([coverage] { return coverage.get() == SelectionCoverage::all; })
+                          .selected([coverage] { return coverage.get() == SelectionCoverage::All; })
                           .child(square);
     return kit::on_press(control, [context] { toggle_select_all(*context); });
 }

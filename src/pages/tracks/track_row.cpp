@@ -41,7 +41,7 @@ void play_entrance(Element& row, std::size_t position) {
     entrance.easing = kit::entrance_easing();
     entrance.duration = ENTRANCE;
     entrance.delay = ENTRANCE_STAGGER * static_cast<int>(position);
-    entrance.tween(anim::MotionChannel::opacity, 0.0f, 1.0f).tween(anim::MotionChannel::y, 6.0f, 0.0f);
+    entrance.tween(anim::MotionChannel::Opacity, 0.0f, 1.0f).tween(anim::MotionChannel::Y, 6.0f, 0.0f);
     kit::play_motion(row, entrance);
 }
 
@@ -91,14 +91,14 @@ Element track_row(const SharedTrackListContext& context, const fw::ui::VirtualRo
         .child(text_column(row));
     const auto wide = context->wide;
     element.child(fw::ui::show_when([wide] { return wide && wide(); }, [row] { return album_cell(row); }));
-    if (kind.is(TrackListKind::Tag::history))
+    if (kind.is(TrackListKind::Tag::History))
         element.child(play_time_cell(row));
     element.child(source_badge(row)).child(duration_cell(row)).child(track_row_menu(row.track, context));
     if (kind.is_reorderable())
         element.child(drag_handle(row));
 
     element.on<fw::ui::PressEvent>([row](const fw::ui::PressEvent& event) { row_press(row, event); });
-    element.animated(fw::ui::AnimatedProperty::translate_y, row.offset);
+    element.animated(fw::ui::AnimatedProperty::TranslateY, row.offset);
     row_drag_offset(row);
     play_entrance(element, read_row_position(row));
     return element;

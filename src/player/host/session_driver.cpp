@@ -15,7 +15,7 @@ framework::reactive::Effect create_session_driver() {
         const Player& p = use_player();
         p.generation.track();
         reactive::untrack([&] {
-            if (p.status.get_untracked() == PlaybackStatus::stopped)
+            if (p.status.get_untracked() == PlaybackStatus::Stopped)
                 return;
             auto track = current_track_untracked();
             if (!track)

@@ -43,13 +43,13 @@ float video_volume() { return std::pow(read_volume(), VOLUME_CURVE); }
 
 void on_video_duration(float duration_s) {
     set_times(0, seconds_to_ms(duration_s));
-    record_play(PlaybackStatus::playing);
+    record_play(PlaybackStatus::Playing);
 }
 
 void on_video_time(float position_s, float duration_s) {
     set_times(seconds_to_ms(position_s), seconds_to_ms(duration_s));
     if (!use_player().video_paused.get_untracked())
-        record_play(PlaybackStatus::playing);
+        record_play(PlaybackStatus::Playing);
 }
 
 void on_video_ended(const reactive::FlagCell& ended_guard) {
@@ -62,16 +62,16 @@ void on_video_error(const std::string& reason) { fail_playback(failed_text(reaso
 
 void handle_video_event(const framework::media::VideoEvent& event, const reactive::FlagCell& ended_guard) {
     switch (event.kind) {
-    case framework::media::VideoEventKind::loaded:
+    case framework::media::VideoEventKind::Loaded:
         on_video_duration(event.duration);
         break;
-    case framework::media::VideoEventKind::time_update:
+    case framework::media::VideoEventKind::TimeUpdate:
         on_video_time(event.position, event.duration);
         break;
-    case framework::media::VideoEventKind::ended:
+    case framework::media::VideoEventKind::Ended:
         on_video_ended(ended_guard);
         break;
-    case framework::media::VideoEventKind::error:
+    case framework::media::VideoEventKind::Error:
         on_video_error(event.message);
         break;
     }

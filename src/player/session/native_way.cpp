@@ -31,16 +31,16 @@ private:
 
 void apply(NativePlayback& engine, const PlayerCommand& command) {
     switch (command.kind) {
-    case PlayerCommandKind::pause:
+    case PlayerCommandKind::Pause:
         engine.pause();
         break;
-    case PlayerCommandKind::play:
+    case PlayerCommandKind::Play:
         engine.play();
         break;
-    case PlayerCommandKind::seek:
+    case PlayerCommandKind::Seek:
         engine.seek_to(command.position_ms);
         break;
-    case PlayerCommandKind::volume:
+    case PlayerCommandKind::Volume:
         // Volume and balance reach the engine through the published mix, not through the session.
         break;
     }
@@ -63,9 +63,9 @@ void mirror(const audio::EngineState& state, bool& format_published) {
         });
     });
     if (!format_published)
-        record_play(PlaybackStatus::loading);
+        record_play(PlaybackStatus::Loading);
     else
-        record_play(state.playing ? PlaybackStatus::playing : PlaybackStatus::paused);
+        record_play(state.playing ? PlaybackStatus::Playing : PlaybackStatus::Paused);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ tasks::Task<void> open_item(Track track) {
         co_return;
     }
     // 3. A web source plays the track itself.
-    if (plugin->playback_kind() == plugins::PlaybackKind::web) {
+    if (plugin->playback_kind() == plugins::PlaybackKind::Web) {
         auto web = play_web(plugin, std::move(track));
         co_await std::move(web);
         co_return;
@@ -72,17 +72,17 @@ tasks::Task<void> open_item(Track track) {
     // 5. The way of playing it.
     PlaybackWay way = choose_way(track, std::move(*locator));
     switch (way.kind) {
-    case WayKind::local_video: {
+    case WayKind::LocalVideo: {
         auto video = play_local_video(std::move(way.target));
         co_await std::move(video);
         break;
     }
-    case WayKind::stream: {
+    case WayKind::Stream: {
         auto stream = play_stream(std::move(way.target));
         co_await std::move(stream);
         break;
     }
-    case WayKind::native: {
+    case WayKind::Native: {
         auto native = play_native(std::move(way.target));
         co_await std::move(native);
         break;

@@ -25,11 +25,11 @@ bool equals_folded(std::string_view text, std::string_view lower) {
 
 std::string_view way_name(WayKind kind) {
     switch (kind) {
-    case WayKind::native:
+    case WayKind::Native:
         return "native";
-    case WayKind::stream:
+    case WayKind::Stream:
         return "stream";
-    case WayKind::local_video:
+    case WayKind::LocalVideo:
         return "local_video";
     }
     return "native";
@@ -50,13 +50,13 @@ bool is_video_path(std::string_view path) {
 
 PlaybackWay choose_way(const Track& track, std::string resolved) {
     if (track.source == "local" && is_video_path(track.locator))
-        return {WayKind::local_video, std::move(resolved)};
+        return {WayKind::LocalVideo, std::move(resolved)};
     const bool has_scheme = resolved.find("://") != std::string::npos;
     if ((has_scheme && !resolved.starts_with(FILE_SCHEME)) || track.source == "radio")
-        return {WayKind::stream, std::move(resolved)};
+        return {WayKind::Stream, std::move(resolved)};
     if (resolved.starts_with(FILE_SCHEME))
         resolved.erase(0, FILE_SCHEME.size());
-    return {WayKind::native, std::move(resolved)};
+    return {WayKind::Native, std::move(resolved)};
 }
 
 }  // namespace tolvex::player

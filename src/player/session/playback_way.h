@@ -13,10 +13,10 @@
 
 namespace tolvex::player {
 
-enum class WayKind : std::uint8_t { native, stream, local_video };
+enum class WayKind : std::uint8_t { Native, Stream, LocalVideo };
 
 struct PlaybackWay {
-    WayKind kind = WayKind::native;
+    WayKind kind = WayKind::Native;
     std::string target;  // the file path, the stream address or the video path
 
     bool operator==(const PlaybackWay&) const = default;

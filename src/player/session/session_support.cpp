@@ -16,7 +16,7 @@ void fail_playback(std::string text) {
     const Player& p = use_player();
     reactive::untrack([&] {
         reactive::batch([&] {
-            p.status.set(PlaybackStatus::stopped);
+            p.status.set(PlaybackStatus::Stopped);
             p.message.set(text);
         });
     });

@@ -46,16 +46,16 @@ struct StreamTurn {
 
 void apply(media::StreamPlayer& stream, const PlayerCommand& command) {
     switch (command.kind) {
-    case PlayerCommandKind::pause:
+    case PlayerCommandKind::Pause:
         stream.pause();
         break;
-    case PlayerCommandKind::play:
+    case PlayerCommandKind::Play:
         stream.play();
         break;
-    case PlayerCommandKind::seek:
+    case PlayerCommandKind::Seek:
         stream.seek(media::MediaTime::from_ms(command.position_ms));
         break;
-    case PlayerCommandKind::volume:
+    case PlayerCommandKind::Volume:
         stream.set_volume(command.level);
         break;
     }
@@ -73,37 +73,37 @@ void set_times(std::optional<media::MediaTime> position, std::optional<media::Me
     });
 }
 
-enum class Outcome { go_on, end };
+enum class Outcome { GoOn, End };
 
 Outcome handle(const media::StreamEvent& event) {
     switch (event.kind) {
-    case media::StreamEventKind::duration_known:
+    case media::StreamEventKind::DurationKnown:
         set_times(std::nullopt, event.duration);
-        return Outcome::go_on;
-    case media::StreamEventKind::started:
-        record_play(PlaybackStatus::playing);
-        return Outcome::go_on;
-    case media::StreamEventKind::paused:
-        record_play(PlaybackStatus::paused);
-        return Outcome::go_on;
-    case media::StreamEventKind::time_update:
+        return Outcome::GoOn;
+    case media::StreamEventKind::Started:
+        record_play(PlaybackStatus::Playing);
+        return Outcome::GoOn;
+    case media::StreamEventKind::Paused:
+        record_play(PlaybackStatus::Paused);
+        return Outcome::GoOn;
+    case media::StreamEventKind::TimeUpdate:
         set_times(event.position, event.duration);
-        return Outcome::go_on;
-    case media::StreamEventKind::buffering:
-        record_play(event.is_buffering ? PlaybackStatus::loading : PlaybackStatus::playing);
-        return Outcome::go_on;
-    case media::StreamEventKind::ended:
+        return Outcome::GoOn;
+    case media::StreamEventKind::Buffering:
+        record_play(event.is_buffering ? PlaybackStatus::Loading : PlaybackStatus::Playing);
+        return Outcome::GoOn;
+    case media::StreamEventKind::Ended:
         next_track(true);
-        return Outcome::end;
-    case media::StreamEventKind::error:
+        return Outcome::End;
+    case media::StreamEventKind::Error:
         fail_playback(failed_text(event.text));
-        return Outcome::end;
-    case media::StreamEventKind::closed:
-        return Outcome::end;
-    case media::StreamEventKind::title:
-        return Outcome::go_on;
+        return Outcome::End;
+    case media::StreamEventKind::Closed:
+        return Outcome::End;
+    case media::StreamEventKind::Title:
+        return Outcome::GoOn;
     }
-    return Outcome::go_on;
+    return Outcome::GoOn;
 }
 
 }  // namespace
@@ -136,7 +136,7 @@ tasks::Task<void> play_stream(std::string address) {
             apply(player, *turn->command);
             continue;
         }
-        if (handle(*turn->event) == Outcome::end)
+        if (handle(*turn->event) == Outcome::End)
             co_return;
     }
 }

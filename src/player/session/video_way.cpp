@@ -28,19 +28,19 @@ public:
 
 void apply(const Player& p, const PlayerCommand& command) {
     switch (command.kind) {
-    case PlayerCommandKind::pause:
+    case PlayerCommandKind::Pause:
         p.video_paused.set(true);
-        record_play(PlaybackStatus::paused);
+        record_play(PlaybackStatus::Paused);
         break;
-    case PlayerCommandKind::play:
+    case PlayerCommandKind::Play:
         p.video_paused.set(false);
-        record_play(PlaybackStatus::playing);
+        record_play(PlaybackStatus::Playing);
         break;
-    case PlayerCommandKind::seek:
+    case PlayerCommandKind::Seek:
         if (framework::media::VideoElement* element = p.video_element.get())
             element->seek(static_cast<double>(command.position_ms) / 1000.0);
         break;
-    case PlayerCommandKind::volume:
+    case PlayerCommandKind::Volume:
         // The element's volume follows the settings by itself.
         break;
     }

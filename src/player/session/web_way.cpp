@@ -46,15 +46,15 @@ PlaybackRequest request_for(const std::optional<PlayerCommand>& command) {
     if (!command)
         return PlaybackRequest::state();
     switch (command->kind) {
-    case PlayerCommandKind::pause:
-        record_play(PlaybackStatus::paused);
+    case PlayerCommandKind::Pause:
+        record_play(PlaybackStatus::Paused);
         return PlaybackRequest::pause();
-    case PlayerCommandKind::play:
-        record_play(PlaybackStatus::playing);
+    case PlayerCommandKind::Play:
+        record_play(PlaybackStatus::Playing);
         return PlaybackRequest::play();
-    case PlayerCommandKind::seek:
+    case PlayerCommandKind::Seek:
         return PlaybackRequest::seek(command->position_ms);
-    case PlayerCommandKind::volume:
+    case PlayerCommandKind::Volume:
         return PlaybackRequest::volume(command->level);
     }
     return PlaybackRequest::state();
@@ -77,7 +77,7 @@ framework::tasks::Task<void> play_web(const plugins::SourcePlugin* plugin, Track
         fail_playback(std::move(loaded.error()));
         co_return;
     }
-    record_play(PlaybackStatus::playing);
+    record_play(PlaybackStatus::Playing);
     auto volume = plugin->request(PlaybackRequest::volume(read_volume_untracked()));
     const auto volume_reply = co_await std::move(volume);
     (void)volume_reply;
@@ -104,15 +104,15 @@ framework::tasks::Task<void> play_web(const plugins::SourcePlugin* plugin, Track
         });
         if (state.playing) {
             seen_playing = true;
-            record_play(PlaybackStatus::playing);
+            record_play(PlaybackStatus::Playing);
             continue;
         }
-        if (seen_playing && p.status.get_untracked() == PlaybackStatus::playing) {
+        if (seen_playing && p.status.get_untracked() == PlaybackStatus::Playing) {
             if (has_ended(state)) {
                 next_track(true);
                 co_return;
             }
-            record_play(PlaybackStatus::paused);
+            record_play(PlaybackStatus::Paused);
         }
     }
 }

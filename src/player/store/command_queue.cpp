@@ -48,13 +48,13 @@ private:
 
 std::string describe(const PlayerCommand& command) {
     switch (command.kind) {
-    case PlayerCommandKind::pause:
+    case PlayerCommandKind::Pause:
         return "pause";
-    case PlayerCommandKind::play:
+    case PlayerCommandKind::Play:
         return "play";
-    case PlayerCommandKind::seek:
+    case PlayerCommandKind::Seek:
         return "seek " + std::to_string(command.position_ms);
-    case PlayerCommandKind::volume:
+    case PlayerCommandKind::Volume:
     {
         std::ostringstream text;
         text << "volume " << command.level;

@@ -14,17 +14,17 @@
 
 namespace tolvex::player {
 
-enum class PlayerCommandKind : std::uint32_t { pause = 0, play = 1, seek = 2, volume = 3 };
+enum class PlayerCommandKind : std::uint32_t { Pause = 0, Play = 1, Seek = 2, Volume = 3 };
 
 struct PlayerCommand {
-    PlayerCommandKind kind = PlayerCommandKind::pause;
+    PlayerCommandKind kind = PlayerCommandKind::Pause;
     std::uint64_t position_ms = 0;  // seek
     float level = 0.0f;             // volume, 0 to 1
 
-    static PlayerCommand pause() { return {PlayerCommandKind::pause, 0, 0.0f}; }
-    static PlayerCommand play() { return {PlayerCommandKind::play, 0, 0.0f}; }
-    static PlayerCommand seek(std::uint64_t position_ms) { return {PlayerCommandKind::seek, position_ms, 0.0f}; }
-    static PlayerCommand volume(float level) { return {PlayerCommandKind::volume, 0, level}; }
+    static PlayerCommand pause() { return {PlayerCommandKind::Pause, 0, 0.0f}; }
+    static PlayerCommand play() { return {PlayerCommandKind::Play, 0, 0.0f}; }
+    static PlayerCommand seek(std::uint64_t position_ms) { return {PlayerCommandKind::Seek, position_ms, 0.0f}; }
+    static PlayerCommand volume(float level) { return {PlayerCommandKind::Volume, 0, level}; }
 
     bool operator==(const PlayerCommand&) const = default;
 };

@@ -9,13 +9,13 @@ namespace tolvex::player {
 
 NextStep next_step(std::uint64_t count, std::uint64_t current, bool ended_by_itself, settings::Repeat repeat,
                    bool shuffle, std::uint32_t random) {
-    if (ended_by_itself && repeat == settings::Repeat::one)
+    if (ended_by_itself && repeat == settings::Repeat::One)
         return NextStep::play(current);
     if (!shuffle || count <= 1) {
         const std::uint64_t next = current + 1;
         if (next < count)
             return NextStep::play(next);
-        if (ended_by_itself && repeat != settings::Repeat::all)
+        if (ended_by_itself && repeat != settings::Repeat::All)
             return NextStep::stop_at_end();
         return NextStep::play(0);
     }
@@ -29,7 +29,7 @@ std::optional<std::uint64_t> previous_index(std::uint64_t count, std::uint64_t c
         return std::nullopt;
     if (current > 0)
         return current - 1;
-    return repeat == settings::Repeat::all ? count - 1 : 0;
+    return repeat == settings::Repeat::All ? count - 1 : 0;
 }
 
 std::uint32_t os_random_u32() {

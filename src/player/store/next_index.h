@@ -14,13 +14,13 @@
 namespace tolvex::player {
 
 struct NextStep {
-    enum class Kind : std::uint8_t { play, stop_at_end };
+    enum class Kind : std::uint8_t { Play, StopAtEnd };
 
-    Kind kind = Kind::play;
+    Kind kind = Kind::Play;
     std::uint64_t index = 0;  // play
 
-    static NextStep play(std::uint64_t index) { return {Kind::play, index}; }
-    static NextStep stop_at_end() { return {Kind::stop_at_end, 0}; }
+    static NextStep play(std::uint64_t index) { return {Kind::Play, index}; }
+    static NextStep stop_at_end() { return {Kind::StopAtEnd, 0}; }
 
     bool operator==(const NextStep&) const = default;
 };

@@ -91,7 +91,7 @@ void reset_for_item() {
             p.duration_ms.set(track ? track->duration_ms : std::nullopt);
             p.message.set(std::nullopt);
             p.stream_info.set(StreamInfo{});
-            p.status.set(PlaybackStatus::loading);
+            p.status.set(PlaybackStatus::Loading);
             raise_generation(p);
             settings::apply_track_eq(track);
         });
@@ -106,11 +106,11 @@ void next_track(bool ended_by_itself) {
     const bool shuffle = shuffle_setting();
     const NextStep step = next_step(queue_len_untracked(), *current, ended_by_itself, repeat_setting(), shuffle,
                                     shuffle ? os_random_u32() : 0);
-    if (step.kind == NextStep::Kind::stop_at_end) {
+    if (step.kind == NextStep::Kind::StopAtEnd) {
         // The last item stays current; the session that ended it ends by itself.
         reactive::untrack([&] {
             reactive::batch([&] {
-                p.status.set(PlaybackStatus::stopped);
+                p.status.set(PlaybackStatus::Stopped);
                 p.position_ms.set(0);
             });
         });
@@ -134,7 +134,7 @@ void previous_track() {
 
 void toggle_play() {
     const PlaybackStatus status = use_player().status.get_untracked();
-    if (status == PlaybackStatus::loading || status == PlaybackStatus::playing)
+    if (status == PlaybackStatus::Loading || status == PlaybackStatus::Playing)
         pause();
     else
         play();
@@ -143,7 +143,7 @@ void toggle_play() {
 void play() {
     const Player& p = use_player();
     switch (p.status.get_untracked()) {
-    case PlaybackStatus::stopped:
+    case PlaybackStatus::Stopped:
         if (p.current.get_untracked()) {
             // Opening the item again resumes where it was left: the pending seek survives the reset.
             const auto kept = pending_seek();
@@ -160,22 +160,22 @@ void play() {
             play_index(0);
         }
         return;
-    case PlaybackStatus::paused:
+    case PlaybackStatus::Paused:
         // A live stream cannot resume where it paused: open it afresh, without a second history entry.
         if (is_radio(current_track_untracked()))
             reset_for_item();
         else
             send_player_command(PlayerCommand::play());
         return;
-    case PlaybackStatus::loading:
-    case PlaybackStatus::playing:
+    case PlaybackStatus::Loading:
+    case PlaybackStatus::Playing:
         return;
     }
 }
 
 void pause() {
     const PlaybackStatus status = use_player().status.get_untracked();
-    if (status == PlaybackStatus::loading || status == PlaybackStatus::playing)
+    if (status == PlaybackStatus::Loading || status == PlaybackStatus::Playing)
         send_player_command(PlayerCommand::pause());
 }
 
@@ -183,7 +183,7 @@ void stop() {
     const Player& p = use_player();
     reactive::untrack([&] {
         reactive::batch([&] {
-            p.status.set(PlaybackStatus::stopped);
+            p.status.set(PlaybackStatus::Stopped);
             p.position_ms.set(0);
             raise_generation(p);
         });
@@ -197,7 +197,7 @@ void seek_to(std::uint64_t position_ms) {
     if (const auto duration = p.duration_ms.get_untracked(); duration && *duration < position_ms)
         position_ms = *duration;
     p.position_ms.set(position_ms);
-    if (p.status.get_untracked() != PlaybackStatus::stopped)
+    if (p.status.get_untracked() != PlaybackStatus::Stopped)
         send_player_command(PlayerCommand::seek(position_ms));
     else
         set_pending_seek(position_ms);
@@ -235,7 +235,7 @@ void replace_queue(std::vector<Track> tracks, std::optional<std::uint64_t> index
         reactive::batch([&] {
             p.queue.set(std::move(tracks));
             if (!index && p.current.get_untracked()) {
-                p.status.set(PlaybackStatus::stopped);
+                p.status.set(PlaybackStatus::Stopped);
                 raise_generation(p);
             }
             p.current.set(index);

@@ -23,7 +23,7 @@ void init(const persist::KeptStart& start) {
         .queue = reactive::create_signal(start.queue),
         .current = reactive::create_signal(start.current_index),
         .origin = reactive::create_signal(start.origin),
-        .status = reactive::create_signal(PlaybackStatus::stopped),
+        .status = reactive::create_signal(PlaybackStatus::Stopped),
         .position_ms = reactive::create_signal(start.position_ms),
         .duration_ms = reactive::create_signal(start.current_index ? start.duration_ms : std::nullopt),
         .message = reactive::create_signal(std::optional<std::string>{}),

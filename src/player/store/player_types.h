@@ -18,10 +18,10 @@ class VideoElement;
 namespace tolvex::player {
 
 enum class PlaybackStatus : std::uint8_t {
-    stopped = 0,  // nothing is open
-    loading = 1,  // an item was made current and its source has not reported that it plays
-    playing = 2,  // the source plays
-    paused = 3,   // the source is open and paused
+    Stopped = 0,  // nothing is open
+    Loading = 1,  // an item was made current and its source has not reported that it plays
+    Playing = 2,  // the source plays
+    Paused = 3,   // the source is open and paused
 };
 
 std::string_view playback_status_name(PlaybackStatus status);  // "stopped", "loading", ...

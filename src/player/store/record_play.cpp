@@ -21,14 +21,14 @@ void set_play_recorder(PlayRecorder new_recorder) { recorder() = std::move(new_r
 
 void record_play(PlaybackStatus status) {
     const Player& player = use_player();
-    if (status != PlaybackStatus::playing) {
+    if (status != PlaybackStatus::Playing) {
         player.status.set(status);
         return;
     }
     // The play first, so the history holds it before anyone sees the status change.
     if (auto pending = take_pending_play(); pending && pending->track && recorder())
         recorder()(*pending->track, pending->origin);
-    player.status.set(PlaybackStatus::playing);
+    player.status.set(PlaybackStatus::Playing);
     if (auto seek = take_pending_seek())
         seek_to(*seek);
 }

@@ -23,13 +23,13 @@ void push_toast(ToastKind kind, std::string text) {
         return;
     }
     // An error text was logged by toast_error already; say it once.
-    if (kind != ToastKind::error)
+    if (kind != ToastKind::Error)
         framework::log::warn(TOAST_LOG_TARGET, text);
 }
 
 void toast_error(std::string text) {
     framework::log::warn(TOAST_LOG_TARGET, text);
-    push_toast(ToastKind::error, std::move(text));
+    push_toast(ToastKind::Error, std::move(text));
 }
 
 }  // namespace tolvex::player

@@ -14,7 +14,7 @@ namespace tolvex::player {
 
 inline constexpr std::string_view TOAST_LOG_TARGET = "kyv_app_tolvex::kit::toast";
 
-enum class ToastKind : std::uint8_t { success = 0, error = 1, info = 2 };
+enum class ToastKind : std::uint8_t { Success = 0, Error = 1, Info = 2 };
 
 using ToastSink = std::function<void(ToastKind kind, std::string text)>;
 

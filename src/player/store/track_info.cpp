@@ -53,10 +53,10 @@ std::string track_info_text(const Track& track, const StreamInfo& stream) {
 void show_track_info() {
     const auto track = current_track_untracked();
     if (!track) {
-        push_toast(ToastKind::info, framework::i18n::tr("winamp.no_file"));
+        push_toast(ToastKind::Info, framework::i18n::tr("winamp.no_file"));
         return;
     }
-    push_toast(ToastKind::info, track_info_text(*track, use_player().stream_info.get_untracked()));
+    push_toast(ToastKind::Info, track_info_text(*track, use_player().stream_info.get_untracked()));
 }
 
 }  // namespace tolvex::player

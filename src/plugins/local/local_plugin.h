@@ -29,8 +29,8 @@ public:
     std::string_view name() const override { return "Local files"; }
     std::string_view tagline() const override { return "local.tagline"; }
     Icon icon() const override { return 30; }
-    AccountKind account_kind() const override { return AccountKind::no_account; }
-    PlaybackKind playback_kind() const override { return PlaybackKind::resolved; }
+    AccountKind account_kind() const override { return AccountKind::NoAccount; }
+    PlaybackKind playback_kind() const override { return PlaybackKind::Resolved; }
     std::optional<std::string_view> playback_note() const override { return std::nullopt; }
     bool available() const override { return true; }
 

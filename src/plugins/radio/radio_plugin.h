@@ -31,8 +31,8 @@ public:
     std::string_view name() const override { return "Radio"; }
     std::string_view tagline() const override { return "radio.tagline"; }
     Icon icon() const override { return 65; }
-    AccountKind account_kind() const override { return AccountKind::no_account; }
-    PlaybackKind playback_kind() const override { return PlaybackKind::resolved; }
+    AccountKind account_kind() const override { return AccountKind::NoAccount; }
+    PlaybackKind playback_kind() const override { return PlaybackKind::Resolved; }
     std::optional<std::string_view> playback_note() const override { return "radio.playback_note"; }
     bool available() const override { return true; }
 

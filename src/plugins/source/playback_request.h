@@ -14,20 +14,20 @@
 namespace tolvex::plugins {
 
 struct PlaybackRequest {
-    enum class Kind : std::uint8_t { load, pause, play, seek, volume, rate, state };
+    enum class Kind : std::uint8_t { Load, Pause, Play, Seek, Volume, Rate, State };
 
-    Kind kind = Kind::state;
+    Kind kind = Kind::State;
     Track track;                    // load
     std::uint64_t position_ms = 0;  // seek
     float value = 0.0f;             // volume (0 to 1) or rate (1 normal speed)
 
-    static PlaybackRequest load(Track track) { return {Kind::load, std::move(track), 0, 0.0f}; }
-    static PlaybackRequest pause() { return {Kind::pause, {}, 0, 0.0f}; }
-    static PlaybackRequest play() { return {Kind::play, {}, 0, 0.0f}; }
-    static PlaybackRequest seek(std::uint64_t position_ms) { return {Kind::seek, {}, position_ms, 0.0f}; }
-    static PlaybackRequest volume(float volume) { return {Kind::volume, {}, 0, volume}; }
-    static PlaybackRequest rate(float rate) { return {Kind::rate, {}, 0, rate}; }
-    static PlaybackRequest state() { return {Kind::state, {}, 0, 0.0f}; }
+    static PlaybackRequest load(Track track) { return {Kind::Load, std::move(track), 0, 0.0f}; }
+    static PlaybackRequest pause() { return {Kind::Pause, {}, 0, 0.0f}; }
+    static PlaybackRequest play() { return {Kind::Play, {}, 0, 0.0f}; }
+    static PlaybackRequest seek(std::uint64_t position_ms) { return {Kind::Seek, {}, position_ms, 0.0f}; }
+    static PlaybackRequest volume(float volume) { return {Kind::Volume, {}, 0, volume}; }
+    static PlaybackRequest rate(float rate) { return {Kind::Rate, {}, 0, rate}; }
+    static PlaybackRequest state() { return {Kind::State, {}, 0, 0.0f}; }
 
     bool operator==(const PlaybackRequest&) const = default;
 };

@@ -8,19 +8,19 @@ std::string playlists_unsupported_text() { return framework::i18n::tr(PLAYLISTS_
 
 std::string_view playback_request_name(PlaybackRequest::Kind kind) {
     switch (kind) {
-    case PlaybackRequest::Kind::load:
+    case PlaybackRequest::Kind::Load:
         return "load";
-    case PlaybackRequest::Kind::pause:
+    case PlaybackRequest::Kind::Pause:
         return "pause";
-    case PlaybackRequest::Kind::play:
+    case PlaybackRequest::Kind::Play:
         return "play";
-    case PlaybackRequest::Kind::seek:
+    case PlaybackRequest::Kind::Seek:
         return "seek";
-    case PlaybackRequest::Kind::volume:
+    case PlaybackRequest::Kind::Volume:
         return "volume";
-    case PlaybackRequest::Kind::rate:
+    case PlaybackRequest::Kind::Rate:
         return "rate";
-    case PlaybackRequest::Kind::state:
+    case PlaybackRequest::Kind::State:
         return "state";
     }
     return "state";

@@ -24,11 +24,11 @@ namespace tolvex::plugins {
 // An icon of the shared icon set, by number.
 using Icon = std::uint8_t;
 
-enum class AccountKind : std::uint8_t { no_account = 0, web_account = 3 };
+enum class AccountKind : std::uint8_t { NoAccount = 0, WebAccount = 3 };
 
 enum class PlaybackKind : std::uint8_t {
-    resolved = 0,  // resolved to a locator that the program plays itself
-    web = 2,       // the plug-in plays the track in its web view, driven by `request`
+    Resolved = 0,  // resolved to a locator that the program plays itself
+    Web = 2,       // the plug-in plays the track in its web view, driven by `request`
 };
 
 // Five flags whose meaning belongs to their readers: 1 lists the source in the router's sources,

@@ -42,8 +42,8 @@ public:
     std::string_view name() const override { return m_identity.name; }
     std::string_view tagline() const override { return m_identity.tagline; }
     Icon icon() const override { return m_identity.icon; }
-    AccountKind account_kind() const override { return AccountKind::web_account; }
-    PlaybackKind playback_kind() const override { return PlaybackKind::web; }
+    AccountKind account_kind() const override { return AccountKind::WebAccount; }
+    PlaybackKind playback_kind() const override { return PlaybackKind::Web; }
     std::optional<std::string_view> playback_note() const override { return m_identity.playback_note; }
     bool available() const override;
 

@@ -23,8 +23,8 @@ std::vector<float> decode_all(Decoder& decoder, std::uint64_t* first_position = 
     bool first = true;
     for (;;) {
         const Decoder::Step step = decoder.decode_next();
-        if (step.status != Decoder::Status::frames) {
-            EXPECT_EQ(step.status, Decoder::Status::end_of_file) << step.message;
+        if (step.status != Decoder::Status::Frames) {
+            EXPECT_EQ(step.status, Decoder::Status::EndOfFile) << step.message;
             return out;
         }
         if (first && first_position)
@@ -240,7 +240,7 @@ TEST(Decoder, a_seek_past_the_end_ends_at_once) {
     auto decoder = open_or_fail(path);
     ASSERT_TRUE(decoder);
     ASSERT_TRUE(decoder->seek(5000).has_value());
-    EXPECT_EQ(decoder->decode_next().status, Decoder::Status::end_of_file);
+    EXPECT_EQ(decoder->decode_next().status, Decoder::Status::EndOfFile);
 }
 
 TEST(Decoder, a_video_file_plays_its_audio_stream) {

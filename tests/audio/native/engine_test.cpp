@@ -97,13 +97,13 @@ TEST_F(Engine, plays_a_2_s_440_hz_flac_then_reports_the_end) {
     const auto path = make_audio(m_folder / "tone.flac", sine_input(440, 44100, 2), {"-ac", "2"});
     const NativeItem item = open_native_item(path.string(), options());
 
-    const auto format = m_events.wait_for(EngineEvent::Kind::format);
+    const auto format = m_events.wait_for(EngineEvent::Kind::Format);
     ASSERT_TRUE(format);
     EXPECT_EQ(format->format, (StreamFormat{2000, format->format.kbps, 2, 44100}));
-    const auto device = m_events.wait_for(EngineEvent::Kind::device);
+    const auto device = m_events.wait_for(EngineEvent::Kind::Device);
     ASSERT_TRUE(device);
-    EXPECT_EQ(device->device, (DeviceFormat{44100, 2, DeviceSampleKind::f32}));
-    ASSERT_TRUE(m_events.wait_for(EngineEvent::Kind::ended));
+    EXPECT_EQ(device->device, (DeviceFormat{44100, 2, DeviceSampleKind::F32}));
+    ASSERT_TRUE(m_events.wait_for(EngineEvent::Kind::Ended));
 
     const EngineState state = item.engine->state();
     EXPECT_TRUE(state.ended);
@@ -136,10 +136,10 @@ TEST_F(Engine, a_48_khz_device_gets_what_ffmpeg_would_resample) {
     DeviceRequest request;
     request.rate = 48000;
     const NativeItem item = open_native_item(path.string(), options(request));
-    const auto device = m_events.wait_for(EngineEvent::Kind::device);
+    const auto device = m_events.wait_for(EngineEvent::Kind::Device);
     ASSERT_TRUE(device);
     EXPECT_EQ(device->device.rate, 48000u);
-    ASSERT_TRUE(m_events.wait_for(EngineEvent::Kind::ended));
+    ASSERT_TRUE(m_events.wait_for(EngineEvent::Kind::Ended));
     stop_native_engine();
 
     const auto capture = channel_of(read_f32_file(capture_path()), 0);
@@ -185,7 +185,7 @@ TEST_F(Engine, a_pause_writes_zeros_and_holds_the_position) {
 TEST_F(Engine, a_seek_after_the_end_resumes_from_the_new_position) {
     const auto path = make_audio(m_folder / "tone.flac", sine_input(440, 44100, 1), {"-ac", "2"});
     const NativeItem item = open_native_item(path.string(), options());
-    ASSERT_TRUE(m_events.wait_for(EngineEvent::Kind::ended));
+    ASSERT_TRUE(m_events.wait_for(EngineEvent::Kind::Ended));
     item.engine->seek_to(600);
     EngineState state = wait_until(*item.engine, [](const EngineState& s) { return s.position_ms == 600; });
     EXPECT_FALSE(state.ended);
@@ -194,7 +194,7 @@ TEST_F(Engine, a_seek_after_the_end_resumes_from_the_new_position) {
     state = wait_until(*item.engine, [](const EngineState& s) { return s.ended; });
     EXPECT_TRUE(state.ended);
     EXPECT_EQ(state.position_ms, 1000u);
-    EXPECT_EQ(m_events.wait_for_count(EngineEvent::Kind::ended, 2), 2u);
+    EXPECT_EQ(m_events.wait_for_count(EngineEvent::Kind::Ended, 2), 2u);
 }
 
 TEST_F(Engine, the_mix_and_the_deck_reach_the_open_engine_and_the_next_one) {

@@ -130,7 +130,7 @@ TEST_P(BadFiles, fail_with_their_error_and_never_open_a_device) {
     options.on_event = events.sink();
     const NativeItem item = open_native_item(path, options);
 
-    const auto failed = events.wait_for(EngineEvent::Kind::failed);
+    const auto failed = events.wait_for(EngineEvent::Kind::Failed);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->error, GetParam().error);
     const EngineState state = item.engine->state();
@@ -139,8 +139,8 @@ TEST_P(BadFiles, fail_with_their_error_and_never_open_a_device) {
     EXPECT_FALSE(state.format);
     stop_native_engine();  // joins the output thread: whatever it was going to do is done
     EXPECT_FALSE(item.engine->state().device);
-    EXPECT_EQ(events.count(EngineEvent::Kind::device), 0u);
-    EXPECT_EQ(events.count(EngineEvent::Kind::format), 0u);
+    EXPECT_EQ(events.count(EngineEvent::Kind::Device), 0u);
+    EXPECT_EQ(events.count(EngineEvent::Kind::Format), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, BadFiles, ::testing::ValuesIn(BAD_INPUTS),
@@ -158,7 +158,7 @@ std::size_t decode_to_the_end(Decoder& decoder, Decoder::Status* last = nullptr)
     std::size_t frames = 0;
     for (int steps = 0; steps < 100000; ++steps) {
         const Decoder::Step step = decoder.decode_next();
-        if (step.status != Decoder::Status::frames) {
+        if (step.status != Decoder::Status::Frames) {
             if (last)
                 *last = step.status;
             return frames;
@@ -181,9 +181,9 @@ TEST(DamagedFiles, a_corrupt_stretch_in_the_middle_is_skipped_without_a_word) {
     framework::log::Capture capture;
     auto decoder = Decoder::open((folder / "bad.flac").string());
     ASSERT_TRUE(decoder) << decoder.error();
-    Decoder::Status last = Decoder::Status::frames;
+    Decoder::Status last = Decoder::Status::Frames;
     const std::size_t frames = decode_to_the_end(**decoder, &last);
-    EXPECT_EQ(last, Decoder::Status::end_of_file);
+    EXPECT_EQ(last, Decoder::Status::EndOfFile);
     EXPECT_GT(frames, 80000u);  // most of the 88200
     EXPECT_LE(frames, 88200u);
     EXPECT_TRUE(capture.records_of(AUDIO_LOG_TARGET).empty());
@@ -218,9 +218,9 @@ TEST_P(TruncatedFiles, end_cleanly_wherever_they_are_cut) {
             EXPECT_FALSE(decoder.error().empty());
             continue;
         }
-        Decoder::Status last = Decoder::Status::frames;
+        Decoder::Status last = Decoder::Status::Frames;
         const std::size_t frames = decode_to_the_end(**decoder, &last);
-        EXPECT_NE(last, Decoder::Status::failed) << share;
+        EXPECT_NE(last, Decoder::Status::Failed) << share;
         EXPECT_LE(frames, 44100u + 4096u) << share;
     }
 }

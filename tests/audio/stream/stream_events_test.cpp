@@ -61,7 +61,7 @@ TEST_F(MediaEvents, a_waiting_task_wakes_for_the_next_event) {
         for (;;) {
             const StreamEvent event = co_await next_stream_event(player);
             seen.push_back(describe(event));
-            if (event.kind == StreamEventKind::closed)
+            if (event.kind == StreamEventKind::Closed)
                 co_return;
         }
     });

@@ -39,7 +39,7 @@ void StreamPlayerTest::collect(StreamPlayer& player) {
         auto event = player.take_event(framework::tasks::Waker());
         if (!event)
             return;
-        closed_seen = event->kind == StreamEventKind::closed;
+        closed_seen = event->kind == StreamEventKind::Closed;
         events.push_back(std::move(*event));
     }
 }
@@ -99,7 +99,7 @@ std::vector<std::string> StreamPlayerTest::kinds() const {
 
 std::optional<StreamEvent> StreamPlayerTest::last_time_update() const {
     for (auto it = events.rbegin(); it != events.rend(); ++it) {
-        if (it->kind == StreamEventKind::time_update)
+        if (it->kind == StreamEventKind::TimeUpdate)
             return *it;
     }
     return std::nullopt;

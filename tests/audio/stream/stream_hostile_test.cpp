@@ -39,7 +39,7 @@ TEST_F(HostileStream, refuses_other_addresses_at_once_without_a_thread_or_a_conn
         const auto error = player.take_event(framework::tasks::Waker());
         ASSERT_TRUE(error) << address;
         EXPECT_EQ(describe(*error), "error " + reason) << address;
-        EXPECT_EQ(player.take_event(framework::tasks::Waker())->kind, StreamEventKind::closed);
+        EXPECT_EQ(player.take_event(framework::tasks::Waker())->kind, StreamEventKind::Closed);
         EXPECT_EQ(live_stream_threads(), 0u);
     }
     EXPECT_EQ(server.connections(), 0);
@@ -53,13 +53,13 @@ struct HostileCase {
 };
 
 const HostileCase HOSTILE_CASES[] = {
-    {"redirect_to_a_local_file", StreamRoute::Kind::redirect, {}, "file:///etc/passwd"},
-    {"redirect_to_the_concat_protocol", StreamRoute::Kind::redirect, {}, "concat:/etc/passwd|/etc/hostname"},
-    {"ffconcat_script", StreamRoute::Kind::file, "ffconcat version 1.0\nfile '/etc/passwd'\n", {}},
-    {"hls_playlist_of_local_files", StreamRoute::Kind::file,
+    {"redirect_to_a_local_file", StreamRoute::Kind::Redirect, {}, "file:///etc/passwd"},
+    {"redirect_to_the_concat_protocol", StreamRoute::Kind::Redirect, {}, "concat:/etc/passwd|/etc/hostname"},
+    {"ffconcat_script", StreamRoute::Kind::File, "ffconcat version 1.0\nfile '/etc/passwd'\n", {}},
+    {"hls_playlist_of_local_files", StreamRoute::Kind::File,
      "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfile:///tmp/segment.ts\n#EXT-X-ENDLIST\n", {}},
-    {"garbage", StreamRoute::Kind::file, std::string(3 * 1024 * 1024, '\x5a'), {}},
-    {"endless_header", StreamRoute::Kind::raw,
+    {"garbage", StreamRoute::Kind::File, std::string(3 * 1024 * 1024, '\x5a'), {}},
+    {"endless_header", StreamRoute::Kind::Raw,
      "HTTP/1.1 200 OK\r\nX-Filler: " + std::string(64 * 1024, 'a') + "\r\n\r\n", {}},
 };
 
@@ -76,10 +76,10 @@ TEST_P(HostileServer, ends_in_an_error_without_playing) {
     FfmpegStreamPlayer player;
     player.load({server.address("/hostile"), 0.5f, 1.0f});
     player.play();
-    ASSERT_TRUE(wait_for(player, StreamEventKind::closed)) << ::testing::PrintToString(kinds());
-    EXPECT_TRUE(has_event(StreamEventKind::error)) << ::testing::PrintToString(kinds());
-    EXPECT_FALSE(has_event(StreamEventKind::started));
-    EXPECT_FALSE(has_event(StreamEventKind::title));
+    ASSERT_TRUE(wait_for(player, StreamEventKind::Closed)) << ::testing::PrintToString(kinds());
+    EXPECT_TRUE(has_event(StreamEventKind::Error)) << ::testing::PrintToString(kinds());
+    EXPECT_FALSE(has_event(StreamEventKind::Started));
+    EXPECT_FALSE(has_event(StreamEventKind::Title));
     // Nothing but the one address was asked of the network.
     for (const auto& request : server.requests())
         EXPECT_EQ(request, "GET /hostile icy=1");
@@ -99,7 +99,7 @@ TEST_F(HostileStream, cuts_an_oversized_title_to_its_cap) {
     FfmpegStreamPlayer player;
     player.load({server.address("/live"), 0.5f, 1.0f});
     player.play();
-    const auto title = wait_for(player, StreamEventKind::title);
+    const auto title = wait_for(player, StreamEventKind::Title);
     ASSERT_TRUE(title) << ::testing::PrintToString(kinds());
     EXPECT_EQ(title->text, std::string(ICY_MAX_TITLE_BYTES, 'T'));
 }

@@ -52,11 +52,11 @@ TEST_P(LiveStream, plays_pauses_resumes_and_reports_its_titles) {
     player.play();
 
     // 1. Open: a live stream has no duration and cannot seek; then the sound starts.
-    const auto opened = wait_for(player, StreamEventKind::duration_known);
+    const auto opened = wait_for(player, StreamEventKind::DurationKnown);
     ASSERT_TRUE(opened) << ::testing::PrintToString(kinds());
     EXPECT_EQ(opened->duration, std::nullopt);
     EXPECT_FALSE(opened->seekable);
-    ASSERT_TRUE(wait_for(player, StreamEventKind::started)) << ::testing::PrintToString(kinds());
+    ASSERT_TRUE(wait_for(player, StreamEventKind::Started)) << ::testing::PrintToString(kinds());
     EXPECT_EQ(server.requests().front(), "GET /live icy=1");
 
     // 2. The position advances while it plays.
@@ -67,7 +67,7 @@ TEST_P(LiveStream, plays_pauses_resumes_and_reports_its_titles) {
     ASSERT_TRUE(run_until(player, [&] {
         titles.clear();
         for (const auto& event : events) {
-            if (event.kind == StreamEventKind::title && (titles.empty() || titles.back() != event.text))
+            if (event.kind == StreamEventKind::Title && (titles.empty() || titles.back() != event.text))
                 titles.push_back(event.text);
         }
         return titles.size() >= 2;
@@ -77,25 +77,25 @@ TEST_P(LiveStream, plays_pauses_resumes_and_reports_its_titles) {
 
     // 4. Paused, the position holds: at most one more time update, with where the sound stopped.
     player.pause();
-    ASSERT_TRUE(wait_for(player, StreamEventKind::paused));
+    ASSERT_TRUE(wait_for(player, StreamEventKind::Paused));
     const std::size_t paused_at = events.size();
     run_for(player, 1'000ms);
     int updates_while_paused = 0;
     for (std::size_t i = paused_at; i < events.size(); ++i) {
-        updates_while_paused += events[i].kind == StreamEventKind::time_update ? 1 : 0;
-        EXPECT_NE(events[i].kind, StreamEventKind::started);
+        updates_while_paused += events[i].kind == StreamEventKind::TimeUpdate ? 1 : 0;
+        EXPECT_NE(events[i].kind, StreamEventKind::Started);
     }
     EXPECT_LE(updates_while_paused, 1);
     const std::uint64_t held = position_ms(*last_time_update());
     player.play();
-    ASSERT_TRUE(wait_for(player, StreamEventKind::started));
+    ASSERT_TRUE(wait_for(player, StreamEventKind::Started));
     ASSERT_TRUE(run_until(player, [&] { return position_ms(*last_time_update()) >= held + 300; }));
 
     // 5. Nothing went wrong on the way; unloading closes the events and the thread ends.
-    EXPECT_FALSE(has_event(StreamEventKind::error)) << ::testing::PrintToString(kinds());
+    EXPECT_FALSE(has_event(StreamEventKind::Error)) << ::testing::PrintToString(kinds());
     EXPECT_EQ(kinds().front(), "duration_known");
     player.unload();
-    ASSERT_TRUE(wait_for(player, StreamEventKind::closed));
+    ASSERT_TRUE(wait_for(player, StreamEventKind::Closed));
     EXPECT_TRUE(stream_threads_end());
 }
 
@@ -106,28 +106,28 @@ using FileStream = StreamPlayerTest;
 
 TEST_F(FileStream, reports_its_length_seeks_and_ends) {
     StreamRoute route;
-    route.kind = StreamRoute::Kind::file;
+    route.kind = StreamRoute::Kind::File;
     route.body = stream_fixtures().file_mp3;
     server.route("/file.mp3", route);
 
     FfmpegStreamPlayer player;
     player.load({server.address("/file.mp3"), 0.5f, 1.0f});
     player.play();
-    const auto opened = wait_for(player, StreamEventKind::duration_known);
+    const auto opened = wait_for(player, StreamEventKind::DurationKnown);
     ASSERT_TRUE(opened && opened->duration) << ::testing::PrintToString(kinds());
     EXPECT_NEAR(static_cast<double>(opened->duration->to_ms()), StreamFixtures::FILE_SECONDS * 1000, 100);
     EXPECT_TRUE(opened->seekable);
-    ASSERT_TRUE(wait_for(player, StreamEventKind::started));
+    ASSERT_TRUE(wait_for(player, StreamEventKind::Started));
 
     player.seek(MediaTime::from_ms(2'000));
     ASSERT_TRUE(run_until(player, [&] { return last_time_update() && position_ms(*last_time_update()) >= 2'000; }));
     EXPECT_EQ(last_time_update()->duration, opened->duration);
 
-    ASSERT_TRUE(wait_for(player, StreamEventKind::ended)) << ::testing::PrintToString(kinds());
-    ASSERT_TRUE(wait_for(player, StreamEventKind::closed));
+    ASSERT_TRUE(wait_for(player, StreamEventKind::Ended)) << ::testing::PrintToString(kinds());
+    ASSERT_TRUE(wait_for(player, StreamEventKind::Closed));
     EXPECT_EQ(kinds().back(), "closed");
     EXPECT_EQ(kinds()[kinds().size() - 2], "ended");
-    EXPECT_FALSE(has_event(StreamEventKind::error));
+    EXPECT_FALSE(has_event(StreamEventKind::Error));
     EXPECT_TRUE(stream_threads_end());
 }
 
@@ -151,7 +151,7 @@ TEST_P(StreamFailure, ends_in_one_error_then_closes) {
     const FailureCase& c = GetParam();
     StreamRoute route;
     if (c.status != 0) {
-        route.kind = StreamRoute::Kind::status;
+        route.kind = StreamRoute::Kind::Status;
         route.status = c.status;
     } else {
         route.body = stream_fixtures().stream_mp3;
@@ -162,10 +162,10 @@ TEST_P(StreamFailure, ends_in_one_error_then_closes) {
     FfmpegStreamPlayer player;
     player.load({server.address("/stream"), 0.5f, 1.0f});
     player.play();
-    const auto error = wait_for(player, StreamEventKind::error);
+    const auto error = wait_for(player, StreamEventKind::Error);
     ASSERT_TRUE(error) << ::testing::PrintToString(kinds());
     EXPECT_TRUE(error->text.starts_with(c.expected_error)) << error->text;
-    ASSERT_TRUE(wait_for(player, StreamEventKind::closed));
+    ASSERT_TRUE(wait_for(player, StreamEventKind::Closed));
     const std::vector<std::string> all = kinds();
     EXPECT_EQ(all.back(), "closed");
     EXPECT_EQ(std::count(all.begin(), all.end(), "error"), 1);
@@ -181,7 +181,7 @@ TEST_F(StreamFailure, a_closed_port_is_refused) {
     gone.stop_listening();
     FfmpegStreamPlayer player;
     player.load({address, 0.5f, 1.0f});
-    const auto error = wait_for(player, StreamEventKind::error);
+    const auto error = wait_for(player, StreamEventKind::Error);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->text, "Connection refused");
 }
@@ -189,7 +189,7 @@ TEST_F(StreamFailure, a_closed_port_is_refused) {
 using StalledServer = StreamPlayerTest;
 
 TEST_F(StalledServer, unload_during_the_connect_returns_and_the_thread_ends) {
-    server.route("/stalled", {StreamRoute::Kind::silent});
+    server.route("/stalled", {StreamRoute::Kind::Silent});
     FfmpegStreamPlayer player;
     player.load({server.address("/stalled"), 0.5f, 1.0f});
     player.play();
@@ -198,18 +198,18 @@ TEST_F(StalledServer, unload_during_the_connect_returns_and_the_thread_ends) {
     player.unload();
     // unload() does not wait: the close is there at once, and the thread ends on its own.
     ASSERT_TRUE(player.take_event(framework::tasks::Waker()).has_value());
-    EXPECT_TRUE(wait_for(player, StreamEventKind::closed));
-    EXPECT_FALSE(has_event(StreamEventKind::error));
+    EXPECT_TRUE(wait_for(player, StreamEventKind::Closed));
+    EXPECT_FALSE(has_event(StreamEventKind::Error));
     EXPECT_TRUE(stream_threads_end());
 }
 
 TEST_F(StalledServer, a_server_that_never_answers_times_out) {
-    server.route("/stalled", {StreamRoute::Kind::silent});
+    server.route("/stalled", {StreamRoute::Kind::Silent});
     FfmpegStreamOptions options;
     options.timeouts.connect = 1'000ms;
     FfmpegStreamPlayer player(options);
     player.load({server.address("/stalled"), 0.5f, 1.0f});
-    const auto error = wait_for(player, StreamEventKind::error);
+    const auto error = wait_for(player, StreamEventKind::Error);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->text, "no answer from the server within 1 s");
     EXPECT_TRUE(stream_threads_end());
@@ -224,7 +224,7 @@ TEST_F(StalledServer, destroying_a_playing_player_stops_its_thread) {
         FfmpegStreamPlayer player;
         player.load({server.address("/live"), 0.5f, 1.0f});
         player.play();
-        ASSERT_TRUE(wait_for(player, StreamEventKind::started));
+        ASSERT_TRUE(wait_for(player, StreamEventKind::Started));
     }
     EXPECT_TRUE(stream_threads_end());
 }

@@ -110,21 +110,21 @@ void StreamServer::answer(Connection& connection, const std::string& head) {
     const std::string icy = header_value(head, "Icy-MetaData");
     m_requests.push_back("GET " + path + (icy.empty() ? "" : " icy=" + icy));
     const auto found = m_routes.find(path);
-    StreamRoute route = found == m_routes.end() ? StreamRoute{StreamRoute::Kind::status} : found->second;
+    StreamRoute route = found == m_routes.end() ? StreamRoute{StreamRoute::Kind::Status} : found->second;
     QTcpSocket* socket = connection.socket;
     std::string response;
     switch (route.kind) {
-    case StreamRoute::Kind::silent: connection.route = route; return;
-    case StreamRoute::Kind::raw: response = route.body; break;
-    case StreamRoute::Kind::status:
+    case StreamRoute::Kind::Silent: connection.route = route; return;
+    case StreamRoute::Kind::Raw: response = route.body; break;
+    case StreamRoute::Kind::Status:
         response = "HTTP/1.1 " + std::to_string(route.status) +
                    " Status\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         break;
-    case StreamRoute::Kind::redirect:
+    case StreamRoute::Kind::Redirect:
         response = "HTTP/1.1 302 Found\r\nLocation: " + route.location +
                    "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         break;
-    case StreamRoute::Kind::file: {
+    case StreamRoute::Kind::File: {
         std::size_t from = 0;
         const std::string range = header_value(head, "Range");
         if (range.starts_with("bytes="))
@@ -140,7 +140,7 @@ void StreamServer::answer(Connection& connection, const std::string& head) {
         response += "Connection: close\r\n\r\n" + part;
         break;
     }
-    case StreamRoute::Kind::live: {
+    case StreamRoute::Kind::Live: {
         connection.route = route;
         connection.wants_icy = icy == "1" && route.icy_metaint > 0;
         response = "HTTP/1.0 200 OK\r\nContent-Type: " + route.content_type + "\r\nicy-name: Loopback Radio\r\n";

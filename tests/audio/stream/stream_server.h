@@ -20,8 +20,8 @@ class QTcpSocket;
 namespace tolvex::testing {
 
 struct StreamRoute {
-    enum class Kind { live, file, status, redirect, raw, silent };
-    Kind kind = Kind::live;
+    enum class Kind { Live, File, Status, Redirect, Raw, Silent };
+    Kind kind = Kind::Live;
     std::string body;                   // the audio bytes (live, file) or the whole answer (raw)
     std::string content_type = "audio/mpeg";
     double body_seconds = 1.0;          // live: how long the body plays, for the pace

@@ -27,9 +27,9 @@ struct QuitModeCase {
 };
 
 const QuitModeCase QUIT_MODE_CASES[] = {
-    {"platform", "platform", QuitMode::platform},
-    {"last_window_closed", "lastWindowClosed", QuitMode::last_window_closed},
-    {"explicit", "explicit", QuitMode::explicit_quit},
+    {"platform", "platform", QuitMode::Platform},
+    {"last_window_closed", "lastWindowClosed", QuitMode::LastWindowClosed},
+    {"explicit", "explicit", QuitMode::ExplicitQuit},
     {"unknown_word", "never", std::nullopt},
     {"other_case", "Explicit", std::nullopt},
     {"empty", "", std::nullopt},
@@ -49,11 +49,11 @@ INSTANTIATE_TEST_SUITE_P(ApplicationLife, QuitModeText, testing::ValuesIn(QUIT_M
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuitMode, explicit_keeps_the_program_when_its_last_window_closes) {
-    apply_quit_mode(QuitMode::explicit_quit);
+    apply_quit_mode(QuitMode::ExplicitQuit);
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
-    apply_quit_mode(QuitMode::last_window_closed);
+    apply_quit_mode(QuitMode::LastWindowClosed);
     EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
-    apply_quit_mode(QuitMode::platform);
+    apply_quit_mode(QuitMode::Platform);
     EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
 }
 
@@ -69,7 +69,7 @@ protected:
 
 TEST_F(Quitting, a_request_tells_listeners_then_runs_hooks_last_added_first_then_ends_the_loop) {
     life.add_listener([this](const AppEvent& event) {
-        if (event.kind == AppEventKind::quit)
+        if (event.kind == AppEventKind::Quit)
             steps.push_back("quit event");
     });
     life.add_quit_hook("storage", [this] { steps.push_back("storage flushed"); });
@@ -103,7 +103,7 @@ TEST_F(Quitting, a_failing_hook_is_logged_and_the_others_still_run) {
     life.add_quit_hook("broken", [] { throw std::runtime_error("disk gone"); });
     life.run_quit_hooks();
     EXPECT_EQ(steps, std::vector<std::string>{"storage flushed"});
-    EXPECT_TRUE(capture.contains(framework::log::Level::error, "framework::desktop",
+    EXPECT_TRUE(capture.contains(framework::log::Level::Error, "framework::desktop",
                                  "quit hook `broken` failed: disk gone"));
 }
 
@@ -112,7 +112,7 @@ TEST_F(Quitting, a_removed_listener_or_hook_is_not_called) {
     const auto hook = life.add_quit_hook("gone", [this] { steps.push_back("hook"); });
     life.remove_listener(listener);
     life.remove_quit_hook(hook);
-    life.emit_event(AppEvent{AppEventKind::second_instance, {"--x"}});
+    life.emit_event(AppEvent{AppEventKind::SecondInstance, {"--x"}});
     life.run_quit_hooks();
     EXPECT_TRUE(steps.empty());
 }
@@ -124,7 +124,7 @@ TEST_F(Quitting, a_listener_removed_by_an_earlier_listener_misses_that_event) {
         life.remove_listener(second);
     });
     second = life.add_listener([this](const AppEvent&) { steps.push_back("second"); });
-    life.emit_event(AppEvent{AppEventKind::reopen, {}});
+    life.emit_event(AppEvent{AppEventKind::Reopen, {}});
     EXPECT_EQ(steps, std::vector<std::string>{"first"});
 }
 
@@ -133,7 +133,7 @@ TEST_F(Quitting, a_listener_removed_by_an_earlier_listener_misses_that_event) {
 TEST(InstanceMessage, any_argument_survives_the_round_trip) {
     const std::vector<std::string> arguments = {"", "two words", "line\nbreak", "100%", "a/b?c=d&e", "Ünïcødé ♫"};
     const auto parsed = parse_instance_message(encode_instance_message(arguments), 64 * 1024, 256);
-    EXPECT_EQ(parsed.state, InstanceMessageState::complete);
+    EXPECT_EQ(parsed.state, InstanceMessageState::Complete);
     EXPECT_EQ(parsed.arguments, arguments);
 }
 
@@ -144,16 +144,16 @@ struct MessageCase {
 };
 
 const MessageCase MESSAGE_CASES[] = {
-    {"nothing_yet", "", InstanceMessageState::incomplete},
-    {"half_a_header", "instance-mes", InstanceMessageState::incomplete},
-    {"no_end_line_yet", "instance-message 1\na x\n", InstanceMessageState::incomplete},
-    {"empty_argument_list", "instance-message 1\nend\n", InstanceMessageState::complete},
-    {"another_header", "hello\nend\n", InstanceMessageState::malformed},
-    {"unknown_line", "instance-message 1\nrm -rf\nend\n", InstanceMessageState::malformed},
-    {"bytes_after_the_end", "instance-message 1\nend\nextra", InstanceMessageState::malformed},
-    {"three_arguments_at_a_cap_of_two", "instance-message 1\na 1\na 2\na 3\nend\n", InstanceMessageState::malformed},
+    {"nothing_yet", "", InstanceMessageState::Incomplete},
+    {"half_a_header", "instance-mes", InstanceMessageState::Incomplete},
+    {"no_end_line_yet", "instance-message 1\na x\n", InstanceMessageState::Incomplete},
+    {"empty_argument_list", "instance-message 1\nend\n", InstanceMessageState::Complete},
+    {"another_header", "hello\nend\n", InstanceMessageState::Malformed},
+    {"unknown_line", "instance-message 1\nrm -rf\nend\n", InstanceMessageState::Malformed},
+    {"bytes_after_the_end", "instance-message 1\nend\nextra", InstanceMessageState::Malformed},
+    {"three_arguments_at_a_cap_of_two", "instance-message 1\na 1\na 2\na 3\nend\n", InstanceMessageState::Malformed},
     {"more_bytes_than_the_cap", "instance-message 1\na " + std::string(100, 'x') + "\nend\n",
-     InstanceMessageState::malformed},
+     InstanceMessageState::Malformed},
 };
 
 class InstanceMessageParse : public testing::TestWithParam<MessageCase> {};

@@ -65,7 +65,7 @@ TEST_F(AutostartTest, without_config_home_or_home_the_login_item_is_unavailable)
     ScopedVariable no_home("HOME", std::nullopt);
     const auto state = AutostartEntry(player_spec()).is_enabled();
     ASSERT_FALSE(state);
-    EXPECT_EQ(state.error().kind, DesktopErrorKind::unavailable);
+    EXPECT_EQ(state.error().kind, DesktopErrorKind::Unavailable);
 }
 
 struct StateCase {
@@ -99,7 +99,7 @@ TEST_P(AutostartIdentifier, that_could_leave_the_autostart_folder_is_refused) {
     spec.app_id = GetParam();
     const auto written = AutostartEntry(spec).set_enabled(true);
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().kind, DesktopErrorKind::invalid);
+    EXPECT_EQ(written.error().kind, DesktopErrorKind::Invalid);
     EXPECT_FALSE(std::filesystem::exists(config / "autostart"));
 }
 
@@ -111,7 +111,7 @@ TEST_F(AutostartTest, control_characters_in_the_arguments_are_refused) {
     spec.arguments = {"--x\nExec=/bin/sh"};
     const auto written = AutostartEntry(spec).set_enabled(true);
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().kind, DesktopErrorKind::invalid);
+    EXPECT_EQ(written.error().kind, DesktopErrorKind::Invalid);
     EXPECT_FALSE(std::filesystem::exists(entry_path()));
 }
 

@@ -75,19 +75,19 @@ const AddressCase ADDRESS_CASES[] = {
     {"scheme_in_capitals", "HTTPS://EXAMPLE.ORG/", std::nullopt},
     {"local_folder", "@music", std::nullopt},
     {"local_plain_file", "@song.mp3", std::nullopt},
-    {"mail_address", "mailto:someone@example.org", DesktopErrorKind::refused},
-    {"script_address", "javascript:alert(1)", DesktopErrorKind::refused},
-    {"ftp_address", "ftp://example.org/file", DesktopErrorKind::refused},
-    {"network_share", "smb://server/share", DesktopErrorKind::refused},
-    {"custom_handler", "steam://run/10", DesktopErrorKind::refused},
-    {"data_address", "data:text/html,<b>x</b>", DesktopErrorKind::refused},
-    {"executable_file", "@run.sh", DesktopErrorKind::refused},
-    {"desktop_launcher", "@app.desktop", DesktopErrorKind::refused},
-    {"file_on_another_host", "file://server/etc/passwd", DesktopErrorKind::refused},
-    {"missing_file", "@missing.mp3", DesktopErrorKind::invalid},
-    {"web_address_without_host", "https:///path", DesktopErrorKind::invalid},
-    {"no_scheme", "example.org/page", DesktopErrorKind::invalid},
-    {"spaces_and_breaks", "https://example.org/a b\n", DesktopErrorKind::invalid},
+    {"mail_address", "mailto:someone@example.org", DesktopErrorKind::Refused},
+    {"script_address", "javascript:alert(1)", DesktopErrorKind::Refused},
+    {"ftp_address", "ftp://example.org/file", DesktopErrorKind::Refused},
+    {"network_share", "smb://server/share", DesktopErrorKind::Refused},
+    {"custom_handler", "steam://run/10", DesktopErrorKind::Refused},
+    {"data_address", "data:text/html,<b>x</b>", DesktopErrorKind::Refused},
+    {"executable_file", "@run.sh", DesktopErrorKind::Refused},
+    {"desktop_launcher", "@app.desktop", DesktopErrorKind::Refused},
+    {"file_on_another_host", "file://server/etc/passwd", DesktopErrorKind::Refused},
+    {"missing_file", "@missing.mp3", DesktopErrorKind::Invalid},
+    {"web_address_without_host", "https:///path", DesktopErrorKind::Invalid},
+    {"no_scheme", "example.org/page", DesktopErrorKind::Invalid},
+    {"spaces_and_breaks", "https://example.org/a b\n", DesktopErrorKind::Invalid},
 };
 
 class OpenAddress : public DesktopServicesTest, public testing::WithParamInterface<AddressCase> {};
@@ -125,12 +125,12 @@ TEST_F(DesktopServicesTest, a_folder_opens_by_its_file_address_and_a_file_is_not
     ASSERT_TRUE(spin_until([&] { return folder_answer.arrived() && file_answer.arrived(); }));
     EXPECT_TRUE(folder_answer.answer->has_value());
     ASSERT_FALSE(file_answer.answer->has_value());
-    EXPECT_EQ(file_answer.answer->error().kind, DesktopErrorKind::invalid);
+    EXPECT_EQ(file_answer.answer->error().kind, DesktopErrorKind::Invalid);
     EXPECT_EQ(fake->opened_addresses(), std::vector<std::string>{file_address("music")});
 }
 
 TEST_F(DesktopServicesTest, a_desktop_that_cannot_open_the_address_answers_its_error) {
-    fake->set_open_address_error(DesktopError{DesktopErrorKind::system, "no browser"});
+    fake->set_open_address_error(DesktopError{DesktopErrorKind::System, "no browser"});
     Received<void> received;
     services->open_address("https://example.org/", received.callback());
     ASSERT_TRUE(spin_until([&] { return received.arrived(); }));
@@ -142,29 +142,29 @@ TEST_F(DesktopServicesTest, a_desktop_that_cannot_open_the_address_answers_its_e
 
 TEST_F(DesktopServicesTest, a_filter_extension_that_is_not_letters_and_digits_is_refused_before_any_dialog) {
     Received<PickResult> received;
-    services->pick(PickRequest{"Add music", PickKind::files, true, PickFilter{"Audio files", {"mp3", "*;rm"}}},
+    services->pick(PickRequest{"Add music", PickKind::Files, true, PickFilter{"Audio files", {"mp3", "*;rm"}}},
                    [&](PickAnswer answer) { received.answer = std::move(answer); });
     ASSERT_TRUE(spin_until([&] { return received.arrived(); }));
     ASSERT_FALSE(received.answer->has_value());
-    EXPECT_EQ(received.answer->error().kind, DesktopErrorKind::invalid);
+    EXPECT_EQ(received.answer->error().kind, DesktopErrorKind::Invalid);
     EXPECT_TRUE(fake->pick_requests().empty());
 }
 
 TEST_F(DesktopServicesTest, a_second_picker_while_one_is_open_is_busy) {
     Received<PickResult> first;
     Received<PickResult> second;
-    services->pick(PickRequest{"One", PickKind::files, false, std::nullopt},
+    services->pick(PickRequest{"One", PickKind::Files, false, std::nullopt},
                    [&](PickAnswer answer) { first.answer = std::move(answer); });
-    services->pick(PickRequest{"Two", PickKind::files, false, std::nullopt},
+    services->pick(PickRequest{"Two", PickKind::Files, false, std::nullopt},
                    [&](PickAnswer answer) { second.answer = std::move(answer); });
     ASSERT_TRUE(spin_until([&] { return second.arrived(); }));
     ASSERT_FALSE(second.answer->has_value());
-    EXPECT_EQ(second.answer->error().kind, DesktopErrorKind::busy);
+    EXPECT_EQ(second.answer->error().kind, DesktopErrorKind::Busy);
     EXPECT_FALSE(first.arrived());
 
-    ASSERT_TRUE(fake->answer_open_pick(PickResult{PickStatus::cancelled, {}}));
+    ASSERT_TRUE(fake->answer_open_pick(PickResult{PickStatus::Cancelled, {}}));
     ASSERT_TRUE(spin_until([&] { return first.arrived(); }));
-    EXPECT_EQ(first.answer->value().status, PickStatus::cancelled);
+    EXPECT_EQ(first.answer->value().status, PickStatus::Cancelled);
 }
 
 struct PickCase {
@@ -177,20 +177,20 @@ struct PickCase {
 };
 
 const PickCase PICK_CASES[] = {
-    {"existing_files_are_kept_once_in_order", PickKind::files, true,
-     {"song.mp3", "missing.mp3", "music", "song.mp3", "run.sh"}, PickStatus::chosen, {"song.mp3", "run.sh"}},
-    {"one_item_when_not_multiple", PickKind::files, false, {"song.mp3", "run.sh"}, PickStatus::chosen, {"song.mp3"}},
-    {"folders_only_for_a_folder_picker", PickKind::folders, true, {"song.mp3", "music"}, PickStatus::chosen, {"music"}},
-    {"files_and_folders_mixed", PickKind::files_or_folders, true, {"music", "song.mp3"}, PickStatus::chosen,
+    {"existing_files_are_kept_once_in_order", PickKind::Files, true,
+     {"song.mp3", "missing.mp3", "music", "song.mp3", "run.sh"}, PickStatus::Chosen, {"song.mp3", "run.sh"}},
+    {"one_item_when_not_multiple", PickKind::Files, false, {"song.mp3", "run.sh"}, PickStatus::Chosen, {"song.mp3"}},
+    {"folders_only_for_a_folder_picker", PickKind::Folders, true, {"song.mp3", "music"}, PickStatus::Chosen, {"music"}},
+    {"files_and_folders_mixed", PickKind::FilesOrFolders, true, {"music", "song.mp3"}, PickStatus::Chosen,
      {"music", "song.mp3"}},
-    {"nothing_valid_is_cancelled", PickKind::files, true, {"missing.mp3", "music"}, PickStatus::cancelled, {}},
+    {"nothing_valid_is_cancelled", PickKind::Files, true, {"missing.mp3", "music"}, PickStatus::Cancelled, {}},
 };
 
 class PickAnswers : public DesktopServicesTest, public testing::WithParamInterface<PickCase> {};
 
 TEST_P(PickAnswers, hold_only_existing_paths_of_the_asked_kind) {
     const auto& row = GetParam();
-    PickResult answered{PickStatus::chosen, {}};
+    PickResult answered{PickStatus::Chosen, {}};
     for (const auto& name : row.answered)
         answered.paths.push_back(folder / name);
     fake->script_pick_answer(answered);
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(DesktopServices, PickAnswers, testing::ValuesIn(PICK_CA
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopServicesTest, a_picker_error_reaches_the_caller) {
-    fake->script_pick_answer(std::unexpected(DesktopError{DesktopErrorKind::system, "portal failed"}));
+    fake->script_pick_answer(std::unexpected(DesktopError{DesktopErrorKind::System, "portal failed"}));
     Received<PickResult> received;
     services->pick(PickRequest{}, [&](PickAnswer answer) { received.answer = std::move(answer); });
     ASSERT_TRUE(spin_until([&] { return received.arrived(); }));
@@ -226,7 +226,7 @@ TEST_F(DesktopServicesTest, clipboard_text_round_trips_and_a_refusal_is_an_error
     fake->set_clipboard_refuses(true);
     auto refused = services->set_clipboard_text("second");
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().kind, DesktopErrorKind::system);
+    EXPECT_EQ(refused.error().kind, DesktopErrorKind::System);
     EXPECT_EQ(services->clipboard_text(), "shared theme");
 }
 
@@ -239,12 +239,12 @@ TEST_F(DesktopServicesTest, login_item_changes_and_failures_are_answered) {
     EXPECT_TRUE(set_on.answer->has_value());
     EXPECT_EQ(state.answer->value(), true);
 
-    fake->set_login_item_error(DesktopError{DesktopErrorKind::not_granted, "denied"});
+    fake->set_login_item_error(DesktopError{DesktopErrorKind::NotGranted, "denied"});
     Received<void> set_off;
     services->set_login_item(false, set_off.callback());
     ASSERT_TRUE(spin_until([&] { return set_off.arrived(); }));
     ASSERT_FALSE(set_off.answer->has_value());
-    EXPECT_EQ(set_off.answer->error().kind, DesktopErrorKind::not_granted);
+    EXPECT_EQ(set_off.answer->error().kind, DesktopErrorKind::NotGranted);
     EXPECT_EQ(fake->login_item_changes(), (std::vector<bool>{true, false}));
 }
 
@@ -257,10 +257,10 @@ TEST_F(DesktopServicesTest, a_service_the_backend_lacks_is_unavailable_without_a
     Received<PickResult> picked;
     services->pick(PickRequest{}, [&](PickAnswer answer) { picked.answer = std::move(answer); });
     ASSERT_TRUE(spin_until([&] { return opened.arrived() && state.arrived() && picked.arrived(); }));
-    EXPECT_EQ(opened.answer->error().kind, DesktopErrorKind::unavailable);
-    EXPECT_EQ(state.answer->error().kind, DesktopErrorKind::unavailable);
-    EXPECT_EQ(picked.answer->error().kind, DesktopErrorKind::unavailable);
-    EXPECT_EQ(services->set_clipboard_text("x").error().kind, DesktopErrorKind::unavailable);
+    EXPECT_EQ(opened.answer->error().kind, DesktopErrorKind::Unavailable);
+    EXPECT_EQ(state.answer->error().kind, DesktopErrorKind::Unavailable);
+    EXPECT_EQ(picked.answer->error().kind, DesktopErrorKind::Unavailable);
+    EXPECT_EQ(services->set_clipboard_text("x").error().kind, DesktopErrorKind::Unavailable);
     EXPECT_TRUE(fake->opened_addresses().empty());
     EXPECT_TRUE(fake->pick_requests().empty());
 }
@@ -279,12 +279,12 @@ TEST_F(DesktopServicesTest, environment_listeners_hear_changes_and_only_changes)
     std::vector<Appearance> heard;
     services->add_environment_listener([&](const EnvironmentValues& values) { heard.push_back(values.appearance); });
     EnvironmentValues dark;
-    dark.appearance = Appearance::dark;
+    dark.appearance = Appearance::Dark;
     fake->set_environment(dark);
     fake->set_environment(dark);
-    EXPECT_EQ(heard, std::vector<Appearance>{Appearance::dark});
-    EXPECT_EQ(services->environment().appearance, Appearance::dark);
-    EXPECT_EQ(services->environment().platform_kind, PlatformKind::desktop);
+    EXPECT_EQ(heard, std::vector<Appearance>{Appearance::Dark});
+    EXPECT_EQ(services->environment().appearance, Appearance::Dark);
+    EXPECT_EQ(services->environment().platform_kind, PlatformKind::Desktop);
     EXPECT_EQ(services->environment().safe_area, SafeAreaInsets{});
 }
 

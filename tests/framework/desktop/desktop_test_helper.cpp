@@ -27,7 +27,7 @@ int single_instance(const std::string& folder, std::vector<std::string> argument
     // Wired as the launcher wires it: a later launch becomes the second-instance event.
     ApplicationLife life;
     life.add_listener([](const AppEvent& event) {
-        if (event.kind != AppEventKind::second_instance)
+        if (event.kind != AppEventKind::SecondInstance)
             return;
         std::string line = "second instance";
         for (const auto& argument : event.arguments)
@@ -37,14 +37,14 @@ int single_instance(const std::string& folder, std::vector<std::string> argument
     });
     SingleInstance instance(folder);
     instance.set_message_handler([&life](std::vector<std::string> received) {
-        life.emit_event(AppEvent{AppEventKind::second_instance, std::move(received)});
+        life.emit_event(AppEvent{AppEventKind::SecondInstance, std::move(received)});
     });
     auto role = instance.claim(arguments);
     if (!role) {
         say("error " + role.error().message);
         return 3;
     }
-    if (*role == SingleInstance::Role::forwarded) {
+    if (*role == SingleInstance::Role::Forwarded) {
         say("forwarded");
         return 0;
     }
@@ -59,7 +59,7 @@ int quit_hooks(const std::string& file) {
     };
     ApplicationLife life;
     life.add_listener([append](const AppEvent& event) {
-        if (event.kind == AppEventKind::quit)
+        if (event.kind == AppEventKind::Quit)
             append("quit event");
     });
     life.add_quit_hook("storage", [append] { append("storage flushed"); });

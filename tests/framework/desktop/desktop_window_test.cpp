@@ -78,7 +78,7 @@ TEST_F(DesktopWindowTest, opens_with_its_title_sizes_and_content_and_the_title_f
     EXPECT_EQ(widget->size(), QSize(300, 200));
     EXPECT_EQ(widget->minimumSize(), QSize(120, 100));
     EXPECT_TRUE(widget->isVisible());
-    EXPECT_EQ(window->visibility(), WindowVisibility::visible);
+    EXPECT_EQ(window->visibility(), WindowVisibility::Visible);
     title.set("Second");
     EXPECT_EQ(widget->windowTitle().toStdString(), "Second");
     EXPECT_EQ(find_window("a"), window);
@@ -105,19 +105,19 @@ TEST_F(DesktopWindowTest, the_close_hook_decides_and_a_handled_request_is_left_t
     close_by_desktop(window);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(window->widget()->isVisible()) << "with a hook the window stays as it is";
-    EXPECT_EQ(window->visibility(), WindowVisibility::visible);
+    EXPECT_EQ(window->visibility(), WindowVisibility::Visible);
 }
 
 TEST_F(DesktopWindowTest, without_a_hook_the_window_closes_and_a_show_opens_it_again) {
     const WindowHandle window = open(plain("a"));
     close_by_desktop(window);
     EXPECT_FALSE(window->widget()->isVisible());
-    EXPECT_EQ(window->visibility(), WindowVisibility::closed);
+    EXPECT_EQ(window->visibility(), WindowVisibility::Closed);
     window.show();
     EXPECT_TRUE(window->widget()->isVisible());
-    EXPECT_EQ(window->visibility(), WindowVisibility::visible);
+    EXPECT_EQ(window->visibility(), WindowVisibility::Visible);
     window.hide();
-    EXPECT_EQ(window->visibility(), WindowVisibility::hidden);
+    EXPECT_EQ(window->visibility(), WindowVisibility::Hidden);
 }
 
 TEST_F(DesktopWindowTest, escape_closes_only_a_window_declared_so) {
@@ -129,8 +129,8 @@ TEST_F(DesktopWindowTest, escape_closes_only_a_window_declared_so) {
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(window->widget(), &escape);
     }
-    EXPECT_EQ(closes->visibility(), WindowVisibility::closed);
-    EXPECT_EQ(stays->visibility(), WindowVisibility::visible);
+    EXPECT_EQ(closes->visibility(), WindowVisibility::Closed);
+    EXPECT_EQ(stays->visibility(), WindowVisibility::Visible);
 }
 
 TEST_F(DesktopWindowTest, disposing_the_owner_destroys_the_window_and_its_handle_turns_inert) {
@@ -139,7 +139,7 @@ TEST_F(DesktopWindowTest, disposing_the_owner_destroys_the_window_and_its_handle
     EXPECT_FALSE(window.is_open());
     EXPECT_FALSE(find_window("a").has_value());
     window.show();  // does nothing, and does not stop
-    EXPECT_EQ(window->visibility(), WindowVisibility::closed);
+    EXPECT_EQ(window->visibility(), WindowVisibility::Closed);
 }
 
 TEST_F(DesktopWindowTest, a_window_sized_by_its_content_follows_the_contents_size) {
@@ -215,7 +215,7 @@ TEST_F(DesktopWindowTest, an_unreadable_kept_placement_is_ignored_with_a_warning
     declaration.keeps_placement = true;
     const WindowHandle window = open(declaration);
     EXPECT_EQ(window->widget()->size(), QSize(300, 200));
-    EXPECT_TRUE(log.contains(framework::log::Level::warn, "framework::desktop",
+    EXPECT_TRUE(log.contains(framework::log::Level::Warn, "framework::desktop",
                              "window `kept`: the kept placement is unreadable, ignored"));
 }
 
@@ -309,8 +309,8 @@ TEST(DragArea, the_title_strip_drags_except_where_an_element_says_otherwise) {
         ui::Element root = ui::box(ui::style().grow(1))
                                .child(ui::box(ui::style().row().height(52)).child(button))
                                .child(ui::box(ui::style().height(100)).child(handle));
-        set_drag_area(button, DragMode::no_drag);
-        set_drag_area(handle, DragMode::drag);
+        set_drag_area(button, DragMode::NoDrag);
+        set_drag_area(handle, DragMode::Drag);
         return root;
     });
     const ui::ElementId root = h.window().root().id();

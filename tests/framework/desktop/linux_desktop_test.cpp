@@ -72,9 +72,9 @@ TEST_F(LinuxDesktopTest, environment_comes_from_the_process_and_defaults_to_ligh
                                 QDBusConnection(QStringLiteral("no-bus")));
     const EnvironmentValues values = backend.environment();
     EXPECT_EQ(values.locale, "pt-BR");
-    EXPECT_EQ(values.appearance, Appearance::light);
+    EXPECT_EQ(values.appearance, Appearance::Light);
     EXPECT_TRUE(values.prefers_reduced_motion);
-    EXPECT_EQ(values.platform_kind, PlatformKind::desktop);
+    EXPECT_EQ(values.platform_kind, PlatformKind::Desktop);
     EXPECT_EQ(values.safe_area, SafeAreaInsets{});
     EXPECT_FALSE(backend.capabilities().watches_environment);
 }
@@ -120,7 +120,7 @@ protected:
 };
 
 TEST_F(FilePickerTest, a_chosen_file_is_answered_with_its_path) {
-    const auto answer = pick(PickRequest{"Add music", PickKind::files, true, PickFilter{"Audio files", {"mp3", "flac"}}},
+    const auto answer = pick(PickRequest{"Add music", PickKind::Files, true, PickFilter{"Audio files", {"mp3", "flac"}}},
                              [](QFileDialog& dialog) {
                                  EXPECT_EQ(dialog.windowTitle(), "Add music");
                                  EXPECT_EQ(dialog.nameFilters(), QStringList{"Audio files (*.mp3 *.MP3 *.flac *.FLAC)"});
@@ -129,28 +129,28 @@ TEST_F(FilePickerTest, a_chosen_file_is_answered_with_its_path) {
                              });
     ASSERT_TRUE(answer.has_value());
     ASSERT_TRUE(answer->has_value());
-    EXPECT_EQ((*answer)->status, PickStatus::chosen);
+    EXPECT_EQ((*answer)->status, PickStatus::Chosen);
     EXPECT_EQ((*answer)->paths, std::vector<std::filesystem::path>{folder / "song.mp3"});
 }
 
 TEST_F(FilePickerTest, closing_the_dialog_is_cancelled) {
-    const auto answer = pick(PickRequest{"Add music", PickKind::files, false, std::nullopt},
+    const auto answer = pick(PickRequest{"Add music", PickKind::Files, false, std::nullopt},
                              [](QFileDialog& dialog) { dialog.reject(); });
     ASSERT_TRUE(answer.has_value());
     ASSERT_TRUE(answer->has_value());
-    EXPECT_EQ((*answer)->status, PickStatus::cancelled);
+    EXPECT_EQ((*answer)->status, PickStatus::Cancelled);
     EXPECT_TRUE((*answer)->paths.empty());
 }
 
 TEST_F(FilePickerTest, a_folder_is_taken_when_files_or_folders_are_asked) {
-    const auto answer = pick(PickRequest{"Add music", PickKind::files_or_folders, true, std::nullopt},
+    const auto answer = pick(PickRequest{"Add music", PickKind::FilesOrFolders, true, std::nullopt},
                              [](QFileDialog& dialog) {
                                  dialog.selectFile("album");
                                  static_cast<QDialog&>(dialog).accept();  // the Open button
                              });
     ASSERT_TRUE(answer.has_value());
     ASSERT_TRUE(answer->has_value());
-    EXPECT_EQ((*answer)->status, PickStatus::chosen);
+    EXPECT_EQ((*answer)->status, PickStatus::Chosen);
     EXPECT_EQ((*answer)->paths, std::vector<std::filesystem::path>{folder / "album"});
 }
 

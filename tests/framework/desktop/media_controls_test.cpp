@@ -43,10 +43,10 @@ protected:
 TEST_F(MediaControlsTest, the_first_publish_shows_everything_with_a_new_item) {
     controls.publish(track(), 42'000);
     ASSERT_EQ(fake->published().size(), 1u);
-    EXPECT_EQ(last_changes(), MediaChange::metadata | MediaChange::playback | MediaChange::capabilities);
+    EXPECT_EQ(last_changes(), MediaChange::Metadata | MediaChange::Playback | MediaChange::Capabilities);
     const MediaSessionState& state = fake->published().back().state;
     EXPECT_TRUE(state.has_item());
-    EXPECT_EQ(state.playback, PlaybackState::playing);
+    EXPECT_EQ(state.playback, PlaybackState::Playing);
     EXPECT_EQ(state.position_us, 42'000'000);
     EXPECT_EQ(state.duration_us(), 562'000'000);
     EXPECT_TRUE(state.capabilities.can_seek);
@@ -66,7 +66,7 @@ TEST_F(MediaControlsTest, a_jump_within_the_item_is_a_seek_and_nothing_else) {
     now_ms += 1000;
     controls.publish(track(), 100'000);
     ASSERT_EQ(fake->published().size(), 2u);
-    EXPECT_EQ(last_changes(), static_cast<MediaChanges>(MediaChange::seeked));
+    EXPECT_EQ(last_changes(), static_cast<MediaChanges>(MediaChange::Seeked));
     EXPECT_EQ(fake->published().back().state.position_us, 100'000'000);
 }
 
@@ -74,13 +74,13 @@ TEST_F(MediaControlsTest, pausing_changes_the_status_and_a_paused_position_stays
     controls.publish(track(), 42'000);
     now_ms += 500;
     controls.publish(track(false), 42'500);
-    EXPECT_EQ(last_changes(), static_cast<MediaChanges>(MediaChange::playback));
+    EXPECT_EQ(last_changes(), static_cast<MediaChanges>(MediaChange::Playback));
     now_ms += 10'000;
     EXPECT_EQ(fake->read_position_us(), 42'500'000);
     controls.publish(track(false), 42'500);
     EXPECT_EQ(fake->published().size(), 2u) << "a paused position that does not move is not a seek";
     controls.publish(track(false), 44'500);
-    EXPECT_EQ(last_changes(), static_cast<MediaChanges>(MediaChange::seeked));
+    EXPECT_EQ(last_changes(), static_cast<MediaChanges>(MediaChange::Seeked));
 }
 
 TEST_F(MediaControlsTest, a_new_item_gets_a_new_identity_and_no_seek) {
@@ -89,7 +89,7 @@ TEST_F(MediaControlsTest, a_new_item_gets_a_new_identity_and_no_seek) {
     NowPlaying next = track();
     next.title = "Freddie Freeloader";
     controls.publish(next, 0);
-    EXPECT_EQ(last_changes(), static_cast<MediaChanges>(MediaChange::metadata));
+    EXPECT_EQ(last_changes(), static_cast<MediaChanges>(MediaChange::Metadata));
     EXPECT_GT(fake->published().back().state.item_serial, first_serial);
 }
 
@@ -98,7 +98,7 @@ TEST_F(MediaControlsTest, no_item_means_no_identity_and_nothing_to_play_or_seek)
     controls.publish(NowPlaying{}, 0);
     const MediaSessionState& state = fake->published().back().state;
     EXPECT_FALSE(state.has_item());
-    EXPECT_EQ(state.playback, PlaybackState::stopped);
+    EXPECT_EQ(state.playback, PlaybackState::Stopped);
     EXPECT_FALSE(state.capabilities.can_play);
     EXPECT_FALSE(state.capabilities.can_seek);
     EXPECT_TRUE(state.capabilities.can_go_next);
@@ -151,7 +151,7 @@ TEST_F(MediaControlsTest, volume_changes_are_handed_over_once_and_clamped) {
     controls.set_volume(7);
     ASSERT_EQ(fake->published().size(), 2u);
     EXPECT_EQ(fake->published().back().state.volume, 1.0);
-    EXPECT_EQ(last_changes(), static_cast<MediaChanges>(MediaChange::volume));
+    EXPECT_EQ(last_changes(), static_cast<MediaChanges>(MediaChange::Volume));
 }
 
 TEST_F(MediaControlsTest, unreachable_controls_are_never_called) {
@@ -164,22 +164,22 @@ TEST_F(MediaControlsTest, unreachable_controls_are_never_called) {
 
 TEST(MediaCommandQueue, drains_in_order_and_leaves_it_empty) {
     MediaCommandQueue queue;
-    ASSERT_TRUE(queue.push({MediaCommandKind::play, 0}));
-    ASSERT_TRUE(queue.push({MediaCommandKind::next, 0}));
-    ASSERT_TRUE(queue.push({MediaCommandKind::seek_to, 12.5}));
-    EXPECT_EQ(queue.drain(), (std::vector<MediaCommand>{{MediaCommandKind::play, 0},
-                                                       {MediaCommandKind::next, 0},
-                                                       {MediaCommandKind::seek_to, 12.5}}));
+    ASSERT_TRUE(queue.push({MediaCommandKind::Play, 0}));
+    ASSERT_TRUE(queue.push({MediaCommandKind::Next, 0}));
+    ASSERT_TRUE(queue.push({MediaCommandKind::SeekTo, 12.5}));
+    EXPECT_EQ(queue.drain(), (std::vector<MediaCommand>{{MediaCommandKind::Play, 0},
+                                                       {MediaCommandKind::Next, 0},
+                                                       {MediaCommandKind::SeekTo, 12.5}}));
     EXPECT_TRUE(queue.drain().empty());
 }
 
 TEST(MediaCommandQueue, a_full_queue_drops_new_commands) {
     MediaCommandQueue queue;
     for (std::size_t i = 0; i < MediaCommandQueue::MAX_WAITING; ++i)
-        ASSERT_TRUE(queue.push({MediaCommandKind::toggle, 0}));
-    EXPECT_FALSE(queue.push({MediaCommandKind::stop, 0}));
+        ASSERT_TRUE(queue.push({MediaCommandKind::Toggle, 0}));
+    EXPECT_FALSE(queue.push({MediaCommandKind::Stop, 0}));
     EXPECT_EQ(queue.drain().size(), MediaCommandQueue::MAX_WAITING);
-    EXPECT_TRUE(queue.push({MediaCommandKind::stop, 0}));
+    EXPECT_TRUE(queue.push({MediaCommandKind::Stop, 0}));
 }
 
 TEST(MediaCommandQueue, commands_from_two_threads_all_arrive_each_in_its_order) {
@@ -191,8 +191,8 @@ TEST(MediaCommandQueue, commands_from_two_threads_all_arrive_each_in_its_order) 
                 std::this_thread::yield();
         }
     };
-    std::thread first(produce, MediaCommandKind::seek_to);
-    std::thread second(produce, MediaCommandKind::seek_by);
+    std::thread first(produce, MediaCommandKind::SeekTo);
+    std::thread second(produce, MediaCommandKind::SeekBy);
     std::vector<MediaCommand> received;
     while (received.size() < 2 * PER_THREAD) {
         for (const auto& command : queue.drain())
@@ -203,7 +203,7 @@ TEST(MediaCommandQueue, commands_from_two_threads_all_arrive_each_in_its_order) 
     double next_to = 0;
     double next_by = 0;
     for (const auto& command : received) {
-        double& next = command.kind == MediaCommandKind::seek_to ? next_to : next_by;
+        double& next = command.kind == MediaCommandKind::SeekTo ? next_to : next_by;
         EXPECT_EQ(command.value, next);
         next += 1;
     }

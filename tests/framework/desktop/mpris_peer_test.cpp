@@ -125,15 +125,15 @@ struct CommandCase {
 };
 
 const CommandCase COMMAND_CASES[] = {
-    {"play_pause", {"play-pause"}, MediaCommandKind::toggle, 0},
-    {"next", {"next"}, MediaCommandKind::next, 0},
-    {"previous", {"previous"}, MediaCommandKind::previous, 0},
-    {"play", {"play"}, MediaCommandKind::play, 0},
-    {"pause", {"pause"}, MediaCommandKind::pause, 0},
-    {"stop", {"stop"}, MediaCommandKind::stop, 0},
-    {"position_to", {"position", "12.3456"}, MediaCommandKind::seek_to, 12.3456},
-    {"position_forward", {"position", "5+"}, MediaCommandKind::seek_by, 5},
-    {"position_back", {"position", "3-"}, MediaCommandKind::seek_by, -3},
+    {"play_pause", {"play-pause"}, MediaCommandKind::Toggle, 0},
+    {"next", {"next"}, MediaCommandKind::Next, 0},
+    {"previous", {"previous"}, MediaCommandKind::Previous, 0},
+    {"play", {"play"}, MediaCommandKind::Play, 0},
+    {"pause", {"pause"}, MediaCommandKind::Pause, 0},
+    {"stop", {"stop"}, MediaCommandKind::Stop, 0},
+    {"position_to", {"position", "12.3456"}, MediaCommandKind::SeekTo, 12.3456},
+    {"position_forward", {"position", "5+"}, MediaCommandKind::SeekBy, 5},
+    {"position_back", {"position", "3-"}, MediaCommandKind::SeekBy, -3},
 };
 
 class MprisCommand : public MprisPeer, public testing::WithParamInterface<CommandCase> {};
@@ -168,7 +168,7 @@ TEST_F(MprisPeer, a_position_for_a_stale_track_is_ignored) {
     playerctl({"-p", "tolvex", "next"});
     const auto received = wait_for_commands();
     ASSERT_EQ(received.size(), 1u) << "only the later next arrives";
-    EXPECT_EQ(received[0].kind, MediaCommandKind::next);
+    EXPECT_EQ(received[0].kind, MediaCommandKind::Next);
 }
 
 TEST_F(MprisPeer, a_position_jump_emits_seeked_and_steady_publishing_emits_nothing) {

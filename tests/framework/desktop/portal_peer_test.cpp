@@ -92,13 +92,13 @@ const QString GNOME_INTERFACE = QStringLiteral("org.gnome.desktop.interface");
 TEST_F(PortalPeer, a_dark_desktop_is_dark_and_its_change_reaches_listeners) {
     portal->values[{APPEARANCE, QStringLiteral("color-scheme")}] = QVariant(uint(1));
     start_services();
-    ASSERT_TRUE(spin_until([&] { return services->environment().appearance == Appearance::dark; }));
+    ASSERT_TRUE(spin_until([&] { return services->environment().appearance == Appearance::Dark; }));
     EXPECT_TRUE(services->capabilities().watches_environment);
 
     portal->change(APPEARANCE, QStringLiteral("color-scheme"), QVariant(uint(2)));
-    ASSERT_TRUE(spin_until([&] { return services->environment().appearance == Appearance::light; }));
+    ASSERT_TRUE(spin_until([&] { return services->environment().appearance == Appearance::Light; }));
     ASSERT_FALSE(heard.empty());
-    EXPECT_EQ(heard.back().appearance, Appearance::light);
+    EXPECT_EQ(heard.back().appearance, Appearance::Light);
 }
 
 TEST_F(PortalPeer, reduced_motion_comes_from_the_desktop_unless_the_variable_says_otherwise) {
@@ -119,7 +119,7 @@ TEST_F(PortalPeer, without_a_portal_the_desktop_is_light_and_not_watched) {
     portal_connection.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
     start_services();
     tolvex::testing::drain_events();
-    EXPECT_EQ(services->environment().appearance, Appearance::light);
+    EXPECT_EQ(services->environment().appearance, Appearance::Light);
     EXPECT_TRUE(heard.empty());
 }
 

@@ -112,7 +112,7 @@ TEST(TranslateTables, tables_that_cannot_be_read_are_logged_and_every_lookup_mis
     EXPECT_FALSE(install_locale_tables(R"({"en":{"a":1}})"));
     EXPECT_EQ(capture.records_of(LOG_TARGET),
               (std::vector<log::Record>{
-                  {log::Level::warn, std::string(LOG_TARGET), "locales: invalid type: integer `1`, expected a string"}}));
+                  {log::Level::Warn, std::string(LOG_TARGET), "locales: invalid type: integer `1`, expected a string"}}));
     set_language("en");
     EXPECT_EQ(tr("player.failed"), "player.failed");
     EXPECT_FALSE(install_locale_tables(R"({"en":{"a":"x","a":"y"}})"));

@@ -27,7 +27,7 @@ TEST(StrictParse, refuses_nesting_of_128_levels) {
     for (const auto& text : {nested_arrays(128), nested_objects(128), "{\"x\":" + nested_arrays(127) + "}"}) {
         auto value = parse_strict(text);
         ASSERT_FALSE(value.has_value());
-        EXPECT_EQ(value.error().kind, ErrorKind::depth);
+        EXPECT_EQ(value.error().kind, ErrorKind::Depth);
         EXPECT_TRUE(value.error().text.starts_with("recursion limit exceeded")) << value.error().text;
     }
 }
@@ -35,7 +35,7 @@ TEST(StrictParse, refuses_nesting_of_128_levels) {
 TEST(StrictParse, a_member_given_twice_names_the_member) {
     auto value = parse_strict(R"({"volume":0.5,"eq":{"auto":true,"auto":false}})");
     ASSERT_FALSE(value.has_value());
-    EXPECT_EQ(value.error(), (Error{ErrorKind::duplicate, "duplicate field `auto`"}));
+    EXPECT_EQ(value.error(), (Error{ErrorKind::Duplicate, "duplicate field `auto`"}));
 }
 
 TEST(StrictParse, the_same_name_in_two_objects_is_no_duplicate) {
@@ -64,7 +64,7 @@ TEST_P(StrictParseTrailing, accepts_only_whitespace_after_the_value) {
     auto value = parse_strict(GetParam().text);
     EXPECT_EQ(value.has_value(), GetParam().readable);
     if (!GetParam().readable && !value) {
-        EXPECT_EQ(value.error().kind, ErrorKind::trailing) << value.error().text;
+        EXPECT_EQ(value.error().kind, ErrorKind::Trailing) << value.error().text;
     }
 }
 
@@ -81,7 +81,7 @@ TEST(StrictParse, text_that_is_not_json_gives_a_syntax_error_with_its_position) 
     for (std::string_view text : {"", "{", "{not json", "[1,]", "nul", "\"open", "{'a':1}", "[1 2]"}) {
         auto value = parse_strict(text);
         ASSERT_FALSE(value.has_value()) << text;
-        EXPECT_EQ(value.error().kind, ErrorKind::syntax) << text;
+        EXPECT_EQ(value.error().kind, ErrorKind::Syntax) << text;
         EXPECT_NE(value.error().text.find(" at line 1 column "), std::string::npos) << value.error().text;
         EXPECT_FALSE(value.error().text.starts_with("[json.exception")) << value.error().text;
     }
@@ -123,12 +123,12 @@ TEST(LenientParse, refuses_a_text_over_its_cap_before_reading_it) {
     EXPECT_TRUE(parse_lenient(text, 100).has_value());
     auto value = parse_lenient(text + " ", 100);
     ASSERT_FALSE(value.has_value());
-    EXPECT_EQ(value.error(), (Error{ErrorKind::too_large, "the text is too large: 101 bytes, the limit is 100"}));
+    EXPECT_EQ(value.error(), (Error{ErrorKind::TooLarge, "the text is too large: 101 bytes, the limit is 100"}));
 }
 
 TEST(LenientParse, still_caps_depth_and_refuses_trailing_garbage) {
-    EXPECT_EQ(parse_lenient(nested_arrays(128)).error().kind, ErrorKind::depth);
-    EXPECT_EQ(parse_lenient("{} }").error().kind, ErrorKind::trailing);
+    EXPECT_EQ(parse_lenient(nested_arrays(128)).error().kind, ErrorKind::Depth);
+    EXPECT_EQ(parse_lenient("{} }").error().kind, ErrorKind::Trailing);
 }
 
 }  // namespace

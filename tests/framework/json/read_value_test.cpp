@@ -12,13 +12,13 @@
 // enumeration and a fixed-length array, to prove that the helpers compose by argument-dependent lookup.
 namespace sample {
 
-enum class Repeat : std::uint8_t { off, all, one };
-enum class Effect : std::uint8_t { bars, aurora, warp };
+enum class Repeat : std::uint8_t { Off, All, One };
+enum class Effect : std::uint8_t { Bars, Aurora, Warp };
 
 inline constexpr framework::json::Word<Repeat> REPEAT_WORDS[] = {
-    {"off", Repeat::off}, {"all", Repeat::all}, {"one", Repeat::one}};
+    {"off", Repeat::Off}, {"all", Repeat::All}, {"one", Repeat::One}};
 inline constexpr framework::json::Word<Effect> EFFECT_WORDS[] = {
-    {"bars", Effect::bars}, {"aurora", Effect::aurora}, {"orb", Effect::aurora}, {"warp", Effect::warp}};
+    {"bars", Effect::Bars}, {"aurora", Effect::Aurora}, {"orb", Effect::Aurora}, {"warp", Effect::Warp}};
 
 [[nodiscard]] framework::json::Result read_value(const framework::json::Value& value, Repeat& out) {
     return framework::json::read_enum(value, out, REPEAT_WORDS, "enum Repeat");
@@ -35,7 +35,7 @@ struct Eq {
 
 struct Record {
     std::string id;
-    Repeat repeat = Repeat::off;
+    Repeat repeat = Repeat::Off;
     std::optional<std::string> language;
     std::uint32_t rows = 4;
     Eq eq;
@@ -43,7 +43,7 @@ struct Record {
 };
 
 [[nodiscard]] framework::json::Result read_value(const framework::json::Value& value, Eq& out) {
-    framework::json::Fields fields(value, "struct Eq", framework::json::Fields::Form::object_or_array);
+    framework::json::Fields fields(value, "struct Eq", framework::json::Fields::Form::ObjectOrArray);
     fields.with_default("enabled", out.enabled).with_default("preamp", out.preamp).with_default("bands", out.bands);
     return fields.finish();
 }
@@ -77,7 +77,7 @@ TEST(ReadRecord, reads_members_in_any_order_and_skips_unknown_ones) {
     ASSERT_TRUE(record.has_value()) << record.error().text;
     EXPECT_EQ(record->id, "a");
     EXPECT_EQ(record->rows, 7u);
-    EXPECT_EQ(record->repeat, sample::Repeat::all);
+    EXPECT_EQ(record->repeat, sample::Repeat::All);
     EXPECT_FALSE(record->language.has_value());
     EXPECT_TRUE(record->eq.enabled);
 }
@@ -136,9 +136,9 @@ TEST(ReadRecord, a_long_string_in_an_error_is_cut) {
 TEST(ReadEnum, takes_the_object_form_and_extra_words) {
     auto record = read_strict<Record>(R"({"id":"a","repeat":{"one":null},"effects":["orb","warp"]})");
     ASSERT_TRUE(record.has_value()) << record.error().text;
-    EXPECT_EQ(record->repeat, sample::Repeat::one);
-    EXPECT_EQ(record->effects, (std::vector{sample::Effect::aurora, sample::Effect::warp}));
-    EXPECT_EQ(word_of(sample::Effect::aurora, sample::EFFECT_WORDS), "aurora");
+    EXPECT_EQ(record->repeat, sample::Repeat::One);
+    EXPECT_EQ(record->effects, (std::vector{sample::Effect::Aurora, sample::Effect::Warp}));
+    EXPECT_EQ(word_of(sample::Effect::Aurora, sample::EFFECT_WORDS), "aurora");
 }
 
 TEST(ReadEnum, the_object_form_needs_exactly_one_member) {
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Json, ReadArrayForm, testing::ValuesIn(ARRAY_FORM_CASES
 
 TEST(ReadArrayForm, a_required_field_past_the_end_is_a_length_error) {
     auto record = [](const Value& value, sample::Record& out) {
-        Fields fields(value, "struct Pair", Fields::Form::object_or_array);
+        Fields fields(value, "struct Pair", Fields::Form::ObjectOrArray);
         fields.with_default("rows", out.rows).required("id", out.id);
         return fields.finish();
     };

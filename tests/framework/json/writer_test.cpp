@@ -12,9 +12,9 @@
 // A record and an enumeration of their own namespace, written through argument-dependent lookup.
 namespace sample {
 
-enum class Repeat { off, all, one };
+enum class Repeat { Off, All, One };
 inline constexpr framework::json::Word<Repeat> REPEAT_WORDS[] = {
-    {"off", Repeat::off}, {"all", Repeat::all}, {"one", Repeat::one}};
+    {"off", Repeat::Off}, {"all", Repeat::All}, {"one", Repeat::One}};
 
 struct Origin {
     std::string source;
@@ -23,7 +23,7 @@ struct Origin {
 
 struct Queue {
     std::vector<Origin> origins;
-    Repeat repeat = Repeat::all;
+    Repeat repeat = Repeat::All;
     std::optional<Origin> origin;
 };
 
@@ -46,7 +46,7 @@ namespace framework::json {
 namespace {
 
 TEST(Writer, records_of_other_namespaces_compose) {
-    sample::Queue queue{{{"youtube", "x"}}, sample::Repeat::one, std::nullopt};
+    sample::Queue queue{{{"youtube", "x"}}, sample::Repeat::One, std::nullopt};
     EXPECT_EQ(*write_text(queue), R"({"origins":[{"source":"youtube","id":"x"}],"repeat":"one"})");
     queue.origin = sample::Origin{"spotify", "y"};
     EXPECT_EQ(*write_text(queue),
@@ -131,7 +131,7 @@ TEST(Writer, a_float_that_is_not_finite_fails_the_whole_text_and_says_where) {
     auto text = writer.finish();
     ASSERT_FALSE(text.has_value());
     EXPECT_EQ(text.error(),
-              (Error{ErrorKind::not_finite, "the float NaN at `eq.bands[1]` is not finite and has no JSON form"}));
+              (Error{ErrorKind::NotFinite, "the float NaN at `eq.bands[1]` is not finite and has no JSON form"}));
 }
 
 TEST(Writer, a_top_level_infinity_fails) {

@@ -14,16 +14,16 @@ struct FilterCase {
 };
 
 constexpr FilterCase FILTER_CASES[] = {
-    {"empty_filter_allows_info", "", Level::info, "kyv_app_tolvex::persist", true},
-    {"empty_filter_drops_debug", "", Level::debug, "kyv_app_tolvex::persist", false},
-    {"default_level_word_applies_everywhere", "warn", Level::info, "a::b", false},
-    {"target_rule_raises_its_module", "warn,kyv_app_tolvex::wal=debug", Level::debug, "kyv_app_tolvex::wal::maki", true},
-    {"target_rule_does_not_reach_a_sibling_with_a_longer_name", "warn,kyv_app_tolvex::wal=debug", Level::info,
+    {"empty_filter_allows_info", "", Level::Info, "kyv_app_tolvex::persist", true},
+    {"empty_filter_drops_debug", "", Level::Debug, "kyv_app_tolvex::persist", false},
+    {"default_level_word_applies_everywhere", "warn", Level::Info, "a::b", false},
+    {"target_rule_raises_its_module", "warn,kyv_app_tolvex::wal=debug", Level::Debug, "kyv_app_tolvex::wal::maki", true},
+    {"target_rule_does_not_reach_a_sibling_with_a_longer_name", "warn,kyv_app_tolvex::wal=debug", Level::Info,
      "kyv_app_tolvex::walrus", false},
-    {"longest_rule_wins", "kyv_app_tolvex=debug,kyv_app_tolvex::audio=error", Level::warn, "kyv_app_tolvex::audio::native",
+    {"longest_rule_wins", "kyv_app_tolvex=debug,kyv_app_tolvex::audio=error", Level::Warn, "kyv_app_tolvex::audio::native",
      false},
-    {"errors_pass_even_when_off", "off", Level::error, "x", true},
-    {"spaces_around_items_are_ignored", " info , x = trace ", Level::trace, "x", true},
+    {"errors_pass_even_when_off", "off", Level::Error, "x", true},
+    {"spaces_around_items_are_ignored", " info , x = trace ", Level::Trace, "x", true},
 };
 
 class LogFilterCases : public testing::TestWithParam<FilterCase> {};

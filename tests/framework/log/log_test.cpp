@@ -19,7 +19,7 @@ TEST(Log, capture_sees_records_the_filter_drops) {
     warn("kyv_app_tolvex::persist", "storage `x` is unreadable: y");
     auto records = capture.records();
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1], (Record{Level::warn, "kyv_app_tolvex::persist", "storage `x` is unreadable: y"}));
+    EXPECT_EQ(records[1], (Record{Level::Warn, "kyv_app_tolvex::persist", "storage `x` is unreadable: y"}));
     ::unsetenv("TOLVEX_LOG");
     reload_filter();
 }

@@ -20,7 +20,7 @@ TEST(FakeVideoElement, records_settings_and_sends_events_to_its_handler) {
     std::vector<VideoEvent> received;
     element->set_event_handler([&](const VideoEvent& event) {
         received.push_back(event);
-        if (event.kind == VideoEventKind::ended)
+        if (event.kind == VideoEventKind::Ended)
             element.reset();  // a handler may drop its element
     });
     element->set_source("/videos/clip.mp4");

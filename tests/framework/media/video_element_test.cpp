@@ -91,20 +91,20 @@ TEST_P(VideoClip, loads_reports_time_draws_frames_and_ends) {
     element.set_volume(0.33f);
     element.set_source(at(GetParam()));
 
-    ASSERT_TRUE(run_until([&] { return saw(VideoEventKind::ended) || saw(VideoEventKind::error); }))
+    ASSERT_TRUE(run_until([&] { return saw(VideoEventKind::Ended) || saw(VideoEventKind::Error); }))
         << ::testing::PrintToString(kinds());
-    ASSERT_FALSE(saw(VideoEventKind::error)) << events.back().message;
+    ASSERT_FALSE(saw(VideoEventKind::Error)) << events.back().message;
 
     // loaded first, with the clip's length; time updates in order within it; ended once, last.
-    ASSERT_EQ(events.front().kind, VideoEventKind::loaded);
+    ASSERT_EQ(events.front().kind, VideoEventKind::Loaded);
     EXPECT_NEAR(events.front().duration, CLIP_SECONDS, 0.15);
-    EXPECT_EQ(events.back().kind, VideoEventKind::ended);
-    EXPECT_EQ(count(VideoEventKind::loaded), 1);
-    EXPECT_EQ(count(VideoEventKind::ended), 1);
-    EXPECT_GE(count(VideoEventKind::time_update), 2);
+    EXPECT_EQ(events.back().kind, VideoEventKind::Ended);
+    EXPECT_EQ(count(VideoEventKind::Loaded), 1);
+    EXPECT_EQ(count(VideoEventKind::Ended), 1);
+    EXPECT_GE(count(VideoEventKind::TimeUpdate), 2);
     float previous = 0.0f;
     for (const auto& event : events) {
-        if (event.kind != VideoEventKind::time_update)
+        if (event.kind != VideoEventKind::TimeUpdate)
             continue;
         EXPECT_GE(event.position, previous);
         EXPECT_LE(event.position, event.duration + 0.05f);
@@ -123,24 +123,24 @@ TEST_F(VideoElementTest, paused_it_holds_a_seek_reports_the_new_position_and_pla
     element.set_paused(true);
     element.set_time_update_interval(50ms);
     element.set_source(at("tiny.mp4"));
-    ASSERT_TRUE(run_until([&] { return saw(VideoEventKind::loaded) || saw(VideoEventKind::error); }));
-    ASSERT_FALSE(saw(VideoEventKind::error)) << events.back().message;
+    ASSERT_TRUE(run_until([&] { return saw(VideoEventKind::Loaded) || saw(VideoEventKind::Error); }));
+    ASSERT_FALSE(saw(VideoEventKind::Error)) << events.back().message;
     run_until([] { return false; }, 1s);  // paused: nothing moves, nothing ends
-    EXPECT_FALSE(saw(VideoEventKind::ended));
+    EXPECT_FALSE(saw(VideoEventKind::Ended));
     for (const auto& event : events) {
-        if (event.kind == VideoEventKind::time_update) {
+        if (event.kind == VideoEventKind::TimeUpdate) {
             EXPECT_LT(event.position, 0.2f);
         }
     }
 
     element.seek(1.0);
     ASSERT_TRUE(run_until([&] {
-        return !events.empty() && events.back().kind == VideoEventKind::time_update && events.back().position >= 0.9f;
+        return !events.empty() && events.back().kind == VideoEventKind::TimeUpdate && events.back().position >= 0.9f;
     })) << ::testing::PrintToString(kinds());
-    EXPECT_FALSE(saw(VideoEventKind::ended));
+    EXPECT_FALSE(saw(VideoEventKind::Ended));
 
     element.set_paused(false);
-    ASSERT_TRUE(run_until([&] { return saw(VideoEventKind::ended); })) << ::testing::PrintToString(kinds());
+    ASSERT_TRUE(run_until([&] { return saw(VideoEventKind::Ended); })) << ::testing::PrintToString(kinds());
 }
 
 TEST_F(VideoElementTest, an_unplayable_source_gives_one_error) {
@@ -154,10 +154,10 @@ TEST_F(VideoElementTest, an_unplayable_source_gives_one_error) {
     for (const auto& [path, reason] : cases) {
         events.clear();
         element.set_source(path);
-        ASSERT_TRUE(run_until([&] { return saw(VideoEventKind::error); })) << path;
+        ASSERT_TRUE(run_until([&] { return saw(VideoEventKind::Error); })) << path;
         run_until([] { return false; }, 300ms);
-        EXPECT_EQ(count(VideoEventKind::error), 1) << path;
-        EXPECT_FALSE(saw(VideoEventKind::loaded)) << path;
+        EXPECT_EQ(count(VideoEventKind::Error), 1) << path;
+        EXPECT_FALSE(saw(VideoEventKind::Loaded)) << path;
         if (!reason.empty()) {
             EXPECT_EQ(events.front().message, reason);
         }
@@ -168,16 +168,16 @@ TEST_F(VideoElementTest, an_unplayable_source_gives_one_error) {
 TEST_F(VideoElementTest, a_new_source_drops_the_events_of_the_previous_one) {
     element.set_source(at("missing.mp4"));  // its error is queued ...
     element.set_source(at("tiny.mp4"));     // ... and dropped by the new source
-    ASSERT_TRUE(run_until([&] { return saw(VideoEventKind::ended) || saw(VideoEventKind::error); }));
-    EXPECT_FALSE(saw(VideoEventKind::error));
-    EXPECT_EQ(events.front().kind, VideoEventKind::loaded);
+    ASSERT_TRUE(run_until([&] { return saw(VideoEventKind::Ended) || saw(VideoEventKind::Error); }));
+    EXPECT_FALSE(saw(VideoEventKind::Error));
+    EXPECT_EQ(events.front().kind, VideoEventKind::Loaded);
 }
 
 TEST_F(VideoElementTest, a_handler_may_drop_its_element) {
     auto own = std::make_unique<QtVideoElement>();
     bool ended = false;
     own->set_event_handler([&](const VideoEvent& event) {
-        if (event.kind == VideoEventKind::ended) {
+        if (event.kind == VideoEventKind::Ended) {
             ended = true;
             own.reset();
         }

@@ -53,7 +53,7 @@ TEST_F(HttpClientPeer, a_request_that_is_never_answered_ends_with_the_time_out_e
     const auto answer = fetch(request);
     ASSERT_TRUE(answer.has_value());
     ASSERT_FALSE(answer->has_value());
-    EXPECT_EQ(answer->error().kind, HttpErrorKind::timed_out);
+    EXPECT_EQ(answer->error().kind, HttpErrorKind::TimedOut);
     EXPECT_EQ(answer->error().message, "time-out: no complete answer from 127.0.0.1 within 300 ms");
     EXPECT_EQ(client.pending_count(), 0u);
 }
@@ -87,7 +87,7 @@ TEST_P(HttpBodyCap, refuses_a_body_past_the_cap) {
         return;
     }
     ASSERT_FALSE(answer->has_value());
-    EXPECT_EQ(answer->error().kind, HttpErrorKind::too_large);
+    EXPECT_EQ(answer->error().kind, HttpErrorKind::TooLarge);
     EXPECT_EQ(answer->error().message, "response too large: more than 65536 bytes");
 }
 
@@ -128,7 +128,7 @@ TEST_F(HttpClientPeer, a_redirect_to_a_file_is_refused) {
     const auto answer = fetch(get("/sneaky"));
     ASSERT_TRUE(answer.has_value());
     ASSERT_FALSE(answer->has_value()) << (*answer)->status;
-    EXPECT_EQ(answer->error().kind, HttpErrorKind::refused);
+    EXPECT_EQ(answer->error().kind, HttpErrorKind::Refused);
     EXPECT_EQ(answer->error().message, "redirect refused: only http and https addresses are followed");
 }
 
@@ -169,7 +169,7 @@ TEST_F(HttpClientPeer, nothing_listening_is_a_transport_error) {
     const auto answer = fetch(request);
     ASSERT_TRUE(answer.has_value());
     ASSERT_FALSE(answer->has_value());
-    EXPECT_EQ(answer->error().kind, HttpErrorKind::transport);
+    EXPECT_EQ(answer->error().kind, HttpErrorKind::Transport);
     EXPECT_FALSE(answer->error().message.empty());
 }
 

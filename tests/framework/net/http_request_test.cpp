@@ -46,17 +46,17 @@ HttpRequest with_timeout(int total_ms) {
 const RequestCase REQUEST_CASES[] = {
     {"https_get", request_to("https://example.org/api?q=1"), std::nullopt},
     {"http_in_capitals", request_to("HTTP://EXAMPLE.ORG/"), std::nullopt},
-    {"file_address", request_to("file:///etc/passwd"), HttpErrorKind::refused},
-    {"ftp_address", request_to("ftp://example.org/x"), HttpErrorKind::refused},
-    {"data_address", request_to("data:text/plain,hi"), HttpErrorKind::refused},
-    {"no_host", request_to("https:///path"), HttpErrorKind::invalid_request},
-    {"not_an_address", request_to("example.org"), HttpErrorKind::invalid_request},
-    {"header_value_with_line_break", with_header("X-A", "1\r\nX-Injected: 2"), HttpErrorKind::invalid_request},
-    {"header_name_with_space", with_header("X A", "1"), HttpErrorKind::invalid_request},
-    {"method_with_space", with_method("GET /x"), HttpErrorKind::invalid_request},
-    {"empty_method", with_method(""), HttpErrorKind::invalid_request},
+    {"file_address", request_to("file:///etc/passwd"), HttpErrorKind::Refused},
+    {"ftp_address", request_to("ftp://example.org/x"), HttpErrorKind::Refused},
+    {"data_address", request_to("data:text/plain,hi"), HttpErrorKind::Refused},
+    {"no_host", request_to("https:///path"), HttpErrorKind::InvalidRequest},
+    {"not_an_address", request_to("example.org"), HttpErrorKind::InvalidRequest},
+    {"header_value_with_line_break", with_header("X-A", "1\r\nX-Injected: 2"), HttpErrorKind::InvalidRequest},
+    {"header_name_with_space", with_header("X A", "1"), HttpErrorKind::InvalidRequest},
+    {"method_with_space", with_method("GET /x"), HttpErrorKind::InvalidRequest},
+    {"empty_method", with_method(""), HttpErrorKind::InvalidRequest},
     {"custom_method", with_method("PATCH"), std::nullopt},
-    {"zero_time_out", with_timeout(0), HttpErrorKind::invalid_request},
+    {"zero_time_out", with_timeout(0), HttpErrorKind::InvalidRequest},
 };
 
 class HttpRequestCheck : public testing::TestWithParam<RequestCase> {};
@@ -83,7 +83,7 @@ TEST_F(HttpClientTest, a_scheme_other_than_http_is_refused_later_and_never_sent)
     EXPECT_FALSE(received.has_value());
     ASSERT_TRUE(tolvex::testing::spin_until([&] { return received.has_value(); }));
     ASSERT_FALSE(received->has_value());
-    EXPECT_EQ(received->error().kind, HttpErrorKind::refused);
+    EXPECT_EQ(received->error().kind, HttpErrorKind::Refused);
     EXPECT_EQ(received->error().message, "unsupported address scheme: only http and https are fetched");
 }
 

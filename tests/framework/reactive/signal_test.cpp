@@ -64,13 +64,13 @@ INSTANTIATE_TEST_SUITE_P(Signal, SignalDoubleWrite, testing::ValuesIn(DOUBLE_WRI
 TEST(Signal, policies_decide_what_counts_as_a_change) {
     Runtime runtime;
 
-    auto always = create_signal(7, Compare::always_changed);
+    auto always = create_signal(7, Compare::AlwaysChanged);
     auto always_runs = count_runs(always);
     always.set(7);
     EXPECT_EQ(*always_runs, 2) << "an always-changed signal wakes readers on an equal write";
 
     auto shared = std::make_shared<std::vector<int>>(3, 1);
-    auto identity = create_signal(shared, Compare::identity);
+    auto identity = create_signal(shared, Compare::Identity);
     auto identity_runs = count_runs(identity);
     shared->push_back(2);  // changed in place: the same record, nobody is told
     identity.set(shared);
@@ -78,14 +78,14 @@ TEST(Signal, policies_decide_what_counts_as_a_change) {
     identity.set(std::make_shared<std::vector<int>>(*shared));  // equal content, another record
     EXPECT_EQ(*identity_runs, 2);
 
-    auto bytes = create_signal(0.0, Compare::bytes);
+    auto bytes = create_signal(0.0, Compare::Bytes);
     auto bytes_runs = count_runs(bytes);
     bytes.set(-0.0);
     EXPECT_EQ(*bytes_runs, 2) << "byte comparison tells -0.0 from 0.0";
     bytes.set(-0.0);
     EXPECT_EQ(*bytes_runs, 2);
 
-    auto text = create_signal(std::string("abc"), Compare::bytes);
+    auto text = create_signal(std::string("abc"), Compare::Bytes);
     auto text_runs = count_runs(text);
     text.set("abc");
     text.set("abd");
@@ -138,7 +138,7 @@ TEST(Signal, update_in_place_notifies_only_when_the_value_changed) {
     EXPECT_EQ(*runs, 2);
     EXPECT_EQ(list.get_untracked().size(), 4u);
 
-    auto always = create_signal(std::vector<int>{}, Compare::always_changed);
+    auto always = create_signal(std::vector<int>{}, Compare::AlwaysChanged);
     auto always_runs = count_runs(always);
     always.update([](std::vector<int>&) {});
     EXPECT_EQ(*always_runs, 2);

@@ -59,7 +59,7 @@ TEST_P(BadName, is_refused_before_the_store_is_asked) {
     store->set(GetParam(), "secret", stored.callback());
     ASSERT_TRUE(spin_until([&] { return stored.arrived(); }));
     ASSERT_FALSE(stored.answer->has_value());
-    EXPECT_EQ(stored.answer->error().kind, SecretErrorKind::invalid);
+    EXPECT_EQ(stored.answer->error().kind, SecretErrorKind::Invalid);
     EXPECT_TRUE(fake->calls().empty());
 }
 
@@ -74,32 +74,32 @@ TEST_F(CredentialStoreTest, a_secret_past_the_cap_is_refused_and_one_at_the_cap_
     ASSERT_TRUE(spin_until([&] { return at_cap.arrived() && past_cap.arrived(); }));
     EXPECT_TRUE(at_cap.answer->has_value());
     ASSERT_FALSE(past_cap.answer->has_value());
-    EXPECT_EQ(past_cap.answer->error().kind, SecretErrorKind::invalid);
+    EXPECT_EQ(past_cap.answer->error().kind, SecretErrorKind::Invalid);
     EXPECT_EQ(fake->calls().size(), 1u);
 }
 
 TEST_F(CredentialStoreTest, an_unavailable_store_fails_the_set_and_keeps_nothing) {
-    fake->set_mode(FakeSecretBackend::Mode::unavailable);
+    fake->set_mode(FakeSecretBackend::Mode::Unavailable);
     Received<void> stored;
     store->set("spotify.oauth", "token-123", stored.callback());
     ASSERT_TRUE(spin_until([&] { return stored.arrived(); }));
     ASSERT_FALSE(stored.answer->has_value());
-    EXPECT_EQ(stored.answer->error().kind, SecretErrorKind::unavailable);
+    EXPECT_EQ(stored.answer->error().kind, SecretErrorKind::Unavailable);
     EXPECT_TRUE(fake->entries().empty());
 }
 
 TEST_F(CredentialStoreTest, an_operation_that_hangs_ends_with_the_time_out_and_is_cancelled) {
     store = std::make_unique<CredentialStore>(fake, SERVICE, CredentialStoreOptions{.timeout_ms = 50});
-    fake->set_mode(FakeSecretBackend::Mode::hanging);
+    fake->set_mode(FakeSecretBackend::Mode::Hanging);
     Received<std::optional<std::string>> read;
     store->get("spotify.oauth", read.callback());
     ASSERT_TRUE(spin_until([&] { return read.arrived(); }));
     ASSERT_FALSE(read.answer->has_value());
-    EXPECT_EQ(read.answer->error().kind, SecretErrorKind::timed_out);
+    EXPECT_EQ(read.answer->error().kind, SecretErrorKind::TimedOut);
     EXPECT_EQ(read.answer->error().message, "the credential store did not answer within 50 ms");
 
     // The cancelled operation let the worker go: the next one runs.
-    fake->set_mode(FakeSecretBackend::Mode::answering);
+    fake->set_mode(FakeSecretBackend::Mode::Answering);
     Received<void> stored;
     store->set("spotify.oauth", "token", stored.callback());
     ASSERT_TRUE(spin_until([&] { return stored.arrived(); }));
@@ -107,7 +107,7 @@ TEST_F(CredentialStoreTest, an_operation_that_hangs_ends_with_the_time_out_and_i
 }
 
 TEST_F(CredentialStoreTest, answers_due_when_the_store_goes_are_dropped) {
-    fake->set_mode(FakeSecretBackend::Mode::hanging);
+    fake->set_mode(FakeSecretBackend::Mode::Hanging);
     bool called = false;
     store->get("spotify.oauth", [&](auto) { called = true; });
     store.reset();  // cancels the hanging operation and waits for the worker

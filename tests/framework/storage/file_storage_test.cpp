@@ -164,7 +164,7 @@ TEST_P(DamagedFile, is_set_aside_and_the_store_starts_empty) {
     auto reason = decode_store(GetParam().image).error();
     auto records = m_log.records_of(LOG_TARGET);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].level, log::Level::error);
+    EXPECT_EQ(records[0].level, log::Level::Error);
     EXPECT_EQ(records[0].message, "the app's storage could not be read: " + file().string() + ": " + reason +
                                       "; it was set aside as " + corrupt().string());
     EXPECT_EQ(read_file(corrupt()), GetParam().image);
@@ -187,7 +187,7 @@ TEST_F(FileStore, a_file_that_cannot_be_read_is_left_alone_and_the_store_lives_i
     EXPECT_TRUE(store.flush(WAIT));
     EXPECT_TRUE(std::filesystem::is_directory(file()));
     EXPECT_FALSE(std::filesystem::exists(temporary()));
-    EXPECT_TRUE(m_log.contains(log::Level::error, LOG_TARGET,
+    EXPECT_TRUE(m_log.contains(log::Level::Error, LOG_TARGET,
                                "the app's storage could not be read: " + file().string() +
                                    ": Is a directory; it is kept in memory"));
 }
@@ -200,7 +200,7 @@ TEST_F(FileStore, a_damaged_file_that_cannot_be_moved_keeps_the_store_in_memory)
     EXPECT_TRUE(store.is_memory_only());
     EXPECT_TRUE(store.flush(WAIT));
     EXPECT_EQ(read_file(file()), "{not json");
-    EXPECT_TRUE(m_log.contains(log::Level::error, LOG_TARGET,
+    EXPECT_TRUE(m_log.contains(log::Level::Error, LOG_TARGET,
                                "the app's storage could not be read: " + file().string() + ": " +
                                    decode_store("{not json").error() +
                                    "; it could not be set aside (Is a directory), so it is kept in memory"));
@@ -213,7 +213,7 @@ TEST_F(FileStore, a_failed_write_is_logged_and_the_next_write_carries_its_change
     ASSERT_TRUE(store.flush(WAIT));
     EXPECT_EQ(store.get("a"), "1");
     EXPECT_FALSE(std::filesystem::exists(file()));
-    EXPECT_TRUE(m_log.contains(log::Level::error, LOG_TARGET,
+    EXPECT_TRUE(m_log.contains(log::Level::Error, LOG_TARGET,
                                "the app's storage could not be written to " + file().string() + ": cannot create " +
                                    temporary().string() + ": Is a directory"));
 

@@ -19,7 +19,7 @@ TEST_F(MemoryStore, a_store_filled_exactly_to_the_quota_takes_the_set_and_one_by
     ASSERT_TRUE(store.set("k", std::string(QUOTA_BYTES - 1, 'x')).has_value());
     auto refused = store.set("k2", "");
     ASSERT_FALSE(refused.has_value());
-    EXPECT_EQ(refused.error().kind, SetError::Kind::full);
+    EXPECT_EQ(refused.error().kind, SetError::Kind::Full);
     EXPECT_EQ(refused.error().total, QUOTA_BYTES + 2);
     EXPECT_EQ(refused.error().text, "storage is full: 67108866 bytes would exceed the quota of 67108864");
     EXPECT_FALSE(store.get("k2").has_value());
@@ -42,8 +42,8 @@ TEST_F(MemoryStore, a_byte_identical_set_and_removing_an_absent_key_change_nothi
 
 TEST_F(MemoryStore, text_that_is_not_utf8_is_refused_because_the_file_could_not_hold_it) {
     MemoryStorage store;
-    EXPECT_EQ(store.set("k", "caf\xe9").error().kind, SetError::Kind::not_utf8);
-    EXPECT_EQ(store.set("\xff", "x").error().kind, SetError::Kind::not_utf8);
+    EXPECT_EQ(store.set("k", "caf\xe9").error().kind, SetError::Kind::NotUtf8);
+    EXPECT_EQ(store.set("\xff", "x").error().kind, SetError::Kind::NotUtf8);
     EXPECT_TRUE(store.set("k", std::string("nul \0 and é", 12)).has_value());
     EXPECT_EQ(store.writes(), 1u);
 }

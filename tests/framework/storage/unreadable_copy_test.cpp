@@ -25,7 +25,7 @@ TEST(UnreadableCopy, copies_the_text_beside_the_store_and_says_where) {
     ::stat(path->c_str(), &status);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_EQ(capture.records_of(TARGET),
-              (std::vector<log::Record>{{log::Level::warn, std::string(TARGET),
+              (std::vector<log::Record>{{log::Level::Warn, std::string(TARGET),
                                          "storage `tolvex.library` was unreadable; its text was copied to " +
                                              path->string()}}));
 }

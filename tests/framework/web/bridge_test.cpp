@@ -71,7 +71,7 @@ TEST(Bridge, hears_the_top_frame_and_ignores_frames_inside_it) {
     <iframe src=")" + other.origin() + R"(/frame"></iframe>
     <iframe src="/frame"></iframe>)");
     auto view = make_view("bridge", top.origin());
-    ASSERT_EQ(load_and_wait(*view, top.origin() + "/"), LoadState::ready);
+    ASSERT_EQ(load_and_wait(*view, top.origin() + "/"), LoadState::Ready);
 
     ASSERT_TRUE(wait_until([&] { return !view->messages.empty(); }));
     // One more round trip through the page, so a frame's message would have arrived by now.
@@ -87,25 +87,25 @@ TEST(Bridge, ignores_a_top_frame_at_another_origin) {
     other.serve("/", LISTENING_PAGE);
     framework::log::Capture capture;
     auto view = make_view("bridge", expected.origin());
-    ASSERT_EQ(load_and_wait(*view, other.origin() + "/"), LoadState::ready);
+    ASSERT_EQ(load_and_wait(*view, other.origin() + "/"), LoadState::Ready);
 
     const std::string dropped = "web view: dropped message from " + other.origin() + ", expected " + expected.origin();
     ASSERT_TRUE(wait_until([&] {
-        return capture.contains(framework::log::Level::warn, LOG_TARGET, dropped) || !view->messages.empty();
+        return capture.contains(framework::log::Level::Warn, LOG_TARGET, dropped) || !view->messages.empty();
     }));
     EXPECT_TRUE(view->messages.empty()) << view->messages.front().dump();
-    EXPECT_TRUE(capture.contains(framework::log::Level::warn, LOG_TARGET, dropped));
+    EXPECT_TRUE(capture.contains(framework::log::Level::Warn, LOG_TARGET, dropped));
 
     auto posted = view->controller.post_message({{"echo", 1}});
     ASSERT_FALSE(posted.has_value());
-    EXPECT_EQ(posted.error().kind, WebErrorKind::wrong_origin);
+    EXPECT_EQ(posted.error().kind, WebErrorKind::WrongOrigin);
 }
 
 TEST(Bridge, delivers_host_messages_to_the_page_listeners) {
     TestHttpServer server;
     server.serve("/", LISTENING_PAGE);
     auto view = make_view("bridge", server.origin());
-    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::ready);
+    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::Ready);
     ASSERT_TRUE(wait_until([&] { return has_message(*view, {{"listening", true}}); }));
 
     const auto value = nlohmann::json::parse(R"({"list":[1,2.5,null],"text":"\u00fc \"quoted\"","nested":{"a":true}})");
@@ -118,7 +118,7 @@ TEST(Bridge, drops_messages_past_the_size_and_nesting_caps) {
     server.serve("/", LISTENING_PAGE);
     framework::log::Capture capture;
     auto view = make_view("bridge", server.origin());
-    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::ready);
+    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::Ready);
     ASSERT_TRUE(wait_until([&] { return has_message(*view, {{"listening", true}}); }));
 
     ASSERT_TRUE(view->controller.post_message({{"send", "sizes"}, {"cap", MESSAGE_SIZE_CAP}}).has_value());
@@ -132,8 +132,8 @@ TEST(Bridge, drops_messages_past_the_size_and_nesting_caps) {
     const auto warnings = capture.records_of(LOG_TARGET);
     const std::string too_large = "web view: dropped message larger than " + std::to_string(MESSAGE_SIZE_CAP) + " bytes";
     const std::string too_deep = "web view: dropped message nested deeper than " + std::to_string(MESSAGE_DEPTH_CAP) + " levels";
-    EXPECT_EQ(std::ranges::count(warnings, framework::log::Record{framework::log::Level::warn, std::string(LOG_TARGET), too_large}), 2);
-    EXPECT_EQ(std::ranges::count(warnings, framework::log::Record{framework::log::Level::warn, std::string(LOG_TARGET), too_deep}), 1);
+    EXPECT_EQ(std::ranges::count(warnings, framework::log::Record{framework::log::Level::Warn, std::string(LOG_TARGET), too_large}), 2);
+    EXPECT_EQ(std::ranges::count(warnings, framework::log::Record{framework::log::Level::Warn, std::string(LOG_TARGET), too_deep}), 1);
 }
 
 }  // namespace

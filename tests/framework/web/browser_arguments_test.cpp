@@ -107,7 +107,7 @@ TEST(ApplyBrowserArguments, merges_the_variable_once_and_only_before_the_engine_
     ::setenv(BROWSER_ARGUMENTS_VARIABLE, "--lang=es", 1);
     apply_browser_arguments();
     EXPECT_EQ(split_chromium_flags(std::getenv(CHROMIUM_FLAGS_VARIABLE)), second);
-    EXPECT_TRUE(capture.contains(framework::log::Level::warn, "framework::web",
+    EXPECT_TRUE(capture.contains(framework::log::Level::Warn, "framework::web",
                                  "web views: browser arguments changed after the first web view; they apply at the next start"));
 }
 

@@ -19,7 +19,7 @@ TEST(PageMessage, takes_a_message_at_the_size_cap_and_refuses_one_past_it) {
 
     auto past = decode_page_message(json_string_of_size(MESSAGE_SIZE_CAP + 1));
     ASSERT_FALSE(past.has_value());
-    EXPECT_EQ(past.error(), (WebError{WebErrorKind::too_large, "message larger than 1048576 bytes"}));
+    EXPECT_EQ(past.error(), (WebError{WebErrorKind::TooLarge, "message larger than 1048576 bytes"}));
 }
 
 TEST(PageMessage, takes_nesting_at_the_depth_cap_and_refuses_one_level_more) {
@@ -28,7 +28,7 @@ TEST(PageMessage, takes_nesting_at_the_depth_cap_and_refuses_one_level_more) {
 
     auto past = decode_page_message("{\"a\":" + nested_arrays(MESSAGE_DEPTH_CAP) + "}");
     ASSERT_FALSE(past.has_value());
-    EXPECT_EQ(past.error(), (WebError{WebErrorKind::too_large, "message nested deeper than 64 levels"}));
+    EXPECT_EQ(past.error(), (WebError{WebErrorKind::TooLarge, "message nested deeper than 64 levels"}));
 }
 
 struct DepthCase {
@@ -60,7 +60,7 @@ TEST(PageMessage, refuses_text_that_is_not_json) {
         SCOPED_TRACE(text);
         auto message = decode_page_message(text);
         ASSERT_FALSE(message.has_value());
-        EXPECT_EQ(message.error().kind, WebErrorKind::malformed);
+        EXPECT_EQ(message.error().kind, WebErrorKind::Malformed);
     }
 }
 
@@ -75,14 +75,14 @@ struct ReplyCase {
 constexpr ReplyCase REPLY_CASES[] = {
     {"a_value", R"({"ok":{"a":[1,2]}})", R"({"a":[1,2]})", {}, nullptr},
     {"null", R"({"ok":null})", "null", {}, nullptr},
-    {"an_error_text", R"({"err":"TypeError: x is not a function"})", nullptr, WebErrorKind::script_error,
+    {"an_error_text", R"({"err":"TypeError: x is not a function"})", nullptr, WebErrorKind::ScriptError,
      "script error: TypeError: x is not a function"},
-    {"an_error_that_is_not_text", R"({"err":{"a":1}})", nullptr, WebErrorKind::malformed,
+    {"an_error_that_is_not_text", R"({"err":{"a":1}})", nullptr, WebErrorKind::Malformed,
      "evaluation reply has no result"},
-    {"neither", R"({"other":1})", nullptr, WebErrorKind::malformed, "evaluation reply has no result"},
-    {"both", R"({"ok":1,"err":"x"})", nullptr, WebErrorKind::malformed, "evaluation reply has no result"},
-    {"not_an_object", "[1]", nullptr, WebErrorKind::malformed, "evaluation reply has no result"},
-    {"not_json", "{ok", nullptr, WebErrorKind::malformed, "evaluation reply is not JSON"},
+    {"neither", R"({"other":1})", nullptr, WebErrorKind::Malformed, "evaluation reply has no result"},
+    {"both", R"({"ok":1,"err":"x"})", nullptr, WebErrorKind::Malformed, "evaluation reply has no result"},
+    {"not_an_object", "[1]", nullptr, WebErrorKind::Malformed, "evaluation reply has no result"},
+    {"not_json", "{ok", nullptr, WebErrorKind::Malformed, "evaluation reply is not JSON"},
 };
 
 class EvaluationReply : public testing::TestWithParam<ReplyCase> {};
@@ -107,7 +107,7 @@ TEST(PageMessage, an_evaluation_reply_has_its_own_caps) {
     ASSERT_TRUE(at_cap.has_value()) << at_cap.error().text;
     auto past = decode_evaluation_reply("{\"ok\":" + value + " }");
     ASSERT_FALSE(past.has_value());
-    EXPECT_EQ(past.error().kind, WebErrorKind::too_large);
+    EXPECT_EQ(past.error().kind, WebErrorKind::TooLarge);
 
     EXPECT_TRUE(decode_evaluation_reply("{\"ok\":" + nested_arrays(MESSAGE_DEPTH_CAP) + "}").has_value());
     EXPECT_FALSE(decode_evaluation_reply("{\"ok\":" + nested_arrays(MESSAGE_DEPTH_CAP + 1) + "}").has_value());
@@ -132,7 +132,7 @@ TEST(HostMessage, is_written_as_compact_json_with_bad_text_replaced) {
 
     auto too_large = encode_host_message(std::string(MESSAGE_SIZE_CAP, 'x'));
     ASSERT_FALSE(too_large.has_value());
-    EXPECT_EQ(too_large.error().kind, WebErrorKind::too_large);
+    EXPECT_EQ(too_large.error().kind, WebErrorKind::TooLarge);
 }
 
 }  // namespace

@@ -33,19 +33,19 @@ TEST(Profiles, keep_cookies_apart_and_share_them_with_a_shown_view_of_the_same_p
     const std::string page = server.origin() + "/";
 
     auto first = make_view("cookies-a", server.origin());
-    ASSERT_EQ(load_and_wait(*first, page), LoadState::ready);
+    ASSERT_EQ(load_and_wait(*first, page), LoadState::Ready);
     ASSERT_TRUE(evaluate_and_wait(first->controller, "document.cookie = 'session=a; max-age=3600'").has_value());
     EXPECT_EQ(cookies_of(*first), "session=a");
 
     auto other = make_view("cookies-b", server.origin());
-    ASSERT_EQ(load_and_wait(*other, page), LoadState::ready);
+    ASSERT_EQ(load_and_wait(*other, page), LoadState::Ready);
     EXPECT_EQ(cookies_of(*other), "");
 
     // A sign-in window: a shown view on the first profile.
-    auto shown = make_view("cookies-a", server.origin(), {}, ViewKind::shown);
+    auto shown = make_view("cookies-a", server.origin(), {}, ViewKind::Shown);
     shown->view->widget()->resize(400, 300);
     shown->view->widget()->show();
-    ASSERT_EQ(load_and_wait(*shown, page), LoadState::ready);
+    ASSERT_EQ(load_and_wait(*shown, page), LoadState::Ready);
     EXPECT_EQ(cookies_of(*shown), "session=a");
 
     const auto folder = framework::core::data_folder() / "WebProfiles" / "cookies-a";
@@ -65,7 +65,7 @@ TEST(Profiles, are_made_once_with_their_user_agent_and_refuse_unsafe_names) {
     TestHttpServer server;
     server.serve("/", "<!doctype html><p>agent</p>");
     auto view = make_view("agent", server.origin());
-    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::ready);
+    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::Ready);
     auto agent = evaluate_and_wait(view->controller, "navigator.userAgent");
     ASSERT_TRUE(agent.has_value());
     EXPECT_EQ(*agent, "TestAgent/1.0");
@@ -74,7 +74,7 @@ TEST(Profiles, are_made_once_with_their_user_agent_and_refuse_unsafe_names) {
         SCOPED_TRACE(name);
         auto refused = ensure_profile(name);
         ASSERT_FALSE(refused.has_value());
-        EXPECT_EQ(refused.error().kind, WebErrorKind::invalid_argument);
+        EXPECT_EQ(refused.error().kind, WebErrorKind::InvalidArgument);
     }
 }
 
@@ -89,14 +89,14 @@ TEST(HostBlocking, a_blocked_host_and_its_subdomains_fail_to_load_while_others_l
 
     auto view = make_view("blocking", server.origin());
     // The resolver rules send every "*.test" name to this server, so only the block stops these.
-    EXPECT_EQ(load_and_wait(*view, server.address("allowed.test", "/")), LoadState::ready);
-    EXPECT_EQ(load_and_wait(*view, server.address("blocked.test", "/")), LoadState::failed);
-    EXPECT_EQ(load_and_wait(*view, server.address("www.blocked.test", "/")), LoadState::failed);
-    EXPECT_EQ(load_and_wait(*view, server.address("notblocked.test", "/")), LoadState::ready);
+    EXPECT_EQ(load_and_wait(*view, server.address("allowed.test", "/")), LoadState::Ready);
+    EXPECT_EQ(load_and_wait(*view, server.address("blocked.test", "/")), LoadState::Failed);
+    EXPECT_EQ(load_and_wait(*view, server.address("www.blocked.test", "/")), LoadState::Failed);
+    EXPECT_EQ(load_and_wait(*view, server.address("notblocked.test", "/")), LoadState::Ready);
     EXPECT_EQ(server.requests("/"), 2);
 
     // A page's own requests are checked too: its image from the blocked host never leaves.
-    ASSERT_EQ(load_and_wait(*view, server.address("allowed.test", "/with-image")), LoadState::ready);
+    ASSERT_EQ(load_and_wait(*view, server.address("allowed.test", "/with-image")), LoadState::Ready);
     ASSERT_TRUE(tolvex::testing::wait_until([&] { return server.requests("/pixel.png") >= 1; }));
     auto images = evaluate_and_wait(view->controller, "[...document.images].map(image => image.complete)");
     ASSERT_TRUE(images.has_value());
@@ -104,9 +104,9 @@ TEST(HostBlocking, a_blocked_host_and_its_subdomains_fail_to_load_while_others_l
 
     // Every view of every profile is covered, and a new list replaces the old one.
     auto elsewhere = make_view("blocking-other", server.origin());
-    EXPECT_EQ(load_and_wait(*elsewhere, server.address("blocked.test", "/")), LoadState::failed);
+    EXPECT_EQ(load_and_wait(*elsewhere, server.address("blocked.test", "/")), LoadState::Failed);
     set_blocked_hosts({});
-    EXPECT_EQ(load_and_wait(*elsewhere, server.address("blocked.test", "/")), LoadState::ready);
+    EXPECT_EQ(load_and_wait(*elsewhere, server.address("blocked.test", "/")), LoadState::Ready);
 }
 
 }  // namespace

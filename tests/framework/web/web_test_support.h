@@ -45,7 +45,7 @@ struct TestView {
 // cannot be made.
 std::unique_ptr<TestView> make_view(const std::string& profile, const std::string& expected_origin,
                                     std::vector<framework::web::InjectedScript> scripts = {},
-                                    framework::web::ViewKind kind = framework::web::ViewKind::hidden);
+                                    framework::web::ViewKind kind = framework::web::ViewKind::Hidden);
 
 // Loads an address and waits until the load ends; the state it ended in.
 framework::web::LoadState load_and_wait(TestView& view, const std::string& address);

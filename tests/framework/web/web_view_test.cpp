@@ -28,7 +28,7 @@ TEST(InjectedScript, runs_before_the_pages_own_scripts) {
         window.pageSawBridge = typeof window.hostBridge;
     </script>)");
     auto view = make_view("scripts", server.origin(), {{"window.injectedMark = 'set';"}});
-    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::ready);
+    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::Ready);
 
     auto answer = evaluate_and_wait(view->controller, "[window.pageSawMark, window.pageSawBridge]");
     ASSERT_TRUE(answer.has_value()) << answer.error().text;
@@ -51,17 +51,17 @@ constexpr EvaluationCase EVALUATION_CASES[] = {
     {"a_value_of_the_page", "document.title", R"("plain")", {}, nullptr},
     {"a_hidden_view_is_visible_to_its_page", "[document.visibilityState, document.hidden]", R"(["visible",false])",
      {}, nullptr},
-    {"a_throw_gives_its_text", "(() => { throw new Error('boom'); })()", nullptr, WebErrorKind::script_error,
+    {"a_throw_gives_its_text", "(() => { throw new Error('boom'); })()", nullptr, WebErrorKind::ScriptError,
      "Error: boom"},
-    {"a_syntax_error_does_not_run", "1 +", nullptr, WebErrorKind::script_error, "did not run"},
-    {"a_value_json_cannot_hold_is_an_error", "({n: 10n})", nullptr, WebErrorKind::script_error, "BigInt"},
+    {"a_syntax_error_does_not_run", "1 +", nullptr, WebErrorKind::ScriptError, "did not run"},
+    {"a_value_json_cannot_hold_is_an_error", "({n: 10n})", nullptr, WebErrorKind::ScriptError, "BigInt"},
 };
 
 TEST(Evaluation, answers_json_values_and_error_texts) {
     TestHttpServer server;
     server.serve("/", PLAIN_PAGE);
     auto view = make_view("evaluation", server.origin());
-    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::ready);
+    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::Ready);
 
     for (const EvaluationCase& row : EVALUATION_CASES) {
         SCOPED_TRACE(row.name);
@@ -81,7 +81,7 @@ TEST(Evaluation, ends_with_a_time_out_when_the_page_does_not_answer_in_time) {
     TestHttpServer server;
     server.serve("/", PLAIN_PAGE);
     auto view = make_view("evaluation", server.origin());
-    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::ready);
+    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::Ready);
 
     int answers = 0;
     std::optional<EvaluationResult> answer;
@@ -95,7 +95,7 @@ TEST(Evaluation, ends_with_a_time_out_when_the_page_does_not_answer_in_time) {
         std::chrono::milliseconds(100));
     ASSERT_TRUE(wait_until([&] { return answer.has_value(); }));
     ASSERT_FALSE(answer->has_value());
-    EXPECT_EQ(answer->error().kind, WebErrorKind::timed_out);
+    EXPECT_EQ(answer->error().kind, WebErrorKind::TimedOut);
     EXPECT_EQ(answer->error().text, "evaluation timed out after 100 ms");
 
     // The late reply is dropped: the callback ran once, and the page answers the next evaluation.
@@ -109,12 +109,12 @@ TEST(Evaluation, answers_an_error_without_a_view_and_when_the_view_closes) {
     ViewController empty;
     auto detached = evaluate_and_wait(empty, "1");
     ASSERT_FALSE(detached.has_value());
-    EXPECT_EQ(detached.error().kind, WebErrorKind::not_attached);
+    EXPECT_EQ(detached.error().kind, WebErrorKind::NotAttached);
 
     TestHttpServer server;
     server.serve("/", PLAIN_PAGE);
     auto view = make_view("evaluation", server.origin());
-    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::ready);
+    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::Ready);
     std::optional<EvaluationResult> answer;
     view->controller.evaluate("(() => { const end = Date.now() + 2000; while (Date.now() < end) {} return 1; })()",
                               [&](EvaluationResult result) { answer = std::move(result); });
@@ -124,7 +124,7 @@ TEST(Evaluation, answers_an_error_without_a_view_and_when_the_view_closes) {
     last_holder.reset();
     ASSERT_TRUE(wait_until([&] { return answer.has_value(); }));
     ASSERT_FALSE(answer->has_value());
-    EXPECT_EQ(answer->error().kind, WebErrorKind::view_closed);
+    EXPECT_EQ(answer->error().kind, WebErrorKind::ViewClosed);
 }
 
 TEST(ViewController, is_made_empty_and_loads_its_address_in_each_view_attached_to_it) {
@@ -132,7 +132,7 @@ TEST(ViewController, is_made_empty_and_loads_its_address_in_each_view_attached_t
     server.serve("/", PLAIN_PAGE);
     ViewController controller;
     EXPECT_FALSE(controller.is_attached());
-    EXPECT_EQ(controller.state(), LoadState::detached);
+    EXPECT_EQ(controller.state(), LoadState::Detached);
     ASSERT_TRUE(controller.load(server.origin() + "/").has_value());
 
     for (int round = 0; round < 2; ++round) {
@@ -151,11 +151,11 @@ TEST(ViewController, is_made_empty_and_loads_its_address_in_each_view_attached_t
         // A second view cannot take a controller that has one.
         auto second = WebView::create(options, controller);
         ASSERT_FALSE(second.has_value());
-        EXPECT_EQ(second.error().kind, WebErrorKind::invalid_argument);
+        EXPECT_EQ(second.error().kind, WebErrorKind::InvalidArgument);
 
         view->reset();
         EXPECT_FALSE(controller.is_attached());
-        ASSERT_TRUE(wait_until([&] { return !states.empty() && states.back() == LoadState::detached; }));
+        ASSERT_TRUE(wait_until([&] { return !states.empty() && states.back() == LoadState::Detached; }));
     }
     EXPECT_EQ(server.requests("/"), 2);
 }
@@ -166,7 +166,7 @@ TEST(ViewController, refuses_addresses_that_are_not_web_addresses) {
         SCOPED_TRACE(address);
         auto loaded = controller.load(address);
         ASSERT_FALSE(loaded.has_value());
-        EXPECT_EQ(loaded.error().kind, WebErrorKind::invalid_argument);
+        EXPECT_EQ(loaded.error().kind, WebErrorKind::InvalidArgument);
     }
     EXPECT_EQ(controller.address(), "");
     EXPECT_TRUE(controller.load("about:blank").has_value());
@@ -186,7 +186,7 @@ TEST(HiddenPage, refuses_desktop_schemes_permissions_and_dialogs) {
     TestHttpServer server;
     server.serve("/", PLAIN_PAGE);
     auto view = make_view("hidden-page", server.origin());
-    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::ready);
+    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::Ready);
 
     // A dialog nobody could see answers at once instead of waiting for a click.
     auto confirmed = evaluate_and_wait(view->controller, "[confirm('sure?'), prompt('name?', 'x'), alert('hi')]");
@@ -201,7 +201,7 @@ TEST(HiddenPage, refuses_desktop_schemes_permissions_and_dialogs) {
     const std::size_t states_before = view->states.size();
     ASSERT_TRUE(evaluate_and_wait(view->controller, "location.href = 'tolvex-test:open'").has_value());
     ASSERT_TRUE(wait_until([&] { return view->states.size() >= states_before + 2; }));
-    EXPECT_EQ(view->states.back(), LoadState::ready);
+    EXPECT_EQ(view->states.back(), LoadState::Ready);
     EXPECT_EQ(view->controller.current_address(), server.origin() + "/");
     QDesktopServices::unsetUrlHandler("tolvex-test");
     EXPECT_EQ(handler.opened, 0);

@@ -50,10 +50,10 @@ TEST(LibraryFilter, keeps_tracks_by_source_and_by_trimmed_lower_cased_text_in_ti
 }
 
 TEST(LibraryFilter, the_notice_says_no_stations_only_for_the_radio_tab_without_a_filter) {
-    EXPECT_EQ(library_notice(true, "radio", ""), LibraryNotice::none);
-    EXPECT_EQ(library_notice(false, "radio", "  "), LibraryNotice::no_stations);
-    EXPECT_EQ(library_notice(false, "radio", "x"), LibraryNotice::no_matches);
-    EXPECT_EQ(library_notice(false, "spotify", ""), LibraryNotice::no_matches);
+    EXPECT_EQ(library_notice(true, "radio", ""), LibraryNotice::None);
+    EXPECT_EQ(library_notice(false, "radio", "  "), LibraryNotice::NoStations);
+    EXPECT_EQ(library_notice(false, "radio", "x"), LibraryNotice::NoMatches);
+    EXPECT_EQ(library_notice(false, "spotify", ""), LibraryNotice::NoMatches);
 }
 
 TEST(LibraryFilter, an_extra_track_with_a_library_id_is_listed_once) {
@@ -120,10 +120,10 @@ TEST_F(LibraryPage, a_finished_import_toasts_the_count_and_a_failed_one_its_erro
         std::expected<library::ImportResult, std::string> outcome;
         std::vector<tracks::testing::SeenToast> toasts;
     } cases[] = {
-        {library::ImportResult{1, {song("x")}}, {{library::ToastKind::success, "Added 1 track"}}},
-        {library::ImportResult{12, {}}, {{library::ToastKind::success, "Added 12 tracks"}}},
+        {library::ImportResult{1, {song("x")}}, {{library::ToastKind::Success, "Added 1 track"}}},
+        {library::ImportResult{12, {}}, {{library::ToastKind::Success, "Added 12 tracks"}}},
         {library::ImportResult{0, {song("x")}}, {}},
-        {std::unexpected(std::string("no picker")), {{library::ToastKind::error, "no picker"}}},
+        {std::unexpected(std::string("no picker")), {{library::ToastKind::Error, "no picker"}}},
     };
     for (const auto& c : cases) {
         toasts.clear();

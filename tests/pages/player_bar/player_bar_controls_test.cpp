@@ -29,7 +29,7 @@ protected:
     void play_in_bar() {
         play_songs({song("a"), song("b"), song("c")});
         mount([] { return player_bar(); });
-        ASSERT_EQ(player::read_playback_status(), player::PlaybackStatus::playing);
+        ASSERT_EQ(player::read_playback_status(), player::PlaybackStatus::Playing);
     }
     std::vector<std::string>& engine_commands() { return m_engines->last->commands; }
     std::optional<std::uint64_t> current() { return player::use_player().current.get_untracked(); }
@@ -48,14 +48,14 @@ TEST_F(PlayerBarControls, play_pause_pauses_and_resumes_the_engine_and_turns_ico
 
     h.press(button);
     poll_engine();
-    EXPECT_EQ(player::read_playback_status(), player::PlaybackStatus::paused);
+    EXPECT_EQ(player::read_playback_status(), player::PlaybackStatus::Paused);
     EXPECT_EQ(engine_commands(), std::vector<std::string>{"pause"});
     EXPECT_EQ(label_of(button), "Play");
     EXPECT_TRUE(holds_class(button, "Play"));
 
     h.press(button);
     poll_engine();
-    EXPECT_EQ(player::read_playback_status(), player::PlaybackStatus::playing);
+    EXPECT_EQ(player::read_playback_status(), player::PlaybackStatus::Playing);
     EXPECT_EQ(engine_commands(), (std::vector<std::string>{"pause", "play"}));
     EXPECT_EQ(label_of(button), "Pause");
 }
@@ -68,7 +68,7 @@ TEST_F(PlayerBarControls, a_status_change_pops_the_icon_inside_a_disc_that_keeps
     EXPECT_NEAR(icon_scale(), 1.0f, 1e-3f);
     const QRectF disc = h.rect(find(PLAY_PAUSE_BUTTON_ID));
     // Playing to loading keeps the pause icon, and pops it all the same.
-    player::use_player().status.set(player::PlaybackStatus::loading);
+    player::use_player().status.set(player::PlaybackStatus::Loading);
     h.settle();
     EXPECT_NEAR(icon_scale(), PLAY_PAUSE_POP_FROM, 0.05f);
     EXPECT_TRUE(holds_class(find(PLAY_PAUSE_BUTTON_ID), "Pause"));
@@ -83,7 +83,7 @@ TEST_F(PlayerBarControls, with_reduced_motion_the_icon_does_not_pop) {
     h.set_reduced_motion(true);
     play_in_bar();
     const auto icon = find(PLAY_PAUSE_ICON_ID);
-    player::use_player().status.set(player::PlaybackStatus::paused);
+    player::use_player().status.set(player::PlaybackStatus::Paused);
     h.settle();
     const auto& animated = node(icon.id()).animated;
     EXPECT_EQ(animated ? fw::ui::compose(animated->bindings).scale_x : 1.0f, 1.0f);
@@ -104,11 +104,11 @@ TEST_F(PlayerBarControls, next_and_previous_move_through_the_queue_and_open_each
     EXPECT_EQ(current(), 1u);
     EXPECT_EQ(m_engines->opened, (std::vector<std::string>{"/music/a.mp3", "/music/b.mp3", "/music/c.mp3",
                                                            "/music/b.mp3"}));
-    EXPECT_EQ(player::read_playback_status(), player::PlaybackStatus::playing);
+    EXPECT_EQ(player::read_playback_status(), player::PlaybackStatus::Playing);
 }
 
 TEST_F(PlayerBarControls, next_from_the_bar_never_replays_the_item_under_repeat_one) {
-    settings::update_settings([](settings::Settings& s) { s.repeat = settings::Repeat::one; });
+    settings::update_settings([](settings::Settings& s) { s.repeat = settings::Repeat::One; });
     play_in_bar();
     h.press(find(NEXT_BUTTON_ID));
     poll_engine();
@@ -207,9 +207,9 @@ TEST_F(PlayerBarControls, repeat_cycles_off_all_one_off_and_each_press_is_saved)
         const char* icon;
         bool on;
     };
-    const Step steps[] = {{settings::Repeat::all, "Repeat", true},
-                          {settings::Repeat::one, "RepeatOne", true},
-                          {settings::Repeat::off, "Repeat", false}};
+    const Step steps[] = {{settings::Repeat::All, "Repeat", true},
+                          {settings::Repeat::One, "RepeatOne", true},
+                          {settings::Repeat::Off, "Repeat", false}};
     EXPECT_FALSE(node(button.id()).accessibility.selected);
     for (const Step& step : steps) {
         h.press(button);
@@ -252,11 +252,11 @@ TEST_F(PlayerBarControls, shuffle_toggles_is_saved_and_follows_a_change_made_els
 TEST_F(PlayerBarControls, the_classic_switch_flips_the_player_face) {
     play_in_bar();
     h.press(find(CLASSIC_SWITCH_ID));
-    EXPECT_EQ(settings::read_settings().player_mode, settings::PlayerMode::winamp);
-    EXPECT_EQ(saved_settings()->player_mode, settings::PlayerMode::winamp);
+    EXPECT_EQ(settings::read_settings().player_mode, settings::PlayerMode::Winamp);
+    EXPECT_EQ(saved_settings()->player_mode, settings::PlayerMode::Winamp);
     EXPECT_TRUE(node(find(CLASSIC_SWITCH_ID).id()).accessibility.selected);
     h.press(find(CLASSIC_SWITCH_ID));
-    EXPECT_EQ(settings::read_settings().player_mode, settings::PlayerMode::modern);
+    EXPECT_EQ(settings::read_settings().player_mode, settings::PlayerMode::Modern);
 }
 
 }  // namespace

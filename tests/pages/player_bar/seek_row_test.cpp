@@ -131,11 +131,11 @@ TEST_F(LiveBadgePulse, the_dot_breathes_while_the_stream_loads_and_stays_while_i
     start_player({song("fm", "radio")}, 0);
     mount_row();
     EXPECT_EQ(dot_opacity_after(std::chrono::milliseconds(0)), 1.0f);
-    store().status.set(player::PlaybackStatus::loading);
+    store().status.set(player::PlaybackStatus::Loading);
     EXPECT_NEAR(dot_opacity_after(std::chrono::milliseconds(900)), LIVE_PULSE_LOW, 0.02f);
     EXPECT_NEAR(dot_opacity_after(std::chrono::milliseconds(900)), 1.0f, 0.02f);
     EXPECT_NEAR(dot_opacity_after(std::chrono::milliseconds(900)), LIVE_PULSE_LOW, 0.02f);
-    store().status.set(player::PlaybackStatus::playing);
+    store().status.set(player::PlaybackStatus::Playing);
     EXPECT_EQ(dot_opacity_after(std::chrono::milliseconds(0)), 1.0f);
     EXPECT_EQ(dot_opacity_after(std::chrono::milliseconds(450)), 1.0f);
 }
@@ -144,7 +144,7 @@ TEST_F(LiveBadgePulse, with_reduced_motion_the_dot_never_breathes) {
     h.set_reduced_motion(true);
     start_player({song("fm", "radio")}, 0);
     mount_row();
-    store().status.set(player::PlaybackStatus::loading);
+    store().status.set(player::PlaybackStatus::Loading);
     EXPECT_EQ(dot_opacity_after(std::chrono::milliseconds(450)), 1.0f);
     EXPECT_EQ(dot_opacity_after(std::chrono::milliseconds(900)), 1.0f);
 }

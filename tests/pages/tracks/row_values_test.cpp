@@ -66,10 +66,10 @@ TEST_F(RowValues, the_current_row_is_the_queue_index_on_the_queue_the_first_row_
         bool expected;
     };
     const Case cases[] = {
-        {Tag::queue, 5, a, a, 5, true},        {Tag::queue, 2, a, a, 5, false},
-        {Tag::history, 0, a_play, a, 0, true}, {Tag::history, 3, a_play, a, 0, false},
-        {Tag::library, 7, a, a, 0, true},      {Tag::library, 7, a, song("b"), 0, false},
-        {Tag::search, 0, std::nullopt, a, 0, false}, {Tag::library, 0, a, std::nullopt, std::nullopt, false},
+        {Tag::Queue, 5, a, a, 5, true},        {Tag::Queue, 2, a, a, 5, false},
+        {Tag::History, 0, a_play, a, 0, true}, {Tag::History, 3, a_play, a, 0, false},
+        {Tag::Library, 7, a, a, 0, true},      {Tag::Library, 7, a, song("b"), 0, false},
+        {Tag::Search, 0, std::nullopt, a, 0, false}, {Tag::Library, 0, a, std::nullopt, std::nullopt, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(is_current_row_rule(c.kind, c.position, c.row, c.current, c.index), c.expected)

@@ -75,7 +75,7 @@ TEST_F(SelectionBar, play_and_queue_take_the_selected_rows_in_display_order_and_
     EXPECT_EQ(current(), 0u);
     press_bar("tracks.add_to_queue");
     EXPECT_EQ(ids_of(queue()), (std::vector<std::string>{"t1", "t3", "t1", "t3"}));
-    EXPECT_EQ(toasts, (std::vector<SeenToast>{{library::ToastKind::success, "Added to the queue"}}));
+    EXPECT_EQ(toasts, (std::vector<SeenToast>{{library::ToastKind::Success, "Added to the queue"}}));
     EXPECT_EQ(selection.selected.get_untracked(), (RowIdSet{"t1", "t3"})) << "the selection stays";
 }
 
@@ -114,8 +114,8 @@ TEST_F(SelectionBar, the_add_to_playlist_menu_adds_the_selection_and_counts_what
     choose("Mine");
     EXPECT_EQ(library::find_playlist("p1")->track_ids, (std::vector<std::string>{"t2", "t0"}));
     choose("Mine");
-    EXPECT_EQ(toasts, (std::vector<SeenToast>{{library::ToastKind::success, "Added 1 track"},
-                                              {library::ToastKind::success, "Added 0 tracks"}}));
+    EXPECT_EQ(toasts, (std::vector<SeenToast>{{library::ToastKind::Success, "Added 1 track"},
+                                              {library::ToastKind::Success, "Added 0 tracks"}}));
 
     choose("New playlist");
     ASSERT_EQ(opened.size(), 1u);

@@ -34,7 +34,7 @@ TEST_F(TrackListView, a_list_of_ten_thousand_tracks_keeps_only_the_rows_in_view_
     const auto builds_before = h.counters().keyed_row_builds;
 
     for (int turn = 0; turn < 40; ++turn) {
-        h.wheel(h.rect(list).center(), {.dy = 30, .mode = fw::ui::WheelEvent::Mode::lines});
+        h.wheel(h.rect(list).center(), {.dy = 30, .mode = fw::ui::WheelEvent::Mode::Lines});
         EXPECT_LE(fw::ui::virtual_list_row_count(list), 24u);
     }
     h.advance(500ms);
@@ -136,17 +136,17 @@ TEST_F(TrackListView, only_the_current_row_shows_the_playing_bars_and_they_stand
     init_stores(songs(3), {}, {}, songs(3), 1);
     mount_list(library_source(), TrackListKind::library());
     EXPECT_TRUE(h.find_all(by_test_id("playing-bars")).empty()) << "stopped: the play icon";
-    player::use_player().status.set(player::PlaybackStatus::loading);
+    player::use_player().status.set(player::PlaybackStatus::Loading);
     h.settle();
     ASSERT_EQ(h.find_all(by_test_id("playing-bars")).size(), 1u);
     EXPECT_TRUE(h.rect(row_of("t1")).contains(h.rect(h.find(by_test_id("playing-bars"))).center()));
-    player::use_player().status.set(player::PlaybackStatus::paused);
+    player::use_player().status.set(player::PlaybackStatus::Paused);
     h.settle();
     EXPECT_TRUE(h.find_all(by_test_id("playing-bars")).empty());
 
     // Under reduced motion the bars rest: two frames far apart look the same.
     h.set_reduced_motion(true);
-    player::use_player().status.set(player::PlaybackStatus::playing);
+    player::use_player().status.set(player::PlaybackStatus::Playing);
     h.settle();
     const QRectF bars = h.rect(h.find(by_test_id("playing-bars")));
     const QImage first = h.render().copy(bars.toAlignedRect());

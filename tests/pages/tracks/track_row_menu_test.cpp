@@ -146,7 +146,7 @@ TEST_F(TrackRowMenu, adding_to_a_local_playlist_adds_once_and_toasts_once) {
     open_menu("t1");
     choose("Add to Mine");
     EXPECT_EQ(library::find_playlist("p1")->track_ids, (std::vector<std::string>{"t0", "t1"}));
-    EXPECT_EQ(toasts, (std::vector<testing::SeenToast>{{library::ToastKind::success, "Added to the playlist"}}));
+    EXPECT_EQ(toasts, (std::vector<testing::SeenToast>{{library::ToastKind::Success, "Added to the playlist"}}));
 
     open_menu("t1");
     choose("Add to Mine");
@@ -167,7 +167,7 @@ TEST_F(TrackRowMenu, save_to_library_toasts_only_when_it_added_and_a_new_playlis
     open_menu("r");
     choose("Save to library");
     EXPECT_EQ(ids_of(library::use_library().tracks.get_untracked()), std::vector<std::string>{"r"});
-    EXPECT_EQ(toasts, (std::vector<testing::SeenToast>{{library::ToastKind::success, "Saved to your library"}}));
+    EXPECT_EQ(toasts, (std::vector<testing::SeenToast>{{library::ToastKind::Success, "Saved to your library"}}));
 
     open_menu("r");
     choose("New playlist with this track");

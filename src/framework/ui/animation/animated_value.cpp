@@ -14,7 +14,7 @@ namespace detail {
 
 ValueState::~ValueState() {
     // The last handle is gone: whoever waits learns that the animation will not finish.
-    end_playback().resolve(AnimationOutcome::interrupted);
+    end_playback().resolve(AnimationOutcome::Interrupted);
 }
 
 void ValueState::show(float value) {
@@ -40,7 +40,7 @@ Completion ValueState::start(Playback next) {
     completion = Completion::pending();
     Completion started = completion;
     AnimationClock::current().add_running(shared_from_this());
-    previous.resolve(AnimationOutcome::interrupted);
+    previous.resolve(AnimationOutcome::Interrupted);
     return started;
 }
 
@@ -50,7 +50,7 @@ void ValueState::release() {
     Completion running = end_playback();
     released = true;
     signal = {};
-    running.resolve(AnimationOutcome::interrupted);
+    running.resolve(AnimationOutcome::Interrupted);
 }
 
 }  // namespace detail
@@ -66,8 +66,8 @@ bool is_at_rest(const detail::ValueState& state, float target, float speed) {
 Completion jump(detail::ValueState& state, float value) {
     Completion previous = state.end_playback();
     state.show(value);
-    previous.resolve(AnimationOutcome::interrupted);
-    return Completion::resolved(AnimationOutcome::finished);
+    previous.resolve(AnimationOutcome::Interrupted);
+    return Completion::resolved(AnimationOutcome::Finished);
 }
 
 }  // namespace
@@ -97,12 +97,12 @@ void AnimatedValue::set(float value) const {
     jump(s, value);
 }
 
-void AnimatedValue::stop() const { state().end_playback().resolve(AnimationOutcome::interrupted); }
+void AnimatedValue::stop() const { state().end_playback().resolve(AnimationOutcome::Interrupted); }
 
 Completion AnimatedValue::tween(float to, tasks::Duration duration, Easing easing, tasks::Duration delay) const {
     auto& s = state();
     if (!std::isfinite(to) || s.released)
-        return Completion::resolved(AnimationOutcome::interrupted);
+        return Completion::resolved(AnimationOutcome::Interrupted);
     AnimationClock& clock = AnimationClock::current();
     duration = std::max(duration, tasks::Duration::zero());
     delay = std::max(delay, tasks::Duration::zero());
@@ -114,7 +114,7 @@ Completion AnimatedValue::tween(float to, tasks::Duration duration, Easing easin
 Completion AnimatedValue::spring(float to, const Spring& spring, std::optional<float> initial_velocity) const {
     auto& s = state();
     if (!std::isfinite(to) || s.released)
-        return Completion::resolved(AnimationOutcome::interrupted);
+        return Completion::resolved(AnimationOutcome::Interrupted);
     AnimationClock& clock = AnimationClock::current();
     const float v0 = initial_velocity && std::isfinite(*initial_velocity) ? *initial_velocity : s.velocity;
     if (clock.reduced_motion() || !spring.is_valid() || is_at_rest(s, to, v0))
@@ -126,7 +126,7 @@ Completion AnimatedValue::spring(float to, const Spring& spring, std::optional<f
 Completion AnimatedValue::play(Keyframes keyframes) const {
     auto& s = state();
     if (s.released)
-        return Completion::resolved(AnimationOutcome::interrupted);
+        return Completion::resolved(AnimationOutcome::Interrupted);
     AnimationClock& clock = AnimationClock::current();
     if (keyframes.from && !std::isfinite(*keyframes.from))
         keyframes.from.reset();

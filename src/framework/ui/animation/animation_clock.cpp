@@ -37,7 +37,7 @@ AnimationClock::~AnimationClock() {
     m_running.clear();
     m_running_keys.clear();
     for (const Completion& completion : interrupted)
-        completion.resolve(AnimationOutcome::interrupted);
+        completion.resolve(AnimationOutcome::Interrupted);
     if (reactive::Runtime::is_installed())
         m_owner.dispose();
     t_current = nullptr;
@@ -139,7 +139,7 @@ void AnimationClock::run_frame() {
         }
     });
     for (const Completion& completion : finished)
-        completion.resolve(AnimationOutcome::finished);
+        completion.resolve(AnimationOutcome::Finished);
     states.clear();
     request_frame();
 }
@@ -160,7 +160,7 @@ void AnimationClock::apply_reduced_motion() {
         }
     });
     for (const Completion& completion : finished)
-        completion.resolve(AnimationOutcome::finished);
+        completion.resolve(AnimationOutcome::Finished);
 }
 
 }  // namespace framework::ui::animation

@@ -37,7 +37,7 @@ bool Completion::is_done() const { return !m_state || m_state->outcome.has_value
 
 std::optional<AnimationOutcome> Completion::outcome() const {
     if (!m_state)
-        return AnimationOutcome::finished;
+        return AnimationOutcome::Finished;
     return m_state->outcome;
 }
 
@@ -56,7 +56,7 @@ void Completion::resolve(AnimationOutcome outcome) const {
 
 Completion when_all(const std::vector<Completion>& parts) {
     if (parts.empty())
-        return Completion::resolved(AnimationOutcome::finished);
+        return Completion::resolved(AnimationOutcome::Finished);
     struct Tally {
         std::size_t left;
         bool interrupted = false;
@@ -65,10 +65,10 @@ Completion when_all(const std::vector<Completion>& parts) {
     auto tally = std::make_shared<Tally>(Tally{parts.size()});
     for (const Completion& part : parts) {
         part.on_done([tally](AnimationOutcome outcome) {
-            if (outcome == AnimationOutcome::interrupted)
+            if (outcome == AnimationOutcome::Interrupted)
                 tally->interrupted = true;
             if (--tally->left == 0)
-                tally->all.resolve(tally->interrupted ? AnimationOutcome::interrupted : AnimationOutcome::finished);
+                tally->all.resolve(tally->interrupted ? AnimationOutcome::Interrupted : AnimationOutcome::Finished);
         });
     }
     return tally->all;

@@ -16,7 +16,7 @@
 
 namespace framework::ui::animation {
 
-enum class AnimationOutcome : std::uint8_t { finished, interrupted };
+enum class AnimationOutcome : std::uint8_t { Finished, Interrupted };
 
 namespace detail {
 
@@ -77,7 +77,7 @@ public:
             }
             AnimationOutcome await_resume() noexcept {
                 id = 0;
-                return state && state->outcome ? *state->outcome : AnimationOutcome::finished;
+                return state && state->outcome ? *state->outcome : AnimationOutcome::Finished;
             }
         };
         return Awaiter(m_state);

@@ -41,7 +41,7 @@ Easing Easing::cubic_bezier(float x1, float y1, float x2, float y2) {
     Easing easing;
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
         return easing;
-    easing.m_kind = Kind::cubic_bezier;
+    easing.m_kind = Kind::CubicBezier;
     easing.m_x1 = std::clamp(x1, 0.0F, 1.0F);
     easing.m_y1 = y1;
     easing.m_x2 = std::clamp(x2, 0.0F, 1.0F);
@@ -51,9 +51,9 @@ Easing Easing::cubic_bezier(float x1, float y1, float x2, float y2) {
 
 Easing Easing::steps(std::uint32_t n, StepPosition position) {
     Easing easing;
-    easing.m_kind = Kind::steps;
+    easing.m_kind = Kind::Steps;
     easing.m_position = position;
-    easing.m_steps = std::max<std::uint32_t>(n, position == StepPosition::jump_none ? 2 : 1);
+    easing.m_steps = std::max<std::uint32_t>(n, position == StepPosition::JumpNone ? 2 : 1);
     return easing;
 }
 
@@ -63,20 +63,20 @@ double Easing::apply(double p) const {
     if (p >= 1.0)
         return 1.0;
     switch (m_kind) {
-    case Kind::linear:
+    case Kind::Linear:
         return p;
-    case Kind::cubic_bezier:
+    case Kind::CubicBezier:
         return bezier_y_for_x(p);
-    case Kind::steps: {
+    case Kind::Steps: {
         // The CSS step algorithm for progress inside 0..1 (the "before" flag only matters for a
         // negative progress, which clamping removed).
         double current = std::floor(p * m_steps);
-        if (m_position == StepPosition::jump_start || m_position == StepPosition::jump_both)
+        if (m_position == StepPosition::JumpStart || m_position == StepPosition::JumpBoth)
             current += 1.0;
         double jumps = m_steps;
-        if (m_position == StepPosition::jump_both)
+        if (m_position == StepPosition::JumpBoth)
             jumps += 1.0;
-        else if (m_position == StepPosition::jump_none)
+        else if (m_position == StepPosition::JumpNone)
             jumps -= 1.0;
         current = std::clamp(current, 0.0, jumps);
         return current / jumps;
@@ -118,12 +118,12 @@ double Easing::bezier_y_for_x(double x) const {
 
 std::string Easing::describe() const {
     switch (m_kind) {
-    case Kind::linear:
+    case Kind::Linear:
         return "linear";
-    case Kind::cubic_bezier:
+    case Kind::CubicBezier:
         return "cubic-bezier(" + number_text(m_x1) + ", " + number_text(m_y1) + ", " + number_text(m_x2) + ", " +
                number_text(m_y2) + ")";
-    case Kind::steps: {
+    case Kind::Steps: {
         const char* names[] = {"jump-start", "jump-end", "jump-none", "jump-both"};
         return "steps(" + std::to_string(m_steps) + ", " + names[static_cast<int>(m_position)] + ")";
     }

@@ -10,11 +10,11 @@
 namespace framework::ui::animation {
 
 // Where the jumps of steps(n, ...) fall, as CSS names them.
-enum class StepPosition : std::uint8_t { jump_start, jump_end, jump_none, jump_both };
+enum class StepPosition : std::uint8_t { JumpStart, JumpEnd, JumpNone, JumpBoth };
 
 class Easing {
 public:
-    enum class Kind : std::uint8_t { linear, cubic_bezier, steps };
+    enum class Kind : std::uint8_t { Linear, CubicBezier, Steps };
 
     // Linear by default.
     Easing() = default;
@@ -28,7 +28,7 @@ public:
     // one); a non-finite control value gives linear.
     static Easing cubic_bezier(float x1, float y1, float x2, float y2);
     // n below 1 counts as 1 (below 2 for jump_none, which needs two levels).
-    static Easing steps(std::uint32_t n, StepPosition position = StepPosition::jump_end);
+    static Easing steps(std::uint32_t n, StepPosition position = StepPosition::JumpEnd);
 
     // The eased progress for progress p; p is clamped to 0..1 (a NaN counts as 0), so 0 gives 0 and 1
     // gives 1 for every curve.
@@ -43,10 +43,10 @@ public:
 private:
     double bezier_y_for_x(double x) const;
 
-    Kind m_kind = Kind::linear;
+    Kind m_kind = Kind::Linear;
     float m_x1 = 0, m_y1 = 0, m_x2 = 1, m_y2 = 1;
     std::uint32_t m_steps = 1;
-    StepPosition m_position = StepPosition::jump_end;
+    StepPosition m_position = StepPosition::JumpEnd;
 };
 
 }  // namespace framework::ui::animation

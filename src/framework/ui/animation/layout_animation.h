@@ -15,11 +15,11 @@
 
 namespace framework::ui::animation {
 
-enum class LayoutAnimatedProperty : std::uint8_t { opacity };
+enum class LayoutAnimatedProperty : std::uint8_t { Opacity };
 
 struct LayoutTransition {
     Easing easing = Easing::ease_in_out();
-    LayoutAnimatedProperty property = LayoutAnimatedProperty::opacity;
+    LayoutAnimatedProperty property = LayoutAnimatedProperty::Opacity;
     tasks::Duration duration{};
     tasks::Duration delay{};
 
@@ -27,11 +27,11 @@ struct LayoutTransition {
 };
 
 struct LayoutAnimationRequest {
-    LayoutTransition appear{Easing::ease_out(), LayoutAnimatedProperty::opacity, std::chrono::milliseconds(180),
+    LayoutTransition appear{Easing::ease_out(), LayoutAnimatedProperty::Opacity, std::chrono::milliseconds(180),
                             std::chrono::milliseconds(120)};
-    LayoutTransition update{Easing::ease_in_out(), LayoutAnimatedProperty::opacity, std::chrono::milliseconds(240),
+    LayoutTransition update{Easing::ease_in_out(), LayoutAnimatedProperty::Opacity, std::chrono::milliseconds(240),
                             tasks::Duration::zero()};
-    LayoutTransition disappear{Easing::ease_out(), LayoutAnimatedProperty::opacity, std::chrono::milliseconds(120),
+    LayoutTransition disappear{Easing::ease_out(), LayoutAnimatedProperty::Opacity, std::chrono::milliseconds(120),
                                tasks::Duration::zero()};
 
     bool operator==(const LayoutAnimationRequest&) const = default;

@@ -6,10 +6,10 @@ namespace framework::ui::animation {
 
 float motion_rest_value(MotionChannel channel) {
     switch (channel) {
-    case MotionChannel::opacity:
-    case MotionChannel::scale:
-    case MotionChannel::scale_x:
-    case MotionChannel::scale_y:
+    case MotionChannel::Opacity:
+    case MotionChannel::Scale:
+    case MotionChannel::ScaleX:
+    case MotionChannel::ScaleY:
         return 1.0F;
     default:
         return 0.0F;

@@ -19,15 +19,15 @@ namespace framework::ui::animation {
 
 // Numbered as callers number them.
 enum class MotionChannel : std::uint8_t {
-    opacity = 0,
-    x = 1,         // translation, px
-    y = 2,         // translation, px
-    rotate = 3,    // degrees, in the plane
-    rotate_x = 4,  // degrees, about the horizontal axis
-    rotate_y = 5,  // degrees, about the vertical axis
-    scale = 6,
-    scale_x = 7,
-    scale_y = 8,
+    Opacity = 0,
+    X = 1,         // translation, px
+    Y = 2,         // translation, px
+    Rotate = 3,    // degrees, in the plane
+    RotateX = 4,  // degrees, about the horizontal axis
+    RotateY = 5,  // degrees, about the vertical axis
+    Scale = 6,
+    ScaleX = 7,
+    ScaleY = 8,
 };
 
 inline constexpr std::size_t MOTION_CHANNEL_COUNT = 9;

@@ -21,7 +21,7 @@ struct Spring {
     bool operator==(const Spring&) const = default;
 };
 
-enum class DampingKind : std::uint8_t { under, critical, over };
+enum class DampingKind : std::uint8_t { Under, Critical, Over };
 
 // The displacement from rest over time, for a start displacement x0 and start velocity v0 (units per
 // second); t in seconds. The spring must be valid.

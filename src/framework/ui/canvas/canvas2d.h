@@ -38,12 +38,12 @@ public:
     void close_path();
 
     // Painting with the current path or a shared one.
-    void fill(FillRule rule = FillRule::nonzero);
-    void fill(const SharedPath& path, FillRule rule = FillRule::nonzero);
+    void fill(FillRule rule = FillRule::Nonzero);
+    void fill(const SharedPath& path, FillRule rule = FillRule::Nonzero);
     void stroke();
     void stroke(const SharedPath& path);
-    void clip(FillRule rule = FillRule::nonzero);
-    void clip(const SharedPath& path, FillRule rule = FillRule::nonzero);
+    void clip(FillRule rule = FillRule::Nonzero);
+    void clip(const SharedPath& path, FillRule rule = FillRule::Nonzero);
     void fill_rect(Number x, Number y, Number w, Number h);
     void stroke_rect(Number x, Number y, Number w, Number h);
     void clear_rect(Number x, Number y, Number w, Number h);

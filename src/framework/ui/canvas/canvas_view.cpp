@@ -32,7 +32,7 @@ struct CanvasView::State {
 CanvasView CanvasView::create(DrawFunction draw, ImageLoader loader) {
     auto state = std::make_shared<State>();
     state->draw = std::move(draw);
-    state->drawing = reactive::create_signal(std::make_shared<const Drawing>(), reactive::Compare::identity);
+    state->drawing = reactive::create_signal(std::make_shared<const Drawing>(), reactive::Compare::Identity);
     state->revision = reactive::create_signal(std::uint64_t{0});
     std::weak_ptr<State> weak = state;
     state->images = std::make_unique<ImageCache>(std::move(loader), [weak] {

@@ -19,13 +19,13 @@
 
 namespace framework::ui::canvas {
 
-enum class FillRule : std::uint8_t { nonzero, evenodd };
-enum class LineCap : std::uint8_t { butt, round, square };
-enum class LineJoin : std::uint8_t { miter, round, bevel };
+enum class FillRule : std::uint8_t { Nonzero, Evenodd };
+enum class LineCap : std::uint8_t { Butt, Round, Square };
+enum class LineJoin : std::uint8_t { Miter, Round, Bevel };
 // source_over draws over what is there; lighter adds the colours (additive light).
-enum class CompositeOperation : std::uint8_t { source_over, lighter };
-enum class TextAlign : std::uint8_t { start, end, left, right, center };
-enum class TextBaseline : std::uint8_t { alphabetic, top, hanging, middle, ideographic, bottom };
+enum class CompositeOperation : std::uint8_t { SourceOver, Lighter };
+enum class TextAlign : std::uint8_t { Start, End, Left, Right, Center };
+enum class TextBaseline : std::uint8_t { Alphabetic, Top, Hanging, Middle, Ideographic, Bottom };
 
 using SharedPath = std::shared_ptr<const Path2D>;
 
@@ -62,14 +62,14 @@ struct Rect {
 };
 struct ClosePath {};
 struct Fill {
-    FillRule rule = FillRule::nonzero;
+    FillRule rule = FillRule::Nonzero;
     SharedPath path;  // none: the current path
 };
 struct Stroke {
     SharedPath path;
 };
 struct Clip {
-    FillRule rule = FillRule::nonzero;
+    FillRule rule = FillRule::Nonzero;
     SharedPath path;
 };
 struct FillRect {
@@ -91,10 +91,10 @@ struct SetLineWidth {
     Number width;
 };
 struct SetLineCap {
-    LineCap cap = LineCap::butt;
+    LineCap cap = LineCap::Butt;
 };
 struct SetLineJoin {
-    LineJoin join = LineJoin::miter;
+    LineJoin join = LineJoin::Miter;
 };
 struct SetShadowColour {
     Colour colour;
@@ -109,7 +109,7 @@ struct SetGlobalAlpha {
     Number alpha;
 };
 struct SetCompositeOperation {
-    CompositeOperation operation = CompositeOperation::source_over;
+    CompositeOperation operation = CompositeOperation::SourceOver;
 };
 struct DrawImage {
     std::string address;
@@ -121,10 +121,10 @@ struct SetFont {
     CssFont font;
 };
 struct SetTextAlign {
-    TextAlign align = TextAlign::start;
+    TextAlign align = TextAlign::Start;
 };
 struct SetTextBaseline {
-    TextBaseline baseline = TextBaseline::alphabetic;
+    TextBaseline baseline = TextBaseline::Alphabetic;
 };
 struct FillText {
     std::string text;

@@ -51,7 +51,7 @@ std::string path_text(const SharedPath& path) {
     return text + ")";
 }
 
-const char* rule_name(FillRule rule) { return rule == FillRule::evenodd ? "evenodd" : "nonzero"; }
+const char* rule_name(FillRule rule) { return rule == FillRule::Evenodd ? "evenodd" : "nonzero"; }
 
 template <class T>
 const char* name_of(T value, std::initializer_list<const char*> names) {

@@ -10,21 +10,21 @@ namespace framework::ui::canvas {
 
 Gradient Gradient::linear(float x0, float y0, float x1, float y1) {
     Gradient g;
-    g.m_kind = GradientKind::linear;
+    g.m_kind = GradientKind::Linear;
     g.m_geometry = {x0, y0, x1, y1};
     return g;
 }
 
 Gradient Gradient::radial(float x0, float y0, float r0, float x1, float y1, float r1) {
     Gradient g;
-    g.m_kind = GradientKind::radial;
+    g.m_kind = GradientKind::Radial;
     g.m_geometry = {x0, y0, r0, x1, y1, r1};
     return g;
 }
 
 Gradient Gradient::conic(float start_angle, float x, float y) {
     Gradient g;
-    g.m_kind = GradientKind::conic;
+    g.m_kind = GradientKind::Conic;
     g.m_geometry = {start_angle, x, y};
     return g;
 }
@@ -41,7 +41,7 @@ Gradient& Gradient::add_stop(float offset, Colour colour) {
 bool Gradient::is_valid() const {
     if (!std::all_of(m_geometry.begin(), m_geometry.end(), [](float v) { return std::isfinite(v); }))
         return false;
-    if (m_kind == GradientKind::radial)
+    if (m_kind == GradientKind::Radial)
         return m_geometry[2] >= 0.0F && m_geometry[5] >= 0.0F;
     return true;
 }
@@ -50,15 +50,15 @@ std::string Gradient::describe() const {
     const auto& g = m_geometry;
     std::string text;
     switch (m_kind) {
-    case GradientKind::linear:
+    case GradientKind::Linear:
         text = "linear(" + number_text(g[0]) + " " + number_text(g[1]) + ", " + number_text(g[2]) + " " +
                number_text(g[3]) + ")";
         break;
-    case GradientKind::radial:
+    case GradientKind::Radial:
         text = "radial(" + number_text(g[0]) + " " + number_text(g[1]) + " " + number_text(g[2]) + ", " +
                number_text(g[3]) + " " + number_text(g[4]) + " " + number_text(g[5]) + ")";
         break;
-    case GradientKind::conic:
+    case GradientKind::Conic:
         text = "conic(" + number_text(g[0]) + ", " + number_text(g[1]) + " " + number_text(g[2]) + ")";
         break;
     }

@@ -14,7 +14,7 @@
 
 namespace framework::ui::canvas {
 
-enum class GradientKind : std::uint8_t { linear, radial, conic };
+enum class GradientKind : std::uint8_t { Linear, Radial, Conic };
 
 struct GradientStop {
     float offset = 0;
@@ -45,7 +45,7 @@ public:
     bool operator==(const Gradient&) const = default;
 
 private:
-    GradientKind m_kind = GradientKind::linear;
+    GradientKind m_kind = GradientKind::Linear;
     std::vector<float> m_geometry;
     std::vector<GradientStop> m_stops;
 };

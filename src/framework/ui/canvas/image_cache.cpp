@@ -38,7 +38,7 @@ bool is_loadable_image_address(std::string_view address) {
 
 struct ImageCache::Shared {
     struct Entry {
-        ImageState state = ImageState::unknown;
+        ImageState state = ImageState::Unknown;
         QImage image;
     };
 
@@ -50,15 +50,15 @@ struct ImageCache::Shared {
 
     void deliver(const std::string& address, QImage image) {
         const auto found = entries.find(address);
-        if (found == entries.end() || found->second.state != ImageState::loading)
+        if (found == entries.end() || found->second.state != ImageState::Loading)
             return;
         const bool fits = !image.isNull() && image.width() <= MAX_IMAGE_SIDE && image.height() <= MAX_IMAGE_SIDE &&
                           static_cast<long long>(image.width()) * image.height() <= MAX_IMAGE_PIXELS;
         if (!fits) {
-            found->second.state = ImageState::failed;
+            found->second.state = ImageState::Failed;
             return;
         }
-        found->second.state = ImageState::ready;
+        found->second.state = ImageState::Ready;
         found->second.image = std::move(image);
         arrived.push_back(address);
         forget_oldest();
@@ -78,7 +78,7 @@ struct ImageCache::Shared {
     bool make_room() {
         if (entries.size() < MAX_CACHED_IMAGES)
             return true;
-        std::erase_if(entries, [](const auto& item) { return item.second.state == ImageState::failed; });
+        std::erase_if(entries, [](const auto& item) { return item.second.state == ImageState::Failed; });
         while (entries.size() >= MAX_CACHED_IMAGES && !arrived.empty()) {
             entries.erase(arrived.front());
             arrived.pop_front();
@@ -96,15 +96,15 @@ ImageCache::~ImageCache() { m_shared->alive = false; }
 
 const QImage* ImageCache::find_or_request(const std::string& address) {
     if (const auto found = m_shared->entries.find(address); found != m_shared->entries.end())
-        return found->second.state == ImageState::ready ? &found->second.image : nullptr;
+        return found->second.state == ImageState::Ready ? &found->second.image : nullptr;
     if (!m_shared->make_room())
         return nullptr;
     auto& entry = m_shared->entries[address];
     if (!is_loadable_image_address(address) || !m_shared->loader) {
-        entry.state = ImageState::failed;
+        entry.state = ImageState::Failed;
         return nullptr;
     }
-    entry.state = ImageState::loading;
+    entry.state = ImageState::Loading;
     // The loader may answer after the canvas is gone: the delivery holds the cache weakly.
     std::weak_ptr<Shared> weak = m_shared;
     m_shared->loader(address, [weak, address](QImage image) {
@@ -116,7 +116,7 @@ const QImage* ImageCache::find_or_request(const std::string& address) {
 
 ImageState ImageCache::state(const std::string& address) const {
     const auto found = m_shared->entries.find(address);
-    return found == m_shared->entries.end() ? ImageState::unknown : found->second.state;
+    return found == m_shared->entries.end() ? ImageState::Unknown : found->second.state;
 }
 
 std::size_t ImageCache::size() const { return m_shared->entries.size(); }

@@ -22,7 +22,7 @@ using ImageDelivery = std::function<void(QImage)>;
 // Starts loading address and calls deliver once, later, on the engine thread.
 using ImageLoader = std::function<void(const std::string& address, ImageDelivery deliver)>;
 
-enum class ImageState : std::uint8_t { unknown, loading, ready, failed };
+enum class ImageState : std::uint8_t { Unknown, Loading, Ready, Failed };
 
 // True for the addresses a canvas may load (see the class comment).
 [[nodiscard]] bool is_loadable_image_address(std::string_view address);

@@ -13,17 +13,17 @@ std::string describe(const PathElement& element) {
         return text;
     };
     switch (element.verb) {
-    case PathVerb::move_to:
+    case PathVerb::MoveTo:
         return "M" + values(2);
-    case PathVerb::line_to:
+    case PathVerb::LineTo:
         return "L" + values(2);
-    case PathVerb::arc:
+    case PathVerb::Arc:
         return "A" + values(5) + (element.counter_clockwise ? " ccw" : " cw");
-    case PathVerb::round_rect:
+    case PathVerb::RoundRect:
         return "RR" + values(8);
-    case PathVerb::rect:
+    case PathVerb::Rect:
         return "R" + values(4);
-    case PathVerb::close:
+    case PathVerb::Close:
         return "Z";
     }
     return "?";
@@ -37,24 +37,24 @@ void Path2D::push(const PathElement& element) {
     m_elements.push_back(element);
 }
 
-void Path2D::move_to(float x, float y) { push({PathVerb::move_to, false, {x, y}}); }
+void Path2D::move_to(float x, float y) { push({PathVerb::MoveTo, false, {x, y}}); }
 
-void Path2D::line_to(float x, float y) { push({PathVerb::line_to, false, {x, y}}); }
+void Path2D::line_to(float x, float y) { push({PathVerb::LineTo, false, {x, y}}); }
 
 void Path2D::arc(float cx, float cy, float radius, float start, float end, bool counter_clockwise) {
-    push({PathVerb::arc, counter_clockwise, {cx, cy, radius, start, end}});
+    push({PathVerb::Arc, counter_clockwise, {cx, cy, radius, start, end}});
 }
 
 void Path2D::round_rect(float x, float y, float w, float h, std::array<float, 4> radii) {
-    push({PathVerb::round_rect, false, {x, y, w, h, radii[0], radii[1], radii[2], radii[3]}});
+    push({PathVerb::RoundRect, false, {x, y, w, h, radii[0], radii[1], radii[2], radii[3]}});
 }
 
 void Path2D::round_rect(float x, float y, float w, float h, float radius) {
     round_rect(x, y, w, h, {radius, radius, radius, radius});
 }
 
-void Path2D::rect(float x, float y, float w, float h) { push({PathVerb::rect, false, {x, y, w, h}}); }
+void Path2D::rect(float x, float y, float w, float h) { push({PathVerb::Rect, false, {x, y, w, h}}); }
 
-void Path2D::close_path() { push({PathVerb::close, false, {}}); }
+void Path2D::close_path() { push({PathVerb::Close, false, {}}); }
 
 }  // namespace framework::ui::canvas

@@ -12,10 +12,10 @@
 
 namespace framework::ui::canvas {
 
-enum class PathVerb : std::uint8_t { move_to, line_to, arc, round_rect, rect, close };
+enum class PathVerb : std::uint8_t { MoveTo, LineTo, Arc, RoundRect, Rect, Close };
 
 struct PathElement {
-    PathVerb verb = PathVerb::move_to;
+    PathVerb verb = PathVerb::MoveTo;
     bool counter_clockwise = false;  // arcs only
     // move_to, line_to: x y; arc: cx cy r start end; rect: x y w h;
     // round_rect: x y w h and the radii top-left, top-right, bottom-right, bottom-left.

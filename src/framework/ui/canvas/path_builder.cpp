@@ -179,22 +179,22 @@ void PathBuilder::add(const Path2D& path, const QTransform& t) {
     for (const PathElement& e : path.elements()) {
         const auto& v = e.values;
         switch (e.verb) {
-        case PathVerb::move_to:
+        case PathVerb::MoveTo:
             move_to(v[0], v[1], t);
             break;
-        case PathVerb::line_to:
+        case PathVerb::LineTo:
             line_to(v[0], v[1], t);
             break;
-        case PathVerb::arc:
+        case PathVerb::Arc:
             arc(v[0], v[1], v[2], v[3], v[4], e.counter_clockwise, t);
             break;
-        case PathVerb::round_rect:
+        case PathVerb::RoundRect:
             round_rect(v[0], v[1], v[2], v[3], {v[4], v[5], v[6], v[7]}, t);
             break;
-        case PathVerb::rect:
+        case PathVerb::Rect:
             rect(v[0], v[1], v[2], v[3], t);
             break;
-        case PathVerb::close:
+        case PathVerb::Close:
             close();
             break;
         }

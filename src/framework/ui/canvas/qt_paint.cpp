@@ -55,14 +55,14 @@ QBrush to_qbrush(const Paint& paint) {
         return Qt::NoBrush;
     const auto& g = gradient.geometry();
     switch (gradient.kind()) {
-    case GradientKind::linear: {
+    case GradientKind::Linear: {
         if (g[0] == g[2] && g[1] == g[3])
             return Qt::NoBrush;
         QLinearGradient linear(g[0], g[1], g[2], g[3]);
         linear.setStops(to_stops(gradient.stops(), false));
         return QBrush(linear);
     }
-    case GradientKind::radial: {
+    case GradientKind::Radial: {
         if (g[0] == g[3] && g[1] == g[4] && g[2] == g[5])
             return Qt::NoBrush;
         // Qt's extended radial gradient: the end circle is its centre circle, the start its focal one.
@@ -70,7 +70,7 @@ QBrush to_qbrush(const Paint& paint) {
         radial.setStops(to_stops(gradient.stops(), false));
         return QBrush(radial);
     }
-    case GradientKind::conic: {
+    case GradientKind::Conic: {
         // The canvas turns clockwise on screen from the start angle; Qt's conical gradient turns
         // counter-clockwise in degrees. Negating the angle and reversing the stops gives the same picture.
         QConicalGradient conic(QPointF(g[1], g[2]), -g[0] * 180.0 / std::numbers::pi);

@@ -35,14 +35,14 @@ struct DrawState {
     Paint fill = Colour{0, 0, 0, 255};
     Paint stroke = Colour{0, 0, 0, 255};
     float line_width = 1.0F;
-    LineCap cap = LineCap::butt;
-    LineJoin join = LineJoin::miter;
+    LineCap cap = LineCap::Butt;
+    LineJoin join = LineJoin::Miter;
     ShadowStyle shadow{QColor(0, 0, 0, 0)};
     float global_alpha = 1.0F;
-    CompositeOperation composite = CompositeOperation::source_over;
+    CompositeOperation composite = CompositeOperation::SourceOver;
     QFont font = to_qfont(DEFAULT_CSS_FONT);
-    TextAlign align = TextAlign::start;
-    TextBaseline baseline = TextBaseline::alphabetic;
+    TextAlign align = TextAlign::Start;
+    TextBaseline baseline = TextBaseline::Alphabetic;
 };
 
 // The canvas's miter limit is 10 line widths from the inside corner; Qt counts half as far.
@@ -149,7 +149,7 @@ private:
         auto path = user_path(c.path);
         if (!path)
             return skip();
-        path->setFillRule(c.rule == FillRule::evenodd ? Qt::OddEvenFill : Qt::WindingFill);
+        path->setFillRule(c.rule == FillRule::Evenodd ? Qt::OddEvenFill : Qt::WindingFill);
         const QBrush brush = to_qbrush(m_state.fill);
         paint(path->boundingRect(), [&](QPainter& p) { p.fillPath(*path, brush); });
     }
@@ -163,7 +163,7 @@ private:
         auto path = user_path(c.path);
         if (!path)
             return skip();
-        path->setFillRule(c.rule == FillRule::evenodd ? Qt::OddEvenFill : Qt::WindingFill);
+        path->setFillRule(c.rule == FillRule::Evenodd ? Qt::OddEvenFill : Qt::WindingFill);
         m_painter.setClipPath(*path, Qt::IntersectClip);
     }
     void apply(const command::FillRect& c) {
@@ -277,32 +277,32 @@ private:
         const double descent = metrics.descent();
         double left = x;
         switch (m_state.align) {
-        case TextAlign::start:
-        case TextAlign::left:
+        case TextAlign::Start:
+        case TextAlign::Left:
             break;
-        case TextAlign::end:
-        case TextAlign::right:
+        case TextAlign::End:
+        case TextAlign::Right:
             left = x - width;
             break;
-        case TextAlign::center:
+        case TextAlign::Center:
             left = x - width / 2;
             break;
         }
         double baseline = y;
         switch (m_state.baseline) {
-        case TextBaseline::alphabetic:
+        case TextBaseline::Alphabetic:
             break;
-        case TextBaseline::top:
+        case TextBaseline::Top:
             baseline = y + ascent;
             break;
-        case TextBaseline::hanging:
+        case TextBaseline::Hanging:
             baseline = y + ascent * 0.8;  // the hanging baseline of Latin fonts sits near 80 % of the ascent
             break;
-        case TextBaseline::middle:
+        case TextBaseline::Middle:
             baseline = y + (ascent - descent) / 2;
             break;
-        case TextBaseline::ideographic:
-        case TextBaseline::bottom:
+        case TextBaseline::Ideographic:
+        case TextBaseline::Bottom:
             baseline = y - descent;
             break;
         }
@@ -343,11 +343,11 @@ private:
 
     QPen current_pen() const {
         QPen pen(to_qbrush(m_state.stroke), m_state.line_width);
-        pen.setCapStyle(m_state.cap == LineCap::round    ? Qt::RoundCap
-                        : m_state.cap == LineCap::square ? Qt::SquareCap
+        pen.setCapStyle(m_state.cap == LineCap::Round    ? Qt::RoundCap
+                        : m_state.cap == LineCap::Square ? Qt::SquareCap
                                                          : Qt::FlatCap);
-        pen.setJoinStyle(m_state.join == LineJoin::round   ? Qt::RoundJoin
-                         : m_state.join == LineJoin::bevel ? Qt::BevelJoin
+        pen.setJoinStyle(m_state.join == LineJoin::Round   ? Qt::RoundJoin
+                         : m_state.join == LineJoin::Bevel ? Qt::BevelJoin
                                                            : Qt::MiterJoin);
         pen.setMiterLimit(QT_MITER_LIMIT);
         return pen;
@@ -357,7 +357,7 @@ private:
     template <class Draw>
     void paint(const QRectF& user_bounds, Draw&& draw) {
         m_painter.setOpacity(m_state.global_alpha);
-        m_painter.setCompositionMode(m_state.composite == CompositeOperation::lighter ? QPainter::CompositionMode_Plus
+        m_painter.setCompositionMode(m_state.composite == CompositeOperation::Lighter ? QPainter::CompositionMode_Plus
                                                                                        : QPainter::CompositionMode_SourceOver);
         if (m_state.shadow.is_visible())
             paint_shadow(m_painter, m_state.shadow, user_bounds, draw);

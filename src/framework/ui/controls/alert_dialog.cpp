@@ -126,7 +126,7 @@ AlertDialog show_alert(WindowSurface& window, AlertProps props) {
         if (WindowInput::around_current_owner())
             open_modal_key_scope(std::move(keys));
         if (input && default_button.is_alive())
-            input->focus().focus(default_button.id(), FocusOrigin::keyboard);
+            input->focus().focus(default_button.id(), FocusOrigin::Keyboard);
     });
     return AlertDialog(state);
 }

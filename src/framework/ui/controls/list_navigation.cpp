@@ -52,7 +52,7 @@ bool move_item_focus(WindowInput& input, ElementId panel, Role role, std::string
         next = down ? 0 : count - 1;  // nothing focused yet: the first going down, the last going up
     else
         next = ((found - items.begin()) + (down ? 1 : count - 1)) % count;
-    input.focus().focus(items[std::size_t(next)], FocusOrigin::keyboard);
+    input.focus().focus(items[std::size_t(next)], FocusOrigin::Keyboard);
     return true;
 }
 
@@ -70,7 +70,7 @@ bool focus_edge_item(WindowInput& input, ElementId panel, Role role, bool last) 
     const std::vector<ElementId> items = navigable_items(panel, role);
     if (items.empty())
         return false;
-    return input.focus().focus(last ? items.back() : items.front(), FocusOrigin::keyboard);
+    return input.focus().focus(last ? items.back() : items.front(), FocusOrigin::Keyboard);
 }
 
 }  // namespace framework::ui

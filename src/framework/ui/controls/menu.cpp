@@ -24,11 +24,11 @@ bool is_disabled(ElementId element) {
 Menu menu(MenuProps props) {
     auto prepare = [](Element panel) { navigate_items(panel, Role::MenuItem); };
     auto focus_on_open = [](WindowInput& input, Element panel, OpenedBy by) {
-        const bool by_keys = by == OpenedBy::keyboard_first || by == OpenedBy::keyboard_last;
-        if (by_keys && focus_edge_item(input, panel.id(), Role::MenuItem, by == OpenedBy::keyboard_last))
+        const bool by_keys = by == OpenedBy::KeyboardFirst || by == OpenedBy::KeyboardLast;
+        if (by_keys && focus_edge_item(input, panel.id(), Role::MenuItem, by == OpenedBy::KeyboardLast))
             return;
         // Opened with the pointer: the panel takes the focus, so the arrows start from it.
-        input.focus().focus(panel.id(), FocusOrigin::pointer);
+        input.focus().focus(panel.id(), FocusOrigin::Pointer);
     };
     return Menu(make_panel_popup(std::move(props), Role::Menu, "menu", prepare, focus_on_open));
 }
@@ -50,7 +50,7 @@ Element menu_item(std::function<void()> on_select) {
         if (!event.entered || event.moved || is_disabled(id))
             return;
         if (WindowInput* input = WindowInput::of_element(id))
-            input->focus().focus(id, FocusOrigin::pointer);
+            input->focus().focus(id, FocusOrigin::Pointer);
     });
     return item;
 }

@@ -10,9 +10,9 @@ namespace framework::ui {
 Popover popover(PopoverProps props) {
     auto focus_on_open = [](WindowInput& input, Element panel, OpenedBy) {
         const auto order = input.focus().tab_order(panel.id());
-        if (!order.empty() && input.focus().focus(order.front(), FocusOrigin::program))
+        if (!order.empty() && input.focus().focus(order.front(), FocusOrigin::Program))
             return;
-        input.focus().focus(panel.id(), FocusOrigin::pointer);
+        input.focus().focus(panel.id(), FocusOrigin::Pointer);
     };
     return Popover(make_panel_popup(std::move(props), Role::Dialog, "popover", nullptr, focus_on_open));
 }

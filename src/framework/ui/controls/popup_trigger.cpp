@@ -73,13 +73,13 @@ void PopupTrigger::wire_trigger(Element child) {
         child.on<PressEvent>([weak](const PressEvent& event) {
             if (auto alive = weak.lock())
                 alive->set_open(!alive->m_open.get_untracked(),
-                                event.kind == 0 ? OpenedBy::pointer : OpenedBy::keyboard_first);
+                                event.kind == 0 ? OpenedBy::Pointer : OpenedBy::KeyboardFirst);
         });
         child.on<KeyEvent>([weak](const KeyEvent& event) {
             auto alive = weak.lock();
             if (!alive || event.modifiers.any() || (event.key != "arrowdown" && event.key != "arrowup"))
                 return;
-            alive->set_open(true, event.key == "arrowdown" ? OpenedBy::keyboard_first : OpenedBy::keyboard_last);
+            alive->set_open(true, event.key == "arrowdown" ? OpenedBy::KeyboardFirst : OpenedBy::KeyboardLast);
             event.consume();
         });
     });
@@ -108,7 +108,7 @@ void PopupTrigger::apply(bool open) {
             auto alive = weak.lock();
             if (!alive)
                 return;
-            const OpenedBy by = std::exchange(alive->m_opened_by, OpenedBy::program);
+            const OpenedBy by = std::exchange(alive->m_opened_by, OpenedBy::Program);
             if (alive->m_setup.focus_on_open && alive->m_popup->input())
                 alive->m_setup.focus_on_open(*alive->m_popup->input(), alive->m_popup->panel(), by);
         });

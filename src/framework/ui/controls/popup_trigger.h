@@ -22,7 +22,7 @@
 namespace framework::ui {
 
 // How the pop-up came to open, which decides where the focus goes in it.
-enum class OpenedBy : std::uint8_t { program, pointer, keyboard_first, keyboard_last };
+enum class OpenedBy : std::uint8_t { Program, Pointer, KeyboardFirst, KeyboardLast };
 
 struct PopupTriggerSetup {
     PopupOptions popup;
@@ -46,7 +46,7 @@ public:
     // A tracked read of the open state.
     bool is_open() const { return m_open.get(); }
     // Opens or closes, reporting the change; `by` says who opened it.
-    void set_open(bool open, OpenedBy by = OpenedBy::program);
+    void set_open(bool open, OpenedBy by = OpenedBy::Program);
     Popup& popup() { return *m_popup; }
 
 private:
@@ -59,7 +59,7 @@ private:
     std::size_t m_trigger_part = 0;
     reactive::Signal<bool> m_open;
     std::shared_ptr<Popup> m_popup;
-    OpenedBy m_opened_by = OpenedBy::program;
+    OpenedBy m_opened_by = OpenedBy::Program;
     bool m_retried = false;  // one more try after a failed opening
 };
 
@@ -93,8 +93,8 @@ template <float DefaultOffset>
 struct PanelPopupProps {
     float offset = DefaultOffset;  // px between the trigger and the panel
     float margin = 8;              // px kept from the window's edges
-    PopupSide side = PopupSide::bottom;
-    PopupAlign align = PopupAlign::center;
+    PopupSide side = PopupSide::Bottom;
+    PopupAlign align = PopupAlign::Center;
     Style popup_style;     // the panel: its look and the layout of its entries
     Style starting_style;  // where the panel's opening transition starts
     Style ending_style;    // where its closing transition ends

@@ -33,7 +33,7 @@ Element option(const SelectItem& item, const SelectProps& props, bool is_current
         if (!event.entered || event.moved)
             return;
         if (WindowInput* input = WindowInput::of_element(id))
-            input->focus().focus(id, FocusOrigin::pointer);
+            input->focus().focus(id, FocusOrigin::Pointer);
     });
     return element;
 }
@@ -54,7 +54,7 @@ bool Select::is_open() const { return m_state->is_open(); }
 Select select(SelectProps props) {
     auto shared = std::make_shared<SelectProps>(std::move(props));
     PopupTriggerSetup setup;
-    setup.popup.placement = {PopupSide::bottom, PopupAlign::start, shared->offset, shared->margin, true};
+    setup.popup.placement = {PopupSide::Bottom, PopupAlign::Start, shared->offset, shared->margin, true};
     setup.popup.role = Role::ListBox;
     setup.popup.test_id = "select";
     setup.test_id = "select-component";
@@ -72,11 +72,11 @@ Select select(SelectProps props) {
         const auto items = navigable_items(panel.id(), Role::Option);
         for (ElementId item : items)
             if (has_state(store.node(item).states, State::Selected))
-                if (input.focus().focus(item, FocusOrigin::keyboard))
+                if (input.focus().focus(item, FocusOrigin::Keyboard))
                     return;
-        if (!items.empty() && focus_edge_item(input, panel.id(), Role::Option, by == OpenedBy::keyboard_last))
+        if (!items.empty() && focus_edge_item(input, panel.id(), Role::Option, by == OpenedBy::KeyboardLast))
             return;
-        input.focus().focus(panel.id(), FocusOrigin::pointer);
+        input.focus().focus(panel.id(), FocusOrigin::Pointer);
     };
     return Select(PopupTrigger::create(std::move(setup)));
 }

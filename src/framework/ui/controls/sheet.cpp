@@ -25,18 +25,18 @@ constexpr auto SWIPE_RETURN = std::chrono::milliseconds(180);
 // Far enough that a pan can never run out of room while the pointer stays in the window.
 constexpr float SWIPE_RANGE_PX = 100000.0f;
 
-bool is_vertical(PopupSide side) { return side == PopupSide::top || side == PopupSide::bottom; }
+bool is_vertical(PopupSide side) { return side == PopupSide::Top || side == PopupSide::Bottom; }
 
 // +1 when a swipe towards the edge grows the pan value, -1 when it shrinks it.
-float towards_edge(PopupSide side) { return side == PopupSide::bottom || side == PopupSide::right ? 1.0f : -1.0f; }
+float towards_edge(PopupSide side) { return side == PopupSide::Bottom || side == PopupSide::Right ? 1.0f : -1.0f; }
 
 Style docked(PopupSide side) {
     Style look = style().absolute();
     switch (side) {
-    case PopupSide::bottom: look.left(0).right(0).bottom(0); break;
-    case PopupSide::top: look.left(0).right(0).top(0); break;
-    case PopupSide::left: look.left(0).top(0).bottom(0); break;
-    case PopupSide::right: look.right(0).top(0).bottom(0); break;
+    case PopupSide::Bottom: look.left(0).right(0).bottom(0); break;
+    case PopupSide::Top: look.left(0).right(0).top(0); break;
+    case PopupSide::Left: look.left(0).top(0).bottom(0); break;
+    case PopupSide::Right: look.right(0).top(0).bottom(0); break;
     }
     return look;
 }
@@ -102,7 +102,7 @@ private:
             Element backdrop = box(style().absolute().inset(0).extend(m_props.backdrop_style)).test_id("sheet-backdrop");
             backdrop.on<PointerEvent>([weak](const PointerEvent& event) {
                 auto self = weak.lock();
-                if (self && event.phase == PointerEvent::Phase::down && self->m_props.closes_on_backdrop_press)
+                if (self && event.phase == PointerEvent::Phase::Down && self->m_props.closes_on_backdrop_press)
                     self->set_open(false);
             });
             Element panel = box(docked(m_props.side)).role(Role::Dialog).focusable(true, -1).test_id("sheet");
@@ -124,7 +124,7 @@ private:
             keys.restores_focus = true;
             if (WindowInput::around_current_owner())
                 open_modal_key_scope(std::move(keys));
-            input->focus().focus(panel.id(), FocusOrigin::program);
+            input->focus().focus(panel.id(), FocusOrigin::Program);
         });
     }
 
@@ -140,8 +140,8 @@ private:
         const bool vertical = is_vertical(side);
         const float sign = towards_edge(side);
         animation::AnimatedValue offset = animation::create_animated_value(0.0f);
-        panel.animated(vertical ? AnimatedProperty::translate_y : AnimatedProperty::translate_x, offset);
-        panel.apply(bind_pan(vertical ? PanAxis::vertical : PanAxis::horizontal, offset,
+        panel.animated(vertical ? AnimatedProperty::TranslateY : AnimatedProperty::TranslateX, offset);
+        panel.apply(bind_pan(vertical ? PanAxis::Vertical : PanAxis::Horizontal, offset,
                              sign > 0 ? 0.0f : -SWIPE_RANGE_PX, sign > 0 ? SWIPE_RANGE_PX : 0.0f));
         const std::weak_ptr<SheetState> weak = weak_from_this();
         panel.apply(on_pan({.end = [weak, offset, sign](const PanEvent& event) mutable {

@@ -33,7 +33,7 @@ inline constexpr float SHEET_SWIPE_CLOSE_PX = 64.0f;
 struct SheetProps {
     // Read tracked: the sheet shows while it holds. Absent: the sheet keeps its own state.
     std::function<bool()> open;
-    PopupSide side = PopupSide::bottom;
+    PopupSide side = PopupSide::Bottom;
     bool closes_on_swipe = true;
     bool closes_on_escape = true;
     bool closes_on_backdrop_press = true;

@@ -75,7 +75,7 @@ Behaviour with_tooltip(std::function<std::string()> text, TooltipOptions options
         (*map)[id] = text;
         reactive::with_owner(store.node(id).owner, [&] {
             PopupOptions popup;
-            popup.placement = {PopupSide::bottom, PopupAlign::center, options.offset, 8, true};
+            popup.placement = {PopupSide::Bottom, PopupAlign::Center, options.offset, 8, true};
             popup.panel_style = default_look();
             popup.panel_style.extend(options.panel_style);
             popup.is_modal = false;

@@ -14,18 +14,18 @@ AnimatedComposite compose(const std::vector<AnimatedBinding>& bindings) {
     for (const AnimatedBinding& binding : bindings) {
         const float v = binding.value.current();
         switch (binding.property) {
-        case AnimatedProperty::opacity: out.opacity *= std::clamp(v, 0.0f, 1.0f); break;
-        case AnimatedProperty::translate_x: out.translate_x += v; break;
-        case AnimatedProperty::translate_y: out.translate_y += v; break;
-        case AnimatedProperty::scale:
+        case AnimatedProperty::Opacity: out.opacity *= std::clamp(v, 0.0f, 1.0f); break;
+        case AnimatedProperty::TranslateX: out.translate_x += v; break;
+        case AnimatedProperty::TranslateY: out.translate_y += v; break;
+        case AnimatedProperty::Scale:
             out.scale_x *= v;
             out.scale_y *= v;
             break;
-        case AnimatedProperty::scale_x: out.scale_x *= v; break;
-        case AnimatedProperty::scale_y: out.scale_y *= v; break;
-        case AnimatedProperty::rotate: out.rotate += v; break;
-        case AnimatedProperty::rotate_x: out.scale_y *= std::cos(v * DEGREES_TO_RADIANS); break;
-        case AnimatedProperty::rotate_y: out.scale_x *= std::cos(v * DEGREES_TO_RADIANS); break;
+        case AnimatedProperty::ScaleX: out.scale_x *= v; break;
+        case AnimatedProperty::ScaleY: out.scale_y *= v; break;
+        case AnimatedProperty::Rotate: out.rotate += v; break;
+        case AnimatedProperty::RotateX: out.scale_y *= std::cos(v * DEGREES_TO_RADIANS); break;
+        case AnimatedProperty::RotateY: out.scale_x *= std::cos(v * DEGREES_TO_RADIANS); break;
         }
     }
     return out;

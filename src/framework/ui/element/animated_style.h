@@ -15,15 +15,15 @@
 namespace framework::ui {
 
 enum class AnimatedProperty : std::uint8_t {
-    opacity,
-    translate_x,
-    translate_y,
-    scale,
-    scale_x,
-    scale_y,
-    rotate,    // degrees, clockwise
-    rotate_x,  // degrees about the horizontal axis, drawn flat as a vertical squeeze (cos)
-    rotate_y,  // degrees about the vertical axis, drawn flat as a horizontal squeeze (cos)
+    Opacity,
+    TranslateX,
+    TranslateY,
+    Scale,
+    ScaleX,
+    ScaleY,
+    Rotate,    // degrees, clockwise
+    RotateX,  // degrees about the horizontal axis, drawn flat as a vertical squeeze (cos)
+    RotateY,  // degrees about the vertical axis, drawn flat as a horizontal squeeze (cos)
 };
 
 // What the bindings add up to, applied on top of the computed style.

@@ -15,17 +15,17 @@ namespace {
 
 AnimatedProperty property_of(animation::MotionChannel channel) {
     switch (channel) {
-    case animation::MotionChannel::opacity: return AnimatedProperty::opacity;
-    case animation::MotionChannel::x: return AnimatedProperty::translate_x;
-    case animation::MotionChannel::y: return AnimatedProperty::translate_y;
-    case animation::MotionChannel::rotate: return AnimatedProperty::rotate;
-    case animation::MotionChannel::rotate_x: return AnimatedProperty::rotate_x;
-    case animation::MotionChannel::rotate_y: return AnimatedProperty::rotate_y;
-    case animation::MotionChannel::scale: return AnimatedProperty::scale;
-    case animation::MotionChannel::scale_x: return AnimatedProperty::scale_x;
-    case animation::MotionChannel::scale_y: return AnimatedProperty::scale_y;
+    case animation::MotionChannel::Opacity: return AnimatedProperty::Opacity;
+    case animation::MotionChannel::X: return AnimatedProperty::TranslateX;
+    case animation::MotionChannel::Y: return AnimatedProperty::TranslateY;
+    case animation::MotionChannel::Rotate: return AnimatedProperty::Rotate;
+    case animation::MotionChannel::RotateX: return AnimatedProperty::RotateX;
+    case animation::MotionChannel::RotateY: return AnimatedProperty::RotateY;
+    case animation::MotionChannel::Scale: return AnimatedProperty::Scale;
+    case animation::MotionChannel::ScaleX: return AnimatedProperty::ScaleX;
+    case animation::MotionChannel::ScaleY: return AnimatedProperty::ScaleY;
     }
-    return AnimatedProperty::opacity;
+    return AnimatedProperty::Opacity;
 }
 
 }  // namespace

@@ -60,9 +60,9 @@ void set_image_source(ElementId id, const ImageSource& source) {
             },
             content.request);
     } else if (const auto* picture = std::get_if<Image>(&source)) {
-        content.outcome = {picture->is_null() ? ImageLoadState::failed : ImageLoadState::ready, *picture, {}};
+        content.outcome = {picture->is_null() ? ImageLoadState::Failed : ImageLoadState::Ready, *picture, {}};
     } else {
-        content.outcome = {ImageLoadState::failed, {}, "no image"};
+        content.outcome = {ImageLoadState::Failed, {}, "no image"};
     }
     store().mark_measure_dirty(id);
 }
@@ -170,14 +170,14 @@ void set_scroll_offset(ElementId scroll_element, QPointF offset) {
 
 ImageLoadState image_state(ElementId image_element) {
     const ElementNode& n = store().node(image_element);
-    return n.image ? n.image->outcome.state : ImageLoadState::failed;
+    return n.image ? n.image->outcome.state : ImageLoadState::Failed;
 }
 
 layout::Size natural_size(ElementId element) {
     const ElementNode* n = store().find(element);
     if (!n)
         return {};
-    if (n->image && n->image->outcome.state == ImageLoadState::ready)
+    if (n->image && n->image->outcome.state == ImageLoadState::Ready)
         return {float(n->image->outcome.image.width()), float(n->image->outcome.image.height())};
     if (n->svg && n->svg->is_valid()) {
         const QSizeF size = n->svg->natural_size();

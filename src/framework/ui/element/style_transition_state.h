@@ -20,18 +20,18 @@ namespace framework::ui {
 // The painted properties a transition can move. Colours, opacity and the transform change nothing that
 // layout reads, so a transition of them costs repaints only.
 enum class TransitionChannel : std::uint8_t {
-    background,
-    colour,
-    border_left,
-    border_top,
-    border_right,
-    border_bottom,
-    outline,
-    opacity,
-    translate_x,
-    translate_y,
-    scale,
-    rotate,
+    Background,
+    Colour,
+    BorderLeft,
+    BorderTop,
+    BorderRight,
+    BorderBottom,
+    Outline,
+    Opacity,
+    TranslateX,
+    TranslateY,
+    Scale,
+    Rotate,
 };
 inline constexpr std::size_t TRANSITION_CHANNEL_COUNT = 12;
 

@@ -21,11 +21,11 @@ using Channel = TransitionChannel;
 // colours straight from the element.
 thread_local std::size_t t_moving_colours = 0;
 
-bool is_colour_channel(Channel channel) { return channel <= Channel::outline; }
+bool is_colour_channel(Channel channel) { return channel <= Channel::Outline; }
 
 // Moves of these channels shift or fade the descendants too, so the whole subtree repaints.
 bool repaints_subtree(Channel channel) {
-    return channel == Channel::colour || channel >= Channel::opacity;
+    return channel == Channel::Colour || channel >= Channel::Opacity;
 }
 
 // The CSS names (and shorthands) that select a channel in a transition's property list.
@@ -33,22 +33,22 @@ bool names_channel(std::string_view name, Channel channel) {
     if (name == "all")
         return true;
     switch (channel) {
-    case Channel::background: return name == "background-color" || name == "background" || name == "colors";
-    case Channel::colour: return name == "color" || name == "colors";
-    case Channel::border_left:
+    case Channel::Background: return name == "background-color" || name == "background" || name == "colors";
+    case Channel::Colour: return name == "color" || name == "colors";
+    case Channel::BorderLeft:
         return name == "border-left-color" || name == "border-color" || name == "border" || name == "colors";
-    case Channel::border_top:
+    case Channel::BorderTop:
         return name == "border-top-color" || name == "border-color" || name == "border" || name == "colors";
-    case Channel::border_right:
+    case Channel::BorderRight:
         return name == "border-right-color" || name == "border-color" || name == "border" || name == "colors";
-    case Channel::border_bottom:
+    case Channel::BorderBottom:
         return name == "border-bottom-color" || name == "border-color" || name == "border" || name == "colors";
-    case Channel::outline: return name == "outline-color" || name == "outline" || name == "colors";
-    case Channel::opacity: return name == "opacity";
-    case Channel::translate_x: return name == "transform" || name == "translate" || name == "translate-x";
-    case Channel::translate_y: return name == "transform" || name == "translate" || name == "translate-y";
-    case Channel::scale: return name == "transform" || name == "scale";
-    case Channel::rotate: return name == "transform" || name == "rotate";
+    case Channel::Outline: return name == "outline-color" || name == "outline" || name == "colors";
+    case Channel::Opacity: return name == "opacity";
+    case Channel::TranslateX: return name == "transform" || name == "translate" || name == "translate-x";
+    case Channel::TranslateY: return name == "transform" || name == "translate" || name == "translate-y";
+    case Channel::Scale: return name == "transform" || name == "scale";
+    case Channel::Rotate: return name == "transform" || name == "rotate";
     }
     return false;
 }
@@ -65,12 +65,12 @@ const TransitionData* transition_for(const ComputedStyle& style, Channel channel
 template <class S>
 auto& colour_of(S& style, Channel channel) {
     switch (channel) {
-    case Channel::background: return style.background;
-    case Channel::colour: return style.colour;
-    case Channel::border_left: return style.border_colour[layout::Edge::Left];
-    case Channel::border_top: return style.border_colour[layout::Edge::Top];
-    case Channel::border_right: return style.border_colour[layout::Edge::Right];
-    case Channel::border_bottom: return style.border_colour[layout::Edge::Bottom];
+    case Channel::Background: return style.background;
+    case Channel::Colour: return style.colour;
+    case Channel::BorderLeft: return style.border_colour[layout::Edge::Left];
+    case Channel::BorderTop: return style.border_colour[layout::Edge::Top];
+    case Channel::BorderRight: return style.border_colour[layout::Edge::Right];
+    case Channel::BorderBottom: return style.border_colour[layout::Edge::Bottom];
     default: return style.outline_colour;
     }
 }
@@ -78,10 +78,10 @@ auto& colour_of(S& style, Channel channel) {
 template <class S>
 auto& number_of(S& style, Channel channel) {
     switch (channel) {
-    case Channel::opacity: return style.opacity;
-    case Channel::translate_x: return style.translate_x;
-    case Channel::translate_y: return style.translate_y;
-    case Channel::scale: return style.scale;
+    case Channel::Opacity: return style.opacity;
+    case Channel::TranslateX: return style.translate_x;
+    case Channel::TranslateY: return style.translate_y;
+    case Channel::Scale: return style.scale;
     default: return style.rotate;
     }
 }
@@ -110,9 +110,9 @@ void paint_channel(ComputedStyle& painted, Channel channel, const ChannelMotion&
     }
     float value = motion.from + (motion.to - motion.from) * p;
     // Easings may overshoot; an opacity or a scale must stay in range all the same.
-    if (channel == Channel::opacity)
+    if (channel == Channel::Opacity)
         value = std::clamp(value, 0.0f, 1.0f);
-    else if (channel == Channel::scale)
+    else if (channel == Channel::Scale)
         value = std::max(0.0f, value);
     number_of(painted, channel) = value;
 }
@@ -139,7 +139,7 @@ void stop_channel(ElementNode& node, Channel channel) {
     ++motion->serial;
     motion->progress.stop();
     --node.transitions->running;
-    if (channel == Channel::colour)
+    if (channel == Channel::Colour)
         --t_moving_colours;
 }
 
@@ -187,7 +187,7 @@ void start_channel(ElementStore& store, ElementId element, ElementNode& node, Ch
     if (!was_running) {
         motion.is_running = true;
         ++node.transitions->running;
-        if (channel == Channel::colour)
+        if (channel == Channel::Colour)
             ++t_moving_colours;
     }
     using Ms = std::chrono::duration<double, std::milli>;
@@ -198,7 +198,7 @@ void start_channel(ElementStore& store, ElementId element, ElementNode& node, Ch
     motion.progress.set(0.0f);
     const animation::Completion done = motion.progress.tween(1.0f, duration, easing, delay);
     done.on_done([&store, element, channel, serial](animation::AnimationOutcome outcome) {
-        if (outcome != animation::AnimationOutcome::finished)
+        if (outcome != animation::AnimationOutcome::Finished)
             return;  // replaced by a newer move, or the element is gone
         ElementNode* alive = store.find(element);
         if (!alive || !alive->transitions)
@@ -215,7 +215,7 @@ void start_channel(ElementStore& store, ElementId element, ElementNode& node, Ch
 }  // namespace
 
 StyleTransitionState::~StyleTransitionState() {
-    const auto& colour = channels[std::size_t(Channel::colour)];
+    const auto& colour = channels[std::size_t(Channel::Colour)];
     if (colour && colour->is_running)
         --t_moving_colours;
 }
@@ -263,7 +263,7 @@ Rgba painted_text_colour(const ElementStore& store, const ElementNode& node) {
     // to the one whose colour moves, if any.
     for (const ElementNode* at = &node;;) {
         if (at->transitions) {
-            const auto& motion = at->transitions->channels[std::size_t(Channel::colour)];
+            const auto& motion = at->transitions->channels[std::size_t(Channel::Colour)];
             if (motion && motion->is_running)
                 return at->transitions->painted.colour;
         }

@@ -81,7 +81,7 @@ bool FocusModel::focus(ElementId element, FocusOrigin origin) {
         blur();
         return false;
     }
-    const bool visible = origin == FocusOrigin::keyboard || (origin == FocusOrigin::program && m_keyboard_last);
+    const bool visible = origin == FocusOrigin::Keyboard || (origin == FocusOrigin::Program && m_keyboard_last);
     const ElementId before = focused();
     if (before == element) {
         if (visible != m_visible) {
@@ -161,7 +161,7 @@ bool FocusModel::move(bool backwards, ElementId within) {
         next = backwards ? (index + order.size() - 1) % order.size() : (index + 1) % order.size();
     }
     m_keyboard_last = true;
-    return focus(order[next], FocusOrigin::keyboard);
+    return focus(order[next], FocusOrigin::Keyboard);
 }
 
 }  // namespace framework::ui

@@ -16,7 +16,7 @@
 
 namespace framework::ui {
 
-enum class FocusOrigin : std::uint8_t { pointer, keyboard, program };
+enum class FocusOrigin : std::uint8_t { Pointer, Keyboard, Program };
 
 struct FocusHooks {
     // Called after the element gained (true) or lost (false) the focus.

@@ -35,17 +35,17 @@ std::expected<ImageAddress, std::string> parse_image_address(std::string_view ad
     if (std::any_of(address.begin(), address.end(), [](char c) { return (unsigned char)c < 0x20 || c == 0x7f; }))
         return std::unexpected(std::string("the image address holds control characters"));
     if (starts_with_no_case(address, "http://") || starts_with_no_case(address, "https://"))
-        return ImageAddress{ImageAddress::Kind::http, std::string(address)};
+        return ImageAddress{ImageAddress::Kind::Http, std::string(address)};
     if (starts_with_no_case(address, "file://")) {
         std::string_view path = address.substr(7);
         if (path.empty())
             return std::unexpected(std::string("a file address without a path"));
-        return ImageAddress{ImageAddress::Kind::file, std::string(path)};
+        return ImageAddress{ImageAddress::Kind::File, std::string(path)};
     }
     if (has_scheme(address))
         return std::unexpected("images are loaded from files and http(s) only, not from \"" +
                                std::string(address.substr(0, address.find(':'))) + ":\"");
-    return ImageAddress{ImageAddress::Kind::file, std::string(address)};
+    return ImageAddress{ImageAddress::Kind::File, std::string(address)};
 }
 
 }  // namespace framework::ui

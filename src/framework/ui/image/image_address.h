@@ -12,8 +12,8 @@
 namespace framework::ui {
 
 struct ImageAddress {
-    enum class Kind { file, http };
-    Kind kind = Kind::file;
+    enum class Kind { File, Http };
+    Kind kind = Kind::File;
     std::string location;  // the file path, or the whole http(s) address
 };
 

@@ -43,12 +43,12 @@ std::shared_ptr<Store> store() {
 
 void finish(const std::weak_ptr<Store>& weak_store, const std::string& address,
             const std::shared_ptr<Entry>& entry, std::expected<QImage, std::string> result) {
-    if (weak_store.expired() || entry->outcome.state != ImageLoadState::loading)
+    if (weak_store.expired() || entry->outcome.state != ImageLoadState::Loading)
         return;
     if (result) {
-        entry->outcome = {ImageLoadState::ready, Image::from_qimage(std::move(*result)), {}};
+        entry->outcome = {ImageLoadState::Ready, Image::from_qimage(std::move(*result)), {}};
     } else {
-        entry->outcome = {ImageLoadState::failed, {}, result.error()};
+        entry->outcome = {ImageLoadState::Failed, {}, result.error()};
         log::debug(LOG_TARGET, "image " + address.substr(0, 200) + " failed: " + result.error());
     }
     auto listeners = std::move(entry->listeners);
@@ -100,7 +100,7 @@ void evict(Store& s) {
     while (s.entries.size() > MAX_CACHED_IMAGES) {
         auto oldest = s.entries.end();
         for (auto it = s.entries.begin(); it != s.entries.end(); ++it) {
-            if (it->second->outcome.state == ImageLoadState::loading)
+            if (it->second->outcome.state == ImageLoadState::Loading)
                 continue;
             if (oldest == s.entries.end() || it->second->last_used < oldest->second->last_used)
                 oldest = it;
@@ -139,8 +139,8 @@ ImageOutcome request_image(const std::string& address, ImageListener listener, I
     if (is_new) {
         auto parsed = parse_image_address(address);
         if (!parsed) {
-            entry->outcome = {ImageLoadState::failed, {}, parsed.error()};
-        } else if (parsed->kind == ImageAddress::Kind::http) {
+            entry->outcome = {ImageLoadState::Failed, {}, parsed.error()};
+        } else if (parsed->kind == ImageAddress::Kind::Http) {
             start_http(s, shared, address, entry);
         } else {
             const ImageLimits limits = s.limits;
@@ -149,7 +149,7 @@ ImageOutcome request_image(const std::string& address, ImageListener listener, I
         }
         evict(s);
     }
-    if (entry->outcome.state == ImageLoadState::loading && listener) {
+    if (entry->outcome.state == ImageLoadState::Loading && listener) {
         const std::uint64_t id = s.next_listener++;
         entry->listeners.emplace(id, std::move(listener));
         std::weak_ptr<Entry> weak_entry = entry;
@@ -167,11 +167,11 @@ void load_image(const std::string& address, std::function<void(QImage)> deliver)
     auto outcome = request_image(
         address,
         [deliver, request](const ImageOutcome& done) {
-            deliver(done.state == ImageLoadState::ready ? done.image.qimage() : QImage());
+            deliver(done.state == ImageLoadState::Ready ? done.image.qimage() : QImage());
         },
         *request);
-    if (outcome.state != ImageLoadState::loading) {
-        auto image = outcome.state == ImageLoadState::ready ? outcome.image.qimage() : QImage();
+    if (outcome.state != ImageLoadState::Loading) {
+        auto image = outcome.state == ImageLoadState::Ready ? outcome.image.qimage() : QImage();
         tasks::spawn_local([deliver, image]() -> tasks::Task<> {
             deliver(image);
             co_return;
@@ -182,7 +182,7 @@ void load_image(const std::string& address, std::function<void(QImage)> deliver)
 void set_image_limits(const ImageLimits& limits) {
     Store& s = *store();
     s.limits = limits;
-    std::erase_if(s.entries, [](const auto& item) { return item.second->outcome.state == ImageLoadState::failed; });
+    std::erase_if(s.entries, [](const auto& item) { return item.second->outcome.state == ImageLoadState::Failed; });
 }
 
 ImageLimits image_limits() { return store()->limits; }

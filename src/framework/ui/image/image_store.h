@@ -22,10 +22,10 @@ namespace framework::ui {
 
 inline constexpr std::size_t MAX_CACHED_IMAGES = 512;
 
-enum class ImageLoadState : std::uint8_t { loading, ready, failed };
+enum class ImageLoadState : std::uint8_t { Loading, Ready, Failed };
 
 struct ImageOutcome {
-    ImageLoadState state = ImageLoadState::loading;
+    ImageLoadState state = ImageLoadState::Loading;
     Image image;        // when ready
     std::string error;  // when failed
 };

@@ -36,9 +36,9 @@ struct PressEvent {
 // reach that element whatever lies under the pointer; an element removed while it holds the capture
 // receives cancel.
 struct PointerEvent {
-    enum class Phase : std::uint8_t { down, move, up, cancel };
+    enum class Phase : std::uint8_t { Down, Move, Up, Cancel };
 
-    Phase phase = Phase::down;
+    Phase phase = Phase::Down;
     float x = 0;
     float y = 0;
     float window_x = 0;
@@ -61,9 +61,9 @@ struct PointerEvent {
 // false. offset_x/offset_y are the final values of the animated values bound to the pan, per axis, and
 // absent for an axis that did not move.
 struct PanEvent {
-    enum class Phase : std::uint8_t { start, move, end, cancel };
+    enum class Phase : std::uint8_t { Start, Move, End, Cancel };
 
-    Phase phase = Phase::start;
+    Phase phase = Phase::Start;
     float x = 0;
     float y = 0;
     float window_x = 0;
@@ -80,9 +80,9 @@ struct PanEvent {
 // A wheel turn (or touchpad scroll) over an element: the innermost element with wheel listeners takes it;
 // otherwise the innermost scroll view that can still move that way does.
 struct WheelEvent {
-    enum class Mode : std::uint8_t { lines, pixels };
+    enum class Mode : std::uint8_t { Lines, Pixels };
 
-    Mode mode = Mode::pixels;
+    Mode mode = Mode::Pixels;
     float dx = 0;
     float dy = 0;  // positive scrolls down
     float x = 0;

@@ -50,16 +50,16 @@ Behaviour on_pan(PanHandlers handlers) {
     return [handlers = std::move(handlers)](Element& element) {
         element.on<PanEvent>([handlers](const PanEvent& event) {
             switch (event.phase) {
-            case PanEvent::Phase::start:
+            case PanEvent::Phase::Start:
                 if (handlers.start)
                     handlers.start(event);
                 break;
-            case PanEvent::Phase::move:
+            case PanEvent::Phase::Move:
                 if (handlers.move)
                     handlers.move(event);
                 break;
-            case PanEvent::Phase::end:
-            case PanEvent::Phase::cancel:
+            case PanEvent::Phase::End:
+            case PanEvent::Phase::Cancel:
                 if (handlers.end)
                     handlers.end(event);
                 break;
@@ -71,9 +71,9 @@ Behaviour on_pan(PanHandlers handlers) {
 Behaviour on_drag(DragHandlers handlers) {
     return [handlers = std::move(handlers)](Element& element) {
         element.on<PanEvent>([handlers](const PanEvent& event) {
-            const auto& handler = event.phase == PanEvent::Phase::start  ? handlers.start
-                                  : event.phase == PanEvent::Phase::move ? handlers.move
-                                  : event.phase == PanEvent::Phase::end  ? handlers.end
+            const auto& handler = event.phase == PanEvent::Phase::Start  ? handlers.start
+                                  : event.phase == PanEvent::Phase::Move ? handlers.move
+                                  : event.phase == PanEvent::Phase::End  ? handlers.end
                                                                          : handlers.cancel;
             if (handler)
                 handler(event);

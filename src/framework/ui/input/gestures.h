@@ -6,7 +6,7 @@
 //         .apply(on_press([=](const PressEvent& e) { commit(e.x / track_len); }))
 //         .apply(on_pan({.start = [=](const PanEvent&) { dragging.set(true); },
 //                        .end = [=](const PanEvent& e) { finish(e); }}))
-//         .apply(bind_pan(PanAxis::horizontal, fill, 0, track_len));
+//         .apply(bind_pan(PanAxis::Horizontal, fill, 0, track_len));
 // Who gets a primary press: walking up from the element under the pointer, the first element that
 // handles it (pointer listeners that do not ignore the down, press listeners, a pan or drag gesture, a
 // pan binding) takes the whole sequence; elements above it get nothing (an inner control stops a row's
@@ -48,7 +48,7 @@ struct DragHandlers {
 };
 Behaviour on_drag(DragHandlers handlers);
 
-enum class PanAxis : std::uint8_t { horizontal, vertical };
+enum class PanAxis : std::uint8_t { Horizontal, Vertical };
 
 // While the element is panned, value moves with the pointer along the axis (by the pointer's
 // displacement from where the pan started), kept within [min, max]. The platform sets it on every
@@ -58,8 +58,8 @@ Behaviour bind_pan(PanAxis axis, animation::AnimatedValue value, float min, floa
 // A window drag area: press-and-drag on it (or on a descendant that handles no press itself) moves a
 // frameless window; a descendant marked no_drag opts out. A press that does not move still reaches the
 // element, double presses included.
-enum class DragRegion : std::uint8_t { drag, no_drag };
-Behaviour window_drag_region(DragRegion region = DragRegion::drag);
+enum class DragRegion : std::uint8_t { Drag, NoDrag };
+Behaviour window_drag_region(DragRegion region = DragRegion::Drag);
 
 // The drag-area flag an element carries (tests and the harness read it).
 std::optional<DragRegion> drag_region_of(ElementId element);

@@ -79,7 +79,7 @@ void PointerRouter::down(QPointF window_point, PointerButton button, Modifiers m
     m_pointer = window_point;
     update_hover(window_point);
     const std::vector<ElementId> path = path_at(window_point);
-    if (button == PointerButton::secondary) {
+    if (button == PointerButton::Secondary) {
         for (ElementId id : path) {
             if (!listens_for<ContextMenuEvent>(store().node(id)))
                 continue;
@@ -90,7 +90,7 @@ void PointerRouter::down(QPointF window_point, PointerButton button, Modifiers m
         }
         return;
     }
-    if (button != PointerButton::primary)
+    if (button != PointerButton::Primary)
         return;
     if (m_sequence)
         cancel();
@@ -101,7 +101,7 @@ void PointerRouter::down(QPointF window_point, PointerButton button, Modifiers m
         if (focusable = m_focus.focusable_at_or_above(id); focusable.is_valid())
             break;
     if (focusable.is_valid())
-        m_focus.focus(focusable, FocusOrigin::pointer);
+        m_focus.focus(focusable, FocusOrigin::Pointer);
     else
         m_focus.blur();
 
@@ -119,7 +119,7 @@ void PointerRouter::down(QPointF window_point, PointerButton button, Modifiers m
         ElementNode& node = store().node(id);
         bool handles = listens_for<PressEvent>(node) || handles_gesture(id);
         if (listens_for<PointerEvent>(node)) {
-            const PointerEvent event = pointer_event(id, PointerEvent::Phase::down, window_point);
+            const PointerEvent event = pointer_event(id, PointerEvent::Phase::Down, window_point);
             Element(id).dispatch(event);
             if (!event.is_ignored && store().contains(id)) {
                 m_sequence->capture = id;
@@ -135,7 +135,7 @@ void PointerRouter::down(QPointF window_point, PointerButton button, Modifiers m
             break;
         }
     }
-    m_sequence->window_drag = region == DragRegion::drag && !m_sequence->capture.is_valid() &&
+    m_sequence->window_drag = region == DragRegion::Drag && !m_sequence->capture.is_valid() &&
                               !m_sequence->handler_pans;
     m_sequence->click_count = count_click(m_sequence->handler, window_point, now_ms());
     for (ElementId id : path)
@@ -164,14 +164,14 @@ void PointerRouter::move(QPointF window_point, Modifiers modifiers) {
     s.modifiers = modifiers;
     const float travelled = distance(s.start, window_point);
     if (const ElementId captured = capture(); captured.is_valid())
-        Element(captured).dispatch(pointer_event(captured, PointerEvent::Phase::move, window_point));
+        Element(captured).dispatch(pointer_event(captured, PointerEvent::Phase::Move, window_point));
     if (!m_sequence)
         return;
     if (m_sequence->handler_pans && store().contains(m_sequence->handler)) {
         if (!m_sequence->panning && travelled >= PAN_SLOP_PX)
             start_pan(window_point);
         else if (m_sequence->panning)
-            pan_step(window_point, PanEvent::Phase::move);
+            pan_step(window_point, PanEvent::Phase::Move);
     } else if (m_sequence->window_drag && travelled >= PAN_SLOP_PX) {
         ++m_system_moves;
         if (m_start_system_move)
@@ -189,9 +189,9 @@ void PointerRouter::start_pan(QPointF window_point) {
     if (const InputAttachments* attached = find_input_attachments(s.handler))
         for (const PanBinding& binding : attached->pan_bindings)
             s.pan_start_values.push_back(binding.value.current());
-    Element(s.handler).dispatch(pan_event(PanEvent::Phase::start, window_point, true));
+    Element(s.handler).dispatch(pan_event(PanEvent::Phase::Start, window_point, true));
     if (m_sequence && m_sequence->panning)
-        pan_step(window_point, PanEvent::Phase::move);
+        pan_step(window_point, PanEvent::Phase::Move);
 }
 
 PanEvent PointerRouter::pan_event(PanEvent::Phase phase, QPointF window_point, bool has_position) const {
@@ -208,14 +208,14 @@ PanEvent PointerRouter::pan_event(PanEvent::Phase phase, QPointF window_point, b
     event.has_position = has_position;
     event.time_ms = now_ms();
     event.modifiers = s.modifiers;
-    if (phase == PanEvent::Phase::end || phase == PanEvent::Phase::cancel) {
+    if (phase == PanEvent::Phase::End || phase == PanEvent::Phase::Cancel) {
         if (const InputAttachments* attached = find_input_attachments(s.handler)) {
             for (std::size_t i = 0; i < attached->pan_bindings.size() && i < s.pan_start_values.size(); ++i) {
                 const PanBinding& binding = attached->pan_bindings[i];
                 const float now = binding.value.current();
                 if (now == s.pan_start_values[i])
                     continue;
-                (binding.axis == PanAxis::horizontal ? event.offset_x : event.offset_y) = now;
+                (binding.axis == PanAxis::Horizontal ? event.offset_x : event.offset_y) = now;
             }
         }
     }
@@ -229,7 +229,7 @@ void PointerRouter::pan_step(QPointF window_point, PanEvent::Phase phase) {
         reactive::batch([&] {
             for (std::size_t i = 0; i < attached->pan_bindings.size() && i < s.pan_start_values.size(); ++i) {
                 const PanBinding& binding = attached->pan_bindings[i];
-                const double moved = binding.axis == PanAxis::horizontal ? window_point.x() - s.start.x()
+                const double moved = binding.axis == PanAxis::Horizontal ? window_point.x() - s.start.x()
                                                                          : window_point.y() - s.start.y();
                 binding.value.set(std::clamp(float(s.pan_start_values[i] + moved), binding.min, binding.max));
             }
@@ -241,21 +241,21 @@ void PointerRouter::pan_step(QPointF window_point, PanEvent::Phase phase) {
 
 void PointerRouter::up(QPointF window_point, PointerButton button, Modifiers modifiers) {
     m_pointer = window_point;
-    if (button != PointerButton::primary || !m_sequence)
+    if (button != PointerButton::Primary || !m_sequence)
         return;
     m_sequence->modifiers = modifiers;
     const bool moved_since = m_sequence->last != window_point;
     m_sequence->last = window_point;
     if (const ElementId captured = capture(); captured.is_valid())
-        Element(captured).dispatch(pointer_event(captured, PointerEvent::Phase::up, window_point));
+        Element(captured).dispatch(pointer_event(captured, PointerEvent::Phase::Up, window_point));
     if (!m_sequence)
         return;
     const ElementId handler = m_sequence->handler;
     if (m_sequence->panning && store().contains(handler)) {
         if (moved_since)
-            pan_step(window_point, PanEvent::Phase::move);
+            pan_step(window_point, PanEvent::Phase::Move);
         if (m_sequence && store().contains(handler))
-            Element(handler).dispatch(pan_event(PanEvent::Phase::end, window_point, true));
+            Element(handler).dispatch(pan_event(PanEvent::Phase::End, window_point, true));
     } else if (m_sequence->press_possible && store().contains(handler) && listens_for<PressEvent>(store().node(handler))) {
         const std::vector<ElementId> path = path_at(window_point);
         if (std::find(path.begin(), path.end(), handler) != path.end()) {
@@ -282,9 +282,9 @@ void PointerRouter::cancel() {
         return;
     const QPointF at = m_sequence->last;
     if (const ElementId captured = capture(); captured.is_valid())
-        Element(captured).dispatch(pointer_event(captured, PointerEvent::Phase::cancel, at));
+        Element(captured).dispatch(pointer_event(captured, PointerEvent::Phase::Cancel, at));
     if (m_sequence && m_sequence->panning && store().contains(m_sequence->handler))
-        Element(m_sequence->handler).dispatch(pan_event(PanEvent::Phase::cancel, at, false));
+        Element(m_sequence->handler).dispatch(pan_event(PanEvent::Phase::Cancel, at, false));
     end_sequence();
 }
 
@@ -296,13 +296,13 @@ void PointerRouter::element_disposed(ElementId element) {
         // The capturing element is going away: it still gets its cancel, so a drag it drives can end.
         s.capture = {};
         m_window.set_pointer_capture({});
-        dispatch_while_disposing(element, pointer_event(element, PointerEvent::Phase::cancel, s.last));
+        dispatch_while_disposing(element, pointer_event(element, PointerEvent::Phase::Cancel, s.last));
     }
     if (!m_sequence)
         return;
     if (element == m_sequence->handler) {
         if (m_sequence->panning)
-            dispatch_while_disposing(element, pan_event(PanEvent::Phase::cancel, m_sequence->last, false));
+            dispatch_while_disposing(element, pan_event(PanEvent::Phase::Cancel, m_sequence->last, false));
         if (m_sequence) {
             m_sequence->handler = {};
             m_sequence->panning = false;

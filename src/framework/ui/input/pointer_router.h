@@ -35,7 +35,7 @@ namespace framework::ui {
 class WindowSurface;
 class FocusModel;
 
-enum class PointerButton : std::uint8_t { primary, secondary, middle };
+enum class PointerButton : std::uint8_t { Primary, Secondary, Middle };
 
 // Pixels scrolled per line of a wheel in line mode (a notch is three lines).
 inline constexpr float WHEEL_LINE_PX = 40.0f;

@@ -55,7 +55,7 @@ bool scroll_by(ElementNode& node, float dx, float dy) {
 
 bool PointerRouter::wheel(QPointF window_point, WheelEvent event) {
     m_pointer = window_point;
-    const float scale = event.mode == WheelEvent::Mode::lines ? WHEEL_LINE_PX : 1.0f;
+    const float scale = event.mode == WheelEvent::Mode::Lines ? WHEEL_LINE_PX : 1.0f;
     for (ElementId id : path_at(window_point)) {
         ElementNode* node = store().find(id);
         if (!node)

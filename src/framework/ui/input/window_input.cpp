@@ -32,9 +32,9 @@ Modifiers modifiers_of(Qt::KeyboardModifiers m) {
 
 std::optional<PointerButton> button_of(Qt::MouseButton button) {
     switch (button) {
-    case Qt::LeftButton: return PointerButton::primary;
-    case Qt::RightButton: return PointerButton::secondary;
-    case Qt::MiddleButton: return PointerButton::middle;
+    case Qt::LeftButton: return PointerButton::Primary;
+    case Qt::RightButton: return PointerButton::Secondary;
+    case Qt::MiddleButton: return PointerButton::Middle;
     default: return std::nullopt;
     }
 }
@@ -56,13 +56,13 @@ WheelEvent wheel_of(const QWheelEvent& event) {
     const QPoint pixels = event.pixelDelta();
     if (!pixels.isNull()) {
         // Touchpads report pixels; their deltas are fine by nature.
-        out.mode = WheelEvent::Mode::pixels;
+        out.mode = WheelEvent::Mode::Pixels;
         out.dx = -float(pixels.x());
         out.dy = -float(pixels.y());
         out.fine = true;
     } else {
         const QPoint angle = event.angleDelta();
-        out.mode = WheelEvent::Mode::lines;
+        out.mode = WheelEvent::Mode::Lines;
         out.dx = -float(angle.x()) / WHEEL_NOTCH * WHEEL_LINES_PER_NOTCH;
         out.dy = -float(angle.y()) / WHEEL_NOTCH * WHEEL_LINES_PER_NOTCH;
         out.fine = angle.x() % WHEEL_NOTCH != 0 || angle.y() % WHEEL_NOTCH != 0;
@@ -115,7 +115,7 @@ WindowInput::WindowInput(WindowSurface& window)
                                 const ElementId now = m_focus->focused();
                                 // Give the focus back only when it is nowhere, or went away with the pop-up.
                                 if (!now.is_valid() || !ElementStore::current().contains(now))
-                                    m_focus->focus(before, FocusOrigin::program);
+                                    m_focus->focus(before, FocusOrigin::Program);
                             });
     m_pointer->set_system_move([this] {
         QWindow* handle = m_window.window()->windowHandle();
@@ -221,7 +221,7 @@ bool WindowInput::eventFilter(QObject* watched, QEvent* event) {
 
 bool request_focus(ElementId element) {
     WindowInput* input = WindowInput::of_element(element);
-    return input && input->focus().focus(element, FocusOrigin::program);
+    return input && input->focus().focus(element, FocusOrigin::Program);
 }
 
 bool request_focus(const ElementRef& reference) { return request_focus(reference.element()); }

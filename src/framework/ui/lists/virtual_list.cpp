@@ -234,10 +234,10 @@ void scroll_row_into_view(const Element& list, std::size_t position, ScrollAlign
     const float current = axis_offset(*scroll).get_untracked();
     float wanted = current;
     switch (align) {
-    case ScrollAlign::start: wanted = start; break;
-    case ScrollAlign::center: wanted = start + p.row_height / 2 - viewport / 2; break;
-    case ScrollAlign::end: wanted = start + p.row_height - viewport; break;
-    case ScrollAlign::nearest:
+    case ScrollAlign::Start: wanted = start; break;
+    case ScrollAlign::Center: wanted = start + p.row_height / 2 - viewport / 2; break;
+    case ScrollAlign::End: wanted = start + p.row_height - viewport; break;
+    case ScrollAlign::Nearest:
         if (start < current)
             wanted = start;
         else if (start + p.row_height > current + viewport)

@@ -61,7 +61,7 @@ std::size_t virtual_list_row_count(const Element& list);
 std::vector<std::size_t> virtual_list_positions(const Element& list);
 
 // Scrolls so that the row at position shows with the alignment (no row need exist for it).
-void scroll_row_into_view(const Element& list, std::size_t position, ScrollAlign align = ScrollAlign::nearest,
-                          ScrollMotion motion = ScrollMotion::animated);
+void scroll_row_into_view(const Element& list, std::size_t position, ScrollAlign align = ScrollAlign::Nearest,
+                          ScrollMotion motion = ScrollMotion::Animated);
 
 }  // namespace framework::ui

@@ -6,14 +6,14 @@ namespace framework::ui {
 
 namespace {
 
-bool is_vertical(PopupSide side) { return side == PopupSide::top || side == PopupSide::bottom; }
+bool is_vertical(PopupSide side) { return side == PopupSide::Top || side == PopupSide::Bottom; }
 
 PopupSide opposite(PopupSide side) {
     switch (side) {
-    case PopupSide::top: return PopupSide::bottom;
-    case PopupSide::bottom: return PopupSide::top;
-    case PopupSide::left: return PopupSide::right;
-    case PopupSide::right: return PopupSide::left;
+    case PopupSide::Top: return PopupSide::Bottom;
+    case PopupSide::Bottom: return PopupSide::Top;
+    case PopupSide::Left: return PopupSide::Right;
+    case PopupSide::Right: return PopupSide::Left;
     }
     return side;
 }
@@ -21,10 +21,10 @@ PopupSide opposite(PopupSide side) {
 // The room between the anchor (plus the offset) and the window's margin on one side.
 double room_on(PopupSide side, const QRectF& anchor, QSizeF window, const PlacementOptions& o) {
     switch (side) {
-    case PopupSide::top: return anchor.top() - o.offset - o.margin;
-    case PopupSide::bottom: return window.height() - o.margin - (anchor.bottom() + o.offset);
-    case PopupSide::left: return anchor.left() - o.offset - o.margin;
-    case PopupSide::right: return window.width() - o.margin - (anchor.right() + o.offset);
+    case PopupSide::Top: return anchor.top() - o.offset - o.margin;
+    case PopupSide::Bottom: return window.height() - o.margin - (anchor.bottom() + o.offset);
+    case PopupSide::Left: return anchor.left() - o.offset - o.margin;
+    case PopupSide::Right: return window.width() - o.margin - (anchor.right() + o.offset);
     }
     return 0;
 }
@@ -48,10 +48,10 @@ PopupPlacement place_popup(const QRectF& anchor, QSizeF popup, QSizeF window, co
     // 2. The main axis: beside the anchor at the offset.
     QPointF at;
     switch (side) {
-    case PopupSide::top: at.setY(anchor.top() - options.offset - popup.height()); break;
-    case PopupSide::bottom: at.setY(anchor.bottom() + options.offset); break;
-    case PopupSide::left: at.setX(anchor.left() - options.offset - popup.width()); break;
-    case PopupSide::right: at.setX(anchor.right() + options.offset); break;
+    case PopupSide::Top: at.setY(anchor.top() - options.offset - popup.height()); break;
+    case PopupSide::Bottom: at.setY(anchor.bottom() + options.offset); break;
+    case PopupSide::Left: at.setX(anchor.left() - options.offset - popup.width()); break;
+    case PopupSide::Right: at.setX(anchor.right() + options.offset); break;
     }
 
     // 3. The cross axis: aligned to the anchor's start, centre or end.
@@ -60,9 +60,9 @@ PopupPlacement place_popup(const QRectF& anchor, QSizeF popup, QSizeF window, co
     const double anchor_size = vertical ? anchor.width() : anchor.height();
     const double popup_size = vertical ? popup.width() : popup.height();
     double cross = anchor_start;
-    if (options.align == PopupAlign::center)
+    if (options.align == PopupAlign::Center)
         cross = anchor_start + (anchor_size - popup_size) / 2;
-    else if (options.align == PopupAlign::end)
+    else if (options.align == PopupAlign::End)
         cross = anchor_start + anchor_size - popup_size;
     (vertical ? at.rx() : at.ry()) = cross;
 

@@ -14,12 +14,12 @@
 
 namespace framework::ui {
 
-enum class PopupSide : std::uint8_t { top, bottom, left, right };
-enum class PopupAlign : std::uint8_t { start, center, end };
+enum class PopupSide : std::uint8_t { Top, Bottom, Left, Right };
+enum class PopupAlign : std::uint8_t { Start, Center, End };
 
 struct PlacementOptions {
-    PopupSide side = PopupSide::bottom;
-    PopupAlign align = PopupAlign::center;
+    PopupSide side = PopupSide::Bottom;
+    PopupAlign align = PopupAlign::Center;
     float offset = 4;  // px between the anchor and the pop-up
     float margin = 8;  // px kept free at the window's edges
     bool flips = true;

@@ -83,12 +83,12 @@ std::shared_ptr<Popup> Popup::create(PopupOptions options) {
     return popup;
 }
 
-WindowInput* Popup::input() const { return m_state == State::closed ? nullptr : m_input.data(); }
+WindowInput* Popup::input() const { return m_state == State::Closed ? nullptr : m_input.data(); }
 
 bool Popup::open(const std::function<void(Element panel)>& fill, std::function<void()> on_shown) {
-    if (m_state == State::open)
+    if (m_state == State::Open)
         return true;
-    if (m_state == State::closing)
+    if (m_state == State::Closing)
         finish_close();
     WindowInput* input = WindowInput::of_element(m_anchor);
     if (!input || !m_owner.is_alive())
@@ -100,7 +100,7 @@ bool Popup::open(const std::function<void(Element panel)>& fill, std::function<v
     const bool modal = m_options.is_modal;
     reactive::with_owner(m_owner, [&] { m_open_owner = reactive::create_child_owner(); });
     reactive::with_owner(m_open_owner, [&] {
-        m_phase = reactive::create_signal(Phase::starting);
+        m_phase = reactive::create_signal(Phase::Starting);
         m_position = reactive::create_signal(QPointF(UNPLACED_PX, UNPLACED_PX));
         const auto phase = m_phase;
         const auto position = m_position;
@@ -109,7 +109,7 @@ bool Popup::open(const std::function<void(Element panel)>& fill, std::function<v
         if (modal) {
             m_catcher = box(style().absolute().inset(0)).test_id(m_options.test_id + "-outside");
             m_catcher.on<PointerEvent>([self](const PointerEvent& event) {
-                if (event.phase != PointerEvent::Phase::down)
+                if (event.phase != PointerEvent::Phase::Down)
                     return;
                 if (auto popup = self.lock(); popup && popup->m_options.closes_on_outside_press)
                     popup->dismiss();
@@ -120,8 +120,8 @@ bool Popup::open(const std::function<void(Element panel)>& fill, std::function<v
         // 2. The panel, in a positioner that moves it by translation: placing it costs no layout.
         Style look = style().transition(default_popup_transition());
         look.extend(m_options.panel_style);
-        look.when([phase] { return phase.get() == Phase::starting; }, m_options.starting_style);
-        look.when([phase] { return phase.get() == Phase::ending; }, m_options.ending_style);
+        look.when([phase] { return phase.get() == Phase::Starting; }, m_options.starting_style);
+        look.when([phase] { return phase.get() == Phase::Ending; }, m_options.ending_style);
         m_panel = box(look).role(m_options.role).test_id(m_options.test_id);
         if (modal)
             m_panel.focusable(true, -1);
@@ -133,7 +133,7 @@ bool Popup::open(const std::function<void(Element panel)>& fill, std::function<v
                     .translate_x([position] { return float(position.get().x()); })
                     .translate_y([position] { return float(position.get().y()); })
                     .pointer_events(modal ? PointerEvents::BoxNone : PointerEvents::None)
-                    .when([phase] { return phase.get() == Phase::ending; }, style().pointer_events(PointerEvents::None)))
+                    .when([phase] { return phase.get() == Phase::Ending; }, style().pointer_events(PointerEvents::None)))
                 .test_id(m_options.test_id + "-positioner")
                 .child(m_panel);
         fill(m_panel);
@@ -168,13 +168,13 @@ bool Popup::open(const std::function<void(Element panel)>& fill, std::function<v
             }
         }
     });
-    m_state = State::open;
+    m_state = State::Open;
     m_on_shown = std::move(on_shown);
     return true;
 }
 
 void Popup::place() {
-    if (m_state != State::open)
+    if (m_state != State::Open)
         return;
     if (!store().contains(m_anchor)) {
         // The anchor went away (its row scrolled out): ask to close, outside the frame.
@@ -193,11 +193,11 @@ void Popup::place() {
     const layout::Size viewport = m_input->window().viewport_size();
     const PopupPlacement where = place_popup(*anchor, QSizeF(box.width, box.height),
                                              QSizeF(viewport.width, viewport.height), m_options.placement);
-    const bool first = m_phase.get_untracked() == Phase::starting;
+    const bool first = m_phase.get_untracked() == Phase::Starting;
     reactive::batch([&] {
         m_position.set(where.position);
         if (first)
-            m_phase.set(Phase::shown);
+            m_phase.set(Phase::Shown);
     });
     // Once painted where it belongs (the frame after its first placement, when it started out of sight).
     if (m_on_shown && !first && panel->paint.is_visited)
@@ -205,7 +205,7 @@ void Popup::place() {
 }
 
 void Popup::dismiss() {
-    if (m_state != State::open)
+    if (m_state != State::Open)
         return;
     if (m_options.on_dismiss)
         m_options.on_dismiss();
@@ -214,15 +214,15 @@ void Popup::dismiss() {
 }
 
 void Popup::close() {
-    if (m_state != State::open)
+    if (m_state != State::Open)
         return;
-    m_state = State::closing;
+    m_state = State::Closing;
     if (m_catcher.is_alive())
         m_catcher.dispose();
     give_focus_back();
     m_scope.close();
     const tasks::Duration wait = closing_time();
-    m_phase.set(Phase::ending);
+    m_phase.set(Phase::Ending);
     if (wait <= tasks::Duration::zero()) {
         finish_close();
         return;
@@ -242,9 +242,9 @@ void Popup::finish_close() {
             tasks::cancel_call(*m_close_timer);
         m_close_timer.reset();
     }
-    if (m_state == State::closed)
+    if (m_state == State::Closed)
         return;
-    m_state = State::closed;
+    m_state = State::Closed;
     if (auto* map = POPUPS.try_get())
         map->map->erase(m_panel.id());
     m_scope.close();
@@ -258,7 +258,7 @@ void Popup::finish_close() {
 
 tasks::Duration Popup::closing_time() const {
     const auto* clock = animation::AnimationClock::try_current();
-    if (!clock || clock->reduced_motion() || m_phase.get_untracked() == Phase::starting)
+    if (!clock || clock->reduced_motion() || m_phase.get_untracked() == Phase::Starting)
         return {};
     const ElementNode* panel = store().find(m_panel.id());
     if (!panel)
@@ -276,7 +276,7 @@ void Popup::give_focus_back() {
     const ElementId now = focus.focused();
     if (now.is_valid() && !is_inside(now, m_panel.id()))
         return;  // the user (or the component) already moved it elsewhere
-    if (!store().contains(m_focus_before) || !focus.focus(m_focus_before, FocusOrigin::program))
+    if (!store().contains(m_focus_before) || !focus.focus(m_focus_before, FocusOrigin::Program))
         focus.blur();
 }
 

@@ -63,7 +63,7 @@ struct PopupOptions {
 
 class Popup : public std::enable_shared_from_this<Popup> {
 public:
-    enum class Phase : std::uint8_t { starting, shown, ending };
+    enum class Phase : std::uint8_t { Starting, Shown, Ending };
 
     // Made under the current owner, which it is closed and removed with.
     static std::shared_ptr<Popup> create(PopupOptions options);
@@ -85,15 +85,15 @@ public:
     // Asks the component to close it (on_dismiss).
     void dismiss();
 
-    bool is_open() const { return m_state == State::open; }
-    bool is_closing() const { return m_state == State::closing; }
+    bool is_open() const { return m_state == State::Open; }
+    bool is_closing() const { return m_state == State::Closing; }
     // The panel while open or closing, else an invalid element.
     Element panel() const { return m_panel; }
     // The window input the popup opened in (none while closed).
     WindowInput* input() const;
 
 private:
-    enum class State : std::uint8_t { closed, open, closing };
+    enum class State : std::uint8_t { Closed, Open, Closing };
 
     explicit Popup(PopupOptions options);
     void place();
@@ -103,7 +103,7 @@ private:
 
     PopupOptions m_options;
     ElementId m_anchor;
-    State m_state = State::closed;
+    State m_state = State::Closed;
     reactive::Owner m_owner;       // the popup's life
     reactive::Owner m_open_owner;  // one opening: catcher, panel, key scope, observer
     reactive::Signal<Phase> m_phase;

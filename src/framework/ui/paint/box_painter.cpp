@@ -163,7 +163,7 @@ void paint_content(QPainter& painter, ElementNode& node, const layout::LayoutBox
         }
         break;
     case ElementKind::Image:
-        if (node.image && node.image->outcome.state == ImageLoadState::ready) {
+        if (node.image && node.image->outcome.state == ImageLoadState::Ready) {
             const QImage& picture = node.image->outcome.image.qimage();
             const QRectF target = fitted(QSizeF(picture.size()), content, style.object_fit);
             painter.save();

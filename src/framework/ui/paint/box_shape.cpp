@@ -71,7 +71,7 @@ QPainterPath inner_path(const QRectF& border_box, const Radii& r, const layout::
 
 std::pair<QPointF, QPointF> gradient_line(const GradientDirection& direction, float width, float height) {
     double dx = 0, dy = 1;  // unit vector of the gradient, y down
-    if (direction.kind == GradientDirection::Kind::angle) {
+    if (direction.kind == GradientDirection::Kind::Angle) {
         const double radians = double(direction.degrees) * M_PI / 180.0;
         dx = std::sin(radians);
         dy = -std::cos(radians);

@@ -43,7 +43,7 @@ void scroll_now(ElementId target, ScrollAlign align, ScrollMotion motion) {
         return;
     const auto& own = store().layout().box(node->layout_node);
     const auto& view_box = store().layout().box(store().node(state->element).layout_node);
-    const bool vertical = state->axis == ScrollAxis::vertical;
+    const bool vertical = state->axis == ScrollAxis::Vertical;
     // Relative to the view's padding box: the offsets above are relative to its border box.
     const float start = vertical ? y - view_box.border[layout::Edge::Top] : x - view_box.border[layout::Edge::Left];
     const float length = vertical ? own.height : own.width;
@@ -52,10 +52,10 @@ void scroll_now(ElementId target, ScrollAlign align, ScrollMotion motion) {
     const float current = axis_offset(*state).get_untracked();
     float wanted = current;
     switch (align) {
-    case ScrollAlign::start: wanted = start; break;
-    case ScrollAlign::center: wanted = start + length / 2 - viewport / 2; break;
-    case ScrollAlign::end: wanted = start + length - viewport; break;
-    case ScrollAlign::nearest:
+    case ScrollAlign::Start: wanted = start; break;
+    case ScrollAlign::Center: wanted = start + length / 2 - viewport / 2; break;
+    case ScrollAlign::End: wanted = start + length - viewport; break;
+    case ScrollAlign::Nearest:
         if (start < current)
             wanted = start;
         else if (start + length > current + viewport)

@@ -30,7 +30,7 @@ struct ScrollMetrics {
 
 struct ScrollViewState {
     ElementId element;
-    ScrollAxis axis = ScrollAxis::vertical;
+    ScrollAxis axis = ScrollAxis::Vertical;
     reactive::Signal<ScrollMetrics> metrics;
     reactive::Signal<bool> recently_scrolled;
     reactive::Signal<bool> hovered;

@@ -41,7 +41,7 @@ ScrollMetrics measure(const ScrollViewState& state) {
     const auto& box = store().layout().box(node->layout_node);
     const float inner_w = box.width - box.border[layout::Edge::Left] - box.border[layout::Edge::Right];
     const float inner_h = box.height - box.border[layout::Edge::Top] - box.border[layout::Edge::Bottom];
-    const bool vertical = state.axis == ScrollAxis::vertical;
+    const bool vertical = state.axis == ScrollAxis::Vertical;
     m.viewport = vertical ? inner_h : inner_w;
     m.cross = vertical ? inner_w : inner_h;
     m.content = vertical ? box.content_height : box.content_width;
@@ -56,12 +56,12 @@ ScrollMetrics measure(const ScrollViewState& state) {
 
 Element make_view(ScrollAxis axis, const Style& caller) {
     Style base;
-    if (axis == ScrollAxis::horizontal)
+    if (axis == ScrollAxis::Horizontal)
         base.row();
     Element view = scroll_view(base.extend(caller));
     ElementNode& node = store().node(view.id());
-    node.scroll->scrolls_x = axis == ScrollAxis::horizontal;
-    node.scroll->scrolls_y = axis == ScrollAxis::vertical;
+    node.scroll->scrolls_x = axis == ScrollAxis::Horizontal;
+    node.scroll->scrolls_y = axis == ScrollAxis::Vertical;
     auto state = std::make_shared<ScrollViewState>();
     state->element = view.id();
     state->axis = axis;
@@ -125,11 +125,11 @@ std::shared_ptr<ScrollViewState> scroll_view_state(ElementId element) {
 
 reactive::Signal<float> axis_offset(const ScrollViewState& state) {
     const ScrollState& scroll = *store().node(state.element).scroll;
-    return state.axis == ScrollAxis::vertical ? scroll.y : scroll.x;
+    return state.axis == ScrollAxis::Vertical ? scroll.y : scroll.x;
 }
 
-Element vertical_scroll(const Style& style) { return make_view(ScrollAxis::vertical, style); }
-Element horizontal_scroll(const Style& style) { return make_view(ScrollAxis::horizontal, style); }
+Element vertical_scroll(const Style& style) { return make_view(ScrollAxis::Vertical, style); }
+Element horizontal_scroll(const Style& style) { return make_view(ScrollAxis::Horizontal, style); }
 
 float scroll_position(const Element& view) {
     auto state = scroll_view_state(view.id());
@@ -157,7 +157,7 @@ void set_scroll_position(const Element& view, float position, ScrollMotion motio
     const ScrollMetrics m = state->metrics.get_untracked();
     const float target = m.is_known ? std::clamp(position, 0.0f, m.max_position()) : std::max(position, 0.0f);
     const reactive::Signal<float> offset = axis_offset(*state);
-    if (motion == ScrollMotion::jump) {
+    if (motion == ScrollMotion::Jump) {
         if (state->is_driving) {
             state->is_driving = false;
             state->animator.stop();
@@ -172,7 +172,7 @@ void set_scroll_position(const Element& view, float position, ScrollMotion motio
     auto completion = state->animator.tween(target, SCROLL_ANIMATION, animation::Easing::ease_out());
     completion.on_done([weak, target](animation::AnimationOutcome outcome) {
         auto s = weak.lock();
-        if (!s || outcome != animation::AnimationOutcome::finished || !s->is_driving)
+        if (!s || outcome != animation::AnimationOutcome::Finished || !s->is_driving)
             return;
         s->is_driving = false;
         axis_offset(*s).set(target);

@@ -6,8 +6,8 @@
 // turn stops it. Children are laid out in the view's direction and never virtualised (every child is
 // built; long lists use the virtual list).
 //     Element page = vertical_scroll(style().flex(1, 1, 0)).child(column);
-//     set_scroll_position(page, 0, ScrollMotion::animated);
-//     scroll_into_view(line_ref, ScrollAlign::center, ScrollMotion::animated);
+//     set_scroll_position(page, 0, ScrollMotion::Animated);
+//     scroll_into_view(line_ref, ScrollAlign::Center, ScrollMotion::Animated);
 // Engine thread only; a view's state belongs to its element.
 
 #include <chrono>
@@ -18,11 +18,11 @@
 
 namespace framework::ui {
 
-enum class ScrollAxis : std::uint8_t { vertical, horizontal };
-enum class ScrollMotion : std::uint8_t { jump, animated };
+enum class ScrollAxis : std::uint8_t { Vertical, Horizontal };
+enum class ScrollMotion : std::uint8_t { Jump, Animated };
 // Where a child ends up: its start at the view's start, centred, its end at the view's end, or moved
 // only as far as needed to be whole in view.
-enum class ScrollAlign : std::uint8_t { start, center, end, nearest };
+enum class ScrollAlign : std::uint8_t { Start, Center, End, Nearest };
 
 inline constexpr std::chrono::milliseconds SCROLL_ANIMATION{300};
 
@@ -33,7 +33,7 @@ Element horizontal_scroll(const Style& style = {});
 // The position along the view's axis, px; a tracked read.
 float scroll_position(const Element& view);
 // Clamped to 0..max_scroll_position (as of the last layout; before the first layout only to 0).
-void set_scroll_position(const Element& view, float position, ScrollMotion motion = ScrollMotion::jump);
+void set_scroll_position(const Element& view, float position, ScrollMotion motion = ScrollMotion::Jump);
 // How far the view can scroll, as of the last layout; untracked.
 float max_scroll_position(const Element& view);
 bool is_scroll_animating(const Element& view);
@@ -41,7 +41,7 @@ bool is_scroll_animating(const Element& view);
 // Scrolls the nearest scroll view around the referenced element so that it shows with the alignment.
 // Waits for the next frame when the layout is not current (a child just built). Nothing happens when
 // the reference names no element or no scroll view holds it.
-void scroll_into_view(const ElementRef& reference, ScrollAlign align = ScrollAlign::nearest,
-                      ScrollMotion motion = ScrollMotion::animated);
+void scroll_into_view(const ElementRef& reference, ScrollAlign align = ScrollAlign::Nearest,
+                      ScrollMotion motion = ScrollMotion::Animated);
 
 }  // namespace framework::ui

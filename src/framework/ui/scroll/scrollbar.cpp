@@ -75,7 +75,7 @@ const ScrollbarLook& scrollbar_look() {
 
 void attach_scrollbar(Element& view, const std::shared_ptr<ScrollViewState>& state) {
     const ScrollbarLook look = scrollbar_look();
-    const bool vertical = state->axis == ScrollAxis::vertical;
+    const bool vertical = state->axis == ScrollAxis::Vertical;
     const reactive::Signal<float> offset = axis_offset(*state);
     const auto metrics = state->metrics;
     const float min_thumb = look.min_thumb_px;

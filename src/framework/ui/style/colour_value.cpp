@@ -4,7 +4,7 @@ namespace framework::ui {
 
 ColourValue ColourValue::token(std::string name, std::string fallback) {
     ColourValue value;
-    value.m_kind = Kind::token;
+    value.m_kind = Kind::Token;
     value.m_name = std::move(name);
     value.m_fallback = std::move(fallback);
     return value;
@@ -12,14 +12,14 @@ ColourValue ColourValue::token(std::string name, std::string fallback) {
 
 ColourValue ColourValue::forced(ThemeColor pair, bool dark) {
     ColourValue value(pair);
-    value.m_kind = Kind::forced;
+    value.m_kind = Kind::Forced;
     value.m_forced_dark = dark;
     return value;
 }
 
 ColourValue ColourValue::current_colour() {
     ColourValue value;
-    value.m_kind = Kind::current;
+    value.m_kind = Kind::Current;
     return value;
 }
 
@@ -32,17 +32,17 @@ ColourValue ColourValue::alpha(float factor) const {
 Rgba ColourValue::resolve(const Theme& theme, bool dark, Rgba current) const {
     Rgba colour = TRANSPARENT;
     switch (m_kind) {
-    case Kind::fixed:
-    case Kind::pair:
+    case Kind::Fixed:
+    case Kind::Pair:
         colour = m_pair.pick(dark);
         break;
-    case Kind::forced:
+    case Kind::Forced:
         colour = m_pair.pick(m_forced_dark);
         break;
-    case Kind::current:
+    case Kind::Current:
         colour = current;
         break;
-    case Kind::token:
+    case Kind::Token:
         if (auto found = theme.colour(m_name))
             colour = found->pick(dark);
         else if (auto fallback = m_fallback.empty() ? std::nullopt : theme.colour(m_fallback))

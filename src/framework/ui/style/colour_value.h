@@ -15,11 +15,11 @@ namespace framework::ui {
 
 class ColourValue {
 public:
-    enum class Kind : std::uint8_t { fixed, pair, token, forced, current };
+    enum class Kind : std::uint8_t { Fixed, Pair, Token, Forced, Current };
 
     ColourValue() : ColourValue(TRANSPARENT) {}
-    ColourValue(Rgba colour) : m_kind(Kind::fixed), m_pair(ThemeColor::same(colour)) {}         // NOLINT
-    ColourValue(ThemeColor pair) : m_kind(Kind::pair), m_pair(pair) {}                          // NOLINT
+    ColourValue(Rgba colour) : m_kind(Kind::Fixed), m_pair(ThemeColor::same(colour)) {}         // NOLINT
+    ColourValue(ThemeColor pair) : m_kind(Kind::Pair), m_pair(pair) {}                          // NOLINT
 
     // The theme variable `name`; when the theme lacks it, `fallback` (another variable), else transparent.
     static ColourValue token(std::string name, std::string fallback = {});

@@ -60,18 +60,18 @@ enum class Corner : std::uint8_t { TopLeft, TopRight, BottomRight, BottomLeft };
 // Where a linear gradient runs: an angle in degrees (CSS: 0 points up, 90 to the right, 180 down), or
 // towards a side or a corner ("to bottom right" depends on the box's proportions, as in CSS).
 struct GradientDirection {
-    enum class Kind : std::uint8_t { angle, to_side_or_corner };
-    Kind kind = Kind::angle;
+    enum class Kind : std::uint8_t { Angle, ToSideOrCorner };
+    Kind kind = Kind::Angle;
     float degrees = 180.0f;
     // For to_side_or_corner: -1, 0 or 1 horizontally (left, none, right) and vertically (top, none, bottom).
     std::int8_t dx = 0;
     std::int8_t dy = 1;
 
-    static GradientDirection angle(float degrees) { return {Kind::angle, degrees, 0, 0}; }
+    static GradientDirection angle(float degrees) { return {Kind::Angle, degrees, 0, 0}; }
     static GradientDirection radians(float value) { return angle(value * 57.29578f); }
     // "to bottom right" is to(1, 1); "to right" is to(1, 0).
     static GradientDirection to(int dx, int dy) {
-        return {Kind::to_side_or_corner, 0, static_cast<std::int8_t>(dx), static_cast<std::int8_t>(dy)};
+        return {Kind::ToSideOrCorner, 0, static_cast<std::int8_t>(dx), static_cast<std::int8_t>(dy)};
     }
     bool operator==(const GradientDirection&) const = default;
 };

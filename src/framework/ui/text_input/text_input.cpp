@@ -44,7 +44,7 @@ public:
             return !editor_consumes(*static_cast<QKeyEvent*>(event));
         case QEvent::FocusIn:
             if (m_input->focus().focused() != m_element)
-                m_input->focus().focus(m_element, FocusOrigin::pointer);
+                m_input->focus().focus(m_element, FocusOrigin::Pointer);
             return false;
         default:
             return false;

@@ -22,11 +22,11 @@ void bump_revision(ThemeState& s) { s.revision.set(s.revision.get_untracked() + 
 
 bool shows_dark(AppearanceSetting setting, bool system_dark) {
     switch (setting) {
-    case AppearanceSetting::light:
+    case AppearanceSetting::Light:
         return false;
-    case AppearanceSetting::dark:
+    case AppearanceSetting::Dark:
         return true;
-    case AppearanceSetting::system:
+    case AppearanceSetting::System:
         break;
     }
     return system_dark;
@@ -54,8 +54,8 @@ ThemeState& state() {
     reactive::with_owner(reactive::root_owner(), [] {
         ThemeState made;
         made.theme = reactive::create_signal(std::shared_ptr<const Theme>(std::make_shared<Theme>()),
-                                             reactive::Compare::identity);
-        made.setting = reactive::create_signal(AppearanceSetting::system);
+                                             reactive::Compare::Identity);
+        made.setting = reactive::create_signal(AppearanceSetting::System);
         made.system_dark = reactive::create_signal(false);
         auto setting = made.setting;
         auto system_dark = made.system_dark;

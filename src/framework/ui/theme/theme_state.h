@@ -15,7 +15,7 @@
 
 namespace framework::ui {
 
-enum class AppearanceSetting : std::uint8_t { system = 0, light = 1, dark = 2 };
+enum class AppearanceSetting : std::uint8_t { System = 0, Light = 1, Dark = 2 };
 
 // Installs a theme as the application's theme (each install counts as a change).
 void install_theme(Theme theme);

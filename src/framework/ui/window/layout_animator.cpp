@@ -40,9 +40,9 @@ LayoutAnimator::Channels& LayoutAnimator::channels_for(ElementStore& store, Elem
         });
     });
     Element(id)
-        .animated(AnimatedProperty::translate_x, channels.x)
-        .animated(AnimatedProperty::translate_y, channels.y)
-        .animated(AnimatedProperty::opacity, channels.opacity);
+        .animated(AnimatedProperty::TranslateX, channels.x)
+        .animated(AnimatedProperty::TranslateY, channels.y)
+        .animated(AnimatedProperty::Opacity, channels.opacity);
     return m_channels->emplace(id, channels).first->second;
 }
 

@@ -52,7 +52,7 @@ TEST_F(Tween, shows_the_eased_value_of_the_last_frame_at_a_table_of_times) {
         }
         clock.advance_to(start + duration + AnimationClock::FRAME_INTERVAL);
         EXPECT_EQ(value.current(), 120.0F) << c.name;
-        EXPECT_EQ(done.outcome(), AnimationOutcome::finished) << c.name;
+        EXPECT_EQ(done.outcome(), AnimationOutcome::Finished) << c.name;
     }
 }
 
@@ -72,7 +72,7 @@ TEST_F(Tween, holds_its_value_through_the_delay_and_asks_no_frame_before_it_ends
 
 TEST_F(Tween, without_duration_or_delay_jumps_and_finishes_at_once) {
     auto value = create_animated_value(3.0F);
-    EXPECT_EQ(value.tween(9.0F, 0ms).outcome(), AnimationOutcome::finished);
+    EXPECT_EQ(value.tween(9.0F, 0ms).outcome(), AnimationOutcome::Finished);
     EXPECT_EQ(value.current(), 9.0F);
     EXPECT_EQ(animations.frames_scheduled(), 0U);
 }
@@ -85,13 +85,13 @@ TEST_F(Interruption, a_newer_tween_interrupts_the_older_one_and_starts_where_it_
     ASSERT_GT(midway, 40.0F);
 
     Completion newer = value.tween(0.0F, 200ms, Easing::linear());
-    EXPECT_EQ(older.outcome(), AnimationOutcome::interrupted);
+    EXPECT_EQ(older.outcome(), AnimationOutcome::Interrupted);
     EXPECT_FALSE(newer.is_done());
     advance(AnimationClock::FRAME_INTERVAL);
     EXPECT_LT(value.current(), midway) << "the newer tween starts from the value shown";
     EXPECT_GT(value.current(), 40.0F);
     advance(300ms);
-    EXPECT_EQ(newer.outcome(), AnimationOutcome::finished);
+    EXPECT_EQ(newer.outcome(), AnimationOutcome::Finished);
     EXPECT_EQ(value.current(), 0.0F);
 }
 
@@ -100,7 +100,7 @@ TEST_F(Interruption, set_and_stop_interrupt_the_running_animation) {
     Completion first = value.tween(100.0F, 1000ms);
     advance(100ms);
     value.set(7.0F);
-    EXPECT_EQ(first.outcome(), AnimationOutcome::interrupted);
+    EXPECT_EQ(first.outcome(), AnimationOutcome::Interrupted);
     EXPECT_EQ(value.current(), 7.0F);
     EXPECT_FALSE(value.is_animating());
 
@@ -108,7 +108,7 @@ TEST_F(Interruption, set_and_stop_interrupt_the_running_animation) {
     advance(100ms);
     const float held = value.current();
     value.stop();
-    EXPECT_EQ(second.outcome(), AnimationOutcome::interrupted);
+    EXPECT_EQ(second.outcome(), AnimationOutcome::Interrupted);
     advance(1s);
     EXPECT_EQ(value.current(), held) << "stop holds the value where it was";
 }
@@ -123,7 +123,7 @@ TEST_F(Interruption, dropping_the_last_handle_interrupts) {
         value = {};
         EXPECT_FALSE(done.is_done()) << "a copy still holds the value";
     }
-    EXPECT_EQ(done.outcome(), AnimationOutcome::interrupted);
+    EXPECT_EQ(done.outcome(), AnimationOutcome::Interrupted);
     EXPECT_EQ(animations.running_count(), 0U);
     EXPECT_FALSE(animations.is_frame_pending());
 }
@@ -135,10 +135,10 @@ TEST_F(Interruption, disposing_the_owner_interrupts_and_leaves_the_last_value_re
     advance(500ms);
     const float last = value.current();
     owner.dispose();
-    EXPECT_EQ(done.outcome(), AnimationOutcome::interrupted);
+    EXPECT_EQ(done.outcome(), AnimationOutcome::Interrupted);
     EXPECT_TRUE(value.is_released());
     EXPECT_EQ(value.get(), last) << "reading a released value gives its last number, not a stop";
-    EXPECT_EQ(value.tween(0.0F, 100ms).outcome(), AnimationOutcome::interrupted) << "a released value never animates";
+    EXPECT_EQ(value.tween(0.0F, 100ms).outcome(), AnimationOutcome::Interrupted) << "a released value never animates";
 }
 
 TEST_F(Interruption, an_awaiting_task_learns_the_outcome) {
@@ -151,12 +151,12 @@ TEST_F(Interruption, an_awaiting_task_learns_the_outcome) {
     clock.run_until_idle();
     advance(400ms);
     ASSERT_EQ(seen.size(), 1U);
-    EXPECT_EQ(seen[0], AnimationOutcome::finished);
+    EXPECT_EQ(seen[0], AnimationOutcome::Finished);
     advance(100ms);
     value.set(5.0F);
     clock.run_until_idle();
     ASSERT_EQ(seen.size(), 2U);
-    EXPECT_EQ(seen[1], AnimationOutcome::interrupted);
+    EXPECT_EQ(seen[1], AnimationOutcome::Interrupted);
 }
 
 TEST_F(Interruption, a_task_cancelled_while_awaiting_is_forgotten_by_the_completion) {
@@ -181,7 +181,7 @@ TEST_F(Interruption, callbacks_run_once_with_the_outcome) {
     advance(200ms);
     value.set(0.0F);
     ASSERT_EQ(seen.size(), 1U);
-    EXPECT_EQ(seen[0], AnimationOutcome::finished);
+    EXPECT_EQ(seen[0], AnimationOutcome::Finished);
     done.on_done([&](AnimationOutcome outcome) { seen.push_back(outcome); });
     EXPECT_EQ(seen.size(), 2U) << "a callback on a resolved completion runs at once";
 }

@@ -41,7 +41,7 @@ TEST_F(Loops, an_endless_turn_starts_again_from_its_start_value_each_pass) {
     EXPECT_FALSE(done.is_done());
     EXPECT_TRUE(animations.is_frame_pending());
     angle.stop();
-    EXPECT_EQ(done.outcome(), AnimationOutcome::interrupted);
+    EXPECT_EQ(done.outcome(), AnimationOutcome::Interrupted);
     EXPECT_FALSE(animations.is_frame_pending());
 }
 
@@ -57,7 +57,7 @@ TEST_F(Loops, a_sequence_without_a_start_value_chains_from_the_current_value) {
     EXPECT_NEAR(dot.current(), 0.3F, 0.01F) << "the second pass starts where the first ended";
     EXPECT_FALSE(done.is_done());
     clock.advance_to(start + 3600ms + AnimationClock::FRAME_INTERVAL);
-    EXPECT_EQ(done.outcome(), AnimationOutcome::finished);
+    EXPECT_EQ(done.outcome(), AnimationOutcome::Finished);
     EXPECT_EQ(dot.current(), 1.0F);
 }
 
@@ -70,7 +70,7 @@ TEST_F(Loops, a_start_value_shows_at_once) {
 TEST_F(Loops, a_loop_of_zero_length_ends_on_its_last_keyframe_instead_of_spinning) {
     auto value = create_animated_value(0.0F);
     Completion done = value.play({std::nullopt, {{4.0F, 0ms}, {9.0F, 0ms}}, Repeat::endlessly()});
-    EXPECT_EQ(done.outcome(), AnimationOutcome::finished);
+    EXPECT_EQ(done.outcome(), AnimationOutcome::Finished);
     EXPECT_EQ(value.current(), 9.0F);
     EXPECT_EQ(animations.frames_scheduled(), 0U);
 }
@@ -81,7 +81,7 @@ TEST_F(ReducedMotion, an_endless_loop_does_not_run_and_no_frame_is_asked) {
     Completion done = angle.play(spinner());
     advance(2s);
     EXPECT_EQ(angle.current(), 0.0F);
-    EXPECT_EQ(done.outcome(), AnimationOutcome::finished);
+    EXPECT_EQ(done.outcome(), AnimationOutcome::Finished);
     EXPECT_EQ(animations.frames_scheduled(), 0U);
 
     auto dot = create_animated_value(1.0F);
@@ -92,11 +92,11 @@ TEST_F(ReducedMotion, an_endless_loop_does_not_run_and_no_frame_is_asked) {
 TEST_F(ReducedMotion, tweens_springs_and_finite_sequences_end_at_once) {
     animations.set_reduced_motion_source([] { return true; });
     auto value = create_animated_value(0.0F);
-    EXPECT_EQ(value.tween(1.0F, 360ms, Easing::ease(), 120ms).outcome(), AnimationOutcome::finished);
+    EXPECT_EQ(value.tween(1.0F, 360ms, Easing::ease(), 120ms).outcome(), AnimationOutcome::Finished);
     EXPECT_EQ(value.current(), 1.0F);
-    EXPECT_EQ(value.spring(110.0F, Spring{223.80057, 25.731142, 1.0}).outcome(), AnimationOutcome::finished);
+    EXPECT_EQ(value.spring(110.0F, Spring{223.80057, 25.731142, 1.0}).outcome(), AnimationOutcome::Finished);
     EXPECT_EQ(value.current(), 110.0F);
-    EXPECT_EQ(value.play(pulse(Repeat::count(3))).outcome(), AnimationOutcome::finished);
+    EXPECT_EQ(value.play(pulse(Repeat::count(3))).outcome(), AnimationOutcome::Finished);
     EXPECT_EQ(value.current(), 1.0F);
     EXPECT_EQ(animations.frames_scheduled(), 0U);
 }
@@ -113,9 +113,9 @@ TEST_F(ReducedMotion, turning_on_ends_running_animations_and_turning_off_lets_ne
 
     flag.set(true);
     EXPECT_TRUE(animations.reduced_motion());
-    EXPECT_EQ(spin.outcome(), AnimationOutcome::finished);
+    EXPECT_EQ(spin.outcome(), AnimationOutcome::Finished);
     EXPECT_EQ(angle.current(), 0.0F) << "the loop goes back to its start";
-    EXPECT_EQ(fade_in.outcome(), AnimationOutcome::finished);
+    EXPECT_EQ(fade_in.outcome(), AnimationOutcome::Finished);
     EXPECT_EQ(fade.current(), 1.0F) << "the tween shows its end";
     EXPECT_FALSE(animations.is_frame_pending());
 

@@ -66,12 +66,12 @@ struct SpringCase {
 void PrintTo(const SpringCase& c, std::ostream* os) { *os << c.name; }
 
 const SpringCase SPRING_CASES[] = {
-    {"artwork_flight_223_80057_25_731142", {223.80057, 25.731142, 1.0}, DampingKind::under},
-    {"row_displacement_815_67_49_12", {815.67, 49.12, 1.0}, DampingKind::under},
-    {"pop_584_00037_28_999321", {584.00037, 28.999321, 1.0}, DampingKind::under},
-    {"critical_100_20", {100.0, 20.0, 1.0}, DampingKind::critical},
-    {"over_100_40", {100.0, 40.0, 1.0}, DampingKind::over},
-    {"heavy_over_50_30_mass_2", {50.0, 30.0, 2.0}, DampingKind::over},
+    {"artwork_flight_223_80057_25_731142", {223.80057, 25.731142, 1.0}, DampingKind::Under},
+    {"row_displacement_815_67_49_12", {815.67, 49.12, 1.0}, DampingKind::Under},
+    {"pop_584_00037_28_999321", {584.00037, 28.999321, 1.0}, DampingKind::Under},
+    {"critical_100_20", {100.0, 20.0, 1.0}, DampingKind::Critical},
+    {"over_100_40", {100.0, 40.0, 1.0}, DampingKind::Over},
+    {"heavy_over_50_30_mass_2", {50.0, 30.0, 2.0}, DampingKind::Over},
 };
 
 class SpringCurves : public testing::TestWithParam<SpringCase> {};
@@ -115,7 +115,7 @@ TEST_P(SpringingValue, stays_within_half_a_pixel_of_the_curve_at_every_frame_and
         }
         EXPECT_LT(worst, 0.5) << "target " << target;
         EXPECT_GT(frames, 10) << "a spring moves over several frames";
-        EXPECT_EQ(done.outcome(), AnimationOutcome::finished);
+        EXPECT_EQ(done.outcome(), AnimationOutcome::Finished);
         EXPECT_EQ(value.current(), target) << "a settled spring rests exactly on its target";
         const auto scheduled = animations.frames_scheduled();
         advance(1s);
@@ -138,21 +138,21 @@ TEST_F(SpringTakeover, a_spring_taking_over_a_moving_value_keeps_its_speed) {
     ASSERT_LT(speed, -100.0F) << "the value is moving fast towards -56";
 
     Completion second = value.spring(0.0F, spring);
-    EXPECT_EQ(first.outcome(), AnimationOutcome::interrupted);
+    EXPECT_EQ(first.outcome(), AnimationOutcome::Interrupted);
     ReferenceSpring reference(spring, position, speed);
     advance(AnimationClock::FRAME_INTERVAL);
     reference.run_to(seconds(AnimationClock::FRAME_INTERVAL));
     EXPECT_NEAR(value.current(), reference.position(), 0.01) << "continues with the speed it had";
     EXPECT_LT(value.current(), position) << "still moving the old way for a moment";
     advance(2s);
-    EXPECT_EQ(second.outcome(), AnimationOutcome::finished);
+    EXPECT_EQ(second.outcome(), AnimationOutcome::Finished);
     EXPECT_EQ(value.current(), 0.0F);
 }
 
 TEST_F(SpringTakeover, a_value_already_resting_on_the_target_finishes_at_once) {
     auto value = create_animated_value(5.0F);
     Completion done = value.spring(5.0F, Spring{223.80057, 25.731142, 1.0});
-    EXPECT_EQ(done.outcome(), AnimationOutcome::finished);
+    EXPECT_EQ(done.outcome(), AnimationOutcome::Finished);
     EXPECT_EQ(animations.frames_scheduled(), 0U);
 }
 
@@ -160,7 +160,7 @@ TEST_F(SpringTakeover, an_invalid_spring_settles_at_once_instead_of_diverging) {
     auto value = create_animated_value(0.0F);
     for (const Spring bad : {Spring{0.0, 10.0, 1.0}, Spring{100.0, -1.0, 1.0}, Spring{100.0, 10.0, 0.0},
                              Spring{NAN, 10.0, 1.0}}) {
-        EXPECT_EQ(value.spring(42.0F, bad).outcome(), AnimationOutcome::finished);
+        EXPECT_EQ(value.spring(42.0F, bad).outcome(), AnimationOutcome::Finished);
         EXPECT_EQ(value.current(), 42.0F);
         value.set(0.0F);
     }

@@ -74,41 +74,41 @@ TEST_F(Transition, a_colour_follows_its_source_through_the_mix) {
 
 TEST_F(Motion, plays_its_tweens_once_and_leaves_other_channels_at_rest) {
     MotionSpec spec{Easing::cubic_bezier(0.22F, 1.0F, 0.36F, 1.0F), 360ms};
-    spec.tween(MotionChannel::opacity, 0.0F, 1.0F).tween(MotionChannel::y, 8.0F, 0.0F);
-    spec.tween(MotionChannel::y, 6.0F, 0.0F);  // replaces the earlier y tween
+    spec.tween(MotionChannel::Opacity, 0.0F, 1.0F).tween(MotionChannel::Y, 8.0F, 0.0F);
+    spec.tween(MotionChannel::Y, 6.0F, 0.0F);  // replaces the earlier y tween
     const RunningMotion motion = start_motion(spec);
-    EXPECT_EQ(motion.channel(MotionChannel::opacity).current(), 0.0F);
-    EXPECT_EQ(motion.channel(MotionChannel::y).current(), 6.0F);
-    EXPECT_EQ(motion.channel(MotionChannel::scale).current(), 1.0F);
-    EXPECT_EQ(motion.channel(MotionChannel::x).current(), 0.0F);
-    EXPECT_EQ(motion.channel(MotionChannel::scale_y).current(), 1.0F);
+    EXPECT_EQ(motion.channel(MotionChannel::Opacity).current(), 0.0F);
+    EXPECT_EQ(motion.channel(MotionChannel::Y).current(), 6.0F);
+    EXPECT_EQ(motion.channel(MotionChannel::Scale).current(), 1.0F);
+    EXPECT_EQ(motion.channel(MotionChannel::X).current(), 0.0F);
+    EXPECT_EQ(motion.channel(MotionChannel::ScaleY).current(), 1.0F);
     advance(180ms);
-    EXPECT_GT(motion.channel(MotionChannel::opacity).current(), 0.5F);
+    EXPECT_GT(motion.channel(MotionChannel::Opacity).current(), 0.5F);
     EXPECT_FALSE(motion.completion().is_done());
     advance(300ms);
-    EXPECT_EQ(motion.completion().outcome(), AnimationOutcome::finished);
-    EXPECT_EQ(motion.channel(MotionChannel::opacity).current(), 1.0F);
-    EXPECT_EQ(motion.channel(MotionChannel::y).current(), 0.0F);
+    EXPECT_EQ(motion.completion().outcome(), AnimationOutcome::Finished);
+    EXPECT_EQ(motion.channel(MotionChannel::Opacity).current(), 1.0F);
+    EXPECT_EQ(motion.channel(MotionChannel::Y).current(), 0.0F);
 }
 
 TEST_F(Motion, reports_interrupted_when_a_channel_is_taken_over) {
     MotionSpec spec{Easing::ease(), 360ms};
-    spec.tween(MotionChannel::opacity, 0.0F, 1.0F).tween(MotionChannel::scale, 0.97F, 1.0F);
+    spec.tween(MotionChannel::Opacity, 0.0F, 1.0F).tween(MotionChannel::Scale, 0.97F, 1.0F);
     const RunningMotion motion = start_motion(spec);
     advance(100ms);
-    motion.channel(MotionChannel::scale).set(1.0F);
+    motion.channel(MotionChannel::Scale).set(1.0F);
     advance(1s);
-    EXPECT_EQ(motion.completion().outcome(), AnimationOutcome::interrupted);
+    EXPECT_EQ(motion.completion().outcome(), AnimationOutcome::Interrupted);
 }
 
 TEST_F(Motion, shows_the_end_values_at_once_under_reduced_motion) {
     animations.set_reduced_motion_source([] { return true; });
     MotionSpec spec{Easing::ease(), 360ms, 160ms};
-    spec.tween(MotionChannel::opacity, 0.0F, 1.0F).tween(MotionChannel::y, 10.0F, 0.0F);
+    spec.tween(MotionChannel::Opacity, 0.0F, 1.0F).tween(MotionChannel::Y, 10.0F, 0.0F);
     const RunningMotion motion = start_motion(spec);
-    EXPECT_EQ(motion.channel(MotionChannel::opacity).current(), 1.0F);
-    EXPECT_EQ(motion.channel(MotionChannel::y).current(), 0.0F);
-    EXPECT_EQ(motion.completion().outcome(), AnimationOutcome::finished);
+    EXPECT_EQ(motion.channel(MotionChannel::Opacity).current(), 1.0F);
+    EXPECT_EQ(motion.channel(MotionChannel::Y).current(), 0.0F);
+    EXPECT_EQ(motion.completion().outcome(), AnimationOutcome::Finished);
 }
 
 TEST(LayoutAnimation, a_later_request_replaces_the_pending_one_and_take_empties_the_mailbox) {

@@ -51,7 +51,7 @@ TEST(CanvasElement, paints_repaints_live_numbers_without_layout_reports_its_size
     h.drag(QPointF(50, 50), QPointF(80, 60), 1);
     ASSERT_EQ(pointers.size(), 3u);
     EXPECT_EQ(pointers[0].x, 50);
-    EXPECT_EQ(pointers[2].phase, PointerEvent::Phase::up);
+    EXPECT_EQ(pointers[2].phase, PointerEvent::Phase::Up);
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ void record_test_scene(Canvas2D& c, const Number& pan) {
     c.fill();
     c.set_stroke_style(Colour::from_rgba(0x33d6ffff));
     c.set_line_width(6);
-    c.set_line_cap(LineCap::round);
+    c.set_line_cap(LineCap::Round);
     c.begin_path();
     c.arc(110, 110, 70, 0, PI / 2, true);
     c.stroke();
@@ -152,11 +152,11 @@ void record_test_scene(Canvas2D& c, const Number& pan) {
     ring->move_to(92, 272);
     ring->arc(70, 272, 22, 0, TAU);
     c.set_fill_style(Colour::from_rgba(0x7cd67cff));
-    c.fill(ring, FillRule::evenodd);
+    c.fill(ring, FillRule::Evenodd);
 
     // 6. Additive glows: red, green and blue overlap into white.
     c.save();
-    c.set_composite_operation(CompositeOperation::lighter);
+    c.set_composite_operation(CompositeOperation::Lighter);
     const float glow[3][2] = {{200, 250}, {230, 250}, {215, 275}};
     const Colour colours[3] = {Colour::from_rgba(0xff0000ff), Colour::from_rgba(0x00ff00ff), Colour::from_rgba(0x0000ffff)};
     for (int i = 0; i < 3; ++i) {
@@ -172,7 +172,7 @@ void record_test_scene(Canvas2D& c, const Number& pan) {
     c.translate(pan, 0);
     c.set_stroke_style(Colour::from_rgba(0xffd24dff));
     c.set_line_width(8);
-    c.set_line_join(LineJoin::round);
+    c.set_line_join(LineJoin::Round);
     c.begin_path();
     c.move_to(280, 300);
     c.line_to(305, 255);
@@ -184,12 +184,12 @@ void record_test_scene(Canvas2D& c, const Number& pan) {
     // 8. Text: a centred title under the card, and right-aligned outlined text at the top right.
     c.set_fill_style(Colour::from_rgba(0xffffffd9));
     c.set_font("600 13px system-ui");
-    c.set_text_align(TextAlign::center);
-    c.set_text_baseline(TextBaseline::middle);
+    c.set_text_align(TextAlign::Center);
+    c.set_text_baseline(TextBaseline::Middle);
     c.fill_text("Tolvex canvas", 110, 222, 150);
     c.set_font("italic 700 22px serif");
-    c.set_text_align(TextAlign::right);
-    c.set_text_baseline(TextBaseline::top);
+    c.set_text_align(TextAlign::Right);
+    c.set_text_baseline(TextBaseline::Top);
     c.set_stroke_style(Colour::from_rgba(0xff80e0ff));
     c.set_line_width(1);
     c.stroke_text("Deck", 470, 228);

@@ -150,19 +150,19 @@ TEST(ImageCacheRules, refused_addresses_never_reach_the_loader_and_oversized_ima
         },
         [&] { ++arrivals; });
     EXPECT_EQ(cache.find_or_request("javascript:alert(1)"), nullptr);
-    EXPECT_EQ(cache.state("javascript:alert(1)"), ImageState::failed);
+    EXPECT_EQ(cache.state("javascript:alert(1)"), ImageState::Failed);
     EXPECT_EQ(asked, 0);
 
     EXPECT_EQ(cache.find_or_request("/big.png"), nullptr);
     pending(QImage(MAX_IMAGE_SIDE + 1, 1, QImage::Format_ARGB32_Premultiplied));
-    EXPECT_EQ(cache.state("/big.png"), ImageState::failed);
+    EXPECT_EQ(cache.state("/big.png"), ImageState::Failed);
     EXPECT_EQ(arrivals, 0);
     EXPECT_EQ(cache.find_or_request("/big.png"), nullptr);
     EXPECT_EQ(asked, 1) << "a failed image is not asked for again";
 
     cache.find_or_request("/broken.png");
     pending(QImage());
-    EXPECT_EQ(cache.state("/broken.png"), ImageState::failed);
+    EXPECT_EQ(cache.state("/broken.png"), ImageState::Failed);
 }
 
 TEST(ImageCacheRules, keeps_at_most_its_cap_of_addresses_forgetting_the_oldest_arrived) {
@@ -171,7 +171,7 @@ TEST(ImageCacheRules, keeps_at_most_its_cap_of_addresses_forgetting_the_oldest_a
     for (std::size_t i = 0; i < MAX_CACHED_IMAGES + 10; ++i)
         cache.find_or_request("/cover" + std::to_string(i) + ".png");
     EXPECT_LE(cache.size(), MAX_CACHED_IMAGES);
-    EXPECT_EQ(cache.state("/cover0.png"), ImageState::unknown) << "the oldest was forgotten";
+    EXPECT_EQ(cache.state("/cover0.png"), ImageState::Unknown) << "the oldest was forgotten";
     EXPECT_NE(cache.find_or_request("/cover" + std::to_string(MAX_CACHED_IMAGES + 9) + ".png"), nullptr);
 }
 

@@ -91,10 +91,10 @@ TEST(FillRules, even_odd_leaves_a_hole_where_non_zero_fills) {
             c.fill(rule);
         });
     };
-    const QImage even_odd = squares(FillRule::evenodd);
+    const QImage even_odd = squares(FillRule::Evenodd);
     EXPECT_PIXEL(even_odd, 50, 50, CLEAR, 0);
     EXPECT_PIXEL(even_odd, 20, 20, QColor(0, 0, 0), 0);
-    const QImage non_zero = squares(FillRule::nonzero);
+    const QImage non_zero = squares(FillRule::Nonzero);
     EXPECT_PIXEL(non_zero, 50, 50, QColor(0, 0, 0), 0);
 }
 
@@ -177,7 +177,7 @@ TEST(Compositing, lighter_adds_colours_and_saturates) {
         c.fill_rect(0, 0, 20, 20);
         c.set_fill_style(Colour{200, 0, 0, 255});
         c.fill_rect(40, 0, 20, 20);
-        c.set_composite_operation(CompositeOperation::lighter);
+        c.set_composite_operation(CompositeOperation::Lighter);
         c.set_fill_style(Colour{0, 100, 0, 255});
         c.fill_rect(10, 0, 20, 10);
         c.set_fill_style(Colour{100, 0, 0, 255});
@@ -243,10 +243,10 @@ TEST(Lines, caps_extend_past_the_end_only_when_round_or_square) {
             c.stroke();
         });
     };
-    EXPECT_PIXEL(line(LineCap::butt), 17, 50, CLEAR, 0);
-    EXPECT_PIXEL(line(LineCap::round), 17, 50, QColor(0, 0, 0), 0);
-    EXPECT_PIXEL(line(LineCap::round), 15, 45, CLEAR, 40);  // a round cap misses the corner
-    EXPECT_PIXEL(line(LineCap::square), 15, 45, QColor(0, 0, 0), 0);
+    EXPECT_PIXEL(line(LineCap::Butt), 17, 50, CLEAR, 0);
+    EXPECT_PIXEL(line(LineCap::Round), 17, 50, QColor(0, 0, 0), 0);
+    EXPECT_PIXEL(line(LineCap::Round), 15, 45, CLEAR, 40);  // a round cap misses the corner
+    EXPECT_PIXEL(line(LineCap::Square), 15, 45, QColor(0, 0, 0), 0);
 }
 
 TEST(Lines, rounded_rectangles_cut_their_corners) {
@@ -336,8 +336,8 @@ QRect ink(const QImage& image) {
 TEST(Text, is_placed_by_its_alignment_and_baseline) {
     const QImage centred = render(200, 100, [](Canvas2D& c) {
         c.set_font("600 20px system-ui");
-        c.set_text_align(TextAlign::center);
-        c.set_text_baseline(TextBaseline::middle);
+        c.set_text_align(TextAlign::Center);
+        c.set_text_baseline(TextBaseline::Middle);
         c.fill_text("HHHH", 100, 50);
     });
     const QRect box = ink(centred);
@@ -348,8 +348,8 @@ TEST(Text, is_placed_by_its_alignment_and_baseline) {
 
     const QImage right_top = render(200, 100, [](Canvas2D& c) {
         c.set_font("20px system-ui");
-        c.set_text_align(TextAlign::right);
-        c.set_text_baseline(TextBaseline::top);
+        c.set_text_align(TextAlign::Right);
+        c.set_text_baseline(TextBaseline::Top);
         c.fill_text("HHHH", 150, 30);
     });
     const QRect rt = ink(right_top);

@@ -64,7 +64,7 @@ TEST(Sheet, shows_docked_to_the_bottom_over_its_backdrop_while_its_flag_holds) {
     EXPECT_FALSE(is_shown(h));
 }
 
-enum class Gesture { escape, backdrop_press, long_swipe_down };
+enum class Gesture { Escape, BackdropPress, LongSwipeDown };
 
 struct CloseCase {
     const char* name;
@@ -75,20 +75,20 @@ struct CloseCase {
 
 SheetProps without(Gesture gesture) {
     SheetProps props;
-    props.closes_on_escape = gesture != Gesture::escape;
-    props.closes_on_backdrop_press = gesture != Gesture::backdrop_press;
-    props.closes_on_swipe = gesture != Gesture::long_swipe_down;
+    props.closes_on_escape = gesture != Gesture::Escape;
+    props.closes_on_backdrop_press = gesture != Gesture::BackdropPress;
+    props.closes_on_swipe = gesture != Gesture::LongSwipeDown;
     return props;
 }
 
 const CloseCase CLOSE_CASES[] = {
-    {"escape_closes", Gesture::escape, {}, true},
-    {"a_backdrop_press_closes", Gesture::backdrop_press, {}, true},
-    {"a_long_swipe_down_closes", Gesture::long_swipe_down, {}, true},
-    {"escape_is_taken_but_does_not_close_when_turned_off", Gesture::escape, without(Gesture::escape), false},
-    {"a_backdrop_press_does_not_close_when_turned_off", Gesture::backdrop_press, without(Gesture::backdrop_press),
+    {"escape_closes", Gesture::Escape, {}, true},
+    {"a_backdrop_press_closes", Gesture::BackdropPress, {}, true},
+    {"a_long_swipe_down_closes", Gesture::LongSwipeDown, {}, true},
+    {"escape_is_taken_but_does_not_close_when_turned_off", Gesture::Escape, without(Gesture::Escape), false},
+    {"a_backdrop_press_does_not_close_when_turned_off", Gesture::BackdropPress, without(Gesture::BackdropPress),
      false},
-    {"a_swipe_does_not_close_when_turned_off", Gesture::long_swipe_down, without(Gesture::long_swipe_down), false},
+    {"a_swipe_does_not_close_when_turned_off", Gesture::LongSwipeDown, without(Gesture::LongSwipeDown), false},
 };
 
 class SheetClosing : public ::testing::TestWithParam<CloseCase> {};
@@ -101,9 +101,9 @@ TEST_P(SheetClosing, closes_as_its_props_allow_and_the_page_sees_nothing) {
     page.flag.set(true);
     h.settle();
     switch (row.gesture) {
-    case Gesture::escape: h.key("escape"); break;
-    case Gesture::backdrop_press: h.press(QPointF(200, 100)); break;
-    case Gesture::long_swipe_down: h.drag(QPointF(200, 420), QPointF(200, 420 + SHEET_SWIPE_CLOSE_PX + 20)); break;
+    case Gesture::Escape: h.key("escape"); break;
+    case Gesture::BackdropPress: h.press(QPointF(200, 100)); break;
+    case Gesture::LongSwipeDown: h.drag(QPointF(200, 420), QPointF(200, 420 + SHEET_SWIPE_CLOSE_PX + 20)); break;
     }
     h.settle();
     EXPECT_EQ(is_shown(h), !row.closes);

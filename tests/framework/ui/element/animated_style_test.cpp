@@ -30,7 +30,7 @@ TEST(AnimatedStyle, an_animated_opacity_repaints_without_layout_or_restyle) {
         return box(style().size(200, 100).background(Rgba::from_rgb(0xffffff)))
             .child(box(style().size(100, 100).background(Rgba::from_rgb(0x000000)))
                        .test_id("fading")
-                       .animated(AnimatedProperty::opacity, opacity));
+                       .animated(AnimatedProperty::Opacity, opacity));
     });
     EXPECT_EQ(h.pixel(50, 50), QColor(0, 0, 0));
     const auto restyles = h.counters().restyles;
@@ -62,9 +62,9 @@ TEST(AnimatedStyle, bindings_compose_with_the_style_and_hit_testing_follows_them
         x = animation::create_animated_value(100);
         return box().child(box(style().size(20, 20).translate_x(10))
                                .test_id("art")
-                               .animated(AnimatedProperty::scale, scale)
-                               .animated(AnimatedProperty::scale, pulse)
-                               .animated(AnimatedProperty::translate_x, x));
+                               .animated(AnimatedProperty::Scale, scale)
+                               .animated(AnimatedProperty::Scale, pulse)
+                               .animated(AnimatedProperty::TranslateX, x));
     });
     const Element art = h.find(by_test_id("art"));
     // 20 px × 2 × 1.5 = 60 px about the centre (10, 10), moved by 10 + 100.
@@ -81,8 +81,8 @@ TEST(Motion, plays_once_when_its_element_is_built_and_shows_its_end_under_reduce
     h.animations();
     auto shown = reactive::create_signal(false);
     const animation::MotionSpec rise = animation::MotionSpec{animation::Easing::cubic_bezier(0.22f, 1, 0.36f, 1), 360ms, 40ms}
-                                           .tween(animation::MotionChannel::opacity, 0, 1)
-                                           .tween(animation::MotionChannel::y, 6, 0);
+                                           .tween(animation::MotionChannel::Opacity, 0, 1)
+                                           .tween(animation::MotionChannel::Y, 6, 0);
     h.mount([&] {
         return box().child(show_when([=] { return shown.get(); },
                                      [&] { return box(style().size(50, 50)).test_id("row").motion(rise); }));

@@ -61,13 +61,13 @@ TEST(BoundStyle, a_sidebar_width_follows_its_flag_without_rebuilding_anything) {
 TEST(BoundStyle, a_theme_or_appearance_switch_recolours_a_bound_box_without_rebuilding_it) {
     Harness h;
     test_support::install_test_theme();
-    set_appearance(AppearanceSetting::light);
+    set_appearance(AppearanceSetting::Light);
     h.mount([] { return box(style().size(100, 50).background(token("card"))).test_id("card"); });
     const Element card = h.find(by_test_id("card"));
     EXPECT_EQ(h.style_of(card).background.hex(), "#ffffffff");
     const auto created = h.counters().created;
 
-    set_appearance(AppearanceSetting::dark);
+    set_appearance(AppearanceSetting::Dark);
     h.settle();
     EXPECT_EQ(h.style_of(card).background.hex(), "#15131dff");
     EXPECT_FALSE(h.window().last_frame().laid_out);  // a colour needs no layout
@@ -85,7 +85,7 @@ TEST(BoundStyle, a_theme_or_appearance_switch_recolours_a_bound_box_without_rebu
 TEST(BoundStyle, system_appearance_follows_the_desktop_setting) {
     Harness h;
     test_support::install_test_theme();
-    set_appearance(AppearanceSetting::system);
+    set_appearance(AppearanceSetting::System);
     set_system_dark(false);
     h.mount([] { return box(style().size(10, 10).background(token("card"))).test_id("card"); });
     EXPECT_EQ(h.style_of(h.find(by_test_id("card"))).background.hex(), "#ffffffff");
@@ -157,7 +157,7 @@ TEST(StateBlocks, descendants_follow_their_group_hover) {
 TEST(StateBlocks, utility_classes_style_the_scrollbar_thumb_with_theme_alpha_and_variants) {
     Harness h;
     test_support::install_test_theme();
-    set_appearance(AppearanceSetting::light);
+    set_appearance(AppearanceSetting::Light);
     Element thumb;
     h.mount([&] {
         thumb = box(style().height(40)).style("w-full rounded-full bg-foreground/25 hover:bg-foreground/45");

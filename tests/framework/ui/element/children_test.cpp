@@ -160,7 +160,7 @@ TEST(KeyedChildren, tolerate_a_duplicate_key_by_keeping_the_first_row_and_loggin
         return list;
     });
     EXPECT_EQ(texts_of(h, list), (std::vector<std::string>{"first", "B"}));
-    EXPECT_TRUE(capture.contains(log::Level::warn, KEYED_LOG_TARGET, DUPLICATE_KEY_MESSAGE));
+    EXPECT_TRUE(capture.contains(log::Level::Warn, KEYED_LOG_TARGET, DUPLICATE_KEY_MESSAGE));
 }
 
 TEST(KeyedChildren, dispose_the_rows_of_keys_that_went_away) {

@@ -78,7 +78,7 @@ TEST(StyleTransitions, a_colour_moves_on_the_clock_while_the_computed_style_chan
 }
 
 // Which property lists move which change: one row per list and changed property.
-enum class Changed { background, border_colour, opacity, translate_x };
+enum class Changed { Background, BorderColour, Opacity, TranslateX };
 
 struct SelectCase {
     const char* name;
@@ -88,15 +88,15 @@ struct SelectCase {
 };
 
 const SelectCase SELECT_CASES[] = {
-    {"all_moves_the_opacity", {"all"}, Changed::opacity, true},
-    {"colors_moves_the_background", {"colors"}, Changed::background, true},
-    {"colors_moves_a_border_colour", {"colors"}, Changed::border_colour, true},
-    {"colors_leaves_the_opacity_alone", {"colors"}, Changed::opacity, false},
-    {"opacity_leaves_the_background_alone", {"opacity"}, Changed::background, false},
-    {"transform_moves_a_translation", {"transform"}, Changed::translate_x, true},
-    {"background_color_leaves_a_border_colour_alone", {"background-color"}, Changed::border_colour, false},
-    {"border_color_moves_a_border_colour", {"border-color"}, Changed::border_colour, true},
-    {"a_later_list_naming_it_moves_it", {"opacity", "background-color"}, Changed::background, true},
+    {"all_moves_the_opacity", {"all"}, Changed::Opacity, true},
+    {"colors_moves_the_background", {"colors"}, Changed::Background, true},
+    {"colors_moves_a_border_colour", {"colors"}, Changed::BorderColour, true},
+    {"colors_leaves_the_opacity_alone", {"colors"}, Changed::Opacity, false},
+    {"opacity_leaves_the_background_alone", {"opacity"}, Changed::Background, false},
+    {"transform_moves_a_translation", {"transform"}, Changed::TranslateX, true},
+    {"background_color_leaves_a_border_colour_alone", {"background-color"}, Changed::BorderColour, false},
+    {"border_color_moves_a_border_colour", {"border-color"}, Changed::BorderColour, true},
+    {"a_later_list_naming_it_moves_it", {"opacity", "background-color"}, Changed::Background, true},
 };
 
 class StyleTransitionSelect : public ::testing::TestWithParam<SelectCase> {};
@@ -108,10 +108,10 @@ TEST_P(StyleTransitionSelect, moves_only_the_properties_its_list_names) {
     auto on = reactive::create_signal(false);
     Style after;
     switch (row.changed) {
-    case Changed::background: after.background(WHITE); break;
-    case Changed::border_colour: after.border_colour(WHITE); break;
-    case Changed::opacity: after.opacity(0.0f); break;
-    case Changed::translate_x: after.translate_x(40.0f); break;
+    case Changed::Background: after.background(WHITE); break;
+    case Changed::BorderColour: after.border_colour(WHITE); break;
+    case Changed::Opacity: after.opacity(0.0f); break;
+    case Changed::TranslateX: after.translate_x(40.0f); break;
     }
     h.mount([&] {
         return box(style()
@@ -131,10 +131,10 @@ TEST_P(StyleTransitionSelect, moves_only_the_properties_its_list_names) {
     const ComputedStyle& target = h.style_of(element);
     bool at_target = false;
     switch (row.changed) {
-    case Changed::background: at_target = shown.background == target.background; break;
-    case Changed::border_colour: at_target = shown.border_colour[layout::Edge::Top] == target.border_colour[layout::Edge::Top]; break;
-    case Changed::opacity: at_target = shown.opacity == target.opacity; break;
-    case Changed::translate_x: at_target = shown.translate_x == target.translate_x; break;
+    case Changed::Background: at_target = shown.background == target.background; break;
+    case Changed::BorderColour: at_target = shown.border_colour[layout::Edge::Top] == target.border_colour[layout::Edge::Top]; break;
+    case Changed::Opacity: at_target = shown.opacity == target.opacity; break;
+    case Changed::TranslateX: at_target = shown.translate_x == target.translate_x; break;
     }
     EXPECT_EQ(at_target, !row.moves);
     h.advance(200ms);

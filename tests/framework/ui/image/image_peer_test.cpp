@@ -44,8 +44,8 @@ TEST_F(ImagePeer, a_404_leaves_the_placeholder_visible) {
     server.script("/missing.png", ScriptedAnswer{404, {}, "not here"});
     h.mount([&] { return cover_over_placeholder(server.address("/missing.png")); });
     const Element cover = h.find(by_test_id("cover"));
-    ASSERT_TRUE(h.wait_until([&] { return image_state(cover.id()) != ImageLoadState::loading; }));
-    EXPECT_EQ(image_state(cover.id()), ImageLoadState::failed);
+    ASSERT_TRUE(h.wait_until([&] { return image_state(cover.id()) != ImageLoadState::Loading; }));
+    EXPECT_EQ(image_state(cover.id()), ImageLoadState::Failed);
     EXPECT_EQ(h.pixel(30, 30), QColor(0, 255, 0));
 }
 
@@ -56,10 +56,10 @@ TEST_F(ImagePeer, an_address_that_never_answers_keeps_the_placeholder_while_load
     server.script("/hang.png", ScriptedAnswer{.never_answers = true});
     h.mount([&] { return cover_over_placeholder(server.address("/hang.png")); });
     const Element cover = h.find(by_test_id("cover"));
-    EXPECT_EQ(image_state(cover.id()), ImageLoadState::loading);
+    EXPECT_EQ(image_state(cover.id()), ImageLoadState::Loading);
     EXPECT_EQ(h.pixel(30, 30), QColor(0, 255, 0));
-    ASSERT_TRUE(h.wait_until([&] { return image_state(cover.id()) != ImageLoadState::loading; }));
-    EXPECT_EQ(image_state(cover.id()), ImageLoadState::failed);
+    ASSERT_TRUE(h.wait_until([&] { return image_state(cover.id()) != ImageLoadState::Loading; }));
+    EXPECT_EQ(image_state(cover.id()), ImageLoadState::Failed);
     EXPECT_EQ(h.pixel(30, 30), QColor(0, 255, 0));
 }
 
@@ -67,10 +67,10 @@ TEST_F(ImagePeer, a_good_answer_shows_the_picture_and_is_cached) {
     server.script("/cover.png", ScriptedAnswer{200, {{"Content-Type", "image/png"}}, png_bytes(Qt::blue)});
     h.mount([&] { return cover_over_placeholder(server.address("/cover.png")); });
     const Element cover = h.find(by_test_id("cover"));
-    ASSERT_TRUE(h.wait_until([&] { return image_state(cover.id()) == ImageLoadState::ready; }));
+    ASSERT_TRUE(h.wait_until([&] { return image_state(cover.id()) == ImageLoadState::Ready; }));
     EXPECT_EQ(h.pixel(30, 30), QColor(0, 0, 255));
     h.mount([&] { return cover_over_placeholder(server.address("/cover.png")); });
-    EXPECT_EQ(image_state(h.find(by_test_id("cover")).id()), ImageLoadState::ready);  // from the cache, at once
+    EXPECT_EQ(image_state(h.find(by_test_id("cover")).id()), ImageLoadState::Ready);  // from the cache, at once
     EXPECT_EQ(server.received().size(), 1u);
 }
 

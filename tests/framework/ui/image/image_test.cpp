@@ -39,15 +39,15 @@ struct AddressCase {
 };
 
 constexpr AddressCase ADDRESS_CASES[] = {
-    {"plain_path", "/covers/a b.png", true, ImageAddress::Kind::file, "/covers/a b.png"},
-    {"file_address_keeps_its_literal_path", "file:///covers/a%20b.png", true, ImageAddress::Kind::file,
+    {"plain_path", "/covers/a b.png", true, ImageAddress::Kind::File, "/covers/a b.png"},
+    {"file_address_keeps_its_literal_path", "file:///covers/a%20b.png", true, ImageAddress::Kind::File,
      "/covers/a%20b.png"},
-    {"https", "https://example.org/c.jpg", true, ImageAddress::Kind::http, "https://example.org/c.jpg"},
-    {"http_in_upper_case", "HTTP://example.org/c.jpg", true, ImageAddress::Kind::http, "HTTP://example.org/c.jpg"},
-    {"data_scheme_is_refused", "data:image/png;base64,AAAA", false, ImageAddress::Kind::file, ""},
-    {"ftp_is_refused", "ftp://example.org/c.jpg", false, ImageAddress::Kind::file, ""},
-    {"control_characters_are_refused", "/covers/a\nb.png", false, ImageAddress::Kind::file, ""},
-    {"empty_is_refused", "", false, ImageAddress::Kind::file, ""},
+    {"https", "https://example.org/c.jpg", true, ImageAddress::Kind::Http, "https://example.org/c.jpg"},
+    {"http_in_upper_case", "HTTP://example.org/c.jpg", true, ImageAddress::Kind::Http, "HTTP://example.org/c.jpg"},
+    {"data_scheme_is_refused", "data:image/png;base64,AAAA", false, ImageAddress::Kind::File, ""},
+    {"ftp_is_refused", "ftp://example.org/c.jpg", false, ImageAddress::Kind::File, ""},
+    {"control_characters_are_refused", "/covers/a\nb.png", false, ImageAddress::Kind::File, ""},
+    {"empty_is_refused", "", false, ImageAddress::Kind::File, ""},
 };
 
 class ImageAddresses : public ::testing::TestWithParam<AddressCase> {};
@@ -112,7 +112,7 @@ TEST(ImageElement, a_file_image_covers_its_placeholder_once_loaded) {
     h.mount([&] { return image_over_placeholder("file://" + path.string()); });
     ASSERT_TRUE(h.wait_until([] { return true; }));
     const Element cover = h.find(by_test_id("cover"));
-    EXPECT_EQ(image_state(cover.id()), ImageLoadState::ready);
+    EXPECT_EQ(image_state(cover.id()), ImageLoadState::Ready);
     EXPECT_EQ(natural_size(cover.id()), (layout::Size{10, 20}));
     EXPECT_EQ(h.pixel(30, 30), QColor(255, 0, 0));
     EXPECT_EQ(h.pixel(11, 11), QColor(255, 0, 0));  // cover fills the whole box
@@ -122,7 +122,7 @@ TEST(ImageElement, a_missing_file_leaves_the_placeholder_visible) {
     Harness h({.width = 60, .height = 60});
     h.mount([&] { return image_over_placeholder("/no/such/cover.png"); });
     h.settle();
-    EXPECT_EQ(image_state(h.find(by_test_id("cover")).id()), ImageLoadState::failed);
+    EXPECT_EQ(image_state(h.find(by_test_id("cover")).id()), ImageLoadState::Failed);
     EXPECT_EQ(h.pixel(30, 30), QColor(0, 255, 0));
 }
 

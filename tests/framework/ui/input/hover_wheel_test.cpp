@@ -54,12 +54,12 @@ TEST(Wheel, a_listener_gets_lines_or_pixels_with_the_fine_flag) {
         return box(style().size(400, 300)).on<WheelEvent>([&](const WheelEvent& e) { wheels.push_back(e); });
     });
     h.wheel(QPointF(100, 100), {.dy = 3});
-    h.wheel(QPointF(100, 100), {.dx = -14, .dy = 7, .mode = WheelEvent::Mode::pixels});
+    h.wheel(QPointF(100, 100), {.dx = -14, .dy = 7, .mode = WheelEvent::Mode::Pixels});
     ASSERT_EQ(wheels.size(), 2u);
-    EXPECT_EQ(wheels[0].mode, WheelEvent::Mode::lines);
+    EXPECT_EQ(wheels[0].mode, WheelEvent::Mode::Lines);
     EXPECT_EQ(wheels[0].dy, 3);
     EXPECT_FALSE(wheels[0].fine);
-    EXPECT_EQ(wheels[1].mode, WheelEvent::Mode::pixels);
+    EXPECT_EQ(wheels[1].mode, WheelEvent::Mode::Pixels);
     EXPECT_EQ(wheels[1].dx, -14);
     EXPECT_EQ(wheels[1].dy, 7);
     EXPECT_TRUE(wheels[1].fine);

@@ -30,12 +30,12 @@ TEST(Pointer, a_captured_sequence_reaches_its_element_wherever_the_pointer_goes)
     h.pointer_move(QPointF(300, 200));
     h.pointer_up(QPointF(310, 210));
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0].phase, Phase::down);
-    EXPECT_EQ(events[1].phase, Phase::move);
+    EXPECT_EQ(events[0].phase, Phase::Down);
+    EXPECT_EQ(events[1].phase, Phase::Move);
     EXPECT_EQ(events[1].x, 300);  // local to the knob, outside it
     EXPECT_NEAR(events[1].travelled, std::hypot(290.0, 190.0), 0.01);
     EXPECT_NEAR(events[1].time_ms - events[0].time_ms, 16.0, 0.001);
-    EXPECT_EQ(events[2].phase, Phase::up);
+    EXPECT_EQ(events[2].phase, Phase::Up);
     EXPECT_FALSE(h.input().pointer().capture().is_valid());
 }
 
@@ -47,7 +47,7 @@ TEST(Pointer, an_ignored_down_captures_nothing_and_the_press_goes_on_outwards) {
         return box(style().size(400, 300))
             .apply(on_press([&](const PressEvent&) { ++outer_presses; }))
             .child(box(style().size(50, 50)).on<PointerEvent>([&](const PointerEvent& e) {
-                if (e.phase == Phase::down)
+                if (e.phase == Phase::Down)
                     e.ignore();
                 else
                     ++moves;
@@ -70,7 +70,7 @@ TEST(Pointer, a_lost_pointer_cancels_the_sequence) {
     h.pointer_down(QPointF(10, 10));
     h.pointer_cancel();
     h.pointer_up(QPointF(10, 10));
-    EXPECT_EQ(phases, (std::vector<Phase>{Phase::down, Phase::cancel}));
+    EXPECT_EQ(phases, (std::vector<Phase>{Phase::Down, Phase::Cancel}));
     EXPECT_EQ(presses, 0);
 }
 
@@ -83,7 +83,7 @@ TEST(Pointer, an_element_disposed_while_it_holds_the_capture_receives_cancel) {
         return box().child(show_when([=] { return shown.get(); }, [&] {
             return box(style().size(50, 50)).on<PointerEvent>([&](const PointerEvent& e) {
                 phases.push_back(e.phase);
-                dragging = e.phase == Phase::down || e.phase == Phase::move;
+                dragging = e.phase == Phase::Down || e.phase == Phase::Move;
             });
         }));
     });
@@ -91,7 +91,7 @@ TEST(Pointer, an_element_disposed_while_it_holds_the_capture_receives_cancel) {
     h.pointer_move(QPointF(20, 30));
     shown.set(false);
     h.settle();
-    EXPECT_EQ(phases, (std::vector<Phase>{Phase::down, Phase::move, Phase::cancel}));
+    EXPECT_EQ(phases, (std::vector<Phase>{Phase::Down, Phase::Move, Phase::Cancel}));
     EXPECT_FALSE(dragging);
     EXPECT_FALSE(h.input().pointer().capture().is_valid());
     h.pointer_move(QPointF(40, 40));
@@ -117,8 +117,8 @@ TEST(Pan, a_press_that_becomes_a_pan_is_not_a_press) {
     h.drag(QPointF(100, 20), QPointF(160, 25), 6);
     EXPECT_EQ(presses, 1);
     ASSERT_EQ(pans.size(), 2u);
-    EXPECT_EQ(pans[0].phase, PanEvent::Phase::start);
-    EXPECT_EQ(pans[1].phase, PanEvent::Phase::end);
+    EXPECT_EQ(pans[0].phase, PanEvent::Phase::Start);
+    EXPECT_EQ(pans[1].phase, PanEvent::Phase::End);
     EXPECT_TRUE(pans[1].has_position);
     EXPECT_EQ(pans[1].x, 160);
     EXPECT_EQ(pans[1].translation_x, 60);
@@ -138,8 +138,8 @@ TEST(Pan, a_bound_value_follows_the_pointer_within_its_bounds_without_layout_or_
                 .test_id("slider")
                 .apply(on_pan({.move = [&](const PanEvent&) { ++moves_seen_by_program; },
                                .end = [&](const PanEvent& e) { ends.push_back(e); }}))
-                .apply(bind_pan(PanAxis::horizontal, fill, 0, 200))
-                .child(box(style().size(12, 12)).test_id("thumb").animated(AnimatedProperty::translate_x, fill)));
+                .apply(bind_pan(PanAxis::Horizontal, fill, 0, 200))
+                .child(box(style().size(12, 12)).test_id("thumb").animated(AnimatedProperty::TranslateX, fill)));
     });
     const Element thumb = h.find(by_test_id("thumb"));
     const auto restyles = h.counters().restyles;
@@ -193,10 +193,10 @@ TEST(WindowDrag, press_and_drag_on_a_drag_area_moves_the_window_and_a_double_pre
                 .apply(window_drag_region())
                 .apply(on_press([&](const PressEvent& e) { strip_presses.push_back(e.click_count); }))
                 .child(box(style().size(40, 40)).test_id("button").apply(on_press([&](const PressEvent&) { ++button_presses; })))
-                .child(box(style().size(40, 40)).test_id("opted-out").apply(window_drag_region(DragRegion::no_drag)))
+                .child(box(style().size(40, 40)).test_id("opted-out").apply(window_drag_region(DragRegion::NoDrag)))
                 .child(box(style().size(40, 40)).test_id("plain")));
     });
-    EXPECT_EQ(drag_region_of(h.find(by_test_id("strip")).id()), DragRegion::drag);
+    EXPECT_EQ(drag_region_of(h.find(by_test_id("strip")).id()), DragRegion::Drag);
     auto& pointer = h.input().pointer();
     struct Case {
         const char* from;

@@ -31,7 +31,7 @@ Element row_with_controls(Counts& counts) {
         .child(box(style().size(28, 28))
                    .test_id("handle")
                    .on<PointerEvent>([&counts](const PointerEvent& e) {
-                       if (e.phase == PointerEvent::Phase::down)
+                       if (e.phase == PointerEvent::Phase::Down)
                            ++counts.handle_downs;
                    }));
 }

@@ -164,17 +164,17 @@ Element draggable_row(const VirtualRow& slot, DragState& drag) {
                    .test_id("handle" + std::to_string(position.get_untracked()))
                    .on<PointerEvent>([&drag, position](const PointerEvent& e) {
                        switch (e.phase) {
-                       case PointerEvent::Phase::down:
+                       case PointerEvent::Phase::Down:
                            drag.dragging = position.get_untracked();
                            drag.start_y = e.window_y;
                            drag.offset = 0;
                            break;
-                       case PointerEvent::Phase::move:
+                       case PointerEvent::Phase::Move:
                            if (drag.dragging)
                                drag.offset = e.window_y - drag.start_y;
                            break;
-                       case PointerEvent::Phase::up: drag.drop(drag.offset); break;
-                       case PointerEvent::Phase::cancel: drag.drop(0); break;
+                       case PointerEvent::Phase::Up: drag.drop(drag.offset); break;
+                       case PointerEvent::Phase::Cancel: drag.drop(0); break;
                        }
                    }));
 }

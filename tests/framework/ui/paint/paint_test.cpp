@@ -199,7 +199,7 @@ TEST(Paint, a_scroll_offset_moves_children_and_clips_them_without_a_layout) {
 TEST(Paint, a_small_card_renders_to_a_png) {
     Harness h({.width = 360, .height = 240});
     test_support::install_test_theme();
-    set_appearance(AppearanceSetting::light);
+    set_appearance(AppearanceSetting::Light);
     h.mount([] {
         LinearGradient brand{GradientDirection::to(1, 1),
                              {{token("brand-from"), std::nullopt}, {token("brand-via"), std::nullopt},

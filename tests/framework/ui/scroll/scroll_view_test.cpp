@@ -51,7 +51,7 @@ TEST(ScrollView, the_wheel_moves_it_within_its_range_and_the_position_is_reactiv
     EXPECT_EQ(scroll_position(view), 120);
     h.wheel(QPointF(100, 100), {.dy = 100});
     EXPECT_EQ(scroll_position(view), 700);
-    h.wheel(QPointF(100, 100), {.dy = -14, .mode = WheelEvent::Mode::pixels});
+    h.wheel(QPointF(100, 100), {.dy = -14, .mode = WheelEvent::Mode::Pixels});
     EXPECT_EQ(scroll_position(view), 686);
     // (Readers also wake when the first layout tells the range; the value then stays.)
     seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
@@ -110,21 +110,21 @@ TEST(ScrollView, an_animated_move_eases_jumps_under_reduced_motion_and_stops_for
     h.animations();
     Element view;
     h.mount([&] { return view = vertical_scroll(style().size(400, 300)).child(column_of_rows(20)); });
-    set_scroll_position(view, 600, ScrollMotion::animated);
+    set_scroll_position(view, 600, ScrollMotion::Animated);
     h.advance(100ms);
     const float partway = scroll_position(view);
     EXPECT_GT(partway, 0);
     EXPECT_LT(partway, 600);
     h.advance(300ms);
     EXPECT_EQ(scroll_position(view), 600);
-    set_scroll_position(view, 0, ScrollMotion::animated);
+    set_scroll_position(view, 0, ScrollMotion::Animated);
     h.advance(50ms);
     h.wheel(QPointF(100, 100), {.dy = 1});
     const float after_wheel = scroll_position(view);
     h.advance(400ms);
     EXPECT_EQ(scroll_position(view), after_wheel);
     h.set_reduced_motion(true);
-    set_scroll_position(view, 100, ScrollMotion::animated);
+    set_scroll_position(view, 100, ScrollMotion::Animated);
     EXPECT_EQ(scroll_position(view), 100);
 }
 
@@ -139,12 +139,12 @@ TEST(ScrollView, scroll_into_view_aligns_a_referenced_child) {
         float expected;
     };
     const Case cases[] = {
-        {10, ScrollAlign::start, 500},  {10, ScrollAlign::center, 375}, {10, ScrollAlign::end, 250},
-        {12, ScrollAlign::nearest, 350}, {9, ScrollAlign::nearest, 350}, {2, ScrollAlign::nearest, 100},
-        {19, ScrollAlign::start, 700},
+        {10, ScrollAlign::Start, 500},  {10, ScrollAlign::Center, 375}, {10, ScrollAlign::End, 250},
+        {12, ScrollAlign::Nearest, 350}, {9, ScrollAlign::Nearest, 350}, {2, ScrollAlign::Nearest, 100},
+        {19, ScrollAlign::Start, 700},
     };
     for (const Case& c : cases) {
-        scroll_into_view(refs[std::size_t(c.row)], c.align, ScrollMotion::jump);
+        scroll_into_view(refs[std::size_t(c.row)], c.align, ScrollMotion::Jump);
         h.settle();
         EXPECT_EQ(scroll_position(view), c.expected) << c.row;
     }

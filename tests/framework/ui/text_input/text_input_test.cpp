@@ -73,7 +73,7 @@ TEST(TextInput, typing_writes_the_signal_and_space_never_reaches_the_space_bindi
 TEST(TextInput, the_editor_sits_over_the_text_area_with_the_elements_font_and_colours) {
     Harness h({.width = 600, .height = 300});
     test_support::install_test_theme();
-    set_appearance(AppearanceSetting::light);
+    set_appearance(AppearanceSetting::Light);
     Field field{reactive::create_signal(std::string("a")), {}};
     h.mount([&] { return search_page(field); });
     QLineEdit* editor = text_input_editor(h.find(by_test_id("field")));
@@ -84,10 +84,10 @@ TEST(TextInput, the_editor_sits_over_the_text_area_with_the_elements_font_and_co
     EXPECT_FALSE(editor->isHidden());
     EXPECT_EQ(editor->font().pixelSize() > 0 ? editor->font().pixelSize() : qRound(editor->font().pointSizeF() * 96 / 72), 15);
     EXPECT_EQ(editor->palette().color(QPalette::PlaceholderText), QColor(0x6b, 0x66, 0x80));
-    set_appearance(AppearanceSetting::dark);
+    set_appearance(AppearanceSetting::Dark);
     h.settle();
     EXPECT_EQ(editor->palette().color(QPalette::PlaceholderText), QColor(0x9a, 0x95, 0xad));
-    set_appearance(AppearanceSetting::light);
+    set_appearance(AppearanceSetting::Light);
 }
 
 TEST(TextInput, the_editor_hides_with_its_element_and_when_scrolled_out_of_view) {
