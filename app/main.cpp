@@ -3,4 +3,6 @@
 
 #include "root/entry.h"
 
-int main(int argc, char** argv) { return tolvex::root::run(argc, argv); }
+int main(int argc, char** argv) {
+    return tolvex::root::run(argc, argv);
+}

@@ -2,6 +2,10 @@
 // file ("ffmpeg -i F -f null -"); the target is at most 1.25 times FFmpeg's time. The loop runs on its
 // thread as in playback while this thread drains the ring as fast as it fills.
 
+#include "audio/native/audio_shared.h"
+#include "audio/native/decode_loop.h"
+#include "audio/native/decoder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,10 +14,6 @@
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
-
-#include "audio/native/audio_shared.h"
-#include "audio/native/decode_loop.h"
-#include "audio/native/decoder.h"
 
 extern char** environ;
 

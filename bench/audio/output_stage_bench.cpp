@@ -2,13 +2,13 @@
 // equalizer, the DJ filter and the echo all on, in device buffers of 1024 frames, fed through the
 // sample ring as the decoder would. The target is at least 200 times faster than real time.
 
+#include "audio/dsp/output_stage.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <numbers>
 #include <vector>
-
-#include "audio/dsp/output_stage.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ const std::vector<StereoFrame>& one_second() {
         std::vector<StereoFrame> out(SOURCE_RATE);
         for (std::size_t i = 0; i < out.size(); ++i) {
             const double t = static_cast<double>(i) / SOURCE_RATE;
-            const double v = 0.2 * std::sin(2 * std::numbers::pi * 220 * t) + 0.1 * std::sin(2 * std::numbers::pi * 1760 * t);
+            const double v =
+                0.2 * std::sin(2 * std::numbers::pi * 220 * t) + 0.1 * std::sin(2 * std::numbers::pi * 1760 * t);
             out[i] = {static_cast<float>(v), static_cast<float>(-v)};
         }
         return out;

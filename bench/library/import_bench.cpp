@@ -5,19 +5,18 @@
 // flac and m4a with an embedded PNG cover, ogg without) made with the ffmpeg command, copied 1,250 times
 // each and retitled with TagLib, so every file has tags of its own.
 
+#include "library/audio_walk.h"
+#include "library/import.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fileref.h>
-#include <tag.h>
-
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <tag.h>
 #include <vector>
-
-#include "library/audio_walk.h"
-#include "library/import.h"
 
 extern char** environ;
 
@@ -45,13 +44,13 @@ fs::path make_base(const fs::path& folder, const std::string& extension, const s
     const auto path = folder / ("base." + extension);
     if (fs::exists(path))
         return path;
-    std::vector<std::string> argv{"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                  "sine=frequency=330:duration=3"};
+    std::vector<std::string> argv{
+        "ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=330:duration=3"};
     if (cover)
         argv.insert(argv.end(), {"-i", (folder / "cover.png").string(), "-map", "0:a", "-map", "1:v", "-c:v", "copy",
                                  "-disposition:v", "attached_pic"});
-    argv.insert(argv.end(), {"-c:a", codec, "-metadata", "artist=Bench Artist", "-metadata", "album=Bench Album",
-                             path.string()});
+    argv.insert(argv.end(),
+                {"-c:a", codec, "-metadata", "artist=Bench Artist", "-metadata", "album=Bench Album", path.string()});
     run(argv);
     return path;
 }
@@ -66,8 +65,9 @@ const fs::path& library_folder() {
         fs::create_directories(files);
         run({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=300x300",
              "-frames:v", "1", (root / "cover.png").string()});
-        const std::vector<fs::path> bases{make_base(root, "mp3", "libmp3lame", true), make_base(root, "flac", "flac", true),
-                                          make_base(root, "m4a", "aac", true), make_base(root, "ogg", "libvorbis", false)};
+        const std::vector<fs::path> bases{make_base(root, "mp3", "libmp3lame", true),
+                                          make_base(root, "flac", "flac", true), make_base(root, "m4a", "aac", true),
+                                          make_base(root, "ogg", "libvorbis", false)};
         for (int i = 0; i < FILES; ++i) {
             const auto& base = bases[static_cast<std::size_t>(i) % bases.size()];
             const auto path = files / ("album_" + std::to_string(i / 100)) /
@@ -84,7 +84,9 @@ const fs::path& library_folder() {
     return folder;
 }
 
-std::vector<std::string> file_paths() { return library::walk_audio_paths({library_folder().string()}).paths; }
+std::vector<std::string> file_paths() {
+    return library::walk_audio_paths({library_folder().string()}).paths;
+}
 
 void BM_taglib_bare_read(benchmark::State& state) {
     const auto paths = file_paths();

@@ -2,6 +2,12 @@
 // artists and albums are drawn from small word lists with a fixed seed, one track in ten with accents,
 // so queries hit a realistic share of the library; the widest query (empty) copies every track.
 
+#include "framework/reactive/runtime.h"
+#include "framework/storage/memory_storage.h"
+#include "framework/storage/storage.h"
+#include "library/library_store.h"
+#include "library/local_source.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -10,18 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/reactive/runtime.h"
-#include "framework/storage/memory_storage.h"
-#include "framework/storage/storage.h"
-#include "library/library_store.h"
-#include "library/local_source.h"
-
 namespace {
 
 using namespace tolvex;
 
-constexpr std::array<const char*, 16> WORDS{"blue", "sky", "night", "river", "golden", "echo", "dance", "heart",
-                                            "summer", "rain", "fire", "dream", "road", "city", "light", "stone"};
+constexpr std::array<const char*, 16> WORDS{"blue",   "sky",  "night", "river", "golden", "echo", "dance", "heart",
+                                            "summer", "rain", "fire",  "dream", "road",   "city", "light", "stone"};
 constexpr std::array<const char*, 4> ACCENTED{"été", "Señor", "Düsseldorf", "Café"};
 
 std::vector<Track> generated_library(std::size_t count) {
@@ -36,7 +36,8 @@ std::vector<Track> generated_library(std::size_t count) {
         t.title = word() + " " + word() + (i % 10 == 0 ? std::string(" ") + ACCENTED[i % ACCENTED.size()] : "");
         t.artist = "The " + word() + "s";
         t.album = word() + " " + word();
-        t.locator = "/home/user/Music/" + t.artist + "/" + t.album + "/" + std::to_string(i % 20) + "_" + t.title + ".mp3";
+        t.locator =
+            "/home/user/Music/" + t.artist + "/" + t.album + "/" + std::to_string(i % 20) + "_" + t.title + ".mp3";
         tracks.push_back(std::move(t));
     }
     return tracks;

@@ -1,12 +1,12 @@
 #include "history/history_merge.h"
 
+#include "history/history_store.h"
+#include "library/unicode_text.h"
+
 #include <algorithm>
 #include <limits>
 #include <optional>
 #include <utility>
-
-#include "history/history_store.h"
-#include "library/unicode_text.h"
 
 namespace tolvex::history {
 
@@ -16,7 +16,9 @@ std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) {
     return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
-std::uint64_t distance(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; }
+std::uint64_t distance(std::uint64_t a, std::uint64_t b) {
+    return a > b ? a - b : b - a;
+}
 
 // The lower-cased title and artist of the history's plays, made when a play is first compared: a
 // report is compared with every stored play, and lower-casing is the costly part.

@@ -6,15 +6,15 @@
 // from the previous item, kept within their own day and never later than now.
 // Pure functions; any thread.
 
+#include "persist/track.h"
+#include "plugins/source/catalogue_types.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "plugins/source/catalogue_types.h"
-#include "persist/track.h"
 
 namespace tolvex::history {
 

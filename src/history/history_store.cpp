@@ -1,12 +1,12 @@
 #include "history/history_store.h"
 
-#include <algorithm>
-#include <unordered_set>
-#include <utility>
-
 #include "framework/reactive/thread_slot.h"
 #include "persist/persist.h"
 #include "persist/track_json.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 namespace tolvex::history {
 
@@ -46,7 +46,9 @@ void init(std::vector<Play> plays) {
     slot().set(History{list, syncing});
 }
 
-History use_history() { return slot().get(); }
+History use_history() {
+    return slot().get();
+}
 
 void save_history() {
     use_history().plays.with_untracked(
@@ -75,7 +77,9 @@ Track strip_id_suffix(Track track) {
     return track;
 }
 
-std::vector<Play> clone_plays(const std::vector<Play>& plays) { return plays; }
+std::vector<Play> clone_plays(const std::vector<Play>& plays) {
+    return plays;
+}
 
 bool played_from_eq(const PlayedFrom& a, const PlayedFrom& b) {
     if (a.kind != b.kind)

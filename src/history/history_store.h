@@ -6,6 +6,9 @@
 // so the next sync recognises it and does not bring it back; other forgotten plays are removed.
 // Engine thread only; the root component calls init once, after the library and before the plug-ins.
 
+#include "framework/reactive/signal.h"
+#include "persist/track.h"
+
 #include <cstddef>
 #include <optional>
 #include <set>
@@ -13,9 +16,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "framework/reactive/signal.h"
-#include "persist/track.h"
 
 namespace tolvex::history {
 

@@ -1,9 +1,5 @@
 #include "history/history_sync.h"
 
-#include <map>
-#include <string>
-#include <utility>
-
 #include "framework/i18n/translate.h"
 #include "framework/log/log.h"
 #include "framework/reactive/owner.h"
@@ -15,6 +11,10 @@
 #include "library/new_id.h"
 #include "library/toasts.h"
 #include "plugins/source/plugin_table.h"
+
+#include <map>
+#include <string>
+#include <utility>
 
 namespace tolvex::history {
 
@@ -34,7 +34,9 @@ LastSync& last_sync() {
     return slot.get();
 }
 
-std::uint64_t now_ms() { return static_cast<std::uint64_t>(tasks::clock().wall_ms()); }
+std::uint64_t now_ms() {
+    return static_cast<std::uint64_t>(tasks::clock().wall_ms());
+}
 
 void set_syncing(const std::string& id, bool in_flight) {
     auto syncing = use_history().syncing;
@@ -83,7 +85,8 @@ void sync_history(bool force) {
             continue;
         last_sync()[id] = now;
         set_syncing(id, true);
-        auto run = [id, name = std::string(source->name()), force, fetch = std::move(*fetch)]() mutable -> tasks::Task<> {
+        auto run = [id, name = std::string(source->name()), force,
+                    fetch = std::move(*fetch)]() mutable -> tasks::Task<> {
             auto items = co_await std::move(fetch);
             if (items)
                 merge(id, *items);

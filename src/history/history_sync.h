@@ -6,9 +6,9 @@
 // one is also shown, as an error toast naming the service.
 // Engine thread only; the fetches are local tasks of the root owner, merged one at a time as they end.
 
-#include <cstdint>
-
 #include "plugins/source/catalogue_types.h"
+
+#include <cstdint>
 
 namespace tolvex::history {
 

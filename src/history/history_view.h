@@ -5,16 +5,16 @@
 // the play's track with the id "<track id>\x01<play key>", so two plays of one track are two rows.
 // Engine thread only; the values are made when the page is built and dropped with the page's owner.
 
+#include "framework/reactive/memo.h"
+#include "framework/reactive/signal.h"
+#include "persist/track.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "framework/reactive/memo.h"
-#include "framework/reactive/signal.h"
-#include "persist/track.h"
 
 namespace tolvex::history {
 

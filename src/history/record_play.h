@@ -5,9 +5,9 @@
 // function with the player (player::set_play_recorder), so the history does not depend on the player.
 // Engine thread only.
 
-#include <optional>
-
 #include "persist/track.h"
+
+#include <optional>
 
 namespace tolvex::history {
 

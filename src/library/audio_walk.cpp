@@ -1,15 +1,14 @@
 #include "library/audio_walk.h"
 
-#include <sys/stat.h>
+#include "library/local_files.h"
+#include "library/unicode_text.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 #include <system_error>
 #include <utility>
-
-#include "library/local_files.h"
-#include "library/unicode_text.h"
 
 namespace tolvex::library {
 

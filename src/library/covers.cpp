@@ -1,13 +1,12 @@
 #include "library/covers.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <system_error>
-
 #include "framework/core/data_folder.h"
 #include "framework/core/engine_thread.h"
 #include "library/new_id.h"
+
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
 
 namespace tolvex::library {
 
@@ -40,8 +39,8 @@ std::optional<std::filesystem::path> app_data_path(std::string_view name) {
     return path;
 }
 
-std::optional<std::filesystem::path> write_cover_once(const std::filesystem::path& folder,
-                                                      const std::string& file_name, std::string_view bytes) {
+std::optional<std::filesystem::path> write_cover_once(const std::filesystem::path& folder, const std::string& file_name,
+                                                      std::string_view bytes) {
     auto target = folder / file_name;
     std::error_code error;
     if (std::filesystem::is_regular_file(target, error) && std::filesystem::file_size(target, error) > 0 && !error)

@@ -1,7 +1,5 @@
 #include "library/import.h"
 
-#include <utility>
-
 #include "framework/i18n/translate.h"
 #include "framework/log/log.h"
 #include "framework/tasks/blocking.h"
@@ -11,6 +9,8 @@
 #include "library/covers.h"
 #include "library/library_writers.h"
 #include "library/track_tags.h"
+
+#include <utility>
 
 namespace tolvex::library {
 
@@ -48,21 +48,22 @@ std::vector<Track> import_task(const std::vector<std::string>& chosen,
                                const std::optional<std::filesystem::path>& covers_folder, std::uint64_t added_ms) {
     auto walk = walk_audio_paths(chosen);
     if (walk.reached_cap)
-        framework::log::warn(LIBRARY_LOG_TARGET,
-                             "import: stopped at " + std::to_string(MAX_WALK_FILES) + " files");
+        framework::log::warn(LIBRARY_LOG_TARGET, "import: stopped at " + std::to_string(MAX_WALK_FILES) + " files");
     return read_local_files(walk.paths, added_ms, covers_folder, "import");
 }
 
-void set_import_picker(ImportPicker next) { picker() = std::move(next); }
+void set_import_picker(ImportPicker next) {
+    picker() = std::move(next);
+}
 
 desktop::PickRequest import_pick_request() {
     desktop::PickRequest request;
     request.title = framework::i18n::tr("library.import_title");
     request.kind = desktop::PickKind::FilesOrFolders;
     request.is_multiple = true;
-    request.filter = desktop::PickFilter{framework::i18n::tr("library.audio_files"),
-                                         {"mp3", "m4a", "aac", "flac", "wav", "ogg", "opus", "aiff", "alac", "mp4",
-                                          "m4v", "mov", "webm"}};
+    request.filter = desktop::PickFilter{
+        framework::i18n::tr("library.audio_files"),
+        {"mp3", "m4a", "aac", "flac", "wav", "ogg", "opus", "aiff", "alac", "mp4", "m4v", "mov", "webm"}};
     return request;
 }
 

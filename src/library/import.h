@@ -6,6 +6,10 @@
 // were new to the library, beside every track it read.
 // import_audio_files on the engine thread; import_task and read_local_files on any thread.
 
+#include "framework/desktop/pick_request.h"
+#include "framework/tasks/task.h"
+#include "persist/track.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -15,10 +19,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "framework/desktop/pick_request.h"
-#include "framework/tasks/task.h"
-#include "persist/track.h"
 
 namespace tolvex::library {
 

@@ -1,11 +1,11 @@
 #include "library/library_store.h"
 
-#include <unordered_map>
-#include <utility>
-
 #include "framework/reactive/thread_slot.h"
 #include "persist/persist.h"
 #include "persist/track_json.h"
+
+#include <unordered_map>
+#include <utility>
 
 namespace tolvex::library {
 
@@ -35,11 +35,17 @@ void init(std::vector<Track> tracks, std::vector<Playlist> playlists) {
     slot().set(Library{library, lists});
 }
 
-Library use_library() { return slot().get(); }
+Library use_library() {
+    return slot().get();
+}
 
-std::vector<Track> read_library() { return use_library().tracks.get(); }
+std::vector<Track> read_library() {
+    return use_library().tracks.get();
+}
 
-std::vector<Playlist> read_playlists() { return use_library().playlists.get(); }
+std::vector<Playlist> read_playlists() {
+    return use_library().playlists.get();
+}
 
 std::optional<Playlist> find_playlist(std::string_view id) {
     return use_library().playlists.with([id](const std::vector<Playlist>& playlists) -> std::optional<Playlist> {
@@ -77,7 +83,9 @@ std::vector<Track> playlist_tracks(std::string_view id) {
     });
 }
 
-Playlist clone_playlist(const Playlist& playlist) { return playlist; }
+Playlist clone_playlist(const Playlist& playlist) {
+    return playlist;
+}
 
 void save_library() {
     use_library().tracks.with_untracked(

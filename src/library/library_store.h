@@ -5,13 +5,13 @@
 // after each writer the stored text matches the signal (unless the storage refused it, which is logged).
 // Engine thread only; the root component calls init once, after the settings and before the history.
 
+#include "framework/reactive/signal.h"
+#include "persist/track.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "framework/reactive/signal.h"
-#include "persist/track.h"
 
 namespace tolvex::library {
 

@@ -1,12 +1,12 @@
 #include "library/library_writers.h"
 
+#include "library/library_store.h"
+#include "library/track_order.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
-
-#include "library/library_store.h"
-#include "library/track_order.h"
 
 namespace tolvex::library {
 
@@ -42,8 +42,8 @@ void remove_from_library(std::span<const std::string> ids) {
     }
     for (auto& playlist : playlists) {
         for (const auto& id : ids) {
-            const bool named = std::find(playlist.track_ids.begin(), playlist.track_ids.end(), id) !=
-                               playlist.track_ids.end();
+            const bool named =
+                std::find(playlist.track_ids.begin(), playlist.track_ids.end(), id) != playlist.track_ids.end();
             const bool kept = std::any_of(playlist.tracks.begin(), playlist.tracks.end(),
                                           [&id](const Track& track) { return track.id == id; });
             if (!named || kept)

@@ -4,12 +4,12 @@
 // Each takes a copy of the list, changes it, sets the signal (an equal list wakes nobody) and saves.
 // Engine thread only; stops with "library::init runs in the root" before the store exists.
 
+#include "persist/track.h"
+
 #include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "persist/track.h"
 
 namespace tolvex::library {
 

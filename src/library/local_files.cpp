@@ -9,7 +9,7 @@ namespace tolvex::library {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> AUDIO_EXTENSIONS{"mp3", "m4a", "aac", "wav", "ogg",
+constexpr std::array<std::string_view, 9> AUDIO_EXTENSIONS{"mp3",  "m4a",  "aac",  "wav", "ogg",
                                                            "flac", "opus", "aiff", "alac"};
 constexpr std::array<std::string_view, 4> VIDEO_EXTENSIONS{"mp4", "m4v", "mov", "webm"};
 
@@ -59,7 +59,9 @@ std::string extension_of(std::string_view path_text) {
     return extension;
 }
 
-bool is_video_path(std::string_view path_text) { return contains(VIDEO_EXTENSIONS, extension_of(path_text)); }
+bool is_video_path(std::string_view path_text) {
+    return contains(VIDEO_EXTENSIONS, extension_of(path_text));
+}
 
 bool is_accepted_path(std::string_view path_text) {
     const auto extension = extension_of(path_text);

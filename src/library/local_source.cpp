@@ -1,10 +1,5 @@
 #include "library/local_source.h"
 
-#include <string>
-#include <cstdint>
-#include <functional>
-#include <utility>
-
 #include "framework/reactive/owner.h"
 #include "framework/reactive/thread_slot.h"
 #include "library/library_store.h"
@@ -12,6 +7,11 @@
 #include "library/unicode_text.h"
 #include "persist/persist.h"
 #include "persist/track_json.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
 
 namespace tolvex::library {
 
@@ -66,7 +66,7 @@ public:
     }
 
     bool contains(std::string_view id) const {
-        for (std::size_t slot = std::hash<std::string_view>{}(id) & m_mask; m_slots[slot] != EMPTY;
+        for (std::size_t slot = std::hash<std::string_view>{}(id)&m_mask; m_slots[slot] != EMPTY;
              slot = (slot + 1) & m_mask) {
             if (m_library[m_slots[slot]].id == id)
                 return true;

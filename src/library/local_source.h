@@ -5,12 +5,12 @@
 // with Unicode lower case on both sides. The local plug-in's search answers with search_local_tracks.
 // Engine thread only: the store is kept per engine thread and lives as long as the root owner.
 
-#include <string_view>
-#include <vector>
-
 #include "framework/reactive/cell.h"
 #include "framework/reactive/signal.h"
 #include "persist/track.h"
+
+#include <string_view>
+#include <vector>
 
 namespace tolvex::library {
 

@@ -1,12 +1,11 @@
 #include "library/new_id.h"
 
-#include <sys/random.h>
-
 #include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <sys/random.h>
 
 namespace tolvex::library {
 

@@ -1,10 +1,5 @@
 #include "library/playlist_writers.h"
 
-#include <algorithm>
-#include <type_traits>
-#include <unordered_set>
-#include <utility>
-
 #include "framework/i18n/translate.h"
 #include "framework/log/log.h"
 #include "framework/tasks/clock.h"
@@ -13,6 +8,11 @@
 #include "library/toasts.h"
 #include "library/track_order.h"
 #include "library/unicode_text.h"
+
+#include <algorithm>
+#include <type_traits>
+#include <unordered_set>
+#include <utility>
 
 namespace tolvex::library {
 
@@ -128,7 +128,9 @@ void reorder_playlist(std::string_view id, std::span<const std::string> order) {
     });
 }
 
-void set_queue_reader(std::function<std::vector<Track>()> reader) { queue_reader() = std::move(reader); }
+void set_queue_reader(std::function<std::vector<Track>()> reader) {
+    queue_reader() = std::move(reader);
+}
 
 void save_queue_as_playlist() {
     if (!queue_reader()) {

@@ -5,14 +5,14 @@
 // or no playlist has the id: an unknown id is ordinary input, not a failure.
 // Engine thread only; stops with "library::init runs in the root" before the store exists.
 
+#include "persist/track.h"
+
 #include <cstddef>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "persist/track.h"
 
 namespace tolvex::library {
 

@@ -5,12 +5,12 @@
 // after the menu was built, simply adds nothing and shows nothing.
 // Engine thread only.
 
+#include "persist/track.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "persist/track.h"
 
 namespace tolvex::library {
 

@@ -1,35 +1,34 @@
 #include "library/tag_reader.h"
 
+#include "library/local_files.h"
+#include "library/unicode_text.h"
+
 #include <aifffile.h>
 #include <apefile.h>
 #include <apetag.h>
+#include <array>
 #include <attachedpictureframe.h>
+#include <filesystem>
 #include <flacfile.h>
 #include <flacpicture.h>
 #include <id3v1tag.h>
 #include <id3v2tag.h>
 #include <infotag.h>
+#include <memory>
 #include <mp4file.h>
 #include <mp4tag.h>
 #include <mpcfile.h>
 #include <mpegfile.h>
+#include <mutex>
 #include <opusfile.h>
 #include <speexfile.h>
+#include <system_error>
 #include <tdebuglistener.h>
 #include <tfilestream.h>
 #include <vorbisfile.h>
 #include <wavfile.h>
 #include <wavpackfile.h>
 #include <xiphcomment.h>
-
-#include <array>
-#include <filesystem>
-#include <memory>
-#include <mutex>
-#include <system_error>
-
-#include "library/local_files.h"
-#include "library/unicode_text.h"
 
 namespace tolvex::library {
 
@@ -43,12 +42,12 @@ struct ExtensionKind {
 };
 
 constexpr std::array<ExtensionKind, 26> READERS{{
-    {"aac", Container::Mpeg},  {"ape", Container::Ape},   {"aiff", Container::Aiff}, {"aif", Container::Aiff},
-    {"aifc", Container::Aiff}, {"afc", Container::Aiff},  {"mp3", Container::Mpeg},  {"mp2", Container::Mpeg},
-    {"mp1", Container::Mpeg},  {"wav", Container::Wav},   {"wave", Container::Wav},  {"ogg", Container::Vorbis},
-    {"opus", Container::Opus}, {"flac", Container::Flac}, {"spx", Container::Speex}, {"mp4", Container::Mp4},
-    {"m4a", Container::Mp4},   {"m4b", Container::Mp4},   {"m4p", Container::Mp4},   {"m4r", Container::Mp4},
-    {"m4v", Container::Mp4},   {"3gp", Container::Mp4},   {"mpc", Container::Mpc},   {"mp+", Container::Mpc},
+    {"aac", Container::Mpeg},  {"ape", Container::Ape},    {"aiff", Container::Aiff}, {"aif", Container::Aiff},
+    {"aifc", Container::Aiff}, {"afc", Container::Aiff},   {"mp3", Container::Mpeg},  {"mp2", Container::Mpeg},
+    {"mp1", Container::Mpeg},  {"wav", Container::Wav},    {"wave", Container::Wav},  {"ogg", Container::Vorbis},
+    {"opus", Container::Opus}, {"flac", Container::Flac},  {"spx", Container::Speex}, {"mp4", Container::Mp4},
+    {"m4a", Container::Mp4},   {"m4b", Container::Mp4},    {"m4p", Container::Mp4},   {"m4r", Container::Mp4},
+    {"m4v", Container::Mp4},   {"3gp", Container::Mp4},    {"mpc", Container::Mpc},   {"mp+", Container::Mpc},
     {"mpp", Container::Mpc},   {"wv", Container::Wavpack},
 }};
 
@@ -95,10 +94,18 @@ struct Chosen {
     TagLib::FLAC::File* flac_blocks = nullptr;  // FLAC picture blocks belong to its Vorbis comments
 };
 
-Chosen id3v2(TagLib::ID3v2::Tag* tag) { return {tag, tag, nullptr, nullptr, nullptr, nullptr}; }
-Chosen ape(TagLib::APE::Tag* tag) { return {tag, nullptr, tag, nullptr, nullptr, nullptr}; }
-Chosen plain(TagLib::Tag* tag) { return {tag, nullptr, nullptr, nullptr, nullptr, nullptr}; }
-Chosen xiph(TagLib::Ogg::XiphComment* tag) { return {tag, nullptr, nullptr, tag, nullptr, nullptr}; }
+Chosen id3v2(TagLib::ID3v2::Tag* tag) {
+    return {tag, tag, nullptr, nullptr, nullptr, nullptr};
+}
+Chosen ape(TagLib::APE::Tag* tag) {
+    return {tag, nullptr, tag, nullptr, nullptr, nullptr};
+}
+Chosen plain(TagLib::Tag* tag) {
+    return {tag, nullptr, nullptr, nullptr, nullptr, nullptr};
+}
+Chosen xiph(TagLib::Ogg::XiphComment* tag) {
+    return {tag, nullptr, nullptr, tag, nullptr, nullptr};
+}
 
 std::optional<std::string> first_picture(const Chosen& chosen) {
     if (chosen.id3v2) {
@@ -213,74 +220,76 @@ bool read_container(Container kind, TagLib::IOStream* stream, bool want_picture,
         return true;
     };
     switch (kind) {
-    case Container::Mpeg: {
-        // TagLib keeps an MPEG file valid when it finds no audio frame at all (only the tags), so a text
-        // file named ".mp3" would pass: a readable one has a frame, and so a sample rate.
-        TagLib::MPEG::File file(stream, frames, true, STYLE);
-        const auto* properties = file.audioProperties();
-        return file.isValid() && properties && properties->sampleRate() > 0 && finish(file, choose_mpeg(file));
-    }
-    case Container::Flac: {
-        TagLib::FLAC::File file(stream, frames, true, STYLE);
-        return file.isValid() && finish(file, choose_flac(file));
-    }
-    case Container::Aiff: {
-        TagLib::RIFF::AIFF::File file(stream, true, STYLE);
-        return file.isValid() && finish(file, file.hasID3v2Tag() ? id3v2(file.tag()) : Chosen{});
-    }
-    case Container::Wav: {
-        TagLib::RIFF::WAV::File file(stream, true, STYLE);
-        if (!file.isValid())
-            return false;
-        Chosen chosen;
-        if (file.hasID3v2Tag())
-            chosen = id3v2(file.ID3v2Tag());
-        else if (file.hasInfoTag())
-            chosen = plain(file.InfoTag());
-        return finish(file, chosen);
-    }
-    case Container::Vorbis: {
-        TagLib::Ogg::Vorbis::File file(stream, true, STYLE);
-        return file.isValid() && finish(file, xiph(file.tag()));
-    }
-    case Container::Opus: {
-        TagLib::Ogg::Opus::File file(stream, true, STYLE);
-        return file.isValid() && finish(file, xiph(file.tag()));
-    }
-    case Container::Speex: {
-        TagLib::Ogg::Speex::File file(stream, true, STYLE);
-        return file.isValid() && finish(file, xiph(file.tag()));
-    }
-    case Container::Mp4: {
-        TagLib::MP4::File file(stream, true, STYLE);
-        if (!file.isValid())
-            return false;
-        Chosen chosen;
-        if (file.hasMP4Tag()) {
-            chosen.tag = file.tag();
-            chosen.mp4 = file.tag();
+        case Container::Mpeg: {
+            // TagLib keeps an MPEG file valid when it finds no audio frame at all (only the tags), so a text
+            // file named ".mp3" would pass: a readable one has a frame, and so a sample rate.
+            TagLib::MPEG::File file(stream, frames, true, STYLE);
+            const auto* properties = file.audioProperties();
+            return file.isValid() && properties && properties->sampleRate() > 0 && finish(file, choose_mpeg(file));
         }
-        return finish(file, chosen);
-    }
-    case Container::Ape: {
-        TagLib::APE::File file(stream, true, STYLE);
-        return file.isValid() && finish(file, choose_ape_first(file));
-    }
-    case Container::Mpc: {
-        TagLib::MPC::File file(stream, true, STYLE);
-        return file.isValid() && finish(file, choose_ape_first(file));
-    }
-    case Container::Wavpack: {
-        TagLib::WavPack::File file(stream, true, STYLE);
-        return file.isValid() && finish(file, choose_ape_first(file));
-    }
+        case Container::Flac: {
+            TagLib::FLAC::File file(stream, frames, true, STYLE);
+            return file.isValid() && finish(file, choose_flac(file));
+        }
+        case Container::Aiff: {
+            TagLib::RIFF::AIFF::File file(stream, true, STYLE);
+            return file.isValid() && finish(file, file.hasID3v2Tag() ? id3v2(file.tag()) : Chosen{});
+        }
+        case Container::Wav: {
+            TagLib::RIFF::WAV::File file(stream, true, STYLE);
+            if (!file.isValid())
+                return false;
+            Chosen chosen;
+            if (file.hasID3v2Tag())
+                chosen = id3v2(file.ID3v2Tag());
+            else if (file.hasInfoTag())
+                chosen = plain(file.InfoTag());
+            return finish(file, chosen);
+        }
+        case Container::Vorbis: {
+            TagLib::Ogg::Vorbis::File file(stream, true, STYLE);
+            return file.isValid() && finish(file, xiph(file.tag()));
+        }
+        case Container::Opus: {
+            TagLib::Ogg::Opus::File file(stream, true, STYLE);
+            return file.isValid() && finish(file, xiph(file.tag()));
+        }
+        case Container::Speex: {
+            TagLib::Ogg::Speex::File file(stream, true, STYLE);
+            return file.isValid() && finish(file, xiph(file.tag()));
+        }
+        case Container::Mp4: {
+            TagLib::MP4::File file(stream, true, STYLE);
+            if (!file.isValid())
+                return false;
+            Chosen chosen;
+            if (file.hasMP4Tag()) {
+                chosen.tag = file.tag();
+                chosen.mp4 = file.tag();
+            }
+            return finish(file, chosen);
+        }
+        case Container::Ape: {
+            TagLib::APE::File file(stream, true, STYLE);
+            return file.isValid() && finish(file, choose_ape_first(file));
+        }
+        case Container::Mpc: {
+            TagLib::MPC::File file(stream, true, STYLE);
+            return file.isValid() && finish(file, choose_ape_first(file));
+        }
+        case Container::Wavpack: {
+            TagLib::WavPack::File file(stream, true, STYLE);
+            return file.isValid() && finish(file, choose_ape_first(file));
+        }
     }
     return false;
 }
 
 }  // namespace
 
-bool has_tag_reader(std::string_view extension) { return container_of(extension).has_value(); }
+bool has_tag_reader(std::string_view extension) {
+    return container_of(extension).has_value();
+}
 
 std::expected<TagData, std::string> read_tag_data(const std::string& path, bool want_picture) {
     std::error_code error;

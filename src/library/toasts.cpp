@@ -1,8 +1,8 @@
 #include "library/toasts.h"
 
-#include <utility>
-
 #include "framework/log/log.h"
+
+#include <utility>
 
 namespace tolvex::library {
 
@@ -15,7 +15,9 @@ ToastHook& hook() {
 
 }  // namespace
 
-void set_toast_hook(ToastHook next) { hook() = std::move(next); }
+void set_toast_hook(ToastHook next) {
+    hook() = std::move(next);
+}
 
 void show_toast(ToastKind kind, std::string text) {
     if (!hook()) {

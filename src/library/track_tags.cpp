@@ -1,11 +1,11 @@
 #include "library/track_tags.h"
 
-#include <utility>
-
 #include "library/covers.h"
 #include "library/local_files.h"
 #include "library/tag_reader.h"
 #include "library/unicode_text.h"
+
+#include <utility>
 
 namespace tolvex::library {
 

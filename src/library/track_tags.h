@@ -5,14 +5,14 @@
 // cover file whichever way it arrived.
 // Any thread (it runs on the blocking executor); touches no store.
 
+#include "persist/track.h"
+
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "persist/track.h"
 
 namespace tolvex::library {
 

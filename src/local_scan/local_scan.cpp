@@ -1,9 +1,5 @@
 #include "local_scan/local_scan.h"
 
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "framework/log/log.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/thread_slot.h"
@@ -17,6 +13,10 @@
 #include "library/local_source.h"
 #include "local_scan/scan_roots.h"
 #include "persist/track_json.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tolvex::local_scan {
 
@@ -69,7 +69,8 @@ std::vector<Track> scan_blocking(const ScanInput& input) {
 reactive::Signal<ScanProgress> scan_progress() {
     if (auto* progress = progress_slot().try_get())
         return *progress;
-    auto progress = reactive::with_owner(reactive::root_owner(), [] { return reactive::create_signal(ScanProgress{}); });
+    auto progress =
+        reactive::with_owner(reactive::root_owner(), [] { return reactive::create_signal(ScanProgress{}); });
     progress_slot().set(progress);
     return progress;
 }

@@ -6,10 +6,10 @@
 // reactive value that a page can show.
 // Engine thread only; the scan is a local task of the root owner, so closing a page does not stop it.
 
-#include <cstdint>
-
 #include "framework/reactive/signal.h"
 #include "framework/tasks/task.h"
+
+#include <cstdint>
 
 namespace tolvex::local_scan {
 

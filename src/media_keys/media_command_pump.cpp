@@ -1,13 +1,13 @@
 #include "media_keys/media_command_pump.h"
 
-#include <cmath>
-#include <limits>
-#include <utility>
-
 #include "framework/desktop/media_command_queue.h"
 #include "framework/tasks/interval.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_store.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
 
 namespace tolvex::media_keys {
 
@@ -41,44 +41,48 @@ std::uint64_t whole_ms(double ms) {
 }
 }  // namespace
 
-std::uint64_t seek_seconds_to_ms(double seconds) { return whole_ms(seconds * 1000.0); }
+std::uint64_t seek_seconds_to_ms(double seconds) {
+    return whole_ms(seconds * 1000.0);
+}
 
-void set_show_window_hook(std::function<void()> show) { show_window() = std::move(show); }
+void set_show_window_hook(std::function<void()> show) {
+    show_window() = std::move(show);
+}
 
 void apply_media_command(const MediaCommand& command) {
     switch (command.kind) {
-    case MediaCommandKind::Play:
-        player::play();
-        break;
-    case MediaCommandKind::Pause:
-        player::pause();
-        break;
-    case MediaCommandKind::Toggle:
-        player::toggle_play();
-        break;
-    case MediaCommandKind::Next:
-        player::next_track(false);
-        break;
-    case MediaCommandKind::Previous:
-        player::previous_track();
-        break;
-    case MediaCommandKind::Stop:
-        player::stop_playback();
-        break;
-    case MediaCommandKind::SeekTo:
-        player::seek_to(seek_seconds_to_ms(command.value));
-        break;
-    case MediaCommandKind::SeekBy: {
-        // An offset from where the player stands; going back past the start lands on 0.
-        const double from_ms = static_cast<double>(player::use_player().position_ms.get_untracked());
-        const double offset_s = std::isfinite(command.value) ? command.value : 0.0;
-        player::seek_to(whole_ms(from_ms + offset_s * 1000.0));
-        break;
-    }
-    case MediaCommandKind::Raise:
-        if (show_window())
-            show_window()();
-        break;
+        case MediaCommandKind::Play:
+            player::play();
+            break;
+        case MediaCommandKind::Pause:
+            player::pause();
+            break;
+        case MediaCommandKind::Toggle:
+            player::toggle_play();
+            break;
+        case MediaCommandKind::Next:
+            player::next_track(false);
+            break;
+        case MediaCommandKind::Previous:
+            player::previous_track();
+            break;
+        case MediaCommandKind::Stop:
+            player::stop_playback();
+            break;
+        case MediaCommandKind::SeekTo:
+            player::seek_to(seek_seconds_to_ms(command.value));
+            break;
+        case MediaCommandKind::SeekBy: {
+            // An offset from where the player stands; going back past the start lands on 0.
+            const double from_ms = static_cast<double>(player::use_player().position_ms.get_untracked());
+            const double offset_s = std::isfinite(command.value) ? command.value : 0.0;
+            player::seek_to(whole_ms(from_ms + offset_s * 1000.0));
+            break;
+        }
+        case MediaCommandKind::Raise:
+            if (show_window())
+                show_window()();
+            break;
     }
 }
 
@@ -88,6 +92,8 @@ void drain_media_commands() {
         apply_media_command(command);
 }
 
-framework::tasks::TaskHandle start_media_command_pump() { return framework::tasks::spawn_local(pump()); }
+framework::tasks::TaskHandle start_media_command_pump() {
+    return framework::tasks::spawn_local(pump());
+}
 
 }  // namespace tolvex::media_keys

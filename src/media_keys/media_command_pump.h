@@ -5,12 +5,12 @@
 // program's window, through the hook the window store registers).
 // Engine thread only; the root starts the pump and its owner's end stops it.
 
+#include "framework/desktop/media_command.h"
+#include "framework/tasks/spawn.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
-
-#include "framework/desktop/media_command.h"
-#include "framework/tasks/spawn.h"
 
 namespace tolvex::media_keys {
 

@@ -1,11 +1,11 @@
 #include "media_keys/now_playing_wiring.h"
 
-#include <cmath>
-#include <utility>
-
 #include "framework/tasks/clock.h"
 #include "player/store/player_readers.h"
 #include "player/store/player_store.h"
+
+#include <cmath>
+#include <utility>
 
 namespace tolvex::media_keys {
 
@@ -38,13 +38,11 @@ bool position_drifted(const PositionSample& before, std::uint64_t p, double now_
 MediaControlsWiring create_media_controls_wiring(std::shared_ptr<framework::desktop::MediaControls> controls) {
     const player::Player& p = player::use_player();
     MediaControlsWiring wiring;
-    wiring.now_playing = reactive::create_memo([p] {
-        return now_playing_record(p.status.get(), player::current_track(), p.duration_ms.get());
-    });
+    wiring.now_playing = reactive::create_memo(
+        [p] { return now_playing_record(p.status.get(), player::current_track(), p.duration_ms.get()); });
     const auto memo = wiring.now_playing;
-    wiring.publish_now_playing = reactive::create_effect([memo, p, controls] {
-        controls->publish(memo.get(), p.position_ms.get_untracked());
-    });
+    wiring.publish_now_playing =
+        reactive::create_effect([memo, p, controls] { controls->publish(memo.get(), p.position_ms.get_untracked()); });
     wiring.last_sample = reactive::create_cell(PositionSample{});
     const auto sample = wiring.last_sample;
     wiring.resync_media_position = reactive::create_effect([memo, p, sample, controls] {

@@ -6,10 +6,6 @@
 // publish on every position report.
 // Engine thread only; the root makes the wiring right after the player store and it lives as long.
 
-#include <cstdint>
-#include <memory>
-#include <optional>
-
 #include "framework/desktop/media_controls.h"
 #include "framework/desktop/now_playing.h"
 #include "framework/reactive/cell.h"
@@ -17,6 +13,10 @@
 #include "framework/reactive/memo.h"
 #include "persist/track.h"
 #include "player/store/player_types.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
 
 namespace tolvex::media_keys {
 

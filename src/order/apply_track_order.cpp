@@ -1,14 +1,14 @@
 #include "order/apply_track_order.h"
 
-#include <optional>
-#include <unordered_map>
-
 #include "framework/reactive/batch.h"
 #include "library/library_writers.h"
 #include "library/playlist_writers.h"
 #include "order/queue_snapshot.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_store.h"
+
+#include <optional>
+#include <unordered_map>
 
 namespace tolvex::order {
 
@@ -72,19 +72,19 @@ std::optional<std::vector<std::size_t>> queue_positions(const std::vector<std::s
 void apply_track_order(const TrackListKind& kind, std::span<const std::string> order) {
     framework::reactive::untrack([&] {
         switch (kind.tag) {
-        case TrackListKind::Tag::Library:
-            library::reorder_library(order);
-            break;
-        case TrackListKind::Tag::Playlist:
-            library::reorder_playlist(kind.id, order);
-            break;
-        case TrackListKind::Tag::Queue:
-            apply_queue_order(order);
-            break;
-        case TrackListKind::Tag::Search:
-        case TrackListKind::Tag::Remote:
-        case TrackListKind::Tag::History:
-            break;
+            case TrackListKind::Tag::Library:
+                library::reorder_library(order);
+                break;
+            case TrackListKind::Tag::Playlist:
+                library::reorder_playlist(kind.id, order);
+                break;
+            case TrackListKind::Tag::Queue:
+                apply_queue_order(order);
+                break;
+            case TrackListKind::Tag::Search:
+            case TrackListKind::Tag::Remote:
+            case TrackListKind::Tag::History:
+                break;
         }
     });
 }

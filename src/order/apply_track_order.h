@@ -12,12 +12,12 @@
 // Nothing is reported to the user.
 // Engine thread only; stops with the store's fixed message when the root did not make it.
 
+#include "order/track_list_kind.h"
+
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "order/track_list_kind.h"
 
 namespace tolvex::order {
 

@@ -1,10 +1,10 @@
 #include "order/queue_snapshot.h"
 
-#include <string>
-#include <unordered_map>
-
 #include "order/track_list_kind.h"
 #include "player/store/player_store.h"
+
+#include <string>
+#include <unordered_map>
 
 namespace tolvex::order {
 
@@ -20,7 +20,9 @@ std::vector<Track> mark_repeats(std::vector<Track> tracks) {
     return tracks;
 }
 
-std::vector<Track> queue_tracks_snapshot() { return mark_repeats(player::use_player().queue.get()); }
+std::vector<Track> queue_tracks_snapshot() {
+    return mark_repeats(player::use_player().queue.get());
+}
 
 std::vector<Track> queue_tracks_snapshot_untracked() {
     return mark_repeats(player::use_player().queue.get_untracked());

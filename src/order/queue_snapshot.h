@@ -4,9 +4,9 @@
 // of an id keeps it; the second becomes id + U+0001 + "1", the third id + U+0001 + "2", and so on.
 // Engine thread only (reads the player store, which stops with "player::init runs in the root").
 
-#include <vector>
-
 #include "persist/track.h"
+
+#include <vector>
 
 namespace tolvex::order {
 

@@ -6,13 +6,13 @@
 // rest whatever the outcome.
 // Engine thread only.
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "framework/reactive/signal.h"
 #include "order/track_list_drag.h"
 #include "order/track_list_kind.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace tolvex::order {
 

@@ -7,13 +7,13 @@
 // Both give the new order of all ids, which the write-back (apply_track_order) stores.
 // Pure functions; any thread.
 
+#include "order/track_list_drag.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "order/track_list_drag.h"
 
 namespace tolvex::order {
 

@@ -1,8 +1,8 @@
 #include "order/track_list_drag.h"
 
-#include <utility>
-
 #include "framework/reactive/batch.h"
+
+#include <utility>
 
 namespace tolvex::order {
 

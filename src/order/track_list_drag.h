@@ -6,13 +6,13 @@
 // last, so whatever reacts to the start finds the rest already set; the drop empties it again.
 // Engine thread only; the signals and cells belong to the owner of the list element.
 
+#include "framework/reactive/cell.h"
+#include "framework/reactive/signal.h"
+
 #include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
-
-#include "framework/reactive/cell.h"
-#include "framework/reactive/signal.h"
 
 namespace tolvex::order {
 

@@ -4,18 +4,18 @@ namespace tolvex::order {
 
 std::string_view kind_name(TrackListKind::Tag tag) {
     switch (tag) {
-    case TrackListKind::Tag::Library:
-        return "library";
-    case TrackListKind::Tag::Search:
-        return "search";
-    case TrackListKind::Tag::Playlist:
-        return "playlist";
-    case TrackListKind::Tag::Queue:
-        return "queue";
-    case TrackListKind::Tag::Remote:
-        return "remote";
-    case TrackListKind::Tag::History:
-        return "history";
+        case TrackListKind::Tag::Library:
+            return "library";
+        case TrackListKind::Tag::Search:
+            return "search";
+        case TrackListKind::Tag::Playlist:
+            return "playlist";
+        case TrackListKind::Tag::Queue:
+            return "queue";
+        case TrackListKind::Tag::Remote:
+            return "remote";
+        case TrackListKind::Tag::History:
+            return "history";
     }
     return "library";
 }

@@ -19,13 +19,15 @@ struct TrackListKind {
     enum class Tag : std::uint8_t { Library = 0, Search = 1, Playlist = 2, Queue = 3, Remote = 4, History = 5 };
 
     Tag tag = Tag::Library;
-    std::string id;        // playlist: the local playlist's id; remote: the playlist's id at its source
-    std::string source;    // remote: the source id
+    std::string id;         // playlist: the local playlist's id; remote: the playlist's id at its source
+    std::string source;     // remote: the source id
     bool editable = false;  // remote: the user may change the playlist at its source
 
     static TrackListKind library() { return {Tag::Library, {}, {}, false}; }
     static TrackListKind search() { return {Tag::Search, {}, {}, false}; }
-    static TrackListKind playlist(std::string playlist_id) { return {Tag::Playlist, std::move(playlist_id), {}, false}; }
+    static TrackListKind playlist(std::string playlist_id) {
+        return {Tag::Playlist, std::move(playlist_id), {}, false};
+    }
     static TrackListKind queue() { return {Tag::Queue, {}, {}, false}; }
     static TrackListKind remote(std::string source_id, std::string playlist_id, bool is_editable) {
         return {Tag::Remote, std::move(playlist_id), std::move(source_id), is_editable};

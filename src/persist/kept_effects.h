@@ -6,14 +6,14 @@
 // Engine thread; the player's root wiring creates them under the root owner, right after the player store,
 // from the store's own signals (they take the signals they read, so they need nothing else of the player).
 
-#include <cstdint>
-#include <optional>
-#include <vector>
-
 #include "framework/reactive/effect.h"
 #include "framework/reactive/memo.h"
 #include "framework/reactive/signal.h"
 #include "persist/track.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace tolvex::persist {
 
@@ -38,10 +38,9 @@ framework::reactive::Effect save_kept_queue(framework::reactive::Signal<std::vec
 // Subscribes to the current index, the position and the status; `loading` is the status value that
 // counts as loading (the player's own enumeration, compared by value).
 template <class Status>
-framework::reactive::Memo<PositionCheckpoint>
-position_checkpoint(framework::reactive::Signal<std::optional<std::uint64_t>> index,
-                    framework::reactive::Signal<std::uint64_t> position, framework::reactive::Signal<Status> status,
-                    Status loading) {
+framework::reactive::Memo<PositionCheckpoint> position_checkpoint(
+    framework::reactive::Signal<std::optional<std::uint64_t>> index,
+    framework::reactive::Signal<std::uint64_t> position, framework::reactive::Signal<Status> status, Status loading) {
     return framework::reactive::create_memo([index, position, status, loading] {
         return PositionCheckpoint{index.get(), position.get() / POSITION_SLICE_MS, status.get() == loading};
     });

@@ -5,11 +5,11 @@
 // [index, ms]; the indexes and the position are unsigned 64-bit integers written without fraction or sign.
 // Any thread: pure conversions.
 
-#include <string_view>
-
 #include "framework/json/json.h"
 #include "persist/track.h"
 #include "persist/track_json.h"
+
+#include <string_view>
 
 namespace tolvex {
 

@@ -1,10 +1,10 @@
 #include "persist/kept_start.h"
 
-#include <string_view>
-#include <utility>
-
 #include "persist/kept_json.h"
 #include "persist/persist.h"
+
+#include <string_view>
+#include <utility>
 
 namespace tolvex::persist {
 

@@ -5,11 +5,11 @@
 // Nothing starts playing by itself: the position becomes the player's pending seek.
 // kept_start_state is a pure function; load_kept_start reads storage, so it runs on the engine thread.
 
+#include "persist/track.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-#include "persist/track.h"
 
 namespace tolvex::persist {
 
@@ -19,7 +19,7 @@ struct KeptStart {
     std::optional<std::uint64_t> current_index;
     std::optional<PlayedFrom> origin;
     std::uint64_t position_ms = 0;
-    std::optional<std::uint64_t> duration_ms;  // the current track's, none without a current item
+    std::optional<std::uint64_t> duration_ms;   // the current track's, none without a current item
     std::optional<std::uint64_t> pending_seek;  // the position when it is above 0
 
     bool operator==(const KeptStart&) const = default;

@@ -1,10 +1,10 @@
 #include "persist/persist.h"
 
-#include <set>
-#include <utility>
-
 #include "framework/storage/storage.h"
 #include "framework/storage/unreadable_copy.h"
+
+#include <set>
+#include <utility>
 
 namespace tolvex::persist {
 
@@ -15,7 +15,7 @@ struct State {
     // Keys whose stored text could not be read at their last load and has not been copied aside yet.
     std::set<std::string, std::less<>> unreadable;
     std::function<void()> full_notice;
-    bool full_refused = false;    // a save was refused for lack of room in this run
+    bool full_refused = false;  // a save was refused for lack of room in this run
     bool full_notice_given = false;
 };
 
@@ -24,7 +24,9 @@ State& state() {
     return *instance;
 }
 
-std::string subject(std::string_view key) { return "storage `" + std::string(key) + "`"; }
+std::string subject(std::string_view key) {
+    return "storage `" + std::string(key) + "`";
+}
 
 void give_full_notice() {
     auto& s = state();
@@ -71,14 +73,15 @@ std::expected<void, std::string> storage_set(std::string_view key, std::string t
 void persist_remove(std::string_view key) {
     auto& store = framework::storage::storage();
     if (!keep_unreadable_text(key)) {
-        framework::log::error(LOG_TARGET,
-                              subject(key) + ": not removed, so that its unreadable text is not lost");
+        framework::log::error(LOG_TARGET, subject(key) + ": not removed, so that its unreadable text is not lost");
         return;
     }
     store.remove(key);
 }
 
-bool is_marked_unreadable(std::string_view key) { return state().unreadable.contains(key); }
+bool is_marked_unreadable(std::string_view key) {
+    return state().unreadable.contains(key);
+}
 
 void set_storage_full_notice(std::function<void()> notice) {
     auto& s = state();
@@ -96,7 +99,9 @@ std::optional<std::string> get_text(std::string_view key) {
     return text;
 }
 
-void note_readable(std::string_view key) { state().unreadable.erase(std::string(key)); }
+void note_readable(std::string_view key) {
+    state().unreadable.erase(std::string(key));
+}
 
 void note_unreadable(std::string_view key, std::string_view error) {
     framework::log::warn(LOG_TARGET, subject(key) + " is unreadable: " + std::string(error));

@@ -7,14 +7,14 @@
 // folder, so one bad member never silently loses a whole library.
 // Engine thread only, like the storage service underneath.
 
+#include "framework/json/json.h"
+#include "framework/log/log.h"
+
 #include <expected>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "framework/json/json.h"
-#include "framework/log/log.h"
 
 namespace tolvex::persist {
 

@@ -109,7 +109,9 @@ void write_value(json::Writer& writer, const Saved& saved) {
     writer.end_object();
 }
 
-void write_value(json::Writer& writer, Corners corners) { writer.string(json::word_of(corners, CORNER_WORDS)); }
+void write_value(json::Writer& writer, Corners corners) {
+    writer.string(json::word_of(corners, CORNER_WORDS));
+}
 
 void write_value(json::Writer& writer, Appearance appearance) {
     writer.string(json::word_of(appearance, APPEARANCE_WORDS));
@@ -121,7 +123,9 @@ namespace tolvex::persist {
 
 namespace json = framework::json;
 
-void write_palette(const themes::Palette& palette, json::Writer& writer) { write_value(writer, palette); }
+void write_palette(const themes::Palette& palette, json::Writer& writer) {
+    write_value(writer, palette);
+}
 
 std::expected<themes::Palette, json::Error> read_palette(const json::Value& value) {
     themes::Palette palette;
@@ -145,8 +149,7 @@ std::expected<float, json::Error> read_tint(const json::Value& value) {
         }
         return DEFAULT_TINT_WORD_VALUE;
     }
-    return std::unexpected(
-        json::Error{json::ErrorKind::Type, "data did not match any variant of untagged enum Kept"});
+    return std::unexpected(json::Error{json::ErrorKind::Type, "data did not match any variant of untagged enum Kept"});
 }
 
 std::expected<std::vector<themes::Saved>, json::Error> read_saved_themes(const json::Value& value) {

@@ -6,13 +6,13 @@
 // any other fault makes the whole stored settings value unreadable.
 // Any thread: pure conversions.
 
-#include <expected>
-#include <string>
-#include <vector>
-
 #include "framework/json/json.h"
 #include "themes/appearance.h"
 #include "themes/palette.h"
+
+#include <expected>
+#include <string>
+#include <vector>
 
 namespace tolvex::themes {
 
@@ -46,7 +46,7 @@ void write_palette(const themes::Palette& palette, framework::json::Writer& writ
 // The value of a "tint" key: a number clamped to 0..1, or a word ("neutral" 0, "subtle" 0.3, "tinted" 0.5,
 // "rich" 0.7, anything else 0.3); any other JSON value is an error.
 [[nodiscard]] std::expected<float, framework::json::Error> read_tint(const framework::json::Value& value);
-[[nodiscard]] std::expected<std::vector<themes::Saved>, framework::json::Error>
-read_saved_themes(const framework::json::Value& value);
+[[nodiscard]] std::expected<std::vector<themes::Saved>, framework::json::Error> read_saved_themes(
+    const framework::json::Value& value);
 
 }  // namespace tolvex::persist

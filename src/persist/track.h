@@ -39,7 +39,7 @@ struct Playlist {
     std::string name;
     std::vector<std::string> track_ids;
     uint64_t created_ms = 0;
-    std::vector<Track> tracks;  // records the playlist keeps itself, for ids not in the library
+    std::vector<Track> tracks;     // records the playlist keeps itself, for ids not in the library
     std::optional<Origin> origin;  // absent for a playlist made in the program
 
     bool operator==(const Playlist&) const = default;

@@ -25,7 +25,9 @@ void write_value(json::Writer& writer, const EqCurve& curve) {
 
 namespace tolvex::persist {
 
-std::optional<TrackEqs> load_track_eqs() { return persist_load<TrackEqs>(TRACK_EQS_KEY); }
+std::optional<TrackEqs> load_track_eqs() {
+    return persist_load<TrackEqs>(TRACK_EQS_KEY);
+}
 
 bool insert_track_eq(TrackEqs& eqs, std::string_view track_id, const EqCurve& curve) {
     if (!std::isfinite(curve.preamp))
@@ -37,6 +39,8 @@ bool insert_track_eq(TrackEqs& eqs, std::string_view track_id, const EqCurve& cu
     return true;
 }
 
-void save_track_eqs(const TrackEqs& eqs) { persist_save(TRACK_EQS_KEY, eqs); }
+void save_track_eqs(const TrackEqs& eqs) {
+    persist_save(TRACK_EQS_KEY, eqs);
+}
 
 }  // namespace tolvex::persist

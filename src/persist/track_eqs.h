@@ -5,14 +5,14 @@
 // given twice in the text keeps its later curve. Only finite curves are ever stored.
 // The codec is any thread; load_track_eqs and save_track_eqs use storage, so they run on the engine thread.
 
+#include "framework/json/json.h"
+#include "persist/persist.h"
+
 #include <array>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "framework/json/json.h"
-#include "persist/persist.h"
 
 namespace tolvex {
 

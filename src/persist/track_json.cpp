@@ -199,7 +199,9 @@ std::expected<std::vector<Play>, json::Error> parse_history(std::string_view tex
     return read_stored<std::vector<Play>>(text);
 }
 
-std::expected<Track, json::Error> parse_track(const json::Value& value) { return read_one<Track>(value); }
+std::expected<Track, json::Error> parse_track(const json::Value& value) {
+    return read_one<Track>(value);
+}
 
 std::expected<std::optional<Origin>, json::Error> parse_origin(const json::Value& value) {
     return read_one<std::optional<Origin>>(value);
@@ -214,6 +216,8 @@ std::string tracks_text(const std::vector<Track>& tracks) {
     return write_stored(tracks).value();
 }
 
-void persist_save_tracks(std::string_view key, const std::vector<Track>& tracks) { persist_save(key, tracks); }
+void persist_save_tracks(std::string_view key, const std::vector<Track>& tracks) {
+    persist_save(key, tracks);
+}
 
 }  // namespace tolvex::persist

@@ -6,13 +6,13 @@
 // order, writing some absent values as null and leaving others out, as each record's form fixes.
 // Any thread: pure conversions (persist_save_tracks, like every save, runs on the engine thread).
 
-#include <expected>
-#include <string_view>
-#include <vector>
-
 #include "framework/json/json.h"
 #include "persist/persist.h"
 #include "persist/track.h"
+
+#include <expected>
+#include <string_view>
+#include <vector>
 
 namespace tolvex {
 
@@ -50,10 +50,10 @@ inline constexpr std::string_view HISTORY_KEY = "tolvex.history";
 [[nodiscard]] std::expected<std::vector<Play>, framework::json::Error> parse_history(std::string_view text);
 [[nodiscard]] std::expected<Track, framework::json::Error> parse_track(const framework::json::Value& value);
 // Null gives none; an object gives the record; anything else is an error.
-[[nodiscard]] std::expected<std::optional<Origin>, framework::json::Error>
-parse_origin(const framework::json::Value& value);
-[[nodiscard]] std::expected<std::optional<PlayedFrom>, framework::json::Error>
-parse_played_from(const framework::json::Value& value);
+[[nodiscard]] std::expected<std::optional<Origin>, framework::json::Error> parse_origin(
+    const framework::json::Value& value);
+[[nodiscard]] std::expected<std::optional<PlayedFrom>, framework::json::Error> parse_played_from(
+    const framework::json::Value& value);
 
 // The writer of a whole stored track list ("[]" when empty), and its save under `key`.
 [[nodiscard]] std::string tracks_text(const std::vector<Track>& tracks);

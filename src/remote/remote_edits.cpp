@@ -1,8 +1,5 @@
 #include "remote/remote_edits.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/owner.h"
 #include "framework/tasks/spawn.h"
@@ -11,6 +8,9 @@
 #include "plugins/source/plugin_table.h"
 #include "remote/remote_loading.h"
 #include "remote/remote_store.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace tolvex::remote {
 
@@ -34,8 +34,8 @@ void add_to_remote_playlist(std::string_view source_id, std::string_view playlis
     std::erase_if(tracks, [source_id](const Track& track) { return track.source != source_id; });
     if (tracks.empty())
         return;
-    auto run = [source, source_key = std::string(source->id()), playlist_id = std::string(playlist_id), name = std::string(name),
-                tracks = std::move(tracks)]() mutable -> tasks::Task<> {
+    auto run = [source, source_key = std::string(source->id()), playlist_id = std::string(playlist_id),
+                name = std::string(name), tracks = std::move(tracks)]() mutable -> tasks::Task<> {
         auto send = source->addTo(playlist_id, std::move(tracks));
         auto sent = co_await std::move(send);
         if (!sent) {
@@ -58,12 +58,13 @@ void remove_from_remote_playlist(std::string_view source_id, std::string playlis
         return;
     auto key = opened_key(source_id, playlist_id);
     const auto store = use_remote();
-    auto previous = store.opened.with_untracked([&key](const StateMap<OpenedState>& entries) -> std::optional<OpenedState> {
-        const auto found = entries.find(key);
-        if (found == entries.end())
-            return std::nullopt;
-        return found->second;
-    });
+    auto previous =
+        store.opened.with_untracked([&key](const StateMap<OpenedState>& entries) -> std::optional<OpenedState> {
+            const auto found = entries.find(key);
+            if (found == entries.end())
+                return std::nullopt;
+            return found->second;
+        });
     // The optimistic change, written in every case (an unchanged map wakes nobody).
     auto entries = store.opened.get_untracked();
     if (auto found = entries.find(key); found != entries.end() && found->second.is_loaded()) {

@@ -5,12 +5,12 @@
 // Success and failure reach the user as toasts. Also the two small row actions beside them.
 // Engine thread only; the service calls are local tasks of the root owner.
 
+#include "persist/track.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "persist/track.h"
 
 namespace tolvex::remote {
 

@@ -1,8 +1,5 @@
 #include "remote/remote_loading.h"
 
-#include <map>
-#include <utility>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/thread_slot.h"
@@ -10,6 +7,9 @@
 #include "framework/tasks/spawn.h"
 #include "plugins/source/plugin_table.h"
 #include "remote/remote_store.h"
+
+#include <map>
+#include <utility>
 
 namespace tolvex::remote {
 

@@ -6,13 +6,13 @@
 // end; when two fetches of one entry are in flight, the one that ends last decides it.
 // Engine thread only.
 
+#include "framework/tasks/task.h"
+#include "plugins/source/source_plugin.h"
+
 #include <chrono>
 #include <set>
 #include <string>
 #include <string_view>
-
-#include "framework/tasks/task.h"
-#include "plugins/source/source_plugin.h"
 
 namespace tolvex::remote {
 
@@ -28,7 +28,7 @@ void load_remote_playlist(std::string_view source_id, std::string playlist_id, b
 // plug-in operation when it first runs and writes loaded (an untitled shelf gets the text of
 // "playlists.more_for_you") or failed with the plug-in's text. No toast, no log.
 [[nodiscard]] framework::tasks::Task<> load_source_playlists_task(std::string source_id,
-                                                                 const plugins::SourcePlugin* source);
+                                                                  const plugins::SourcePlugin* source);
 [[nodiscard]] framework::tasks::Task<> load_suggestions_task(std::string source_id,
                                                              const plugins::SourcePlugin* source);
 

@@ -1,8 +1,8 @@
 #include "remote/remote_store.h"
 
-#include <utility>
-
 #include "framework/reactive/thread_slot.h"
+
+#include <utility>
 
 namespace tolvex::remote {
 
@@ -39,7 +39,9 @@ void init() {
     slot().set(RemoteStore{playlists, suggestions, opened});
 }
 
-RemoteStore use_remote() { return slot().get(); }
+RemoteStore use_remote() {
+    return slot().get();
+}
 
 std::string opened_key(std::string_view source_id, std::string_view playlist_id) {
     std::string key;
@@ -48,53 +50,57 @@ std::string opened_key(std::string_view source_id, std::string_view playlist_id)
     return key;
 }
 
-PlaylistsState source_playlists(std::string_view source_id) { return entry_of(use_remote().playlists, source_id); }
+PlaylistsState source_playlists(std::string_view source_id) {
+    return entry_of(use_remote().playlists, source_id);
+}
 
-ShelvesState source_suggestions(std::string_view source_id) { return entry_of(use_remote().suggestions, source_id); }
+ShelvesState source_suggestions(std::string_view source_id) {
+    return entry_of(use_remote().suggestions, source_id);
+}
 
 OpenedState remote_playlist_state(std::string_view source_id, std::string_view playlist_id) {
     return entry_of(use_remote().opened, opened_key(source_id, playlist_id));
 }
 
-std::optional<RemotePlaylistInfo> find_remote_playlist_info(std::string_view source_id,
-                                                            std::string_view playlist_id) {
+std::optional<RemotePlaylistInfo> find_remote_playlist_info(std::string_view source_id, std::string_view playlist_id) {
     const auto store = use_remote();
-    auto own = store.playlists.with_untracked([&](const StateMap<PlaylistsState>& entries)
-                                                  -> std::optional<RemotePlaylistInfo> {
-        const auto found = entries.find(source_id);
-        if (found == entries.end() || !found->second.is_loaded())
-            return std::nullopt;
-        for (const auto& info : *found->second.value) {
-            if (info.id == playlist_id)
-                return info;
-        }
-        return std::nullopt;
-    });
-    if (own)
-        return own;
-    return store.suggestions.with_untracked([&](const StateMap<ShelvesState>& entries)
-                                                -> std::optional<RemotePlaylistInfo> {
-        const auto found = entries.find(source_id);
-        if (found == entries.end() || !found->second.is_loaded())
-            return std::nullopt;
-        for (const auto& shelf : *found->second.value) {
-            for (const auto& info : shelf.playlists) {
+    auto own = store.playlists.with_untracked(
+        [&](const StateMap<PlaylistsState>& entries) -> std::optional<RemotePlaylistInfo> {
+            const auto found = entries.find(source_id);
+            if (found == entries.end() || !found->second.is_loaded())
+                return std::nullopt;
+            for (const auto& info : *found->second.value) {
                 if (info.id == playlist_id)
                     return info;
             }
-        }
-        return std::nullopt;
-    });
+            return std::nullopt;
+        });
+    if (own)
+        return own;
+    return store.suggestions.with_untracked(
+        [&](const StateMap<ShelvesState>& entries) -> std::optional<RemotePlaylistInfo> {
+            const auto found = entries.find(source_id);
+            if (found == entries.end() || !found->second.is_loaded())
+                return std::nullopt;
+            for (const auto& shelf : *found->second.value) {
+                for (const auto& info : shelf.playlists) {
+                    if (info.id == playlist_id)
+                        return info;
+                }
+            }
+            return std::nullopt;
+        });
 }
 
 std::optional<std::string> opened_playlist_name(std::string_view source_id, std::string_view playlist_id) {
     const auto key = opened_key(source_id, playlist_id);
-    return use_remote().opened.with_untracked([&key](const StateMap<OpenedState>& entries) -> std::optional<std::string> {
-        const auto found = entries.find(key);
-        if (found == entries.end() || !found->second.is_loaded())
-            return std::nullopt;
-        return found->second.value->info.name;
-    });
+    return use_remote().opened.with_untracked(
+        [&key](const StateMap<OpenedState>& entries) -> std::optional<std::string> {
+            const auto found = entries.find(key);
+            if (found == entries.end() || !found->second.is_loaded())
+                return std::nullopt;
+            return found->second.value->info.name;
+        });
 }
 
 std::string remote_origin_name(std::string_view source_id, std::string_view playlist_id) {

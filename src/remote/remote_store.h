@@ -6,15 +6,15 @@
 // refetch that brings back the same lists leaves every page untouched. Entries are never removed.
 // Engine thread only; the root component calls init once, after the plug-ins and before the player.
 
+#include "framework/reactive/signal.h"
+#include "remote/load_state.h"
+#include "remote/remote_types.h"
+
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "framework/reactive/signal.h"
-#include "remote/load_state.h"
-#include "remote/remote_types.h"
 
 namespace tolvex::remote {
 
@@ -29,9 +29,9 @@ template <class State>
 using StateMap = std::map<std::string, State, std::less<>>;
 
 struct RemoteStore {
-    framework::reactive::Signal<StateMap<PlaylistsState>> playlists;    // by source id
-    framework::reactive::Signal<StateMap<ShelvesState>> suggestions;    // by source id
-    framework::reactive::Signal<StateMap<OpenedState>> opened;          // by opened key
+    framework::reactive::Signal<StateMap<PlaylistsState>> playlists;  // by source id
+    framework::reactive::Signal<StateMap<ShelvesState>> suggestions;  // by source id
+    framework::reactive::Signal<StateMap<OpenedState>> opened;        // by opened key
 };
 
 // Creates the three maps, empty, under the current owner. Nothing is read from storage.
@@ -54,8 +54,7 @@ void init();
                                                                           std::string_view playlist_id);
 
 // The name of the opened playlist when its entry is loaded; none otherwise. Reads without subscribing.
-[[nodiscard]] std::optional<std::string> opened_playlist_name(std::string_view source_id,
-                                                              std::string_view playlist_id);
+[[nodiscard]] std::optional<std::string> opened_playlist_name(std::string_view source_id, std::string_view playlist_id);
 
 // The name a play started from that web playlist carries: the opened name when it is not empty, else
 // the name of the record find_remote_playlist_info finds, else empty.

@@ -25,7 +25,9 @@ std::optional<std::string> text_field(const json::Value& object, std::string_vie
 
 }  // namespace
 
-std::string_view app_info_text() { return APP_INFO_TEXT; }
+std::string_view app_info_text() {
+    return APP_INFO_TEXT;
+}
 
 std::optional<AppInfo> read_app_info(std::string_view text) {
     // A key given twice keeps its last value, as a plain JSON reader does: the record is looked up by key.
@@ -50,10 +52,12 @@ std::optional<AppInfo> read_app_info(std::string_view text) {
     return info;
 }
 
-std::string_view application_section_text() { return APPLICATION_SECTION_TEXT; }
+std::string_view application_section_text() {
+    return APPLICATION_SECTION_TEXT;
+}
 
-std::expected<std::optional<framework::desktop::QuitMode>, std::string>
-check_application_section(std::string_view text) {
+std::expected<std::optional<framework::desktop::QuitMode>, std::string> check_application_section(
+    std::string_view text) {
     auto value = json::parse_strict(text);
     if (!value)
         return std::unexpected(value.error().text);
@@ -83,6 +87,8 @@ std::optional<framework::desktop::QuitMode> read_application_section(std::string
     return *mode;
 }
 
-bool install_locales() { return framework::i18n::install_locale_tables(locale_tables_text()); }
+bool install_locales() {
+    return framework::i18n::install_locale_tables(locale_tables_text());
+}
 
 }  // namespace tolvex::root

@@ -5,14 +5,14 @@
 // program starts without the part it could not read instead of failing.
 // Any thread: constant texts and pure readers (which log their warnings).
 
+#include "framework/desktop/app_info.h"
+#include "framework/desktop/quit_mode.h"
+
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "framework/desktop/app_info.h"
-#include "framework/desktop/quit_mode.h"
 
 namespace tolvex::root {
 
@@ -39,8 +39,8 @@ using AppInfo = framework::desktop::AppInfo;
 // "unknown key `x`" (checked before the value, whatever the order of the keys),
 // `quitMode: expected "platform", "lastWindowClosed" or "explicit"`, or the JSON reader's message with
 // " at line L column C".
-[[nodiscard]] std::expected<std::optional<framework::desktop::QuitMode>, std::string>
-check_application_section(std::string_view text);
+[[nodiscard]] std::expected<std::optional<framework::desktop::QuitMode>, std::string> check_application_section(
+    std::string_view text);
 // The same, logging an error as the warning "kyv.json: application: <error>" and giving no quit mode.
 [[nodiscard]] std::optional<framework::desktop::QuitMode> read_application_section(std::string_view text);
 

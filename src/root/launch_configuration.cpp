@@ -1,13 +1,13 @@
 #include "root/launch_configuration.h"
 
-#include <functional>
-#include <memory>
-
 #include "framework/core/fatal.h"
 #include "framework/desktop/module_registry.h"
 #include "root/embedded_config.h"
 #include "root/root.h"
 #include "themes/default_theme.h"
+
+#include <functional>
+#include <memory>
 
 namespace tolvex::root {
 

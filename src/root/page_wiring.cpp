@@ -1,7 +1,6 @@
-#include "root/view_wiring.h"
-
 #include "framework/reactive/owner.h"
 #include "pages/router/root_router.h"
+#include "root/view_wiring.h"
 #include "shell/shell_slots.h"
 
 namespace tolvex::root {

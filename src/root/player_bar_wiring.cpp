@@ -1,8 +1,7 @@
-#include "root/view_wiring.h"
-
 #include "framework/reactive/owner.h"
 #include "pages/player_bar/now_playing_opener.h"
 #include "pages/player_bar/player_bar.h"
+#include "root/view_wiring.h"
 #include "shell/shell_flags.h"
 #include "shell/shell_slots.h"
 

@@ -1,7 +1,5 @@
 #include "root/root.h"
 
-#include <typeindex>
-
 #include "framework/core/engine_thread.h"
 #include "framework/core/fatal.h"
 #include "framework/desktop/app_core.h"
@@ -9,8 +7,6 @@
 #include "framework/reactive/runtime.h"
 #include "framework/tasks/executor.h"
 #include "history/history_store.h"
-#include "root/root_hooks.h"
-#include "root/theme_application.h"
 #include "library/library_store.h"
 #include "media_keys/media_command_pump.h"
 #include "media_keys/now_playing_wiring.h"
@@ -18,11 +14,15 @@
 #include "player/store/player_store.h"
 #include "player/store/player_wiring.h"
 #include "remote/remote_store.h"
+#include "root/root_hooks.h"
+#include "root/theme_application.h"
 #include "settings/settings_store.h"
 #include "shell/navigation.h"
 #include "windows/app_window_close.h"
 #include "windows/main_window_view.h"
 #include "windows/window_store.h"
+
+#include <typeindex>
 
 namespace tolvex::root {
 
@@ -102,9 +102,8 @@ desktop::WindowDeclaration main_window_declaration() {
     window.title = std::string("Tolvex");
     window.default_size = QSize(1200, 800);
     window.minimum_size = QSize(360, 520);
-    window.title_bar = desktop::TitleBarOptions{.platform_title_bar_hidden = true,
-                                                .height = 52,
-                                                .offset_for_window_controls = false};
+    window.title_bar =
+        desktop::TitleBarOptions{.platform_title_bar_hidden = true, .height = 52, .offset_for_window_controls = false};
     window.closed_by_escape = false;
     window.keeps_placement = true;
     window.content = windows::main_window_view;

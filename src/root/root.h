@@ -6,10 +6,10 @@
 // window. Everything it makes belongs to the root's scope and lives until the root is disposed.
 // Engine thread only.
 
-#include <string_view>
-
 #include "framework/desktop/module_registry.h"
 #include "framework/desktop/window_declaration.h"
+
+#include <string_view>
 
 namespace tolvex::root {
 

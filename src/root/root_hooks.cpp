@@ -1,16 +1,12 @@
 #include "root/root_hooks.h"
 
-#include <expected>
-#include <string>
-#include <vector>
-
 #include "audio/native/engine_slot.h"
 #include "audio/stream/stream_thread_yard.h"
 #include "framework/desktop/app_core.h"
 #include "framework/reactive/owner.h"
 #include "framework/tasks/task.h"
 #include "history/record_play.h"
-#include "root/view_wiring.h"
+#include "kit/toast/toast_hooks.h"
 #include "library/import.h"
 #include "library/local_source.h"
 #include "library/playlist_writers.h"
@@ -20,10 +16,14 @@
 #include "player/store/queue_edit.h"
 #include "player/store/record_play.h"
 #include "plugins/local/local_plugin.h"
+#include "root/view_wiring.h"
 #include "settings/settings_writers.h"
 #include "shell/shell_slots.h"
-#include "kit/toast/toast_hooks.h"
 #include "windows/window_store.h"
+
+#include <expected>
+#include <string>
+#include <vector>
 
 namespace tolvex::root {
 

@@ -20,12 +20,12 @@ ui::Rgba to_drawing_colour(const themes::Hsla& colour) {
 
 ui::AppearanceSetting to_setting(themes::Appearance appearance) {
     switch (appearance) {
-    case themes::Appearance::Light:
-        return ui::AppearanceSetting::Light;
-    case themes::Appearance::Dark:
-        return ui::AppearanceSetting::Dark;
-    case themes::Appearance::System:
-        break;
+        case themes::Appearance::Light:
+            return ui::AppearanceSetting::Light;
+        case themes::Appearance::Dark:
+            return ui::AppearanceSetting::Dark;
+        case themes::Appearance::System:
+            break;
     }
     return ui::AppearanceSetting::System;
 }

@@ -2,6 +2,8 @@
 
 namespace tolvex::settings {
 
-bool settings_eq(const Settings& a, const Settings& b) { return a == b; }
+bool settings_eq(const Settings& a, const Settings& b) {
+    return a == b;
+}
 
 }  // namespace tolvex::settings

@@ -5,14 +5,14 @@
 // array form the reader also takes. A value-initialised Settings is the default record.
 // Any thread: a plain value; the running program's one record lives in the settings store.
 
+#include "themes/appearance.h"
+#include "themes/palette.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "themes/appearance.h"
-#include "themes/palette.h"
 
 namespace tolvex::settings {
 

@@ -1,10 +1,10 @@
 #include "settings/settings_json.h"
 
-#include <array>
-#include <utility>
-
 #include "persist/persist.h"
 #include "persist/theme_json.h"
+
+#include <array>
+#include <utility>
 
 namespace tolvex::settings {
 
@@ -158,11 +158,17 @@ void write_value(json::Writer& writer, const WinampOptions& winamp) {
         .end_object();
 }
 
-void write_value(json::Writer& writer, PlayerMode mode) { writer.string(json::word_of(mode, PLAYER_MODE_WORDS)); }
+void write_value(json::Writer& writer, PlayerMode mode) {
+    writer.string(json::word_of(mode, PLAYER_MODE_WORDS));
+}
 
-void write_value(json::Writer& writer, Repeat repeat) { writer.string(json::word_of(repeat, REPEAT_WORDS)); }
+void write_value(json::Writer& writer, Repeat repeat) {
+    writer.string(json::word_of(repeat, REPEAT_WORDS));
+}
 
-void write_value(json::Writer& writer, VisMode vis) { writer.string(json::word_of(vis, VIS_MODE_WORDS)); }
+void write_value(json::Writer& writer, VisMode vis) {
+    writer.string(json::word_of(vis, VIS_MODE_WORDS));
+}
 
 void write_value(json::Writer& writer, VisualEffect effect) {
     writer.string(json::word_of(effect, VISUAL_EFFECT_WORDS));

@@ -7,12 +7,12 @@
 // for the aurora effect. No partial results: a text that fails anywhere gives no record.
 // Any thread: pure conversions.
 
+#include "framework/json/json.h"
+#include "settings/settings.h"
+
 #include <expected>
 #include <string>
 #include <string_view>
-
-#include "framework/json/json.h"
-#include "settings/settings.h"
 
 namespace tolvex::settings {
 

@@ -1,7 +1,5 @@
 #include "settings/settings_store.h"
 
-#include <utility>
-
 #include "framework/i18n/reactive_language.h"
 #include "framework/i18n/translate.h"
 #include "framework/reactive/effect.h"
@@ -10,6 +8,8 @@
 #include "persist/theme_json.h"
 #include "settings/language.h"
 #include "settings/settings_json.h"
+
+#include <utility>
 
 namespace tolvex::settings {
 
@@ -32,7 +32,9 @@ const reactive::ThreadSlot<Store>& slot() {
 
 }  // namespace
 
-bool theme_choice_eq(const ThemeChoice& a, const ThemeChoice& b) { return a == b; }
+bool theme_choice_eq(const ThemeChoice& a, const ThemeChoice& b) {
+    return a == b;
+}
 
 void init() {
     // Steps 1 to 3: nothing stored and an unreadable text both give the default record; only the second
@@ -46,9 +48,8 @@ void init() {
     // The localisation's language signal exists before the effect below first changes the language.
     (void)framework::i18n::language_signal();
     // Step 6: the three memos in this order; each reads the whole record and passes on only its slice.
-    auto appearance = reactive::create_memo([settings] {
-        return settings.with([](const Settings& s) { return s.theme; });
-    });
+    auto appearance =
+        reactive::create_memo([settings] { return settings.with([](const Settings& s) { return s.theme; }); });
     auto theme = reactive::create_memo(
         [settings] {
             return settings.with([](const Settings& s) {
@@ -56,9 +57,8 @@ void init() {
             });
         },
         theme_choice_eq);
-    auto language = reactive::create_memo([settings] {
-        return settings.with([](const Settings& s) { return s.language; });
-    });
+    auto language =
+        reactive::create_memo([settings] { return settings.with([](const Settings& s) { return s.language; }); });
     reactive::create_effect([language] { framework::i18n::set_language(effective_language(language.get())); });
     auto& store = slot().get();
     store.appearance = appearance;
@@ -66,18 +66,32 @@ void init() {
     store.language = language;
 }
 
-void save_settings(const Settings& settings) { persist::persist_save(SETTINGS_KEY, settings); }
+void save_settings(const Settings& settings) {
+    persist::persist_save(SETTINGS_KEY, settings);
+}
 
-reactive::Signal<Settings> use_settings_ctx() { return slot().get().settings; }
+reactive::Signal<Settings> use_settings_ctx() {
+    return slot().get().settings;
+}
 
-Settings read_settings() { return use_settings_ctx().get(); }
+Settings read_settings() {
+    return use_settings_ctx().get();
+}
 
-reactive::Memo<themes::Appearance> appearance_memo() { return slot().get().appearance; }
+reactive::Memo<themes::Appearance> appearance_memo() {
+    return slot().get().appearance;
+}
 
-reactive::Memo<ThemeChoice> theme_choice_memo() { return slot().get().theme; }
+reactive::Memo<ThemeChoice> theme_choice_memo() {
+    return slot().get().theme;
+}
 
-reactive::Memo<std::optional<std::string>> language_memo() { return slot().get().language; }
+reactive::Memo<std::optional<std::string>> language_memo() {
+    return slot().get().language;
+}
 
-bool settings_were_unreadable_at_start() { return slot().get().was_unreadable_at_start; }
+bool settings_were_unreadable_at_start() {
+    return slot().get().was_unreadable_at_start;
+}
 
 }  // namespace tolvex::settings

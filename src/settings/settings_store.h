@@ -5,13 +5,13 @@
 // goes through the update procedure (settings_writers.h), which saves the whole record.
 // Engine thread only; the root component calls settings::init once, before anything reads settings.
 
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "framework/reactive/memo.h"
 #include "framework/reactive/signal.h"
 #include "settings/settings.h"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tolvex::settings {
 

@@ -1,12 +1,12 @@
 #include "settings/settings_writers.h"
 
+#include "settings/finite_guard.h"
+#include "settings/settings_store.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
-
-#include "settings/finite_guard.h"
-#include "settings/settings_store.h"
 
 namespace tolvex::settings {
 
@@ -126,15 +126,20 @@ void toggle_player_mode() {
 
 void resize_playlist_rows(std::optional<float> drag_distance, float scale) {
     auto steps = playlist_row_steps(drag_distance, scale);
-    update_settings([steps](Settings& s) { s.winamp.playlist_rows = playlist_rows_after(s.winamp.playlist_rows, steps); });
+    update_settings(
+        [steps](Settings& s) { s.winamp.playlist_rows = playlist_rows_after(s.winamp.playlist_rows, steps); });
 }
 
 void set_winamp_scale(std::uint32_t tenths) {
     update_settings([tenths](Settings& s) { s.winamp_scale = static_cast<float>(tenths) / 10.0f; });
 }
 
-void set_volume_command_sink(std::function<void(float volume)> sink) { hooks().volume_command = std::move(sink); }
+void set_volume_command_sink(std::function<void(float volume)> sink) {
+    hooks().volume_command = std::move(sink);
+}
 
-void set_show_app_window(std::function<void()> show) { hooks().show_app_window = std::move(show); }
+void set_show_app_window(std::function<void()> show) {
+    hooks().show_app_window = std::move(show);
+}
 
 }  // namespace tolvex::settings

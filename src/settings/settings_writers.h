@@ -6,11 +6,11 @@
 // centre, playlist rows 0..20. No change ever stores a float that is not finite: the previous value stays.
 // Engine thread only; each stops with "settings::init runs in the root" before the store exists.
 
+#include "settings/settings.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
-
-#include "settings/settings.h"
 
 namespace tolvex::settings {
 

@@ -4,9 +4,9 @@
 // time that track is opened again. With auto off neither rule does anything, whatever the map holds.
 // Engine thread: both read the settings store and the stored map, which is loaded afresh at each use.
 
-#include <optional>
-
 #include "persist/track.h"
+
+#include <optional>
 
 namespace tolvex::settings {
 

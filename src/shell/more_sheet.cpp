@@ -1,7 +1,5 @@
 #include "shell/more_sheet.h"
 
-#include <chrono>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/effect.h"
 #include "framework/ui/animation/animated_value.h"
@@ -9,13 +7,15 @@
 #include "framework/ui/controls/sheet.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/style/colour_value.h"
-#include "shell/navigation.h"
-#include "shell/style_tokens.h"
-#include "shell/width_class.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/motion_helpers.h"
 #include "kit/controls/theme_colors.h"
+#include "shell/navigation.h"
+#include "shell/style_tokens.h"
+#include "shell/width_class.h"
+
+#include <chrono>
 
 namespace tolvex::shell {
 
@@ -106,9 +106,13 @@ Element more_entry(const NavEntry& entry, reactive::Signal<bool> more_open) {
 
 }  // namespace
 
-bool more_sheet_is_open(reactive::Signal<bool> more_open) { return more_open.get(); }
+bool more_sheet_is_open(reactive::Signal<bool> more_open) {
+    return more_open.get();
+}
 
-void more_sheet_open_change(reactive::Signal<bool> more_open, bool open) { more_open.set(open); }
+void more_sheet_open_change(reactive::Signal<bool> more_open, bool open) {
+    more_open.set(open);
+}
 
 void close_after_navigate(reactive::Signal<bool> more_open, const Route& route) {
     navigate(route);

@@ -5,12 +5,12 @@
 // swipe, on Escape and on a press on its backdrop, and reports that through `more_open`.
 // Engine thread only; built once with the tab bar and dropped with it.
 
-#include <array>
-
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element.h"
 #include "shell/nav_entries.h"
+
+#include <array>
 
 namespace tolvex::shell {
 

@@ -1,19 +1,19 @@
 #include "shell/nav_entries.h"
 
-#include <cctype>
-
-#include <QString>
-
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/style/colour_value.h"
-#include "shell/navigation.h"
-#include "shell/style_tokens.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/motion_helpers.h"
 #include "kit/controls/theme_colors.h"
+#include "shell/navigation.h"
+#include "shell/style_tokens.h"
+
+#include <QString>
+
+#include <cctype>
 
 namespace tolvex::shell {
 
@@ -42,7 +42,9 @@ std::string nav_entry_test_id(RouteKind route) {
     return id;
 }
 
-bool show_sidebar_labels(fw::reactive::Memo<bool> collapsed) { return !collapsed.get(); }
+bool show_sidebar_labels(fw::reactive::Memo<bool> collapsed) {
+    return !collapsed.get();
+}
 
 Style nav_button_style() {
     fw::ui::TransitionData transition;

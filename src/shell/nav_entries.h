@@ -6,16 +6,16 @@
 // expanded. The playlist rows (sidebar_playlists.h) share the entries' look and colours.
 // Engine thread only; everything belongs to the owner current while it is built (the sidebar's).
 
+#include "framework/reactive/memo.h"
+#include "framework/ui/element/element.h"
+#include "framework/ui/style/style.h"
+#include "kit/controls/icon.h"
+#include "shell/route.h"
+
 #include <array>
 #include <functional>
 #include <string>
 #include <string_view>
-
-#include "framework/reactive/memo.h"
-#include "framework/ui/element/element.h"
-#include "framework/ui/style/style.h"
-#include "shell/route.h"
-#include "kit/controls/icon.h"
 
 namespace tolvex::shell {
 

@@ -1,11 +1,11 @@
 #include "shell/navigation.h"
 
-#include <utility>
-
 #include "framework/log/log.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/thread_slot.h"
 #include "shell/shell_flags.h"
+
+#include <utility>
 
 namespace tolvex::shell {
 
@@ -30,10 +30,16 @@ void init_shell_state() {
     init_sidebar_opened_flag();
 }
 
-bool has_shell_state() { return ROUTE_SLOT.is_set() && HISTORY_SLOT.is_set(); }
+bool has_shell_state() {
+    return ROUTE_SLOT.is_set() && HISTORY_SLOT.is_set();
+}
 
-reactive::Signal<Route> use_route_store() { return ROUTE_SLOT.get(); }
-reactive::Signal<NavHistory> use_history_store() { return HISTORY_SLOT.get(); }
+reactive::Signal<Route> use_route_store() {
+    return ROUTE_SLOT.get();
+}
+reactive::Signal<NavHistory> use_history_store() {
+    return HISTORY_SLOT.get();
+}
 
 void set_route(Route route) {
     log_route(route);
@@ -80,7 +86,9 @@ void go_forward() {
     set_route(std::move(target));
 }
 
-Route read_route() { return use_route_store().get(); }
+Route read_route() {
+    return use_route_store().get();
+}
 
 bool can_go_back() {
     return use_history_store().with([](const NavHistory& history) { return !history.back.empty(); });
@@ -90,7 +98,9 @@ bool can_go_forward() {
     return use_history_store().with([](const NavHistory& history) { return !history.forward.empty(); });
 }
 
-NavHistory read_history_untracked() { return use_history_store().get_untracked(); }
+NavHistory read_history_untracked() {
+    return use_history_store().get_untracked();
+}
 
 bool route_is_current(const Route& entry) {
     const Route current = read_route();

@@ -9,13 +9,13 @@
 // Engine thread only. The root creates the stores (init_shell_state); before that a read of the route
 // stops with "the shell makes the route" and of the history with "the shell makes the history".
 
-#include <cstddef>
-#include <string>
-#include <vector>
-
 #include "framework/reactive/memo.h"
 #include "framework/reactive/signal.h"
 #include "shell/route.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
 
 namespace tolvex::shell {
 

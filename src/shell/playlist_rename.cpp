@@ -1,8 +1,5 @@
 #include "shell/playlist_rename.h"
 
-#include <memory>
-#include <utility>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/cell.h"
 #include "framework/ui/element/element_kinds.h"
@@ -13,6 +10,9 @@
 #include "framework/ui/window/window_surface.h"
 #include "library/playlist_writers.h"
 #include "shell/style_tokens.h"
+
+#include <memory>
+#include <utility>
 
 namespace tolvex::shell {
 
@@ -45,18 +45,17 @@ Element playlist_rename_field(std::string id, reactive::Signal<Playlist> playlis
     props.value = text;
     props.placeholder = fw::i18n::tr("playlists.rename");
     props.on_submit = [finish] { finish(true); };
-    Element field = fw::ui::text_input(std::move(props),
-                                       Style()
-                                           .flex(1, 1, fw::ui::Len(0))
-                                           .min_width(0)
-                                           .height(FIELD_HEIGHT_PX)
-                                           .padding_x(6)
-                                           .font_size(FIELD_FONT_PX)
-                                           .font_weight(500)
-                                           .radius_from([] { return theme_radius_sm(); })
-                                           .background(fw::ui::token("background"))
-                                           .colour(fw::ui::token("foreground"))
-                                           .border(1, fw::ui::token("ring")))
+    Element field = fw::ui::text_input(std::move(props), Style()
+                                                             .flex(1, 1, fw::ui::Len(0))
+                                                             .min_width(0)
+                                                             .height(FIELD_HEIGHT_PX)
+                                                             .padding_x(6)
+                                                             .font_size(FIELD_FONT_PX)
+                                                             .font_weight(500)
+                                                             .radius_from([] { return theme_radius_sm(); })
+                                                             .background(fw::ui::token("background"))
+                                                             .colour(fw::ui::token("foreground"))
+                                                             .border(1, fw::ui::token("ring")))
                         .test_id(RENAME_FIELD_TEST_ID)
                         .label(fw::i18n::tr("playlists.rename"));
     field.on<fw::ui::KeyEvent>([finish](const fw::ui::KeyEvent& event) {

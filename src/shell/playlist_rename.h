@@ -5,17 +5,18 @@
 // edits (a space types a space; no shortcut fires).
 // Engine thread only; the field lives in the row's label slot and closes by writing `renaming`.
 
-#include <string>
-
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/element.h"
 #include "persist/track.h"
+
+#include <string>
 
 namespace tolvex::shell {
 
 inline constexpr const char* RENAME_FIELD_TEST_ID = "playlist-rename-field";
 
-[[nodiscard]] framework::ui::Element playlist_rename_field(std::string id, framework::reactive::Signal<Playlist> playlist,
+[[nodiscard]] framework::ui::Element playlist_rename_field(std::string id,
+                                                           framework::reactive::Signal<Playlist> playlist,
                                                            framework::reactive::Signal<bool> renaming);
 
 }  // namespace tolvex::shell

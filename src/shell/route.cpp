@@ -9,8 +9,8 @@ namespace tolvex::shell {
 namespace {
 
 constexpr std::array<std::string_view, ROUTE_KIND_COUNT> ROUTE_KIND_NAMES = {
-    "Home",  "Search", "Library", "Queue",   "History", "Playlist", "Playlists", "RemotePlaylist",
-    "Video", "Dj",     "Radio",   "Sources", "Skins",   "Settings",
+    "Home",           "Search", "Library", "Queue", "History", "Playlist", "Playlists",
+    "RemotePlaylist", "Video",  "Dj",      "Radio", "Sources", "Skins",    "Settings",
 };
 
 // Appends `text` in double quotes. Escaping the quote and the backslash is what keeps the form
@@ -52,12 +52,12 @@ bool operator==(const Route& a, const Route& b) {
     if (a.m_kind != b.m_kind)
         return false;
     switch (a.m_kind) {
-    case RouteKind::Playlist:
-        return a.m_id == b.m_id;
-    case RouteKind::RemotePlaylist:
-        return a.m_source == b.m_source && a.m_id == b.m_id;
-    default:
-        return true;
+        case RouteKind::Playlist:
+            return a.m_id == b.m_id;
+        case RouteKind::RemotePlaylist:
+            return a.m_source == b.m_source && a.m_id == b.m_id;
+        default:
+            return true;
     }
 }
 

@@ -1,15 +1,15 @@
 #include "shell/route_placeholder.h"
 
-#include <chrono>
-
 #include "framework/i18n/translate.h"
 #include "framework/ui/animation/motion.h"
 #include "framework/ui/element/element_kinds.h"
+#include "kit/controls/motion_helpers.h"
 #include "library/library_store.h"
 #include "shell/nav_entries.h"
 #include "shell/style_tokens.h"
 #include "shell/width_class.h"
-#include "kit/controls/motion_helpers.h"
+
+#include <chrono>
 
 namespace tolvex::shell {
 
@@ -28,14 +28,14 @@ constexpr float NARROW_BAR_HEIGHT_PX = 72.0f;
 
 std::string route_title(const Route& route) {
     switch (route.kind()) {
-    case RouteKind::Playlist:
-        if (auto playlist = library::find_playlist(route.id()))
-            return playlist->name;
-        return fw::i18n::tr("playlists.untitled");
-    case RouteKind::RemotePlaylist:
-        return fw::i18n::tr("nav.playlists");
-    default:
-        break;
+        case RouteKind::Playlist:
+            if (auto playlist = library::find_playlist(route.id()))
+                return playlist->name;
+            return fw::i18n::tr("playlists.untitled");
+        case RouteKind::RemotePlaylist:
+            return fw::i18n::tr("nav.playlists");
+        default:
+            break;
     }
     for (const NavEntry& entry : NAV_ENTRIES)
         if (entry.route == route.kind())
@@ -61,10 +61,8 @@ Element route_placeholder_page(const Route& route) {
     entrance.tween(fw::ui::animation::MotionChannel::Opacity, 0, 1).tween(fw::ui::animation::MotionChannel::Y, 8, 0);
     tolvex::kit::play_motion(row, entrance);
     header.child(row);
-    Element body = fw::ui::box(Style()
-                                   .flex(1, 1, fw::ui::Len(0))
-                                   .min_height(0)
-                                   .padding_x([] { return fw::ui::Len(is_narrow() ? 4 : 20); }));
+    Element body = fw::ui::box(
+        Style().flex(1, 1, fw::ui::Len(0)).min_height(0).padding_x([] { return fw::ui::Len(is_narrow() ? 4 : 20); }));
     return fw::ui::box(Style().flex(1, 1, fw::ui::Len(0)).min_height(0))
         .test_id("page-frame")
         .child(header)

@@ -5,10 +5,10 @@
 // the first, the player bar the second; both stay for tests of the shell alone.
 // Engine thread only; built inside the page area's or the shell's owner.
 
-#include <string>
-
 #include "framework/ui/element/element.h"
 #include "shell/route.h"
+
+#include <string>
 
 namespace tolvex::shell {
 

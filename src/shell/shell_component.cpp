@@ -1,9 +1,5 @@
 #include "shell/shell_component.h"
 
-#include <chrono>
-#include <functional>
-#include <utility>
-
 #include "framework/desktop/app_core.h"
 #include "framework/log/log.h"
 #include "framework/reactive/batch.h"
@@ -14,6 +10,7 @@
 #include "framework/ui/keys/key_bindings.h"
 #include "framework/ui/style/colour_value.h"
 #include "framework/ui/theme/theme_state.h"
+#include "kit/controls/motion_helpers.h"
 #include "settings/settings_store.h"
 #include "shell/navigation.h"
 #include "shell/shell_flags.h"
@@ -23,7 +20,10 @@
 #include "shell/tab_bar.h"
 #include "shell/top_bar.h"
 #include "shell/width_class.h"
-#include "kit/controls/motion_helpers.h"
+
+#include <chrono>
+#include <functional>
+#include <utility>
 
 namespace tolvex::shell {
 
@@ -99,15 +99,18 @@ Element glow_layer() {
     return layer;
 }
 
-bool glow_is_on() { return fw::ui::theme_number("glow").value_or(0.0f) > GLOW_ON_ABOVE; }
+bool glow_is_on() {
+    return fw::ui::theme_number("glow").value_or(0.0f) > GLOW_ON_ABOVE;
+}
 
 }  // namespace
 
 animation::AnimatedValue player_bar_offset() {
     if (const auto* offset = BAR_OFFSET_SLOT.try_get(); offset && !offset->is_released())
         return *offset;
-    const reactive::Owner owner =
-        fw::desktop::is_core_installed() && fw::desktop::root_scope() ? *fw::desktop::root_scope() : reactive::root_owner();
+    const reactive::Owner owner = fw::desktop::is_core_installed() && fw::desktop::root_scope()
+                                      ? *fw::desktop::root_scope()
+                                      : reactive::root_owner();
     auto offset = reactive::with_owner(owner, [] { return animation::create_animated_value(0.0f); });
     BAR_OFFSET_SLOT.set(offset);
     return offset;
@@ -141,14 +144,13 @@ Element shell_component() {
 
     // 3. The tree.
     Element top_spacer = fw::ui::box(Style().shrink(0).height([width, collapsed] {
-                                          const float inset = top_inset();
-                                          if (inset > 0)
-                                              return fw::ui::Len(inset);
-                                          if (width.get() == WidthClass::Narrow)
-                                              return fw::ui::Len(0);
-                                          return fw::ui::Len(collapsed.get() ? TOP_SPACER_COLLAPSED_PX : 0.0f);
-                                      }))
-                             .test_id(TOP_SPACER_TEST_ID);
+                             const float inset = top_inset();
+                             if (inset > 0)
+                                 return fw::ui::Len(inset);
+                             if (width.get() == WidthClass::Narrow)
+                                 return fw::ui::Len(0);
+                             return fw::ui::Len(collapsed.get() ? TOP_SPACER_COLLAPSED_PX : 0.0f);
+                         })).test_id(TOP_SPACER_TEST_ID);
     Element page_holder = fw::ui::box(Style().flex(1, 1, fw::ui::Len(0)).min_height(0)).test_id(PAGE_HOLDER_TEST_ID);
     page_holder.child(page_area());
     Element bar_holder = fw::ui::box(Style().shrink(0))
@@ -156,7 +158,8 @@ Element shell_component() {
                              .animated(fw::ui::AnimatedProperty::TranslateY, player_bar_offset());
     bar_holder.child(build_player_bar());
 
-    Element main_column = fw::ui::box(Style().flex(1, 1, fw::ui::Len(0)).min_width(0).min_height(0)).test_id("main-column");
+    Element main_column =
+        fw::ui::box(Style().flex(1, 1, fw::ui::Len(0)).min_width(0).min_height(0)).test_id("main-column");
     main_column.child(fw::ui::show_when(glow_is_on, glow_layer))
         .child(top_spacer)
         .child(page_holder)
@@ -171,8 +174,9 @@ Element shell_component() {
         .child(fw::ui::show_when(not_narrow, [] { return top_bar(); }))
         .child(fw::ui::show_when([] { return read_now_playing_open() && has_now_playing_builder(); },
                                  [] { return build_now_playing(); }))
-        .child(fw::ui::show_when([player_kind] { return player_kind.get() == settings::PlayerMode::Winamp && has_skin_player_builder(); },
-                                 [] { return build_skin_player(); }));
+        .child(fw::ui::show_when(
+            [player_kind] { return player_kind.get() == settings::PlayerMode::Winamp && has_skin_player_builder(); },
+            [] { return build_skin_player(); }));
     fw::log::debug(SHELL_LOG_TARGET, "shell built");
     return shell;
 }

@@ -8,14 +8,14 @@
 // every text is looked up again; at no time are two sets of bindings live.
 // Engine thread only; the shell lives in the main window's content under its language child.
 
-#include <array>
-#include <string>
-#include <string_view>
-
 #include "framework/reactive/memo.h"
 #include "framework/ui/animation/animated_value.h"
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element.h"
+
+#include <array>
+#include <string>
+#include <string_view>
 
 namespace tolvex::shell {
 
@@ -28,8 +28,8 @@ inline constexpr float TOP_SPACER_COLLAPSED_PX = 52.0f;
 // The chords, in the order they are registered: play or pause, next, previous, stop, player kind,
 // search, settings, history, radio, back, forward, sidebar.
 inline constexpr std::array<std::string_view, 12> SHELL_SHORTCUT_KEYS = {
-    "space", "mod+right", "mod+left", "mod+.", "mod+shift+w", "mod+k",
-    "mod+,", "mod+y",     "mod+shift+r", "mod+[", "mod+]",     "mod+alt+s",
+    "space", "mod+right", "mod+left",    "mod+.", "mod+shift+w", "mod+k",
+    "mod+,", "mod+y",     "mod+shift+r", "mod+[", "mod+]",       "mod+alt+s",
 };
 
 // Reads `locale` (tracked), then builds the shell untracked: a reactive child over this function is

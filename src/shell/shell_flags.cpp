@@ -1,8 +1,8 @@
 #include "shell/shell_flags.h"
 
-#include <utility>
-
 #include "framework/reactive/thread_slot.h"
+
+#include <utility>
 
 namespace tolvex::shell {
 
@@ -14,7 +14,8 @@ namespace {
 // flag's resting value.
 const reactive::ThreadSlot<reactive::Signal<bool>> NOW_PLAYING_SLOT("the root makes the now-playing flag");
 const reactive::ThreadSlot<reactive::Signal<bool>> SIDEBAR_OPENED_SLOT("the root makes the sidebar flag");
-const reactive::ThreadSlot<std::optional<CloseHandler>> CLOSE_HANDLER_SLOT("the close handler slot is made on first use");
+const reactive::ThreadSlot<std::optional<CloseHandler>> CLOSE_HANDLER_SLOT(
+    "the close handler slot is made on first use");
 
 std::optional<CloseHandler>& close_handler_slot() {
     if (!CLOSE_HANDLER_SLOT.is_set())
@@ -24,8 +25,12 @@ std::optional<CloseHandler>& close_handler_slot() {
 
 }  // namespace
 
-void init_now_playing_flag() { NOW_PLAYING_SLOT.set(reactive::create_signal(false)); }
-void init_sidebar_opened_flag() { SIDEBAR_OPENED_SLOT.set(reactive::create_signal(false)); }
+void init_now_playing_flag() {
+    NOW_PLAYING_SLOT.set(reactive::create_signal(false));
+}
+void init_sidebar_opened_flag() {
+    SIDEBAR_OPENED_SLOT.set(reactive::create_signal(false));
+}
 
 bool read_now_playing_open() {
     const auto* flag = NOW_PLAYING_SLOT.try_get();
@@ -54,7 +59,9 @@ void clear_now_playing_open() {
         flag->set(false);
 }
 
-void set_thread_local_handler(std::optional<CloseHandler> handler) { close_handler_slot() = std::move(handler); }
+void set_thread_local_handler(std::optional<CloseHandler> handler) {
+    close_handler_slot() = std::move(handler);
+}
 
 std::optional<reactive::Signal<bool>> sidebar_opened_flag() {
     const auto* flag = SIDEBAR_OPENED_SLOT.try_get();

@@ -7,11 +7,11 @@
 // request takes the handler out and calls it, and the handler clears the flag when it is done.
 // Engine thread only.
 
+#include "framework/reactive/signal.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
-
-#include "framework/reactive/signal.h"
 
 namespace tolvex::shell {
 

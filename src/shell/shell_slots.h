@@ -6,10 +6,10 @@
 // an unregistered one falls back as its comment says. Registering an empty function unregisters.
 // Engine thread only; the registrations are process-wide and outlive any one shell.
 
-#include <functional>
-
 #include "framework/ui/element/element.h"
 #include "shell/route.h"
+
+#include <functional>
 
 namespace tolvex::shell {
 

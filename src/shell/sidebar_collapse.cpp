@@ -1,16 +1,16 @@
 #include "shell/sidebar_collapse.h"
 
-#include <chrono>
-
 #include "framework/log/log.h"
 #include "framework/reactive/batch.h"
 #include "framework/ui/input/window_input.h"
+#include "kit/controls/motion_helpers.h"
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
 #include "shell/navigation.h"
 #include "shell/shell_flags.h"
 #include "shell/width_class.h"
-#include "kit/controls/motion_helpers.h"
+
+#include <chrono>
 
 namespace tolvex::shell {
 
@@ -30,11 +30,14 @@ bool is_sidebar_collapsed() {
         const auto flag = sidebar_opened_flag();
         return collapse_rule(width, flag ? std::optional<bool>(flag->get()) : std::nullopt, false);
     }
-    const bool setting = settings::use_settings_ctx().with([](const settings::Settings& s) { return s.sidebar_collapsed; });
+    const bool setting =
+        settings::use_settings_ctx().with([](const settings::Settings& s) { return s.sidebar_collapsed; });
     return collapse_rule(width, std::nullopt, setting);
 }
 
-bool sidebar_expanded() { return !is_sidebar_collapsed(); }
+bool sidebar_expanded() {
+    return !is_sidebar_collapsed();
+}
 
 framework::ui::Length sidebar_width(bool collapsed) {
     return framework::ui::px(collapsed ? SIDEBAR_COLLAPSED_PX : SIDEBAR_EXPANDED_PX);

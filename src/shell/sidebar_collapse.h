@@ -7,10 +7,10 @@
 // width class: in a wide window it inverts and saves the setting, below that it flips the flag only.
 // Engine thread only; the settings store and the window around the current owner are read.
 
-#include <optional>
-
 #include "framework/ui/animation/layout_animation.h"
 #include "framework/ui/style/values.h"
+
+#include <optional>
 
 namespace tolvex::shell {
 

@@ -1,20 +1,20 @@
 #include "shell/sidebar_playlists.h"
 
-#include <utility>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/keyed_children.h"
 #include "framework/ui/input/events.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
 #include "library/library_store.h"
 #include "library/playlist_writers.h"
 #include "shell/nav_entries.h"
 #include "shell/navigation.h"
 #include "shell/playlist_rename.h"
-#include "kit/controls/button_style.h"
-#include "kit/controls/element_helpers.h"
-#include "kit/controls/icon.h"
+
+#include <utility>
 
 namespace tolvex::shell {
 
@@ -45,9 +45,13 @@ bool playlist_eq(const Playlist& a, const Playlist& b) {
     return !a.origin || (a.origin->source == b.origin->source && a.origin->id == b.origin->id);
 }
 
-std::string playlist_key(const Playlist& playlist) { return playlist.id; }
+std::string playlist_key(const Playlist& playlist) {
+    return playlist.id;
+}
 
-std::string playlist_row_test_id(const std::string& id) { return "playlist-" + id; }
+std::string playlist_row_test_id(const std::string& id) {
+    return "playlist-" + id;
+}
 
 std::string playlist_row_name(reactive::Signal<Playlist> playlist) {
     return playlist.with([](const Playlist& record) { return record.name; });
@@ -97,7 +101,9 @@ Element playlist_row(reactive::Memo<bool> collapsed, reactive::Signal<Playlist> 
 fw::ui::Child sidebar_playlists(reactive::Memo<bool> collapsed) {
     return fw::ui::keyed<Playlist, std::string>(
         [] { return library::read_playlists(); }, playlist_key,
-        [collapsed](reactive::Signal<Playlist> item, reactive::Signal<std::size_t>) { return playlist_row(collapsed, item); },
+        [collapsed](reactive::Signal<Playlist> item, reactive::Signal<std::size_t>) {
+            return playlist_row(collapsed, item);
+        },
         reactive::Equality<Playlist>(playlist_eq));
 }
 

@@ -7,13 +7,13 @@
 // the name, Escape drops it). The new-playlist button makes an empty playlist at the end and opens it.
 // Engine thread only; rows live in their own scopes under the sidebar's owner.
 
-#include <string>
-
 #include "framework/reactive/memo.h"
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element.h"
 #include "persist/track.h"
+
+#include <string>
 
 namespace tolvex::shell {
 

@@ -32,16 +32,13 @@ Element sidebar_view(fw::reactive::Memo<bool> collapsed) {
     Element header = fw::ui::box(Style().height(SIDEBAR_HEADER_PX).shrink(0)).test_id("sidebar-header");
     mark_window_drag(header, true);
     // 3. and 4. The scroll view and its column.
-    Element scroll = fw::ui::vertical_scroll(Style().flex(1, 1, fw::ui::Len(0)).min_height(0)).test_id("sidebar-scroll");
+    Element scroll =
+        fw::ui::vertical_scroll(Style().flex(1, 1, fw::ui::Len(0)).min_height(0)).test_id("sidebar-scroll");
     Element column = fw::ui::box(Style().padding_x(12).padding_bottom(16).gap(2));
     // 5. Entries 1 to 9, the heading row, the playlists, the APP heading, entries 10 to 12.
     for (std::size_t i = 0; i < NAV_ENTRIES_BEFORE_PLAYLISTS; ++i)
         column.child(nav_entry(NAV_ENTRIES[i], collapsed));
-    column.child(fw::ui::box(Style()
-                                 .row()
-                                 .items_center()
-                                 .justify(fw::ui::layout::Justify::SpaceBetween)
-                                 .shrink(0))
+    column.child(fw::ui::box(Style().row().items_center().justify(fw::ui::layout::Justify::SpaceBetween).shrink(0))
                      .test_id("playlists-heading-row")
                      .child(fw::ui::show_when([collapsed] { return show_sidebar_labels(collapsed); },
                                               [] { return nav_section_heading("nav.playlists"); }))

@@ -1,12 +1,12 @@
 #include "shell/style_tokens.h"
 
-#include <utility>
-
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/theme/theme_state.h"
+#include "kit/controls/theme_colors.h"
 #include "settings/settings_store.h"
 #include "themes/theme_resolution.h"
-#include "kit/controls/theme_colors.h"
+
+#include <utility>
 
 namespace tolvex::shell {
 
@@ -27,8 +27,12 @@ Length theme_radius(const char* name, float fallback) {
 
 }  // namespace
 
-ThemeColor theme_accent_foreground_colour() { return tolvex::kit::theme_fixed_color("accent-foreground"); }
-ThemeColor theme_ring_colour() { return tolvex::kit::theme_fixed_color("ring"); }
+ThemeColor theme_accent_foreground_colour() {
+    return tolvex::kit::theme_fixed_color("accent-foreground");
+}
+ThemeColor theme_ring_colour() {
+    return tolvex::kit::theme_fixed_color("ring");
+}
 
 ThemeColor theme_sidebar_colour() {
     if (auto colour = fw::ui::theme_colour("sidebar"))
@@ -46,8 +50,12 @@ ThemeColor tab_colors(const std::function<bool()>& is_current) {
     return tolvex::kit::theme_fixed_color(is_current() ? "primary" : "muted-foreground");
 }
 
-Length theme_radius_sm() { return theme_radius("radius-sm", DEFAULT_RADIUS_SM_PX); }
-Length theme_radius_xl() { return theme_radius("radius-xl", DEFAULT_RADIUS_XL_PX); }
+Length theme_radius_sm() {
+    return theme_radius("radius-sm", DEFAULT_RADIUS_SM_PX);
+}
+Length theme_radius_xl() {
+    return theme_radius("radius-xl", DEFAULT_RADIUS_XL_PX);
+}
 
 Style background_colour_style(std::function<ThemeColor()> colour) {
     return Style().background([colour = std::move(colour)] { return ColourValue(colour()); });
@@ -61,14 +69,20 @@ Style outline_colour_style(std::function<ThemeColor()> colour) {
     return Style().outline_colour([colour = std::move(colour)] { return ColourValue(colour()); });
 }
 
-Style corner_radius_style(std::function<Length()> length) { return Style().radius_from(std::move(length)); }
-Style top_corner_radius_style(std::function<Length()> length) { return Style().radius_top_from(std::move(length)); }
+Style corner_radius_style(std::function<Length()> length) {
+    return Style().radius_from(std::move(length));
+}
+Style top_corner_radius_style(std::function<Length()> length) {
+    return Style().radius_top_from(std::move(length));
+}
 
 Style width_style(std::function<Length()> length) {
     return Style().width([length = std::move(length)] { return fw::ui::Len(length()); });
 }
 
-void set_backdrop_image_reader(BackdropImageReader reader) { backdrop_image_reader() = std::move(reader); }
+void set_backdrop_image_reader(BackdropImageReader reader) {
+    backdrop_image_reader() = std::move(reader);
+}
 
 std::optional<ShownBackdrop> current_backdrop() {
     const auto backdrop = settings::use_settings_ctx().with([](const settings::Settings& s) {

@@ -5,14 +5,14 @@
 // a background image is actually on screen; current_backdrop says which one is.
 // Engine thread only (the current theme and the settings store live on it).
 
-#include <functional>
-#include <optional>
-#include <string>
-
 #include "framework/ui/element/element.h"
 #include "framework/ui/image/image.h"
 #include "framework/ui/style/style.h"
 #include "framework/ui/theme/colour.h"
+
+#include <functional>
+#include <optional>
+#include <string>
 
 namespace tolvex::shell {
 

@@ -1,17 +1,17 @@
 #include "shell/tab_bar.h"
 
-#include <utility>
-
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/style/colour_value.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/motion_helpers.h"
 #include "shell/more_sheet.h"
 #include "shell/navigation.h"
 #include "shell/style_tokens.h"
 #include "shell/width_class.h"
-#include "kit/controls/button_style.h"
-#include "kit/controls/element_helpers.h"
-#include "kit/controls/motion_helpers.h"
+
+#include <utility>
 
 namespace tolvex::shell {
 
@@ -44,7 +44,9 @@ bool more_tab_is_current(reactive::Signal<bool> more_open) {
     return false;
 }
 
-void open_more_sheet(reactive::Signal<bool> more_open) { more_open.set(true); }
+void open_more_sheet(reactive::Signal<bool> more_open) {
+    more_open.set(true);
+}
 
 Element tab_entry(tolvex::kit::Icon icon, LabelClosure label, CurrentClosure is_current, std::function<void()> press) {
     fw::ui::TransitionData transition;
@@ -93,10 +95,11 @@ Element tab_bar() {
     // 4. The four page tabs, More, and the sheet.
     for (const NavEntry& entry : TAB_ENTRIES)
         bar.child(route_tab(entry.icon, label_of(entry.label_key), Route(entry.route)));
-    auto more_current = std::make_shared<const std::function<bool()>>([more_open] { return more_tab_is_current(more_open); });
-    bar.child(tab_entry(tolvex::kit::Icon::More, label_of("nav.more"), std::move(more_current),
-                        [more_open] { open_more_sheet(more_open); })
-                  .test_id("tab-more"));
+    auto more_current =
+        std::make_shared<const std::function<bool()>>([more_open] { return more_tab_is_current(more_open); });
+    bar.child(tab_entry(tolvex::kit::Icon::More, label_of("nav.more"), std::move(more_current), [more_open] {
+                  open_more_sheet(more_open);
+              }).test_id("tab-more"));
     bar.child(more_sheet(more_open));
     return bar;
 }

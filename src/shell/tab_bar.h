@@ -6,14 +6,14 @@
 // a web source). `more_open` is made with the bar, so a rebuilt bar starts with the sheet closed.
 // Engine thread only; built by the shell each time the window becomes narrow.
 
+#include "framework/reactive/signal.h"
+#include "framework/ui/element/element.h"
+#include "shell/nav_entries.h"
+
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include "framework/reactive/signal.h"
-#include "framework/ui/element/element.h"
-#include "shell/nav_entries.h"
 
 namespace tolvex::shell {
 
@@ -28,7 +28,7 @@ inline constexpr std::array<NavEntry, 4> TAB_ENTRIES = {{
 
 // The More sheet's routes, in the order the More tab tests them.
 inline constexpr std::array<RouteKind, 8> MORE_ROUTES = {
-    RouteKind::Playlists, RouteKind::History, RouteKind::Queue,  RouteKind::Video,
+    RouteKind::Playlists, RouteKind::History, RouteKind::Queue, RouteKind::Video,
     RouteKind::Dj,        RouteKind::Sources, RouteKind::Skins, RouteKind::Settings,
 };
 

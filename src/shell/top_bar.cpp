@@ -1,16 +1,16 @@
 #include "shell/top_bar.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/element_kinds.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
 #include "shell/drag_strip.h"
 #include "shell/navigation.h"
 #include "shell/sidebar_collapse.h"
 #include "shell/width_class.h"
-#include "kit/controls/button_style.h"
-#include "kit/controls/element_helpers.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace tolvex::shell {
 
@@ -35,7 +35,9 @@ Element round_ghost_button(Icon icon, const std::string& label) {
 
 }  // namespace
 
-void toggle_sidebar_handler() { toggle_sidebar(); }
+void toggle_sidebar_handler() {
+    toggle_sidebar();
+}
 
 Element top_bar_nav_button(Icon icon, std::string label, std::function<bool()> enabled, std::function<void()> action) {
     Element button = round_ghost_button(icon, label);
@@ -46,7 +48,8 @@ Element top_bar_nav_button(Icon icon, std::string label, std::function<bool()> e
             action();
     });
     button.disabled([enabled] { return !enabled(); });
-    button.style(Style().opacity([enabled] { return std::clamp(enabled() ? 1.0f : NAV_BUTTON_DISABLED_OPACITY, 0.0f, 1.0f); }));
+    button.style(
+        Style().opacity([enabled] { return std::clamp(enabled() ? 1.0f : NAV_BUTTON_DISABLED_OPACITY, 0.0f, 1.0f); }));
     return button;
 }
 
@@ -71,7 +74,8 @@ Element top_bar() {
     sidebar_button.selected([] { return sidebar_expanded(); });
     bar.child(sidebar_button);
     // 3. and 4. Back and forward.
-    bar.child(top_bar_nav_button(Icon::ChevronLeft, fw::i18n::tr("nav.back"), can_go_back, go_back).test_id("nav-back"));
+    bar.child(
+        top_bar_nav_button(Icon::ChevronLeft, fw::i18n::tr("nav.back"), can_go_back, go_back).test_id("nav-back"));
     bar.child(top_bar_nav_button(Icon::ChevronRight, fw::i18n::tr("nav.forward"), can_go_forward, go_forward)
                   .test_id("nav-forward"));
     return bar;

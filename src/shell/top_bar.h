@@ -5,12 +5,12 @@
 // The bar itself drags the window; its buttons do not.
 // Engine thread only; built by the shell each time the window becomes 640 px wide or more.
 
+#include "framework/ui/element/element.h"
+#include "kit/controls/icon.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include "framework/ui/element/element.h"
-#include "kit/controls/icon.h"
 
 namespace tolvex::shell {
 

@@ -1,10 +1,10 @@
 #include "shell/width_class.h"
 
-#include <limits>
-
 #include "framework/desktop/app_core.h"
 #include "framework/ui/input/window_input.h"
 #include "framework/ui/window/window_surface.h"
+
+#include <limits>
 
 namespace tolvex::shell {
 
@@ -20,11 +20,21 @@ float window_width_untracked() {
     return input ? input->window().viewport_size().width : std::numeric_limits<float>::quiet_NaN();
 }
 
-WidthClass width_class() { return width_class_for(window_width()); }
-bool is_narrow() { return width_class() == WidthClass::Narrow; }
-bool is_not_narrow() { return width_class() != WidthClass::Narrow; }
+WidthClass width_class() {
+    return width_class_for(window_width());
+}
+bool is_narrow() {
+    return width_class() == WidthClass::Narrow;
+}
+bool is_not_narrow() {
+    return width_class() != WidthClass::Narrow;
+}
 
-float top_inset() { return framework::desktop::environment().safe_area.top; }
-float bottom_inset() { return framework::desktop::environment().safe_area.bottom; }
+float top_inset() {
+    return framework::desktop::environment().safe_area.top;
+}
+float bottom_inset() {
+    return framework::desktop::environment().safe_area.bottom;
+}
 
 }  // namespace tolvex::shell

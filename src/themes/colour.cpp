@@ -28,14 +28,14 @@ Hsla sanitize_colour(Hsla colour) {
         return FALLBACK_COLOUR;
     // A hue that is infinite has no position on the circle; a finite one of any size keeps its
     // fractional part, which is all that the conversions read.
-    float const hue = std::isinf(colour.h) ? 0.0f : colour.h;
+    const float hue = std::isinf(colour.h) ? 0.0f : colour.h;
     return Hsla{hue, clamp_unit(colour.s), clamp_unit(colour.l), clamp_unit(colour.a)};
 }
 
 Rgba to_rgba(Hsla colour) {
-    Hsla const c = sanitize_colour(colour);
-    float const h12 = hue_fraction(c.h) * 12.0f;
-    float const m = c.s * std::min(c.l, 1.0f - c.l);
+    const Hsla c = sanitize_colour(colour);
+    const float h12 = hue_fraction(c.h) * 12.0f;
+    const float m = c.s * std::min(c.l, 1.0f - c.l);
     auto channel = [&](float n) {
         float const k = std::fmod(n + h12, 12.0f);
         float const factor = std::max(-1.0f, std::min({k - 3.0f, 9.0f - k, 1.0f}));
@@ -47,13 +47,13 @@ Rgba to_rgba(Hsla colour) {
 Hsla to_hsla(Rgba colour) {
     if (std::isnan(colour.r) || std::isnan(colour.g) || std::isnan(colour.b) || std::isnan(colour.a))
         return FALLBACK_COLOUR;
-    float const r = clamp_unit(colour.r);
-    float const g = clamp_unit(colour.g);
-    float const b = clamp_unit(colour.b);
-    float const max = std::max({r, g, b});
-    float const min = std::min({r, g, b});
-    float const d = max - min;
-    float const l = (max + min) * 0.5f;
+    const float r = clamp_unit(colour.r);
+    const float g = clamp_unit(colour.g);
+    const float b = clamp_unit(colour.b);
+    const float max = std::max({r, g, b});
+    const float min = std::min({r, g, b});
+    const float d = max - min;
+    const float l = (max + min) * 0.5f;
 
     float s = 0.0f;
     if (l != 0.0f && l != 1.0f)

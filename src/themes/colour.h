@@ -12,7 +12,7 @@ struct Hsla {
     float l = 0.0f;
     float a = 1.0f;
 
-    friend bool operator==(Hsla const&, Hsla const&) = default;
+    friend bool operator==(const Hsla&, const Hsla&) = default;
 };
 
 // Red, green, blue and alpha, each 0 to 1.
@@ -22,7 +22,7 @@ struct Rgba {
     float b = 0.0f;
     float a = 1.0f;
 
-    friend bool operator==(Rgba const&, Rgba const&) = default;
+    friend bool operator==(const Rgba&, const Rgba&) = default;
 };
 
 // The value of one theme variable in the light and in the dark appearance.
@@ -30,7 +30,7 @@ struct ColourPair {
     Hsla light;
     Hsla dark;
 
-    friend bool operator==(ColourPair const&, ColourPair const&) = default;
+    friend bool operator==(const ColourPair&, const ColourPair&) = default;
 };
 
 inline constexpr Hsla HSLA_WHITE{0.0f, 0.0f, 1.0f, 1.0f};

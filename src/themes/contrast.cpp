@@ -16,29 +16,29 @@ float linear_channel(float value) {
 }  // namespace
 
 float relative_luminance(Hsla colour) {
-    Rgba const rgb = to_rgba(colour);
+    const Rgba rgb = to_rgba(colour);
     return 0.2126f * linear_channel(rgb.r) + 0.7152f * linear_channel(rgb.g) + 0.0722f * linear_channel(rgb.b);
 }
 
 float contrast_ratio(Hsla a, Hsla b) {
-    float const ya = relative_luminance(a);
-    float const yb = relative_luminance(b);
+    const float ya = relative_luminance(a);
+    const float yb = relative_luminance(b);
     return (std::max(ya, yb) + 0.05f) / (std::min(ya, yb) + 0.05f);
 }
 
 Hsla ensure_contrast(Hsla foreground, Hsla background, float target) {
     Hsla colour = sanitize_colour(foreground);
-    Hsla const back = sanitize_colour(background);
+    const Hsla back = sanitize_colour(background);
     if (std::isnan(target))
         return colour;
 
     // 1. How well white and black read on this background.
-    float const with_white = contrast_ratio(back, HSLA_WHITE);
-    float const with_black = contrast_ratio(back, HSLA_BLACK);
+    const float with_white = contrast_ratio(back, HSLA_WHITE);
+    const float with_black = contrast_ratio(back, HSLA_BLACK);
     // 2. A target out of reach for both is lowered to just under the better of the two.
-    float const reachable = std::min(target, std::max(with_white, with_black) - 0.05f);
+    const float reachable = std::min(target, std::max(with_white, with_black) - 0.05f);
     // 3. Lighten towards white when white reads better; a tie darkens.
-    float const step = with_white > with_black ? CONTRAST_LIGHTNESS_STEP : -CONTRAST_LIGHTNESS_STEP;
+    const float step = with_white > with_black ? CONTRAST_LIGHTNESS_STEP : -CONTRAST_LIGHTNESS_STEP;
     // 4. Test before each step; the colour after the last step is returned untested.
     for (int i = 0; i < CONTRAST_MAX_STEPS; ++i) {
         if (contrast_ratio(colour, back) >= reachable)

@@ -40,6 +40,6 @@ struct DefaultTheme {
 // The parsed built-in theme; every call on one thread returns the same record, parsed on the first
 // call. A text that does not parse (only a broken build can cause it) stops the program with
 // "theme.json parses".
-[[nodiscard]] std::shared_ptr<DefaultTheme const> default_theme();
+[[nodiscard]] std::shared_ptr<const DefaultTheme> default_theme();
 
 }  // namespace tolvex::themes

@@ -51,7 +51,7 @@ Hsla with_alpha_scaled(Hsla colour, float factor) {
 
 // Step 2: the tint, clamped, eased so that small tints stay subtle.
 float eased_tint(float tint) {
-    float const clamped = std::isnan(tint) ? DEFAULT_TINT : std::clamp(tint, 0.0f, 1.0f);
+    const float clamped = std::isnan(tint) ? DEFAULT_TINT : std::clamp(tint, 0.0f, 1.0f);
     return std::pow(clamped, TINT_EXPONENT);
 }
 
@@ -60,8 +60,8 @@ float eased_tint(float tint) {
 Hsla dark_primary(Hsla accent, Hsla dark_background) {
     if (!counts_as_dark(dark_background))
         return ensure_contrast(accent, dark_background, PRIMARY_CONTRAST);
-    float const floor = accent.s < 0.12f ? 0.9f : 0.7f;
-    Hsla const brightened{accent.h, std::clamp(0.92f * accent.s, 0.0f, 1.0f), std::min(1.0f, std::max(accent.l, floor)),
+    const float floor = accent.s < 0.12f ? 0.9f : 0.7f;
+    const Hsla brightened{accent.h, std::clamp(0.92f * accent.s, 0.0f, 1.0f), std::min(1.0f, std::max(accent.l, floor)),
                           accent.a};
     return ensure_contrast(brightened, dark_background, DARK_PRIMARY_CONTRAST);
 }
@@ -72,7 +72,7 @@ Hsla dark_gradient(Hsla colour) {
     return colour;
 }
 
-std::optional<Backdrop> copied_backdrop(std::optional<Backdrop> const& backdrop) {
+std::optional<Backdrop> copied_backdrop(const std::optional<Backdrop>& backdrop) {
     if (!backdrop)
         return std::nullopt;
     Backdrop copy = *backdrop;
@@ -83,8 +83,8 @@ std::optional<Backdrop> copied_backdrop(std::optional<Backdrop> const& backdrop)
 }  // namespace
 
 Hsla on_colour(Hsla fill_colour) {
-    Hsla const fill = sanitize_colour(fill_colour);
-    Hsla const candidate{std::clamp(fill.h, 0.0f, 1.0f), std::clamp(0.5f * fill.s, 0.0f, 1.0f), 0.09f, 1.0f};
+    const Hsla fill = sanitize_colour(fill_colour);
+    const Hsla candidate{std::clamp(fill.h, 0.0f, 1.0f), std::clamp(0.5f * fill.s, 0.0f, 1.0f), 0.09f, 1.0f};
     return contrast_ratio(fill, HSLA_WHITE) < contrast_ratio(fill, candidate) ? candidate : HSLA_WHITE;
 }
 
@@ -109,19 +109,18 @@ struct DerivationInputs {
 };
 
 // Steps 1 to 11.
-DerivationInputs derive_inputs(Palette const& palette) {
+DerivationInputs derive_inputs(const Palette& palette) {
     DerivationInputs in{};
     // 1. The palette's colours; a text that does not read becomes #7c3aed.
-    in.colours = PaletteColours{parse_hex_colour_or_fallback(palette.accent),
-                                parse_hex_colour_or_fallback(palette.gradient[0]),
-                                parse_hex_colour_or_fallback(palette.gradient[1]),
-                                parse_hex_colour_or_fallback(palette.gradient[2]),
-                                parse_hex_colour_or_fallback(palette.surface)};
-    PaletteColours const& c = in.colours;
+    in.colours = PaletteColours{
+        parse_hex_colour_or_fallback(palette.accent), parse_hex_colour_or_fallback(palette.gradient[0]),
+        parse_hex_colour_or_fallback(palette.gradient[1]), parse_hex_colour_or_fallback(palette.gradient[2]),
+        parse_hex_colour_or_fallback(palette.surface)};
+    const PaletteColours& c = in.colours;
     // 2-3. The bases: the neutral greys tinted towards the surface colour.
-    float const t = eased_tint(palette.tint);
-    Hsla const light_base = mix_oklab(c.surface, LIGHT_GREY, t);
-    Hsla const dark_base = mix_oklab(c.surface, DARK_GREY, t);
+    const float t = eased_tint(palette.tint);
+    const Hsla light_base = mix_oklab(c.surface, LIGHT_GREY, t);
+    const Hsla dark_base = mix_oklab(c.surface, DARK_GREY, t);
     // 4. One surface family per appearance.
     in.light = surface_family(light_base);
     in.dark = surface_family(dark_base);
@@ -139,18 +138,20 @@ DerivationInputs derive_inputs(Palette const& palette) {
     in.middle_light = mix_oklab(c.via, c.from, 0.5f);
     in.middle_dark = mix_oklab(in.via_dark, in.from_dark, 0.5f);
     // 11. The default destructive pair.
-    in.destructive = default_theme()->lookup("destructive").value_or(
-        ColourPair{parse_hex_colour_or_fallback(DESTRUCTIVE_LIGHT), parse_hex_colour_or_fallback(DESTRUCTIVE_DARK)});
+    in.destructive = default_theme()
+                         ->lookup("destructive")
+                         .value_or(ColourPair{parse_hex_colour_or_fallback(DESTRUCTIVE_LIGHT),
+                                              parse_hex_colour_or_fallback(DESTRUCTIVE_DARK)});
     return in;
 }
 
 // Step 12: the 39 variables.
-ThemeVars variable_table(DerivationInputs const& in) {
-    SurfaceFamily const& L = in.light;
-    SurfaceFamily const& D = in.dark;
-    Hsla const& pl = in.primary_light;
-    Hsla const& pd = in.primary_dark;
-    PaletteColours const& c = in.colours;
+ThemeVars variable_table(const DerivationInputs& in) {
+    const SurfaceFamily& L = in.light;
+    const SurfaceFamily& D = in.dark;
+    const Hsla& pl = in.primary_light;
+    const Hsla& pd = in.primary_dark;
+    const PaletteColours& c = in.colours;
 
     ThemeVars vars;
     auto set = [&vars](std::string_view name, Hsla light, Hsla dark) {
@@ -160,7 +161,8 @@ ThemeVars variable_table(DerivationInputs const& in) {
     set("background", L.background, D.background);
     set("foreground", L.foreground, D.foreground);
     set("card", L.card, D.card);
-    set("card-foreground", readable(L.foreground, L.card, TEXT_CONTRAST), readable(D.foreground, D.card, TEXT_CONTRAST));
+    set("card-foreground", readable(L.foreground, L.card, TEXT_CONTRAST),
+        readable(D.foreground, D.card, TEXT_CONTRAST));
     set("popover", L.popover, D.popover);
     set("popover-foreground", readable(L.foreground, L.popover, TEXT_CONTRAST),
         readable(D.foreground, D.popover, TEXT_CONTRAST));
@@ -207,7 +209,7 @@ ThemeVars variable_table(DerivationInputs const& in) {
 
 }  // namespace
 
-ResolvedTheme derive_theme_colors(Palette const& palette) {
+ResolvedTheme derive_theme_colors(const Palette& palette) {
     ResolvedTheme theme;
     // 1-12. The colour variables.
     theme.vars = variable_table(derive_inputs(palette));

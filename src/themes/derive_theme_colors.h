@@ -15,12 +15,45 @@ namespace tolvex::themes {
 
 // The derived variables, in the order they are computed.
 inline constexpr std::array<std::string_view, 39> DERIVED_VARIABLES{
-    "background", "foreground", "card", "card-foreground", "popover", "popover-foreground", "primary",
-    "primary-foreground", "secondary", "secondary-foreground", "muted", "muted-foreground", "accent",
-    "accent-foreground", "border", "input", "ring", "chart-1", "chart-2", "sidebar", "sidebar-foreground",
-    "sidebar-primary", "sidebar-primary-foreground", "sidebar-accent", "sidebar-accent-foreground",
-    "sidebar-border", "sidebar-ring", "brand-from", "brand-via", "brand-to", "brand-foreground", "glow", "player",
-    "player-foreground", "hover", "pressed", "scrim", "local", "destructive",
+    "background",
+    "foreground",
+    "card",
+    "card-foreground",
+    "popover",
+    "popover-foreground",
+    "primary",
+    "primary-foreground",
+    "secondary",
+    "secondary-foreground",
+    "muted",
+    "muted-foreground",
+    "accent",
+    "accent-foreground",
+    "border",
+    "input",
+    "ring",
+    "chart-1",
+    "chart-2",
+    "sidebar",
+    "sidebar-foreground",
+    "sidebar-primary",
+    "sidebar-primary-foreground",
+    "sidebar-accent",
+    "sidebar-accent-foreground",
+    "sidebar-border",
+    "sidebar-ring",
+    "brand-from",
+    "brand-via",
+    "brand-to",
+    "brand-foreground",
+    "glow",
+    "player",
+    "player-foreground",
+    "hover",
+    "pressed",
+    "scrim",
+    "local",
+    "destructive",
 };
 
 // The variables every palette theme leaves at the default theme's values.
@@ -37,6 +70,6 @@ inline constexpr std::array<std::string_view, 10> KEPT_VARIABLES{
 // end and a tint that is not a number as the default 0.3. Colour texts that do not read count as
 // #7c3aed. A corner style outside the three counts as soft. The background image is copied with its
 // opacity clamped to 0..1 (an opacity that is not a number becomes 0.35). Never fails.
-[[nodiscard]] ResolvedTheme derive_theme_colors(Palette const& palette);
+[[nodiscard]] ResolvedTheme derive_theme_colors(const Palette& palette);
 
 }  // namespace tolvex::themes

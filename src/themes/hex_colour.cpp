@@ -2,13 +2,13 @@
 
 #include "themes/hex_colour.h"
 
+#include "framework/ui/theme/colour.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
-
-#include "framework/ui/theme/colour.h"
 
 namespace tolvex::themes {
 
@@ -34,22 +34,21 @@ struct Decoded {
 
 Decoded decode_at(std::string_view text, std::size_t at) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char const lead = byte(at);
+    const unsigned char lead = byte(at);
     if (lead < 0x80)
         return {lead, 1};
     auto continuation = [&](std::size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
     if ((lead & 0xE0) == 0xC0 && continuation(at + 1))
         return {static_cast<char32_t>(((lead & 0x1F) << 6) | (byte(at + 1) & 0x3F)), 2};
     if ((lead & 0xF0) == 0xE0 && continuation(at + 1) && continuation(at + 2))
-        return {static_cast<char32_t>(((lead & 0x0F) << 12) | ((byte(at + 1) & 0x3F) << 6) | (byte(at + 2) & 0x3F)),
-                3};
+        return {static_cast<char32_t>(((lead & 0x0F) << 12) | ((byte(at + 1) & 0x3F) << 6) | (byte(at + 2) & 0x3F)), 3};
     return {};
 }
 
 // The length of the white space character that ends at `end` (exclusive), or 0.
 std::size_t white_space_before(std::string_view text, std::size_t end) {
     for (std::size_t length = 1; length <= 3 && length <= end; ++length) {
-        Decoded const decoded = decode_at(text, end - length);
+        const Decoded decoded = decode_at(text, end - length);
         if (decoded.length == length)
             return is_white_space(decoded.code_point) ? length : 0;
     }
@@ -58,7 +57,7 @@ std::size_t white_space_before(std::string_view text, std::size_t end) {
 
 std::string_view trim_white_space(std::string_view text) {
     while (!text.empty()) {
-        Decoded const decoded = decode_at(text, 0);
+        const Decoded decoded = decode_at(text, 0);
         if (decoded.length == 0 || !is_white_space(decoded.code_point))
             break;
         text.remove_prefix(decoded.length);
@@ -73,7 +72,7 @@ std::string_view trim_white_space(std::string_view text) {
 }
 
 std::uint8_t colour_byte(float unit) {
-    float const scaled = std::round(std::clamp(unit, 0.0f, 1.0f) * 255.0f);
+    const float scaled = std::round(std::clamp(unit, 0.0f, 1.0f) * 255.0f);
     return static_cast<std::uint8_t>(std::clamp(scaled, 0.0f, 255.0f));
 }
 
@@ -91,7 +90,7 @@ std::optional<Hsla> parse_hex_colour(std::string_view text) {
         text.remove_prefix(1);
 
     // The platform's reader takes the four lengths with exactly one "#".
-    auto const rgba = framework::ui::parse_hex_colour("#" + std::string(text));
+    const auto rgba = framework::ui::parse_hex_colour("#" + std::string(text));
     if (!rgba)
         return std::nullopt;
     return to_hsla(Rgba{rgba->r, rgba->g, rgba->b, rgba->a});
@@ -102,7 +101,7 @@ Hsla parse_hex_colour_or_fallback(std::string_view text) {
 }
 
 std::string hex_colour_text(Hsla colour) {
-    Rgba const rgba = to_rgba(colour);
+    const Rgba rgba = to_rgba(colour);
     std::string text;
     text.reserve(9);
     text.push_back('#');

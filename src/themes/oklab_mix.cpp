@@ -25,25 +25,25 @@ float linear_to_srgb(float value) {
 
 // Björn Ottosson's matrices from linear sRGB to Oklab and back.
 Oklab to_oklab(Hsla colour) {
-    Rgba const rgb = to_rgba(colour);
-    float const r = srgb_to_linear(rgb.r);
-    float const g = srgb_to_linear(rgb.g);
-    float const b = srgb_to_linear(rgb.b);
-    float const l = std::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
-    float const m = std::cbrt(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
-    float const s = std::cbrt(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
+    const Rgba rgb = to_rgba(colour);
+    const float r = srgb_to_linear(rgb.r);
+    const float g = srgb_to_linear(rgb.g);
+    const float b = srgb_to_linear(rgb.b);
+    const float l = std::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
+    const float m = std::cbrt(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
+    const float s = std::cbrt(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
     return Oklab{0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s,
                  1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s,
                  0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s};
 }
 
 Rgba from_oklab(Oklab lab, float alpha) {
-    float const l_ = lab.l + 0.3963377774f * lab.a + 0.2158037573f * lab.b;
-    float const m_ = lab.l - 0.1055613458f * lab.a - 0.0638541728f * lab.b;
-    float const s_ = lab.l - 0.0894841775f * lab.a - 1.2914855480f * lab.b;
-    float const l = l_ * l_ * l_;
-    float const m = m_ * m_ * m_;
-    float const s = s_ * s_ * s_;
+    const float l_ = lab.l + 0.3963377774f * lab.a + 0.2158037573f * lab.b;
+    const float m_ = lab.l - 0.1055613458f * lab.a - 0.0638541728f * lab.b;
+    const float s_ = lab.l - 0.0894841775f * lab.a - 1.2914855480f * lab.b;
+    const float l = l_ * l_ * l_;
+    const float m = m_ * m_ * m_;
+    const float s = s_ * s_ * s_;
     auto encode = [](float linear) { return linear_to_srgb(std::clamp(linear, 0.0f, 1.0f)); };
     return Rgba{encode(4.0767416621f * l - 3.3077115913f * m + 0.2309699292f * s),
                 encode(-1.2684380046f * l + 2.6097574011f * m - 0.3413193965f * s),
@@ -53,18 +53,18 @@ Rgba from_oklab(Oklab lab, float alpha) {
 }  // namespace
 
 Hsla mix_oklab(Hsla a, Hsla b, float t) {
-    Hsla const first = sanitize_colour(a);
-    Hsla const second = sanitize_colour(b);
-    float const share = std::isnan(t) ? 0.0f : std::clamp(t, 0.0f, 1.0f);
-    float const wa = first.a * share;
-    float const wb = second.a * (1.0f - share);
-    float const alpha = wa + wb;
+    const Hsla first = sanitize_colour(a);
+    const Hsla second = sanitize_colour(b);
+    const float share = std::isnan(t) ? 0.0f : std::clamp(t, 0.0f, 1.0f);
+    const float wa = first.a * share;
+    const float wb = second.a * (1.0f - share);
+    const float alpha = wa + wb;
     if (alpha == 0.0f)
         return HSLA_TRANSPARENT;
 
-    Oklab const la = to_oklab(first);
-    Oklab const lb = to_oklab(second);
-    Oklab const mixed{(wa * la.l + wb * lb.l) / alpha, (wa * la.a + wb * lb.a) / alpha,
+    const Oklab la = to_oklab(first);
+    const Oklab lb = to_oklab(second);
+    const Oklab mixed{(wa * la.l + wb * lb.l) / alpha, (wa * la.a + wb * lb.a) / alpha,
                       (wa * la.b + wb * lb.b) / alpha};
     Hsla result = to_hsla(from_oklab(mixed, 1.0f));
     result.a = alpha;

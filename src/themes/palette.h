@@ -26,7 +26,7 @@ struct Backdrop {
     float opacity = DEFAULT_BACKDROP_OPACITY;
 
     // Byte-equal names and equal opacities under IEEE comparison (0 equals -0, NaN equals nothing).
-    friend bool operator==(Backdrop const&, Backdrop const&) = default;
+    friend bool operator==(const Backdrop&, const Backdrop&) = default;
 };
 
 // The look of a theme. A value-initialised Palette is the default palette, the one of the default
@@ -40,7 +40,7 @@ struct Palette {
     bool glow = false;
     std::optional<Backdrop> backdrop;
 
-    friend bool operator==(Palette const&, Palette const&) = default;
+    friend bool operator==(const Palette&, const Palette&) = default;
 };
 
 // A theme the user saved under a name of their own; `id` is what the settings' colour theme names.
@@ -49,15 +49,15 @@ struct Saved {
     std::string name;
     Palette palette;
 
-    friend bool operator==(Saved const&, Saved const&) = default;
+    friend bool operator==(const Saved&, const Saved&) = default;
 };
 
 // The one equality of palettes: tint and backdrop opacity under IEEE comparison (0 equals -0, a NaN
 // equals nothing, not even itself), equal glow and corners, and byte-equal colour texts and image
 // names, so "#7c3aed" and "#7C3AED" differ. Allocates nothing.
-[[nodiscard]] bool palette_eq(Palette const& a, Palette const& b);
+[[nodiscard]] bool palette_eq(const Palette& a, const Palette& b);
 
 // Equal lengths and, position by position, byte-equal ids and names and palette_eq palettes.
-[[nodiscard]] bool saved_themes_eq(std::span<Saved const> a, std::span<Saved const> b);
+[[nodiscard]] bool saved_themes_eq(std::span<const Saved> a, std::span<const Saved> b);
 
 }  // namespace tolvex::themes

@@ -8,15 +8,15 @@ namespace tolvex::themes {
 
 static_assert(DEFAULT_PRESET.id == DEFAULT_PRESET_ID);
 
-ThemePreset const* find_preset(std::string_view id) {
-    for (ThemePreset const& preset : THEME_PRESETS) {
+const ThemePreset* find_preset(std::string_view id) {
+    for (const ThemePreset& preset : THEME_PRESETS) {
         if (preset.id == id)
             return &preset;
     }
     return nullptr;
 }
 
-Palette preset_palette(ThemePreset const& preset) {
+Palette preset_palette(const ThemePreset& preset) {
     Palette palette;
     palette.accent = std::string(preset.accent);
     palette.gradient = {std::string(preset.from), std::string(preset.via), std::string(preset.to)};

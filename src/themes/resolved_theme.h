@@ -24,7 +24,7 @@ struct CornerRadii {
     float radius_lg;
     float radius_xl;
 
-    friend bool operator==(CornerRadii const&, CornerRadii const&) = default;
+    friend bool operator==(const CornerRadii&, const CornerRadii&) = default;
 };
 
 // Sharp 4, 3, 6, 8; soft 12, 8, 18, 24 (the built-in default theme's own); round 18, 13, 24, 30.
@@ -43,7 +43,7 @@ struct ResolvedTheme {
     [[nodiscard]] CornerRadii radii() const { return {radius, radius_sm, radius_lg, radius_xl}; }
     void set_radii(CornerRadii radii);
 
-    friend bool operator==(ResolvedTheme const&, ResolvedTheme const&) = default;
+    friend bool operator==(const ResolvedTheme&, const ResolvedTheme&) = default;
 };
 
 }  // namespace tolvex::themes

@@ -25,7 +25,8 @@ struct SurfaceOffsets {
     float player;
 };
 
-constexpr SurfaceOffsets LIGHT_OFFSETS{0.023f, 0.023f, -0.032f, -0.032f, -0.072f, -0.1f, -0.022f, -0.057f, -0.072f, 0.023f};
+constexpr SurfaceOffsets LIGHT_OFFSETS{0.023f, 0.023f,  -0.032f, -0.032f, -0.072f,
+                                       -0.1f,  -0.022f, -0.057f, -0.072f, 0.023f};
 constexpr SurfaceOffsets DARK_OFFSETS{0.03f, 0.05f, 0.065f, 0.06f, 0.11f, 0.145f, 0.017f, 0.07f, 0.085f, 0.025f};
 
 constexpr float FOREGROUND_ON_LIGHT = 0.1f;
@@ -45,9 +46,9 @@ bool counts_as_dark(Hsla base) {
 }
 
 SurfaceFamily surface_family(Hsla base_colour) {
-    Hsla const base = sanitize_colour(base_colour);
-    bool const dark = counts_as_dark(base);
-    SurfaceOffsets const& offsets = dark ? DARK_OFFSETS : LIGHT_OFFSETS;
+    const Hsla base = sanitize_colour(base_colour);
+    const bool dark = counts_as_dark(base);
+    const SurfaceOffsets& offsets = dark ? DARK_OFFSETS : LIGHT_OFFSETS;
 
     SurfaceFamily family{};
     family.background = base;
@@ -62,12 +63,11 @@ SurfaceFamily surface_family(Hsla base_colour) {
     family.sidebar_border = with_lightness_offset(base, offsets.sidebar_border);
     family.player = with_lightness_offset(base, offsets.player);
 
-    Hsla const text_start{base.h, std::clamp(0.4f * base.s, 0.0f, 1.0f), dark ? FOREGROUND_ON_DARK : FOREGROUND_ON_LIGHT,
-                          1.0f};
+    const Hsla text_start{base.h, std::clamp(0.4f * base.s, 0.0f, 1.0f),
+                          dark ? FOREGROUND_ON_DARK : FOREGROUND_ON_LIGHT, 1.0f};
     family.foreground = ensure_contrast(text_start, base, FOREGROUND_CONTRAST);
     family.secondary_foreground = mix_oklab(family.foreground, base, 0.85f);
-    float const muted_target =
-        std::min(0.75f * contrast_ratio(family.foreground, base), MUTED_FOREGROUND_MAX_CONTRAST);
+    const float muted_target = std::min(0.75f * contrast_ratio(family.foreground, base), MUTED_FOREGROUND_MAX_CONTRAST);
     family.muted_foreground = ensure_contrast(mix_oklab(family.foreground, base, 0.55f), base, muted_target);
     family.sidebar_foreground = mix_oklab(family.foreground, family.sidebar, 0.82f);
     return family;

@@ -26,7 +26,7 @@ struct SurfaceFamily {
     Hsla muted_foreground;
     Hsla sidebar_foreground;
 
-    friend bool operator==(SurfaceFamily const&, SurfaceFamily const&) = default;
+    friend bool operator==(const SurfaceFamily&, const SurfaceFamily&) = default;
 };
 
 // A base counts as dark when white contrasts more with it than black does.

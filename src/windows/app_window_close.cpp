@@ -14,9 +14,13 @@ std::function<bool()>& probe() {
 
 }  // namespace
 
-void set_skinned_player_probe(std::function<bool()> next) { probe() = std::move(next); }
+void set_skinned_player_probe(std::function<bool()> next) {
+    probe() = std::move(next);
+}
 
-bool is_skinned_player_showing() { return probe() && probe()(); }
+bool is_skinned_player_showing() {
+    return probe() && probe()();
+}
 
 void on_app_window_close_request(framework::desktop::CloseRequest& request) {
     if (request.handled)

@@ -5,9 +5,9 @@
 // player stays on screen and can bring the main window back).
 // Engine thread only; the root gives it to the main window as its close-request hook.
 
-#include <functional>
-
 #include "framework/desktop/window_declaration.h"
+
+#include <functional>
 
 namespace tolvex::windows {
 

@@ -1,11 +1,11 @@
 #include "windows/backdrop_layer.h"
 
-#include <algorithm>
-#include <chrono>
-
 #include "framework/ui/animation/motion.h"
 #include "framework/ui/element/element_kinds.h"
 #include "kit/controls/motion_helpers.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace tolvex::windows {
 
@@ -18,7 +18,8 @@ using namespace std::chrono_literals;
 BackdropMemos create_backdrop_memos() {
     auto shown = fw::reactive::create_memo([] { return shell::current_backdrop(); });
     auto opacity = fw::reactive::create_memo([shown] {
-        return shown.with([](const std::optional<shell::ShownBackdrop>& backdrop) { return backdrop ? backdrop->opacity : 0.0f; });
+        return shown.with(
+            [](const std::optional<shell::ShownBackdrop>& backdrop) { return backdrop ? backdrop->opacity : 0.0f; });
     });
     return BackdropMemos{shown, opacity};
 }
@@ -29,20 +30,16 @@ fw::ui::Child backdrop_layer(BackdropMemos memos) {
         [memos](const std::optional<shell::ShownBackdrop>& backdrop) -> fw::ui::Built {
             if (!backdrop)
                 return {};
-            Element picture = fw::ui::image(fw::ui::ImageSource(backdrop->image))
-                                  .style(Style().absolute().top(0).right(0).bottom(0).left(0).object_fit(fw::ui::ObjectFit::Cover));
+            Element picture =
+                fw::ui::image(fw::ui::ImageSource(backdrop->image))
+                    .style(Style().absolute().top(0).right(0).bottom(0).left(0).object_fit(fw::ui::ObjectFit::Cover));
             animation::MotionSpec fade;
             fade.easing = tolvex::kit::entrance_easing();
             fade.duration = 500ms;
             fade.tween(animation::MotionChannel::Opacity, 0, 1);
             tolvex::kit::play_motion(picture, fade);
-            return fw::ui::box(Style()
-                                   .absolute()
-                                   .top(0)
-                                   .right(0)
-                                   .bottom(0)
-                                   .left(0)
-                                   .opacity([opacity = memos.opacity] { return std::clamp(opacity.get(), 0.0f, 1.0f); }))
+            return fw::ui::box(Style().absolute().top(0).right(0).bottom(0).left(0).opacity(
+                                   [opacity = memos.opacity] { return std::clamp(opacity.get(), 0.0f, 1.0f); }))
                 .test_id("backdrop-layer")
                 .child(picture);
         });

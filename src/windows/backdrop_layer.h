@@ -5,11 +5,11 @@
 // builds the layer anew; an opacity change alone does not.
 // Engine thread only; the main window's content owns the memos and the layer.
 
-#include <optional>
-
 #include "framework/reactive/memo.h"
 #include "framework/ui/element/children.h"
 #include "shell/style_tokens.h"
+
+#include <optional>
 
 namespace tolvex::windows {
 

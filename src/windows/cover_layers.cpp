@@ -1,13 +1,13 @@
 #include "windows/cover_layers.h"
 
-#include <filesystem>
-
 #include "framework/core/data_folder.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/image/image_address.h"
 #include "framework/ui/style/colour_value.h"
 #include "framework/ui/theme/theme_state.h"
 #include "player/store/player_readers.h"
+
+#include <filesystem>
 
 namespace tolvex::windows {
 
@@ -68,7 +68,8 @@ fw::ui::Built artwork_layer(PictureAddress address) {
 }
 
 fw::ui::Child artwork_layer_child(PictureAddress address) {
-    return fw::ui::show_when([address] { return address.get().has_value(); }, [address] { return artwork_layer(address); });
+    return fw::ui::show_when([address] { return address.get().has_value(); },
+                             [address] { return artwork_layer(address); });
 }
 
 fw::ui::Built now_playing_backdrop_layer() {
@@ -93,7 +94,8 @@ fw::ui::Child now_playing_backdrop_child() {
 Element card_panel() {
     return fw::ui::box(Style()
                            .radius([] {
-                               return fw::ui::RadiusValue(fw::ui::theme_number("radius-lg").value_or(CARD_PANEL_DEFAULT_RADIUS_PX));
+                               return fw::ui::RadiusValue(
+                                   fw::ui::theme_number("radius-lg").value_or(CARD_PANEL_DEFAULT_RADIUS_PX));
                            })
                            .background(fw::ui::token("card"))
                            .border_width(1)

@@ -7,13 +7,13 @@
 // address leaves the placeholder showing.
 // Engine thread only; each piece belongs to the page that builds it.
 
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "framework/reactive/memo.h"
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace tolvex::windows {
 

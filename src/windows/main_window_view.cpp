@@ -1,23 +1,23 @@
 #include "windows/main_window_view.h"
 
-#include <string>
-
+#include "framework/desktop/desktop_window.h"
 #include "framework/desktop/window_registry.h"
 #include "framework/i18n/interface_locale.h"
 #include "framework/i18n/reactive_language.h"
-#include "framework/desktop/desktop_window.h"
 #include "framework/ui/element/ui.h"
-#include "windows/playback_host_view.h"
+#include "kit/dialog/dialog_view.h"
+#include "kit/toast/toast_view.h"
 #include "player/host/session_driver.h"
 #include "player/store/player_store.h"
 #include "shell/navigation.h"
 #include "shell/shell_component.h"
 #include "shell/sidebar_collapse.h"
 #include "shell/width_class.h"
-#include "kit/dialog/dialog_view.h"
-#include "kit/toast/toast_view.h"
 #include "windows/backdrop_layer.h"
+#include "windows/playback_host_view.h"
 #include "windows/window_store.h"
+
+#include <string>
 
 namespace tolvex::windows {
 
@@ -30,7 +30,9 @@ namespace {
 constexpr float WEB_SOURCE_BOX_PX = 2.0f;
 constexpr float WEB_SOURCE_BOX_OPACITY = 0.01f;
 
-ui::Style fill_window() { return ui::style().absolute().top(0).right(0).bottom(0).left(0); }
+ui::Style fill_window() {
+    return ui::style().absolute().top(0).right(0).bottom(0).left(0);
+}
 
 }  // namespace
 
@@ -53,7 +55,9 @@ ui::Element main_window_view() {
                            .test_id(MAIN_WINDOW_ROOT_ID);
     // 3. The background image, beneath everything.
     const BackdropMemos backdrop = create_backdrop_memos();
-    root.child(ui::box(fill_window().pointer_events(ui::PointerEvents::None)).test_id("backdrop").child(backdrop_layer(backdrop)));
+    root.child(ui::box(fill_window().pointer_events(ui::PointerEvents::None))
+                   .test_id("backdrop")
+                   .child(backdrop_layer(backdrop)));
     // 4. The shell, built anew for each interface language.
     const auto locale = create_ui_locale_memo();
     root.child(ui::box(ui::style().flex(1, 1, ui::Len(0)).min_height(0).row())

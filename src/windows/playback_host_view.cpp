@@ -1,12 +1,12 @@
 #include "windows/playback_host_view.h"
 
-#include <QPointer>
-
 #include "framework/ui/element/ui.h"
 #include "framework/ui/input/window_input.h"
 #include "framework/ui/window/window_surface.h"
-#include "windows/playback_stage.h"
 #include "player/store/player_store.h"
+#include "windows/playback_stage.h"
+
+#include <QPointer>
 
 namespace tolvex::player {
 

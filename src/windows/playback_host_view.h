@@ -7,11 +7,11 @@
 // The session driver is separate (create_session_driver): the main window makes it once, beside this view.
 // Engine thread only; stops with "player::init runs in the root" before the player store exists.
 
-#include <functional>
-
 #include "framework/reactive/memo.h"
 #include "framework/ui/element/element.h"
 #include "player/host/stage_placement.h"
+
+#include <functional>
 
 namespace tolvex::player {
 

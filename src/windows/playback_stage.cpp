@@ -1,12 +1,5 @@
 #include "windows/playback_stage.h"
 
-#include <chrono>
-#include <memory>
-#include <utility>
-
-#include <QImage>
-#include <QPainter>
-
 #include "framework/i18n/translate.h"
 #include "framework/media/video_element.h"
 #include "framework/reactive/cell.h"
@@ -14,14 +7,21 @@
 #include "framework/reactive/owner.h"
 #include "framework/ui/animation/motion.h"
 #include "framework/ui/element/ui.h"
-#include "player/host/video_handlers.h"
-#include "player/store/player_actions.h"
-#include "player/store/player_readers.h"
-#include "player/store/player_store.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
+#include "player/host/video_handlers.h"
+#include "player/store/player_actions.h"
+#include "player/store/player_readers.h"
+#include "player/store/player_store.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <chrono>
+#include <memory>
+#include <utility>
 
 namespace tolvex::player {
 
@@ -78,8 +78,8 @@ anim::MotionSpec entry_motion() {
 }  // namespace
 
 Element video_open_button(const StageView& view) {
-    return stage_button(kit::Icon::Expand, "video.open", view.open_video_page ? view.open_video_page : [] {},
-                        VIDEO_OPEN_ID);
+    return stage_button(
+        kit::Icon::Expand, "video.open", view.open_video_page ? view.open_video_page : [] {}, VIDEO_OPEN_ID);
 }
 
 Element stage_controls(Element content, const StageView& view) {
@@ -97,7 +97,8 @@ Element stage_controls(Element content, const StageView& view) {
                                       .background(fw::ui::token("card").alpha(CONTROLS_ALPHA))
                                       .colour(fw::ui::token("foreground"))
                                       .shadow_preset("sm"))
-                          .child(stage_button(kit::Icon::Close, "player.stop", [] { stop(); }, STAGE_STOP_ID))
+                          .child(stage_button(
+                              kit::Icon::Close, "player.stop", [] { stop(); }, STAGE_STOP_ID))
                           .child(fw::ui::show_when([on_video_page] { return !on_video_page.get(); },
                                                    [view] { return fw::ui::Built(video_open_button(view)); }));
     return fw::ui::box(style()

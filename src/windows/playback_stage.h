@@ -8,12 +8,12 @@
 // playback host's handlers. Its frames arrive as images and are drawn letterboxed on black.
 // Engine thread only.
 
-#include <functional>
-
 #include "framework/reactive/memo.h"
 #include "framework/ui/element/element.h"
 #include "player/host/stage_placement.h"
 #include "player/store/player_types.h"
+
+#include <functional>
 
 namespace tolvex::player {
 

@@ -36,7 +36,9 @@ WindowStore use_windows_store() {
     return store;
 }
 
-std::optional<WindowHandle> read_window_handle(WindowStore store) { return store.get_untracked(); }
+std::optional<WindowHandle> read_window_handle(WindowStore store) {
+    return store.get_untracked();
+}
 
 void show_app_window() {
     const auto window = read_window_handle(use_windows_store());

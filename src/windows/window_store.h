@@ -6,10 +6,10 @@
 // has written the store, both commands do nothing.
 // Engine thread only: one reactive value per engine thread, made on first use inside the root's scope.
 
-#include <optional>
-
 #include "framework/desktop/desktop_window.h"
 #include "framework/reactive/signal.h"
+
+#include <optional>
 
 namespace tolvex::windows {
 

@@ -1,5 +1,9 @@
 #include "audio/audio_fixtures.h"
 
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -8,10 +12,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include "support/temp_folder.h"
 
 extern char** environ;
 
@@ -65,8 +65,10 @@ std::vector<float> ffmpeg_decode(const std::filesystem::path& path, int rate, bo
     const auto raw = folder / "ref.raw";
     // The pan filter keeps the first two channels as they are (and a mono channel on both sides),
     // which is what the engine plays; FFmpeg's own down-mix would blend the others in.
-    std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", path.string(),
-                                     "-af", mono ? "pan=stereo|c0=c0|c1=c0" : "pan=stereo|c0=c0|c1=c1"};
+    std::vector<std::string> argv = {
+        "ffmpeg",      "-hide_banner", "-loglevel",
+        "error",       "-y",           "-i",
+        path.string(), "-af",          mono ? "pan=stereo|c0=c0|c1=c0" : "pan=stereo|c0=c0|c1=c1"};
     if (rate != 0) {
         argv.push_back("-ar");
         argv.push_back(std::to_string(rate));
@@ -90,7 +92,8 @@ double peak_frequency(const std::vector<float>& samples, double rate) {
         n *= 2;
     std::vector<std::complex<double>> x(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const double window = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n - 1));
+        const double window =
+            0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n - 1));
         x[i] = samples[i] * window;
     }
     // A plain DFT over the bins would be slow; the iterative FFT is short.
@@ -129,12 +132,15 @@ double rms(const std::vector<float>& samples) {
     return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
 }
 
-double decibels(double ratio) { return 20.0 * std::log10(ratio); }
+double decibels(double ratio) {
+    return 20.0 * std::log10(ratio);
+}
 
 std::vector<float> sine(double frequency, double rate, std::size_t frames, double amplitude) {
     std::vector<float> out(frames);
     for (std::size_t i = 0; i < frames; ++i)
-        out[i] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / rate));
+        out[i] = static_cast<float>(amplitude *
+                                    std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / rate));
     return out;
 }
 

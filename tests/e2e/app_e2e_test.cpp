@@ -2,19 +2,18 @@
 // second launch that brings the first forward and exits 0, and SIGTERM ending the program through its
 // clean quit, so the last change before the stop is in "storage.json" at the next start.
 
-#include <algorithm>
-#include <filesystem>
-#include <memory>
-
-#include <QProcess>
-
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
 #include "e2e/app_process.h"
 #include "e2e/x_session.h"
 #include "support/temp_folder.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
 
 namespace tolvex::testing {
 namespace {
@@ -24,7 +23,9 @@ constexpr QSize MINIMUM_SIZE(360, 520);
 
 class AppEndToEnd : public EndToEndTest {
 protected:
-    QProcessEnvironment app_environment() const { return tolvex::testing::app_environment(*s_x, {.data_folder = m_data.path()}); }
+    QProcessEnvironment app_environment() const {
+        return tolvex::testing::app_environment(*s_x, {.data_folder = m_data.path()});
+    }
 
     // Starts the program and waits for its main window; 0 when none appeared.
     unsigned long start_app() { return m_apps.start(*s_x, app_environment()); }
@@ -72,8 +73,7 @@ TEST_F(AppEndToEnd, the_main_window_opens_at_its_default_size_and_refuses_to_shr
 constexpr const char* ARRAY_QUEUE = R"([[{"id":"a","source":"local","title":"A","locator":"/a"}],0])";
 
 TEST_F(AppEndToEnd, the_placement_and_the_last_change_before_sigterm_survive_a_restart) {
-    write_file(m_data.path() / "storage.json",
-               nlohmann::json{{"tolvex.player.queue", ARRAY_QUEUE}}.dump());
+    write_file(m_data.path() / "storage.json", nlohmann::json{{"tolvex.player.queue", ARRAY_QUEUE}}.dump());
     unsigned long window = start_app();
     ASSERT_NE(window, 0u);
     const QRect moved(40, 50, 900, 700);

@@ -6,21 +6,20 @@
 // per suite.
 // Test thread only.
 
+#include "e2e/x_session.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <QProcess>
-#include <QProcessEnvironment>
-
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
-#include "e2e/x_session.h"
 
 namespace tolvex::testing {
 

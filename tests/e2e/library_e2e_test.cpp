@@ -6,22 +6,21 @@
 // the sidebar's Library entry and the header's "Add music" button, and the first row of the list.
 // Set TOLVEX_SCREENSHOT_DIR to keep pictures of each step.
 
+#include "e2e/app_process.h"
+#include "e2e/x_session.h"
+#include "support/temp_folder.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
-
-#include <QProcess>
-
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
-#include "e2e/app_process.h"
-#include "e2e/x_session.h"
-#include "support/temp_folder.h"
 
 namespace tolvex::testing {
 namespace {
@@ -44,12 +43,13 @@ protected:
         for (std::size_t i = 0; i < titles.size(); ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "song%02zu.flac", i);
-            const auto made = run_command(
-                "ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                           "sine=frequency=" + std::to_string(330 + 55 * i) + ":duration=20", "-metadata",
-                           "title=" + titles[i], "-metadata", "artist=" + artists[i % artists.size()], "-metadata",
-                           "album=Generated", "-c:a", "flac", (music() / name).string()},
-                QProcessEnvironment::systemEnvironment(), std::chrono::seconds(30));
+            const auto made =
+                run_command("ffmpeg",
+                            {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                             "sine=frequency=" + std::to_string(330 + 55 * i) + ":duration=20", "-metadata",
+                             "title=" + titles[i], "-metadata", "artist=" + artists[i % artists.size()], "-metadata",
+                             "album=Generated", "-c:a", "flac", (music() / name).string()},
+                            QProcessEnvironment::systemEnvironment(), std::chrono::seconds(30));
             if (made.exit_code != 0) {
                 m_no_ffmpeg = made.output.empty() ? "ffmpeg failed" : made.output;
                 return;
@@ -70,10 +70,10 @@ protected:
     fs::path capture() const { return m_root.path() / "sound.raw"; }
 
     QProcessEnvironment app_environment() const {
-        return tolvex::testing::app_environment(*s_x, {.data_folder = m_root.path() / "data",
-                                                       .audio_driver = "disk",
-                                                       .extra = {{"TOLVEX_SCAN_HOME", music().string()},
-                                                                 {"SDL_DISKAUDIOFILE", capture().string()}}});
+        return tolvex::testing::app_environment(
+            *s_x, {.data_folder = m_root.path() / "data",
+                   .audio_driver = "disk",
+                   .extra = {{"TOLVEX_SCAN_HOME", music().string()}, {"SDL_DISKAUDIOFILE", capture().string()}}});
     }
 
     unsigned long start_app() {
@@ -125,10 +125,11 @@ protected:
         const auto placed = s_x->geometry(m_window);
         if (!placed)
             return;
-        (void)run_command("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-video_size",
-                                     std::to_string(placed->width()) + "x" + std::to_string(placed->height()), "-i",
-                                     s_x->display() + "+" + std::to_string(placed->x()) + "," + std::to_string(placed->y()),
-                                     "-frames:v", "1", (fs::path(folder) / (name + ".png")).string()},
+        (void)run_command("ffmpeg",
+                          {"-hide_banner", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0",
+                           "-video_size", std::to_string(placed->width()) + "x" + std::to_string(placed->height()),
+                           "-i", s_x->display() + "+" + std::to_string(placed->x()) + "," + std::to_string(placed->y()),
+                           "-frames:v", "1", (fs::path(folder) / (name + ".png")).string()},
                           s_x->environment(), 20s);
     }
 
@@ -189,10 +190,13 @@ TEST_F(LibraryEndToEnd, imported_music_is_listed_plays_is_remembered_and_survive
     // A double click on the first row plays it: the disk driver's file grows with sound.
     click(FIRST_ROW, 2);
     EXPECT_TRUE(wait_for([&] { return captured_sound(); }, 20s)) << "no sound reached the audio device";
-    EXPECT_TRUE(wait_for([&] {
-        const auto played = played_titles();
-        return !played.empty() && played.front() == TITLES[0];
-    }, 10s)) << "the history has no play of the first track";
+    EXPECT_TRUE(wait_for(
+        [&] {
+            const auto played = played_titles();
+            return !played.empty() && played.front() == TITLES[0];
+        },
+        10s))
+        << "the history has no play of the first track";
     picture("e2e-3-playing");
 
     key("ctrl+y");
@@ -218,10 +222,10 @@ TEST_F(LibraryEndToEnd, imported_music_is_listed_plays_is_remembered_and_survive
 // library-600x800.png) are kept when TOLVEX_SCREENSHOT_DIR is set.
 TEST_F(LibraryEndToEnd, twenty_tracks_at_a_wide_and_a_narrow_window) {
     std::vector<std::string> titles;
-    const char* const names[] = {"Morning Light", "Paper Boats", "Northern Line", "Slow Rivers", "Glass Harbour",
-                                 "Late Trains", "Copper Sky", "Open Water", "Small Hours", "Field Notes",
-                                 "Blue Hour", "Quiet Streets", "Salt and Cedar", "Long Summer", "Winter Coats",
-                                 "City Lights", "Low Tide", "Red Kites", "Far Shore", "Last Dance"};
+    const char* const names[] = {"Morning Light", "Paper Boats",   "Northern Line",  "Slow Rivers", "Glass Harbour",
+                                 "Late Trains",   "Copper Sky",    "Open Water",     "Small Hours", "Field Notes",
+                                 "Blue Hour",     "Quiet Streets", "Salt and Cedar", "Long Summer", "Winter Coats",
+                                 "City Lights",   "Low Tide",      "Red Kites",      "Far Shore",   "Last Dance"};
     titles.assign(std::begin(names), std::end(names));
     make_music(titles, {"Aurora Lane", "The Night Owls", "Kenji Mori", "Lila Grey"});
     if (!m_no_ffmpeg.empty())

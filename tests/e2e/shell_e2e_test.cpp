@@ -1,21 +1,20 @@
 // The shell's shortcuts against the real program under Xvfb, typed with xdotool: mod+alt+s collapses and
 // expands the sidebar and saves `sidebar_collapsed` in a wide window; mod+k and mod+, open search and
-// settings (the shell logs each route at debug level, and when it is built); space plays the kept queue while nothing has the
-// text focus, and types a space into the sidebar's rename field when it has.
-
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include <QProcess>
-
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
+// settings (the shell logs each route at debug level, and when it is built); space plays the kept queue while nothing
+// has the text focus, and types a space into the sidebar's rename field when it has.
 
 #include "e2e/app_process.h"
 #include "e2e/x_session.h"
 #include "support/temp_folder.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
 
 namespace tolvex::testing {
 namespace {
@@ -82,12 +81,12 @@ TEST_F(ShellEndToEnd, mod_k_opens_search_and_mod_comma_opens_settings) {
 
 TEST_F(ShellEndToEnd, space_plays_the_kept_queue_while_nothing_has_the_text_focus) {
     const auto song = m_data.path() / "tone.wav";
-    const auto made = run_command("ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=30",
-                                             song.string()},
-                                  QProcessEnvironment::systemEnvironment(), std::chrono::seconds(30));
+    const auto made = run_command(
+        "ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=30", song.string()},
+        QProcessEnvironment::systemEnvironment(), std::chrono::seconds(30));
     ASSERT_EQ(made.exit_code, 0) << made.output;
-    const nlohmann::json track = {{"id", "local:tone"}, {"source", "local"}, {"title", "Tone"}, {"artist", "Test"},
-                                  {"album", ""},        {"locator", song.string()}};
+    const nlohmann::json track = {{"id", "local:tone"}, {"source", "local"}, {"title", "Tone"},
+                                  {"artist", "Test"},   {"album", ""},       {"locator", song.string()}};
     const nlohmann::json queue = {{"tracks", {track}}, {"index", 0}, {"origin", nullptr}};
     write_file(m_data.path() / "storage.json", nlohmann::json{{"tolvex.player.queue", queue.dump()}}.dump());
 
@@ -103,16 +102,20 @@ TEST_F(ShellEndToEnd, space_plays_the_kept_queue_while_nothing_has_the_text_focu
 }
 
 TEST_F(ShellEndToEnd, space_types_into_a_focused_rename_field_and_plays_nothing) {
-    const nlohmann::json playlist = {{"id", "p1"},        {"name", "Road"}, {"track_ids", nlohmann::json::array()},
-                                     {"created_ms", 1},   {"tracks", nlohmann::json::array()},
+    const nlohmann::json playlist = {{"id", "p1"},
+                                     {"name", "Road"},
+                                     {"track_ids", nlohmann::json::array()},
+                                     {"created_ms", 1},
+                                     {"tracks", nlohmann::json::array()},
                                      {"origin", nullptr}};
     write_file(m_data.path() / "storage.json",
                nlohmann::json{{"tolvex.playlists", nlohmann::json::array({playlist}).dump()}}.dump());
     ASSERT_NE(start_app(), 0u);
-    ASSERT_EQ(s_x->xdotool({"mousemove", std::to_string(WINDOW_X + FIRST_PLAYLIST_ROW_X),
-                            std::to_string(WINDOW_Y + FIRST_PLAYLIST_ROW_Y), "click", "--repeat", "2", "--delay", "60", "1"})
-                  .exit_code,
-              0);
+    ASSERT_EQ(
+        s_x->xdotool({"mousemove", std::to_string(WINDOW_X + FIRST_PLAYLIST_ROW_X),
+                      std::to_string(WINDOW_Y + FIRST_PLAYLIST_ROW_Y), "click", "--repeat", "2", "--delay", "60", "1"})
+            .exit_code,
+        0);
     EXPECT_TRUE(wait_for_output("route: Playlist(\"p1\")")) << output();
     ASSERT_EQ(s_x->xdotool({"type", "--delay", "40", " trip"}).exit_code, 0);
     key("Return");

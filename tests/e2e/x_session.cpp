@@ -1,10 +1,10 @@
 #include "e2e/x_session.h"
 
+#include <QElapsedTimer>
+
 #include <regex>
 #include <sstream>
 #include <thread>
-
-#include <QElapsedTimer>
 
 namespace tolvex::testing {
 

@@ -3,15 +3,15 @@
 // small X tools around it (xdotool, xwininfo) run as child processes, each bounded in time.
 // Test thread only.
 
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QRect>
 
 namespace tolvex::testing {
 

@@ -6,16 +6,16 @@
 // settles it through `held`.
 // Test thread only (the engine thread).
 
+#include "framework/tasks/future.h"
+#include "plugins/source/plugin_table.h"
+#include "plugins/web/web_plugin.h"
+
 #include <deque>
 #include <expected>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "framework/tasks/future.h"
-#include "plugins/source/plugin_table.h"
-#include "plugins/web/web_plugin.h"
 
 namespace tolvex::testing {
 
@@ -77,7 +77,9 @@ public:
     plugins::PlaybackKind playback_kind() const override { return plugins::PlaybackKind::Web; }
     std::optional<std::string_view> playback_note() const override { return std::nullopt; }
     bool available() const override { return true; }
-    plugins::Pending<std::vector<Track>> search(std::string) const override { return plugins::settled<std::vector<Track>>({}); }
+    plugins::Pending<std::vector<Track>> search(std::string) const override {
+        return plugins::settled<std::vector<Track>>({});
+    }
     bool ready() const override { return true; }
     std::optional<plugins::Pending<std::vector<Track>>> liked() const override { return std::nullopt; }
     std::optional<plugins::Pending<std::vector<plugins::HistoryItem>>> history() const override {
@@ -86,7 +88,9 @@ public:
         return history_replies.next();
     }
     plugins::SourceCapabilities capabilities() const override { return {}; }
-    plugins::Pending<std::vector<plugins::RemotePlaylistInfo>> playlists() const override { return playlist_replies.next(); }
+    plugins::Pending<std::vector<plugins::RemotePlaylistInfo>> playlists() const override {
+        return playlist_replies.next();
+    }
     plugins::Pending<std::vector<plugins::Shelf>> suggested() const override { return shelf_replies.next(); }
     plugins::Pending<plugins::RemotePlaylist> playlist(std::string playlist_id) const override {
         opened_ids.push_back(std::move(playlist_id));
@@ -102,7 +106,9 @@ public:
     }
     plugins::Pending<void> sign_in() const override { return plugins::settled<void>({}); }
     plugins::Pending<void> sign_out() const override { return plugins::settled<void>({}); }
-    plugins::Pending<std::string> resolve(Track) const override { return plugins::refused<std::string>("not supported"); }
+    plugins::Pending<std::string> resolve(Track) const override {
+        return plugins::refused<std::string>("not supported");
+    }
     plugins::Pending<std::optional<plugins::PageState>> request(plugins::PlaybackRequest) const override {
         return plugins::refused<std::optional<plugins::PageState>>("not supported");
     }

@@ -3,11 +3,11 @@
 // from the plays given. Plays are built with `play`.
 // Test thread only (it is the engine thread).
 
-#include <string>
-#include <vector>
-
 #include "history/history_store.h"
 #include "library/library_fixture.h"
+
+#include <string>
+#include <vector>
 
 namespace tolvex::testing {
 

@@ -3,9 +3,9 @@
 
 #include "history/history_merge.h"
 
-#include <gtest/gtest.h>
-
 #include "history_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::history {
 namespace {
@@ -28,11 +28,14 @@ Track yt(std::string id, std::string title = {}, std::string artist = "Band") {
     return t;
 }
 
-HistoryItem item(Track t, std::uint64_t played_ms, bool day_only = false) { return {std::move(t), played_ms, day_only}; }
+HistoryItem item(Track t, std::uint64_t played_ms, bool day_only = false) {
+    return {std::move(t), played_ms, day_only};
+}
 
 MergeResult merge(std::vector<Play> plays, std::vector<HistoryItem> items, std::uint64_t now = NOON + 60 * MINUTE) {
     int next = 0;
-    return merge_reported_plays(std::move(plays), "youtube", items, now, [&next] { return "new" + std::to_string(next++); });
+    return merge_reported_plays(std::move(plays), "youtube", items, now,
+                                [&next] { return "new" + std::to_string(next++); });
 }
 
 struct Window {
@@ -42,7 +45,9 @@ struct Window {
     bool matches;
 };
 
-void PrintTo(const Window& w, std::ostream* out) { *out << w.name; }
+void PrintTo(const Window& w, std::ostream* out) {
+    *out << w.name;
+}
 
 const Window WINDOWS[] = {
     {"thirty_seconds_into_a_three_minute_play", 180'000, 30'000, true},
@@ -145,9 +150,10 @@ TEST(Merge, day_only_items_of_a_past_day_stay_within_that_day) {
 }
 
 TEST(Merge, a_day_only_item_matches_the_latest_in_app_play_of_that_day_only) {
-    const auto merged = merge({play("next-day", yt("a"), DAY + DAY_MS + MINUTE), play("evening", yt("a"), DAY + 20 * 60 * MINUTE),
-                               play("morning", yt("a"), DAY + 8 * 60 * MINUTE)},
-                              {item(yt("a"), DAY, true)}, DAY + DAY_MS + 2 * MINUTE);
+    const auto merged =
+        merge({play("next-day", yt("a"), DAY + DAY_MS + MINUTE), play("evening", yt("a"), DAY + 20 * 60 * MINUTE),
+               play("morning", yt("a"), DAY + 8 * 60 * MINUTE)},
+              {item(yt("a"), DAY, true)}, DAY + DAY_MS + 2 * MINUTE);
     EXPECT_EQ(merged.new_plays, 0u);
     EXPECT_EQ(merged.plays[0].source_ms, std::nullopt);
     EXPECT_EQ(merged.plays[1].source_ms, DAY);

@@ -3,13 +3,13 @@
 
 #include "history/history_store.h"
 
-#include <gtest/gtest.h>
-
 #include "history/record_play.h"
 #include "history_fixture.h"
 #include "player/store/pending_state.h"
 #include "player/store/player_store.h"
 #include "player/store/record_play.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::history {
 namespace {
@@ -71,7 +71,8 @@ TEST_F(HistoryStore, a_new_play_on_a_full_history_drops_the_oldest) {
 
 TEST_F(HistoryStore, clearing_keeps_only_the_reported_plays_hidden_and_in_order) {
     init_history({play("a", track("1"), 50), play("r1", track("2", "youtube"), 40, false, 40),
-                  play("b", track("3"), 30), play("r2", track("4", "youtube"), 20, true, 21), play("c", track("5"), 10)});
+                  play("b", track("3"), 30), play("r2", track("4", "youtube"), 20, true, 21),
+                  play("c", track("5"), 10)});
     clear_history();
     const auto left = plays();
     EXPECT_EQ(keys_of(left), (std::vector<std::string>{"r1", "r2"}));
@@ -83,9 +84,12 @@ TEST_F(HistoryStore, clearing_keeps_only_the_reported_plays_hidden_and_in_order)
 }
 
 TEST_F(HistoryStore, forgetting_rows_hides_reported_plays_and_removes_the_others) {
-    init_history({play("a", track("1"), 50), play("r", track("2", "youtube"), 40, false, 40), play("b", track("3"), 30)});
-    const std::vector<std::string> keys{std::string(play_key_of_row("1\x01" "a")),
-                                        std::string(play_key_of_row("2\x01" "r"))};
+    init_history(
+        {play("a", track("1"), 50), play("r", track("2", "youtube"), 40, false, 40), play("b", track("3"), 30)});
+    const std::vector<std::string> keys{std::string(play_key_of_row("1\x01"
+                                                                    "a")),
+                                        std::string(play_key_of_row("2\x01"
+                                                                    "r"))};
     forget_plays(keys);
     const auto left = plays();
     EXPECT_EQ(keys_of(left), (std::vector<std::string>{"r", "b"}));
@@ -99,13 +103,25 @@ struct SuffixCase {
     std::string cut;
 };
 
-void PrintTo(const SuffixCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SuffixCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const SuffixCase SUFFIX_CASES[] = {
-    {"the_text_before_the_separator_stays", std::string("abc\x01" "key"), "abc"},
-    {"an_id_starting_with_the_separator_becomes_empty", std::string("\x01" "key"), ""},
+    {"the_text_before_the_separator_stays",
+     std::string("abc\x01"
+                 "key"),
+     "abc"},
+    {"an_id_starting_with_the_separator_becomes_empty",
+     std::string("\x01"
+                 "key"),
+     ""},
     {"an_id_without_separator_is_kept_whole", "abc", "abc"},
-    {"only_the_first_separator_counts", std::string("a\x01" "b\x01" "c"), "a"},
+    {"only_the_first_separator_counts",
+     std::string("a\x01"
+                 "b\x01"
+                 "c"),
+     "a"},
 };
 
 class SuffixTable : public ::testing::TestWithParam<SuffixCase> {};
@@ -126,7 +142,8 @@ TEST(PlayedFrom, origins_are_equal_only_within_one_kind_with_equal_texts) {
 }
 
 TEST_F(HistoryStore, the_stored_history_is_read_back_and_an_unreadable_one_gives_an_empty_list) {
-    store(persist::HISTORY_KEY, R"([{"key":"k","track":{"id":"a","source":"local","title":"A","locator":"/a"},"at_ms":5}])");
+    store(persist::HISTORY_KEY,
+          R"([{"key":"k","track":{"id":"a","source":"local","title":"A","locator":"/a"},"at_ms":5}])");
     const auto read = load_stored_plays();
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].key, "k");

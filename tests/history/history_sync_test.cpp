@@ -4,10 +4,10 @@
 
 #include "history/history_sync.h"
 
-#include <gtest/gtest.h>
-
 #include "fake_web_source.h"
 #include "history_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::history {
 namespace {
@@ -35,7 +35,9 @@ protected:
     testing::InstalledFakes fakes{{"youtube", "soundcloud"}};
 };
 
-HistoryItem reported(std::string id, std::uint64_t at) { return {track(std::move(id), "youtube"), at, false}; }
+HistoryItem reported(std::string id, std::uint64_t at) {
+    return {track(std::move(id), "youtube"), at, false};
+}
 
 TEST_F(HistorySync, each_source_is_fetched_once_at_a_time_and_not_again_within_two_minutes_unless_forced) {
     sync_history(false);

@@ -3,10 +3,10 @@
 
 #include "history/history_view.h"
 
-#include <gtest/gtest.h>
-
 #include "fake_web_source.h"
 #include "history_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::history {
 namespace {
@@ -48,8 +48,9 @@ TEST_F(HistoryView, the_tolvex_filter_keeps_plays_made_here_and_a_source_filter_
     init_history({play("in-app", song("v", "youtube", "A", "", ""), 30),
                   play("reported", song("w", "youtube", "B", "", ""), 20, false, 20),
                   play("file", song("f", "local", "C", "", ""), 10)});
-    EXPECT_EQ(ids(history_rows(recent_plays(), "", "tolvex")),
-              (std::vector<std::string>{"v\x01in-app", "f\x01" "file"}));
+    EXPECT_EQ(ids(history_rows(recent_plays(), "", "tolvex")), (std::vector<std::string>{"v\x01in-app",
+                                                                                         "f\x01"
+                                                                                         "file"}));
     EXPECT_EQ(ids(history_rows(recent_plays(), "", "youtube")),
               (std::vector<std::string>{"v\x01in-app", "w\x01reported"}));
     EXPECT_EQ(history_rows(recent_plays(), "", "all").size(), 3u);
@@ -60,9 +61,11 @@ TEST_F(HistoryView, the_search_is_lower_cased_not_trimmed_and_looks_at_title_art
                   play("2", song("b", "local", "Night", "Bluebird", "Second"), 20),
                   play("3", song("c", "local", "Noon", "X", "Blue album"), 10)});
     EXPECT_EQ(history_rows(recent_plays(), "BLUE", "all").size(), 3u);
-    EXPECT_EQ(ids(history_rows(recent_plays(), " blue", "all")), (std::vector<std::string>{"a\x01" "1"}))
+    EXPECT_EQ(ids(history_rows(recent_plays(), " blue", "all")), (std::vector<std::string>{"a\x01"
+                                                                                           "1"}))
         << "a leading space must stand before the word";
-    EXPECT_EQ(ids(history_rows(recent_plays(), "album", "all")), (std::vector<std::string>{"c\x01" "3"}));
+    EXPECT_EQ(ids(history_rows(recent_plays(), "album", "all")), (std::vector<std::string>{"c\x01"
+                                                                                           "3"}));
 }
 
 TEST_F(HistoryView, two_plays_of_one_track_are_two_rows_and_the_memo_follows_new_plays) {

@@ -5,10 +5,10 @@
 
 #include "kit/controls/button_style.h"
 
-#include <gtest/gtest.h>
-
 #include "kit/controls/motion_helpers.h"
 #include "ui_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::kit {
 namespace {
@@ -22,8 +22,12 @@ using namespace fw::ui;
 
 constexpr const char* NONE = "#00000000";
 
-std::string faded(const char* hex, float factor) { return parse_hex_colour(hex)->with_alpha_factor(factor).hex(); }
-std::string opaque(const char* hex) { return parse_hex_colour(hex)->hex(); }
+std::string faded(const char* hex, float factor) {
+    return parse_hex_colour(hex)->with_alpha_factor(factor).hex();
+}
+std::string opaque(const char* hex) {
+    return parse_hex_colour(hex)->hex();
+}
 
 // Expected colours as "#rrggbbaa", light then dark.
 struct Pair {
@@ -36,9 +40,9 @@ struct LookCase {
     const char* name;
     ButtonVariant variant;
     Pair text;
-    Pair rest;     // background at rest
-    Pair border;   // NONE: no border
-    Pair hover;    // background while hovered
+    Pair rest;    // background at rest
+    Pair border;  // NONE: no border
+    Pair hover;   // background while hovered
     float hover_opacity;
     Pair pressed;  // background while pressed
 };
@@ -50,17 +54,45 @@ const Pair HOVER{opaque("#16131f0d"), opaque("#ffffff0f")};
 std::vector<LookCase> look_cases() {
     return {
         {"brand", ButtonVariant::Brand, {opaque("#ffffff"), opaque("#ffffff")}, CLEAR, CLEAR, CLEAR, 0.92f, CLEAR},
-        {"primary", ButtonVariant::Primary, {opaque("#ffffff"), opaque("#14102a")},
-         {opaque("#7c3aed"), opaque("#a78bfa")}, CLEAR, {opaque("#7c3aed"), opaque("#a78bfa")}, 0.9f,
+        {"primary",
+         ButtonVariant::Primary,
+         {opaque("#ffffff"), opaque("#14102a")},
+         {opaque("#7c3aed"), opaque("#a78bfa")},
+         CLEAR,
+         {opaque("#7c3aed"), opaque("#a78bfa")},
+         0.9f,
          {opaque("#7c3aed"), opaque("#a78bfa")}},
-        {"secondary", ButtonVariant::Secondary, FOREGROUND, {opaque("#efecf6"), opaque("#1c1b25")}, CLEAR,
-         {opaque("#ebe5fb"), opaque("#251f3a")}, 1.0f, {opaque("#efecf6"), opaque("#1c1b25")}},
-        {"ghost", ButtonVariant::Ghost, FOREGROUND, CLEAR, CLEAR, HOVER, 1.0f,
+        {"secondary",
+         ButtonVariant::Secondary,
+         FOREGROUND,
+         {opaque("#efecf6"), opaque("#1c1b25")},
+         CLEAR,
+         {opaque("#ebe5fb"), opaque("#251f3a")},
+         1.0f,
+         {opaque("#efecf6"), opaque("#1c1b25")}},
+        {"ghost",
+         ButtonVariant::Ghost,
+         FOREGROUND,
+         CLEAR,
+         CLEAR,
+         HOVER,
+         1.0f,
          {opaque("#16131f1a"), opaque("#ffffff1c")}},
-        {"outline", ButtonVariant::Outline, FOREGROUND, CLEAR, {opaque("#e4e0ee"), opaque("#25232f")}, HOVER, 1.0f,
+        {"outline",
+         ButtonVariant::Outline,
+         FOREGROUND,
+         CLEAR,
+         {opaque("#e4e0ee"), opaque("#25232f")},
+         HOVER,
+         1.0f,
          CLEAR},
-        {"destructive", ButtonVariant::Destructive, {opaque("#e11d48"), opaque("#fb7185")}, CLEAR,
-         {faded("#e11d48", 0.4f), faded("#fb7185", 0.4f)}, {faded("#e11d48", 0.1f), faded("#fb7185", 0.1f)}, 1.0f,
+        {"destructive",
+         ButtonVariant::Destructive,
+         {opaque("#e11d48"), opaque("#fb7185")},
+         CLEAR,
+         {faded("#e11d48", 0.4f), faded("#fb7185", 0.4f)},
+         {faded("#e11d48", 0.1f), faded("#fb7185", 0.1f)},
+         1.0f,
          CLEAR},
     };
 }
@@ -73,11 +105,13 @@ struct SizeCase {
 };
 
 constexpr SizeCase SIZES[] = {
-    {ControlSize::Small, false, 28, 8},  {ControlSize::Medium, false, 34, 8}, {ControlSize::Large, false, 44, 8},
+    {ControlSize::Small, false, 28, 8},  {ControlSize::Medium, false, 34, 8},  {ControlSize::Large, false, 44, 8},
     {ControlSize::Small, true, 28, 999}, {ControlSize::Medium, true, 34, 999}, {ControlSize::Large, true, 44, 999},
 };
 
-std::string size_id(std::size_t index) { return "button-" + std::to_string(index); }
+std::string size_id(std::size_t index) {
+    return "button-" + std::to_string(index);
+}
 
 class ButtonTest : public testing::UiTest {
 protected:
@@ -177,8 +211,8 @@ Theme theme_without(std::initializer_list<std::string_view> names) {
 }
 
 TEST_F(ButtonTest, a_theme_without_the_kits_tokens_falls_back_to_its_standard_colours) {
-    install_theme(theme_without({"hover", "pressed", "brand-from", "brand-via", "brand-to", "brand-foreground",
-                                 "radius-sm"}));
+    install_theme(
+        theme_without({"hover", "pressed", "brand-from", "brand-via", "brand-to", "brand-foreground", "radius-sm"}));
     h.mount([] {
         return box()
             .child(button_style(ButtonVariant::Ghost, ControlSize::Small, false).test_id("ghost"))
@@ -233,9 +267,8 @@ TEST_F(ButtonTest, a_disabled_button_is_faded_and_still_shows_its_focus_ring) {
 TEST_F(ButtonTest, a_callers_later_declarations_win_and_a_scaled_block_keeps_its_bound_entries) {
     h.mount([] {
         return button_style(ButtonVariant::Secondary, ControlSize::Small, false)
-            .style(style().height(30).padding_x(14).hover(scale_style(style().background([] {
-                return ColourValue(Rgba::from_rgb(0x123456));
-            }), 1.05f)))
+            .style(style().height(30).padding_x(14).hover(
+                scale_style(style().background([] { return ColourValue(Rgba::from_rgb(0x123456)); }), 1.05f)))
             .test_id("custom");
     });
     const Element button = h.find(by_test_id("custom"));

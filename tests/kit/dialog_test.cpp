@@ -2,14 +2,13 @@
 // look; confirming runs the action once and closes after the fade; Cancel and the scrim close without it;
 // a second request replaces the first; a request without a host is dropped with a warning.
 
-#include "kit/dialog/dialog_host.h"
-
-#include <gtest/gtest.h>
-
 #include "framework/ui/input/events.h"
 #include "framework/ui/input/window_input.h"
 #include "kit/controls/button_style.h"
+#include "kit/dialog/dialog_host.h"
 #include "ui_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::kit {
 namespace {

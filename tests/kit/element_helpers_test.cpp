@@ -3,14 +3,14 @@
 
 #include "kit/controls/element_helpers.h"
 
-#include <gtest/gtest.h>
-
 #include "framework/reactive/effect.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/signal.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/icon.h"
 #include "ui_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::kit {
 namespace {

@@ -4,16 +4,16 @@
 
 #include "kit/controls/icon.h"
 
-#include <regex>
-#include <set>
+#include "framework/ui/image/svg_icon.h"
+#include "kit/controls/icon_paths.h"
+#include "ui_fixture.h"
 
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
-#include "framework/ui/image/svg_icon.h"
-#include "kit/controls/icon_paths.h"
-#include "ui_fixture.h"
+#include <regex>
+#include <set>
 
 namespace tolvex::kit {
 namespace {
@@ -31,8 +31,12 @@ std::vector<std::string> child_elements(std::string_view fragment) {
     return found;
 }
 
-bool fills(const std::string& element) { return element.find(R"(fill="currentColor")") != std::string::npos; }
-bool has_no_outline(const std::string& element) { return element.find(R"(stroke="none")") != std::string::npos; }
+bool fills(const std::string& element) {
+    return element.find(R"(fill="currentColor")") != std::string::npos;
+}
+bool has_no_outline(const std::string& element) {
+    return element.find(R"(stroke="none")") != std::string::npos;
+}
 
 TEST(Icons, every_number_has_a_name_and_a_document_that_draws_only_in_the_colour_given) {
     framework::reactive::Runtime runtime;
@@ -130,7 +134,8 @@ TEST_F(IconElement, draws_in_the_text_colour_of_its_ancestor) {
 TEST_F(IconElement, contact_sheet) {
     h.window().resize_viewport(QSize(640, 420));
     h.mount([] {
-        Element sheet = box(style().grow(1).padding(20).gap(14).background(token("background")).colour(token("foreground")));
+        Element sheet =
+            box(style().grow(1).padding(20).gap(14).background(token("background")).colour(token("foreground")));
         for (std::uint8_t first = 0; first < ICON_COUNT; first += 11) {
             Element row = box(style().row().gap(16));
             for (std::uint8_t n = first; n < first + 11 && n < ICON_COUNT; ++n)

@@ -2,8 +2,6 @@
 // and the dark appearance at 1200 × 800, written to the build tree (test-output/ui) for a look. The test
 // checks what a picture must show: the cards' and the panel's colours where they lie.
 
-#include <gtest/gtest.h>
-
 #include "framework/i18n/translate.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/element_helpers.h"
@@ -11,6 +9,8 @@
 #include "kit/dialog/dialog_host.h"
 #include "kit/toast/toast_host.h"
 #include "ui_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::kit {
 namespace {
@@ -31,13 +31,18 @@ Element labelled_button(ButtonVariant variant, Icon icon, const std::string& lab
 
 Element track_row(const std::string& title, const std::string& artist) {
     return box(style().row().items_center().gap(12).padding(8).radius(RadiusValue::theme("radius", 12)))
-        .child(box(style().size(40, 40).radius(RadiusValue::theme("radius-sm", 8)).center().background(token("muted"))
+        .child(box(style()
+                       .size(40, 40)
+                       .radius(RadiusValue::theme("radius-sm", 8))
+                       .center()
+                       .background(token("muted"))
                        .colour(token("muted-foreground")))
                    .child(icon_element(Icon::Music, 18)))
         .child(box(style().grow(1).gap(2))
                    .child(text_element(title).style(style().font_size(14).font_weight(600).one_line()))
                    .child(text_element(artist).style(style().font_size(12.5f).colour(token("muted-foreground")))))
-        .child(button_style(ButtonVariant::Ghost, ControlSize::Small, true).style(style().width(28))
+        .child(button_style(ButtonVariant::Ghost, ControlSize::Small, true)
+                   .style(style().width(28))
                    .child(icon_element(Icon::More, 16)));
 }
 
@@ -81,8 +86,9 @@ TEST_F(Pictures, toast_stack) {
     mount_window(sample_page);
     push_toast(ToastKind::Success, "Theme saved");
     push_toast(ToastKind::Info, "Imported 12 files from your Music folder");
-    toast_error("Couldn't play “Midnight City”: the file is missing or can't be read. Check that the drive "
-                "holding your music is connected, then try again.");
+    toast_error(
+        "Couldn't play “Midnight City”: the file is missing or can't be read. Check that the drive "
+        "holding your music is connected, then try again.");
     h.advance(1000ms);
     check = [this](bool dark) {
         const auto cards = h.find_all(by_class("toast"));

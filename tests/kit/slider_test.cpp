@@ -7,11 +7,11 @@
 
 #include "kit/slider/slider.h"
 
-#include <gtest/gtest.h>
-
 #include "framework/reactive/signal.h"
 #include "framework/ui/keys/key_bindings.h"
 #include "ui_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::kit {
 namespace {

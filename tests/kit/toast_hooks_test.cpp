@@ -3,15 +3,15 @@
 
 #include "kit/toast/toast_hooks.h"
 
-#include <gtest/gtest.h>
-
 #include "framework/storage/memory_storage.h"
 #include "framework/storage/storage.h"
+#include "kit/toast/toast_host.h"
 #include "library/toasts.h"
 #include "persist/persist.h"
 #include "player/store/toasts.h"
-#include "kit/toast/toast_host.h"
 #include "ui_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::kit {
 namespace {

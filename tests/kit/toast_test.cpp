@@ -2,16 +2,15 @@
 // others; 4 s for success and info, 6 s for errors on the fake clock; the dismiss button; a toast with no
 // host is only logged; texts are plain text; the stack's place and the card's width and line limit.
 
-#include "kit/toast/toast_host.h"
-
-#include <thread>
-
-#include <gtest/gtest.h>
-
 #include "framework/reactive/effect.h"
 #include "framework/ui/element/element_store.h"
 #include "kit/controls/element_helpers.h"
+#include "kit/toast/toast_host.h"
 #include "ui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
 
 namespace tolvex::kit {
 namespace {

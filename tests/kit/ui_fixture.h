@@ -5,21 +5,21 @@
 // layers: a page, then the dialog layer, then the toast layer, with a fresh host for each.
 // Test thread only (it is the engine thread).
 
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <string>
-
-#include <gtest/gtest.h>
-
 #include "framework/i18n/translate.h"
 #include "framework/log/log.h"
 #include "framework/testing/harness.h"
 #include "framework/ui/element/ui.h"
-#include "support/temp_folder.h"
-#include "themes/default_theme.h"
 #include "kit/dialog/dialog_view.h"
 #include "kit/toast/toast_view.h"
+#include "support/temp_folder.h"
+#include "themes/default_theme.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
 
 namespace tolvex::kit::testing {
 
@@ -39,8 +39,7 @@ inline void install_english_texts() {
 
 class UiTest : public ::testing::Test {
 protected:
-    explicit UiTest(framework::testing::HarnessOptions options = {.width = 1200, .height = 800})
-        : h(options) {
+    explicit UiTest(framework::testing::HarnessOptions options = {.width = 1200, .height = 800}) : h(options) {
         install_default_theme();
         framework::ui::set_appearance(framework::ui::AppearanceSetting::Light);
         install_english_texts();

@@ -4,25 +4,24 @@
 // library store made from empty lists. Tracks are built with `track`.
 // Test thread only (it is the engine thread).
 
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "framework/i18n/translate.h"
 #include "framework/tasks/executor.h"
 #include "framework/tasks/fake_clock.h"
 #include "framework/tasks/spawn.h"
 #include "framework/tasks/task.h"
-#include "root/embedded_config.h"
 #include "library/library_store.h"
 #include "library/toasts.h"
 #include "persist/storage_fixture.h"
 #include "persist/track_json.h"
+#include "root/embedded_config.h"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tolvex::testing {
 
-inline Track track(std::string id, std::string source = "local", std::string title = {},
-                   std::string locator = {}) {
+inline Track track(std::string id, std::string source = "local", std::string title = {}, std::string locator = {}) {
     Track t;
     t.id = std::move(id);
     t.source = std::move(source);

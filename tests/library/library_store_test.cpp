@@ -3,15 +3,14 @@
 
 #include "library/library_store.h"
 
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
 #include "framework/reactive/effect.h"
 #include "library/library_writers.h"
 #include "library/playlist_writers.h"
 #include "library/row_actions.h"
 #include "library_fixture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace tolvex::library {
 namespace {
@@ -32,7 +31,9 @@ protected:
             return std::nullopt;
         return store[std::string(key)].get<std::string>();
     }
-    nlohmann::json playlists_in_file() { return nlohmann::json::parse(in_file(persist::PLAYLISTS_KEY).value_or("null")); }
+    nlohmann::json playlists_in_file() {
+        return nlohmann::json::parse(in_file(persist::PLAYLISTS_KEY).value_or("null"));
+    }
 
     // Counts the runs of an effect that reads the playlists (the run at creation included).
     reactive::Effect watch_playlists() {
@@ -46,7 +47,9 @@ struct NameCase {
     std::string stored;
 };
 
-void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const NameCase NAME_CASES[] = {
     {"spaces_around_a_name_are_trimmed", "  Road trip  ", "Road trip"},

@@ -1,11 +1,10 @@
 // The local source's search over the library and the found files, and the store of found files.
 
+#include "framework/reactive/memo.h"
 #include "library/local_source.h"
+#include "library_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include "framework/reactive/memo.h"
-#include "library_fixture.h"
 
 namespace tolvex::library {
 namespace {

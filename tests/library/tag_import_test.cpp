@@ -2,25 +2,22 @@
 // rule, the tags of each container, covers written once with the tag's exact bytes, titles from file
 // names, unusable files skipped with a log line, and the caps on what an untrusted file can bring.
 
-#include "library/import.h"
-
-#include <sys/stat.h>
-
-#include <attachedpictureframe.h>
-#include <id3v2tag.h>
-#include <mpegfile.h>
-
-#include <gtest/gtest.h>
-
-#include <random>
-
 #include "library/audio_walk.h"
 #include "library/covers.h"
+#include "library/import.h"
 #include "library/local_files.h"
 #include "library/tag_reader.h"
 #include "library/track_tags.h"
 #include "library_fixture.h"
 #include "test_audio_files.h"
+
+#include <gtest/gtest.h>
+
+#include <attachedpictureframe.h>
+#include <id3v2tag.h>
+#include <mpegfile.h>
+#include <random>
+#include <sys/stat.h>
 
 namespace tolvex::library {
 namespace {
@@ -58,7 +55,7 @@ struct Container {
     bool has_cover;
 };
 
-const Container CONTAINERS[] = {{"mp3", true}, {"flac", true}, {"m4a", true},
+const Container CONTAINERS[] = {{"mp3", true},  {"flac", true},  {"m4a", true},
                                 {"ogg", false}, {"opus", false}, {"wav", false}};
 
 class TagFixtures : public testing::LibraryTest, public ::testing::WithParamInterface<Container> {};
@@ -211,15 +208,17 @@ TEST_F(Import, unusable_files_are_skipped_with_a_log_line_and_only_good_ones_cou
     EXPECT_EQ(result->added, 1u);
     ASSERT_EQ(result->tracks.size(), 1u);
     EXPECT_EQ(result->tracks[0].title, "Title ogg");
-    const std::vector<std::pair<std::string, std::string>> skipped{
-        {"cut.flac", "it is not a readable .flac file"}, {"cut.m4a", "it is not a readable .m4a file"},
-        {"empty.mp3", "the file is empty"},           {"flac_named.ogg", "it is not a readable .ogg file"},
-        {"text.mp3", "it is not a readable .mp3 file"}};
+    const std::vector<std::pair<std::string, std::string>> skipped{{"cut.flac", "it is not a readable .flac file"},
+                                                                   {"cut.m4a", "it is not a readable .m4a file"},
+                                                                   {"empty.mp3", "the file is empty"},
+                                                                   {"flac_named.ogg", "it is not a readable .ogg file"},
+                                                                   {"text.mp3", "it is not a readable .mp3 file"}};
     auto records = m_log.records_of(LIBRARY_LOG_TARGET);
     ASSERT_EQ(records.size(), skipped.size());
     for (std::size_t i = 0; i < skipped.size(); ++i) {
         EXPECT_EQ(records[i].level, framework::log::Level::Warn);
-        EXPECT_EQ(records[i].message, "import: skipped " + (music / skipped[i].first).string() + ": " + skipped[i].second);
+        EXPECT_EQ(records[i].message,
+                  "import: skipped " + (music / skipped[i].first).string() + ": " + skipped[i].second);
     }
 }
 
@@ -237,10 +236,11 @@ TEST_F(Import, the_picker_answer_decides_between_nothing_an_error_and_an_import)
     fs::copy_file(fixtures.path("tagged.wav"), music / "one.wav");
     framework::desktop::PickRequest asked;
     framework::desktop::PickAnswer answer = framework::desktop::PickResult{};
-    set_import_picker([&](framework::desktop::PickRequest request, std::function<void(framework::desktop::PickAnswer)> reply) {
-        asked = std::move(request);
-        reply(answer);
-    });
+    set_import_picker(
+        [&](framework::desktop::PickRequest request, std::function<void(framework::desktop::PickAnswer)> reply) {
+            asked = std::move(request);
+            reply(answer);
+        });
     auto cancelled = run_task(import_audio_files());
     ASSERT_TRUE(cancelled);
     EXPECT_EQ(*cancelled, ImportResult{});

@@ -4,11 +4,10 @@
 // where the container holds one (mp3, flac, m4a).
 // Test thread only; runs ffmpeg as a child process.
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 extern char** environ;
@@ -61,11 +60,12 @@ inline std::string codec_for(const std::string& extension) {
 inline bool make_audio_file(const std::filesystem::path& path, const Tags& tags, double seconds = 2.0,
                             const std::filesystem::path& cover = {}) {
     const std::string extension = path.extension().string().substr(1);
-    std::vector<std::string> argv{"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                  "sine=frequency=440:duration=" + std::to_string(seconds)};
+    std::vector<std::string> argv{"ffmpeg", "-hide_banner", "-loglevel",
+                                  "error",  "-y",           "-f",
+                                  "lavfi",  "-i",           "sine=frequency=440:duration=" + std::to_string(seconds)};
     if (!cover.empty())
-        argv.insert(argv.end(), {"-i", cover.string(), "-map", "0:a", "-map", "1:v", "-c:v", "copy",
-                                 "-disposition:v", "attached_pic"});
+        argv.insert(argv.end(), {"-i", cover.string(), "-map", "0:a", "-map", "1:v", "-c:v", "copy", "-disposition:v",
+                                 "attached_pic"});
     argv.insert(argv.end(), {"-c:a", codec_for(extension)});
     if (!tags.title.empty())
         argv.insert(argv.end(), {"-metadata", "title=" + tags.title});

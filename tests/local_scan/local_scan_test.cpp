@@ -3,15 +3,15 @@
 
 #include "local_scan/local_scan.h"
 
-#include <cstdlib>
+#include "framework/reactive/effect.h"
+#include "library/library_fixture.h"
+#include "library/local_source.h"
+#include "library/test_audio_files.h"
+#include "local_scan/scan_roots.h"
 
 #include <gtest/gtest.h>
 
-#include "framework/reactive/effect.h"
-#include "library/local_source.h"
-#include "library/library_fixture.h"
-#include "library/test_audio_files.h"
-#include "local_scan/scan_roots.h"
+#include <cstdlib>
 
 namespace tolvex::local_scan {
 namespace {
@@ -105,8 +105,9 @@ TEST_F(LocalScan, keeps_music_by_extension_in_byte_order_ends_link_cycles_and_wr
     start_local_scan();  // one scan at a time
     clock.run_until_idle();
 
-    EXPECT_EQ(found_locators(), (std::vector<std::string>{(home / "A.MP3").string(), (home / "b.mp3").string(),
-                                                          (home / "sub/c.mp3").string(), (home / "sub b/d.mp3").string()}));
+    EXPECT_EQ(found_locators(),
+              (std::vector<std::string>{(home / "A.MP3").string(), (home / "b.mp3").string(),
+                                        (home / "sub/c.mp3").string(), (home / "sub b/d.mp3").string()}));
     EXPECT_FALSE(library::local_found_signal().scanning.get_untracked());
     EXPECT_EQ(counting->sets_of(persist::LOCAL_FOUND_KEY), 1);
     const auto stored_list = persist::persist_load<std::vector<Track>>(persist::LOCAL_FOUND_KEY);

@@ -2,14 +2,13 @@
 // framework's media controls (recorded by their fake backend), the drift check that re-publishes the
 // position only when it jumps, and the pump that applies the controls' commands to the player.
 
-#include "media_keys/media_command_pump.h"
-#include "media_keys/now_playing_wiring.h"
-
 #include "framework/desktop/fake_media_controls_backend.h"
 #include "framework/desktop/media_command_queue.h"
+#include "media_keys/media_command_pump.h"
+#include "media_keys/now_playing_wiring.h"
+#include "player/player_fixture.h"
 #include "player/store/command_queue.h"
 #include "player/store/player_actions.h"
-#include "player/player_fixture.h"
 
 namespace tolvex::media_keys {
 namespace {
@@ -48,8 +47,8 @@ protected:
     void SetUp() override {
         player::testing::PlayerTest::SetUp();
         static_cast<void>(framework::desktop::media_command_queue().drain());
-        m_controls = std::make_shared<framework::desktop::MediaControls>(
-            m_backend, [this] { return m_clock.framework_ms(); });
+        m_controls =
+            std::make_shared<framework::desktop::MediaControls>(m_backend, [this] { return m_clock.framework_ms(); });
     }
     void TearDown() override {
         set_show_window_hook({});

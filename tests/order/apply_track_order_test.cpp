@@ -5,15 +5,15 @@
 
 #include "order/apply_track_order.h"
 
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "library/library_store.h"
 #include "order/queue_snapshot.h"
 #include "persist/track_json.h"
 #include "player/player_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace tolvex::order {
 namespace {
@@ -34,7 +34,9 @@ std::string letters_of(const std::vector<Track>& tracks) {
     return out;
 }
 
-std::vector<std::string> ids(std::initializer_list<const char*> list) { return {list.begin(), list.end()}; }
+std::vector<std::string> ids(std::initializer_list<const char*> list) {
+    return {list.begin(), list.end()};
+}
 
 class ApplyTrackOrder : public player::testing::PlayerTest {
 protected:
@@ -109,8 +111,8 @@ TEST_F(ApplyTrackOrder, lists_that_cannot_be_reordered_are_left_alone) {
     library::init(tracks_of("ab"), {});
     start_with_queue(tracks_of("ab"), 0);
     const auto writes = memory().writes();
-    for (const auto& kind : {TrackListKind::search(), TrackListKind::history(),
-                             TrackListKind::remote("youtube", "pl", true)}) {
+    for (const auto& kind :
+         {TrackListKind::search(), TrackListKind::history(), TrackListKind::remote("youtube", "pl", true)}) {
         apply_track_order(kind, ids({"b", "a"}));
         EXPECT_EQ(library_letters(), "ab");
         EXPECT_EQ(queue_letters(), "ab");

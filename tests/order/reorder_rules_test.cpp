@@ -3,14 +3,14 @@
 
 #include "order/reorder_rules.h"
 
+#include "order/queue_snapshot.h"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "order/queue_snapshot.h"
 
 namespace tolvex::order {
 namespace {
@@ -39,8 +39,16 @@ TEST(ReorderRules, a_drag_distance_becomes_whole_rows_with_halves_away_from_zero
         float offset;
         std::int64_t rows;
     };
-    const Case cases[] = {{0.0f, 0},    {27.9f, 0},  {28.0f, 1},  {-27.9f, 0}, {-28.0f, -1}, {-84.0f, -2},
-                          {120.0f, 2},  {224.0f, 4}, {-200.0f, -4}, {std::nanf(""), 0},
+    const Case cases[] = {{0.0f, 0},
+                          {27.9f, 0},
+                          {28.0f, 1},
+                          {-27.9f, 0},
+                          {-28.0f, -1},
+                          {-84.0f, -2},
+                          {120.0f, 2},
+                          {224.0f, 4},
+                          {-200.0f, -4},
+                          {std::nanf(""), 0},
                           {std::numeric_limits<float>::infinity(), std::numeric_limits<std::int64_t>::max()},
                           {-std::numeric_limits<float>::infinity(), std::numeric_limits<std::int64_t>::min()}};
     for (const Case& c : cases)
@@ -64,14 +72,14 @@ TEST(ReorderRules, a_drop_moves_the_dragged_rows_as_one_block_to_the_grabbed_row
         const char* expected;
     };
     const Case cases[] = {
-        {"abcde", 2, 2, "c", "abdec"},    // down two rows
-        {"abcde", 2, -2, "c", "cabde"},   // up two rows
-        {"abcde", 2, 5, "c", "abdec"},    // past the end: the last place
-        {"abcd", 1, 1, "b", "acbd"},      // one down
-        {"abcd", 2, -1, "c", "acbd"},     // one up
-        {"aBcDe", 3, -2, "BD", "aBDce"},  // a selection, grabbed at D
-        {"aBcDe", 1, 3, "BD", "aceBD"},   // a selection, grabbed at B, to the end
-        {"abcde", 0, -4, "a", "abcde"},   // the first row above the list: unchanged, but written
+        {"abcde", 2, 2, "c", "abdec"},            // down two rows
+        {"abcde", 2, -2, "c", "cabde"},           // up two rows
+        {"abcde", 2, 5, "c", "abdec"},            // past the end: the last place
+        {"abcd", 1, 1, "b", "acbd"},              // one down
+        {"abcd", 2, -1, "c", "acbd"},             // one up
+        {"aBcDe", 3, -2, "BD", "aBDce"},          // a selection, grabbed at D
+        {"aBcDe", 1, 3, "BD", "aceBD"},           // a selection, grabbed at B, to the end
+        {"abcde", 0, -4, "a", "abcde"},           // the first row above the list: unchanged, but written
         {"abcdefghij", 3, 4, "d", "abcefghdij"},  // row 3 to position 7
     };
     for (const Case& c : cases) {

@@ -2,12 +2,12 @@
 
 #include "persist/kept_effects.h"
 
-#include <gtest/gtest.h>
-
 #include "framework/reactive/batch.h"
 #include "persist/kept_json.h"
 #include "persist/kept_start.h"
 #include "persist/storage_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::persist {
 namespace {
@@ -56,8 +56,8 @@ TEST_F(KeptEffects, an_unreadable_queue_is_copied_aside_and_both_keys_are_remove
     EXPECT_EQ(tolvex::testing::read_file(side), bad);
     auto records = persist_records();
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1], warning("storage `tolvex.player.queue` was unreadable; its text was copied to " +
-                                  side.string()));
+    EXPECT_EQ(records[1],
+              warning("storage `tolvex.player.queue` was unreadable; its text was copied to " + side.string()));
 }
 
 TEST_F(KeptEffects, a_readable_queue_is_written_back_in_the_writers_form_with_an_index_that_did_not_count_as_null) {

@@ -3,10 +3,10 @@
 
 #include "persist/kept_start.h"
 
-#include <gtest/gtest.h>
-
 #include "persist/kept_json.h"
 #include "persist/storage_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::persist {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 
 struct StartCase {
     std::string_view name;
-    std::optional<std::string_view> queue;     // the stored text, or nothing stored
+    std::optional<std::string_view> queue;  // the stored text, or nothing stored
     std::optional<std::string_view> position;
     std::size_t tracks;
     std::optional<std::uint64_t> current_index;
@@ -40,8 +40,8 @@ const StartCase START_CASES[] = {
      0},
     {"a_position_of_another_index_restores_zero", "{\"tracks\":[" TRACK_A "," TRACK_N "],\"index\":0}",
      R"({"index":1,"ms":5000})", 2, 0, 0, 60000, 0},
-    {"a_position_with_index_null_restores_zero", "{\"tracks\":[" TRACK_A "],\"index\":0}", R"({"index":null,"ms":5000})",
-     1, 0, 0, 60000, 0},
+    {"a_position_with_index_null_restores_zero", "{\"tracks\":[" TRACK_A "],\"index\":0}",
+     R"({"index":null,"ms":5000})", 1, 0, 0, 60000, 0},
     {"a_position_beyond_the_duration_restores_the_duration", "{\"tracks\":[" TRACK_A "],\"index\":0}",
      R"({"index":0,"ms":90000})", 1, 0, 60000, 60000, 0},
     {"a_track_without_duration_keeps_the_position", "{\"tracks\":[" TRACK_N "],\"index\":0}",
@@ -65,8 +65,8 @@ const StartCase START_CASES[] = {
      std::nullopt, 1},
     {"a_key_twice_is_unreadable", "{\"tracks\":[],\"tracks\":[" TRACK_N "],\"index\":0}", std::nullopt, 0, std::nullopt,
      0, std::nullopt, 1},
-    {"whitespace_around_the_value_and_unknown_keys_are_fine",
-     " {\"v\":2,\"index\":0,\n\"tracks\":[" TRACK_N "]}\n", " {\"ms\":7,\"index\":0,\"x\":[]} ", 1, 0, 7, std::nullopt, 0},
+    {"whitespace_around_the_value_and_unknown_keys_are_fine", " {\"v\":2,\"index\":0,\n\"tracks\":[" TRACK_N "]}\n",
+     " {\"ms\":7,\"index\":0,\"x\":[]} ", 1, 0, 7, std::nullopt, 0},
     {"an_index_as_text_is_unreadable", "{\"tracks\":[" TRACK_N "],\"index\":\"0\"}", std::nullopt, 0, std::nullopt, 0,
      std::nullopt, 1},
 };
@@ -106,7 +106,8 @@ TEST_F(KeptStartWarnings, an_unreadable_queue_is_named_with_the_readers_error) {
 }
 
 TEST(KeptStartState, keeps_the_origin_even_without_a_current_item) {
-    KeptQueue queue{{Track{"a", "local", "A", "", "", std::nullopt, std::nullopt, "/a", 0, std::nullopt}}, 3,
+    KeptQueue queue{{Track{"a", "local", "A", "", "", std::nullopt, std::nullopt, "/a", 0, std::nullopt}},
+                    3,
                     PlayedFrom::remote("spotify", "p", "Mix")};
     auto start = kept_start_state(queue, KeptPosition{3, 100});
     EXPECT_EQ(start.origin, PlayedFrom::remote("spotify", "p", "Mix"));

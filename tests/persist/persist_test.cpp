@@ -4,12 +4,12 @@
 
 #include "persist/persist.h"
 
-#include <gtest/gtest.h>
-
 #include "framework/core/data_folder.h"
 #include "persist/storage_fixture.h"
 #include "persist/theme_json.h"
 #include "persist/track_json.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::persist {
 namespace {
@@ -125,10 +125,10 @@ TEST_F(PersistLayer, the_first_save_over_an_unreadable_text_copies_it_aside_and_
     persist_save_tracks(LIBRARY_KEY, {track("c")});
     const auto side = m_folder.path() / "tolvex.library.unreadable.json";
     EXPECT_EQ(tolvex::testing::read_file(side), bad);
-    EXPECT_EQ(persist_records(),
-              (std::vector{warning("storage `tolvex.library` is unreadable: duplicate field `id`"),
-                           warning("storage `tolvex.library` was unreadable; its text was copied to " +
-                                   side.string())}))
+    EXPECT_EQ(
+        persist_records(),
+        (std::vector{warning("storage `tolvex.library` is unreadable: duplicate field `id`"),
+                     warning("storage `tolvex.library` was unreadable; its text was copied to " + side.string())}))
         << "one copy, at the first save only";
     EXPECT_EQ(persist_load<Tracks>(LIBRARY_KEY), Tracks{track("c")});
     EXPECT_FALSE(is_marked_unreadable(LIBRARY_KEY));

@@ -3,13 +3,6 @@
 // data folder) and a log capture; the persistence layer's memory of unreadable keys starts empty.
 // Test thread only (it is the engine thread).
 
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "framework/core/data_folder.h"
 #include "framework/log/log.h"
 #include "framework/reactive/runtime.h"
@@ -17,6 +10,13 @@
 #include "framework/storage/storage.h"
 #include "persist/persist.h"
 #include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tolvex::testing {
 

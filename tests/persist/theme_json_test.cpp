@@ -3,11 +3,11 @@
 
 #include "persist/theme_json.h"
 
-#include <cmath>
+#include "persist/persist.h"
 
 #include <gtest/gtest.h>
 
-#include "persist/persist.h"
+#include <cmath>
 
 namespace tolvex::persist {
 namespace {
@@ -49,12 +49,16 @@ const PaletteCase PALETTE_CASES[] = {
     {"corners_round", R"({"corners":"round"})", with([](Palette& p) { p.corners = Corners::Round; })},
     {"corners_as_a_word_object", R"({"corners":{"sharp":null}})", with([](Palette& p) { p.corners = Corners::Sharp; })},
     {"backdrop_null_is_no_image", R"({"backdrop":null})", Palette{}},
-    {"backdrop_opacity_three_is_kept", R"({"backdrop":{"opacity":3,"image":"a.png"}})",
-     with([](Palette& p) { p.backdrop = Backdrop{"a.png", 3.0f}; })},
-    {"backdrop_as_a_pair", R"({"backdrop":["a.png",0.5]})", with([](Palette& p) { p.backdrop = Backdrop{"a.png", 0.5f}; })},
+    {"backdrop_opacity_three_is_kept", R"({"backdrop":{"opacity":3,"image":"a.png"}})", with([](Palette& p) {
+         p.backdrop = Backdrop{"a.png", 3.0f};
+     })},
+    {"backdrop_as_a_pair", R"({"backdrop":["a.png",0.5]})", with([](Palette& p) {
+         p.backdrop = Backdrop{"a.png", 0.5f};
+     })},
     {"unknown_keys_in_palette_and_backdrop_are_ignored",
-     R"({"shade":{"x":[1]},"backdrop":{"image":"a.png","opacity":0.25,"fit":"cover"}})",
-     with([](Palette& p) { p.backdrop = Backdrop{"a.png", 0.25f}; })},
+     R"({"shade":{"x":[1]},"backdrop":{"image":"a.png","opacity":0.25,"fit":"cover"}})", with([](Palette& p) {
+         p.backdrop = Backdrop{"a.png", 0.25f};
+     })},
     {"colour_texts_are_kept_as_they_are", R"({"accent":"not a colour","gradient":["#ABC","","x"],"surface":"#000"})",
      with([](Palette& p) {
          p.accent = "not a colour";
@@ -96,7 +100,8 @@ const FaultCase PALETTE_FAULTS[] = {
     {"gradient_with_a_number", R"({"gradient":["#1",2,"#3"]})", "invalid type: integer `2`"},
     {"backdrop_without_opacity", R"({"backdrop":{"image":"a.png"}})", "missing field `opacity`"},
     {"backdrop_without_image", R"({"backdrop":{"opacity":1}})", "missing field `image`"},
-    {"backdrop_as_one_value", R"({"backdrop":["a.png"]})", "invalid length 1, expected struct Backdrop with 2 elements"},
+    {"backdrop_as_one_value", R"({"backdrop":["a.png"]})",
+     "invalid length 1, expected struct Backdrop with 2 elements"},
     {"a_key_twice", R"({"accent":"#1","accent":"#2"})", "duplicate field `accent`"},
     {"glow_as_text", R"({"glow":"yes"})", "invalid type: string"},
     {"a_palette_as_eight_values", R"(["#1",["#1","#2","#3"],"#2",0.5,"soft",false,null,1])",
@@ -155,7 +160,8 @@ TEST(PaletteWriter, writes_keys_in_order_and_leaves_out_an_absent_backdrop) {
               R"("corners":"round","glow":true,"backdrop":{"image":"sky \"blue\".png","opacity":0.35}})");
     EXPECT_EQ(write_stored(with([](Palette& p) { p.tint = 0.0f; })).value().find(R"("tint":0.0,)") != std::string::npos,
               true);
-    EXPECT_EQ(write_stored(Saved{"s1", "Mine", Palette{}}).value().substr(0, 36), R"({"id":"s1","name":"Mine","palette":{)");
+    EXPECT_EQ(write_stored(Saved{"s1", "Mine", Palette{}}).value().substr(0, 36),
+              R"({"id":"s1","name":"Mine","palette":{)");
 }
 
 TEST(PaletteWriter, a_written_palette_reads_back_equal_and_a_non_finite_one_has_no_text) {

@@ -2,11 +2,11 @@
 
 #include "persist/track_eqs.h"
 
-#include <cmath>
+#include "persist/storage_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include "persist/storage_fixture.h"
+#include <cmath>
 
 namespace tolvex::persist {
 namespace {

@@ -1,15 +1,14 @@
 // The playback host's pieces that need no view: the video element's handlers, its volume curve, the
 // stage's placement, and the track info line of the classic playlist editor.
 
-#include "player/host/stage_placement.h"
-
-#include <limits>
-
 #include "framework/reactive/batch.h"
+#include "player/host/stage_placement.h"
 #include "player/host/video_handlers.h"
 #include "player/store/player_actions.h"
 #include "player/store/track_info.h"
 #include "player_fixture.h"
+
+#include <limits>
 
 namespace tolvex::player {
 namespace {
@@ -58,7 +57,8 @@ TEST_F(VideoHandlers, an_error_fails_with_its_message) {
     auto guard = framework::reactive::create_flag_cell();
     handle_video_event(VideoEvent::error("unsupported video format avi"), guard);
     EXPECT_EQ(status(), PlaybackStatus::Stopped);
-    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::Error, "Playback failed: unsupported video format avi"}}));
+    EXPECT_EQ(m_toasts,
+              (std::vector<testing::SeenToast>{{ToastKind::Error, "Playback failed: unsupported video format avi"}}));
 }
 
 TEST_F(VideoHandlers, the_volume_follows_a_loudness_curve) {
@@ -96,7 +96,9 @@ const PlacementCase PLACEMENT_CASES[] = {
 
 class StagePlacement : public ::testing::TestWithParam<PlacementCase> {};
 
-TEST_P(StagePlacement, places_the_stage) { EXPECT_EQ(stage_frame(GetParam().inputs), GetParam().frame); }
+TEST_P(StagePlacement, places_the_stage) {
+    EXPECT_EQ(stage_frame(GetParam().inputs), GetParam().frame);
+}
 
 INSTANTIATE_TEST_SUITE_P(Player, StagePlacement, ::testing::ValuesIn(PLACEMENT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -119,11 +121,16 @@ Track info_track(std::string title, std::string artist, std::string album, std::
 
 const InfoCase INFO_CASES[] = {
     {"title_alone", info_track("Intro", "", "", std::nullopt), {}, "Intro"},
-    {"everything", info_track("Song", "Band", "Record", 215'000), {320, 44'100, 2, true},
+    {"everything",
+     info_track("Song", "Band", "Record", 215'000),
+     {320, 44'100, 2, true},
      "Band — Song — Record — 3:35 — 320 kbps · 44 kHz · stereo"},
     {"an_hour_exactly", info_track("Long", "", "", 3'600'000), {}, "Long — 1:00:00"},
     {"just_under_an_hour", info_track("Long", "", "", 3'599'999), {}, "Long — 59:59"},
-    {"one_channel_is_mono", info_track("T", "", "", std::nullopt), {128, 22'050, 1, true}, "T — 128 kbps · 22 kHz · mono"},
+    {"one_channel_is_mono",
+     info_track("T", "", "", std::nullopt),
+     {128, 22'050, 1, true},
+     "T — 128 kbps · 22 kHz · mono"},
     {"no_channels_is_mono", info_track("T", "", "", std::nullopt), {0, 0, 0, true}, "T — 0 kbps · 0 kHz · mono"},
 };
 

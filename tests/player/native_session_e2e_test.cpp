@@ -2,16 +2,16 @@
 // driver, the session reports playing with the file's format, and at the end the queue stops (repeat
 // off, last item). The session's clock is the fake one, moved in step with real time.
 
-#include <chrono>
-#include <thread>
-
 #include "audio/audio_fixtures.h"
 #include "audio/native/engine_slot.h"
 #include "player/host/session_driver.h"
-#include "player/store/player_actions.h"
 #include "player/session/session_support.h"
+#include "player/store/player_actions.h"
 #include "player_fixture.h"
 #include "support/temp_folder.h"
+
+#include <chrono>
+#include <thread>
 
 namespace tolvex::player {
 namespace {

@@ -1,12 +1,12 @@
 // Next and previous over repeat, shuffle, the end of an item, the position and radio stations, through
 // the player actions; and the shuffle's promise never to pick the item that plays.
 
-#include <map>
-#include <set>
-
 #include "player/store/next_index.h"
 #include "player/store/player_actions.h"
 #include "player_fixture.h"
+
+#include <map>
+#include <set>
 
 namespace tolvex::player {
 namespace {
@@ -37,22 +37,38 @@ constexpr auto STOPPED = PlaybackStatus::Stopped;
 
 const MoveCase MOVE_CASES[] = {
     {"next_goes_to_the_following_item", 3, 0, false, 500, Repeat::Off, false, Move::NextByUser, 1, LOADING, true, 0},
-    {"user_next_on_the_last_item_wraps_with_repeat_off", 3, 2, false, 500, Repeat::Off, false, Move::NextByUser, 0, LOADING, true, 0},
-    {"user_next_on_the_last_item_wraps_with_repeat_one", 3, 2, false, 500, Repeat::One, false, Move::NextByUser, 0, LOADING, true, 0},
-    {"end_of_the_last_item_stops_with_repeat_off", 3, 2, false, 179'000, Repeat::Off, false, Move::NextAtEnd, 2, STOPPED, false, 0},
-    {"end_of_the_last_item_wraps_with_repeat_all", 3, 2, false, 179'000, Repeat::All, false, Move::NextAtEnd, 0, LOADING, true, 0},
-    {"end_of_an_item_replays_it_with_repeat_one", 3, 1, false, 179'000, Repeat::One, false, Move::NextAtEnd, 1, LOADING, true, 0},
-    {"end_of_an_item_replays_it_with_repeat_one_and_shuffle", 3, 1, false, 179'000, Repeat::One, true, Move::NextAtEnd, 1, LOADING, true, 0},
-    {"end_of_a_middle_item_goes_on_with_repeat_off", 3, 1, false, 179'000, Repeat::Off, false, Move::NextAtEnd, 2, LOADING, true, 0},
-    {"shuffle_with_one_item_wraps_on_a_user_next", 1, 0, false, 500, Repeat::Off, true, Move::NextByUser, 0, LOADING, true, 0},
-    {"shuffle_with_one_item_stops_at_its_end", 1, 0, false, 179'000, Repeat::Off, true, Move::NextAtEnd, 0, STOPPED, false, 0},
-    {"shuffle_with_two_items_goes_to_the_other", 2, 0, false, 500, Repeat::Off, true, Move::NextAtEnd, 1, LOADING, true, 0},
-    {"shuffle_with_two_items_goes_back_to_the_first", 2, 1, false, 500, Repeat::Off, true, Move::NextByUser, 0, LOADING, true, 0},
-    {"previous_after_3001_ms_restarts_the_item", 3, 1, false, 3001, Repeat::Off, false, Move::Previous, 1, PLAYING, false, 0},
-    {"previous_at_exactly_3000_ms_goes_back", 3, 1, false, 3000, Repeat::Off, false, Move::Previous, 0, LOADING, true, 0},
-    {"previous_on_a_radio_station_never_restarts_it", 3, 1, true, 60'000, Repeat::Off, false, Move::Previous, 0, LOADING, true, 0},
-    {"previous_on_the_first_item_with_repeat_all_goes_to_the_last", 3, 0, false, 1000, Repeat::All, false, Move::Previous, 2, LOADING, true, 0},
-    {"previous_on_the_first_item_restarts_it_otherwise", 3, 0, false, 1000, Repeat::Off, false, Move::Previous, 0, LOADING, true, 0},
+    {"user_next_on_the_last_item_wraps_with_repeat_off", 3, 2, false, 500, Repeat::Off, false, Move::NextByUser, 0,
+     LOADING, true, 0},
+    {"user_next_on_the_last_item_wraps_with_repeat_one", 3, 2, false, 500, Repeat::One, false, Move::NextByUser, 0,
+     LOADING, true, 0},
+    {"end_of_the_last_item_stops_with_repeat_off", 3, 2, false, 179'000, Repeat::Off, false, Move::NextAtEnd, 2,
+     STOPPED, false, 0},
+    {"end_of_the_last_item_wraps_with_repeat_all", 3, 2, false, 179'000, Repeat::All, false, Move::NextAtEnd, 0,
+     LOADING, true, 0},
+    {"end_of_an_item_replays_it_with_repeat_one", 3, 1, false, 179'000, Repeat::One, false, Move::NextAtEnd, 1, LOADING,
+     true, 0},
+    {"end_of_an_item_replays_it_with_repeat_one_and_shuffle", 3, 1, false, 179'000, Repeat::One, true, Move::NextAtEnd,
+     1, LOADING, true, 0},
+    {"end_of_a_middle_item_goes_on_with_repeat_off", 3, 1, false, 179'000, Repeat::Off, false, Move::NextAtEnd, 2,
+     LOADING, true, 0},
+    {"shuffle_with_one_item_wraps_on_a_user_next", 1, 0, false, 500, Repeat::Off, true, Move::NextByUser, 0, LOADING,
+     true, 0},
+    {"shuffle_with_one_item_stops_at_its_end", 1, 0, false, 179'000, Repeat::Off, true, Move::NextAtEnd, 0, STOPPED,
+     false, 0},
+    {"shuffle_with_two_items_goes_to_the_other", 2, 0, false, 500, Repeat::Off, true, Move::NextAtEnd, 1, LOADING, true,
+     0},
+    {"shuffle_with_two_items_goes_back_to_the_first", 2, 1, false, 500, Repeat::Off, true, Move::NextByUser, 0, LOADING,
+     true, 0},
+    {"previous_after_3001_ms_restarts_the_item", 3, 1, false, 3001, Repeat::Off, false, Move::Previous, 1, PLAYING,
+     false, 0},
+    {"previous_at_exactly_3000_ms_goes_back", 3, 1, false, 3000, Repeat::Off, false, Move::Previous, 0, LOADING, true,
+     0},
+    {"previous_on_a_radio_station_never_restarts_it", 3, 1, true, 60'000, Repeat::Off, false, Move::Previous, 0,
+     LOADING, true, 0},
+    {"previous_on_the_first_item_with_repeat_all_goes_to_the_last", 3, 0, false, 1000, Repeat::All, false,
+     Move::Previous, 2, LOADING, true, 0},
+    {"previous_on_the_first_item_restarts_it_otherwise", 3, 0, false, 1000, Repeat::Off, false, Move::Previous, 0,
+     LOADING, true, 0},
     {"previous_ignores_shuffle", 3, 2, false, 1000, Repeat::Off, true, Move::Previous, 1, LOADING, true, 0},
 };
 
@@ -71,15 +87,15 @@ TEST_P(NextPrevious, moves_as_the_settings_say) {
     const std::uint64_t before = generation();
 
     switch (c.move) {
-    case Move::NextByUser:
-        next_track(false);
-        break;
-    case Move::NextAtEnd:
-        next_track(true);
-        break;
-    case Move::Previous:
-        previous_track();
-        break;
+        case Move::NextByUser:
+            next_track(false);
+            break;
+        case Move::NextAtEnd:
+            next_track(true);
+            break;
+        case Move::Previous:
+            previous_track();
+            break;
     }
 
     EXPECT_EQ(current(), c.current_after);

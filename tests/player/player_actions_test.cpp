@@ -4,13 +4,13 @@
 
 #include "player/store/player_actions.h"
 
-#include <limits>
-
 #include "framework/reactive/batch.h"
-#include "player/store/command_queue.h"
 #include "persist/track_eqs.h"
+#include "player/store/command_queue.h"
 #include "player/store/pending_state.h"
 #include "player_fixture.h"
+
+#include <limits>
 
 namespace tolvex::player {
 namespace {
@@ -38,8 +38,8 @@ protected:
 };
 
 TEST_F(PlayerActions, starts_stopped_from_the_kept_state_and_resumes_there_on_play) {
-    auto kept = persist::kept_start_state(KeptQueue{testing::local_tracks(3), 1, std::nullopt},
-                                          KeptPosition{1, 42'000});
+    auto kept =
+        persist::kept_start_state(KeptQueue{testing::local_tracks(3), 1, std::nullopt}, KeptPosition{1, 42'000});
     start_player(kept);
     EXPECT_EQ(status(), PlaybackStatus::Stopped);
     EXPECT_EQ(current(), 1u);

@@ -3,15 +3,6 @@
 // settings store, the English locale tables, the player store (from a kept start state the test may
 // choose), and recorders for toasts and history plays. Test thread only (it is the engine thread).
 
-#include <cstdint>
-#include <cstdlib>
-#include <optional>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "framework/i18n/translate.h"
 #include "framework/tasks/executor.h"
 #include "framework/tasks/fake_clock.h"
@@ -26,6 +17,15 @@
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
 #include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tolvex::player::testing {
 
@@ -64,7 +64,8 @@ protected:
         install_english();
         settings::init();
         set_toast_sink([this](ToastKind kind, std::string text) { m_toasts.push_back({kind, std::move(text)}); });
-        set_play_recorder([this](const Track& track, const std::optional<PlayedFrom>&) { m_plays.push_back(track.id); });
+        set_play_recorder(
+            [this](const Track& track, const std::optional<PlayedFrom>&) { m_plays.push_back(track.id); });
     }
 
     void TearDown() override {

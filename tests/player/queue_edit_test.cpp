@@ -3,11 +3,11 @@
 
 #include "player/store/queue_edit.h"
 
-#include <expected>
-
 #include "framework/reactive/signal.h"
 #include "player/store/player_actions.h"
 #include "player_fixture.h"
+
+#include <expected>
 
 namespace tolvex::player {
 namespace {
@@ -37,7 +37,15 @@ const EditCase EDIT_CASES[] = {
     {"cropping_keeps_the_selection_in_queue_order", "abcd", 3, Edit::Crop, {3, 1}, "bd", 1, false, {}},
     {"cropping_to_nothing_empties_and_stops", "abc", 0, Edit::Crop, {}, "", std::nullopt, true, {}},
     {"duplicates_go_and_the_first_copy_plays_on", "aaba", 3, Edit::Dedupe, {2}, "ab", 0, false, {}},
-    {"clearing_with_nothing_current_leaves_the_status", "ab", std::nullopt, Edit::Clear, {1}, "", std::nullopt, false, {}},
+    {"clearing_with_nothing_current_leaves_the_status",
+     "ab",
+     std::nullopt,
+     Edit::Clear,
+     {1},
+     "",
+     std::nullopt,
+     false,
+     {}},
     {"inverting_drops_positions_past_the_end", "abcd", 0, Edit::Invert, {1, 7}, "abcd", 0, false, {0, 2, 3}},
     {"a_current_index_past_the_end_gives_no_current_track", "ab", 5, Edit::Remove, {}, "ab", std::nullopt, true, {}},
 };
@@ -68,24 +76,24 @@ TEST_P(QueueEdit, edits_the_queue_and_finds_the_current_track_again) {
     auto selection = framework::reactive::create_signal(c.edit == Edit::Remove ? QueueSelection{} : c.positions);
 
     switch (c.edit) {
-    case Edit::Remove:
-        remove_from_queue(c.positions);
-        break;
-    case Edit::RemoveSelected:
-        remove_selected(selection);
-        break;
-    case Edit::Crop:
-        crop_to_selection(selection);
-        break;
-    case Edit::Dedupe:
-        remove_duplicates(selection);
-        break;
-    case Edit::Clear:
-        remove_all_and_clear(selection);
-        break;
-    case Edit::Invert:
-        select_invert(selection);
-        break;
+        case Edit::Remove:
+            remove_from_queue(c.positions);
+            break;
+        case Edit::RemoveSelected:
+            remove_selected(selection);
+            break;
+        case Edit::Crop:
+            crop_to_selection(selection);
+            break;
+        case Edit::Dedupe:
+            remove_duplicates(selection);
+            break;
+        case Edit::Clear:
+            remove_all_and_clear(selection);
+            break;
+        case Edit::Invert:
+            select_invert(selection);
+            break;
     }
 
     EXPECT_EQ(ids_of(store().queue.get_untracked()), c.queue_after);

@@ -3,13 +3,13 @@
 // source whose page answers each playback request from a script. Both record what they were told.
 // Test thread only.
 
+#include "player/session/native_access.h"
+#include "plugins/source/source_plugin.h"
+
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "player/session/native_access.h"
-#include "plugins/source/source_plugin.h"
 
 namespace tolvex::player::testing {
 
@@ -67,9 +67,7 @@ public:
     plugins::Pending<std::vector<Track>> search(std::string) const override { return none<std::vector<Track>>(); }
     bool ready() const override { return true; }
     std::optional<plugins::Pending<std::vector<Track>>> liked() const override { return std::nullopt; }
-    std::optional<plugins::Pending<std::vector<plugins::HistoryItem>>> history() const override {
-        return std::nullopt;
-    }
+    std::optional<plugins::Pending<std::vector<plugins::HistoryItem>>> history() const override { return std::nullopt; }
     plugins::SourceCapabilities capabilities() const override { return {}; }
     plugins::Pending<std::vector<plugins::RemotePlaylistInfo>> playlists() const override {
         return none<std::vector<plugins::RemotePlaylistInfo>>();

@@ -3,8 +3,6 @@
 // player's fake, and a scripted web source installed as YouTube's implementation.
 // Test thread only.
 
-#include <memory>
-
 #include "audio/stream/fake_stream_player.h"
 #include "framework/reactive/effect.h"
 #include "player/host/session_driver.h"
@@ -12,6 +10,8 @@
 #include "player_fixture.h"
 #include "plugins/web/web_plugin.h"
 #include "session_fakes.h"
+
+#include <memory>
 
 namespace tolvex::player::testing {
 

@@ -3,9 +3,9 @@
 // ends or is dropped.
 
 #include "framework/media/fake_video_element.h"
-#include "player/store/command_queue.h"
 #include "player/session/session_support.h"
 #include "player/session/source_generations.h"
+#include "player/store/command_queue.h"
 #include "session_fixture.h"
 
 namespace tolvex::player {
@@ -52,9 +52,8 @@ TEST_F(StreamSession, goes_from_loading_to_playing_follows_time_and_pauses_and_p
     m_stream->push_event(StreamEvent::buffering(false));
     run();
     EXPECT_EQ(status(), PlaybackStatus::Playing);
-    EXPECT_EQ(stream_commands(),
-              (std::vector<std::string>{"load https://files.example/one.mp3 0.8 1", "play", "pause", "play",
-                                        "seek 30.000000000"}));
+    EXPECT_EQ(stream_commands(), (std::vector<std::string>{"load https://files.example/one.mp3 0.8 1", "play", "pause",
+                                                           "play", "seek 30.000000000"}));
     EXPECT_EQ(m_plays.size(), 1u);
 }
 
@@ -192,11 +191,13 @@ protected:
 
     void SetUp() override {
         testing::SessionTest::SetUp();
-        start_session_player({testing::make_track("y1", "youtube", "yt:1"), testing::make_track("y2", "youtube", "yt:2"),
+        start_session_player({testing::make_track("y1", "youtube", "yt:1"),
+                              testing::make_track("y2", "youtube", "yt:2"),
                               testing::make_track("l", "local", "/music/l.flac")});
     }
     void reply(std::optional<plugins::PageState> state) { m_web->replies->push_back(Reply(state)); }
-    static plugins::PageState page(bool playing, std::uint64_t position, std::optional<std::uint64_t> duration = 200'000) {
+    static plugins::PageState page(bool playing, std::uint64_t position,
+                                   std::optional<std::uint64_t> duration = 200'000) {
         return {duration, position, playing, false};
     }
     std::vector<std::string>& requests() { return *m_web->requests; }
@@ -318,7 +319,8 @@ class VideoSession : public testing::SessionTest {
 protected:
     void SetUp() override {
         testing::SessionTest::SetUp();
-        start_session_player({testing::make_track("v", "local", "/videos/clip.mov"), testing::make_track("w", "local", "/videos/w.webm")});
+        start_session_player({testing::make_track("v", "local", "/videos/clip.mov"),
+                              testing::make_track("w", "local", "/videos/w.webm")});
         play();
         run();
     }

@@ -3,7 +3,6 @@
 // with a host.
 
 #include "player/session/playback_way.h"
-
 #include "plugins/radio/radio_plugin.h"
 #include "session_fixture.h"
 
@@ -37,8 +36,7 @@ const WayCase WAY_CASES[] = {
      "Playback failed: only http and https addresses are played"},
     {"an_address_without_a_host_is_refused", "radio", "http:///live", false, Way::None, "",
      "Playback failed: the stream address names no host"},
-    {"an_unknown_source_has_no_plugin", "tidal", "tidal:1", false, Way::None, "",
-     "No plugin plays tracks from tidal."},
+    {"an_unknown_source_has_no_plugin", "tidal", "tidal:1", false, Way::None, "", "No plugin plays tracks from tidal."},
     {"a_plugin_that_is_not_ready_is_refused", "spotify", "spotify:track:1", false, Way::None, "",
      "Set up Spotify in Sources to play this track."},
     {"a_failed_resolve_is_shown_unchanged", "radio", "https://radio.example/live", true, Way::None, "",
@@ -101,9 +99,9 @@ struct VideoPathCase {
 };
 
 TEST(PlaybackWay, video_paths_are_told_by_their_last_extension) {
-    const VideoPathCase cases[] = {{"clip.MP4", true},        {"a.webm", true}, {"b.m4v", true},
-                                   {"song.mp3", false},       {"archive.mp4.zip", false},
-                                   {"no_dot", false},         {"ends_in_a_dot.", false}};
+    const VideoPathCase cases[] = {{"clip.MP4", true},       {"a.webm", true},           {"b.m4v", true},
+                                   {"song.mp3", false},      {"archive.mp4.zip", false}, {"no_dot", false},
+                                   {"ends_in_a_dot.", false}};
     for (const auto& c : cases)
         EXPECT_EQ(is_video_path(c.path), c.is_video) << c.path;
 }

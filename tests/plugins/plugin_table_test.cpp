@@ -4,8 +4,6 @@
 
 #include "plugins/source/plugin_table.h"
 
-#include <gtest/gtest.h>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/runtime.h"
 #include "framework/tasks/executor.h"
@@ -14,6 +12,8 @@
 #include "plugins/local/local_plugin.h"
 #include "plugins/radio/radio_plugin.h"
 #include "plugins/web/web_plugin.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::plugins {
 namespace {
@@ -82,10 +82,12 @@ struct Identity {
 TEST_F(Plugins, answer_their_fixed_identity) {
     const Identity expected[] = {
         {"local", "Local files", "local.tagline", 30, AccountKind::NoAccount, PlaybackKind::Resolved, std::nullopt},
-        {"spotify", "Spotify", "spotify.tagline", 53, AccountKind::WebAccount, PlaybackKind::Web, "spotify.playback_note"},
+        {"spotify", "Spotify", "spotify.tagline", 53, AccountKind::WebAccount, PlaybackKind::Web,
+         "spotify.playback_note"},
         {"applemusic", "Apple Music", "applemusic.tagline", 56, AccountKind::WebAccount, PlaybackKind::Web,
          "applemusic.playback_note"},
-        {"youtube", "YouTube", "youtube.tagline", 54, AccountKind::WebAccount, PlaybackKind::Web, "youtube.playback_note"},
+        {"youtube", "YouTube", "youtube.tagline", 54, AccountKind::WebAccount, PlaybackKind::Web,
+         "youtube.playback_note"},
         {"soundcloud", "SoundCloud", "soundcloud.tagline", 55, AccountKind::WebAccount, PlaybackKind::Web,
          "soundcloud.playback_note"},
         {"radio", "Radio", "radio.tagline", 65, AccountKind::NoAccount, PlaybackKind::Resolved, "radio.playback_note"},

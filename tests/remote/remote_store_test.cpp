@@ -3,14 +3,14 @@
 
 #include "remote/remote_store.h"
 
-#include <gtest/gtest.h>
-
 #include "framework/reactive/effect.h"
 #include "history/fake_web_source.h"
 #include "library/library_fixture.h"
 #include "library/library_store.h"
 #include "remote/remote_edits.h"
 #include "remote/remote_loading.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::remote {
 namespace {

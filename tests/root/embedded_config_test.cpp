@@ -3,12 +3,11 @@
 
 #include "root/embedded_config.h"
 
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
 #include "framework/i18n/translate.h"
 #include "framework/log/log.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace tolvex::root {
 namespace {
@@ -29,18 +28,26 @@ struct InfoCase {
 };
 
 const InfoCase INFO_CASES[] = {
-    {"negative_build", R"({"id":"i","name":"n","version":"v","build":-1,"development":true})",
+    {"negative_build",
+     R"({"id":"i","name":"n","version":"v","build":-1,"development":true})",
      {"i", "n", "v", std::nullopt, true}},
-    {"fractional_build", R"({"id":"i","name":"n","version":"v","build":3.5,"development":false})",
+    {"fractional_build",
+     R"({"id":"i","name":"n","version":"v","build":3.5,"development":false})",
      {"i", "n", "v", std::nullopt, false}},
-    {"build_written_with_a_fraction", R"({"id":"i","name":"n","version":"v","build":3.0,"development":false})",
+    {"build_written_with_a_fraction",
+     R"({"id":"i","name":"n","version":"v","build":3.0,"development":false})",
      {"i", "n", "v", std::nullopt, false}},
-    {"build_with_an_exponent", R"({"id":"i","build":3e0})", {"i", std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+    {"build_with_an_exponent",
+     R"({"id":"i","build":3e0})",
+     {"i", std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
     {"build_as_text", R"({"build":"3"})", {}},
-    {"development_as_text", R"({"id":"i","name":"n","version":"v","build":3,"development":"no"})",
+    {"development_as_text",
+     R"({"id":"i","name":"n","version":"v","build":3,"development":"no"})",
      {"i", "n", "v", 3, std::nullopt}},
     {"fields_of_other_types_and_other_keys", R"({"id":1,"name":null,"version":["0"],"extra":{}})", {}},
-    {"the_largest_build", R"({"build":18446744073709551615})", {std::nullopt, std::nullopt, std::nullopt, UINT64_MAX, std::nullopt}},
+    {"the_largest_build",
+     R"({"build":18446744073709551615})",
+     {std::nullopt, std::nullopt, std::nullopt, UINT64_MAX, std::nullopt}},
 };
 
 class AppInfoFields : public ::testing::TestWithParam<InfoCase> {};

@@ -4,6 +4,10 @@
 // locale tables in assets/locales; LOCALE_CASES pairs environment languages with the table they pick.
 // Test thread only.
 
+#include "support/temp_folder.h"
+
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -11,10 +15,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "support/temp_folder.h"
 
 namespace tolvex::testing {
 
@@ -46,7 +46,8 @@ private:
 // The text of `key` in the table of `tag` ("es", "pt-BR") in assets/locales.
 inline std::string locale_table_text(std::string_view tag, std::string_view key) {
     const char* source = std::getenv("TOLVEX_TEST_SOURCE_DIR");
-    const auto path = std::filesystem::path(source ? source : ".") / "assets" / "locales" / (std::string(tag) + ".json");
+    const auto path =
+        std::filesystem::path(source ? source : ".") / "assets" / "locales" / (std::string(tag) + ".json");
     return nlohmann::json::parse(read_file(path)).at(std::string(key)).get<std::string>();
 }
 

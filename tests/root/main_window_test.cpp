@@ -3,30 +3,29 @@
 // exists, a change of the interface language rebuilding the shell layer alone, the shortcuts reaching the
 // shell through the window's input, and the sidebar's setting read back from the storage file at start.
 
-#include <string>
-#include <vector>
+#include "framework/desktop/desktop_window.h"
+#include "framework/desktop/window_registry.h"
+#include "framework/testing/harness.h"
+#include "framework/ui/element/element_store.h"
+#include "framework/ui/window/window_surface.h"
+#include "kit/dialog/dialog_host.h"
+#include "kit/toast/toast_host.h"
+#include "root_fixture.h"
+#include "settings/settings_store.h"
+#include "settings/settings_writers.h"
+#include "shell/navigation.h"
+#include "shell/shell_component.h"
+#include "shell/sidebar_view.h"
+#include "support/temp_folder.h"
+#include "windows/main_window_view.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
-#include "framework/desktop/desktop_window.h"
-#include "framework/desktop/window_registry.h"
-#include "framework/ui/window/window_surface.h"
-
-#include "framework/testing/harness.h"
-#include "framework/ui/element/element_store.h"
-#include "settings/settings_store.h"
-#include "settings/settings_writers.h"
-#include "shell/navigation.h"
-#include "shell/shell_component.h"
-#include "shell/sidebar_view.h"
-#include "root_fixture.h"
-#include "support/temp_folder.h"
-#include "kit/dialog/dialog_host.h"
-#include "kit/toast/toast_host.h"
-#include "windows/main_window_view.h"
+#include <string>
+#include <vector>
 
 namespace tolvex::testing {
 namespace {

@@ -5,15 +5,6 @@
 // run reads what the first one kept, as a restart does.
 // Test thread only (it is the engine thread).
 
-#include <filesystem>
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "framework/core/data_folder.h"
 #include "framework/desktop/app_session.h"
 #include "framework/desktop/application_life.h"
@@ -26,9 +17,18 @@
 #include "framework/log/log.h"
 #include "framework/storage/storage.h"
 #include "framework/testing/harness.h"
-#include "root/launch_configuration.h"
 #include "persist/persist.h"
+#include "root/launch_configuration.h"
 #include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tolvex::testing {
 
@@ -41,12 +41,15 @@ public:
         auto backend = std::make_unique<framework::desktop::FakeDesktopBackend>();
         m_backend = backend.get();
         m_desktop = std::make_unique<framework::desktop::DesktopServices>(std::move(backend));
-        m_life = std::make_unique<framework::desktop::ApplicationLife>([this](int code) { m_quit_codes.push_back(code); });
-        auto media = std::make_shared<framework::desktop::FakeMediaControlsBackend>(framework::desktop::media_command_queue());
+        m_life =
+            std::make_unique<framework::desktop::ApplicationLife>([this](int code) { m_quit_codes.push_back(code); });
+        auto media =
+            std::make_shared<framework::desktop::FakeMediaControlsBackend>(framework::desktop::media_command_queue());
         m_media = std::make_shared<framework::desktop::MediaControls>(media);
         const auto config = root::launch_configuration();
         m_session = std::make_unique<framework::desktop::AppSession>(
-            config, framework::desktop::AppCoreParts{config.app_id, config.app_info, m_life.get(), m_desktop.get(), m_media});
+            config,
+            framework::desktop::AppCoreParts{config.app_id, config.app_info, m_life.get(), m_desktop.get(), m_media});
         m_session->mount(config.root);
         m_harness.settle();
     }

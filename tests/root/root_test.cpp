@@ -2,12 +2,7 @@
 // kept queue and position coming back after a restart, the theme and appearance the settings hand to the
 // framework, the language the environment and the settings choose, and the main window's hooks.
 
-#include <cstdlib>
-#include <map>
-
-#include <QCoreApplication>
-
-#include <nlohmann/json.hpp>
+#include "root/root.h"
 
 #include "framework/desktop/app_core.h"
 #include "framework/desktop/window_registry.h"
@@ -16,20 +11,26 @@
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/theme/theme_state.h"
 #include "history/history_store.h"
-#include "root/locale_environment.h"
-#include "root/root.h"
 #include "library/library_store.h"
 #include "persist/kept_json.h"
 #include "persist/persist.h"
 #include "player/store/pending_state.h"
 #include "player/store/player_store.h"
 #include "remote/remote_store.h"
+#include "root/locale_environment.h"
+#include "root/root_fixture.h"
 #include "settings/settings_json.h"
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
-#include "root/root_fixture.h"
 #include "windows/app_window_close.h"
 #include "windows/window_store.h"
+
+#include <QCoreApplication>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <map>
 
 namespace tolvex {
 namespace {
@@ -38,9 +39,9 @@ namespace desktop = framework::desktop;
 namespace reactive = framework::reactive;
 namespace ui = framework::ui;
 using testing::LOCALE_CASES;
+using testing::locale_table_text;
 using testing::LocaleCase;
 using testing::LocaleEnvironment;
-using testing::locale_table_text;
 using testing::RootTest;
 
 // Writes storage.json as a previous run would have left it: the keys in byte order, each value the
@@ -110,7 +111,7 @@ struct KeptCase {
     std::optional<std::uint64_t> current;
     std::uint64_t position_ms;
     std::optional<std::uint64_t> pending_seek;
-    bool queue_kept;  // the queue key is still stored after the start (rewritten, or removed when false)
+    bool queue_kept;       // the queue key is still stored after the start (rewritten, or removed when false)
     std::size_t warnings;  // an unreadable text gives two: what is wrong, and where its copy went
 };
 
@@ -123,8 +124,8 @@ const KeptCase KEPT_CASES[] = {
      R"({"index":1,"ms":5000})", 1, std::nullopt, 0, std::nullopt, true, 0},
     {"a_position_of_another_index_restores_zero", "{\"tracks\":[" TRACK_N "," TRACK_A "],\"index\":1}",
      R"({"index":0,"ms":5000})", 2, 1, 0, std::nullopt, true, 0},
-    {"a_position_past_the_duration_is_cut_to_it", "{\"tracks\":[" TRACK_A "],\"index\":0}",
-     R"({"index":0,"ms":90000})", 1, 0, 60000, 60000, true, 0},
+    {"a_position_past_the_duration_is_cut_to_it", "{\"tracks\":[" TRACK_A "],\"index\":0}", R"({"index":0,"ms":90000})",
+     1, 0, 60000, 60000, true, 0},
     {"a_radio_item_restores_zero", "{\"tracks\":[" TRACK_R "],\"index\":0}", R"({"index":0,"ms":5000})", 1, 0, 0,
      std::nullopt, true, 0},
     {"an_empty_queue_starts_empty_and_both_keys_go", R"({"tracks":[],"index":0})", R"({"index":0,"ms":5000})", 0,
@@ -135,8 +136,8 @@ class RootKeptQueue : public RootTest, public ::testing::WithParamInterface<Kept
 
 TEST_P(RootKeptQueue, comes_back_through_the_player_store) {
     const KeptCase& c = GetParam();
-    write_storage_file(storage_file(), {{std::string(persist::QUEUE_KEY), c.queue},
-                                        {std::string(persist::POSITION_KEY), c.position}});
+    write_storage_file(storage_file(),
+                       {{std::string(persist::QUEUE_KEY), c.queue}, {std::string(persist::POSITION_KEY), c.position}});
     start();
     const auto& player = player::use_player();
     EXPECT_EQ(player.queue.get_untracked().size(), c.tracks);
@@ -241,12 +242,11 @@ TEST_P(RootThemePresets, choosing_a_preset_sends_one_theme_with_its_radii_glow_a
     EXPECT_EQ(colour(c.variable, true), c.dark);
 }
 
-INSTANTIATE_TEST_SUITE_P(Root, RootThemePresets, ::testing::ValuesIn(PRESET_CASES),
-                         [](const auto& info) {
-                             std::string name(info.param.id);
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Root, RootThemePresets, ::testing::ValuesIn(PRESET_CASES), [](const auto& info) {
+    std::string name(info.param.id);
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
 
 TEST_F(RootTheme, a_custom_palettes_corners_and_glow_send_one_theme_each) {
     change([](settings::Settings& s) {

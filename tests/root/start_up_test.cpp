@@ -2,34 +2,33 @@
 // folder leaves every store at its default without a warning or a file, the environment's language picks
 // the texts, and the language chosen in the settings overrides it.
 
-#include <cstdlib>
-
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
 #include "framework/i18n/reactive_language.h"
 #include "framework/i18n/translate.h"
 #include "framework/reactive/signal.h"
-#include "root/embedded_config.h"
-#include "root/locale_environment.h"
 #include "persist/kept_effects.h"
 #include "persist/kept_start.h"
 #include "persist/storage_fixture.h"
 #include "persist/track_eqs.h"
 #include "persist/track_json.h"
+#include "root/embedded_config.h"
+#include "root/locale_environment.h"
 #include "settings/settings_json.h"
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
 
 namespace tolvex {
 namespace {
 
 namespace reactive = framework::reactive;
 using testing::LOCALE_CASES;
+using testing::locale_table_text;
 using testing::LocaleCase;
 using testing::LocaleEnvironment;
-using testing::locale_table_text;
 
 class StartUp : public testing::StorageTest {
 protected:
@@ -47,7 +46,8 @@ protected:
         ASSERT_TRUE(root::install_locales());
         settings::init();
         m_library = persist::persist_load<std::vector<Track>>(persist::LIBRARY_KEY).value_or(std::vector<Track>{});
-        m_playlists = persist::persist_load<std::vector<Playlist>>(persist::PLAYLISTS_KEY).value_or(std::vector<Playlist>{});
+        m_playlists =
+            persist::persist_load<std::vector<Playlist>>(persist::PLAYLISTS_KEY).value_or(std::vector<Playlist>{});
         m_history = persist::persist_load<std::vector<Play>>(persist::HISTORY_KEY).value_or(std::vector<Play>{});
         m_start = persist::load_kept_start();
         auto queue = reactive::create_signal(m_start.queue);

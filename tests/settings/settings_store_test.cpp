@@ -3,10 +3,6 @@
 
 #include "settings/settings_store.h"
 
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
 #include "framework/i18n/interface_locale.h"
 #include "framework/i18n/reactive_language.h"
 #include "framework/i18n/translate.h"
@@ -15,6 +11,9 @@
 #include "settings/language.h"
 #include "settings/settings_json.h"
 #include "settings/settings_writers.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace tolvex::settings {
 namespace {
@@ -96,7 +95,9 @@ struct MemoWatch {
         : appearance(reactive::create_effect([] { (void)appearance_memo().get(); })),
           theme(reactive::create_effect([] { (void)theme_choice_memo().get(); })),
           language(reactive::create_effect([] { (void)language_memo().get(); })) {}
-    std::vector<std::uint64_t> runs() const { return {appearance.run_count(), theme.run_count(), language.run_count()}; }
+    std::vector<std::uint64_t> runs() const {
+        return {appearance.run_count(), theme.run_count(), language.run_count()};
+    }
     reactive::Effect appearance;
     reactive::Effect theme;
     reactive::Effect language;

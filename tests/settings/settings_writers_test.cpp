@@ -3,12 +3,6 @@
 
 #include "settings/settings_writers.h"
 
-#include <cmath>
-
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/effect.h"
 #include "persist/storage_fixture.h"
@@ -16,6 +10,11 @@
 #include "settings/settings_json.h"
 #include "settings/settings_store.h"
 #include "settings/track_eq_rules.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
 
 namespace tolvex::settings {
 namespace {
@@ -47,14 +46,22 @@ struct ClampCase {
     std::string_view name;
     std::function<void()> write;
     float (*field)(const Settings&);
-    double stored;                 // the field as "storage.json" holds it afterwards
-    std::optional<float> sent;     // the volume command, for the volume writer
+    double stored;              // the field as "storage.json" holds it afterwards
+    std::optional<float> sent;  // the volume command, for the volume writer
 };
 
-float balance_of(const Settings& s) { return s.balance; }
-float volume_of(const Settings& s) { return s.volume; }
-float rows_of(const Settings& s) { return static_cast<float>(s.winamp.playlist_rows); }
-float scale_of(const Settings& s) { return s.winamp_scale; }
+float balance_of(const Settings& s) {
+    return s.balance;
+}
+float volume_of(const Settings& s) {
+    return s.volume;
+}
+float rows_of(const Settings& s) {
+    return static_cast<float>(s.winamp.playlist_rows);
+}
+float scale_of(const Settings& s) {
+    return s.winamp_scale;
+}
 
 const ClampCase CLAMP_CASES[] = {
     {"balance_inside_the_dead_zone_is_centred", [] { set_balance_setting(0.05f); }, balance_of, 0.0, {}},
@@ -68,7 +75,9 @@ const ClampCase CLAMP_CASES[] = {
          set_balance_setting(0.5f);
          set_balance_setting(std::nanf(""));
      },
-     balance_of, 0.5, {}},
+     balance_of,
+     0.5,
+     {}},
     {"volume_above_one", [] { set_volume_setting(1.2f); }, volume_of, 1.0, 1.0f},
     {"volume_below_zero", [] { set_volume_setting(-0.5f); }, volume_of, 0.0, 0.0f},
     {"volume_unchanged_still_saves_and_sends", [] { set_volume_setting(0.8f); }, volume_of, 0.8f, 0.8f},

@@ -3,13 +3,13 @@
 
 #include "shell/route.h"
 
-#include <set>
-
-#include <gtest/gtest.h>
-
 #include "framework/reactive/effect.h"
 #include "framework/reactive/runtime.h"
 #include "shell/navigation.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
 
 namespace tolvex::shell {
 namespace {
@@ -29,9 +29,12 @@ const EqualityCase EQUALITY_CASES[] = {
     {"playlists_with_one_id_are_equal", Route::playlist("a"), Route::playlist("a"), true},
     {"playlist_ids_differ_by_case", Route::playlist("a"), Route::playlist("A"), false},
     {"playlist_ids_are_not_trimmed", Route::playlist("a"), Route::playlist("a "), false},
-    {"remote_playlists_differ_by_source", Route::remote_playlist("youtube", "PL1"), Route::remote_playlist("spotify", "PL1"), false},
-    {"remote_playlists_differ_by_id", Route::remote_playlist("youtube", "PL1"), Route::remote_playlist("youtube", "PL2"), false},
-    {"remote_playlists_with_both_texts_equal", Route::remote_playlist("youtube", "PL1"), Route::remote_playlist("youtube", "PL1"), true},
+    {"remote_playlists_differ_by_source", Route::remote_playlist("youtube", "PL1"),
+     Route::remote_playlist("spotify", "PL1"), false},
+    {"remote_playlists_differ_by_id", Route::remote_playlist("youtube", "PL1"),
+     Route::remote_playlist("youtube", "PL2"), false},
+    {"remote_playlists_with_both_texts_equal", Route::remote_playlist("youtube", "PL1"),
+     Route::remote_playlist("youtube", "PL1"), true},
     {"a_playlist_is_not_the_playlists_overview", Route::playlist(""), Route(RouteKind::Playlists), false},
 };
 
@@ -116,8 +119,14 @@ TEST_F(Navigation, going_to_the_route_shown_changes_neither_store_and_keeps_forw
     go_back();
     int route_runs = 0;
     int history_runs = 0;
-    (void)reactive::create_effect([&] { (void)use_route_store().get(); ++route_runs; });
-    (void)reactive::create_effect([&] { (void)use_history_store().get(); ++history_runs; });
+    (void)reactive::create_effect([&] {
+        (void)use_route_store().get();
+        ++route_runs;
+    });
+    (void)reactive::create_effect([&] {
+        (void)use_history_store().get();
+        ++history_runs;
+    });
     navigate(Route::playlist("b"));
     EXPECT_EQ(route_runs, 1);
     EXPECT_EQ(history_runs, 1);
@@ -169,7 +178,8 @@ struct CurrentCase {
 
 const CurrentCase CURRENT_CASES[] = {
     {"an_entry_of_the_route_shown", Route(RouteKind::Radio), Route(RouteKind::Radio), true},
-    {"playlists_while_a_remote_playlist_shows", Route(RouteKind::Playlists), Route::remote_playlist("spotify", "x"), true},
+    {"playlists_while_a_remote_playlist_shows", Route(RouteKind::Playlists), Route::remote_playlist("spotify", "x"),
+     true},
     {"playlists_while_a_local_playlist_shows", Route(RouteKind::Playlists), Route::playlist("x"), false},
     {"the_row_of_the_playlist_shown", Route::playlist("x"), Route::playlist("x"), true},
     {"the_row_of_another_playlist", Route::playlist("x"), Route::playlist("y"), false},

@@ -7,17 +7,6 @@
 // layers. Playback shortcuts are counted, not played.
 // Test thread only (it is the engine thread).
 
-#include <cstdlib>
-#include <filesystem>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
 #include "framework/core/data_folder.h"
 #include "framework/desktop/app_core.h"
 #include "framework/desktop/application_life.h"
@@ -32,6 +21,8 @@
 #include "framework/testing/harness.h"
 #include "framework/ui/element/ui.h"
 #include "framework/ui/input/window_input.h"
+#include "kit/dialog/dialog_view.h"
+#include "kit/toast/toast_view.h"
 #include "library/library_store.h"
 #include "persist/persist.h"
 #include "settings/settings_store.h"
@@ -40,8 +31,16 @@
 #include "shell/shell_slots.h"
 #include "support/temp_folder.h"
 #include "themes/default_theme.h"
-#include "kit/dialog/dialog_view.h"
-#include "kit/toast/toast_view.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace tolvex::shell::testing {
 
@@ -63,9 +62,11 @@ protected:
         framework::i18n::reset_for_tests();
         persist::reset_for_tests();
         framework::storage::install_storage(nullptr);
-        m_backend = std::make_unique<framework::desktop::DesktopServices>(std::make_unique<framework::desktop::FakeDesktopBackend>());
+        m_backend = std::make_unique<framework::desktop::DesktopServices>(
+            std::make_unique<framework::desktop::FakeDesktopBackend>());
         m_life = std::make_unique<framework::desktop::ApplicationLife>([](int) {});
-        auto media = std::make_shared<framework::desktop::FakeMediaControlsBackend>(framework::desktop::media_command_queue());
+        auto media =
+            std::make_shared<framework::desktop::FakeMediaControlsBackend>(framework::desktop::media_command_queue());
         m_media = std::make_shared<framework::desktop::MediaControls>(media);
         m_core = std::make_unique<framework::desktop::AppCore>(
             framework::desktop::AppCoreParts{"tolvex-test", std::nullopt, m_life.get(), m_backend.get(), m_media});
@@ -126,7 +127,9 @@ protected:
     }
 
     framework::ui::Element find(const std::string& test_id) { return h.find(framework::testing::by_test_id(test_id)); }
-    bool exists(const std::string& test_id) { return h.find_first(framework::testing::by_test_id(test_id)).has_value(); }
+    bool exists(const std::string& test_id) {
+        return h.find_first(framework::testing::by_test_id(test_id)).has_value();
+    }
     bool has_text(const std::string& text) { return h.find_first(framework::testing::by_text(text)).has_value(); }
     QRectF rect(const std::string& test_id) { return h.rect(find(test_id)); }
 

@@ -3,22 +3,22 @@
 // space types a space) while chords with Ctrl still work, that an open dialog takes Escape before any
 // binding of the page, and that a shell built anew (a change of language) acts once per press.
 
-#include <chrono>
-#include <functional>
-#include <string>
-
-#include <QLineEdit>
-
-#include <gtest/gtest.h>
-
 #include "framework/ui/keys/key_bindings.h"
 #include "framework/ui/text_input/text_input.h"
+#include "kit/dialog/dialog_host.h"
 #include "settings/settings_store.h"
 #include "shell/route_placeholder.h"
 #include "shell/sidebar_collapse.h"
 #include "shell/sidebar_view.h"
 #include "shell_fixture.h"
-#include "kit/dialog/dialog_host.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
 
 namespace tolvex::shell {
 namespace {
@@ -40,7 +40,8 @@ protected:
             if (route.kind() == RouteKind::Search) {
                 fw::ui::TextInputProps props;
                 props.value = fw::reactive::create_signal(std::string());
-                page.child(fw::ui::text_input(std::move(props), fw::ui::style().width(200).height(28)).test_id(SEARCH_FIELD_ID));
+                page.child(fw::ui::text_input(std::move(props), fw::ui::style().width(200).height(28))
+                               .test_id(SEARCH_FIELD_ID));
             }
             fw::ui::on_key("escape", [this] { ++page_escapes; });
             return page;
@@ -64,16 +65,23 @@ struct ChordCase {
 };
 
 const ChordCase CHORD_CASES[] = {
-    {"space_plays_or_pauses", "space", [](const testing::PlaybackCounts& c, const Route&) { return c.toggle_play == 1; }},
-    {"mod_right_skips_forward", "mod+right", [](const testing::PlaybackCounts& c, const Route&) { return c.next_track == 1; }},
-    {"mod_left_skips_back", "mod+left", [](const testing::PlaybackCounts& c, const Route&) { return c.previous_track == 1; }},
+    {"space_plays_or_pauses", "space",
+     [](const testing::PlaybackCounts& c, const Route&) { return c.toggle_play == 1; }},
+    {"mod_right_skips_forward", "mod+right",
+     [](const testing::PlaybackCounts& c, const Route&) { return c.next_track == 1; }},
+    {"mod_left_skips_back", "mod+left",
+     [](const testing::PlaybackCounts& c, const Route&) { return c.previous_track == 1; }},
     {"mod_dot_stops", "mod+.", [](const testing::PlaybackCounts& c, const Route&) { return c.stop_playback == 1; }},
     {"mod_shift_w_switches_the_player_kind", "mod+shift+w",
      [](const testing::PlaybackCounts& c, const Route&) { return c.toggle_player_mode == 1; }},
-    {"mod_k_opens_search", "mod+k", [](const testing::PlaybackCounts&, const Route& r) { return r == Route(RouteKind::Search); }},
-    {"mod_comma_opens_settings", "mod+,", [](const testing::PlaybackCounts&, const Route& r) { return r == Route(RouteKind::Settings); }},
-    {"mod_y_opens_history", "mod+y", [](const testing::PlaybackCounts&, const Route& r) { return r == Route(RouteKind::History); }},
-    {"mod_shift_r_opens_radio", "mod+shift+r", [](const testing::PlaybackCounts&, const Route& r) { return r == Route(RouteKind::Radio); }},
+    {"mod_k_opens_search", "mod+k",
+     [](const testing::PlaybackCounts&, const Route& r) { return r == Route(RouteKind::Search); }},
+    {"mod_comma_opens_settings", "mod+,",
+     [](const testing::PlaybackCounts&, const Route& r) { return r == Route(RouteKind::Settings); }},
+    {"mod_y_opens_history", "mod+y",
+     [](const testing::PlaybackCounts&, const Route& r) { return r == Route(RouteKind::History); }},
+    {"mod_shift_r_opens_radio", "mod+shift+r",
+     [](const testing::PlaybackCounts&, const Route& r) { return r == Route(RouteKind::Radio); }},
 };
 
 class EachChord : public Shortcuts, public ::testing::WithParamInterface<ChordCase> {};
@@ -106,7 +114,8 @@ TEST_F(Shortcuts, back_forward_and_the_sidebar_chords_move_through_the_history_a
     EXPECT_EQ(read_history_untracked().forward, std::vector<Route>{Route(RouteKind::History)});
     h.key("mod+]");
     EXPECT_EQ(read_route(), Route(RouteKind::History));
-    EXPECT_TRUE(h.find_first(fw::testing::by_test_id(PAGE_TITLE_TEST_ID) && fw::testing::by_text("Recently played")).has_value());
+    EXPECT_TRUE(h.find_first(fw::testing::by_test_id(PAGE_TITLE_TEST_ID) && fw::testing::by_text("Recently played"))
+                    .has_value());
 
     h.key("mod+alt+s");
     EXPECT_EQ(rect(SIDEBAR_TEST_ID).width(), 64);
@@ -151,7 +160,8 @@ TEST_F(Shortcuts, an_open_dialog_takes_escape_before_the_page) {
     EXPECT_EQ(page_escapes, 1) << "without a dialog the page's Escape runs";
 
     bool confirmed = false;
-    tolvex::kit::open_dialog(tolvex::kit::dialog_request("Remove?", "Gone for good.", "Remove", true, [&] { confirmed = true; }));
+    tolvex::kit::open_dialog(
+        tolvex::kit::dialog_request("Remove?", "Gone for good.", "Remove", true, [&] { confirmed = true; }));
     h.settle();
     ASSERT_TRUE(dialogs.shown.get_untracked().has_value());
     h.key("escape");

@@ -2,17 +2,18 @@
 // the rows are keyed, so renaming, editing or reordering playlists rebuilds no row and changes only the
 // row concerned; the in-place rename field keeps the keys it edits; and the playlist equality.
 
-#include <gtest/gtest.h>
+#include "shell/sidebar_playlists.h"
 
 #include "framework/ui/input/window_input.h"
 #include "framework/ui/text_input/text_input.h"
 #include "library/playlist_writers.h"
 #include "shell/nav_entries.h"
 #include "shell/playlist_rename.h"
-#include "shell/sidebar_playlists.h"
 #include "shell_fixture.h"
 
 #include <QLineEdit>
+
+#include <gtest/gtest.h>
 
 namespace tolvex::shell {
 namespace {
@@ -153,7 +154,8 @@ TEST_F(SidebarPlaylists, collapsed_rows_keep_their_icons_and_names_and_the_secti
     EXPECT_FALSE(has_text("Road"));
     EXPECT_EQ(h.find(by_label("Road")), find(playlist_row_test_id("p1")));
     EXPECT_FALSE(exists(NEW_PLAYLIST_TEST_ID));
-    EXPECT_EQ(rect(playlist_row_test_id("p1")).width(), 64 - 1 - 24) << "the box less its right border and the column's padding";
+    EXPECT_EQ(rect(playlist_row_test_id("p1")).width(), 64 - 1 - 24)
+        << "the box less its right border and the column's padding";
     EXPECT_TRUE(library::rename_playlist("p1", "Night"));
     h.key("mod+alt+s");
     EXPECT_TRUE(has_text("Night")) << "expanding shows the current name";
@@ -180,7 +182,11 @@ const EqCase EQ_CASES[] = {
     {"name_differs_by_case", [](Playlist& p) { p.name = "road"; }, false},
     {"a_track_id_more", [](Playlist& p) { p.track_ids.push_back("x"); }, false},
     {"a_kept_track_differs", [](Playlist& p) { p.tracks.front().title = "B"; }, false},
-    {"origin_set_on_one_side", [](Playlist& p) { p.origin = Origin{"youtube", "PL"}; }, false},
+    {"origin_set_on_one_side",
+     [](Playlist& p) {
+         p.origin = Origin{"youtube", "PL"};
+     },
+     false},
 };
 
 class PlaylistEq : public ::testing::TestWithParam<EqCase> {};

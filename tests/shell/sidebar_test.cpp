@@ -3,18 +3,18 @@
 // wide window, the tab bar below 640 px, the top spacer, the entries' navigation and highlight, and the
 // top bar's back and forward buttons.
 
-#include <gtest/gtest.h>
-
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/input/gestures.h"
 #include "settings/settings_writers.h"
 #include "shell/nav_entries.h"
 #include "shell/route_placeholder.h"
-#include "shell/sidebar_view.h"
-#include "shell/sidebar_collapse.h"
 #include "shell/shell_flags.h"
+#include "shell/sidebar_collapse.h"
+#include "shell/sidebar_view.h"
 #include "shell/top_bar.h"
 #include "shell_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::shell {
 namespace {

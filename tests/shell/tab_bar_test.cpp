@@ -2,18 +2,19 @@
 // eight other pages, navigates and closes (on an entry, Escape, a press on its backdrop and a swipe), and
 // the bar and sheet going with the narrow width.
 
-#include <algorithm>
-#include <chrono>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
+#include "shell/tab_bar.h"
 
 #include "framework/ui/controls/sheet.h"
 #include "framework/ui/input/gestures.h"
 #include "shell/more_sheet.h"
-#include "shell/tab_bar.h"
 #include "shell_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
 
 namespace tolvex::shell {
 namespace {

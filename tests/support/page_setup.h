@@ -5,13 +5,6 @@
 // the fixtures that include it already link the libraries it names.
 // Test thread only (it is the engine thread).
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include <gtest/gtest.h>
-
 #include "framework/i18n/translate.h"
 #include "framework/storage/storage.h"
 #include "framework/testing/harness.h"
@@ -20,6 +13,13 @@
 #include "settings/settings_store.h"
 #include "support/temp_folder.h"
 #include "themes/default_theme.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 namespace tolvex::testing {
 

@@ -1,14 +1,13 @@
 #include "support/temp_folder.h"
 
+#include "framework/core/data_folder.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <system_error>
-
 #include <unistd.h>
-
-#include "framework/core/data_folder.h"
 
 namespace tolvex::testing {
 

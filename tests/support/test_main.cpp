@@ -2,13 +2,13 @@
 // share storage), log records kept off the data folder, and death tests safe with threads.
 // Built twice: with TOLVEX_TEST_QT_APPLICATION the process also owns an offscreen QApplication.
 
-#include <cstdlib>
-
-#include <gtest/gtest.h>
-
 #include "framework/core/data_folder.h"
 #include "framework/log/log.h"
 #include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #ifdef TOLVEX_TEST_QT_APPLICATION
 #include <QApplication>

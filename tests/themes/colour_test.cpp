@@ -2,6 +2,7 @@
 // editor's upper-case text, and staying finite for inputs that are not numbers.
 
 #include "themes/colour.h"
+
 #include "themes/hex_colour.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ bool is_finite(Hsla c) {
 }
 
 TEST(HexColour, reads_the_violet_fallback_as_its_documented_components) {
-    auto const violet = parse_hex_colour("#7c3aed");
+    const auto violet = parse_hex_colour("#7c3aed");
     ASSERT_TRUE(violet.has_value());
     EXPECT_EQ(*violet, FALLBACK_COLOUR);
     EXPECT_NEAR(violet->h, 0.728119195f, 1e-7f);
@@ -31,8 +32,8 @@ TEST(HexColour, reads_the_violet_fallback_as_its_documented_components) {
 }
 
 struct SpellingCase {
-    char const* name;
-    char const* text;
+    const char* name;
+    const char* text;
 };
 
 // Every spelling of #0ea5e9 that the reader accepts.
@@ -48,15 +49,15 @@ constexpr SpellingCase SAME_COLOUR_SPELLINGS[] = {
 class HexSpelling : public testing::TestWithParam<SpellingCase> {};
 
 TEST_P(HexSpelling, reads_as_the_plain_form) {
-    auto const plain = parse_hex_colour("#0ea5e9");
+    const auto plain = parse_hex_colour("#0ea5e9");
     ASSERT_TRUE(plain.has_value());
-    auto const read = parse_hex_colour(GetParam().text);
+    const auto read = parse_hex_colour(GetParam().text);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, *plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(HexColour, HexSpelling, testing::ValuesIn(SAME_COLOUR_SPELLINGS),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 constexpr SpellingCase UNREADABLE_TEXTS[] = {
     {"empty", ""},
@@ -81,12 +82,12 @@ TEST_P(HexUnreadable, gives_nothing_and_the_violet_fallback) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HexColour, HexUnreadable, testing::ValuesIn(UNREADABLE_TEXTS),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RoundTripCase {
-    char const* name;
-    char const* text;
-    char const* written;
+    const char* name;
+    const char* text;
+    const char* written;
 };
 
 constexpr RoundTripCase WRITTEN_TEXTS[] = {
@@ -104,21 +105,21 @@ constexpr RoundTripCase WRITTEN_TEXTS[] = {
 class HexWrite : public testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(HexWrite, writes_the_editor_form) {
-    auto const read = parse_hex_colour(GetParam().text);
+    const auto read = parse_hex_colour(GetParam().text);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(hex_colour_text(*read), GetParam().written);
 }
 
 INSTANTIATE_TEST_SUITE_P(HexColour, HexWrite, testing::ValuesIn(WRITTEN_TEXTS),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HexColour, every_byte_value_survives_reading_and_writing) {
     static constexpr char DIGITS[] = "0123456789ABCDEF";
     for (int value = 0; value < 256; ++value) {
         std::string const pair{DIGITS[value >> 4], DIGITS[value & 15]};
-        for (std::string const& text : {"#" + pair + "0000", "#00" + pair + "00", "#0000" + pair, "#" + pair + pair + pair,
-                                        "#123456" + (value == 255 ? std::string() : pair)}) {
-            auto const read = parse_hex_colour(text);
+        for (const std::string& text : {"#" + pair + "0000", "#00" + pair + "00", "#0000" + pair,
+                                        "#" + pair + pair + pair, "#123456" + (value == 255 ? std::string() : pair)}) {
+            const auto read = parse_hex_colour(text);
             ASSERT_TRUE(read.has_value()) << text;
             EXPECT_EQ(hex_colour_text(*read), text);
         }
@@ -133,7 +134,7 @@ TEST(HexColour, rounds_alpha_halves_away_from_zero_and_clamps_it) {
 }
 
 struct RgbaCase {
-    char const* name;
+    const char* name;
     Rgba rgba;
     Hsla hsla;
 };
@@ -149,8 +150,8 @@ constexpr RgbaCase RGBA_TO_HSLA[] = {
 class RgbaToHsla : public testing::TestWithParam<RgbaCase> {};
 
 TEST_P(RgbaToHsla, converts_as_the_usual_rule) {
-    Hsla const got = to_hsla(GetParam().rgba);
-    Hsla const want = GetParam().hsla;
+    const Hsla got = to_hsla(GetParam().rgba);
+    const Hsla want = GetParam().hsla;
     EXPECT_NEAR(got.h, want.h, 1e-6f);
     EXPECT_NEAR(got.s, want.s, 1e-6f);
     EXPECT_NEAR(got.l, want.l, 1e-6f);
@@ -158,48 +159,48 @@ TEST_P(RgbaToHsla, converts_as_the_usual_rule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Colour, RgbaToHsla, testing::ValuesIn(RGBA_TO_HSLA),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Colour, hsl_to_rgb_takes_the_fractional_part_of_any_hue) {
-    Rgba const red = to_rgba({0.0f, 1.0f, 0.5f, 1.0f});
+    const Rgba red = to_rgba({0.0f, 1.0f, 0.5f, 1.0f});
     EXPECT_EQ(red, (Rgba{1, 0, 0, 1}));
     EXPECT_EQ(to_rgba({1.0f, 1.0f, 0.5f, 1.0f}), red);
     EXPECT_EQ(to_rgba({-1.0f, 1.0f, 0.5f, 1.0f}), red);
     // A third of a turn is green, forwards or backwards from the other side of the circle.
-    Rgba const green = to_rgba({1.0f / 3.0f, 1.0f, 0.5f, 1.0f});
-    Rgba const wrapped = to_rgba({-2.0f / 3.0f, 1.0f, 0.5f, 1.0f});
+    const Rgba green = to_rgba({1.0f / 3.0f, 1.0f, 0.5f, 1.0f});
+    const Rgba wrapped = to_rgba({-2.0f / 3.0f, 1.0f, 0.5f, 1.0f});
     EXPECT_NEAR(green.g, 1.0f, 1e-6f);
     EXPECT_NEAR(wrapped.g, green.g, 1e-6f);
     EXPECT_NEAR(wrapped.r, green.r, 1e-6f);
 }
 
 TEST(Colour, sanitize_leaves_a_colour_in_range_alone) {
-    Hsla const colour{0.3f, 0.4f, 0.5f, 0.6f};
+    const Hsla colour{0.3f, 0.4f, 0.5f, 0.6f};
     EXPECT_EQ(sanitize_colour(colour), colour);
     EXPECT_EQ(sanitize_colour({7.25f, 0.4f, 0.5f, 0.6f}).h, 7.25f);
 }
 
 struct NonFiniteHsla {
-    char const* name;
+    const char* name;
     Hsla colour;
 };
 
 constexpr NonFiniteHsla NON_FINITE_COLOURS[] = {
-    {"nan_hue", {NaN, 0.5f, 0.5f, 1}},       {"nan_saturation", {0.5f, NaN, 0.5f, 1}},
-    {"nan_lightness", {0.5f, 0.5f, NaN, 1}}, {"nan_alpha", {0.5f, 0.5f, 0.5f, NaN}},
-    {"infinite_hue", {INF, 0.5f, 0.5f, 1}},  {"negative_infinite_hue", {-INF, 0.5f, 0.5f, 1}},
+    {"nan_hue", {NaN, 0.5f, 0.5f, 1}},          {"nan_saturation", {0.5f, NaN, 0.5f, 1}},
+    {"nan_lightness", {0.5f, 0.5f, NaN, 1}},    {"nan_alpha", {0.5f, 0.5f, 0.5f, NaN}},
+    {"infinite_hue", {INF, 0.5f, 0.5f, 1}},     {"negative_infinite_hue", {-INF, 0.5f, 0.5f, 1}},
     {"infinite_parts", {0.5f, INF, -INF, INF}}, {"huge_parts", {3e38f, 3e38f, 3e38f, -3e38f}},
 };
 
 class NonFiniteColour : public testing::TestWithParam<NonFiniteHsla> {};
 
 TEST_P(NonFiniteColour, converts_to_finite_values_in_range) {
-    Hsla const colour = GetParam().colour;
-    Hsla const clean = sanitize_colour(colour);
+    const Hsla colour = GetParam().colour;
+    const Hsla clean = sanitize_colour(colour);
     EXPECT_TRUE(is_finite(clean));
     EXPECT_GE(clean.s, 0.0f);
     EXPECT_LE(clean.l, 1.0f);
-    Rgba const rgba = to_rgba(colour);
+    const Rgba rgba = to_rgba(colour);
     for (float channel : {rgba.r, rgba.g, rgba.b, rgba.a}) {
         EXPECT_TRUE(std::isfinite(channel));
         EXPECT_GE(channel, 0.0f);
@@ -210,7 +211,7 @@ TEST_P(NonFiniteColour, converts_to_finite_values_in_range) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Colour, NonFiniteColour, testing::ValuesIn(NON_FINITE_COLOURS),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Colour, a_component_that_is_not_a_number_stands_for_the_fallback_violet) {
     EXPECT_EQ(sanitize_colour({NaN, 0, 0, 1}), FALLBACK_COLOUR);
@@ -221,7 +222,7 @@ TEST(Colour, a_component_that_is_not_a_number_stands_for_the_fallback_violet) {
 
 TEST(Colour, rgb_channels_out_of_range_are_clamped_before_conversion) {
     // Without the clamp, a lightness barely above 0 would divide its way to an infinite saturation.
-    Hsla const wild = to_hsla(Rgba{3e38f, -3e38f, 1e-30f, INF});
+    const Hsla wild = to_hsla(Rgba{3e38f, -3e38f, 1e-30f, INF});
     EXPECT_TRUE(is_finite(wild));
     EXPECT_EQ(wild, to_hsla(Rgba{1, 0, 1e-30f, 1}));
 }

@@ -2,6 +2,7 @@
 // every derived colour rests on, at their edges.
 
 #include "themes/contrast.h"
+
 #include "themes/hex_colour.h"
 #include "themes/oklab_mix.h"
 #include "themes/surface_family.h"
@@ -32,7 +33,7 @@ TEST(Contrast, white_on_black_is_21_and_the_ratio_is_symmetric) {
     EXPECT_FLOAT_EQ(relative_luminance(HSLA_BLACK), 0.0f);
     EXPECT_FLOAT_EQ(contrast_ratio(HSLA_WHITE, HSLA_BLACK), 21.0f);
     EXPECT_FLOAT_EQ(contrast_ratio(HSLA_BLACK, HSLA_WHITE), 21.0f);
-    Hsla const violet = FALLBACK_COLOUR;
+    const Hsla violet = FALLBACK_COLOUR;
     EXPECT_FLOAT_EQ(contrast_ratio(violet, grey(0.9f)), contrast_ratio(grey(0.9f), violet));
     EXPECT_FLOAT_EQ(contrast_ratio(violet, violet), 1.0f);
 }
@@ -46,13 +47,13 @@ TEST(Contrast, luminance_ignores_alpha_and_weights_green_most) {
 }
 
 TEST(EnsureContrast, a_foreground_that_already_reaches_the_target_comes_back_unchanged) {
-    Hsla const text{0.6f, 0.3f, 0.1f, 0.8f};
+    const Hsla text{0.6f, 0.3f, 0.1f, 0.8f};
     EXPECT_EQ(ensure_contrast(text, grey(0.97f), 7.0f), text);
 }
 
 TEST(EnsureContrast, lightens_on_a_dark_background_and_changes_only_lightness) {
-    Hsla const start{0.2f, 0.5f, 0.3f, 0.9f};
-    Hsla const got = ensure_contrast(start, grey(0.05f), 7.0f);
+    const Hsla start{0.2f, 0.5f, 0.3f, 0.9f};
+    const Hsla got = ensure_contrast(start, grey(0.05f), 7.0f);
     EXPECT_GT(got.l, start.l);
     EXPECT_EQ(got.h, start.h);
     EXPECT_EQ(got.s, start.s);
@@ -65,11 +66,11 @@ TEST(EnsureContrast, lightens_on_a_dark_background_and_changes_only_lightness) {
 }
 
 TEST(EnsureContrast, on_a_mid_grey_an_unreachable_target_is_lowered_below_the_better_of_white_and_black) {
-    Hsla const background = grey(0.5f);
-    float const best = std::max(contrast_ratio(background, HSLA_WHITE), contrast_ratio(background, HSLA_BLACK));
+    const Hsla background = grey(0.5f);
+    const float best = std::max(contrast_ratio(background, HSLA_WHITE), contrast_ratio(background, HSLA_BLACK));
     ASSERT_LT(best, 7.0f);
     // Black reads better on this grey, so the text darkens; it stops as soon as it reaches best - 0.05.
-    Hsla const got = ensure_contrast(grey(0.4f), background, 7.0f);
+    const Hsla got = ensure_contrast(grey(0.4f), background, 7.0f);
     EXPECT_LT(got.l, 0.4f);
     EXPECT_GE(contrast_ratio(got, background), best - 0.05f);
     EXPECT_LT(contrast_ratio(grey(got.l + CONTRAST_LIGHTNESS_STEP), background), best - 0.05f);
@@ -78,7 +79,7 @@ TEST(EnsureContrast, on_a_mid_grey_an_unreachable_target_is_lowered_below_the_be
 TEST(EnsureContrast, crosses_the_whole_lightness_range_when_it_must) {
     // On black, a target of 21 is lowered to 20.95, which only white reaches: fifty steps from 0.
     // Fifty additions of 0.02 land a few units in the last place short of 1, which already reads.
-    Hsla const got = ensure_contrast(grey(0.0f), HSLA_BLACK, 21.0f);
+    const Hsla got = ensure_contrast(grey(0.0f), HSLA_BLACK, 21.0f);
     EXPECT_NEAR(got.l, 1.0f, 1e-5f);
     EXPECT_GE(contrast_ratio(got, HSLA_BLACK), 20.95f);
     // On white the same happens downwards.
@@ -86,7 +87,7 @@ TEST(EnsureContrast, crosses_the_whole_lightness_range_when_it_must) {
 }
 
 TEST(EnsureContrast, a_target_that_is_not_a_number_asks_for_nothing) {
-    Hsla const text = grey(0.5f);
+    const Hsla text = grey(0.5f);
     EXPECT_EQ(ensure_contrast(text, grey(0.5f), NaN), text);
     EXPECT_TRUE(is_finite(ensure_contrast(text, grey(0.5f), INF)));
     EXPECT_EQ(ensure_contrast(text, grey(0.5f), -INF), text);
@@ -94,8 +95,8 @@ TEST(EnsureContrast, a_target_that_is_not_a_number_asks_for_nothing) {
 }
 
 TEST(MixOklab, shares_of_zero_and_one_give_the_other_or_the_same_colour) {
-    Hsla const a = parse_hex_colour_or_fallback("#0ea5e9");
-    Hsla const b = parse_hex_colour_or_fallback("#f43f5e");
+    const Hsla a = parse_hex_colour_or_fallback("#0ea5e9");
+    const Hsla b = parse_hex_colour_or_fallback("#f43f5e");
     EXPECT_EQ(hex_colour_text(mix_oklab(a, b, 1.0f)), "#0EA5E9");
     EXPECT_EQ(hex_colour_text(mix_oklab(a, b, 0.0f)), "#F43F5E");
     // Shares outside 0..1 are clamped; a share that is not a number counts as 0.
@@ -106,16 +107,16 @@ TEST(MixOklab, shares_of_zero_and_one_give_the_other_or_the_same_colour) {
 
 TEST(MixOklab, black_and_white_meet_at_oklab_middle_grey) {
     // Oklab lightness 0.5 is linear luminance 0.125, sRGB about 0.389: darker than the RGB halfway point.
-    Hsla const middle = mix_oklab(HSLA_WHITE, HSLA_BLACK, 0.5f);
+    const Hsla middle = mix_oklab(HSLA_WHITE, HSLA_BLACK, 0.5f);
     EXPECT_NEAR(middle.l, 0.3885f, 0.001f);
     EXPECT_NEAR(middle.s, 0.0f, 0.001f);
 }
 
 TEST(MixOklab, alpha_weights_the_mix_and_zero_total_alpha_is_transparent) {
-    Hsla const clear_red{0.0f, 1.0f, 0.5f, 0.0f};
+    const Hsla clear_red{0.0f, 1.0f, 0.5f, 0.0f};
     EXPECT_EQ(mix_oklab(clear_red, HSLA_BLACK, 1.0f), HSLA_TRANSPARENT);
     // A transparent colour contributes nothing: the result is the other colour, half as opaque.
-    Hsla const half = mix_oklab(clear_red, parse_hex_colour_or_fallback("#0ea5e9"), 0.5f);
+    const Hsla half = mix_oklab(clear_red, parse_hex_colour_or_fallback("#0ea5e9"), 0.5f);
     EXPECT_EQ(hex_colour_text(half), "#0EA5E980");
 }
 
@@ -125,18 +126,18 @@ TEST(MixOklab, stays_finite_for_any_input) {
 }
 
 TEST(SurfaceFamily, steps_a_light_base_darker_and_a_dark_base_lighter) {
-    Hsla const light{0.7f, 0.5f, 0.9f, 1.0f};
+    const Hsla light{0.7f, 0.5f, 0.9f, 1.0f};
     ASSERT_FALSE(counts_as_dark(light));
-    SurfaceFamily const lf = surface_family(light);
+    const SurfaceFamily lf = surface_family(light);
     EXPECT_EQ(lf.background, light);
     EXPECT_FLOAT_EQ(lf.card.l, 0.923f);
     EXPECT_FLOAT_EQ(lf.input.l, 0.8f);
     EXPECT_EQ(lf.border.h, light.h);
     EXPECT_GE(contrast_ratio(lf.foreground, light), 7.0f);
 
-    Hsla const dark{0.7f, 0.5f, 0.1f, 1.0f};
+    const Hsla dark{0.7f, 0.5f, 0.1f, 1.0f};
     ASSERT_TRUE(counts_as_dark(dark));
-    SurfaceFamily const df = surface_family(dark);
+    const SurfaceFamily df = surface_family(dark);
     EXPECT_FLOAT_EQ(df.popover.l, 0.15f);
     EXPECT_FLOAT_EQ(df.input.l, 0.245f);
     // The foreground starts at 0.96 with 40 % of the base's saturation.
@@ -145,28 +146,28 @@ TEST(SurfaceFamily, steps_a_light_base_darker_and_a_dark_base_lighter) {
 }
 
 TEST(SurfaceFamily, clamps_offsets_at_the_ends_of_lightness) {
-    SurfaceFamily const white = surface_family(HSLA_WHITE);
+    const SurfaceFamily white = surface_family(HSLA_WHITE);
     EXPECT_EQ(white.card.l, 1.0f);
     EXPECT_FLOAT_EQ(white.input.l, 0.9f);
-    SurfaceFamily const black = surface_family(HSLA_BLACK);
+    const SurfaceFamily black = surface_family(HSLA_BLACK);
     EXPECT_FLOAT_EQ(black.card.l, 0.03f);
     EXPECT_EQ(black.foreground, grey(0.96f));
 }
 
 TEST(SurfaceFamily, muted_text_is_weaker_than_the_foreground_but_stays_readable) {
-    for (Hsla const base : {grey(0.97f), grey(0.05f), parse_hex_colour_or_fallback("#1e3a8a")}) {
-        SurfaceFamily const f = surface_family(base);
-        float const full = contrast_ratio(f.foreground, base);
-        float const muted = contrast_ratio(f.muted_foreground, base);
+    for (const Hsla base : {grey(0.97f), grey(0.05f), parse_hex_colour_or_fallback("#1e3a8a")}) {
+        const SurfaceFamily f = surface_family(base);
+        const float full = contrast_ratio(f.foreground, base);
+        const float muted = contrast_ratio(f.muted_foreground, base);
         EXPECT_LE(muted, full);
         EXPECT_GE(muted, std::min(0.75f * full, 4.8f) - 1e-4f);
     }
 }
 
 TEST(SurfaceFamily, stays_finite_for_a_colour_that_is_not_a_number) {
-    SurfaceFamily const f = surface_family({NaN, NaN, NaN, NaN});
+    const SurfaceFamily f = surface_family({NaN, NaN, NaN, NaN});
     EXPECT_EQ(f, surface_family(FALLBACK_COLOUR));
-    SurfaceFamily const g = surface_family({INF, INF, INF, INF});
+    const SurfaceFamily g = surface_family({INF, INF, INF, INF});
     for (Hsla c : {g.background, g.card, g.foreground, g.muted_foreground, g.sidebar_foreground})
         EXPECT_TRUE(is_finite(c));
 }

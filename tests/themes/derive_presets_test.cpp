@@ -18,10 +18,10 @@ namespace tolvex::themes {
 namespace {
 
 struct PresetValue {
-    char const* preset;
-    char const* variable;
-    char const* light;
-    char const* dark;
+    const char* preset;
+    const char* variable;
+    const char* light;
+    const char* dark;
 };
 
 constexpr PresetValue PRESET_VALUES[] = {
@@ -196,17 +196,17 @@ constexpr PresetValue PRESET_VALUES[] = {
 
 std::map<std::string, ResolvedTheme> derive_every_preset() {
     std::map<std::string, ResolvedTheme> themes;
-    for (ThemePreset const& preset : THEME_PRESETS)
+    for (const ThemePreset& preset : THEME_PRESETS)
         themes.emplace(std::string(preset.id), derive_theme_colors(preset_palette(preset)));
     return themes;
 }
 
 TEST(DerivedPresets, match_the_reference_values) {
-    std::map<std::string, ResolvedTheme> const themes = derive_every_preset();
-    for (PresetValue const& row : PRESET_VALUES) {
+    const std::map<std::string, ResolvedTheme> themes = derive_every_preset();
+    for (const PresetValue& row : PRESET_VALUES) {
         SCOPED_TRACE(std::string(row.preset) + " " + row.variable);
-        ResolvedTheme const& theme = themes.at(row.preset);
-        auto const found = theme.vars.find(row.variable);
+        const ResolvedTheme& theme = themes.at(row.preset);
+        const auto found = theme.vars.find(row.variable);
         ASSERT_NE(found, theme.vars.end());
         EXPECT_EQ(hex_colour_text(found->second.light), row.light);
         EXPECT_EQ(hex_colour_text(found->second.dark), row.dark);
@@ -215,10 +215,10 @@ TEST(DerivedPresets, match_the_reference_values) {
 
 TEST(DerivedPresets, the_table_covers_every_preset) {
     std::map<std::string, int> rows_per_preset;
-    for (PresetValue const& row : PRESET_VALUES)
+    for (const PresetValue& row : PRESET_VALUES)
         ++rows_per_preset[row.preset];
     EXPECT_EQ(rows_per_preset.size(), THEME_PRESETS.size());
-    for (ThemePreset const& preset : THEME_PRESETS)
+    for (const ThemePreset& preset : THEME_PRESETS)
         EXPECT_GE(rows_per_preset[std::string(preset.id)], 12) << preset.id;
 }
 

@@ -2,8 +2,9 @@
 // the contrasts it guarantees, and its edges (tint ends, unreadable texts, transparent surfaces,
 // values that are not numbers).
 
-#include "themes/contrast.h"
 #include "themes/derive_theme_colors.h"
+
+#include "themes/contrast.h"
 #include "themes/hex_colour.h"
 #include "themes/presets.h"
 #include "themes/surface_family.h"
@@ -24,21 +25,22 @@ constexpr float INF = std::numeric_limits<float>::infinity();
 
 // Text colours and the background each must read on, with the contrast target.
 struct ContrastRule {
-    char const* text;
-    char const* background;
+    const char* text;
+    const char* background;
     float target;
 };
 
 constexpr ContrastRule CONTRAST_RULES[] = {
-    {"foreground", "background", 7.0f},        {"card-foreground", "card", 7.0f},
-    {"popover-foreground", "popover", 7.0f},   {"player-foreground", "player", 7.0f},
-    {"accent-foreground", "accent", 4.5f},     {"destructive", "popover", 4.5f},
+    {"foreground", "background", 7.0f},      {"card-foreground", "card", 7.0f},
+    {"popover-foreground", "popover", 7.0f}, {"player-foreground", "player", 7.0f},
+    {"accent-foreground", "accent", 4.5f},   {"destructive", "popover", 4.5f},
     {"primary", "background", 3.2f},
 };
 
 // What ensure_contrast guarantees: the target, or just under the better of white and black.
 float reachable(float target, Hsla background) {
-    return std::min(target, std::max(contrast_ratio(background, HSLA_WHITE), contrast_ratio(background, HSLA_BLACK)) - 0.05f);
+    return std::min(target,
+                    std::max(contrast_ratio(background, HSLA_WHITE), contrast_ratio(background, HSLA_BLACK)) - 0.05f);
 }
 
 bool in_range(Hsla c) {
@@ -52,9 +54,9 @@ protected:
 };
 
 TEST_P(EveryPreset, derives_exactly_the_39_variables_and_none_of_the_kept_ones) {
-    ResolvedTheme const t = theme();
+    const ResolvedTheme t = theme();
     std::set<std::string> names;
-    for (auto const& [name, pair] : t.vars) {
+    for (const auto& [name, pair] : t.vars) {
         names.insert(name);
         EXPECT_TRUE(in_range(pair.light)) << name;
         EXPECT_TRUE(in_range(pair.dark)) << name;
@@ -65,9 +67,9 @@ TEST_P(EveryPreset, derives_exactly_the_39_variables_and_none_of_the_kept_ones) 
 }
 
 TEST_P(EveryPreset, repeats_the_primary_and_the_gradient_where_the_table_says) {
-    ResolvedTheme const t = theme();
-    ColourPair const primary = t.vars.at("primary");
-    for (char const* same : {"ring", "chart-1", "sidebar-primary", "sidebar-ring", "local"})
+    const ResolvedTheme t = theme();
+    const ColourPair primary = t.vars.at("primary");
+    for (const char* same : {"ring", "chart-1", "sidebar-primary", "sidebar-ring", "local"})
         EXPECT_EQ(t.vars.at(same), primary) << same;
     EXPECT_EQ(t.vars.at("sidebar-primary-foreground"), t.vars.at("primary-foreground"));
     EXPECT_EQ(t.vars.at("sidebar-accent-foreground"), t.vars.at("foreground"));
@@ -79,64 +81,65 @@ TEST_P(EveryPreset, repeats_the_primary_and_the_gradient_where_the_table_says) {
 }
 
 TEST_P(EveryPreset, brightens_the_gradient_in_the_dark_by_at_most_a_twentieth) {
-    ResolvedTheme const t = theme();
-    for (char const* name : {"brand-from", "brand-via", "brand-to"}) {
-        ColourPair const pair = t.vars.at(name);
+    const ResolvedTheme t = theme();
+    for (const char* name : {"brand-from", "brand-via", "brand-to"}) {
+        const ColourPair pair = t.vars.at(name);
         EXPECT_EQ(pair.dark.h, pair.light.h) << name;
         EXPECT_EQ(pair.dark.s, pair.light.s) << name;
         EXPECT_GE(pair.dark.l, pair.light.l) << name;
         EXPECT_LE(pair.dark.l, std::max(pair.light.l, std::min(pair.light.l + 0.05f, 0.8f)) + 1e-6f) << name;
     }
-    ColourPair const glow = t.vars.at("glow");
+    const ColourPair glow = t.vars.at("glow");
     EXPECT_GE(glow.light.l, 0.7f - 1e-6f);
 }
 
 TEST_P(EveryPreset, keeps_its_text_readable) {
-    ResolvedTheme const t = theme();
-    for (ContrastRule const& rule : CONTRAST_RULES) {
+    const ResolvedTheme t = theme();
+    for (const ContrastRule& rule : CONTRAST_RULES) {
         for (bool dark : {false, true}) {
-            Hsla const text = dark ? t.vars.at(rule.text).dark : t.vars.at(rule.text).light;
-            Hsla const back = dark ? t.vars.at(rule.background).dark : t.vars.at(rule.background).light;
+            const Hsla text = dark ? t.vars.at(rule.text).dark : t.vars.at(rule.text).light;
+            const Hsla back = dark ? t.vars.at(rule.background).dark : t.vars.at(rule.background).light;
             EXPECT_GE(contrast_ratio(text, back), reachable(rule.target, back))
                 << rule.text << " on " << rule.background << (dark ? " (dark)" : " (light)");
         }
     }
     // A dark primary on a dark background must reach 6.
-    ColourPair const background = t.vars.at("background");
+    const ColourPair background = t.vars.at("background");
     if (counts_as_dark(background.dark)) {
         EXPECT_GE(contrast_ratio(t.vars.at("primary").dark, background.dark), reachable(6.0f, background.dark));
     }
 }
 
 TEST_P(EveryPreset, overlays_are_the_foreground_made_translucent) {
-    ResolvedTheme const t = theme();
-    ColourPair const foreground = t.vars.at("foreground");
-    ColourPair const hover = t.vars.at("hover");
-    ColourPair const pressed = t.vars.at("pressed");
-    EXPECT_EQ(hover.light, (Hsla{foreground.light.h, foreground.light.s, foreground.light.l, foreground.light.a * 0.06f}));
+    const ResolvedTheme t = theme();
+    const ColourPair foreground = t.vars.at("foreground");
+    const ColourPair hover = t.vars.at("hover");
+    const ColourPair pressed = t.vars.at("pressed");
+    EXPECT_EQ(hover.light,
+              (Hsla{foreground.light.h, foreground.light.s, foreground.light.l, foreground.light.a * 0.06f}));
     EXPECT_EQ(hover.dark, (Hsla{foreground.dark.h, foreground.dark.s, foreground.dark.l, foreground.dark.a * 0.07f}));
     EXPECT_EQ(pressed.light.a, foreground.light.a * 0.11f);
     EXPECT_EQ(pressed.dark.a, foreground.dark.a * 0.12f);
-    ColourPair const scrim = t.vars.at("scrim");
+    const ColourPair scrim = t.vars.at("scrim");
     EXPECT_EQ(scrim.light.l, 0.04f);
     EXPECT_EQ(scrim.light.a, 0.4f);
     EXPECT_EQ(scrim.dark, (Hsla{0.0f, 0.0f, 0.0f, 0.65f}));
 }
 
 TEST_P(EveryPreset, takes_radii_and_glow_from_the_palette_and_has_no_background_image) {
-    ResolvedTheme const t = theme();
+    const ResolvedTheme t = theme();
     EXPECT_EQ(t.radii(), corner_radii(GetParam().corners));
     EXPECT_EQ(t.glow, GetParam().glow);
     EXPECT_FALSE(t.backdrop.has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(DeriveThemeColors, EveryPreset, testing::ValuesIn(THEME_PRESETS), [](auto const& info) {
+INSTANTIATE_TEST_SUITE_P(DeriveThemeColors, EveryPreset, testing::ValuesIn(THEME_PRESETS), [](const auto& info) {
     std::string name(info.param.id);
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 });
 
-Palette palette_with(char const* surface, float tint) {
+Palette palette_with(const char* surface, float tint) {
     Palette palette;
     palette.surface = surface;
     palette.tint = tint;
@@ -144,16 +147,32 @@ Palette palette_with(char const* surface, float tint) {
 }
 
 // The variables that come straight from a surface family entry, plus those computed from family entries only.
-constexpr char const* FAMILY_VARIABLES[] = {
-    "background", "foreground", "card", "card-foreground", "popover", "popover-foreground", "secondary",
-    "secondary-foreground", "muted", "muted-foreground", "border", "input", "sidebar", "sidebar-foreground",
-    "sidebar-accent", "sidebar-accent-foreground", "sidebar-border", "player", "player-foreground",
+constexpr const char* FAMILY_VARIABLES[] = {
+    "background",
+    "foreground",
+    "card",
+    "card-foreground",
+    "popover",
+    "popover-foreground",
+    "secondary",
+    "secondary-foreground",
+    "muted",
+    "muted-foreground",
+    "border",
+    "input",
+    "sidebar",
+    "sidebar-foreground",
+    "sidebar-accent",
+    "sidebar-accent-foreground",
+    "sidebar-border",
+    "player",
+    "player-foreground",
 };
 
 TEST(DeriveThemeColors, tint_zero_leaves_neutral_greys_whatever_the_surface) {
-    ResolvedTheme const red = derive_theme_colors(palette_with("#ff0000", 0.0f));
-    ResolvedTheme const blue = derive_theme_colors(palette_with("#0000ff", 0.0f));
-    for (char const* name : FAMILY_VARIABLES)
+    const ResolvedTheme red = derive_theme_colors(palette_with("#ff0000", 0.0f));
+    const ResolvedTheme blue = derive_theme_colors(palette_with("#0000ff", 0.0f));
+    for (const char* name : FAMILY_VARIABLES)
         EXPECT_EQ(red.vars.at(name), blue.vars.at(name)) << name;
     EXPECT_EQ(hex_colour_text(red.vars.at("background").light), "#F8F8F8");
     EXPECT_EQ(hex_colour_text(red.vars.at("background").dark), "#0B0B0B");
@@ -163,8 +182,8 @@ TEST(DeriveThemeColors, tint_zero_leaves_neutral_greys_whatever_the_surface) {
 }
 
 TEST(DeriveThemeColors, tint_one_gives_both_appearances_the_same_surfaces) {
-    ResolvedTheme const t = derive_theme_colors(palette_with("#1e3a8a", 1.0f));
-    for (char const* name : FAMILY_VARIABLES)
+    const ResolvedTheme t = derive_theme_colors(palette_with("#1e3a8a", 1.0f));
+    for (const char* name : FAMILY_VARIABLES)
         EXPECT_EQ(t.vars.at(name).light, t.vars.at(name).dark) << name;
     EXPECT_EQ(hex_colour_text(t.vars.at("background").light), "#1E3A8A");
     // Rules of one appearance still differ: the dark scrim and the brightened dark primary.
@@ -202,17 +221,17 @@ TEST(DeriveThemeColors, spellings_of_one_colour_derive_the_same_theme) {
 }
 
 TEST(DeriveThemeColors, a_transparent_surface_at_full_tint_gives_transparent_backgrounds) {
-    ResolvedTheme const t = derive_theme_colors(palette_with("#12345600", 1.0f));
+    const ResolvedTheme t = derive_theme_colors(palette_with("#12345600", 1.0f));
     EXPECT_EQ(t.vars.at("background").light, HSLA_TRANSPARENT);
     EXPECT_EQ(t.vars.at("background").dark, HSLA_TRANSPARENT);
-    for (auto const& [name, pair] : t.vars) {
+    for (const auto& [name, pair] : t.vars) {
         EXPECT_TRUE(in_range(pair.light)) << name;
         EXPECT_TRUE(in_range(pair.dark)) << name;
     }
 }
 
 TEST(DeriveThemeColors, the_default_preset_keeps_its_accent_and_gradient_in_light) {
-    ResolvedTheme const t = derive_theme_colors(preset_palette(DEFAULT_PRESET));
+    const ResolvedTheme t = derive_theme_colors(preset_palette(DEFAULT_PRESET));
     EXPECT_EQ(hex_colour_text(t.vars.at("primary").light), "#7C3AED");
     EXPECT_EQ(t.vars.at("primary").light, parse_hex_colour_or_fallback("#7c3aed"));
     EXPECT_EQ(t.vars.at("primary-foreground").light, HSLA_WHITE);
@@ -222,8 +241,8 @@ TEST(DeriveThemeColors, the_default_preset_keeps_its_accent_and_gradient_in_ligh
 }
 
 struct DarkAccentCase {
-    char const* name;
-    char const* accent;
+    const char* name;
+    const char* accent;
     float floor;
 };
 
@@ -238,9 +257,9 @@ class DarkPrimary : public testing::TestWithParam<DarkAccentCase> {};
 TEST_P(DarkPrimary, is_brightened_before_the_contrast_adjustment) {
     Palette palette = palette_with("#000000", 0.0f);
     palette.accent = GetParam().accent;
-    Hsla const accent = parse_hex_colour_or_fallback(GetParam().accent);
-    ResolvedTheme const t = derive_theme_colors(palette);
-    Hsla const primary = t.vars.at("primary").dark;
+    const Hsla accent = parse_hex_colour_or_fallback(GetParam().accent);
+    const ResolvedTheme t = derive_theme_colors(palette);
+    const Hsla primary = t.vars.at("primary").dark;
     EXPECT_GE(primary.l, GetParam().floor - 1e-6f);
     EXPECT_FLOAT_EQ(primary.s, 0.92f * accent.s);
     EXPECT_EQ(primary.h, accent.h);
@@ -249,12 +268,12 @@ TEST_P(DarkPrimary, is_brightened_before_the_contrast_adjustment) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DeriveThemeColors, DarkPrimary, testing::ValuesIn(DARK_ACCENTS),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeriveThemeColors, an_accent_lighter_than_the_floor_keeps_its_lightness_in_the_dark) {
     Palette palette = palette_with("#000000", 0.0f);
     palette.accent = "#f9a8d4";
-    Hsla const accent = parse_hex_colour_or_fallback(palette.accent);
+    const Hsla accent = parse_hex_colour_or_fallback(palette.accent);
     ASSERT_GT(accent.l, 0.7f);
     EXPECT_EQ(derive_theme_colors(palette).vars.at("primary").dark.l, accent.l);
 }
@@ -264,15 +283,15 @@ TEST(DeriveThemeColors, a_light_dark_base_leaves_the_accent_to_the_light_rule) {
     // accent is not brightened first.
     Palette palette = palette_with("#ffffff", 1.0f);
     palette.accent = "#1d4ed8";
-    ResolvedTheme const t = derive_theme_colors(palette);
+    const ResolvedTheme t = derive_theme_colors(palette);
     EXPECT_EQ(t.vars.at("primary").dark, parse_hex_colour_or_fallback("#1d4ed8"));
     EXPECT_EQ(t.vars.at("primary").dark, t.vars.at("primary").light);
 }
 
 TEST(OnColour, a_tie_between_white_and_the_dark_shade_gives_white) {
     // A grey on which white and the dark candidate (0, 0, 0.09) contrast exactly alike in single precision.
-    Hsla const tie{0.0f, 0.0f, 0x1.edc38p-2f, 1.0f};
-    Hsla const candidate{0.0f, 0.0f, 0.09f, 1.0f};
+    const Hsla tie{0.0f, 0.0f, 0x1.edc38p-2f, 1.0f};
+    const Hsla candidate{0.0f, 0.0f, 0.09f, 1.0f};
     if (contrast_ratio(tie, HSLA_WHITE) != contrast_ratio(tie, candidate))
         GTEST_SKIP() << "this platform's pow does not tie at this grey";
     EXPECT_EQ(on_colour(tie), HSLA_WHITE);
@@ -281,8 +300,8 @@ TEST(OnColour, a_tie_between_white_and_the_dark_shade_gives_white) {
 }
 
 TEST(OnColour, keeps_the_fills_hue_at_half_its_saturation) {
-    Hsla const yellow = parse_hex_colour_or_fallback("#fde047");
-    Hsla const text = on_colour(yellow);
+    const Hsla yellow = parse_hex_colour_or_fallback("#fde047");
+    const Hsla text = on_colour(yellow);
     EXPECT_EQ(text.h, yellow.h);
     EXPECT_EQ(text.s, 0.5f * yellow.s);
     EXPECT_EQ(text.l, 0.09f);
@@ -291,7 +310,7 @@ TEST(OnColour, keeps_the_fills_hue_at_half_its_saturation) {
 TEST(DeriveThemeColors, copies_the_background_image_and_keeps_its_opacity_in_range) {
     Palette palette;
     palette.backdrop = Backdrop{"0123456789ab.jpg", 0.6f};
-    ResolvedTheme const t = derive_theme_colors(palette);
+    const ResolvedTheme t = derive_theme_colors(palette);
     ASSERT_TRUE(t.backdrop.has_value());
     EXPECT_EQ(*t.backdrop, (Backdrop{"0123456789ab.jpg", 0.6f}));
 
@@ -299,7 +318,7 @@ TEST(DeriveThemeColors, copies_the_background_image_and_keeps_its_opacity_in_ran
         float stored;
         float resolved;
     };
-    for (OpacityCase const c : {OpacityCase{NaN, 0.35f}, OpacityCase{INF, 1.0f}, OpacityCase{-INF, 0.0f},
+    for (const OpacityCase c : {OpacityCase{NaN, 0.35f}, OpacityCase{INF, 1.0f}, OpacityCase{-INF, 0.0f},
                                 OpacityCase{3.0f, 1.0f}, OpacityCase{-0.5f, 0.0f}}) {
         palette.backdrop->opacity = c.stored;
         EXPECT_EQ(derive_theme_colors(palette).backdrop->opacity, c.resolved) << c.stored;
@@ -316,8 +335,8 @@ TEST(DeriveThemeColors, the_glow_switch_changes_no_colour) {
     Palette off;
     Palette on = off;
     on.glow = true;
-    ResolvedTheme const a = derive_theme_colors(off);
-    ResolvedTheme const b = derive_theme_colors(on);
+    const ResolvedTheme a = derive_theme_colors(off);
+    const ResolvedTheme b = derive_theme_colors(on);
     EXPECT_EQ(a.vars, b.vars);
     EXPECT_TRUE(b.glow);
     EXPECT_FALSE(a.glow);

@@ -20,9 +20,16 @@ namespace tolvex::themes {
 namespace {
 
 constexpr std::array<float, 10> AWKWARD{
-    std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-    -std::numeric_limits<float>::infinity(), 0.0f, -0.0f, std::numeric_limits<float>::denorm_min(), 0.5f, 1.0f,
-    std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+    std::numeric_limits<float>::quiet_NaN(),
+    std::numeric_limits<float>::infinity(),
+    -std::numeric_limits<float>::infinity(),
+    0.0f,
+    -0.0f,
+    std::numeric_limits<float>::denorm_min(),
+    0.5f,
+    1.0f,
+    std::numeric_limits<float>::max(),
+    -std::numeric_limits<float>::max(),
 };
 
 bool finite(Hsla c) {
@@ -44,12 +51,12 @@ std::vector<Hsla> awkward_colours() {
 }
 
 TEST(NonFinite, colour_conversions_stay_finite_and_in_range) {
-    for (Hsla const c : awkward_colours()) {
-        Hsla const clean = sanitize_colour(c);
+    for (const Hsla c : awkward_colours()) {
+        const Hsla clean = sanitize_colour(c);
         ASSERT_TRUE(finite(clean) && unit(clean.s) && unit(clean.l) && unit(clean.a));
-        Rgba const rgba = to_rgba(c);
+        const Rgba rgba = to_rgba(c);
         ASSERT_TRUE(unit(rgba.r) && unit(rgba.g) && unit(rgba.b) && unit(rgba.a));
-        Hsla const back = to_hsla(Rgba{c.h, c.s, c.l, c.a});
+        const Hsla back = to_hsla(Rgba{c.h, c.s, c.l, c.a});
         ASSERT_TRUE(finite(back) && unit(back.s) && unit(back.l) && unit(back.a));
         std::string const text = hex_colour_text(c);
         ASSERT_TRUE(text.size() == 7 || text.size() == 9);
@@ -58,13 +65,13 @@ TEST(NonFinite, colour_conversions_stay_finite_and_in_range) {
 }
 
 TEST(NonFinite, contrast_and_mixing_stay_finite) {
-    std::vector<Hsla> const colours = awkward_colours();
-    Hsla const others[] = {HSLA_WHITE, HSLA_BLACK, HSLA_TRANSPARENT, FALLBACK_COLOUR};
-    for (Hsla const c : colours) {
-        for (Hsla const other : others) {
-            float const ratio = contrast_ratio(c, other);
+    const std::vector<Hsla> colours = awkward_colours();
+    const Hsla others[] = {HSLA_WHITE, HSLA_BLACK, HSLA_TRANSPARENT, FALLBACK_COLOUR};
+    for (const Hsla c : colours) {
+        for (const Hsla other : others) {
+            const float ratio = contrast_ratio(c, other);
             ASSERT_TRUE(std::isfinite(ratio) && ratio >= 1.0f && ratio <= 21.0001f);
-            for (float const share : AWKWARD) {
+            for (const float share : AWKWARD) {
                 ASSERT_TRUE(finite(mix_oklab(c, other, share)));
                 ASSERT_TRUE(finite(mix_oklab(other, c, share)));
                 ASSERT_TRUE(finite(ensure_contrast(c, other, share)));
@@ -78,8 +85,8 @@ TEST(NonFinite, contrast_and_mixing_stay_finite) {
 TEST(NonFinite, surface_families_stay_finite) {
     for (float h : AWKWARD) {
         for (float l : AWKWARD) {
-            SurfaceFamily const f = surface_family({h, 0.5f, l, 1.0f});
-            for (Hsla const c : {f.background, f.card, f.popover, f.secondary, f.muted, f.border, f.input, f.sidebar,
+            const SurfaceFamily f = surface_family({h, 0.5f, l, 1.0f});
+            for (const Hsla c : {f.background, f.card, f.popover, f.secondary, f.muted, f.border, f.input, f.sidebar,
                                  f.sidebar_accent, f.sidebar_border, f.player, f.foreground, f.secondary_foreground,
                                  f.muted_foreground, f.sidebar_foreground})
                 ASSERT_TRUE(finite(c));
@@ -93,8 +100,8 @@ TEST(NonFinite, derived_themes_stay_finite) {
             Palette palette;
             palette.tint = tint;
             palette.backdrop = Backdrop{"0123456789ab.png", opacity};
-            ResolvedTheme const theme = derive_theme_colors(palette);
-            for (auto const& [name, pair] : theme.vars)
+            const ResolvedTheme theme = derive_theme_colors(palette);
+            for (const auto& [name, pair] : theme.vars)
                 ASSERT_TRUE(finite(pair.light) && finite(pair.dark)) << name << " tint " << tint;
             ASSERT_TRUE(unit(theme.backdrop->opacity));
             for (float radius : {theme.radius, theme.radius_sm, theme.radius_lg, theme.radius_xl})

@@ -1,11 +1,12 @@
 // Presets, palettes and resolving theme ids: which palette an id stands for, what the default id
 // leaves alone, and the equality that decides whether a palette changed.
 
+#include "themes/theme_resolution.h"
+
 #include "themes/default_theme.h"
 #include "themes/derive_theme_colors.h"
 #include "themes/hex_colour.h"
 #include "themes/presets.h"
-#include "themes/theme_resolution.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +31,13 @@ Palette sample_palette() {
 
 TEST(Presets, are_the_nine_built_in_themes_in_gallery_order) {
     std::vector<std::string> ids;
-    for (ThemePreset const& preset : THEME_PRESETS)
+    for (const ThemePreset& preset : THEME_PRESETS)
         ids.emplace_back(preset.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"tolvex", "heavy-metal", "vitrane-aero", "synthwave", "late-night-jazz",
                                              "vinyl-cafe", "evergreen", "bubblegum", "studio"}));
     EXPECT_EQ(DEFAULT_PRESET.id, DEFAULT_PRESET_ID);
     EXPECT_EQ(THEME_PRESETS[5].name, "Vinyl Caf\xC3\xA9");
-    for (ThemePreset const& preset : THEME_PRESETS) {
+    for (const ThemePreset& preset : THEME_PRESETS) {
         for (std::string_view colour : {preset.from, preset.via, preset.to, preset.accent, preset.surface})
             EXPECT_TRUE(parse_hex_colour(colour).has_value()) << preset.id << " " << colour;
         EXPECT_GE(preset.tint, 0.0f);
@@ -49,7 +50,7 @@ TEST(Presets, the_default_palette_is_the_default_preset) {
 }
 
 TEST(Presets, the_default_preset_paints_the_default_themes_brand_gradient) {
-    std::shared_ptr<DefaultTheme const> const theme = default_theme();
+    const std::shared_ptr<const DefaultTheme> theme = default_theme();
     EXPECT_EQ(theme->lookup("brand-from")->light, parse_hex_colour_or_fallback(DEFAULT_PRESET.from));
     EXPECT_EQ(theme->lookup("brand-via")->light, parse_hex_colour_or_fallback(DEFAULT_PRESET.via));
     EXPECT_EQ(theme->lookup("brand-to")->light, parse_hex_colour_or_fallback(DEFAULT_PRESET.to));
@@ -57,7 +58,7 @@ TEST(Presets, the_default_preset_paints_the_default_themes_brand_gradient) {
 }
 
 TEST(Presets, preset_palette_copies_every_field_and_no_background_image) {
-    Palette const studio = preset_palette(*find_preset("studio"));
+    const Palette studio = preset_palette(*find_preset("studio"));
     EXPECT_EQ(studio.accent, "#27272a");
     EXPECT_EQ(studio.gradient, (std::array<std::string, 3>{"#18181b", "#52525b", "#a1a1aa"}));
     EXPECT_EQ(studio.surface, "#71717a");
@@ -65,7 +66,7 @@ TEST(Presets, preset_palette_copies_every_field_and_no_background_image) {
     EXPECT_EQ(studio.corners, Corners::Sharp);
     EXPECT_FALSE(studio.glow);
     EXPECT_FALSE(studio.backdrop.has_value());
-    Palette const metal = preset_palette(*find_preset("heavy-metal"));
+    const Palette metal = preset_palette(*find_preset("heavy-metal"));
     EXPECT_EQ(metal.tint, 1.0f);
     EXPECT_TRUE(metal.glow);
 }
@@ -82,12 +83,12 @@ TEST(Presets, ids_are_found_by_exact_bytes) {
 enum class Source { Saved, Custom, Preset };
 
 struct PaletteForThemeCase {
-    char const* name;
-    char const* id;
+    const char* name;
+    const char* id;
     bool has_custom;
     Source source;
-    int saved_index;         // with Source::Saved
-    char const* preset_id;   // with Source::Preset
+    int saved_index;        // with Source::Saved
+    const char* preset_id;  // with Source::Preset
 };
 
 constexpr PaletteForThemeCase PALETTE_FOR_THEME[] = {
@@ -106,42 +107,43 @@ constexpr PaletteForThemeCase PALETTE_FOR_THEME[] = {
 class PaletteForTheme : public testing::TestWithParam<PaletteForThemeCase> {};
 
 TEST_P(PaletteForTheme, picks_the_first_match) {
-    PaletteForThemeCase const& c = GetParam();
-    auto palette_with_accent = [](char const* accent) {
+    const PaletteForThemeCase& c = GetParam();
+    auto palette_with_accent = [](const char* accent) {
         Palette palette = sample_palette();
         palette.accent = accent;
         return palette;
     };
-    bool const custom_is_shadowed = std::string(c.name).find("named_custom") != std::string::npos;
-    std::vector<Saved> const saved{{custom_is_shadowed ? "custom" : "saved-abc", "Mine", palette_with_accent("#000001")},
-                                   {"synthwave", "Not the preset", palette_with_accent("#000002")},
-                                   {"twice", "First", palette_with_accent("#000003")},
-                                   {"twice", "Second", palette_with_accent("#000004")}};
-    Palette const custom = palette_with_accent("#0000ff");
-    std::optional<Palette> const stored = c.has_custom ? std::optional<Palette>(custom) : std::nullopt;
+    const bool custom_is_shadowed = std::string(c.name).find("named_custom") != std::string::npos;
+    const std::vector<Saved> saved{
+        {custom_is_shadowed ? "custom" : "saved-abc", "Mine", palette_with_accent("#000001")},
+        {"synthwave", "Not the preset", palette_with_accent("#000002")},
+        {"twice", "First", palette_with_accent("#000003")},
+        {"twice", "Second", palette_with_accent("#000004")}};
+    const Palette custom = palette_with_accent("#0000ff");
+    const std::optional<Palette> stored = c.has_custom ? std::optional<Palette>(custom) : std::nullopt;
 
-    Palette const got = palette_for_theme(c.id, stored, saved);
+    const Palette got = palette_for_theme(c.id, stored, saved);
 
-    Palette const want = c.source == Source::Saved    ? saved[static_cast<std::size_t>(c.saved_index)].palette
+    const Palette want = c.source == Source::Saved    ? saved[static_cast<std::size_t>(c.saved_index)].palette
                          : c.source == Source::Custom ? custom
                                                       : preset_palette(*find_preset(c.preset_id));
     EXPECT_TRUE(palette_eq(got, want)) << "got accent " << got.accent;
 }
 
 INSTANTIATE_TEST_SUITE_P(ThemeResolution, PaletteForTheme, testing::ValuesIn(PALETTE_FOR_THEME),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ThemeResolution, a_stored_custom_palette_keeps_its_background_image) {
-    Palette const got = palette_for_theme("custom", sample_palette(), {});
+    const Palette got = palette_for_theme("custom", sample_palette(), {});
     ASSERT_TRUE(got.backdrop.has_value());
     EXPECT_EQ(got.backdrop->image, "0123456789ab.png");
     EXPECT_EQ(got.backdrop->opacity, 0.5f);
 }
 
 TEST(ThemeResolution, the_default_id_leaves_the_default_theme_alone_whatever_shadows_it) {
-    std::vector<Saved> const saved{{"tolvex", "Shadow", sample_palette()}};
-    for (std::optional<Palette> const& custom : {std::optional<Palette>{}, std::optional<Palette>{sample_palette()}}) {
-        ResolvedTheme const theme = resolve_theme("tolvex", custom, saved);
+    const std::vector<Saved> saved{{"tolvex", "Shadow", sample_palette()}};
+    for (const std::optional<Palette>& custom : {std::optional<Palette>{}, std::optional<Palette>{sample_palette()}}) {
+        const ResolvedTheme theme = resolve_theme("tolvex", custom, saved);
         EXPECT_TRUE(theme.vars.empty());
         EXPECT_FALSE(theme.backdrop.has_value());
         EXPECT_EQ(theme.radii(), (CornerRadii{12.0f, 8.0f, 18.0f, 24.0f}));
@@ -150,44 +152,44 @@ TEST(ThemeResolution, the_default_id_leaves_the_default_theme_alone_whatever_sha
 }
 
 TEST(ThemeResolution, custom_without_a_palette_derives_the_default_preset_instead_of_leaving_it_alone) {
-    ResolvedTheme const theme = resolve_theme("custom", std::nullopt, {});
+    const ResolvedTheme theme = resolve_theme("custom", std::nullopt, {});
     EXPECT_EQ(theme.vars.size(), DERIVED_VARIABLES.size());
     EXPECT_EQ(theme, derive_theme_colors(preset_palette(DEFAULT_PRESET)));
 }
 
 struct RadiiCase {
-    char const* id;
+    const char* id;
     CornerRadii radii;
     bool glow;
 };
 
 constexpr RadiiCase PRESET_RADII[] = {
-    {"heavy-metal", {4, 3, 6, 8}, true},     {"vitrane-aero", {18, 13, 24, 30}, true},
-    {"synthwave", {12, 8, 18, 24}, true},    {"late-night-jazz", {12, 8, 18, 24}, false},
-    {"vinyl-cafe", {12, 8, 18, 24}, false},  {"evergreen", {12, 8, 18, 24}, false},
-    {"bubblegum", {18, 13, 24, 30}, true},   {"studio", {4, 3, 6, 8}, false},
+    {"heavy-metal", {4, 3, 6, 8}, true},       {"vitrane-aero", {18, 13, 24, 30}, true},
+    {"synthwave", {12, 8, 18, 24}, true},      {"late-night-jazz", {12, 8, 18, 24}, false},
+    {"vinyl-cafe", {12, 8, 18, 24}, false},    {"evergreen", {12, 8, 18, 24}, false},
+    {"bubblegum", {18, 13, 24, 30}, true},     {"studio", {4, 3, 6, 8}, false},
     {"no-such-theme", {12, 8, 18, 24}, false},
 };
 
 class ResolveRadii : public testing::TestWithParam<RadiiCase> {};
 
 TEST_P(ResolveRadii, come_from_the_corners_and_glow_from_the_palette) {
-    ResolvedTheme const theme = resolve_theme(GetParam().id, std::nullopt, {});
+    const ResolvedTheme theme = resolve_theme(GetParam().id, std::nullopt, {});
     EXPECT_EQ(theme.radii(), GetParam().radii);
     EXPECT_EQ(theme.glow, GetParam().glow);
     EXPECT_FALSE(theme.backdrop.has_value());
     EXPECT_EQ(theme.vars.size(), DERIVED_VARIABLES.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(ThemeResolution, ResolveRadii, testing::ValuesIn(PRESET_RADII), [](auto const& info) {
+INSTANTIATE_TEST_SUITE_P(ThemeResolution, ResolveRadii, testing::ValuesIn(PRESET_RADII), [](const auto& info) {
     std::string name = info.param.id;
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 });
 
 TEST(ThemeResolution, a_saved_theme_with_a_preset_id_is_derived_from_the_saved_palette) {
-    std::vector<Saved> const saved{{"synthwave", "Mine", sample_palette()}};
-    ResolvedTheme const theme = resolve_theme("synthwave", std::nullopt, saved);
+    const std::vector<Saved> saved{{"synthwave", "Mine", sample_palette()}};
+    const ResolvedTheme theme = resolve_theme("synthwave", std::nullopt, saved);
     EXPECT_EQ(theme, derive_theme_colors(sample_palette()));
     EXPECT_EQ(theme.radii(), corner_radii(Corners::Round));
     ASSERT_TRUE(theme.backdrop.has_value());
@@ -195,12 +197,12 @@ TEST(ThemeResolution, a_saved_theme_with_a_preset_id_is_derived_from_the_saved_p
 }
 
 TEST(ThemeVarLookup, takes_the_themes_own_value_then_the_default_then_transparent) {
-    ResolvedTheme const theme = resolve_theme("heavy-metal", std::nullopt, {});
-    ColourPair const own = theme_var_lookup(theme, "background", Appearance::System);
+    const ResolvedTheme theme = resolve_theme("heavy-metal", std::nullopt, {});
+    const ColourPair own = theme_var_lookup(theme, "background", Appearance::System);
     EXPECT_EQ(own, theme.vars.at("background"));
-    ColourPair const kept = theme_var_lookup(theme, "spotify", Appearance::System);
+    const ColourPair kept = theme_var_lookup(theme, "spotify", Appearance::System);
     EXPECT_EQ(kept, *default_theme()->lookup("spotify"));
-    ColourPair const missing = theme_var_lookup(theme, "no-such-variable", Appearance::System);
+    const ColourPair missing = theme_var_lookup(theme, "no-such-variable", Appearance::System);
     EXPECT_EQ(missing, (ColourPair{HSLA_TRANSPARENT, HSLA_TRANSPARENT}));
     // The default id's empty map falls through to the default theme for everything.
     EXPECT_EQ(theme_var_lookup(resolve_theme("tolvex", std::nullopt, {}), "primary", Appearance::System),
@@ -208,8 +210,8 @@ TEST(ThemeVarLookup, takes_the_themes_own_value_then_the_default_then_transparen
 }
 
 TEST(ThemeVarLookup, a_fixed_appearance_gives_the_same_colour_twice) {
-    ResolvedTheme const theme;
-    ColourPair const both = *default_theme()->lookup("background");
+    const ResolvedTheme theme;
+    const ColourPair both = *default_theme()->lookup("background");
     EXPECT_EQ(theme_var_lookup(theme, "background", Appearance::Light), (ColourPair{both.light, both.light}));
     EXPECT_EQ(theme_var_lookup(theme, "background", Appearance::Dark), (ColourPair{both.dark, both.dark}));
     EXPECT_EQ(theme_var_lookup(theme, "background", Appearance::System), both);
@@ -217,7 +219,7 @@ TEST(ThemeVarLookup, a_fixed_appearance_gives_the_same_colour_twice) {
 }
 
 TEST(PaletteEq, compares_stored_texts_and_numbers_not_parsed_colours) {
-    Palette const base = sample_palette();
+    const Palette base = sample_palette();
     EXPECT_TRUE(palette_eq(base, sample_palette()));
 
     Palette upper = base;
@@ -252,9 +254,9 @@ TEST(PaletteEq, compares_stored_texts_and_numbers_not_parsed_colours) {
 }
 
 TEST(SavedThemesEq, compares_lists_position_by_position) {
-    std::vector<Saved> const none;
+    const std::vector<Saved> none;
     EXPECT_TRUE(saved_themes_eq(none, none));
-    std::vector<Saved> const one{{"saved-1", "One", sample_palette()}};
+    const std::vector<Saved> one{{"saved-1", "One", sample_palette()}};
     EXPECT_FALSE(saved_themes_eq(one, none));
     EXPECT_TRUE(saved_themes_eq(one, std::vector<Saved>{{"saved-1", "One", sample_palette()}}));
     std::vector<Saved> retinted = one;
@@ -263,8 +265,8 @@ TEST(SavedThemesEq, compares_lists_position_by_position) {
     std::vector<Saved> renamed = one;
     renamed[0].name = "Two";
     EXPECT_FALSE(saved_themes_eq(one, renamed));
-    std::vector<Saved> const two{{"a", "A", Palette{}}, {"b", "B", Palette{}}};
-    std::vector<Saved> const swapped{{"b", "B", Palette{}}, {"a", "A", Palette{}}};
+    const std::vector<Saved> two{{"a", "A", Palette{}}, {"b", "B", Palette{}}};
+    const std::vector<Saved> swapped{{"b", "B", Palette{}}, {"a", "A", Palette{}}};
     EXPECT_FALSE(saved_themes_eq(two, swapped));
 }
 

@@ -2,10 +2,7 @@
 // element kept across address changes, only addresses it may load), and the card panel's theme colours
 // and corners in both appearances.
 
-#include <optional>
-#include <string>
-
-#include <gtest/gtest.h>
+#include "windows/cover_layers.h"
 
 #include "framework/core/data_folder.h"
 #include "framework/testing/harness.h"
@@ -14,7 +11,11 @@
 #include "framework/ui/theme/theme_state.h"
 #include "support/temp_folder.h"
 #include "themes/default_theme.h"
-#include "windows/cover_layers.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 namespace tolvex::windows {
 namespace {
@@ -85,7 +86,9 @@ TEST_F(CoverLayers, the_layer_follows_its_address_and_keeps_one_element_while_an
     h.mount([&] {
         address = fw::reactive::create_signal(std::optional<std::string>());
         const auto memo = fw::reactive::create_memo([address] { return address.get(); });
-        return fw::ui::box(fw::ui::style().width(52).height(52)).test_id("placeholder").child(artwork_layer_child(memo));
+        return fw::ui::box(fw::ui::style().width(52).height(52))
+            .test_id("placeholder")
+            .child(artwork_layer_child(memo));
     });
     h.settle();
     EXPECT_FALSE(layer().has_value()) << "no address: the placeholder alone";

@@ -4,12 +4,6 @@
 // follows the paused flag and the volume curve and reports its events to the host; the stop button stops,
 // the video-open button shows away from the video page only, and a new record brings a new element.
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-
-#include <gtest/gtest.h>
-
 #include "framework/i18n/translate.h"
 #include "framework/media/fake_video_element.h"
 #include "framework/reactive/signal.h"
@@ -21,14 +15,20 @@
 #include "framework/ui/theme/theme_state.h"
 #include "persist/kept_start.h"
 #include "persist/persist.h"
-#include "windows/playback_host_view.h"
-#include "windows/playback_stage.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_store.h"
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
 #include "support/temp_folder.h"
 #include "themes/default_theme.h"
+#include "windows/playback_host_view.h"
+#include "windows/playback_stage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 namespace tolvex::player {
 namespace {
@@ -117,9 +117,9 @@ TEST_F(PlaybackViews, the_layer_passes_presses_to_what_lies_beneath_except_on_th
         using namespace fw::ui;
         Element page = box(style().absolute().inset(0)).test_id("page");
         page.on<PressEvent>([&pressed](const PressEvent&) { ++pressed; });
-        return box(style().grow(1))
-            .child(page)
-            .child(playback_host_view(StageEnvironment{.on_video_page = [this] { return on_video_page.get(); }}));
+        return box(style().grow(1)).child(page).child(playback_host_view(StageEnvironment{.on_video_page = [this] {
+            return on_video_page.get();
+        }}));
     });
     h.press(QPointF(100, 100));
     EXPECT_EQ(pressed, 1);

@@ -10,10 +10,9 @@
 // percentage heights on the root resolve against. Text is measured with Qt in the default font, or in the
 // font of FILE (the square test font makes every glyph one em wide).
 
-#include "qt_text_measurer.h"
-
 #include "framework/ui/layout/layout_document.h"
 #include "framework/ui/layout/layout_tree.h"
+#include "qt_text_measurer.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -37,15 +36,13 @@ struct Options {
     float viewport_height = 800;
 };
 
-int usage_error(std::string const& message)
-{
+int usage_error(const std::string& message) {
     std::cerr << "tolvex-layout: " << message << "\n"
               << "usage: tolvex-layout [--font FILE] [--viewport WIDTHxHEIGHT] < tree.json\n";
     return 2;
 }
 
-std::optional<Options> parse_options(int argc, char** argv, std::string& error)
-{
+std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
     Options options;
     for (int index = 1; index < argc; ++index) {
         std::string const argument = argv[index];
@@ -57,11 +54,11 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error)
             options.font_file = argv[++index];
         } else if (argument == "--viewport") {
             std::string const value = argv[++index];
-            auto const cross = value.find('x');
+            const auto cross = value.find('x');
             char* end = nullptr;
-            auto const width = cross == std::string::npos ? 0.0 : std::strtod(value.c_str(), &end);
-            bool const width_ok = cross != std::string::npos && end == value.c_str() + cross;
-            auto const height = width_ok ? std::strtod(value.c_str() + cross + 1, &end) : 0.0;
+            const auto width = cross == std::string::npos ? 0.0 : std::strtod(value.c_str(), &end);
+            const bool width_ok = cross != std::string::npos && end == value.c_str() + cross;
+            const auto height = width_ok ? std::strtod(value.c_str() + cross + 1, &end) : 0.0;
             if (!width_ok || *end != '\0' || !(width > 0 && width <= 100000) || !(height > 0 && height <= 100000)) {
                 error = "bad viewport \"" + value + "\" (expected WIDTHxHEIGHT in px)";
                 return std::nullopt;
@@ -76,8 +73,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error)
     return options;
 }
 
-std::string format_number(float value)
-{
+std::string format_number(float value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.2f", std::round(static_cast<double>(value) * 100.0) / 100.0);
     std::string result = text;
@@ -89,18 +85,16 @@ std::string format_number(float value)
 }
 
 // Qt's notes about the environment (no runtime folder, no display) are not the tool's output.
-void keep_serious_messages(QtMsgType type, QMessageLogContext const&, QString const& message)
-{
+void keep_serious_messages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::cerr << "tolvex-layout: " << message.toStdString() << "\n";
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::string error;
-    auto const options = parse_options(argc, argv, error);
+    const auto options = parse_options(argc, argv, error);
     if (!options)
         return usage_error(error);
 
@@ -121,8 +115,8 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     QFont font;
     if (!options->font_file.empty()) {
-        auto const id = QFontDatabase::addApplicationFont(QString::fromStdString(options->font_file));
-        auto const families = id < 0 ? QStringList{} : QFontDatabase::applicationFontFamilies(id);
+        const auto id = QFontDatabase::addApplicationFont(QString::fromStdString(options->font_file));
+        const auto families = id < 0 ? QStringList{} : QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty()) {
             std::cerr << "tolvex-layout: cannot load the font " << options->font_file << "\n";
             return 1;
@@ -131,15 +125,15 @@ int main(int argc, char** argv)
     }
 
     LayoutTree tree;
-    auto const document = read_layout_document(input, tree);
+    const auto document = read_layout_document(input, tree);
     if (!document) {
         std::cerr << "tolvex-layout: " << document.error().message << "\n";
         return 1;
     }
-    for (auto const& element : document->elements) {
+    for (const auto& element : document->elements) {
         if (element.text_node.is_valid())
             tree.set_measure(element.text_node, tolvex::tools::qt_text_measurer(QString::fromStdString(element.text),
-                                                                               font, element.font_size));
+                                                                                font, element.font_size));
     }
     tree.compute_layout(document->root, options->viewport_width, options->viewport_height);
 
@@ -150,13 +144,13 @@ int main(int argc, char** argv)
         bool is_hidden = false;
     };
     std::unordered_map<std::uint64_t, Placed> placed;
-    auto const key = [](NodeId node) { return (std::uint64_t{node.index} << 32) | node.generation; };
+    const auto key = [](NodeId node) { return (std::uint64_t{node.index} << 32) | node.generation; };
     std::string output;
-    for (auto const& element : document->elements) {
-        auto const& box = tree.box(element.node);
+    for (const auto& element : document->elements) {
+        const auto& box = tree.box(element.node);
         Placed here;
         if (element.node != document->root) {
-            auto const& parent = placed.at(key(tree.parent(element.node)));
+            const auto& parent = placed.at(key(tree.parent(element.node)));
             here = Placed{parent.x + box.x, parent.y + box.y, parent.is_hidden};
         }
         here.is_hidden = here.is_hidden || tree.style(element.node).display == framework::ui::layout::Display::None;
@@ -164,8 +158,8 @@ int main(int argc, char** argv)
         if (here.is_hidden)
             output += "0 0 0 0\n";
         else
-            output += format_number(here.x) + " " + format_number(here.y) + " " + format_number(box.width) + " "
-                + format_number(box.height) + "\n";
+            output += format_number(here.x) + " " + format_number(here.y) + " " + format_number(box.width) + " " +
+                      format_number(box.height) + "\n";
     }
     std::cout << output;
     return 0;

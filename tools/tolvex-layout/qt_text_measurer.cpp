@@ -17,11 +17,10 @@ using framework::ui::layout::Size;
 
 // The width to wrap at: a known width, the room offered, zero under min-content (every break taken) and
 // none under max-content.
-std::optional<float> wrap_width(MeasureInput const& input)
-{
+std::optional<float> wrap_width(const MeasureInput& input) {
     if (input.known.horizontal())
         return input.known.horizontal();
-    auto const available = input.available.horizontal();
+    const auto available = input.available.horizontal();
     if (available.kind() == AvailableSpace::Kind::MinContent)
         return 0.0f;
     return available.definite_value();
@@ -29,11 +28,10 @@ std::optional<float> wrap_width(MeasureInput const& input)
 
 }  // namespace
 
-framework::ui::layout::MeasureFunction qt_text_measurer(QString text, QFont font, float pixel_size)
-{
+framework::ui::layout::MeasureFunction qt_text_measurer(QString text, QFont font, float pixel_size) {
     font.setPixelSize(std::max(1, qRound(pixel_size)));
     font.setHintingPreference(QFont::PreferNoHinting);
-    return [text = std::move(text), font](MeasureInput const& input) {
+    return [text = std::move(text), font](const MeasureInput& input) {
         if (text.isEmpty())
             return Size{0, 0};
         QTextLayout layout(text, font);

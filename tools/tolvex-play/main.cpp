@@ -3,13 +3,13 @@
 // (exit 0), or the engine's error (exit 1). SDL's environment (SDL_AUDIODRIVER, SDL_DISKAUDIOFILE)
 // chooses the output. Main thread only, apart from the event sink, which only queues.
 
+#include "audio/native/engine_slot.h"
+#include "play_options.h"
+
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <mutex>
-
-#include "audio/native/engine_slot.h"
-#include "play_options.h"
 
 namespace {
 
@@ -55,22 +55,22 @@ int play(const tolvex::play::PlayOptions& options) {
     for (;;) {
         const EngineEvent event = events.pop();
         switch (event.kind) {
-        case EngineEvent::Kind::Format:
-            std::printf("format %llu %u %u %u\n", static_cast<unsigned long long>(event.format.duration_ms),
-                        event.format.kbps, event.format.channels, event.format.sample_rate);
-            break;
-        case EngineEvent::Kind::Device:
-            std::printf("device %u %u %s\n", event.device.rate, event.device.channels,
-                        std::string(device_sample_kind_name(event.device.kind)).c_str());
-            break;
-        case EngineEvent::Kind::Ended:
-            std::printf("ended\n");
-            std::fflush(stdout);
-            return 0;
-        case EngineEvent::Kind::Failed:
-            std::printf("%s\n", event.error.c_str());
-            std::fflush(stdout);
-            return 1;
+            case EngineEvent::Kind::Format:
+                std::printf("format %llu %u %u %u\n", static_cast<unsigned long long>(event.format.duration_ms),
+                            event.format.kbps, event.format.channels, event.format.sample_rate);
+                break;
+            case EngineEvent::Kind::Device:
+                std::printf("device %u %u %s\n", event.device.rate, event.device.channels,
+                            std::string(device_sample_kind_name(event.device.kind)).c_str());
+                break;
+            case EngineEvent::Kind::Ended:
+                std::printf("ended\n");
+                std::fflush(stdout);
+                return 0;
+            case EngineEvent::Kind::Failed:
+                std::printf("%s\n", event.error.c_str());
+                std::fflush(stdout);
+                return 1;
         }
         std::fflush(stdout);
     }

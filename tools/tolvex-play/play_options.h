@@ -2,14 +2,14 @@
 // The command line of tolvex-play: which file, where to start, and the mix and deck to play it with.
 // Parsed once on the main thread.
 
+#include "audio/dsp/mix_settings.h"
+#include "audio/native/engine_types.h"
+
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "audio/dsp/mix_settings.h"
-#include "audio/native/engine_types.h"
 
 namespace tolvex::play {
 

@@ -2,16 +2,16 @@
 // and position tick), and a batch that updates many signals, each read by its own memo (a list refresh).
 // Targets on the development machine: under 1 µs, and under 5 ms for 10,000 signals.
 
-#include <benchmark/benchmark.h>
-
-#include <cstdint>
-#include <vector>
-
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/memo.h"
 #include "framework/reactive/runtime.h"
 #include "framework/reactive/signal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace {
 

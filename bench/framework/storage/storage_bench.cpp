@@ -1,16 +1,16 @@
 // Storage benchmarks: how long a save takes to reach the disk (the writer's encode, write, fsync, rename and
 // folder sync). Target on this machine: a 1 MB value under 50 ms.
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include <benchmark/benchmark.h>
-
 #include "framework/core/data_folder.h"
 #include "framework/core/engine_thread.h"
 #include "framework/log/log.h"
 #include "framework/storage/file_storage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace {
 

@@ -8,18 +8,18 @@
 //   BM_ui_restyle/restyle_100_rows_paint_only      100 rows change their bound background: restyle and
 //                                                  repaint what changed, no layout
 
+#include "framework/reactive/signal.h"
+#include "framework/testing/harness.h"
+#include "framework/ui/bench_theme.h"
+#include "framework/ui/element/element_kinds.h"
+#include "framework/ui/theme/theme_state.h"
+
+#include <QApplication>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
-
-#include <QApplication>
-
-#include "framework/reactive/signal.h"
-#include "framework/testing/harness.h"
-#include "framework/ui/element/element_kinds.h"
-#include "framework/ui/theme/theme_state.h"
-#include "framework/ui/bench_theme.h"
 
 namespace {
 
@@ -41,24 +41,27 @@ Element track_row(int index, reactive::Signal<int> selected_below) {
                    .height(54)
                    .shrink(0)
                    .radius(RadiusValue::theme("radius-sm", 8))
-                   .background([=] { return index < selected_below.get() ? token("primary").alpha(0.16f) : ColourValue(); })
+                   .background(
+                       [=] { return index < selected_below.get() ? token("primary").alpha(0.16f) : ColourValue(); })
                    .hover(style().background(token("hover"))))
         .group()
         .child(box(style().size(38, 38).shrink(0).radius(8).overflow_hidden().gradient(art).center().colour(WHITE))
                    .child(svg(NOTE_ICON).style(style().size(15.96f, 15.96f))))
         .child(box(style().flex(1, 1, 0).min_width(0).gap(2))
-                   .child(text("Track title number " + std::to_string(index)).style(
-                       style().font_size(13.5f).font_weight(500).one_line()))
-                   .child(text("Artist " + std::to_string(index % 17)).style(
-                       style().font_size(12).one_line().colour(token("muted-foreground")))))
-        .child(box(style().row().items_center().height(20).padding_x(8).pill().background(token("primary").alpha(0.14f)))
-                   .child(text("Local").style(style().font_size(11).font_weight(600).colour(token("primary")))))
+                   .child(text("Track title number " + std::to_string(index))
+                              .style(style().font_size(13.5f).font_weight(500).one_line()))
+                   .child(text("Artist " + std::to_string(index % 17))
+                              .style(style().font_size(12).one_line().colour(token("muted-foreground")))))
+        .child(
+            box(style().row().items_center().height(20).padding_x(8).pill().background(token("primary").alpha(0.14f)))
+                .child(text("Local").style(style().font_size(11).font_weight(600).colour(token("primary")))))
         .child(text(std::to_string(3 + index % 4) + ":" + std::to_string(10 + index % 50))
                    .style(style().width(48).font_size(12.5f).tabular_figures().text_align(TextAlign::Right)));
 }
 
 Element main_window(reactive::Signal<int> selected_below) {
-    auto sidebar = box(style().width(236).background(token("sidebar")).border_right(1, token("hover")).padding(12).gap(2));
+    auto sidebar =
+        box(style().width(236).background(token("sidebar")).border_right(1, token("hover")).padding(12).gap(2));
     for (int i = 0; i < 12; ++i)
         sidebar.child(box(style().row().items_center().gap(12).height(36).padding_x(12).radius(8))
                           .child(svg(NOTE_ICON).style(style().size(18, 18)))
@@ -69,7 +72,9 @@ Element main_window(reactive::Signal<int> selected_below) {
     return box(style().row().grow(1).background(token("card"))).child(sidebar).child(list);
 }
 
-std::size_t count_elements() { return ElementStore::current().live_count(); }
+std::size_t count_elements() {
+    return ElementStore::current().live_count();
+}
 
 void BM_ui_build(benchmark::State& state) {
     for (auto _ : state) {
@@ -100,7 +105,9 @@ void BM_ui_layout_and_paint(benchmark::State& state) {
     state.counters["nodes_laid_out"] = frame.nodes_laid_out;
     state.counters["drawn"] = frame.paint.drawn;
 }
-BENCHMARK(BM_ui_layout_and_paint)->Name("BM_ui_layout_and_paint/tree_2000_elements_1200x800")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ui_layout_and_paint)
+    ->Name("BM_ui_layout_and_paint/tree_2000_elements_1200x800")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ui_restyle(benchmark::State& state) {
     testing::Harness h({.width = 1200, .height = 800});

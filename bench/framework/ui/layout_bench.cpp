@@ -27,9 +27,8 @@ constexpr std::size_t ELEMENTS = 2000;
 
 // Text of a given length in characters, 7 px per character and 16 px per line, wrapped at spaces every
 // eight characters.
-MeasureFunction text(int characters)
-{
-    return [characters](MeasureInput const& input) {
+MeasureFunction text(int characters) {
+    return [characters](const MeasureInput& input) {
         constexpr float ADVANCE = 7;
         constexpr float LINE = 16;
         auto const natural = static_cast<float>(characters) * ADVANCE;
@@ -45,16 +44,14 @@ MeasureFunction text(int characters)
     };
 }
 
-LayoutStyle row()
-{
+LayoutStyle row() {
     LayoutStyle style;
     style.flex_direction = FlexDirection::Row;
     style.align_items = Align::Center;
     return style;
 }
 
-LayoutStyle fixed(float width, float height)
-{
+LayoutStyle fixed(float width, float height) {
     LayoutStyle style;
     style.size = {{Length::px(width), Length::px(height)}};
     style.flex_shrink = 0;
@@ -67,17 +64,15 @@ struct WindowTree {
     std::vector<NodeId> track_rows;
     std::vector<NodeId> leaves;
 
-    NodeId add(NodeId parent, LayoutStyle const& style)
-    {
-        auto const node = tree.create_node(style);
+    NodeId add(NodeId parent, const LayoutStyle& style) {
+        const auto node = tree.create_node(style);
         tree.append_child(parent, node);
         return node;
     }
 
-    NodeId add_text(NodeId parent, int characters, LayoutStyle style = {})
-    {
+    NodeId add_text(NodeId parent, int characters, LayoutStyle style = {}) {
         style.min_size.horizontal() = Length::px(0);
-        auto const node = add(parent, style);
+        const auto node = add(parent, style);
         tree.set_measure(node, text(characters));
         leaves.push_back(node);
         return node;
@@ -85,8 +80,7 @@ struct WindowTree {
 
     Size window;
 
-    WindowTree(std::size_t elements, Size window_size) : window(window_size)
-    {
+    WindowTree(std::size_t elements, Size window_size) : window(window_size) {
         auto shell = row();
         shell.align_items = Align::Stretch;
         shell.size = {{Length::percent(100), Length::percent(100)}};
@@ -97,12 +91,12 @@ struct WindowTree {
         sidebar.flex_shrink = 0;
         sidebar.padding = Edges<Length>::all(Length::px(8));
         sidebar.gap.vertical() = Length::px(2);
-        auto const side = add(root, sidebar);
+        const auto side = add(root, sidebar);
         for (int index = 0; index < 16; ++index) {
             auto item = row();
             item.padding = Edges<Length>::all(Length::px(8));
             item.gap.horizontal() = Length::px(12);
-            auto const nav = add(side, item);
+            const auto nav = add(side, item);
             leaves.push_back(add(nav, fixed(20, 20)));
             add_text(nav, 6 + index % 9);
         }
@@ -110,13 +104,13 @@ struct WindowTree {
         LayoutStyle main;
         main.flex_grow = 1;
         main.min_size.horizontal() = Length::px(0);
-        auto const content = add(root, main);
+        const auto content = add(root, main);
         auto header = row();
         header.size.vertical() = Length::px(56);
         header.padding = Edges<Length>::all(Length::px(12));
         header.gap.horizontal() = Length::px(8);
         header.justify_content = Justify::SpaceBetween;
-        auto const bar = add(content, header);
+        const auto bar = add(content, header);
         add_text(bar, 12);
         leaves.push_back(add(bar, fixed(240, 32)));
 
@@ -126,13 +120,13 @@ struct WindowTree {
         list.min_size.vertical() = Length::px(0);
         list.overflow = Overflow::Scroll;
         list.padding = Edges<Length>::all(Length::px(6));
-        auto const scroller = add(content, list);
+        const auto scroller = add(content, list);
         for (int index = 0; tree.node_count() + 9 <= elements; ++index) {
             auto track = row();
             track.padding = Edges<Length>::all(Length::px(8));
             track.gap.horizontal() = Length::px(12);
             track.flex_shrink = 0;
-            auto const track_row = add(scroller, track);
+            const auto track_row = add(scroller, track);
             track_rows.push_back(track_row);
             add_text(track_row, 3, fixed(32, 16));
             leaves.push_back(add(track_row, fixed(40, 40)));
@@ -140,7 +134,7 @@ struct WindowTree {
             titles.flex_grow = 1;
             titles.flex_basis = Length::px(0);
             titles.min_size.horizontal() = Length::px(0);
-            auto const title_column = add(track_row, titles);
+            const auto title_column = add(track_row, titles);
             add_text(title_column, 14 + index % 23);
             add_text(title_column, 8 + index % 11);
             LayoutStyle album;
@@ -153,16 +147,14 @@ struct WindowTree {
 
     void lay_out() { tree.compute_layout(root, window.width, window.height); }
 
-    void invalidate_everything()
-    {
+    void invalidate_everything() {
         for (auto leaf : leaves)
             tree.mark_dirty(leaf);
     }
 };
 
 // Building includes the first layout, which a window cannot skip.
-void BM_layout_build(benchmark::State& state, std::size_t elements)
-{
+void BM_layout_build(benchmark::State& state, std::size_t elements) {
     for (auto _ : state) {
         WindowTree window(elements, WINDOW);
         benchmark::DoNotOptimize(window.root);
@@ -171,8 +163,7 @@ void BM_layout_build(benchmark::State& state, std::size_t elements)
 }
 BENCHMARK_CAPTURE(BM_layout_build, tree_2000_elements, ELEMENTS)->Unit(benchmark::kMillisecond);
 
-void BM_layout_full(benchmark::State& state, Size window_size)
-{
+void BM_layout_full(benchmark::State& state, Size window_size) {
     WindowTree window(ELEMENTS, window_size);
     for (auto _ : state) {
         state.PauseTiming();
@@ -185,8 +176,7 @@ void BM_layout_full(benchmark::State& state, Size window_size)
 }
 BENCHMARK_CAPTURE(BM_layout_full, tree_2000_elements_1200x800, WINDOW)->Unit(benchmark::kMillisecond);
 
-void BM_layout_incremental(benchmark::State& state, bool changes_layout)
-{
+void BM_layout_incremental(benchmark::State& state, bool changes_layout) {
     WindowTree window(ELEMENTS, WINDOW);
     float padding = 8;
     for (auto _ : state) {

@@ -7,19 +7,19 @@
 //   BM_ui_virtual_list_scroll/100000_rows_step_120_px     one notch of the wheel (120 px)
 //   BM_ui_virtual_list_scroll/100000_rows_jump_1_60th     a sixtieth of the list: every row is new
 
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <string>
-
-#include <QApplication>
-
 #include "framework/testing/harness.h"
+#include "framework/ui/bench_theme.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/input/gestures.h"
 #include "framework/ui/lists/virtual_list.h"
 #include "framework/ui/theme/theme_state.h"
-#include "framework/ui/bench_theme.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -48,14 +48,18 @@ Element track_row(const VirtualRow& slot) {
         .child(box(style().size(38, 38).shrink(0).radius(8).overflow_hidden().gradient(art).center().colour(WHITE))
                    .child(svg(NOTE_ICON).style(style().size(15.96f, 15.96f))))
         .child(box(style().flex(1, 1, 0).min_width(0).gap(2))
-                   .child(text([position] { return "Track title number " + std::to_string(position.get()); })
-                              .style(style().font_size(13.5f).font_weight(500).one_line()))
-                   .child(text([position] { return "Artist " + std::to_string(position.get() % 17); })
-                              .style(style().font_size(12).one_line().colour(token("muted-foreground")))))
-        .child(box(style().row().items_center().height(20).padding_x(8).pill().background(token("primary").alpha(0.14f)))
-                   .child(text("Local").style(style().font_size(11).font_weight(600).colour(token("primary")))))
-        .child(text([position] { return std::to_string(3 + position.get() % 4) + ":" + std::to_string(10 + position.get() % 50); })
-                   .style(style().width(48).font_size(12.5f).tabular_figures().text_align(TextAlign::Right)))
+                   .child(text([position] {
+                              return "Track title number " + std::to_string(position.get());
+                          }).style(style().font_size(13.5f).font_weight(500).one_line()))
+                   .child(text([position] {
+                              return "Artist " + std::to_string(position.get() % 17);
+                          }).style(style().font_size(12).one_line().colour(token("muted-foreground")))))
+        .child(
+            box(style().row().items_center().height(20).padding_x(8).pill().background(token("primary").alpha(0.14f)))
+                .child(text("Local").style(style().font_size(11).font_weight(600).colour(token("primary")))))
+        .child(text([position] {
+                   return std::to_string(3 + position.get() % 4) + ":" + std::to_string(10 + position.get() % 50);
+               }).style(style().width(48).font_size(12.5f).tabular_figures().text_align(TextAlign::Right)))
         .child(box(style().size(28, 28).center().opacity(0.35f).group_hover(style().opacity(0.9f)))
                    .on<PointerEvent>([](const PointerEvent&) {})
                    .child(svg(NOTE_ICON).style(style().size(16, 16))));
@@ -91,7 +95,9 @@ void scroll_steps(benchmark::State& state, float step) {
     state.counters["laid_out"] = frame.laid_out ? 1 : 0;
 }
 
-void BM_ui_virtual_list_scroll(benchmark::State& state, float step) { scroll_steps(state, step); }
+void BM_ui_virtual_list_scroll(benchmark::State& state, float step) {
+    scroll_steps(state, step);
+}
 
 BENCHMARK_CAPTURE(BM_ui_virtual_list_scroll, 100000_rows_step_1_row, ROW_HEIGHT)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ui_virtual_list_scroll, 100000_rows_step_120_px, 120.0f)->Unit(benchmark::kMillisecond);

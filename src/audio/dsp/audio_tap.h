@@ -24,8 +24,7 @@ public:
     // Writer side: a cursor kept by the output stage for one device buffer.
     class Writer {
     public:
-        explicit Writer(AudioTap& tap)
-            : m_tap(tap), m_position(tap.m_write_position.load(std::memory_order_relaxed)) {}
+        explicit Writer(AudioTap& tap) : m_tap(tap), m_position(tap.m_write_position.load(std::memory_order_relaxed)) {}
         ~Writer() {
             // Pairs with the acquire in snapshot(): the samples are stored before the position moves.
             m_tap.m_write_position.store(m_position, std::memory_order_release);

@@ -4,10 +4,10 @@
 // into a full history drops the oldest frame, so it never grows on the device's thread.
 // Owned by the output stage on the device's thread.
 
+#include "audio/dsp/stereo_frame.h"
+
 #include <cstddef>
 #include <memory>
-
-#include "audio/dsp/stereo_frame.h"
 
 namespace tolvex::audio {
 

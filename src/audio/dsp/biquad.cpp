@@ -2,8 +2,7 @@
 
 namespace tolvex::audio {
 
-BiquadCoefficients BiquadCoefficients::normalised(float b0, float b1, float b2, float a0, float a1,
-                                                  float a2) {
+BiquadCoefficients BiquadCoefficients::normalised(float b0, float b1, float b2, float a0, float a1, float a2) {
     BiquadCoefficients c;
     c.b0 = b0 / a0;
     c.b1 = b1 / a0;

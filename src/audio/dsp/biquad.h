@@ -35,10 +35,9 @@ public:
         if (m_c.identity)
             return pass_through(x);
         StereoFrame y;
-        y.left = m_c.b0 * x.left + m_c.b1 * m_x1.left + m_c.b2 * m_x2.left - m_c.a1 * m_y1.left
-                 - m_c.a2 * m_y2.left;
-        y.right = m_c.b0 * x.right + m_c.b1 * m_x1.right + m_c.b2 * m_x2.right - m_c.a1 * m_y1.right
-                  - m_c.a2 * m_y2.right;
+        y.left = m_c.b0 * x.left + m_c.b1 * m_x1.left + m_c.b2 * m_x2.left - m_c.a1 * m_y1.left - m_c.a2 * m_y2.left;
+        y.right =
+            m_c.b0 * x.right + m_c.b1 * m_x1.right + m_c.b2 * m_x2.right - m_c.a1 * m_y1.right - m_c.a2 * m_y2.right;
         m_x2 = m_x1;
         m_x1 = x;
         m_y2 = m_y1;

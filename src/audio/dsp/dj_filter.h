@@ -3,9 +3,9 @@
 // that opens as it turns right, and nothing in a small dead zone around the middle.
 // Pure functions; the output stage calls them on the device's thread when the deck changes.
 
-#include <optional>
-
 #include "audio/dsp/biquad.h"
+
+#include <optional>
 
 namespace tolvex::audio {
 

@@ -3,10 +3,10 @@
 // With amount 0 the line only records the signal, so turning the knob up echoes what just played.
 // Owned by the output stage on the device's thread; its room is allocated once, in the constructor.
 
+#include "audio/dsp/stereo_frame.h"
+
 #include <cstddef>
 #include <memory>
-
-#include "audio/dsp/stereo_frame.h"
 
 namespace tolvex::audio {
 

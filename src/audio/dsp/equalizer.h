@@ -3,10 +3,10 @@
 // RBJ cookbook section with Q 1.4, designed in 32-bit floats for the output device's rate.
 // Pure functions; the output stage calls them on the device's thread when the settings change.
 
-#include <array>
-
 #include "audio/dsp/biquad.h"
 #include "audio/dsp/mix_settings.h"
+
+#include <array>
 
 namespace tolvex::audio {
 

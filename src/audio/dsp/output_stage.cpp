@@ -1,23 +1,27 @@
 #include "audio/dsp/output_stage.h"
 
+#include "audio/dsp/dj_filter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-#include "audio/dsp/dj_filter.h"
 
 namespace tolvex::audio {
 
 namespace {
 
 // A deck that hands over a value that is not a number plays as if the knob were at rest.
-float finite_or(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+float finite_or(float value, float fallback) {
+    return std::isfinite(value) ? value : fallback;
+}
 
 StereoFrame lerp(StereoFrame a, StereoFrame b, float t) {
     return {a.left + (b.left - a.left) * t, a.right + (b.right - a.right) * t};
 }
 
-inline void store_sample(float& out, float value) { out = value; }
+inline void store_sample(float& out, float value) {
+    out = value;
+}
 
 inline void store_sample(std::int16_t& out, float value) {
     // Scaled by 32767, clamped to the type and truncated toward zero.

@@ -6,9 +6,6 @@
 // and maps stereo onto the device's channels (f32 or s16).
 // Lives on the device's thread; allocates only in its constructor, never while rendering.
 
-#include <cstdint>
-#include <span>
-
 #include "audio/dsp/audio_tap.h"
 #include "audio/dsp/back_history.h"
 #include "audio/dsp/biquad.h"
@@ -16,6 +13,9 @@
 #include "audio/dsp/equalizer.h"
 #include "audio/dsp/mix_settings.h"
 #include "audio/dsp/sample_ring.h"
+
+#include <cstdint>
+#include <span>
 
 namespace tolvex::audio {
 

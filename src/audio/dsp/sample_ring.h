@@ -9,14 +9,14 @@
 // W is position P". The consumer applies it before it reads on, and is the only one that turns it
 // into a playing position.
 
+#include "audio/dsp/stereo_frame.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
-
-#include "audio/dsp/stereo_frame.h"
 
 namespace tolvex::audio {
 

@@ -13,8 +13,12 @@ std::vector<float> read_audio_tap() {
     return engine->shared()->tap.snapshot();
 }
 
-std::vector<float> spectrum_bands(std::size_t count) { return spectrum_of(read_audio_tap(), count); }
+std::vector<float> spectrum_bands(std::size_t count) {
+    return spectrum_of(read_audio_tap(), count);
+}
 
-std::vector<float> waveform_points(std::size_t count) { return waveform_of(read_audio_tap(), count); }
+std::vector<float> waveform_points(std::size_t count) {
+    return waveform_of(read_audio_tap(), count);
+}
 
 }  // namespace tolvex::audio

@@ -28,6 +28,11 @@
 //                                     finished_flag once it has seeked)
 //   any          -> stopped:          NativeEngine::stop() sets stop_flag and joins both threads
 
+#include "audio/dsp/audio_tap.h"
+#include "audio/dsp/mix_settings.h"
+#include "audio/dsp/sample_ring.h"
+#include "audio/native/engine_types.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -35,11 +40,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-
-#include "audio/dsp/audio_tap.h"
-#include "audio/dsp/mix_settings.h"
-#include "audio/dsp/sample_ring.h"
-#include "audio/native/engine_types.h"
 
 namespace tolvex::audio {
 

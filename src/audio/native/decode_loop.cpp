@@ -1,11 +1,11 @@
 #include "audio/native/decode_loop.h"
 
-#include <chrono>
-#include <optional>
-
 #include "audio/native/audio_shared.h"
 #include "audio/native/decoder.h"
 #include "framework/log/log.h"
+
+#include <chrono>
+#include <optional>
 
 namespace tolvex::audio {
 
@@ -83,22 +83,22 @@ private:
     // Returns false when the loop must end.
     bool handle(const Decoder::Step& step) {
         switch (step.status) {
-        case Decoder::Status::Frames:
-            push(m_decoder.frames());
-            return true;
-        case Decoder::Status::EndOfFile:
-            m_shared.finished_flag.store(true);
-            return true;
-        case Decoder::Status::ReadFailed:
-            framework::log::warn(AUDIO_LOG_TARGET, "decode: " + step.message);
-            m_shared.finished_flag.store(true);
-            return true;
-        case Decoder::Status::Failed:
-            if (!m_shared.stop_flag.load()) {
+            case Decoder::Status::Frames:
+                push(m_decoder.frames());
+                return true;
+            case Decoder::Status::EndOfFile:
                 m_shared.finished_flag.store(true);
-                m_shared.post_error(step.message);
-            }
-            return false;
+                return true;
+            case Decoder::Status::ReadFailed:
+                framework::log::warn(AUDIO_LOG_TARGET, "decode: " + step.message);
+                m_shared.finished_flag.store(true);
+                return true;
+            case Decoder::Status::Failed:
+                if (!m_shared.stop_flag.load()) {
+                    m_shared.finished_flag.store(true);
+                    m_shared.post_error(step.message);
+                }
+                return false;
         }
         return true;
     }

@@ -39,7 +39,7 @@ Decoder::~Decoder() {
 }
 
 std::expected<std::unique_ptr<Decoder>, std::string> Decoder::open(const std::string& path,
-                                                                     const std::atomic<bool>* stop) {
+                                                                   const std::atomic<bool>* stop) {
     auto input = MediaInput::open(path, stop);
     if (!input)
         return std::unexpected(input.error());
@@ -62,16 +62,16 @@ std::expected<std::unique_ptr<Decoder>, std::string> Decoder::open(const std::st
         decoder->m_time_base_num = time_base.num;
         decoder->m_time_base_den = time_base.den;
         if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-            out.duration_ms = static_cast<std::uint64_t>(
-                av_rescale_rnd(stream->duration, static_cast<std::int64_t>(time_base.num) * 1000, time_base.den,
-                               AV_ROUND_DOWN));
+            out.duration_ms = static_cast<std::uint64_t>(av_rescale_rnd(
+                stream->duration, static_cast<std::int64_t>(time_base.num) * 1000, time_base.den, AV_ROUND_DOWN));
         }
     }
     if (out.duration_ms > 0) {
         const std::uint64_t kbps = decoder->m_input->size_bytes() * 8 / out.duration_ms;
         out.kbps = static_cast<std::uint32_t>(std::min<std::uint64_t>(kbps, std::numeric_limits<std::uint32_t>::max()));
     }
-    out.channels = parameters.ch_layout.nb_channels > 0 ? static_cast<std::uint32_t>(parameters.ch_layout.nb_channels) : 2;
+    out.channels =
+        parameters.ch_layout.nb_channels > 0 ? static_cast<std::uint32_t>(parameters.ch_layout.nb_channels) : 2;
     if (parameters.sample_rate <= 0)
         return std::unexpected("unknown sample rate");
     if (static_cast<std::uint32_t>(parameters.sample_rate) > DECODER_MAX_SAMPLE_RATE)
@@ -203,7 +203,8 @@ bool Decoder::append_frame(const AVFrame& frame) {
 
 std::expected<void, std::string> Decoder::seek(std::uint64_t position_ms) {
     const std::int64_t rate = m_format.sample_rate;
-    const auto ms = static_cast<std::int64_t>(std::min<std::uint64_t>(position_ms, std::numeric_limits<std::int64_t>::max() / 2));
+    const auto ms =
+        static_cast<std::int64_t>(std::min<std::uint64_t>(position_ms, std::numeric_limits<std::int64_t>::max() / 2));
     const std::int64_t target = av_rescale_rnd(ms, rate, 1000, AV_ROUND_DOWN);
     const std::int64_t start = std::max<std::int64_t>(0, target - m_warm_up_frames);
 
@@ -211,11 +212,11 @@ std::expected<void, std::string> Decoder::seek(std::uint64_t position_ms) {
     std::int64_t timestamp = start;
     if (m_time_base_num > 0) {
         timestamp = m_start_pts + av_rescale_q_rnd(start, AVRational{1, static_cast<int>(rate)},
-                                                  AVRational{m_time_base_num, m_time_base_den}, AV_ROUND_DOWN);
+                                                   AVRational{m_time_base_num, m_time_base_den}, AV_ROUND_DOWN);
     }
     // Land at or before the point; a demuxer that cannot promise that gets the plain backward seek.
-    int result = avformat_seek_file(format, m_stream_index, std::numeric_limits<std::int64_t>::min(), timestamp,
-                                    timestamp, 0);
+    int result =
+        avformat_seek_file(format, m_stream_index, std::numeric_limits<std::int64_t>::min(), timestamp, timestamp, 0);
     if (result < 0)
         result = av_seek_frame(format, m_stream_index, timestamp, AVSEEK_FLAG_BACKWARD);
     if (result < 0)

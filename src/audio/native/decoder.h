@@ -5,6 +5,9 @@
 // up to the target frame, so that the first frame after a seek is exactly the asked one).
 // Made and used by one thread (the decode thread, or a benchmark); outside input: sizes are capped.
 
+#include "audio/dsp/stereo_frame.h"
+#include "audio/native/engine_types.h"
+
 #include <atomic>
 #include <cstdint>
 #include <expected>
@@ -13,9 +16,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-#include "audio/dsp/stereo_frame.h"
-#include "audio/native/engine_types.h"
 
 struct AVCodecContext;
 struct AVFrame;
@@ -26,8 +26,8 @@ namespace tolvex::audio {
 class MediaInput;
 
 // Caps on what a hostile file can make the decoder take on.
-inline constexpr std::uint32_t DECODER_MAX_SAMPLE_RATE = 768000;    // Hz
-inline constexpr int DECODER_MAX_FRAME_SAMPLES = 1 << 20;           // samples per decoded buffer
+inline constexpr std::uint32_t DECODER_MAX_SAMPLE_RATE = 768000;   // Hz
+inline constexpr int DECODER_MAX_FRAME_SAMPLES = 1 << 20;          // samples per decoded buffer
 inline constexpr int DECODER_MAX_PACKET_BYTES = 16 * 1024 * 1024;  // one compressed packet
 
 class Decoder {
@@ -45,10 +45,10 @@ public:
     const StreamFormat& format() const { return m_format; }
 
     enum class Status {
-        Frames,       // frames() holds at least one frame
-        EndOfFile,  // everything is decoded (the decoder was drained)
+        Frames,      // frames() holds at least one frame
+        EndOfFile,   // everything is decoded (the decoder was drained)
         ReadFailed,  // the file could not be read on; `message` says why (what is decoded plays)
-        Failed,       // the decoder failed; `message` is the error text
+        Failed,      // the decoder failed; `message` is the error text
     };
     struct Step {
         Status status = Status::Frames;

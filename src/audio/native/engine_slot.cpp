@@ -1,11 +1,11 @@
 #include "audio/native/engine_slot.h"
 
+#include "audio/native/audio_shared.h"
+#include "audio/native/sdl_audio.h"
+
 #include <atomic>
 #include <mutex>
 #include <utility>
-
-#include "audio/native/audio_shared.h"
-#include "audio/native/sdl_audio.h"
 
 namespace tolvex::audio {
 
@@ -48,8 +48,8 @@ void stop_taken(std::shared_ptr<NativeEngine> engine) {
 
 NativeItem open_native_item(std::string path, EngineOptions options) {
     stop_native_engine();
-    auto engine = NativeEngine::start(std::move(path), current_audio_settings(), current_deck_params(),
-                                      std::move(options));
+    auto engine =
+        NativeEngine::start(std::move(path), current_audio_settings(), current_deck_params(), std::move(options));
     const std::uint64_t generation = register_native_engine(engine);
     return {std::move(engine), generation};
 }
@@ -73,7 +73,9 @@ std::shared_ptr<NativeEngine> registered_native_engine() {
     return s.engine;
 }
 
-std::uint64_t native_generation() { return slot().generation.load(); }
+std::uint64_t native_generation() {
+    return slot().generation.load();
+}
 
 void stop_native_engine() {
     Slot& s = slot();

@@ -5,12 +5,12 @@
 // new engine starts with and which reach the engine in the slot as soon as they change.
 // Any thread. Lock order: the mix or deck lock alone, then the slot lock, then one engine's lock.
 
+#include "audio/dsp/mix_settings.h"
+#include "audio/native/native_engine.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include "audio/dsp/mix_settings.h"
-#include "audio/native/native_engine.h"
 
 namespace tolvex::audio {
 

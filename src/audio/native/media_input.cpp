@@ -35,7 +35,7 @@ int MediaInput::interrupted(void* opaque) {
 }
 
 std::expected<std::unique_ptr<MediaInput>, std::string> MediaInput::open(const std::string& path,
-                                                                           const std::atomic<bool>* stop) {
+                                                                         const std::atomic<bool>* stop) {
     std::unique_ptr<MediaInput> input(new MediaInput());
 
     // 1. The file itself, as a plain file, with our reader over it.
@@ -48,8 +48,7 @@ std::expected<std::unique_ptr<MediaInput>, std::string> MediaInput::open(const s
     // 2. Probe, with the extension as a hint, and check the container against the list.
     const std::string probe_name = probe_name_for(path);
     const AVInputFormat* container = nullptr;
-    const int probed =
-        av_probe_input_buffer2(io, &container, probe_name.c_str(), nullptr, 0, MEDIA_MAX_PROBE_BYTES);
+    const int probed = av_probe_input_buffer2(io, &container, probe_name.c_str(), nullptr, 0, MEDIA_MAX_PROBE_BYTES);
     if (probed < 0)
         return std::unexpected(av_error_text(probed));
     if (!container || av_match_list(container->name, MEDIA_FORMAT_ALLOW_LIST, ',') <= 0)

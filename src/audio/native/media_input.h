@@ -5,14 +5,14 @@
 // may not open anything further, and only demuxes the audio containers listed below.
 // Made and used by one thread (the decode thread); outside input: every size is capped.
 
+#include "framework/media/ffmpeg_file.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
-
-#include "framework/media/ffmpeg_file.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -21,10 +21,10 @@ extern "C" {
 namespace tolvex::audio {
 
 // Caps on what a hostile file can make the demuxer read or keep before playback starts.
-inline constexpr int MEDIA_MAX_PROBE_BYTES = 5 * 1024 * 1024;           // format probe and stream analysis
-inline constexpr std::int64_t MEDIA_MAX_ANALYZE_US = 5 * 1000 * 1000;   // stream analysis, in microseconds
-inline constexpr int MEDIA_MAX_STREAMS = 64;                            // streams a container may declare
-inline constexpr int MEDIA_READ_BUFFER_BYTES = 64 * 1024;               // our reader's buffer
+inline constexpr int MEDIA_MAX_PROBE_BYTES = 5 * 1024 * 1024;          // format probe and stream analysis
+inline constexpr std::int64_t MEDIA_MAX_ANALYZE_US = 5 * 1000 * 1000;  // stream analysis, in microseconds
+inline constexpr int MEDIA_MAX_STREAMS = 64;                           // streams a container may declare
+inline constexpr int MEDIA_READ_BUFFER_BYTES = 64 * 1024;              // our reader's buffer
 
 // The demuxers we let FFmpeg use, by its names: the containers of the audio files the program plays.
 inline constexpr const char* MEDIA_FORMAT_ALLOW_LIST =
@@ -41,8 +41,8 @@ public:
     // ("No such file or directory"), "not a regular file" for a folder or a device, FFmpeg's message
     // when the probe fails, "unsupported format NAME" for a container outside the list above.
     // `stop` (optional) aborts a slow read when the engine is stopped.
-    [[nodiscard]] static std::expected<std::unique_ptr<MediaInput>, std::string> open(
-        const std::string& path, const std::atomic<bool>* stop);
+    [[nodiscard]] static std::expected<std::unique_ptr<MediaInput>, std::string> open(const std::string& path,
+                                                                                      const std::atomic<bool>* stop);
 
     AVFormatContext* format() const { return m_format; }
     // The file's length in bytes.

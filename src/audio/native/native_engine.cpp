@@ -1,13 +1,13 @@
 #include "audio/native/native_engine.h"
 
-#include <cassert>
-#include <pthread.h>
-#include <system_error>
-
 #include "audio/native/audio_shared.h"
 #include "audio/native/decode_loop.h"
 #include "audio/native/output_device.h"
 #include "framework/core/fatal.h"
+
+#include <cassert>
+#include <pthread.h>
+#include <system_error>
 
 namespace tolvex::audio {
 
@@ -16,7 +16,9 @@ namespace {
 constexpr const char* DECODE_THREAD_NAME = "tolvex-decode";
 constexpr const char* OUTPUT_THREAD_NAME = "tolvex-output";
 
-void name_this_thread(const char* name) { pthread_setname_np(pthread_self(), name); }
+void name_this_thread(const char* name) {
+    pthread_setname_np(pthread_self(), name);
+}
 
 }  // namespace
 
@@ -46,7 +48,9 @@ std::shared_ptr<NativeEngine> NativeEngine::start(std::string path, const AudioS
     return engine;
 }
 
-NativeEngine::~NativeEngine() { stop(); }
+NativeEngine::~NativeEngine() {
+    stop();
+}
 
 void NativeEngine::play() {
     check_invariants();
@@ -81,7 +85,9 @@ void NativeEngine::stop() {
         m_decode_thread.join();
 }
 
-bool NativeEngine::is_stopped() const { return m_shared->stop_flag.load(); }
+bool NativeEngine::is_stopped() const {
+    return m_shared->stop_flag.load();
+}
 
 EngineState NativeEngine::state() const {
     const AudioShared& shared = *m_shared;
@@ -89,8 +95,8 @@ EngineState NativeEngine::state() const {
     state.position_ms = shared.position_ms();
     state.duration_ms = shared.duration_ms.load();
     if (const std::uint32_t rate = shared.source_rate.load()) {
-        state.format = StreamFormat{shared.duration_ms.load(), shared.source_kbps.load(),
-                                    shared.source_channels.load(), rate};
+        state.format =
+            StreamFormat{shared.duration_ms.load(), shared.source_kbps.load(), shared.source_channels.load(), rate};
     }
     if (const std::uint32_t device_rate = shared.device_rate.load())
         state.device = DeviceFormat{device_rate, shared.device_channels.load(), shared.device_kind.load()};

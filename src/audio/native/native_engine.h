@@ -5,12 +5,12 @@
 // wakes both threads and joins them, so nothing of the item runs once it returns.
 // Made, commanded and stopped by one owner thread (the playback session's); state() from any thread.
 
+#include "audio/dsp/mix_settings.h"
+#include "audio/native/engine_types.h"
+
 #include <memory>
 #include <string>
 #include <thread>
-
-#include "audio/dsp/mix_settings.h"
-#include "audio/native/engine_types.h"
 
 namespace tolvex::audio {
 

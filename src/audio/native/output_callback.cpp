@@ -1,8 +1,8 @@
 #include "audio/native/output_callback.h"
 
-#include <mutex>
-
 #include "audio/native/audio_shared.h"
+
+#include <mutex>
 
 namespace tolvex::audio {
 
@@ -79,7 +79,9 @@ void run_callback(OutputCallbackContext& context, std::span<Sample> buffer) {
 
 }  // namespace
 
-void output_callback(OutputCallbackContext& context, std::span<float> buffer) { run_callback(context, buffer); }
+void output_callback(OutputCallbackContext& context, std::span<float> buffer) {
+    run_callback(context, buffer);
+}
 
 void output_callback_i16(OutputCallbackContext& context, std::span<std::int16_t> buffer) {
     run_callback(context, buffer);

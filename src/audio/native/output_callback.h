@@ -5,10 +5,10 @@
 // Runs on SDL's device thread only. It never allocates, logs, frees or waits: the locks it needs
 // are only tried, and a value it cannot pick up now is picked up by the next buffer.
 
+#include "audio/dsp/output_stage.h"
+
 #include <cstdint>
 #include <span>
-
-#include "audio/dsp/output_stage.h"
 
 namespace tolvex::audio {
 

@@ -1,16 +1,15 @@
 #include "audio/native/output_device.h"
 
-#include <algorithm>
-#include <cstring>
-#include <optional>
-#include <string>
-
-#include <SDL.h>
-
 #include "audio/native/audio_shared.h"
 #include "audio/native/output_callback.h"
 #include "audio/native/sdl_audio.h"
 #include "framework/log/log.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
 
 namespace tolvex::audio {
 
@@ -18,12 +17,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto RATE_POLL = 5ms;    // while waiting for the decoder's sample rate
+constexpr auto RATE_POLL = 5ms;  // while waiting for the decoder's sample rate
 // Before the stream starts, the decoder gets this long to put a fifth of a second into the ring, so
 // that a busy machine does not open the item with a stutter.
 constexpr auto PREFILL_WAIT = 1000ms;
 constexpr std::uint32_t PREFILL_DIVISOR = 5;
-constexpr auto RUN_POLL = 20ms;    // while the stream plays: looks for the end and a lost device
+constexpr auto RUN_POLL = 20ms;  // while the stream plays: looks for the end and a lost device
 constexpr int MAX_DEVICE_CHANNELS = 8;
 
 // What the SDL callback sees: set before the device is unpaused, cleared only after it is closed.

@@ -5,11 +5,11 @@
 // callback, reports the end of the item, and closes the device when the engine is stopped.
 // Runs on the output thread only; failures become the engine's error text.
 
+#include "audio/native/engine_types.h"
+
 #include <chrono>
 #include <memory>
 #include <string_view>
-
-#include "audio/native/engine_types.h"
 
 namespace tolvex::audio {
 

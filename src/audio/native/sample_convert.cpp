@@ -14,11 +14,21 @@ T load(const std::uint8_t* bytes) {
     return value;
 }
 
-float from_u8(std::uint8_t v) { return static_cast<float>(v) / 128.0f - 1.0f; }
-float from_s16(std::int16_t v) { return static_cast<float>(v) / 32768.0f; }
-float from_s32(std::int32_t v) { return static_cast<float>(static_cast<double>(v) / 2147483648.0); }
-float from_s64(std::int64_t v) { return static_cast<float>(static_cast<double>(v) / 9223372036854775808.0); }
-float from_flt(float v) { return std::isfinite(v) ? v : 0.0f; }
+float from_u8(std::uint8_t v) {
+    return static_cast<float>(v) / 128.0f - 1.0f;
+}
+float from_s16(std::int16_t v) {
+    return static_cast<float>(v) / 32768.0f;
+}
+float from_s32(std::int32_t v) {
+    return static_cast<float>(static_cast<double>(v) / 2147483648.0);
+}
+float from_s64(std::int64_t v) {
+    return static_cast<float>(static_cast<double>(v) / 9223372036854775808.0);
+}
+float from_flt(float v) {
+    return std::isfinite(v) ? v : 0.0f;
+}
 float from_dbl(double v) {
     const auto narrowed = static_cast<float>(v);
     return std::isfinite(narrowed) ? narrowed : 0.0f;
@@ -57,19 +67,44 @@ bool append_stereo(std::vector<StereoFrame>& out, AVSampleFormat format, const s
         return false;
     out.reserve(out.size() + static_cast<std::size_t>(count));
     switch (format) {
-    case AV_SAMPLE_FMT_U8: append_packed<std::uint8_t, from_u8>(out, planes[0], channels, first, count); return true;
-    case AV_SAMPLE_FMT_S16: append_packed<std::int16_t, from_s16>(out, planes[0], channels, first, count); return true;
-    case AV_SAMPLE_FMT_S32: append_packed<std::int32_t, from_s32>(out, planes[0], channels, first, count); return true;
-    case AV_SAMPLE_FMT_S64: append_packed<std::int64_t, from_s64>(out, planes[0], channels, first, count); return true;
-    case AV_SAMPLE_FMT_FLT: append_packed<float, from_flt>(out, planes[0], channels, first, count); return true;
-    case AV_SAMPLE_FMT_DBL: append_packed<double, from_dbl>(out, planes[0], channels, first, count); return true;
-    case AV_SAMPLE_FMT_U8P: append_planar<std::uint8_t, from_u8>(out, planes, channels, first, count); return true;
-    case AV_SAMPLE_FMT_S16P: append_planar<std::int16_t, from_s16>(out, planes, channels, first, count); return true;
-    case AV_SAMPLE_FMT_S32P: append_planar<std::int32_t, from_s32>(out, planes, channels, first, count); return true;
-    case AV_SAMPLE_FMT_S64P: append_planar<std::int64_t, from_s64>(out, planes, channels, first, count); return true;
-    case AV_SAMPLE_FMT_FLTP: append_planar<float, from_flt>(out, planes, channels, first, count); return true;
-    case AV_SAMPLE_FMT_DBLP: append_planar<double, from_dbl>(out, planes, channels, first, count); return true;
-    default: return false;
+        case AV_SAMPLE_FMT_U8:
+            append_packed<std::uint8_t, from_u8>(out, planes[0], channels, first, count);
+            return true;
+        case AV_SAMPLE_FMT_S16:
+            append_packed<std::int16_t, from_s16>(out, planes[0], channels, first, count);
+            return true;
+        case AV_SAMPLE_FMT_S32:
+            append_packed<std::int32_t, from_s32>(out, planes[0], channels, first, count);
+            return true;
+        case AV_SAMPLE_FMT_S64:
+            append_packed<std::int64_t, from_s64>(out, planes[0], channels, first, count);
+            return true;
+        case AV_SAMPLE_FMT_FLT:
+            append_packed<float, from_flt>(out, planes[0], channels, first, count);
+            return true;
+        case AV_SAMPLE_FMT_DBL:
+            append_packed<double, from_dbl>(out, planes[0], channels, first, count);
+            return true;
+        case AV_SAMPLE_FMT_U8P:
+            append_planar<std::uint8_t, from_u8>(out, planes, channels, first, count);
+            return true;
+        case AV_SAMPLE_FMT_S16P:
+            append_planar<std::int16_t, from_s16>(out, planes, channels, first, count);
+            return true;
+        case AV_SAMPLE_FMT_S32P:
+            append_planar<std::int32_t, from_s32>(out, planes, channels, first, count);
+            return true;
+        case AV_SAMPLE_FMT_S64P:
+            append_planar<std::int64_t, from_s64>(out, planes, channels, first, count);
+            return true;
+        case AV_SAMPLE_FMT_FLTP:
+            append_planar<float, from_flt>(out, planes, channels, first, count);
+            return true;
+        case AV_SAMPLE_FMT_DBLP:
+            append_planar<double, from_dbl>(out, planes, channels, first, count);
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -1,8 +1,7 @@
 #include "audio/native/sdl_audio.h"
 
-#include <mutex>
-
 #include <SDL.h>
+#include <mutex>
 
 namespace tolvex::audio {
 

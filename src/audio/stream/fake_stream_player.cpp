@@ -1,30 +1,34 @@
 #include "audio/stream/fake_stream_player.h"
 
+#include "framework/core/engine_thread.h"
+
 #include <cstdio>
 #include <utility>
-
-#include "framework/core/engine_thread.h"
 
 namespace tolvex::audio {
 
 std::string describe(const StreamCommand& command) {
     char buffer[64];
     switch (command.kind) {
-    case StreamCommand::Kind::Load:
-        std::snprintf(buffer, sizeof buffer, " %g %g", static_cast<double>(command.load.volume),
-                      static_cast<double>(command.load.rate));
-        return "load " + command.load.address + buffer;
-    case StreamCommand::Kind::Play: return "play";
-    case StreamCommand::Kind::Pause: return "pause";
-    case StreamCommand::Kind::Seek:
-        std::snprintf(buffer, sizeof buffer, "seek %llu.%09u",
-                      static_cast<unsigned long long>(command.position.seconds), command.position.nanoseconds);
-        return buffer;
-    case StreamCommand::Kind::Volume:
-        std::snprintf(buffer, sizeof buffer, "volume %g", static_cast<double>(command.volume));
-        return buffer;
-    case StreamCommand::Kind::Unload: return "unload";
-    case StreamCommand::Kind::Released: return "released";
+        case StreamCommand::Kind::Load:
+            std::snprintf(buffer, sizeof buffer, " %g %g", static_cast<double>(command.load.volume),
+                          static_cast<double>(command.load.rate));
+            return "load " + command.load.address + buffer;
+        case StreamCommand::Kind::Play:
+            return "play";
+        case StreamCommand::Kind::Pause:
+            return "pause";
+        case StreamCommand::Kind::Seek:
+            std::snprintf(buffer, sizeof buffer, "seek %llu.%09u",
+                          static_cast<unsigned long long>(command.position.seconds), command.position.nanoseconds);
+            return buffer;
+        case StreamCommand::Kind::Volume:
+            std::snprintf(buffer, sizeof buffer, "volume %g", static_cast<double>(command.volume));
+            return buffer;
+        case StreamCommand::Kind::Unload:
+            return "unload";
+        case StreamCommand::Kind::Released:
+            return "released";
     }
     return "unknown";
 }
@@ -58,9 +62,13 @@ void FakeStreamPlayer::load(StreamLoad request) {
     m_script->m_commands.push_back(std::move(command));
 }
 
-void FakeStreamPlayer::play() { m_script->m_commands.push_back({StreamCommand::Kind::Play}); }
+void FakeStreamPlayer::play() {
+    m_script->m_commands.push_back({StreamCommand::Kind::Play});
+}
 
-void FakeStreamPlayer::pause() { m_script->m_commands.push_back({StreamCommand::Kind::Pause}); }
+void FakeStreamPlayer::pause() {
+    m_script->m_commands.push_back({StreamCommand::Kind::Pause});
+}
 
 void FakeStreamPlayer::seek(MediaTime position) {
     StreamCommand command{StreamCommand::Kind::Seek};
@@ -74,7 +82,9 @@ void FakeStreamPlayer::set_volume(float volume) {
     m_script->m_commands.push_back(command);
 }
 
-void FakeStreamPlayer::unload() { m_script->m_commands.push_back({StreamCommand::Kind::Unload}); }
+void FakeStreamPlayer::unload() {
+    m_script->m_commands.push_back({StreamCommand::Kind::Unload});
+}
 
 std::optional<StreamEvent> FakeStreamPlayer::take_event(const framework::tasks::Waker& waker) {
     return m_script->m_events.take(waker);

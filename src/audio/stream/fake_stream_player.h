@@ -4,21 +4,21 @@
 // outlives the player, so a test can still read what was done after its user has let the player go.
 // Engine thread only.
 
+#include "audio/stream/stream_event_queue.h"
+#include "audio/stream/stream_player.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "audio/stream/stream_event_queue.h"
-#include "audio/stream/stream_player.h"
 
 namespace tolvex::audio {
 
 struct StreamCommand {
     enum class Kind : std::uint8_t { Load, Play, Pause, Seek, Volume, Unload, Released };
     Kind kind = Kind::Load;
-    StreamLoad load;       // load
-    MediaTime position;    // seek
-    float volume = 0.0f;   // volume
+    StreamLoad load;      // load
+    MediaTime position;   // seek
+    float volume = 0.0f;  // volume
 
     bool operator==(const StreamCommand&) const = default;
 };

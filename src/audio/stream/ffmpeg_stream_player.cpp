@@ -1,20 +1,22 @@
 #include "audio/stream/ffmpeg_stream_player.h"
 
-#include <utility>
-
-#include "framework/core/engine_thread.h"
 #include "audio/stream/stream_address.h"
 #include "audio/stream/stream_load_state.h"
 #include "audio/stream/stream_shared.h"
 #include "audio/stream/stream_thread_yard.h"
 #include "audio/stream/stream_worker.h"
+#include "framework/core/engine_thread.h"
 #include "framework/tasks/executor.h"
+
+#include <utility>
 
 namespace tolvex::audio {
 
 FfmpegStreamPlayer::FfmpegStreamPlayer(FfmpegStreamOptions options) : m_options(options) {}
 
-FfmpegStreamPlayer::~FfmpegStreamPlayer() { unload(); }
+FfmpegStreamPlayer::~FfmpegStreamPlayer() {
+    unload();
+}
 
 void FfmpegStreamPlayer::load(StreamLoad request) {
     framework::core::require_engine_thread();

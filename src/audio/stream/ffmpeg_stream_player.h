@@ -7,11 +7,11 @@
 // Engine thread only; needs the executor (events arrive through post_to_engine, time updates from a
 // timer on the executor's clock).
 
-#include <chrono>
-#include <memory>
-
 #include "audio/stream/stream_input.h"
 #include "audio/stream/stream_player.h"
+
+#include <chrono>
+#include <memory>
 
 namespace tolvex::audio {
 

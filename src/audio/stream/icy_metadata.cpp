@@ -78,7 +78,9 @@ bool is_control(std::string_view sequence) {
     return false;
 }
 
-bool is_space(char c) { return c == ' '; }
+bool is_space(char c) {
+    return c == ' ';
+}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // the players take seeks and report positions and durations; with exact conversions to and from ms.
 // A plain value; any thread.
 
+#include <compare>
 #include <cstdint>
 
 namespace tolvex::audio {

@@ -18,7 +18,9 @@ using tolvex::audio::DECODER_MAX_FRAME_SAMPLES;
 using tolvex::audio::DECODER_MAX_PACKET_BYTES;
 using tolvex::audio::DECODER_MAX_SAMPLE_RATE;
 
-bool is_usable_rate(int rate) { return rate > 0 && static_cast<std::uint32_t>(rate) <= DECODER_MAX_SAMPLE_RATE; }
+bool is_usable_rate(int rate) {
+    return rate > 0 && static_cast<std::uint32_t>(rate) <= DECODER_MAX_SAMPLE_RATE;
+}
 
 }  // namespace
 
@@ -72,7 +74,9 @@ std::expected<void, std::string> StreamDecoder::drain(const FrameSink& sink) {
     return receive(sink);
 }
 
-void StreamDecoder::flush() { avcodec_flush_buffers(m_codec); }
+void StreamDecoder::flush() {
+    avcodec_flush_buffers(m_codec);
+}
 
 std::expected<void, std::string> StreamDecoder::receive(const FrameSink& sink) {
     for (;;) {
@@ -87,8 +91,8 @@ std::expected<void, std::string> StreamDecoder::receive(const FrameSink& sink) {
         const int count = frame.nb_samples;
         const int channels = frame.ch_layout.nb_channels;
         // A chained stream may change its rate: each buffer carries its own.
-        const bool usable = count > 0 && count <= DECODER_MAX_FRAME_SAMPLES && channels > 0 &&
-                            is_usable_rate(frame.sample_rate);
+        const bool usable =
+            count > 0 && count <= DECODER_MAX_FRAME_SAMPLES && channels > 0 && is_usable_rate(frame.sample_rate);
         m_frames.clear();
         if (usable && tolvex::audio::append_stereo(m_frames, static_cast<AVSampleFormat>(frame.format),
                                                    frame.extended_data, channels, 0, count)) {

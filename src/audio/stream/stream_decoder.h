@@ -4,6 +4,8 @@
 // samples per decoded buffer, packets above the size cap skipped, damaged packets skipped quietly.
 // Made and used by the stream thread only.
 
+#include "audio/dsp/stereo_frame.h"
+
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -11,8 +13,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-#include "audio/dsp/stereo_frame.h"
 
 struct AVCodecContext;
 struct AVFormatContext;

@@ -22,15 +22,24 @@ StreamEvent of_kind(StreamEventKind kind) {
 
 std::string_view stream_event_kind_name(StreamEventKind kind) {
     switch (kind) {
-    case StreamEventKind::DurationKnown: return "duration_known";
-    case StreamEventKind::Started: return "started";
-    case StreamEventKind::Paused: return "paused";
-    case StreamEventKind::TimeUpdate: return "time_update";
-    case StreamEventKind::Buffering: return "buffering";
-    case StreamEventKind::Title: return "title";
-    case StreamEventKind::Ended: return "ended";
-    case StreamEventKind::Error: return "error";
-    case StreamEventKind::Closed: return "closed";
+        case StreamEventKind::DurationKnown:
+            return "duration_known";
+        case StreamEventKind::Started:
+            return "started";
+        case StreamEventKind::Paused:
+            return "paused";
+        case StreamEventKind::TimeUpdate:
+            return "time_update";
+        case StreamEventKind::Buffering:
+            return "buffering";
+        case StreamEventKind::Title:
+            return "title";
+        case StreamEventKind::Ended:
+            return "ended";
+        case StreamEventKind::Error:
+            return "error";
+        case StreamEventKind::Closed:
+            return "closed";
     }
     return "unknown";
 }
@@ -42,8 +51,12 @@ StreamEvent StreamEvent::duration_known(std::optional<MediaTime> duration, bool 
     return event;
 }
 
-StreamEvent StreamEvent::started() { return of_kind(StreamEventKind::Started); }
-StreamEvent StreamEvent::paused() { return of_kind(StreamEventKind::Paused); }
+StreamEvent StreamEvent::started() {
+    return of_kind(StreamEventKind::Started);
+}
+StreamEvent StreamEvent::paused() {
+    return of_kind(StreamEventKind::Paused);
+}
 
 StreamEvent StreamEvent::time_update(MediaTime position, std::optional<MediaTime> duration) {
     StreamEvent event = of_kind(StreamEventKind::TimeUpdate);
@@ -64,7 +77,9 @@ StreamEvent StreamEvent::title(std::string text) {
     return event;
 }
 
-StreamEvent StreamEvent::ended() { return of_kind(StreamEventKind::Ended); }
+StreamEvent StreamEvent::ended() {
+    return of_kind(StreamEventKind::Ended);
+}
 
 StreamEvent StreamEvent::error(std::string message) {
     StreamEvent event = of_kind(StreamEventKind::Error);
@@ -72,24 +87,31 @@ StreamEvent StreamEvent::error(std::string message) {
     return event;
 }
 
-StreamEvent StreamEvent::closed() { return of_kind(StreamEventKind::Closed); }
+StreamEvent StreamEvent::closed() {
+    return of_kind(StreamEventKind::Closed);
+}
 
 std::string describe(const StreamEvent& event) {
     std::string text(stream_event_kind_name(event.kind));
     switch (event.kind) {
-    case StreamEventKind::DurationKnown:
-        text += event.duration ? " " + time_text(*event.duration) : std::string(" none");
-        text += event.seekable ? " seekable" : " not seekable";
-        break;
-    case StreamEventKind::TimeUpdate:
-        text += " " + time_text(event.position);
-        if (event.duration)
-            text += " / " + time_text(*event.duration);
-        break;
-    case StreamEventKind::Buffering: text += event.is_buffering ? " true" : " false"; break;
-    case StreamEventKind::Title:
-    case StreamEventKind::Error: text += " " + event.text; break;
-    default: break;
+        case StreamEventKind::DurationKnown:
+            text += event.duration ? " " + time_text(*event.duration) : std::string(" none");
+            text += event.seekable ? " seekable" : " not seekable";
+            break;
+        case StreamEventKind::TimeUpdate:
+            text += " " + time_text(event.position);
+            if (event.duration)
+                text += " / " + time_text(*event.duration);
+            break;
+        case StreamEventKind::Buffering:
+            text += event.is_buffering ? " true" : " false";
+            break;
+        case StreamEventKind::Title:
+        case StreamEventKind::Error:
+            text += " " + event.text;
+            break;
+        default:
+            break;
     }
     return text;
 }

@@ -4,24 +4,24 @@
 // the stream's title (ICY metadata), the end, an error, and last the close of the event stream.
 // Plain values, made on the engine thread and read there.
 
+#include "audio/stream/media_time.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "audio/stream/media_time.h"
 
 namespace tolvex::audio {
 
 enum class StreamEventKind : std::uint8_t {
     DurationKnown,  // the stream is open: `duration` when it has one (a live stream has none), `seekable`
-    Started,         // sound is coming out: after the first buffering and after each resume
-    Paused,          // a pause was applied
+    Started,        // sound is coming out: after the first buffering and after each resume
+    Paused,         // a pause was applied
     TimeUpdate,     // `position`, and `duration` when known; a few times a second while loaded
-    Buffering,       // `is_buffering`: the output ran dry and waits for data (true), or plays on (false)
-    Title,           // `text`: the stream's current title, plain text (may be empty: no title now)
-    Ended,           // everything of a finite stream has played; `closed` follows
-    Error,           // `text`: why the stream cannot play on; `closed` follows
-    Closed,          // the last event of a load: after `ended`, `error` or unload
+    Buffering,      // `is_buffering`: the output ran dry and waits for data (true), or plays on (false)
+    Title,          // `text`: the stream's current title, plain text (may be empty: no title now)
+    Ended,          // everything of a finite stream has played; `closed` follows
+    Error,          // `text`: why the stream cannot play on; `closed` follows
+    Closed,         // the last event of a load: after `ended`, `error` or unload
 };
 
 std::string_view stream_event_kind_name(StreamEventKind kind);

@@ -1,8 +1,8 @@
 #include "audio/stream/stream_event_queue.h"
 
-#include <utility>
-
 #include "framework/core/engine_thread.h"
+
+#include <utility>
 
 namespace tolvex::audio {
 

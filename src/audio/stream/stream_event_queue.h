@@ -5,11 +5,11 @@
 // taken every later take() answers `closed` again, so a reader can never wait for nothing.
 // Engine thread only.
 
-#include <deque>
-#include <optional>
-
 #include "audio/stream/stream_event.h"
 #include "framework/tasks/wake.h"
+
+#include <deque>
+#include <optional>
 
 namespace tolvex::audio {
 

@@ -24,7 +24,9 @@ void start_network_once() {
     std::call_once(once, [] { avformat_network_init(); });
 }
 
-std::string microseconds_text(std::chrono::milliseconds duration) { return std::to_string(duration.count() * 1000); }
+std::string microseconds_text(std::chrono::milliseconds duration) {
+    return std::to_string(duration.count() * 1000);
+}
 
 std::string seconds_text(std::chrono::milliseconds duration) {
     const auto ms = duration.count();
@@ -66,7 +68,9 @@ std::optional<std::string> title_of(const AVDictionary* metadata) {
 
 }  // namespace
 
-StreamInput::~StreamInput() { avformat_close_input(&m_format); }
+StreamInput::~StreamInput() {
+    avformat_close_input(&m_format);
+}
 
 int StreamInput::interrupted(void* opaque) {
     auto* self = static_cast<StreamInput*>(opaque);
@@ -85,8 +89,8 @@ void StreamInput::arm(std::chrono::milliseconds limit) {
 }
 
 std::expected<std::unique_ptr<StreamInput>, std::string> StreamInput::open(const std::string& address,
-                                                                             const StreamShared& shared,
-                                                                             StreamTimeouts timeouts) {
+                                                                           const StreamShared& shared,
+                                                                           StreamTimeouts timeouts) {
     start_network_once();
     std::unique_ptr<StreamInput> input(new StreamInput(shared, timeouts));
 
@@ -186,8 +190,7 @@ std::optional<std::string> StreamInput::tag_title() {
 std::optional<std::string> StreamInput::take_new_title() {
     std::optional<std::string> title;
     std::uint8_t* block = nullptr;
-    if (m_format->pb &&
-        av_opt_get(m_format->pb, "icy_metadata_packet", AV_OPT_SEARCH_CHILDREN, &block) >= 0 && block) {
+    if (m_format->pb && av_opt_get(m_format->pb, "icy_metadata_packet", AV_OPT_SEARCH_CHILDREN, &block) >= 0 && block) {
         const std::string text(reinterpret_cast<const char*>(block));
         av_free(block);
         if (!text.empty() && text != m_last_icy_block) {

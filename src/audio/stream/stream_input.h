@@ -22,9 +22,9 @@ namespace tolvex::audio {
 struct StreamShared;
 
 // Caps on what a hostile server can make the demuxer read, keep or open before playback starts.
-inline constexpr std::int64_t STREAM_MAX_PROBE_BYTES = 1024 * 1024;           // format probe and analysis
-inline constexpr std::int64_t STREAM_MAX_ANALYZE_US = 5 * 1000 * 1000;        // stream analysis
-inline constexpr unsigned STREAM_MAX_STREAMS = 16;                            // streams a container declares
+inline constexpr std::int64_t STREAM_MAX_PROBE_BYTES = 1024 * 1024;     // format probe and analysis
+inline constexpr std::int64_t STREAM_MAX_ANALYZE_US = 5 * 1000 * 1000;  // stream analysis
+inline constexpr unsigned STREAM_MAX_STREAMS = 16;                      // streams a container declares
 inline constexpr int STREAM_RECONNECT_DELAY_MAX_S = 2;  // a dropped live stream is retried for about this long
 
 inline constexpr const char* STREAM_PROTOCOL_ALLOW_LIST = "http,https,tcp,tls";
@@ -46,8 +46,8 @@ public:
     // Opens `address` (already checked by check_stream_address) and analyses it. Errors: FFmpeg's
     // text ("Server returned 404 Not Found"), or the connect time-out's text. `shared` must outlive it.
     [[nodiscard]] static std::expected<std::unique_ptr<StreamInput>, std::string> open(const std::string& address,
-                                                                                      const StreamShared& shared,
-                                                                                      StreamTimeouts timeouts);
+                                                                                       const StreamShared& shared,
+                                                                                       StreamTimeouts timeouts);
 
     AVFormatContext* format() const { return m_format; }
 

@@ -1,17 +1,19 @@
 #include "audio/stream/stream_load_state.h"
 
-#include <cassert>
-#include <utility>
-
 #include "framework/core/engine_thread.h"
 #include "framework/tasks/executor.h"
+
+#include <cassert>
+#include <utility>
 
 namespace tolvex::audio {
 
 StreamLoadState::StreamLoadState(std::shared_ptr<StreamShared> shared, std::chrono::milliseconds tick_interval)
     : m_shared(std::move(shared)), m_tick_interval(tick_interval) {}
 
-StreamLoadState::~StreamLoadState() { close(); }
+StreamLoadState::~StreamLoadState() {
+    close();
+}
 
 void StreamLoadState::refuse(std::string reason) {
     m_events.push(StreamEvent::error(std::move(reason)));
@@ -73,23 +75,25 @@ void StreamLoadState::on_note(WorkerNote note) {
     if (m_events.is_closed())
         return;
     switch (note.kind) {
-    case WorkerNote::Kind::Opened:
-        m_is_open = true;
-        m_is_seekable = note.seekable;
-        if (note.duration_ms > 0)
-            m_duration = MediaTime::from_ms(note.duration_ms);
-        m_events.push(StreamEvent::duration_known(m_duration, m_is_seekable));
-        break;
-    case WorkerNote::Kind::Title: m_events.push(StreamEvent::title(std::move(note.text))); break;
-    case WorkerNote::Kind::Ended:
-        report_progress();
-        m_events.push(StreamEvent::ended());
-        close();
-        break;
-    case WorkerNote::Kind::Failed:
-        m_events.push(StreamEvent::error(std::move(note.text)));
-        close();
-        break;
+        case WorkerNote::Kind::Opened:
+            m_is_open = true;
+            m_is_seekable = note.seekable;
+            if (note.duration_ms > 0)
+                m_duration = MediaTime::from_ms(note.duration_ms);
+            m_events.push(StreamEvent::duration_known(m_duration, m_is_seekable));
+            break;
+        case WorkerNote::Kind::Title:
+            m_events.push(StreamEvent::title(std::move(note.text)));
+            break;
+        case WorkerNote::Kind::Ended:
+            report_progress();
+            m_events.push(StreamEvent::ended());
+            close();
+            break;
+        case WorkerNote::Kind::Failed:
+            m_events.push(StreamEvent::error(std::move(note.text)));
+            close();
+            break;
     }
 }
 
@@ -138,9 +142,9 @@ void StreamLoadState::report_progress() {
 void StreamLoadState::check_invariants() const {
 #ifndef NDEBUG
     framework::core::require_engine_thread();
-    assert(m_shared || m_events.is_closed());                  // a refused load is closed at once
-    assert(!m_has_started || m_is_open);                       // invariant 3
-    assert(!m_events.is_closed() || !m_tick_timer);            // invariant 2
+    assert(m_shared || m_events.is_closed());                          // a refused load is closed at once
+    assert(!m_has_started || m_is_open);                               // invariant 3
+    assert(!m_events.is_closed() || !m_tick_timer);                    // invariant 2
     assert(!m_reported_buffering || (m_wants_play && m_has_started));  // invariant 4
 #endif
 }

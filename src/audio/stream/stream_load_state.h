@@ -20,16 +20,16 @@
 //            time updates
 // Engine thread only.
 
-#include <chrono>
-#include <memory>
-#include <optional>
-#include <string>
-
 #include "audio/stream/media_time.h"
 #include "audio/stream/stream_event_queue.h"
 #include "audio/stream/stream_shared.h"
 #include "framework/tasks/clock.h"
 #include "framework/tasks/task_context.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace tolvex::audio {
 

@@ -1,16 +1,16 @@
 #include "audio/stream/stream_output.h"
 
-#include <algorithm>
-#include <cmath>
-#include <chrono>
-#include <cstring>
-#include <span>
-
 #include "audio/dsp/audio_tap.h"
 #include "audio/dsp/mix_settings.h"
 #include "audio/dsp/output_stage.h"
 #include "audio/native/sdl_audio.h"
 #include "audio/stream/stream_shared.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <span>
 
 namespace tolvex::audio {
 
@@ -36,7 +36,9 @@ AudioSettings settings_for(float volume) {
 }
 
 // A rate the deck stage plays forward and audibly; anything else plays at normal speed.
-float usable_rate(float rate) { return std::isfinite(rate) && rate >= 0.25f && rate <= 4.0f ? rate : 1.0f; }
+float usable_rate(float rate) {
+    return std::isfinite(rate) && rate >= 0.25f && rate <= 4.0f ? rate : 1.0f;
+}
 
 }  // namespace
 
@@ -101,7 +103,9 @@ void sdl_callback(void* userdata, Uint8* stream, int length) {
 
 StreamOutput::StreamOutput(StreamShared& shared) : m_shared(shared) {}
 
-StreamOutput::~StreamOutput() { close(); }
+StreamOutput::~StreamOutput() {
+    close();
+}
 
 std::expected<void, std::string> StreamOutput::ensure_rate(std::uint32_t rate) {
     if (m_device != 0 && rate == m_rate)
@@ -149,8 +153,8 @@ std::expected<void, std::string> StreamOutput::open(std::uint32_t rate) {
         return std::unexpected(std::string(SDL_GetError()));
 
     const auto device_channels = static_cast<std::uint32_t>(std::clamp<int>(obtained.channels, 1, MAX_DEVICE_CHANNELS));
-    auto context = std::make_unique<Context>(m_shared, rate, static_cast<std::uint32_t>(obtained.freq),
-                                             device_channels, obtained.format == AUDIO_S16SYS);
+    auto context = std::make_unique<Context>(m_shared, rate, static_cast<std::uint32_t>(obtained.freq), device_channels,
+                                             obtained.format == AUDIO_S16SYS);
     DeckParams deck;
     deck.rate = usable_rate(m_shared.rate);
     context->stage.apply_deck_params(deck);

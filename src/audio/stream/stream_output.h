@@ -7,12 +7,11 @@
 // Opened, reset and closed by the stream thread; the callback runs on SDL's device thread and never
 // allocates, logs or waits.
 
+#include <SDL.h>
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
-
-#include <SDL.h>
 
 namespace tolvex::audio {
 

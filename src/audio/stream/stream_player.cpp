@@ -1,10 +1,10 @@
 #include "audio/stream/stream_player.h"
 
+#include "audio/stream/ffmpeg_stream_player.h"
+#include "framework/core/engine_thread.h"
+
 #include <chrono>
 #include <utility>
-
-#include "framework/core/engine_thread.h"
-#include "audio/stream/ffmpeg_stream_player.h"
 
 namespace tolvex::audio {
 
@@ -28,7 +28,9 @@ std::unique_ptr<StreamPlayer> make_stream_player() {
 ScopedStreamPlayerFactory::ScopedStreamPlayerFactory(StreamPlayerFactory factory)
     : m_previous(std::exchange(installed_factory(), std::move(factory))) {}
 
-ScopedStreamPlayerFactory::~ScopedStreamPlayerFactory() { installed_factory() = std::move(m_previous); }
+ScopedStreamPlayerFactory::~ScopedStreamPlayerFactory() {
+    installed_factory() = std::move(m_previous);
+}
 
 framework::tasks::Task<StreamEvent> next_stream_event(StreamPlayer& player) {
     // The wait has no deadline of its own; the hour only bounds one wait of the loop.

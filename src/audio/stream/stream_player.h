@@ -6,15 +6,15 @@
 // The program makes players through make_stream_player(): the FFmpeg player by default, a fake in
 // tests that install their own factory. Engine thread only; no call ever waits for the network.
 
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-
 #include "audio/stream/media_time.h"
 #include "audio/stream/stream_event.h"
 #include "framework/tasks/task.h"
 #include "framework/tasks/wake.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace tolvex::audio {
 

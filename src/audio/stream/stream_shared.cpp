@@ -8,7 +8,9 @@ namespace tolvex::audio {
 
 namespace {
 
-float clean_volume(float volume) { return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f; }
+float clean_volume(float volume) {
+    return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
 
 }  // namespace
 

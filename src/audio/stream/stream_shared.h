@@ -14,6 +14,8 @@
 //     "stop" to every blocking call and every wait of the stream thread ends at once.
 //  5. The worker reports to the engine thread only through `notify`, never by touching the player.
 
+#include "audio/dsp/sample_ring.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -23,8 +25,6 @@
 #include <optional>
 #include <string>
 #include <utility>
-
-#include "audio/dsp/sample_ring.h"
 
 namespace tolvex::audio {
 
@@ -82,7 +82,7 @@ struct StreamShared {
     // Seek: the engine thread asks, the stream thread takes and carries it out.
     std::mutex seek_lock;
     std::optional<std::uint64_t> seek_request;  // guarded by seek_lock
-    std::atomic<bool> seek_pending{false};       // written under seek_lock
+    std::atomic<bool> seek_pending{false};      // written under seek_lock
     std::atomic<std::uint64_t> seek_target_ms{0};
 
     // Output: the stream thread produces into the ring; the callback consumes it and counts.

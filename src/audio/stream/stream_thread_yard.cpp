@@ -1,5 +1,7 @@
 #include "audio/stream/stream_thread_yard.h"
 
+#include "framework/log/log.h"
+
 #include <atomic>
 #include <list>
 #include <memory>
@@ -9,8 +11,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include "framework/log/log.h"
 
 namespace tolvex::audio {
 
@@ -40,7 +40,8 @@ public:
                 done->store(true, std::memory_order_release);
             });
         } catch (const std::system_error& error) {
-            framework::log::error("kyv_app_tolvex::audio::stream", std::string("cannot start thread ") + name + ": " + error.what());
+            framework::log::error("kyv_app_tolvex::audio::stream",
+                                  std::string("cannot start thread ") + name + ": " + error.what());
             return false;
         }
         pthread_setname_np(entry.thread.native_handle(), name);
@@ -101,8 +102,12 @@ bool start_stream_thread(const char* name, std::function<void()> body, std::func
     return yard().start(name, std::move(body), std::move(stop));
 }
 
-std::size_t live_stream_threads() { return yard().collect(); }
+std::size_t live_stream_threads() {
+    return yard().collect();
+}
 
-void shutdown_stream_players() { yard().stop_and_join_all(); }
+void shutdown_stream_players() {
+    yard().stop_and_join_all();
+}
 
 }  // namespace tolvex::audio

@@ -7,10 +7,10 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "framework/log/log.h"
 #include "audio/stream/stream_decoder.h"
 #include "audio/stream/stream_output.h"
 #include "audio/stream/stream_shared.h"
+#include "framework/log/log.h"
 
 namespace tolvex::audio {
 

@@ -7,10 +7,10 @@
 // Runs on the stream thread only; returns within a few ms of the stop flag (FFmpeg's blocking calls
 // are interrupted by it), except inside the system's name lookup, which nothing can interrupt.
 
+#include "audio/stream/stream_input.h"
+
 #include <memory>
 #include <string>
-
-#include "audio/stream/stream_input.h"
 
 namespace tolvex::audio {
 

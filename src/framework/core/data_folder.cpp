@@ -3,9 +3,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <system_error>
-
 #include <sys/stat.h>
+#include <system_error>
 
 namespace framework::core {
 

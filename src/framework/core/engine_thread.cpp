@@ -6,11 +6,15 @@ namespace framework::core {
 
 namespace {
 thread_local bool t_is_engine = false;
+}  // namespace
+
+void mark_engine_thread(bool is_engine) {
+    t_is_engine = is_engine;
 }
 
-void mark_engine_thread(bool is_engine) { t_is_engine = is_engine; }
-
-bool is_engine_thread() { return t_is_engine; }
+bool is_engine_thread() {
+    return t_is_engine;
+}
 
 void require_engine_thread() {
     if (!t_is_engine)

@@ -1,17 +1,21 @@
 #include "framework/desktop/address_check.h"
 
-#include <algorithm>
-#include <system_error>
-
 #include <QString>
 #include <QUrl>
+
+#include <algorithm>
+#include <system_error>
 
 namespace framework::desktop {
 
 namespace {
 
-DesktopError refused(std::string message) { return DesktopError{DesktopErrorKind::Refused, std::move(message)}; }
-DesktopError invalid(std::string message) { return DesktopError{DesktopErrorKind::Invalid, std::move(message)}; }
+DesktopError refused(std::string message) {
+    return DesktopError{DesktopErrorKind::Refused, std::move(message)};
+}
+DesktopError invalid(std::string message) {
+    return DesktopError{DesktopErrorKind::Invalid, std::move(message)};
+}
 
 std::expected<std::string, DesktopError> check_local_file(const QUrl& url) {
     if (!url.host().isEmpty() && url.host().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0)
@@ -30,8 +34,9 @@ std::expected<std::string, DesktopError> check_local_file(const QUrl& url) {
         return std::unexpected(invalid("no such file or folder"));
     if (std::filesystem::is_regular_file(status)) {
         const auto permissions = status.permissions();
-        const bool is_executable = (permissions & (std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
-                                                   std::filesystem::perms::others_exec)) != std::filesystem::perms::none;
+        const bool is_executable =
+            (permissions & (std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                            std::filesystem::perms::others_exec)) != std::filesystem::perms::none;
         if (is_executable || path.extension() == ".desktop")
             return std::unexpected(refused("program files and launchers are not opened"));
     } else if (!std::filesystem::is_directory(status)) {
@@ -45,9 +50,8 @@ std::expected<std::string, DesktopError> check_local_file(const QUrl& url) {
 std::expected<std::string, DesktopError> check_open_address(std::string_view address) {
     if (address.size() > MAX_ADDRESS_BYTES)
         return std::unexpected(invalid("the address is too long"));
-    const bool has_control = std::any_of(address.begin(), address.end(), [](char c) {
-        return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f;
-    });
+    const bool has_control = std::any_of(address.begin(), address.end(),
+                                         [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
     if (has_control)
         return std::unexpected(invalid("the address holds spaces or control characters"));
     const QString text = QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size()));

@@ -5,13 +5,13 @@
 // ".desktop" entry) would run code. Addresses often come from outside data, so this never trusts them.
 // Pure functions over the file system; any thread.
 
+#include "framework/desktop/desktop_error.h"
+
 #include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <string>
 #include <string_view>
-
-#include "framework/desktop/desktop_error.h"
 
 namespace framework::desktop {
 

@@ -47,15 +47,31 @@ AppCore::~AppCore() {
     m_owner.dispose();
 }
 
-bool is_core_installed() { return core_slot().is_set(); }
+bool is_core_installed() {
+    return core_slot().is_set();
+}
 
-EnvironmentValues environment() { return core_slot().get().environment.get(); }
-EnvironmentValues environment_untracked() { return core_slot().get().environment.get_untracked(); }
-ApplicationLife& application_life() { return *core_slot().get().parts.life; }
-DesktopServices& desktop_services() { return *core_slot().get().parts.desktop; }
-std::shared_ptr<MediaControls> media_controls() { return core_slot().get().parts.media_controls; }
-const std::string& application_id() { return core_slot().get().parts.app_id; }
-std::optional<AppInfo> application_info() { return core_slot().get().parts.app_info; }
+EnvironmentValues environment() {
+    return core_slot().get().environment.get();
+}
+EnvironmentValues environment_untracked() {
+    return core_slot().get().environment.get_untracked();
+}
+ApplicationLife& application_life() {
+    return *core_slot().get().parts.life;
+}
+DesktopServices& desktop_services() {
+    return *core_slot().get().parts.desktop;
+}
+std::shared_ptr<MediaControls> media_controls() {
+    return core_slot().get().parts.media_controls;
+}
+const std::string& application_id() {
+    return core_slot().get().parts.app_id;
+}
+std::optional<AppInfo> application_info() {
+    return core_slot().get().parts.app_info;
+}
 
 void set_root_scope(reactive::Owner scope) {
     root_scope_slot().set(scope);

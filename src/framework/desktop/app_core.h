@@ -7,16 +7,16 @@
 // Reading any of them before the core is installed stops with NO_CORE_MESSAGE.
 // Engine thread only; one core per thread, installed for one run (or one test) by the object's life.
 
-#include <memory>
-#include <optional>
-#include <string>
-
 #include "framework/desktop/app_info.h"
 #include "framework/desktop/application_life.h"
 #include "framework/desktop/desktop_services.h"
 #include "framework/desktop/environment_values.h"
 #include "framework/desktop/media_controls.h"
 #include "framework/reactive/owner.h"
+
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace framework::desktop {
 

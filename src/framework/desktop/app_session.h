@@ -6,12 +6,12 @@
 // effects and tasks) and removes the core.
 // Engine thread only, with the reactive runtime, an executor and a QApplication present.
 
-#include <memory>
-#include <optional>
-
 #include "framework/desktop/app_core.h"
 #include "framework/desktop/desktop_window.h"
 #include "framework/desktop/launcher.h"
+
+#include <memory>
+#include <optional>
 
 namespace framework::desktop {
 

@@ -1,18 +1,18 @@
 #include "framework/desktop/application_life.h"
 
-#include <algorithm>
-#include <exception>
+#include "framework/log/log.h"
 
 #include <QCoreApplication>
 #include <QObject>
 
-#include "framework/log/log.h"
+#include <algorithm>
+#include <exception>
 
 namespace framework::desktop {
 
 namespace {
 constexpr const char* LOG_TARGET = "framework::desktop";
-}
+}  // namespace
 
 ApplicationLife::ApplicationLife(std::function<void(int)> end_event_loop)
     : m_end_event_loop(end_event_loop ? std::move(end_event_loop) : std::function<void(int)>(&QCoreApplication::exit)),
@@ -56,7 +56,8 @@ void ApplicationLife::remove_quit_hook(HookId id) {
 }
 
 void ApplicationLife::request_quit(int exit_code) {
-    QMetaObject::invokeMethod(m_context.get(), [this, exit_code] { quit_now(exit_code); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context.get(), [this, exit_code] { quit_now(exit_code); }, Qt::QueuedConnection);
 }
 
 void ApplicationLife::run_quit_hooks() {

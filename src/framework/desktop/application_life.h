@@ -15,11 +15,11 @@ class QObject;
 namespace framework::desktop {
 
 enum class AppEventKind {
-    SecondInstance,     // a later launch of the program; `arguments` are its command-line arguments
-    OpenedFiles,        // the desktop asked the program to open files; `arguments` are their paths
-    Reopen,              // the desktop asked for the program's window again (dock or launcher click)
+    SecondInstance,    // a later launch of the program; `arguments` are its command-line arguments
+    OpenedFiles,       // the desktop asked the program to open files; `arguments` are their paths
+    Reopen,            // the desktop asked for the program's window again (dock or launcher click)
     LastWindowClosed,  // the last visible window of the program closed
-    Quit,                // the program is about to quit; the quit hooks run right after the listeners
+    Quit,              // the program is about to quit; the quit hooks run right after the listeners
 };
 
 struct AppEvent {

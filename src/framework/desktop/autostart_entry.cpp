@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +32,8 @@ bool is_plain_app_id(std::string_view id) {
 }
 
 bool has_control_characters(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
 // The general rule for string values: a backslash is written as two.
@@ -118,8 +118,7 @@ std::string quote_exec_argument(std::string_view argument) {
         if (c == '%')
             doubled += '%';
     }
-    const bool needs_quotes =
-        doubled.empty() || doubled.find_first_of(RESERVED_EXEC_CHARACTERS) != std::string::npos;
+    const bool needs_quotes = doubled.empty() || doubled.find_first_of(RESERVED_EXEC_CHARACTERS) != std::string::npos;
     if (!needs_quotes)
         return doubled;
     std::string quoted = "\"";
@@ -134,8 +133,8 @@ std::string quote_exec_argument(std::string_view argument) {
 
 std::expected<std::filesystem::path, DesktopError> AutostartEntry::path() const {
     if (!is_plain_app_id(m_spec.app_id))
-        return std::unexpected(DesktopError{DesktopErrorKind::Invalid,
-                                            "the application identifier is not a plain reverse-domain name"});
+        return std::unexpected(
+            DesktopError{DesktopErrorKind::Invalid, "the application identifier is not a plain reverse-domain name"});
     bool found = false;
     const auto config = config_home(found);
     if (!found)
@@ -150,8 +149,7 @@ std::expected<std::string, DesktopError> AutostartEntry::text() const {
     if (has_control_characters(m_spec.display_name) || has_control_characters(m_spec.executable.string()) ||
         std::any_of(m_spec.arguments.begin(), m_spec.arguments.end(),
                     [](const std::string& argument) { return has_control_characters(argument); }))
-        return std::unexpected(
-            DesktopError{DesktopErrorKind::Invalid, "the login item holds control characters"});
+        return std::unexpected(DesktopError{DesktopErrorKind::Invalid, "the login item holds control characters"});
     std::string exec = quote_exec_argument(m_spec.executable.string());
     for (const auto& argument : m_spec.arguments)
         exec += ' ' + quote_exec_argument(argument);

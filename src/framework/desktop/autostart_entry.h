@@ -6,20 +6,20 @@
 // executable by the desktop-entry rules so that no path can add arguments or field codes.
 // Any thread; touches only files.
 
+#include "framework/desktop/desktop_error.h"
+
 #include <expected>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "framework/desktop/desktop_error.h"
-
 namespace framework::desktop {
 
 struct LoginItemSpec {
-    std::string app_id;                 // reverse-domain identifier; names the entry file
-    std::string display_name;           // the entry's Name
-    std::filesystem::path executable;   // absolute path of the program
+    std::string app_id;                  // reverse-domain identifier; names the entry file
+    std::string display_name;            // the entry's Name
+    std::filesystem::path executable;    // absolute path of the program
     std::vector<std::string> arguments;  // given to the program when the desktop starts it
 };
 

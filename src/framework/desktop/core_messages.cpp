@@ -1,9 +1,9 @@
 #include "framework/desktop/core_messages.h"
 
+#include "framework/tasks/executor.h"
+
 #include <memory>
 #include <utility>
-
-#include "framework/tasks/executor.h"
 
 namespace framework::desktop {
 

@@ -5,13 +5,13 @@
 // and delivers every answer later, on the engine thread, so implementations stay thin.
 // Engine thread only.
 
-#include <expected>
-#include <functional>
-#include <string>
-
 #include "framework/desktop/desktop_error.h"
 #include "framework/desktop/environment_values.h"
 #include "framework/desktop/pick_request.h"
+
+#include <expected>
+#include <functional>
+#include <string>
 
 namespace framework::desktop {
 

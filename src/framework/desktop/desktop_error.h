@@ -13,7 +13,7 @@ enum class DesktopErrorKind {
     Refused,      // the request is well formed but not allowed (a scheme other than http, https, file)
     Unavailable,  // the service does not exist in this run (no session bus, no application object)
     Busy,         // the service is already serving a request that excludes a second one
-    NotGranted,  // the system denies the program this service
+    NotGranted,   // the system denies the program this service
     System,       // the operating system failed (a file that cannot be written)
 };
 

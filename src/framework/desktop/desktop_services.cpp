@@ -1,11 +1,11 @@
 #include "framework/desktop/desktop_services.h"
 
-#include <algorithm>
+#include "framework/core/engine_thread.h"
+#include "framework/desktop/address_check.h"
 
 #include <QObject>
 
-#include "framework/core/engine_thread.h"
-#include "framework/desktop/address_check.h"
+#include <algorithm>
 
 namespace framework::desktop {
 
@@ -53,14 +53,15 @@ void DesktopServices::pick(PickRequest request, std::function<void(PickAnswer)> 
     }
     m_is_picking = true;
     auto shared_answer = std::make_shared<std::function<void(PickAnswer)>>(std::move(answer));
-    m_backend->pick(request, [this, request, shared_answer, alive = std::weak_ptr<bool>(m_is_alive)](PickAnswer picked) {
-        if (!alive.lock())
-            return;
-        m_is_picking = false;
-        if (picked)
-            picked = keep_valid_picks(request, std::move(*picked));
-        post([shared_answer, picked = std::move(picked)] { (*shared_answer)(picked); });
-    });
+    m_backend->pick(request,
+                    [this, request, shared_answer, alive = std::weak_ptr<bool>(m_is_alive)](PickAnswer picked) {
+                        if (!alive.lock())
+                            return;
+                        m_is_picking = false;
+                        if (picked)
+                            picked = keep_valid_picks(request, std::move(*picked));
+                        post([shared_answer, picked = std::move(picked)] { (*shared_answer)(picked); });
+                    });
 }
 
 std::string DesktopServices::clipboard_text() {
@@ -87,7 +88,9 @@ void DesktopServices::open_address(const std::string& address, Answer<void> answ
         return;
     }
     if (!m_backend->capabilities().can_open_addresses) {
-        post([answer = std::move(answer)] { answer(std::unexpected(unavailable("addresses cannot be opened in this run"))); });
+        post([answer = std::move(answer)] {
+            answer(std::unexpected(unavailable("addresses cannot be opened in this run")));
+        });
         return;
     }
     auto opened = m_backend->open_address(*checked);
@@ -107,7 +110,9 @@ void DesktopServices::open_folder(const std::filesystem::path& folder, Answer<vo
 void DesktopServices::query_login_item(Answer<bool> answer) {
     core::require_engine_thread();
     if (!m_backend->capabilities().has_login_item) {
-        post([answer = std::move(answer)] { answer(std::unexpected(unavailable("opening at login is not offered here"))); });
+        post([answer = std::move(answer)] {
+            answer(std::unexpected(unavailable("opening at login is not offered here")));
+        });
         return;
     }
     auto state = m_backend->is_login_item();
@@ -117,7 +122,9 @@ void DesktopServices::query_login_item(Answer<bool> answer) {
 void DesktopServices::set_login_item(bool enabled, Answer<void> answer) {
     core::require_engine_thread();
     if (!m_backend->capabilities().has_login_item) {
-        post([answer = std::move(answer)] { answer(std::unexpected(unavailable("opening at login is not offered here"))); });
+        post([answer = std::move(answer)] {
+            answer(std::unexpected(unavailable("opening at login is not offered here")));
+        });
         return;
     }
     auto changed = m_backend->set_login_item(enabled);

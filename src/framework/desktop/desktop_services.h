@@ -6,6 +6,8 @@
 // Answers still queued when the services are destroyed are dropped.
 // Engine thread only.
 
+#include "framework/desktop/desktop_backend.h"
+
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -13,8 +15,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "framework/desktop/desktop_backend.h"
 
 class QObject;
 

@@ -1,6 +1,15 @@
 #include "framework/desktop/desktop_window.h"
 
-#include <cmath>
+#include "framework/desktop/drag_area.h"
+#include "framework/desktop/window_registry.h"
+#include "framework/reactive/batch.h"
+#include "framework/reactive/context.h"
+#include "framework/reactive/effect.h"
+#include "framework/tasks/clock.h"
+#include "framework/tasks/executor.h"
+#include "framework/ui/element/element_kinds.h"
+#include "framework/ui/input/window_input.h"
+#include "framework/ui/window/window_surface.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -12,16 +21,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "framework/desktop/drag_area.h"
-#include "framework/desktop/window_registry.h"
-#include "framework/reactive/batch.h"
-#include "framework/reactive/context.h"
-#include "framework/reactive/effect.h"
-#include "framework/tasks/clock.h"
-#include "framework/tasks/executor.h"
-#include "framework/ui/element/element_kinds.h"
-#include "framework/ui/input/window_input.h"
-#include "framework/ui/window/window_surface.h"
+#include <cmath>
 
 namespace framework::desktop {
 
@@ -58,35 +58,35 @@ public:
         if (watched != m_window.widget())
             return false;
         switch (event->type()) {
-        case QEvent::Close:
-            return on_close(static_cast<QCloseEvent*>(event));
-        case QEvent::KeyPress:
-            return on_key(static_cast<QKeyEvent*>(event));
-        case QEvent::Show:
-            watch_native_window();
-            m_window.report_visibility(state_now());
-            return false;
-        case QEvent::WindowStateChange:
-            m_window.report_visibility(state_now());
-            return false;
-        case QEvent::Hide:
-            m_window.report_visibility(m_window.m_is_closing ? WindowVisibility::Closed : state_now());
-            return false;
-        case QEvent::WindowActivate:
-            m_window.report_active(true);
-            return false;
-        case QEvent::WindowDeactivate:
-            m_window.report_active(false);
-            return false;
-        case QEvent::Move:
-            m_window.placement_moved();
-            return false;
-        case QEvent::Resize:
-            m_window.enforce_minimum(static_cast<QResizeEvent*>(event)->size());
-            m_window.placement_moved();
-            return false;
-        default:
-            return false;
+            case QEvent::Close:
+                return on_close(static_cast<QCloseEvent*>(event));
+            case QEvent::KeyPress:
+                return on_key(static_cast<QKeyEvent*>(event));
+            case QEvent::Show:
+                watch_native_window();
+                m_window.report_visibility(state_now());
+                return false;
+            case QEvent::WindowStateChange:
+                m_window.report_visibility(state_now());
+                return false;
+            case QEvent::Hide:
+                m_window.report_visibility(m_window.m_is_closing ? WindowVisibility::Closed : state_now());
+                return false;
+            case QEvent::WindowActivate:
+                m_window.report_active(true);
+                return false;
+            case QEvent::WindowDeactivate:
+                m_window.report_active(false);
+                return false;
+            case QEvent::Move:
+                m_window.placement_moved();
+                return false;
+            case QEvent::Resize:
+                m_window.enforce_minimum(static_cast<QResizeEvent*>(event)->size());
+                m_window.placement_moved();
+                return false;
+            default:
+                return false;
         }
     }
 
@@ -106,19 +106,19 @@ private:
 
     bool on_native_mouse(QEvent* event) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            return on_press(static_cast<QMouseEvent*>(event));
-        case QEvent::MouseMove:
-            return on_move(static_cast<QMouseEvent*>(event));
-        case QEvent::MouseButtonRelease:
-            m_move_from.reset();
-            if (m_drag_offset) {
-                m_drag_offset.reset();
-                return true;
-            }
-            return false;
-        default:
-            return false;
+            case QEvent::MouseButtonPress:
+                return on_press(static_cast<QMouseEvent*>(event));
+            case QEvent::MouseMove:
+                return on_move(static_cast<QMouseEvent*>(event));
+            case QEvent::MouseButtonRelease:
+                m_move_from.reset();
+                if (m_drag_offset) {
+                    m_drag_offset.reset();
+                    return true;
+                }
+                return false;
+            default:
+                return false;
         }
     }
 
@@ -216,7 +216,9 @@ private:
 
 DesktopWindow::DesktopWindow(WindowDeclaration declaration) : m_declaration(std::move(declaration)) {}
 
-DesktopWindow::~DesktopWindow() { destroy(); }
+DesktopWindow::~DesktopWindow() {
+    destroy();
+}
 
 WindowHandle DesktopWindow::open(WindowDeclaration declaration) {
     auto window = std::shared_ptr<DesktopWindow>(new DesktopWindow(std::move(declaration)));
@@ -345,7 +347,9 @@ void DesktopWindow::destroy() {
     m_events.reset();
 }
 
-QWidget* DesktopWindow::widget() const { return m_surface; }
+QWidget* DesktopWindow::widget() const {
+    return m_surface;
+}
 
 void DesktopWindow::show() {
     if (!m_surface)
@@ -358,7 +362,9 @@ void DesktopWindow::show() {
     m_surface->activateWindow();
 }
 
-void DesktopWindow::focus() { show(); }
+void DesktopWindow::focus() {
+    show();
+}
 
 void DesktopWindow::hide() {
     if (m_surface && m_surface->isVisible()) {
@@ -415,8 +421,8 @@ Placement DesktopWindow::placement() const {
         return m_kept;
     const bool maximized = m_surface->isMaximized();
     // A window that has not been shown maximised yet has no normal geometry of its own.
-    const QRect normal = maximized && m_surface->normalGeometry().isValid() ? m_surface->normalGeometry()
-                                                                            : m_surface->geometry();
+    const QRect normal =
+        maximized && m_surface->normalGeometry().isValid() ? m_surface->normalGeometry() : m_surface->geometry();
     return Placement{normal, maximized};
 }
 

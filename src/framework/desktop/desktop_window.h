@@ -8,22 +8,22 @@
 // Engine thread only (the Qt main thread). A window lives under the owner that opened it: disposing
 // that owner keeps its placement, closes and destroys it.
 
-#include <chrono>
-#include <memory>
-#include <optional>
-#include <string>
-
 #include "framework/desktop/window_declaration.h"
 #include "framework/desktop/window_placement.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/signal.h"
 #include "framework/tasks/task_context.h"
 
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
 class QWidget;
 
 namespace framework::ui {
 class WindowSurface;
-}
+}  // namespace framework::ui
 
 namespace framework::desktop {
 

@@ -1,11 +1,11 @@
 #include "framework/desktop/drag_area.h"
 
-#include <unordered_map>
-
 #include "framework/reactive/owner.h"
 #include "framework/reactive/thread_slot.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/element/hit_test.h"
+
+#include <unordered_map>
 
 namespace framework::desktop {
 

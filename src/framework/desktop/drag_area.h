@@ -6,12 +6,12 @@
 // A mark lives as long as its element.
 // Engine thread only.
 
-#include <cstdint>
-#include <optional>
+#include "framework/ui/element/element.h"
 
 #include <QPointF>
 
-#include "framework/ui/element/element.h"
+#include <cstdint>
+#include <optional>
 
 namespace framework::desktop {
 

@@ -1,11 +1,11 @@
 #include "framework/desktop/dropped_files.h"
 
-#include <algorithm>
+#include "framework/desktop/address_check.h"
 
 #include <QString>
 #include <QUrl>
 
-#include "framework/desktop/address_check.h"
+#include <algorithm>
 
 namespace framework::desktop {
 

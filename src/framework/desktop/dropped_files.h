@@ -4,14 +4,14 @@
 // Whether a path still exists is the caller's question: a drop is a moment, the use comes later.
 // Pure functions; any thread.
 
+#include "framework/desktop/desktop_error.h"
+
 #include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "framework/desktop/desktop_error.h"
 
 namespace framework::desktop {
 

@@ -5,13 +5,13 @@
 // inject, and environment values whose change it reports like a real desktop.
 // Engine thread (the test's thread).
 
+#include "framework/desktop/desktop_backend.h"
+
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "framework/desktop/desktop_backend.h"
 
 namespace framework::desktop {
 

@@ -4,12 +4,12 @@
 // which land on the command queue exactly as the real controls' do.
 // Engine thread (the test's thread).
 
+#include "framework/desktop/media_command_queue.h"
+#include "framework/desktop/media_controls_backend.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-#include "framework/desktop/media_command_queue.h"
-#include "framework/desktop/media_controls_backend.h"
 
 namespace framework::desktop {
 

@@ -42,16 +42,17 @@ QString name_filter(const PickFilter& filter) {
 }
 
 QFileDialog* make_dialog(const PickRequest& request) {
-    const bool needs_mixed = request.kind == PickKind::FilesOrFolders ||
-                             (request.kind == PickKind::Folders && request.is_multiple);
+    const bool needs_mixed =
+        request.kind == PickKind::FilesOrFolders || (request.kind == PickKind::Folders && request.is_multiple);
     QFileDialog* dialog = needs_mixed ? new MixedPickerDialog() : new QFileDialog();
-    dialog->setWindowTitle(request.title.empty() ? QString(DEFAULT_PICKER_TITLE) : QString::fromStdString(request.title));
+    dialog->setWindowTitle(request.title.empty() ? QString(DEFAULT_PICKER_TITLE)
+                                                 : QString::fromStdString(request.title));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     if (needs_mixed) {
         dialog->setOption(QFileDialog::DontUseNativeDialog, true);
         dialog->setFileMode(QFileDialog::ExistingFiles);
-        const auto selection = request.is_multiple ? QAbstractItemView::ExtendedSelection
-                                                   : QAbstractItemView::SingleSelection;
+        const auto selection =
+            request.is_multiple ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
         for (auto* view : dialog->findChildren<QListView*>())
             view->setSelectionMode(selection);
         for (auto* view : dialog->findChildren<QTreeView*>())

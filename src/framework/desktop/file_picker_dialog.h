@@ -4,9 +4,9 @@
 // folders, or take several folders, need Qt's own dialog, which can select both.
 // Engine thread, with a QApplication present.
 
-#include <functional>
-
 #include "framework/desktop/pick_request.h"
+
+#include <functional>
 
 namespace framework::desktop {
 

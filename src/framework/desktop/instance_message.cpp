@@ -25,8 +25,7 @@ std::string encode_instance_message(const std::vector<std::string>& arguments) {
     return message;
 }
 
-ParsedInstanceMessage parse_instance_message(std::string_view bytes, std::size_t max_bytes,
-                                             std::size_t max_arguments) {
+ParsedInstanceMessage parse_instance_message(std::string_view bytes, std::size_t max_bytes, std::size_t max_arguments) {
     ParsedInstanceMessage parsed;
     if (bytes.size() > max_bytes) {
         parsed.state = InstanceMessageState::Malformed;
@@ -48,7 +47,8 @@ ParsedInstanceMessage parse_instance_message(std::string_view bytes, std::size_t
             has_header = true;
         } else if (line == END) {
             // Anything after the end line is a fault of the sender.
-            parsed.state = line_start == bytes.size() ? InstanceMessageState::Complete : InstanceMessageState::Malformed;
+            parsed.state =
+                line_start == bytes.size() ? InstanceMessageState::Complete : InstanceMessageState::Malformed;
             return parsed;
         } else if (line.starts_with(ARGUMENT_PREFIX)) {
             if (parsed.arguments.size() == max_arguments) {

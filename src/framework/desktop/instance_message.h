@@ -23,7 +23,6 @@ struct ParsedInstanceMessage {
 
 // Reads what has arrived so far; incomplete until the end line is there. More than `max_arguments`
 // arguments, or more than `max_bytes` bytes, is malformed.
-ParsedInstanceMessage parse_instance_message(std::string_view bytes, std::size_t max_bytes,
-                                             std::size_t max_arguments);
+ParsedInstanceMessage parse_instance_message(std::string_view bytes, std::size_t max_bytes, std::size_t max_arguments);
 
 }  // namespace framework::desktop

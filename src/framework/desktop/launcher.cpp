@@ -1,14 +1,5 @@
 #include "framework/desktop/launcher.h"
 
-#include <cctype>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <QApplication>
-#include <QDBusConnection>
-#include <QFileInfo>
-
 #include "framework/core/data_folder.h"
 #include "framework/desktop/app_session.h"
 #include "framework/desktop/linux_desktop_backend.h"
@@ -24,6 +15,15 @@
 #include "framework/ui/animation/animation_clock.h"
 #include "framework/web/browser_arguments.h"
 #include "framework/web/profiles.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QFileInfo>
+
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace framework::desktop {
 
@@ -119,8 +119,8 @@ int launch(int argc, char** argv, const LaunchConfig& config) {
     ui::animation::AnimationClock animation;
     ApplicationLife life;
     apply_quit_mode(config.quit_mode.value_or(QuitMode::Platform));
-    const LoginItemSpec login_item{config.app_id, display_name(config),
-                                   QCoreApplication::applicationFilePath().toStdString(), {}};
+    const LoginItemSpec login_item{
+        config.app_id, display_name(config), QCoreApplication::applicationFilePath().toStdString(), {}};
     DesktopServices desktop(std::make_unique<LinuxDesktopBackend>(login_item, session_bus()));
     const auto media = make_media_controls(config);
     instance.set_message_handler([&life](std::vector<std::string> arguments) {

@@ -10,13 +10,13 @@
 // profiles are closed.
 // The process's main thread, which becomes the engine thread; call it once, from main().
 
-#include <optional>
-#include <string>
-
 #include "framework/desktop/app_info.h"
 #include "framework/desktop/module_registry.h"
 #include "framework/desktop/quit_mode.h"
 #include "framework/ui/theme/theme.h"
+
+#include <optional>
+#include <string>
 
 namespace framework::desktop {
 

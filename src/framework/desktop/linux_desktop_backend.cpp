@@ -1,20 +1,22 @@
 #include "framework/desktop/linux_desktop_backend.h"
 
+#include "framework/desktop/environment_reader.h"
+#include "framework/desktop/file_picker_dialog.h"
+#include "framework/desktop/portal_settings.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QUrl>
 
-#include "framework/desktop/environment_reader.h"
-#include "framework/desktop/file_picker_dialog.h"
-#include "framework/desktop/portal_settings.h"
-
 namespace framework::desktop {
 
 namespace {
 
-bool has_gui_application() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool has_gui_application() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 }  // namespace
 
@@ -62,13 +64,16 @@ bool LinuxDesktopBackend::set_clipboard_text(const std::string& text) {
 
 std::expected<void, DesktopError> LinuxDesktopBackend::open_address(const std::string& address) {
     if (!has_gui_application())
-        return std::unexpected(DesktopError{DesktopErrorKind::Unavailable, "opening addresses needs the desktop application"});
+        return std::unexpected(
+            DesktopError{DesktopErrorKind::Unavailable, "opening addresses needs the desktop application"});
     if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode)))
         return std::unexpected(DesktopError{DesktopErrorKind::System, "no program of the desktop opened the address"});
     return {};
 }
 
-std::expected<bool, DesktopError> LinuxDesktopBackend::is_login_item() { return m_autostart.is_enabled(); }
+std::expected<bool, DesktopError> LinuxDesktopBackend::is_login_item() {
+    return m_autostart.is_enabled();
+}
 
 std::expected<void, DesktopError> LinuxDesktopBackend::set_login_item(bool enabled) {
     return m_autostart.set_enabled(enabled);
@@ -78,7 +83,8 @@ EnvironmentValues LinuxDesktopBackend::environment() const {
     EnvironmentValues values;
     values.locale = locale_from_environment();
     values.appearance = m_portal->appearance();
-    values.prefers_reduced_motion = reduced_motion_override().value_or(m_portal->prefers_reduced_motion().value_or(false));
+    values.prefers_reduced_motion =
+        reduced_motion_override().value_or(m_portal->prefers_reduced_motion().value_or(false));
     values.platform_kind = PlatformKind::Desktop;
     return values;
 }

@@ -5,13 +5,13 @@
 // the desktop portal.
 // Engine thread, with a QApplication present for pickers and a QGuiApplication for the rest.
 
-#include <functional>
-#include <memory>
+#include "framework/desktop/autostart_entry.h"
+#include "framework/desktop/desktop_backend.h"
 
 #include <QDBusConnection>
 
-#include "framework/desktop/autostart_entry.h"
-#include "framework/desktop/desktop_backend.h"
+#include <functional>
+#include <memory>
 
 namespace framework::desktop {
 

@@ -17,7 +17,7 @@ enum class MediaCommandKind : std::uint32_t {
     Stop = 5,
     SeekTo = 6,  // `value`: the position to go to, in seconds from the start of the item
     SeekBy = 7,  // `value`: seconds to move from the current position (negative goes back)
-    Raise = 8,    // show the program's window
+    Raise = 8,   // show the program's window
 };
 
 struct MediaCommand {

@@ -5,11 +5,11 @@
 // flooding client cannot grow it without bound: past the cap new commands are dropped.
 // push: any thread (producers). drain: the engine thread (the one consumer).
 
+#include "framework/desktop/media_command.h"
+
 #include <cstddef>
 #include <mutex>
 #include <vector>
-
-#include "framework/desktop/media_command.h"
 
 namespace framework::desktop {
 

@@ -1,13 +1,13 @@
 #include "framework/desktop/media_controls.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
+#include "framework/core/engine_thread.h"
 
 #include <QString>
 #include <QUrl>
 
-#include "framework/core/engine_thread.h"
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace framework::desktop {
 
@@ -56,7 +56,9 @@ MediaControls::MediaControls(std::shared_ptr<MediaControlsBackend> backend, Medi
     m_backend->set_position_source([this] { return live_position_us(); });
 }
 
-MediaControls::~MediaControls() { m_backend->set_position_source({}); }
+MediaControls::~MediaControls() {
+    m_backend->set_position_source({});
+}
 
 std::int64_t MediaControls::live_position_us() const {
     double position_us = static_cast<double>(m_state.position_us);

@@ -7,12 +7,12 @@
 // publishes it answers the live position from the last one and the clock.
 // Engine thread only.
 
+#include "framework/desktop/media_controls_backend.h"
+#include "framework/desktop/media_session_state.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-#include "framework/desktop/media_controls_backend.h"
-#include "framework/desktop/media_session_state.h"
 
 namespace framework::desktop {
 

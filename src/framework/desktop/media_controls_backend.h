@@ -4,10 +4,10 @@
 // changed, which MediaControls does once for every backend. MPRIS on Linux; a recording fake in tests.
 // Engine thread.
 
+#include "framework/desktop/media_session_state.h"
+
 #include <cstdint>
 #include <functional>
-
-#include "framework/desktop/media_session_state.h"
 
 namespace framework::desktop {
 

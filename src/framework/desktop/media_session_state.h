@@ -5,9 +5,9 @@
 // parts differ from the previous publish, and whether the position jumped (a seek).
 // Plain values; any thread.
 
-#include <cstdint>
-
 #include "framework/desktop/now_playing.h"
+
+#include <cstdint>
 
 namespace framework::desktop {
 
@@ -27,9 +27,9 @@ struct MediaCapabilities {
 struct MediaSessionState {
     NowPlaying now_playing;
     PlaybackState playback = PlaybackState::Stopped;
-    std::uint64_t item_serial = 0;  // 0: no current item
-    std::int64_t position_us = 0;   // at the last publish
-    double volume = 1.0;            // 0 to 1
+    std::uint64_t item_serial = 0;   // 0: no current item
+    std::int64_t position_us = 0;    // at the last publish
+    double volume = 1.0;             // 0 to 1
     MediaCapabilities capabilities;  // already narrowed: no seeking without an item and a duration
 
     bool has_item() const { return item_serial != 0; }
@@ -38,11 +38,11 @@ struct MediaSessionState {
 
 enum class MediaChange : unsigned {
     None = 0,
-    Metadata = 1u << 0,      // the item or its texts, duration or cover
-    Playback = 1u << 1,      // playing, paused or stopped
+    Metadata = 1u << 0,  // the item or its texts, duration or cover
+    Playback = 1u << 1,  // playing, paused or stopped
     Capabilities = 1u << 2,
     Volume = 1u << 3,
-    Seeked = 1u << 4,        // the position jumped within the same item
+    Seeked = 1u << 4,  // the position jumped within the same item
 };
 
 using MediaChanges = unsigned;
@@ -50,7 +50,9 @@ using MediaChanges = unsigned;
 constexpr MediaChanges operator|(MediaChange a, MediaChange b) {
     return static_cast<unsigned>(a) | static_cast<unsigned>(b);
 }
-constexpr MediaChanges operator|(MediaChanges a, MediaChange b) { return a | static_cast<unsigned>(b); }
+constexpr MediaChanges operator|(MediaChanges a, MediaChange b) {
+    return a | static_cast<unsigned>(b);
+}
 constexpr bool has_change(MediaChanges changes, MediaChange change) {
     return (changes & static_cast<unsigned>(change)) != 0;
 }

@@ -8,15 +8,15 @@
 // Any thread for the registry (a reader-writer lock guards it); factories and views run on the engine
 // thread.
 
+#include "framework/desktop/window_declaration.h"
+#include "framework/reactive/owner.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
-
-#include "framework/desktop/window_declaration.h"
-#include "framework/reactive/owner.h"
 
 namespace framework::desktop {
 

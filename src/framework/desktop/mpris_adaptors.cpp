@@ -36,17 +36,19 @@ QVariantMap MprisShared::metadata() const {
 
 QString MprisShared::playback_status() const {
     switch (state.playback) {
-    case PlaybackState::Playing:
-        return QStringLiteral("Playing");
-    case PlaybackState::Paused:
-        return QStringLiteral("Paused");
-    case PlaybackState::Stopped:
-        return QStringLiteral("Stopped");
+        case PlaybackState::Playing:
+            return QStringLiteral("Playing");
+        case PlaybackState::Paused:
+            return QStringLiteral("Paused");
+        case PlaybackState::Stopped:
+            return QStringLiteral("Stopped");
     }
     return QStringLiteral("Stopped");
 }
 
-std::int64_t MprisShared::position_us() const { return position_source ? position_source() : state.position_us; }
+std::int64_t MprisShared::position_us() const {
+    return position_source ? position_source() : state.position_us;
+}
 
 void MprisShared::push(MediaCommand command) const {
     if (!commands->push(command))
@@ -56,7 +58,9 @@ void MprisShared::push(MediaCommand command) const {
 MprisRootAdaptor::MprisRootAdaptor(QObject* parent, const MprisShared* shared)
     : QDBusAbstractAdaptor(parent), m_shared(shared) {}
 
-void MprisRootAdaptor::Raise() { m_shared->push({MediaCommandKind::Raise, 0}); }
+void MprisRootAdaptor::Raise() {
+    m_shared->push({MediaCommandKind::Raise, 0});
+}
 
 void MprisRootAdaptor::Quit() {
     // CanQuit is false: the media controls never end the program.

@@ -5,17 +5,17 @@
 // and only when the published capabilities allow it, as MPRIS asks. A call never touches the player.
 // Engine thread (QtDBus delivers calls on the thread of the exported object).
 
-#include <cstdint>
-#include <functional>
-#include <string>
+#include "framework/desktop/media_command_queue.h"
+#include "framework/desktop/media_session_state.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>
 #include <QStringList>
 #include <QVariantMap>
 
-#include "framework/desktop/media_command_queue.h"
-#include "framework/desktop/media_session_state.h"
+#include <cstdint>
+#include <functional>
+#include <string>
 
 namespace framework::desktop {
 

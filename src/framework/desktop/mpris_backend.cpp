@@ -1,14 +1,13 @@
 #include "framework/desktop/mpris_backend.h"
 
-#include <algorithm>
+#include "framework/desktop/mpris_adaptors.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QObject>
 
+#include <algorithm>
 #include <unistd.h>
-
-#include "framework/desktop/mpris_adaptors.h"
 
 namespace framework::desktop {
 
@@ -48,7 +47,8 @@ std::expected<std::shared_ptr<MprisBackend>, DesktopError> MprisBackend::create(
                                                                                 const MprisIdentity& identity,
                                                                                 MediaCommandQueue& commands) {
     if (!is_name_element(identity.bus_name_suffix))
-        return std::unexpected(DesktopError{DesktopErrorKind::Invalid, "the media player name is not a bus name element"});
+        return std::unexpected(
+            DesktopError{DesktopErrorKind::Invalid, "the media player name is not a bus name element"});
     if (!bus.isConnected())
         return std::unexpected(DesktopError{DesktopErrorKind::Unavailable, "no session bus for the media controls"});
 
@@ -63,7 +63,8 @@ std::expected<std::shared_ptr<MprisBackend>, DesktopError> MprisBackend::create(
     new MprisRootAdaptor(backend->m_object.get(), &shared);
     backend->m_player = new MprisPlayerAdaptor(backend->m_object.get(), &shared);
     if (!backend->m_bus.registerObject(OBJECT_PATH, backend->m_object.get(), QDBusConnection::ExportAdaptors))
-        return std::unexpected(DesktopError{DesktopErrorKind::Unavailable, "the media player object is already exported"});
+        return std::unexpected(
+            DesktopError{DesktopErrorKind::Unavailable, "the media player object is already exported"});
 
     const QString name = BUS_NAME_PREFIX + QString::fromStdString(identity.bus_name_suffix);
     const QString fallback = name + ".instance" + QString::number(::getpid());
@@ -84,7 +85,8 @@ void MprisBackend::publish(const MediaSessionState& state, MediaChanges changes)
     m_shared->state = state;
     const QVariantMap changed = m_player->changed_properties(changes);
     if (!changed.isEmpty()) {
-        QDBusMessage signal = QDBusMessage::createSignal(OBJECT_PATH, PROPERTIES_INTERFACE, QStringLiteral("PropertiesChanged"));
+        QDBusMessage signal =
+            QDBusMessage::createSignal(OBJECT_PATH, PROPERTIES_INTERFACE, QStringLiteral("PropertiesChanged"));
         signal << PLAYER_INTERFACE << changed << QStringList();
         m_bus.send(signal);
     }

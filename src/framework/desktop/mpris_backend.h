@@ -5,15 +5,15 @@
 // Changes are announced with PropertiesChanged and jumps with Seeked, as publishing says.
 // Engine thread.
 
-#include <expected>
-#include <memory>
-#include <string>
-
-#include <QDBusConnection>
-
 #include "framework/desktop/desktop_error.h"
 #include "framework/desktop/media_command_queue.h"
 #include "framework/desktop/media_controls_backend.h"
+
+#include <QDBusConnection>
+
+#include <expected>
+#include <memory>
+#include <string>
 
 class QObject;
 

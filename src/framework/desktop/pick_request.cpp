@@ -17,12 +17,12 @@ bool matches_kind(PickKind kind, const std::filesystem::path& path) {
     if (error)
         return false;
     switch (kind) {
-    case PickKind::Files:
-        return std::filesystem::is_regular_file(status);
-    case PickKind::Folders:
-        return std::filesystem::is_directory(status);
-    case PickKind::FilesOrFolders:
-        return std::filesystem::is_regular_file(status) || std::filesystem::is_directory(status);
+        case PickKind::Files:
+            return std::filesystem::is_regular_file(status);
+        case PickKind::Folders:
+            return std::filesystem::is_directory(status);
+        case PickKind::FilesOrFolders:
+            return std::filesystem::is_regular_file(status) || std::filesystem::is_directory(status);
     }
     return false;
 }
@@ -38,15 +38,14 @@ std::expected<void, DesktopError> check_pick_request(const PickRequest& request)
     if (filter.name.empty() || filter.name.size() > MAX_PICK_TITLE_BYTES)
         return std::unexpected(DesktopError{DesktopErrorKind::Invalid, "the picker filter needs a short name"});
     if (filter.extensions.empty() || filter.extensions.size() > MAX_PICK_EXTENSIONS)
-        return std::unexpected(
-            DesktopError{DesktopErrorKind::Invalid, "the picker filter needs 1 to 64 extensions"});
+        return std::unexpected(DesktopError{DesktopErrorKind::Invalid, "the picker filter needs 1 to 64 extensions"});
     for (const auto& extension : filter.extensions) {
         const bool is_plain = !extension.empty() && extension.size() <= MAX_PICK_EXTENSION_BYTES &&
                               std::all_of(extension.begin(), extension.end(), is_ascii_alnum);
         if (!is_plain)
-            return std::unexpected(DesktopError{DesktopErrorKind::Invalid,
-                                                "the picker extension `" + extension.substr(0, MAX_PICK_EXTENSION_BYTES) +
-                                                    "` is not letters and digits"});
+            return std::unexpected(DesktopError{
+                DesktopErrorKind::Invalid, "the picker extension `" + extension.substr(0, MAX_PICK_EXTENSION_BYTES) +
+                                               "` is not letters and digits"});
     }
     return {};
 }

@@ -4,6 +4,8 @@
 // flac); extensions are bare letters and digits, so they cannot change the dialog's filter syntax.
 // Plain values; any thread.
 
+#include "framework/desktop/desktop_error.h"
+
 #include <cstddef>
 #include <expected>
 #include <filesystem>
@@ -11,13 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/desktop/desktop_error.h"
-
 namespace framework::desktop {
 
 enum class PickKind {
-    Files,             // existing files only
-    Folders,           // existing folders only
+    Files,           // existing files only
+    Folders,         // existing folders only
     FilesOrFolders,  // existing files and folders, mixed in one choice
 };
 
@@ -29,7 +29,7 @@ struct PickFilter {
 struct PickRequest {
     std::string title;
     PickKind kind = PickKind::Files;
-    bool is_multiple = false;         // several items, or one
+    bool is_multiple = false;          // several items, or one
     std::optional<PickFilter> filter;  // files outside it are hidden; folders always show
 };
 

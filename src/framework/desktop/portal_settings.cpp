@@ -32,14 +32,14 @@ QVariant unbox(QVariant value) {
 // The portal types these settings as uint32; a desktop that sends another integer type is taken too.
 std::optional<uint> as_unsigned(const QVariant& value) {
     switch (value.metaType().id()) {
-    case QMetaType::UInt:
-    case QMetaType::Int:
-    case QMetaType::UChar:
-    case QMetaType::UShort:
-    case QMetaType::Short:
-        return value.toUInt();
-    default:
-        return std::nullopt;
+        case QMetaType::UInt:
+        case QMetaType::Int:
+        case QMetaType::UChar:
+        case QMetaType::UShort:
+        case QMetaType::Short:
+            return value.toUInt();
+        default:
+            return std::nullopt;
     }
 }
 
@@ -63,8 +63,8 @@ void PortalSettings::start(std::function<void()> changed) {
 }
 
 void PortalSettings::read(const QString& name_space, const QString& key) {
-    QDBusMessage call = QDBusMessage::createMethodCall(PORTAL_SERVICE, PORTAL_PATH, SETTINGS_INTERFACE,
-                                                       QStringLiteral("Read"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(PORTAL_SERVICE, PORTAL_PATH, SETTINGS_INTERFACE, QStringLiteral("Read"));
     call << name_space << key;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, READ_TIMEOUT_MS), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, name_space, key](QDBusPendingCallWatcher* done) {

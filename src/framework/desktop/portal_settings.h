@@ -6,13 +6,13 @@
 // or missing portal never holds up start-up: until it answers, the values are light and not reduced.
 // Engine thread.
 
-#include <functional>
-#include <optional>
+#include "framework/desktop/environment_values.h"
 
 #include <QDBusConnection>
 #include <QObject>
 
-#include "framework/desktop/environment_values.h"
+#include <functional>
+#include <optional>
 
 class QDBusVariant;
 class QString;

@@ -6,12 +6,12 @@ namespace framework::desktop {
 
 std::string_view quit_mode_text(QuitMode mode) {
     switch (mode) {
-    case QuitMode::Platform:
-        return "platform";
-    case QuitMode::LastWindowClosed:
-        return "lastWindowClosed";
-    case QuitMode::ExplicitQuit:
-        return "explicit";
+        case QuitMode::Platform:
+            return "platform";
+        case QuitMode::LastWindowClosed:
+            return "lastWindowClosed";
+        case QuitMode::ExplicitQuit:
+            return "explicit";
     }
     return "platform";
 }

@@ -9,9 +9,9 @@
 namespace framework::desktop {
 
 enum class QuitMode {
-    Platform,            // "platform": the platform's usual rule (here: the last window closed ends it)
+    Platform,          // "platform": the platform's usual rule (here: the last window closed ends it)
     LastWindowClosed,  // "lastWindowClosed"
-    ExplicitQuit,       // "explicit": only a quit request ends the program
+    ExplicitQuit,      // "explicit": only a quit request ends the program
 };
 
 // The configuration's word for each mode: "platform", "lastWindowClosed", "explicit".

@@ -6,11 +6,11 @@
 // while the first is still being handled ends the process at once, so a hung quit can still be stopped.
 // One watch per process; created and destroyed on the engine thread with a Qt application present.
 
+#include "framework/desktop/desktop_error.h"
+
 #include <expected>
 #include <functional>
 #include <memory>
-
-#include "framework/desktop/desktop_error.h"
 
 class QSocketNotifier;
 

@@ -1,6 +1,7 @@
 #include "framework/desktop/single_instance.h"
 
-#include <system_error>
+#include "framework/desktop/instance_message.h"
+#include "framework/log/log.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -11,8 +12,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include "framework/desktop/instance_message.h"
-#include "framework/log/log.h"
+#include <system_error>
 
 namespace framework::desktop {
 
@@ -34,8 +34,7 @@ constexpr int REPLY_WAIT_MS = 3000;
 }  // namespace
 
 SingleInstance::SingleInstance(std::filesystem::path folder)
-    : m_folder(std::move(folder)),
-      m_handler(std::make_shared<std::function<void(std::vector<std::string>)>>()) {}
+    : m_folder(std::move(folder)), m_handler(std::make_shared<std::function<void(std::vector<std::string>)>>()) {}
 
 SingleInstance::~SingleInstance() {
     if (m_server)
@@ -61,8 +60,8 @@ std::expected<SingleInstance::Role, DesktopError> SingleInstance::claim(const st
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
     if (error)
-        return std::unexpected(DesktopError{DesktopErrorKind::System,
-                                            "cannot create the data folder " + m_folder.string() + ": " + error.message()});
+        return std::unexpected(DesktopError{
+            DesktopErrorKind::System, "cannot create the data folder " + m_folder.string() + ": " + error.message()});
 
     m_lock = std::make_unique<QLockFile>(QString::fromStdString((m_folder / LOCK_FILE_NAME).string()));
     // A running program may hold the lock for days: only a lock whose process is gone is stale.
@@ -75,15 +74,14 @@ std::expected<SingleInstance::Role, DesktopError> SingleInstance::claim(const st
             return Role::First;
         }
         if (m_lock->error() != QLockFile::LockFailedError)
-            return std::unexpected(DesktopError{DesktopErrorKind::System,
-                                                "cannot take the instance lock in " + m_folder.string()});
+            return std::unexpected(
+                DesktopError{DesktopErrorKind::System, "cannot take the instance lock in " + m_folder.string()});
         if (forward(arguments))
             return Role::Forwarded;
         QThread::msleep(FORWARD_PAUSE_MS);
     }
-    return std::unexpected(DesktopError{DesktopErrorKind::Unavailable,
-                                        "another instance holds the lock in " + m_folder.string() +
-                                            " but does not answer"});
+    return std::unexpected(DesktopError{DesktopErrorKind::Unavailable, "another instance holds the lock in " +
+                                                                           m_folder.string() + " but does not answer"});
 }
 
 std::expected<void, DesktopError> SingleInstance::listen() {
@@ -93,8 +91,8 @@ std::expected<void, DesktopError> SingleInstance::listen() {
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(name))
-        return std::unexpected(DesktopError{DesktopErrorKind::System,
-                                            "cannot listen for later launches: " + m_server->errorString().toStdString()});
+        return std::unexpected(DesktopError{
+            DesktopErrorKind::System, "cannot listen for later launches: " + m_server->errorString().toStdString()});
     QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(), [this] { accept_connections(); });
     return {};
 }

@@ -7,6 +7,8 @@
 // messages are capped in size, argument count and time.
 // Engine thread, with a Qt application present; claim() blocks briefly at start-up.
 
+#include "framework/desktop/desktop_error.h"
+
 #include <cstddef>
 #include <expected>
 #include <filesystem>
@@ -14,8 +16,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "framework/desktop/desktop_error.h"
 
 class QLockFile;
 class QLocalServer;

@@ -6,15 +6,15 @@
 // reports back.
 // Plain values; closures run on the engine thread.
 
+#include "framework/ui/element/element.h"
+#include "framework/ui/style/declaration.h"
+
+#include <QSize>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-
-#include <QSize>
-
-#include "framework/ui/element/element.h"
-#include "framework/ui/style/declaration.h"
 
 namespace framework::desktop {
 

@@ -1,16 +1,16 @@
 #include "framework/desktop/window_placement.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <vector>
+#include "framework/log/log.h"
+#include "framework/storage/storage.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <nlohmann/json.hpp>
 
-#include "framework/log/log.h"
-#include "framework/storage/storage.h"
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace framework::desktop {
 
@@ -36,7 +36,9 @@ std::int64_t overlap_area(const QRect& a, const QRect& b) {
 
 }  // namespace
 
-std::string placement_key(std::string_view window_id) { return std::string(PLACEMENT_KEY_PREFIX) + std::string(window_id); }
+std::string placement_key(std::string_view window_id) {
+    return std::string(PLACEMENT_KEY_PREFIX) + std::string(window_id);
+}
 
 std::string placement_text(const Placement& placement) {
     // Written by hand so the member order is fixed.
@@ -78,7 +80,8 @@ QRect clamp_to_screens(QRect wanted, std::span<const QRect> screens, QSize minim
     const int width = std::max(std::min(wanted.width(), screen.width()), minimum.width());
     const int height = std::max(std::min(wanted.height(), screen.height()), minimum.height());
     // A window larger than its screen (its minimum is) keeps its top left corner on the screen.
-    const int x = std::clamp(wanted.x(), screen.left(), std::max(screen.left(), screen.left() + screen.width() - width));
+    const int x =
+        std::clamp(wanted.x(), screen.left(), std::max(screen.left(), screen.left() + screen.width() - width));
     const int y = std::clamp(wanted.y(), screen.top(), std::max(screen.top(), screen.top() + screen.height() - height));
     return QRect(x, y, width, height);
 }
@@ -118,7 +121,8 @@ std::optional<Placement> load_placement(std::string_view window_id) {
 void save_placement(std::string_view window_id, const Placement& placement) {
     auto written = storage::storage().set(placement_key(window_id), placement_text(placement));
     if (!written)
-        log::error(LOG_TARGET, "window `" + std::string(window_id) + "`: the placement was not kept: " + written.error().text);
+        log::error(LOG_TARGET,
+                   "window `" + std::string(window_id) + "`: the placement was not kept: " + written.error().text);
 }
 
 }  // namespace framework::desktop

@@ -5,13 +5,13 @@
 // frameless window restored off-screen could never be reached again.
 // Pure functions, except load_placement and save_placement, which use the storage (engine thread).
 
+#include <QRect>
+#include <QSize>
+
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include <QRect>
-#include <QSize>
 
 namespace framework::desktop {
 

@@ -1,10 +1,10 @@
 #include "framework/desktop/window_registry.h"
 
-#include <algorithm>
-#include <memory>
-
 #include "framework/reactive/context.h"
 #include "framework/reactive/thread_slot.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace framework::desktop {
 
@@ -49,7 +49,9 @@ std::optional<WindowHandle> find_window(std::string_view id) {
     return std::nullopt;
 }
 
-void set_main_window(const WindowHandle& window) { registry().main = window; }
+void set_main_window(const WindowHandle& window) {
+    registry().main = window;
+}
 
 std::optional<WindowHandle> main_window() {
     auto& r = registry();

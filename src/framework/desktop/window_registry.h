@@ -4,11 +4,11 @@
 // owner upwards, or the main window for code that runs outside every window (a store, a task).
 // Engine thread only. A destroyed window leaves the registry at the next lookup.
 
+#include "framework/desktop/desktop_window.h"
+
 #include <optional>
 #include <string_view>
 #include <vector>
-
-#include "framework/desktop/desktop_window.h"
 
 namespace framework::desktop {
 

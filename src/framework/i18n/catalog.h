@@ -5,6 +5,8 @@
 // matched without regard to ASCII case, as language tags are. Texts carry "%{name}" placeholders.
 // Any thread once built: a catalog never changes.
 
+#include "framework/i18n/placeholders.h"
+
 #include <cstdint>
 #include <expected>
 #include <map>
@@ -12,8 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "framework/i18n/placeholders.h"
 
 namespace framework::i18n {
 

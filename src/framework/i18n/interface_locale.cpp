@@ -1,8 +1,8 @@
 #include "framework/i18n/interface_locale.h"
 
-#include <cstdlib>
-
 #include "framework/json/string_text.h"
+
+#include <cstdlib>
 
 namespace framework::i18n {
 

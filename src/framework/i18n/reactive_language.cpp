@@ -1,11 +1,11 @@
 #include "framework/i18n/reactive_language.h"
 
-#include <memory>
-
 #include "framework/core/engine_thread.h"
 #include "framework/i18n/translate.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/thread_slot.h"
+
+#include <memory>
 
 namespace framework::i18n {
 

@@ -4,9 +4,9 @@
 // to relabel the whole interface). The signal belongs to the root owner and lives as long as the runtime.
 // Engine thread: made there on first use; a language change made on another thread does not reach it.
 
-#include <string>
-
 #include "framework/reactive/signal.h"
+
+#include <string>
 
 namespace framework::i18n {
 

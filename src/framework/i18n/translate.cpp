@@ -1,14 +1,14 @@
 #include "framework/i18n/translate.h"
 
+#include "framework/i18n/catalog.h"
+#include "framework/i18n/interface_locale.h"
+#include "framework/log/log.h"
+
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include "framework/i18n/catalog.h"
-#include "framework/i18n/interface_locale.h"
-#include "framework/log/log.h"
 
 namespace framework::i18n {
 
@@ -53,7 +53,9 @@ bool install_locale_tables(std::string_view json_text) {
     return true;
 }
 
-std::string language() { return snapshot().second; }
+std::string language() {
+    return snapshot().second;
+}
 
 void set_language(std::string_view tag) {
     auto& s = state();

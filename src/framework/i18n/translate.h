@@ -5,13 +5,13 @@
 // listeners, so a reactive value can follow it.
 // Any thread: the state is guarded; listeners run on the thread that changes the language.
 
+#include "framework/i18n/placeholders.h"
+
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-
-#include "framework/i18n/placeholders.h"
 
 namespace framework::i18n {
 

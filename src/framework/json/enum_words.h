@@ -4,12 +4,12 @@
 // takes the first word of a member. A reader takes the word as a string, or an object whose only member is
 // the word with null as its value. Any thread.
 
+#include "framework/json/error.h"
+
 #include <span>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include "framework/json/error.h"
 
 namespace framework::json {
 

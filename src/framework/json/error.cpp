@@ -20,41 +20,43 @@ std::string_view cut_at_character(std::string_view text, std::size_t max_bytes) 
     return text.substr(0, end);
 }
 
-Error make(ErrorKind kind, std::string text) { return Error{kind, std::move(text)}; }
+Error make(ErrorKind kind, std::string text) {
+    return Error{kind, std::move(text)};
+}
 
 }  // namespace
 
 std::string describe(const Value& value) {
     switch (value.type()) {
-    case Value::value_t::null:
-        return "null";
-    case Value::value_t::boolean:
-        return value.get<bool>() ? "boolean `true`" : "boolean `false`";
-    case Value::value_t::number_integer:
-        return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
-    case Value::value_t::number_unsigned:
-        return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
-    case Value::value_t::number_float: {
-        std::string out = "floating point `";
-        append_f64(out, value.get<double>());
-        return out + "`";
-    }
-    case Value::value_t::string: {
-        const auto& text = value.get_ref<const std::string&>();
-        auto shown = cut_at_character(text, MAX_DESCRIBED_STRING_BYTES);
-        std::string out = "string ";
-        append_quoted(out, shown);
-        if (shown.size() < text.size())
-            out.insert(out.size() - 1, "…");
-        return out;
-    }
-    case Value::value_t::array:
-        return "sequence";
-    case Value::value_t::object:
-        return "map";
-    case Value::value_t::binary:
-    case Value::value_t::discarded:
-        break;
+        case Value::value_t::null:
+            return "null";
+        case Value::value_t::boolean:
+            return value.get<bool>() ? "boolean `true`" : "boolean `false`";
+        case Value::value_t::number_integer:
+            return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
+        case Value::value_t::number_unsigned:
+            return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
+        case Value::value_t::number_float: {
+            std::string out = "floating point `";
+            append_f64(out, value.get<double>());
+            return out + "`";
+        }
+        case Value::value_t::string: {
+            const auto& text = value.get_ref<const std::string&>();
+            auto shown = cut_at_character(text, MAX_DESCRIBED_STRING_BYTES);
+            std::string out = "string ";
+            append_quoted(out, shown);
+            if (shown.size() < text.size())
+                out.insert(out.size() - 1, "…");
+            return out;
+        }
+        case Value::value_t::array:
+            return "sequence";
+        case Value::value_t::object:
+            return "map";
+        case Value::value_t::binary:
+        case Value::value_t::discarded:
+            break;
     }
     return "value";
 }

@@ -4,13 +4,13 @@
 // expected an array of length 10", "unknown variant `x`, expected one of `a`, `b`") so that stored-record
 // warnings read the same everywhere. Any thread: these are plain values.
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <expected>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace framework::json {
 
@@ -18,17 +18,17 @@ namespace framework::json {
 using Value = nlohmann::json;
 
 enum class ErrorKind {
-    Syntax,        // not JSON at all
-    Trailing,      // something other than whitespace after the value
-    Depth,         // arrays and objects nested too deep
-    TooLarge,     // the text is longer than the reader's cap
-    Duplicate,     // a member given twice
-    Missing,       // a required member is absent
-    Type,          // a value of the wrong JSON type
-    Value,         // the right type with a value out of range
-    Length,        // an array of the wrong length
-    Variant,       // a word that is not one of an enumeration's words
-    NotFinite,    // the writer was given NaN or an infinity
+    Syntax,     // not JSON at all
+    Trailing,   // something other than whitespace after the value
+    Depth,      // arrays and objects nested too deep
+    TooLarge,   // the text is longer than the reader's cap
+    Duplicate,  // a member given twice
+    Missing,    // a required member is absent
+    Type,       // a value of the wrong JSON type
+    Value,      // the right type with a value out of range
+    Length,     // an array of the wrong length
+    Variant,    // a word that is not one of an enumeration's words
+    NotFinite,  // the writer was given NaN or an infinity
 };
 
 struct Error {

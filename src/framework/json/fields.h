@@ -10,19 +10,19 @@
 //
 // Any thread; a Fields lives for one read and refers to the value it reads.
 
+#include "framework/json/read_value.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include "framework/json/read_value.h"
 
 namespace framework::json {
 
 class Fields {
 public:
     enum class Form {
-        Object,           // only an object
+        Object,         // only an object
         ObjectOrArray,  // also an array of the values in the order the fields are asked for
     };
 

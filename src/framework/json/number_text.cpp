@@ -51,8 +51,8 @@ Decimal shortest_decimal(Float magnitude) {
     // The scientific form of std::to_chars without a precision is the shortest text that reads back
     // exactly: "d.ddde±xx". Its digits and exponent are all the layout below needs.
     char buffer[64];
-    auto text = scientific_text(buffer, std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                                      std::chars_format::scientific));
+    auto text = scientific_text(
+        buffer, std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific));
     if constexpr (std::is_same_v<Float, float>) {
         // Nine significant digits always survive the double step; take the shortest length that does.
         int precision = static_cast<int>(decimal_of(text).digits.size());
@@ -111,9 +111,13 @@ bool append_float(std::string& out, Float value, int max_integer_digits) {
 
 }  // namespace
 
-bool append_f32(std::string& out, float value) { return append_float(out, value, 13); }
+bool append_f32(std::string& out, float value) {
+    return append_float(out, value, 13);
+}
 
-bool append_f64(std::string& out, double value) { return append_float(out, value, 16); }
+bool append_f64(std::string& out, double value) {
+    return append_float(out, value, 16);
+}
 
 std::optional<std::string> f32_text(float value) {
     std::string out;

@@ -125,8 +125,8 @@ private:
 std::expected<Value, Error> parse(std::string_view text, const ParseOptions& options) {
     if (text.size() > options.max_bytes)
         return std::unexpected(Error{ErrorKind::TooLarge, "the text is too large: " + std::to_string(text.size()) +
-                                                               " bytes, the limit is " +
-                                                               std::to_string(options.max_bytes)});
+                                                              " bytes, the limit is " +
+                                                              std::to_string(options.max_bytes)});
     if (text.starts_with(BYTE_ORDER_MARK)) {
         if (!options.allow_byte_order_mark)
             return std::unexpected(Error{ErrorKind::Syntax, "expected value" + position_text(text, 1)});
@@ -154,7 +154,9 @@ std::expected<Value, Error> parse(std::string_view text, const ParseOptions& opt
     return builder.take_root();
 }
 
-std::expected<Value, Error> parse_strict(std::string_view text) { return parse(text, ParseOptions{}); }
+std::expected<Value, Error> parse_strict(std::string_view text) {
+    return parse(text, ParseOptions{});
+}
 
 std::expected<Value, Error> parse_lenient(std::string_view text, std::size_t max_bytes) {
     ParseOptions options;

@@ -67,8 +67,7 @@ Result read_unsigned(const Value& value, std::uint64_t max, std::string_view nam
     return std::unexpected(invalid_type(value, name));
 }
 
-Result read_signed(const Value& value, std::int64_t min, std::int64_t max, std::string_view name,
-                   std::int64_t& out) {
+Result read_signed(const Value& value, std::int64_t min, std::int64_t max, std::string_view name, std::int64_t& out) {
     if (value.type() == Type::number_integer) {
         auto number = value.get<std::int64_t>();
         if (number < min || number > max)

@@ -4,6 +4,10 @@
 // overload of their own in their namespace, found by argument-dependent lookup. A read never repairs a value:
 // a wrong type or an out-of-range number is an error. Any thread.
 
+#include "framework/json/error.h"
+#include "framework/json/integer.h"
+#include "framework/json/parse.h"
+
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -13,10 +17,6 @@
 #include <tuple>
 #include <utility>
 #include <vector>
-
-#include "framework/json/error.h"
-#include "framework/json/integer.h"
-#include "framework/json/parse.h"
 
 namespace framework::json {
 

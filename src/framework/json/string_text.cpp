@@ -16,8 +16,8 @@ std::size_t sequence_length(std::string_view text, std::size_t at) {
     if (lead < 0x80)
         return 1;
     std::size_t length = 0;
-    std::uint8_t low = 0x80;  // bounds of the second byte, narrowed to exclude overlong forms,
-    std::uint8_t high = 0xBF; // surrogates and code points above U+10FFFF
+    std::uint8_t low = 0x80;   // bounds of the second byte, narrowed to exclude overlong forms,
+    std::uint8_t high = 0xBF;  // surrogates and code points above U+10FFFF
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
@@ -47,21 +47,37 @@ std::size_t sequence_length(std::string_view text, std::size_t at) {
 
 void append_escape(std::string& out, std::uint8_t c) {
     switch (c) {
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
-    case '\b': out += "\\b"; return;
-    case '\t': out += "\\t"; return;
-    case '\n': out += "\\n"; return;
-    case '\f': out += "\\f"; return;
-    case '\r': out += "\\r"; return;
-    default:
-        out += "\\u00";
-        out += HEX_DIGITS[c >> 4];
-        out += HEX_DIGITS[c & 0xF];
+        case '"':
+            out += "\\\"";
+            return;
+        case '\\':
+            out += "\\\\";
+            return;
+        case '\b':
+            out += "\\b";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        case '\n':
+            out += "\\n";
+            return;
+        case '\f':
+            out += "\\f";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        default:
+            out += "\\u00";
+            out += HEX_DIGITS[c >> 4];
+            out += HEX_DIGITS[c & 0xF];
     }
 }
 
-bool needs_escape(std::uint8_t c) { return c < 0x20 || c == '"' || c == '\\'; }
+bool needs_escape(std::uint8_t c) {
+    return c < 0x20 || c == '"' || c == '\\';
+}
 
 }  // namespace
 

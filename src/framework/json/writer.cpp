@@ -1,10 +1,10 @@
 #include "framework/json/writer.h"
 
-#include <cmath>
-
 #include "framework/core/fatal.h"
 #include "framework/json/number_text.h"
 #include "framework/json/string_text.h"
+
+#include <cmath>
 
 namespace framework::json {
 
@@ -127,7 +127,7 @@ void Writer::fail_not_finite(double value) {
     std::string shown = std::isnan(value) ? "NaN" : (value > 0 ? "inf" : "-inf");
     std::string where = path();
     m_error = Error{ErrorKind::NotFinite, "the float " + shown + (where.empty() ? "" : " at `" + where + "`") +
-                                               " is not finite and has no JSON form"};
+                                              " is not finite and has no JSON form"};
 }
 
 // Where the writer stands, as "eq.bands[3]".

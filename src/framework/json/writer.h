@@ -6,6 +6,9 @@
 // types; records and enumerations add their own, found by argument-dependent lookup.
 // Any thread; one writer per text.
 
+#include "framework/json/error.h"
+#include "framework/json/integer.h"
+
 #include <array>
 #include <cstdint>
 #include <expected>
@@ -16,9 +19,6 @@
 #include <tuple>
 #include <utility>
 #include <vector>
-
-#include "framework/json/error.h"
-#include "framework/json/integer.h"
 
 namespace framework::json {
 
@@ -76,13 +76,27 @@ private:
     std::optional<Error> m_error;
 };
 
-inline void write_value(Writer& writer, bool value) { writer.boolean(value); }
-inline void write_value(Writer& writer, std::string_view text) { writer.string(text); }
-inline void write_value(Writer& writer, const std::string& text) { writer.string(text); }
-inline void write_value(Writer& writer, const char* text) { writer.string(text); }
-inline void write_value(Writer& writer, float value) { writer.f32(value); }
-inline void write_value(Writer& writer, double value) { writer.f64(value); }
-inline void write_value(Writer& writer, std::nullptr_t) { writer.null(); }
+inline void write_value(Writer& writer, bool value) {
+    writer.boolean(value);
+}
+inline void write_value(Writer& writer, std::string_view text) {
+    writer.string(text);
+}
+inline void write_value(Writer& writer, const std::string& text) {
+    writer.string(text);
+}
+inline void write_value(Writer& writer, const char* text) {
+    writer.string(text);
+}
+inline void write_value(Writer& writer, float value) {
+    writer.f32(value);
+}
+inline void write_value(Writer& writer, double value) {
+    writer.f64(value);
+}
+inline void write_value(Writer& writer, std::nullptr_t) {
+    writer.null();
+}
 
 template <Integer T>
 void write_value(Writer& writer, T value) {

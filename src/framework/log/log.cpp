@@ -1,5 +1,8 @@
 #include "framework/log/log.h"
 
+#include "framework/core/data_folder.h"
+#include "framework/log/log_filter.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -8,9 +11,6 @@
 #include <ctime>
 #include <mutex>
 #include <optional>
-
-#include "framework/core/data_folder.h"
-#include "framework/log/log_filter.h"
 
 namespace framework::log {
 
@@ -95,11 +95,16 @@ std::FILE* file_locked(Logger& state) {
 
 std::string_view level_name(Level level) {
     switch (level) {
-    case Level::Error: return "ERROR";
-    case Level::Warn: return "WARN";
-    case Level::Info: return "INFO";
-    case Level::Debug: return "DEBUG";
-    case Level::Trace: return "TRACE";
+        case Level::Error:
+            return "ERROR";
+        case Level::Warn:
+            return "WARN";
+        case Level::Info:
+            return "INFO";
+        case Level::Debug:
+            return "DEBUG";
+        case Level::Trace:
+            return "TRACE";
     }
     return "?";
 }

@@ -15,12 +15,18 @@ std::string_view trim(std::string_view text) {
 }
 
 std::optional<Level> parse_level(std::string_view word) {
-    if (word == "error") return Level::Error;
-    if (word == "warn" || word == "warning") return Level::Warn;
-    if (word == "info") return Level::Info;
-    if (word == "debug") return Level::Debug;
-    if (word == "trace") return Level::Trace;
-    if (word == "off") return Level::Error;  // errors are never silenced
+    if (word == "error")
+        return Level::Error;
+    if (word == "warn" || word == "warning")
+        return Level::Warn;
+    if (word == "info")
+        return Level::Info;
+    if (word == "debug")
+        return Level::Debug;
+    if (word == "trace")
+        return Level::Trace;
+    if (word == "off")
+        return Level::Error;  // errors are never silenced
     return std::nullopt;
 }
 
@@ -54,9 +60,9 @@ Level LogFilter::level_for(std::string_view target) const {
     Level level = m_default;
     size_t best = 0;
     for (const auto& rule : m_rules) {
-        bool matches = target == rule.target ||
-                       (target.size() > rule.target.size() + 1 && target.starts_with(rule.target) &&
-                        target.substr(rule.target.size(), 2) == "::");
+        bool matches =
+            target == rule.target || (target.size() > rule.target.size() + 1 && target.starts_with(rule.target) &&
+                                      target.substr(rule.target.size(), 2) == "::");
         if (matches && rule.target.size() >= best) {
             best = rule.target.size();
             level = rule.level;

@@ -3,11 +3,11 @@
 // "warn,kyv_app_tolvex::persist=debug". A target matches a rule when it equals the rule's target or
 // starts with it followed by "::"; the longest matching rule wins. Immutable once parsed; any thread.
 
+#include "framework/log/log.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "framework/log/log.h"
 
 namespace framework::log {
 

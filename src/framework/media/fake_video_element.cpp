@@ -1,8 +1,8 @@
 #include "framework/media/fake_video_element.h"
 
-#include <utility>
-
 #include "framework/core/engine_thread.h"
+
+#include <utility>
 
 namespace framework::media {
 

@@ -4,12 +4,12 @@
 // (synchronously, to the live element's handler). The script outlives the elements made from it.
 // Engine thread only.
 
+#include "framework/media/video_element.h"
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "framework/media/video_element.h"
 
 namespace framework::media {
 

@@ -25,14 +25,16 @@ std::string system_error_text(int error) {
     return strerror_r(error, buffer, sizeof buffer);
 }
 
-int refuse_nested_open(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
+int refuse_nested_open(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
+}
 
 int select_first_audio_stream(AVFormatContext* format) {
     int chosen = -1;
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         AVStream* stream = format->streams[i];
-        const bool audio = stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
-                           stream->codecpar->codec_id != AV_CODEC_ID_NONE;
+        const bool audio =
+            stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && stream->codecpar->codec_id != AV_CODEC_ID_NONE;
         if (audio && chosen < 0)
             chosen = static_cast<int>(i);
         else
@@ -61,8 +63,8 @@ std::expected<std::unique_ptr<FfmpegFile>, std::string> FfmpegFile::open(const s
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(static_cast<std::size_t>(buffer_bytes)));
     if (!buffer)
         return std::unexpected(av_error_text(AVERROR(ENOMEM)));
-    file->m_io = avio_alloc_context(buffer, buffer_bytes, 0, file.get(), &FfmpegFile::read_packet, nullptr,
-                                    &FfmpegFile::seek);
+    file->m_io =
+        avio_alloc_context(buffer, buffer_bytes, 0, file.get(), &FfmpegFile::read_packet, nullptr, &FfmpegFile::seek);
     if (!file->m_io) {
         av_free(buffer);
         return std::unexpected(av_error_text(AVERROR(ENOMEM)));

@@ -1,8 +1,8 @@
 #include "framework/media/qt_video_element.h"
 
-#include <algorithm>
-#include <cmath>
-#include <utility>
+#include "framework/core/engine_thread.h"
+#include "framework/media/media_backend.h"
+#include "framework/media/video_path.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>
@@ -13,9 +13,9 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
-#include "framework/core/engine_thread.h"
-#include "framework/media/media_backend.h"
-#include "framework/media/video_path.h"
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace framework::media {
 
@@ -24,7 +24,9 @@ namespace {
 constexpr std::chrono::milliseconds MIN_INTERVAL{16};
 constexpr std::chrono::milliseconds MAX_INTERVAL{10'000};
 
-float seconds_of(qint64 ms) { return static_cast<float>(std::max<qint64>(ms, 0)) / 1000.0f; }
+float seconds_of(qint64 ms) {
+    return static_cast<float>(std::max<qint64>(ms, 0)) / 1000.0f;
+}
 
 }  // namespace
 
@@ -121,26 +123,35 @@ void QtVideoElement::set_time_update_interval(std::chrono::milliseconds interval
     m_timer->setInterval(static_cast<int>(std::clamp(interval, MIN_INTERVAL, MAX_INTERVAL).count()));
 }
 
-void QtVideoElement::set_event_handler(VideoEventHandler handler) { m_on_event = std::move(handler); }
+void QtVideoElement::set_event_handler(VideoEventHandler handler) {
+    m_on_event = std::move(handler);
+}
 
-void QtVideoElement::set_frame_handler(VideoFrameHandler handler) { m_on_frame = std::move(handler); }
+void QtVideoElement::set_frame_handler(VideoFrameHandler handler) {
+    m_on_frame = std::move(handler);
+}
 
 void QtVideoElement::on_status(QMediaPlayer::MediaStatus status) {
     switch (status) {
-    case QMediaPlayer::LoadedMedia:
-        // Some files tell their duration only a little later; durationChanged then reports.
-        if (m_player->duration() > 0)
+        case QMediaPlayer::LoadedMedia:
+            // Some files tell their duration only a little later; durationChanged then reports.
+            if (m_player->duration() > 0)
+                report_loaded();
+            break;
+        case QMediaPlayer::BufferedMedia:
             report_loaded();
-        break;
-    case QMediaPlayer::BufferedMedia: report_loaded(); break;
-    case QMediaPlayer::EndOfMedia:
-        report_loaded();
-        report_time(true, Moment::End);
-        m_has_ended = true;
-        deliver(VideoEvent::ended());
-        break;
-    case QMediaPlayer::InvalidMedia: fail(VIDEO_UNPLAYABLE_TEXT); break;
-    default: break;
+            break;
+        case QMediaPlayer::EndOfMedia:
+            report_loaded();
+            report_time(true, Moment::End);
+            m_has_ended = true;
+            deliver(VideoEvent::ended());
+            break;
+        case QMediaPlayer::InvalidMedia:
+            fail(VIDEO_UNPLAYABLE_TEXT);
+            break;
+        default:
+            break;
     }
 }
 

@@ -7,15 +7,15 @@
 // media plays, and one after a seek.
 // Engine thread (Qt's main thread) only.
 
+#include "framework/media/video_element.h"
+
+#include <QMediaPlayer>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <QMediaPlayer>
-
-#include "framework/media/video_element.h"
 
 class QAudioOutput;
 class QObject;

@@ -1,9 +1,9 @@
 #include "framework/media/video_element.h"
 
-#include <utility>
-
 #include "framework/core/engine_thread.h"
 #include "framework/media/qt_video_element.h"
+
+#include <utility>
 
 namespace framework::media {
 
@@ -18,10 +18,14 @@ VideoElementFactory& installed_factory() {
 
 std::string_view video_event_kind_name(VideoEventKind kind) {
     switch (kind) {
-    case VideoEventKind::Loaded: return "loaded";
-    case VideoEventKind::TimeUpdate: return "time_update";
-    case VideoEventKind::Ended: return "ended";
-    case VideoEventKind::Error: return "error";
+        case VideoEventKind::Loaded:
+            return "loaded";
+        case VideoEventKind::TimeUpdate:
+            return "time_update";
+        case VideoEventKind::Ended:
+            return "ended";
+        case VideoEventKind::Error:
+            return "error";
     }
     return "unknown";
 }
@@ -36,6 +40,8 @@ std::unique_ptr<VideoElement> make_video_element() {
 ScopedVideoElementFactory::ScopedVideoElementFactory(VideoElementFactory factory)
     : m_previous(std::exchange(installed_factory(), std::move(factory))) {}
 
-ScopedVideoElementFactory::~ScopedVideoElementFactory() { installed_factory() = std::move(m_previous); }
+ScopedVideoElementFactory::~ScopedVideoElementFactory() {
+    installed_factory() = std::move(m_previous);
+}
 
 }  // namespace framework::media

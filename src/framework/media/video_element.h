@@ -7,12 +7,12 @@
 // The program makes elements through make_video_element(): Qt Multimedia by default, a fake in tests
 // that install their own factory. Engine thread only.
 
+#include "framework/media/video_event.h"
+
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include "framework/media/video_event.h"
 
 class QImage;
 

@@ -11,10 +11,10 @@
 namespace framework::media {
 
 enum class VideoEventKind : std::uint8_t {
-    Loaded,       // `duration` known, the first frame is on its way
+    Loaded,      // `duration` known, the first frame is on its way
     TimeUpdate,  // `position` and `duration`
-    Ended,        // the media played to its end
-    Error,        // `message`: why the file cannot be played (the element plays nothing more)
+    Ended,       // the media played to its end
+    Error,       // `message`: why the file cannot be played (the element plays nothing more)
 };
 
 struct VideoEvent {

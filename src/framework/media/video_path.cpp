@@ -1,9 +1,9 @@
 #include "framework/media/video_path.h"
 
+#include "framework/media/ffmpeg_file.h"
+
 #include <cctype>
 #include <filesystem>
-
-#include "framework/media/ffmpeg_file.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -64,7 +64,7 @@ std::expected<VideoFile, std::string> check_video_path(std::string_view path) {
     auto reader = FfmpegFile::open(text, READ_BUFFER_BYTES);
     if (!reader)
         return std::unexpected(reader.error() == NOT_REGULAR_FILE_TEXT ? std::string(VIDEO_NOT_FILE_TEXT)
-                                                                        : reader.error());
+                                                                       : reader.error());
     AVIOContext* io = (*reader)->io();
     // The probe sees the bytes only (no file name), so the extension cannot steer it.
     const AVInputFormat* container = nullptr;

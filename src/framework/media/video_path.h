@@ -25,9 +25,9 @@ inline constexpr const char* VIDEO_NOT_ABSOLUTE_TEXT = "the video path is not ab
 inline constexpr const char* VIDEO_NOT_FILE_TEXT = "the video path is not a plain file";
 
 struct VideoFile {
-    std::string path;                // as given
-    std::string container;           // FFmpeg's name of the container ("mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm")
-    float duration_seconds = 0.0f;   // from the container's header; 0 when it does not say
+    std::string path;               // as given
+    std::string container;          // FFmpeg's name of the container ("mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm")
+    float duration_seconds = 0.0f;  // from the container's header; 0 when it does not say
 };
 
 // The file when it may be played, else why not (the system's text when the file cannot be opened,

@@ -1,10 +1,10 @@
 #include "framework/net/http_client.h"
 
-#include <QNetworkAccessManager>
-#include <QObject>
-
 #include "framework/core/engine_thread.h"
 #include "framework/net/http_transfer.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
 
 namespace framework::net {
 

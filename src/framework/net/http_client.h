@@ -7,12 +7,12 @@
 // inside send(). Cancelled requests and requests still running when the client goes are never answered.
 // Engine thread only.
 
+#include "framework/net/http_request.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
-
-#include "framework/net/http_request.h"
 
 class QNetworkAccessManager;
 class QObject;

@@ -1,9 +1,9 @@
 #include "framework/net/http_request.h"
 
-#include <algorithm>
-
 #include <QString>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace framework::net {
 
@@ -16,7 +16,9 @@ bool is_token_char(char c) {
     return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
-bool is_token(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), is_token_char); }
+bool is_token(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), is_token_char);
+}
 
 // A field value may hold tabs and visible characters, never a line break or NUL.
 bool is_field_value(std::string_view text) {
@@ -26,13 +28,18 @@ bool is_field_value(std::string_view text) {
     });
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_without_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-HttpError invalid(std::string message) { return HttpError{HttpErrorKind::InvalidRequest, std::move(message)}; }
+bool equal_without_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+}
+
+HttpError invalid(std::string message) {
+    return HttpError{HttpErrorKind::InvalidRequest, std::move(message)};
+}
 
 }  // namespace
 

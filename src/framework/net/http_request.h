@@ -54,10 +54,10 @@ struct HttpResponse {
 
 enum class HttpErrorKind {
     InvalidRequest,  // the request record is malformed (bad method, header, address or option)
-    Refused,          // an address or redirect to a scheme other than http or https
+    Refused,         // an address or redirect to a scheme other than http or https
     TimedOut,        // the connect or total time-out ran out
     TooLarge,        // the answer's body exceeded max_response_bytes
-    Transport,        // name lookup, connection, TLS or protocol failure; no answer
+    Transport,       // name lookup, connection, TLS or protocol failure; no answer
 };
 
 struct HttpError {

@@ -23,9 +23,9 @@ QNetworkRequest make_request(const HttpRequest& request) {
             network_request.setRawHeader(name, value);
     }
     const HttpOptions& options = request.options;
-    network_request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                 options.follow_redirects ? QNetworkRequest::UserVerifiedRedirectPolicy
-                                                          : QNetworkRequest::ManualRedirectPolicy);
+    network_request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute,
+        options.follow_redirects ? QNetworkRequest::UserVerifiedRedirectPolicy : QNetworkRequest::ManualRedirectPolicy);
     network_request.setMaximumRedirectsAllowed(options.max_redirects);
     if (!options.keep_cookies) {
         network_request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -40,7 +40,8 @@ QNetworkRequest make_request(const HttpRequest& request) {
     return network_request;
 }
 
-QNetworkReply* start(QNetworkAccessManager& manager, const QNetworkRequest& network_request, const HttpRequest& request) {
+QNetworkReply* start(QNetworkAccessManager& manager, const QNetworkRequest& network_request,
+                     const HttpRequest& request) {
     const QByteArray method = QByteArray::fromStdString(request.method);
     if (!request.body) {
         if (method == "GET")
@@ -68,18 +69,19 @@ HttpTransfer::HttpTransfer(QNetworkAccessManager& manager, const HttpRequest& re
     m_total_timer->setSingleShot(true);
     QObject::connect(m_connect_timer.get(), &QTimer::timeout, m_connect_timer.get(), [this] {
         fail(HttpErrorKind::TimedOut, "connect time-out: no connection to " + m_host + " within " +
-                                           std::to_string(m_options.connect_timeout_ms) + " ms");
+                                          std::to_string(m_options.connect_timeout_ms) + " ms");
     });
     QObject::connect(m_total_timer.get(), &QTimer::timeout, m_total_timer.get(), [this] {
         fail(HttpErrorKind::TimedOut, "time-out: no complete answer from " + m_host + " within " +
-                                           std::to_string(m_options.total_timeout_ms) + " ms");
+                                          std::to_string(m_options.total_timeout_ms) + " ms");
     });
 
     m_reply = start(manager, network_request, request);
     auto stop_connect_timer = [this] { m_connect_timer->stop(); };
     QObject::connect(m_reply, &QNetworkReply::requestSent, m_reply, stop_connect_timer);
     QObject::connect(m_reply, &QNetworkReply::encrypted, m_reply, stop_connect_timer);
-    QObject::connect(m_reply, &QNetworkReply::redirected, m_reply, [this](const QUrl& target) { on_redirected(target); });
+    QObject::connect(m_reply, &QNetworkReply::redirected, m_reply,
+                     [this](const QUrl& target) { on_redirected(target); });
     QObject::connect(m_reply, &QNetworkReply::metaDataChanged, m_reply, [this] { on_metadata(); });
     QObject::connect(m_reply, &QNetworkReply::readyRead, m_reply, [this] { on_ready_read(); });
     QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [this] { on_finished(); });
@@ -87,7 +89,9 @@ HttpTransfer::HttpTransfer(QNetworkAccessManager& manager, const HttpRequest& re
     m_total_timer->start(m_options.total_timeout_ms);
 }
 
-HttpTransfer::~HttpTransfer() { abandon(); }
+HttpTransfer::~HttpTransfer() {
+    abandon();
+}
 
 void HttpTransfer::abandon() {
     m_done = nullptr;
@@ -113,7 +117,8 @@ void HttpTransfer::on_redirected(const QUrl& target) {
     if (!m_reply)
         return;
     const QString scheme = target.scheme().toLower();
-    const bool is_web = (scheme == QStringLiteral("http") || scheme == QStringLiteral("https")) && !target.host().isEmpty();
+    const bool is_web =
+        (scheme == QStringLiteral("http") || scheme == QStringLiteral("https")) && !target.host().isEmpty();
     if (!is_web) {
         fail(HttpErrorKind::Refused, "redirect refused: only http and https addresses are followed");
         return;
@@ -168,7 +173,7 @@ void HttpTransfer::on_finished() {
         const QByteArray rest = reply->readAll();
         if (m_body.size() + static_cast<std::size_t>(rest.size()) > m_options.max_response_bytes)
             m_failure = HttpError{HttpErrorKind::TooLarge, "response too large: more than " +
-                                                                std::to_string(m_options.max_response_bytes) + " bytes"};
+                                                               std::to_string(m_options.max_response_bytes) + " bytes"};
         else
             m_body.append(rest.constData(), static_cast<std::size_t>(rest.size()));
     }

@@ -4,12 +4,12 @@
 // or forced, produces exactly one answer, handed to `done`.
 // Engine thread only.
 
+#include "framework/net/http_request.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include "framework/net/http_request.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;

@@ -4,11 +4,11 @@
 // no longer match. Rows are u32, handles (row, generation) stay 8 bytes.
 // Engine thread only; owned by the Engine.
 
+#include "framework/reactive/node_state.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include "framework/reactive/node_state.h"
 
 namespace framework::reactive::detail {
 

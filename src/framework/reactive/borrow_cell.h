@@ -4,10 +4,10 @@
 // the program with the borrow error, which only a programming error (a nested borrow) can cause.
 // One thread at a time (the engine thread for shared stores); not a reactive node, so it works anywhere.
 
+#include "framework/core/fatal.h"
+
 #include <expected>
 #include <utility>
-
-#include "framework/core/fatal.h"
 
 namespace framework::reactive {
 
@@ -57,8 +57,7 @@ public:
         BorrowCell* m_cell;
     };
 
-    BorrowCell()
-        requires std::default_initializable<T>
+    BorrowCell() requires std::default_initializable<T>
     = default;
     explicit BorrowCell(T value) : m_value(std::move(value)) {}
     BorrowCell(const BorrowCell&) = delete;

@@ -4,13 +4,13 @@
 // FlagCell::take() returns the old value and leaves true: the first caller gets false, later ones true.
 // Engine thread only; freed with the owner that was current when it was made.
 
+#include "framework/reactive/node_access.h"
+
 #include <concepts>
 #include <functional>
 #include <source_location>
 #include <type_traits>
 #include <utility>
-
-#include "framework/reactive/node_access.h"
 
 namespace framework::reactive {
 
@@ -53,11 +53,7 @@ public:
         return std::exchange(box(write.box()).value, std::move(value));
     }
 
-    T take() const
-        requires std::default_initializable<T>
-    {
-        return replace(T{});
-    }
+    T take() const requires std::default_initializable<T> { return replace(T{}); }
 
     bool is_alive() const { return detail::is_alive(m_id); }
     NodeId id() const { return m_id; }
@@ -99,8 +95,7 @@ private:
     Cell<bool> m_cell;
 };
 
-inline FlagCell create_flag_cell(bool initial = false,
-                                 std::source_location where = std::source_location::current()) {
+inline FlagCell create_flag_cell(bool initial = false, std::source_location where = std::source_location::current()) {
     return FlagCell(create_cell(initial, where));
 }
 

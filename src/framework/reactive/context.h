@@ -4,11 +4,11 @@
 // A context provided in an effect's body is dropped before the effect's next run.
 // Engine thread only; the value lives as long as the owner it was provided on.
 
+#include "framework/core/fatal.h"
+
 #include <memory>
 #include <optional>
 #include <utility>
-
-#include "framework/core/fatal.h"
 
 namespace framework::reactive {
 

@@ -4,14 +4,14 @@
 // run; its clean-ups (on_cleanup inside the body) run newest first before the next run and at disposal.
 // Engine thread only; disposed with the owner that was current when it was made.
 
+#include "framework/reactive/node_access.h"
+#include "framework/reactive/owner.h"
+
 #include <cstdint>
 #include <functional>
 #include <source_location>
 #include <type_traits>
 #include <utility>
-
-#include "framework/reactive/node_access.h"
-#include "framework/reactive/owner.h"
 
 namespace framework::reactive {
 
@@ -52,8 +52,8 @@ private:
 };
 
 template <class F>
-    requires std::is_invocable_v<std::decay_t<F>&>
-Effect create_effect(F&& body, std::source_location where = std::source_location::current()) {
+requires std::is_invocable_v < std::decay_t<F>
+& > Effect create_effect(F&& body, std::source_location where = std::source_location::current()) {
     auto box = std::make_unique<detail::EffectBox<std::decay_t<F>>>(std::forward<F>(body));
     return Effect::from_id(detail::create_computation(NodeKind::Effect, std::move(box), where));
 }

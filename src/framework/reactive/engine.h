@@ -17,12 +17,12 @@
 // up to date: a checking node asks its memo sources first and runs only if one of them changed.
 // Engine thread only; one per thread, installed by Runtime.
 
+#include "framework/reactive/arena.h"
+#include "framework/reactive/runtime.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "framework/reactive/arena.h"
-#include "framework/reactive/runtime.h"
 
 namespace framework::reactive::detail {
 
@@ -57,7 +57,7 @@ public:
     void evaluate(std::uint32_t row);
     void refresh(std::uint32_t row);  // brings a memo up to date before a read
     void track(std::uint32_t source);
-    void notify(std::uint32_t row);   // a value changed: mark its readers
+    void notify(std::uint32_t row);  // a value changed: mark its readers
     void flush();
 
     void dispose(std::uint32_t row);

@@ -11,18 +11,20 @@
 //     values becomes clean without running. This is why a memo read through two paths runs once and an
 //     effect behind an unchanged memo does not run.
 
+#include "framework/core/fatal.h"
+#include "framework/reactive/engine.h"
+
 #include <algorithm>
 #include <cassert>
 #include <string>
-
-#include "framework/core/fatal.h"
-#include "framework/reactive/engine.h"
 
 namespace framework::reactive::detail {
 
 namespace {
 
-bool later(const QueueEntry& a, const QueueEntry& b) { return a.seq > b.seq; }
+bool later(const QueueEntry& a, const QueueEntry& b) {
+    return a.seq > b.seq;
+}
 
 // Restores the owner and observer after a body, also when it throws.
 class BodyScope {
@@ -47,9 +49,7 @@ private:
 
 class RunningScope {
 public:
-    RunningScope(Engine& engine, std::uint32_t row) : m_engine(engine), m_row(row) {
-        engine.node(row).running = true;
-    }
+    RunningScope(Engine& engine, std::uint32_t row) : m_engine(engine), m_row(row) { engine.node(row).running = true; }
     ~RunningScope() {
         m_engine.node(m_row).running = false;
         m_engine.unpin(m_row);

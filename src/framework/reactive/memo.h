@@ -6,16 +6,16 @@
 // right after and settles (a bound stops a body that never settles).
 // Engine thread only; disposed with the owner that was current when it was made.
 
+#include "framework/core/fatal.h"
+#include "framework/reactive/equality.h"
+#include "framework/reactive/node_access.h"
+
 #include <functional>
 #include <optional>
 #include <source_location>
 #include <type_traits>
 #include <utility>
 #include <variant>
-
-#include "framework/core/fatal.h"
-#include "framework/reactive/equality.h"
-#include "framework/reactive/node_access.h"
 
 namespace framework::reactive {
 
@@ -106,8 +106,7 @@ private:
 // A new memo under the current owner, computed at once. A body returning void gives a Memo of
 // std::monostate whose readers are never woken (a watcher kept for its side effects).
 template <class F>
-Memo<detail::MemoValue<F>> create_memo(F&& body,
-                                       std::type_identity_t<Equality<detail::MemoValue<F>>> equality = {},
+Memo<detail::MemoValue<F>> create_memo(F&& body, std::type_identity_t<Equality<detail::MemoValue<F>>> equality = {},
                                        std::source_location where = std::source_location::current()) {
     using T = detail::MemoValue<F>;
     auto box = std::make_unique<detail::MemoBox<T, std::decay_t<F>>>(std::forward<F>(body), std::move(equality));

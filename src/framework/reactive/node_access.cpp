@@ -1,10 +1,10 @@
 #include "framework/reactive/node_access.h"
 
-#include <exception>
-
 #include "framework/core/fatal.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/engine.h"
+
+#include <exception>
 
 namespace framework::reactive::detail {
 
@@ -35,9 +35,13 @@ Box& read(NodeId id, NodeKind kind, bool tracked) {
     return *node->box;
 }
 
-void track(NodeId id, NodeKind kind) { read(id, kind, true); }
+void track(NodeId id, NodeKind kind) {
+    read(id, kind, true);
+}
 
-bool is_alive(NodeId id) { return engine().find(id) != nullptr; }
+bool is_alive(NodeId id) {
+    return engine().find(id) != nullptr;
+}
 
 void dispose(NodeId id) {
     Engine& e = engine();
@@ -48,7 +52,9 @@ void dispose(NodeId id) {
     e.dispose(id.row);
 }
 
-std::uint64_t run_count(NodeId id, NodeKind kind) { return engine().resolve(id, kind).runs; }
+std::uint64_t run_count(NodeId id, NodeKind kind) {
+    return engine().resolve(id, kind).runs;
+}
 
 BorrowScope::BorrowScope(NodeId id, NodeKind kind, bool tracked)
     : m_engine(&engine()), m_node(&m_engine->resolve(id, kind)), m_row(id.row) {
@@ -66,10 +72,14 @@ BorrowScope::~BorrowScope() {
     m_engine->unpin(m_row);
 }
 
-Box& BorrowScope::box() const { return *m_node->box; }
+Box& BorrowScope::box() const {
+    return *m_node->box;
+}
 
 WriteScope::WriteScope(NodeId id, NodeKind kind)
-    : m_engine(&engine()), m_node(&m_engine->resolve(id, kind)), m_row(id.row),
+    : m_engine(&engine()),
+      m_node(&m_engine->resolve(id, kind)),
+      m_row(id.row),
       m_exceptions(std::uncaught_exceptions()) {
     if (m_node->borrows > 0)
         core::fatal(WRITTEN_WHILE_READ_MESSAGE);
@@ -86,11 +96,17 @@ WriteScope::~WriteScope() noexcept(false) {
         m_engine->drop_batch();
 }
 
-Box& WriteScope::box() const { return *m_node->box; }
+Box& WriteScope::box() const {
+    return *m_node->box;
+}
 
-bool WriteScope::is_taken() const { return m_node->taken; }
+bool WriteScope::is_taken() const {
+    return m_node->taken;
+}
 
-void WriteScope::mark_taken() const { m_node->taken = true; }
+void WriteScope::mark_taken() const {
+    m_node->taken = true;
+}
 
 void WriteScope::changed() const {
     m_node->taken = false;
@@ -98,7 +114,9 @@ void WriteScope::changed() const {
     m_engine->notify(m_row);
 }
 
-BatchScope::BatchScope() : m_exceptions(std::uncaught_exceptions()) { engine().open_batch(); }
+BatchScope::BatchScope() : m_exceptions(std::uncaught_exceptions()) {
+    engine().open_batch();
+}
 
 BatchScope::~BatchScope() noexcept(false) {
     Engine& e = engine();
@@ -114,6 +132,8 @@ UntrackScope::UntrackScope() {
     e.set_observer(NO_ROW);
 }
 
-UntrackScope::~UntrackScope() { engine().set_observer(m_saved); }
+UntrackScope::~UntrackScope() {
+    engine().set_observer(m_saved);
+}
 
 }  // namespace framework::reactive::detail

@@ -4,12 +4,12 @@
 // missing runtime or a stale handle), track reads, and bracket writes so readers run once afterwards.
 // Internal to the reactive library's headers; engine thread only.
 
+#include "framework/reactive/node_id.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <source_location>
-
-#include "framework/reactive/node_id.h"
 
 namespace framework::reactive::detail {
 

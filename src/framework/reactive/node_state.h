@@ -4,14 +4,14 @@
 // swap-remove in constant time. Tree links are an intrusive sibling list, so a child leaves in O(1).
 // Engine thread only; owned by the Engine's arena.
 
+#include "framework/reactive/node_access.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <source_location>
 #include <utility>
 #include <vector>
-
-#include "framework/reactive/node_access.h"
 
 namespace framework::reactive::detail {
 
@@ -39,10 +39,10 @@ struct Node {
     std::uint32_t generation = 1;
     NodeKind kind = NodeKind::Free;
     NodeState state = NodeState::Clean;
-    bool queued = false;    // waits in the update queue
-    bool running = false;   // its body is on the stack
-    bool taken = false;     // its value was taken out: the next write is a change
-    bool disposed = false;  // disposal started; the row is freed once no run or borrow holds it
+    bool queued = false;        // waits in the update queue
+    bool running = false;       // its body is on the stack
+    bool taken = false;         // its value was taken out: the next write is a change
+    bool disposed = false;      // disposal started; the row is freed once no run or borrow holds it
     std::uint16_t borrows = 0;  // live with() reads and writes in progress: the value may not change
     std::uint16_t pins = 0;     // with_owner scopes: the node is current and may not be freed
 

@@ -12,12 +12,13 @@
 //     when that ends.
 // An effect or memo about to run again goes through steps 2-4 only.
 
-#include <vector>
+#include "framework/reactive/owner.h"
 
 #include "framework/core/fatal.h"
 #include "framework/reactive/context.h"
 #include "framework/reactive/engine.h"
-#include "framework/reactive/owner.h"
+
+#include <vector>
 
 namespace framework::reactive {
 
@@ -171,7 +172,9 @@ void Owner::dispose() const {
     e.dispose(m_id.row);
 }
 
-bool Owner::is_alive() const { return engine().find(m_id) != nullptr; }
+bool Owner::is_alive() const {
+    return engine().find(m_id) != nullptr;
+}
 
 Owner Owner::parent() const {
     Engine& e = engine();

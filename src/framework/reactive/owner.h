@@ -6,12 +6,12 @@
 // then the owner itself; a clean-up may still read the owner's own values and live stores.
 // Engine thread only.
 
+#include "framework/reactive/node_id.h"
+
 #include <functional>
 #include <source_location>
 #include <type_traits>
 #include <utility>
-
-#include "framework/reactive/node_id.h"
 
 namespace framework::reactive {
 

@@ -1,12 +1,12 @@
 #include "framework/reactive/runtime.h"
 
-#include <atomic>
-#include <string>
-
 #include "framework/core/engine_thread.h"
 #include "framework/core/fatal.h"
 #include "framework/reactive/engine.h"
 #include "framework/reactive/thread_slot.h"
+
+#include <atomic>
+#include <string>
 
 namespace framework::reactive {
 
@@ -24,17 +24,30 @@ Engine& engine() {
     return *current;
 }
 
-Engine* try_engine() { return t_engine; }
+Engine* try_engine() {
+    return t_engine;
+}
 
 std::string describe(const Node& node) {
     const char* kind = "node";
     switch (node.kind) {
-    case NodeKind::Owner: kind = "owner"; break;
-    case NodeKind::Signal: kind = "signal"; break;
-    case NodeKind::Memo: kind = "memo"; break;
-    case NodeKind::Effect: kind = "effect"; break;
-    case NodeKind::Cell: kind = "cell"; break;
-    case NodeKind::Free: break;
+        case NodeKind::Owner:
+            kind = "owner";
+            break;
+        case NodeKind::Signal:
+            kind = "signal";
+            break;
+        case NodeKind::Memo:
+            kind = "memo";
+            break;
+        case NodeKind::Effect:
+            kind = "effect";
+            break;
+        case NodeKind::Cell:
+            kind = "cell";
+            break;
+        case NodeKind::Free:
+            break;
     }
     return std::string(kind) + " created at " + node.where.file_name() + ":" + std::to_string(node.where.line());
 }
@@ -135,12 +148,20 @@ Runtime::~Runtime() {
     core::mark_engine_thread(false);
 }
 
-bool Runtime::is_installed() { return detail::t_engine != nullptr; }
+bool Runtime::is_installed() {
+    return detail::t_engine != nullptr;
+}
 
-Counters counters() { return detail::engine().counters(); }
+Counters counters() {
+    return detail::engine().counters();
+}
 
-void reset_counters() { detail::engine().counters() = {}; }
+void reset_counters() {
+    detail::engine().counters() = {};
+}
 
-std::size_t live_node_count() { return detail::engine().live_nodes(); }
+std::size_t live_node_count() {
+    return detail::engine().live_nodes();
+}
 
 }  // namespace framework::reactive

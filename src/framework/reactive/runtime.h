@@ -13,7 +13,7 @@ namespace framework::reactive {
 
 namespace detail {
 class Engine;
-}
+}  // namespace detail
 
 class Runtime {
 public:

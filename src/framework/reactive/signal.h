@@ -4,14 +4,14 @@
 // Readers (effects, memos) run once after the outermost batch closes, oldest first.
 // Engine thread only; freed with the owner that was current when it was made.
 
+#include "framework/reactive/equality.h"
+#include "framework/reactive/node_access.h"
+
 #include <concepts>
 #include <functional>
 #include <source_location>
 #include <type_traits>
 #include <utility>
-
-#include "framework/reactive/equality.h"
-#include "framework/reactive/node_access.h"
 
 namespace framework::reactive {
 
@@ -65,7 +65,7 @@ public:
     // after take(), which always notify. For large values edited often, prefer an always-changed or
     // identity signal, or take() + set(). f must not write this signal.
     template <class F>
-        requires std::invocable<F&, T&>
+    requires std::invocable<F&, T&>
     void update(F&& f) const {
         detail::WriteScope write(m_id, NodeKind::Signal);
         auto& b = box(write.box());
@@ -82,9 +82,7 @@ public:
 
     // Moves the value out, leaving T{}, untracked and without waking anyone: the caller edits it and sets
     // it back, and that set always counts as a change.
-    T take() const
-        requires std::default_initializable<T>
-    {
+    T take() const requires std::default_initializable<T> {
         detail::WriteScope write(m_id, NodeKind::Signal);
         write.mark_taken();
         return std::exchange(box(write.box()).value, T{});
@@ -110,8 +108,7 @@ private:
 // A new signal under the current owner. The default equality is T's operator==; pass a Compare policy
 // (Compare::AlwaysChanged, Compare::Identity, Compare::Bytes) or a function bool(const T&, const T&).
 template <class T>
-Signal<std::decay_t<T>> create_signal(T&& initial,
-                                      std::type_identity_t<Equality<std::decay_t<T>>> equality = {},
+Signal<std::decay_t<T>> create_signal(T&& initial, std::type_identity_t<Equality<std::decay_t<T>>> equality = {},
                                       std::source_location where = std::source_location::current()) {
     using V = std::decay_t<T>;
     auto box = std::make_unique<detail::SignalBox<V>>(V(std::forward<T>(initial)), std::move(equality));

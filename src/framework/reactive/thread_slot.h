@@ -5,11 +5,11 @@
 // Engine thread only: the value lives in the thread's runtime and is released when the runtime ends,
 // after the root owner was disposed (so clean-ups may still read slots).
 
+#include "framework/core/fatal.h"
+
 #include <cstdint>
 #include <memory>
 #include <utility>
-
-#include "framework/core/fatal.h"
 
 namespace framework::reactive {
 

@@ -1,13 +1,13 @@
 #include "framework/secrets/credential_store.h"
 
-#include <algorithm>
-#include <stop_token>
+#include "framework/core/engine_thread.h"
 
 #include <QObject>
 #include <QThreadPool>
 #include <QTimer>
 
-#include "framework/core/engine_thread.h"
+#include <algorithm>
+#include <stop_token>
 
 namespace framework::secrets {
 
@@ -75,10 +75,12 @@ void CredentialStore::run(const std::string& name,
     };
     pending->deadline = std::make_unique<QTimer>();
     pending->deadline->setSingleShot(true);
-    QObject::connect(pending->deadline.get(), &QTimer::timeout, m_context.get(), [finish, timeout = m_options.timeout_ms] {
-        finish(std::unexpected(SecretError{SecretErrorKind::TimedOut, "the credential store did not answer within " +
+    QObject::connect(
+        pending->deadline.get(), &QTimer::timeout, m_context.get(), [finish, timeout = m_options.timeout_ms] {
+            finish(
+                std::unexpected(SecretError{SecretErrorKind::TimedOut, "the credential store did not answer within " +
                                                                            std::to_string(timeout) + " ms"}));
-    });
+        });
     m_pending.emplace(id, pending);
     pending->deadline->start(m_options.timeout_ms);
 
@@ -87,10 +89,9 @@ void CredentialStore::run(const std::string& name,
     // `finish` travels on to the engine thread, so the caller's callback is never destroyed on the worker.
     m_worker->start([work = std::move(work), key, stop = pending->stop.get_token(), context, finish]() mutable {
         std::expected<T, SecretError> result =
-            stop.stop_requested()
-                ? std::expected<T, SecretError>(std::unexpected(SecretError{SecretErrorKind::TimedOut,
-                                                                             "the credential store did not answer in time"}))
-                : work(key, stop);
+            stop.stop_requested() ? std::expected<T, SecretError>(std::unexpected(SecretError{
+                                        SecretErrorKind::TimedOut, "the credential store did not answer in time"}))
+                                  : work(key, stop);
         // The store waits for this job before it destroys the context, so `context` is still alive here.
         QMetaObject::invokeMethod(
             context, [finish = std::move(finish), result = std::move(result)]() mutable { finish(std::move(result)); },

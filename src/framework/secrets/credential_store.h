@@ -7,6 +7,8 @@
 // stores nothing anywhere. Answers still due when the store is destroyed are dropped.
 // Engine thread only (the backend runs on the worker).
 
+#include "framework/secrets/secret_backend.h"
+
 #include <cstddef>
 #include <expected>
 #include <functional>
@@ -14,8 +16,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-
-#include "framework/secrets/secret_backend.h"
 
 class QObject;
 class QThreadPool;
@@ -52,8 +52,8 @@ public:
 private:
     struct Pending;
     template <typename T>
-    void run(const std::string& name, std::function<std::expected<T, SecretError>(const SecretKey&, std::stop_token)> work,
-             Answer<T> answer);
+    void run(const std::string& name,
+             std::function<std::expected<T, SecretError>(const SecretKey&, std::stop_token)> work, Answer<T> answer);
 
     std::shared_ptr<SecretBackend> m_backend;
     std::string m_service;

@@ -3,7 +3,9 @@
 namespace framework::secrets {
 
 namespace {
-std::string entry_key(const SecretKey& key) { return key.service + "\n" + key.name; }
+std::string entry_key(const SecretKey& key) {
+    return key.service + "\n" + key.name;
+}
 }  // namespace
 
 void FakeSecretBackend::set_mode(Mode mode) {

@@ -4,13 +4,13 @@
 // until they are cancelled, to exercise failures and time-outs.
 // Any thread: the worker calls it, the test inspects it; one mutex guards everything.
 
+#include "framework/secrets/secret_backend.h"
+
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include "framework/secrets/secret_backend.h"
 
 namespace framework::secrets {
 
@@ -35,7 +35,7 @@ public:
     std::map<std::string, std::string> entries() const;
 
     [[nodiscard]] std::expected<std::optional<std::string>, SecretError> get(const SecretKey& key,
-                                                                            std::stop_token stop) override;
+                                                                             std::stop_token stop) override;
     [[nodiscard]] std::expected<void, SecretError> set(const SecretKey& key, const std::string& value,
                                                        std::stop_token stop) override;
     [[nodiscard]] std::expected<void, SecretError> remove(const SecretKey& key, std::stop_token stop) override;

@@ -1,8 +1,8 @@
 // libsecret (GLib) comes before anything that could define Qt's keywords: GLib names struct members
 // "signals", which Qt's macro would rewrite. This file uses no Qt.
-#include <libsecret/secret.h>
-
 #include "framework/secrets/libsecret_backend.h"
+
+#include <libsecret/secret.h>
 
 #include <functional>
 #include <memory>
@@ -51,9 +51,9 @@ SecretError error_from(GError* raw, bool is_store) {
     }
     // Anything below the Secret Service (no session bus, no service on it, a bus error) means
     // nobody answered.
-    return SecretError{SecretErrorKind::Unavailable,
-                       std::string(is_store ? "the secret was not stored: " : "") +
-                           "no Secret Service answers on the session bus (" + detail + ")"};
+    return SecretError{SecretErrorKind::Unavailable, std::string(is_store ? "the secret was not stored: " : "") +
+                                                         "no Secret Service answers on the session bus (" + detail +
+                                                         ")"};
 }
 
 // Everything one operation holds: a cancellable tied to the stop token, the service and the
@@ -62,7 +62,8 @@ class Operation {
 public:
     Operation(const SecretKey& key, std::stop_token stop)
         : m_cancellable(g_cancellable_new()),
-          m_on_stop(std::move(stop), [cancellable = m_cancellable.get()] { g_cancellable_cancel(G_CANCELLABLE(cancellable)); }),
+          m_on_stop(std::move(stop),
+                    [cancellable = m_cancellable.get()] { g_cancellable_cancel(G_CANCELLABLE(cancellable)); }),
           m_attributes(secret_attributes_build(generic_schema(), "service", key.service.c_str(), "account",
                                                key.name.c_str(), nullptr)) {}
 
@@ -85,7 +86,8 @@ private:
 
 }  // namespace
 
-std::expected<std::optional<std::string>, SecretError> LibsecretBackend::get(const SecretKey& key, std::stop_token stop) {
+std::expected<std::optional<std::string>, SecretError> LibsecretBackend::get(const SecretKey& key,
+                                                                             std::stop_token stop) {
     Operation operation(key, std::move(stop));
     GError* error = nullptr;
     if (!operation.connect(&error))
@@ -110,9 +112,9 @@ std::expected<void, SecretError> LibsecretBackend::set(const SecretKey& key, con
     std::unique_ptr<SecretValue, ValueRelease> secret(
         secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"));
     const std::string label = key.service + ": " + key.name;
-    const gboolean stored =
-        secret_service_store_sync(operation.service(), generic_schema(), operation.attributes(), SECRET_COLLECTION_DEFAULT,
-                                  label.c_str(), secret.get(), operation.cancellable(), &error);
+    const gboolean stored = secret_service_store_sync(operation.service(), generic_schema(), operation.attributes(),
+                                                      SECRET_COLLECTION_DEFAULT, label.c_str(), secret.get(),
+                                                      operation.cancellable(), &error);
     if (!stored)
         return std::unexpected(error_from(error, true));
     return {};

@@ -13,7 +13,7 @@ namespace framework::secrets {
 class LibsecretBackend final : public SecretBackend {
 public:
     [[nodiscard]] std::expected<std::optional<std::string>, SecretError> get(const SecretKey& key,
-                                                                            std::stop_token stop) override;
+                                                                             std::stop_token stop) override;
     [[nodiscard]] std::expected<void, SecretError> set(const SecretKey& key, const std::string& value,
                                                        std::stop_token stop) override;
     [[nodiscard]] std::expected<void, SecretError> remove(const SecretKey& key, std::stop_token stop) override;

@@ -5,12 +5,12 @@
 // thread, bounds them with a time-out and checks names and sizes once for every implementation.
 // Worker threads: one operation at a time per backend (CredentialStore runs them in order).
 
+#include "framework/secrets/secret_error.h"
+
 #include <expected>
 #include <optional>
 #include <stop_token>
 #include <string>
-
-#include "framework/secrets/secret_error.h"
 
 namespace framework::secrets {
 
@@ -27,7 +27,7 @@ public:
 
     // The secret, or nothing when no entry has that key. `stop` is requested when the caller gave up.
     [[nodiscard]] virtual std::expected<std::optional<std::string>, SecretError> get(const SecretKey& key,
-                                                                                    std::stop_token stop) = 0;
+                                                                                     std::stop_token stop) = 0;
     // Stores the secret, replacing an entry with the same key.
     [[nodiscard]] virtual std::expected<void, SecretError> set(const SecretKey& key, const std::string& value,
                                                                std::stop_token stop) = 0;

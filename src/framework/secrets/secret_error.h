@@ -12,7 +12,7 @@ enum class SecretErrorKind {
     Invalid,      // a service or entry name, or a value, outside what the store takes
     Unavailable,  // no Secret Service answers: nothing was read or written anywhere
     Locked,       // the keyring stayed locked (the user dismissed the unlock prompt)
-    TimedOut,    // the store did not answer in time
+    TimedOut,     // the store did not answer in time
     Failed,       // the store answered with another failure
 };
 

@@ -14,9 +14,8 @@ namespace framework::storage {
 
 // Writes `bytes` to folder/name through folder/temporary_name. The error names the step and the system's
 // reason ("cannot create /x/storage.json.tmp: Is a directory").
-[[nodiscard]] std::expected<void, std::string> replace_file(const std::filesystem::path& folder,
-                                                            std::string_view name, std::string_view temporary_name,
-                                                            std::string_view bytes);
+[[nodiscard]] std::expected<void, std::string> replace_file(const std::filesystem::path& folder, std::string_view name,
+                                                            std::string_view temporary_name, std::string_view bytes);
 
 // Reads a whole file. The error is the errno value (ENOENT for a missing file).
 [[nodiscard]] std::expected<std::string, int> read_whole_file(const std::filesystem::path& path,

@@ -19,9 +19,13 @@ DiskWriter::~DiskWriter() {
     m_thread.join();
 }
 
-void DiskWriter::set(std::string key, std::string text) { submit(Change{std::move(key), std::move(text)}); }
+void DiskWriter::set(std::string key, std::string text) {
+    submit(Change{std::move(key), std::move(text)});
+}
 
-void DiskWriter::remove(std::string key) { submit(Change{std::move(key), std::nullopt}); }
+void DiskWriter::remove(std::string key) {
+    submit(Change{std::move(key), std::nullopt});
+}
 
 void DiskWriter::submit(Change change) {
     {

@@ -13,6 +13,8 @@
 //
 // set and remove: the store's thread (the engine thread). flush: any thread.
 
+#include "framework/storage/store_map.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -22,8 +24,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "framework/storage/store_map.h"
 
 namespace framework::storage {
 
@@ -58,7 +58,7 @@ private:
     Entries m_copy;  // writer thread only (invariant 1)
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_wake;      // the writer: a change arrived, or stop
+    std::condition_variable m_wake;         // the writer: a change arrived, or stop
     std::condition_variable m_finished_cv;  // flush(): a write ended
     std::vector<Change> m_pending;
     bool m_seed_pending = true;

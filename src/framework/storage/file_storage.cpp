@@ -1,14 +1,14 @@
 #include "framework/storage/file_storage.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "framework/core/data_folder.h"
 #include "framework/core/engine_thread.h"
 #include "framework/log/log.h"
 #include "framework/storage/atomic_file.h"
 #include "framework/storage/store_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace framework::storage {
 
@@ -62,8 +62,8 @@ void FileStorage::open() {
             message += "; it was set aside as " + corrupt.string();
         } else {
             m_state = State::MemoryOnly;
-            message += "; it could not be set aside (" + std::string(std::strerror(errno)) +
-                       "), so it is kept in memory";
+            message +=
+                "; it could not be set aside (" + std::string(std::strerror(errno)) + "), so it is kept in memory";
         }
     }
     log::error(LOG_TARGET, message);

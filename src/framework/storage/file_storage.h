@@ -15,13 +15,13 @@
 //
 // get, set and remove: engine thread (they stop the program elsewhere). flush: any thread.
 
-#include <filesystem>
-#include <memory>
-#include <mutex>
-
 #include "framework/storage/disk_writer.h"
 #include "framework/storage/storage.h"
 #include "framework/storage/store_map.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
 
 namespace framework::storage {
 

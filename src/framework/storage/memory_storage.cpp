@@ -28,6 +28,8 @@ void MemoryStorage::remove(std::string_view key) {
         ++m_writes;
 }
 
-std::string MemoryStorage::file_image() const { return encode_store(m_store.entries()); }
+std::string MemoryStorage::file_image() const {
+    return encode_store(m_store.entries());
+}
 
 }  // namespace framework::storage

@@ -4,10 +4,10 @@
 // counts the changes that would each have reached the file.
 // Engine thread only, like the file store.
 
-#include <cstdint>
-
 #include "framework/storage/storage.h"
 #include "framework/storage/store_map.h"
+
+#include <cstdint>
 
 namespace framework::storage {
 

@@ -1,7 +1,6 @@
-#include "framework/storage/storage.h"
-
 #include "framework/core/engine_thread.h"
 #include "framework/storage/file_storage.h"
+#include "framework/storage/storage.h"
 
 #include <mutex>
 

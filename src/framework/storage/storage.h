@@ -26,7 +26,7 @@ inline constexpr std::chrono::milliseconds FLUSH_BOUND{2000};
 
 struct SetError {
     enum class Kind {
-        Full,      // the store would exceed QUOTA_BYTES; `total` is the size it would have reached
+        Full,     // the store would exceed QUOTA_BYTES; `total` is the size it would have reached
         NotUtf8,  // the key or the text is not valid UTF-8, so the file could not be read back
     };
     Kind kind;

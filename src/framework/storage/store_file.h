@@ -3,11 +3,11 @@
 // each value a JSON string holding the stored text, escaped as every JSON text of the program is.
 // Any thread: pure functions.
 
+#include "framework/storage/store_map.h"
+
 #include <expected>
 #include <string>
 #include <string_view>
-
-#include "framework/storage/store_map.h"
 
 namespace framework::storage {
 

@@ -4,14 +4,14 @@
 // strings, which must be UTF-8 to be read back).
 // Used by one thread at a time: the engine thread for the live store, the writer thread for its copy.
 
+#include "framework/storage/storage.h"
+
 #include <cstdint>
 #include <expected>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "framework/storage/storage.h"
 
 namespace framework::storage {
 

@@ -1,11 +1,11 @@
 #include "framework/storage/unreadable_copy.h"
 
-#include <cstdint>
-#include <cstdio>
-
 #include "framework/core/data_folder.h"
 #include "framework/log/log.h"
 #include "framework/storage/atomic_file.h"
+
+#include <cstdint>
+#include <cstdio>
 
 namespace framework::storage {
 

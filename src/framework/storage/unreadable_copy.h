@@ -15,8 +15,9 @@ namespace framework::storage {
 // Writes `text` to the side file of `key` and logs a warning under `log_target` naming the file; on failure
 // logs an error under `log_target` and returns it. A side file that already holds another text is kept and
 // the next free name is used ("<key>.unreadable.2.json", ...).
-[[nodiscard]] std::expected<std::filesystem::path, std::string>
-set_aside_unreadable(std::string_view key, std::string_view text, std::string_view log_target);
+[[nodiscard]] std::expected<std::filesystem::path, std::string> set_aside_unreadable(std::string_view key,
+                                                                                     std::string_view text,
+                                                                                     std::string_view log_target);
 
 // The side file's name for `key`: the key itself when it is a plain file name, otherwise the key with every
 // byte other than letters, digits, ".", "-" and "_" replaced by "_" and a hash of the whole key appended, so

@@ -6,6 +6,9 @@
 // spawn_blocking and co_await on the engine thread; the function itself runs on a pool thread and must
 // not touch reactive nodes. Name the job before awaiting it (see BlockingJob).
 
+#include "framework/reactive/owner.h"
+#include "framework/tasks/task_context.h"
+
 #include <coroutine>
 #include <exception>
 #include <expected>
@@ -15,9 +18,6 @@
 #include <string>
 #include <type_traits>
 #include <utility>
-
-#include "framework/reactive/owner.h"
-#include "framework/tasks/task_context.h"
 
 namespace framework::tasks {
 
@@ -121,13 +121,10 @@ BlockingJob<std::invoke_result_t<std::decay_t<F>&>> spawn_blocking(F&& function)
     detail::require_executor();
     auto state = std::make_shared<detail::BlockingState<R>>();
     state->owner = reactive::current_owner();
-    detail::submit_blocking(
-        [state, function = std::forward<F>(function)]() mutable -> std::move_only_function<void()> {
-            auto result = detail::run_catching<R>(function);
-            return [state = std::move(state), result = std::move(result)]() mutable {
-                state->deliver(std::move(result));
-            };
-        });
+    detail::submit_blocking([state, function = std::forward<F>(function)]() mutable -> std::move_only_function<void()> {
+        auto result = detail::run_catching<R>(function);
+        return [state = std::move(state), result = std::move(result)]() mutable { state->deliver(std::move(result)); };
+    });
     return BlockingJob<R>(std::move(state));
 }
 

@@ -9,6 +9,12 @@
 
 #include "framework/tasks/executor.h"
 
+#include "framework/core/engine_thread.h"
+#include "framework/core/fatal.h"
+#include "framework/reactive/node_id.h"
+#include "framework/reactive/runtime.h"
+#include "framework/tasks/executor_state.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -18,12 +24,6 @@
 #include <exception>
 #include <mutex>
 #include <string>
-
-#include "framework/core/engine_thread.h"
-#include "framework/core/fatal.h"
-#include "framework/reactive/node_id.h"
-#include "framework/reactive/runtime.h"
-#include "framework/tasks/executor_state.h"
 
 namespace framework::tasks {
 
@@ -55,7 +55,9 @@ State& state() {
     return *t_state;
 }
 
-State* try_state() { return t_state; }
+State* try_state() {
+    return t_state;
+}
 
 State::State(Clock& clock) : m_clock(clock), m_manual(clock.is_manual()) {}
 
@@ -83,7 +85,10 @@ void State::start() {
             on_turn();
         });
         QObject* pump = m_pump.get();
-        m_inbox->set_wake([this, pump] { QMetaObject::invokeMethod(pump, [this] { on_turn(); }, Qt::QueuedConnection); });
+        m_inbox->set_wake([this, pump] {
+            QMetaObject::invokeMethod(
+                pump, [this] { on_turn(); }, Qt::QueuedConnection);
+        });
     }
 }
 
@@ -124,7 +129,9 @@ TaskRecord* State::find(TaskRef task) {
     return record.alive && record.generation == task.generation ? &record : nullptr;
 }
 
-bool State::is_alive(TaskRef task) const { return const_cast<State*>(this)->find(task) != nullptr; }
+bool State::is_alive(TaskRef task) const {
+    return const_cast<State*>(this)->find(task) != nullptr;
+}
 
 TaskRef State::spawn(std::coroutine_handle<> frame, PromiseBase* promise, reactive::Owner owner,
                      std::unique_ptr<Keepalive> keep) {
@@ -237,7 +244,9 @@ TimerId State::add_timer(Instant deadline, std::move_only_function<void()> callb
     return id;
 }
 
-bool State::remove_timer(TimerId id) { return m_timers.erase(TimerKey{id.deadline, id.seq}) > 0; }
+bool State::remove_timer(TimerId id) {
+    return m_timers.erase(TimerKey{id.deadline, id.seq}) > 0;
+}
 
 std::optional<Instant> State::next_deadline() const {
     if (m_timers.empty())
@@ -325,7 +334,8 @@ void State::request_turn() {
     if (m_manual || m_turn_requested || !m_pump)
         return;
     m_turn_requested = true;
-    QMetaObject::invokeMethod(m_pump.get(), [this] { on_turn(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_pump.get(), [this] { on_turn(); }, Qt::QueuedConnection);
 }
 
 void State::rearm() {
@@ -359,7 +369,9 @@ TaskRef current_task() {
     return s.current();
 }
 
-void schedule(TaskRef task, std::coroutine_handle<> handle) { state().schedule(task, handle); }
+void schedule(TaskRef task, std::coroutine_handle<> handle) {
+    state().schedule(task, handle);
+}
 
 TimerId add_timer(Instant deadline, std::move_only_function<void()> callback) {
     return state().add_timer(deadline, std::move(callback));
@@ -379,7 +391,7 @@ void task_finished(TaskRef task) noexcept {
 
 namespace {
 constinit thread_local Executor* t_executor = nullptr;
-}
+}  // namespace
 
 Executor::Executor(Clock& clock) : m_state(std::make_shared<detail::State>(clock)) {
     m_state->start();
@@ -398,27 +410,41 @@ Executor& Executor::current() {
     return *executor;
 }
 
-Executor* Executor::try_current() { return detail::try_state() ? t_executor : nullptr; }
+Executor* Executor::try_current() {
+    return detail::try_state() ? t_executor : nullptr;
+}
 
-Clock& Executor::clock() const { return m_state->clock(); }
+Clock& Executor::clock() const {
+    return m_state->clock();
+}
 
 TimerId Executor::call_at(Instant deadline, std::move_only_function<void()> callback) {
     return m_state->add_timer(deadline, std::move(callback));
 }
 
-bool Executor::cancel_call(TimerId id) { return m_state->remove_timer(id); }
+bool Executor::cancel_call(TimerId id) {
+    return m_state->remove_timer(id);
+}
 
-std::optional<Instant> Executor::next_deadline() const { return m_state->next_deadline(); }
+std::optional<Instant> Executor::next_deadline() const {
+    return m_state->next_deadline();
+}
 
-void Executor::run_until_idle() { m_state->run_until_idle(); }
+void Executor::run_until_idle() {
+    m_state->run_until_idle();
+}
 
-std::size_t Executor::live_task_count() const { return m_state->live_tasks(); }
+std::size_t Executor::live_task_count() const {
+    return m_state->live_tasks();
+}
 
 TimerId call_at(Instant deadline, std::move_only_function<void()> callback) {
     return detail::state().add_timer(deadline, std::move(callback));
 }
 
-bool cancel_call(TimerId id) { return detail::state().remove_timer(id); }
+bool cancel_call(TimerId id) {
+    return detail::state().remove_timer(id);
+}
 
 bool post_to_engine(std::move_only_function<void()> work) {
     std::shared_ptr<detail::Inbox> inbox;
@@ -429,6 +455,8 @@ bool post_to_engine(std::move_only_function<void()> work) {
     return inbox && inbox->post(std::move(work));
 }
 
-Clock& clock() { return detail::state().clock(); }
+Clock& clock() {
+    return detail::state().clock();
+}
 
 }  // namespace framework::tasks

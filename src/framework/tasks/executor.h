@@ -5,19 +5,19 @@
 // (FakeClock) nothing runs by itself: the test advances the clock or calls run_until_idle().
 // Engine thread only, except post_to_engine(); install it after the reactive Runtime, destroy it before.
 
+#include "framework/tasks/clock.h"
+#include "framework/tasks/task_context.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include "framework/tasks/clock.h"
-#include "framework/tasks/task_context.h"
-
 namespace framework::tasks {
 
 namespace detail {
 class State;
-}
+}  // namespace detail
 
 class Executor {
 public:

@@ -13,6 +13,12 @@
 //  4. Only the engine thread touches anything but the inbox.
 // Engine thread only; owned by Executor (cancellers hold it weakly).
 
+#include "framework/reactive/owner.h"
+#include "framework/tasks/clock.h"
+#include "framework/tasks/inbox.h"
+#include "framework/tasks/task.h"
+#include "framework/tasks/thread_pool.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <deque>
@@ -23,12 +29,6 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
-
-#include "framework/reactive/owner.h"
-#include "framework/tasks/clock.h"
-#include "framework/tasks/inbox.h"
-#include "framework/tasks/task.h"
-#include "framework/tasks/thread_pool.h"
 
 class QObject;
 class QTimer;

@@ -1,9 +1,9 @@
 #include "framework/tasks/fake_clock.h"
 
+#include "framework/tasks/executor.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "framework/tasks/executor.h"
 
 namespace framework::tasks {
 
@@ -32,9 +32,13 @@ double FakeClock::framework_ms() const {
     return static_cast<double>(m_wall_at_start_ms) + std::chrono::duration<double, std::milli>(m_now - m_start).count();
 }
 
-std::int32_t FakeClock::utc_offset_seconds(std::int64_t wall_ms) const { return m_offset ? m_offset(wall_ms) : 0; }
+std::int32_t FakeClock::utc_offset_seconds(std::int64_t wall_ms) const {
+    return m_offset ? m_offset(wall_ms) : 0;
+}
 
-void FakeClock::advance(Duration by) { advance_to(m_now + by); }
+void FakeClock::advance(Duration by) {
+    advance_to(m_now + by);
+}
 
 void FakeClock::advance_to(Instant target) {
     Executor* executor = driven_executor(*this);
@@ -55,7 +59,9 @@ void FakeClock::advance_to(Instant target) {
     executor->run_until_idle();
 }
 
-void FakeClock::stall(Duration by) { m_now += by; }
+void FakeClock::stall(Duration by) {
+    m_now += by;
+}
 
 void FakeClock::run_until_idle() {
     if (Executor* executor = driven_executor(*this))

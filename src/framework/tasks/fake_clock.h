@@ -5,10 +5,10 @@
 // Wall and framework time follow the fake monotonic time; the time zone is whatever the test sets.
 // Engine thread only (it drives the executor that was installed with it).
 
+#include "framework/tasks/clock.h"
+
 #include <cstdint>
 #include <functional>
-
-#include "framework/tasks/clock.h"
 
 namespace framework::tasks {
 

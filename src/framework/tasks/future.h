@@ -5,13 +5,13 @@
 // the service can drop the work it no longer needs to do (an HTTP request, a script evaluation).
 // Engine thread only: fulfil from other threads through post_to_engine.
 
+#include "framework/tasks/task_context.h"
+
 #include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
-
-#include "framework/tasks/task_context.h"
 
 namespace framework::tasks {
 

@@ -7,11 +7,11 @@
 // never a burst of the missed ones.
 // Engine thread only, inside a local task; it ends with the task (and so with the task's owner).
 
-#include <optional>
-
 #include "framework/core/fatal.h"
 #include "framework/tasks/clock.h"
 #include "framework/tasks/sleep.h"
+
+#include <optional>
 
 namespace framework::tasks {
 

@@ -5,11 +5,11 @@
 // queue by its destructor.
 // Engine thread only, inside a local task.
 
-#include <coroutine>
-#include <optional>
-
 #include "framework/tasks/clock.h"
 #include "framework/tasks/task_context.h"
+
+#include <coroutine>
+#include <optional>
 
 namespace framework::tasks {
 
@@ -41,9 +41,13 @@ private:
 };
 
 // Resumes when now() reaches deadline.
-inline SleepUntil sleep_until(Instant deadline) { return SleepUntil(deadline); }
+inline SleepUntil sleep_until(Instant deadline) {
+    return SleepUntil(deadline);
+}
 // Resumes `duration` after this call (the first poll).
-inline SleepUntil sleep(Duration duration) { return SleepUntil(clock().now() + duration); }
+inline SleepUntil sleep(Duration duration) {
+    return SleepUntil(clock().now() + duration);
+}
 
 class [[nodiscard]] YieldNow {
 public:
@@ -53,6 +57,8 @@ public:
 };
 
 // Gives up the rest of this turn: the task resumes on the next one.
-inline YieldNow yield_now() { return {}; }
+inline YieldNow yield_now() {
+    return {};
+}
 
 }  // namespace framework::tasks

@@ -16,7 +16,9 @@ bool TaskHandle::is_running() const {
 
 namespace detail {
 
-void require_executor() { (void)state(); }
+void require_executor() {
+    (void)state();
+}
 
 TaskRef spawn_frame(std::coroutine_handle<> frame, PromiseBase* promise, reactive::Owner owner,
                     std::unique_ptr<Keepalive> keep) {

@@ -6,14 +6,14 @@
 // can cancel it; dropping the handle does not stop the task.
 // Engine thread only; stops with "the core sets the executor" when no executor is installed.
 
+#include "framework/reactive/owner.h"
+#include "framework/tasks/task.h"
+
 #include <concepts>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
-
-#include "framework/reactive/owner.h"
-#include "framework/tasks/task.h"
 
 namespace framework::tasks {
 
@@ -46,7 +46,9 @@ struct KeptCallable final : Keepalive {
 };
 
 template <class F>
-concept TaskFactory = std::invocable<F&> && requires(F& f) { std::invoke(f).release(); };
+concept TaskFactory = std::invocable<F&> && requires(F& f) {
+    std::invoke(f).release();
+};
 }  // namespace detail
 
 template <class T>
@@ -66,8 +68,7 @@ TaskHandle spawn_local(Task<T> task) {
 // so the lambda's captures outlive the frame that refers to them. Prefer this form for lambdas:
 // spawn_local([signal]() -> Task<> { ... }) rather than spawn_local([signal]() -> Task<> { ... }()).
 template <class F>
-    requires detail::TaskFactory<std::decay_t<F>>
-TaskHandle spawn_local(F&& factory, reactive::Owner owner) {
+requires detail::TaskFactory<std::decay_t<F>> TaskHandle spawn_local(F&& factory, reactive::Owner owner) {
     detail::require_executor();
     auto kept = std::make_unique<detail::KeptCallable<std::decay_t<F>>>(std::forward<F>(factory));
     auto handle = std::invoke(kept->callable).release();
@@ -75,8 +76,7 @@ TaskHandle spawn_local(F&& factory, reactive::Owner owner) {
 }
 
 template <class F>
-    requires detail::TaskFactory<std::decay_t<F>>
-TaskHandle spawn_local(F&& factory) {
+requires detail::TaskFactory<std::decay_t<F>> TaskHandle spawn_local(F&& factory) {
     detail::require_executor();
     return spawn_local(std::forward<F>(factory), reactive::current_owner());
 }

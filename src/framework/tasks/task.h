@@ -8,12 +8,12 @@
 // destroyed twice): make it in a statement of its own first.
 // Engine thread only.
 
+#include "framework/tasks/task_context.h"
+
 #include <coroutine>
 #include <exception>
 #include <optional>
 #include <utility>
-
-#include "framework/tasks/task_context.h"
 
 namespace framework::tasks {
 

@@ -4,12 +4,12 @@
 // wake-up from inside other code cannot re-enter it.
 // Internal to the tasks library's headers; engine thread only.
 
+#include "framework/tasks/clock.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <optional>
-
-#include "framework/tasks/clock.h"
 
 namespace framework::tasks {
 

@@ -6,15 +6,15 @@
 // item arrives; waking a wait that already ended does nothing.
 // Engine thread only (wake from another thread through post_to_engine), inside a local task.
 
+#include "framework/tasks/clock.h"
+#include "framework/tasks/task.h"
+#include "framework/tasks/task_context.h"
+
 #include <coroutine>
 #include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
-
-#include "framework/tasks/clock.h"
-#include "framework/tasks/task.h"
-#include "framework/tasks/task_context.h"
 
 namespace framework::tasks {
 

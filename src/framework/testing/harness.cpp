@@ -1,6 +1,8 @@
 #include "framework/testing/harness.h"
 
-#include <cstdlib>
+#include "framework/testing/tree_dump.h"
+#include "framework/ui/element/element_geometry.h"
+#include "framework/ui/input/window_input.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,9 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/testing/tree_dump.h"
-#include "framework/ui/element/element_geometry.h"
-#include "framework/ui/input/window_input.h"
+#include <cstdlib>
 
 namespace framework::testing {
 

@@ -11,6 +11,19 @@
 //     EXPECT_EQ(h.rect(h.find(by_test_id("card"))).width(), 200);
 // Engine thread: the test's thread, with the offscreen QApplication of QT tests.
 
+#include "framework/reactive/runtime.h"
+#include "framework/tasks/executor.h"
+#include "framework/tasks/fake_clock.h"
+#include "framework/testing/queries.h"
+#include "framework/ui/animation/animation_clock.h"
+#include "framework/ui/element/element.h"
+#include "framework/ui/element/element_store.h"
+#include "framework/ui/input/events.h"
+#include "framework/ui/window/window_surface.h"
+
+#include <QImage>
+#include <QRectF>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -20,22 +33,9 @@
 #include <string_view>
 #include <vector>
 
-#include <QImage>
-#include <QRectF>
-
-#include "framework/reactive/runtime.h"
-#include "framework/tasks/executor.h"
-#include "framework/tasks/fake_clock.h"
-#include "framework/testing/queries.h"
-#include "framework/ui/animation/animation_clock.h"
-#include "framework/ui/input/events.h"
-#include "framework/ui/element/element.h"
-#include "framework/ui/element/element_store.h"
-#include "framework/ui/window/window_surface.h"
-
 namespace framework::ui {
 class WindowInput;
-}
+}  // namespace framework::ui
 
 namespace framework::testing {
 

@@ -1,6 +1,10 @@
 // Harness input: Qt events sent through the window's event filter (or to the focused editor widget),
 // so the tests exercise the same translation as a real window. Time stamps come from the fake clock.
 
+#include "framework/testing/harness.h"
+#include "framework/ui/input/window_input.h"
+#include "framework/ui/keys/chord.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,10 +12,6 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
-
-#include "framework/testing/harness.h"
-#include "framework/ui/input/window_input.h"
-#include "framework/ui/keys/chord.h"
 
 namespace framework::testing {
 
@@ -32,7 +32,9 @@ Qt::KeyboardModifiers qt_modifiers(const ui::Modifiers& m) {
 
 }  // namespace
 
-ui::WindowInput& Harness::input() { return *m_input; }
+ui::WindowInput& Harness::input() {
+    return *m_input;
+}
 
 ui::animation::AnimationClock& Harness::animations() {
     if (auto* installed = ui::animation::AnimationClock::try_current())
@@ -65,7 +67,9 @@ void Harness::press(QPointF point, PressOptions options) {
     }
 }
 
-void Harness::press(ui::Element element, PressOptions options) { press(rect(element).center(), options); }
+void Harness::press(ui::Element element, PressOptions options) {
+    press(rect(element).center(), options);
+}
 
 void Harness::secondary_press(QPointF point) {
     settle();
@@ -176,7 +180,9 @@ void Harness::type_text(std::string_view text) {
     settle();
 }
 
-void Harness::tab(bool backwards) { key(backwards ? "shift+tab" : "tab"); }
+void Harness::tab(bool backwards) {
+    key(backwards ? "shift+tab" : "tab");
+}
 
 void Harness::focus(ui::Element element) {
     settle();
@@ -184,6 +190,8 @@ void Harness::focus(ui::Element element) {
     settle();
 }
 
-ui::Element Harness::focused() { return ui::Element(m_input->focus().focused()); }
+ui::Element Harness::focused() {
+    return ui::Element(m_input->focus().focused());
+}
 
 }  // namespace framework::testing

@@ -3,11 +3,11 @@
 // name, combinable with `&&`. Matching is exact (byte for byte).
 // Engine thread only.
 
-#include <functional>
-#include <string>
-
 #include "framework/ui/element/accessibility.h"
 #include "framework/ui/element/element_node.h"
+
+#include <functional>
+#include <string>
 
 namespace framework::testing {
 

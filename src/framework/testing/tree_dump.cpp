@@ -1,11 +1,11 @@
 #include "framework/testing/tree_dump.h"
 
-#include <cmath>
-#include <cstdio>
+#include "framework/ui/element/element_store.h"
 
 #include <nlohmann/json.hpp>
 
-#include "framework/ui/element/element_store.h"
+#include <cmath>
+#include <cstdio>
 
 namespace framework::testing {
 
@@ -25,13 +25,18 @@ std::string number(float value) {
     return out;
 }
 
-std::string quoted(const std::string& text) { return nlohmann::json(text).dump(); }
+std::string quoted(const std::string& text) {
+    return nlohmann::json(text).dump();
+}
 
 std::string image_state(const ElementNode& node) {
     switch (node.image->outcome.state) {
-    case ui::ImageLoadState::Loading: return "loading";
-    case ui::ImageLoadState::Ready: return "ready";
-    case ui::ImageLoadState::Failed: return "failed";
+        case ui::ImageLoadState::Loading:
+            return "loading";
+        case ui::ImageLoadState::Ready:
+            return "ready";
+        case ui::ImageLoadState::Failed:
+            return "failed";
     }
     return "?";
 }
@@ -60,8 +65,8 @@ void text_line(ui::ElementStore& store, ui::ElementId id, int depth, std::string
     if (style.z_index != 0)
         out += " z=" + std::to_string(style.z_index);
     if (style.has_transform())
-        out += " transform=" + number(style.translate_x) + "," + number(style.translate_y) + "*" +
-               number(style.scale) + "@" + number(style.rotate);
+        out += " transform=" + number(style.translate_x) + "," + number(style.translate_y) + "*" + number(style.scale) +
+               "@" + number(style.rotate);
     if (node.accessibility.role != ui::Role::None)
         out += " role=" + std::string(ui::role_name(node.accessibility.role));
     if (!node.accessibility.label.empty())

@@ -6,13 +6,13 @@
 // (element ids, addresses) is printed.
 // Engine thread only.
 
-#include <string>
-
 #include "framework/ui/element/element_id.h"
+
+#include <string>
 
 namespace framework::ui {
 class ElementStore;
-}
+}  // namespace framework::ui
 
 namespace framework::testing {
 

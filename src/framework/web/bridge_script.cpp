@@ -1,8 +1,8 @@
 #include "framework/web/bridge_script.h"
 
-#include <QFile>
-
 #include "framework/web/bridge_endpoint.h"
+
+#include <QFile>
 
 namespace framework::web {
 
@@ -93,19 +93,21 @@ const std::string& bridge_script() {
 std::string evaluation_script(const std::string& expression) {
     // The expression sits on lines of its own so that a trailing line comment cannot swallow the
     // closing parenthesis.
-    std::string script = "(function () {\n"
-                         "try {\n"
-                         "const value = (\n";
+    std::string script =
+        "(function () {\n"
+        "try {\n"
+        "const value = (\n";
     script += expression;
-    script += "\n);\n"
-              "const text = JSON.stringify(value);\n"
-              "return text === undefined ? '{\"ok\":null}' : '{\"ok\":' + text + '}';\n"
-              "} catch (error) {\n"
-              "let message = 'unknown error';\n"
-              "try { message = String(error); } catch (ignored) {}\n"
-              "return JSON.stringify({ err: message });\n"
-              "}\n"
-              "})()";
+    script +=
+        "\n);\n"
+        "const text = JSON.stringify(value);\n"
+        "return text === undefined ? '{\"ok\":null}' : '{\"ok\":' + text + '}';\n"
+        "} catch (error) {\n"
+        "let message = 'unknown error';\n"
+        "try { message = String(error); } catch (ignored) {}\n"
+        "return JSON.stringify({ err: message });\n"
+        "}\n"
+        "})()";
     return script;
 }
 

@@ -1,13 +1,13 @@
 #include "framework/web/browser_arguments.h"
 
+#include "framework/core/fatal.h"
+#include "framework/log/log.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
-
-#include "framework/core/fatal.h"
-#include "framework/log/log.h"
 
 namespace framework::web {
 
@@ -21,7 +21,9 @@ constexpr std::string_view LIST_SWITCHES[] = {
     "host-resolver-rules", "enable-features", "disable-features", "enable-blink-features", "disable-blink-features",
 };
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 struct Switch {
     std::string name;  // lower case, without the leading dashes
@@ -68,7 +70,7 @@ std::string shortened(std::string_view text) {
 // What apply_browser_arguments has done so far in this process.
 struct ApplyState {
     std::mutex mutex;
-    std::optional<std::string> base_flags;       // the Chromium flags before the first merge
+    std::optional<std::string> base_flags;         // the Chromium flags before the first merge
     std::optional<std::string> applied_arguments;  // the browser-arguments text last merged
     bool is_engine_started = false;
 };
@@ -213,7 +215,8 @@ void apply_browser_arguments() {
     if (state.applied_arguments == arguments)
         return;
     if (state.is_engine_started) {
-        log::warn(LOG_TARGET, "web views: browser arguments changed after the first web view; they apply at the next start");
+        log::warn(LOG_TARGET,
+                  "web views: browser arguments changed after the first web view; they apply at the next start");
         state.applied_arguments = arguments;
         return;
     }

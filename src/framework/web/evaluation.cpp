@@ -1,8 +1,8 @@
 #include "framework/web/evaluation.h"
 
-#include <QTimer>
-
 #include "framework/web/page_message.h"
+
+#include <QTimer>
 
 namespace framework::web {
 
@@ -15,8 +15,8 @@ EvaluationResult read_evaluation_reply(const QVariant& reply) {
     const QString text = reply.toString();
     // One UTF-16 unit is at least one UTF-8 byte: a reply past the cap here is past it in bytes too.
     if (static_cast<std::size_t>(text.size()) > EVALUATION_REPLY_CAP)
-        return std::unexpected(WebError{WebErrorKind::TooLarge, "evaluation reply larger than " +
-                                                                     std::to_string(EVALUATION_REPLY_CAP) + " bytes"});
+        return std::unexpected(WebError{
+            WebErrorKind::TooLarge, "evaluation reply larger than " + std::to_string(EVALUATION_REPLY_CAP) + " bytes"});
     const QByteArray bytes = text.toUtf8();
     return decode_evaluation_reply(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
@@ -30,8 +30,8 @@ std::uint64_t Evaluations::start(EvaluationCallback done, std::chrono::milliseco
     auto* timer = new QTimer(m_timers.get());
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, m_timers.get(), [this, id, timeout] {
-        finish(id, std::unexpected(WebError{WebErrorKind::TimedOut, "evaluation timed out after " +
-                                                                         std::to_string(timeout.count()) + " ms"}));
+        finish(id, std::unexpected(WebError{WebErrorKind::TimedOut,
+                                            "evaluation timed out after " + std::to_string(timeout.count()) + " ms"}));
     });
     m_pending.emplace(id, Pending{std::move(done), timer});
     timer->start(timeout);

@@ -4,8 +4,12 @@
 // is dropped. Replies are untrusted page output and are read under the caps of page_message.h.
 // Main thread; owned by its view.
 
+#include "framework/web/web_error.h"
+
 #include <QObject>
 #include <QVariant>
+
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdint>
@@ -13,10 +17,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-
-#include <nlohmann/json.hpp>
-
-#include "framework/web/web_error.h"
 
 class QTimer;
 

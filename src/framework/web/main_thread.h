@@ -4,16 +4,17 @@
 // thread, or before the application exists, is a programming error and stops the program.
 // Any thread may call; only the main thread passes.
 
+#include "framework/core/fatal.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
 #include <utility>
 
-#include "framework/core/fatal.h"
-
 namespace framework::web {
 
-inline constexpr const char* MAIN_THREAD_MESSAGE = "web views are used on the main thread, after the QApplication exists";
+inline constexpr const char* MAIN_THREAD_MESSAGE =
+    "web views are used on the main thread, after the QApplication exists";
 
 // Runs a call on the main thread's event loop, after the current one returns. Used for callbacks the
 // service promised to answer, which must run even when the object that started them is gone.

@@ -4,7 +4,9 @@ namespace framework::web {
 
 namespace {
 
-int default_port(const std::string& scheme) { return scheme == "https" ? 443 : 80; }
+int default_port(const std::string& scheme) {
+    return scheme == "https" ? 443 : 80;
+}
 
 }  // namespace
 

@@ -4,14 +4,14 @@ namespace framework::web {
 
 namespace {
 
-std::expected<nlohmann::json, WebError> parse_capped(std::string_view text, std::size_t size_cap,
-                                                     std::size_t depth_cap, std::string_view what) {
+std::expected<nlohmann::json, WebError> parse_capped(std::string_view text, std::size_t size_cap, std::size_t depth_cap,
+                                                     std::string_view what) {
     if (text.size() > size_cap)
-        return std::unexpected(WebError{WebErrorKind::TooLarge, std::string(what) + " larger than " +
-                                                                     std::to_string(size_cap) + " bytes"});
+        return std::unexpected(WebError{WebErrorKind::TooLarge,
+                                        std::string(what) + " larger than " + std::to_string(size_cap) + " bytes"});
     if (json_nesting_depth(text, depth_cap) > depth_cap)
         return std::unexpected(WebError{WebErrorKind::TooLarge, std::string(what) + " nested deeper than " +
-                                                                     std::to_string(depth_cap) + " levels"});
+                                                                    std::to_string(depth_cap) + " levels"});
     nlohmann::json value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded())
         return std::unexpected(WebError{WebErrorKind::Malformed, std::string(what) + " is not JSON"});
@@ -36,26 +36,26 @@ std::size_t json_nesting_depth(std::string_view text, std::size_t limit) {
             continue;
         }
         switch (c) {
-        case '"':
-            in_string = true;
-            break;
-        case '[':
-        case '{':
-            ++depth;
-            if (depth > deepest) {
-                deepest = depth;
-                if (deepest > limit)
-                    return deepest;
-            }
-            break;
-        case ']':
-        case '}':
-            // An unbalanced close is left for the parser to refuse.
-            if (depth > 0)
-                --depth;
-            break;
-        default:
-            break;
+            case '"':
+                in_string = true;
+                break;
+            case '[':
+            case '{':
+                ++depth;
+                if (depth > deepest) {
+                    deepest = depth;
+                    if (deepest > limit)
+                        return deepest;
+                }
+                break;
+            case ']':
+            case '}':
+                // An unbalanced close is left for the parser to refuse.
+                if (depth > 0)
+                    --depth;
+                break;
+            default:
+                break;
         }
     }
     return deepest;
@@ -76,15 +76,16 @@ std::expected<nlohmann::json, WebError> decode_evaluation_reply(std::string_view
         return std::move(*ok);
     if (auto err = envelope->find("err"); err != envelope->end() && err->is_string())
         return std::unexpected(
-            WebError{WebErrorKind::ScriptError, "script error: " + cut_text(err->get_ref<const std::string&>(), ERROR_TEXT_CAP)});
+            WebError{WebErrorKind::ScriptError,
+                     "script error: " + cut_text(err->get_ref<const std::string&>(), ERROR_TEXT_CAP)});
     return std::unexpected(WebError{WebErrorKind::Malformed, "evaluation reply has no result"});
 }
 
 std::expected<std::string, WebError> encode_host_message(const nlohmann::json& value) {
     std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (text.size() > MESSAGE_SIZE_CAP)
-        return std::unexpected(WebError{WebErrorKind::TooLarge,
-                                        "message larger than " + std::to_string(MESSAGE_SIZE_CAP) + " bytes"});
+        return std::unexpected(
+            WebError{WebErrorKind::TooLarge, "message larger than " + std::to_string(MESSAGE_SIZE_CAP) + " bytes"});
     return text;
 }
 

@@ -4,14 +4,14 @@
 // Also the host's side of posting: a value written as the JSON text a page receives.
 // Pure functions; any thread.
 
+#include "framework/web/web_error.h"
+
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <expected>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
-
-#include "framework/web/web_error.h"
 
 namespace framework::web {
 

@@ -1,17 +1,17 @@
 #include "framework/web/profiles.h"
 
+#include "framework/core/data_folder.h"
+#include "framework/log/log.h"
+#include "framework/web/browser_arguments.h"
+#include "framework/web/main_thread.h"
+#include "framework/web/request_blocker.h"
+
 #include <QCoreApplication>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 #include <map>
 #include <system_error>
-
-#include "framework/core/data_folder.h"
-#include "framework/log/log.h"
-#include "framework/web/browser_arguments.h"
-#include "framework/web/main_thread.h"
-#include "framework/web/request_blocker.h"
 
 namespace framework::web {
 
@@ -64,10 +64,13 @@ std::expected<void, WebError> make_private_folder(const std::filesystem::path& f
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return std::unexpected(WebError{WebErrorKind::Storage, "cannot create " + folder.string() + ": " + error.message()});
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, error);
+        return std::unexpected(
+            WebError{WebErrorKind::Storage, "cannot create " + folder.string() + ": " + error.message()});
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                 error);
     if (error)
-        return std::unexpected(WebError{WebErrorKind::Storage, "cannot protect " + folder.string() + ": " + error.message()});
+        return std::unexpected(
+            WebError{WebErrorKind::Storage, "cannot protect " + folder.string() + ": " + error.message()});
     return {};
 }
 
@@ -96,9 +99,15 @@ std::shared_ptr<Profile::State> make_profile(std::string_view name, const std::f
 
 }  // namespace
 
-const std::string& Profile::name() const { return m_state->name; }
-const std::filesystem::path& Profile::folder() const { return m_state->folder; }
-QWebEngineProfile* Profile::qt_profile() const { return m_state ? m_state->profile.get() : nullptr; }
+const std::string& Profile::name() const {
+    return m_state->name;
+}
+const std::filesystem::path& Profile::folder() const {
+    return m_state->folder;
+}
+QWebEngineProfile* Profile::qt_profile() const {
+    return m_state ? m_state->profile.get() : nullptr;
+}
 
 bool is_valid_profile_name(std::string_view name) {
     if (name.empty() || name.size() > PROFILE_NAME_CAP)

@@ -10,13 +10,13 @@
 //
 // Main thread only, after the QApplication exists.
 
+#include "framework/web/web_error.h"
+
 #include <expected>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "framework/web/web_error.h"
 
 class QWebEngineProfile;
 
@@ -56,7 +56,8 @@ private:
 // The profile of this name, made on first use; a later call with another non-empty user agent changes
 // the profile's user agent for the requests that follow. Before the first profile it applies the
 // browser arguments one last time (see browser_arguments.h).
-[[nodiscard]] std::expected<Profile, WebError> ensure_profile(std::string_view name, const ProfileOptions& options = {});
+[[nodiscard]] std::expected<Profile, WebError> ensure_profile(std::string_view name,
+                                                              const ProfileOptions& options = {});
 
 // Drops the registry's references; each profile is deleted once no view uses it.
 void close_profiles();

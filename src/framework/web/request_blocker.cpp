@@ -1,9 +1,9 @@
 #include "framework/web/request_blocker.h"
 
-#include <QUrl>
-
 #include "framework/log/log.h"
 #include "framework/web/host_block_list.h"
+
+#include <QUrl>
 
 namespace framework::web {
 

@@ -1,10 +1,10 @@
 #include "framework/web/view_controller.h"
 
-#include <QObject>
-#include <QUrl>
-
 #include "framework/web/main_thread.h"
 #include "framework/web/web_view.h"
+
+#include <QObject>
+#include <QUrl>
 
 namespace framework::web {
 
@@ -34,11 +34,17 @@ std::expected<void, WebError> check_address(std::string_view address) {
 
 ViewController::ViewController() : m_state(std::make_shared<State>()) {}
 
-bool ViewController::is_attached() const { return m_state->view != nullptr; }
+bool ViewController::is_attached() const {
+    return m_state->view != nullptr;
+}
 
-LoadState ViewController::state() const { return m_state->load_state; }
+LoadState ViewController::state() const {
+    return m_state->load_state;
+}
 
-const std::string& ViewController::address() const { return m_state->address; }
+const std::string& ViewController::address() const {
+    return m_state->address;
+}
 
 std::string ViewController::current_address() const {
     return m_state->view ? m_state->view->current_address() : std::string();
@@ -72,9 +78,13 @@ std::expected<void, WebError> ViewController::post_message(const nlohmann::json&
     return m_state->view->post_message(value);
 }
 
-void ViewController::set_state_handler(StateHandler handler) { m_state->on_state = std::move(handler); }
+void ViewController::set_state_handler(StateHandler handler) {
+    m_state->on_state = std::move(handler);
+}
 
-void ViewController::set_message_handler(MessageHandler handler) { m_state->on_message = std::move(handler); }
+void ViewController::set_message_handler(MessageHandler handler) {
+    m_state->on_message = std::move(handler);
+}
 
 void ViewController::attach(WebView* view) {
     m_state->view = view;
@@ -86,7 +96,9 @@ void ViewController::detach() {
     set_state(LoadState::Detached);
 }
 
-WebView* ViewController::view() const { return m_state->view; }
+WebView* ViewController::view() const {
+    return m_state->view;
+}
 
 void ViewController::set_state(LoadState load_state) {
     if (m_state->load_state == load_state)

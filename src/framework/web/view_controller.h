@@ -8,17 +8,17 @@
 // caused it, so a handler may safely close the view. Copies share one controller.
 // Main thread only.
 
+#include "framework/web/evaluation.h"
+#include "framework/web/web_error.h"
+
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
-
-#include "framework/web/evaluation.h"
-#include "framework/web/web_error.h"
 
 namespace framework::web {
 

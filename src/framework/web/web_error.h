@@ -13,12 +13,12 @@ enum class WebErrorKind {
     InvalidArgument,  // an address, profile name or value the service refuses
     WrongOrigin,      // the page is not at the origin its view expects
     TooLarge,         // a message or reply past its cap
-    Malformed,         // a reply or message that is not the JSON it should be
+    Malformed,        // a reply or message that is not the JSON it should be
     ScriptError,      // the page's script threw
     TimedOut,         // no answer within the caller's time-out
     ViewClosed,       // the view went away before it answered
-    Storage,           // the profile folder could not be made
-    Unavailable,       // the installation lacks a part of Qt WebEngine or Qt WebChannel
+    Storage,          // the profile folder could not be made
+    Unavailable,      // the installation lacks a part of Qt WebEngine or Qt WebChannel
 };
 
 struct WebError {

@@ -1,10 +1,10 @@
 #include "framework/web/web_page.h"
 
-#include <QUrl>
-#include <QWebEngineFullScreenRequest>
-
 #include "framework/log/log.h"
 #include "framework/web/page_message.h"
+
+#include <QUrl>
+#include <QWebEngineFullScreenRequest>
 
 namespace framework::web {
 

@@ -1,16 +1,16 @@
 #include "framework/web/web_view.h"
 
+#include "framework/log/log.h"
+#include "framework/web/bridge_script.h"
+#include "framework/web/main_thread.h"
+#include "framework/web/page_message.h"
+
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
-
-#include "framework/log/log.h"
-#include "framework/web/bridge_script.h"
-#include "framework/web/main_thread.h"
-#include "framework/web/page_message.h"
 
 namespace framework::web {
 
@@ -33,14 +33,14 @@ QWebEngineScript document_start_script(const QString& name, const std::string& s
 
 }  // namespace
 
-std::expected<std::unique_ptr<WebView>, WebError> WebView::create(const ViewOptions& options, ViewController controller) {
+std::expected<std::unique_ptr<WebView>, WebError> WebView::create(const ViewOptions& options,
+                                                                  ViewController controller) {
     require_main_thread();
     if (!options.profile)
         return std::unexpected(WebError{WebErrorKind::InvalidArgument, "web view without a profile"});
     const auto origin = parse_origin(options.expected_origin);
     if (!origin)
-        return std::unexpected(
-            WebError{WebErrorKind::InvalidArgument, "not a web origin: " + options.expected_origin});
+        return std::unexpected(WebError{WebErrorKind::InvalidArgument, "not a web origin: " + options.expected_origin});
     if (controller.is_attached())
         return std::unexpected(WebError{WebErrorKind::InvalidArgument, "web view controller already has a view"});
     if (bridge_script().empty())
@@ -56,7 +56,8 @@ WebView::WebView(const ViewOptions& options, Origin expected_origin, ViewControl
       m_controller(std::move(controller)),
       // Evaluation callbacks run even when the view and every copy of its controller are gone by then.
       m_evaluations([](EvaluationCallback done, EvaluationResult result) {
-          post_to_main_thread([done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
+          post_to_main_thread(
+              [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
       }) {
     set_up_page(options);
     m_controller.attach(this);
@@ -134,29 +135,31 @@ void WebView::loading_changed(const QWebEngineLoadingInfo& info) {
     // Chromium's net::ERR_ABORTED.
     constexpr int ABORTED = -3;
     switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
-        m_loading_url = info.url();
-        m_state_before_load = m_controller.state();
-        m_controller.set_state(LoadState::Loading);
-        break;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
-        m_controller.set_state(LoadState::Ready);
-        break;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-    case QWebEngineLoadingInfo::LoadFailedStatus:
-        if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus || info.errorCode() == ABORTED) {
-            if (info.url() != m_loading_url)
-                break;
-            const bool had_page = m_state_before_load == LoadState::Ready || m_state_before_load == LoadState::Idle;
-            m_controller.set_state(had_page ? m_state_before_load : LoadState::Failed);
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            m_loading_url = info.url();
+            m_state_before_load = m_controller.state();
+            m_controller.set_state(LoadState::Loading);
             break;
-        }
-        m_controller.set_state(LoadState::Failed);
-        break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            m_controller.set_state(LoadState::Ready);
+            break;
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus || info.errorCode() == ABORTED) {
+                if (info.url() != m_loading_url)
+                    break;
+                const bool had_page = m_state_before_load == LoadState::Ready || m_state_before_load == LoadState::Idle;
+                m_controller.set_state(had_page ? m_state_before_load : LoadState::Failed);
+                break;
+            }
+            m_controller.set_state(LoadState::Failed);
+            break;
     }
 }
 
-QWidget* WebView::widget() const { return m_view; }
+QWidget* WebView::widget() const {
+    return m_view;
+}
 
 void WebView::load(const std::string& address) {
     if (m_page)

@@ -10,16 +10,6 @@
 // Main thread only; the owner keeps the view (its widget may be placed in a window but is deleted
 // with the view).
 
-#include <QPointer>
-#include <QUrl>
-
-#include <expected>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
 #include "framework/web/bridge_endpoint.h"
 #include "framework/web/evaluation.h"
 #include "framework/web/origin.h"
@@ -27,6 +17,16 @@
 #include "framework/web/view_controller.h"
 #include "framework/web/web_error.h"
 #include "framework/web/web_page.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+#include <expected>
+#include <memory>
+#include <string>
+#include <vector>
 
 class QWebChannel;
 class QWebEngineLoadingInfo;
@@ -37,7 +37,7 @@ namespace framework::web {
 
 enum class ScriptFrames {
     TopOnly,  // the top-level document only
-    All,       // every frame as well
+    All,      // every frame as well
 };
 
 struct InjectedScript {

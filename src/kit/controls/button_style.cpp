@@ -1,11 +1,11 @@
 #include "kit/controls/button_style.h"
 
-#include <variant>
-
 #include "framework/reactive/batch.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/style/colour_value.h"
 #include "kit/controls/motion_helpers.h"
+
+#include <variant>
 
 namespace tolvex::kit {
 
@@ -30,9 +30,15 @@ ColourValue bound_colour() {
     return ColourValue(Reader());
 }
 
-ThemeColor border_color() { return theme_fixed_color("border"); }
-ThemeColor ring_color() { return theme_fixed_color("ring"); }
-ThemeColor accent_color() { return theme_fixed_color("accent"); }
+ThemeColor border_color() {
+    return theme_fixed_color("border");
+}
+ThemeColor ring_color() {
+    return theme_fixed_color("ring");
+}
+ThemeColor accent_color() {
+    return theme_fixed_color("accent");
+}
 
 fw::ui::LinearGradient brand_gradient() {
     fw::ui::LinearGradient gradient;
@@ -46,36 +52,36 @@ fw::ui::LinearGradient brand_gradient() {
 Style variant_look(ButtonVariant variant) {
     Style look;
     switch (variant) {
-    case ButtonVariant::Brand: {
-        // The glow is taken once, as the button is built: a theme switch keeps it until the view is
-        // rebuilt, which keeps the shadow out of the theme's hot path.
-        const ThemeColor glow =
-            fw::reactive::untrack([] { return theme_glow_color(); }).with_alpha_factor(BRAND_GLOW_ALPHA);
-        look.gradient([] { return brand_gradient(); })
-            .shadow_preset("md", ColourValue(glow))
-            .hover(Style().opacity(BRAND_HOVER_OPACITY));
-        break;
-    }
-    case ButtonVariant::Primary:
-        look.background(bound_colour<theme_primary_color>).hover(Style().opacity(PRIMARY_HOVER_OPACITY));
-        break;
-    case ButtonVariant::Secondary:
-        look.background(bound_colour<theme_secondary_color>).hover(Style().background(bound_colour<accent_color>));
-        break;
-    case ButtonVariant::Ghost:
-        look.hover(Style().background(bound_colour<theme_hover_color>))
-            .pressed(Style().background(bound_colour<theme_pressed_color>));
-        break;
-    case ButtonVariant::Outline:
-        look.border_width(1.0f)
-            .border_colour(bound_colour<border_color>)
-            .hover(Style().background(bound_colour<theme_hover_color>));
-        break;
-    case ButtonVariant::Destructive:
-        look.border_width(1.0f)
-            .border_colour(bound_colour<destructive_border_color>)
-            .hover(Style().background(bound_colour<destructive_soft_color>));
-        break;
+        case ButtonVariant::Brand: {
+            // The glow is taken once, as the button is built: a theme switch keeps it until the view is
+            // rebuilt, which keeps the shadow out of the theme's hot path.
+            const ThemeColor glow =
+                fw::reactive::untrack([] { return theme_glow_color(); }).with_alpha_factor(BRAND_GLOW_ALPHA);
+            look.gradient([] { return brand_gradient(); })
+                .shadow_preset("md", ColourValue(glow))
+                .hover(Style().opacity(BRAND_HOVER_OPACITY));
+            break;
+        }
+        case ButtonVariant::Primary:
+            look.background(bound_colour<theme_primary_color>).hover(Style().opacity(PRIMARY_HOVER_OPACITY));
+            break;
+        case ButtonVariant::Secondary:
+            look.background(bound_colour<theme_secondary_color>).hover(Style().background(bound_colour<accent_color>));
+            break;
+        case ButtonVariant::Ghost:
+            look.hover(Style().background(bound_colour<theme_hover_color>))
+                .pressed(Style().background(bound_colour<theme_pressed_color>));
+            break;
+        case ButtonVariant::Outline:
+            look.border_width(1.0f)
+                .border_colour(bound_colour<border_color>)
+                .hover(Style().background(bound_colour<theme_hover_color>));
+            break;
+        case ButtonVariant::Destructive:
+            look.border_width(1.0f)
+                .border_colour(bound_colour<destructive_border_color>)
+                .hover(Style().background(bound_colour<destructive_soft_color>));
+            break;
     }
     return look;
 }
@@ -84,28 +90,28 @@ Style variant_look(ButtonVariant variant) {
 
 float control_height(ControlSize size) {
     switch (size) {
-    case ControlSize::Small:
-        return 28.0f;
-    case ControlSize::Medium:
-        return 34.0f;
-    case ControlSize::Large:
-        return 44.0f;
+        case ControlSize::Small:
+            return 28.0f;
+        case ControlSize::Medium:
+            return 34.0f;
+        case ControlSize::Large:
+            return 44.0f;
     }
     return 28.0f;
 }
 
 ThemeColor button_text_color(ButtonVariant variant) {
     switch (variant) {
-    case ButtonVariant::Brand:
-        return theme_brand_foreground_color();
-    case ButtonVariant::Primary:
-        return theme_fixed_color("primary-foreground");
-    case ButtonVariant::Destructive:
-        return theme_destructive_color();
-    case ButtonVariant::Secondary:
-    case ButtonVariant::Ghost:
-    case ButtonVariant::Outline:
-        break;
+        case ButtonVariant::Brand:
+            return theme_brand_foreground_color();
+        case ButtonVariant::Primary:
+            return theme_fixed_color("primary-foreground");
+        case ButtonVariant::Destructive:
+            return theme_destructive_color();
+        case ButtonVariant::Secondary:
+        case ButtonVariant::Ghost:
+        case ButtonVariant::Outline:
+            break;
     }
     return theme_fixed_color("foreground");
 }

@@ -8,11 +8,11 @@
 //                  .style(style().width(28)).child(icon_element(Icon::Close, 14)), dismiss)
 // Engine thread only; the element belongs to the owner current at the call.
 
-#include <cstdint>
-
 #include "framework/ui/element/element.h"
 #include "framework/ui/style/style.h"
 #include "kit/controls/theme_colors.h"
+
+#include <cstdint>
 
 namespace tolvex::kit {
 

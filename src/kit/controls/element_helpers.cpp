@@ -1,16 +1,18 @@
 #include "kit/controls/element_helpers.h"
 
-#include <utility>
-
 #include "framework/reactive/memo.h"
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/element_kinds.h"
+
+#include <utility>
 
 namespace tolvex::kit {
 
 namespace fw = framework;
 
-fw::ui::Element text_element(std::string content) { return fw::ui::text(std::move(content)); }
+fw::ui::Element text_element(std::string content) {
+    return fw::ui::text(std::move(content));
+}
 
 TextValue ReactiveHandle::get() const {
     if (derived)
@@ -18,7 +20,9 @@ TextValue ReactiveHandle::get() const {
     return fw::reactive::Signal<TextValue>::from_id(value).get();
 }
 
-std::string ReactiveHandle::text() const { return get().value_or(std::string()); }
+std::string ReactiveHandle::text() const {
+    return get().value_or(std::string());
+}
 
 ReactiveHandle into_reactive_value(TextProp value) {
     if (const auto* fixed = std::get_if<TextValue>(&value.value()))

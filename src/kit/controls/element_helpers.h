@@ -5,6 +5,11 @@
 //     on_press(button_style(ButtonVariant::Ghost, ControlSize::Small, true), [=] { dismiss(id); })
 // Engine thread only; what these make belongs to the reactive owner current while the view is built.
 
+#include "framework/reactive/node_id.h"
+#include "framework/reactive/owner.h"
+#include "framework/ui/element/element.h"
+#include "framework/ui/input/events.h"
+
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -13,11 +18,6 @@
 #include <string>
 #include <type_traits>
 #include <variant>
-
-#include "framework/reactive/node_id.h"
-#include "framework/reactive/owner.h"
-#include "framework/ui/element/element.h"
-#include "framework/ui/input/events.h"
 
 namespace tolvex::kit {
 
@@ -31,14 +31,14 @@ using TextValue = std::optional<std::string>;
 // closure that yields one from signals.
 class TextProp {
 public:
-    TextProp(const char* text) : m_value(TextValue(text)) {}                       // NOLINT: implicit by design
-    TextProp(std::string text) : m_value(TextValue(std::move(text))) {}            // NOLINT
-    TextProp(const std::shared_ptr<const std::string>& text)                       // NOLINT
+    TextProp(const char* text) : m_value(TextValue(text)) {}             // NOLINT: implicit by design
+    TextProp(std::string text) : m_value(TextValue(std::move(text))) {}  // NOLINT
+    TextProp(const std::shared_ptr<const std::string>& text)             // NOLINT
         : m_value(text ? TextValue(*text) : TextValue()) {}
-    TextProp(std::nullopt_t) : m_value(TextValue()) {}                             // NOLINT
+    TextProp(std::nullopt_t) : m_value(TextValue()) {}  // NOLINT
     template <class F>
-        requires(std::invocable<F&> && std::convertible_to<std::invoke_result_t<F&>, TextValue>)
-    TextProp(F closure)  // NOLINT
+    requires(std::invocable<F&>&& std::convertible_to<std::invoke_result_t<F&>, TextValue>)
+        TextProp(F closure)  // NOLINT
         : m_value(std::function<TextValue()>([f = std::move(closure)]() mutable { return TextValue(f()); })) {}
 
     const std::variant<TextValue, std::function<TextValue()>>& value() const { return m_value; }

@@ -5,13 +5,13 @@
 // same drawing by the same number.
 // Engine thread for the elements; the texts and names are plain constants (any thread).
 
+#include "framework/ui/element/element.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "framework/ui/element/element.h"
 
 namespace tolvex::kit {
 

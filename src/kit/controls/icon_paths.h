@@ -4,10 +4,10 @@
 // a shape that is filled says fill="currentColor" itself, and stroke="none" where it has no outline.
 // Plain constants; any thread.
 
+#include "kit/controls/icon.h"
+
 #include <array>
 #include <string_view>
-
-#include "kit/controls/icon.h"
 
 namespace tolvex::kit {
 

@@ -1,9 +1,9 @@
 #include "kit/controls/motion_helpers.h"
 
-#include <cstddef>
-
 #include "framework/ui/animation/animation_clock.h"
 #include "framework/ui/style/style.h"
+
+#include <cstddef>
 
 namespace tolvex::kit {
 

@@ -5,9 +5,9 @@
 // Reads are tracked: called inside a bound style, the style follows theme and appearance changes.
 // Engine thread only (the current theme lives in the thread's reactive runtime).
 
-#include <string_view>
-
 #include "framework/ui/theme/colour.h"
+
+#include <string_view>
 
 namespace tolvex::kit {
 

@@ -1,7 +1,5 @@
 #include "kit/dialog/dialog_host.h"
 
-#include <utility>
-
 #include "framework/log/log.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/runtime.h"
@@ -10,6 +8,8 @@
 #include "framework/tasks/spawn.h"
 #include "framework/tasks/task.h"
 #include "kit/controls/motion_helpers.h"
+
+#include <utility>
 
 namespace tolvex::kit {
 
@@ -81,9 +81,8 @@ void close_dialog(const DialogHost& host, bool confirm) {
     const auto shown = host.shown.get_untracked();
     if (!shown)
         return;
-    auto action = host.request.with([](const std::optional<DialogRequest>& request) {
-        return request ? request->on_confirm : nullptr;
-    });
+    auto action = host.request.with(
+        [](const std::optional<DialogRequest>& request) { return request ? request->on_confirm : nullptr; });
     host.closing.set(true);
     const std::uint64_t id = *shown;
     const auto delay = dialog_close_delay();

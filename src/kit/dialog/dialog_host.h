@@ -13,6 +13,9 @@
 // any close in Closing or Idle -> no change.
 // Engine thread only; one host per engine thread, in a slot that the main window's content fills.
 
+#include "framework/reactive/cell.h"
+#include "framework/reactive/signal.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -20,9 +23,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "framework/reactive/cell.h"
-#include "framework/reactive/signal.h"
 
 namespace tolvex::kit {
 

@@ -1,7 +1,5 @@
 #include "kit/dialog/dialog_view.h"
 
-#include <optional>
-
 #include "framework/i18n/translate.h"
 #include "framework/tasks/sleep.h"
 #include "framework/tasks/spawn.h"
@@ -13,6 +11,8 @@
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/motion_helpers.h"
 #include "kit/controls/theme_colors.h"
+
+#include <optional>
 
 namespace tolvex::kit {
 
@@ -63,8 +63,9 @@ Element dialog_button(ButtonVariant variant, std::string label) {
 
 Element scrim_layer(const DialogHost& host) {
     const auto closing = host.closing;
-    Element scrim = fw::ui::box(style().absolute().inset(0).background([] { return ColourValue(theme_scrim_color()); }))
-                        .test_id("dialog-scrim");
+    Element scrim = fw::ui::box(style().absolute().inset(0).background([] {
+                        return ColourValue(theme_scrim_color());
+                    })).test_id("dialog-scrim");
     scrim = on_press(scrim, [host] { close_dialog(host, false); });
     anim::MotionSpec entrance;
     entrance.easing = entrance_easing();
@@ -84,9 +85,9 @@ Element panel(const DialogHost& host, const DialogRequest& request, const fw::ui
     Element cancel = dialog_button(ButtonVariant::Outline, fw::i18n::tr("common.cancel")).test_id("dialog-cancel");
     cancel.ref(cancel_ref);
     cancel = on_press(cancel, [host] { close_dialog(host, false); });
-    Element confirm = dialog_button(request.destructive ? ButtonVariant::Destructive : ButtonVariant::Primary,
-                                    request.confirm_label)
-                          .test_id("dialog-confirm");
+    Element confirm =
+        dialog_button(request.destructive ? ButtonVariant::Destructive : ButtonVariant::Primary, request.confirm_label)
+            .test_id("dialog-confirm");
     confirm = on_press(confirm, [host] { close_dialog(host, true); });
 
     Element content =

@@ -1,15 +1,15 @@
 #include "kit/slider/slider.h"
 
-#include <algorithm>
-#include <cmath>
-#include <utility>
-
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
 #include "framework/ui/animation/animated_value.h"
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/input/gestures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace tolvex::kit {
 
@@ -24,9 +24,9 @@ constexpr float THUMB_FADE_MS = 180.0f;
 constexpr float FILL_GRADIENT_DEGREES = 90.0f;  // left to right: the end colour sits at the fill's end
 
 fw::ui::LinearGradient fill_gradient() {
-    return fw::ui::LinearGradient{fw::ui::GradientDirection::angle(FILL_GRADIENT_DEGREES),
-                                  {{fw::ui::token("brand-from", "primary"), std::nullopt},
-                                   {fw::ui::token("brand-to", "primary"), std::nullopt}}};
+    return fw::ui::LinearGradient{
+        fw::ui::GradientDirection::angle(FILL_GRADIENT_DEGREES),
+        {{fw::ui::token("brand-from", "primary"), std::nullopt}, {fw::ui::token("brand-to", "primary"), std::nullopt}}};
 }
 
 fw::ui::TransitionData thumb_fade() {
@@ -48,11 +48,8 @@ Element track(float track_len, const fw::ui::animation::AnimatedValue& fill) {
                                   .translate_x(-track_len))
                       .class_name(SLIDER_FILL_CLASS)
                       .animated(fw::ui::AnimatedProperty::TranslateX, fill);
-    return fw::ui::box(style()
-                           .height(SLIDER_TRACK_HEIGHT_PX)
-                           .pill()
-                           .background(fw::ui::token("muted"))
-                           .overflow_hidden())
+    return fw::ui::box(
+               style().height(SLIDER_TRACK_HEIGHT_PX).pill().background(fw::ui::token("muted")).overflow_hidden())
         .class_name(SLIDER_TRACK_CLASS)
         .child(bar);
 }
@@ -77,7 +74,9 @@ Element thumb(const fw::ui::animation::AnimatedValue& fill, const reactive::Sign
 
 }  // namespace
 
-float slider_track_length(float width) { return std::isfinite(width) ? std::max(width, 1.0f) : 1.0f; }
+float slider_track_length(float width) {
+    return std::isfinite(width) ? std::max(width, 1.0f) : 1.0f;
+}
 
 float slider_fraction_at(float x, float track_length) {
     if (!std::isfinite(x))

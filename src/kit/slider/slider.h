@@ -8,17 +8,17 @@
 //                 {.initial_fraction = read_volume_untracked, .live_fraction = live, .commit = set_volume});
 // Engine thread only; a slider and its effect belong to the owner current when it is built.
 
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/element.h"
 #include "framework/ui/input/events.h"
 #include "framework/ui/layout/geometry.h"
 #include "framework/ui/style/style.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace tolvex::kit {
 
@@ -53,7 +53,6 @@ inline constexpr const char* SLIDER_THUMB_CLASS = "slider-thumb";
 [[nodiscard]] float slider_track_length(float width);
 // The fraction of a pointer position x (px from the left edge) on a track of that length, within 0..1.
 [[nodiscard]] float slider_fraction_at(float x, float track_length);
-
 
 // The slider for one width. It is built anew when the width changes (the host does that), which starts
 // it again at rest with the fill at the source's current fraction.

@@ -1,11 +1,11 @@
 #include "kit/toast/toast_host.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "framework/log/log.h"
 #include "framework/reactive/runtime.h"
 #include "framework/reactive/thread_slot.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace tolvex::kit {
 

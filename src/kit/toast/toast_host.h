@@ -7,6 +7,9 @@
 // the host lives; a change that leaves the list equal notifies nobody.
 // Engine thread only; one host per engine thread, in a slot that the main window's content fills.
 
+#include "framework/reactive/cell.h"
+#include "framework/reactive/signal.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +18,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "framework/reactive/cell.h"
-#include "framework/reactive/signal.h"
 
 namespace tolvex::kit {
 

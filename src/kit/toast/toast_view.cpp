@@ -1,8 +1,5 @@
 #include "kit/toast/toast_view.h"
 
-#include <string>
-#include <vector>
-
 #include "framework/i18n/translate.h"
 #include "framework/tasks/sleep.h"
 #include "framework/tasks/spawn.h"
@@ -13,6 +10,9 @@
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
 #include "kit/controls/theme_colors.h"
+
+#include <string>
+#include <vector>
 
 namespace tolvex::kit {
 
@@ -37,24 +37,24 @@ constexpr float ENTRANCE_SCALE = 0.94f;
 
 Icon kind_icon(ToastKind kind) {
     switch (kind) {
-    case ToastKind::Success:
-        return Icon::Check;
-    case ToastKind::Error:
-        return Icon::Warning;
-    case ToastKind::Info:
-        break;
+        case ToastKind::Success:
+            return Icon::Check;
+        case ToastKind::Error:
+            return Icon::Warning;
+        case ToastKind::Info:
+            break;
     }
     return Icon::Info;
 }
 
 ThemeColor kind_color(ToastKind kind) {
     switch (kind) {
-    case ToastKind::Success:
-        return theme_success_color();
-    case ToastKind::Error:
-        return theme_destructive_color();
-    case ToastKind::Info:
-        break;
+        case ToastKind::Success:
+            return theme_success_color();
+        case ToastKind::Error:
+            return theme_destructive_color();
+        case ToastKind::Info:
+            break;
     }
     return theme_primary_color();
 }
@@ -92,26 +92,26 @@ Element toast_view(fw::reactive::Signal<ToastList> toasts, fw::reactive::Signal<
     const Toast toast = item.get_untracked();
     toast_dismiss_timer(toasts, toast.id, toast_display_time(toast.kind));
 
-    Element card = fw::ui::box(style()
-                                   .row()
-                                   .items_center()
-                                   .gap(CARD_INNER_GAP_PX)
-                                   .max_width(TOAST_MAX_WIDTH_PX)
-                                   .padding_top(8)
-                                   .padding_bottom(8)
-                                   .padding_left(12)
-                                   .padding_right(8)
-                                   .radius(fw::ui::RadiusValue::theme("radius", DEFAULT_RADIUS_PX))
-                                   .background(fw::ui::token("popover"))
-                                   .border(1, fw::ui::token("border"))
-                                   .shadow_preset("lg"))
-                       .class_name("toast")
-                       .child(kind_badge(toast.kind))
-                       // Toast texts may carry outside words (a file or station name): a text element
-                       // draws them as plain text, never as markup.
-                       .child(text_element(toast.text)
-                                  .style(style().font_size(TEXT_PX).shrink(1.0f).line_clamp(TEXT_MAX_LINES)))
-                       .child(dismiss_button(toasts, toast.id));
+    Element card =
+        fw::ui::box(style()
+                        .row()
+                        .items_center()
+                        .gap(CARD_INNER_GAP_PX)
+                        .max_width(TOAST_MAX_WIDTH_PX)
+                        .padding_top(8)
+                        .padding_bottom(8)
+                        .padding_left(12)
+                        .padding_right(8)
+                        .radius(fw::ui::RadiusValue::theme("radius", DEFAULT_RADIUS_PX))
+                        .background(fw::ui::token("popover"))
+                        .border(1, fw::ui::token("border"))
+                        .shadow_preset("lg"))
+            .class_name("toast")
+            .child(kind_badge(toast.kind))
+            // Toast texts may carry outside words (a file or station name): a text element
+            // draws them as plain text, never as markup.
+            .child(text_element(toast.text).style(style().font_size(TEXT_PX).shrink(1.0f).line_clamp(TEXT_MAX_LINES)))
+            .child(dismiss_button(toasts, toast.id));
 
     fw::ui::animation::MotionSpec entrance;
     entrance.easing = entrance_easing();

@@ -5,12 +5,12 @@
 // its auto-dismiss timer while other toasts come and go, and is removed at once when its id leaves.
 // Engine thread only; a card and its timer belong to the card's keyed row.
 
-#include <chrono>
-#include <cstdint>
-
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/element.h"
 #include "kit/toast/toast_host.h"
+
+#include <chrono>
+#include <cstdint>
 
 namespace tolvex::kit {
 

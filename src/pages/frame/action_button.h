@@ -4,10 +4,10 @@
 // disabled state and a test id.
 // Engine thread only; the button belongs to the owner current at the call.
 
+#include "framework/ui/element/element.h"
+
 #include <cstdint>
 #include <string>
-
-#include "framework/ui/element/element.h"
 
 namespace tolvex::pages {
 

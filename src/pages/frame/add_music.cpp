@@ -4,9 +4,9 @@
 #include "framework/i18n/translate.h"
 #include "framework/tasks/spawn.h"
 #include "framework/ui/element/ui.h"
-#include "library/toasts.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
+#include "library/toasts.h"
 
 namespace tolvex::pages {
 
@@ -45,13 +45,13 @@ void start_library_import() {
 
 Element add_music_button(std::string label, kit::ButtonVariant look, kit::ControlSize size) {
     const bool large = size == kit::ControlSize::Large;
-    Element button = kit::button_style(look, size, false)
-                         .style(style().padding_x(large ? 22 : 14).shrink(0))
-                         .test_id(ADD_MUSIC_TEST_ID)
-                         .label(label)
-                         .child(kit::icon_element(kit::Icon::Plus, large ? 20 : 16))
-                         .child(fw::ui::text(label).style(
-                             style().font_size(large ? 15 : 13).font_weight(600).one_line()));
+    Element button =
+        kit::button_style(look, size, false)
+            .style(style().padding_x(large ? 22 : 14).shrink(0))
+            .test_id(ADD_MUSIC_TEST_ID)
+            .label(label)
+            .child(kit::icon_element(kit::Icon::Plus, large ? 20 : 16))
+            .child(fw::ui::text(label).style(style().font_size(large ? 15 : 13).font_weight(600).one_line()));
     return kit::on_press(button, start_library_import);
 }
 

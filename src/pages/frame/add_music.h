@@ -7,18 +7,19 @@
 // Engine thread only; the task belongs to the root component (the page's owner where there is none), so
 // leaving the page does not stop an import.
 
+#include "framework/ui/element/element.h"
+#include "kit/controls/button_style.h"
+#include "library/import.h"
+
 #include <expected>
 #include <string>
-
-#include "framework/ui/element/element.h"
-#include "library/import.h"
-#include "kit/controls/button_style.h"
 
 namespace tolvex::pages {
 
 inline constexpr const char* ADD_MUSIC_TEST_ID = "add-music";
 
-[[nodiscard]] framework::ui::Element add_music_button(std::string label, kit::ButtonVariant look, kit::ControlSize size);
+[[nodiscard]] framework::ui::Element add_music_button(std::string label, kit::ButtonVariant look,
+                                                      kit::ControlSize size);
 
 // Starts one import as a local task and returns at once.
 void start_library_import();

@@ -1,11 +1,11 @@
 #include "pages/frame/empty_state.h"
 
-#include <chrono>
-
 #include "framework/ui/animation/motion.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
+
+#include <chrono>
 
 namespace tolvex::pages {
 
@@ -15,22 +15,24 @@ using fw::ui::style;
 using namespace std::chrono_literals;
 
 Element empty_state_view(std::uint8_t icon, std::string title, std::string body, std::optional<Element> action) {
-    Element badge = fw::ui::box(style().size(64, 64).radius(9999).center().shrink(0).background(fw::ui::token("accent")));
+    Element badge =
+        fw::ui::box(style().size(64, 64).radius(9999).center().shrink(0).background(fw::ui::token("accent")));
     if (auto shown = kit::icon_from_number(icon))
         badge.child(kit::icon_element(*shown, 28).style(style().colour(fw::ui::token("primary"))));
-    Element block = fw::ui::box(style().items_center().justify(fw::ui::layout::Justify::Center).gap(12).padding_y(56).padding_x(24))
-                        .test_id(EMPTY_STATE_TEST_ID)
-                        .child(badge)
-                        .child(fw::ui::text(std::move(title))
-                                   .style(style().font_size(17).font_weight(600).text_align(fw::ui::TextAlign::Center))
-                                   .test_id(EMPTY_STATE_TITLE_TEST_ID)
-                                   .role(fw::ui::Role::Text))
-                        .child(fw::ui::text(std::move(body))
-                                   .style(style()
-                                              .font_size(13)
-                                              .max_width(380)
-                                              .text_align(fw::ui::TextAlign::Center)
-                                              .colour(fw::ui::token("muted-foreground"))));
+    Element block =
+        fw::ui::box(style().items_center().justify(fw::ui::layout::Justify::Center).gap(12).padding_y(56).padding_x(24))
+            .test_id(EMPTY_STATE_TEST_ID)
+            .child(badge)
+            .child(fw::ui::text(std::move(title))
+                       .style(style().font_size(17).font_weight(600).text_align(fw::ui::TextAlign::Center))
+                       .test_id(EMPTY_STATE_TITLE_TEST_ID)
+                       .role(fw::ui::Role::Text))
+            .child(fw::ui::text(std::move(body))
+                       .style(style()
+                                  .font_size(13)
+                                  .max_width(380)
+                                  .text_align(fw::ui::TextAlign::Center)
+                                  .colour(fw::ui::token("muted-foreground"))));
     if (action)
         block.child(*action);
     fw::ui::animation::MotionSpec entrance;

@@ -4,11 +4,11 @@
 // An empty body still makes its text element, so blocks keep one spacing.
 // Engine thread only; the block belongs to the owner current at the call.
 
+#include "framework/ui/element/element.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "framework/ui/element/element.h"
 
 namespace tolvex::pages {
 

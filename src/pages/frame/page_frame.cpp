@@ -1,11 +1,11 @@
 #include "pages/frame/page_frame.h"
 
-#include <chrono>
-
 #include "framework/ui/animation/motion.h"
 #include "framework/ui/element/ui.h"
-#include "shell/width_class.h"
 #include "kit/controls/motion_helpers.h"
+#include "shell/width_class.h"
+
+#include <chrono>
 
 namespace tolvex::pages {
 
@@ -23,12 +23,10 @@ Element page_frame(Element header, fw::ui::Child body) {
                                           .gap(16)
                                           .shrink(0))
                               .child(header);
-    Element body_area = fw::ui::box(style()
-                                        .flex(1, 1, Len(0))
-                                        .min_height(0)
-                                        .padding_x([] { return Len(shell::is_narrow() ? 4 : 20); }))
-                            .test_id(PAGE_BODY_TEST_ID)
-                            .child(body);
+    Element body_area =
+        fw::ui::box(style().flex(1, 1, Len(0)).min_height(0).padding_x([] { return Len(shell::is_narrow() ? 4 : 20); }))
+            .test_id(PAGE_BODY_TEST_ID)
+            .child(body);
     return fw::ui::box(style().flex(1, 1, Len(0)).min_height(0))
         .test_id(PAGE_FRAME_TEST_ID)
         .child(header_area)
@@ -65,7 +63,9 @@ Element header_row(std::string title, std::optional<SubtitleText> subtitle, std:
     return row;
 }
 
-Element header_column() { return fw::ui::box(style().gap(16)); }
+Element header_column() {
+    return fw::ui::box(style().gap(16));
+}
 
 Element titled_frame(std::string title) {
     return page_frame(header_row(std::move(title), std::nullopt, {}), fw::ui::box());

@@ -7,13 +7,13 @@
 //     page_frame(column().child(header_row(tr("nav.queue"), [=] { return count_text(); }, {shuffle})), body)
 // Engine thread only; the elements belong to the owner current at the call (the page's).
 
+#include "framework/ui/element/children.h"
+#include "framework/ui/element/element.h"
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "framework/ui/element/children.h"
-#include "framework/ui/element/element.h"
 
 namespace tolvex::pages {
 

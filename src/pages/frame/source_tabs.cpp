@@ -1,17 +1,17 @@
 #include "pages/frame/source_tabs.h"
 
-#include <algorithm>
-#include <memory>
-
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
 #include "history/history_view.h"
-#include "plugins/source/plugin_table.h"
-#include "shell/style_tokens.h"
-#include "shell/width_class.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
+#include "plugins/source/plugin_table.h"
+#include "shell/style_tokens.h"
+#include "shell/width_class.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace tolvex::pages {
 
@@ -69,16 +69,18 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
         return room > 0 ? std::min(wanted, std::max(0.0f, room - 2 * TRACK_PADDING_PX) / count) : 0.0f;
     };
 
-    Element track = fw::ui::box(style()
-                                    .row()
-                                    .padding(TRACK_PADDING_PX)
-                                    .radius_from([] { return shell::theme_radius_sm(); })
-                                    .background(fw::ui::token("muted"))
-                                    .width([] { return shell::is_narrow() ? Len(fw::ui::percent(100)) : Len(fw::ui::auto_length()); })
-                                    .shrink(1)
-                                    .min_width(0))
-                        .test_id(SOURCE_TABS_TEST_ID)
-                        .role(fw::ui::Role::TabList);
+    Element track =
+        fw::ui::box(
+            style()
+                .row()
+                .padding(TRACK_PADDING_PX)
+                .radius_from([] { return shell::theme_radius_sm(); })
+                .background(fw::ui::token("muted"))
+                .width([] { return shell::is_narrow() ? Len(fw::ui::percent(100)) : Len(fw::ui::auto_length()); })
+                .shrink(1)
+                .min_width(0))
+            .test_id(SOURCE_TABS_TEST_ID)
+            .role(fw::ui::Role::TabList);
     track.on_layout([track_width](fw::ui::layout::Size size) {
         const float inner = std::max(0.0f, size.width - 2 * TRACK_PADDING_PX);
         if (track_width.get_untracked() != inner)
@@ -90,8 +92,8 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
                         .top(TRACK_PADDING_PX)
                         .bottom(TRACK_PADDING_PX)
                         .left([=] {
-                            const auto index = static_cast<float>(
-                                selected.with([&](const std::string& id) { return selected_tab_index(*shared_tabs, id); }));
+                            const auto index = static_cast<float>(selected.with(
+                                [&](const std::string& id) { return selected_tab_index(*shared_tabs, id); }));
                             return Len(TRACK_PADDING_PX + index * track_width.get() / count);
                         })
                         .width([=] { return Len(track_width.get() / count); })
@@ -104,9 +106,11 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
 
     for (const TabEntry& tab : *shared_tabs) {
         const std::string id = tab.id;
-        const auto is_selected = [selected, id] { return selected.with([&](const std::string& v) { return v == id; }); };
-        Element content = fw::ui::box(style().row().items_center().gap(6).min_width(0).shrink(
-            [] { return shell::is_narrow() ? 1.0f : 0.0f; }));
+        const auto is_selected = [selected, id] {
+            return selected.with([&](const std::string& v) { return v == id; });
+        };
+        Element content = fw::ui::box(
+            style().row().items_center().gap(6).min_width(0).shrink([] { return shell::is_narrow() ? 1.0f : 0.0f; }));
         content.on_layout([widest_content](fw::ui::layout::Size size) {
             if (size.width > widest_content.get_untracked())
                 widest_content.set(size.width);
@@ -114,7 +118,8 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
         if (tab.icon)
             if (auto shown = kit::icon_from_number(*tab.icon))
                 content.child(kit::icon_element(*shown, 14).style(style().shrink(0)));
-        content.child(fw::ui::text(tab.label).style(style().font_size(12.5f).font_weight(500).one_line().shrink(1).min_width(0)));
+        content.child(
+            fw::ui::text(tab.label).style(style().font_size(12.5f).font_weight(500).one_line().shrink(1).min_width(0)));
         Element button = fw::ui::box(style()
                                          .flex(1, 1, Len(0))
                                          .min_width([tab_min_width] { return Len(tab_min_width()); })
@@ -124,7 +129,8 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
                                          .center()
                                          .cursor(fw::ui::Cursor::Pointer)
                                          .colour([is_selected] {
-                                             return fw::ui::ColourValue(fw::ui::token(is_selected() ? "foreground" : "muted-foreground"));
+                                             return fw::ui::ColourValue(
+                                                 fw::ui::token(is_selected() ? "foreground" : "muted-foreground"));
                                          })
                                          .focus_visible(style().outline(2, fw::ui::token("ring"))))
                              .class_name(SOURCE_TAB_CLASS)
@@ -142,13 +148,14 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
     // The holder's base width is the strip's natural width, so the row wraps it as a whole; it may shrink
     // to the row's width, which the tabs then share. Its zero width (the basis wins in the row) keeps the
     // tabs out of the page's minimum width, so a long strip never widens the page.
-    Element holder = fw::ui::box(style()
-                                     .row()
-                                     .width(0)
-                                     .grow(1)
-                                     .shrink(1)
-                                     .basis([=] { return Len((widest_content.get() + 24.0f) * count + 2 * TRACK_PADDING_PX); })
-                                     .min_width(0));
+    Element holder =
+        fw::ui::box(style()
+                        .row()
+                        .width(0)
+                        .grow(1)
+                        .shrink(1)
+                        .basis([=] { return Len((widest_content.get() + 24.0f) * count + 2 * TRACK_PADDING_PX); })
+                        .min_width(0));
     holder.on_layout([available](fw::ui::layout::Size size) {
         if (available.get_untracked() != size.width)
             available.set(size.width);

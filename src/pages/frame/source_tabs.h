@@ -9,13 +9,13 @@
 // row): it wraps onto a line of its own when it does not fit beside what comes before it.
 // Engine thread only; the strip belongs to the page's owner, the signal to the page.
 
+#include "framework/reactive/signal.h"
+#include "framework/ui/element/element.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "framework/reactive/signal.h"
-#include "framework/ui/element/element.h"
 
 namespace tolvex::pages {
 

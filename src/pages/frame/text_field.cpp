@@ -2,9 +2,9 @@
 
 #include "framework/ui/element/ui.h"
 #include "framework/ui/text_input/text_input.h"
-#include "shell/style_tokens.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
+#include "shell/style_tokens.h"
 
 namespace tolvex::pages {
 

@@ -5,11 +5,11 @@
 // has the keyboard focus. The caller sets the width on the returned element.
 // Engine thread only; the signal belongs to the caller and outlives the field.
 
-#include <cstdint>
-#include <string>
-
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/element.h"
+
+#include <cstdint>
+#include <string>
 
 namespace tolvex::pages {
 

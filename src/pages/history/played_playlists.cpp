@@ -1,8 +1,8 @@
 #include "pages/history/played_playlists.h"
 
-#include <algorithm>
-
 #include "library/unicode_text.h"
+
+#include <algorithm>
 
 namespace tolvex::pages {
 

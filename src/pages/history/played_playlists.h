@@ -9,13 +9,13 @@
 // it. The 12 are chosen before the filters, so a filter can leave fewer cards than the history has.
 // Pure (the library lookup is handed in); any thread.
 
+#include "persist/track.h"
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "persist/track.h"
 
 namespace tolvex::pages {
 

@@ -1,9 +1,10 @@
 #include "pages/history/played_section.h"
 
-#include <chrono>
-
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
 #include "library/library_store.h"
 #include "pages/tracks/play_time_label.h"
 #include "player/store/player_actions.h"
@@ -11,9 +12,8 @@
 #include "plugins/source/plugin_table.h"
 #include "settings/settings_writers.h"
 #include "shell/navigation.h"
-#include "kit/controls/button_style.h"
-#include "kit/controls/element_helpers.h"
-#include "kit/controls/icon.h"
+
+#include <chrono>
 
 namespace tolvex::pages {
 
@@ -46,15 +46,17 @@ Element card(const PlaylistPlayed& entry) {
         const auto now = player::use_player().origin.get();
         return now.has_value() && same_playlist(*now, origin);
     };
-    Element cover = fw::ui::box(style().size(COVER_PX, COVER_PX).shrink(0).radius(8).overflow_hidden().center().background(
-        token("muted")));
+    Element cover = fw::ui::box(
+        style().size(COVER_PX, COVER_PX).shrink(0).radius(8).overflow_hidden().center().background(token("muted")));
     if (entry.cover)
         cover.child(fw::ui::image(fw::ui::ImageSource(*entry.cover))
                         .style(style().absolute().inset(0).object_fit(fw::ui::ObjectFit::Cover)));
     else
         cover.child(kit::icon_element(kit::Icon::Music, 18.48f).style(style().colour(token("muted-foreground"))));
 
-    const auto line_colour = [playing] { return fw::ui::ColourValue(token(playing() ? "primary" : "muted-foreground")); };
+    const auto line_colour = [playing] {
+        return fw::ui::ColourValue(token(playing() ? "primary" : "muted-foreground"));
+    };
     Element line = fw::ui::box(style().row().items_center().gap(4).min_width(0).colour(line_colour))
                        .child(fw::ui::show_when(playing, [] { return kit::icon_element(kit::Icon::Volume, 12); }))
                        .child(fw::ui::text(source_label(origin) + " \u00b7 " +
@@ -65,28 +67,29 @@ Element card(const PlaylistPlayed& entry) {
                        .child(line);
     const std::string play_label = fw::i18n::tr("history.play_playlist", {{"name", origin.name}});
     Element play = kit::on_press(kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, true)
-                                    .style(style().width(28).shrink(0))
-                                    .label(play_label)
-                                    .child(kit::icon_element(kit::Icon::Play, 14)),
-                                [origin] { play_played_playlist(origin); });
-    Element box = fw::ui::box(style()
-                                  .row()
-                                  .items_center()
-                                  .gap(10)
-                                  .padding(8)
-                                  .width(CARD_WIDTH_PX)
-                                  .shrink(0)
-                                  .radius(12)
-                                  .background(token("card"))
-                                  .border(1, [playing] { return fw::ui::ColourValue(token(playing() ? "primary" : "border")); })
-                                  .cursor(fw::ui::Cursor::Pointer)
-                                  .pressed(kit::scale_style(style(), 0.98f)))
-                      .class_name(PLAYED_CARD_CLASS)
-                      .label(origin.name)
-                      .role(fw::ui::Role::Button)
-                      .child(cover)
-                      .child(text)
-                      .child(play);
+                                     .style(style().width(28).shrink(0))
+                                     .label(play_label)
+                                     .child(kit::icon_element(kit::Icon::Play, 14)),
+                                 [origin] { play_played_playlist(origin); });
+    Element box =
+        fw::ui::box(style()
+                        .row()
+                        .items_center()
+                        .gap(10)
+                        .padding(8)
+                        .width(CARD_WIDTH_PX)
+                        .shrink(0)
+                        .radius(12)
+                        .background(token("card"))
+                        .border(1, [playing] { return fw::ui::ColourValue(token(playing() ? "primary" : "border")); })
+                        .cursor(fw::ui::Cursor::Pointer)
+                        .pressed(kit::scale_style(style(), 0.98f)))
+            .class_name(PLAYED_CARD_CLASS)
+            .label(origin.name)
+            .role(fw::ui::Role::Button)
+            .child(cover)
+            .child(text)
+            .child(play);
     return kit::on_press(box, [origin] { shell::navigate(route_of(origin)); });
 }
 
@@ -100,9 +103,9 @@ void play_played_playlist(const PlayedFrom& origin) {
     std::vector<Track> tracks = library::playlist_tracks(origin.id);
     std::uint64_t start = 0;
     if (settings::read_shuffle_setting() && !tracks.empty()) {
-        const auto now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                                .count();
+        const auto now_ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
         start = static_cast<std::uint64_t>(now_ms) % tracks.size();
     }
     player::play_tracks(std::move(tracks), start, origin);

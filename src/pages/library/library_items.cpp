@@ -1,8 +1,8 @@
 #include "pages/library/library_items.h"
 
-#include <set>
-
 #include "library/unicode_text.h"
+
+#include <set>
 
 namespace tolvex::pages {
 
@@ -23,8 +23,8 @@ std::vector<Track> library_filtered(const std::vector<Track>& items, std::string
     for (const Track& track : items) {
         if (source != SOURCE_ALL && track.source != source)
             continue;
-        if (!needle.empty() && !field_holds(buffer, track.title, needle) && !field_holds(buffer, track.artist, needle) &&
-            !field_holds(buffer, track.album, needle))
+        if (!needle.empty() && !field_holds(buffer, track.title, needle) &&
+            !field_holds(buffer, track.artist, needle) && !field_holds(buffer, track.album, needle))
             continue;
         kept.push_back(track);
     }

@@ -6,12 +6,12 @@
 // field is searched.
 // Pure functions; any thread.
 
+#include "persist/track.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "persist/track.h"
 
 namespace tolvex::pages {
 

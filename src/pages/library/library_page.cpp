@@ -4,6 +4,7 @@
 #include "framework/reactive/memo.h"
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/icon.h"
 #include "library/library_store.h"
 #include "pages/frame/add_music.h"
 #include "pages/frame/empty_state.h"
@@ -14,7 +15,6 @@
 #include "pages/tracks/select_mode_button.h"
 #include "pages/tracks/track_list.h"
 #include "shell/navigation.h"
-#include "kit/controls/icon.h"
 
 namespace tolvex::pages {
 
@@ -34,16 +34,18 @@ Element library_add_music() {
 
 Element notice_view(LibraryNotice notice) {
     switch (notice) {
-    case LibraryNotice::NoStations:
-        return empty_state_view(static_cast<std::uint8_t>(kit::Icon::Radio), fw::i18n::tr("library.no_stations_title"),
-                                fw::i18n::tr("library.no_stations_body"), std::nullopt)
-            .test_id(LIBRARY_NOTICE_TEST_ID);
-    case LibraryNotice::NoMatches:
-        return empty_state_view(static_cast<std::uint8_t>(kit::Icon::Search), fw::i18n::tr("library.no_matches_title"),
-                                fw::i18n::tr("library.no_matches_body"), std::nullopt)
-            .test_id(LIBRARY_NOTICE_TEST_ID);
-    case LibraryNotice::None:
-        break;
+        case LibraryNotice::NoStations:
+            return empty_state_view(static_cast<std::uint8_t>(kit::Icon::Radio),
+                                    fw::i18n::tr("library.no_stations_title"), fw::i18n::tr("library.no_stations_body"),
+                                    std::nullopt)
+                .test_id(LIBRARY_NOTICE_TEST_ID);
+        case LibraryNotice::NoMatches:
+            return empty_state_view(static_cast<std::uint8_t>(kit::Icon::Search),
+                                    fw::i18n::tr("library.no_matches_title"), fw::i18n::tr("library.no_matches_body"),
+                                    std::nullopt)
+                .test_id(LIBRARY_NOTICE_TEST_ID);
+        case LibraryNotice::None:
+            break;
     }
     return {};
 }
@@ -56,11 +58,11 @@ Element library_page() {
     // No station store exists yet, so the library's tracks are all the page lists.
     const auto items = rx::create_memo([] { return library_items(library::read_library(), {}); });
     const auto filtered = rx::create_memo([=] {
-        return items.with([&](const std::vector<Track>& all) {
-            return library_filtered(all, filter_text.get(), source.get());
-        });
+        return items.with(
+            [&](const std::vector<Track>& all) { return library_filtered(all, filter_text.get(), source.get()); });
     });
-    const auto count = rx::create_memo([=] { return items.with([](const std::vector<Track>& all) { return all.size(); }); });
+    const auto count =
+        rx::create_memo([=] { return items.with([](const std::vector<Track>& all) { return all.size(); }); });
     const auto is_empty = rx::create_memo([=] { return count.get() == 0; });
     const auto notice = rx::create_memo([=] {
         const bool has_visible = filtered.with([](const std::vector<Track>& shown) { return !shown.empty(); });
@@ -72,11 +74,11 @@ Element library_page() {
         fw::i18n::tr("nav.library"),
         SubtitleText([count] { return fw::i18n::tr_count("library.count", static_cast<std::int64_t>(count.get())); }),
         {tracks::select_mode_button(selection), library_add_music()}));
-    header.child(fw::ui::box(style().row().wrap().items_center().gap(12))
-                     .child(text_field(filter_text, fw::i18n::tr("library.filter"),
-                                       static_cast<std::uint8_t>(kit::Icon::Search))
-                                .style(style().width(FILTER_WIDTH_PX).max_width(Len(fw::ui::percent(100)))))
-                     .child(tab_strip(library_tab_entries(), source)));
+    header.child(
+        fw::ui::box(style().row().wrap().items_center().gap(12))
+            .child(text_field(filter_text, fw::i18n::tr("library.filter"), static_cast<std::uint8_t>(kit::Icon::Search))
+                       .style(style().width(FILTER_WIDTH_PX).max_width(Len(fw::ui::percent(100)))))
+            .child(tab_strip(library_tab_entries(), source)));
 
     tracks::TrackListOptions options;
     options.open_playlist = [](const std::string& id) { shell::navigate(shell::Route::playlist(id)); };

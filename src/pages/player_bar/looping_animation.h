@@ -4,10 +4,10 @@
 // repeats it without end) and starts it on the value.
 // Plain values; any thread (playing them is the engine thread's).
 
+#include "framework/ui/animation/keyframes.h"
+
 #include <optional>
 #include <vector>
-
-#include "framework/ui/animation/keyframes.h"
 
 namespace tolvex::pages {
 

@@ -1,13 +1,13 @@
 #include "pages/player_bar/now_playing_opener.h"
 
-#include <utility>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/thread_slot.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
+
+#include <utility>
 
 namespace tolvex::pages {
 
@@ -26,7 +26,9 @@ const fw::reactive::ThreadSlot<Opener> OPENER("the now-playing opener is made on
 
 }  // namespace
 
-void set_now_playing_opener(std::function<void()> opener) { OPENER.set(Opener{std::move(opener)}); }
+void set_now_playing_opener(std::function<void()> opener) {
+    OPENER.set(Opener{std::move(opener)});
+}
 
 void open_now_playing() {
     // Copied first: the opener may replace itself (the shell rebuilds when the language changes).

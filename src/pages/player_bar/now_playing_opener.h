@@ -4,9 +4,9 @@
 // nothing of the shell. Without a registered opener a press does nothing.
 // Engine thread only; the opener is kept per engine thread.
 
-#include <functional>
-
 #include "framework/ui/element/element.h"
+
+#include <functional>
 
 namespace tolvex::pages {
 

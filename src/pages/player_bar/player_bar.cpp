@@ -1,15 +1,15 @@
 #include "pages/player_bar/player_bar.h"
 
-#include <chrono>
-
 #include "framework/i18n/translate.h"
 #include "framework/ui/animation/motion.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/motion_helpers.h"
 #include "pages/player_bar/responsive_values.h"
 #include "pages/player_bar/seek_values.h"
 #include "player/store/player_store.h"
 #include "settings/settings_store.h"
-#include "kit/controls/motion_helpers.h"
+
+#include <chrono>
 
 namespace tolvex::pages {
 

@@ -11,12 +11,24 @@ constexpr float ARTWORK_ICON_SHARE = 0.42f;
 constexpr float ARTWORK_ICON_MIN_PX = 12.0f;
 }  // namespace
 
-float bar_height(bool narrow) { return narrow ? 72.0f : 88.0f; }
-float bar_padding(bool narrow) { return narrow ? 8.0f : 16.0f; }
-float bar_gap(bool narrow) { return narrow ? 8.0f : 16.0f; }
-float bar_side_width(bool wide) { return wide ? 280.0f : 0.0f; }
-float artwork_tile_size(bool narrow) { return narrow ? 44.0f : 52.0f; }
-float artwork_icon_size(float tile_size) { return std::max(tile_size * ARTWORK_ICON_SHARE, ARTWORK_ICON_MIN_PX); }
+float bar_height(bool narrow) {
+    return narrow ? 72.0f : 88.0f;
+}
+float bar_padding(bool narrow) {
+    return narrow ? 8.0f : 16.0f;
+}
+float bar_gap(bool narrow) {
+    return narrow ? 8.0f : 16.0f;
+}
+float bar_side_width(bool wide) {
+    return wide ? 280.0f : 0.0f;
+}
+float artwork_tile_size(bool narrow) {
+    return narrow ? 44.0f : 52.0f;
+}
+float artwork_icon_size(float tile_size) {
+    return std::max(tile_size * ARTWORK_ICON_SHARE, ARTWORK_ICON_MIN_PX);
+}
 
 fw::ui::Style group_flex(fw::reactive::Memo<bool> narrow) {
     return fw::ui::style().bind([narrow] {
@@ -26,6 +38,8 @@ fw::ui::Style group_flex(fw::reactive::Memo<bool> narrow) {
     });
 }
 
-fw::ui::ColourValue bar_background() { return fw::ui::token("player", "card"); }
+fw::ui::ColourValue bar_background() {
+    return fw::ui::token("player", "card");
+}
 
 }  // namespace tolvex::pages

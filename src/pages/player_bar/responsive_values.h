@@ -11,10 +11,10 @@
 
 namespace tolvex::pages {
 
-[[nodiscard]] float bar_height(bool narrow);        // 72 px narrow, else 88
-[[nodiscard]] float bar_padding(bool narrow);       // left and right: 8 px narrow, else 16
-[[nodiscard]] float bar_gap(bool narrow);           // between the bar's groups: 8 px narrow, else 16
-[[nodiscard]] float bar_side_width(bool wide);      // the track button: 280 px wide, else 0
+[[nodiscard]] float bar_height(bool narrow);         // 72 px narrow, else 88
+[[nodiscard]] float bar_padding(bool narrow);        // left and right: 8 px narrow, else 16
+[[nodiscard]] float bar_gap(bool narrow);            // between the bar's groups: 8 px narrow, else 16
+[[nodiscard]] float bar_side_width(bool wide);       // the track button: 280 px wide, else 0
 [[nodiscard]] float artwork_tile_size(bool narrow);  // 44 px narrow, else 52
 // The placeholder note inside a tile: 0.42 of the tile, never under 12 px.
 [[nodiscard]] float artwork_icon_size(float tile_size);

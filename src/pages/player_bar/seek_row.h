@@ -14,6 +14,8 @@ inline constexpr const char* DURATION_TEXT_ID = "duration-text";
 
 [[nodiscard]] framework::ui::Element seek_row();
 // The shell's name for the seek part of the bar.
-[[nodiscard]] inline framework::ui::Element seek_area() { return seek_row(); }
+[[nodiscard]] inline framework::ui::Element seek_area() {
+    return seek_row();
+}
 
 }  // namespace tolvex::pages

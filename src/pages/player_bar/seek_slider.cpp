@@ -1,19 +1,19 @@
 #include "pages/player_bar/seek_slider.h"
 
-#include <QString>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
 #include "framework/ui/animation/animated_value.h"
 #include "framework/ui/animation/motion.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/motion_helpers.h"
+#include "kit/slider/slider.h"
 #include "pages/player_bar/looping_animation.h"
 #include "pages/player_bar/seek_values.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
-#include "kit/controls/motion_helpers.h"
-#include "kit/slider/slider.h"
+
+#include <QString>
 
 namespace tolvex::pages {
 
@@ -58,8 +58,7 @@ void run_pulse(const anim::AnimatedValue& pulse) {
             }
             const anim::Easing curve = anim::Easing::ease_in_out();
             const auto half = std::chrono::milliseconds(LIVE_PULSE_HALF_MS);
-            anim::Keyframes breath =
-                looping_animation({{LIVE_PULSE_LOW, half, curve}, {1.0f, half, curve}}, 1.0f);
+            anim::Keyframes breath = looping_animation({{LIVE_PULSE_LOW, half, curve}, {1.0f, half, curve}}, 1.0f);
             breath.repeat = anim::Repeat::endlessly();
             (void)pulse.play(breath);
         });
@@ -79,7 +78,7 @@ Element seek_slider() {
         .commit = [](float fraction) { player::fraction_to_position_ms(fraction); },
     };
     return kit::slider_host(style().grow(1).shrink(1).basis(fw::ui::px(0)).min_width(MIN_WIDTH_PX),
-                           fw::i18n::tr("player.seek"), std::move(source))
+                            fw::i18n::tr("player.seek"), std::move(source))
         .test_id(SEEK_SLIDER_ID);
 }
 

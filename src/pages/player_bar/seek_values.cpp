@@ -1,9 +1,9 @@
 #include "pages/player_bar/seek_values.h"
 
-#include <algorithm>
-
 #include "player/store/player_readers.h"
 #include "player/store/track_info.h"
+
+#include <algorithm>
 
 namespace tolvex::pages {
 
@@ -12,16 +12,22 @@ constexpr const char* RADIO_SOURCE = "radio";
 }  // namespace
 
 // The classic player's "File info" line writes lengths the same way.
-std::string time_text(std::uint64_t ms) { return player::length_text(ms); }
+std::string time_text(std::uint64_t ms) {
+    return player::length_text(ms);
+}
 
 bool is_radio_item() {
     const auto track = player::current_track();
     return track && track->source == RADIO_SOURCE;
 }
 
-bool is_not_radio_item() { return !is_radio_item(); }
+bool is_not_radio_item() {
+    return !is_radio_item();
+}
 
-std::string elapsed_text() { return time_text(player::read_position_ms()); }
+std::string elapsed_text() {
+    return time_text(player::read_position_ms());
+}
 
 std::string duration_text() {
     if (is_radio_item())

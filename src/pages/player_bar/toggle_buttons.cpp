@@ -1,17 +1,17 @@
 #include "pages/player_bar/toggle_buttons.h"
 
-#include <utility>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/memo.h"
 #include "framework/ui/element/ui.h"
-#include "settings/settings_store.h"
-#include "settings/settings_writers.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/motion_helpers.h"
 #include "kit/controls/theme_colors.h"
+#include "settings/settings_store.h"
+#include "settings/settings_writers.h"
+
+#include <utility>
 
 namespace tolvex::pages {
 
@@ -32,12 +32,12 @@ constexpr float DOT_OFF_SCALE = 0.2f;
 
 settings::Repeat next_repeat(settings::Repeat repeat) {
     switch (repeat) {
-    case settings::Repeat::Off:
-        return settings::Repeat::All;
-    case settings::Repeat::All:
-        return settings::Repeat::One;
-    case settings::Repeat::One:
-        break;
+        case settings::Repeat::Off:
+            return settings::Repeat::All;
+        case settings::Repeat::All:
+            return settings::Repeat::One;
+        case settings::Repeat::One:
+            break;
     }
     return settings::Repeat::Off;
 }
@@ -76,17 +76,14 @@ Element toggle_icon_button(const ToggleIconButton& member) {
     const reactive::Memo<kit::Icon> icon = reactive::create_memo(member.icon);
     const std::string label = fw::i18n::tr(member.label_key);
 
-    Element glyph = fw::ui::box(style()
-                                    .size(ICON_PX, ICON_PX)
-                                    .shrink(0)
-                                    .colour([on] {
-                                        return ColourValue(on.get() ? kit::theme_primary_color()
-                                                                    : kit::theme_fixed_color("muted-foreground"));
-                                    }))
-                        .class_name(TOGGLE_ICON_CLASS)
-                        .child(fw::ui::reactive_child<kit::Icon>(
-                            [icon] { return icon.get(); },
-                            [](const kit::Icon& shown) { return fw::ui::Built(toggle_glyph(shown)); }));
+    Element glyph =
+        fw::ui::box(style().size(ICON_PX, ICON_PX).shrink(0).colour([on] {
+            return ColourValue(on.get() ? kit::theme_primary_color() : kit::theme_fixed_color("muted-foreground"));
+        }))
+            .class_name(TOGGLE_ICON_CLASS)
+            .child(fw::ui::reactive_child<kit::Icon>(
+                [icon] { return icon.get(); },
+                [](const kit::Icon& shown) { return fw::ui::Built(toggle_glyph(shown)); }));
     Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, true)
                          .style(style().width(BUTTON_PX).shrink(0))
                          .label(label)
@@ -103,8 +100,11 @@ Element repeat_button() {
         .label_key = "player.repeat",
         .is_on = [] { return settings::read_repeat_setting() != settings::Repeat::Off; },
         .press = [] { cycle_repeat_setting(); },
-        .icon = [] { return settings::read_repeat_setting() == settings::Repeat::One ? kit::Icon::RepeatOne
-                                                                                      : kit::Icon::Repeat; },
+        .icon =
+            [] {
+                return settings::read_repeat_setting() == settings::Repeat::One ? kit::Icon::RepeatOne
+                                                                                : kit::Icon::Repeat;
+            },
         .test_id = REPEAT_BUTTON_ID,
     });
 }

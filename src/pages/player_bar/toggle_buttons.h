@@ -7,11 +7,11 @@
 // once, and every press goes through a settings writer, which saves the whole record.
 // Engine thread only; each stops with "settings::init runs in the root" before the settings exist.
 
-#include <functional>
-#include <string>
-
 #include "framework/ui/element/element.h"
 #include "kit/controls/icon.h"
+
+#include <functional>
+#include <string>
 
 namespace tolvex::pages {
 
@@ -24,10 +24,10 @@ inline constexpr const char* ACTIVE_DOT_CLASS = "active-dot";
 
 // The one definition behind the three buttons.
 struct ToggleIconButton {
-    const char* label_key;                    // translated once, when the button is built
-    std::function<bool()> is_on;              // a tracked read of the settings
-    std::function<void()> press;              // a settings writer
-    std::function<kit::Icon()> icon;           // a tracked read: repeat switches its icon with the mode
+    const char* label_key;            // translated once, when the button is built
+    std::function<bool()> is_on;      // a tracked read of the settings
+    std::function<void()> press;      // a settings writer
+    std::function<kit::Icon()> icon;  // a tracked read: repeat switches its icon with the mode
     const char* test_id;
 };
 
@@ -37,7 +37,9 @@ struct ToggleIconButton {
 [[nodiscard]] framework::ui::Element repeat_button();
 [[nodiscard]] framework::ui::Element shuffle_button();
 // The shell's name for the same button.
-[[nodiscard]] inline framework::ui::Element shuffle_toggle() { return shuffle_button(); }
+[[nodiscard]] inline framework::ui::Element shuffle_toggle() {
+    return shuffle_button();
+}
 // On while the player face is the classic (winamp) one; a press flips the face.
 [[nodiscard]] framework::ui::Element classic_player_switch();
 

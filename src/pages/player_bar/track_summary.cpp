@@ -1,22 +1,22 @@
 #include "pages/player_bar/track_summary.h"
 
-#include <filesystem>
-#include <string_view>
-#include <utility>
-
 #include "framework/core/data_folder.h"
 #include "framework/i18n/translate.h"
 #include "framework/reactive/memo.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/thread_slot.h"
 #include "framework/ui/element/ui.h"
-#include "pages/player_bar/now_playing_opener.h"
-#include "pages/player_bar/responsive_values.h"
-#include "player/store/player_readers.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
 #include "kit/controls/theme_colors.h"
+#include "pages/player_bar/now_playing_opener.h"
+#include "pages/player_bar/responsive_values.h"
+#include "player/store/player_readers.h"
+
+#include <filesystem>
+#include <string_view>
+#include <utility>
 
 namespace tolvex::pages {
 
@@ -112,10 +112,9 @@ const SharedArtwork& shared_artwork() {
 }
 
 Element placeholder_note(float size) {
-    return kit::icon_element(kit::Icon::Music, artwork_icon_size(size))
-        .style(style().colour([] {
-            return ColourValue(kit::theme_brand_foreground_color().with_alpha_factor(PLACEHOLDER_ALPHA));
-        }));
+    return kit::icon_element(kit::Icon::Music, artwork_icon_size(size)).style(style().colour([] {
+        return ColourValue(kit::theme_brand_foreground_color().with_alpha_factor(PLACEHOLDER_ALPHA));
+    }));
 }
 
 }  // namespace
@@ -138,7 +137,9 @@ fw::ui::ThemeColor subtitle_color() {
     return player::read_player_message() ? kit::theme_destructive_color() : kit::theme_fixed_color("muted-foreground");
 }
 
-bool bar_has_no_track() { return !player::current_track().has_value(); }
+bool bar_has_no_track() {
+    return !player::current_track().has_value();
+}
 
 std::optional<std::string> bar_artwork_address(const Track& track) {
     if (!track.artwork || track.artwork->empty() || track.artwork->size() > MAX_ARTWORK_ADDRESS_BYTES ||
@@ -153,9 +154,9 @@ std::optional<std::string> bar_artwork_address(const Track& track) {
 Element bar_artwork_tile(float size) {
     // A memo, so the picture is replaced only when the address changes, not on every queue change.
     const reactive::Memo<std::optional<std::string>> artwork = reactive::create_memo(current_artwork_address);
-    const fw::ui::LinearGradient gradient{fw::ui::GradientDirection::angle(TILE_GRADIENT_DEGREES),
-                                          {{fw::ui::token("brand-from", "primary"), std::nullopt},
-                                           {fw::ui::token("brand-to", "primary"), std::nullopt}}};
+    const fw::ui::LinearGradient gradient{
+        fw::ui::GradientDirection::angle(TILE_GRADIENT_DEGREES),
+        {{fw::ui::token("brand-from", "primary"), std::nullopt}, {fw::ui::token("brand-to", "primary"), std::nullopt}}};
     return fw::ui::box(style()
                            .size(size, size)
                            .shrink(0)
@@ -177,57 +178,57 @@ Element bar_artwork_tile(float size) {
             }));
 }
 
-fw::ui::animation::AnimatedValue bar_artwork_opacity() { return shared_artwork().opacity; }
-fw::ui::ElementRef bar_artwork_ref() { return shared_artwork().reference; }
+fw::ui::animation::AnimatedValue bar_artwork_opacity() {
+    return shared_artwork().opacity;
+}
+fw::ui::ElementRef bar_artwork_ref() {
+    return shared_artwork().reference;
+}
 
 Element track_button(const WindowSizeFlags& flags) {
     const reactive::Memo<bool> narrow = flags.narrow;
     const reactive::Memo<bool> wide = flags.wide;
 
-    Element holder = fw::ui::box(style().shrink(0))
-                         .test_id(ARTWORK_HOLDER_ID)
-                         .ref(bar_artwork_ref())
-                         .animated(fw::ui::AnimatedProperty::Opacity, bar_artwork_opacity())
-                         .child(fw::ui::reactive_child<bool>([narrow] { return narrow.get(); },
-                                                             [](const bool& is_narrow) {
-                                                                 return fw::ui::Built(
-                                                                     bar_artwork_tile(artwork_tile_size(is_narrow)));
-                                                             }));
-    Element lines =
-        fw::ui::box(style().grow(1).shrink(1).basis(fw::ui::px(0)).min_width(0).gap(LINES_GAP_PX))
-            .child(fw::ui::text([] { return track_title_text(); })
-                       .style(style().font_size(TITLE_SIZE_PX).font_weight(600).one_line())
-                       .test_id(BAR_TITLE_ID))
-            .child(fw::ui::text([] { return track_subtitle_text(); })
-                       .style(style()
-                                  .font_size(SUBTITLE_SIZE_PX)
-                                  .one_line()
-                                  .colour([] { return ColourValue(subtitle_color()); }))
-                       .test_id(BAR_SUBTITLE_ID));
+    Element holder =
+        fw::ui::box(style().shrink(0))
+            .test_id(ARTWORK_HOLDER_ID)
+            .ref(bar_artwork_ref())
+            .animated(fw::ui::AnimatedProperty::Opacity, bar_artwork_opacity())
+            .child(fw::ui::reactive_child<bool>(
+                [narrow] { return narrow.get(); },
+                [](const bool& is_narrow) { return fw::ui::Built(bar_artwork_tile(artwork_tile_size(is_narrow))); }));
+    Element lines = fw::ui::box(style().grow(1).shrink(1).basis(fw::ui::px(0)).min_width(0).gap(LINES_GAP_PX))
+                        .child(fw::ui::text([] { return track_title_text(); })
+                                   .style(style().font_size(TITLE_SIZE_PX).font_weight(600).one_line())
+                                   .test_id(BAR_TITLE_ID))
+                        .child(fw::ui::text([] { return track_subtitle_text(); })
+                                   .style(style().font_size(SUBTITLE_SIZE_PX).one_line().colour([] {
+                                       return ColourValue(subtitle_color());
+                                   }))
+                                   .test_id(BAR_SUBTITLE_ID));
 
-    Element button =
-        fw::ui::box(style()
-                        .row()
-                        .items_center()
-                        .gap(BUTTON_GAP_PX)
-                        .width([wide] { return fw::ui::Len(bar_side_width(wide.get())); })
-                        .grow(1)
-                        .shrink(1)
-                        .basis(fw::ui::px(0))
-                        .min_width(0)
-                        .padding(BUTTON_PADDING_PX)
-                        .radius(fw::ui::RadiusValue::theme("radius-sm", 8))
-                        .cursor(fw::ui::Cursor::Pointer)
-                        .transition(kit::entrance_transition("background-color", 180.0f))
-                        .hover(style().background([] { return ColourValue(kit::theme_hover_color()); }))
-                        .disabled(style().background(fw::ui::TRANSPARENT).cursor(fw::ui::Cursor::Default)))
-            .role(fw::ui::Role::Button)
-            .focusable(true)
-            .label(fw::i18n::tr("player.open_now_playing"))
-            .disabled([] { return bar_has_no_track(); })
-            .test_id(TRACK_BUTTON_ID)
-            .child(holder)
-            .child(lines);
+    Element button = fw::ui::box(style()
+                                     .row()
+                                     .items_center()
+                                     .gap(BUTTON_GAP_PX)
+                                     .width([wide] { return fw::ui::Len(bar_side_width(wide.get())); })
+                                     .grow(1)
+                                     .shrink(1)
+                                     .basis(fw::ui::px(0))
+                                     .min_width(0)
+                                     .padding(BUTTON_PADDING_PX)
+                                     .radius(fw::ui::RadiusValue::theme("radius-sm", 8))
+                                     .cursor(fw::ui::Cursor::Pointer)
+                                     .transition(kit::entrance_transition("background-color", 180.0f))
+                                     .hover(style().background([] { return ColourValue(kit::theme_hover_color()); }))
+                                     .disabled(style().background(fw::ui::TRANSPARENT).cursor(fw::ui::Cursor::Default)))
+                         .role(fw::ui::Role::Button)
+                         .focusable(true)
+                         .label(fw::i18n::tr("player.open_now_playing"))
+                         .disabled([] { return bar_has_no_track(); })
+                         .test_id(TRACK_BUTTON_ID)
+                         .child(holder)
+                         .child(lines);
     // A disabled control takes no press: nothing is current, so there is nothing to show.
     return kit::on_press(button, [] {
         if (!reactive::untrack([] { return bar_has_no_track(); }))

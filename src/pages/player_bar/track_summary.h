@@ -7,15 +7,15 @@
 // program's own "Covers" folder, any other source's only over http or https with a host.
 // Engine thread only; the texts are tracked reads of the player store ("player::init runs in the root").
 
-#include <optional>
-#include <string>
-
 #include "framework/ui/animation/animated_value.h"
 #include "framework/ui/element/element.h"
 #include "framework/ui/element/element_ref.h"
 #include "framework/ui/theme/colour.h"
 #include "pages/player_bar/window_size.h"
 #include "persist/track.h"
+
+#include <optional>
+#include <string>
 
 namespace tolvex::pages {
 

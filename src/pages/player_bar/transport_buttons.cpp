@@ -1,21 +1,21 @@
 #include "pages/player_bar/transport_buttons.h"
 
-#include <functional>
-#include <utility>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/memo.h"
 #include "framework/ui/animation/animated_value.h"
 #include "framework/ui/element/ui.h"
-#include "player/store/player_actions.h"
-#include "player/store/player_readers.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
 #include "kit/controls/theme_colors.h"
+#include "player/store/player_actions.h"
+#include "player/store/player_readers.h"
+
+#include <functional>
+#include <utility>
 
 namespace tolvex::pages {
 
@@ -60,16 +60,19 @@ fw::ui::LinearGradient disc_gradient() {
 
 }  // namespace
 
-float play_pause_icon_size(float size) { return size * PLAY_PAUSE_ICON_SHARE; }
+float play_pause_icon_size(float size) {
+    return size * PLAY_PAUSE_ICON_SHARE;
+}
 
 Element previous_button(std::string label) {
-    return transport_button(kit::Icon::SkipBack, std::move(label), [] { player::previous_track(); }, PREVIOUS_BUTTON_ID);
+    return transport_button(
+        kit::Icon::SkipBack, std::move(label), [] { player::previous_track(); }, PREVIOUS_BUTTON_ID);
 }
 
 Element next_button(std::string label) {
     // A user's press never counts as the end of the track, so repeat-one does not replay the item.
-    return transport_button(kit::Icon::SkipForward, std::move(label), [] { player::next_track(false); },
-                            NEXT_BUTTON_ID);
+    return transport_button(
+        kit::Icon::SkipForward, std::move(label), [] { player::next_track(false); }, NEXT_BUTTON_ID);
 }
 
 Element play_pause_button(float size) {
@@ -110,11 +113,14 @@ Element play_pause_button(float size) {
         fw::ui::box(style().size(icon_size, icon_size).shrink(0).center())
             .test_id(PLAY_PAUSE_ICON_ID)
             .animated(fw::ui::AnimatedProperty::Scale, pop)
-            .child(fw::ui::reactive_child<bool>([running] { return running.get(); }, [icon_size](const bool& is_on) {
-                // The icon carries its name as a class, so what it shows can be told without drawing it.
-                const kit::Icon shown = is_on ? kit::Icon::Pause : kit::Icon::Play;
-                return fw::ui::Built(kit::icon_element(shown, icon_size).class_name(std::string(kit::icon_name(shown))));
-            }));
+            .child(fw::ui::reactive_child<bool>(
+                [running] { return running.get(); },
+                [icon_size](const bool& is_on) {
+                    // The icon carries its name as a class, so what it shows can be told without drawing it.
+                    const kit::Icon shown = is_on ? kit::Icon::Pause : kit::Icon::Play;
+                    return fw::ui::Built(
+                        kit::icon_element(shown, icon_size).class_name(std::string(kit::icon_name(shown))));
+                }));
     Element button = fw::ui::box(look)
                          .role(fw::ui::Role::Button)
                          .focusable(true)

@@ -6,10 +6,10 @@
 // size, with a slight overshoot) while the disc keeps its size, unless motion is reduced.
 // Engine thread only; built inside the calling view and released with it.
 
-#include <string>
-
 #include "framework/ui/animation/spring.h"
 #include "framework/ui/element/element.h"
+
+#include <string>
 
 namespace tolvex::pages {
 

@@ -1,18 +1,18 @@
 #include "pages/player_bar/volume_control.h"
 
-#include <algorithm>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/cell.h"
 #include "framework/reactive/memo.h"
 #include "framework/ui/element/ui.h"
-#include "player/store/player_readers.h"
-#include "settings/settings_writers.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/theme_colors.h"
 #include "kit/slider/slider.h"
+#include "player/store/player_readers.h"
+#include "settings/settings_writers.h"
+
+#include <algorithm>
 
 namespace tolvex::pages {
 
@@ -83,7 +83,7 @@ Element volume_control(float width) {
         .commit = [](float fraction) { settings::set_volume_setting(std::clamp(fraction, 0.0f, 1.0f)); },
     };
     Element slider_box = kit::slider_host(style().grow(1).shrink(1).basis(fw::ui::px(0)).min_width(SLIDER_MIN_WIDTH_PX),
-                                         fw::i18n::tr("player.volume"), std::move(source))
+                                          fw::i18n::tr("player.volume"), std::move(source))
                              .test_id(VOLUME_SLIDER_ID);
     return fw::ui::box(style().row().items_center().gap(ROW_GAP_PX).width(width).shrink(0))
         .test_id(VOLUME_CONTROL_ID)

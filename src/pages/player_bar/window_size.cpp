@@ -1,9 +1,9 @@
 #include "pages/player_bar/window_size.h"
 
-#include <QPointer>
-
 #include "framework/ui/input/window_input.h"
 #include "framework/ui/window/window_surface.h"
+
+#include <QPointer>
 
 namespace tolvex::pages {
 
@@ -21,10 +21,16 @@ auto viewport_reader() {
 
 }  // namespace
 
-bool is_narrow_width(float width) { return width < NARROW_BELOW_PX; }
-bool is_wide_width(float width) { return width > WIDE_ABOVE_PX; }
+bool is_narrow_width(float width) {
+    return width < NARROW_BELOW_PX;
+}
+bool is_wide_width(float width) {
+    return width > WIDE_ABOVE_PX;
+}
 
-fw::ui::layout::Size read_viewport_size() { return viewport_reader()(); }
+fw::ui::layout::Size read_viewport_size() {
+    return viewport_reader()();
+}
 
 WindowSizeFlags create_window_size_flags() {
     auto read = viewport_reader();

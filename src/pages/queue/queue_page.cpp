@@ -3,6 +3,9 @@
 #include "framework/i18n/translate.h"
 #include "framework/reactive/memo.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
 #include "order/queue_snapshot.h"
 #include "pages/frame/action_button.h"
 #include "pages/frame/empty_state.h"
@@ -14,9 +17,6 @@
 #include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
 #include "shell/navigation.h"
-#include "kit/controls/button_style.h"
-#include "kit/controls/element_helpers.h"
-#include "kit/controls/icon.h"
 
 namespace tolvex::pages {
 
@@ -32,21 +32,24 @@ Element queue_page() {
         rx::create_memo([=] { return queue_tracks.with([](const std::vector<Track>& all) { return all.empty(); }); });
     const tracks::SelectionState selection = tracks::selection_shortcuts(queue_tracks);
 
-    Element shuffle = kit::on_press(page_action_button(static_cast<std::uint8_t>(kit::Icon::Shuffle), fw::i18n::tr("queue.shuffle"))
-                                       .test_id(QUEUE_SHUFFLE_TEST_ID)
-                                       .disabled([=] { return queue_is_empty.get(); }),
-                                   [] { shuffle_queue(); });
-    Element clear = kit::on_press(page_action_button(static_cast<std::uint8_t>(kit::Icon::Trash), fw::i18n::tr("queue.clear"))
-                                     .test_id(QUEUE_CLEAR_TEST_ID)
-                                     .disabled([=] { return queue_is_empty.get(); }),
-                                 player::clear_queue);
-    Element header = header_row(fw::i18n::tr("nav.queue"), SubtitleText([queue_tracks] {
-                                    const auto count = queue_tracks.with([](const std::vector<Track>& all) { return all.size(); });
-                                    const auto [total, all_known] = player::queue_total_duration();
-                                    return queue_subtitle(fw::i18n::tr_count("queue.count", static_cast<std::int64_t>(count)),
-                                                          total, all_known);
-                                }),
-                                {tracks::select_mode_button(selection), shuffle, clear});
+    Element shuffle =
+        kit::on_press(page_action_button(static_cast<std::uint8_t>(kit::Icon::Shuffle), fw::i18n::tr("queue.shuffle"))
+                          .test_id(QUEUE_SHUFFLE_TEST_ID)
+                          .disabled([=] { return queue_is_empty.get(); }),
+                      [] { shuffle_queue(); });
+    Element clear =
+        kit::on_press(page_action_button(static_cast<std::uint8_t>(kit::Icon::Trash), fw::i18n::tr("queue.clear"))
+                          .test_id(QUEUE_CLEAR_TEST_ID)
+                          .disabled([=] { return queue_is_empty.get(); }),
+                      player::clear_queue);
+    Element header =
+        header_row(fw::i18n::tr("nav.queue"), SubtitleText([queue_tracks] {
+                       const auto count = queue_tracks.with([](const std::vector<Track>& all) { return all.size(); });
+                       const auto [total, all_known] = player::queue_total_duration();
+                       return queue_subtitle(fw::i18n::tr_count("queue.count", static_cast<std::int64_t>(count)), total,
+                                             all_known);
+                   }),
+                   {tracks::select_mode_button(selection), shuffle, clear});
 
     tracks::TrackListOptions options;
     options.open_playlist = [](const std::string& id) { shell::navigate(shell::Route::playlist(id)); };

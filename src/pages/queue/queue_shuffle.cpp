@@ -1,13 +1,13 @@
 #include "pages/queue/queue_shuffle.h"
 
+#include "framework/reactive/batch.h"
+#include "player/store/player_store.h"
+#include "player/store/queue_edit.h"
+
 #include <optional>
 #include <random>
 #include <string>
 #include <utility>
-
-#include "framework/reactive/batch.h"
-#include "player/store/player_store.h"
-#include "player/store/queue_edit.h"
 
 namespace tolvex::pages {
 
@@ -26,7 +26,8 @@ void shuffle_queue(const RandomSource& random) {
     if (const auto index = p.current.get_untracked(); index && *index < queue.size())
         current_id = queue[*index].id;
     std::random_device device;
-    const RandomSource source = random ? random : RandomSource([&device] { return static_cast<std::uint32_t>(device()); });
+    const RandomSource source =
+        random ? random : RandomSource([&device] { return static_cast<std::uint32_t>(device()); });
     std::vector<Track> next = shuffled(std::move(queue), source);
     const std::optional<std::uint64_t> index = player::find_current_again(next, current_id);
     framework::reactive::batch([&] {

@@ -6,11 +6,11 @@
 // what plays goes on, and the shuffle setting, the status and the origin keep their values.
 // shuffled is pure; shuffle_queue runs on the engine thread.
 
+#include "persist/track.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-#include "persist/track.h"
 
 namespace tolvex::pages {
 

@@ -1,10 +1,10 @@
 #include "pages/router/kept_states.h"
 
-#include <map>
-
 #include "framework/desktop/app_core.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/thread_slot.h"
+
+#include <map>
 
 namespace tolvex::pages {
 
@@ -42,7 +42,8 @@ std::any& kept_slot(std::string_view key, const std::function<std::any()>& make,
 }  // namespace detail
 
 rx::Signal<std::string> kept_playlists_source() {
-    return kept_state<rx::Signal<std::string>>("playlists.source", [] { return rx::create_signal(std::string("tolvex")); });
+    return kept_state<rx::Signal<std::string>>("playlists.source",
+                                               [] { return rx::create_signal(std::string("tolvex")); });
 }
 
 rx::Signal<std::string> kept_search_query() {

@@ -7,18 +7,19 @@
 //     const auto source = kept_state<Signal<std::string>>("playlists.source", [] { return create_signal(...); });
 // Engine thread only.
 
+#include "framework/reactive/signal.h"
+
 #include <any>
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "framework/reactive/signal.h"
-
 namespace tolvex::pages {
 
 namespace detail {
 // The slot of `key`: its value, made by `make` under the root owner when absent or no longer alive.
-std::any& kept_slot(std::string_view key, const std::function<std::any()>& make, const std::function<bool(const std::any&)>& alive);
+std::any& kept_slot(std::string_view key, const std::function<std::any()>& make,
+                    const std::function<bool(const std::any&)>& alive);
 }  // namespace detail
 
 template <class Handle, class Make>

@@ -1,15 +1,15 @@
 #include "pages/router/root_router.h"
 
-#include <chrono>
-
 #include "framework/ui/animation/motion.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/motion_helpers.h"
 #include "pages/frame/page_frame.h"
 #include "pages/history/history_page.h"
 #include "pages/library/library_page.h"
 #include "pages/queue/queue_page.h"
 #include "shell/route_placeholder.h"
-#include "kit/controls/motion_helpers.h"
+
+#include <chrono>
 
 namespace tolvex::pages {
 
@@ -22,14 +22,14 @@ using namespace std::chrono_literals;
 
 Element route_page(const shell::Route& route) {
     switch (route.kind()) {
-    case RouteKind::Library:
-        return library_page();
-    case RouteKind::Queue:
-        return queue_page();
-    case RouteKind::History:
-        return history_page();
-    default:
-        return titled_frame(shell::route_title(route));
+        case RouteKind::Library:
+            return library_page();
+        case RouteKind::Queue:
+            return queue_page();
+        case RouteKind::History:
+            return history_page();
+        default:
+            return titled_frame(shell::route_title(route));
     }
 }
 

@@ -1,9 +1,5 @@
 #include "pages/tracks/add_to_entries.h"
 
-#include <algorithm>
-#include <string>
-#include <utility>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "framework/ui/element/ui.h"
@@ -15,6 +11,10 @@
 #include "plugins/source/plugin_table.h"
 #include "remote/remote_edits.h"
 #include "remote/remote_store.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
 
 namespace tolvex::tracks {
 
@@ -34,7 +34,9 @@ struct SourceEntry {
     bool operator==(const SourceEntry&) const = default;
 };
 
-kit::Icon icon_or_list(std::uint8_t number) { return kit::icon_from_number(number).value_or(kit::Icon::ListPlus); }
+kit::Icon icon_or_list(std::uint8_t number) {
+    return kit::icon_from_number(number).value_or(kit::Icon::ListPlus);
+}
 
 // The plug-in of a source that can take tracks into its playlists, or nullptr.
 const plugins::SourcePlugin* addable_source(std::string_view source_id) {

@@ -7,14 +7,14 @@
 // or after a failure, and the other entries stay usable.
 // Engine thread only; the groups are reactive children of the menu, rebuilt when what they read changes.
 
-#include <memory>
-#include <optional>
-#include <vector>
-
 #include "framework/reactive/memo.h"
 #include "framework/ui/element/children.h"
 #include "persist/track.h"
 #include "remote/remote_loading.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace tolvex::tracks {
 

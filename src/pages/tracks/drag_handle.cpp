@@ -4,10 +4,10 @@
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
 #include "framework/ui/element/ui.h"
-#include "order/reorder_actions.h"
-#include "order/reorder_rules.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
+#include "order/reorder_actions.h"
+#include "order/reorder_rules.h"
 
 namespace tolvex::tracks {
 
@@ -44,8 +44,7 @@ void drag_handle_press(const RowState& row, const PointerEvent& event) {
     reactive::untrack([&] {
         std::string id = read_row_track_id(row);
         // A selected row carries the whole selection, rows out of view included; any other row goes alone.
-        RowIdSet ids = row.is_selected.get_untracked() ? row.context->selection.selected.get_untracked()
-                                                       : RowIdSet{id};
+        RowIdSet ids = row.is_selected.get_untracked() ? row.context->selection.selected.get_untracked() : RowIdSet{id};
         order::start_drag(row.context->drag, std::move(id), std::move(ids), read_row_position(row), event.window_y);
     });
 }
@@ -76,20 +75,20 @@ Element drag_handle(const RowState& row) {
     const SharedTrackListContext context = row.context;
     handle.on<PointerEvent>([row, context](const PointerEvent& event) {
         switch (event.phase) {
-        case PointerEvent::Phase::Down:
-            drag_handle_press(row, event);
-            break;
-        case PointerEvent::Phase::Move:
-            if (context->drag.dragging.is_alive())
-                drag_handle_move(row, event);
-            break;
-        case PointerEvent::Phase::Up:
-            if (context->drag.offset.is_alive())
-                drop(context, context->drag.offset.get_untracked());
-            break;
-        case PointerEvent::Phase::Cancel:
-            drop(context, 0.0f);
-            break;
+            case PointerEvent::Phase::Down:
+                drag_handle_press(row, event);
+                break;
+            case PointerEvent::Phase::Move:
+                if (context->drag.dragging.is_alive())
+                    drag_handle_move(row, event);
+                break;
+            case PointerEvent::Phase::Up:
+                if (context->drag.offset.is_alive())
+                    drop(context, context->drag.offset.get_untracked());
+                break;
+            case PointerEvent::Phase::Cancel:
+                drop(context, 0.0f);
+                break;
         }
     });
     return handle;

@@ -42,7 +42,9 @@ Element menu_item(kit::Icon icon, std::string label, std::function<void()> on_ch
         .child(kit::text_element(std::move(label)).style(style().font_size(ITEM_LABEL_PX).one_line()));
 }
 
-Element menu_separator() { return fw::ui::menu_separator().class_name("menu-separator"); }
+Element menu_separator() {
+    return fw::ui::menu_separator().class_name("menu-separator");
+}
 
 Element menu_group(std::vector<Element> entries) {
     Element group = fw::ui::box();
@@ -62,9 +64,13 @@ Style menu_panel_style() {
         .colour(token("popover-foreground", "foreground"));
 }
 
-Style menu_opening_style() { return style().opacity(0.0f).scale(0.96f).translate_y(-4.0f); }
+Style menu_opening_style() {
+    return style().opacity(0.0f).scale(0.96f).translate_y(-4.0f);
+}
 
-Style menu_closing_style() { return style().opacity(0.0f).scale(0.98f); }
+Style menu_closing_style() {
+    return style().opacity(0.0f).scale(0.98f);
+}
 
 Element present_menu(Element trigger, MenuContent content) {
     fw::ui::Menu menu = fw::ui::menu({.offset = MENU_OFFSET_PX,

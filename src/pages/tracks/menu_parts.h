@@ -6,14 +6,14 @@
 // what paces the fetches of a web source's playlists).
 // Engine thread only; what these make belongs to the owner current at the call.
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element.h"
 #include "framework/ui/style/style.h"
 #include "kit/controls/icon.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace tolvex::tracks {
 

@@ -1,12 +1,12 @@
 #include "pages/tracks/play_time_label.h"
 
-#include <limits>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "framework/tasks/clock.h"
 #include "history/history_store.h"
 #include "order/track_list_kind.h"
+
+#include <limits>
 
 namespace tolvex::tracks {
 
@@ -20,9 +20,9 @@ constexpr std::int64_t MAX_YEAR = 32767;
 struct LocalTime {
     std::int64_t days = 0;  // days since 1970-01-01 in local time
     std::int64_t year = 0;
-    unsigned month = 1;     // 1..12
-    unsigned day = 1;       // 1..31
-    unsigned weekday = 0;   // 0 Monday .. 6 Sunday
+    unsigned month = 1;    // 1..12
+    unsigned day = 1;      // 1..31
+    unsigned weekday = 0;  // 0 Monday .. 6 Sunday
     unsigned minute_of_day = 0;
 };
 
@@ -66,7 +66,9 @@ std::optional<LocalTime> local_time(std::uint64_t utc_ms) {
     return t;
 }
 
-std::string two_digits(unsigned value) { return value < 10 ? "0" + std::to_string(value) : std::to_string(value); }
+std::string two_digits(unsigned value) {
+    return value < 10 ? "0" + std::to_string(value) : std::to_string(value);
+}
 
 std::string with_time(std::string label, const LocalTime& play, bool day_only) {
     if (day_only)

@@ -5,12 +5,12 @@
 // are no group headers.
 // Engine thread only (reads the framework's clock, its time zone and the history store).
 
+#include "framework/reactive/memo.h"
+#include "persist/track.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "framework/reactive/memo.h"
-#include "persist/track.h"
 
 namespace tolvex::tracks {
 

@@ -1,8 +1,5 @@
 #include "pages/tracks/row_actions.h"
 
-#include <algorithm>
-#include <optional>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "history/history_store.h"
@@ -13,6 +10,9 @@
 #include "order/track_list_kind.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_store.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace tolvex::tracks {
 
@@ -32,12 +32,13 @@ StationRemover& station_remover() {
 void play_track_now(Track track) {
     reactive::untrack([&] {
         const player::Player& p = player::use_player();
-        const auto found = p.queue.with_untracked([&track](const std::vector<Track>& queue) -> std::optional<std::size_t> {
-            for (std::size_t i = 0; i < queue.size(); ++i)
-                if (queue[i].id == track.id)
-                    return i;
-            return std::nullopt;
-        });
+        const auto found =
+            p.queue.with_untracked([&track](const std::vector<Track>& queue) -> std::optional<std::size_t> {
+                for (std::size_t i = 0; i < queue.size(); ++i)
+                    if (queue[i].id == track.id)
+                        return i;
+                return std::nullopt;
+            });
         if (found) {
             player::play_index(*found);
             return;
@@ -94,8 +95,8 @@ void remove_tracks_from_library(std::span<const std::string> ids) {
 void remove_row_from_queue(std::string_view row_id) {
     reactive::untrack([&] {
         const auto snapshot = order::queue_tracks_snapshot_untracked();
-        const auto found = std::find_if(snapshot.begin(), snapshot.end(),
-                                        [row_id](const Track& track) { return track.id == row_id; });
+        const auto found =
+            std::find_if(snapshot.begin(), snapshot.end(), [row_id](const Track& track) { return track.id == row_id; });
         if (found == snapshot.end())
             return;
         const auto index = static_cast<std::uint64_t>(found - snapshot.begin());
@@ -133,6 +134,8 @@ void remove_history_plays(const std::set<std::string>& row_ids) {
     history::forget_plays(list);
 }
 
-void set_station_remover(StationRemover remover) { station_remover() = std::move(remover); }
+void set_station_remover(StationRemover remover) {
+    station_remover() = std::move(remover);
+}
 
 }  // namespace tolvex::tracks

@@ -6,6 +6,8 @@
 // store's own writers (copy, change, set, save) and reads the stores once, at the press.
 // Engine thread only; each stops with the store's fixed message when the root did not make it.
 
+#include "persist/track.h"
+
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -13,8 +15,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "persist/track.h"
 
 namespace tolvex::tracks {
 

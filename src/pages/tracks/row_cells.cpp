@@ -1,17 +1,17 @@
 #include "pages/tracks/row_cells.h"
 
-#include <array>
-#include <cstdint>
-
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
+#include "kit/controls/motion_helpers.h"
 #include "pages/tracks/play_time_label.h"
 #include "pages/tracks/row_press.h"
 #include "pages/tracks/row_values.h"
 #include "player/store/player_readers.h"
-#include "kit/controls/element_helpers.h"
-#include "kit/controls/icon.h"
-#include "kit/controls/motion_helpers.h"
+
+#include <array>
+#include <cstdint>
 
 namespace tolvex::tracks {
 
@@ -43,7 +43,9 @@ constexpr float BAR_REST = 0.4f;
 // Each bar's period; unequal so the three never fall into step.
 constexpr std::array<int, 3> BAR_PERIODS_MS = {520, 380, 610};
 
-ColourValue muted() { return token("muted-foreground"); }
+ColourValue muted() {
+    return token("muted-foreground");
+}
 
 Element one_line_text(fw::ui::Source<std::string> content, float size) {
     return fw::ui::text(std::move(content)).style(style().font_size(size).one_line());
@@ -63,23 +65,26 @@ anim::Keyframes bar_loop(int period_ms) {
 
 Element play_indicator(const RowState& row) {
     const auto is_current = row.is_current;
-    return fw::ui::box(style().center()).child(fw::ui::reactive_child<bool>(
-        [is_current] {
-            if (!is_current.get())
-                return false;
-            const auto status = player::read_playback_status();
-            return status == player::PlaybackStatus::Playing || status == player::PlaybackStatus::Loading;
-        },
-        [](const bool& playing) -> fw::ui::Built {
-            if (playing)
-                return playing_bars();
-            return kit::icon_element(kit::Icon::Play, PLAY_ICON_PX);
-        }));
+    return fw::ui::box(style().center())
+        .child(fw::ui::reactive_child<bool>(
+            [is_current] {
+                if (!is_current.get())
+                    return false;
+                const auto status = player::read_playback_status();
+                return status == player::PlaybackStatus::Playing || status == player::PlaybackStatus::Loading;
+            },
+            [](const bool& playing) -> fw::ui::Built {
+                if (playing)
+                    return playing_bars();
+                return kit::icon_element(kit::Icon::Play, PLAY_ICON_PX);
+            }));
 }
 
 }  // namespace
 
-ColourValue theme_color_lookup(std::string_view name) { return ColourValue::token(std::string(name), "primary"); }
+ColourValue theme_color_lookup(std::string_view name) {
+    return ColourValue::token(std::string(name), "primary");
+}
 
 Element playing_bars() {
     Element bars = fw::ui::box(style()
@@ -156,9 +161,8 @@ Element text_column(const RowState& row) {
     const auto is_current = row.is_current;
     return fw::ui::box(style().flex(1, 1, 0).min_width(0).gap(2))
         .child(one_line_text([track] { return track.get() ? track.get()->title : std::string(); }, 13.5f)
-                   .style(style().font_weight(500).colour([is_current] {
-                       return is_current.get() ? token("primary") : token("foreground");
-                   }))
+                   .style(style().font_weight(500).colour(
+                       [is_current] { return is_current.get() ? token("primary") : token("foreground"); }))
                    .test_id("row-title"))
         .child(one_line_text(
                    [track] {
@@ -192,14 +196,8 @@ Element play_time_cell(const RowState& row) {
 Element source_badge(const RowState& row) {
     const auto track = row.track;
     const auto colour = [track] { return theme_color_lookup(source_token(track.get())); };
-    return fw::ui::box(style()
-                           .row()
-                           .items_center()
-                           .shrink(0)
-                           .height(20)
-                           .padding_x(8)
-                           .pill()
-                           .background([colour] { return colour().alpha(BADGE_ALPHA); }))
+    return fw::ui::box(style().row().items_center().shrink(0).height(20).padding_x(8).pill().background(
+                           [colour] { return colour().alpha(BADGE_ALPHA); }))
         .test_id("row-source")
         .child(one_line_text([track] { return source_badge_text(track.get()); }, 11.0f)
                    .style(style().font_weight(600).colour(colour)));

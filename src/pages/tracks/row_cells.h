@@ -6,11 +6,11 @@
 // Also the theme colour of a source, which other views share.
 // Engine thread only; the cells belong to the row's owner.
 
-#include <string_view>
-
 #include "framework/ui/element/element.h"
 #include "framework/ui/style/colour_value.h"
 #include "pages/tracks/row_state.h"
+
+#include <string_view>
 
 namespace tolvex::tracks {
 

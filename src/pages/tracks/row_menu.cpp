@@ -1,17 +1,17 @@
 #include "pages/tracks/row_menu.h"
 
-#include <utility>
-#include <vector>
-
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
 #include "history/history_store.h"
+#include "kit/controls/icon.h"
+#include "kit/controls/motion_helpers.h"
 #include "library/playlist_writers.h"
 #include "pages/tracks/add_to_entries.h"
 #include "pages/tracks/row_actions.h"
 #include "remote/remote_edits.h"
-#include "kit/controls/icon.h"
-#include "kit/controls/motion_helpers.h"
+
+#include <utility>
+#include <vector>
 
 namespace tolvex::tracks {
 
@@ -47,42 +47,42 @@ std::vector<Element> kind_entries(const TrackListKind& kind, TrackMemo menu_trac
                                [](Track track) { save_track_to_library(std::move(track)); });
     };
     switch (kind.tag) {
-    case Tag::Library:
-        return {track_menu_item(kit::Icon::Trash, tr("tracks.remove_from_library"), menu_track, [](Track track) {
-            const std::string ids[] = {track.id};
-            remove_tracks_from_library(ids);
-        })};
-    case Tag::Search:
-        return {save()};
-    case Tag::Playlist: {
-        const std::string id = kind.id;
-        return {track_menu_item(kit::Icon::ChevronUp, tr("tracks.move_up"), menu_track,
-                                [id](Track track) { library::move_in_playlist(id, track.id, -1); }),
-                track_menu_item(kit::Icon::ChevronDown, tr("tracks.move_down"), menu_track,
-                                [id](Track track) { library::move_in_playlist(id, track.id, +1); }),
-                track_menu_item(kit::Icon::Trash, tr("tracks.remove_from_playlist"), menu_track, [id](Track track) {
-                    const std::string ids[] = {track.id};
-                    library::remove_from_playlist(id, ids);
-                })};
-    }
-    case Tag::Queue:
-        return {track_menu_item(kit::Icon::Trash, tr("now_playing.remove"), row_track,
-                                [](Track track) { remove_row_from_queue(track.id); })};
-    case Tag::Remote: {
-        if (!kind.editable)
+        case Tag::Library:
+            return {track_menu_item(kit::Icon::Trash, tr("tracks.remove_from_library"), menu_track, [](Track track) {
+                const std::string ids[] = {track.id};
+                remove_tracks_from_library(ids);
+            })};
+        case Tag::Search:
             return {save()};
-        const std::string source = kind.source;
-        const std::string id = kind.id;
-        return {save(), track_menu_item(kit::Icon::Trash, tr("tracks.remove_from_playlist"), menu_track,
-                                        [source, id](Track track) {
-                                            std::vector<Track> one;
-                                            one.push_back(std::move(track));
-                                            remote::remove_from_remote_playlist(source, id, std::move(one));
-                                        })};
-    }
-    case Tag::History:
-        return {save(), track_menu_item(kit::Icon::Trash, tr("history.remove"), row_track,
-                                        [](Track track) { remove_history_plays({track.id}); })};
+        case Tag::Playlist: {
+            const std::string id = kind.id;
+            return {track_menu_item(kit::Icon::ChevronUp, tr("tracks.move_up"), menu_track,
+                                    [id](Track track) { library::move_in_playlist(id, track.id, -1); }),
+                    track_menu_item(kit::Icon::ChevronDown, tr("tracks.move_down"), menu_track,
+                                    [id](Track track) { library::move_in_playlist(id, track.id, +1); }),
+                    track_menu_item(kit::Icon::Trash, tr("tracks.remove_from_playlist"), menu_track, [id](Track track) {
+                        const std::string ids[] = {track.id};
+                        library::remove_from_playlist(id, ids);
+                    })};
+        }
+        case Tag::Queue:
+            return {track_menu_item(kit::Icon::Trash, tr("now_playing.remove"), row_track,
+                                    [](Track track) { remove_row_from_queue(track.id); })};
+        case Tag::Remote: {
+            if (!kind.editable)
+                return {save()};
+            const std::string source = kind.source;
+            const std::string id = kind.id;
+            return {save(), track_menu_item(kit::Icon::Trash, tr("tracks.remove_from_playlist"), menu_track,
+                                            [source, id](Track track) {
+                                                std::vector<Track> one;
+                                                one.push_back(std::move(track));
+                                                remote::remove_from_remote_playlist(source, id, std::move(one));
+                                            })};
+        }
+        case Tag::History:
+            return {save(), track_menu_item(kit::Icon::Trash, tr("history.remove"), row_track,
+                                            [](Track track) { remove_history_plays({track.id}); })};
     }
     return {};
 }
@@ -129,10 +129,9 @@ MenuContent row_menu_content(TrackMemo row_track, const SharedTrackListContext& 
         content.emplace_back(menu_separator());
         content.push_back(local_playlist_entries(menu_track));
         content.push_back(source_playlist_entries(menu_track, opening));
-        content.emplace_back(track_menu_item(kit::Icon::Plus, tr("tracks.new_playlist_with"), menu_track,
-                                             [open_playlist](Track track) {
-                                                 (void)new_playlist_with_track(track, open_playlist);
-                                             }));
+        content.emplace_back(
+            track_menu_item(kit::Icon::Plus, tr("tracks.new_playlist_with"), menu_track,
+                            [open_playlist](Track track) { (void)new_playlist_with_track(track, open_playlist); }));
         content.emplace_back(menu_separator());
         auto own = kind_entries(kind, menu_track, row_track);
         if (own.size() == 1)

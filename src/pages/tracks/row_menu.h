@@ -9,12 +9,12 @@
 // row's own entry.
 // Engine thread only; the menu belongs to the row and ends with it.
 
-#include <optional>
-
 #include "framework/reactive/memo.h"
 #include "framework/ui/element/element.h"
 #include "pages/tracks/menu_parts.h"
 #include "pages/tracks/track_list.h"
+
+#include <optional>
 
 namespace tolvex::tracks {
 

@@ -1,19 +1,19 @@
 #include "pages/tracks/row_press.h"
 
-#include <algorithm>
-#include <chrono>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "framework/ui/element/ui.h"
 #include "history/history_store.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
+#include "kit/controls/motion_helpers.h"
 #include "library/library_store.h"
 #include "pages/tracks/row_actions.h"
 #include "player/store/player_actions.h"
 #include "remote/remote_store.h"
-#include "kit/controls/element_helpers.h"
-#include "kit/controls/icon.h"
-#include "kit/controls/motion_helpers.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace tolvex::tracks {
 
@@ -45,17 +45,17 @@ std::optional<std::size_t> first_position(const std::vector<std::string>& ids, c
 
 std::optional<PlayedFrom> origin_of(const TrackListKind& kind) {
     switch (kind.tag) {
-    case Tag::Playlist: {
-        const auto playlist = library::find_playlist(kind.id);
-        return PlayedFrom::playlist(kind.id, playlist ? playlist->name : std::string());
-    }
-    case Tag::Remote:
-        return PlayedFrom::remote(kind.source, kind.id, remote::remote_origin_name(kind.source, kind.id));
-    case Tag::Library:
-    case Tag::Search:
-    case Tag::Queue:
-    case Tag::History:
-        break;
+        case Tag::Playlist: {
+            const auto playlist = library::find_playlist(kind.id);
+            return PlayedFrom::playlist(kind.id, playlist ? playlist->name : std::string());
+        }
+        case Tag::Remote:
+            return PlayedFrom::remote(kind.source, kind.id, remote::remote_origin_name(kind.source, kind.id));
+        case Tag::Library:
+        case Tag::Search:
+        case Tag::Queue:
+        case Tag::History:
+            break;
     }
     return std::nullopt;
 }
@@ -64,22 +64,22 @@ void play_row(const RowState& row) {
     reactive::untrack([&] {
         const TrackListKind& kind = row.context->kind;
         switch (kind.tag) {
-        case Tag::Queue:
-            player::play_index(read_row_position(row));
-            return;
-        case Tag::Search:
-        case Tag::History: {
-            auto track = row.track.get_untracked();
-            if (!track)
+            case Tag::Queue:
+                player::play_index(read_row_position(row));
                 return;
-            play_track_now(history::strip_id_suffix(std::move(*track)));
-            return;
-        }
-        case Tag::Library:
-        case Tag::Playlist:
-        case Tag::Remote:
-            player::play_tracks(row.context->list.get_untracked(), read_row_position(row), origin_of(kind));
-            return;
+            case Tag::Search:
+            case Tag::History: {
+                auto track = row.track.get_untracked();
+                if (!track)
+                    return;
+                play_track_now(history::strip_id_suffix(std::move(*track)));
+                return;
+            }
+            case Tag::Library:
+            case Tag::Playlist:
+            case Tag::Remote:
+                player::play_tracks(row.context->list.get_untracked(), read_row_position(row), origin_of(kind));
+                return;
         }
     });
 }
@@ -145,22 +145,21 @@ Element selection_toggle(const RowState& row) {
                                    .transition(kit::entrance_transition("all", CHECKBOX_TRANSITION_MS))
                                    .opacity([selected] { return selected.get() ? 1.0f : 0.0f; })
                                    .scale([selected] { return selected.get() ? 1.0f : UNCHECKED_SCALE; }));
-    Element box = fw::ui::box(style()
-                                  .size(CHECKBOX_PX, CHECKBOX_PX)
-                                  .shrink(0)
-                                  .radius(CHECKBOX_RADIUS_PX)
-                                  .border_width(1.0f)
-                                  .center()
-                                  .transition(kit::entrance_transition("all", CHECKBOX_TRANSITION_MS))
-                                  .border_colour([selected] { return selected.get() ? token("primary") : token("input"); })
-                                  .background([selected] {
-                                      return selected.get() ? token("primary") : token("background");
-                                  }))
-                      .test_id("row-checkbox")
-                      .role(fw::ui::Role::Checkbox)
-                      .label(fw::i18n::tr("select.select"))
-                      .selected([selected] { return selected.get(); })
-                      .child(check);
+    Element box =
+        fw::ui::box(style()
+                        .size(CHECKBOX_PX, CHECKBOX_PX)
+                        .shrink(0)
+                        .radius(CHECKBOX_RADIUS_PX)
+                        .border_width(1.0f)
+                        .center()
+                        .transition(kit::entrance_transition("all", CHECKBOX_TRANSITION_MS))
+                        .border_colour([selected] { return selected.get() ? token("primary") : token("input"); })
+                        .background([selected] { return selected.get() ? token("primary") : token("background"); }))
+            .test_id("row-checkbox")
+            .role(fw::ui::Role::Checkbox)
+            .label(fw::i18n::tr("select.select"))
+            .selected([selected] { return selected.get(); })
+            .child(check);
     box = kit::on_press(box, [row] { toggle_row_selection(row); });
     anim::MotionSpec entrance;
     entrance.easing = kit::entrance_easing();

@@ -9,11 +9,11 @@
 // Also the row's checkbox shown in selection mode.
 // Engine thread only; handlers read everything at the press, without subscribing.
 
-#include <optional>
-
 #include "framework/ui/element/element.h"
 #include "framework/ui/input/events.h"
 #include "pages/tracks/row_state.h"
+
+#include <optional>
 
 namespace tolvex::tracks {
 

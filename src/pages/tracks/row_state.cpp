@@ -1,8 +1,8 @@
 #include "pages/tracks/row_state.h"
 
 #include "framework/reactive/batch.h"
-#include "player/store/player_readers.h"
 #include "pages/tracks/row_values.h"
+#include "player/store/player_readers.h"
 
 namespace tolvex::tracks {
 
@@ -53,6 +53,8 @@ std::string read_row_track_id(const RowState& row) {
     return track ? track->id : std::string();
 }
 
-std::size_t read_row_position(const RowState& row) { return row.position.get_untracked(); }
+std::size_t read_row_position(const RowState& row) {
+    return row.position.get_untracked();
+}
 
 }  // namespace tolvex::tracks

@@ -6,27 +6,27 @@
 // vertical offset while another row is dragged.
 // Engine thread only; the values belong to the row's owner and end with the row.
 
-#include <cstddef>
-#include <optional>
-#include <string>
-
 #include "framework/reactive/memo.h"
 #include "framework/reactive/signal.h"
 #include "framework/ui/animation/animated_value.h"
 #include "framework/ui/lists/virtual_list.h"
 #include "pages/tracks/track_list.h"
 
+#include <cstddef>
+#include <optional>
+#include <string>
+
 namespace tolvex::tracks {
 
 struct RowState {
     SharedTrackListContext context;
     framework::reactive::Signal<std::size_t> position;
-    framework::reactive::Memo<std::optional<Track>> track;  // row_track_memo
+    framework::reactive::Memo<std::optional<Track>> track;          // row_track_memo
     framework::reactive::Memo<std::optional<std::string>> artwork;  // row_artwork_memo (a loadable address)
-    framework::reactive::Memo<bool> is_current;              // is_current_row
-    framework::reactive::Memo<bool> is_selected;             // row_is_selected
-    framework::reactive::Memo<bool> is_moving;               // row_is_moving
-    framework::ui::animation::AnimatedValue offset;          // vertical offset, px
+    framework::reactive::Memo<bool> is_current;                     // is_current_row
+    framework::reactive::Memo<bool> is_selected;                    // row_is_selected
+    framework::reactive::Memo<bool> is_moving;                      // row_is_moving
+    framework::ui::animation::AnimatedValue offset;                 // vertical offset, px
 };
 
 // Makes the values under the current owner (the row's).

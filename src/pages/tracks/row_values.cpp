@@ -1,10 +1,10 @@
 #include "pages/tracks/row_values.h"
 
-#include <filesystem>
-
 #include "framework/core/data_folder.h"
 #include "framework/i18n/translate.h"
 #include "plugins/source/plugin_table.h"
+
+#include <filesystem>
 
 namespace tolvex::tracks {
 
@@ -52,7 +52,9 @@ std::string duration_text(const std::optional<Track>& track) {
     return format_duration_ms(*track->duration_ms);
 }
 
-std::string artist_or_dash(const Track& track) { return track.artist.empty() ? "\u2014" : track.artist; }
+std::string artist_or_dash(const Track& track) {
+    return track.artist.empty() ? "\u2014" : track.artist;
+}
 
 std::string row_label_text(const std::optional<Track>& track) {
     if (!track)

@@ -5,13 +5,13 @@
 // load.
 // Plain functions; engine thread where they translate or read the data folder (badge text, artwork).
 
+#include "order/track_list_kind.h"
+#include "persist/track.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "order/track_list_kind.h"
-#include "persist/track.h"
 
 namespace tolvex::tracks {
 
@@ -35,8 +35,7 @@ namespace tolvex::tracks {
 // index decides (one track may be queued twice); on the history only the first row can be, by its id
 // before the suffix; elsewhere the ids are compared whole.
 [[nodiscard]] bool is_current_row_rule(order::TrackListKind::Tag kind, std::size_t position,
-                                       const std::optional<Track>& row_track,
-                                       const std::optional<Track>& current_track,
+                                       const std::optional<Track>& row_track, const std::optional<Track>& current_track,
                                        std::optional<std::uint64_t> current_index);
 
 // The artwork address a row may load, or none. Addresses from the web sources must be http or https

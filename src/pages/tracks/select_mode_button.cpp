@@ -30,8 +30,9 @@ Element select_mode_button(const SelectionState& selection) {
             .test_id("select-mode")
             .selected([mode] { return mode.get(); })
             .child(kit::icon_element(kit::Icon::SquareCheck, ICON_PX))
-            .child(fw::ui::text([mode] { return fw::i18n::tr(mode.get() ? "select.done" : "select.select"); })
-                       .style(style().font_size(13).font_weight(600).one_line()));
+            .child(fw::ui::text([mode] {
+                       return fw::i18n::tr(mode.get() ? "select.done" : "select.select");
+                   }).style(style().font_size(13).font_weight(600).one_line()));
     return kit::on_press(button, [selection] { toggle_selection_mode(selection); });
 }
 

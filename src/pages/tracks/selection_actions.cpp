@@ -1,10 +1,9 @@
 #include "pages/tracks/selection_actions.h"
 
-#include <set>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "history/history_store.h"
+#include "kit/dialog/dialog_host.h"
 #include "library/library_store.h"
 #include "library/library_writers.h"
 #include "library/playlist_writers.h"
@@ -15,7 +14,8 @@
 #include "player/store/player_actions.h"
 #include "player/store/queue_edit.h"
 #include "remote/remote_edits.h"
-#include "kit/dialog/dialog_host.h"
+
+#include <set>
 
 namespace tolvex::tracks {
 
@@ -26,14 +26,18 @@ using Tag = TrackListKind::Tag;
 
 namespace {
 
-void toast_success(std::string text) { library::show_toast(library::ToastKind::Success, std::move(text)); }
+void toast_success(std::string text) {
+    library::show_toast(library::ToastKind::Success, std::move(text));
+}
 
 void save_tracks(std::vector<Track> tracks) {
     const std::size_t added = library::add_to_library(std::move(tracks));
     toast_success(tr_count("select.saved", static_cast<std::int64_t>(added)));
 }
 
-void clear_selected(const SelectionState& selection) { selection.selected.set({}); }
+void clear_selected(const SelectionState& selection) {
+    selection.selected.set({});
+}
 
 void remove_from_local_playlist(const std::string& playlist_id, const RowIdSet& ids) {
     const std::vector<std::string> list(ids.begin(), ids.end());
@@ -96,37 +100,37 @@ void remove_selected_tracks(const TrackListContext& context) {
         const SelectionState selection = context.selection;
         const TrackListKind& kind = context.kind;
         switch (kind.tag) {
-        case Tag::Library: {
-            const auto count = static_cast<std::int64_t>(ids.size());
-            kit::open_dialog(kit::dialog_request(tr_count("select.remove_title", count), tr("select.remove_body"),
-                                               tr("tracks.remove_from_library"), true, [ids, selection] {
-                                                   remove_selection_from_library(ids, selection);
-                                               }));
-            return;
-        }
-        case Tag::Search:
-            save_tracks(collect_selected_tracks(selection, context.list));
-            return;
-        case Tag::Playlist:
-            remove_from_local_playlist(kind.id, ids);
-            clear_selected(selection);
-            return;
-        case Tag::Queue:
-            remove_from_queue_list(ids);
-            clear_selected(selection);
-            return;
-        case Tag::Remote:
-            if (!kind.editable) {
-                save_tracks(collect_selected_tracks(selection, context.list));
+            case Tag::Library: {
+                const auto count = static_cast<std::int64_t>(ids.size());
+                kit::open_dialog(kit::dialog_request(
+                    tr_count("select.remove_title", count), tr("select.remove_body"), tr("tracks.remove_from_library"),
+                    true, [ids, selection] { remove_selection_from_library(ids, selection); }));
                 return;
             }
-            remote::remove_from_remote_playlist(kind.source, kind.id, collect_selected_tracks(selection, context.list));
-            clear_selected(selection);
-            return;
-        case Tag::History:
-            remove_history_plays(ids);
-            clear_selected(selection);
-            return;
+            case Tag::Search:
+                save_tracks(collect_selected_tracks(selection, context.list));
+                return;
+            case Tag::Playlist:
+                remove_from_local_playlist(kind.id, ids);
+                clear_selected(selection);
+                return;
+            case Tag::Queue:
+                remove_from_queue_list(ids);
+                clear_selected(selection);
+                return;
+            case Tag::Remote:
+                if (!kind.editable) {
+                    save_tracks(collect_selected_tracks(selection, context.list));
+                    return;
+                }
+                remote::remove_from_remote_playlist(kind.source, kind.id,
+                                                    collect_selected_tracks(selection, context.list));
+                clear_selected(selection);
+                return;
+            case Tag::History:
+                remove_history_plays(ids);
+                clear_selected(selection);
+                return;
         }
     });
 }

@@ -7,9 +7,9 @@
 // removal, which removes every selected id. None leaves selection mode; the removals empty the selection.
 // Engine thread only; handlers read the selection and the list at the press.
 
-#include <vector>
-
 #include "pages/tracks/track_list.h"
+
+#include <vector>
 
 namespace tolvex::tracks {
 
@@ -18,7 +18,7 @@ namespace tolvex::tracks {
 [[nodiscard]] std::vector<Track> collect_selected_tracks(const SelectionState& selection, const TrackListSource& list);
 
 void play_selection(const TrackListContext& context);
-void queue_selection(const TrackListContext& context);           // toast "select.queued"
+void queue_selection(const TrackListContext& context);            // toast "select.queued"
 void save_selection_to_library(const TrackListContext& context);  // toast "select.saved" with the count
 void move_selection(const TrackListContext& context, int direction);
 

@@ -1,19 +1,19 @@
 #include "pages/tracks/selection_bar.h"
 
-#include <chrono>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/memo.h"
 #include "framework/ui/element/ui.h"
 #include "framework/ui/input/window_input.h"
 #include "framework/ui/window/window_surface.h"
-#include "pages/tracks/add_to_entries.h"
-#include "pages/tracks/selection_actions.h"
-#include "pages/tracks/selection_count.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
+#include "pages/tracks/add_to_entries.h"
+#include "pages/tracks/selection_actions.h"
+#include "pages/tracks/selection_count.h"
+
+#include <chrono>
 
 namespace tolvex::tracks {
 
@@ -48,9 +48,8 @@ bool window_is_compact() {
 Element label_text(std::string label, const BarState& bar, bool always_hidden) {
     const auto compact = bar.compact;
     return kit::text_element(std::move(label))
-        .style(style().font_size(13).font_weight(600).one_line().display_none([compact, always_hidden] {
-            return always_hidden || compact.get();
-        }));
+        .style(style().font_size(13).font_weight(600).one_line().display_none(
+            [compact, always_hidden] { return always_hidden || compact.get(); }));
 }
 
 // A bar button: the look, the icon, the label (or none), disabled while nothing is selected; the action
@@ -63,7 +62,9 @@ Element bar_button(const BarState& bar, kit::ButtonVariant variant, kit::Icon ic
     Element button = kit::button_style(variant, kit::ControlSize::Medium, false)
                          .style(style()
                                     .shrink(0)
-                                    .padding_x([compact, icon_only] { return icon_only || compact.get() ? 0.0f : BUTTON_PADDING_X_PX; })
+                                    .padding_x([compact, icon_only] {
+                                        return icon_only || compact.get() ? 0.0f : BUTTON_PADDING_X_PX;
+                                    })
                                     .min_width(ICON_BUTTON_PX))
                          .test_id(std::string("bar-") + key)
                          .label(label)
@@ -80,18 +81,19 @@ Element bar_button(const BarState& bar, kit::ButtonVariant variant, kit::Icon ic
 Element add_to_playlist_menu(const BarState& bar) {
     const auto count = bar.count;
     std::string label = tr("select.add_to_playlist");
-    Element trigger = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, false)
-                          .style(style()
-                                     .shrink(0)
-                                     .padding_x([compact = bar.compact] { return compact.get() ? 0.0f : BUTTON_PADDING_X_PX; })
-                                     .min_width(ICON_BUTTON_PX)
-                                     .opacity([count] { return count.get() == 0 ? DIMMED_OPACITY : 1.0f; })
-                                     .hover(kit::scale_style(style(), 0.98f))
-                                     .pressed(kit::scale_style(style(), 0.96f)))
-                          .test_id("bar-select.add_to_playlist")
-                          .label(label)
-                          .child(kit::icon_element(kit::Icon::ListPlus, BUTTON_ICON_PX))
-                          .child(label_text(label, bar, false));
+    Element trigger =
+        kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, false)
+            .style(style()
+                       .shrink(0)
+                       .padding_x([compact = bar.compact] { return compact.get() ? 0.0f : BUTTON_PADDING_X_PX; })
+                       .min_width(ICON_BUTTON_PX)
+                       .opacity([count] { return count.get() == 0 ? DIMMED_OPACITY : 1.0f; })
+                       .hover(kit::scale_style(style(), 0.98f))
+                       .pressed(kit::scale_style(style(), 0.96f)))
+            .test_id("bar-select.add_to_playlist")
+            .label(label)
+            .child(kit::icon_element(kit::Icon::ListPlus, BUTTON_ICON_PX))
+            .child(label_text(label, bar, false));
     return present_menu(trigger, selection_menu_content(bar.context));
 }
 
@@ -109,13 +111,15 @@ Element count_group(const BarState& bar) {
 MenuContent selection_menu_content(const SharedTrackListContext& context) {
     return [context]() -> std::vector<fw::ui::Child> {
         const auto opening = std::make_shared<remote::MenuOpening>();
-        const SelectedTracks selected = [context] { return collect_selected_tracks(context->selection, context->list); };
+        const SelectedTracks selected = [context] {
+            return collect_selected_tracks(context->selection, context->list);
+        };
         std::vector<fw::ui::Child> content;
         content.push_back(selection_local_playlist_entries(selected));
         content.push_back(selection_source_playlist_entries(selected, opening));
         content.emplace_back(menu_separator());
-        content.emplace_back(menu_item(kit::Icon::Plus, tr("playlists.new"),
-                                       [context] { new_playlist_from_selection(*context); }));
+        content.emplace_back(
+            menu_item(kit::Icon::Plus, tr("playlists.new"), [context] { new_playlist_from_selection(*context); }));
         return content;
     };
 }
@@ -124,27 +128,28 @@ Element selection_bar(const SharedTrackListContext& context) {
     BarState bar{context, selected_count(*context), reactive::create_memo([] { return window_is_compact(); })};
     const TrackListKind& kind = context->kind;
 
-    Element row = fw::ui::box(style()
-                                  .row()
-                                  .items_center()
-                                  .gap(4)
-                                  .shrink(0)
-                                  .margin_x(16)
-                                  .margin_top(4)
-                                  .margin_bottom(6)
-                                  .padding_y(6)
-                                  .padding_left(10)
-                                  .padding_right(6)
-                                  .radius(fw::ui::RadiusValue::theme("radius", 12))
-                                  .background(token("card"))
-                                  .border(1, token("border"))
-                                  .shadow_preset("sm"))
-                      .test_id("selection-bar")
-                      .child(count_group(bar))
-                      .child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::Play, "player.play", false, play_selection))
-                      .child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::Queue, "tracks.add_to_queue", false,
-                                        queue_selection))
-                      .child(add_to_playlist_menu(bar));
+    Element row =
+        fw::ui::box(style()
+                        .row()
+                        .items_center()
+                        .gap(4)
+                        .shrink(0)
+                        .margin_x(16)
+                        .margin_top(4)
+                        .margin_bottom(6)
+                        .padding_y(6)
+                        .padding_left(10)
+                        .padding_right(6)
+                        .radius(fw::ui::RadiusValue::theme("radius", 12))
+                        .background(token("card"))
+                        .border(1, token("border"))
+                        .shadow_preset("sm"))
+            .test_id("selection-bar")
+            .child(count_group(bar))
+            .child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::Play, "player.play", false, play_selection))
+            .child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::Queue, "tracks.add_to_queue", false,
+                              queue_selection))
+            .child(add_to_playlist_menu(bar));
     if (kind.is_reorderable()) {
         row.child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::ChevronUp, "tracks.move_up", true,
                              [](const TrackListContext& c) { move_selection(c, -1); }));

@@ -53,9 +53,8 @@ reactive::Memo<std::size_t> selected_count(const TrackListContext& context) {
 
 SelectionCoverage selection_coverage(const TrackListContext& context) {
     return context.selection.selected.with([&](const RowIdSet& ids) {
-        return context.list.with([&](const std::vector<Track>& tracks) {
-            return coverage_of(count_selected(tracks, ids), tracks.size());
-        });
+        return context.list.with(
+            [&](const std::vector<Track>& tracks) { return coverage_of(count_selected(tracks, ids), tracks.size()); });
     });
 }
 
@@ -76,17 +75,18 @@ void toggle_select_all(const TrackListContext& context) {
 Element select_all_checkbox(const SharedTrackListContext& context) {
     const auto coverage = reactive::create_memo([context] { return selection_coverage(*context); });
     const auto shown = [coverage] { return coverage.get() != SelectionCoverage::None; };
-    Element mark = fw::ui::svg([coverage] {
-                       return kit::icon_svg(coverage.get() == SelectionCoverage::Some ? kit::Icon::Minus : kit::Icon::Check);
-                   })
-                       .style(style()
-                                  .size(MARK_PX, MARK_PX)
-                                  .shrink(0)
-                                  .colour(token("primary-foreground"))
-                                  .transition(kit::entrance_transition("all", TRANSITION_MS))
-                                  .opacity([shown] { return shown() ? 1.0f : 0.0f; })
-                                  .scale([shown] { return shown() ? 1.0f : HIDDEN_MARK_SCALE; }))
-                       .test_id("select-all-mark");
+    Element mark =
+        fw::ui::svg([coverage] {
+            return kit::icon_svg(coverage.get() == SelectionCoverage::Some ? kit::Icon::Minus : kit::Icon::Check);
+        })
+            .style(style()
+                       .size(MARK_PX, MARK_PX)
+                       .shrink(0)
+                       .colour(token("primary-foreground"))
+                       .transition(kit::entrance_transition("all", TRANSITION_MS))
+                       .opacity([shown] { return shown() ? 1.0f : 0.0f; })
+                       .scale([shown] { return shown() ? 1.0f : HIDDEN_MARK_SCALE; }))
+            .test_id("select-all-mark");
     Element square = fw::ui::box(style()
                                      .size(BOX_PX, BOX_PX)
                                      .shrink(0)

@@ -5,13 +5,13 @@
 // selects every row of one with nothing selected.
 // Engine thread only; the values follow the selection and the list.
 
-#include <cstddef>
-#include <cstdint>
-#include <vector>
-
 #include "framework/reactive/memo.h"
 #include "framework/ui/element/element.h"
 #include "pages/tracks/track_list.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace tolvex::tracks {
 

@@ -19,7 +19,8 @@ SelectionState create_selection_state() {
 
 SelectionState selection_shortcuts(TrackListSource rows) {
     SelectionState selection = create_selection_state();
-    if (!framework::ui::platform_takes_keyboard_shortcuts() || framework::ui::WindowInput::around_current_owner() == nullptr)
+    if (!framework::ui::platform_takes_keyboard_shortcuts() ||
+        framework::ui::WindowInput::around_current_owner() == nullptr)
         return selection;
     // Each key runs in a scope of its own that is dropped afterwards, so nothing it makes outlives it.
     framework::ui::on_key("mod+a", [selection, rows] {

@@ -11,13 +11,13 @@
 // neither counted nor acted on, except by the library removal, which removes every selected id.
 // Engine thread only; the page makes the state and owns it: leaving the page drops it.
 
-#include <optional>
-#include <string>
-
 #include "framework/reactive/cell.h"
 #include "framework/reactive/signal.h"
 #include "order/track_list_drag.h"
 #include "pages/tracks/track_list_source.h"
+
+#include <optional>
+#include <string>
 
 namespace tolvex::tracks {
 

@@ -1,8 +1,5 @@
 #include "pages/tracks/track_list.h"
 
-#include <utility>
-#include <vector>
-
 #include "framework/reactive/memo.h"
 #include "framework/ui/element/ui.h"
 #include "framework/ui/input/window_input.h"
@@ -11,6 +8,9 @@
 #include "order/reorder_rules.h"
 #include "pages/tracks/selection_bar.h"
 #include "pages/tracks/track_row.h"
+
+#include <utility>
+#include <vector>
 
 namespace tolvex::tracks {
 
@@ -73,7 +73,8 @@ Element build_virtual_list(TrackListSource list, TrackListKind kind, SelectionSt
 Element show_track_list(TrackListSource list, TrackListKind kind, SelectionState selection, TrackListOptions options) {
     // One memo for all rows: a resize wakes the rows only when it crosses the threshold.
     const auto wide = fw::reactive::create_memo([] { return window_is_wide(); });
-    return build_virtual_list(list, std::move(kind), selection, [wide] { return wide.get(); }, std::move(options));
+    return build_virtual_list(
+        list, std::move(kind), selection, [wide] { return wide.get(); }, std::move(options));
 }
 
 }  // namespace tolvex::tracks

@@ -35,17 +35,17 @@
 // dialog and toast layers of the window show its confirmation and toasts.
 // Engine thread only; everything the list makes belongs to the list element's owner.
 
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
-#include <string_view>
-
 #include "framework/ui/element/element.h"
 #include "order/track_list_drag.h"
 #include "order/track_list_kind.h"
 #include "pages/tracks/selection_state.h"
 #include "pages/tracks/track_list_source.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace tolvex::tracks {
 
@@ -78,8 +78,8 @@ inline constexpr float TRACK_LIST_INSET_PX = 4.0f;
 inline constexpr float WIDE_WINDOW_PX = 1100.0f;
 
 // The list for a page: `wide` follows the window's width (above WIDE_WINDOW_PX).
-[[nodiscard]] framework::ui::Element show_track_list(TrackListSource list, TrackListKind kind,
-                                                     SelectionState selection, TrackListOptions options = {});
+[[nodiscard]] framework::ui::Element show_track_list(TrackListSource list, TrackListKind kind, SelectionState selection,
+                                                     TrackListOptions options = {});
 
 // The list with a `wide` flag of the caller's (the now-playing queue passes one that is always false).
 [[nodiscard]] framework::ui::Element build_virtual_list(TrackListSource list, TrackListKind kind,

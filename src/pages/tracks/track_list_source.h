@@ -5,6 +5,10 @@
 // Reads named untracked subscribe nothing; the others subscribe the running memo or effect.
 // Engine thread only; the handle is a small value, the sequence belongs to the page's owner.
 
+#include "framework/reactive/memo.h"
+#include "framework/reactive/signal.h"
+#include "persist/track.h"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -13,10 +17,6 @@
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include "framework/reactive/memo.h"
-#include "framework/reactive/signal.h"
-#include "persist/track.h"
 
 namespace tolvex::tracks {
 

@@ -1,16 +1,16 @@
 #include "pages/tracks/track_row.h"
 
-#include <chrono>
-
 #include "framework/reactive/memo.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/motion_helpers.h"
 #include "pages/tracks/drag_handle.h"
 #include "pages/tracks/row_cells.h"
 #include "pages/tracks/row_menu.h"
 #include "pages/tracks/row_press.h"
 #include "pages/tracks/row_state.h"
 #include "pages/tracks/row_values.h"
-#include "kit/controls/motion_helpers.h"
+
+#include <chrono>
 
 namespace tolvex::tracks {
 
@@ -57,28 +57,26 @@ Element track_row(const SharedTrackListContext& context, const fw::ui::VirtualRo
     const auto label = fw::reactive::create_memo([track] { return row_label_text(track.get()); });
 
     Element element =
-        fw::ui::box(style()
-                        .row()
-                        .items_center()
-                        .gap(ROW_GAP_PX)
-                        .padding_x(ROW_PADDING_X_PX)
-                        .margin_x(ROW_MARGIN_X_PX)
-                        .margin_y(ROW_MARGIN_Y_PX)
-                        .height(ROW_HEIGHT_PX)
-                        .radius(fw::ui::RadiusValue::theme("radius-sm", 8))
-                        .cursor(fw::ui::Cursor::Pointer)
-                        .transition(kit::entrance_transition("background-color", BACKGROUND_FADE_MS))
-                        .hover(style().background(token("hover", "accent")))
-                        .focus_visible(style().outline(2, token("ring")))
-                        .when([is_current] { return is_current.get(); }, style().background(token("accent")))
-                        .when([is_selected] { return is_selected.get(); },
-                              style().background(token("primary").alpha(SELECTED_TINT_ALPHA)))
-                        .when([is_moving] { return is_moving.get(); },
-                              style()
-                                  .background(token("card"))
-                                  .shadow_preset("xl")
-                                  .z_index(LIFTED_Z_INDEX)
-                                  .scale(LIFTED_SCALE)))
+        fw::ui::box(
+            style()
+                .row()
+                .items_center()
+                .gap(ROW_GAP_PX)
+                .padding_x(ROW_PADDING_X_PX)
+                .margin_x(ROW_MARGIN_X_PX)
+                .margin_y(ROW_MARGIN_Y_PX)
+                .height(ROW_HEIGHT_PX)
+                .radius(fw::ui::RadiusValue::theme("radius-sm", 8))
+                .cursor(fw::ui::Cursor::Pointer)
+                .transition(kit::entrance_transition("background-color", BACKGROUND_FADE_MS))
+                .hover(style().background(token("hover", "accent")))
+                .focus_visible(style().outline(2, token("ring")))
+                .when([is_current] { return is_current.get(); }, style().background(token("accent")))
+                .when([is_selected] { return is_selected.get(); },
+                      style().background(token("primary").alpha(SELECTED_TINT_ALPHA)))
+                .when(
+                    [is_moving] { return is_moving.get(); },
+                    style().background(token("card")).shadow_preset("xl").z_index(LIFTED_Z_INDEX).scale(LIFTED_SCALE)))
             .class_name("track-row")
             .group()
             .focusable()

@@ -2,9 +2,9 @@
 
 #include "framework/reactive/batch.h"
 #include "framework/tasks/spawn.h"
+#include "player/session/playback_session.h"
 #include "player/store/player_readers.h"
 #include "player/store/player_store.h"
-#include "player/session/playback_session.h"
 
 namespace tolvex::player {
 

@@ -1,14 +1,14 @@
 #include "player/host/video_handlers.h"
 
-#include <cmath>
-#include <limits>
-
 #include "framework/reactive/batch.h"
+#include "player/session/session_support.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
 #include "player/store/player_store.h"
 #include "player/store/record_play.h"
-#include "player/session/session_support.h"
+
+#include <cmath>
+#include <limits>
 
 namespace tolvex::player {
 
@@ -39,7 +39,9 @@ std::uint64_t seconds_to_ms(float seconds) {
     return static_cast<std::uint64_t>(ms);
 }
 
-float video_volume() { return std::pow(read_volume(), VOLUME_CURVE); }
+float video_volume() {
+    return std::pow(read_volume(), VOLUME_CURVE);
+}
 
 void on_video_duration(float duration_s) {
     set_times(0, seconds_to_ms(duration_s));
@@ -58,22 +60,24 @@ void on_video_ended(const reactive::FlagCell& ended_guard) {
         next_track(true);
 }
 
-void on_video_error(const std::string& reason) { fail_playback(failed_text(reason)); }
+void on_video_error(const std::string& reason) {
+    fail_playback(failed_text(reason));
+}
 
 void handle_video_event(const framework::media::VideoEvent& event, const reactive::FlagCell& ended_guard) {
     switch (event.kind) {
-    case framework::media::VideoEventKind::Loaded:
-        on_video_duration(event.duration);
-        break;
-    case framework::media::VideoEventKind::TimeUpdate:
-        on_video_time(event.position, event.duration);
-        break;
-    case framework::media::VideoEventKind::Ended:
-        on_video_ended(ended_guard);
-        break;
-    case framework::media::VideoEventKind::Error:
-        on_video_error(event.message);
-        break;
+        case framework::media::VideoEventKind::Loaded:
+            on_video_duration(event.duration);
+            break;
+        case framework::media::VideoEventKind::TimeUpdate:
+            on_video_time(event.position, event.duration);
+            break;
+        case framework::media::VideoEventKind::Ended:
+            on_video_ended(ended_guard);
+            break;
+        case framework::media::VideoEventKind::Error:
+            on_video_error(event.message);
+            break;
     }
 }
 

@@ -4,11 +4,11 @@
 // position, duration and status back, advance the queue once per element at the end, and report errors.
 // Engine thread only; the stage makes one ended guard per element it builds.
 
-#include <cstdint>
-#include <string>
-
 #include "framework/media/video_event.h"
 #include "framework/reactive/cell.h"
+
+#include <cstdint>
+#include <string>
 
 namespace tolvex::player {
 

@@ -1,9 +1,9 @@
 #include "player/session/native_access.h"
 
-#include <utility>
-
 #include "audio/native/engine_slot.h"
 #include "audio/native/native_engine.h"
+
+#include <utility>
 
 namespace tolvex::player {
 
@@ -41,11 +41,15 @@ std::shared_ptr<NativeEngines>& installed() {
 
 }  // namespace
 
-NativeEngines& native_engines() { return *installed(); }
+NativeEngines& native_engines() {
+    return *installed();
+}
 
 ScopedNativeEngines::ScopedNativeEngines(std::shared_ptr<NativeEngines> engines)
     : m_previous(std::exchange(installed(), std::move(engines))) {}
 
-ScopedNativeEngines::~ScopedNativeEngines() { installed() = std::move(m_previous); }
+ScopedNativeEngines::~ScopedNativeEngines() {
+    installed() = std::move(m_previous);
+}
 
 }  // namespace tolvex::player

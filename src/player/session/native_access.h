@@ -5,12 +5,12 @@
 // process's engine slot; tests install an engine of their own for the session's decisions.
 // Engine thread (the session's side); the engine itself runs its own threads.
 
+#include "audio/native/engine_types.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include "audio/native/engine_types.h"
 
 namespace tolvex::player {
 

@@ -1,15 +1,15 @@
 // The native way: a local audio file decoded and played by the program's own engine. The session looks
 // at the engine every 120 ms, or at once when a command comes, and mirrors its state into the store.
 
-#include <utility>
-
 #include "framework/reactive/batch.h"
-#include "player/store/player_actions.h"
-#include "player/store/player_store.h"
-#include "player/store/record_play.h"
 #include "player/session/native_access.h"
 #include "player/session/playback_session.h"
 #include "player/session/session_support.h"
+#include "player/store/player_actions.h"
+#include "player/store/player_store.h"
+#include "player/store/record_play.h"
+
+#include <utility>
 
 namespace tolvex::player {
 
@@ -31,18 +31,18 @@ private:
 
 void apply(NativePlayback& engine, const PlayerCommand& command) {
     switch (command.kind) {
-    case PlayerCommandKind::Pause:
-        engine.pause();
-        break;
-    case PlayerCommandKind::Play:
-        engine.play();
-        break;
-    case PlayerCommandKind::Seek:
-        engine.seek_to(command.position_ms);
-        break;
-    case PlayerCommandKind::Volume:
-        // Volume and balance reach the engine through the published mix, not through the session.
-        break;
+        case PlayerCommandKind::Pause:
+            engine.pause();
+            break;
+        case PlayerCommandKind::Play:
+            engine.play();
+            break;
+        case PlayerCommandKind::Seek:
+            engine.seek_to(command.position_ms);
+            break;
+        case PlayerCommandKind::Volume:
+            // Volume and balance reach the engine through the published mix, not through the session.
+            break;
     }
 }
 

@@ -1,11 +1,11 @@
 #include "player/session/playback_session.h"
 
+#include "framework/i18n/translate.h"
+#include "player/session/session_support.h"
+#include "plugins/source/plugin_table.h"
+
 #include <cassert>
 #include <utility>
-
-#include "framework/i18n/translate.h"
-#include "plugins/source/plugin_table.h"
-#include "player/session/session_support.h"
 
 namespace tolvex::player {
 
@@ -72,21 +72,21 @@ tasks::Task<void> open_item(Track track) {
     // 5. The way of playing it.
     PlaybackWay way = choose_way(track, std::move(*locator));
     switch (way.kind) {
-    case WayKind::LocalVideo: {
-        auto video = play_local_video(std::move(way.target));
-        co_await std::move(video);
-        break;
-    }
-    case WayKind::Stream: {
-        auto stream = play_stream(std::move(way.target));
-        co_await std::move(stream);
-        break;
-    }
-    case WayKind::Native: {
-        auto native = play_native(std::move(way.target));
-        co_await std::move(native);
-        break;
-    }
+        case WayKind::LocalVideo: {
+            auto video = play_local_video(std::move(way.target));
+            co_await std::move(video);
+            break;
+        }
+        case WayKind::Stream: {
+            auto stream = play_stream(std::move(way.target));
+            co_await std::move(stream);
+            break;
+        }
+        case WayKind::Native: {
+            auto native = play_native(std::move(way.target));
+            co_await std::move(native);
+            break;
+        }
     }
 }
 

@@ -43,8 +43,8 @@
 
 #include "framework/tasks/task.h"
 #include "persist/track.h"
-#include "plugins/source/source_plugin.h"
 #include "player/session/playback_way.h"
+#include "plugins/source/source_plugin.h"
 
 namespace tolvex::player {
 

@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::string_view FILE_SCHEME = "file://";
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equals_folded(std::string_view text, std::string_view lower) {
     if (text.size() != lower.size())
@@ -25,12 +27,12 @@ bool equals_folded(std::string_view text, std::string_view lower) {
 
 std::string_view way_name(WayKind kind) {
     switch (kind) {
-    case WayKind::Native:
-        return "native";
-    case WayKind::Stream:
-        return "stream";
-    case WayKind::LocalVideo:
-        return "local_video";
+        case WayKind::Native:
+            return "native";
+        case WayKind::Stream:
+            return "stream";
+        case WayKind::LocalVideo:
+            return "local_video";
     }
     return "native";
 }

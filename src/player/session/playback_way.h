@@ -5,11 +5,11 @@
 // the native engine, less a leading "file://". Web tracks never get here: their plug-in plays them.
 // Pure; any thread.
 
+#include "persist/track.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "persist/track.h"
 
 namespace tolvex::player {
 

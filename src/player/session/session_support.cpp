@@ -1,12 +1,12 @@
 #include "player/session/session_support.h"
 
-#include <utility>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "framework/tasks/wake.h"
 #include "player/store/player_store.h"
 #include "player/store/toasts.h"
+
+#include <utility>
 
 namespace tolvex::player {
 

@@ -3,14 +3,14 @@
 // of a poll interval, and the local video record of the stage.
 // Engine thread only; next_session_event inside the session's local task.
 
+#include "framework/tasks/task.h"
+#include "player/store/command_queue.h"
+#include "player/store/player_types.h"
+
 #include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "framework/tasks/task.h"
-#include "player/store/command_queue.h"
-#include "player/store/player_types.h"
 
 namespace tolvex::player {
 
@@ -29,7 +29,8 @@ void fail_playback(std::string text);
 
 // The next player command, or none when `interval` passed first. A queued command returns at once; a
 // command that arrives while waiting wakes the session. The deadline is fixed at the first poll.
-[[nodiscard]] framework::tasks::Task<std::optional<PlayerCommand>> next_session_event(std::chrono::milliseconds interval);
+[[nodiscard]] framework::tasks::Task<std::optional<PlayerCommand>> next_session_event(
+    std::chrono::milliseconds interval);
 
 // In one batch: the stage's video record, and `video_paused` false.
 void set_local_video(std::optional<VideoSource> source);

@@ -1,13 +1,13 @@
 #include "player/session/source_generations.h"
 
-#include <map>
-#include <string>
-
 #include "framework/reactive/owner.h"
 #include "framework/reactive/thread_slot.h"
 #include "framework/tasks/executor.h"
 #include "framework/tasks/sleep.h"
 #include "framework/tasks/spawn.h"
+
+#include <map>
+#include <string>
 
 namespace tolvex::player {
 

@@ -5,11 +5,11 @@
 // paused and a page left for the next item of the same source is not.
 // Engine thread only.
 
+#include "plugins/source/source_plugin.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string_view>
-
-#include "plugins/source/source_plugin.h"
 
 namespace tolvex::player {
 

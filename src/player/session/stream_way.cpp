@@ -3,19 +3,19 @@
 // directory, and anything else could make the media library open local files or other protocols.
 // The session sleeps until a command or a stream event arrives; there is no poll interval.
 
-#include <memory>
-#include <utility>
-
 #include "audio/stream/stream_address.h"
 #include "audio/stream/stream_player.h"
 #include "framework/reactive/batch.h"
 #include "framework/tasks/wake.h"
+#include "player/session/playback_session.h"
+#include "player/session/session_support.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
 #include "player/store/player_store.h"
 #include "player/store/record_play.h"
-#include "player/session/playback_session.h"
-#include "player/session/session_support.h"
+
+#include <memory>
+#include <utility>
 
 namespace tolvex::player {
 
@@ -46,18 +46,18 @@ struct StreamTurn {
 
 void apply(media::StreamPlayer& stream, const PlayerCommand& command) {
     switch (command.kind) {
-    case PlayerCommandKind::Pause:
-        stream.pause();
-        break;
-    case PlayerCommandKind::Play:
-        stream.play();
-        break;
-    case PlayerCommandKind::Seek:
-        stream.seek(media::MediaTime::from_ms(command.position_ms));
-        break;
-    case PlayerCommandKind::Volume:
-        stream.set_volume(command.level);
-        break;
+        case PlayerCommandKind::Pause:
+            stream.pause();
+            break;
+        case PlayerCommandKind::Play:
+            stream.play();
+            break;
+        case PlayerCommandKind::Seek:
+            stream.seek(media::MediaTime::from_ms(command.position_ms));
+            break;
+        case PlayerCommandKind::Volume:
+            stream.set_volume(command.level);
+            break;
     }
 }
 
@@ -77,31 +77,31 @@ enum class Outcome { GoOn, End };
 
 Outcome handle(const media::StreamEvent& event) {
     switch (event.kind) {
-    case media::StreamEventKind::DurationKnown:
-        set_times(std::nullopt, event.duration);
-        return Outcome::GoOn;
-    case media::StreamEventKind::Started:
-        record_play(PlaybackStatus::Playing);
-        return Outcome::GoOn;
-    case media::StreamEventKind::Paused:
-        record_play(PlaybackStatus::Paused);
-        return Outcome::GoOn;
-    case media::StreamEventKind::TimeUpdate:
-        set_times(event.position, event.duration);
-        return Outcome::GoOn;
-    case media::StreamEventKind::Buffering:
-        record_play(event.is_buffering ? PlaybackStatus::Loading : PlaybackStatus::Playing);
-        return Outcome::GoOn;
-    case media::StreamEventKind::Ended:
-        next_track(true);
-        return Outcome::End;
-    case media::StreamEventKind::Error:
-        fail_playback(failed_text(event.text));
-        return Outcome::End;
-    case media::StreamEventKind::Closed:
-        return Outcome::End;
-    case media::StreamEventKind::Title:
-        return Outcome::GoOn;
+        case media::StreamEventKind::DurationKnown:
+            set_times(std::nullopt, event.duration);
+            return Outcome::GoOn;
+        case media::StreamEventKind::Started:
+            record_play(PlaybackStatus::Playing);
+            return Outcome::GoOn;
+        case media::StreamEventKind::Paused:
+            record_play(PlaybackStatus::Paused);
+            return Outcome::GoOn;
+        case media::StreamEventKind::TimeUpdate:
+            set_times(event.position, event.duration);
+            return Outcome::GoOn;
+        case media::StreamEventKind::Buffering:
+            record_play(event.is_buffering ? PlaybackStatus::Loading : PlaybackStatus::Playing);
+            return Outcome::GoOn;
+        case media::StreamEventKind::Ended:
+            next_track(true);
+            return Outcome::End;
+        case media::StreamEventKind::Error:
+            fail_playback(failed_text(event.text));
+            return Outcome::End;
+        case media::StreamEventKind::Closed:
+            return Outcome::End;
+        case media::StreamEventKind::Title:
+            return Outcome::GoOn;
     }
     return Outcome::GoOn;
 }

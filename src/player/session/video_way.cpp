@@ -2,13 +2,13 @@
 // The session only publishes the record the stage builds its element from and forwards pause, play and
 // seek; position, duration, the end and errors come from the element's own events (the playback host).
 
-#include <utility>
-
 #include "framework/media/video_element.h"
-#include "player/store/player_store.h"
-#include "player/store/record_play.h"
 #include "player/session/playback_session.h"
 #include "player/session/session_support.h"
+#include "player/store/player_store.h"
+#include "player/store/record_play.h"
+
+#include <utility>
 
 namespace tolvex::player {
 
@@ -28,21 +28,21 @@ public:
 
 void apply(const Player& p, const PlayerCommand& command) {
     switch (command.kind) {
-    case PlayerCommandKind::Pause:
-        p.video_paused.set(true);
-        record_play(PlaybackStatus::Paused);
-        break;
-    case PlayerCommandKind::Play:
-        p.video_paused.set(false);
-        record_play(PlaybackStatus::Playing);
-        break;
-    case PlayerCommandKind::Seek:
-        if (framework::media::VideoElement* element = p.video_element.get())
-            element->seek(static_cast<double>(command.position_ms) / 1000.0);
-        break;
-    case PlayerCommandKind::Volume:
-        // The element's volume follows the settings by itself.
-        break;
+        case PlayerCommandKind::Pause:
+            p.video_paused.set(true);
+            record_play(PlaybackStatus::Paused);
+            break;
+        case PlayerCommandKind::Play:
+            p.video_paused.set(false);
+            record_play(PlaybackStatus::Playing);
+            break;
+        case PlayerCommandKind::Seek:
+            if (framework::media::VideoElement* element = p.video_element.get())
+                element->seek(static_cast<double>(command.position_ms) / 1000.0);
+            break;
+        case PlayerCommandKind::Volume:
+            // The element's volume follows the settings by itself.
+            break;
     }
 }
 

@@ -3,17 +3,17 @@
 // the previous request. An item counts as ended when a page that was seen playing reports that it no
 // longer plays at its end (or back at 0, which some pages report after the end).
 
-#include <utility>
-
 #include "framework/reactive/batch.h"
+#include "player/session/playback_session.h"
+#include "player/session/session_support.h"
+#include "player/session/source_generations.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
 #include "player/store/player_store.h"
 #include "player/store/record_play.h"
 #include "player/store/toasts.h"
-#include "player/session/playback_session.h"
-#include "player/session/session_support.h"
-#include "player/session/source_generations.h"
+
+#include <utility>
 
 namespace tolvex::player {
 
@@ -46,16 +46,16 @@ PlaybackRequest request_for(const std::optional<PlayerCommand>& command) {
     if (!command)
         return PlaybackRequest::state();
     switch (command->kind) {
-    case PlayerCommandKind::Pause:
-        record_play(PlaybackStatus::Paused);
-        return PlaybackRequest::pause();
-    case PlayerCommandKind::Play:
-        record_play(PlaybackStatus::Playing);
-        return PlaybackRequest::play();
-    case PlayerCommandKind::Seek:
-        return PlaybackRequest::seek(command->position_ms);
-    case PlayerCommandKind::Volume:
-        return PlaybackRequest::volume(command->level);
+        case PlayerCommandKind::Pause:
+            record_play(PlaybackStatus::Paused);
+            return PlaybackRequest::pause();
+        case PlayerCommandKind::Play:
+            record_play(PlaybackStatus::Playing);
+            return PlaybackRequest::play();
+        case PlayerCommandKind::Seek:
+            return PlaybackRequest::seek(command->position_ms);
+        case PlayerCommandKind::Volume:
+            return PlaybackRequest::volume(command->level);
     }
     return PlaybackRequest::state();
 }

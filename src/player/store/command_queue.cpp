@@ -1,11 +1,11 @@
 #include "player/store/command_queue.h"
 
+#include "framework/core/fatal.h"
+#include "framework/reactive/thread_slot.h"
+
 #include <deque>
 #include <sstream>
 #include <utility>
-
-#include "framework/core/fatal.h"
-#include "framework/reactive/thread_slot.h"
 
 namespace tolvex::player {
 
@@ -48,18 +48,17 @@ private:
 
 std::string describe(const PlayerCommand& command) {
     switch (command.kind) {
-    case PlayerCommandKind::Pause:
-        return "pause";
-    case PlayerCommandKind::Play:
-        return "play";
-    case PlayerCommandKind::Seek:
-        return "seek " + std::to_string(command.position_ms);
-    case PlayerCommandKind::Volume:
-    {
-        std::ostringstream text;
-        text << "volume " << command.level;
-        return text.str();
-    }
+        case PlayerCommandKind::Pause:
+            return "pause";
+        case PlayerCommandKind::Play:
+            return "play";
+        case PlayerCommandKind::Seek:
+            return "seek " + std::to_string(command.position_ms);
+        case PlayerCommandKind::Volume: {
+            std::ostringstream text;
+            text << "volume " << command.level;
+            return text.str();
+        }
     }
     return "pause";
 }

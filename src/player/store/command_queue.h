@@ -6,11 +6,11 @@
 // session finds the queue empty it leaves its waker, which the next command wakes (once).
 // Engine thread only, one queue per thread; using it re-entrantly stops the program.
 
+#include "framework/tasks/wake.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "framework/tasks/wake.h"
 
 namespace tolvex::player {
 

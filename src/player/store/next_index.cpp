@@ -1,9 +1,8 @@
 #include "player/store/next_index.h"
 
-#include <sys/random.h>
-
 #include <cerrno>
 #include <random>
+#include <sys/random.h>
 
 namespace tolvex::player {
 

@@ -6,10 +6,10 @@
 // user's "next" always wraps to the first item.
 // Pure (os_random_u32 reads the operating system's random source); any thread.
 
+#include "settings/settings.h"
+
 #include <cstdint>
 #include <optional>
-
-#include "settings/settings.h"
 
 namespace tolvex::player {
 

@@ -1,8 +1,8 @@
 #include "player/store/pending_state.h"
 
-#include <utility>
-
 #include "framework/reactive/thread_slot.h"
+
+#include <utility>
 
 namespace tolvex::player {
 
@@ -25,16 +25,28 @@ PendingValues& values() {
 
 }  // namespace
 
-std::optional<std::uint64_t> pending_seek() { return values().seek; }
+std::optional<std::uint64_t> pending_seek() {
+    return values().seek;
+}
 
-void set_pending_seek(std::optional<std::uint64_t> position_ms) { values().seek = position_ms; }
+void set_pending_seek(std::optional<std::uint64_t> position_ms) {
+    values().seek = position_ms;
+}
 
-std::optional<std::uint64_t> take_pending_seek() { return std::exchange(values().seek, std::nullopt); }
+std::optional<std::uint64_t> take_pending_seek() {
+    return std::exchange(values().seek, std::nullopt);
+}
 
-const std::optional<PendingPlay>& pending_play() { return values().play; }
+const std::optional<PendingPlay>& pending_play() {
+    return values().play;
+}
 
-void set_pending_play(std::optional<PendingPlay> play) { values().play = std::move(play); }
+void set_pending_play(std::optional<PendingPlay> play) {
+    values().play = std::move(play);
+}
 
-std::optional<PendingPlay> take_pending_play() { return std::exchange(values().play, std::nullopt); }
+std::optional<PendingPlay> take_pending_play() {
+    return std::exchange(values().play, std::nullopt);
+}
 
 }  // namespace tolvex::player

@@ -5,10 +5,10 @@
 // pending seek from the kept position first), until the thread's runtime ends.
 // Engine thread only.
 
+#include "persist/track.h"
+
 #include <cstdint>
 #include <optional>
-
-#include "persist/track.h"
 
 namespace tolvex::player {
 

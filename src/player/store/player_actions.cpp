@@ -1,10 +1,5 @@
 #include "player/store/player_actions.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <utility>
-
 #include "framework/reactive/batch.h"
 #include "player/store/command_queue.h"
 #include "player/store/next_index.h"
@@ -13,6 +8,11 @@
 #include "player/store/player_store.h"
 #include "settings/settings_store.h"
 #include "settings/track_eq_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
 
 namespace tolvex::player {
 
@@ -23,7 +23,9 @@ namespace {
 constexpr std::uint64_t RESTART_AFTER_MS = 3000;
 constexpr std::string_view RADIO_SOURCE = "radio";
 
-bool is_radio(const std::optional<Track>& track) { return track && track->source == RADIO_SOURCE; }
+bool is_radio(const std::optional<Track>& track) {
+    return track && track->source == RADIO_SOURCE;
+}
 
 settings::Repeat repeat_setting() {
     return settings::use_settings_ctx().with_untracked([](const settings::Settings& s) { return s.repeat; });
@@ -33,7 +35,9 @@ bool shuffle_setting() {
     return settings::use_settings_ctx().with_untracked([](const settings::Settings& s) { return s.shuffle; });
 }
 
-void raise_generation(const Player& p) { p.generation.set(p.generation.get_untracked() + 1); }
+void raise_generation(const Player& p) {
+    p.generation.set(p.generation.get_untracked() + 1);
+}
 
 // Truncates towards zero, saturating: NaN and negatives give 0.
 std::uint64_t saturating_ms(float value) {
@@ -143,33 +147,33 @@ void toggle_play() {
 void play() {
     const Player& p = use_player();
     switch (p.status.get_untracked()) {
-    case PlaybackStatus::Stopped:
-        if (p.current.get_untracked()) {
-            // Opening the item again resumes where it was left: the pending seek survives the reset.
-            const auto kept = pending_seek();
-            reactive::untrack([&] {
-                reactive::batch([&] {
-                    begin_play_record();
-                    if (kept) {
-                        set_pending_seek(kept);
-                        p.position_ms.set(*kept);
-                    }
+        case PlaybackStatus::Stopped:
+            if (p.current.get_untracked()) {
+                // Opening the item again resumes where it was left: the pending seek survives the reset.
+                const auto kept = pending_seek();
+                reactive::untrack([&] {
+                    reactive::batch([&] {
+                        begin_play_record();
+                        if (kept) {
+                            set_pending_seek(kept);
+                            p.position_ms.set(*kept);
+                        }
+                    });
                 });
-            });
-        } else if (queue_len_untracked() > 0) {
-            play_index(0);
-        }
-        return;
-    case PlaybackStatus::Paused:
-        // A live stream cannot resume where it paused: open it afresh, without a second history entry.
-        if (is_radio(current_track_untracked()))
-            reset_for_item();
-        else
-            send_player_command(PlayerCommand::play());
-        return;
-    case PlaybackStatus::Loading:
-    case PlaybackStatus::Playing:
-        return;
+            } else if (queue_len_untracked() > 0) {
+                play_index(0);
+            }
+            return;
+        case PlaybackStatus::Paused:
+            // A live stream cannot resume where it paused: open it afresh, without a second history entry.
+            if (is_radio(current_track_untracked()))
+                reset_for_item();
+            else
+                send_player_command(PlayerCommand::play());
+            return;
+        case PlaybackStatus::Loading:
+        case PlaybackStatus::Playing:
+            return;
     }
 }
 
@@ -248,6 +252,8 @@ void clear_queue() {
     use_player().origin.set(std::nullopt);
 }
 
-void set_video(std::optional<WebVideo> video) { use_player().video.set(std::move(video)); }
+void set_video(std::optional<WebVideo> video) {
+    use_player().video.set(std::move(video));
+}
 
 }  // namespace tolvex::player

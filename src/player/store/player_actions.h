@@ -6,12 +6,12 @@
 // decides on untracked and changes several values in one batch, so readers see each change whole.
 // Engine thread only; each stops with "player::init runs in the root" before the store exists.
 
+#include "persist/track.h"
+#include "player/store/player_types.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-#include "persist/track.h"
-#include "player/store/player_types.h"
 
 namespace tolvex::player {
 
@@ -38,7 +38,9 @@ void pause();
 // Stops playback; the queue, the current index and the origin stay.
 void stop();
 // The shortcut's name for stop.
-inline void stop_playback() { stop(); }
+inline void stop_playback() {
+    stop();
+}
 // Moves to a position (never within a radio station), clamped to a known duration; while stopped the
 // position is kept and applied when the item next plays.
 void seek_to(std::uint64_t position_ms);

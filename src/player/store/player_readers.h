@@ -5,13 +5,13 @@
 // exists (read_volume with "settings::init runs in the root" before the settings).
 // Engine thread only.
 
+#include "persist/track.h"
+#include "player/store/player_types.h"
+
 #include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include "persist/track.h"
-#include "player/store/player_types.h"
 
 namespace tolvex::player {
 
@@ -44,6 +44,8 @@ namespace tolvex::player {
 [[nodiscard]] std::pair<std::uint64_t, bool> queue_total_duration();
 
 // An independent copy of a track (a Track owns all of its texts).
-[[nodiscard]] inline Track clone_track(const Track& track) { return track; }
+[[nodiscard]] inline Track clone_track(const Track& track) {
+    return track;
+}
 
 }  // namespace tolvex::player

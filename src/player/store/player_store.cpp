@@ -1,11 +1,11 @@
 #include "player/store/player_store.h"
 
-#include <utility>
-
 #include "framework/reactive/thread_slot.h"
 #include "player/store/command_queue.h"
 #include "player/store/pending_state.h"
 #include "settings/settings_writers.h"
+
+#include <utility>
 
 namespace tolvex::player {
 
@@ -45,9 +45,13 @@ void init(std::optional<KeptQueue> queue, std::optional<KeptPosition> position) 
     init(persist::kept_start_state(std::move(queue), std::move(position)));
 }
 
-const Player& use_player() { return PLAYER.get(); }
+const Player& use_player() {
+    return PLAYER.get();
+}
 
-bool player_exists() { return PLAYER.is_set(); }
+bool player_exists() {
+    return PLAYER.is_set();
+}
 
 void reset_player_for_tests() {
     PLAYER.clear();

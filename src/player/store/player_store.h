@@ -7,15 +7,15 @@
 // signal that wakes its readers only when a new value differs from the old one.
 // Engine thread only; every accessor stops with "player::init runs in the root" before init.
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "framework/reactive/signal.h"
 #include "persist/kept_start.h"
 #include "persist/track.h"
 #include "player/store/player_types.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tolvex::player {
 

@@ -13,7 +13,7 @@
 
 namespace framework::media {
 class VideoElement;
-}
+}  // namespace framework::media
 
 namespace tolvex::player {
 

@@ -25,12 +25,14 @@ PlayerWiring create_player_wiring() {
     PlayerWiring wiring;
     // Floats compare as numbers, so only a real change of the mix reaches the engine (a theme or language
     // change does not).
-    wiring.mix_settings = reactive::create_memo(
-        [settings_signal] { return settings_signal.with([](const settings::Settings& s) { return mix_settings_of(s); }); });
+    wiring.mix_settings = reactive::create_memo([settings_signal] {
+        return settings_signal.with([](const settings::Settings& s) { return mix_settings_of(s); });
+    });
     const auto mix = wiring.mix_settings;
     wiring.push_mix_settings = reactive::create_effect([mix] { audio::publish_audio_settings(mix.get()); });
     wiring.save_kept_queue = persist::save_kept_queue(p.queue, p.current, p.origin);
-    wiring.position_checkpoint = persist::position_checkpoint(p.current, p.position_ms, p.status, PlaybackStatus::Loading);
+    wiring.position_checkpoint =
+        persist::position_checkpoint(p.current, p.position_ms, p.status, PlaybackStatus::Loading);
     wiring.save_kept_position = persist::save_kept_position(wiring.position_checkpoint, p.position_ms);
     return wiring;
 }

@@ -1,14 +1,14 @@
 #include "player/store/queue_edit.h"
 
-#include <unordered_set>
-#include <utility>
-
 #include "framework/log/log.h"
 #include "framework/reactive/owner.h"
 #include "framework/tasks/spawn.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_store.h"
 #include "player/store/toasts.h"
+
+#include <unordered_set>
+#include <utility>
 
 namespace tolvex::player {
 
@@ -38,7 +38,9 @@ void replace_keeping_current(std::vector<Track> tracks) {
     replace_queue(std::move(tracks), index);
 }
 
-std::vector<Track> queue_copy() { return use_player().queue.get_untracked(); }
+std::vector<Track> queue_copy() {
+    return use_player().queue.get_untracked();
+}
 
 framework::tasks::Task<void> import_and_enqueue(AudioImport import) {
     auto importing = import();
@@ -53,7 +55,8 @@ framework::tasks::Task<void> import_and_enqueue(AudioImport import) {
 
 }  // namespace
 
-std::optional<std::uint64_t> find_current_again(const std::vector<Track>& tracks, const std::optional<std::string>& id) {
+std::optional<std::uint64_t> find_current_again(const std::vector<Track>& tracks,
+                                                const std::optional<std::string>& id) {
     if (!id)
         return std::nullopt;
     for (std::uint64_t i = 0; i < tracks.size(); ++i) {
@@ -105,7 +108,9 @@ void remove_from_queue(const QueueSelection& positions) {
     replace_keeping_current(without_positions(queue_copy(), positions));
 }
 
-void select_none(framework::reactive::Signal<QueueSelection> selection) { selection.set({}); }
+void select_none(framework::reactive::Signal<QueueSelection> selection) {
+    selection.set({});
+}
 
 void select_invert(framework::reactive::Signal<QueueSelection> selection) {
     const QueueSelection chosen = selection.get_untracked();
@@ -135,7 +140,9 @@ void remove_all_and_clear(framework::reactive::Signal<QueueSelection> selection)
     clear_queue();
 }
 
-void set_audio_import(AudioImport import) { audio_import() = std::move(import); }
+void set_audio_import(AudioImport import) {
+    audio_import() = std::move(import);
+}
 
 void add_files_to_queue() {
     static_cast<void>(use_player());  // the store must exist, as for every action

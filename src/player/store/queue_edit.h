@@ -7,6 +7,10 @@
 // the edits read it untracked and set it.
 // Engine thread only.
 
+#include "framework/reactive/signal.h"
+#include "framework/tasks/task.h"
+#include "persist/track.h"
+
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -14,10 +18,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include "framework/reactive/signal.h"
-#include "framework/tasks/task.h"
-#include "persist/track.h"
 
 namespace tolvex::player {
 

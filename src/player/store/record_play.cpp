@@ -1,10 +1,10 @@
 #include "player/store/record_play.h"
 
-#include <utility>
-
 #include "player/store/pending_state.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_store.h"
+
+#include <utility>
 
 namespace tolvex::player {
 
@@ -17,7 +17,9 @@ PlayRecorder& recorder() {
 
 }  // namespace
 
-void set_play_recorder(PlayRecorder new_recorder) { recorder() = std::move(new_recorder); }
+void set_play_recorder(PlayRecorder new_recorder) {
+    recorder() = std::move(new_recorder);
+}
 
 void record_play(PlaybackStatus status) {
     const Player& player = use_player();

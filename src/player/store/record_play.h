@@ -6,11 +6,11 @@
 // The history module registers the recorder that puts the play at the front of its list.
 // Engine thread only.
 
-#include <functional>
-#include <optional>
-
 #include "persist/track.h"
 #include "player/store/player_types.h"
+
+#include <functional>
+#include <optional>
 
 namespace tolvex::player {
 

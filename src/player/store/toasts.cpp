@@ -1,8 +1,8 @@
 #include "player/store/toasts.h"
 
-#include <utility>
-
 #include "framework/log/log.h"
+
+#include <utility>
 
 namespace tolvex::player {
 
@@ -15,7 +15,9 @@ ToastSink& sink() {
 
 }  // namespace
 
-void set_toast_sink(ToastSink new_sink) { sink() = std::move(new_sink); }
+void set_toast_sink(ToastSink new_sink) {
+    sink() = std::move(new_sink);
+}
 
 void push_toast(ToastKind kind, std::string text) {
     if (sink()) {

@@ -1,11 +1,11 @@
 #include "player/store/track_info.h"
 
-#include <vector>
-
 #include "framework/i18n/translate.h"
 #include "player/store/player_readers.h"
 #include "player/store/player_store.h"
 #include "player/store/toasts.h"
+
+#include <vector>
 
 namespace tolvex::player {
 

@@ -4,11 +4,11 @@
 // engine reported it, "kbps · kHz · stereo/mono", joined by " — ".
 // track_info_text is pure; show_track_info runs on the engine thread.
 
-#include <cstdint>
-#include <string>
-
 #include "persist/track.h"
 #include "player/store/player_types.h"
+
+#include <cstdint>
+#include <string>
 
 namespace tolvex::player {
 

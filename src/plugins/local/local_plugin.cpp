@@ -11,14 +11,15 @@ LocalCatalogue& catalogue() {
     return hooks;
 }
 
-Pending<std::vector<Track>> run_search(std::function<std::vector<Track>(std::string_view)> search,
-                                       std::string query) {
+Pending<std::vector<Track>> run_search(std::function<std::vector<Track>(std::string_view)> search, std::string query) {
     co_return search(query);
 }
 
 }  // namespace
 
-void set_local_catalogue(LocalCatalogue hooks) { catalogue() = std::move(hooks); }
+void set_local_catalogue(LocalCatalogue hooks) {
+    catalogue() = std::move(hooks);
+}
 
 Pending<std::vector<Track>> LocalPlugin::search(std::string query) const {
     if (!catalogue().search)
@@ -31,11 +32,17 @@ Pending<std::vector<RemotePlaylistInfo>> LocalPlugin::playlists() const {
     return playlists_unsupported<std::vector<RemotePlaylistInfo>>();
 }
 
-Pending<std::vector<Shelf>> LocalPlugin::suggested() const { return settled<std::vector<Shelf>>(std::vector<Shelf>{}); }
+Pending<std::vector<Shelf>> LocalPlugin::suggested() const {
+    return settled<std::vector<Shelf>>(std::vector<Shelf>{});
+}
 
-Pending<RemotePlaylist> LocalPlugin::playlist(std::string) const { return playlists_unsupported<RemotePlaylist>(); }
+Pending<RemotePlaylist> LocalPlugin::playlist(std::string) const {
+    return playlists_unsupported<RemotePlaylist>();
+}
 
-Pending<void> LocalPlugin::sign_in() const { return refused<void>(std::string(NOT_SUPPORTED_TEXT)); }
+Pending<void> LocalPlugin::sign_in() const {
+    return refused<void>(std::string(NOT_SUPPORTED_TEXT));
+}
 
 Pending<void> LocalPlugin::sign_out() const {
     if (!catalogue().sign_out)
@@ -43,7 +50,9 @@ Pending<void> LocalPlugin::sign_out() const {
     return catalogue().sign_out();
 }
 
-Pending<std::string> LocalPlugin::resolve(Track track) const { return settled<std::string>(std::move(track.locator)); }
+Pending<std::string> LocalPlugin::resolve(Track track) const {
+    return settled<std::string>(std::move(track.locator));
+}
 
 Pending<std::optional<PageState>> LocalPlugin::request(PlaybackRequest) const {
     return refused<std::optional<PageState>>(std::string(NOT_SUPPORTED_TEXT));

@@ -5,11 +5,11 @@
 // Until then the search finds nothing and the sign-out ends at once.
 // Engine thread only.
 
+#include "plugins/source/source_plugin.h"
+
 #include <functional>
 #include <string_view>
 #include <vector>
-
-#include "plugins/source/source_plugin.h"
 
 namespace tolvex::plugins {
 

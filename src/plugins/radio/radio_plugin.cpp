@@ -13,7 +13,9 @@ RadioServices& services() {
 
 }  // namespace
 
-void set_radio_services(RadioServices hooks) { services() = std::move(hooks); }
+void set_radio_services(RadioServices hooks) {
+    services() = std::move(hooks);
+}
 
 Pending<std::vector<Track>> RadioPlugin::search(std::string query) const {
     if (!services().search)
@@ -31,11 +33,17 @@ Pending<std::vector<RemotePlaylistInfo>> RadioPlugin::playlists() const {
     return playlists_unsupported<std::vector<RemotePlaylistInfo>>();
 }
 
-Pending<std::vector<Shelf>> RadioPlugin::suggested() const { return settled<std::vector<Shelf>>(std::vector<Shelf>{}); }
+Pending<std::vector<Shelf>> RadioPlugin::suggested() const {
+    return settled<std::vector<Shelf>>(std::vector<Shelf>{});
+}
 
-Pending<RemotePlaylist> RadioPlugin::playlist(std::string) const { return playlists_unsupported<RemotePlaylist>(); }
+Pending<RemotePlaylist> RadioPlugin::playlist(std::string) const {
+    return playlists_unsupported<RemotePlaylist>();
+}
 
-Pending<void> RadioPlugin::sign_in() const { return refused<void>(std::string(NOT_SUPPORTED_TEXT)); }
+Pending<void> RadioPlugin::sign_in() const {
+    return refused<void>(std::string(NOT_SUPPORTED_TEXT));
+}
 
 Pending<void> RadioPlugin::sign_out() const {
     if (!services().sign_out)

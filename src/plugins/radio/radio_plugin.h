@@ -6,11 +6,11 @@
 // and the liked list are empty and resolving answers the locator.
 // Engine thread only.
 
+#include "plugins/source/source_plugin.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "plugins/source/source_plugin.h"
 
 namespace tolvex::plugins {
 

@@ -5,12 +5,12 @@
 // keep them.
 // Plain values; any thread.
 
+#include "persist/track.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "persist/track.h"
 
 namespace tolvex::plugins {
 

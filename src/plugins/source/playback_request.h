@@ -4,12 +4,12 @@
 // state, with nothing, or with an error text, so a caller can wait for each reply before the next.
 // Plain values; any thread.
 
+#include "persist/track.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
-
-#include "persist/track.h"
 
 namespace tolvex::plugins {
 

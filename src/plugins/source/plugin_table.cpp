@@ -15,36 +15,39 @@ const WebPlugin YOUTUBE({"youtube", "YouTube", "youtube.tagline", 54, "youtube.p
 const WebPlugin SOUNDCLOUD({"soundcloud", "SoundCloud", "soundcloud.tagline", 55, "soundcloud.playback_note"});
 const RadioPlugin RADIO;
 
-const std::array<const SourcePlugin*, PLUGIN_COUNT> ALL = {&LOCAL, &SPOTIFY, &APPLE_MUSIC, &YOUTUBE, &SOUNDCLOUD, &RADIO};
+const std::array<const SourcePlugin*, PLUGIN_COUNT> ALL = {&LOCAL,   &SPOTIFY,    &APPLE_MUSIC,
+                                                           &YOUTUBE, &SOUNDCLOUD, &RADIO};
 
 }  // namespace
 
 const SourcePlugin* plugin_for_source(std::string_view source_id) {
     // By length first, then by content, as the ids are few and fixed.
     switch (source_id.size()) {
-    case 5:
-        if (source_id == "local")
-            return &LOCAL;
-        if (source_id == "radio")
-            return &RADIO;
-        return nullptr;
-    case 7:
-        if (source_id == "spotify")
-            return &SPOTIFY;
-        if (source_id == "youtube")
-            return &YOUTUBE;
-        return nullptr;
-    case 10:
-        if (source_id == "applemusic")
-            return &APPLE_MUSIC;
-        if (source_id == "soundcloud")
-            return &SOUNDCLOUD;
-        return nullptr;
-    default:
-        return nullptr;
+        case 5:
+            if (source_id == "local")
+                return &LOCAL;
+            if (source_id == "radio")
+                return &RADIO;
+            return nullptr;
+        case 7:
+            if (source_id == "spotify")
+                return &SPOTIFY;
+            if (source_id == "youtube")
+                return &YOUTUBE;
+            return nullptr;
+        case 10:
+            if (source_id == "applemusic")
+                return &APPLE_MUSIC;
+            if (source_id == "soundcloud")
+                return &SOUNDCLOUD;
+            return nullptr;
+        default:
+            return nullptr;
     }
 }
 
-const std::array<const SourcePlugin*, PLUGIN_COUNT>& all_plugins() { return ALL; }
+const std::array<const SourcePlugin*, PLUGIN_COUNT>& all_plugins() {
+    return ALL;
+}
 
 }  // namespace tolvex::plugins

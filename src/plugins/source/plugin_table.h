@@ -4,10 +4,10 @@
 // byte for byte, as a whole: a display name, a different case or a trailing space finds nothing.
 // plugin_for_source is pure; call the plug-ins' operations on the engine thread.
 
+#include "plugins/source/source_plugin.h"
+
 #include <array>
 #include <string_view>
-
-#include "plugins/source/source_plugin.h"
 
 namespace tolvex::plugins {
 

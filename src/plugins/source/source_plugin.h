@@ -7,17 +7,17 @@
 // error text is a message meant for the user ("not supported", a localised text, a service's message).
 // Engine thread only; plug-ins live for the whole run, so callers may keep a pointer to one.
 
+#include "framework/tasks/task.h"
+#include "persist/track.h"
+#include "plugins/source/catalogue_types.h"
+#include "plugins/source/playback_request.h"
+
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "framework/tasks/task.h"
-#include "persist/track.h"
-#include "plugins/source/catalogue_types.h"
-#include "plugins/source/playback_request.h"
 
 namespace tolvex::plugins {
 
@@ -92,8 +92,9 @@ public:
     virtual Pending<void> rename(std::string playlist_id, std::string name) const;
     virtual Pending<void> remove(std::string playlist_id) const;
     virtual Pending<void> follow(std::string playlist_id, bool is_following) const;
-    virtual Pending<void> addTo(std::string playlist_id, std::vector<Track> tracks) const;        // NOLINT: page script name
-    virtual Pending<void> removeFrom(std::string playlist_id, std::vector<Track> tracks) const;   // NOLINT: page script name
+    virtual Pending<void> addTo(std::string playlist_id, std::vector<Track> tracks) const;  // NOLINT: page script name
+    virtual Pending<void> removeFrom(std::string playlist_id,
+                                     std::vector<Track> tracks) const;  // NOLINT: page script name
 
     // 24-25: accounts.
     virtual Pending<void> sign_in() const = 0;

@@ -41,7 +41,9 @@ void set_web_source_implementation(std::string_view source_id, std::shared_ptr<c
     slot = std::move(implementation);
 }
 
-void set_signed_in_reader(std::function<bool(std::string_view)> reader) { registry().signed_in = std::move(reader); }
+void set_signed_in_reader(std::function<bool(std::string_view)> reader) {
+    registry().signed_in = std::move(reader);
+}
 
 bool is_signed_in(std::string_view source_id) {
     const auto& reader = registry().signed_in;
@@ -54,9 +56,13 @@ const SourcePlugin* WebPlugin::implementation() const {
     return found == r.installed.end() ? nullptr : found->second.get();
 }
 
-bool WebPlugin::available() const { return id() != "spotify" || is_signed_in(id()); }
+bool WebPlugin::available() const {
+    return id() != "spotify" || is_signed_in(id());
+}
 
-bool WebPlugin::ready() const { return id() != "spotify" || is_signed_in(id()); }
+bool WebPlugin::ready() const {
+    return id() != "spotify" || is_signed_in(id());
+}
 
 SourceCapabilities WebPlugin::capabilities() const {
     SourceCapabilities flags;
@@ -161,7 +167,9 @@ Pending<void> WebPlugin::sign_out() const {
 }
 
 // Web tracks play through `request`; there is no locator for the program to open.
-Pending<std::string> WebPlugin::resolve(Track) const { return refused<std::string>(std::string(NOT_SUPPORTED_TEXT)); }
+Pending<std::string> WebPlugin::resolve(Track) const {
+    return refused<std::string>(std::string(NOT_SUPPORTED_TEXT));
+}
 
 std::optional<std::string> WebPlugin::page_url(const Track& track) const {
     const SourcePlugin* impl = implementation();

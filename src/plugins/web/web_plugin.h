@@ -8,11 +8,11 @@
 // installed its operations end with "not supported" (the playlist edits with "playlists.unsupported").
 // Engine thread only.
 
+#include "plugins/source/source_plugin.h"
+
 #include <functional>
 #include <memory>
 #include <string_view>
-
-#include "plugins/source/source_plugin.h"
 
 namespace tolvex::plugins {
 

@@ -1,11 +1,11 @@
 #include "audio/dsp/equalizer.h"
 
-#include <cmath>
+#include "audio/audio_fixtures.h"
+#include "audio/dsp/stage_driver.h"
 
 #include <gtest/gtest.h>
 
-#include "audio/audio_fixtures.h"
-#include "audio/dsp/stage_driver.h"
+#include <cmath>
 
 namespace tolvex::audio {
 namespace {

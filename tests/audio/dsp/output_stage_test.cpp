@@ -1,13 +1,13 @@
 #include "audio/dsp/output_stage.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include <gtest/gtest.h>
-
 #include "audio/audio_fixtures.h"
 #include "audio/dsp/dj_filter.h"
 #include "audio/dsp/stage_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tolvex::audio {
 namespace {
@@ -134,16 +134,15 @@ TEST_P(DjFilter, switches_and_tunes_by_the_knob) {
 
 INSTANTIATE_TEST_SUITE_P(
     OutputStage, DjFilter,
-    ::testing::Values(FilterCase{"centre_is_open", 0.0f, 48000, false, {}, 0},
-                      FilterCase{"just_right_of_the_dead_zone_is_open", 0.02f, 48000, false, {}, 0},
-                      FilterCase{"just_left_of_the_dead_zone_is_open", -0.02f, 48000, false, {}, 0},
-                      FilterCase{"the_dead_zone_edge_is_a_30_hz_high_pass", 0.03f, 48000, true,
-                                 DjFilterKind::HighPass, 30.14f},
-                      FilterCase{"full_left_is_a_35_hz_low_pass", -1.0f, 48000, true, DjFilterKind::LowPass, 35.16f},
-                      FilterCase{"full_right_is_a_12800_hz_high_pass", 1.0f, 48000, true, DjFilterKind::HighPass,
-                                 12800.0f},
-                      FilterCase{"the_cut_off_stays_below_the_nyquist_frequency", 1.0f, 22050, true,
-                                 DjFilterKind::HighPass, 9922.5f}),
+    ::testing::Values(
+        FilterCase{"centre_is_open", 0.0f, 48000, false, {}, 0},
+        FilterCase{"just_right_of_the_dead_zone_is_open", 0.02f, 48000, false, {}, 0},
+        FilterCase{"just_left_of_the_dead_zone_is_open", -0.02f, 48000, false, {}, 0},
+        FilterCase{"the_dead_zone_edge_is_a_30_hz_high_pass", 0.03f, 48000, true, DjFilterKind::HighPass, 30.14f},
+        FilterCase{"full_left_is_a_35_hz_low_pass", -1.0f, 48000, true, DjFilterKind::LowPass, 35.16f},
+        FilterCase{"full_right_is_a_12800_hz_high_pass", 1.0f, 48000, true, DjFilterKind::HighPass, 12800.0f},
+        FilterCase{"the_cut_off_stays_below_the_nyquist_frequency", 1.0f, 22050, true, DjFilterKind::HighPass,
+                   9922.5f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutputStage, a_closed_low_pass_keeps_the_bass_and_cuts_the_treble) {

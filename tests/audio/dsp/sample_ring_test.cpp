@@ -1,10 +1,10 @@
 #include "audio/dsp/sample_ring.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <numeric>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 namespace tolvex::audio {
 namespace {

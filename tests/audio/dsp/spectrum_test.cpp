@@ -1,10 +1,10 @@
 #include "audio/dsp/spectrum.h"
 
-#include <cmath>
+#include "audio/audio_fixtures.h"
 
 #include <gtest/gtest.h>
 
-#include "audio/audio_fixtures.h"
+#include <cmath>
 
 namespace tolvex::audio {
 namespace {
@@ -30,7 +30,8 @@ TEST(Spectrum, a_full_scale_sine_on_a_bin_gives_its_band_level_one) {
 }
 
 TEST(Spectrum, a_sine_at_minus_35_db_gives_about_half) {
-    const std::vector<float> samples = testing::sine(64.0 * 44100.0 / 1024.0, 44100, 1024, std::pow(10.0, -35.0 / 20.0));
+    const std::vector<float> samples =
+        testing::sine(64.0 * 44100.0 / 1024.0, 44100, 1024, std::pow(10.0, -35.0 / 20.0));
     const auto levels = spectrum_of(samples, 1);
     EXPECT_NEAR(levels[0], 0.5f, 0.01f);
 }

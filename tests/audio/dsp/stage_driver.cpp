@@ -12,9 +12,13 @@ std::vector<StereoFrame> mono_frames(const std::vector<float>& samples) {
     return frames;
 }
 
-StageDriver::StageDriver(std::size_t ring_frames) { m_ring.allocate(ring_frames); }
+StageDriver::StageDriver(std::size_t ring_frames) {
+    m_ring.allocate(ring_frames);
+}
 
-std::size_t StageDriver::feed(const std::vector<StereoFrame>& frames) { return m_ring.try_push(frames); }
+std::size_t StageDriver::feed(const std::vector<StereoFrame>& frames) {
+    return m_ring.try_push(frames);
+}
 
 std::vector<StereoFrame> StageDriver::render(OutputStage& stage, std::size_t device_frames, bool playing) {
     constexpr std::size_t BUFFER_FRAMES = 256;

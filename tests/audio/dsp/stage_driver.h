@@ -2,9 +2,9 @@
 // Drives an OutputStage without a device, the way the callback does: frames go into a sample ring,
 // device buffers come out. Test thread only.
 
-#include <vector>
-
 #include "audio/dsp/output_stage.h"
+
+#include <vector>
 
 namespace tolvex::audio::testing {
 

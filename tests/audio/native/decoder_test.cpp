@@ -1,12 +1,12 @@
 #include "audio/native/decoder.h"
 
-#include <cmath>
-#include <filesystem>
+#include "audio/audio_fixtures.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include "audio/audio_fixtures.h"
-#include "support/temp_folder.h"
+#include <cmath>
+#include <filesystem>
 
 namespace tolvex::audio {
 namespace {
@@ -65,7 +65,7 @@ struct FormatCase {
 };
 
 std::vector<std::string> tone(int rate, const char* layout) {
-    return {"-f", "lavfi", "-i", std::string("sine=frequency=440:sample_rate=") + std::to_string(rate) + ":duration=2",
+    return {"-f",  "lavfi", "-i", std::string("sine=frequency=440:sample_rate=") + std::to_string(rate) + ":duration=2",
             "-ac", layout};
 }
 
@@ -121,12 +121,12 @@ TEST(Decoder, plays_a_mono_file_on_both_sides) {
 TEST(Decoder, plays_the_first_two_channels_of_a_5_1_file) {
     tolvex::testing::TempFolder folder("tolvex-audio");
     // Each of the six channels carries its own tone: 300, 500, 700, ... Hz.
-    const auto path = make_audio(
-        folder / "surround.flac",
-        {"-f", "lavfi", "-i",
-         "aevalsrc=0.5*sin(2*PI*300*t)|0.5*sin(2*PI*500*t)|0.5*sin(2*PI*700*t)|0.5*sin(2*PI*900*t)|"
-         "0.5*sin(2*PI*1100*t)|0.5*sin(2*PI*1300*t):s=48000:d=1:c=5.1"},
-        {"-sample_fmt", "s16"});
+    const auto path =
+        make_audio(folder / "surround.flac",
+                   {"-f", "lavfi", "-i",
+                    "aevalsrc=0.5*sin(2*PI*300*t)|0.5*sin(2*PI*500*t)|0.5*sin(2*PI*700*t)|0.5*sin(2*PI*900*t)|"
+                    "0.5*sin(2*PI*1100*t)|0.5*sin(2*PI*1300*t):s=48000:d=1:c=5.1"},
+                   {"-sample_fmt", "s16"});
     auto decoder = open_or_fail(path);
     ASSERT_TRUE(decoder);
     EXPECT_EQ(decoder->format().channels, 6u);
@@ -200,10 +200,10 @@ class ExactSeek : public ::testing::TestWithParam<SeekCase> {};
 TEST_P(ExactSeek, lands_on_the_asked_frame) {
     tolvex::testing::TempFolder folder("tolvex-audio");
     // A rising sweep: no two moments look alike, so a frame off shows.
-    const auto path = make_audio(folder / GetParam().file,
-                                 {"-f", "lavfi", "-i",
-                                  "aevalsrc=0.8*sin(2*PI*(200+400*t)*t)|0.8*sin(2*PI*(300+300*t)*t):s=44100:d=3"},
-                                 GetParam().output);
+    const auto path = make_audio(
+        folder / GetParam().file,
+        {"-f", "lavfi", "-i", "aevalsrc=0.8*sin(2*PI*(200+400*t)*t)|0.8*sin(2*PI*(300+300*t)*t):s=44100:d=3"},
+        GetParam().output);
     const auto reference = ffmpeg_decode(path);
     auto decoder = open_or_fail(path);
     ASSERT_TRUE(decoder);
@@ -245,10 +245,10 @@ TEST(Decoder, a_seek_past_the_end_ends_at_once) {
 
 TEST(Decoder, a_video_file_plays_its_audio_stream) {
     tolvex::testing::TempFolder folder("tolvex-audio");
-    const auto path = make_audio(
-        folder / "clip.mp4",
-        {"-f", "lavfi", "-i", "color=c=black:s=64x64:d=1", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:d=1"},
-        {"-c:v", "mpeg4", "-c:a", "aac", "-shortest"});
+    const auto path = make_audio(folder / "clip.mp4",
+                                 {"-f", "lavfi", "-i", "color=c=black:s=64x64:d=1", "-f", "lavfi", "-i",
+                                  "sine=frequency=440:sample_rate=44100:d=1"},
+                                 {"-c:v", "mpeg4", "-c:a", "aac", "-shortest"});
     auto decoder = open_or_fail(path);
     ASSERT_TRUE(decoder);
     EXPECT_EQ(decoder->format().sample_rate, 44100u);

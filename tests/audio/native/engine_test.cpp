@@ -1,22 +1,21 @@
 // The engine end to end through SDL's disk driver, which writes what the device plays into a file at
 // the device's pace. Clips are short because that pace is real time.
 
+#include "audio/audio_fixtures.h"
+#include "audio/native/analysis.h"
+#include "audio/native/audio_shared.h"
 #include "audio/native/engine_slot.h"
+#include "audio/native/event_recorder.h"
+#include "audio/native/output_device.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
-
-#include <gtest/gtest.h>
-
-#include "audio/audio_fixtures.h"
-#include "audio/native/analysis.h"
-#include "audio/native/audio_shared.h"
-#include "audio/native/event_recorder.h"
-#include "audio/native/output_device.h"
-#include "support/temp_folder.h"
 
 namespace tolvex::audio {
 namespace {
@@ -247,8 +246,9 @@ TEST_F(Engine, with_nothing_open_the_analysis_is_silent) {
 }
 
 TEST_F(Engine, the_tap_follows_the_playing_sound) {
-    const auto path = make_audio(m_folder / "tone.wav",
-                                 {"-f", "lavfi", "-i", "sine=frequency=2756.25:sample_rate=44100:duration=2"}, {"-ac", "2"});
+    const auto path =
+        make_audio(m_folder / "tone.wav", {"-f", "lavfi", "-i", "sine=frequency=2756.25:sample_rate=44100:duration=2"},
+                   {"-ac", "2"});
     const NativeItem item = open_native_item(path.string(), options());
     wait_until(*item.engine, [](const EngineState& s) { return s.position_ms >= 500; });
     // 2756.25 Hz is bin 64 of 1024 samples at 44100 Hz; ffmpeg's tone peaks at -21 dB.

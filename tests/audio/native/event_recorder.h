@@ -2,14 +2,14 @@
 // Collects the events an engine sends from its threads, and lets a test wait for one.
 // The sink may be called on any thread; waiting happens on the test thread.
 
+#include "audio/native/engine_types.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
-
-#include "audio/native/engine_types.h"
 
 namespace tolvex::audio::testing {
 

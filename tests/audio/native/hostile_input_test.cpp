@@ -2,22 +2,21 @@
 // text, marks the item finished and never opens a device; paths are never read as FFmpeg protocols;
 // damaged files decode what they can without crashing. These run under the sanitizers as well.
 
+#include "audio/audio_fixtures.h"
+#include "audio/native/audio_shared.h"
+#include "audio/native/decoder.h"
 #include "audio/native/engine_slot.h"
+#include "audio/native/event_recorder.h"
+#include "framework/log/log.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <sys/stat.h>
-
-#include <gtest/gtest.h>
-
-#include "audio/audio_fixtures.h"
-#include "audio/native/audio_shared.h"
-#include "audio/native/decoder.h"
-#include "audio/native/event_recorder.h"
-#include "framework/log/log.h"
-#include "support/temp_folder.h"
 
 namespace tolvex::audio {
 namespace {
@@ -34,12 +33,14 @@ std::string wav_bytes(std::uint32_t rate, std::uint16_t channels, std::uint32_t 
     auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
     const std::uint16_t block = static_cast<std::uint16_t>(channels * 2);
     std::string fmt = u16(1) + u16(channels) + u32(rate) + u32(rate * block) + u16(block) + u16(16);
-    std::string body = "WAVE" + std::string("fmt ") + u32(16) + fmt + "data" + u32(data_size) +
-                       std::string(data_bytes, '\x01');
+    std::string body =
+        "WAVE" + std::string("fmt ") + u32(16) + fmt + "data" + u32(data_size) + std::string(data_bytes, '\x01');
     return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
 }
 
-std::string read_bytes(const std::filesystem::path& path) { return tolvex::testing::read_file(path); }
+std::string read_bytes(const std::filesystem::path& path) {
+    return tolvex::testing::read_file(path);
+}
 
 struct BadInput {
     const char* name;
@@ -92,8 +93,8 @@ const BadInput BAD_INPUTS[] = {
     {"a_playlist_named_mp3_is_not_followed",
      [](const TempFolder& f) {
          const auto song = make_audio(f / "real.flac", sine_input(440, 44100, 1));
-         write_file(f / "list.mp3", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + song.string() +
-                                        "\n#EXT-X-ENDLIST\n");
+         write_file(f / "list.mp3",
+                    "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + song.string() + "\n#EXT-X-ENDLIST\n");
          return (f / "list.mp3").string();
      },
      "unsupported format hls"},
@@ -227,8 +228,7 @@ TEST_P(TruncatedFiles, end_cleanly_wherever_they_are_cut) {
 
 INSTANTIATE_TEST_SUITE_P(DamagedFiles, TruncatedFiles,
                          ::testing::Values(CutCase{"wav", "a.wav", {}}, CutCase{"flac", "a.flac", {}},
-                                           CutCase{"mp3", "a.mp3", {}},
-                                           CutCase{"ogg", "a.ogg", {"-c:a", "libvorbis"}},
+                                           CutCase{"mp3", "a.mp3", {}}, CutCase{"ogg", "a.ogg", {"-c:a", "libvorbis"}},
                                            CutCase{"opus", "a.opus", {"-c:a", "libopus"}},
                                            CutCase{"m4a", "a.m4a", {"-c:a", "aac"}}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -236,7 +236,9 @@ INSTANTIATE_TEST_SUITE_P(DamagedFiles, TruncatedFiles,
 TEST(DamagedFiles, random_bytes_behind_real_signatures_never_crash) {
     TempFolder folder("tolvex-hostile");
     std::mt19937 random(11);
-    for (const std::string signature : {"fLaC", "OggS", "ID3\x03", "RIFF\x10\0\0\0WAVEfmt ", "\0\0\0\x20" "ftypM4A "}) {
+    for (const std::string signature : {"fLaC", "OggS", "ID3\x03", "RIFF\x10\0\0\0WAVEfmt ",
+                                        "\0\0\0\x20"
+                                        "ftypM4A "}) {
         for (int round = 0; round < 8; ++round) {
             std::string bytes = signature;
             for (int i = 0; i < 20000; ++i)

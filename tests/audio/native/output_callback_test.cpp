@@ -3,12 +3,12 @@
 
 #include "audio/native/output_callback.h"
 
-#include <cmath>
-#include <mutex>
+#include "audio/native/audio_shared.h"
 
 #include <gtest/gtest.h>
 
-#include "audio/native/audio_shared.h"
+#include <cmath>
+#include <mutex>
 
 namespace tolvex::audio {
 namespace {

@@ -1,9 +1,9 @@
 #include "audio/native/sample_convert.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 namespace tolvex::audio {
 namespace {
@@ -45,8 +45,9 @@ TEST(SampleConvert, every_integer_format_is_scaled_by_its_width) {
                   (std::vector<StereoFrame>{{0.5f, -1.0f}, {-0.25f, 32767.0f / 32768.0f}}));
     }
     for (AVSampleFormat f : {AV_SAMPLE_FMT_S32, AV_SAMPLE_FMT_S32P}) {
-        EXPECT_EQ(convert<std::int32_t>(f, {0x40000000, std::numeric_limits<std::int32_t>::min(), 7}, {0, 0x20000000, 7}),
-                  (std::vector<StereoFrame>{{0.5f, -1.0f}, {0.0f, 0.25f}}));
+        EXPECT_EQ(
+            convert<std::int32_t>(f, {0x40000000, std::numeric_limits<std::int32_t>::min(), 7}, {0, 0x20000000, 7}),
+            (std::vector<StereoFrame>{{0.5f, -1.0f}, {0.0f, 0.25f}}));
     }
     for (AVSampleFormat f : {AV_SAMPLE_FMT_S64, AV_SAMPLE_FMT_S64P}) {
         EXPECT_EQ(convert<std::int64_t>(f, {std::int64_t{1} << 62, std::numeric_limits<std::int64_t>::min(), 7},
@@ -70,7 +71,8 @@ TEST(SampleConvert, floats_pass_and_values_that_are_not_numbers_become_silence) 
 
 TEST(SampleConvert, one_channel_plays_on_both_sides) {
     for (AVSampleFormat f : {AV_SAMPLE_FMT_S16, AV_SAMPLE_FMT_S16P})
-        EXPECT_EQ(convert<std::int16_t>(f, {0x4000}, {-0x4000}), (std::vector<StereoFrame>{{0.5f, 0.5f}, {-0.5f, -0.5f}}));
+        EXPECT_EQ(convert<std::int16_t>(f, {0x4000}, {-0x4000}),
+                  (std::vector<StereoFrame>{{0.5f, 0.5f}, {-0.5f, -0.5f}}));
 }
 
 TEST(SampleConvert, starts_at_the_asked_frame_and_refuses_what_it_cannot_read) {

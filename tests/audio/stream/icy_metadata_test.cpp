@@ -1,11 +1,11 @@
 // Stream titles from ICY metadata blocks: a third party's text, taken as capped plain text.
 
-#include <string>
-#include <string_view>
+#include "audio/stream/icy_metadata.h"
 
 #include <gtest/gtest.h>
 
-#include "audio/stream/icy_metadata.h"
+#include <string>
+#include <string_view>
 
 namespace tolvex::audio {
 namespace {
@@ -36,7 +36,9 @@ const TitleCase TITLE_CASES[] = {
 
 class IcyTitle : public testing::TestWithParam<TitleCase> {};
 
-TEST_P(IcyTitle, is_plain_text) { EXPECT_EQ(icy_stream_title(GetParam().block), GetParam().expected); }
+TEST_P(IcyTitle, is_plain_text) {
+    EXPECT_EQ(icy_stream_title(GetParam().block), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(Media, IcyTitle, testing::ValuesIn(TITLE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });

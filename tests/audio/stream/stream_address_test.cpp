@@ -1,12 +1,12 @@
 // The gate in front of the stream player's network layer: only http and https addresses naming a host
 // pass, whatever else FFmpeg would understand.
 
-#include <string>
-#include <string_view>
+#include "audio/stream/stream_address.h"
 
 #include <gtest/gtest.h>
 
-#include "audio/stream/stream_address.h"
+#include <string>
+#include <string_view>
 
 namespace tolvex::audio {
 namespace {

@@ -1,17 +1,17 @@
 // The event queue every stream player hands its events through, the fakes the users' tests drive,
 // and the factories that choose between real and fake players.
 
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "audio/stream/fake_stream_player.h"
 #include "audio/stream/stream_event_queue.h"
 #include "framework/reactive/runtime.h"
 #include "framework/tasks/executor.h"
 #include "framework/tasks/fake_clock.h"
 #include "framework/tasks/spawn.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace tolvex::audio {
 namespace {
@@ -42,9 +42,9 @@ TEST_F(MediaEvents, queue_hands_events_out_in_order_and_closed_last_for_good) {
     queue.close();
     queue.push(StreamEvent::title("after the close"));
     queue.close();
-    EXPECT_EQ(drain(queue, 6), (std::vector<std::string>{"duration_known none not seekable", "started",
-                                                         "time_update 1.500000000 / 60.000000000", "closed",
-                                                         "closed", "closed"}));
+    EXPECT_EQ(drain(queue, 6),
+              (std::vector<std::string>{"duration_known none not seekable", "started",
+                                        "time_update 1.500000000 / 60.000000000", "closed", "closed", "closed"}));
 }
 
 TEST_F(MediaEvents, an_open_queue_without_events_answers_none) {

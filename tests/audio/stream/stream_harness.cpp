@@ -1,11 +1,11 @@
 #include "stream_harness.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include "audio/stream/stream_thread_yard.h"
 #include "framework/media/media_fixtures.h"
 #include "support/temp_folder.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 namespace tolvex::audio::test_support {
 
@@ -77,7 +77,8 @@ std::optional<StreamEvent> StreamPlayerTest::wait_for(StreamPlayer& player, Stre
 }
 
 void StreamPlayerTest::run_for(StreamPlayer& player, std::chrono::milliseconds duration) {
-    run_until(player, [] { return false; }, duration);
+    run_until(
+        player, [] { return false; }, duration);
 }
 
 bool StreamPlayerTest::stream_threads_end(std::chrono::milliseconds guard) {

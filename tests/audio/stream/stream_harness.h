@@ -5,20 +5,20 @@
 // only stops a hang; nothing is timed).
 // Test thread only.
 
+#include "audio/stream/ffmpeg_stream_player.h"
+#include "framework/reactive/runtime.h"
+#include "framework/tasks/executor.h"
+#include "framework/tasks/real_clock.h"
+#include "stream_server.h"
+
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "audio/stream/ffmpeg_stream_player.h"
-#include "framework/reactive/runtime.h"
-#include "framework/tasks/executor.h"
-#include "framework/tasks/real_clock.h"
-#include "stream_server.h"
 
 namespace tolvex::audio::test_support {
 

@@ -2,21 +2,21 @@
 // a host is refused before FFmpeg or any thread sees it, and a server cannot make it open a local
 // file, follow a script, choke on garbage or hand on an oversized title.
 
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "audio/stream/icy_metadata.h"
 #include "audio/stream/stream_address.h"
 #include "audio/stream/stream_thread_yard.h"
 #include "stream_harness.h"
 
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 namespace tolvex::audio {
 namespace {
 
-using test_support::StreamFixtures;
 using test_support::stream_fixtures;
+using test_support::StreamFixtures;
 using test_support::StreamPlayerTest;
 using tolvex::testing::StreamRoute;
 
@@ -56,11 +56,15 @@ const HostileCase HOSTILE_CASES[] = {
     {"redirect_to_a_local_file", StreamRoute::Kind::Redirect, {}, "file:///etc/passwd"},
     {"redirect_to_the_concat_protocol", StreamRoute::Kind::Redirect, {}, "concat:/etc/passwd|/etc/hostname"},
     {"ffconcat_script", StreamRoute::Kind::File, "ffconcat version 1.0\nfile '/etc/passwd'\n", {}},
-    {"hls_playlist_of_local_files", StreamRoute::Kind::File,
-     "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfile:///tmp/segment.ts\n#EXT-X-ENDLIST\n", {}},
+    {"hls_playlist_of_local_files",
+     StreamRoute::Kind::File,
+     "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfile:///tmp/segment.ts\n#EXT-X-ENDLIST\n",
+     {}},
     {"garbage", StreamRoute::Kind::File, std::string(3 * 1024 * 1024, '\x5a'), {}},
-    {"endless_header", StreamRoute::Kind::Raw,
-     "HTTP/1.1 200 OK\r\nX-Filler: " + std::string(64 * 1024, 'a') + "\r\n\r\n", {}},
+    {"endless_header",
+     StreamRoute::Kind::Raw,
+     "HTTP/1.1 200 OK\r\nX-Filler: " + std::string(64 * 1024, 'a') + "\r\n\r\n",
+     {}},
 };
 
 class HostileServer : public StreamPlayerTest, public ::testing::WithParamInterface<HostileCase> {};

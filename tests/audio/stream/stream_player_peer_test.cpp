@@ -3,26 +3,28 @@
 // ends; a missing stream, a dropped connection, a closed port and a silent server end in an error,
 // and unloading never waits for the network.
 
-#include <algorithm>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "audio/stream/stream_thread_yard.h"
 #include "audio/stream/stream_worker.h"
 #include "stream_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace tolvex::audio {
 namespace {
 
 using namespace std::chrono_literals;
-using test_support::StreamFixtures;
 using test_support::stream_fixtures;
+using test_support::StreamFixtures;
 using test_support::StreamPlayerTest;
 using tolvex::testing::StreamRoute;
 
-std::uint64_t position_ms(const StreamEvent& event) { return event.position.to_ms(); }
+std::uint64_t position_ms(const StreamEvent& event) {
+    return event.position.to_ms();
+}
 
 struct LiveCase {
     std::string_view name;

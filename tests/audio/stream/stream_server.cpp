@@ -1,11 +1,11 @@
 #include "stream_server.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <algorithm>
+#include <cctype>
 
 namespace tolvex::testing {
 
@@ -52,9 +52,9 @@ struct StreamServer::Connection {
     std::string request;
     StreamRoute route;
     bool wants_icy = false;
-    std::size_t body_at = 0;        // next byte of the body (looping)
-    std::size_t sent_audio = 0;     // audio bytes sent so far
-    std::size_t since_block = 0;    // audio bytes since the last metadata block
+    std::size_t body_at = 0;      // next byte of the body (looping)
+    std::size_t sent_audio = 0;   // audio bytes sent so far
+    std::size_t since_block = 0;  // audio bytes since the last metadata block
     std::size_t next_title = 0;
     bool answered = false;
     std::unique_ptr<QTimer> pace;
@@ -114,82 +114,87 @@ void StreamServer::answer(Connection& connection, const std::string& head) {
     QTcpSocket* socket = connection.socket;
     std::string response;
     switch (route.kind) {
-    case StreamRoute::Kind::Silent: connection.route = route; return;
-    case StreamRoute::Kind::Raw: response = route.body; break;
-    case StreamRoute::Kind::Status:
-        response = "HTTP/1.1 " + std::to_string(route.status) +
-                   " Status\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        break;
-    case StreamRoute::Kind::Redirect:
-        response = "HTTP/1.1 302 Found\r\nLocation: " + route.location +
-                   "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        break;
-    case StreamRoute::Kind::File: {
-        std::size_t from = 0;
-        const std::string range = header_value(head, "Range");
-        if (range.starts_with("bytes="))
-            from = std::min<std::size_t>(std::stoull(range.substr(6)), route.body.size());
-        const std::string part = route.body.substr(from);
-        const bool partial = !range.empty();
-        response = std::string(partial ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n") +
-                   "Content-Type: " + route.content_type + "\r\nAccept-Ranges: bytes\r\nContent-Length: " +
-                   std::to_string(part.size()) + "\r\n";
-        if (partial)
-            response += "Content-Range: bytes " + std::to_string(from) + "-" + std::to_string(route.body.size() - 1) +
-                        "/" + std::to_string(route.body.size()) + "\r\n";
-        response += "Connection: close\r\n\r\n" + part;
-        break;
-    }
-    case StreamRoute::Kind::Live: {
-        connection.route = route;
-        connection.wants_icy = icy == "1" && route.icy_metaint > 0;
-        response = "HTTP/1.0 200 OK\r\nContent-Type: " + route.content_type + "\r\nicy-name: Loopback Radio\r\n";
-        if (connection.wants_icy)
-            response += "icy-metaint: " + std::to_string(route.icy_metaint) + "\r\n";
-        response += "Connection: close\r\n\r\n";
-        socket->write(response.data(), static_cast<qint64>(response.size()));
-        connection.pace = std::make_unique<QTimer>();
-        const double bytes_per_second = static_cast<double>(route.body.size()) / route.body_seconds * route.pace;
-        const auto per_tick = static_cast<std::size_t>(bytes_per_second * PACE_TICK_MS / 1000.0) + 1;
-        const auto burst = static_cast<std::size_t>(bytes_per_second / route.pace * BURST_SECONDS);
-        Connection* raw = &connection;
-        auto send = [this, raw](std::size_t budget) {
-            Connection& c = *raw;
-            std::string out;
-            while (budget > 0) {
-                if (c.route.drop_after_bytes > 0 && c.sent_audio >= c.route.drop_after_bytes)
-                    break;
-                std::size_t take = std::min(budget, c.route.body.size() - c.body_at);
-                if (c.wants_icy)
-                    take = std::min(take, c.route.icy_metaint - c.since_block);
-                out.append(c.route.body, c.body_at, take);
-                budget -= take;
-                c.sent_audio += take;
-                c.body_at = (c.body_at + take) % c.route.body.size();
-                c.since_block += take;
-                if (c.wants_icy && c.since_block == c.route.icy_metaint) {
-                    const std::string title =
-                        c.route.titles.empty() ? std::string() : c.route.titles[c.next_title++ % c.route.titles.size()];
-                    out += title.empty() ? std::string(1, '\0') : icy_block(title);
-                    c.since_block = 0;
+        case StreamRoute::Kind::Silent:
+            connection.route = route;
+            return;
+        case StreamRoute::Kind::Raw:
+            response = route.body;
+            break;
+        case StreamRoute::Kind::Status:
+            response = "HTTP/1.1 " + std::to_string(route.status) +
+                       " Status\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            break;
+        case StreamRoute::Kind::Redirect:
+            response = "HTTP/1.1 302 Found\r\nLocation: " + route.location +
+                       "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            break;
+        case StreamRoute::Kind::File: {
+            std::size_t from = 0;
+            const std::string range = header_value(head, "Range");
+            if (range.starts_with("bytes="))
+                from = std::min<std::size_t>(std::stoull(range.substr(6)), route.body.size());
+            const std::string part = route.body.substr(from);
+            const bool partial = !range.empty();
+            response = std::string(partial ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n") +
+                       "Content-Type: " + route.content_type +
+                       "\r\nAccept-Ranges: bytes\r\nContent-Length: " + std::to_string(part.size()) + "\r\n";
+            if (partial)
+                response += "Content-Range: bytes " + std::to_string(from) + "-" +
+                            std::to_string(route.body.size() - 1) + "/" + std::to_string(route.body.size()) + "\r\n";
+            response += "Connection: close\r\n\r\n" + part;
+            break;
+        }
+        case StreamRoute::Kind::Live: {
+            connection.route = route;
+            connection.wants_icy = icy == "1" && route.icy_metaint > 0;
+            response = "HTTP/1.0 200 OK\r\nContent-Type: " + route.content_type + "\r\nicy-name: Loopback Radio\r\n";
+            if (connection.wants_icy)
+                response += "icy-metaint: " + std::to_string(route.icy_metaint) + "\r\n";
+            response += "Connection: close\r\n\r\n";
+            socket->write(response.data(), static_cast<qint64>(response.size()));
+            connection.pace = std::make_unique<QTimer>();
+            const double bytes_per_second = static_cast<double>(route.body.size()) / route.body_seconds * route.pace;
+            const auto per_tick = static_cast<std::size_t>(bytes_per_second * PACE_TICK_MS / 1000.0) + 1;
+            const auto burst = static_cast<std::size_t>(bytes_per_second / route.pace * BURST_SECONDS);
+            Connection* raw = &connection;
+            auto send = [this, raw](std::size_t budget) {
+                Connection& c = *raw;
+                std::string out;
+                while (budget > 0) {
+                    if (c.route.drop_after_bytes > 0 && c.sent_audio >= c.route.drop_after_bytes)
+                        break;
+                    std::size_t take = std::min(budget, c.route.body.size() - c.body_at);
+                    if (c.wants_icy)
+                        take = std::min(take, c.route.icy_metaint - c.since_block);
+                    out.append(c.route.body, c.body_at, take);
+                    budget -= take;
+                    c.sent_audio += take;
+                    c.body_at = (c.body_at + take) % c.route.body.size();
+                    c.since_block += take;
+                    if (c.wants_icy && c.since_block == c.route.icy_metaint) {
+                        const std::string title = c.route.titles.empty()
+                                                      ? std::string()
+                                                      : c.route.titles[c.next_title++ % c.route.titles.size()];
+                        out += title.empty() ? std::string(1, '\0') : icy_block(title);
+                        c.since_block = 0;
+                    }
                 }
-            }
-            c.socket->write(out.data(), static_cast<qint64>(out.size()));
-            if (c.route.drop_after_bytes > 0 && c.sent_audio >= c.route.drop_after_bytes) {
-                c.pace->stop();
-                if (c.route.is_gone_after_drop)
-                    m_server.close();
-                c.socket->disconnectFromHost();
-            }
-        };
-        send(burst);
-        QObject::connect(connection.pace.get(), &QTimer::timeout, socket, [raw, send, per_tick] {
-            if (raw->socket->bytesToWrite() < MAX_QUEUED_BYTES)
-                send(per_tick);
-        });
-        connection.pace->start(PACE_TICK_MS);
-        return;
-    }
+                c.socket->write(out.data(), static_cast<qint64>(out.size()));
+                if (c.route.drop_after_bytes > 0 && c.sent_audio >= c.route.drop_after_bytes) {
+                    c.pace->stop();
+                    if (c.route.is_gone_after_drop)
+                        m_server.close();
+                    c.socket->disconnectFromHost();
+                }
+            };
+            send(burst);
+            QObject::connect(connection.pace.get(), &QTimer::timeout, socket, [raw, send, per_tick] {
+                if (raw->socket->bytesToWrite() < MAX_QUEUED_BYTES)
+                    send(per_tick);
+            });
+            connection.pace->start(PACE_TICK_MS);
+            return;
+        }
     }
     socket->write(response.data(), static_cast<qint64>(response.size()));
     socket->disconnectFromHost();

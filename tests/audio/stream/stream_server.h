@@ -7,13 +7,13 @@
 // error status, a redirect, a raw answer, or a connection that is accepted and never answered.
 // Test thread only.
 
+#include <QTcpServer>
+
 #include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <QTcpServer>
 
 class QTcpSocket;
 
@@ -22,16 +22,16 @@ namespace tolvex::testing {
 struct StreamRoute {
     enum class Kind { Live, File, Status, Redirect, Raw, Silent };
     Kind kind = Kind::Live;
-    std::string body;                   // the audio bytes (live, file) or the whole answer (raw)
+    std::string body;  // the audio bytes (live, file) or the whole answer (raw)
     std::string content_type = "audio/mpeg";
-    double body_seconds = 1.0;          // live: how long the body plays, for the pace
-    double pace = 2.0;                  // live: sent this many times faster than it plays
-    std::size_t icy_metaint = 0;        // live: > 0 interleaves metadata blocks
-    std::vector<std::string> titles;    // live: one per block, in turn
-    std::size_t drop_after_bytes = 0;   // live: > 0 closes the connection after this much audio ...
-    bool is_gone_after_drop = true;     // ... and the server stops listening, so a reconnect fails
-    int status = 404;                   // status
-    std::string location;               // redirect
+    double body_seconds = 1.0;         // live: how long the body plays, for the pace
+    double pace = 2.0;                 // live: sent this many times faster than it plays
+    std::size_t icy_metaint = 0;       // live: > 0 interleaves metadata blocks
+    std::vector<std::string> titles;   // live: one per block, in turn
+    std::size_t drop_after_bytes = 0;  // live: > 0 closes the connection after this much audio ...
+    bool is_gone_after_drop = true;    // ... and the server stops listening, so a reconnect fails
+    int status = 404;                  // status
+    std::string location;              // redirect
 };
 
 class StreamServer {

@@ -2,18 +2,19 @@
 // order (listeners, then hooks last-added first, then the loop's end), and the message a later launch
 // sends to the running instance.
 
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
-#include <QGuiApplication>
+#include "framework/desktop/application_life.h"
 
 #include "engine_test.h"
-#include "framework/desktop/application_life.h"
 #include "framework/desktop/instance_message.h"
 #include "framework/desktop/quit_mode.h"
 #include "framework/log/log.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -103,8 +104,8 @@ TEST_F(Quitting, a_failing_hook_is_logged_and_the_others_still_run) {
     life.add_quit_hook("broken", [] { throw std::runtime_error("disk gone"); });
     life.run_quit_hooks();
     EXPECT_EQ(steps, std::vector<std::string>{"storage flushed"});
-    EXPECT_TRUE(capture.contains(framework::log::Level::Error, "framework::desktop",
-                                 "quit hook `broken` failed: disk gone"));
+    EXPECT_TRUE(
+        capture.contains(framework::log::Level::Error, "framework::desktop", "quit hook `broken` failed: disk gone"));
 }
 
 TEST_F(Quitting, a_removed_listener_or_hook_is_not_called) {

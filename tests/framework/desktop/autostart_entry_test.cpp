@@ -1,14 +1,15 @@
 // Opening at login on Linux: the XDG autostart entry is written, read and removed where the XDG rules
 // put it, with an Exec line that no path can break, and only for a plain application identifier.
 
-#include <filesystem>
-#include <string>
+#include "framework/desktop/autostart_entry.h"
+
+#include "engine_test.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include "engine_test.h"
-#include "framework/desktop/autostart_entry.h"
-#include "support/temp_folder.h"
+#include <filesystem>
+#include <string>
 
 namespace {
 

@@ -2,19 +2,19 @@
 // recording fake: addresses beyond http, https and local files never reach the desktop, pickers answer
 // only existing paths of the asked kind, and every answer arrives after the call returned.
 
-#include <filesystem>
-#include <optional>
-#include <string>
-
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
+#include "framework/desktop/desktop_services.h"
 
 #include "engine_test.h"
 #include "framework/desktop/address_check.h"
-#include "framework/desktop/desktop_services.h"
 #include "framework/desktop/fake_desktop_backend.h"
 #include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -177,11 +177,19 @@ struct PickCase {
 };
 
 const PickCase PICK_CASES[] = {
-    {"existing_files_are_kept_once_in_order", PickKind::Files, true,
-     {"song.mp3", "missing.mp3", "music", "song.mp3", "run.sh"}, PickStatus::Chosen, {"song.mp3", "run.sh"}},
+    {"existing_files_are_kept_once_in_order",
+     PickKind::Files,
+     true,
+     {"song.mp3", "missing.mp3", "music", "song.mp3", "run.sh"},
+     PickStatus::Chosen,
+     {"song.mp3", "run.sh"}},
     {"one_item_when_not_multiple", PickKind::Files, false, {"song.mp3", "run.sh"}, PickStatus::Chosen, {"song.mp3"}},
     {"folders_only_for_a_folder_picker", PickKind::Folders, true, {"song.mp3", "music"}, PickStatus::Chosen, {"music"}},
-    {"files_and_folders_mixed", PickKind::FilesOrFolders, true, {"music", "song.mp3"}, PickStatus::Chosen,
+    {"files_and_folders_mixed",
+     PickKind::FilesOrFolders,
+     true,
+     {"music", "song.mp3"},
+     PickStatus::Chosen,
      {"music", "song.mp3"}},
     {"nothing_valid_is_cancelled", PickKind::Files, true, {"missing.mp3", "music"}, PickStatus::Cancelled, {}},
 };

@@ -3,16 +3,16 @@
 // its role (the first instance then waits for one later launch); "quit-hooks <file>" watches the
 // quit signals and writes what its quit listeners and hooks did to <file>.
 
+#include "framework/desktop/application_life.h"
+#include "framework/desktop/quit_signals.h"
+#include "framework/desktop/single_instance.h"
+
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <QCoreApplication>
-
-#include "framework/desktop/application_life.h"
-#include "framework/desktop/quit_signals.h"
-#include "framework/desktop/single_instance.h"
 
 namespace {
 

@@ -2,7 +2,18 @@
 // and Escape, the state reports, the placement kept across opens and clamped to the screens, the
 // window context, drag areas of frameless windows, and the module registry the launcher mounts from.
 
-#include <memory>
+#include "framework/desktop/drag_area.h"
+#include "framework/desktop/module_registry.h"
+#include "framework/desktop/window_placement.h"
+#include "framework/desktop/window_registry.h"
+#include "framework/log/log.h"
+#include "framework/reactive/context.h"
+#include "framework/storage/memory_storage.h"
+#include "framework/storage/storage.h"
+#include "framework/testing/harness.h"
+#include "framework/ui/element/element_kinds.h"
+#include "framework/ui/input/events.h"
+#include "framework/ui/window/window_surface.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -12,18 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/desktop/drag_area.h"
-#include "framework/log/log.h"
-#include "framework/desktop/module_registry.h"
-#include "framework/desktop/window_placement.h"
-#include "framework/desktop/window_registry.h"
-#include "framework/reactive/context.h"
-#include "framework/storage/memory_storage.h"
-#include "framework/storage/storage.h"
-#include "framework/testing/harness.h"
-#include "framework/ui/element/element_kinds.h"
-#include "framework/ui/input/events.h"
-#include "framework/ui/window/window_surface.h"
+#include <memory>
 
 namespace framework::desktop {
 namespace {
@@ -253,11 +253,11 @@ TEST(Placement, its_text_reads_back_and_damaged_texts_read_as_none) {
     const Placement placement{QRect(-20, 40, 1200, 800), true};
     EXPECT_EQ(placement_text(placement), R"({"x":-20,"y":40,"width":1200,"height":800,"maximized":true})");
     EXPECT_EQ(read_placement(placement_text(placement)), placement);
-    for (const char* damaged : {"", "[]", R"({"x":1,"y":2,"width":3,"height":4})",
-                                R"({"x":1,"y":2,"width":0,"height":4,"maximized":false})",
-                                R"({"x":1.5,"y":2,"width":3,"height":4,"maximized":false})",
-                                R"({"x":1,"y":2,"width":3,"height":4000000,"maximized":false})",
-                                R"({"x":1,"y":2,"width":3,"height":4,"maximized":0})"})
+    for (const char* damaged :
+         {"", "[]", R"({"x":1,"y":2,"width":3,"height":4})", R"({"x":1,"y":2,"width":0,"height":4,"maximized":false})",
+          R"({"x":1.5,"y":2,"width":3,"height":4,"maximized":false})",
+          R"({"x":1,"y":2,"width":3,"height":4000000,"maximized":false})",
+          R"({"x":1,"y":2,"width":3,"height":4,"maximized":0})"})
         EXPECT_EQ(read_placement(damaged), std::nullopt) << damaged;
 }
 

@@ -4,16 +4,16 @@
 // condition holds, and a scoped environment variable.
 // Test thread only.
 
+#include "framework/core/engine_thread.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
-
-#include <QTest>
-
-#include "framework/core/engine_thread.h"
 
 namespace tolvex::testing {
 

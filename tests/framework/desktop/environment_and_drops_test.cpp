@@ -1,14 +1,14 @@
 // Environment values read from the process (locale, reduced-motion override) and the paths of
 // dropped files, both from text that comes from outside the program.
 
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "engine_test.h"
 #include "framework/desktop/dropped_files.h"
 #include "framework/desktop/environment_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 

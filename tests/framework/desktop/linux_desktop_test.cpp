@@ -2,20 +2,20 @@
 // through DesktopServices, environment values from the process, and Qt's file dialog answering
 // chosen paths or cancelled.
 
-#include <filesystem>
-#include <string>
-
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QFileDialog>
-
 #include "engine_test.h"
 #include "framework/desktop/desktop_services.h"
 #include "framework/desktop/environment_reader.h"
 #include "framework/desktop/file_picker_dialog.h"
 #include "framework/desktop/linux_desktop_backend.h"
 #include "support/temp_folder.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -29,9 +29,9 @@ protected:
     void SetUp() override {
         EngineThreadTest::SetUp();
         // No portal answers on a connection that was never made: appearance stays light.
-        services = std::make_unique<DesktopServices>(std::make_unique<LinuxDesktopBackend>(
-            LoginItemSpec{"app.tolvex.player", "Tolvex", "/usr/bin/tolvex", {}},
-            QDBusConnection(QStringLiteral("no-bus"))));
+        services = std::make_unique<DesktopServices>(
+            std::make_unique<LinuxDesktopBackend>(LoginItemSpec{"app.tolvex.player", "Tolvex", "/usr/bin/tolvex", {}},
+                                                  QDBusConnection(QStringLiteral("no-bus"))));
     }
 
     TempFolder config{"tolvex-config"};
@@ -115,18 +115,20 @@ protected:
     }
 
     TempFolder folder;
-    DesktopServices services{std::make_unique<LinuxDesktopBackend>(
-        LoginItemSpec{"app.tolvex.player", "Tolvex", "/usr/bin/tolvex", {}}, QDBusConnection(QStringLiteral("no-bus")))};
+    DesktopServices services{
+        std::make_unique<LinuxDesktopBackend>(LoginItemSpec{"app.tolvex.player", "Tolvex", "/usr/bin/tolvex", {}},
+                                              QDBusConnection(QStringLiteral("no-bus")))};
 };
 
 TEST_F(FilePickerTest, a_chosen_file_is_answered_with_its_path) {
-    const auto answer = pick(PickRequest{"Add music", PickKind::Files, true, PickFilter{"Audio files", {"mp3", "flac"}}},
-                             [](QFileDialog& dialog) {
-                                 EXPECT_EQ(dialog.windowTitle(), "Add music");
-                                 EXPECT_EQ(dialog.nameFilters(), QStringList{"Audio files (*.mp3 *.MP3 *.flac *.FLAC)"});
-                                 dialog.selectFile("song.mp3");
-                                 static_cast<QDialog&>(dialog).accept();  // the Open button
-                             });
+    const auto answer =
+        pick(PickRequest{"Add music", PickKind::Files, true, PickFilter{"Audio files", {"mp3", "flac"}}},
+             [](QFileDialog& dialog) {
+                 EXPECT_EQ(dialog.windowTitle(), "Add music");
+                 EXPECT_EQ(dialog.nameFilters(), QStringList{"Audio files (*.mp3 *.MP3 *.flac *.FLAC)"});
+                 dialog.selectFile("song.mp3");
+                 static_cast<QDialog&>(dialog).accept();  // the Open button
+             });
     ASSERT_TRUE(answer.has_value());
     ASSERT_TRUE(answer->has_value());
     EXPECT_EQ((*answer)->status, PickStatus::Chosen);
@@ -143,11 +145,11 @@ TEST_F(FilePickerTest, closing_the_dialog_is_cancelled) {
 }
 
 TEST_F(FilePickerTest, a_folder_is_taken_when_files_or_folders_are_asked) {
-    const auto answer = pick(PickRequest{"Add music", PickKind::FilesOrFolders, true, std::nullopt},
-                             [](QFileDialog& dialog) {
-                                 dialog.selectFile("album");
-                                 static_cast<QDialog&>(dialog).accept();  // the Open button
-                             });
+    const auto answer =
+        pick(PickRequest{"Add music", PickKind::FilesOrFolders, true, std::nullopt}, [](QFileDialog& dialog) {
+            dialog.selectFile("album");
+            static_cast<QDialog&>(dialog).accept();  // the Open button
+        });
     ASSERT_TRUE(answer.has_value());
     ASSERT_TRUE(answer->has_value());
     EXPECT_EQ((*answer)->status, PickStatus::Chosen);

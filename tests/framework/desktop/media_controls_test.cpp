@@ -2,18 +2,19 @@
 // moved by hand: nothing for an equal record with steady playback, a new identity for a new item, a
 // seek only for a jump within one item, and the live position between publishes.
 
+#include "framework/desktop/media_controls.h"
+
+#include "engine_test.h"
+#include "framework/desktop/fake_media_controls_backend.h"
+#include "framework/desktop/media_command_queue.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "engine_test.h"
-#include "framework/desktop/fake_media_controls_backend.h"
-#include "framework/desktop/media_command_queue.h"
-#include "framework/desktop/media_controls.h"
 
 namespace {
 
@@ -127,7 +128,8 @@ struct ArtCase {
 
 const ArtCase ART_CASES[] = {
     {"web_cover", "https://covers.example.org/a.jpg", "https://covers.example.org/a.jpg"},
-    {"local_cover", "file:///home/me/.local/share/tolvex/Covers/a.jpg", "file:///home/me/.local/share/tolvex/Covers/a.jpg"},
+    {"local_cover", "file:///home/me/.local/share/tolvex/Covers/a.jpg",
+     "file:///home/me/.local/share/tolvex/Covers/a.jpg"},
     {"script_address", "javascript:alert(1)", ""},
     {"relative_name", "cover.jpg", ""},
     {"remote_file_share", "file://server/a.jpg", ""},
@@ -167,9 +169,9 @@ TEST(MediaCommandQueue, drains_in_order_and_leaves_it_empty) {
     ASSERT_TRUE(queue.push({MediaCommandKind::Play, 0}));
     ASSERT_TRUE(queue.push({MediaCommandKind::Next, 0}));
     ASSERT_TRUE(queue.push({MediaCommandKind::SeekTo, 12.5}));
-    EXPECT_EQ(queue.drain(), (std::vector<MediaCommand>{{MediaCommandKind::Play, 0},
-                                                       {MediaCommandKind::Next, 0},
-                                                       {MediaCommandKind::SeekTo, 12.5}}));
+    EXPECT_EQ(queue.drain(),
+              (std::vector<MediaCommand>{
+                  {MediaCommandKind::Play, 0}, {MediaCommandKind::Next, 0}, {MediaCommandKind::SeekTo, 12.5}}));
     EXPECT_TRUE(queue.drain().empty());
 }
 

@@ -2,22 +2,22 @@
 // published, and its commands reach the program's queue as the right media commands; a position jump
 // emits Seeked while steady publishing emits nothing at all.
 
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
+#include "engine_test.h"
+#include "framework/desktop/media_command_queue.h"
+#include "framework/desktop/media_controls.h"
+#include "framework/desktop/mpris_backend.h"
+#include "private_session_bus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QObject>
 
-#include "engine_test.h"
-#include "framework/desktop/media_command_queue.h"
-#include "framework/desktop/media_controls.h"
-#include "framework/desktop/mpris_backend.h"
-#include "private_session_bus.h"
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -157,10 +157,9 @@ TEST_F(MprisPeer, a_position_for_a_stale_track_is_ignored) {
     NowPlaying next = record();
     next.title = "All Blues";
     controls->publish(next, 0);
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.mpris.MediaPlayer2.tolvex"),
-                                                       QStringLiteral("/org/mpris/MediaPlayer2"),
-                                                       QStringLiteral("org.mpris.MediaPlayer2.Player"),
-                                                       QStringLiteral("SetPosition"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.mpris.MediaPlayer2.tolvex"), QStringLiteral("/org/mpris/MediaPlayer2"),
+        QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("SetPosition"));
     call << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/tolvex/track/1"))) << qlonglong(10'000'000);
     QDBusConnection client = bus->connect(QStringLiteral("observer"));
     const QDBusMessage reply = client.call(call, QDBus::BlockWithGui);

@@ -2,21 +2,21 @@
 // private session bus: the colour scheme and reduced motion are read at start, their changes reach
 // environment listeners, and the environment variable still overrides the desktop's motion setting.
 
-#include <map>
-#include <memory>
-#include <utility>
-
-#include <gtest/gtest.h>
-
-#include <QDBusAbstractAdaptor>
-#include <QDBusConnection>
-#include <QDBusVariant>
-
 #include "engine_test.h"
 #include "framework/desktop/desktop_services.h"
 #include "framework/desktop/environment_reader.h"
 #include "framework/desktop/linux_desktop_backend.h"
 #include "private_session_bus.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusVariant>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -73,8 +73,9 @@ protected:
     }
 
     void start_services() {
-        services = std::make_unique<DesktopServices>(std::make_unique<LinuxDesktopBackend>(
-            LoginItemSpec{"app.tolvex.player", "Tolvex", "/usr/bin/tolvex", {}}, bus->connect(QStringLiteral("program"))));
+        services = std::make_unique<DesktopServices>(
+            std::make_unique<LinuxDesktopBackend>(LoginItemSpec{"app.tolvex.player", "Tolvex", "/usr/bin/tolvex", {}},
+                                                  bus->connect(QStringLiteral("program"))));
         services->add_environment_listener([this](const EnvironmentValues& values) { heard.push_back(values); });
     }
 

@@ -1,9 +1,9 @@
 #include "private_session_bus.h"
 
-#include <fstream>
-
 #include <QDBusConnectionInterface>
 #include <QTest>
+
+#include <fstream>
 
 namespace tolvex::testing {
 
@@ -14,8 +14,12 @@ std::string bus_config(const std::filesystem::path& folder) {
     return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
            "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
            "<busconfig><type>session</type>"
-           "<listen>unix:dir=" + folder.string() + "</listen><auth>EXTERNAL</auth>"
-           "<servicedir>" + (folder / "services").string() + "</servicedir>"
+           "<listen>unix:dir=" +
+           folder.string() +
+           "</listen><auth>EXTERNAL</auth>"
+           "<servicedir>" +
+           (folder / "services").string() +
+           "</servicedir>"
            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
            "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
 }
@@ -65,8 +69,8 @@ bool PrivateSessionBus::wait_for_name(const QString& name, int timeout_ms) const
     return found;
 }
 
-ProcessResult run_process(const QString& program, const QStringList& arguments,
-                          const QProcessEnvironment& environment, int timeout_ms) {
+ProcessResult run_process(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                          int timeout_ms) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);

@@ -4,8 +4,7 @@
 // peer (playerctl, a helper) while the test's own event loop keeps answering its D-Bus calls.
 // Test thread only.
 
-#include <memory>
-#include <string>
+#include "support/temp_folder.h"
 
 #include <QDBusConnection>
 #include <QProcess>
@@ -13,7 +12,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "support/temp_folder.h"
+#include <memory>
+#include <string>
 
 namespace tolvex::testing {
 
@@ -48,8 +48,8 @@ struct ProcessResult {
 };
 
 // Runs a program to its end while spinning this thread's event loop; kills it after `timeout_ms`.
-ProcessResult run_process(const QString& program, const QStringList& arguments,
-                          const QProcessEnvironment& environment, int timeout_ms = 15000);
+ProcessResult run_process(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                          int timeout_ms = 15000);
 
 // Reads lines from a running process's standard output until one starts with `prefix`, spinning the
 // event loop; the whole line, or empty after `timeout_ms`.

@@ -2,16 +2,16 @@
 // to the first, which hears them as the second-instance event, and exits with 0; a lock left by a
 // killed instance does not block the next; SIGTERM or SIGINT end the program through its quit hooks.
 
-#include <csignal>
-#include <string>
-
-#include <gtest/gtest.h>
-
-#include <QProcess>
-
 #include "engine_test.h"
 #include "private_session_bus.h"
 #include "support/temp_folder.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
 
 namespace {
 
@@ -74,7 +74,8 @@ TEST_P(QuitSignal, runs_the_quit_hooks_and_exits_cleanly) {
     EXPECT_EQ(read_file(record), "quit event\nthreads joined\nstorage flushed\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(ApplicationLife, QuitSignal, testing::Values(SIGTERM, SIGINT),
-                         [](const auto& info) { return info.param == SIGTERM ? std::string("sigterm") : std::string("sigint"); });
+INSTANTIATE_TEST_SUITE_P(ApplicationLife, QuitSignal, testing::Values(SIGTERM, SIGINT), [](const auto& info) {
+    return info.param == SIGTERM ? std::string("sigterm") : std::string("sigint");
+});
 
 }  // namespace

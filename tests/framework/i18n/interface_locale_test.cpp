@@ -1,10 +1,10 @@
 #include "framework/i18n/interface_locale.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace framework::i18n {
 namespace {

@@ -1,8 +1,8 @@
 #include "framework/i18n/placeholders.h"
 
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace framework::i18n {
 namespace {

@@ -3,16 +3,16 @@
 
 #include "framework/i18n/reactive_language.h"
 
-#include <string>
-#include <thread>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace framework::i18n {
 namespace {

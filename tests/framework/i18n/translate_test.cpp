@@ -1,9 +1,9 @@
 #include "framework/i18n/translate.h"
 
-#include <gtest/gtest.h>
-
 #include "framework/i18n/catalog.h"
 #include "framework/log/log.h"
+
+#include <gtest/gtest.h>
 
 namespace framework::i18n {
 namespace {
@@ -111,8 +111,8 @@ TEST(TranslateTables, tables_that_cannot_be_read_are_logged_and_every_lookup_mis
     log::Capture capture;
     EXPECT_FALSE(install_locale_tables(R"({"en":{"a":1}})"));
     EXPECT_EQ(capture.records_of(LOG_TARGET),
-              (std::vector<log::Record>{
-                  {log::Level::Warn, std::string(LOG_TARGET), "locales: invalid type: integer `1`, expected a string"}}));
+              (std::vector<log::Record>{{log::Level::Warn, std::string(LOG_TARGET),
+                                         "locales: invalid type: integer `1`, expected a string"}}));
     set_language("en");
     EXPECT_EQ(tr("player.failed"), "player.failed");
     EXPECT_FALSE(install_locale_tables(R"({"en":{"a":"x","a":"y"}})"));

@@ -1,14 +1,14 @@
 #include "framework/json/number_text.h"
 
+#include "framework/json/read_value.h"
+
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
-
-#include <gtest/gtest.h>
-
-#include "framework/json/read_value.h"
 
 namespace framework::json {
 namespace {
@@ -43,7 +43,9 @@ const F32Case F32_CASES[] = {
 
 class F32Text : public testing::TestWithParam<F32Case> {};
 
-TEST_P(F32Text, is_the_shortest_text_of_the_32_bit_value) { EXPECT_EQ(f32_text(GetParam().value), GetParam().text); }
+TEST_P(F32Text, is_the_shortest_text_of_the_32_bit_value) {
+    EXPECT_EQ(f32_text(GetParam().value), GetParam().text);
+}
 
 INSTANTIATE_TEST_SUITE_P(Json, F32Text, testing::ValuesIn(F32_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -67,7 +69,9 @@ const F64Case F64_CASES[] = {
 
 class F64Text : public testing::TestWithParam<F64Case> {};
 
-TEST_P(F64Text, is_the_shortest_text_of_the_64_bit_value) { EXPECT_EQ(f64_text(GetParam().value), GetParam().text); }
+TEST_P(F64Text, is_the_shortest_text_of_the_64_bit_value) {
+    EXPECT_EQ(f64_text(GetParam().value), GetParam().text);
+}
 
 INSTANTIATE_TEST_SUITE_P(Json, F64Text, testing::ValuesIn(F64_CASES),
                          [](const auto& info) { return std::string(info.param.name); });

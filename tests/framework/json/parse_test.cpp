@@ -1,13 +1,15 @@
 #include "framework/json/parse.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace framework::json {
 namespace {
 
-std::string nested_arrays(std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+std::string nested_arrays(std::size_t levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+}
 
 std::string nested_objects(std::size_t levels) {
     std::string text;
@@ -88,8 +90,8 @@ TEST(StrictParse, text_that_is_not_json_gives_a_syntax_error_with_its_position) 
 }
 
 TEST(StrictParse, refuses_what_json_refuses_inside_strings_and_numbers) {
-    for (std::string_view text : {"\"a\tb\"", "\"\xff\"", "\"\xc0\xaf\"", "\"\\ud800\"", "1e400", "-1e400", "NaN",
-                                  "Infinity", "[1,2]/*c*/"}) {
+    for (std::string_view text :
+         {"\"a\tb\"", "\"\xff\"", "\"\xc0\xaf\"", "\"\\ud800\"", "1e400", "-1e400", "NaN", "Infinity", "[1,2]/*c*/"}) {
         EXPECT_FALSE(parse_strict(text).has_value()) << text;
     }
 }

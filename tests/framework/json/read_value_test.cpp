@@ -1,12 +1,12 @@
 #include "framework/json/read_value.h"
 
-#include <cstdint>
-#include <limits>
+#include "framework/json/enum_words.h"
+#include "framework/json/fields.h"
 
 #include <gtest/gtest.h>
 
-#include "framework/json/enum_words.h"
-#include "framework/json/fields.h"
+#include <cstdint>
+#include <limits>
 
 // A small record in its own namespace, read the way stored records are: through Fields, with an
 // enumeration and a fixed-length array, to prove that the helpers compose by argument-dependent lookup.
@@ -100,16 +100,21 @@ struct ErrorCase {
 const ErrorCase ERROR_CASES[] = {
     {"duplicate_member", R"({"id":"a","rows":1,"rows":2})", "duplicate field `rows`"},
     {"missing_member", R"({"rows":1})", "missing field `id`"},
-    {"nine_bands", R"({"id":"a","eq":{"bands":[0,0,0,0,0,0,0,0,0]}})", "invalid length 9, expected an array of length 10"},
+    {"nine_bands", R"({"id":"a","eq":{"bands":[0,0,0,0,0,0,0,0,0]}})",
+     "invalid length 9, expected an array of length 10"},
     {"eleven_bands", R"({"id":"a","eq":{"bands":[0,0,0,0,0,0,0,0,0,0,0]}})",
      "invalid length 11, expected an array of length 10"},
-    {"bands_not_an_array", R"({"id":"a","eq":{"bands":0}})", "invalid type: integer `0`, expected an array of length 10"},
-    {"unknown_variant", R"({"id":"a","repeat":"shuffle"})", "unknown variant `shuffle`, expected one of `off`, `all`, `one`"},
-    {"variant_in_the_wrong_case", R"({"id":"a","repeat":"All"})", "unknown variant `All`, expected one of `off`, `all`, `one`"},
+    {"bands_not_an_array", R"({"id":"a","eq":{"bands":0}})",
+     "invalid type: integer `0`, expected an array of length 10"},
+    {"unknown_variant", R"({"id":"a","repeat":"shuffle"})",
+     "unknown variant `shuffle`, expected one of `off`, `all`, `one`"},
+    {"variant_in_the_wrong_case", R"({"id":"a","repeat":"All"})",
+     "unknown variant `All`, expected one of `off`, `all`, `one`"},
     {"variant_list_names_every_word", R"({"id":"a","effects":["prism"]})",
      "unknown variant `prism`, expected one of `bars`, `aurora`, `orb`, `warp`"},
     {"variant_as_a_number", R"({"id":"a","repeat":1})", "invalid type: integer `1`, expected enum Repeat"},
-    {"variant_object_with_a_value", R"({"id":"a","repeat":{"all":1}})", "invalid type: integer `1`, expected unit variant"},
+    {"variant_object_with_a_value", R"({"id":"a","repeat":{"all":1}})",
+     "invalid type: integer `1`, expected unit variant"},
     {"null_for_a_required_text", R"({"id":null})", "invalid type: null, expected a string"},
     {"record_as_a_string", R"("a")", "invalid type: string \"a\", expected struct Record"},
     {"record_as_an_array", R"(["a"])", "invalid type: sequence, expected struct Record"},
@@ -121,7 +126,9 @@ const ErrorCase ERROR_CASES[] = {
 
 class ReadRecordErrors : public testing::TestWithParam<ErrorCase> {};
 
-TEST_P(ReadRecordErrors, give_the_fixed_error_text) { EXPECT_EQ(error_of(GetParam().text), GetParam().error); }
+TEST_P(ReadRecordErrors, give_the_fixed_error_text) {
+    EXPECT_EQ(error_of(GetParam().text), GetParam().error);
+}
 
 INSTANTIATE_TEST_SUITE_P(Json, ReadRecordErrors, testing::ValuesIn(ERROR_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -159,7 +166,8 @@ const ArrayFormCase ARRAY_FORM_CASES[] = {
     {"all_values", "[false,2.5,[1,2,3,4,5,6,7,8,9,10]]", "", false, 2.5f},
     {"values_missing_at_the_end_take_defaults", "[false]", "", false, 0.0f},
     {"empty_array_is_all_defaults", "[]", "", true, 0.0f},
-    {"an_extra_value_is_an_error", "[false,2.5,[1,2,3,4,5,6,7,8,9,10],1]", "invalid length 4, expected struct Eq with 3 elements"},
+    {"an_extra_value_is_an_error", "[false,2.5,[1,2,3,4,5,6,7,8,9,10],1]",
+     "invalid length 4, expected struct Eq with 3 elements"},
     {"a_wrong_value_is_an_error", "[false,\"x\"]", "invalid type: string \"x\", expected f32"},
 };
 
@@ -224,7 +232,8 @@ TEST(ReadInteger, u64_max_is_exact) {
 }
 
 TEST(ReadInteger, errors_name_the_type_and_the_value) {
-    EXPECT_EQ(read_strict<std::uint32_t>("4294967296").error().text, "invalid value: integer `4294967296`, expected u32");
+    EXPECT_EQ(read_strict<std::uint32_t>("4294967296").error().text,
+              "invalid value: integer `4294967296`, expected u32");
     EXPECT_EQ(read_strict<std::uint32_t>("-1").error().text, "invalid value: integer `-1`, expected u32");
     EXPECT_EQ(read_strict<std::uint32_t>("4.0").error().text, "invalid type: floating point `4.0`, expected u32");
     EXPECT_EQ(read_strict<std::uint32_t>("1e3").error().text, "invalid type: floating point `1000.0`, expected u32");

@@ -1,13 +1,13 @@
 #include "framework/json/writer.h"
 
-#include <cstdint>
-#include <limits>
-
-#include <gtest/gtest.h>
-
 #include "framework/json/enum_words.h"
 #include "framework/json/read_value.h"
 #include "framework/json/string_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
 
 // A record and an enumeration of their own namespace, written through argument-dependent lookup.
 namespace sample {
@@ -68,14 +68,14 @@ TEST(Writer, writes_members_in_the_order_given_without_spaces) {
         .begin_object()
         .end_object()
         .end_object();
-    EXPECT_EQ(*writer.finish(),
-              R"({"theme":"system","language":null,"winamp_scale":2.0,"volume":0.8,"shuffle":false,)"
-              R"("bands":[0.0,-1.5,12.0],"rows":4,"saved":[],"nested":{}})");
+    EXPECT_EQ(*writer.finish(), R"({"theme":"system","language":null,"winamp_scale":2.0,"volume":0.8,"shuffle":false,)"
+                                R"("bands":[0.0,-1.5,12.0],"rows":4,"saved":[],"nested":{}})");
 }
 
 TEST(Writer, integers_are_exact_at_their_extremes) {
-    auto text = write_text(std::tuple{std::numeric_limits<std::uint64_t>::max(), std::numeric_limits<std::int64_t>::min(),
-                                      std::numeric_limits<std::int64_t>::max()});
+    auto text =
+        write_text(std::tuple{std::numeric_limits<std::uint64_t>::max(), std::numeric_limits<std::int64_t>::min(),
+                              std::numeric_limits<std::int64_t>::max()});
     EXPECT_EQ(*text, "[18446744073709551615,-9223372036854775808,9223372036854775807]");
 }
 
@@ -96,7 +96,11 @@ const EscapeCase ESCAPE_CASES[] = {
     {"other_controls_in_lower_case_hex", std::string_view("\x00\x01\x1b\x1f", 4), R"("\u0000\u0001\u001b\u001f")"},
     {"delete_and_slash_stay_raw", "\x7f/", "\"\x7f/\""},
     {"non_ascii_stays_raw", "café 中文 🎵 “quotes”…", "\"café 中文 🎵 “quotes”…\""},
-    {"invalid_utf8_becomes_replacement_characters", "a\xff" "b\xe4\xb8", "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\""},
+    {"invalid_utf8_becomes_replacement_characters",
+     "a\xff"
+     "b\xe4\xb8",
+     "\"a\xEF\xBF\xBD"
+     "b\xEF\xBF\xBD\xEF\xBF\xBD\""},
     {"surrogate_encoded_in_utf8_is_invalid", "\xed\xa0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
     {"overlong_slash_is_invalid", "\xc0\xaf", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
 };

@@ -1,12 +1,12 @@
 #include "framework/log/log.h"
 
-#include <cstdlib>
-#include <thread>
+#include "framework/core/data_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include "framework/core/data_folder.h"
-#include "support/temp_folder.h"
+#include <cstdlib>
+#include <thread>
 
 namespace framework::log {
 namespace {

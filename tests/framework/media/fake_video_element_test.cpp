@@ -1,13 +1,14 @@
 // The fake video element that tests of the playback session drive.
 
-#include <memory>
-#include <string>
-#include <vector>
+#include "framework/media/fake_video_element.h"
+
+#include "framework/reactive/runtime.h"
 
 #include <gtest/gtest.h>
 
-#include "framework/media/fake_video_element.h"
-#include "framework/reactive/runtime.h"
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace framework::media {
 namespace {

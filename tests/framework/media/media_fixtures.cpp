@@ -1,8 +1,8 @@
 #include "media_fixtures.h"
 
-#include <vector>
-
 #include "audio/audio_fixtures.h"
+
+#include <vector>
 
 namespace tolvex::testing {
 

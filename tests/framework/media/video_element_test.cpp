@@ -1,11 +1,11 @@
 // The Qt Multimedia video element with tiny files made by ffmpeg: it loads, reports its duration,
 // time updates and the end, draws frames, pauses and seeks, and reports unplayable sources once.
 
-#include <algorithm>
-#include <chrono>
-#include <functional>
-#include <string>
-#include <vector>
+#include "framework/media/qt_video_element.h"
+#include "framework/media/video_path.h"
+#include "framework/reactive/runtime.h"
+#include "media_fixtures.h"
+#include "support/temp_folder.h"
 
 #include <QEventLoop>
 #include <QImage>
@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/media/qt_video_element.h"
-#include "framework/media/video_path.h"
-#include "framework/reactive/runtime.h"
-#include "media_fixtures.h"
-#include "support/temp_folder.h"
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace framework::media {
 namespace {

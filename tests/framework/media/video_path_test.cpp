@@ -1,16 +1,16 @@
 // What the video element accepts as its source: plain local files in a video container, probed from
 // their bytes, never a protocol, a playlist or a script of the media library.
 
-#include <sys/stat.h>
+#include "framework/media/video_path.h"
 
-#include <string>
-#include <string_view>
+#include "media_fixtures.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include "framework/media/video_path.h"
-#include "media_fixtures.h"
-#include "support/temp_folder.h"
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
 
 namespace framework::media {
 namespace {

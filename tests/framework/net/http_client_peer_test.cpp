@@ -1,14 +1,14 @@
 // The HTTP client against a loopback server in the test: answers of any status, the total time-out,
 // the size cap, redirects and what the request carried to the server.
 
-#include <optional>
-#include <string>
-
-#include <gtest/gtest.h>
-
 #include "engine_test.h"
 #include "framework/net/http_client.h"
 #include "loopback_server.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 namespace {
 

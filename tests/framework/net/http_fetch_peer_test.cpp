@@ -1,14 +1,14 @@
 // fetch: the HTTP client awaited from a local task, against the loopback server.
 
-#include <optional>
-
-#include <gtest/gtest.h>
-
 #include "engine_test.h"
 #include "framework/net/http_fetch.h"
 #include "framework/reactive/reactive.h"
 #include "framework/tasks/tasks.h"
 #include "loopback_server.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The checks every request passes before anything is sent: only http and https, well-formed methods
 // and header lines, sane options; and a refused request is answered later, never inside send().
 
-#include <optional>
-#include <string>
+#include "engine_test.h"
+#include "framework/net/http_client.h"
 
 #include <gtest/gtest.h>
 
-#include "engine_test.h"
-#include "framework/net/http_client.h"
+#include <optional>
+#include <string>
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "loopback_server.h"
 
-#include <memory>
-
 #include <QHostAddress>
 #include <QTcpSocket>
+
+#include <memory>
 
 namespace tolvex::testing {
 
@@ -25,7 +25,8 @@ bool parse_request(const std::string& bytes, ReceivedRequest& request) {
     std::size_t content_length = 0;
     while (line_end != std::string::npos && line_end < head.size()) {
         const std::size_t next = head.find("\r\n", line_end + 2);
-        const std::string line = head.substr(line_end + 2, next == std::string::npos ? std::string::npos : next - line_end - 2);
+        const std::string line =
+            head.substr(line_end + 2, next == std::string::npos ? std::string::npos : next - line_end - 2);
         const auto colon = line.find(':');
         if (colon != std::string::npos) {
             std::string name = line.substr(0, colon);
@@ -46,14 +47,14 @@ bool parse_request(const std::string& bytes, ReceivedRequest& request) {
 
 std::string reason(int status) {
     switch (status) {
-    case 200:
-        return "OK";
-    case 302:
-        return "Found";
-    case 404:
-        return "Not Found";
-    default:
-        return "Status";
+        case 200:
+            return "OK";
+        case 302:
+            return "Found";
+        case 404:
+            return "Not Found";
+        default:
+            return "Status";
     }
 }
 
@@ -83,8 +84,8 @@ void LoopbackServer::serve(QTcpSocket* socket) {
         buffer->clear();
         m_received.push_back(request);
         const auto found = m_scripts.find(request.path);
-        const ScriptedAnswer answer = found == m_scripts.end() ? ScriptedAnswer{404, {}, "no script", false, false}
-                                                                : found->second;
+        const ScriptedAnswer answer =
+            found == m_scripts.end() ? ScriptedAnswer{404, {}, "no script", false, false} : found->second;
         if (answer.never_answers)
             return;
         std::string response = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason(answer.status) + "\r\n";
@@ -96,7 +97,8 @@ void LoopbackServer::serve(QTcpSocket* socket) {
             constexpr std::size_t CHUNK = 4096;
             for (std::size_t at = 0; at < answer.body.size(); at += CHUNK) {
                 const std::string piece = answer.body.substr(at, CHUNK);
-                response += QByteArray::number(static_cast<qulonglong>(piece.size()), 16).toStdString() + "\r\n" + piece + "\r\n";
+                response += QByteArray::number(static_cast<qulonglong>(piece.size()), 16).toStdString() + "\r\n" +
+                            piece + "\r\n";
             }
             response += "0\r\n\r\n";
         } else {

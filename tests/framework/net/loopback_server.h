@@ -4,12 +4,12 @@
 // chunked), redirect, or accept the request and never answer. It records what each request carried.
 // Test thread only.
 
+#include <QTcpServer>
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <QTcpServer>
 
 namespace tolvex::testing {
 

@@ -3,15 +3,15 @@
 
 #include "framework/reactive/effect.h"
 
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "framework/reactive/batch.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/runtime.h"
 #include "framework/reactive/signal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace framework::reactive {
 namespace {

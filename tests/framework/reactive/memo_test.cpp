@@ -3,16 +3,16 @@
 
 #include "framework/reactive/memo.h"
 
-#include <limits>
-#include <map>
-#include <string>
-
-#include <gtest/gtest.h>
-
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/runtime.h"
 #include "framework/reactive/signal.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+#include <string>
 
 namespace framework::reactive {
 namespace {

@@ -3,17 +3,17 @@
 
 #include "framework/reactive/owner.h"
 
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "framework/reactive/batch.h"
 #include "framework/reactive/context.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/memo.h"
 #include "framework/reactive/runtime.h"
 #include "framework/reactive/signal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace framework::reactive {
 namespace {

@@ -3,17 +3,17 @@
 
 #include "framework/reactive/signal.h"
 
+#include "framework/reactive/effect.h"
+#include "framework/reactive/runtime.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "framework/reactive/effect.h"
-#include "framework/reactive/runtime.h"
 
 namespace framework::reactive {
 namespace {
@@ -39,10 +39,8 @@ struct DoubleWrite {
 };
 
 constexpr DoubleWrite DOUBLE_WRITES[] = {
-    {"an_equal_value_is_silent", 1.5, 1.5, false},
-    {"negative_zero_equals_zero", 0.0, -0.0, false},
-    {"a_different_value_notifies", 1.0, 2.0, true},
-    {"nan_never_equals_nan", NaN, NaN, true},
+    {"an_equal_value_is_silent", 1.5, 1.5, false},       {"negative_zero_equals_zero", 0.0, -0.0, false},
+    {"a_different_value_notifies", 1.0, 2.0, true},      {"nan_never_equals_nan", NaN, NaN, true},
     {"nan_replacing_a_number_notifies", 1.0, NaN, true},
 };
 
@@ -192,8 +190,10 @@ TEST(SignalDeathTest, a_signal_used_without_a_runtime_stops_with_the_fixed_messa
         Runtime runtime;
         handle = create_signal(3);
     }
-    EXPECT_DEATH((void)handle.get(), "no reactive runtime: signals are used on the engine thread, while components run");
-    EXPECT_DEATH((void)create_signal(1), "no reactive runtime: signals are used on the engine thread, while components run");
+    EXPECT_DEATH((void)handle.get(),
+                 "no reactive runtime: signals are used on the engine thread, while components run");
+    EXPECT_DEATH((void)create_signal(1),
+                 "no reactive runtime: signals are used on the engine thread, while components run");
 }
 
 }  // namespace

@@ -1,11 +1,6 @@
 // Per-thread slots with their fixed empty messages, non-notifying cells, the flag cell, borrow-checked
 // cells, and the runtime's hold on the engine thread.
 
-#include <string>
-#include <thread>
-
-#include <gtest/gtest.h>
-
 #include "framework/core/engine_thread.h"
 #include "framework/reactive/borrow_cell.h"
 #include "framework/reactive/cell.h"
@@ -14,6 +9,11 @@
 #include "framework/reactive/runtime.h"
 #include "framework/reactive/signal.h"
 #include "framework/reactive/thread_slot.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
 
 namespace framework::reactive {
 namespace {

@@ -2,14 +2,15 @@
 // thread in the order asked, names and sizes are checked before the backend is asked, an unavailable
 // store stores nothing, and an operation that hangs ends with the time-out and is cancelled.
 
-#include <optional>
-#include <string>
+#include "framework/secrets/credential_store.h"
+
+#include "engine_test.h"
+#include "framework/secrets/fake_secret_backend.h"
 
 #include <gtest/gtest.h>
 
-#include "engine_test.h"
-#include "framework/secrets/credential_store.h"
-#include "framework/secrets/fake_secret_backend.h"
+#include <optional>
+#include <string>
 
 namespace {
 

@@ -3,17 +3,17 @@
 // Secret Service, or no bus at all, a set fails with the error and the secret is in no file of the
 // data folder.
 
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include <gtest/gtest.h>
-
-#include <QProcess>
-
 #include "engine_test.h"
 #include "private_session_bus.h"
 #include "support/temp_folder.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -43,8 +43,7 @@ protected:
     // Whether any file under `folder` holds the secret's bytes.
     static bool some_file_holds_the_secret(const std::filesystem::path& folder) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-            if (entry.is_regular_file() &&
-                tolvex::testing::read_file(entry.path()).find(SECRET) != std::string::npos)
+            if (entry.is_regular_file() && tolvex::testing::read_file(entry.path()).find(SECRET) != std::string::npos)
                 return true;
         }
         return false;
@@ -68,8 +67,9 @@ protected:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString((home / "run").string()));
         keyring.setProcessEnvironment(environment);
         // The password on standard input creates and unlocks the test's "login" keyring.
-        keyring.start(QStringLiteral("gnome-keyring-daemon"),
-                      {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        keyring.start(
+            QStringLiteral("gnome-keyring-daemon"),
+            {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
         ASSERT_TRUE(keyring.waitForStarted(5000));
         keyring.write("test-password");
         keyring.closeWriteChannel();
@@ -114,7 +114,8 @@ TEST_F(SecretServicePeer, with_no_secret_service_a_set_fails_and_nothing_is_writ
     PrivateSessionBus bus;  // a session bus on which nothing offers secrets, nor can be started
     ASSERT_TRUE(bus.is_running());
     const std::string out = helper({"set", "spotify.oauth", SECRET}, helper_environment(bus.environment()));
-    EXPECT_TRUE(out.starts_with("error unavailable: the secret was not stored: no Secret Service answers on the session bus"))
+    EXPECT_TRUE(
+        out.starts_with("error unavailable: the secret was not stored: no Secret Service answers on the session bus"))
         << out;
     EXPECT_FALSE(some_file_holds_the_secret(data.path()));
 }

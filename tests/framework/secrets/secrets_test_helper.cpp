@@ -3,14 +3,14 @@
 // "set <name> <value>", "get <name>" or "remove <name>" through CredentialStore and libsecret.
 // It prints "ok", "value <secret>", "absent" or "error <kind>: <message>".
 
-#include <cstdio>
-#include <string>
-
-#include <QCoreApplication>
-
 #include "framework/core/engine_thread.h"
 #include "framework/secrets/credential_store.h"
 #include "framework/secrets/libsecret_backend.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <string>
 
 namespace {
 

@@ -2,12 +2,12 @@
 // knows has reached the disk, until the test kills it. It continues from the counter the file already
 // holds, so every run also opens a store that the previous kill interrupted.
 
-#include <cstdio>
-#include <string>
-
 #include "framework/core/engine_thread.h"
 #include "framework/log/log.h"
 #include "framework/storage/file_storage.h"
+
+#include <cstdio>
+#include <string>
 
 int main() {
     using namespace framework;

@@ -1,25 +1,24 @@
 // Kills a writing child process at random moments and checks after each kill that "storage.json" parses and
 // holds the last value the child had seen reach the disk, or a later one it wrote.
 
-#include <algorithm>
-#include <chrono>
-#include <csignal>
-#include <random>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "framework/storage/store_file.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include "framework/storage/store_file.h"
-#include "support/temp_folder.h"
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <random>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 extern char** environ;
 

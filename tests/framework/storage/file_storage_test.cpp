@@ -1,18 +1,17 @@
 #include "framework/storage/file_storage.h"
 
-#include <cstdlib>
-#include <thread>
-
-#include <sys/stat.h>
-
-#include <gtest/gtest.h>
-
 #include "framework/core/data_folder.h"
 #include "framework/core/engine_thread.h"
 #include "framework/log/log.h"
 #include "framework/storage/memory_storage.h"
 #include "framework/storage/store_file.h"
 #include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <thread>
 
 namespace framework::storage {
 namespace {
@@ -114,8 +113,8 @@ TEST_F(FileStore, an_over_quota_set_is_refused_and_the_old_value_survives_a_rest
         std::string huge(QUOTA_BYTES, 'x');
         auto refused = store.set("tolvex.library", huge);
         ASSERT_FALSE(refused.has_value());
-        EXPECT_EQ(refused.error().text, "storage is full: " + std::to_string(QUOTA_BYTES + 14) +
-                                            " bytes would exceed the quota of 67108864");
+        EXPECT_EQ(refused.error().text,
+                  "storage is full: " + std::to_string(QUOTA_BYTES + 14) + " bytes would exceed the quota of 67108864");
         EXPECT_EQ(store.get("tolvex.library"), "[]");
     }
     FileStorage restarted;
@@ -187,9 +186,9 @@ TEST_F(FileStore, a_file_that_cannot_be_read_is_left_alone_and_the_store_lives_i
     EXPECT_TRUE(store.flush(WAIT));
     EXPECT_TRUE(std::filesystem::is_directory(file()));
     EXPECT_FALSE(std::filesystem::exists(temporary()));
-    EXPECT_TRUE(m_log.contains(log::Level::Error, LOG_TARGET,
-                               "the app's storage could not be read: " + file().string() +
-                                   ": Is a directory; it is kept in memory"));
+    EXPECT_TRUE(m_log.contains(
+        log::Level::Error, LOG_TARGET,
+        "the app's storage could not be read: " + file().string() + ": Is a directory; it is kept in memory"));
 }
 
 TEST_F(FileStore, a_damaged_file_that_cannot_be_moved_keeps_the_store_in_memory) {

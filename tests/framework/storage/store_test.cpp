@@ -1,9 +1,8 @@
+#include "framework/core/engine_thread.h"
 #include "framework/storage/memory_storage.h"
+#include "framework/storage/store_file.h"
 
 #include <gtest/gtest.h>
-
-#include "framework/core/engine_thread.h"
-#include "framework/storage/store_file.h"
 
 namespace framework::storage {
 namespace {
@@ -88,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Storage, DecodeStore, testing::ValuesIn(DECODE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoreFile, decodes_what_it_encodes) {
-    Entries entries{{"a", std::string("\0\x01\x1f\"\\/\x7f", 7)}, {"tolvex.library", "[{\"title\":\"“é”…\"}]"}, {"", ""}};
+    Entries entries{
+        {"a", std::string("\0\x01\x1f\"\\/\x7f", 7)}, {"tolvex.library", "[{\"title\":\"“é”…\"}]"}, {"", ""}};
     auto image = encode_store(entries);
     auto back = decode_store(image);
     ASSERT_TRUE(back.has_value()) << back.error();

@@ -1,11 +1,11 @@
 #include "framework/storage/unreadable_copy.h"
 
-#include <sys/stat.h>
+#include "framework/log/log.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include "framework/log/log.h"
-#include "support/temp_folder.h"
+#include <sys/stat.h>
 
 namespace framework::storage {
 namespace {
@@ -25,9 +25,9 @@ TEST(UnreadableCopy, copies_the_text_beside_the_store_and_says_where) {
     ::stat(path->c_str(), &status);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_EQ(capture.records_of(TARGET),
-              (std::vector<log::Record>{{log::Level::Warn, std::string(TARGET),
-                                         "storage `tolvex.library` was unreadable; its text was copied to " +
-                                             path->string()}}));
+              (std::vector<log::Record>{
+                  {log::Level::Warn, std::string(TARGET),
+                   "storage `tolvex.library` was unreadable; its text was copied to " + path->string()}}));
 }
 
 TEST(UnreadableCopy, an_earlier_copy_of_another_text_is_kept) {

@@ -3,19 +3,19 @@
 
 #include "framework/tasks/blocking.h"
 
+#include "framework/reactive/owner.h"
+#include "framework/tasks/executor.h"
+#include "framework/tasks/spawn.h"
+#include "task_fixture.h"
+
+#include <gtest/gtest.h>
+
 #include <expected>
 #include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
-
-#include "framework/reactive/owner.h"
-#include "framework/tasks/executor.h"
-#include "framework/tasks/spawn.h"
-#include "task_fixture.h"
 
 namespace framework::tasks {
 namespace {

@@ -2,15 +2,14 @@
 // and its monotonic framework time.
 
 #include "framework/tasks/fake_clock.h"
+#include "framework/tasks/real_clock.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
-
-#include <gtest/gtest.h>
-
-#include "framework/tasks/real_clock.h"
 
 namespace framework::tasks {
 namespace {

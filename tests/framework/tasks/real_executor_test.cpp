@@ -1,22 +1,22 @@
 // The executor in real mode, on Qt's event loop: a timer, a blocking job and work posted from another
 // thread all come back to the engine thread while the loop runs.
 
-#include <QEventLoop>
-#include <QTimer>
-
-#include <chrono>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "framework/reactive/runtime.h"
 #include "framework/tasks/blocking.h"
 #include "framework/tasks/executor.h"
 #include "framework/tasks/real_clock.h"
 #include "framework/tasks/sleep.h"
 #include "framework/tasks/spawn.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace framework::tasks {
 namespace {

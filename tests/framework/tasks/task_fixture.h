@@ -3,11 +3,11 @@
 // Members are built in that order and destroyed in reverse, as the core does.
 // Engine thread (the test's thread).
 
-#include <gtest/gtest.h>
-
 #include "framework/reactive/runtime.h"
 #include "framework/tasks/executor.h"
 #include "framework/tasks/fake_clock.h"
+
+#include <gtest/gtest.h>
 
 namespace framework::tasks::testing_support {
 

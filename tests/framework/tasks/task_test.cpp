@@ -3,19 +3,19 @@
 
 #include "framework/tasks/task.h"
 
-#include <chrono>
-#include <memory>
-#include <stdexcept>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "framework/reactive/owner.h"
 #include "framework/reactive/signal.h"
 #include "framework/tasks/sleep.h"
 #include "framework/tasks/spawn.h"
 #include "task_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace framework::tasks {
 namespace {

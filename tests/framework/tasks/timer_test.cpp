@@ -1,22 +1,21 @@
 // Time on the fake clock: sleeps in deadline order, periodic ticks that never replay missed ones,
 // timer callbacks for a frame scheduler, and the wait on a waker or a deadline.
 
+#include "framework/reactive/owner.h"
+#include "framework/tasks/executor.h"
 #include "framework/tasks/interval.h"
+#include "framework/tasks/sleep.h"
+#include "framework/tasks/spawn.h"
+#include "framework/tasks/wake.h"
+#include "task_fixture.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <deque>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "framework/reactive/owner.h"
-#include "framework/tasks/executor.h"
-#include "framework/tasks/sleep.h"
-#include "framework/tasks/spawn.h"
-#include "framework/tasks/wake.h"
-#include "task_fixture.h"
 
 namespace framework::tasks {
 namespace {
@@ -40,7 +39,8 @@ TEST_F(Sleeps, wake_in_deadline_order_with_now_at_each_deadline) {
     sleeper("middle", 300ms);
     clock.run_until_idle();
     clock.advance(1s);
-    EXPECT_EQ(woke, (std::vector<std::pair<std::string, Duration>>{{"early", 120ms}, {"middle", 300ms}, {"late", 500ms}}));
+    EXPECT_EQ(woke,
+              (std::vector<std::pair<std::string, Duration>>{{"early", 120ms}, {"middle", 300ms}, {"late", 500ms}}));
     EXPECT_EQ(clock.now() - start, 1s);
 }
 
@@ -179,7 +179,8 @@ TEST_F(WakeOrDeadline, returns_a_queued_item_at_once_a_woken_one_early_and_nothi
     queue.push("pause");
     clock.run_until_idle();
     clock.advance(200ms);
-    EXPECT_EQ(events, (std::vector<std::pair<std::string, Duration>>{{"play", 0ms}, {"pause", 50ms}, {"elapsed", 170ms}}))
+    EXPECT_EQ(events,
+              (std::vector<std::pair<std::string, Duration>>{{"play", 0ms}, {"pause", 50ms}, {"elapsed", 170ms}}))
         << "the third wait's deadline counts from its first poll at 50 ms";
     queue.push("stop");  // wakes a wait that ended: nothing happens
     clock.run_until_idle();

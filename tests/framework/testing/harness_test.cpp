@@ -1,12 +1,13 @@
 // The harness itself: queries by role, label, text, test id and class; stable tree dumps compared with
 // expected files; element references; the viewport as a reactive value; counters.
 
-#include <gtest/gtest.h>
+#include "framework/testing/harness.h"
 
 #include "framework/testing/expected_file.h"
-#include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/element_ref.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -83,7 +84,8 @@ TEST(Harness, the_viewport_is_a_reactive_value) {
     Harness h({.width = 1000, .height = 600});
     Element label;
     h.mount([&] {
-        label = text([&] { return h.window().viewport().width < 980 ? std::string("collapsed") : std::string("open"); });
+        label =
+            text([&] { return h.window().viewport().width < 980 ? std::string("collapsed") : std::string("open"); });
         return box().child(label);
     });
     EXPECT_EQ(ElementStore::current().node(label.id()).text->text(), "open");

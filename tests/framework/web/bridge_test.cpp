@@ -1,12 +1,12 @@
 // The page-to-host bridge against pages served on 127.0.0.1: only the top-level frame at the
 // expected origin is heard, messages are capped, and the host's messages reach the page's listeners.
 
-#include <gtest/gtest.h>
-
 #include "framework/log/log.h"
 #include "framework/web/page_message.h"
 #include "framework/web/test_http_server.h"
 #include "framework/web/web_test_support.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -68,7 +68,8 @@ TEST(Bridge, hears_the_top_frame_and_ignores_frames_inside_it) {
             if (notes.length === 2) hostBridge.postMessage({from: "top", frames_had_bridge: notes});
         });
     </script>
-    <iframe src=")" + other.origin() + R"(/frame"></iframe>
+    <iframe src=")" + other.origin() +
+                       R"(/frame"></iframe>
     <iframe src="/frame"></iframe>)");
     auto view = make_view("bridge", top.origin());
     ASSERT_EQ(load_and_wait(*view, top.origin() + "/"), LoadState::Ready);
@@ -90,9 +91,8 @@ TEST(Bridge, ignores_a_top_frame_at_another_origin) {
     ASSERT_EQ(load_and_wait(*view, other.origin() + "/"), LoadState::Ready);
 
     const std::string dropped = "web view: dropped message from " + other.origin() + ", expected " + expected.origin();
-    ASSERT_TRUE(wait_until([&] {
-        return capture.contains(framework::log::Level::Warn, LOG_TARGET, dropped) || !view->messages.empty();
-    }));
+    ASSERT_TRUE(wait_until(
+        [&] { return capture.contains(framework::log::Level::Warn, LOG_TARGET, dropped) || !view->messages.empty(); }));
     EXPECT_TRUE(view->messages.empty()) << view->messages.front().dump();
     EXPECT_TRUE(capture.contains(framework::log::Level::Warn, LOG_TARGET, dropped));
 
@@ -130,10 +130,16 @@ TEST(Bridge, drops_messages_past_the_size_and_nesting_caps) {
     EXPECT_EQ(view->messages[1].dump().size(), MESSAGE_SIZE_CAP);
     EXPECT_EQ(depth_of(view->messages[2]), MESSAGE_DEPTH_CAP);
     const auto warnings = capture.records_of(LOG_TARGET);
-    const std::string too_large = "web view: dropped message larger than " + std::to_string(MESSAGE_SIZE_CAP) + " bytes";
-    const std::string too_deep = "web view: dropped message nested deeper than " + std::to_string(MESSAGE_DEPTH_CAP) + " levels";
-    EXPECT_EQ(std::ranges::count(warnings, framework::log::Record{framework::log::Level::Warn, std::string(LOG_TARGET), too_large}), 2);
-    EXPECT_EQ(std::ranges::count(warnings, framework::log::Record{framework::log::Level::Warn, std::string(LOG_TARGET), too_deep}), 1);
+    const std::string too_large =
+        "web view: dropped message larger than " + std::to_string(MESSAGE_SIZE_CAP) + " bytes";
+    const std::string too_deep =
+        "web view: dropped message nested deeper than " + std::to_string(MESSAGE_DEPTH_CAP) + " levels";
+    EXPECT_EQ(std::ranges::count(
+                  warnings, framework::log::Record{framework::log::Level::Warn, std::string(LOG_TARGET), too_large}),
+              2);
+    EXPECT_EQ(std::ranges::count(
+                  warnings, framework::log::Record{framework::log::Level::Warn, std::string(LOG_TARGET), too_deep}),
+              1);
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include "framework/web/browser_arguments.h"
 
-#include <cstdlib>
+#include "framework/log/log.h"
 
 #include <gtest/gtest.h>
 
-#include "framework/log/log.h"
+#include <cstdlib>
 
 namespace {
 
@@ -22,7 +22,8 @@ struct SplitCase {
 const SplitCase SPLIT_CASES[] = {
     {"empty_gives_nothing", "", {}},
     {"white_space_of_any_kind_separates", " --a\t--b\n--c  ", {"--a", "--b", "--c"}},
-    {"quotes_group_and_are_removed", R"(--rules="MAP a ~NOTFOUND,MAP *.a ~NOTFOUND" --x)",
+    {"quotes_group_and_are_removed",
+     R"(--rules="MAP a ~NOTFOUND,MAP *.a ~NOTFOUND" --x)",
      {"--rules=MAP a ~NOTFOUND,MAP *.a ~NOTFOUND", "--x"}},
     {"an_escaped_quote_is_kept", R"(--a=\"b\")", {R"(--a="b")"}},
     {"backslashes_before_a_quote_halve", R"(--a=\\"b c")", {R"(--a=\b c)"}},
@@ -60,13 +61,21 @@ const MergeCase MERGE_CASES[] = {
     {"switches_are_added_to_nothing", "", {"--a", "--b=1"}, {"--a", "--b=1"}, {}},
     {"switches_are_added_after_the_present_ones", "--no-sandbox", {"--lang=de"}, {"--no-sandbox", "--lang=de"}, {}},
     {"a_present_switch_keeps_its_value", "--lang=fr", {"--LANG=de"}, {"--lang=fr"}, {}},
-    {"host_rules_are_joined_present_first", R"(--host-resolver-rules="MAP x 127.0.0.1")",
+    {"host_rules_are_joined_present_first",
+     R"(--host-resolver-rules="MAP x 127.0.0.1")",
      {"--host-resolver-rules=MAP a ~NOTFOUND,MAP *.a ~NOTFOUND"},
-     {"--host-resolver-rules=MAP x 127.0.0.1,MAP a ~NOTFOUND,MAP *.a ~NOTFOUND"}, {}},
-    {"feature_lists_are_joined", "--disable-features=A", {"--disable-features=B", "--enable-features=C"},
-     {"--disable-features=A,B", "--enable-features=C"}, {}},
+     {"--host-resolver-rules=MAP x 127.0.0.1,MAP a ~NOTFOUND,MAP *.a ~NOTFOUND"},
+     {}},
+    {"feature_lists_are_joined",
+     "--disable-features=A",
+     {"--disable-features=B", "--enable-features=C"},
+     {"--disable-features=A,B", "--enable-features=C"},
+     {}},
     {"an_empty_list_adds_nothing", "--enable-features=A", {"--enable-features="}, {"--enable-features=A"}, {}},
-    {"arguments_that_are_not_switches_are_ignored", "", {"https://example.com", "--a"}, {"--a"},
+    {"arguments_that_are_not_switches_are_ignored",
+     "",
+     {"https://example.com", "--a"},
+     {"--a"},
      {"https://example.com"}},
     {"a_switch_holding_a_quote_is_ignored", "", {"--a=\"b\""}, {}, {"--a=\"b\""}},
 };
@@ -85,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(BrowserArguments, MergeChromiumFlags, testing::ValuesIn
 // The one test that changes the process environment and the start-up state.
 TEST(ApplyBrowserArguments, merges_the_variable_once_and_only_before_the_engine_starts) {
     ::setenv(CHROMIUM_FLAGS_VARIABLE, "--no-sandbox", 1);
-    ::setenv(BROWSER_ARGUMENTS_VARIABLE, R"(--host-resolver-rules="MAP a.test ~NOTFOUND,MAP *.a.test ~NOTFOUND" --lang=de)", 1);
+    ::setenv(BROWSER_ARGUMENTS_VARIABLE,
+             R"(--host-resolver-rules="MAP a.test ~NOTFOUND,MAP *.a.test ~NOTFOUND" --lang=de)", 1);
     apply_browser_arguments();
     Arguments expected = {"--no-sandbox", "--host-resolver-rules=MAP a.test ~NOTFOUND,MAP *.a.test ~NOTFOUND",
                           "--lang=de"};
@@ -107,8 +117,9 @@ TEST(ApplyBrowserArguments, merges_the_variable_once_and_only_before_the_engine_
     ::setenv(BROWSER_ARGUMENTS_VARIABLE, "--lang=es", 1);
     apply_browser_arguments();
     EXPECT_EQ(split_chromium_flags(std::getenv(CHROMIUM_FLAGS_VARIABLE)), second);
-    EXPECT_TRUE(capture.contains(framework::log::Level::Warn, "framework::web",
-                                 "web views: browser arguments changed after the first web view; they apply at the next start"));
+    EXPECT_TRUE(capture.contains(
+        framework::log::Level::Warn, "framework::web",
+        "web views: browser arguments changed after the first web view; they apply at the next start"));
 }
 
 }  // namespace

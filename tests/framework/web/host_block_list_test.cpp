@@ -38,8 +38,14 @@ INSTANTIATE_TEST_SUITE_P(HostBlockList, HostBlocking, testing::ValuesIn(BLOCK_CA
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostBlockList, keeps_only_names_that_are_host_names) {
-    const std::vector<std::string> hosts = {"ok.example", "", "   ", "has space.example", "a/b.example",
-                                            "a..b",       ".lead", std::string(HOST_NAME_CAP + 1, 'a'),
+    const std::vector<std::string> hosts = {"ok.example",
+                                            "",
+                                            "   ",
+                                            "has space.example",
+                                            "a/b.example",
+                                            "a..b",
+                                            ".lead",
+                                            std::string(HOST_NAME_CAP + 1, 'a'),
                                             std::string(HOST_NAME_CAP, 'b')};
     const HostBlockList list(hosts);
     EXPECT_EQ(list.size(), 2u);

@@ -2,9 +2,9 @@
 
 #include "framework/web/origin.h"
 
-#include <gtest/gtest.h>
-
 #include "framework/web/profiles.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,7 +23,10 @@ constexpr OriginCase ORIGIN_CASES[] = {
     {"case_does_not_count", "HTTPS://Example.COM/", "https://example.com"},
     {"http_keeps_its_port", "http://127.0.0.1:8080/x", "http://127.0.0.1:8080"},
     {"user_info_does_not_count", "https://user:pw@example.com/", "https://example.com"},
-    {"an_internationalised_name_is_in_ace_form", "https://b\xc3\xbc" "cher.example/", "https://xn--bcher-kva.example"},
+    {"an_internationalised_name_is_in_ace_form",
+     "https://b\xc3\xbc"
+     "cher.example/",
+     "https://xn--bcher-kva.example"},
     {"a_file_address_has_none", "file:///etc/passwd", nullptr},
     {"a_data_address_has_none", "data:text/html,hi", nullptr},
     {"about_blank_has_none", "about:blank", nullptr},
@@ -56,9 +59,9 @@ TEST(ProfileName, becomes_a_folder_name_only_when_safe) {
     for (std::string name : {std::string("spotify"), std::string("apple-music"), std::string("a.b_c"), std::string("0"),
                              std::string(PROFILE_NAME_CAP, 'a')})
         EXPECT_TRUE(is_valid_profile_name(name)) << name;
-    for (std::string name : {std::string(), std::string(".."), std::string(".x"), std::string("-x"),
-                             std::string("a/b"), std::string("A"), std::string("a b"), std::string("caf\xc3\xa9"),
-                             std::string(PROFILE_NAME_CAP + 1, 'a')})
+    for (std::string name :
+         {std::string(), std::string(".."), std::string(".x"), std::string("-x"), std::string("a/b"), std::string("A"),
+          std::string("a b"), std::string("caf\xc3\xa9"), std::string(PROFILE_NAME_CAP + 1, 'a')})
         EXPECT_FALSE(is_valid_profile_name(name)) << name;
 }
 

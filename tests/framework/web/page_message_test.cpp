@@ -8,9 +8,13 @@ namespace {
 
 using namespace framework::web;
 
-std::string json_string_of_size(std::size_t bytes) { return "\"" + std::string(bytes - 2, 'x') + "\""; }
+std::string json_string_of_size(std::size_t bytes) {
+    return "\"" + std::string(bytes - 2, 'x') + "\"";
+}
 
-std::string nested_arrays(std::size_t depth) { return std::string(depth, '[') + "0" + std::string(depth, ']'); }
+std::string nested_arrays(std::size_t depth) {
+    return std::string(depth, '[') + "0" + std::string(depth, ']');
+}
 
 TEST(PageMessage, takes_a_message_at_the_size_cap_and_refuses_one_past_it) {
     auto at_cap = decode_page_message(json_string_of_size(MESSAGE_SIZE_CAP));

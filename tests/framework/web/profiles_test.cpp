@@ -1,17 +1,17 @@
 // Profiles and host blocking with real views: cookies stay inside their profile (a sign-in window on
 // the same profile sees them), and a blocked host fails to load, page or image, in every view.
 
-#include <filesystem>
+#include "framework/core/data_folder.h"
+#include "framework/web/host_block_list.h"
+#include "framework/web/test_http_server.h"
+#include "framework/web/web_test_support.h"
 
 #include <QWebEngineProfile>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include "framework/core/data_folder.h"
-#include "framework/web/host_block_list.h"
-#include "framework/web/test_http_server.h"
-#include "framework/web/web_test_support.h"
+#include <filesystem>
 
 namespace {
 

@@ -25,7 +25,9 @@ TestHttpServer::TestHttpServer() {
     });
 }
 
-std::string TestHttpServer::origin() const { return "http://127.0.0.1:" + std::to_string(port()); }
+std::string TestHttpServer::origin() const {
+    return "http://127.0.0.1:" + std::to_string(port());
+}
 
 std::string TestHttpServer::address(std::string_view host, std::string_view path) const {
     return "http://" + std::string(host) + ":" + std::to_string(port()) + std::string(path);

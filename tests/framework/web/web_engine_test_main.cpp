@@ -6,18 +6,18 @@
 // sandbox turned off. The resolver rules map every "*.test" host to 127.0.0.1 through the same
 // browser-arguments variable the program uses, so host blocking is tested against real names.
 
-#include <cstdlib>
-#include <string>
-
-#include <QApplication>
-
-#include <gtest/gtest.h>
-
 #include "framework/core/data_folder.h"
 #include "framework/log/log.h"
 #include "framework/web/browser_arguments.h"
 #include "framework/web/profiles.h"
 #include "support/temp_folder.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
 
     ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    std::string flags = std::getenv(framework::web::CHROMIUM_FLAGS_VARIABLE) ? std::getenv(framework::web::CHROMIUM_FLAGS_VARIABLE) : "";
+    std::string flags = std::getenv(framework::web::CHROMIUM_FLAGS_VARIABLE)
+                            ? std::getenv(framework::web::CHROMIUM_FLAGS_VARIABLE)
+                            : "";
     flags += " --no-sandbox";
     ::setenv(framework::web::CHROMIUM_FLAGS_VARIABLE, flags.c_str(), 1);
     ::setenv(framework::web::BROWSER_ARGUMENTS_VARIABLE, "--host-resolver-rules=\"MAP *.test 127.0.0.1\"", 1);

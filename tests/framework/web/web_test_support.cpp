@@ -65,7 +65,8 @@ LoadState load_and_wait(TestView& view, const std::string& address) {
     auto loaded = view.controller.load(address);
     EXPECT_TRUE(loaded.has_value());
     const bool ended = wait_until([&] {
-        return !view.states.empty() && (view.states.back() == LoadState::Ready || view.states.back() == LoadState::Failed);
+        return !view.states.empty() &&
+               (view.states.back() == LoadState::Ready || view.states.back() == LoadState::Failed);
     });
     EXPECT_TRUE(ended) << "the load of " << address << " never ended";
     return view.controller.state();
@@ -75,7 +76,8 @@ EvaluationResult evaluate_and_wait(ViewController& controller, const std::string
                                    std::chrono::milliseconds timeout) {
     // Shared, so that an answer arriving after the guard gave up writes nowhere harmful.
     auto answer = std::make_shared<std::optional<EvaluationResult>>();
-    controller.evaluate(expression, [answer](EvaluationResult result) { *answer = std::move(result); }, timeout);
+    controller.evaluate(
+        expression, [answer](EvaluationResult result) { *answer = std::move(result); }, timeout);
     EXPECT_TRUE(wait_until([&] { return answer->has_value(); })) << "no answer to " << expression;
     if (!answer->has_value())
         return std::unexpected(WebError{WebErrorKind::TimedOut, "test guard"});

@@ -3,18 +3,18 @@
 // (with a generous guard, never as a measure of speed), make views, evaluate and wait.
 // Test thread (the Qt main thread) only.
 
-#include <chrono>
-#include <functional>
-#include <ostream>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
 #include "framework/web/profiles.h"
 #include "framework/web/view_controller.h"
 #include "framework/web/web_view.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace framework::web {
 

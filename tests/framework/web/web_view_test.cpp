@@ -1,14 +1,14 @@
 // Web views against pages served on 127.0.0.1: injected scripts, evaluation, hidden views that run
 // as visible pages, and the controller that outlives its views.
 
+#include "framework/web/test_http_server.h"
+#include "framework/web/web_test_support.h"
+
 #include <QDesktopServices>
 #include <QObject>
 #include <QUrl>
 
 #include <gtest/gtest.h>
-
-#include "framework/web/test_http_server.h"
-#include "framework/web/web_test_support.h"
 
 namespace {
 
@@ -45,12 +45,18 @@ struct EvaluationCase {
 
 constexpr EvaluationCase EVALUATION_CASES[] = {
     {"a_number", "1 + 2", "3", {}, nullptr},
-    {"an_object_keeps_its_structure", "({a: [1, 'x', null, true], b: {c: 1.5}})",
-     R"({"a":[1,"x",null,true],"b":{"c":1.5}})", {}, nullptr},
+    {"an_object_keeps_its_structure",
+     "({a: [1, 'x', null, true], b: {c: 1.5}})",
+     R"({"a":[1,"x",null,true],"b":{"c":1.5}})",
+     {},
+     nullptr},
     {"undefined_reads_as_null", "undefined", "null", {}, nullptr},
     {"a_value_of_the_page", "document.title", R"("plain")", {}, nullptr},
-    {"a_hidden_view_is_visible_to_its_page", "[document.visibilityState, document.hidden]", R"(["visible",false])",
-     {}, nullptr},
+    {"a_hidden_view_is_visible_to_its_page",
+     "[document.visibilityState, document.hidden]",
+     R"(["visible",false])",
+     {},
+     nullptr},
     {"a_throw_gives_its_text", "(() => { throw new Error('boom'); })()", nullptr, WebErrorKind::ScriptError,
      "Error: boom"},
     {"a_syntax_error_does_not_run", "1 +", nullptr, WebErrorKind::ScriptError, "did not run"},
@@ -162,7 +168,8 @@ TEST(ViewController, is_made_empty_and_loads_its_address_in_each_view_attached_t
 
 TEST(ViewController, refuses_addresses_that_are_not_web_addresses) {
     ViewController controller;
-    for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "spotify:track:1", "http://", "not an address"}) {
+    for (const char* address :
+         {"file:///etc/passwd", "javascript:alert(1)", "spotify:track:1", "http://", "not an address"}) {
         SCOPED_TRACE(address);
         auto loaded = controller.load(address);
         ASSERT_FALSE(loaded.has_value());

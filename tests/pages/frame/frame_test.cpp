@@ -3,8 +3,6 @@
 // field writes every edit into its signal and shows writes from elsewhere; the source chooser writes the
 // pressed tab's id and marks no tab for an id none has; the empty state has its action last.
 
-#include <QLineEdit>
-
 #include "framework/reactive/effect.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/text_input/text_input.h"
@@ -13,6 +11,8 @@
 #include "pages/frame/page_frame.h"
 #include "pages/frame/source_tabs.h"
 #include "pages/frame/text_field.h"
+
+#include <QLineEdit>
 
 namespace tolvex::pages::testing {
 namespace {
@@ -125,7 +125,8 @@ TEST_F(FrameTest, the_empty_state_has_its_action_last_and_keeps_an_empty_body) {
     mount_page([] {
         return fw::ui::box()
             .child(empty_state_view(11, "Nothing here yet", "", std::nullopt).test_id("plain"))
-            .child(empty_state_view(11, "Nothing here yet", "Body", fw::ui::box().test_id("the-action")).test_id("with-action"));
+            .child(empty_state_view(11, "Nothing here yet", "Body", fw::ui::box().test_id("the-action"))
+                       .test_id("with-action"));
     });
     const auto children = [&](const char* id) {
         return fw::ui::ElementStore::current().node(h.find(by_test_id(id)).id()).children;

@@ -4,9 +4,6 @@
 // window shows one: the page over the dialog and toast layers. Helpers read what a page shows.
 // Test thread only (it is the engine thread).
 
-#include <functional>
-#include <string>
-
 #include "framework/desktop/app_core.h"
 #include "framework/desktop/application_life.h"
 #include "framework/desktop/desktop_services.h"
@@ -15,6 +12,9 @@
 #include "framework/desktop/media_command_queue.h"
 #include "framework/desktop/media_controls.h"
 #include "pages/tracks/track_list_fixture.h"
+
+#include <functional>
+#include <string>
 
 namespace tolvex::pages::testing {
 

@@ -2,12 +2,13 @@
 // the rows but not the count; clearing asks first, and on confirm removes the plays made here while the
 // plays a service reported stay stored, hidden; cancelling changes nothing.
 
-#include <nlohmann/json.hpp>
+#include "pages/history/history_page.h"
 
 #include "pages/frame/page_fixture.h"
-#include "pages/history/history_page.h"
 #include "pages/history/played_playlists.h"
 #include "pages/history/played_section.h"
+
+#include <nlohmann/json.hpp>
 
 namespace tolvex::pages::testing {
 namespace {
@@ -69,14 +70,11 @@ TEST_F(HistoryPage, source_chips_and_the_filter_narrow_the_rows_but_not_the_coun
         const char* filter;
         std::size_t rows;
     } cases[] = {
-        {"tolvex", "", 3},    // plays made here, whatever their source
-        {"youtube", "", 2},   // played here or reported
-        {"local", "", 2},
-        {"all", "hits", 1},   // the album, any case
-        {"youtube", "hits", 1},
-        {"local", "hits", 0},
-        {"all", "yt2", 1},    // in the title "Title yt2"
-        {"all", "/music", 0},  // locators are not searched
+        {"tolvex", "", 3},                                                // plays made here, whatever their source
+        {"youtube", "", 2},                                               // played here or reported
+        {"local", "", 2},       {"all", "hits", 1},                       // the album, any case
+        {"youtube", "hits", 1}, {"local", "hits", 0}, {"all", "yt2", 1},  // in the title "Title yt2"
+        {"all", "/music", 0},                                             // locators are not searched
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.chip) + " / " + c.filter);
@@ -167,7 +165,8 @@ TEST(PlayedPlaylists, one_entry_per_playlist_newest_first_with_the_newest_cover_
 TEST(PlayedPlaylists, the_twelve_are_chosen_before_the_filters) {
     std::vector<Play> plays;
     for (int i = 0; i < 13; ++i)
-        plays.push_back(from(std::to_string(i), PlayedFrom::remote(i == 12 ? "spotify" : "youtube", std::to_string(i), "List " + std::to_string(i))));
+        plays.push_back(from(std::to_string(i), PlayedFrom::remote(i == 12 ? "spotify" : "youtube", std::to_string(i),
+                                                                   "List " + std::to_string(i))));
     const PlaylistName none = [](const std::string&) { return std::nullopt; };
     EXPECT_EQ(playlists_played(plays, "", "all", none).size(), MAX_PLAYED_PLAYLISTS);
     EXPECT_TRUE(playlists_played(plays, "", "spotify", none).empty()) << "the oldest is not shown even when filtered";

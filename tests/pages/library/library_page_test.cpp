@@ -1,10 +1,11 @@
 // The library page lists the library, counts it, narrows it by filter text and source, shows its empty
 // state and notices, follows imports without leaving the page, and reports imports as toasts.
 
+#include "pages/library/library_page.h"
+
 #include "pages/frame/add_music.h"
 #include "pages/frame/page_fixture.h"
 #include "pages/library/library_items.h"
-#include "pages/library/library_page.h"
 
 namespace tolvex::pages::testing {
 namespace {
@@ -33,14 +34,12 @@ TEST(LibraryFilter, keeps_tracks_by_source_and_by_trimmed_lower_cased_text_in_ti
         const char* source;
         std::vector<std::string> ids;
     } cases[] = {
-        {"", "all", {"a", "b", "c"}},
-        {"   ", "all", {"a", "b", "c"}},            // spaces only filter nothing
-        {"  LIVE ", "all", {"b"}},                   // trimmed, any case, found in the album
-        {"order", "all", {"a"}},                     // artist
-        {"blue  monday", "all", {}},                 // inner white space as typed
-        {"local:", "all", {}},                       // ids and locators are not searched
-        {"", "youtube", {"b"}},
-        {"", "Youtube", {}},                         // sources compare byte for byte
+        {"", "all", {"a", "b", "c"}}, {"   ", "all", {"a", "b", "c"}},  // spaces only filter nothing
+        {"  LIVE ", "all", {"b"}},                                      // trimmed, any case, found in the album
+        {"order", "all", {"a"}},                                        // artist
+        {"blue  monday", "all", {}},                                    // inner white space as typed
+        {"local:", "all", {}},                                          // ids and locators are not searched
+        {"", "youtube", {"b"}},       {"", "Youtube", {}},              // sources compare byte for byte
         {"song", "youtube", {}},
     };
     for (const auto& c : cases) {
@@ -57,7 +56,8 @@ TEST(LibraryFilter, the_notice_says_no_stations_only_for_the_radio_tab_without_a
 }
 
 TEST(LibraryFilter, an_extra_track_with_a_library_id_is_listed_once) {
-    const auto items = library_items({song("a"), song("b")}, {song("b", "radio"), song("r1", "radio"), song("r1", "radio")});
+    const auto items =
+        library_items({song("a"), song("b")}, {song("b", "radio"), song("r1", "radio"), song("r1", "radio")});
     EXPECT_EQ(tracks::testing::ids_of(items), (std::vector<std::string>{"a", "b", "r1", "r1"}));
     EXPECT_EQ(items[1].source, "local");
 }
@@ -163,7 +163,8 @@ TEST_P(LibraryPicture, twenty_tracks_fit_the_window) {
     }
     EXPECT_GE(rows().size(), 8u);
     if (const char* folder = std::getenv("TOLVEX_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(h.save_png(std::filesystem::path(folder) / ("library-page-" + std::to_string(GetParam()) + "x800.png")));
+        EXPECT_TRUE(
+            h.save_png(std::filesystem::path(folder) / ("library-page-" + std::to_string(GetParam()) + "x800.png")));
     }
 }
 

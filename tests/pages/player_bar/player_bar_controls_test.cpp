@@ -4,18 +4,18 @@
 // the volume slider and the mute button write the volume, which is saved; repeat and shuffle cycle, show
 // their state and are saved at every press; a change made elsewhere shows at once.
 
-#include <gtest/gtest.h>
-
+#include "kit/slider/slider.h"
 #include "pages/player_bar/player_bar.h"
-#include "pages/player_bar/seek_values.h"
 #include "pages/player_bar/seek_slider.h"
+#include "pages/player_bar/seek_values.h"
 #include "pages/player_bar/toggle_buttons.h"
 #include "pages/player_bar/transport_buttons.h"
 #include "pages/player_bar/volume_control.h"
 #include "player/store/player_readers.h"
 #include "player_bar_fixture.h"
 #include "settings/settings_writers.h"
-#include "kit/slider/slider.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::pages {
 namespace {
@@ -102,8 +102,8 @@ TEST_F(PlayerBarControls, next_and_previous_move_through_the_queue_and_open_each
     h.press(find(PREVIOUS_BUTTON_ID));
     poll_engine();
     EXPECT_EQ(current(), 1u);
-    EXPECT_EQ(m_engines->opened, (std::vector<std::string>{"/music/a.mp3", "/music/b.mp3", "/music/c.mp3",
-                                                           "/music/b.mp3"}));
+    EXPECT_EQ(m_engines->opened,
+              (std::vector<std::string>{"/music/a.mp3", "/music/b.mp3", "/music/c.mp3", "/music/b.mp3"}));
     EXPECT_EQ(player::read_playback_status(), player::PlaybackStatus::Playing);
 }
 

@@ -6,15 +6,6 @@
 // in the bar goes all the way through the player's actions and the session to an engine that records it.
 // Test thread only (it is the engine thread).
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "framework/i18n/translate.h"
 #include "framework/reactive/effect.h"
 #include "framework/storage/memory_storage.h"
@@ -25,16 +16,25 @@
 #include "persist/kept_start.h"
 #include "persist/persist.h"
 #include "player/host/session_driver.h"
+#include "player/session/native_access.h"
 #include "player/store/command_queue.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_store.h"
-#include "player/session/native_access.h"
 #include "settings/settings_json.h"
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
 #include "support/page_setup.h"
 #include "support/temp_folder.h"
 #include "themes/default_theme.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tolvex::pages::testing {
 

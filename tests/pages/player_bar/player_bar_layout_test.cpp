@@ -3,16 +3,16 @@
 // playing" and no press while empty, the artist or a failure message on the second line, the artwork
 // tile's size, and the press that opens the now-playing view.
 
-#include <gtest/gtest.h>
-
-#include "pages/player_bar/player_bar.h"
-#include "pages/player_bar/seek_values.h"
-#include "pages/player_bar/responsive_values.h"
-#include "player/store/player_store.h"
 #include "framework/core/data_folder.h"
-#include "player_bar_fixture.h"
-#include "kit/slider/slider.h"
 #include "kit/controls/theme_colors.h"
+#include "kit/slider/slider.h"
+#include "pages/player_bar/player_bar.h"
+#include "pages/player_bar/responsive_values.h"
+#include "pages/player_bar/seek_values.h"
+#include "player/store/player_store.h"
+#include "player_bar_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::pages {
 namespace {
@@ -23,7 +23,7 @@ using testing::song;
 struct WidthCase {
     const char* name;
     int width;
-    bool buttons;        // shuffle, repeat, classic switch, open now playing
+    bool buttons;  // shuffle, repeat, classic switch, open now playing
     bool seek_and_volume;
     float bar_height;
     float tile;
@@ -139,8 +139,8 @@ TEST_P(TrackSubtitle, names_the_artist_or_the_players_message) {
 const SubtitleCase SUBTITLE_CASES[] = {
     {"a_track_shows_its_artist", true, "Artist a", std::nullopt, "Title a", "Artist a", false},
     {"an_empty_artist_shows_an_em_dash", true, "", std::nullopt, "Title a", "\u2014", false},
-    {"a_message_replaces_the_artist", true, "Artist a", "Playback failed: gone", "Title a",
-     "Playback failed: gone", true},
+    {"a_message_replaces_the_artist", true, "Artist a", "Playback failed: gone", "Title a", "Playback failed: gone",
+     true},
     {"an_empty_player_with_a_message", false, "Artist a", "Playback failed: gone", "Nothing playing",
      "Playback failed: gone", true},
 };

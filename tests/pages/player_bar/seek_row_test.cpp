@@ -2,15 +2,16 @@
 // and an empty total, and the slider comes back with a local file; the badge's dot breathes only while the
 // stream loads and motion is allowed; nothing current shows the slider and "–:––".
 
-#include <gtest/gtest.h>
-
 #include "pages/player_bar/seek_row.h"
+
+#include "kit/slider/slider.h"
 #include "pages/player_bar/seek_slider.h"
 #include "pages/player_bar/seek_values.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_store.h"
 #include "player_bar_fixture.h"
-#include "kit/slider/slider.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::pages {
 namespace {
@@ -52,7 +53,9 @@ TEST(ProgressFraction, is_position_over_duration_capped_at_one_and_zero_without_
 
 class SeekRowView : public testing::PlayerBarTest {
 protected:
-    void mount_row() { mount([] { return seek_row(); }); }
+    void mount_row() {
+        mount([] { return seek_row(); });
+    }
     const player::Player& store() { return player::use_player(); }
 };
 

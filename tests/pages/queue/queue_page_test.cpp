@@ -1,8 +1,9 @@
 // The queue page counts and times the queue, shuffles it keeping the current track current, and clears
 // it at once; with an empty queue both buttons are disabled and the empty state shows.
 
-#include "pages/frame/page_fixture.h"
 #include "pages/queue/queue_page.h"
+
+#include "pages/frame/page_fixture.h"
 #include "pages/queue/queue_shuffle.h"
 #include "pages/queue/queue_subtitle.h"
 
@@ -48,7 +49,8 @@ TEST(QueueSubtitle, adds_the_total_time_and_a_plus_when_some_duration_is_unknown
 
 TEST(QueueShuffle, draws_each_swap_from_the_source_last_position_first) {
     // i = 3: r = 5 % 3 = 2 (no move); i = 2: r = 1 % 2 = 1 (no move) -> unchanged.
-    EXPECT_EQ(tracks::testing::ids_of(shuffled(songs(3), sequence({5, 1}))), (std::vector<std::string>{"t0", "t1", "t2"}));
+    EXPECT_EQ(tracks::testing::ids_of(shuffled(songs(3), sequence({5, 1}))),
+              (std::vector<std::string>{"t0", "t1", "t2"}));
     // i = 3: r = 0 -> swap 2 and 0: t2 t1 t0; i = 2: r = 0 -> swap 1 and 0: t1 t2 t0.
     EXPECT_EQ(tracks::testing::ids_of(shuffled(songs(3), sequence({0}))), (std::vector<std::string>{"t1", "t2", "t0"}));
     EXPECT_EQ(shuffled({}, sequence({0})).size(), 0u);

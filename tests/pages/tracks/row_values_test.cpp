@@ -2,15 +2,16 @@
 // which row counts as the current track, which artwork addresses a row may load, and the play-time
 // labels of history rows in local time.
 
-#include <cstdint>
-#include <limits>
-
-#include <gtest/gtest.h>
+#include "pages/tracks/row_values.h"
 
 #include "framework/core/data_folder.h"
 #include "pages/tracks/play_time_label.h"
-#include "pages/tracks/row_values.h"
 #include "track_list_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
 
 namespace tolvex::tracks {
 namespace {
@@ -22,7 +23,7 @@ class RowValues : public testing::TrackListTest {};
 
 TEST_F(RowValues, durations_read_as_minutes_and_seconds_below_an_hour_and_with_hours_from_one) {
     const std::pair<std::uint64_t, const char*> cases[] = {
-        {0, "0:00"},          {59'999, "0:59"},         {61'000, "1:01"},
+        {0, "0:00"},          {59'999, "0:59"},       {61'000, "1:01"},
         {3'599'999, "59:59"}, {3'600'000, "1:00:00"}, {36'061'000, "10:01:01"}};
     for (const auto& [ms, text] : cases) {
         Track t = song("a");
@@ -66,10 +67,14 @@ TEST_F(RowValues, the_current_row_is_the_queue_index_on_the_queue_the_first_row_
         bool expected;
     };
     const Case cases[] = {
-        {Tag::Queue, 5, a, a, 5, true},        {Tag::Queue, 2, a, a, 5, false},
-        {Tag::History, 0, a_play, a, 0, true}, {Tag::History, 3, a_play, a, 0, false},
-        {Tag::Library, 7, a, a, 0, true},      {Tag::Library, 7, a, song("b"), 0, false},
-        {Tag::Search, 0, std::nullopt, a, 0, false}, {Tag::Library, 0, a, std::nullopt, std::nullopt, false},
+        {Tag::Queue, 5, a, a, 5, true},
+        {Tag::Queue, 2, a, a, 5, false},
+        {Tag::History, 0, a_play, a, 0, true},
+        {Tag::History, 3, a_play, a, 0, false},
+        {Tag::Library, 7, a, a, 0, true},
+        {Tag::Library, 7, a, song("b"), 0, false},
+        {Tag::Search, 0, std::nullopt, a, 0, false},
+        {Tag::Library, 0, a, std::nullopt, std::nullopt, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(is_current_row_rule(c.kind, c.position, c.row, c.current, c.index), c.expected)
@@ -108,11 +113,11 @@ TEST_F(RowValues, play_time_labels_count_calendar_days_in_local_time) {
     };
     const Case cases[] = {
         {1710889140000, false, "Yesterday 23:59"},  // two minutes earlier, but yesterday
-        {1710889200000, false, "Today 00:00"},      {1710889200000, true, "Today"},
-        {1711011600000, false, "Today 10:00"},      // in the future
-        {1710447000000, false, "Thu 21:10"},        // six days ago
-        {1710360600000, false, "Mar 13"},           // seven days ago: a date, never a time
-        {1703404800000, false, "Dec 24, 2023"},     {std::numeric_limits<std::uint64_t>::max(), false, ""},
+        {1710889200000, false, "Today 00:00"},     {1710889200000, true, "Today"},
+        {1711011600000, false, "Today 10:00"},  // in the future
+        {1710447000000, false, "Thu 21:10"},    // six days ago
+        {1710360600000, false, "Mar 13"},       // seven days ago: a date, never a time
+        {1703404800000, false, "Dec 24, 2023"},    {std::numeric_limits<std::uint64_t>::max(), false, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(history_date_label_at(c.at, c.day_only, now), c.expected) << c.at;

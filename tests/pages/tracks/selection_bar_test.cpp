@@ -2,11 +2,11 @@
 // nothing is selected, play and queue take the selected rows in display order, move up and down reorder
 // and save, and the add-to-playlist menu adds the selection to a local playlist or a new one.
 
-#include <gtest/gtest.h>
-
 #include "library/library_store.h"
 #include "persist/track_json.h"
 #include "track_list_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::tracks {
 namespace {
@@ -39,8 +39,10 @@ TEST_F(SelectionBar, each_kind_of_list_shows_its_own_buttons) {
         bool removes;
     };
     const Case cases[] = {
-        {TrackListKind::library(), true, 0, true},           {TrackListKind::search(), false, 1, false},
-        {TrackListKind::playlist("p"), true, 0, true},        {TrackListKind::queue(), true, 0, true},
+        {TrackListKind::library(), true, 0, true},
+        {TrackListKind::search(), false, 1, false},
+        {TrackListKind::playlist("p"), true, 0, true},
+        {TrackListKind::queue(), true, 0, true},
         {TrackListKind::remote("spotify", "r", true), false, 0, true},
         {TrackListKind::remote("spotify", "r", false), false, 1, false},
         {TrackListKind::history(), false, 1, true},

@@ -2,16 +2,16 @@
 // saved), the other rows make room while the drag lasts, a drop on a list emptied during the drag or a
 // drag whose row went away writes nothing, and a press on the grip never plays.
 
-#include <map>
-
-#include <gtest/gtest.h>
-
 #include "framework/reactive/memo.h"
 #include "library/library_store.h"
 #include "order/queue_snapshot.h"
 #include "persist/kept_json.h"
 #include "persist/track_json.h"
 #include "track_list_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
 
 namespace tolvex::tracks {
 namespace {
@@ -50,8 +50,7 @@ TEST_F(TrackListDrag, dragging_queue_row_3_to_position_7_reorders_the_queue_keep
     EXPECT_EQ(ids_of(queue()), ids_of(songs(10))) << "nothing is written before the drop";
     release();
     h.settle();
-    EXPECT_EQ(ids_of(queue()),
-              (std::vector<std::string>{"t0", "t1", "t2", "t4", "t5", "t6", "t7", "t3", "t8", "t9"}));
+    EXPECT_EQ(ids_of(queue()), (std::vector<std::string>{"t0", "t1", "t2", "t4", "t5", "t6", "t7", "t3", "t8", "t9"}));
     EXPECT_EQ(current(), 7u) << "the entry that was current moved with its row";
     EXPECT_TRUE(queue()[0].id == "t0");
     const auto saved = stored(persist::QUEUE_KEY);
@@ -178,8 +177,8 @@ TEST_F(TrackListDrag, a_selected_row_carries_the_whole_selection_and_an_unselect
 
 TEST_F(TrackListDrag, lists_that_cannot_be_reordered_have_no_grip) {
     init_stores(songs(3));
-    for (const auto& kind : {TrackListKind::search(), TrackListKind::history(),
-                             TrackListKind::remote("spotify", "p", true)}) {
+    for (const auto& kind :
+         {TrackListKind::search(), TrackListKind::history(), TrackListKind::remote("spotify", "p", true)}) {
         mount_list(library_source(), kind);
         EXPECT_TRUE(h.find_all(by_test_id("row-drag-handle")).empty()) << order::kind_name(kind.tag);
         EXPECT_EQ(rows().size(), 3u);

@@ -7,15 +7,6 @@
 // page, the dialog layer and the toast layer as the main window does.
 // Test thread only (it is the engine thread).
 
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "framework/i18n/translate.h"
 #include "framework/log/log.h"
 #include "framework/storage/memory_storage.h"
@@ -23,6 +14,8 @@
 #include "framework/testing/harness.h"
 #include "framework/ui/element/ui.h"
 #include "history/history_store.h"
+#include "kit/dialog/dialog_view.h"
+#include "kit/toast/toast_view.h"
 #include "library/library_store.h"
 #include "library/toasts.h"
 #include "pages/tracks/select_mode_button.h"
@@ -36,8 +29,15 @@
 #include "support/page_setup.h"
 #include "support/temp_folder.h"
 #include "themes/default_theme.h"
-#include "kit/dialog/dialog_view.h"
-#include "kit/toast/toast_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tolvex::tracks::testing {
 
@@ -137,7 +137,8 @@ protected:
     std::vector<fw::ui::Element> rows() { return h.find_all(fw::testing::by_class("track-row")); }
     // The row element whose label names this track ("Artist <id> — Title <id>").
     fw::ui::Element row_of(const std::string& id) {
-        return h.find(fw::testing::by_class("track-row") && fw::testing::by_label("Artist " + id + " \u2014 Title " + id));
+        return h.find(fw::testing::by_class("track-row") &&
+                      fw::testing::by_label("Artist " + id + " \u2014 Title " + id));
     }
     // A part of the row of this track, by its test id.
     fw::ui::Element part_of(const std::string& id, const std::string& part);
@@ -146,7 +147,6 @@ protected:
     std::optional<std::uint64_t> current() { return player::use_player().current.get_untracked(); }
     std::optional<std::string> stored(std::string_view key) { return fw::storage::storage().get(key); }
     fw::storage::MemoryStorage& memory() { return *m_memory; }
-
 
     tolvex::testing::ScopedDataFolder m_folder;
     std::shared_ptr<fw::storage::MemoryStorage> m_memory = std::make_shared<fw::storage::MemoryStorage>();

@@ -3,10 +3,10 @@
 // title, its cells stay inside the row, the album column shows only on the wide one, and the row menu
 // opens inside the window.
 
-#include <gtest/gtest.h>
-
 #include "framework/testing/harness.h"
 #include "track_list_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::tracks {
 namespace {

@@ -2,14 +2,14 @@
 // double press, Ctrl, Shift ranges and the anchor, the checkbox, select-all, the list's keys, and the
 // selection bar's removal (asking first on the library).
 
-#include <gtest/gtest.h>
-
 #include "framework/reactive/memo.h"
 #include "history/history_store.h"
 #include "library/library_store.h"
 #include "order/queue_snapshot.h"
 #include "persist/track_json.h"
 #include "track_list_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::tracks {
 namespace {

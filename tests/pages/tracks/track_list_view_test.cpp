@@ -2,14 +2,14 @@
 // cells and follow the list, the album column follows the window's width, and selection mode brings the
 // bar without rebuilding the rows.
 
-#include <gtest/gtest.h>
-
 #include "framework/reactive/signal.h"
 #include "framework/ui/lists/virtual_list.h"
 #include "library/library_store.h"
 #include "order/queue_snapshot.h"
 #include "player/store/player_store.h"
 #include "track_list_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::tracks {
 namespace {

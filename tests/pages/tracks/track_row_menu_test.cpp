@@ -3,14 +3,14 @@
 // once with one toast, offers the editable playlists of the track's web source, and asks a failing web
 // source for its playlists once per opening and not again within the pause.
 
-#include <gtest/gtest.h>
-
 #include "framework/reactive/memo.h"
 #include "history/fake_web_source.h"
 #include "library/library_store.h"
 #include "order/queue_snapshot.h"
 #include "remote/remote_store.h"
 #include "track_list_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvex::tracks {
 namespace {

@@ -1,12 +1,12 @@
 #include "framework/ui/animation/animated_value.h"
 
-#include <cmath>
-#include <utility>
-
 #include "framework/core/fatal.h"
 #include "framework/reactive/owner.h"
 #include "framework/ui/animation/animation_clock.h"
 #include "framework/ui/animation/value_state.h"
+
+#include <cmath>
+#include <utility>
 
 namespace framework::ui::animation {
 
@@ -85,10 +85,18 @@ float AnimatedValue::get() const {
     return s.current;
 }
 
-float AnimatedValue::current() const { return state().current; }
-float AnimatedValue::velocity() const { return state().velocity; }
-bool AnimatedValue::is_animating() const { return state().playback.has_value(); }
-bool AnimatedValue::is_released() const { return state().released; }
+float AnimatedValue::current() const {
+    return state().current;
+}
+float AnimatedValue::velocity() const {
+    return state().velocity;
+}
+bool AnimatedValue::is_animating() const {
+    return state().playback.has_value();
+}
+bool AnimatedValue::is_released() const {
+    return state().released;
+}
 
 void AnimatedValue::set(float value) const {
     auto& s = state();
@@ -97,7 +105,9 @@ void AnimatedValue::set(float value) const {
     jump(s, value);
 }
 
-void AnimatedValue::stop() const { state().end_playback().resolve(AnimationOutcome::Interrupted); }
+void AnimatedValue::stop() const {
+    state().end_playback().resolve(AnimationOutcome::Interrupted);
+}
 
 Completion AnimatedValue::tween(float to, tasks::Duration duration, Easing easing, tasks::Duration delay) const {
     auto& s = state();

@@ -7,21 +7,21 @@
 // it was made under is disposed; after that it keeps its last number and animates no more.
 // Engine thread only.
 
-#include <memory>
-#include <optional>
-#include <source_location>
-
 #include "framework/tasks/clock.h"
 #include "framework/ui/animation/completion.h"
 #include "framework/ui/animation/easing.h"
 #include "framework/ui/animation/keyframes.h"
 #include "framework/ui/animation/spring.h"
 
+#include <memory>
+#include <optional>
+#include <source_location>
+
 namespace framework::ui::animation {
 
 namespace detail {
 struct ValueState;
-}
+}  // namespace detail
 
 inline constexpr const char* EMPTY_ANIMATED_VALUE_MESSAGE = "an animated value was used before it was made";
 

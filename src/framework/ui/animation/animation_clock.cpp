@@ -1,19 +1,19 @@
 #include "framework/ui/animation/animation_clock.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "framework/core/fatal.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/runtime.h"
 #include "framework/tasks/executor.h"
 #include "framework/ui/animation/value_state.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace framework::ui::animation {
 
 namespace {
 thread_local AnimationClock* t_current = nullptr;
-}
+}  // namespace
 
 AnimationClock::AnimationClock() : m_clock(tasks::Executor::current().clock()) {
     if (t_current)
@@ -49,11 +49,17 @@ AnimationClock& AnimationClock::current() {
     return *t_current;
 }
 
-AnimationClock* AnimationClock::try_current() { return t_current; }
+AnimationClock* AnimationClock::try_current() {
+    return t_current;
+}
 
-tasks::Instant AnimationClock::now() const { return m_clock.now(); }
+tasks::Instant AnimationClock::now() const {
+    return m_clock.now();
+}
 
-std::size_t AnimationClock::running_count() const { return m_running_keys.size(); }
+std::size_t AnimationClock::running_count() const {
+    return m_running_keys.size();
+}
 
 void AnimationClock::set_reduced_motion_source(std::function<bool()> read) {
     m_reduced_effect.dispose();

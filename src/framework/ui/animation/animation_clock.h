@@ -6,6 +6,11 @@
 // jump to their end, springs settle at once and endless loops do not run.
 // Engine thread only: install it after the Executor and destroy it before; one per thread.
 
+#include "framework/reactive/effect.h"
+#include "framework/reactive/owner.h"
+#include "framework/tasks/clock.h"
+#include "framework/tasks/task_context.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,18 +18,13 @@
 #include <optional>
 #include <vector>
 
-#include "framework/reactive/effect.h"
-#include "framework/reactive/owner.h"
-#include "framework/tasks/clock.h"
-#include "framework/tasks/task_context.h"
-
 namespace framework::ui::animation {
 
 inline constexpr const char* NO_ANIMATION_CLOCK_MESSAGE = "the core sets the animation clock";
 
 namespace detail {
 struct ValueState;
-}
+}  // namespace detail
 
 class AnimationClock {
 public:

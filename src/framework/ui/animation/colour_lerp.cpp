@@ -6,8 +6,12 @@
 namespace framework::ui::animation {
 
 namespace {
-float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0F, 1.0F) : 0.0F; }
-float mix(float a, float b, float t) { return a + (b - a) * t; }
+float clamp01(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0F, 1.0F) : 0.0F;
+}
+float mix(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 }  // namespace
 
 Rgba lerp_rgba(Rgba from, Rgba to, float t) {

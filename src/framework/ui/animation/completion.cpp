@@ -25,7 +25,9 @@ void CompletionState::remove_waiter(std::uint64_t id) {
 
 }  // namespace detail
 
-Completion Completion::pending() { return Completion(std::make_shared<detail::CompletionState>()); }
+Completion Completion::pending() {
+    return Completion(std::make_shared<detail::CompletionState>());
+}
 
 Completion Completion::resolved(AnimationOutcome outcome) {
     Completion completion = pending();
@@ -33,7 +35,9 @@ Completion Completion::resolved(AnimationOutcome outcome) {
     return completion;
 }
 
-bool Completion::is_done() const { return !m_state || m_state->outcome.has_value(); }
+bool Completion::is_done() const {
+    return !m_state || m_state->outcome.has_value();
+}
 
 std::optional<AnimationOutcome> Completion::outcome() const {
     if (!m_state)

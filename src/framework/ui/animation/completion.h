@@ -5,14 +5,14 @@
 // A local task awaits it (co_await gives the outcome); other code registers a callback.
 // Engine thread only. Copies share one state; awaiting tasks resume on a later executor turn.
 
+#include "framework/tasks/task_context.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include "framework/tasks/task_context.h"
 
 namespace framework::ui::animation {
 

@@ -1,8 +1,8 @@
 #include "framework/ui/animation/easing.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 
 namespace framework::ui::animation {
 
@@ -63,24 +63,24 @@ double Easing::apply(double p) const {
     if (p >= 1.0)
         return 1.0;
     switch (m_kind) {
-    case Kind::Linear:
-        return p;
-    case Kind::CubicBezier:
-        return bezier_y_for_x(p);
-    case Kind::Steps: {
-        // The CSS step algorithm for progress inside 0..1 (the "before" flag only matters for a
-        // negative progress, which clamping removed).
-        double current = std::floor(p * m_steps);
-        if (m_position == StepPosition::JumpStart || m_position == StepPosition::JumpBoth)
-            current += 1.0;
-        double jumps = m_steps;
-        if (m_position == StepPosition::JumpBoth)
-            jumps += 1.0;
-        else if (m_position == StepPosition::JumpNone)
-            jumps -= 1.0;
-        current = std::clamp(current, 0.0, jumps);
-        return current / jumps;
-    }
+        case Kind::Linear:
+            return p;
+        case Kind::CubicBezier:
+            return bezier_y_for_x(p);
+        case Kind::Steps: {
+            // The CSS step algorithm for progress inside 0..1 (the "before" flag only matters for a
+            // negative progress, which clamping removed).
+            double current = std::floor(p * m_steps);
+            if (m_position == StepPosition::JumpStart || m_position == StepPosition::JumpBoth)
+                current += 1.0;
+            double jumps = m_steps;
+            if (m_position == StepPosition::JumpBoth)
+                jumps += 1.0;
+            else if (m_position == StepPosition::JumpNone)
+                jumps -= 1.0;
+            current = std::clamp(current, 0.0, jumps);
+            return current / jumps;
+        }
     }
     return p;
 }
@@ -118,15 +118,15 @@ double Easing::bezier_y_for_x(double x) const {
 
 std::string Easing::describe() const {
     switch (m_kind) {
-    case Kind::Linear:
-        return "linear";
-    case Kind::CubicBezier:
-        return "cubic-bezier(" + number_text(m_x1) + ", " + number_text(m_y1) + ", " + number_text(m_x2) + ", " +
-               number_text(m_y2) + ")";
-    case Kind::Steps: {
-        const char* names[] = {"jump-start", "jump-end", "jump-none", "jump-both"};
-        return "steps(" + std::to_string(m_steps) + ", " + names[static_cast<int>(m_position)] + ")";
-    }
+        case Kind::Linear:
+            return "linear";
+        case Kind::CubicBezier:
+            return "cubic-bezier(" + number_text(m_x1) + ", " + number_text(m_y1) + ", " + number_text(m_x2) + ", " +
+                   number_text(m_y2) + ")";
+        case Kind::Steps: {
+            const char* names[] = {"jump-start", "jump-end", "jump-none", "jump-both"};
+            return "steps(" + std::to_string(m_steps) + ", " + names[static_cast<int>(m_position)] + ")";
+        }
     }
     return "linear";
 }

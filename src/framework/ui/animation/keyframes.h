@@ -5,12 +5,12 @@
 // where it began needs (0 → 360 degrees, then 0 again).
 // Plain values; any thread.
 
+#include "framework/tasks/clock.h"
+#include "framework/ui/animation/easing.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-#include "framework/tasks/clock.h"
-#include "framework/ui/animation/easing.h"
 
 namespace framework::ui::animation {
 

@@ -6,12 +6,12 @@
 // disappear: ease-out opacity over 120 ms). Callers skip the request under reduced motion.
 // Plain values; the mailbox is owned by one window, engine thread only.
 
+#include "framework/tasks/clock.h"
+#include "framework/ui/animation/easing.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
-
-#include "framework/tasks/clock.h"
-#include "framework/ui/animation/easing.h"
 
 namespace framework::ui::animation {
 

@@ -6,13 +6,13 @@ namespace framework::ui::animation {
 
 float motion_rest_value(MotionChannel channel) {
     switch (channel) {
-    case MotionChannel::Opacity:
-    case MotionChannel::Scale:
-    case MotionChannel::ScaleX:
-    case MotionChannel::ScaleY:
-        return 1.0F;
-    default:
-        return 0.0F;
+        case MotionChannel::Opacity:
+        case MotionChannel::Scale:
+        case MotionChannel::ScaleX:
+        case MotionChannel::ScaleY:
+            return 1.0F;
+        default:
+            return 0.0F;
     }
 }
 

@@ -5,24 +5,24 @@
 // motion the end values show at once.
 // Engine thread only; the running motion's values belong to the owner current when it was started.
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
-#include <optional>
-
 #include "framework/tasks/clock.h"
 #include "framework/ui/animation/animated_value.h"
 #include "framework/ui/animation/completion.h"
 #include "framework/ui/animation/easing.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 
 namespace framework::ui::animation {
 
 // Numbered as callers number them.
 enum class MotionChannel : std::uint8_t {
     Opacity = 0,
-    X = 1,         // translation, px
-    Y = 2,         // translation, px
-    Rotate = 3,    // degrees, in the plane
+    X = 1,        // translation, px
+    Y = 2,        // translation, px
+    Rotate = 3,   // degrees, in the plane
     RotateX = 4,  // degrees, about the horizontal axis
     RotateY = 5,  // degrees, about the vertical axis
     Scale = 6,

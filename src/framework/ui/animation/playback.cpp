@@ -7,7 +7,9 @@ namespace framework::ui::animation::detail {
 
 namespace {
 
-double seconds(tasks::Duration d) { return std::chrono::duration<double>(d).count(); }
+double seconds(tasks::Duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 // The slope of an eased tween, taken over one millisecond before t (after it at the very start):
 // good enough to hand a tween's speed over to a spring that takes the value over.

@@ -4,13 +4,13 @@
 // right value and tests can compare against the exact curves.
 // Internal to the animation library; engine thread (a plain value).
 
-#include <optional>
-#include <variant>
-
 #include "framework/tasks/clock.h"
 #include "framework/ui/animation/easing.h"
 #include "framework/ui/animation/keyframes.h"
 #include "framework/ui/animation/spring.h"
+
+#include <optional>
+#include <variant>
 
 namespace framework::ui::animation::detail {
 

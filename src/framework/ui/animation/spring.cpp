@@ -11,11 +11,13 @@ constexpr double CRITICAL_TOLERANCE = 1e-6;
 }  // namespace
 
 bool Spring::is_valid() const {
-    return std::isfinite(stiffness) && std::isfinite(damping) && std::isfinite(mass) && stiffness > 0.0 &&
-           mass > 0.0 && damping >= 0.0;
+    return std::isfinite(stiffness) && std::isfinite(damping) && std::isfinite(mass) && stiffness > 0.0 && mass > 0.0 &&
+           damping >= 0.0;
 }
 
-double Spring::damping_ratio() const { return damping / (2.0 * std::sqrt(stiffness * mass)); }
+double Spring::damping_ratio() const {
+    return damping / (2.0 * std::sqrt(stiffness * mass));
+}
 
 SpringCurve::SpringCurve(const Spring& spring, double x0, double v0)
     : m_x0(x0), m_v0(v0), m_omega0(std::sqrt(spring.stiffness / spring.mass)), m_zeta(spring.damping_ratio()) {
@@ -37,36 +39,36 @@ SpringCurve::SpringCurve(const Spring& spring, double x0, double v0)
 
 double SpringCurve::position(double t) const {
     switch (m_kind) {
-    case DampingKind::Under: {
-        const double decay = std::exp(-m_zeta * m_omega0 * t);
-        const double b = (m_v0 + m_zeta * m_omega0 * m_x0) / m_omega_d;
-        return decay * (m_x0 * std::cos(m_omega_d * t) + b * std::sin(m_omega_d * t));
-    }
-    case DampingKind::Critical:
-        return std::exp(-m_omega0 * t) * (m_x0 + (m_v0 + m_omega0 * m_x0) * t);
-    case DampingKind::Over:
-        return m_c1 * std::exp(m_r1 * t) + m_c2 * std::exp(m_r2 * t);
+        case DampingKind::Under: {
+            const double decay = std::exp(-m_zeta * m_omega0 * t);
+            const double b = (m_v0 + m_zeta * m_omega0 * m_x0) / m_omega_d;
+            return decay * (m_x0 * std::cos(m_omega_d * t) + b * std::sin(m_omega_d * t));
+        }
+        case DampingKind::Critical:
+            return std::exp(-m_omega0 * t) * (m_x0 + (m_v0 + m_omega0 * m_x0) * t);
+        case DampingKind::Over:
+            return m_c1 * std::exp(m_r1 * t) + m_c2 * std::exp(m_r2 * t);
     }
     return 0.0;
 }
 
 double SpringCurve::velocity(double t) const {
     switch (m_kind) {
-    case DampingKind::Under: {
-        const double alpha = m_zeta * m_omega0;
-        const double decay = std::exp(-alpha * t);
-        const double b = (m_v0 + alpha * m_x0) / m_omega_d;
-        const double c = std::cos(m_omega_d * t);
-        const double s = std::sin(m_omega_d * t);
-        // d/dt of e^(−αt)·(x0·cos ωt + b·sin ωt).
-        return decay * ((b * m_omega_d - alpha * m_x0) * c - (m_x0 * m_omega_d + alpha * b) * s);
-    }
-    case DampingKind::Critical: {
-        const double b = m_v0 + m_omega0 * m_x0;
-        return std::exp(-m_omega0 * t) * (b - m_omega0 * (m_x0 + b * t));
-    }
-    case DampingKind::Over:
-        return m_c1 * m_r1 * std::exp(m_r1 * t) + m_c2 * m_r2 * std::exp(m_r2 * t);
+        case DampingKind::Under: {
+            const double alpha = m_zeta * m_omega0;
+            const double decay = std::exp(-alpha * t);
+            const double b = (m_v0 + alpha * m_x0) / m_omega_d;
+            const double c = std::cos(m_omega_d * t);
+            const double s = std::sin(m_omega_d * t);
+            // d/dt of e^(−αt)·(x0·cos ωt + b·sin ωt).
+            return decay * ((b * m_omega_d - alpha * m_x0) * c - (m_x0 * m_omega_d + alpha * b) * s);
+        }
+        case DampingKind::Critical: {
+            const double b = m_v0 + m_omega0 * m_x0;
+            return std::exp(-m_omega0 * t) * (b - m_omega0 * (m_x0 + b * t));
+        }
+        case DampingKind::Over:
+            return m_c1 * m_r1 * std::exp(m_r1 * t) + m_c2 * m_r2 * std::exp(m_r2 * t);
     }
     return 0.0;
 }

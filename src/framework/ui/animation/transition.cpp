@@ -1,9 +1,9 @@
 #include "framework/ui/animation/transition.h"
 
-#include <utility>
-
 #include "framework/reactive/batch.h"
 #include "framework/reactive/cell.h"
+
+#include <utility>
 
 namespace framework::ui::animation {
 
@@ -40,7 +40,9 @@ Rgba ColourTransition::current() const {
     return lerp_rgba(m_state->from, m_state->to, m_state->progress.current());
 }
 
-bool ColourTransition::is_animating() const { return m_state->progress.is_animating(); }
+bool ColourTransition::is_animating() const {
+    return m_state->progress.is_animating();
+}
 
 ColourTransition create_colour_transition(std::function<Rgba()> target, TransitionSpec spec) {
     auto state = std::make_shared<ColourTransition::State>();

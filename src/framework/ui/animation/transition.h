@@ -4,15 +4,15 @@
 // same for a colour, interpolated in premultiplied space (colour_lerp.h) through one progress value.
 // Engine thread only; the effect and the values belong to the owner current at the call.
 
-#include <functional>
-#include <memory>
-
 #include "framework/reactive/effect.h"
 #include "framework/reactive/signal.h"
 #include "framework/tasks/clock.h"
 #include "framework/ui/animation/animated_value.h"
 #include "framework/ui/animation/colour_lerp.h"
 #include "framework/ui/animation/easing.h"
+
+#include <functional>
+#include <memory>
 
 namespace framework::ui::animation {
 

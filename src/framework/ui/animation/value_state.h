@@ -10,16 +10,16 @@
 //  4. Once `released`, it never animates again and its signal is no longer touched.
 // Internal to the animation library; engine thread only.
 
-#include <memory>
-#include <optional>
-
 #include "framework/reactive/signal.h"
 #include "framework/ui/animation/completion.h"
 #include "framework/ui/animation/playback.h"
 
+#include <memory>
+#include <optional>
+
 namespace framework::ui::animation {
 class AnimationClock;
-}
+}  // namespace framework::ui::animation
 
 namespace framework::ui::animation::detail {
 

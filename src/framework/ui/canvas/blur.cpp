@@ -1,12 +1,12 @@
 #include "framework/ui/canvas/blur.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include <QImage>
 
 namespace framework::ui::canvas {
 
@@ -32,8 +32,8 @@ namespace {
 
 // One box pass of radius r along a line of `count` pixels, read from src and written to dst, each with
 // its own spacing between pixels.
-void box_line(const std::uint32_t* src, std::ptrdiff_t src_step, std::uint32_t* dst, std::ptrdiff_t dst_step,
-              int count, int r) {
+void box_line(const std::uint32_t* src, std::ptrdiff_t src_step, std::uint32_t* dst, std::ptrdiff_t dst_step, int count,
+              int r) {
     const int width = 2 * r + 1;
     int sum[4] = {0, 0, 0, 0};
     auto add = [&](std::uint32_t p, int sign) {

@@ -6,15 +6,15 @@
 // string or gradient is recorded as nothing, so the state stays as it was, as in the HTML canvas.
 // Engine thread (or any one thread: it is a plain builder).
 
+#include "framework/ui/canvas/command.h"
+#include "framework/ui/canvas/drawing.h"
+
 #include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "framework/ui/canvas/command.h"
-#include "framework/ui/canvas/drawing.h"
 
 namespace framework::ui::canvas {
 
@@ -83,7 +83,9 @@ private:
 };
 
 // A shared path for fill(path), stroke(path) and clip(path).
-inline SharedPath share(Path2D path) { return std::make_shared<const Path2D>(std::move(path)); }
+inline SharedPath share(Path2D path) {
+    return std::make_shared<const Path2D>(std::move(path));
+}
 
 // text cut to at most max_bytes without splitting a UTF-8 sequence.
 std::string cut_utf8(std::string_view text, std::size_t max_bytes);

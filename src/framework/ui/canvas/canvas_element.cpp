@@ -1,16 +1,16 @@
 #include "framework/ui/canvas/canvas_element.h"
 
-#include <memory>
-#include <unordered_map>
-
-#include <QPainter>
-
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/thread_slot.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/image/image_store.h"
+
+#include <QPainter>
+
+#include <memory>
+#include <unordered_map>
 
 namespace framework::ui {
 

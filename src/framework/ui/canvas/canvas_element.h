@@ -9,16 +9,16 @@
 //         .style(style().flex(1, 1, 0))
 // Engine thread only; the view belongs to the element.
 
-#include <functional>
-
 #include "framework/ui/canvas/canvas_view.h"
 #include "framework/ui/element/element.h"
+
+#include <functional>
 
 namespace framework::ui {
 
 struct CanvasElementOptions {
-    canvas::ImageLoader loader;                    // empty: the image store's load_image
-    std::function<void(layout::Size)> on_size;     // after each layout that changed the size
+    canvas::ImageLoader loader;                 // empty: the image store's load_image
+    std::function<void(layout::Size)> on_size;  // after each layout that changed the size
 };
 
 Element canvas_element(canvas::CanvasView::DrawFunction draw, CanvasElementOptions options = {});

@@ -1,19 +1,19 @@
 #include "framework/ui/canvas/canvas_view.h"
 
-#include <utility>
-
-#include <QPainter>
-
 #include "framework/log/log.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/signal.h"
 
+#include <QPainter>
+
+#include <utility>
+
 namespace framework::ui::canvas {
 
 namespace {
 constexpr std::string_view LOG_TARGET = "framework::ui::canvas";
-}
+}  // namespace
 
 struct CanvasView::State {
     DrawFunction draw;
@@ -66,11 +66,17 @@ CanvasView CanvasView::create(DrawFunction draw, ImageLoader loader) {
     return CanvasView(std::move(state));
 }
 
-std::uint64_t CanvasView::revision() const { return m_state->revision.get(); }
+std::uint64_t CanvasView::revision() const {
+    return m_state->revision.get();
+}
 
-std::shared_ptr<const Drawing> CanvasView::drawing() const { return m_state->drawing.get_untracked(); }
+std::shared_ptr<const Drawing> CanvasView::drawing() const {
+    return m_state->drawing.get_untracked();
+}
 
-std::uint64_t CanvasView::draw_count() const { return m_state->draw_count; }
+std::uint64_t CanvasView::draw_count() const {
+    return m_state->draw_count;
+}
 
 ReplayReport CanvasView::paint(QPainter& painter) const {
     const auto drawing = m_state->drawing.get_untracked();
@@ -88,6 +94,8 @@ QImage CanvasView::render(QSize size, double scale, QColor background) const {
     return image;
 }
 
-std::string CanvasView::dump() const { return reactive::untrack([&] { return m_state->drawing.get_untracked()->dump(); }); }
+std::string CanvasView::dump() const {
+    return reactive::untrack([&] { return m_state->drawing.get_untracked()->dump(); });
+}
 
 }  // namespace framework::ui::canvas

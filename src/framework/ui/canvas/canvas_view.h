@@ -6,18 +6,18 @@
 // tree reads revision() in the effect that schedules its repaint, and calls paint() from its paint pass.
 // Engine thread only; the effects belong to the owner current at create().
 
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
+#include "framework/ui/canvas/drawing.h"
+#include "framework/ui/canvas/image_cache.h"
+#include "framework/ui/canvas/replay.h"
 
 #include <QColor>
 #include <QImage>
 #include <QSize>
 
-#include "framework/ui/canvas/drawing.h"
-#include "framework/ui/canvas/image_cache.h"
-#include "framework/ui/canvas/replay.h"
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 
 class QPainter;
 

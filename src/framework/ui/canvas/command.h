@@ -5,17 +5,17 @@
 // text. Numeric arguments are Numbers, so any of them may be read live at paint time.
 // Plain values; any thread (a live Number is read on the engine thread).
 
+#include "framework/ui/canvas/css_font.h"
+#include "framework/ui/canvas/gradient.h"
+#include "framework/ui/canvas/number.h"
+#include "framework/ui/canvas/path.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
-
-#include "framework/ui/canvas/css_font.h"
-#include "framework/ui/canvas/gradient.h"
-#include "framework/ui/canvas/number.h"
-#include "framework/ui/canvas/path.h"
 
 namespace framework::ui::canvas {
 
@@ -114,7 +114,7 @@ struct SetCompositeOperation {
 struct DrawImage {
     std::string address;
     std::optional<std::array<Number, 4>> source;  // x y w h in image pixels; none: the whole image
-    std::array<Number, 4> destination;           // x y w h
+    std::array<Number, 4> destination;            // x y w h
 };
 struct SetFont {
     std::string text;  // as given, for the dump

@@ -1,12 +1,12 @@
 #include "framework/ui/canvas/css_font.h"
 
+#include "framework/ui/canvas/limits.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-
-#include "framework/ui/canvas/limits.h"
 
 namespace framework::ui::canvas {
 
@@ -47,8 +47,8 @@ std::optional<float> parse_size(std::string_view token) {
         const char* name;
         float px;
     };
-    static constexpr Keyword KEYWORDS[] = {{"xx-small", 9},  {"x-small", 10}, {"small", 13},     {"medium", 16},
-                                           {"large", 18},    {"x-large", 24}, {"xx-large", 32}, {"xxx-large", 48}};
+    static constexpr Keyword KEYWORDS[] = {{"xx-small", 9}, {"x-small", 10}, {"small", 13},    {"medium", 16},
+                                           {"large", 18},   {"x-large", 24}, {"xx-large", 32}, {"xxx-large", 48}};
     for (const Keyword& keyword : KEYWORDS)
         if (word == keyword.name)
             return keyword.px;
@@ -56,9 +56,9 @@ std::optional<float> parse_size(std::string_view token) {
         const char* suffix;
         float px;
     };
-    static constexpr Unit UNITS[] = {{"px", 1.0F}, {"pt", 4.0F / 3.0F}, {"pc", 16.0F}, {"rem", MEDIUM_PX},
-                                     {"em", MEDIUM_PX}, {"in", 96.0F}, {"cm", 96.0F / 2.54F}, {"mm", 96.0F / 25.4F},
-                                     {"%", MEDIUM_PX / 100.0F}};
+    static constexpr Unit UNITS[] = {{"px", 1.0F},          {"pt", 4.0F / 3.0F},   {"pc", 16.0F},
+                                     {"rem", MEDIUM_PX},    {"em", MEDIUM_PX},     {"in", 96.0F},
+                                     {"cm", 96.0F / 2.54F}, {"mm", 96.0F / 25.4F}, {"%", MEDIUM_PX / 100.0F}};
     for (const Unit& unit : UNITS) {
         const std::string_view suffix(unit.suffix);
         if (word.size() > suffix.size() && word.ends_with(suffix)) {
@@ -126,7 +126,8 @@ std::optional<CssFont> parse_css_font(std::string_view text) {
     CssFont font;
     // Words up to the size, at most the four optional ones (style, variant, weight, stretch).
     for (int words = 0; words <= 4; ++words) {
-        const auto end = std::find_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+        const auto end =
+            std::find_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
         const std::string_view token(text.data(), static_cast<std::size_t>(end - text.begin()));
         if (token.empty() || end == text.end())
             return std::nullopt;  // a size and a family are required

@@ -1,8 +1,8 @@
 #include "framework/ui/canvas/drawing.h"
 
-#include <functional>
-
 #include "framework/ui/canvas/number_text.h"
+
+#include <functional>
 
 namespace framework::ui::canvas {
 
@@ -51,7 +51,9 @@ std::string path_text(const SharedPath& path) {
     return text + ")";
 }
 
-const char* rule_name(FillRule rule) { return rule == FillRule::Evenodd ? "evenodd" : "nonzero"; }
+const char* rule_name(FillRule rule) {
+    return rule == FillRule::Evenodd ? "evenodd" : "nonzero";
+}
 
 template <class T>
 const char* name_of(T value, std::initializer_list<const char*> names) {
@@ -98,7 +100,9 @@ std::string describe(const Command& command) {
             [](const SetFillStyle& c) { return "fill_style " + describe(c.paint); },
             [](const SetStrokeStyle& c) { return "stroke_style " + describe(c.paint); },
             [](const SetLineWidth& c) { return "line_width" + nums(c.width); },
-            [](const SetLineCap& c) { return std::string("line_cap ") + name_of(c.cap, {"butt", "round", "square"}); },
+            [](const SetLineCap& c) {
+                return std::string("line_cap ") + name_of(c.cap, {"butt", "round", "square"});
+            },
             [](const SetLineJoin& c) {
                 return std::string("line_join ") + name_of(c.join, {"miter", "round", "bevel"});
             },
@@ -113,8 +117,7 @@ std::string describe(const Command& command) {
                 std::string line = "draw_image " + quoted(c.address);
                 if (c.source)
                     line += " from" + nums((*c.source)[0], (*c.source)[1], (*c.source)[2], (*c.source)[3]);
-                return line + " to" +
-                       nums(c.destination[0], c.destination[1], c.destination[2], c.destination[3]);
+                return line + " to" + nums(c.destination[0], c.destination[1], c.destination[2], c.destination[3]);
             },
             [](const SetFont& c) { return "font " + quoted(c.text); },
             [](const SetTextAlign& c) {
@@ -144,40 +147,41 @@ namespace detail {
 void for_each_number(const Command& command, const std::function<void(const Number&)>& f) {
     using namespace command;
     auto each = [&](const auto&... n) { (f(n), ...); };
-    std::visit(Overloaded{
-                   [&](const Translate& c) { each(c.x, c.y); },
-                   [&](const Rotate& c) { each(c.angle); },
-                   [&](const Scale& c) { each(c.x, c.y); },
-                   [&](const MoveTo& c) { each(c.x, c.y); },
-                   [&](const LineTo& c) { each(c.x, c.y); },
-                   [&](const Arc& c) { each(c.cx, c.cy, c.radius, c.start, c.end); },
-                   [&](const RoundRect& c) { each(c.x, c.y, c.w, c.h, c.radii[0], c.radii[1], c.radii[2], c.radii[3]); },
-                   [&](const Rect& c) { each(c.x, c.y, c.w, c.h); },
-                   [&](const FillRect& c) { each(c.x, c.y, c.w, c.h); },
-                   [&](const StrokeRect& c) { each(c.x, c.y, c.w, c.h); },
-                   [&](const ClearRect& c) { each(c.x, c.y, c.w, c.h); },
-                   [&](const SetLineWidth& c) { each(c.width); },
-                   [&](const SetShadowBlur& c) { each(c.blur); },
-                   [&](const SetShadowOffset& c) { each(c.x, c.y); },
-                   [&](const SetGlobalAlpha& c) { each(c.alpha); },
-                   [&](const DrawImage& c) {
-                       if (c.source)
-                           each((*c.source)[0], (*c.source)[1], (*c.source)[2], (*c.source)[3]);
-                       each(c.destination[0], c.destination[1], c.destination[2], c.destination[3]);
-                   },
-                   [&](const FillText& c) {
-                       each(c.x, c.y);
-                       if (c.max_width)
-                           each(*c.max_width);
-                   },
-                   [&](const StrokeText& c) {
-                       each(c.x, c.y);
-                       if (c.max_width)
-                           each(*c.max_width);
-                   },
-                   [](const auto&) {},
-               },
-               command);
+    std::visit(
+        Overloaded{
+            [&](const Translate& c) { each(c.x, c.y); },
+            [&](const Rotate& c) { each(c.angle); },
+            [&](const Scale& c) { each(c.x, c.y); },
+            [&](const MoveTo& c) { each(c.x, c.y); },
+            [&](const LineTo& c) { each(c.x, c.y); },
+            [&](const Arc& c) { each(c.cx, c.cy, c.radius, c.start, c.end); },
+            [&](const RoundRect& c) { each(c.x, c.y, c.w, c.h, c.radii[0], c.radii[1], c.radii[2], c.radii[3]); },
+            [&](const Rect& c) { each(c.x, c.y, c.w, c.h); },
+            [&](const FillRect& c) { each(c.x, c.y, c.w, c.h); },
+            [&](const StrokeRect& c) { each(c.x, c.y, c.w, c.h); },
+            [&](const ClearRect& c) { each(c.x, c.y, c.w, c.h); },
+            [&](const SetLineWidth& c) { each(c.width); },
+            [&](const SetShadowBlur& c) { each(c.blur); },
+            [&](const SetShadowOffset& c) { each(c.x, c.y); },
+            [&](const SetGlobalAlpha& c) { each(c.alpha); },
+            [&](const DrawImage& c) {
+                if (c.source)
+                    each((*c.source)[0], (*c.source)[1], (*c.source)[2], (*c.source)[3]);
+                each(c.destination[0], c.destination[1], c.destination[2], c.destination[3]);
+            },
+            [&](const FillText& c) {
+                each(c.x, c.y);
+                if (c.max_width)
+                    each(*c.max_width);
+            },
+            [&](const StrokeText& c) {
+                each(c.x, c.y);
+                if (c.max_width)
+                    each(*c.max_width);
+            },
+            [](const auto&) {},
+        },
+        command);
 }
 
 }  // namespace detail

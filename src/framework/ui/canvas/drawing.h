@@ -4,20 +4,19 @@
 // form and live arguments as "@name=value".
 // Plain value; any thread (dumping reads live Numbers, so the engine thread when there are any).
 
+#include "framework/ui/canvas/command.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "framework/ui/canvas/command.h"
 
 namespace framework::ui::canvas {
 
 class Drawing {
 public:
     Drawing() = default;
-    Drawing(std::vector<Command> commands, std::size_t dropped)
-        : m_commands(std::move(commands)), m_dropped(dropped) {}
+    Drawing(std::vector<Command> commands, std::size_t dropped) : m_commands(std::move(commands)), m_dropped(dropped) {}
 
     const std::vector<Command>& commands() const { return m_commands; }
     std::size_t size() const { return m_commands.size(); }
@@ -40,7 +39,7 @@ std::string describe(const Command& command);
 
 namespace detail {
 void for_each_number(const Command& command, const std::function<void(const Number&)>& f);
-}
+}  // namespace detail
 
 template <class F>
 void Drawing::for_each_live(F&& f) const {

@@ -1,10 +1,10 @@
 #include "framework/ui/canvas/gradient.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "framework/ui/canvas/limits.h"
 #include "framework/ui/canvas/number_text.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace framework::ui::canvas {
 
@@ -50,17 +50,17 @@ std::string Gradient::describe() const {
     const auto& g = m_geometry;
     std::string text;
     switch (m_kind) {
-    case GradientKind::Linear:
-        text = "linear(" + number_text(g[0]) + " " + number_text(g[1]) + ", " + number_text(g[2]) + " " +
-               number_text(g[3]) + ")";
-        break;
-    case GradientKind::Radial:
-        text = "radial(" + number_text(g[0]) + " " + number_text(g[1]) + " " + number_text(g[2]) + ", " +
-               number_text(g[3]) + " " + number_text(g[4]) + " " + number_text(g[5]) + ")";
-        break;
-    case GradientKind::Conic:
-        text = "conic(" + number_text(g[0]) + ", " + number_text(g[1]) + " " + number_text(g[2]) + ")";
-        break;
+        case GradientKind::Linear:
+            text = "linear(" + number_text(g[0]) + " " + number_text(g[1]) + ", " + number_text(g[2]) + " " +
+                   number_text(g[3]) + ")";
+            break;
+        case GradientKind::Radial:
+            text = "radial(" + number_text(g[0]) + " " + number_text(g[1]) + " " + number_text(g[2]) + ", " +
+                   number_text(g[3]) + " " + number_text(g[4]) + " " + number_text(g[5]) + ")";
+            break;
+        case GradientKind::Conic:
+            text = "conic(" + number_text(g[0]) + ", " + number_text(g[1]) + " " + number_text(g[2]) + ")";
+            break;
     }
     text += "[";
     for (std::size_t i = 0; i < m_stops.size(); ++i) {

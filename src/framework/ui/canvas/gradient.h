@@ -6,11 +6,11 @@
 // stops at one offset make a hard edge.
 // Plain values; any thread.
 
+#include "framework/ui/canvas/colour.h"
+
 #include <string>
 #include <variant>
 #include <vector>
-
-#include "framework/ui/canvas/colour.h"
 
 namespace framework::ui::canvas {
 

@@ -1,11 +1,11 @@
 #include "framework/ui/canvas/image_cache.h"
 
+#include "framework/ui/canvas/limits.h"
+
 #include <algorithm>
 #include <cctype>
 #include <deque>
 #include <unordered_map>
-
-#include "framework/ui/canvas/limits.h"
 
 namespace framework::ui::canvas {
 
@@ -27,7 +27,8 @@ bool is_drive_path(std::string_view address) {
 bool is_loadable_image_address(std::string_view address) {
     if (address.empty() || address.size() > MAX_IMAGE_ADDRESS_BYTES)
         return false;
-    if (std::any_of(address.begin(), address.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+    if (std::any_of(address.begin(), address.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
         return false;
     if (starts_with_nocase(address, "https://") || starts_with_nocase(address, "http://"))
         return address.find_first_not_of(' ', address.find("//") + 2) != std::string_view::npos;
@@ -92,7 +93,9 @@ ImageCache::ImageCache(ImageLoader loader, std::function<void()> on_arrival) : m
     m_shared->on_arrival = std::move(on_arrival);
 }
 
-ImageCache::~ImageCache() { m_shared->alive = false; }
+ImageCache::~ImageCache() {
+    m_shared->alive = false;
+}
 
 const QImage* ImageCache::find_or_request(const std::string& address) {
     if (const auto found = m_shared->entries.find(address); found != m_shared->entries.end())
@@ -119,6 +122,8 @@ ImageState ImageCache::state(const std::string& address) const {
     return found == m_shared->entries.end() ? ImageState::Unknown : found->second.state;
 }
 
-std::size_t ImageCache::size() const { return m_shared->entries.size(); }
+std::size_t ImageCache::size() const {
+    return m_shared->entries.size();
+}
 
 }  // namespace framework::ui::canvas

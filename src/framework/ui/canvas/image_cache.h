@@ -7,13 +7,13 @@
 // asked for again; past MAX_CACHED_IMAGES addresses the oldest arrived images are forgotten.
 // Engine thread only; deliveries must come on the engine thread.
 
+#include <QImage>
+
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <QImage>
 
 namespace framework::ui::canvas {
 

@@ -4,11 +4,11 @@
 // drawing function again. A live value that cannot be read gives 0.
 // Plain value; engine thread for reading a live one (its reader may touch reactive values).
 
+#include "framework/reactive/signal.h"
+
 #include <functional>
 #include <memory>
 #include <string>
-
-#include "framework/reactive/signal.h"
 
 namespace framework::ui::canvas {
 

@@ -13,18 +13,18 @@ std::string describe(const PathElement& element) {
         return text;
     };
     switch (element.verb) {
-    case PathVerb::MoveTo:
-        return "M" + values(2);
-    case PathVerb::LineTo:
-        return "L" + values(2);
-    case PathVerb::Arc:
-        return "A" + values(5) + (element.counter_clockwise ? " ccw" : " cw");
-    case PathVerb::RoundRect:
-        return "RR" + values(8);
-    case PathVerb::Rect:
-        return "R" + values(4);
-    case PathVerb::Close:
-        return "Z";
+        case PathVerb::MoveTo:
+            return "M" + values(2);
+        case PathVerb::LineTo:
+            return "L" + values(2);
+        case PathVerb::Arc:
+            return "A" + values(5) + (element.counter_clockwise ? " ccw" : " cw");
+        case PathVerb::RoundRect:
+            return "RR" + values(8);
+        case PathVerb::Rect:
+            return "R" + values(4);
+        case PathVerb::Close:
+            return "Z";
     }
     return "?";
 }
@@ -37,9 +37,13 @@ void Path2D::push(const PathElement& element) {
     m_elements.push_back(element);
 }
 
-void Path2D::move_to(float x, float y) { push({PathVerb::MoveTo, false, {x, y}}); }
+void Path2D::move_to(float x, float y) {
+    push({PathVerb::MoveTo, false, {x, y}});
+}
 
-void Path2D::line_to(float x, float y) { push({PathVerb::LineTo, false, {x, y}}); }
+void Path2D::line_to(float x, float y) {
+    push({PathVerb::LineTo, false, {x, y}});
+}
 
 void Path2D::arc(float cx, float cy, float radius, float start, float end, bool counter_clockwise) {
     push({PathVerb::Arc, counter_clockwise, {cx, cy, radius, start, end}});
@@ -53,8 +57,12 @@ void Path2D::round_rect(float x, float y, float w, float h, float radius) {
     round_rect(x, y, w, h, {radius, radius, radius, radius});
 }
 
-void Path2D::rect(float x, float y, float w, float h) { push({PathVerb::Rect, false, {x, y, w, h}}); }
+void Path2D::rect(float x, float y, float w, float h) {
+    push({PathVerb::Rect, false, {x, y, w, h}});
+}
 
-void Path2D::close_path() { push({PathVerb::Close, false, {}}); }
+void Path2D::close_path() {
+    push({PathVerb::Close, false, {}});
+}
 
 }  // namespace framework::ui::canvas

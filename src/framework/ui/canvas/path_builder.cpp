@@ -1,10 +1,10 @@
 #include "framework/ui/canvas/path_builder.h"
 
+#include "framework/ui/canvas/limits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
-#include "framework/ui/canvas/limits.h"
 
 namespace framework::ui::canvas {
 
@@ -16,11 +16,17 @@ bool finite(std::initializer_list<float> values) {
     return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
-double clamp_coordinate(float v) { return std::clamp(static_cast<double>(v), -double(MAX_COORDINATE), double(MAX_COORDINATE)); }
+double clamp_coordinate(float v) {
+    return std::clamp(static_cast<double>(v), -double(MAX_COORDINATE), double(MAX_COORDINATE));
+}
 
-QPointF point(float x, float y) { return {clamp_coordinate(x), clamp_coordinate(y)}; }
+QPointF point(float x, float y) {
+    return {clamp_coordinate(x), clamp_coordinate(y)};
+}
 
-double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
+double degrees(double radians) {
+    return radians * 180.0 / std::numbers::pi;
+}
 
 // Appends the elements of piece after its first move, so it continues the current subpath.
 void append_continuing(QPainterPath& path, const QPainterPath& piece) {
@@ -146,8 +152,8 @@ void PathBuilder::round_rect(float x, float y, float w, float h, std::array<floa
     }
     // Radii that do not fit are scaled down together, keeping their proportions.
     double scale = 1.0;
-    for (const auto& [sum, side] : {std::pair{tl + tr, width}, std::pair{tr + br, height}, std::pair{br + bl, width},
-                                   std::pair{bl + tl, height}})
+    for (const auto& [sum, side] :
+         {std::pair{tl + tr, width}, std::pair{tr + br, height}, std::pair{br + bl, width}, std::pair{bl + tl, height}})
         if (sum > side && sum > 0)
             scale = std::min(scale, side / sum);
     tl *= scale;
@@ -179,24 +185,24 @@ void PathBuilder::add(const Path2D& path, const QTransform& t) {
     for (const PathElement& e : path.elements()) {
         const auto& v = e.values;
         switch (e.verb) {
-        case PathVerb::MoveTo:
-            move_to(v[0], v[1], t);
-            break;
-        case PathVerb::LineTo:
-            line_to(v[0], v[1], t);
-            break;
-        case PathVerb::Arc:
-            arc(v[0], v[1], v[2], v[3], v[4], e.counter_clockwise, t);
-            break;
-        case PathVerb::RoundRect:
-            round_rect(v[0], v[1], v[2], v[3], {v[4], v[5], v[6], v[7]}, t);
-            break;
-        case PathVerb::Rect:
-            rect(v[0], v[1], v[2], v[3], t);
-            break;
-        case PathVerb::Close:
-            close();
-            break;
+            case PathVerb::MoveTo:
+                move_to(v[0], v[1], t);
+                break;
+            case PathVerb::LineTo:
+                line_to(v[0], v[1], t);
+                break;
+            case PathVerb::Arc:
+                arc(v[0], v[1], v[2], v[3], v[4], e.counter_clockwise, t);
+                break;
+            case PathVerb::RoundRect:
+                round_rect(v[0], v[1], v[2], v[3], {v[4], v[5], v[6], v[7]}, t);
+                break;
+            case PathVerb::Rect:
+                rect(v[0], v[1], v[2], v[3], t);
+                break;
+            case PathVerb::Close:
+                close();
+                break;
         }
     }
 }

@@ -7,12 +7,12 @@
 // Non-finite arguments make the call do nothing; coordinates are clamped to ±MAX_COORDINATE.
 // Engine thread (a plain builder used while painting).
 
-#include <array>
+#include "framework/ui/canvas/path.h"
 
 #include <QPainterPath>
 #include <QTransform>
 
-#include "framework/ui/canvas/path.h"
+#include <array>
 
 namespace framework::ui::canvas {
 

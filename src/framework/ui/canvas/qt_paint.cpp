@@ -1,14 +1,14 @@
 #include "framework/ui/canvas/qt_paint.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <numbers>
-
 #include <QConicalGradient>
 #include <QFontDatabase>
 #include <QLinearGradient>
 #include <QRadialGradient>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <numbers>
 
 namespace framework::ui::canvas {
 
@@ -41,11 +41,15 @@ bool is_sans_alias(const std::string& family) {
            f == "blinkmacsystemfont" || f == "segoe ui";
 }
 
-bool is_mono_alias(const std::string& family) { return family == "monospace" || family == "ui-monospace"; }
+bool is_mono_alias(const std::string& family) {
+    return family == "monospace" || family == "ui-monospace";
+}
 
 }  // namespace
 
-QColor to_qcolor(Colour colour) { return QColor(colour.r, colour.g, colour.b, colour.a); }
+QColor to_qcolor(Colour colour) {
+    return QColor(colour.r, colour.g, colour.b, colour.a);
+}
 
 QBrush to_qbrush(const Paint& paint) {
     if (const auto* colour = std::get_if<Colour>(&paint))
@@ -55,28 +59,28 @@ QBrush to_qbrush(const Paint& paint) {
         return Qt::NoBrush;
     const auto& g = gradient.geometry();
     switch (gradient.kind()) {
-    case GradientKind::Linear: {
-        if (g[0] == g[2] && g[1] == g[3])
-            return Qt::NoBrush;
-        QLinearGradient linear(g[0], g[1], g[2], g[3]);
-        linear.setStops(to_stops(gradient.stops(), false));
-        return QBrush(linear);
-    }
-    case GradientKind::Radial: {
-        if (g[0] == g[3] && g[1] == g[4] && g[2] == g[5])
-            return Qt::NoBrush;
-        // Qt's extended radial gradient: the end circle is its centre circle, the start its focal one.
-        QRadialGradient radial(QPointF(g[3], g[4]), g[5], QPointF(g[0], g[1]), g[2]);
-        radial.setStops(to_stops(gradient.stops(), false));
-        return QBrush(radial);
-    }
-    case GradientKind::Conic: {
-        // The canvas turns clockwise on screen from the start angle; Qt's conical gradient turns
-        // counter-clockwise in degrees. Negating the angle and reversing the stops gives the same picture.
-        QConicalGradient conic(QPointF(g[1], g[2]), -g[0] * 180.0 / std::numbers::pi);
-        conic.setStops(to_stops(gradient.stops(), true));
-        return QBrush(conic);
-    }
+        case GradientKind::Linear: {
+            if (g[0] == g[2] && g[1] == g[3])
+                return Qt::NoBrush;
+            QLinearGradient linear(g[0], g[1], g[2], g[3]);
+            linear.setStops(to_stops(gradient.stops(), false));
+            return QBrush(linear);
+        }
+        case GradientKind::Radial: {
+            if (g[0] == g[3] && g[1] == g[4] && g[2] == g[5])
+                return Qt::NoBrush;
+            // Qt's extended radial gradient: the end circle is its centre circle, the start its focal one.
+            QRadialGradient radial(QPointF(g[3], g[4]), g[5], QPointF(g[0], g[1]), g[2]);
+            radial.setStops(to_stops(gradient.stops(), false));
+            return QBrush(radial);
+        }
+        case GradientKind::Conic: {
+            // The canvas turns clockwise on screen from the start angle; Qt's conical gradient turns
+            // counter-clockwise in degrees. Negating the angle and reversing the stops gives the same picture.
+            QConicalGradient conic(QPointF(g[1], g[2]), -g[0] * 180.0 / std::numbers::pi);
+            conic.setStops(to_stops(gradient.stops(), true));
+            return QBrush(conic);
+        }
     }
     return Qt::NoBrush;
 }

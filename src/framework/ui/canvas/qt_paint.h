@@ -3,12 +3,12 @@
 // and the conic gradient's clockwise direction), and CSS fonts as QFonts.
 // Engine thread (QFont needs the GUI application).
 
+#include "framework/ui/canvas/css_font.h"
+#include "framework/ui/canvas/gradient.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
-
-#include "framework/ui/canvas/css_font.h"
-#include "framework/ui/canvas/gradient.h"
 
 namespace framework::ui::canvas {
 

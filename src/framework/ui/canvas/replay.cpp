@@ -1,23 +1,23 @@
 #include "framework/ui/canvas/replay.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-#include <optional>
-#include <unordered_map>
-#include <vector>
-
-#include <QFontMetricsF>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPainterPathStroker>
-
 #include "framework/ui/canvas/drawing.h"
 #include "framework/ui/canvas/image_cache.h"
 #include "framework/ui/canvas/limits.h"
 #include "framework/ui/canvas/path_builder.h"
 #include "framework/ui/canvas/qt_paint.h"
 #include "framework/ui/canvas/shadow.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace framework::ui::canvas {
 
@@ -115,8 +115,8 @@ private:
     void apply(const command::MoveTo& c) { m_builder.move_to(c.x.value(), c.y.value(), m_painter.transform()); }
     void apply(const command::LineTo& c) { m_builder.line_to(c.x.value(), c.y.value(), m_painter.transform()); }
     void apply(const command::Arc& c) {
-        m_builder.arc(c.cx.value(), c.cy.value(), c.radius.value(), c.start.value(), c.end.value(),
-                      c.counter_clockwise, m_painter.transform());
+        m_builder.arc(c.cx.value(), c.cy.value(), c.radius.value(), c.start.value(), c.end.value(), c.counter_clockwise,
+                      m_painter.transform());
     }
     void apply(const command::RoundRect& c) {
         m_builder.round_rect(c.x.value(), c.y.value(), c.w.value(), c.h.value(),
@@ -247,8 +247,9 @@ private:
             // A source rectangle reaching past the image is cut, and the destination in proportion.
             const double sx = target.width() / asked.width();
             const double sy = target.height() / asked.height();
-            target = QRectF(target.left() + (source.left() - asked.left()) * sx,
-                            target.top() + (source.top() - asked.top()) * sy, source.width() * sx, source.height() * sy);
+            target =
+                QRectF(target.left() + (source.left() - asked.left()) * sx,
+                       target.top() + (source.top() - asked.top()) * sy, source.width() * sx, source.height() * sy);
         }
         if (target.isEmpty())
             return;
@@ -277,34 +278,34 @@ private:
         const double descent = metrics.descent();
         double left = x;
         switch (m_state.align) {
-        case TextAlign::Start:
-        case TextAlign::Left:
-            break;
-        case TextAlign::End:
-        case TextAlign::Right:
-            left = x - width;
-            break;
-        case TextAlign::Center:
-            left = x - width / 2;
-            break;
+            case TextAlign::Start:
+            case TextAlign::Left:
+                break;
+            case TextAlign::End:
+            case TextAlign::Right:
+                left = x - width;
+                break;
+            case TextAlign::Center:
+                left = x - width / 2;
+                break;
         }
         double baseline = y;
         switch (m_state.baseline) {
-        case TextBaseline::Alphabetic:
-            break;
-        case TextBaseline::Top:
-            baseline = y + ascent;
-            break;
-        case TextBaseline::Hanging:
-            baseline = y + ascent * 0.8;  // the hanging baseline of Latin fonts sits near 80 % of the ascent
-            break;
-        case TextBaseline::Middle:
-            baseline = y + (ascent - descent) / 2;
-            break;
-        case TextBaseline::Ideographic:
-        case TextBaseline::Bottom:
-            baseline = y - descent;
-            break;
+            case TextBaseline::Alphabetic:
+                break;
+            case TextBaseline::Top:
+                baseline = y + ascent;
+                break;
+            case TextBaseline::Hanging:
+                baseline = y + ascent * 0.8;  // the hanging baseline of Latin fonts sits near 80 % of the ascent
+                break;
+            case TextBaseline::Middle:
+                baseline = y + (ascent - descent) / 2;
+                break;
+            case TextBaseline::Ideographic:
+            case TextBaseline::Bottom:
+                baseline = y - descent;
+                break;
         }
         m_painter.save();
         // Too wide for the maximum: condensed horizontally about the anchor, as browsers do.
@@ -357,8 +358,9 @@ private:
     template <class Draw>
     void paint(const QRectF& user_bounds, Draw&& draw) {
         m_painter.setOpacity(m_state.global_alpha);
-        m_painter.setCompositionMode(m_state.composite == CompositeOperation::Lighter ? QPainter::CompositionMode_Plus
-                                                                                       : QPainter::CompositionMode_SourceOver);
+        m_painter.setCompositionMode(m_state.composite == CompositeOperation::Lighter
+                                         ? QPainter::CompositionMode_Plus
+                                         : QPainter::CompositionMode_SourceOver);
         if (m_state.shadow.is_visible())
             paint_shadow(m_painter, m_state.shadow, user_bounds, draw);
         draw(m_painter);

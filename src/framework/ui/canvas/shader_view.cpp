@@ -1,10 +1,10 @@
 #include "framework/ui/canvas/shader_view.h"
 
-#include <algorithm>
-
 #include "framework/reactive/owner.h"
 #include "framework/reactive/signal.h"
 #include "framework/reactive/thread_slot.h"
+
+#include <algorithm>
 
 namespace framework::ui {
 
@@ -23,9 +23,13 @@ reactive::Signal<bool> flag() {
 
 }  // namespace
 
-bool shaders_can_draw() { return flag().get(); }
+bool shaders_can_draw() {
+    return flag().get();
+}
 
-void override_shaders_can_draw(bool value) { flag().set(value); }
+void override_shaders_can_draw(bool value) {
+    flag().set(value);
+}
 
 std::expected<std::shared_ptr<const CompiledShader>, std::string> compile_shader(const std::string& source) {
     (void)source;
@@ -35,7 +39,8 @@ std::expected<std::shared_ptr<const CompiledShader>, std::string> compile_shader
 bool ShaderElementDescription::set_uniform(const std::string& name, std::vector<float> values) {
     if (values.size() > MAX_SHADER_UNIFORM_FLOATS)
         return false;
-    const auto found = std::find_if(uniforms.begin(), uniforms.end(), [&](const ShaderUniform& u) { return u.name == name; });
+    const auto found =
+        std::find_if(uniforms.begin(), uniforms.end(), [&](const ShaderUniform& u) { return u.name == name; });
     if (found != uniforms.end()) {
         found->values = std::move(values);
         return true;
@@ -46,6 +51,8 @@ bool ShaderElementDescription::set_uniform(const std::string& name, std::vector<
     return true;
 }
 
-bool ShaderElementDescription::can_draw() const { return false; }
+bool ShaderElementDescription::can_draw() const {
+    return false;
+}
 
 }  // namespace framework::ui

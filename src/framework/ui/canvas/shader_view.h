@@ -35,7 +35,8 @@ struct CompiledShader {
 };
 
 // Compiles a fragment program; while shader views cannot draw, always the error above.
-[[nodiscard]] std::expected<std::shared_ptr<const CompiledShader>, std::string> compile_shader(const std::string& source);
+[[nodiscard]] std::expected<std::shared_ptr<const CompiledShader>, std::string> compile_shader(
+    const std::string& source);
 
 // What a shader element is given: its program, its uniforms and its pause flag.
 struct ShaderElementDescription {

@@ -1,14 +1,14 @@
 #include "framework/ui/canvas/shadow.h"
 
-#include <algorithm>
-#include <cmath>
+#include "framework/ui/canvas/blur.h"
+#include "framework/ui/canvas/limits.h"
 
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 
-#include "framework/ui/canvas/blur.h"
-#include "framework/ui/canvas/limits.h"
+#include <algorithm>
+#include <cmath>
 
 namespace framework::ui::canvas {
 
@@ -20,7 +20,8 @@ QRect device_pixels(QPainter& painter) {
     if (device->devType() == QInternal::Image)
         return {0, 0, device->width(), device->height()};
     const qreal ratio = device->devicePixelRatioF();
-    return {0, 0, static_cast<int>(std::ceil(device->width() * ratio)), static_cast<int>(std::ceil(device->height() * ratio))};
+    return {0, 0, static_cast<int>(std::ceil(device->width() * ratio)),
+            static_cast<int>(std::ceil(device->height() * ratio))};
 }
 
 }  // namespace
@@ -35,7 +36,8 @@ void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& us
     // Three deviations hold all but a thousandth of the blur.
     const int spread = sigma > 0 ? static_cast<int>(std::ceil(3.0 * sigma)) + 1 : 1;
     const QPointF offset(shadow.offset_x * ratio, shadow.offset_y * ratio);
-    QRect area = to_device.mapRect(user_bounds).translated(offset).toAlignedRect().adjusted(-spread, -spread, spread, spread);
+    QRect area =
+        to_device.mapRect(user_bounds).translated(offset).toAlignedRect().adjusted(-spread, -spread, spread, spread);
     area &= device_pixels(painter);
     if (painter.hasClipping())
         area &= to_device.mapRect(painter.clipBoundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
@@ -47,7 +49,8 @@ void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& us
     {
         QPainter offscreen(&layer);
         offscreen.setRenderHints(painter.renderHints());
-        offscreen.setTransform(to_device * QTransform::fromTranslate(offset.x() - area.left(), offset.y() - area.top()));
+        offscreen.setTransform(to_device *
+                               QTransform::fromTranslate(offset.x() - area.left(), offset.y() - area.top()));
         draw(offscreen);
         offscreen.resetTransform();
         offscreen.setOpacity(1.0);

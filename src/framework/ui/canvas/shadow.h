@@ -6,10 +6,10 @@
 // follow the transform, as in the HTML canvas.
 // Engine thread (painting).
 
-#include <functional>
-
 #include <QColor>
 #include <QRectF>
+
+#include <functional>
 
 class QPainter;
 

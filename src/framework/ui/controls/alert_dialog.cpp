@@ -60,7 +60,9 @@ struct AlertState : std::enable_shared_from_this<AlertState> {
     }
 };
 
-bool AlertDialog::is_open() const { return m_state && m_state->is_open(); }
+bool AlertDialog::is_open() const {
+    return m_state && m_state->is_open();
+}
 
 void AlertDialog::close() const {
     if (m_state)

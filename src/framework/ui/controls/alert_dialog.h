@@ -10,15 +10,15 @@
 //                         .on_close = [=](std::optional<std::size_t> answer) { ... }});
 // Engine thread only; the dialog lives under the window's owner until it is answered or closed.
 
+#include "framework/reactive/owner.h"
+#include "framework/ui/element/element.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "framework/reactive/owner.h"
-#include "framework/ui/element/element.h"
 
 namespace framework::ui {
 

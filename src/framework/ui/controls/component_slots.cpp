@@ -1,12 +1,12 @@
 #include "framework/ui/controls/component_slots.h"
 
-#include <memory>
-#include <unordered_map>
-#include <vector>
-
 #include "framework/reactive/owner.h"
 #include "framework/reactive/thread_slot.h"
 #include "framework/ui/element/element_store.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace framework::ui {
 

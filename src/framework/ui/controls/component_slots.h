@@ -7,11 +7,11 @@
 //     set_slot(row_menu.element(), "trigger", dots_button);   // the same as row_menu.trigger(dots_button)
 // Engine thread only; a component's slots end with its element.
 
+#include "framework/ui/element/element.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
-
-#include "framework/ui/element/element.h"
 
 namespace framework::ui {
 

@@ -1,10 +1,10 @@
 #include "framework/ui/controls/list_navigation.h"
 
-#include <algorithm>
-
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/input/events.h"
 #include "framework/ui/input/window_input.h"
+
+#include <algorithm>
 
 namespace framework::ui {
 

@@ -6,12 +6,12 @@
 // skipped. The focus moves as keyboard focus, so focus-visible styles show.
 // Engine thread only.
 
-#include <string_view>
-#include <vector>
-
 #include "framework/ui/element/accessibility.h"
 #include "framework/ui/element/element.h"
 #include "framework/ui/element/element_id.h"
+
+#include <string_view>
+#include <vector>
 
 namespace framework::ui {
 

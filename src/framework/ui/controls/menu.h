@@ -19,10 +19,10 @@
 // for menus in long lists. Items may sit inside plain containers.
 // Engine thread only; the menu belongs to the owner current at menu() and ends with its element.
 
-#include <functional>
-
 #include "framework/ui/controls/popup_trigger.h"
 #include "framework/ui/element/element.h"
+
+#include <functional>
 
 namespace framework::ui {
 

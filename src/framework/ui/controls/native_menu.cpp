@@ -1,11 +1,11 @@
 #include "framework/ui/controls/native_menu.h"
 
+#include "framework/tasks/clock.h"
+#include "framework/tasks/executor.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QString>
-
-#include "framework/tasks/clock.h"
-#include "framework/tasks/executor.h"
 
 namespace framework::ui {
 

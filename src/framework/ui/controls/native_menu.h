@@ -8,14 +8,14 @@
 // since labels may come from loaded skins and scripts.
 // Engine thread only (Qt's GUI thread).
 
+#include <QPoint>
+
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <QPoint>
 
 class QMenu;
 

@@ -46,7 +46,9 @@ std::shared_ptr<PopupTrigger> PopupTrigger::create(PopupTriggerSetup setup) {
     return self;
 }
 
-Element PopupTrigger::trigger() const { return slot_child(m_element, TRIGGER_SLOT); }
+Element PopupTrigger::trigger() const {
+    return slot_child(m_element, TRIGGER_SLOT);
+}
 
 void PopupTrigger::set_open(bool open, OpenedBy by) {
     if (!m_open.is_alive() || m_open.get_untracked() == open)
@@ -159,6 +161,8 @@ PanelPopupParts make_panel_popup_from(PopupTriggerSetup setup, const Style& popu
     return {state, *body};
 }
 
-void place_trigger(PopupTrigger& state, Element trigger) { set_slot(state.element(), TRIGGER_SLOT, trigger); }
+void place_trigger(PopupTrigger& state, Element trigger) {
+    set_slot(state.element(), TRIGGER_SLOT, trigger);
+}
 
 }  // namespace framework::ui

@@ -9,15 +9,15 @@
 // follows the state.
 // Engine thread only; the state lives as long as the component element.
 
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element.h"
 #include "framework/ui/overlay/popup.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace framework::ui {
 

@@ -40,16 +40,24 @@ Element option(const SelectItem& item, const SelectProps& props, bool is_current
 
 }  // namespace
 
-Element Select::element() const { return m_state->element(); }
+Element Select::element() const {
+    return m_state->element();
+}
 
 Select& Select::trigger(Element trigger) {
     set_slot(m_state->element(), TRIGGER_SLOT, trigger);
     return *this;
 }
 
-void Select::open() { m_state->set_open(true); }
-void Select::close() { m_state->set_open(false); }
-bool Select::is_open() const { return m_state->is_open(); }
+void Select::open() {
+    m_state->set_open(true);
+}
+void Select::close() {
+    m_state->set_open(false);
+}
+bool Select::is_open() const {
+    return m_state->is_open();
+}
 
 Select select(SelectProps props) {
     auto shared = std::make_shared<SelectProps>(std::move(props));

@@ -7,17 +7,18 @@
 // differs, and the list closes. Escape and a press outside close it unchanged.
 //     Select language = select({.items = LANGUAGES, .value = [=] { return locale.get(); },
 //                                .on_change = [=](const std::string& v) { locale.set(v); },
-//                                .popup_style = list_look, .item_style = style().focus(style().background(token("accent")))});
+//                                .popup_style = list_look, .item_style =
+//                                style().focus(style().background(token("accent")))});
 //     language.trigger(language_button);
 // Engine thread only; the select belongs to the owner current at select() and ends with its element.
+
+#include "framework/ui/element/element.h"
+#include "framework/ui/overlay/placement.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "framework/ui/element/element.h"
-#include "framework/ui/overlay/placement.h"
 
 namespace framework::ui {
 
@@ -36,8 +37,8 @@ struct SelectProps {
     // The gap between the trigger and the list (the one number callers set, 4 px).
     float offset = 4;
     float margin = 8;
-    Style popup_style;   // the list panel
-    Style item_style;    // each item; it is Selected while it holds the current value
+    Style popup_style;  // the list panel
+    Style item_style;   // each item; it is Selected while it holds the current value
     // The content of an item; its label as text when absent.
     std::function<Element(const SelectItem& item)> item_view;
 };

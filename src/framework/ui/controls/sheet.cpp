@@ -1,7 +1,5 @@
 #include "framework/ui/controls/sheet.h"
 
-#include <optional>
-
 #include "framework/reactive/effect.h"
 #include "framework/reactive/owner.h"
 #include "framework/tasks/clock.h"
@@ -17,6 +15,8 @@
 #include "framework/ui/keys/key_bindings.h"
 #include "framework/ui/overlay/overlay_layer.h"
 
+#include <optional>
+
 namespace framework::ui {
 
 namespace {
@@ -25,18 +25,30 @@ constexpr auto SWIPE_RETURN = std::chrono::milliseconds(180);
 // Far enough that a pan can never run out of room while the pointer stays in the window.
 constexpr float SWIPE_RANGE_PX = 100000.0f;
 
-bool is_vertical(PopupSide side) { return side == PopupSide::Top || side == PopupSide::Bottom; }
+bool is_vertical(PopupSide side) {
+    return side == PopupSide::Top || side == PopupSide::Bottom;
+}
 
 // +1 when a swipe towards the edge grows the pan value, -1 when it shrinks it.
-float towards_edge(PopupSide side) { return side == PopupSide::Bottom || side == PopupSide::Right ? 1.0f : -1.0f; }
+float towards_edge(PopupSide side) {
+    return side == PopupSide::Bottom || side == PopupSide::Right ? 1.0f : -1.0f;
+}
 
 Style docked(PopupSide side) {
     Style look = style().absolute();
     switch (side) {
-    case PopupSide::Bottom: look.left(0).right(0).bottom(0); break;
-    case PopupSide::Top: look.left(0).right(0).top(0); break;
-    case PopupSide::Left: look.left(0).top(0).bottom(0); break;
-    case PopupSide::Right: look.right(0).top(0).bottom(0); break;
+        case PopupSide::Bottom:
+            look.left(0).right(0).bottom(0);
+            break;
+        case PopupSide::Top:
+            look.left(0).right(0).top(0);
+            break;
+        case PopupSide::Left:
+            look.left(0).top(0).bottom(0);
+            break;
+        case PopupSide::Right:
+            look.right(0).top(0).bottom(0);
+            break;
     }
     return look;
 }
@@ -89,7 +101,8 @@ private:
                 return;
             const std::weak_ptr<SheetState> weak = weak_from_this();
             tasks::call_at(tasks::clock().now(), [weak] {
-                if (auto self = weak.lock(); self && self->m_own.is_alive() && reactive::untrack([&] { return self->is_open(); }))
+                if (auto self = weak.lock();
+                    self && self->m_own.is_alive() && reactive::untrack([&] { return self->is_open(); }))
                     self->show();
             });
             return;
@@ -99,7 +112,8 @@ private:
         const std::weak_ptr<SheetState> weak = weak_from_this();
         reactive::with_owner(store.node(m_element.id()).owner, [&] { m_open_owner = reactive::create_child_owner(); });
         reactive::with_owner(m_open_owner, [&] {
-            Element backdrop = box(style().absolute().inset(0).extend(m_props.backdrop_style)).test_id("sheet-backdrop");
+            Element backdrop =
+                box(style().absolute().inset(0).extend(m_props.backdrop_style)).test_id("sheet-backdrop");
             backdrop.on<PointerEvent>([weak](const PointerEvent& event) {
                 auto self = weak.lock();
                 if (self && event.phase == PointerEvent::Phase::Down && self->m_props.closes_on_backdrop_press)
@@ -166,16 +180,24 @@ private:
     bool m_retried = false;
 };
 
-Element Sheet::element() const { return m_state->element(); }
+Element Sheet::element() const {
+    return m_state->element();
+}
 
 Sheet& Sheet::child(const Child& content) {
     m_state->body().append(content);
     return *this;
 }
 
-void Sheet::open() { m_state->set_open(true); }
-void Sheet::close() { m_state->set_open(false); }
-bool Sheet::is_open() const { return m_state->is_open(); }
+void Sheet::open() {
+    m_state->set_open(true);
+}
+void Sheet::close() {
+    m_state->set_open(false);
+}
+bool Sheet::is_open() const {
+    return m_state->is_open();
+}
 
 Sheet sheet(SheetProps props) {
     auto state = std::make_shared<SheetState>(std::move(props));

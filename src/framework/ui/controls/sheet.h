@@ -14,14 +14,14 @@
 // the panel takes its content's size along the edge.
 // Engine thread only; the sheet belongs to the owner current at sheet() and ends with its element.
 
-#include <cstdint>
-#include <functional>
-#include <memory>
-
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element.h"
 #include "framework/ui/overlay/placement.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace framework::ui {
 

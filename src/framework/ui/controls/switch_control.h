@@ -9,11 +9,11 @@
 //                     .label = "Shuffle"});
 // Engine thread only; owned by the owner current at the call.
 
-#include <functional>
-#include <string>
-
 #include "framework/ui/element/element.h"
 #include "framework/ui/style/declaration.h"
+
+#include <functional>
+#include <string>
 
 namespace framework::ui {
 

@@ -1,8 +1,5 @@
 #include "framework/ui/controls/tooltip.h"
 
-#include <memory>
-#include <unordered_map>
-
 #include "framework/reactive/owner.h"
 #include "framework/reactive/thread_slot.h"
 #include "framework/tasks/clock.h"
@@ -11,6 +8,9 @@
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/input/events.h"
 #include "framework/ui/overlay/popup.h"
+
+#include <memory>
+#include <unordered_map>
 
 namespace framework::ui {
 

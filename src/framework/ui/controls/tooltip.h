@@ -6,13 +6,13 @@
 //     play_button.apply(with_tooltip([=] { return tr("player.play"); }));
 // Engine thread only; the tooltip ends with its element.
 
+#include "framework/ui/element/element.h"
+#include "framework/ui/input/gestures.h"
+
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
-
-#include "framework/ui/element/element.h"
-#include "framework/ui/input/gestures.h"
 
 namespace framework::ui {
 

@@ -6,11 +6,11 @@
 // Motions (one-shot tweens of nine channels played when the element is built) bind the same way.
 // Engine thread only; the bindings belong to the element and end with it.
 
+#include "framework/ui/animation/animated_value.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include "framework/ui/animation/animated_value.h"
 
 namespace framework::ui {
 
@@ -21,7 +21,7 @@ enum class AnimatedProperty : std::uint8_t {
     Scale,
     ScaleX,
     ScaleY,
-    Rotate,    // degrees, clockwise
+    Rotate,   // degrees, clockwise
     RotateX,  // degrees about the horizontal axis, drawn flat as a vertical squeeze (cos)
     RotateY,  // degrees about the vertical axis, drawn flat as a horizontal squeeze (cos)
 };

@@ -70,20 +70,20 @@ AttachedEntry attach(const StyleEntry& entry, ElementId element, StateMask& mask
 void apply_entries(const std::vector<AttachedEntry>& entries, StyleComputation& computation, StateMask states) {
     for (const AttachedEntry& entry : entries) {
         switch (entry.kind) {
-        case AttachedEntry::Kind::Fixed:
-            computation.apply(entry.fixed);
-            break;
-        case AttachedEntry::Kind::Bound:
-            for (const Declaration& declaration : *entry.bound)
-                computation.apply(declaration);
-            break;
-        case AttachedEntry::Kind::Block:
-            if ((states & entry.states) != entry.states)
+            case AttachedEntry::Kind::Fixed:
+                computation.apply(entry.fixed);
                 break;
-            if (entry.condition && !*entry.condition)
+            case AttachedEntry::Kind::Bound:
+                for (const Declaration& declaration : *entry.bound)
+                    computation.apply(declaration);
                 break;
-            apply_entries(entry.inner, computation, states);
-            break;
+            case AttachedEntry::Kind::Block:
+                if ((states & entry.states) != entry.states)
+                    break;
+                if (entry.condition && !*entry.condition)
+                    break;
+                apply_entries(entry.inner, computation, states);
+                break;
         }
     }
 }

@@ -5,12 +5,12 @@
 // entries in order with the element's state bits, reading only caches: no closure runs in the frame.
 // Engine thread only; owned by its element.
 
-#include <memory>
-#include <vector>
-
 #include "framework/ui/element/element_id.h"
 #include "framework/ui/style/computed_style.h"
 #include "framework/ui/style/style.h"
+
+#include <memory>
+#include <vector>
 
 namespace framework::ui {
 

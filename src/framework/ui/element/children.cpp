@@ -52,6 +52,8 @@ Child show_when(std::function<bool()> condition, Builder build, Builder fallback
     return Child(std::make_shared<ConditionalChild>(std::move(condition), std::move(build), std::move(fallback)));
 }
 
-Child reactive_child(Builder build) { return Child(std::make_shared<detail::ReactiveChild>(std::move(build))); }
+Child reactive_child(Builder build) {
+    return Child(std::make_shared<detail::ReactiveChild>(std::move(build)));
+}
 
 }  // namespace framework::ui

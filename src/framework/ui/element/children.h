@@ -7,6 +7,9 @@
 //     box().child(show_when([=] { return expanded.get(); }, [] { return text("details"); }))
 // Engine thread only; a dynamic child lives under its parent element's owner.
 
+#include "framework/reactive/batch.h"
+#include "framework/ui/element/element.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -14,16 +17,13 @@
 #include <variant>
 #include <vector>
 
-#include "framework/reactive/batch.h"
-#include "framework/ui/element/element.h"
-
 namespace framework::ui {
 
 // What a build gives: one element, several, or none.
 struct Built {
     std::vector<Element> elements;
     Built() = default;
-    Built(Element element) : elements{element} {}  // NOLINT: a single element reads naturally
+    Built(Element element) : elements{element} {}                    // NOLINT: a single element reads naturally
     Built(std::vector<Element> list) : elements(std::move(list)) {}  // NOLINT
 };
 
@@ -38,11 +38,13 @@ public:
 
 class Child {
 public:
-    Child(Element element) : m_value(element) {}  // NOLINT
+    Child(Element element) : m_value(element) {}                                   // NOLINT
     Child(std::shared_ptr<DynamicChild> dynamic) : m_value(std::move(dynamic)) {}  // NOLINT
 
     const Element* element() const { return std::get_if<Element>(&m_value); }
-    const std::shared_ptr<DynamicChild>* dynamic() const { return std::get_if<std::shared_ptr<DynamicChild>>(&m_value); }
+    const std::shared_ptr<DynamicChild>* dynamic() const {
+        return std::get_if<std::shared_ptr<DynamicChild>>(&m_value);
+    }
 
 private:
     std::variant<Element, std::shared_ptr<DynamicChild>> m_value;

@@ -5,11 +5,11 @@
 // element twice registers one clean-up; the watch outlives nothing: a watch destroyed first is silent.
 // Engine thread only.
 
+#include "framework/ui/element/element_id.h"
+
 #include <functional>
 #include <memory>
 #include <unordered_set>
-
-#include "framework/ui/element/element_id.h"
 
 namespace framework::ui {
 

@@ -12,7 +12,9 @@ namespace framework::ui {
 
 namespace {
 
-ElementStore& store() { return ElementStore::current(); }
+ElementStore& store() {
+    return ElementStore::current();
+}
 
 // Runs f(value) now for a fixed value, or in an effect under the element's owner for a bound one.
 template <class T, class F>
@@ -32,8 +34,12 @@ void bind_source(ElementId id, const Source<T>& source, F apply) {
 
 }  // namespace
 
-bool Element::is_alive() const { return store().contains(m_id); }
-ElementKind Element::kind() const { return store().node(m_id).kind; }
+bool Element::is_alive() const {
+    return store().contains(m_id);
+}
+ElementKind Element::kind() const {
+    return store().node(m_id).kind;
+}
 
 Element& Element::style(const Style& style) {
     ElementNode& n = store().node(m_id);
@@ -147,10 +153,18 @@ Element& Element::on_layout(std::function<void(layout::Size)> f) {
     return *this;
 }
 
-void Element::set_state(State state, bool on) const { store().set_state(m_id, state, on); }
-StateMask Element::states() const { return store().node(m_id).states; }
-const ComputedStyle& Element::computed_style() const { return store().node(m_id).computed; }
-void Element::dispose() const { store().dispose(m_id); }
+void Element::set_state(State state, bool on) const {
+    store().set_state(m_id, state, on);
+}
+StateMask Element::states() const {
+    return store().node(m_id).states;
+}
+const ComputedStyle& Element::computed_style() const {
+    return store().node(m_id).computed;
+}
+void Element::dispose() const {
+    store().dispose(m_id);
+}
 
 void Element::add_listener(std::type_index type, std::function<void(const void*)> call) {
     ElementNode& n = store().node(m_id);

@@ -9,18 +9,18 @@
 // without rebuilding anything. Handles are small values; copying one does not copy the element.
 // Engine thread only.
 
-#include <functional>
-#include <string>
-#include <string_view>
-#include <typeindex>
-#include <vector>
-
 #include "framework/ui/animation/forward.h"
 #include "framework/ui/element/accessibility.h"
 #include "framework/ui/element/animated_style.h"
 #include "framework/ui/element/element_id.h"
 #include "framework/ui/layout/geometry.h"
 #include "framework/ui/style/style.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
 
 namespace framework::ui {
 
@@ -107,9 +107,8 @@ private:
 
 template <class E>
 Element& Element::on(std::function<void(const E&)> listener) {
-    add_listener(typeid(E), [listener = std::move(listener)](const void* event) {
-        listener(*static_cast<const E*>(event));
-    });
+    add_listener(typeid(E),
+                 [listener = std::move(listener)](const void* event) { listener(*static_cast<const E*>(event)); });
     return *this;
 }
 

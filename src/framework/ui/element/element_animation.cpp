@@ -15,15 +15,24 @@ namespace {
 
 AnimatedProperty property_of(animation::MotionChannel channel) {
     switch (channel) {
-    case animation::MotionChannel::Opacity: return AnimatedProperty::Opacity;
-    case animation::MotionChannel::X: return AnimatedProperty::TranslateX;
-    case animation::MotionChannel::Y: return AnimatedProperty::TranslateY;
-    case animation::MotionChannel::Rotate: return AnimatedProperty::Rotate;
-    case animation::MotionChannel::RotateX: return AnimatedProperty::RotateX;
-    case animation::MotionChannel::RotateY: return AnimatedProperty::RotateY;
-    case animation::MotionChannel::Scale: return AnimatedProperty::Scale;
-    case animation::MotionChannel::ScaleX: return AnimatedProperty::ScaleX;
-    case animation::MotionChannel::ScaleY: return AnimatedProperty::ScaleY;
+        case animation::MotionChannel::Opacity:
+            return AnimatedProperty::Opacity;
+        case animation::MotionChannel::X:
+            return AnimatedProperty::TranslateX;
+        case animation::MotionChannel::Y:
+            return AnimatedProperty::TranslateY;
+        case animation::MotionChannel::Rotate:
+            return AnimatedProperty::Rotate;
+        case animation::MotionChannel::RotateX:
+            return AnimatedProperty::RotateX;
+        case animation::MotionChannel::RotateY:
+            return AnimatedProperty::RotateY;
+        case animation::MotionChannel::Scale:
+            return AnimatedProperty::Scale;
+        case animation::MotionChannel::ScaleX:
+            return AnimatedProperty::ScaleX;
+        case animation::MotionChannel::ScaleY:
+            return AnimatedProperty::ScaleY;
     }
     return AnimatedProperty::Opacity;
 }

@@ -1,9 +1,9 @@
 #include "framework/ui/element/element_geometry.h"
 
-#include <algorithm>
-
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/element/style_transitions.h"
+
+#include <algorithm>
 
 namespace framework::ui {
 
@@ -17,10 +17,10 @@ QPointF effective_scroll_offset(const ElementStore& store, const ElementNode& no
     if (!node.scroll)
         return {};
     const auto& box = store.layout().box(node.layout_node);
-    const float max_x = std::max(0.0f, box.content_width - box.width + box.border[layout::Edge::Left] +
-                                           box.border[layout::Edge::Right]);
-    const float max_y = std::max(0.0f, box.content_height - box.height + box.border[layout::Edge::Top] +
-                                           box.border[layout::Edge::Bottom]);
+    const float max_x = std::max(
+        0.0f, box.content_width - box.width + box.border[layout::Edge::Left] + box.border[layout::Edge::Right]);
+    const float max_y = std::max(
+        0.0f, box.content_height - box.height + box.border[layout::Edge::Top] + box.border[layout::Edge::Bottom]);
     const QPointF raw = scroll_offset_of(node);
     return {std::clamp(raw.x(), 0.0, double(max_x)), std::clamp(raw.y(), 0.0, double(max_y))};
 }

@@ -6,12 +6,12 @@
 // they agree.
 // Engine thread only.
 
-#include <optional>
+#include "framework/ui/element/element_id.h"
 
 #include <QRectF>
 #include <QTransform>
 
-#include "framework/ui/element/element_id.h"
+#include <optional>
 
 namespace framework::ui {
 

@@ -1,16 +1,18 @@
 #include "framework/ui/element/element_kinds.h"
 
-#include <algorithm>
-
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
 #include "framework/ui/element/element_store.h"
+
+#include <algorithm>
 
 namespace framework::ui {
 
 namespace {
 
-ElementStore& store() { return ElementStore::current(); }
+ElementStore& store() {
+    return ElementStore::current();
+}
 
 template <class T, class F>
 void bind_content(ElementId id, const Source<T>& source, F apply) {
@@ -81,9 +83,8 @@ Element text(Source<std::string> content) {
     ElementNode& n = store().node(id);
     n.text = std::make_unique<TextBlock>();
     TextBlock* block = n.text.get();
-    store().layout().set_measure(n.layout_node, [block](const layout::MeasureInput& input) {
-        return block->measure(input);
-    });
+    store().layout().set_measure(n.layout_node,
+                                 [block](const layout::MeasureInput& input) { return block->measure(input); });
     bind_content(id, content, [id](const std::string& value) {
         ElementNode* alive = store().find(id);
         if (alive && alive->text->set_text(value))
@@ -96,9 +97,8 @@ Element image(Source<ImageSource> source) {
     const ElementId id = store().create(ElementKind::Image);
     ElementNode& n = store().node(id);
     n.image = std::make_unique<ImageContent>();
-    store().layout().set_measure(n.layout_node, [id](const layout::MeasureInput& input) {
-        return keep_ratio(natural_size(id), input);
-    });
+    store().layout().set_measure(
+        n.layout_node, [id](const layout::MeasureInput& input) { return keep_ratio(natural_size(id), input); });
     bind_content(id, source, [id](const ImageSource& value) { set_image_source(id, value); });
     return Element(id);
 }
@@ -149,7 +149,9 @@ Element canvas_box(CanvasPaint paint) {
     return Element(id);
 }
 
-void request_repaint(ElementId canvas_element) { store().mark_paint_dirty(canvas_element); }
+void request_repaint(ElementId canvas_element) {
+    store().mark_paint_dirty(canvas_element);
+}
 
 QPointF scroll_offset(ElementId scroll_element) {
     const ElementNode& n = store().node(scroll_element);

@@ -10,14 +10,14 @@
 //     canvas_box([](QPainter& p, QSizeF size) { ... })  painted by a function (the canvas layer's hook)
 // Engine thread only; each element is owned by the owner current at the call.
 
-#include <string>
-
-#include <QPointF>
-
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element.h"
 #include "framework/ui/element/element_node.h"
 #include "framework/ui/style/declaration.h"
+
+#include <QPointF>
+
+#include <string>
 
 namespace framework::ui {
 

@@ -5,18 +5,6 @@
 // last paint pass found (transform to the window, bounds). Internal to the element layers.
 // Engine thread; owned by the ElementStore.
 
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <typeindex>
-#include <variant>
-#include <vector>
-
-#include <QRectF>
-#include <QTransform>
-
 #include "framework/reactive/owner.h"
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/accessibility.h"
@@ -30,6 +18,18 @@
 #include "framework/ui/layout/node_id.h"
 #include "framework/ui/text/text_block.h"
 
+#include <QRectF>
+#include <QTransform>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
 class QPainter;
 
 namespace framework::ui {
@@ -41,8 +41,8 @@ using ImageSource = std::variant<std::monostate, std::string, Image>;
 
 struct ImageContent {
     ImageSource source;
-    ImageOutcome outcome;    // the loaded picture, or why not
-    ImageRequest request;    // the pending load's listener
+    ImageOutcome outcome;  // the loaded picture, or why not
+    ImageRequest request;  // the pending load's listener
 };
 
 // The canvas hook: paints the content box (origin at its top left) after the box's own background.
@@ -121,7 +121,7 @@ struct ElementNode {
     std::shared_ptr<SvgIcon> svg;
     CanvasPaint canvas;
     std::unique_ptr<ScrollState> scroll;
-    std::unique_ptr<AnimatedBindings> animated;  // opacity and transforms driven by animated values
+    std::unique_ptr<AnimatedBindings> animated;         // opacity and transforms driven by animated values
     std::unique_ptr<StyleTransitionState> transitions;  // painted values moving towards `computed`
 
     std::string test_id;

@@ -8,9 +8,13 @@ namespace framework::ui {
 
 ElementRef::ElementRef() : m_slot(std::make_shared<ElementId>()) {}
 
-bool ElementRef::is_set() const { return ElementStore::current().contains(*m_slot); }
+bool ElementRef::is_set() const {
+    return ElementStore::current().contains(*m_slot);
+}
 
-bool ElementRef::is_attached() const { return rect_in_window().has_value(); }
+bool ElementRef::is_attached() const {
+    return rect_in_window().has_value();
+}
 
 std::optional<QRectF> ElementRef::rect_in_window() const {
     return framework::ui::rect_in_window(ElementStore::current(), *m_slot);
@@ -20,7 +24,8 @@ void ElementRef::request_rect(std::function<void(std::optional<QRectF>)> answer)
     auto& store = ElementStore::current();
     auto slot = m_slot;
     if (WindowHost* host = store.contains(*slot) ? store.host_of(*slot) : nullptr) {
-        host->after_next_frame([slot, answer] { answer(framework::ui::rect_in_window(ElementStore::current(), *slot)); });
+        host->after_next_frame(
+            [slot, answer] { answer(framework::ui::rect_in_window(ElementStore::current(), *slot)); });
         host->request_frame();
         return;
     }

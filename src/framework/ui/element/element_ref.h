@@ -6,13 +6,13 @@
 // adds focus and scroll requests on top.
 // Engine thread only; copies share one reference.
 
-#include <functional>
-#include <memory>
-#include <optional>
+#include "framework/ui/element/element_id.h"
 
 #include <QRectF>
 
-#include "framework/ui/element/element_id.h"
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace framework::ui {
 

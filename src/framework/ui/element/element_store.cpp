@@ -1,13 +1,13 @@
 #include "framework/ui/element/element_store.h"
 
-#include <algorithm>
-
 #include "framework/core/fatal.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/thread_slot.h"
 #include "framework/ui/theme/theme_state.h"
+
+#include <algorithm>
 
 namespace framework::ui {
 

@@ -9,16 +9,16 @@
 // of a style-dirty element up to its root, and a root with a host has had request_frame() since.
 // Engine thread only; lives in the thread's reactive runtime, made on first use.
 
+#include "framework/ui/element/element_node.h"
+#include "framework/ui/element/window_host.h"
+#include "framework/ui/layout/layout_tree.h"
+
+#include <QRectF>
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <vector>
-
-#include <QRectF>
-
-#include "framework/ui/element/element_node.h"
-#include "framework/ui/element/window_host.h"
-#include "framework/ui/layout/layout_tree.h"
 
 namespace framework::ui {
 
@@ -27,7 +27,7 @@ struct ElementCounters {
     std::uint64_t disposed = 0;
     std::uint64_t dynamic_builds = 0;  // builds of conditional and reactive children
     std::uint64_t keyed_row_builds = 0;
-    std::uint64_t restyles = 0;        // computed styles recomputed
+    std::uint64_t restyles = 0;  // computed styles recomputed
 };
 
 class ElementStore {

@@ -1,16 +1,16 @@
 // ElementStore's tree edits and dirty marks: parts and their flattening into children, keeping the
 // layout tree's children in step, and the marks that bring a frame.
 
-#include <algorithm>
-
 #include "framework/core/fatal.h"
 #include "framework/ui/element/element_store.h"
+
+#include <algorithm>
 
 namespace framework::ui {
 
 namespace {
 constexpr const char* SECOND_PARENT_MESSAGE = "an element was given a second parent";
-}
+}  // namespace
 
 void ElementStore::append_child(ElementId parent, ElementId child) {
     const std::size_t part = add_part(parent);

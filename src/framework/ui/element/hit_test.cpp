@@ -1,9 +1,9 @@
 #include "framework/ui/element/hit_test.h"
 
-#include <algorithm>
-
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/element/paint_order.h"
+
+#include <algorithm>
 
 namespace framework::ui {
 
@@ -27,8 +27,8 @@ ElementId visit(ElementStore& store, ElementId id, QPointF point) {
     const QPointF local = to_local.map(point);
     const auto& box = store.layout().box(node->layout_node);
     const float slop = node->accessibility.hit_slop;
-    const bool inside = local.x() >= -slop && local.y() >= -slop && local.x() < box.width + slop &&
-                        local.y() < box.height + slop;
+    const bool inside =
+        local.x() >= -slop && local.y() >= -slop && local.x() < box.width + slop && local.y() < box.height + slop;
     if (mode != PointerEvents::BoxOnly && (inside || !clips(*node))) {
         const auto order = paint_order(store, *node);
         for (auto it = order.rbegin(); it != order.rend(); ++it)

@@ -5,9 +5,9 @@
 // element but not on its children. The accessibility hit slop widens an element's target.
 // Engine thread only.
 
-#include <QPointF>
-
 #include "framework/ui/element/element_id.h"
+
+#include <QPointF>
 
 namespace framework::ui {
 

@@ -10,14 +10,6 @@
 //                                           }));
 // Engine thread only; the rows live under an owner of the parent element.
 
-#include <cstddef>
-#include <functional>
-#include <memory>
-#include <unordered_map>
-#include <unordered_set>
-#include <utility>
-#include <vector>
-
 #include "framework/log/log.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
@@ -25,6 +17,14 @@
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element_store.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace framework::ui {
 
@@ -77,7 +77,8 @@ public:
                                 kept.item.set(list[i]);
                                 kept.index.set(i);
                             } else {
-                                kept.owner = reactive::with_owner(list_owner, [] { return reactive::create_child_owner(); });
+                                kept.owner =
+                                    reactive::with_owner(list_owner, [] { return reactive::create_child_owner(); });
                                 reactive::with_owner(kept.owner, [&] {
                                     kept.item = reactive::create_signal(list[i], equality);
                                     kept.index = reactive::create_signal(i);

@@ -3,9 +3,9 @@
 // lifted to z-index 10 paints above its neighbours and takes hits first.
 // Engine thread only.
 
-#include <vector>
-
 #include "framework/ui/element/element_store.h"
+
+#include <vector>
 
 namespace framework::ui {
 

@@ -29,8 +29,8 @@ void recompute(Pass& pass, ElementNode& node, const ComputedStyle* parent, State
     ComputedStyle next = computation.finish(pass.theme, pass.dark);
     ++pass.recomputed;
     const bool first = !node.has_computed;
-    const StyleDifference difference = first ? StyleDifference{true, true, true, true}
-                                             : compare_styles(node.computed, next);
+    const StyleDifference difference =
+        first ? StyleDifference{true, true, true, true} : compare_styles(node.computed, next);
     auto& layout = pass.store.layout();
     if (difference.layout)
         layout.set_style(node.layout_node, next.layout);

@@ -6,14 +6,14 @@
 // progress values and their watchers are made once per channel, not once per transition.
 // Engine thread only; owned by its element (style_transitions.h runs it).
 
+#include "framework/reactive/effect.h"
+#include "framework/ui/animation/animated_value.h"
+#include "framework/ui/style/computed_style.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-
-#include "framework/reactive/effect.h"
-#include "framework/ui/animation/animated_value.h"
-#include "framework/ui/style/computed_style.h"
 
 namespace framework::ui {
 

@@ -1,15 +1,15 @@
 #include "framework/ui/element/style_transitions.h"
 
-#include <algorithm>
-#include <array>
-#include <chrono>
-#include <string_view>
-
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
 #include "framework/ui/animation/animation_clock.h"
 #include "framework/ui/animation/colour_lerp.h"
 #include "framework/ui/element/element_store.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <string_view>
 
 namespace framework::ui {
 
@@ -21,7 +21,9 @@ using Channel = TransitionChannel;
 // colours straight from the element.
 thread_local std::size_t t_moving_colours = 0;
 
-bool is_colour_channel(Channel channel) { return channel <= Channel::Outline; }
+bool is_colour_channel(Channel channel) {
+    return channel <= Channel::Outline;
+}
 
 // Moves of these channels shift or fade the descendants too, so the whole subtree repaints.
 bool repaints_subtree(Channel channel) {
@@ -33,22 +35,30 @@ bool names_channel(std::string_view name, Channel channel) {
     if (name == "all")
         return true;
     switch (channel) {
-    case Channel::Background: return name == "background-color" || name == "background" || name == "colors";
-    case Channel::Colour: return name == "color" || name == "colors";
-    case Channel::BorderLeft:
-        return name == "border-left-color" || name == "border-color" || name == "border" || name == "colors";
-    case Channel::BorderTop:
-        return name == "border-top-color" || name == "border-color" || name == "border" || name == "colors";
-    case Channel::BorderRight:
-        return name == "border-right-color" || name == "border-color" || name == "border" || name == "colors";
-    case Channel::BorderBottom:
-        return name == "border-bottom-color" || name == "border-color" || name == "border" || name == "colors";
-    case Channel::Outline: return name == "outline-color" || name == "outline" || name == "colors";
-    case Channel::Opacity: return name == "opacity";
-    case Channel::TranslateX: return name == "transform" || name == "translate" || name == "translate-x";
-    case Channel::TranslateY: return name == "transform" || name == "translate" || name == "translate-y";
-    case Channel::Scale: return name == "transform" || name == "scale";
-    case Channel::Rotate: return name == "transform" || name == "rotate";
+        case Channel::Background:
+            return name == "background-color" || name == "background" || name == "colors";
+        case Channel::Colour:
+            return name == "color" || name == "colors";
+        case Channel::BorderLeft:
+            return name == "border-left-color" || name == "border-color" || name == "border" || name == "colors";
+        case Channel::BorderTop:
+            return name == "border-top-color" || name == "border-color" || name == "border" || name == "colors";
+        case Channel::BorderRight:
+            return name == "border-right-color" || name == "border-color" || name == "border" || name == "colors";
+        case Channel::BorderBottom:
+            return name == "border-bottom-color" || name == "border-color" || name == "border" || name == "colors";
+        case Channel::Outline:
+            return name == "outline-color" || name == "outline" || name == "colors";
+        case Channel::Opacity:
+            return name == "opacity";
+        case Channel::TranslateX:
+            return name == "transform" || name == "translate" || name == "translate-x";
+        case Channel::TranslateY:
+            return name == "transform" || name == "translate" || name == "translate-y";
+        case Channel::Scale:
+            return name == "transform" || name == "scale";
+        case Channel::Rotate:
+            return name == "transform" || name == "rotate";
     }
     return false;
 }
@@ -65,24 +75,36 @@ const TransitionData* transition_for(const ComputedStyle& style, Channel channel
 template <class S>
 auto& colour_of(S& style, Channel channel) {
     switch (channel) {
-    case Channel::Background: return style.background;
-    case Channel::Colour: return style.colour;
-    case Channel::BorderLeft: return style.border_colour[layout::Edge::Left];
-    case Channel::BorderTop: return style.border_colour[layout::Edge::Top];
-    case Channel::BorderRight: return style.border_colour[layout::Edge::Right];
-    case Channel::BorderBottom: return style.border_colour[layout::Edge::Bottom];
-    default: return style.outline_colour;
+        case Channel::Background:
+            return style.background;
+        case Channel::Colour:
+            return style.colour;
+        case Channel::BorderLeft:
+            return style.border_colour[layout::Edge::Left];
+        case Channel::BorderTop:
+            return style.border_colour[layout::Edge::Top];
+        case Channel::BorderRight:
+            return style.border_colour[layout::Edge::Right];
+        case Channel::BorderBottom:
+            return style.border_colour[layout::Edge::Bottom];
+        default:
+            return style.outline_colour;
     }
 }
 
 template <class S>
 auto& number_of(S& style, Channel channel) {
     switch (channel) {
-    case Channel::Opacity: return style.opacity;
-    case Channel::TranslateX: return style.translate_x;
-    case Channel::TranslateY: return style.translate_y;
-    case Channel::Scale: return style.scale;
-    default: return style.rotate;
+        case Channel::Opacity:
+            return style.opacity;
+        case Channel::TranslateX:
+            return style.translate_x;
+        case Channel::TranslateY:
+            return style.translate_y;
+        case Channel::Scale:
+            return style.scale;
+        default:
+            return style.rotate;
     }
 }
 
@@ -98,14 +120,19 @@ ChannelMotion* find_motion(ElementNode& node, Channel channel) {
     return slot ? &*slot : nullptr;
 }
 
-animation::Rgba to_lerp(Rgba c) { return {c.r, c.g, c.b, c.a}; }
-Rgba from_lerp(animation::Rgba c) { return {c.r, c.g, c.b, c.a}; }
+animation::Rgba to_lerp(Rgba c) {
+    return {c.r, c.g, c.b, c.a};
+}
+Rgba from_lerp(animation::Rgba c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 // Writes the channel's value at its current progress into the painted style.
 void paint_channel(ComputedStyle& painted, Channel channel, const ChannelMotion& motion) {
     const float p = motion.progress.current();
     if (is_colour_channel(channel)) {
-        colour_of(painted, channel) = from_lerp(animation::lerp_rgba(to_lerp(motion.from_colour), to_lerp(motion.to_colour), p));
+        colour_of(painted, channel) =
+            from_lerp(animation::lerp_rgba(to_lerp(motion.from_colour), to_lerp(motion.to_colour), p));
         return;
     }
     float value = motion.from + (motion.to - motion.from) * p;

@@ -3,11 +3,11 @@
 // changed, and the viewport. The window layer implements it; the store finds a tree's host at its root.
 // Engine thread only.
 
-#include <functional>
+#include "framework/ui/layout/geometry.h"
 
 #include <QRectF>
 
-#include "framework/ui/layout/geometry.h"
+#include <functional>
 
 namespace framework::ui {
 

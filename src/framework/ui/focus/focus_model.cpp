@@ -1,18 +1,20 @@
 #include "framework/ui/focus/focus_model.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "framework/reactive/owner.h"
 #include "framework/ui/element/element.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/input/events.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace framework::ui {
 
 namespace {
 
-ElementStore& store() { return ElementStore::current(); }
+ElementStore& store() {
+    return ElementStore::current();
+}
 
 bool is_shown(const ElementNode& node) {
     if (!node.paint.is_visited || node.computed.is_hidden())
@@ -42,7 +44,9 @@ FocusModel::FocusModel(ElementId window_root)
 
 FocusModel::~FocusModel() = default;
 
-ElementId FocusModel::focused() const { return store().contains(m_focused) ? m_focused : ElementId{}; }
+ElementId FocusModel::focused() const {
+    return store().contains(m_focused) ? m_focused : ElementId{};
+}
 
 bool FocusModel::focused_edits_text() const {
     const ElementId id = focused();

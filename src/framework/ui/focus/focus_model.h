@@ -8,11 +8,11 @@
 // (the text editor) take and give back the widget's own focus.
 // Engine thread only; one per window.
 
-#include <functional>
-#include <unordered_map>
-
 #include "framework/ui/element/disposal_watch.h"
 #include "framework/ui/element/element_id.h"
+
+#include <functional>
+#include <unordered_map>
 
 namespace framework::ui {
 

@@ -12,7 +12,9 @@ std::uint64_t next_identity() {
     return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-void release_bytes(void* holder) { delete static_cast<RgbaBytes*>(holder); }
+void release_bytes(void* holder) {
+    delete static_cast<RgbaBytes*>(holder);
+}
 
 }  // namespace
 
@@ -24,8 +26,7 @@ Image Image::from_qimage(QImage image) {
 }
 
 std::optional<Image> image_from_rgba(int width, int height, RgbaBytes bytes) {
-    if (!bytes || width <= 0 || height <= 0 ||
-        bytes->size() != std::size_t(width) * std::size_t(height) * 4) {
+    if (!bytes || width <= 0 || height <= 0 || bytes->size() != std::size_t(width) * std::size_t(height) * 4) {
         return std::nullopt;
     }
     auto* holder = new RgbaBytes(bytes);

@@ -5,12 +5,12 @@
 // straight-alpha RGBA as it is (no copy; the buffer is kept alive by the image).
 // Plain value; any thread to make, engine thread to draw.
 
+#include <QImage>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include <QImage>
 
 namespace framework::ui {
 

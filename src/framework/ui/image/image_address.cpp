@@ -1,18 +1,18 @@
 #include "framework/ui/image/image_address.h"
 
+#include "framework/ui/image/image_limits.h"
+
 #include <algorithm>
 #include <cctype>
-
-#include "framework/ui/image/image_limits.h"
 
 namespace framework::ui {
 
 namespace {
 
 bool starts_with_no_case(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); });
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower((unsigned char)a) == std::tolower((unsigned char)b);
+           });
 }
 
 // "c:..." on Windows is a drive, not a scheme; a scheme has at least two letters before the colon.
@@ -20,9 +20,8 @@ bool has_scheme(std::string_view address) {
     const auto colon = address.find(':');
     if (colon == std::string_view::npos || colon < 2)
         return false;
-    return std::all_of(address.begin(), address.begin() + std::ptrdiff_t(colon), [](char c) {
-        return std::isalnum((unsigned char)c) || c == '+' || c == '-' || c == '.';
-    });
+    return std::all_of(address.begin(), address.begin() + std::ptrdiff_t(colon),
+                       [](char c) { return std::isalnum((unsigned char)c) || c == '+' || c == '-' || c == '.'; });
 }
 
 }  // namespace

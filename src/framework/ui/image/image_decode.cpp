@@ -1,11 +1,11 @@
 #include "framework/ui/image/image_decode.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
+
+#include <filesystem>
+#include <fstream>
 
 namespace framework::ui {
 

@@ -5,13 +5,13 @@
 // form the painter draws fastest.
 // Any thread (run on the blocking executor); pure.
 
-#include <expected>
-#include <string>
-#include <string_view>
+#include "framework/ui/image/image_limits.h"
 
 #include <QImage>
 
-#include "framework/ui/image/image_limits.h"
+#include <expected>
+#include <string>
+#include <string_view>
 
 namespace framework::ui {
 

@@ -1,8 +1,5 @@
 #include "framework/ui/image/image_store.h"
 
-#include <map>
-#include <unordered_map>
-
 #include "framework/log/log.h"
 #include "framework/net/http_client.h"
 #include "framework/reactive/owner.h"
@@ -11,6 +8,9 @@
 #include "framework/tasks/spawn.h"
 #include "framework/ui/image/image_address.h"
 #include "framework/ui/image/image_decode.h"
+
+#include <map>
+#include <unordered_map>
 
 namespace framework::ui {
 
@@ -41,8 +41,8 @@ std::shared_ptr<Store> store() {
     return IMAGE_STORE.get();
 }
 
-void finish(const std::weak_ptr<Store>& weak_store, const std::string& address,
-            const std::shared_ptr<Entry>& entry, std::expected<QImage, std::string> result) {
+void finish(const std::weak_ptr<Store>& weak_store, const std::string& address, const std::shared_ptr<Entry>& entry,
+            std::expected<QImage, std::string> result) {
     if (weak_store.expired() || entry->outcome.state != ImageLoadState::Loading)
         return;
     if (result) {
@@ -172,10 +172,12 @@ void load_image(const std::string& address, std::function<void(QImage)> deliver)
         *request);
     if (outcome.state != ImageLoadState::Loading) {
         auto image = outcome.state == ImageLoadState::Ready ? outcome.image.qimage() : QImage();
-        tasks::spawn_local([deliver, image]() -> tasks::Task<> {
-            deliver(image);
-            co_return;
-        }, reactive::root_owner());
+        tasks::spawn_local(
+            [deliver, image]() -> tasks::Task<> {
+                deliver(image);
+                co_return;
+            },
+            reactive::root_owner());
     }
 }
 
@@ -185,10 +187,16 @@ void set_image_limits(const ImageLimits& limits) {
     std::erase_if(s.entries, [](const auto& item) { return item.second->outcome.state == ImageLoadState::Failed; });
 }
 
-ImageLimits image_limits() { return store()->limits; }
+ImageLimits image_limits() {
+    return store()->limits;
+}
 
-void forget_image(const std::string& address) { store()->entries.erase(address); }
+void forget_image(const std::string& address) {
+    store()->entries.erase(address);
+}
 
-std::size_t cached_image_count() { return store()->entries.size(); }
+std::size_t cached_image_count() {
+    return store()->entries.size();
+}
 
 }  // namespace framework::ui

@@ -7,16 +7,16 @@
 // requested finished entries are dropped.
 // Engine thread only; the store lives in the thread's reactive runtime, made on first use.
 
+#include "framework/ui/image/image.h"
+#include "framework/ui/image/image_limits.h"
+
+#include <QImage>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include <QImage>
-
-#include "framework/ui/image/image.h"
-#include "framework/ui/image/image_limits.h"
 
 namespace framework::ui {
 

@@ -1,12 +1,12 @@
 #include "framework/ui/image/svg_icon.h"
 
-#include <list>
-#include <unordered_map>
+#include "framework/reactive/thread_slot.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include "framework/reactive/thread_slot.h"
+#include <list>
+#include <unordered_map>
 
 namespace framework::ui {
 
@@ -77,7 +77,9 @@ std::shared_ptr<SvgIcon> SvgIcon::from_text(const std::string& text) {
     return icon;
 }
 
-bool SvgIcon::is_valid() const { return m_impl && m_impl->renderer.isValid(); }
+bool SvgIcon::is_valid() const {
+    return m_impl && m_impl->renderer.isValid();
+}
 
 QSizeF SvgIcon::natural_size() const {
     if (!is_valid())
@@ -116,7 +118,11 @@ QImage SvgIcon::render(int width, int height, Rgba colour) {
     return image;
 }
 
-std::size_t SvgIcon::cached_renders() const { return m_impl ? m_impl->renders.size() : 0; }
-std::size_t SvgIcon::parse_count() { return g_parse_count; }
+std::size_t SvgIcon::cached_renders() const {
+    return m_impl ? m_impl->renders.size() : 0;
+}
+std::size_t SvgIcon::parse_count() {
+    return g_parse_count;
+}
 
 }  // namespace framework::ui

@@ -6,15 +6,15 @@
 // Documents are shared by their text, so a thousand icons of one kind parse once.
 // Engine thread only.
 
-#include <cstddef>
-#include <memory>
-#include <optional>
-#include <string>
+#include "framework/ui/theme/colour.h"
 
 #include <QImage>
 #include <QSizeF>
 
-#include "framework/ui/theme/colour.h"
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace framework::ui {
 

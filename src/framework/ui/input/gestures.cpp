@@ -1,10 +1,10 @@
 #include "framework/ui/input/gestures.h"
 
-#include <unordered_map>
-
 #include "framework/reactive/owner.h"
 #include "framework/reactive/thread_slot.h"
 #include "framework/ui/element/element_store.h"
+
+#include <unordered_map>
 
 namespace framework::ui {
 
@@ -50,19 +50,19 @@ Behaviour on_pan(PanHandlers handlers) {
     return [handlers = std::move(handlers)](Element& element) {
         element.on<PanEvent>([handlers](const PanEvent& event) {
             switch (event.phase) {
-            case PanEvent::Phase::Start:
-                if (handlers.start)
-                    handlers.start(event);
-                break;
-            case PanEvent::Phase::Move:
-                if (handlers.move)
-                    handlers.move(event);
-                break;
-            case PanEvent::Phase::End:
-            case PanEvent::Phase::Cancel:
-                if (handlers.end)
-                    handlers.end(event);
-                break;
+                case PanEvent::Phase::Start:
+                    if (handlers.start)
+                        handlers.start(event);
+                    break;
+                case PanEvent::Phase::Move:
+                    if (handlers.move)
+                        handlers.move(event);
+                    break;
+                case PanEvent::Phase::End:
+                case PanEvent::Phase::Cancel:
+                    if (handlers.end)
+                        handlers.end(event);
+                    break;
             }
         });
     };

@@ -13,13 +13,13 @@
 // press). A press turns into a pan past PAN_SLOP_PX of movement on an element with a gesture, and is
 // then no press. Engine thread only.
 
-#include <functional>
-#include <optional>
-#include <vector>
-
 #include "framework/ui/animation/animated_value.h"
 #include "framework/ui/element/element.h"
 #include "framework/ui/input/events.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace framework::ui {
 

@@ -4,10 +4,10 @@
 // under the root owner: a cancel still reaches the handler that must end a drag).
 // Engine thread only; internal to the input layer.
 
-#include <typeindex>
-
 #include "framework/reactive/owner.h"
 #include "framework/ui/element/element_store.h"
+
+#include <typeindex>
 
 namespace framework::ui {
 

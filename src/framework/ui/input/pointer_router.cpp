@@ -1,8 +1,5 @@
 #include "framework/ui/input/pointer_router.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "framework/reactive/batch.h"
 #include "framework/tasks/clock.h"
 #include "framework/ui/element/element.h"
@@ -13,15 +10,24 @@
 #include "framework/ui/input/listeners.h"
 #include "framework/ui/window/window_surface.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace framework::ui {
 
 namespace {
 
-ElementStore& store() { return ElementStore::current(); }
+ElementStore& store() {
+    return ElementStore::current();
+}
 
-double now_ms() { return tasks::clock().framework_ms(); }
+double now_ms() {
+    return tasks::clock().framework_ms();
+}
 
-float distance(QPointF a, QPointF b) { return float(std::hypot(a.x() - b.x(), a.y() - b.y())); }
+float distance(QPointF a, QPointF b) {
+    return float(std::hypot(a.x() - b.x(), a.y() - b.y()));
+}
 
 QPointF to_local(ElementId element, QPointF window_point) {
     const ElementNode* node = store().find(element);
@@ -47,7 +53,9 @@ bool handles_gesture(ElementId id) {
 PointerRouter::PointerRouter(WindowSurface& window, FocusModel& focus)
     : m_window(window), m_focus(focus), m_watch([this](ElementId gone) { element_disposed(gone); }) {}
 
-PointerRouter::~PointerRouter() { *m_alive = false; }
+PointerRouter::~PointerRouter() {
+    *m_alive = false;
+}
 
 ElementId PointerRouter::capture() const {
     return m_sequence && store().contains(m_sequence->capture) ? m_sequence->capture : ElementId{};
@@ -84,8 +92,8 @@ void PointerRouter::down(QPointF window_point, PointerButton button, Modifiers m
             if (!listens_for<ContextMenuEvent>(store().node(id)))
                 continue;
             const QPointF local = to_local(id, window_point);
-            Element(id).dispatch(ContextMenuEvent{float(local.x()), float(local.y()), float(window_point.x()),
-                                                  float(window_point.y())});
+            Element(id).dispatch(
+                ContextMenuEvent{float(local.x()), float(local.y()), float(window_point.x()), float(window_point.y())});
             break;
         }
         return;
@@ -135,8 +143,8 @@ void PointerRouter::down(QPointF window_point, PointerButton button, Modifiers m
             break;
         }
     }
-    m_sequence->window_drag = region == DragRegion::Drag && !m_sequence->capture.is_valid() &&
-                              !m_sequence->handler_pans;
+    m_sequence->window_drag =
+        region == DragRegion::Drag && !m_sequence->capture.is_valid() && !m_sequence->handler_pans;
     m_sequence->click_count = count_click(m_sequence->handler, window_point, now_ms());
     for (ElementId id : path)
         if (store().contains(id)) {
@@ -256,7 +264,8 @@ void PointerRouter::up(QPointF window_point, PointerButton button, Modifiers mod
             pan_step(window_point, PanEvent::Phase::Move);
         if (m_sequence && store().contains(handler))
             Element(handler).dispatch(pan_event(PanEvent::Phase::End, window_point, true));
-    } else if (m_sequence->press_possible && store().contains(handler) && listens_for<PressEvent>(store().node(handler))) {
+    } else if (m_sequence->press_possible && store().contains(handler) &&
+               listens_for<PressEvent>(store().node(handler))) {
         const std::vector<ElementId> path = path_at(window_point);
         if (std::find(path.begin(), path.end(), handler) != path.end()) {
             const QPointF local = to_local(handler, window_point);
@@ -328,7 +337,9 @@ void PointerRouter::leave() {
     set_hovered({}, {});
 }
 
-void PointerRouter::update_hover(QPointF window_point) { set_hovered(path_at(window_point), window_point); }
+void PointerRouter::update_hover(QPointF window_point) {
+    set_hovered(path_at(window_point), window_point);
+}
 
 void PointerRouter::set_hovered(std::vector<ElementId> path, QPointF window_point) {
     const bool point_moved = !m_last_hover_point || *m_last_hover_point != window_point;

@@ -18,17 +18,17 @@
 // which group elements pass to their descendants); the cursor is the hovered element's.
 // Engine thread only; owned by the window's input.
 
-#include <cstdint>
-#include <functional>
-#include <optional>
-#include <vector>
-
-#include <QPointF>
-
 #include "framework/ui/element/disposal_watch.h"
 #include "framework/ui/element/element_id.h"
 #include "framework/ui/input/events.h"
 #include "framework/ui/style/values.h"
+
+#include <QPointF>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace framework::ui {
 

@@ -3,19 +3,21 @@
 // at the end of an inner one's range). Lines become WHEEL_LINE_PX each. A vertical turn over a view
 // that scrolls only horizontally moves it sideways (shelves of cards).
 
-#include <algorithm>
-
 #include "framework/reactive/batch.h"
 #include "framework/ui/element/element.h"
 #include "framework/ui/element/element_geometry.h"
 #include "framework/ui/input/listeners.h"
 #include "framework/ui/input/pointer_router.h"
 
+#include <algorithm>
+
 namespace framework::ui {
 
 namespace {
 
-ElementStore& store() { return ElementStore::current(); }
+ElementStore& store() {
+    return ElementStore::current();
+}
 
 struct Range {
     float max_x = 0;

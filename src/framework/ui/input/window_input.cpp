@@ -1,16 +1,16 @@
 #include "framework/ui/input/window_input.h"
 
+#include "framework/reactive/context.h"
+#include "framework/ui/element/element.h"
+#include "framework/ui/input/listeners.h"
+#include "framework/ui/window/window_surface.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
-
-#include "framework/reactive/context.h"
-#include "framework/ui/element/element.h"
-#include "framework/ui/input/listeners.h"
-#include "framework/ui/window/window_surface.h"
 
 namespace framework::ui {
 
@@ -32,21 +32,31 @@ Modifiers modifiers_of(Qt::KeyboardModifiers m) {
 
 std::optional<PointerButton> button_of(Qt::MouseButton button) {
     switch (button) {
-    case Qt::LeftButton: return PointerButton::Primary;
-    case Qt::RightButton: return PointerButton::Secondary;
-    case Qt::MiddleButton: return PointerButton::Middle;
-    default: return std::nullopt;
+        case Qt::LeftButton:
+            return PointerButton::Primary;
+        case Qt::RightButton:
+            return PointerButton::Secondary;
+        case Qt::MiddleButton:
+            return PointerButton::Middle;
+        default:
+            return std::nullopt;
     }
 }
 
 Qt::CursorShape shape_of(Cursor cursor) {
     switch (cursor) {
-    case Cursor::Pointer: return Qt::PointingHandCursor;
-    case Cursor::Grab: return Qt::OpenHandCursor;
-    case Cursor::Grabbing: return Qt::ClosedHandCursor;
-    case Cursor::Text: return Qt::IBeamCursor;
-    case Cursor::NotAllowed: return Qt::ForbiddenCursor;
-    case Cursor::Default: break;
+        case Cursor::Pointer:
+            return Qt::PointingHandCursor;
+        case Cursor::Grab:
+            return Qt::OpenHandCursor;
+        case Cursor::Grabbing:
+            return Qt::ClosedHandCursor;
+        case Cursor::Text:
+            return Qt::IBeamCursor;
+        case Cursor::NotAllowed:
+            return Qt::ForbiddenCursor;
+        case Cursor::Default:
+            break;
     }
     return Qt::ArrowCursor;
 }
@@ -124,7 +134,9 @@ WindowInput::WindowInput(WindowSurface& window)
     m_pointer->set_cursor_setter([this](Cursor cursor) { set_cursor(cursor); });
 }
 
-WindowInput::~WindowInput() { m_window.removeEventFilter(this); }
+WindowInput::~WindowInput() {
+    m_window.removeEventFilter(this);
+}
 
 void WindowInput::set_cursor(Cursor cursor) {
     if (cursor == Cursor::Default)
@@ -133,8 +145,12 @@ void WindowInput::set_cursor(Cursor cursor) {
         m_window.setCursor(shape_of(cursor));
 }
 
-void WindowInput::set_editor_widget(ElementId element, QWidget* widget) { m_editors[element] = widget; }
-void WindowInput::remove_editor_widget(ElementId element) { m_editors.erase(element); }
+void WindowInput::set_editor_widget(ElementId element, QWidget* widget) {
+    m_editors[element] = widget;
+}
+void WindowInput::remove_editor_widget(ElementId element) {
+    m_editors.erase(element);
+}
 
 QWidget* WindowInput::key_receiver() {
     const ElementId focused = m_focus->focused();
@@ -179,43 +195,43 @@ bool WindowInput::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &m_window)
         return false;
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (auto button = button_of(mouse->button()))
-            m_pointer->down(mouse->position(), *button, modifiers_of(mouse->modifiers()));
-        return true;
-    }
-    case QEvent::MouseMove: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        m_pointer->move(mouse->position(), modifiers_of(mouse->modifiers()));
-        return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (auto button = button_of(mouse->button()))
-            m_pointer->up(mouse->position(), *button, modifiers_of(mouse->modifiers()));
-        return true;
-    }
-    case QEvent::Wheel: {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        m_pointer->wheel(wheel->position(), wheel_of(*wheel));
-        return true;
-    }
-    case QEvent::Leave:
-        if (!m_pointer->is_sequence_active())
-            m_pointer->leave();
-        return false;
-    case QEvent::WindowDeactivate:
-    case QEvent::UngrabMouse:
-        m_pointer->cancel();
-        return false;
-    case QEvent::KeyPress:
-        return handle_key(*static_cast<QKeyEvent*>(event));
-    case QEvent::ContextMenu:
-        return true;  // secondary presses already went to the elements
-    default:
-        return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (auto button = button_of(mouse->button()))
+                m_pointer->down(mouse->position(), *button, modifiers_of(mouse->modifiers()));
+            return true;
+        }
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            m_pointer->move(mouse->position(), modifiers_of(mouse->modifiers()));
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (auto button = button_of(mouse->button()))
+                m_pointer->up(mouse->position(), *button, modifiers_of(mouse->modifiers()));
+            return true;
+        }
+        case QEvent::Wheel: {
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            m_pointer->wheel(wheel->position(), wheel_of(*wheel));
+            return true;
+        }
+        case QEvent::Leave:
+            if (!m_pointer->is_sequence_active())
+                m_pointer->leave();
+            return false;
+        case QEvent::WindowDeactivate:
+        case QEvent::UngrabMouse:
+            m_pointer->cancel();
+            return false;
+        case QEvent::KeyPress:
+            return handle_key(*static_cast<QKeyEvent*>(event));
+        case QEvent::ContextMenu:
+            return true;  // secondary presses already went to the elements
+        default:
+            return false;
     }
 }
 
@@ -224,7 +240,9 @@ bool request_focus(ElementId element) {
     return input && input->focus().focus(element, FocusOrigin::Program);
 }
 
-bool request_focus(const ElementRef& reference) { return request_focus(reference.element()); }
+bool request_focus(const ElementRef& reference) {
+    return request_focus(reference.element());
+}
 
 void request_layout_animation(const animation::LayoutAnimationRequest& request) {
     if (WindowInput* input = WindowInput::around_current_owner())

@@ -11,18 +11,18 @@
 // hands the rest to the window's bindings.
 // Engine thread only; a child QObject of its window, destroyed with it.
 
-#include <memory>
-#include <unordered_map>
-
-#include <QObject>
-#include <QPointer>
-
 #include "framework/ui/animation/layout_animation.h"
 #include "framework/ui/element/element_id.h"
 #include "framework/ui/element/element_ref.h"
 #include "framework/ui/focus/focus_model.h"
 #include "framework/ui/input/pointer_router.h"
 #include "framework/ui/keys/key_bindings.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <unordered_map>
 
 class QKeyEvent;
 class QWidget;

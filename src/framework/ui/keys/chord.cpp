@@ -1,11 +1,11 @@
 #include "framework/ui/keys/chord.h"
 
+#include <QKeyEvent>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <vector>
-
-#include <QKeyEvent>
 
 namespace framework::ui {
 
@@ -49,9 +49,9 @@ constexpr NamedKey NAMED_KEYS[] = {
 };
 
 constexpr std::pair<std::string_view, std::string_view> ALIASES[] = {
-    {"esc", "escape"},   {"return", "enter"},     {"del", "delete"},      {"ins", "insert"},
-    {"pgup", "pageup"},  {"pgdn", "pagedown"},    {"up", "arrowup"},      {"down", "arrowdown"},
-    {"left", "arrowleft"}, {"right", "arrowright"}, {"comma", ","},       {"period", "."},
+    {"esc", "escape"},     {"return", "enter"},     {"del", "delete"}, {"ins", "insert"},
+    {"pgup", "pageup"},    {"pgdn", "pagedown"},    {"up", "arrowup"}, {"down", "arrowdown"},
+    {"left", "arrowleft"}, {"right", "arrowright"}, {"comma", ","},    {"period", "."},
 };
 
 constexpr int MAX_FUNCTION_KEY = 24;

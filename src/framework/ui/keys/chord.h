@@ -7,12 +7,12 @@
 // Also: the chords the operating system keeps for itself, and the display text of a chord.
 // Plain values and pure functions; any thread (except the QKeyEvent conversion: engine thread).
 
+#include "framework/ui/input/events.h"
+
 #include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "framework/ui/input/events.h"
 
 class QKeyEvent;
 

@@ -1,10 +1,10 @@
 #include "framework/ui/keys/key_bindings.h"
 
-#include <algorithm>
-
 #include "framework/core/fatal.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/context.h"
+
+#include <algorithm>
 
 namespace framework::ui {
 
@@ -47,7 +47,9 @@ std::string cannot_bind_message(std::string_view key, std::string_view reason) {
     return "on_key: " + std::string(key) + " cannot be bound: " + std::string(reason);
 }
 
-bool ModalKeyScope::is_open() const { return m_node && m_node->is_open; }
+bool ModalKeyScope::is_open() const {
+    return m_node && m_node->is_open;
+}
 
 void ModalKeyScope::close() const {
     if (!m_node || !m_node->is_open)
@@ -182,8 +184,8 @@ ElementId WindowKeys::focus_trap() const {
 }
 
 std::size_t WindowKeys::binding_count() const {
-    return std::size_t(std::count_if(m_bindings.begin(), m_bindings.end(),
-                                     [](const Binding& b) { return b.owner.is_alive(); }));
+    return std::size_t(
+        std::count_if(m_bindings.begin(), m_bindings.end(), [](const Binding& b) { return b.owner.is_alive(); }));
 }
 
 void on_key(std::string_view key, std::function<void()> action) {
@@ -208,6 +210,8 @@ ModalKeyScope open_modal_key_scope(ModalKeyScopeOptions options) {
     return ModalKeyScope(node);
 }
 
-bool platform_takes_keyboard_shortcuts() { return true; }
+bool platform_takes_keyboard_shortcuts() {
+    return true;
+}
 
 }  // namespace framework::ui

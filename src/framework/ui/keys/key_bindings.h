@@ -12,16 +12,16 @@
 //  6. the window's bindings: the latest registered live binding of the chord runs, and the key stops.
 // Engine thread only.
 
+#include "framework/reactive/owner.h"
+#include "framework/ui/element/element_id.h"
+#include "framework/ui/keys/chord.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "framework/reactive/owner.h"
-#include "framework/ui/element/element_id.h"
-#include "framework/ui/keys/chord.h"
 
 namespace framework::ui {
 
@@ -42,7 +42,7 @@ struct ModalKeyScopeOptions {
 
 namespace detail {
 struct KeyScopeNode;
-}
+}  // namespace detail
 
 class WindowKeys;
 

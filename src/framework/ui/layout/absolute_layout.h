@@ -14,12 +14,12 @@ class LayoutPass;
 struct LayoutStyle;
 
 struct AbsoluteContainer {
-    LayoutStyle const* style = nullptr;  // the container's
-    BoxModel box;                         // the container's resolved edges
-    Size border_box;                      // the container's final size
+    const LayoutStyle* style = nullptr;  // the container's
+    BoxModel box;                        // the container's resolved edges
+    Size border_box;                     // the container's final size
     FlexAxes axes{FlexDirection::Column};
 };
 
-void lay_out_absolute_child(LayoutPass& pass, NodeId child, AbsoluteContainer const& container);
+void lay_out_absolute_child(LayoutPass& pass, NodeId child, const AbsoluteContainer& container);
 
 }  // namespace framework::ui::layout

@@ -19,22 +19,20 @@ public:
 
     constexpr Kind kind() const { return m_kind; }
     constexpr bool is_definite() const { return m_kind == Kind::Definite; }
-    constexpr std::optional<float> definite_value() const
-    {
+    constexpr std::optional<float> definite_value() const {
         if (m_kind == Kind::Definite)
             return m_value;
         return std::nullopt;
     }
 
     // The same kind of space after taking `amount` px away (margins, padding); never below zero.
-    constexpr AvailableSpace shrunk_by(float amount) const
-    {
+    constexpr AvailableSpace shrunk_by(float amount) const {
         if (m_kind != Kind::Definite)
             return *this;
         return definite(m_value - amount);
     }
 
-    bool operator==(AvailableSpace const&) const = default;
+    bool operator==(const AvailableSpace&) const = default;
 
 private:
     constexpr AvailableSpace(Kind kind, float value) : m_kind(kind), m_value(value) {}

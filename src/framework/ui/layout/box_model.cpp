@@ -4,23 +4,20 @@
 
 namespace framework::ui::layout {
 
-float BoxModel::clamp(Axis axis, float value) const
-{
+float BoxModel::clamp(Axis axis, float value) const {
     return clamp(axis, value, min_size[axis].value_or(0.0f));
 }
 
-float BoxModel::clamp(Axis axis, float value, float min_value) const
-{
+float BoxModel::clamp(Axis axis, float value, float min_value) const {
     if (max_size[axis])
         value = std::min(value, *max_size[axis]);
     value = std::max(value, min_value);
     return std::max(value, padding_border(axis));
 }
 
-BoxModel resolve_box_model(LayoutStyle const& style, Axes<std::optional<float>> containing)
-{
+BoxModel resolve_box_model(const LayoutStyle& style, Axes<std::optional<float>> containing) {
     BoxModel box;
-    auto const width_reference = containing.horizontal();
+    const auto width_reference = containing.horizontal();
     for (auto edge : {Edge::Left, Edge::Top, Edge::Right, Edge::Bottom}) {
         box.margin[edge] = style.margin[edge].resolve_or_zero(width_reference);
         box.padding[edge] = std::max(0.0f, style.padding[edge].resolve_or_zero(width_reference));

@@ -31,6 +31,6 @@ struct BoxModel {
 // Percent margins and padding resolve against the containing block's width on every side, as in CSS;
 // percent sizes against the containing block's size along their own axis. `containing` holds the
 // containing block's content size where it is definite.
-BoxModel resolve_box_model(LayoutStyle const& style, Axes<std::optional<float>> containing);
+BoxModel resolve_box_model(const LayoutStyle& style, Axes<std::optional<float>> containing);
 
 }  // namespace framework::ui::layout

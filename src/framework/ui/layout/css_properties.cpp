@@ -13,21 +13,19 @@ namespace {
 
 using Result = std::expected<void, std::string>;
 
-std::string_view trim(std::string_view text)
-{
-    auto const first = text.find_first_not_of(" \t\r\n");
+std::string_view trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos)
         return {};
-    auto const last = text.find_last_not_of(" \t\r\n");
+    const auto last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
 }
 
-std::vector<std::string_view> split_words(std::string_view text)
-{
+std::vector<std::string_view> split_words(std::string_view text) {
     std::vector<std::string_view> words;
     std::size_t position = 0;
     while (position < text.size()) {
-        auto const start = text.find_first_not_of(" \t\r\n", position);
+        const auto start = text.find_first_not_of(" \t\r\n", position);
         if (start == std::string_view::npos)
             break;
         auto end = text.find_first_of(" \t\r\n", start);
@@ -39,26 +37,23 @@ std::vector<std::string_view> split_words(std::string_view text)
     return words;
 }
 
-std::optional<float> parse_number(std::string_view text)
-{
+std::optional<float> parse_number(std::string_view text) {
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     float value = 0;
-    auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
 
-std::string bad_value(std::string_view name, std::string_view value)
-{
+std::string bad_value(std::string_view name, std::string_view value) {
     return "property \"" + std::string(name) + "\": unsupported value \"" + std::string(value) + "\"";
 }
 
 template <class Enum, std::size_t N>
-std::optional<Enum> keyword(std::string_view value, std::array<std::pair<std::string_view, Enum>, N> const& table)
-{
-    for (auto const& [name, result] : table) {
+std::optional<Enum> keyword(std::string_view value, const std::array<std::pair<std::string_view, Enum>, N>& table) {
+    for (const auto& [name, result] : table) {
         if (value == name)
             return result;
     }
@@ -66,41 +61,58 @@ std::optional<Enum> keyword(std::string_view value, std::array<std::pair<std::st
 }
 
 constexpr std::array<std::pair<std::string_view, Align>, 8> ALIGN_KEYWORDS{{
-    {"auto", Align::Auto}, {"normal", Align::Stretch}, {"stretch", Align::Stretch},
-    {"flex-start", Align::FlexStart}, {"start", Align::FlexStart}, {"center", Align::Center},
-    {"flex-end", Align::FlexEnd}, {"end", Align::FlexEnd},
+    {"auto", Align::Auto},
+    {"normal", Align::Stretch},
+    {"stretch", Align::Stretch},
+    {"flex-start", Align::FlexStart},
+    {"start", Align::FlexStart},
+    {"center", Align::Center},
+    {"flex-end", Align::FlexEnd},
+    {"end", Align::FlexEnd},
 }};
 
 constexpr std::array<std::pair<std::string_view, Justify>, 9> JUSTIFY_KEYWORDS{{
-    {"normal", Justify::FlexStart}, {"flex-start", Justify::FlexStart}, {"start", Justify::FlexStart},
-    {"center", Justify::Center}, {"flex-end", Justify::FlexEnd}, {"end", Justify::FlexEnd},
-    {"space-between", Justify::SpaceBetween}, {"space-around", Justify::SpaceAround},
+    {"normal", Justify::FlexStart},
+    {"flex-start", Justify::FlexStart},
+    {"start", Justify::FlexStart},
+    {"center", Justify::Center},
+    {"flex-end", Justify::FlexEnd},
+    {"end", Justify::FlexEnd},
+    {"space-between", Justify::SpaceBetween},
+    {"space-around", Justify::SpaceAround},
     {"space-evenly", Justify::SpaceEvenly},
 }};
 
 constexpr std::array<std::pair<std::string_view, AlignContent>, 10> ALIGN_CONTENT_KEYWORDS{{
-    {"normal", AlignContent::Stretch}, {"stretch", AlignContent::Stretch},
-    {"flex-start", AlignContent::FlexStart}, {"start", AlignContent::FlexStart},
-    {"center", AlignContent::Center}, {"flex-end", AlignContent::FlexEnd}, {"end", AlignContent::FlexEnd},
-    {"space-between", AlignContent::SpaceBetween}, {"space-around", AlignContent::SpaceAround},
+    {"normal", AlignContent::Stretch},
+    {"stretch", AlignContent::Stretch},
+    {"flex-start", AlignContent::FlexStart},
+    {"start", AlignContent::FlexStart},
+    {"center", AlignContent::Center},
+    {"flex-end", AlignContent::FlexEnd},
+    {"end", AlignContent::FlexEnd},
+    {"space-between", AlignContent::SpaceBetween},
+    {"space-around", AlignContent::SpaceAround},
     {"space-evenly", AlignContent::SpaceEvenly},
 }};
 
 constexpr std::array<std::pair<std::string_view, Overflow>, 5> OVERFLOW_KEYWORDS{{
-    {"visible", Overflow::Visible}, {"hidden", Overflow::Hidden}, {"clip", Overflow::Hidden},
-    {"scroll", Overflow::Scroll}, {"auto", Overflow::Scroll},
+    {"visible", Overflow::Visible},
+    {"hidden", Overflow::Hidden},
+    {"clip", Overflow::Hidden},
+    {"scroll", Overflow::Scroll},
+    {"auto", Overflow::Scroll},
 }};
 
 // The four edges in CSS shorthand order (top, right, bottom, left) from one to four values.
 template <class T, class Parse>
-Result apply_edges(Edges<T>& edges, std::string_view name, std::string_view value, Parse parse)
-{
-    auto const words = split_words(value);
+Result apply_edges(Edges<T>& edges, std::string_view name, std::string_view value, Parse parse) {
+    const auto words = split_words(value);
     if (words.empty() || words.size() > 4)
         return std::unexpected(bad_value(name, value));
     std::array<T, 4> parsed{};
     for (std::size_t index = 0; index < words.size(); ++index) {
-        auto const one = parse(words[index]);
+        const auto one = parse(words[index]);
         if (!one)
             return std::unexpected(bad_value(name, value));
         parsed[index] = *one;
@@ -116,43 +128,38 @@ Result apply_edges(Edges<T>& edges, std::string_view name, std::string_view valu
     return {};
 }
 
-std::optional<Length> length_or_nothing(std::string_view text)
-{
-    auto const length = parse_css_length(text);
+std::optional<Length> length_or_nothing(std::string_view text) {
+    const auto length = parse_css_length(text);
     if (!length)
         return std::nullopt;
     return *length;
 }
 
-std::optional<Length> margin_length(std::string_view text)
-{
-    auto const length = length_or_nothing(text);
+std::optional<Length> margin_length(std::string_view text) {
+    const auto length = length_or_nothing(text);
     if (!length || length->is_auto())  // auto margins are not part of the vocabulary
         return std::nullopt;
     return length;
 }
 
-std::optional<Length> padding_length(std::string_view text)
-{
-    auto const length = margin_length(text);
+std::optional<Length> padding_length(std::string_view text) {
+    const auto length = margin_length(text);
     if (!length || length->value() < 0)
         return std::nullopt;
     return length;
 }
 
-std::optional<float> border_width(std::string_view text)
-{
-    auto const length = length_or_nothing(text);
+std::optional<float> border_width(std::string_view text) {
+    const auto length = length_or_nothing(text);
     if (!length || length->unit() != Length::Unit::Px || length->value() < 0)
         return std::nullopt;
     return length->value();
 }
 
-std::optional<Edge> edge_suffix(std::string_view name, std::string_view prefix, std::string_view suffix)
-{
+std::optional<Edge> edge_suffix(std::string_view name, std::string_view prefix, std::string_view suffix) {
     if (!name.starts_with(prefix) || !name.ends_with(suffix) || name.size() <= prefix.size() + suffix.size())
         return std::nullopt;
-    auto const side = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const auto side = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
     if (side == "top")
         return Edge::Top;
     if (side == "right")
@@ -164,8 +171,7 @@ std::optional<Edge> edge_suffix(std::string_view name, std::string_view prefix, 
     return std::nullopt;
 }
 
-Result apply_flex_shorthand(LayoutStyle& style, std::string_view name, std::string_view value)
-{
+Result apply_flex_shorthand(LayoutStyle& style, std::string_view name, std::string_view value) {
     if (value == "none") {
         style.flex_grow = 0;
         style.flex_shrink = 0;
@@ -178,7 +184,7 @@ Result apply_flex_shorthand(LayoutStyle& style, std::string_view name, std::stri
         style.flex_basis = Length::automatic();
         return {};
     }
-    auto const words = split_words(value);
+    const auto words = split_words(value);
     if (words.empty() || words.size() > 3)
         return std::unexpected(bad_value(name, value));
     // "flex: <grow> [<shrink>] [<basis>]"; a lone number means a basis of 0%, as CSS has it.
@@ -187,13 +193,13 @@ Result apply_flex_shorthand(LayoutStyle& style, std::string_view name, std::stri
     auto basis = Length::percent(0);
     std::size_t numbers = 0;
     for (auto word : words) {
-        auto const number = parse_number(word);
+        const auto number = parse_number(word);
         if (number && numbers < 2 && *number >= 0) {
             (numbers == 0 ? grow : shrink) = *number;
             ++numbers;
             continue;
         }
-        auto const length = length_or_nothing(word == "content" ? "auto" : word);
+        const auto length = length_or_nothing(word == "content" ? "auto" : word);
         if (!length)
             return std::unexpected(bad_value(name, value));
         basis = *length;
@@ -204,13 +210,12 @@ Result apply_flex_shorthand(LayoutStyle& style, std::string_view name, std::stri
     return {};
 }
 
-Result apply_size(Length& target, std::string_view name, std::string_view value, bool allows_none)
-{
+Result apply_size(Length& target, std::string_view name, std::string_view value, bool allows_none) {
     if (allows_none && value == "none") {
         target = Length::automatic();
         return {};
     }
-    auto const length = parse_css_length(value);
+    const auto length = parse_css_length(value);
     if (!length || (length->value() < 0))
         return std::unexpected(bad_value(name, value));
     target = *length;
@@ -219,8 +224,7 @@ Result apply_size(Length& target, std::string_view name, std::string_view value,
 
 }  // namespace
 
-std::expected<Length, std::string> parse_css_length(std::string_view text)
-{
+std::expected<Length, std::string> parse_css_length(std::string_view text) {
     text = trim(text);
     if (text == "auto")
         return Length::automatic();
@@ -231,7 +235,7 @@ std::expected<Length, std::string> parse_css_length(std::string_view text)
         text.remove_suffix(1);
         unit = Length::Unit::Percent;
     }
-    auto const number = parse_number(text);
+    const auto number = parse_number(text);
     if (!number || std::abs(*number) > MAX_CSS_LENGTH)
         return std::unexpected("unsupported length \"" + std::string(text) + "\"");
     // A bare number other than 0 is accepted as px: JSON trees write numbers without units.
@@ -239,10 +243,9 @@ std::expected<Length, std::string> parse_css_length(std::string_view text)
 }
 
 std::expected<void, std::string> apply_css_property(LayoutStyle& style, TextStyle& text, std::string_view name,
-                                                    std::string_view raw_value)
-{
-    auto const value = trim(raw_value);
-    auto const fail = [&] { return std::unexpected(bad_value(name, value)); };
+                                                    std::string_view raw_value) {
+    const auto value = trim(raw_value);
+    const auto fail = [&] { return std::unexpected(bad_value(name, value)); };
 
     if (name == "display") {
         if (value == "flex")
@@ -283,14 +286,14 @@ std::expected<void, std::string> apply_css_property(LayoutStyle& style, TextStyl
         return {};
     }
     if (name == "flex-grow" || name == "flex-shrink") {
-        auto const number = parse_number(value);
+        const auto number = parse_number(value);
         if (!number || *number < 0 || *number > MAX_CSS_LENGTH)
             return fail();
         (name == "flex-grow" ? style.flex_grow : style.flex_shrink) = *number;
         return {};
     }
     if (name == "flex-basis") {
-        auto const length = length_or_nothing(value == "content" ? "auto" : value);
+        const auto length = length_or_nothing(value == "content" ? "auto" : value);
         if (!length || length->value() < 0)
             return fail();
         style.flex_basis = *length;
@@ -299,28 +302,28 @@ std::expected<void, std::string> apply_css_property(LayoutStyle& style, TextStyl
     if (name == "flex")
         return apply_flex_shorthand(style, name, value);
     if (name == "align-items" || name == "align-self") {
-        auto const align = keyword(value, ALIGN_KEYWORDS);
+        const auto align = keyword(value, ALIGN_KEYWORDS);
         if (!align || (name == "align-items" && *align == Align::Auto))
             return fail();
         (name == "align-items" ? style.align_items : style.align_self) = *align;
         return {};
     }
     if (name == "align-content") {
-        auto const align = keyword(value, ALIGN_CONTENT_KEYWORDS);
+        const auto align = keyword(value, ALIGN_CONTENT_KEYWORDS);
         if (!align)
             return fail();
         style.align_content = *align;
         return {};
     }
     if (name == "justify-content") {
-        auto const justify = keyword(value, JUSTIFY_KEYWORDS);
+        const auto justify = keyword(value, JUSTIFY_KEYWORDS);
         if (!justify)
             return fail();
         style.justify_content = *justify;
         return {};
     }
     if (name == "overflow" || name == "overflow-x" || name == "overflow-y") {
-        auto const overflow = keyword(value, OVERFLOW_KEYWORDS);
+        const auto overflow = keyword(value, OVERFLOW_KEYWORDS);
         if (!overflow)
             return fail();
         // Layout keeps one value: a box that clips along either axis may shrink below its content.
@@ -329,10 +332,10 @@ std::expected<void, std::string> apply_css_property(LayoutStyle& style, TextStyl
         return {};
     }
     if (name == "gap" || name == "row-gap" || name == "column-gap") {
-        auto const words = split_words(value);
+        const auto words = split_words(value);
         std::vector<Length> lengths;
         for (auto word : words) {
-            auto const length = padding_length(word == "normal" ? "0" : word);
+            const auto length = padding_length(word == "normal" ? "0" : word);
             if (!length)
                 return fail();
             lengths.push_back(*length);
@@ -369,36 +372,36 @@ std::expected<void, std::string> apply_css_property(LayoutStyle& style, TextStyl
         return apply_edges(style.border, name, value, border_width);
     if (name == "inset")
         return apply_edges(style.inset, name, value, length_or_nothing);
-    if (auto const edge = edge_suffix(name, "padding-", "")) {
-        auto const length = padding_length(value);
+    if (const auto edge = edge_suffix(name, "padding-", "")) {
+        const auto length = padding_length(value);
         if (!length)
             return fail();
         style.padding[*edge] = *length;
         return {};
     }
-    if (auto const edge = edge_suffix(name, "margin-", "")) {
-        auto const length = margin_length(value);
+    if (const auto edge = edge_suffix(name, "margin-", "")) {
+        const auto length = margin_length(value);
         if (!length)
             return fail();
         style.margin[*edge] = *length;
         return {};
     }
-    if (auto const edge = edge_suffix(name, "border-", "-width")) {
-        auto const width = border_width(value);
+    if (const auto edge = edge_suffix(name, "border-", "-width")) {
+        const auto width = border_width(value);
         if (!width)
             return fail();
         style.border[*edge] = *width;
         return {};
     }
-    if (auto const edge = edge_suffix(name, "", "")) {
-        auto const length = length_or_nothing(value);
+    if (const auto edge = edge_suffix(name, "", "")) {
+        const auto length = length_or_nothing(value);
         if (!length)
             return fail();
         style.inset[*edge] = *length;
         return {};
     }
     if (name == "font-size") {
-        auto const length = length_or_nothing(value);
+        const auto length = length_or_nothing(value);
         if (!length || length->unit() != Length::Unit::Px || length->value() <= 0 || length->value() > 1000)
             return fail();
         text.font_size = length->value();

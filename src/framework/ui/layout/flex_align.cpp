@@ -17,67 +17,64 @@ struct Distribution {
 
 enum class Place { Start, Center, End, SpaceBetween, SpaceAround, SpaceEvenly };
 
-Distribution distribute(Place place, float free, std::size_t count)
-{
-    auto const n = static_cast<float>(count);
+Distribution distribute(Place place, float free, std::size_t count) {
+    const auto n = static_cast<float>(count);
     switch (place) {
-    case Place::Start:
-        return {};
-    case Place::Center:
-        return {free / 2, 0};
-    case Place::End:
-        return {free, 0};
-    case Place::SpaceBetween:
-        if (free <= 0 || count < 2)
+        case Place::Start:
             return {};
-        return {0, free / (n - 1)};
-    case Place::SpaceAround:
-        if (free <= 0 || count < 1)
-            return {};
-        return {free / n / 2, free / n};
-    case Place::SpaceEvenly:
-        if (free <= 0 || count < 1)
-            return {};
-        return {free / (n + 1), free / (n + 1)};
+        case Place::Center:
+            return {free / 2, 0};
+        case Place::End:
+            return {free, 0};
+        case Place::SpaceBetween:
+            if (free <= 0 || count < 2)
+                return {};
+            return {0, free / (n - 1)};
+        case Place::SpaceAround:
+            if (free <= 0 || count < 1)
+                return {};
+            return {free / n / 2, free / n};
+        case Place::SpaceEvenly:
+            if (free <= 0 || count < 1)
+                return {};
+            return {free / (n + 1), free / (n + 1)};
     }
     return {};
 }
 
-Place place_of(Justify justify)
-{
+Place place_of(Justify justify) {
     switch (justify) {
-    case Justify::FlexStart:
-        return Place::Start;
-    case Justify::Center:
-        return Place::Center;
-    case Justify::FlexEnd:
-        return Place::End;
-    case Justify::SpaceBetween:
-        return Place::SpaceBetween;
-    case Justify::SpaceAround:
-        return Place::SpaceAround;
-    case Justify::SpaceEvenly:
-        return Place::SpaceEvenly;
+        case Justify::FlexStart:
+            return Place::Start;
+        case Justify::Center:
+            return Place::Center;
+        case Justify::FlexEnd:
+            return Place::End;
+        case Justify::SpaceBetween:
+            return Place::SpaceBetween;
+        case Justify::SpaceAround:
+            return Place::SpaceAround;
+        case Justify::SpaceEvenly:
+            return Place::SpaceEvenly;
     }
     return Place::Start;
 }
 
-Place place_of(AlignContent align)
-{
+Place place_of(AlignContent align) {
     switch (align) {
-    case AlignContent::Stretch:
-    case AlignContent::FlexStart:
-        return Place::Start;
-    case AlignContent::Center:
-        return Place::Center;
-    case AlignContent::FlexEnd:
-        return Place::End;
-    case AlignContent::SpaceBetween:
-        return Place::SpaceBetween;
-    case AlignContent::SpaceAround:
-        return Place::SpaceAround;
-    case AlignContent::SpaceEvenly:
-        return Place::SpaceEvenly;
+        case AlignContent::Stretch:
+        case AlignContent::FlexStart:
+            return Place::Start;
+        case AlignContent::Center:
+            return Place::Center;
+        case AlignContent::FlexEnd:
+            return Place::End;
+        case AlignContent::SpaceBetween:
+            return Place::SpaceBetween;
+        case AlignContent::SpaceAround:
+            return Place::SpaceAround;
+        case AlignContent::SpaceEvenly:
+            return Place::SpaceEvenly;
     }
     return Place::Start;
 }
@@ -85,17 +82,16 @@ Place place_of(AlignContent align)
 }  // namespace
 
 // Step 12: justify-content places the items of each line along the main axis, gaps included.
-void FlexLayout::distribute_main_axis_space()
-{
-    auto const main = m_axes.main;
-    for (auto const& line : m_lines) {
+void FlexLayout::distribute_main_axis_space() {
+    const auto main = m_axes.main;
+    for (const auto& line : m_lines) {
         auto items = items_of(line);
         float used = 0;
-        for (auto const& item : items)
+        for (const auto& item : items)
             used += item.outer(main, item.target_main_size);
         if (items.size() > 1)
             used += m_main_gap * static_cast<float>(items.size() - 1);
-        auto const spread = distribute(place_of(m_style.justify_content), inner(main) - used, items.size());
+        const auto spread = distribute(place_of(m_style.justify_content), inner(main) - used, items.size());
         auto position = padding_border_start(main) + spread.leading;
         for (auto& item : items) {
             item.main_position = position + item.box.margin[m_axes.main_start()];
@@ -106,15 +102,14 @@ void FlexLayout::distribute_main_axis_space()
 
 // Step 13: align-content places the lines of a wrapping container along the cross axis. A single-line
 // container's line already fills it.
-void FlexLayout::align_lines()
-{
-    auto const cross = m_axes.cross;
+void FlexLayout::align_lines() {
+    const auto cross = m_axes.cross;
     float used = 0;
-    for (auto const& line : m_lines)
+    for (const auto& line : m_lines)
         used += line.cross_size;
     used += m_cross_gap * static_cast<float>(m_lines.size() - 1);
-    auto const place = m_style.flex_wrap == FlexWrap::Wrap ? place_of(m_style.align_content) : Place::Start;
-    auto const spread = distribute(place, inner(cross) - used, m_lines.size());
+    const auto place = m_style.flex_wrap == FlexWrap::Wrap ? place_of(m_style.align_content) : Place::Start;
+    const auto spread = distribute(place, inner(cross) - used, m_lines.size());
     auto position = padding_border_start(cross) + spread.leading;
     for (auto& line : m_lines) {
         line.cross_position = position;
@@ -124,12 +119,11 @@ void FlexLayout::align_lines()
 
 // Step 14: align-self places each item inside its line. Stretched items already fill it; an item larger
 // than its line overflows it on the side(s) its alignment names.
-void FlexLayout::align_items_in_lines()
-{
-    auto const cross = m_axes.cross;
-    for (auto const& line : m_lines) {
+void FlexLayout::align_items_in_lines() {
+    const auto cross = m_axes.cross;
+    for (const auto& line : m_lines) {
         for (auto& item : items_of(line)) {
-            auto const free = line.cross_size - item.outer(cross, item.target_cross_size);
+            const auto free = line.cross_size - item.outer(cross, item.target_cross_size);
             float offset = 0;
             if (item.align == Align::Center)
                 offset = free / 2;

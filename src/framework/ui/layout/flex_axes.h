@@ -13,10 +13,7 @@ struct FlexAxes {
     Axis cross = Axis::Horizontal;
 
     constexpr explicit FlexAxes(FlexDirection direction)
-        : main(direction == FlexDirection::Row ? Axis::Horizontal : Axis::Vertical)
-        , cross(other_axis(main))
-    {
-    }
+        : main(direction == FlexDirection::Row ? Axis::Horizontal : Axis::Vertical), cross(other_axis(main)) {}
 
     constexpr bool is_row() const { return main == Axis::Horizontal; }
     constexpr Edge main_start() const { return start_edge(main); }
@@ -25,8 +22,7 @@ struct FlexAxes {
     constexpr Edge cross_end() const { return end_edge(cross); }
 
     // A size given as (main, cross) turned back into (width, height).
-    constexpr Size to_size(float main_size, float cross_size) const
-    {
+    constexpr Size to_size(float main_size, float cross_size) const {
         Size size;
         size[main] = main_size;
         size[cross] = cross_size;

@@ -1,7 +1,6 @@
 // Steps 7 to 11 of the flex algorithm: cross sizes of items, of lines and of the container, and stretching.
 
 #include "framework/ui/layout/flex_layout.h"
-
 #include "framework/ui/layout/layout_pass.h"
 
 #include <algorithm>
@@ -10,10 +9,9 @@ namespace framework::ui::layout {
 
 // Step 7: each item's cross size at its flexed main size: its own cross size, else (a row item) its
 // content's height at its flexed width, else (a column item) the width it was measured at.
-void FlexLayout::determine_hypothetical_cross_sizes()
-{
-    auto const cross = m_axes.cross;
-    auto const reference = percent_reference();
+void FlexLayout::determine_hypothetical_cross_sizes() {
+    const auto cross = m_axes.cross;
+    const auto reference = percent_reference();
     for (auto& item : m_items) {
         if (item.box.size[cross]) {
             item.hypothetical_cross_size = item.box.clamp(cross, *item.box.size[cross]);
@@ -32,20 +30,19 @@ void FlexLayout::determine_hypothetical_cross_sizes()
 
 // Step 8: a single line fills a container whose cross size is known; otherwise a line is as thick as its
 // thickest item (and a single line keeps within the container's min and max cross size).
-void FlexLayout::calculate_line_cross_sizes()
-{
-    auto const cross = m_axes.cross;
-    bool const is_single_line = m_style.flex_wrap == FlexWrap::NoWrap;
+void FlexLayout::calculate_line_cross_sizes() {
+    const auto cross = m_axes.cross;
+    const bool is_single_line = m_style.flex_wrap == FlexWrap::NoWrap;
     for (auto& line : m_lines) {
         if (is_single_line && m_inner[cross]) {
             line.cross_size = inner(cross);
             continue;
         }
         line.cross_size = 0;
-        for (auto const& item : items_of(line))
+        for (const auto& item : items_of(line))
             line.cross_size = std::max(line.cross_size, item.outer(cross, item.hypothetical_cross_size));
         if (is_single_line && m_input.sizing_mode == SizingMode::InherentSize) {
-            auto const padding_border = m_box.padding_border(cross);
+            const auto padding_border = m_box.padding_border(cross);
             line.cross_size = m_box.clamp(cross, line.cross_size + padding_border) - padding_border;
         }
     }
@@ -53,13 +50,12 @@ void FlexLayout::calculate_line_cross_sizes()
 
 // Step 9: a container whose cross size is not fixed (a row of auto height) wraps its lines and the gaps
 // between them, within its own min and max.
-void FlexLayout::determine_container_cross_size()
-{
-    auto const cross = m_axes.cross;
+void FlexLayout::determine_container_cross_size() {
+    const auto cross = m_axes.cross;
     if (m_inner[cross])
         return;
     float content = 0;
-    for (auto const& line : m_lines)
+    for (const auto& line : m_lines)
         content += line.cross_size;
     if (m_lines.size() > 1)
         content += m_cross_gap * static_cast<float>(m_lines.size() - 1);
@@ -72,15 +68,14 @@ void FlexLayout::determine_container_cross_size()
 }
 
 // Step 10: with align-content stretch, the lines of a wrapping container share the cross space left over.
-void FlexLayout::stretch_lines()
-{
+void FlexLayout::stretch_lines() {
     if (m_style.flex_wrap != FlexWrap::Wrap || m_style.align_content != AlignContent::Stretch)
         return;
     float used = 0;
-    for (auto const& line : m_lines)
+    for (const auto& line : m_lines)
         used += line.cross_size;
     used += m_cross_gap * static_cast<float>(m_lines.size() - 1);
-    auto const free = inner(m_axes.cross) - used;
+    const auto free = inner(m_axes.cross) - used;
     if (free <= 0)
         return;
     for (auto& line : m_lines)
@@ -88,15 +83,14 @@ void FlexLayout::stretch_lines()
 }
 
 // Step 11: a stretched item with an auto cross size takes its line's cross size, within its min and max.
-void FlexLayout::determine_used_cross_sizes()
-{
-    auto const cross = m_axes.cross;
-    for (auto const& line : m_lines) {
+void FlexLayout::determine_used_cross_sizes() {
+    const auto cross = m_axes.cross;
+    for (const auto& line : m_lines) {
         for (auto& item : items_of(line)) {
             item.is_stretched = item.align == Align::Stretch && !item.box.size[cross];
             item.target_cross_size = item.is_stretched
-                ? item.box.clamp(cross, line.cross_size - item.box.margins(cross))
-                : item.hypothetical_cross_size;
+                                         ? item.box.clamp(cross, line.cross_size - item.box.margins(cross))
+                                         : item.hypothetical_cross_size;
         }
     }
 }

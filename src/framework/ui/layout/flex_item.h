@@ -15,7 +15,7 @@ namespace framework::ui::layout {
 struct FlexItem {
     // Step 1: what the child's style says, resolved against the container's content box.
     NodeId node;
-    LayoutStyle const* style = nullptr;
+    const LayoutStyle* style = nullptr;
     BoxModel box;
     Align align = Align::Stretch;  // align-self with auto replaced by the container's align-items
 

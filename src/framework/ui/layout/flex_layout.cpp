@@ -20,16 +20,15 @@ constexpr float LINE_BREAK_TOLERANCE = 0.001f;
 
 }  // namespace
 
-FlexLayout::FlexLayout(LayoutPass& pass, NodeId container, LayoutInput const& input, BoxModel const& box,
+FlexLayout::FlexLayout(LayoutPass& pass, NodeId container, const LayoutInput& input, const BoxModel& box,
                        Axes<std::optional<float>> known)
-    : m_pass(pass)
-    , m_container(container)
-    , m_style(pass.node(container).style)
-    , m_input(input)
-    , m_box(box)
-    , m_axes(m_style.flex_direction)
-    , m_known(known)
-{
+    : m_pass(pass),
+      m_container(container),
+      m_style(pass.node(container).style),
+      m_input(input),
+      m_box(box),
+      m_axes(m_style.flex_direction),
+      m_known(known) {
     for (auto axis : {Axis::Horizontal, Axis::Vertical}) {
         if (m_known[axis])
             m_inner[axis] = std::max(0.0f, *m_known[axis] - m_box.padding_border(axis));
@@ -39,8 +38,7 @@ FlexLayout::FlexLayout(LayoutPass& pass, NodeId container, LayoutInput const& in
     }
 }
 
-LayoutOutput FlexLayout::run()
-{
+LayoutOutput FlexLayout::run() {
     generate_flex_items();
     determine_available_space();
     determine_flex_base_sizes();
@@ -66,11 +64,10 @@ LayoutOutput FlexLayout::run()
 
 // Step 1: every child that takes part in flex layout becomes an item; absolutely positioned children are
 // laid out at the end (step 16) and display-none children only have their boxes cleared.
-void FlexLayout::generate_flex_items()
-{
-    auto const reference = percent_reference();
+void FlexLayout::generate_flex_items() {
+    const auto reference = percent_reference();
     for (auto child : m_pass.node(m_container).children) {
-        auto const& style = m_pass.node(child).style;
+        const auto& style = m_pass.node(child).style;
         if (style.display == Display::None) {
             m_hidden_children.push_back(child);
             continue;
@@ -92,24 +89,21 @@ void FlexLayout::generate_flex_items()
 
 // Step 2: the room the items have where the container's content size is not known yet, and the gaps.
 // Percentage gaps need a definite content size, as percentage sizes do.
-void FlexLayout::determine_available_space()
-{
+void FlexLayout::determine_available_space() {
     for (auto axis : {Axis::Horizontal, Axis::Vertical}) {
-        m_available_inner[axis] = m_inner[axis]
-            ? AvailableSpace::definite(*m_inner[axis])
-            : m_input.available[axis].shrunk_by(m_box.padding_border(axis));
+        m_available_inner[axis] = m_inner[axis] ? AvailableSpace::definite(*m_inner[axis])
+                                                : m_input.available[axis].shrunk_by(m_box.padding_border(axis));
     }
-    auto const reference = percent_reference();
+    const auto reference = percent_reference();
     m_main_gap = std::max(0.0f, m_style.gap[m_axes.main].resolve_or_zero(reference[m_axes.main]));
     m_cross_gap = std::max(0.0f, m_style.gap[m_axes.cross].resolve_or_zero(reference[m_axes.cross]));
 }
 
 // Step 3: the flex base size (flex-basis, else the main size, else the content's max-content size) and
 // the hypothetical main size (the base size within the item's min and max).
-void FlexLayout::determine_flex_base_sizes()
-{
-    auto const main = m_axes.main;
-    auto const reference = percent_reference();
+void FlexLayout::determine_flex_base_sizes() {
+    const auto main = m_axes.main;
+    const auto reference = percent_reference();
     for (auto& item : m_items) {
         if (!m_axes.is_row())
             item.measuring_cross_size = measuring_cross_size(item);
@@ -117,7 +111,7 @@ void FlexLayout::determine_flex_base_sizes()
         if (!basis && item.style->flex_basis.is_auto())
             basis = item.box.size[main];
         item.has_definite_basis = basis.has_value();
-        auto const base = basis ? *basis : content_main_size(item, item.measuring_cross_size.value_or(0));
+        const auto base = basis ? *basis : content_main_size(item, item.measuring_cross_size.value_or(0));
         item.flex_base_size = std::max(base, item.box.padding_border(main));
         item.max_main = item.box.max_size[main];
         item.is_minimum_deferred = !item.box.min_size[main] && item.style->flex_basis.is_auto() && item.box.size[main];
@@ -132,9 +126,8 @@ void FlexLayout::determine_flex_base_sizes()
 
 // Step 4: items go on lines in order; a wrapping container starts a new line before an item that would
 // overflow the content box (gaps included). An item wider than the line gets a line of its own.
-void FlexLayout::collect_flex_lines()
-{
-    auto const main = m_axes.main;
+void FlexLayout::collect_flex_lines() {
+    const auto main = m_axes.main;
     float limit = std::numeric_limits<float>::infinity();
     if (m_inner[main])
         limit = *m_inner[main];
@@ -144,9 +137,9 @@ void FlexLayout::collect_flex_lines()
     FlexLine line;
     float line_main = 0;
     for (std::size_t index = 0; index < m_items.size(); ++index) {
-        auto const outer = m_items[index].outer(main, m_items[index].hypothetical_main_size);
-        bool const breaks = m_style.flex_wrap == FlexWrap::Wrap && line.item_count > 0
-            && line_main + m_main_gap + outer > limit + LINE_BREAK_TOLERANCE;
+        const auto outer = m_items[index].outer(main, m_items[index].hypothetical_main_size);
+        const bool breaks = m_style.flex_wrap == FlexWrap::Wrap && line.item_count > 0 &&
+                            line_main + m_main_gap + outer > limit + LINE_BREAK_TOLERANCE;
         if (breaks) {
             m_lines.push_back(line);
             line = FlexLine{index, 0};
@@ -160,15 +153,14 @@ void FlexLayout::collect_flex_lines()
 
 // Step 5: a container whose main size is not fixed (a column of auto height) takes the length of its
 // longest line, within its own min and max.
-void FlexLayout::determine_container_main_size()
-{
-    auto const main = m_axes.main;
+void FlexLayout::determine_container_main_size() {
+    const auto main = m_axes.main;
     if (m_inner[main])
         return;
     float content = 0;
-    for (auto const& line : m_lines) {
+    for (const auto& line : m_lines) {
         float length = 0;
-        for (auto const& item : items_of(line))
+        for (const auto& item : items_of(line))
             length += item.outer(main, item.hypothetical_main_size);
         if (line.item_count > 1)
             length += m_main_gap * static_cast<float>(line.item_count - 1);
@@ -184,8 +176,7 @@ void FlexLayout::determine_container_main_size()
 
 // The item's max-content main size, without its own main size, min or max: a row item's max-content
 // width, a column item's height when laid out at `cross_size` wide.
-float FlexLayout::content_main_size(FlexItem const& item, float cross_size)
-{
+float FlexLayout::content_main_size(const FlexItem& item, float cross_size) {
     if (m_axes.is_row())
         return m_pass.intrinsic_width(item.node, AvailableSpace::Kind::MaxContent);
     LayoutInput input;
@@ -200,8 +191,7 @@ float FlexLayout::content_main_size(FlexItem const& item, float cross_size)
 // The automatic minimum size of a flex item whose min main size is auto: its content's min-content size,
 // capped by its specified main size and its max main size. A box that clips its content may shrink to
 // nothing.
-float FlexLayout::automatic_minimum(FlexItem const& item)
-{
+float FlexLayout::automatic_minimum(const FlexItem& item) {
     if (item.style->overflow != Overflow::Visible)
         return 0;
     auto minimum = m_axes.is_row() ? m_pass.intrinsic_width(item.node, AvailableSpace::Kind::MinContent)
@@ -215,29 +205,25 @@ float FlexLayout::automatic_minimum(FlexItem const& item)
 
 // The width a column item is measured at before its line is known: its own width, the container's width
 // when it will be stretched in a single line, else its fit-content width.
-float FlexLayout::measuring_cross_size(FlexItem const& item)
-{
-    auto const cross = m_axes.cross;
+float FlexLayout::measuring_cross_size(const FlexItem& item) {
+    const auto cross = m_axes.cross;
     if (item.box.size[cross])
         return item.box.clamp(cross, *item.box.size[cross]);
-    auto const available = std::max(0.0f, inner(cross) - item.box.margins(cross));
+    const auto available = std::max(0.0f, inner(cross) - item.box.margins(cross));
     if (item.align == Align::Stretch && m_style.flex_wrap == FlexWrap::NoWrap)
         return item.box.clamp(cross, available);
     return m_pass.fit_content_width(item.node, item.box, available);
 }
 
-float FlexLayout::padding_border_start(Axis axis) const
-{
+float FlexLayout::padding_border_start(Axis axis) const {
     return m_box.padding[start_edge(axis)] + m_box.border[start_edge(axis)];
 }
 
-std::span<FlexItem> FlexLayout::items_of(FlexLine const& line)
-{
+std::span<FlexItem> FlexLayout::items_of(const FlexLine& line) {
     return std::span<FlexItem>(m_items).subspan(line.first_item, line.item_count);
 }
 
-Axes<std::optional<float>> FlexLayout::percent_reference() const
-{
+Axes<std::optional<float>> FlexLayout::percent_reference() const {
     Axes<std::optional<float>> reference;
     for (auto axis : {Axis::Horizontal, Axis::Vertical}) {
         if (m_inner_is_definite[axis])
@@ -246,8 +232,7 @@ Axes<std::optional<float>> FlexLayout::percent_reference() const
     return reference;
 }
 
-LayoutOutput FlexLayout::result() const
-{
+LayoutOutput FlexLayout::result() const {
     LayoutOutput output;
     output.size = Size{m_known.horizontal().value_or(0), m_known.vertical().value_or(0)};
     output.content_size = m_content_size.value_or(output.size);

@@ -21,45 +21,45 @@ struct LayoutStyle;
 class FlexLayout {
 public:
     // `known` holds the container's border-box sizes as far as they are settled; the width always is.
-    FlexLayout(LayoutPass& pass, NodeId container, LayoutInput const& input, BoxModel const& box,
+    FlexLayout(LayoutPass& pass, NodeId container, const LayoutInput& input, const BoxModel& box,
                Axes<std::optional<float>> known);
 
     LayoutOutput run();
 
 private:
     // The steps, in the order run() calls them.
-    void generate_flex_items();                      // 1
-    void determine_available_space();                // 2
-    void determine_flex_base_sizes();                // 3
-    void collect_flex_lines();                       // 4
-    void determine_container_main_size();            // 5
-    void resolve_flexible_lengths();                 // 6
-    void determine_hypothetical_cross_sizes();       // 7
-    void calculate_line_cross_sizes();               // 8
-    void determine_container_cross_size();           // 9
-    void stretch_lines();                            // 10
-    void determine_used_cross_sizes();               // 11
-    void distribute_main_axis_space();               // 12
-    void align_lines();                              // 13
-    void align_items_in_lines();                     // 14
-    void lay_out_items();                            // 15
-    void lay_out_absolute_children();                // 16
+    void generate_flex_items();                 // 1
+    void determine_available_space();           // 2
+    void determine_flex_base_sizes();           // 3
+    void collect_flex_lines();                  // 4
+    void determine_container_main_size();       // 5
+    void resolve_flexible_lengths();            // 6
+    void determine_hypothetical_cross_sizes();  // 7
+    void calculate_line_cross_sizes();          // 8
+    void determine_container_cross_size();      // 9
+    void stretch_lines();                       // 10
+    void determine_used_cross_sizes();          // 11
+    void distribute_main_axis_space();          // 12
+    void align_lines();                         // 13
+    void align_items_in_lines();                // 14
+    void lay_out_items();                       // 15
+    void lay_out_absolute_children();           // 16
 
     // Helpers of the steps.
     void resolve_flexible_lengths_of_line(std::span<FlexItem> items);
-    float content_main_size(FlexItem const& item, float cross_size);
-    float automatic_minimum(FlexItem const& item);
-    float measuring_cross_size(FlexItem const& item);
+    float content_main_size(const FlexItem& item, float cross_size);
+    float automatic_minimum(const FlexItem& item);
+    float measuring_cross_size(const FlexItem& item);
     float inner(Axis axis) const { return *m_inner[axis]; }
     float padding_border_start(Axis axis) const;
-    std::span<FlexItem> items_of(FlexLine const& line);
+    std::span<FlexItem> items_of(const FlexLine& line);
     Axes<std::optional<float>> percent_reference() const;
     LayoutOutput result() const;
 
     LayoutPass& m_pass;
     NodeId m_container;
-    LayoutStyle const& m_style;
-    LayoutInput const& m_input;
+    const LayoutStyle& m_style;
+    const LayoutInput& m_input;
     BoxModel m_box;
     FlexAxes m_axes;
 

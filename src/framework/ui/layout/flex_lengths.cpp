@@ -8,23 +8,21 @@
 
 namespace framework::ui::layout {
 
-void FlexLayout::resolve_flexible_lengths()
-{
-    for (auto const& line : m_lines)
+void FlexLayout::resolve_flexible_lengths() {
+    for (const auto& line : m_lines)
         resolve_flexible_lengths_of_line(items_of(line));
 }
 
-void FlexLayout::resolve_flexible_lengths_of_line(std::span<FlexItem> items)
-{
-    auto const main = m_axes.main;
-    float const gaps = items.size() > 1 ? m_main_gap * static_cast<float>(items.size() - 1) : 0;
-    float const space = inner(main) - gaps;
+void FlexLayout::resolve_flexible_lengths_of_line(std::span<FlexItem> items) {
+    const auto main = m_axes.main;
+    const float gaps = items.size() > 1 ? m_main_gap * static_cast<float>(items.size() - 1) : 0;
+    const float space = inner(main) - gaps;
 
     // 6.1: grow when the hypothetical sizes leave room, else shrink.
     float hypothetical_sum = 0;
-    for (auto const& item : items)
+    for (const auto& item : items)
         hypothetical_sum += item.outer(main, item.hypothetical_main_size);
-    bool const is_growing = hypothetical_sum < space;
+    const bool is_growing = hypothetical_sum < space;
     // Shrinking is the one case where a deferred automatic minimum can bind (see FlexItem).
     if (hypothetical_sum > space) {
         for (auto& item : items) {
@@ -34,34 +32,34 @@ void FlexLayout::resolve_flexible_lengths_of_line(std::span<FlexItem> items)
             item.is_minimum_deferred = false;
         }
     }
-    auto const factor_of = [&](FlexItem const& item) {
+    const auto factor_of = [&](const FlexItem& item) {
         return is_growing ? item.style->flex_grow : item.style->flex_shrink;
     };
 
     // 6.2: items that cannot flex in that direction keep their hypothetical size.
     for (auto& item : items) {
         item.target_main_size = item.flex_base_size;
-        item.is_frozen = factor_of(item) == 0 || (is_growing && item.flex_base_size > item.hypothetical_main_size)
-            || (!is_growing && item.flex_base_size < item.hypothetical_main_size);
+        item.is_frozen = factor_of(item) == 0 || (is_growing && item.flex_base_size > item.hypothetical_main_size) ||
+                         (!is_growing && item.flex_base_size < item.hypothetical_main_size);
         if (item.is_frozen)
             item.target_main_size = item.hypothetical_main_size;
     }
 
-    auto const free_space = [&] {
+    const auto free_space = [&] {
         float used = 0;
         for (auto const& item : items)
             used += item.outer(main, item.is_frozen ? item.target_main_size : item.flex_base_size);
         return space - used;
     };
     // 6.3: the free space before any flexing, for the "flex factors below 1" rule.
-    float const initial_free_space = free_space();
+    const float initial_free_space = free_space();
 
     // 6.4: each round freezes at least one item, so the loop ends after at most items.size() rounds.
     for (std::size_t round = 0; round <= items.size(); ++round) {
         bool all_frozen = true;
         float factor_sum = 0;
         float scaled_shrink_sum = 0;
-        for (auto const& item : items) {
+        for (const auto& item : items) {
             if (item.is_frozen)
                 continue;
             all_frozen = false;
@@ -74,7 +72,7 @@ void FlexLayout::resolve_flexible_lengths_of_line(std::span<FlexItem> items)
         // Flex factors summing to less than 1 take only that fraction of the free space.
         auto remaining = free_space();
         if (factor_sum < 1) {
-            auto const fraction = initial_free_space * factor_sum;
+            const auto fraction = initial_free_space * factor_sum;
             if (std::abs(fraction) < std::abs(remaining))
                 remaining = fraction;
         }
@@ -88,10 +86,10 @@ void FlexLayout::resolve_flexible_lengths_of_line(std::span<FlexItem> items)
             if (remaining != 0 && is_growing && factor_sum > 0) {
                 target += remaining * item.style->flex_grow / factor_sum;
             } else if (remaining != 0 && !is_growing && scaled_shrink_sum > 0) {
-                auto const scaled = item.style->flex_shrink * (item.flex_base_size - item.box.padding_border(main));
+                const auto scaled = item.style->flex_shrink * (item.flex_base_size - item.box.padding_border(main));
                 target -= std::abs(remaining) * scaled / scaled_shrink_sum;
             }
-            auto const clamped = item.box.clamp(main, target, item.min_main);
+            const auto clamped = item.box.clamp(main, target, item.min_main);
             item.violation = clamped - target;
             item.target_main_size = clamped;
             total_violation += item.violation;
@@ -101,8 +99,8 @@ void FlexLayout::resolve_flexible_lengths_of_line(std::span<FlexItem> items)
         for (auto& item : items) {
             if (item.is_frozen)
                 continue;
-            if (total_violation == 0 || (total_violation > 0 && item.violation > 0)
-                || (total_violation < 0 && item.violation < 0))
+            if (total_violation == 0 || (total_violation > 0 && item.violation > 0) ||
+                (total_violation < 0 && item.violation < 0))
                 item.is_frozen = true;
         }
     }

@@ -1,9 +1,8 @@
 // Steps 15 and 16 of the flex algorithm: the final layout of every item at its flexed size, its position
 // (shifted by relative insets), and the absolutely positioned children.
 
-#include "framework/ui/layout/flex_layout.h"
-
 #include "framework/ui/layout/absolute_layout.h"
+#include "framework/ui/layout/flex_layout.h"
 #include "framework/ui/layout/layout_pass.h"
 #include "framework/ui/layout/relative_offset.h"
 
@@ -14,26 +13,26 @@ namespace framework::ui::layout {
 // Step 15: lay out each item's subtree at its final size and place it. A stretched cross size counts as
 // definite for the item's children's percentages; a main size counts if the container's main size did or
 // the item's flex basis was definite (as browsers treat it, even in a column of auto height).
-void FlexLayout::lay_out_items()
-{
-    auto const main = m_axes.main;
-    auto const cross = m_axes.cross;
-    auto const reference = percent_reference();
+void FlexLayout::lay_out_items() {
+    const auto main = m_axes.main;
+    const auto cross = m_axes.cross;
+    const auto reference = percent_reference();
     Size extent;
-    for (auto const& item : m_items) {
+    for (const auto& item : m_items) {
         LayoutInput input;
         input.known[main] = item.target_main_size;
         input.known[cross] = item.target_cross_size;
-        input.known_is_definite[main] = main == Axis::Horizontal || m_inner_is_definite[main] || item.has_definite_basis;
-        input.known_is_definite[cross]
-            = cross == Axis::Horizontal || item.is_stretched || item.box.size[cross].has_value();
+        input.known_is_definite[main] =
+            main == Axis::Horizontal || m_inner_is_definite[main] || item.has_definite_basis;
+        input.known_is_definite[cross] =
+            cross == Axis::Horizontal || item.is_stretched || item.box.size[cross].has_value();
         input.parent_size = reference;
         input.available[main] = AvailableSpace::definite(item.target_main_size);
         input.available[cross] = AvailableSpace::definite(item.target_cross_size);
         input.run_mode = RunMode::PerformLayout;
-        auto const size = m_pass.compute(item.node, input).size;
+        const auto size = m_pass.compute(item.node, input).size;
 
-        auto const shift = relative_offset(*item.style, reference);
+        const auto shift = relative_offset(*item.style, reference);
         Size position;
         position[main] = item.main_position;
         position[cross] = item.cross_position;
@@ -51,16 +50,15 @@ void FlexLayout::lay_out_items()
     // margin edge plus the end padding, and never less than the box itself minus its end border.
     Size content;
     for (auto axis : {Axis::Horizontal, Axis::Vertical}) {
-        auto const end = end_edge(axis);
-        auto const box_extent = *m_known[axis] - m_box.border[end];
+        const auto end = end_edge(axis);
+        const auto box_extent = *m_known[axis] - m_box.border[end];
         content[axis] = std::max(box_extent, extent[axis] + m_box.padding[end]);
     }
     m_content_size = content;
 }
 
 // Step 16: absolutely positioned children, against the container's final padding box.
-void FlexLayout::lay_out_absolute_children()
-{
+void FlexLayout::lay_out_absolute_children() {
     AbsoluteContainer container;
     container.style = &m_style;
     container.box = m_box;

@@ -11,16 +11,19 @@ namespace framework::ui::layout {
 
 enum class Axis : std::uint8_t { Horizontal, Vertical };
 
-constexpr Axis other_axis(Axis axis)
-{
+constexpr Axis other_axis(Axis axis) {
     return axis == Axis::Horizontal ? Axis::Vertical : Axis::Horizontal;
 }
 
 enum class Edge : std::uint8_t { Left, Top, Right, Bottom };
 
 // The edge where an axis starts (left, top) and where it ends (right, bottom).
-constexpr Edge start_edge(Axis axis) { return axis == Axis::Horizontal ? Edge::Left : Edge::Top; }
-constexpr Edge end_edge(Axis axis) { return axis == Axis::Horizontal ? Edge::Right : Edge::Bottom; }
+constexpr Edge start_edge(Axis axis) {
+    return axis == Axis::Horizontal ? Edge::Left : Edge::Top;
+}
+constexpr Edge end_edge(Axis axis) {
+    return axis == Axis::Horizontal ? Edge::Right : Edge::Bottom;
+}
 
 template <class T>
 struct Edges {
@@ -29,7 +32,7 @@ struct Edges {
     constexpr T& operator[](Edge edge) { return values[static_cast<std::size_t>(edge)]; }
     constexpr T const& operator[](Edge edge) const { return values[static_cast<std::size_t>(edge)]; }
     static constexpr Edges all(T value) { return Edges{{value, value, value, value}}; }
-    bool operator==(Edges const&) const = default;
+    bool operator==(const Edges&) const = default;
 };
 
 template <class T>
@@ -43,12 +46,11 @@ struct Axes {
     constexpr T& vertical() { return values[1]; }
     constexpr T const& vertical() const { return values[1]; }
     static constexpr Axes both(T value) { return Axes{{value, value}}; }
-    bool operator==(Axes const&) const = default;
+    bool operator==(const Axes&) const = default;
 };
 
 // The sum of an edge array's two values along one axis (left + right, or top + bottom).
-constexpr float sum_along(Edges<float> const& edges, Axis axis)
-{
+constexpr float sum_along(const Edges<float>& edges, Axis axis) {
     return edges[start_edge(axis)] + edges[end_edge(axis)];
 }
 
@@ -58,7 +60,7 @@ struct Size {
 
     constexpr float& operator[](Axis axis) { return axis == Axis::Horizontal ? width : height; }
     constexpr float operator[](Axis axis) const { return axis == Axis::Horizontal ? width : height; }
-    bool operator==(Size const&) const = default;
+    bool operator==(const Size&) const = default;
 };
 
 }  // namespace framework::ui::layout

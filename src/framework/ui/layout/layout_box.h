@@ -24,7 +24,7 @@ struct LayoutBox {
     Edges<float> border;
     Edges<float> padding;
 
-    bool operator==(LayoutBox const&) const = default;
+    bool operator==(const LayoutBox&) const = default;
 };
 
 }  // namespace framework::ui::layout

@@ -2,53 +2,46 @@
 
 namespace framework::ui::layout {
 
-std::optional<LayoutOutput> LayoutCache::find_size(LayoutInput const& input) const
-{
-    for (auto const& entry : m_sizes) {
+std::optional<LayoutOutput> LayoutCache::find_size(const LayoutInput& input) const {
+    for (const auto& entry : m_sizes) {
         if (entry && entry->input == input)
             return entry->output;
     }
     // A final layout answers a size question asked in the same terms.
-    if (m_final && m_final->input.known == input.known && m_final->input.parent_size == input.parent_size
-        && m_final->input.available == input.available && m_final->input.sizing_mode == input.sizing_mode
-        && m_final->input.known_is_definite == input.known_is_definite)
+    if (m_final && m_final->input.known == input.known && m_final->input.parent_size == input.parent_size &&
+        m_final->input.available == input.available && m_final->input.sizing_mode == input.sizing_mode &&
+        m_final->input.known_is_definite == input.known_is_definite)
         return m_final->output;
     return std::nullopt;
 }
 
-void LayoutCache::store_size(LayoutInput const& input, LayoutOutput const& output)
-{
+void LayoutCache::store_size(const LayoutInput& input, const LayoutOutput& output) {
     m_sizes[m_next_slot] = Entry{input, output};
     m_next_slot = (m_next_slot + 1) % SIZE_ENTRY_COUNT;
 }
 
-std::optional<LayoutOutput> LayoutCache::find_final(LayoutInput const& input) const
-{
+std::optional<LayoutOutput> LayoutCache::find_final(const LayoutInput& input) const {
     if (m_final && m_final->input == input)
         return m_final->output;
     return std::nullopt;
 }
 
-void LayoutCache::store_final(LayoutInput const& input, LayoutOutput const& output)
-{
+void LayoutCache::store_final(const LayoutInput& input, const LayoutOutput& output) {
     m_final = Entry{input, output};
 }
 
-std::optional<float> LayoutCache::find_intrinsic_width(AvailableSpace::Kind kind) const
-{
+std::optional<float> LayoutCache::find_intrinsic_width(AvailableSpace::Kind kind) const {
     return kind == AvailableSpace::Kind::MinContent ? m_min_content_width : m_max_content_width;
 }
 
-void LayoutCache::store_intrinsic_width(AvailableSpace::Kind kind, float width)
-{
+void LayoutCache::store_intrinsic_width(AvailableSpace::Kind kind, float width) {
     if (kind == AvailableSpace::Kind::MinContent)
         m_min_content_width = width;
     else
         m_max_content_width = width;
 }
 
-void LayoutCache::clear()
-{
+void LayoutCache::clear() {
     m_sizes = {};
     m_next_slot = 0;
     m_final.reset();

@@ -22,12 +22,12 @@ public:
     // trees at about 700 bytes per node.
     static constexpr std::size_t SIZE_ENTRY_COUNT = 8;
 
-    std::optional<LayoutOutput> find_size(LayoutInput const& input) const;
-    void store_size(LayoutInput const& input, LayoutOutput const& output);
+    std::optional<LayoutOutput> find_size(const LayoutInput& input) const;
+    void store_size(const LayoutInput& input, const LayoutOutput& output);
 
     // The question of the last PerformLayout: asked again, the subtree's boxes are still right.
-    std::optional<LayoutOutput> find_final(LayoutInput const& input) const;
-    void store_final(LayoutInput const& input, LayoutOutput const& output);
+    std::optional<LayoutOutput> find_final(const LayoutInput& input) const;
+    void store_final(const LayoutInput& input, const LayoutOutput& output);
 
     // Min-content and max-content widths (border box, content-based): they depend on nothing outside
     // the subtree, so one value each is enough.

@@ -25,7 +25,7 @@ public:
     bool boolean(bool) override { return true; }
     bool number_integer(number_integer_t) override { return true; }
     bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, string_t const&) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
     bool string(string_t&) override { return true; }
     bool binary(binary_t&) override { return true; }
     bool start_object(std::size_t) override { return enter(); }
@@ -33,16 +33,14 @@ public:
     bool end_object() override { return leave(); }
     bool start_array(std::size_t) override { return enter(); }
     bool end_array() override { return leave(); }
-    bool parse_error(std::size_t, std::string const&, nlohmann::detail::exception const&) override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
-    bool enter()
-    {
+    bool enter() {
         m_is_too_deep = ++m_depth > MAX_JSON_DEPTH;
         return !m_is_too_deep;
     }
-    bool leave()
-    {
+    bool leave() {
         --m_depth;
         return true;
     }
@@ -51,8 +49,7 @@ private:
     bool m_is_too_deep = false;
 };
 
-std::string collapse_white_space(std::string_view text)
-{
+std::string collapse_white_space(std::string_view text) {
     std::string collapsed;
     bool pending_space = false;
     for (char c : text) {
@@ -72,10 +69,9 @@ class DocumentReader {
 public:
     explicit DocumentReader(LayoutTree& tree) : m_tree(tree) {}
 
-    std::expected<LayoutDocument, DocumentError> read(Json const& json)
-    {
+    std::expected<LayoutDocument, DocumentError> read(const Json& json) {
         LayoutDocument document;
-        auto const root = read_element(json, "/", 1, TextStyle{}, document);
+        const auto root = read_element(json, "/", 1, TextStyle{}, document);
         if (!root) {
             for (auto node : m_created)
                 if (m_tree.contains(node) && !m_tree.parent(node).is_valid())
@@ -87,10 +83,9 @@ public:
     }
 
 private:
-    std::expected<NodeId, DocumentError> read_element(Json const& json, std::string const& path, std::size_t depth,
-                                                      TextStyle text_style, LayoutDocument& document)
-    {
-        auto const fail = [&](std::string const& what) {
+    std::expected<NodeId, DocumentError> read_element(const Json& json, const std::string& path, std::size_t depth,
+                                                      TextStyle text_style, LayoutDocument& document) {
+        const auto fail = [&](const std::string& what) {
             return std::unexpected(DocumentError{"element " + path + ": " + what});
         };
         if (depth > MAX_DOCUMENT_DEPTH)
@@ -101,14 +96,14 @@ private:
             return fail("not an object");
 
         LayoutStyle style;
-        for (auto const& [key, value] : json.items()) {
+        for (const auto& [key, value] : json.items()) {
             if (key != "style" && key != "text" && key != "children")
                 return fail("unknown member \"" + key + "\"");
         }
-        if (auto const found = json.find("style"); found != json.end()) {
+        if (const auto found = json.find("style"); found != json.end()) {
             if (!found->is_object())
                 return fail("\"style\" is not an object");
-            for (auto const& [name, value] : found->items()) {
+            for (const auto& [name, value] : found->items()) {
                 std::string text;
                 if (value.is_string())
                     text = value.get<std::string>();
@@ -116,32 +111,32 @@ private:
                     text = value.dump();
                 else
                     return fail("style property \"" + name + "\" is not a string or a number");
-                auto const applied = apply_css_property(style, text_style, name, text);
+                const auto applied = apply_css_property(style, text_style, name, text);
                 if (!applied)
                     return fail(applied.error());
             }
         }
         std::string text;
-        if (auto const found = json.find("text"); found != json.end()) {
+        if (const auto found = json.find("text"); found != json.end()) {
             if (!found->is_string())
                 return fail("\"text\" is not a string");
-            auto const& raw = found->get_ref<std::string const&>();
+            const auto& raw = found->get_ref<const std::string&>();
             if (raw.size() > MAX_DOCUMENT_TEXT_BYTES)
                 return fail("text longer than " + std::to_string(MAX_DOCUMENT_TEXT_BYTES) + " bytes");
             text = collapse_white_space(raw);
         }
-        Json const* children = nullptr;
-        if (auto const found = json.find("children"); found != json.end()) {
+        const Json* children = nullptr;
+        if (const auto found = json.find("children"); found != json.end()) {
             if (!found->is_array())
                 return fail("\"children\" is not an array");
             children = &*found;
         }
 
-        auto const node = m_tree.create_node(style);
+        const auto node = m_tree.create_node(style);
         m_created.push_back(node);
-        auto const element_index = document.elements.size();
+        const auto element_index = document.elements.size();
         document.elements.push_back(DocumentElement{node, text, text_style.font_size, NodeId{}});
-        bool const has_children = children && !children->empty();
+        const bool has_children = children && !children->empty();
         if (!text.empty()) {
             auto text_node = node;
             if (has_children) {
@@ -152,9 +147,9 @@ private:
         }
         if (has_children) {
             std::size_t index = 0;
-            for (auto const& child_json : *children) {
-                auto const child = read_element(child_json, path + "children/" + std::to_string(index) + "/",
-                                                depth + 1, text_style, document);
+            for (const auto& child_json : *children) {
+                const auto child = read_element(child_json, path + "children/" + std::to_string(index) + "/", depth + 1,
+                                                text_style, document);
                 if (!child)
                     return std::unexpected(child.error());
                 m_tree.append_child(node, *child);
@@ -170,20 +165,19 @@ private:
 
 }  // namespace
 
-std::expected<LayoutDocument, DocumentError> read_layout_document(std::string_view json_text, LayoutTree& tree)
-{
+std::expected<LayoutDocument, DocumentError> read_layout_document(std::string_view json_text, LayoutTree& tree) {
     if (json_text.size() > MAX_DOCUMENT_BYTES)
-        return std::unexpected(DocumentError{"the document is larger than " + std::to_string(MAX_DOCUMENT_BYTES)
-                                             + " bytes"});
+        return std::unexpected(
+            DocumentError{"the document is larger than " + std::to_string(MAX_DOCUMENT_BYTES) + " bytes"});
     DepthCheck depth;
     Json::sax_parse(json_text, &depth, nlohmann::detail::input_format_t::json, false);
     if (depth.is_too_deep())
-        return std::unexpected(DocumentError{"the document is nested deeper than " + std::to_string(MAX_DOCUMENT_DEPTH)
-                                             + " elements"});
+        return std::unexpected(
+            DocumentError{"the document is nested deeper than " + std::to_string(MAX_DOCUMENT_DEPTH) + " elements"});
     Json json;
     try {
         json = Json::parse(json_text);
-    } catch (Json::exception const& error) {
+    } catch (const Json::exception& error) {
         return std::unexpected(DocumentError{std::string("bad JSON: ") + error.what()});
     }
     DocumentReader reader(tree);

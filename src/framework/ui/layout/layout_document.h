@@ -24,8 +24,8 @@ inline constexpr std::size_t MAX_DOCUMENT_TEXT_BYTES = 64 * 1024;  // per elemen
 
 struct DocumentElement {
     NodeId node;
-    std::string text;        // white space collapsed as CSS's "white-space: normal" does; empty when none
-    float font_size = 16;    // px, inherited from the parent element
+    std::string text;      // white space collapsed as CSS's "white-space: normal" does; empty when none
+    float font_size = 16;  // px, inherited from the parent element
     // The node to give a text measurer: the element itself when it has no children, else an anonymous
     // first child made for the text (as a browser makes an anonymous box). Invalid when there is no text.
     NodeId text_node;

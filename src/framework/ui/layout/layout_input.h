@@ -32,7 +32,7 @@ struct LayoutInput {
     RunMode run_mode = RunMode::ComputeSize;
     SizingMode sizing_mode = SizingMode::InherentSize;
 
-    bool operator==(LayoutInput const&) const = default;
+    bool operator==(const LayoutInput&) const = default;
 };
 
 struct LayoutOutput {

@@ -9,44 +9,40 @@
 
 namespace framework::ui::layout {
 
-LayoutNode& LayoutPass::node(NodeId node)
-{
+LayoutNode& LayoutPass::node(NodeId node) {
     return m_tree.m_nodes[node.index];
 }
 
-LayoutStats& LayoutPass::stats()
-{
+LayoutStats& LayoutPass::stats() {
     return m_tree.m_stats;
 }
 
-void LayoutPass::lay_out_root(NodeId root, float available_width, std::optional<float> available_height)
-{
-    auto const& style = node(root).style;
-    Axes<std::optional<float>> const viewport{{available_width, available_height}};
-    auto const box = resolve_box_model(style, viewport);
+void LayoutPass::lay_out_root(NodeId root, float available_width, std::optional<float> available_height) {
+    const auto& style = node(root).style;
+    const Axes<std::optional<float>> viewport{{available_width, available_height}};
+    const auto box = resolve_box_model(style, viewport);
 
     LayoutInput input;
     input.parent_size = viewport;
     input.run_mode = RunMode::PerformLayout;
     // The root's auto width fills the viewport like a block's; its auto height comes from its content.
-    input.known.horizontal()
-        = box.clamp(Axis::Horizontal, box.size.horizontal().value_or(available_width - box.margins(Axis::Horizontal)));
+    input.known.horizontal() =
+        box.clamp(Axis::Horizontal, box.size.horizontal().value_or(available_width - box.margins(Axis::Horizontal)));
     if (box.size.vertical())
         input.known.vertical() = box.clamp(Axis::Vertical, *box.size.vertical());
     input.known_is_definite = Axes<bool>::both(true);
     input.known_is_definite.vertical() = input.known.vertical().has_value();
     input.available.horizontal() = AvailableSpace::definite(available_width - box.margins(Axis::Horizontal));
     input.available.vertical() = available_height
-        ? AvailableSpace::definite(*available_height - box.margins(Axis::Vertical))
-        : AvailableSpace::max_content();
+                                     ? AvailableSpace::definite(*available_height - box.margins(Axis::Vertical))
+                                     : AvailableSpace::max_content();
 
     compute(root, input);
-    auto const offset = relative_offset(style, viewport);
+    const auto offset = relative_offset(style, viewport);
     set_position(root, box.margin[Edge::Left] + offset.width, box.margin[Edge::Top] + offset.height);
 }
 
-LayoutOutput LayoutPass::compute(NodeId id, LayoutInput const& input)
-{
+LayoutOutput LayoutPass::compute(NodeId id, const LayoutInput& input) {
     auto& record = node(id);
     if (record.style.display == Display::None) {
         if (input.run_mode == RunMode::PerformLayout)
@@ -54,16 +50,16 @@ LayoutOutput LayoutPass::compute(NodeId id, LayoutInput const& input)
         return {};
     }
     if (input.run_mode == RunMode::PerformLayout) {
-        if (auto const cached = record.cache.find_final(input)) {
+        if (const auto cached = record.cache.find_final(input)) {
             ++stats().cache_hits;
             return *cached;
         }
-    } else if (auto const cached = record.cache.find_size(input)) {
+    } else if (const auto cached = record.cache.find_size(input)) {
         ++stats().cache_hits;
         return *cached;
     }
 
-    auto const output = compute_uncached(id, input);
+    const auto output = compute_uncached(id, input);
     // No node is created during layout, so `record` is still valid after the recursion.
     if (input.run_mode == RunMode::PerformLayout) {
         ++stats().nodes_laid_out;
@@ -76,12 +72,11 @@ LayoutOutput LayoutPass::compute(NodeId id, LayoutInput const& input)
     return output;
 }
 
-LayoutOutput LayoutPass::compute_uncached(NodeId id, LayoutInput const& input)
-{
-    auto const& record = node(id);
-    auto const& style = record.style;
-    auto const box = resolve_box_model(style, input.parent_size);
-    bool const inherent = input.sizing_mode == SizingMode::InherentSize;
+LayoutOutput LayoutPass::compute_uncached(NodeId id, const LayoutInput& input) {
+    const auto& record = node(id);
+    const auto& style = record.style;
+    const auto box = resolve_box_model(style, input.parent_size);
+    const bool inherent = input.sizing_mode == SizingMode::InherentSize;
 
     auto known = input.known;
     for (auto axis : {Axis::Horizontal, Axis::Vertical}) {
@@ -92,42 +87,41 @@ LayoutOutput LayoutPass::compute_uncached(NodeId id, LayoutInput const& input)
     // offered (min-content or max-content when the parent asks for those). A leaf with a known height is
     // measured at that height (an image scales its width to it).
     if (!known.horizontal() && record.measure && known.vertical()) {
-        auto const intrinsic = [&](AvailableSpace::Kind kind) {
+        const auto intrinsic = [&](AvailableSpace::Kind kind) {
             auto const space = kind == AvailableSpace::Kind::MinContent ? AvailableSpace::min_content()
                                                                         : AvailableSpace::max_content();
             return measure_width(id, box, known.vertical(), space);
         };
-        auto const available = input.available.horizontal();
+        const auto available = input.available.horizontal();
         float width = intrinsic(available.is_definite() ? AvailableSpace::Kind::MaxContent : available.kind());
         if (available.is_definite() && width > *available.definite_value())
             width = std::max(intrinsic(AvailableSpace::Kind::MinContent), *available.definite_value());
-        known.horizontal() = inherent ? box.clamp(Axis::Horizontal, width)
-                                      : std::max(width, box.padding_border(Axis::Horizontal));
+        known.horizontal() =
+            inherent ? box.clamp(Axis::Horizontal, width) : std::max(width, box.padding_border(Axis::Horizontal));
     }
     if (!known.horizontal()) {
-        auto const available = input.available.horizontal();
+        const auto available = input.available.horizontal();
         float width = 0;
         if (available.is_definite())
             width = fit_content_width(id, inherent ? box : BoxModel{}, *available.definite_value());
         else
             width = intrinsic_width(id, available.kind());
-        known.horizontal() = inherent ? box.clamp(Axis::Horizontal, width)
-                                      : std::max(width, box.padding_border(Axis::Horizontal));
+        known.horizontal() =
+            inherent ? box.clamp(Axis::Horizontal, width) : std::max(width, box.padding_border(Axis::Horizontal));
     }
 
     if (record.measure)
         return compute_leaf(id, input, box, known);
 
-    bool const has_children = std::ranges::any_of(record.children, [&](NodeId child) {
-        return node(child).style.display != Display::None;
-    });
+    const bool has_children =
+        std::ranges::any_of(record.children, [&](NodeId child) { return node(child).style.display != Display::None; });
     if (!has_children) {
         for (auto child : record.children)
             compute(child, input);  // hides the display-none children in PerformLayout mode
         LayoutOutput output;
         output.size.width = *known.horizontal();
-        output.size.height = known.vertical().value_or(
-            inherent ? box.clamp(Axis::Vertical, 0) : box.padding_border(Axis::Vertical));
+        output.size.height =
+            known.vertical().value_or(inherent ? box.clamp(Axis::Vertical, 0) : box.padding_border(Axis::Vertical));
         output.content_size = output.size;
         if (input.run_mode == RunMode::PerformLayout)
             write_size(id, output, box);
@@ -137,16 +131,15 @@ LayoutOutput LayoutPass::compute_uncached(NodeId id, LayoutInput const& input)
         return LayoutOutput{Size{*known.horizontal(), *known.vertical()}, Size{*known.horizontal(), *known.vertical()}};
 
     FlexLayout flex(*this, id, input, box, known);
-    auto const output = flex.run();
+    const auto output = flex.run();
     if (input.run_mode == RunMode::PerformLayout)
         write_size(id, output, box);
     return output;
 }
 
-LayoutOutput LayoutPass::compute_leaf(NodeId id, LayoutInput const& input, BoxModel const& box,
-                                      Axes<std::optional<float>> known)
-{
-    bool const inherent = input.sizing_mode == SizingMode::InherentSize;
+LayoutOutput LayoutPass::compute_leaf(NodeId id, const LayoutInput& input, const BoxModel& box,
+                                      Axes<std::optional<float>> known) {
+    const bool inherent = input.sizing_mode == SizingMode::InherentSize;
     LayoutOutput output;
     output.size.width = *known.horizontal();
     if (known.vertical()) {
@@ -159,10 +152,10 @@ LayoutOutput LayoutPass::compute_leaf(NodeId id, LayoutInput const& input, BoxMo
             measure_input.available[axis] = input.available[axis].shrunk_by(box.padding_border(axis));
         }
         ++stats().measure_calls;
-        auto const measured = node(id).measure(measure_input);
-        auto const height = measured.height + box.padding_border(Axis::Vertical);
-        output.size.height = inherent ? box.clamp(Axis::Vertical, height)
-                                      : std::max(height, box.padding_border(Axis::Vertical));
+        const auto measured = node(id).measure(measure_input);
+        const auto height = measured.height + box.padding_border(Axis::Vertical);
+        output.size.height =
+            inherent ? box.clamp(Axis::Vertical, height) : std::max(height, box.padding_border(Axis::Vertical));
     }
     output.content_size = output.size;
     if (input.run_mode == RunMode::PerformLayout)
@@ -170,40 +163,37 @@ LayoutOutput LayoutPass::compute_leaf(NodeId id, LayoutInput const& input, BoxMo
     return output;
 }
 
-float LayoutPass::intrinsic_width(NodeId id, AvailableSpace::Kind kind)
-{
+float LayoutPass::intrinsic_width(NodeId id, AvailableSpace::Kind kind) {
     if (kind == AvailableSpace::Kind::Definite)
         kind = AvailableSpace::Kind::MaxContent;
     auto& record = node(id);
-    if (auto const cached = record.cache.find_intrinsic_width(kind)) {
+    if (const auto cached = record.cache.find_intrinsic_width(kind)) {
         ++stats().cache_hits;
         return *cached;
     }
-    auto const width = compute_intrinsic_width(id, kind);
+    const auto width = compute_intrinsic_width(id, kind);
     record.cache.store_intrinsic_width(kind, width);
     return width;
 }
 
-float LayoutPass::compute_intrinsic_width(NodeId id, AvailableSpace::Kind kind)
-{
-    auto const& record = node(id);
+float LayoutPass::compute_intrinsic_width(NodeId id, AvailableSpace::Kind kind) {
+    const auto& record = node(id);
     if (record.style.display == Display::None)
         return 0;
-    auto const box = resolve_box_model(record.style, {});
+    const auto box = resolve_box_model(record.style, {});
     if (record.measure) {
         // A height in px is known without a parent: an image scales its width to it.
         std::optional<float> height;
         if (box.size.vertical())
             height = box.clamp(Axis::Vertical, *box.size.vertical());
-        auto const available = kind == AvailableSpace::Kind::MinContent ? AvailableSpace::min_content()
-                                                                        : AvailableSpace::max_content();
+        const auto available =
+            kind == AvailableSpace::Kind::MinContent ? AvailableSpace::min_content() : AvailableSpace::max_content();
         return measure_width(id, box, height, available);
     }
     return flex_intrinsic_width(*this, id, kind) + box.padding_border(Axis::Horizontal);
 }
 
-float LayoutPass::measure_width(NodeId id, BoxModel const& box, std::optional<float> height, AvailableSpace available)
-{
+float LayoutPass::measure_width(NodeId id, const BoxModel& box, std::optional<float> height, AvailableSpace available) {
     MeasureInput input;
     if (height)
         input.known.vertical() = std::max(0.0f, *height - box.padding_border(Axis::Vertical));
@@ -212,19 +202,17 @@ float LayoutPass::measure_width(NodeId id, BoxModel const& box, std::optional<fl
     return node(id).measure(input).width + box.padding_border(Axis::Horizontal);
 }
 
-float LayoutPass::fit_content_width(NodeId id, BoxModel const& box, float available)
-{
-    auto const max_content = intrinsic_width(id, AvailableSpace::Kind::MaxContent);
+float LayoutPass::fit_content_width(NodeId id, const BoxModel& box, float available) {
+    const auto max_content = intrinsic_width(id, AvailableSpace::Kind::MaxContent);
     auto width = max_content;
     if (max_content > available)
         width = std::max(intrinsic_width(id, AvailableSpace::Kind::MinContent), available);
     return box.clamp(Axis::Horizontal, width);
 }
 
-void LayoutPass::write_size(NodeId id, LayoutOutput const& output, BoxModel const& box)
-{
+void LayoutPass::write_size(NodeId id, const LayoutOutput& output, const BoxModel& box) {
     auto& record = node(id);
-    auto const before = record.box;
+    const auto before = record.box;
     record.box.width = output.size.width;
     record.box.height = output.size.height;
     record.box.content_width = output.content_size.width;
@@ -235,19 +223,17 @@ void LayoutPass::write_size(NodeId id, LayoutOutput const& output, BoxModel cons
     note_change(id, before != record.box);
 }
 
-void LayoutPass::set_position(NodeId id, float x, float y)
-{
+void LayoutPass::set_position(NodeId id, float x, float y) {
     auto& record = node(id);
-    bool const changed = record.box.x != x || record.box.y != y;
+    const bool changed = record.box.x != x || record.box.y != y;
     record.box.x = x;
     record.box.y = y;
     note_change(id, changed);
 }
 
-void LayoutPass::hide_subtree(NodeId id)
-{
+void LayoutPass::hide_subtree(NodeId id) {
     auto& record = node(id);
-    auto const before = record.box;
+    const auto before = record.box;
     record.box = LayoutBox{};
     record.is_dirty = false;
     // The cached final layouts describe boxes that were just wiped.
@@ -257,8 +243,7 @@ void LayoutPass::hide_subtree(NodeId id)
         hide_subtree(child);
 }
 
-void LayoutPass::note_change(NodeId id, bool changed)
-{
+void LayoutPass::note_change(NodeId id, bool changed) {
     auto& record = node(id);
     if (!changed || record.box_changed)
         return;

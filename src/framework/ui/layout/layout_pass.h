@@ -25,14 +25,14 @@ public:
 
     // The size of `node` for `input`; in PerformLayout mode it also lays out the subtree and writes the
     // node's size (its position is the caller's to set).
-    LayoutOutput compute(NodeId node, LayoutInput const& input);
+    LayoutOutput compute(NodeId node, const LayoutInput& input);
 
     // The node's min-content or max-content width, content-based (its own width, min and max ignored),
     // border box. Percentages count as auto: an intrinsic width cannot depend on the parent's width.
     float intrinsic_width(NodeId node, AvailableSpace::Kind kind);
 
     // min(max-content, max(min-content, available)), clamped by the node's own min and max widths.
-    float fit_content_width(NodeId node, BoxModel const& box, float available);
+    float fit_content_width(NodeId node, const BoxModel& box, float available);
 
     // Places a laid-out node relative to its parent's border box.
     void set_position(NodeId node, float x, float y);
@@ -41,12 +41,12 @@ public:
     LayoutStats& stats();
 
 private:
-    LayoutOutput compute_uncached(NodeId node, LayoutInput const& input);
-    LayoutOutput compute_leaf(NodeId node, LayoutInput const& input, BoxModel const& box,
+    LayoutOutput compute_uncached(NodeId node, const LayoutInput& input);
+    LayoutOutput compute_leaf(NodeId node, const LayoutInput& input, const BoxModel& box,
                               Axes<std::optional<float>> known);
     float compute_intrinsic_width(NodeId node, AvailableSpace::Kind kind);
-    float measure_width(NodeId node, BoxModel const& box, std::optional<float> height, AvailableSpace available);
-    void write_size(NodeId node, LayoutOutput const& output, BoxModel const& box);
+    float measure_width(NodeId node, const BoxModel& box, std::optional<float> height, AvailableSpace available);
+    void write_size(NodeId node, const LayoutOutput& output, const BoxModel& box);
     void hide_subtree(NodeId node);
     void note_change(NodeId node, bool changed);
 

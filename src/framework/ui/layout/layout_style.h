@@ -57,7 +57,7 @@ struct LayoutStyle {
     // gap[Horizontal] is the column gap (between items side by side), gap[Vertical] the row gap.
     Axes<Length> gap = Axes<Length>::both(Length::px(0));
 
-    bool operator==(LayoutStyle const&) const = default;
+    bool operator==(const LayoutStyle&) const = default;
 };
 
 }  // namespace framework::ui::layout

@@ -24,15 +24,13 @@ namespace framework::ui::layout {
 
 namespace {
 
-[[noreturn]] void broken_contract(char const* operation, char const* what)
-{
+[[noreturn]] void broken_contract(const char* operation, const char* what) {
     framework::core::fatal(std::string("layout: ") + operation + ": " + what);
 }
 
 }  // namespace
 
-NodeId LayoutTree::create_node(LayoutStyle const& style)
-{
+NodeId LayoutTree::create_node(const LayoutStyle& style) {
     require_not_in_layout("create_node");
     std::uint32_t index = 0;
     if (!m_free_slots.empty()) {
@@ -43,7 +41,7 @@ NodeId LayoutTree::create_node(LayoutStyle const& style)
         m_nodes.emplace_back();
     }
     auto& node = m_nodes[index];
-    auto const generation = node.generation + 1;
+    const auto generation = node.generation + 1;
     node = LayoutNode{};
     node.generation = generation;
     node.is_alive = true;
@@ -52,16 +50,14 @@ NodeId LayoutTree::create_node(LayoutStyle const& style)
     return NodeId{index, generation};
 }
 
-void LayoutTree::destroy_node(NodeId node)
-{
+void LayoutTree::destroy_node(NodeId node) {
     require_not_in_layout("destroy_node");
     node_ref(node, "destroy_node");
     detach_from_parent(node);
     destroy_subtree(node);
 }
 
-void LayoutTree::destroy_subtree(NodeId node)
-{
+void LayoutTree::destroy_subtree(NodeId node) {
     auto& record = m_nodes[node.index];
     for (auto child : record.children)
         destroy_subtree(child);
@@ -74,19 +70,16 @@ void LayoutTree::destroy_subtree(NodeId node)
     std::erase(m_changed, node);
 }
 
-bool LayoutTree::contains(NodeId node) const
-{
-    return node.is_valid() && node.index < m_nodes.size() && m_nodes[node.index].is_alive
-        && m_nodes[node.index].generation == node.generation;
+bool LayoutTree::contains(NodeId node) const {
+    return node.is_valid() && node.index < m_nodes.size() && m_nodes[node.index].is_alive &&
+           m_nodes[node.index].generation == node.generation;
 }
 
-void LayoutTree::append_child(NodeId parent, NodeId child)
-{
+void LayoutTree::append_child(NodeId parent, NodeId child) {
     insert_child(parent, children(parent).size(), child);
 }
 
-void LayoutTree::insert_child(NodeId parent, std::size_t index, NodeId child)
-{
+void LayoutTree::insert_child(NodeId parent, std::size_t index, NodeId child) {
     require_not_in_layout("insert_child");
     auto& parent_record = node_ref(parent, "insert_child");
     auto& child_record = node_ref(child, "insert_child");
@@ -104,8 +97,7 @@ void LayoutTree::insert_child(NodeId parent, std::size_t index, NodeId child)
     mark_dirty_upwards(parent);
 }
 
-void LayoutTree::remove_child(NodeId parent, NodeId child)
-{
+void LayoutTree::remove_child(NodeId parent, NodeId child) {
     require_not_in_layout("remove_child");
     node_ref(parent, "remove_child");
     if (node_ref(child, "remove_child").parent != parent)
@@ -113,8 +105,7 @@ void LayoutTree::remove_child(NodeId parent, NodeId child)
     detach_from_parent(child);
 }
 
-void LayoutTree::detach_from_parent(NodeId child)
-{
+void LayoutTree::detach_from_parent(NodeId child) {
     auto& child_record = m_nodes[child.index];
     if (!child_record.parent.is_valid())
         return;
@@ -124,23 +115,19 @@ void LayoutTree::detach_from_parent(NodeId child)
     child_record.parent = NodeId{};
 }
 
-NodeId LayoutTree::parent(NodeId node) const
-{
+NodeId LayoutTree::parent(NodeId node) const {
     return node_ref(node, "parent").parent;
 }
 
-std::span<NodeId const> LayoutTree::children(NodeId node) const
-{
+std::span<const NodeId> LayoutTree::children(NodeId node) const {
     return node_ref(node, "children").children;
 }
 
-LayoutStyle const& LayoutTree::style(NodeId node) const
-{
+const LayoutStyle& LayoutTree::style(NodeId node) const {
     return node_ref(node, "style").style;
 }
 
-void LayoutTree::set_style(NodeId node, LayoutStyle const& style)
-{
+void LayoutTree::set_style(NodeId node, const LayoutStyle& style) {
     require_not_in_layout("set_style");
     auto& record = node_ref(node, "set_style");
     if (record.style == style)
@@ -149,8 +136,7 @@ void LayoutTree::set_style(NodeId node, LayoutStyle const& style)
     mark_dirty_upwards(node);
 }
 
-void LayoutTree::set_measure(NodeId node, MeasureFunction measure)
-{
+void LayoutTree::set_measure(NodeId node, MeasureFunction measure) {
     require_not_in_layout("set_measure");
     auto& record = node_ref(node, "set_measure");
     if (!record.children.empty())
@@ -159,35 +145,30 @@ void LayoutTree::set_measure(NodeId node, MeasureFunction measure)
     mark_dirty_upwards(node);
 }
 
-void LayoutTree::clear_measure(NodeId node)
-{
+void LayoutTree::clear_measure(NodeId node) {
     require_not_in_layout("clear_measure");
     node_ref(node, "clear_measure").measure = nullptr;
     mark_dirty_upwards(node);
 }
 
-bool LayoutTree::has_measure(NodeId node) const
-{
+bool LayoutTree::has_measure(NodeId node) const {
     return static_cast<bool>(node_ref(node, "has_measure").measure);
 }
 
-void LayoutTree::mark_dirty(NodeId node)
-{
+void LayoutTree::mark_dirty(NodeId node) {
     require_not_in_layout("mark_dirty");
     node_ref(node, "mark_dirty");
     mark_dirty_upwards(node);
 }
 
-bool LayoutTree::is_dirty(NodeId node) const
-{
+bool LayoutTree::is_dirty(NodeId node) const {
     return node_ref(node, "is_dirty").is_dirty;
 }
 
 // Every ancestor's layout depends on its children's sizes, so the walk always goes to the root; trees are a
 // few dozen levels deep at most, and stopping at an already-dirty ancestor would be wrong for subtrees that
 // the last pass skipped (display none).
-void LayoutTree::mark_dirty_upwards(NodeId node)
-{
+void LayoutTree::mark_dirty_upwards(NodeId node) {
     for (auto current = node; current.is_valid(); current = m_nodes[current.index].parent) {
         auto& record = m_nodes[current.index];
         record.is_dirty = true;
@@ -195,8 +176,7 @@ void LayoutTree::mark_dirty_upwards(NodeId node)
     }
 }
 
-void LayoutTree::compute_layout(NodeId root, float available_width, std::optional<float> available_height)
-{
+void LayoutTree::compute_layout(NodeId root, float available_width, std::optional<float> available_height) {
     require_not_in_layout("compute_layout");
     node_ref(root, "compute_layout");
     for (auto node : m_changed) {
@@ -211,32 +191,27 @@ void LayoutTree::compute_layout(NodeId root, float available_width, std::optiona
     m_is_in_layout = false;
 }
 
-LayoutBox const& LayoutTree::box(NodeId node) const
-{
+const LayoutBox& LayoutTree::box(NodeId node) const {
     return node_ref(node, "box").box;
 }
 
-bool LayoutTree::box_changed(NodeId node) const
-{
+bool LayoutTree::box_changed(NodeId node) const {
     return node_ref(node, "box_changed").box_changed;
 }
 
-LayoutNode& LayoutTree::node_ref(NodeId node, char const* operation)
-{
+LayoutNode& LayoutTree::node_ref(NodeId node, const char* operation) {
     if (!contains(node))
         broken_contract(operation, "the node does not exist (destroyed, or from another tree)");
     return m_nodes[node.index];
 }
 
-LayoutNode const& LayoutTree::node_ref(NodeId node, char const* operation) const
-{
+const LayoutNode& LayoutTree::node_ref(NodeId node, const char* operation) const {
     if (!contains(node))
         broken_contract(operation, "the node does not exist (destroyed, or from another tree)");
     return m_nodes[node.index];
 }
 
-void LayoutTree::require_not_in_layout(char const* operation) const
-{
+void LayoutTree::require_not_in_layout(const char* operation) const {
     if (m_is_in_layout)
         broken_contract(operation, "the tree cannot change while layout runs");
 }

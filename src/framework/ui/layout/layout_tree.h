@@ -22,7 +22,7 @@ namespace framework::ui::layout {
 
 // Counters of the last compute_layout, for tests and benchmarks.
 struct LayoutStats {
-    std::uint32_t nodes_laid_out = 0;  // PerformLayout runs that were not answered by the cache
+    std::uint32_t nodes_laid_out = 0;     // PerformLayout runs that were not answered by the cache
     std::uint32_t size_computations = 0;  // size questions that were not answered by the cache
     std::uint32_t cache_hits = 0;
     std::uint32_t measure_calls = 0;
@@ -31,11 +31,11 @@ struct LayoutStats {
 class LayoutTree {
 public:
     LayoutTree() = default;
-    LayoutTree(LayoutTree const&) = delete;
-    LayoutTree& operator=(LayoutTree const&) = delete;
+    LayoutTree(const LayoutTree&) = delete;
+    LayoutTree& operator=(const LayoutTree&) = delete;
 
     // Nodes. A new node is a detached root; destroy_node detaches a node and destroys its whole subtree.
-    [[nodiscard]] NodeId create_node(LayoutStyle const& style = {});
+    [[nodiscard]] NodeId create_node(const LayoutStyle& style = {});
     void destroy_node(NodeId node);
     bool contains(NodeId node) const;
     std::size_t node_count() const { return m_live_count; }
@@ -46,11 +46,11 @@ public:
     void insert_child(NodeId parent, std::size_t index, NodeId child);
     void remove_child(NodeId parent, NodeId child);
     NodeId parent(NodeId node) const;
-    std::span<NodeId const> children(NodeId node) const;
+    std::span<const NodeId> children(NodeId node) const;
 
     // Style. Setting an equal style changes nothing; a different one marks the node dirty.
-    LayoutStyle const& style(NodeId node) const;
-    void set_style(NodeId node, LayoutStyle const& style);
+    const LayoutStyle& style(NodeId node) const;
+    void set_style(NodeId node, const LayoutStyle& style);
 
     // Intrinsic content. A node with a measure callback is a leaf; mark_dirty after its content changed
     // (new text, a loaded image) so the callback is asked again.
@@ -68,20 +68,20 @@ public:
     bool is_in_layout() const { return m_is_in_layout; }
 
     // Results of the last compute_layout.
-    LayoutBox const& box(NodeId node) const;
+    const LayoutBox& box(NodeId node) const;
     // Whether the node's box differs from the one before the last compute_layout that reached it, and the
     // list of such nodes in the order they were laid out. Observers read these after layout and react in the
     // next frame; nothing here calls back.
     bool box_changed(NodeId node) const;
-    std::span<NodeId const> changed_boxes() const { return m_changed; }
-    LayoutStats const& stats() const { return m_stats; }
+    std::span<const NodeId> changed_boxes() const { return m_changed; }
+    const LayoutStats& stats() const { return m_stats; }
 
 private:
     friend class LayoutPass;
 
-    LayoutNode& node_ref(NodeId node, char const* operation);
-    LayoutNode const& node_ref(NodeId node, char const* operation) const;
-    void require_not_in_layout(char const* operation) const;
+    LayoutNode& node_ref(NodeId node, const char* operation);
+    const LayoutNode& node_ref(NodeId node, const char* operation) const;
+    void require_not_in_layout(const char* operation) const;
     void mark_dirty_upwards(NodeId node);
     void detach_from_parent(NodeId child);
     void destroy_subtree(NodeId node);

@@ -23,28 +23,24 @@ public:
     constexpr bool is_percent() const { return m_unit == Unit::Percent; }
 
     // The length in px: a percentage needs a definite reference size, auto never resolves.
-    constexpr std::optional<float> resolve(std::optional<float> reference) const
-    {
+    constexpr std::optional<float> resolve(std::optional<float> reference) const {
         switch (m_unit) {
-        case Unit::Px:
-            return m_value;
-        case Unit::Percent:
-            if (reference)
-                return *reference * m_value / 100.0f;
-            return std::nullopt;
-        case Unit::Auto:
-            break;
+            case Unit::Px:
+                return m_value;
+            case Unit::Percent:
+                if (reference)
+                    return *reference * m_value / 100.0f;
+                return std::nullopt;
+            case Unit::Auto:
+                break;
         }
         return std::nullopt;
     }
 
     // For margins, padding and gaps, where an unresolvable percentage or auto counts as zero.
-    constexpr float resolve_or_zero(std::optional<float> reference) const
-    {
-        return resolve(reference).value_or(0.0f);
-    }
+    constexpr float resolve_or_zero(std::optional<float> reference) const { return resolve(reference).value_or(0.0f); }
 
-    bool operator==(Length const&) const = default;
+    bool operator==(const Length&) const = default;
 
 private:
     constexpr Length(Unit unit, float value) : m_unit(unit), m_value(value) {}

@@ -20,11 +20,11 @@ struct MeasureInput {
     // opportunity under min-content (so its width is the longest word), and never under max-content.
     Axes<AvailableSpace> available = Axes<AvailableSpace>::both(AvailableSpace::max_content());
 
-    bool operator==(MeasureInput const&) const = default;
+    bool operator==(const MeasureInput&) const = default;
 };
 
 // Returns the content size. An image returns its natural size, scaled to keep its ratio when one side is
 // known; text returns its widest line and the height of its lines.
-using MeasureFunction = std::function<Size(MeasureInput const&)>;
+using MeasureFunction = std::function<Size(const MeasureInput&)>;
 
 }  // namespace framework::ui::layout

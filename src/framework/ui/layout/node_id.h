@@ -13,7 +13,7 @@ struct NodeId {
     std::uint32_t generation = 0;
 
     constexpr bool is_valid() const { return index != std::numeric_limits<std::uint32_t>::max(); }
-    bool operator==(NodeId const&) const = default;
+    bool operator==(const NodeId&) const = default;
 };
 
 }  // namespace framework::ui::layout

@@ -11,15 +11,14 @@
 
 namespace framework::ui::layout {
 
-inline Size relative_offset(LayoutStyle const& style, Axes<std::optional<float>> containing)
-{
+inline Size relative_offset(const LayoutStyle& style, Axes<std::optional<float>> containing) {
     Size offset;
     if (style.position != Position::Relative)
         return offset;
     for (auto axis : {Axis::Horizontal, Axis::Vertical}) {
-        if (auto const start = style.inset[start_edge(axis)].resolve(containing[axis]))
+        if (const auto start = style.inset[start_edge(axis)].resolve(containing[axis]))
             offset[axis] = *start;
-        else if (auto const end = style.inset[end_edge(axis)].resolve(containing[axis]))
+        else if (const auto end = style.inset[end_edge(axis)].resolve(containing[axis]))
             offset[axis] = -*end;
     }
     return offset;

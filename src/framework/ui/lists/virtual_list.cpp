@@ -1,9 +1,5 @@
 #include "framework/ui/lists/virtual_list.h"
 
-#include <algorithm>
-#include <cmath>
-#include <unordered_map>
-
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/memo.h"
@@ -14,11 +10,17 @@
 #include "framework/ui/scroll/scroll_state.h"
 #include "framework/ui/window/window_surface.h"
 
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
 namespace framework::ui {
 
 namespace {
 
-ElementStore& store() { return ElementStore::current(); }
+ElementStore& store() {
+    return ElementStore::current();
+}
 
 struct RowRange {
     std::size_t first = 0;
@@ -165,21 +167,17 @@ Element virtual_list(VirtualListProps props, const Style& caller) {
     reactive::with_owner(view_node.owner, [&] {
         const auto& p = list->props;
         auto count = reactive::create_memo([count = p.count] { return count ? count() : std::size_t(0); });
-        auto keys = reactive::create_memo([keys = p.keys] {
-            return keys ? keys() : std::vector<std::uint64_t>{};
-        });
+        auto keys = reactive::create_memo([keys = p.keys] { return keys ? keys() : std::vector<std::uint64_t>{}; });
         const bool has_keys = static_cast<bool>(p.keys);
         const float fixed_height = p.insets.top + p.insets.bottom;
         const float row_height = p.row_height;
-        Element content = box(style()
-                                  .shrink(0)
-                                  .height([count, fixed_height, row_height] {
-                                      return fixed_height + float(count.get()) * row_height;
-                                  }))
-                              .class_name("virtual-list-content");
+        Element content = box(style().shrink(0).height([count, fixed_height, row_height] {
+                              return fixed_height + float(count.get()) * row_height;
+                          })).class_name("virtual-list-content");
         view.child(content);
         list->content = content.id();
-        list->part = reactive::with_owner(store().node(content.id()).owner, [&] { return store().add_part(content.id()); });
+        list->part =
+            reactive::with_owner(store().node(content.id()).owner, [&] { return store().add_part(content.id()); });
         list->rows_owner = reactive::create_child_owner();
 
         // Until the view has been laid out, the window's height stands in for its viewport.
@@ -234,15 +232,21 @@ void scroll_row_into_view(const Element& list, std::size_t position, ScrollAlign
     const float current = axis_offset(*scroll).get_untracked();
     float wanted = current;
     switch (align) {
-    case ScrollAlign::Start: wanted = start; break;
-    case ScrollAlign::Center: wanted = start + p.row_height / 2 - viewport / 2; break;
-    case ScrollAlign::End: wanted = start + p.row_height - viewport; break;
-    case ScrollAlign::Nearest:
-        if (start < current)
+        case ScrollAlign::Start:
             wanted = start;
-        else if (start + p.row_height > current + viewport)
+            break;
+        case ScrollAlign::Center:
+            wanted = start + p.row_height / 2 - viewport / 2;
+            break;
+        case ScrollAlign::End:
             wanted = start + p.row_height - viewport;
-        break;
+            break;
+        case ScrollAlign::Nearest:
+            if (start < current)
+                wanted = start;
+            else if (start + p.row_height > current + viewport)
+                wanted = start + p.row_height - viewport;
+            break;
     }
     set_scroll_position(list, wanted, motion);
 }

@@ -18,14 +18,14 @@
 //                                  .row = [=](const VirtualRow& slot) { return track_row(slot); }});
 // Engine thread only; rows are owned by the list element's owner.
 
+#include "framework/reactive/signal.h"
+#include "framework/ui/element/element.h"
+#include "framework/ui/scroll/scroll_view.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-#include "framework/reactive/signal.h"
-#include "framework/ui/element/element.h"
-#include "framework/ui/scroll/scroll_view.h"
 
 namespace framework::ui {
 

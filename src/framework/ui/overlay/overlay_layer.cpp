@@ -1,13 +1,13 @@
 #include "framework/ui/overlay/overlay_layer.h"
 
-#include <memory>
-#include <unordered_map>
-
 #include "framework/reactive/owner.h"
 #include "framework/reactive/thread_slot.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/window/window_surface.h"
+
+#include <memory>
+#include <unordered_map>
 
 namespace framework::ui {
 
@@ -56,11 +56,7 @@ OverlayLayer* OverlayLayer::of_element(ElementId element) {
 
 OverlayLayer::OverlayLayer(WindowSurface& window) : m_window(window) {
     reactive::with_owner(window.owner(), [&] {
-        m_layer = box(style()
-                          .absolute()
-                          .inset(0)
-                          .z_index(OVERLAY_Z_INDEX)
-                          .pointer_events(PointerEvents::BoxNone))
+        m_layer = box(style().absolute().inset(0).z_index(OVERLAY_Z_INDEX).pointer_events(PointerEvents::BoxNone))
                       .test_id("overlay-layer");
     });
     auto& store = ElementStore::current();

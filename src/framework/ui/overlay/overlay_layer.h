@@ -7,9 +7,9 @@
 //     OverlayLayer::of(window).add(entry);
 // Engine thread only; one per window, made on first use and gone with the window.
 
-#include <vector>
-
 #include "framework/ui/element/element.h"
+
+#include <vector>
 
 namespace framework::ui {
 

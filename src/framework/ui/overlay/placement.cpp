@@ -6,14 +6,20 @@ namespace framework::ui {
 
 namespace {
 
-bool is_vertical(PopupSide side) { return side == PopupSide::Top || side == PopupSide::Bottom; }
+bool is_vertical(PopupSide side) {
+    return side == PopupSide::Top || side == PopupSide::Bottom;
+}
 
 PopupSide opposite(PopupSide side) {
     switch (side) {
-    case PopupSide::Top: return PopupSide::Bottom;
-    case PopupSide::Bottom: return PopupSide::Top;
-    case PopupSide::Left: return PopupSide::Right;
-    case PopupSide::Right: return PopupSide::Left;
+        case PopupSide::Top:
+            return PopupSide::Bottom;
+        case PopupSide::Bottom:
+            return PopupSide::Top;
+        case PopupSide::Left:
+            return PopupSide::Right;
+        case PopupSide::Right:
+            return PopupSide::Left;
     }
     return side;
 }
@@ -21,10 +27,14 @@ PopupSide opposite(PopupSide side) {
 // The room between the anchor (plus the offset) and the window's margin on one side.
 double room_on(PopupSide side, const QRectF& anchor, QSizeF window, const PlacementOptions& o) {
     switch (side) {
-    case PopupSide::Top: return anchor.top() - o.offset - o.margin;
-    case PopupSide::Bottom: return window.height() - o.margin - (anchor.bottom() + o.offset);
-    case PopupSide::Left: return anchor.left() - o.offset - o.margin;
-    case PopupSide::Right: return window.width() - o.margin - (anchor.right() + o.offset);
+        case PopupSide::Top:
+            return anchor.top() - o.offset - o.margin;
+        case PopupSide::Bottom:
+            return window.height() - o.margin - (anchor.bottom() + o.offset);
+        case PopupSide::Left:
+            return anchor.left() - o.offset - o.margin;
+        case PopupSide::Right:
+            return window.width() - o.margin - (anchor.right() + o.offset);
     }
     return 0;
 }
@@ -48,10 +58,18 @@ PopupPlacement place_popup(const QRectF& anchor, QSizeF popup, QSizeF window, co
     // 2. The main axis: beside the anchor at the offset.
     QPointF at;
     switch (side) {
-    case PopupSide::Top: at.setY(anchor.top() - options.offset - popup.height()); break;
-    case PopupSide::Bottom: at.setY(anchor.bottom() + options.offset); break;
-    case PopupSide::Left: at.setX(anchor.left() - options.offset - popup.width()); break;
-    case PopupSide::Right: at.setX(anchor.right() + options.offset); break;
+        case PopupSide::Top:
+            at.setY(anchor.top() - options.offset - popup.height());
+            break;
+        case PopupSide::Bottom:
+            at.setY(anchor.bottom() + options.offset);
+            break;
+        case PopupSide::Left:
+            at.setX(anchor.left() - options.offset - popup.width());
+            break;
+        case PopupSide::Right:
+            at.setX(anchor.right() + options.offset);
+            break;
     }
 
     // 3. The cross axis: aligned to the anchor's start, centre or end.

@@ -6,11 +6,11 @@
 // its start edge in view (the top or the left margin), so its beginning stays readable.
 // Plain function; any thread.
 
-#include <cstdint>
-
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+
+#include <cstdint>
 
 namespace framework::ui {
 

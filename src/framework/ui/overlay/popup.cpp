@@ -1,11 +1,5 @@
 #include "framework/ui/overlay/popup.h"
 
-#include <algorithm>
-#include <chrono>
-#include <unordered_map>
-
-#include <QPointer>
-
 #include "framework/reactive/batch.h"
 #include "framework/reactive/thread_slot.h"
 #include "framework/tasks/clock.h"
@@ -18,6 +12,12 @@
 #include "framework/ui/input/window_input.h"
 #include "framework/ui/overlay/overlay_layer.h"
 #include "framework/ui/window/window_surface.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_map>
 
 namespace framework::ui {
 
@@ -39,7 +39,9 @@ PopupMap& popups() {
     return *POPUPS.get().map;
 }
 
-ElementStore& store() { return ElementStore::current(); }
+ElementStore& store() {
+    return ElementStore::current();
+}
 
 bool is_inside(ElementId element, ElementId container) {
     for (ElementId at = element; store().contains(at); at = store().node(at).parent)
@@ -83,7 +85,9 @@ std::shared_ptr<Popup> Popup::create(PopupOptions options) {
     return popup;
 }
 
-WindowInput* Popup::input() const { return m_state == State::Closed ? nullptr : m_input.data(); }
+WindowInput* Popup::input() const {
+    return m_state == State::Closed ? nullptr : m_input.data();
+}
 
 bool Popup::open(const std::function<void(Element panel)>& fill, std::function<void()> on_shown) {
     if (m_state == State::Open)
@@ -125,17 +129,17 @@ bool Popup::open(const std::function<void(Element panel)>& fill, std::function<v
         m_panel = box(look).role(m_options.role).test_id(m_options.test_id);
         if (modal)
             m_panel.focusable(true, -1);
-        Element positioner =
-            box(style()
-                    .absolute()
-                    .left(0)
-                    .top(0)
-                    .translate_x([position] { return float(position.get().x()); })
-                    .translate_y([position] { return float(position.get().y()); })
-                    .pointer_events(modal ? PointerEvents::BoxNone : PointerEvents::None)
-                    .when([phase] { return phase.get() == Phase::Ending; }, style().pointer_events(PointerEvents::None)))
-                .test_id(m_options.test_id + "-positioner")
-                .child(m_panel);
+        Element positioner = box(style()
+                                     .absolute()
+                                     .left(0)
+                                     .top(0)
+                                     .translate_x([position] { return float(position.get().x()); })
+                                     .translate_y([position] { return float(position.get().y()); })
+                                     .pointer_events(modal ? PointerEvents::BoxNone : PointerEvents::None)
+                                     .when([phase] { return phase.get() == Phase::Ending; },
+                                           style().pointer_events(PointerEvents::None)))
+                                 .test_id(m_options.test_id + "-positioner")
+                                 .child(m_panel);
         fill(m_panel);
         layer.add(positioner);
         popups()[m_panel.id()] = self;

@@ -23,14 +23,6 @@
 // outside press, a chosen item, the anchor gone) only calls on_dismiss: the component then closes it.
 // Engine thread only; made under the component's owner, closed and removed with it.
 
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-
-#include <QPointF>
-#include <QPointer>
-
 #include "framework/reactive/owner.h"
 #include "framework/reactive/signal.h"
 #include "framework/tasks/task_context.h"
@@ -38,6 +30,14 @@
 #include "framework/ui/element/element.h"
 #include "framework/ui/keys/key_bindings.h"
 #include "framework/ui/overlay/placement.h"
+
+#include <QPointF>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace framework::ui {
 

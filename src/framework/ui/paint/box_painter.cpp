@@ -1,16 +1,16 @@
 #include "framework/ui/paint/box_painter.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include <QLinearGradient>
-#include <QPainter>
-
 #include "framework/ui/element/element_node.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/element/style_transitions.h"
 #include "framework/ui/paint/box_shape.h"
 #include "framework/ui/paint/shadow_cache.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace framework::ui {
 
@@ -18,10 +18,14 @@ namespace {
 
 using layout::Edge;
 
-QColor qcolor(Rgba c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
+QColor qcolor(Rgba c) {
+    return QColor::fromRgbF(c.r, c.g, c.b, c.a);
+}
 
 // The scale from the element's units to device pixels, for rendering cached pictures at their size.
-qreal device_scale(const QTransform& t) { return std::sqrt(std::abs(t.determinant())); }
+qreal device_scale(const QTransform& t) {
+    return std::sqrt(std::abs(t.determinant()));
+}
 
 void paint_shadows(QPainter& painter, const ElementNode& node, const QRectF& border_box, const Radii& radii,
                    const QTransform& to_device, ShadowCache& shadows) {
@@ -65,8 +69,8 @@ void paint_borders(QPainter& painter, const ComputedStyle& style, const layout::
     ring.setFillRule(Qt::OddEvenFill);
     ring.addPath(inner_path(border_box, radii, w));
     const auto& c = style.border_colour;
-    const bool uniform_colour = c[Edge::Left] == c[Edge::Top] && c[Edge::Top] == c[Edge::Right] &&
-                                c[Edge::Right] == c[Edge::Bottom];
+    const bool uniform_colour =
+        c[Edge::Left] == c[Edge::Top] && c[Edge::Top] == c[Edge::Right] && c[Edge::Right] == c[Edge::Bottom];
     if (style.border_style == LineStyle::Dashed) {
         const qreal width = std::max({w[Edge::Left], w[Edge::Top], w[Edge::Right], w[Edge::Bottom]});
         QPen pen(qcolor(c[Edge::Top]), width, Qt::DashLine);
@@ -82,7 +86,8 @@ void paint_borders(QPainter& painter, const ComputedStyle& style, const layout::
     }
     // Per-side colours: each side is the trapezoid between the outer and inner edges, cut by the ring.
     const QRectF inner = inner_rect(border_box, w);
-    const QPointF o[4] = {border_box.topLeft(), border_box.topRight(), border_box.bottomRight(), border_box.bottomLeft()};
+    const QPointF o[4] = {border_box.topLeft(), border_box.topRight(), border_box.bottomRight(),
+                          border_box.bottomLeft()};
     const QPointF i[4] = {inner.topLeft(), inner.topRight(), inner.bottomRight(), inner.bottomLeft()};
     struct Side {
         Edge edge;
@@ -154,48 +159,48 @@ void paint_content(QPainter& painter, ElementNode& node, const layout::LayoutBox
     // Text and icons take the colour as painted: an ancestor's moving colour reaches them.
     const Rgba colour = painted_text_colour(ElementStore::current(), node);
     switch (node.kind) {
-    case ElementKind::Text:
-        if (node.text) {
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            painter.setRenderHint(QPainter::TextAntialiasing, true);
-            node.text->paint(painter, float(content.x()), float(content.y()), float(content.width()),
-                             float(content.height()), colour);
-        }
-        break;
-    case ElementKind::Image:
-        if (node.image && node.image->outcome.state == ImageLoadState::Ready) {
-            const QImage& picture = node.image->outcome.image.qimage();
-            const QRectF target = fitted(QSizeF(picture.size()), content, style.object_fit);
-            painter.save();
-            painter.setClipRect(content, Qt::IntersectClip);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, !style.pixelated);
-            painter.drawImage(target, picture);
-            painter.restore();
-        }
-        break;
-    case ElementKind::Svg:
-        if (node.svg && node.svg->is_valid()) {
-            const QRectF device = to_device.mapRect(content);
-            const QImage picture = node.svg->render(int(std::lround(device.width())), int(std::lround(device.height())),
-                                                    colour);
-            if (!picture.isNull()) {
-                painter.setRenderHint(QPainter::SmoothPixmapTransform, to_device.type() > QTransform::TxTranslate);
-                painter.drawImage(content, picture);
+        case ElementKind::Text:
+            if (node.text) {
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                painter.setRenderHint(QPainter::TextAntialiasing, true);
+                node.text->paint(painter, float(content.x()), float(content.y()), float(content.width()),
+                                 float(content.height()), colour);
             }
-        }
-        break;
-    case ElementKind::Canvas:
-        if (node.canvas) {
-            painter.save();
-            painter.translate(content.topLeft());
-            painter.setClipRect(QRectF(QPointF(0, 0), content.size()), Qt::IntersectClip);
-            node.canvas(painter, content.size());
-            painter.restore();
-        }
-        break;
-    case ElementKind::Box:
-    case ElementKind::Scroll:
-        break;
+            break;
+        case ElementKind::Image:
+            if (node.image && node.image->outcome.state == ImageLoadState::Ready) {
+                const QImage& picture = node.image->outcome.image.qimage();
+                const QRectF target = fitted(QSizeF(picture.size()), content, style.object_fit);
+                painter.save();
+                painter.setClipRect(content, Qt::IntersectClip);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, !style.pixelated);
+                painter.drawImage(target, picture);
+                painter.restore();
+            }
+            break;
+        case ElementKind::Svg:
+            if (node.svg && node.svg->is_valid()) {
+                const QRectF device = to_device.mapRect(content);
+                const QImage picture =
+                    node.svg->render(int(std::lround(device.width())), int(std::lround(device.height())), colour);
+                if (!picture.isNull()) {
+                    painter.setRenderHint(QPainter::SmoothPixmapTransform, to_device.type() > QTransform::TxTranslate);
+                    painter.drawImage(content, picture);
+                }
+            }
+            break;
+        case ElementKind::Canvas:
+            if (node.canvas) {
+                painter.save();
+                painter.translate(content.topLeft());
+                painter.setClipRect(QRectF(QPointF(0, 0), content.size()), Qt::IntersectClip);
+                node.canvas(painter, content.size());
+                painter.restore();
+            }
+            break;
+        case ElementKind::Box:
+        case ElementKind::Scroll:
+            break;
     }
 }
 
@@ -207,7 +212,8 @@ void paint_outline(QPainter& painter, const ElementNode& node, const layout::Lay
     Radii radii = capped_radii(style.radii, box.width, box.height);
     for (float& r : radii)
         r = r > 0 ? std::max(0.0f, r + float(grow)) : 0.0f;
-    QPen pen(qcolor(style.outline_colour), width, style.outline_style == LineStyle::Dashed ? Qt::DashLine : Qt::SolidLine);
+    QPen pen(qcolor(style.outline_colour), width,
+             style.outline_style == LineStyle::Dashed ? Qt::DashLine : Qt::SolidLine);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);

@@ -5,9 +5,9 @@
 // image with object-fit, SVG in the text colour, the canvas hook), and the outline outside the box.
 // Engine thread only.
 
-#include <QTransform>
-
 #include "framework/ui/layout/layout_box.h"
+
+#include <QTransform>
 
 class QPainter;
 

@@ -7,7 +7,9 @@ namespace framework::ui {
 
 using layout::Edge;
 
-bool has_any_radius(const Radii& radii) { return radii[0] > 0 || radii[1] > 0 || radii[2] > 0 || radii[3] > 0; }
+bool has_any_radius(const Radii& radii) {
+    return radii[0] > 0 || radii[1] > 0 || radii[2] > 0 || radii[3] > 0;
+}
 
 Radii capped_radii(const Radii& radii, float width, float height) {
     if (!has_any_radius(radii))

@@ -5,14 +5,14 @@
 // angle or a side or corner direction.
 // Plain functions; engine thread (QPainterPath).
 
-#include <array>
+#include "framework/ui/layout/geometry.h"
+#include "framework/ui/style/values.h"
 
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 
-#include "framework/ui/layout/geometry.h"
-#include "framework/ui/style/values.h"
+#include <array>
 
 namespace framework::ui {
 

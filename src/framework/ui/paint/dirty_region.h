@@ -5,11 +5,11 @@
 // their bounding rectangle, so painting stays a handful of clipped passes.
 // Engine thread only; owned by a window.
 
-#include <cstddef>
-#include <vector>
-
 #include <QRect>
 #include <QRectF>
+
+#include <cstddef>
+#include <vector>
 
 namespace framework::ui {
 

@@ -1,10 +1,10 @@
 #include "framework/ui/paint/shadow_cache.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include <QPainter>
 
 namespace framework::ui {
 
@@ -73,9 +73,12 @@ void blur_alpha(QImage& image, float sigma) {
 ShadowCache::Picture ShadowCache::get(float width, float height, const Radii& radii, float blur, float spread,
                                       Rgba colour) {
     auto quarter = [](float v) { return std::int32_t(std::lround(v * 4)); };
-    const ShadowKey key{int(std::lround(width)), int(std::lround(height)),
+    const ShadowKey key{int(std::lround(width)),
+                        int(std::lround(height)),
                         {quarter(radii[0]), quarter(radii[1]), quarter(radii[2]), quarter(radii[3])},
-                        quarter(blur), quarter(spread), pack(colour)};
+                        quarter(blur),
+                        quarter(spread),
+                        pack(colour)};
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
         if (it->first == key) {
             m_entries.splice(m_entries.begin(), m_entries, it);

@@ -5,26 +5,26 @@
 // image. Least recently used pictures go past MAX_SHADOW_IMAGES.
 // Engine thread only.
 
+#include "framework/ui/paint/box_shape.h"
+#include "framework/ui/theme/colour.h"
+
+#include <QImage>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <list>
-
-#include <QImage>
-
-#include "framework/ui/paint/box_shape.h"
-#include "framework/ui/theme/colour.h"
 
 namespace framework::ui {
 
 inline constexpr std::size_t MAX_SHADOW_IMAGES = 128;
 
 struct ShadowKey {
-    int width = 0;   // device pixels of the shape, before spread
+    int width = 0;  // device pixels of the shape, before spread
     int height = 0;
     std::array<std::int32_t, 4> radii{};  // device pixels × 4
-    std::int32_t blur = 0;               // device pixels × 4
-    std::int32_t spread = 0;             // device pixels × 4
+    std::int32_t blur = 0;                // device pixels × 4
+    std::int32_t spread = 0;              // device pixels × 4
     std::uint32_t argb = 0;
     bool operator==(const ShadowKey&) const = default;
 };

@@ -1,13 +1,13 @@
 #include "framework/ui/paint/tree_painter.h"
 
-#include <cmath>
-
-#include <QPainter>
-
 #include "framework/ui/element/element_geometry.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/element/paint_order.h"
 #include "framework/ui/paint/box_painter.h"
+
+#include <QPainter>
+
+#include <cmath>
 
 namespace framework::ui {
 
@@ -39,8 +39,8 @@ void TreePainter::place(ElementStore& store, ElementId root, const QRectF& viewp
     place_node(store, root, QTransform(), viewport, dirty, false);
 }
 
-void TreePainter::place_node(ElementStore& store, ElementId id, const QTransform& parent_to_window,
-                             const QRectF& clip, DirtyRegion& dirty, bool force) {
+void TreePainter::place_node(ElementStore& store, ElementId id, const QTransform& parent_to_window, const QRectF& clip,
+                             DirtyRegion& dirty, bool force) {
     ElementNode* node = store.find(id);
     if (!node)
         return;
@@ -48,8 +48,7 @@ void TreePainter::place_node(ElementStore& store, ElementId id, const QTransform
     const bool was_visited = node->paint.is_visited;
     const bool moved = !was_visited || to_window != node->paint.to_window;
     // Nothing changed here or below, and it did not move: what the last pass found still holds.
-    if (!force && !moved && !node->is_paint_dirty && !node->is_subtree_paint_dirty &&
-        !node->has_paint_dirty_descendant)
+    if (!force && !moved && !node->is_paint_dirty && !node->is_subtree_paint_dirty && !node->has_paint_dirty_descendant)
         return;
     ++m_stats.placed;
     const bool force_children = force || moved || node->is_subtree_paint_dirty;

@@ -9,14 +9,14 @@
 // subtrees where nothing changed and nothing moved.
 // Engine thread only; one per window (it keeps the shadow cache).
 
-#include <cstdint>
+#include "framework/ui/element/element_id.h"
+#include "framework/ui/paint/dirty_region.h"
+#include "framework/ui/paint/shadow_cache.h"
 
 #include <QRectF>
 #include <QTransform>
 
-#include "framework/ui/element/element_id.h"
-#include "framework/ui/paint/dirty_region.h"
-#include "framework/ui/paint/shadow_cache.h"
+#include <cstdint>
 
 class QPainter;
 

@@ -3,17 +3,19 @@
 // effects, not places), and moves the view by the alignment. An element whose layout is not current
 // (just built) is measured after the next frame.
 
-#include <algorithm>
-
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/element/window_host.h"
 #include "framework/ui/scroll/scroll_state.h"
+
+#include <algorithm>
 
 namespace framework::ui {
 
 namespace {
 
-ElementStore& store() { return ElementStore::current(); }
+ElementStore& store() {
+    return ElementStore::current();
+}
 
 bool layout_is_current(ElementId element) {
     for (const ElementNode* at = store().find(element); at; at = store().find(at->parent))
@@ -47,20 +49,27 @@ void scroll_now(ElementId target, ScrollAlign align, ScrollMotion motion) {
     // Relative to the view's padding box: the offsets above are relative to its border box.
     const float start = vertical ? y - view_box.border[layout::Edge::Top] : x - view_box.border[layout::Edge::Left];
     const float length = vertical ? own.height : own.width;
-    const float viewport = vertical ? view_box.height - view_box.border[layout::Edge::Top] - view_box.border[layout::Edge::Bottom]
-                                    : view_box.width - view_box.border[layout::Edge::Left] - view_box.border[layout::Edge::Right];
+    const float viewport =
+        vertical ? view_box.height - view_box.border[layout::Edge::Top] - view_box.border[layout::Edge::Bottom]
+                 : view_box.width - view_box.border[layout::Edge::Left] - view_box.border[layout::Edge::Right];
     const float current = axis_offset(*state).get_untracked();
     float wanted = current;
     switch (align) {
-    case ScrollAlign::Start: wanted = start; break;
-    case ScrollAlign::Center: wanted = start + length / 2 - viewport / 2; break;
-    case ScrollAlign::End: wanted = start + length - viewport; break;
-    case ScrollAlign::Nearest:
-        if (start < current)
+        case ScrollAlign::Start:
             wanted = start;
-        else if (start + length > current + viewport)
-            wanted = std::min(start, start + length - viewport);
-        break;
+            break;
+        case ScrollAlign::Center:
+            wanted = start + length / 2 - viewport / 2;
+            break;
+        case ScrollAlign::End:
+            wanted = start + length - viewport;
+            break;
+        case ScrollAlign::Nearest:
+            if (start < current)
+                wanted = start;
+            else if (start + length > current + viewport)
+                wanted = std::min(start, start + length - viewport);
+            break;
     }
     set_scroll_position(Element(state->element), wanted, motion);
 }

@@ -4,15 +4,15 @@
 // animated value that drives animated moves. One per scroll view, found by its element, released with it.
 // Engine thread only; internal to the scroll layer and the virtual list.
 
-#include <cstdint>
-#include <memory>
-#include <optional>
-
 #include "framework/reactive/signal.h"
 #include "framework/tasks/task_context.h"
 #include "framework/ui/animation/animated_value.h"
 #include "framework/ui/element/element_id.h"
 #include "framework/ui/scroll/scroll_view.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
 
 namespace framework::ui {
 

@@ -1,9 +1,5 @@
 #include "framework/ui/scroll/scroll_view.h"
 
-#include <algorithm>
-#include <cmath>
-#include <unordered_map>
-
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/thread_slot.h"
@@ -12,6 +8,10 @@
 #include "framework/ui/input/window_input.h"
 #include "framework/ui/scroll/scroll_state.h"
 #include "framework/ui/window/window_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
 
 namespace framework::ui {
 
@@ -30,7 +30,9 @@ StateMap& states() {
     return *SCROLL_VIEWS.get().map;
 }
 
-ElementStore& store() { return ElementStore::current(); }
+ElementStore& store() {
+    return ElementStore::current();
+}
 
 // The view's sizes as the last layout left them.
 ScrollMetrics measure(const ScrollViewState& state) {
@@ -128,8 +130,12 @@ reactive::Signal<float> axis_offset(const ScrollViewState& state) {
     return state.axis == ScrollAxis::Vertical ? scroll.y : scroll.x;
 }
 
-Element vertical_scroll(const Style& style) { return make_view(ScrollAxis::Vertical, style); }
-Element horizontal_scroll(const Style& style) { return make_view(ScrollAxis::Horizontal, style); }
+Element vertical_scroll(const Style& style) {
+    return make_view(ScrollAxis::Vertical, style);
+}
+Element horizontal_scroll(const Style& style) {
+    return make_view(ScrollAxis::Horizontal, style);
+}
 
 float scroll_position(const Element& view) {
     auto state = scroll_view_state(view.id());

@@ -10,11 +10,11 @@
 //     scroll_into_view(line_ref, ScrollAlign::Center, ScrollMotion::Animated);
 // Engine thread only; a view's state belongs to its element.
 
-#include <chrono>
-#include <cstdint>
-
 #include "framework/ui/element/element.h"
 #include "framework/ui/element/element_ref.h"
+
+#include <chrono>
+#include <cstdint>
 
 namespace framework::ui {
 

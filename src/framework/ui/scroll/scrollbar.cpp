@@ -1,7 +1,5 @@
 #include "framework/ui/scroll/scrollbar.h"
 
-#include <algorithm>
-
 #include "framework/core/fatal.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/thread_slot.h"
@@ -11,6 +9,8 @@
 #include "framework/ui/input/gestures.h"
 #include "framework/ui/scroll/scroll_state.h"
 #include "framework/ui/style/utility_classes.h"
+
+#include <algorithm>
 
 namespace framework::ui {
 
@@ -101,46 +101,52 @@ void attach_scrollbar(Element& view, const std::shared_ptr<ScrollViewState>& sta
     Style thumb_style = parsed(vertical ? look.thumb : look.horizontal_thumb);
     Style position;
     if (vertical)
-        position.height([=] { return thumb_geometry(metrics.get(), offset.get(), min_thumb).length; })
-            .translate_y([=] { return thumb_geometry(metrics.get(), offset.get(), min_thumb).position; });
+        position.height([=] { return thumb_geometry(metrics.get(), offset.get(), min_thumb).length; }).translate_y([=] {
+            return thumb_geometry(metrics.get(), offset.get(), min_thumb).position;
+        });
     else
-        position.width([=] { return thumb_geometry(metrics.get(), offset.get(), min_thumb).length; })
-            .translate_x([=] { return thumb_geometry(metrics.get(), offset.get(), min_thumb).position; });
+        position.width([=] { return thumb_geometry(metrics.get(), offset.get(), min_thumb).length; }).translate_x([=] {
+            return thumb_geometry(metrics.get(), offset.get(), min_thumb).position;
+        });
     Element thumb = box(thumb_style.extend(position)).class_name("scrollbar-thumb");
     auto drag_start = std::make_shared<float>(0);
     thumb.apply(on_drag({
-        .start = [weak, offset, drag_start](const PanEvent&) {
-            *drag_start = offset.get_untracked();
-            if (auto s = weak.lock())
-                s->dragging.set(true);
-        },
-        .move = [weak, offset, drag_start, vertical, min_thumb](const PanEvent& event) {
-            auto s = weak.lock();
-            if (!s)
-                return;
-            const ScrollMetrics m = s->metrics.get_untracked();
-            const ThumbGeometry g = thumb_geometry(m, offset.get_untracked(), min_thumb);
-            const float free = m.track - g.length;
-            if (free <= 0)
-                return;
-            // The thumb follows the pointer: a pixel of thumb is max/free pixels of content.
-            const float moved = vertical ? event.translation_y : event.translation_x;
-            offset.set(std::clamp(*drag_start + moved * m.max_position() / free, 0.0f, m.max_position()));
-        },
-        .end = [weak](const PanEvent&) {
-            if (auto s = weak.lock())
-                s->dragging.set(false);
-        },
-        .cancel = [weak](const PanEvent&) {
-            if (auto s = weak.lock())
-                s->dragging.set(false);
-        },
+        .start =
+            [weak, offset, drag_start](const PanEvent&) {
+                *drag_start = offset.get_untracked();
+                if (auto s = weak.lock())
+                    s->dragging.set(true);
+            },
+        .move =
+            [weak, offset, drag_start, vertical, min_thumb](const PanEvent& event) {
+                auto s = weak.lock();
+                if (!s)
+                    return;
+                const ScrollMetrics m = s->metrics.get_untracked();
+                const ThumbGeometry g = thumb_geometry(m, offset.get_untracked(), min_thumb);
+                const float free = m.track - g.length;
+                if (free <= 0)
+                    return;
+                // The thumb follows the pointer: a pixel of thumb is max/free pixels of content.
+                const float moved = vertical ? event.translation_y : event.translation_x;
+                offset.set(std::clamp(*drag_start + moved * m.max_position() / free, 0.0f, m.max_position()));
+            },
+        .end =
+            [weak](const PanEvent&) {
+                if (auto s = weak.lock())
+                    s->dragging.set(false);
+            },
+        .cancel =
+            [weak](const PanEvent&) {
+                if (auto s = weak.lock())
+                    s->dragging.set(false);
+            },
     }));
 
     Style track_style = parsed(vertical ? look.track : look.horizontal_track);
-    track_style.z_index(1)
-        .display_none([=] { return !metrics.get().overflows(); })
-        .opacity([=] { return recently.get() || hovered.get() || dragging.get() ? 1.0f : 0.0f; });
+    track_style.z_index(1).display_none([=] { return !metrics.get().overflows(); }).opacity([=] {
+        return recently.get() || hovered.get() || dragging.get() ? 1.0f : 0.0f;
+    });
     Element track = box(track_style).class_name("scrollbar-track");
     track.on<HoverEvent>([weak](const HoverEvent& event) {
         if (auto s = weak.lock())

@@ -8,10 +8,10 @@
 // scrolls, while the pointer is over it and while its thumb is dragged.
 // Engine thread only.
 
+#include "framework/ui/element/element.h"
+
 #include <chrono>
 #include <string>
-
-#include "framework/ui/element/element.h"
 
 namespace framework::ui {
 
@@ -19,7 +19,8 @@ struct ScrollbarLook {
     std::string track = "absolute top-0 right-0 bottom-0 w-[10px] p-[2px]";
     std::string thumb = "w-full rounded-full bg-foreground/25 hover:bg-foreground/45 active:bg-foreground/55";
     std::string horizontal_track = "absolute left-0 right-0 bottom-0 h-[10px] p-[2px]";
-    std::string horizontal_thumb = "h-full rounded-full bg-foreground/25 hover:bg-foreground/45 active:bg-foreground/55";
+    std::string horizontal_thumb =
+        "h-full rounded-full bg-foreground/25 hover:bg-foreground/45 active:bg-foreground/55";
     std::chrono::milliseconds hide_after{2000};
     float min_thumb_px = 48;
 };

@@ -32,22 +32,22 @@ ColourValue ColourValue::alpha(float factor) const {
 Rgba ColourValue::resolve(const Theme& theme, bool dark, Rgba current) const {
     Rgba colour = TRANSPARENT;
     switch (m_kind) {
-    case Kind::Fixed:
-    case Kind::Pair:
-        colour = m_pair.pick(dark);
-        break;
-    case Kind::Forced:
-        colour = m_pair.pick(m_forced_dark);
-        break;
-    case Kind::Current:
-        colour = current;
-        break;
-    case Kind::Token:
-        if (auto found = theme.colour(m_name))
-            colour = found->pick(dark);
-        else if (auto fallback = m_fallback.empty() ? std::nullopt : theme.colour(m_fallback))
-            colour = fallback->pick(dark);
-        break;
+        case Kind::Fixed:
+        case Kind::Pair:
+            colour = m_pair.pick(dark);
+            break;
+        case Kind::Forced:
+            colour = m_pair.pick(m_forced_dark);
+            break;
+        case Kind::Current:
+            colour = current;
+            break;
+        case Kind::Token:
+            if (auto found = theme.colour(m_name))
+                colour = found->pick(dark);
+            else if (auto fallback = m_fallback.empty() ? std::nullopt : theme.colour(m_fallback))
+                colour = fallback->pick(dark);
+            break;
     }
     return m_factor == 1.0f ? colour : colour.with_alpha_factor(m_factor);
 }

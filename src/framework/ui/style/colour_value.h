@@ -5,11 +5,11 @@
 // drawing colour for a theme and an appearance.
 // Plain value; any thread (resolving reads the theme given, nothing reactive).
 
-#include <cstdint>
-#include <string>
-
 #include "framework/ui/theme/colour.h"
 #include "framework/ui/theme/theme.h"
+
+#include <cstdint>
+#include <string>
 
 namespace framework::ui {
 
@@ -18,8 +18,8 @@ public:
     enum class Kind : std::uint8_t { Fixed, Pair, Token, Forced, Current };
 
     ColourValue() : ColourValue(TRANSPARENT) {}
-    ColourValue(Rgba colour) : m_kind(Kind::Fixed), m_pair(ThemeColor::same(colour)) {}         // NOLINT
-    ColourValue(ThemeColor pair) : m_kind(Kind::Pair), m_pair(pair) {}                          // NOLINT
+    ColourValue(Rgba colour) : m_kind(Kind::Fixed), m_pair(ThemeColor::same(colour)) {}  // NOLINT
+    ColourValue(ThemeColor pair) : m_kind(Kind::Pair), m_pair(pair) {}                   // NOLINT
 
     // The theme variable `name`; when the theme lacks it, `fallback` (another variable), else transparent.
     static ColourValue token(std::string name, std::string fallback = {});

@@ -5,15 +5,15 @@
 // StyleComputation builds one: start from the parent, apply declarations, then finish() resolves.
 // Plain values; computed on the engine thread.
 
-#include <array>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "framework/ui/layout/geometry.h"
 #include "framework/ui/layout/layout_style.h"
 #include "framework/ui/style/declaration.h"
 #include "framework/ui/theme/theme.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace framework::ui {
 

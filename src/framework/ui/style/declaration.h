@@ -4,6 +4,9 @@
 // changes, so a bound value restyles the element without rebuilding it.
 // Plain values; closures run on the engine thread.
 
+#include "framework/ui/style/property.h"
+#include "framework/ui/style/values.h"
+
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -12,9 +15,6 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
-
-#include "framework/ui/style/property.h"
-#include "framework/ui/style/values.h"
 
 namespace framework::ui {
 
@@ -34,14 +34,13 @@ class Source {
 public:
     // A fixed value (anything T can be made from).
     template <class U>
-        requires(std::constructible_from<T, U&&> && !std::invocable<std::decay_t<U>&>)
-    Source(U&& value) : m_fixed(T(std::forward<U>(value))) {}  // NOLINT: implicit by design
+    requires(std::constructible_from<T, U&&> && !std::invocable<std::decay_t<U>&>) Source(U&& value)
+        : m_fixed(T(std::forward<U>(value))) {}  // NOLINT: implicit by design
 
     // A reactive closure whose result T can be made from.
     template <class F>
-        requires(std::invocable<std::decay_t<F>&> &&
-                 std::constructible_from<T, std::invoke_result_t<std::decay_t<F>&>>)
-    Source(F&& closure)  // NOLINT: implicit by design
+    requires(std::invocable<std::decay_t<F>&>&& std::constructible_from<T, std::invoke_result_t<std::decay_t<F>&>>)
+        Source(F&& closure)  // NOLINT: implicit by design
         : m_bound([f = std::forward<F>(closure)]() mutable { return T(f()); }) {}
 
     bool is_bound() const { return static_cast<bool>(m_bound); }

@@ -23,8 +23,14 @@ enum class State : std::uint16_t {
 
 using StateMask = std::uint16_t;
 
-constexpr StateMask operator|(State a, State b) { return StateMask(StateMask(a) | StateMask(b)); }
-constexpr StateMask mask(State state) { return StateMask(state); }
-constexpr bool has_state(StateMask bits, State state) { return (bits & StateMask(state)) != 0; }
+constexpr StateMask operator|(State a, State b) {
+    return StateMask(StateMask(a) | StateMask(b));
+}
+constexpr StateMask mask(State state) {
+    return StateMask(state);
+}
+constexpr bool has_state(StateMask bits, State state) {
+    return (bits & StateMask(state)) != 0;
+}
 
 }  // namespace framework::ui

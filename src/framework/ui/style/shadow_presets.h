@@ -4,10 +4,10 @@
 // (0 1px 3px 0 + 0 1px 2px -1px); the others are the usual medium, large and extra-large ones.
 // Plain functions; any thread.
 
+#include "framework/ui/style/values.h"
+
 #include <optional>
 #include <string_view>
-
-#include "framework/ui/style/values.h"
 
 namespace framework::ui {
 

@@ -10,6 +10,10 @@
 // every frame the value moves, and opacity and transforms cost a repaint, never a layout.
 // Plain value, copied into the element; closures run on the engine thread.
 
+#include "framework/ui/layout/layout_style.h"
+#include "framework/ui/style/declaration.h"
+#include "framework/ui/style/element_state.h"
+
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -17,10 +21,6 @@
 #include <string>
 #include <variant>
 #include <vector>
-
-#include "framework/ui/layout/layout_style.h"
-#include "framework/ui/style/declaration.h"
-#include "framework/ui/style/element_state.h"
 
 namespace framework::ui {
 
@@ -177,18 +177,38 @@ private:
     std::vector<StyleEntry> m_entries;
 };
 
-inline Style style() { return {}; }
+inline Style style() {
+    return {};
+}
 
 // Value conversion for set<T>: what the Value variant stores for a setter's type.
-inline Value to_value(float value) { return value; }
-inline Value to_value(int value) { return static_cast<std::int32_t>(value); }
-inline Value to_value(bool value) { return static_cast<std::int32_t>(value ? 1 : 0); }
-inline Value to_value(Len value) { return value.value; }
-inline Value to_value(const ColourValue& value) { return value; }
-inline Value to_value(const LinearGradient& value) { return value; }
-inline Value to_value(const BoxShadow& value) { return value; }
-inline Value to_value(const RadiusValue& value) { return value; }
-inline Value to_value(const std::string& value) { return value; }
+inline Value to_value(float value) {
+    return value;
+}
+inline Value to_value(int value) {
+    return static_cast<std::int32_t>(value);
+}
+inline Value to_value(bool value) {
+    return static_cast<std::int32_t>(value ? 1 : 0);
+}
+inline Value to_value(Len value) {
+    return value.value;
+}
+inline Value to_value(const ColourValue& value) {
+    return value;
+}
+inline Value to_value(const LinearGradient& value) {
+    return value;
+}
+inline Value to_value(const BoxShadow& value) {
+    return value;
+}
+inline Value to_value(const RadiusValue& value) {
+    return value;
+}
+inline Value to_value(const std::string& value) {
+    return value;
+}
 
 template <class T>
 Style& Style::set(std::initializer_list<Property> properties, Source<T> source) {

@@ -8,11 +8,11 @@
 // naming the class, so a typo never styles silently.
 // Plain functions; any thread.
 
+#include "framework/ui/style/style.h"
+
 #include <expected>
 #include <string>
 #include <string_view>
-
-#include "framework/ui/style/style.h"
 
 namespace framework::ui {
 

@@ -4,13 +4,13 @@
 // (cursor, pointer events, object fit, border and outline styles, text alignment and overflow).
 // Plain values; any thread.
 
+#include "framework/ui/layout/length.h"
+#include "framework/ui/style/colour_value.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "framework/ui/layout/length.h"
-#include "framework/ui/style/colour_value.h"
 
 namespace framework::ui {
 
@@ -18,19 +18,27 @@ using Length = layout::Length;
 
 inline constexpr float REM_PX = 16.0f;
 
-constexpr Length px(float value) { return Length::px(value); }
-constexpr Length percent(float value) { return Length::percent(value); }
-constexpr Length rem(float value) { return Length::px(value * REM_PX); }
-constexpr Length auto_length() { return Length::automatic(); }
+constexpr Length px(float value) {
+    return Length::px(value);
+}
+constexpr Length percent(float value) {
+    return Length::percent(value);
+}
+constexpr Length rem(float value) {
+    return Length::px(value * REM_PX);
+}
+constexpr Length auto_length() {
+    return Length::automatic();
+}
 
 // A length argument: a bare number is px, so `width(64)` reads as CSS's 64px.
 struct Len {
     Length value;
-    constexpr Len(Length length) : value(length) {}                      // NOLINT
-    constexpr Len(float pixels) : value(Length::px(pixels)) {}           // NOLINT
-    constexpr Len(double pixels) : value(Length::px(float(pixels))) {}   // NOLINT
-    constexpr Len(int pixels) : value(Length::px(float(pixels))) {}      // NOLINT
-    constexpr operator Length() const { return value; }                  // NOLINT
+    constexpr Len(Length length) : value(length) {}                     // NOLINT
+    constexpr Len(float pixels) : value(Length::px(pixels)) {}          // NOLINT
+    constexpr Len(double pixels) : value(Length::px(float(pixels))) {}  // NOLINT
+    constexpr Len(int pixels) : value(Length::px(float(pixels))) {}     // NOLINT
+    constexpr operator Length() const { return value; }                 // NOLINT
     bool operator==(const Len&) const = default;
 };
 
@@ -41,7 +49,7 @@ struct RadiusValue {
     std::string token;
 
     constexpr RadiusValue() = default;
-    RadiusValue(float pixels) : px(pixels) {}  // NOLINT
+    RadiusValue(float pixels) : px(pixels) {}       // NOLINT
     RadiusValue(int pixels) : px(float(pixels)) {}  // NOLINT
     // From a Length: px as is (rem was already turned into px); percent and auto set nothing.
     static std::optional<RadiusValue> from_length(Length length);

@@ -6,9 +6,9 @@
 // come from Qt's font fallback.
 // Engine thread (QFont needs the GUI application).
 
-#include <QFont>
-
 #include "framework/ui/style/computed_style.h"
+
+#include <QFont>
 
 class QPaintDevice;
 

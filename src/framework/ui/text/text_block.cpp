@@ -1,13 +1,13 @@
 #include "framework/ui/text/text_block.h"
 
-#include <algorithm>
-#include <cmath>
+#include "framework/ui/text/font.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
-#include "framework/ui/text/font.h"
+#include <algorithm>
+#include <cmath>
 
 namespace framework::ui {
 
@@ -181,8 +181,9 @@ std::vector<std::string> TextBlock::visible_lines(float width) {
     }
     const QFontMetricsF metrics(make_font(m_style), text_reference_device());
     if (!shaped.tail_text.isEmpty()) {
-        lines.push_back(metrics.elidedText(QString(shaped.tail_text).replace(QChar::LineSeparator, u' '),
-                                           Qt::ElideRight, width).toStdString());
+        lines.push_back(
+            metrics.elidedText(QString(shaped.tail_text).replace(QChar::LineSeparator, u' '), Qt::ElideRight, width)
+                .toStdString());
     } else if (m_style.no_wrap && m_style.ellipsis && shaped.natural_width > width + 0.01f && !lines.empty()) {
         lines.back() = metrics.elidedText(m_text, Qt::ElideRight, width).toStdString();
     }
@@ -197,16 +198,18 @@ bool TextBlock::is_cut_at(float width) {
 namespace {
 // Drawing.
 
-QColor to_qcolor(Rgba c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
+QColor to_qcolor(Rgba c) {
+    return QColor::fromRgbF(c.r, c.g, c.b, c.a);
+}
 
 float align_offset(TextAlign align, float box_width, float line_width) {
     switch (align) {
-    case TextAlign::Center:
-        return (box_width - line_width) / 2;
-    case TextAlign::Right:
-        return box_width - line_width;
-    case TextAlign::Left:
-        break;
+        case TextAlign::Center:
+            return (box_width - line_width) / 2;
+        case TextAlign::Right:
+            return box_width - line_width;
+        case TextAlign::Left:
+            break;
     }
     return 0;
 }

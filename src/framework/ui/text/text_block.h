@@ -6,16 +6,16 @@
 // Text is never interpreted: no markup, no mnemonics, no tabs expanded, whatever its source.
 // Engine thread only.
 
+#include "framework/ui/layout/measure.h"
+#include "framework/ui/style/computed_style.h"
+
+#include <QString>
+
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <QString>
-
-#include "framework/ui/layout/measure.h"
-#include "framework/ui/style/computed_style.h"
 
 class QPainter;
 class QTextLayout;

@@ -2,23 +2,37 @@
 // window (bindings, Tab, Escape for pop-ups): in particular Ctrl+K, which Qt's editor would take as
 // "delete to the end of the line" on Linux, stays a binding.
 
+#include "framework/ui/text_input/text_input.h"
+
 #include <QKeyEvent>
 #include <QKeySequence>
-
-#include "framework/ui/text_input/text_input.h"
 
 namespace framework::ui {
 
 namespace {
 
 constexpr QKeySequence::StandardKey EDITING_KEYS[] = {
-    QKeySequence::Undo,          QKeySequence::Redo,           QKeySequence::Cut,
-    QKeySequence::Copy,          QKeySequence::Paste,          QKeySequence::SelectAll,
-    QKeySequence::Delete,        QKeySequence::Backspace,      QKeySequence::DeleteStartOfWord,
-    QKeySequence::DeleteEndOfWord, QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar,
-    QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord, QKeySequence::MoveToStartOfLine,
-    QKeySequence::MoveToEndOfLine, QKeySequence::SelectNextChar, QKeySequence::SelectPreviousChar,
-    QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord, QKeySequence::SelectStartOfLine,
+    QKeySequence::Undo,
+    QKeySequence::Redo,
+    QKeySequence::Cut,
+    QKeySequence::Copy,
+    QKeySequence::Paste,
+    QKeySequence::SelectAll,
+    QKeySequence::Delete,
+    QKeySequence::Backspace,
+    QKeySequence::DeleteStartOfWord,
+    QKeySequence::DeleteEndOfWord,
+    QKeySequence::MoveToNextChar,
+    QKeySequence::MoveToPreviousChar,
+    QKeySequence::MoveToNextWord,
+    QKeySequence::MoveToPreviousWord,
+    QKeySequence::MoveToStartOfLine,
+    QKeySequence::MoveToEndOfLine,
+    QKeySequence::SelectNextChar,
+    QKeySequence::SelectPreviousChar,
+    QKeySequence::SelectNextWord,
+    QKeySequence::SelectPreviousWord,
+    QKeySequence::SelectStartOfLine,
     QKeySequence::SelectEndOfLine,
 };
 
@@ -38,17 +52,17 @@ bool editor_consumes(const QKeyEvent& event) {
         if (event.matches(key))
             return true;
     switch (event.key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return !(event.modifiers() & (Qt::AltModifier | Qt::MetaModifier));
-    default:
-        break;
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return !(event.modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+        default:
+            break;
     }
     const Qt::KeyboardModifiers m = event.modifiers() & ~Qt::KeypadModifier;
     const bool commands = m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);

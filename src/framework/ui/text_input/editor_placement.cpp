@@ -1,13 +1,13 @@
 #include "framework/ui/text_input/editor_placement.h"
 
-#include <QLineEdit>
-#include <QPalette>
-
 #include "framework/ui/element/element_geometry.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/element/paint_order.h"
 #include "framework/ui/text/font.h"
 #include "framework/ui/theme/theme_state.h"
+
+#include <QLineEdit>
+#include <QPalette>
 
 namespace framework::ui {
 
@@ -16,7 +16,9 @@ namespace {
 // Below this the field is as good as invisible, and a widget cannot be half transparent.
 constexpr float MIN_VISIBLE_OPACITY = 0.01f;
 
-QColor qcolour(Rgba c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
+QColor qcolour(Rgba c) {
+    return QColor::fromRgbF(c.r, c.g, c.b, c.a);
+}
 
 bool clips(const ElementNode& node) {
     return node.computed.layout.overflow != layout::Overflow::Visible || node.kind == ElementKind::Scroll;
@@ -97,8 +99,8 @@ EditorLook editor_look(ElementId text_area, const ColourValue& placeholder, cons
     const auto theme = current_theme_untracked();
     const bool dark = is_dark_untracked();
     const Rgba text = node->computed.colour;
-    return {qcolour(text), qcolour(placeholder.resolve(*theme, dark, text)), qcolour(selection.resolve(*theme, dark, text)),
-            make_font(node->computed.text)};
+    return {qcolour(text), qcolour(placeholder.resolve(*theme, dark, text)),
+            qcolour(selection.resolve(*theme, dark, text)), make_font(node->computed.text)};
 }
 
 void apply_placement(QLineEdit& editor, const EditorPlacement& placement) {

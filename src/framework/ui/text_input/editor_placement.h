@@ -6,13 +6,13 @@
 // palette from the computed style and the theme. Touches the widget only when something changed.
 // Engine thread only; internal to the text input.
 
+#include "framework/ui/element/element_id.h"
+#include "framework/ui/style/colour_value.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRect>
 #include <QRegion>
-
-#include "framework/ui/element/element_id.h"
-#include "framework/ui/style/colour_value.h"
 
 class QLineEdit;
 

@@ -1,12 +1,5 @@
 #include "framework/ui/text_input/text_input.h"
 
-#include <memory>
-
-#include <QEvent>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPointer>
-
 #include "framework/reactive/effect.h"
 #include "framework/reactive/owner.h"
 #include "framework/ui/element/element_kinds.h"
@@ -14,6 +7,13 @@
 #include "framework/ui/input/window_input.h"
 #include "framework/ui/text_input/editor_placement.h"
 #include "framework/ui/window/window_surface.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <memory>
 
 namespace framework::ui {
 
@@ -31,23 +31,23 @@ public:
 
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::KeyPress: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            m_input->focus().note_keyboard_use();
-            if (editor_consumes(*key))
+            case QEvent::KeyPress: {
+                auto* key = static_cast<QKeyEvent*>(event);
+                m_input->focus().note_keyboard_use();
+                if (editor_consumes(*key))
+                    return false;
+                m_input->handle_key(*key);
+                return true;
+            }
+            case QEvent::ShortcutOverride:
+                // The editor would otherwise claim chords like Ctrl+K for itself before they reach us.
+                return !editor_consumes(*static_cast<QKeyEvent*>(event));
+            case QEvent::FocusIn:
+                if (m_input->focus().focused() != m_element)
+                    m_input->focus().focus(m_element, FocusOrigin::Pointer);
                 return false;
-            m_input->handle_key(*key);
-            return true;
-        }
-        case QEvent::ShortcutOverride:
-            // The editor would otherwise claim chords like Ctrl+K for itself before they reach us.
-            return !editor_consumes(*static_cast<QKeyEvent*>(event));
-        case QEvent::FocusIn:
-            if (m_input->focus().focused() != m_element)
-                m_input->focus().focus(m_element, FocusOrigin::Pointer);
-            return false;
-        default:
-            return false;
+            default:
+                return false;
         }
     }
 
@@ -87,8 +87,8 @@ Element text_input(TextInputProps props, const Style& caller) {
     state->selection_colour = props.selection_colour;
     WindowSurface& window = input->window();
     auto* editor = new QLineEdit(&window);
-    editor->setProperty(EDITOR_PROPERTY, QVariant::fromValue<quint64>(
-                                             (quint64(field.id().index) << 32) | field.id().generation));
+    editor->setProperty(EDITOR_PROPERTY,
+                        QVariant::fromValue<quint64>((quint64(field.id().index) << 32) | field.id().generation));
     editor->setFrame(false);
     editor->setAutoFillBackground(false);
     editor->setAttribute(Qt::WA_TranslucentBackground);

@@ -13,12 +13,12 @@
 //                style().height(36).padding_x(12).radius(10).background(token("input")))
 // Engine thread only; needs the window's input around it (built elsewhere it shows no editor).
 
-#include <functional>
-#include <string>
-
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element.h"
+
+#include <functional>
+#include <string>
 
 class QKeyEvent;
 class QLineEdit;
@@ -31,9 +31,9 @@ struct TextInputProps {
     ColourValue placeholder_colour = token("muted-foreground");
     ColourValue selection_colour = token("primary").alpha(0.35f);
     bool secret = false;
-    Builder leading;                   // the leading slot (an icon), before the text
-    std::function<void()> on_submit;   // Enter
-    int max_length = 32767;            // UTF-16 units, Qt's own default
+    Builder leading;                  // the leading slot (an icon), before the text
+    std::function<void()> on_submit;  // Enter
+    int max_length = 32767;           // UTF-16 units, Qt's own default
 };
 
 Element text_input(TextInputProps props, const Style& style = {});

@@ -8,9 +8,13 @@ namespace framework::ui {
 
 namespace {
 
-float clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
+float clamp01(float value) {
+    return std::clamp(value, 0.0f, 1.0f);
+}
 
-int to_byte(float channel) { return static_cast<int>(std::lround(clamp01(channel) * 255.0f)); }
+int to_byte(float channel) {
+    return static_cast<int>(std::lround(clamp01(channel) * 255.0f));
+}
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9')
@@ -58,16 +62,16 @@ std::optional<Rgba> parse_hex_colour(std::string_view text) {
     auto pair = [&](int i) { return float(digits[i] * 16 + digits[i + 1]) / 255.0f; };
     auto single = [&](int i) { return float(digits[i] * 17) / 255.0f; };
     switch (text.size()) {
-    case 3:
-        return Rgba{single(0), single(1), single(2), 1.0f};
-    case 4:
-        return Rgba{single(0), single(1), single(2), single(3)};
-    case 6:
-        return Rgba{pair(0), pair(2), pair(4), 1.0f};
-    case 8:
-        return Rgba{pair(0), pair(2), pair(4), pair(6)};
-    default:
-        return std::nullopt;
+        case 3:
+            return Rgba{single(0), single(1), single(2), 1.0f};
+        case 4:
+            return Rgba{single(0), single(1), single(2), single(3)};
+        case 6:
+            return Rgba{pair(0), pair(2), pair(4), 1.0f};
+        case 8:
+            return Rgba{pair(0), pair(2), pair(4), pair(6)};
+        default:
+            return std::nullopt;
     }
 }
 

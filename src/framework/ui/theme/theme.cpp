@@ -1,9 +1,9 @@
 #include "framework/ui/theme/theme.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cmath>
-
-#include <nlohmann/json.hpp>
 
 namespace framework::ui {
 

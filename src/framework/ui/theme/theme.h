@@ -4,6 +4,8 @@
 // own fallbacks. Built from a theme's "cssVars" JSON text, or variable by variable.
 // Plain value; any thread to build; installed on the engine thread (theme_state.h).
 
+#include "framework/ui/theme/colour.h"
+
 #include <cstddef>
 #include <expected>
 #include <optional>
@@ -11,8 +13,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "framework/ui/theme/colour.h"
 
 namespace framework::ui {
 
@@ -36,7 +36,9 @@ public:
 
     // Adds or replaces a variable.
     void set_colour(std::string_view name, ThemeColor value);
-    void set_colour(std::string_view name, Hsla light, Hsla dark) { set_colour(name, ThemeColor::from_hsla(light, dark)); }
+    void set_colour(std::string_view name, Hsla light, Hsla dark) {
+        set_colour(name, ThemeColor::from_hsla(light, dark));
+    }
     void set_number(std::string_view name, float value);
 
     const std::vector<std::pair<std::string, ThemeColor>>& colours() const { return m_colours; }

@@ -18,16 +18,18 @@ struct ThemeState {
     reactive::Signal<std::uint64_t> revision;
 };
 
-void bump_revision(ThemeState& s) { s.revision.set(s.revision.get_untracked() + 1); }
+void bump_revision(ThemeState& s) {
+    s.revision.set(s.revision.get_untracked() + 1);
+}
 
 bool shows_dark(AppearanceSetting setting, bool system_dark) {
     switch (setting) {
-    case AppearanceSetting::Light:
-        return false;
-    case AppearanceSetting::Dark:
-        return true;
-    case AppearanceSetting::System:
-        break;
+        case AppearanceSetting::Light:
+            return false;
+        case AppearanceSetting::Dark:
+            return true;
+        case AppearanceSetting::System:
+            break;
     }
     return system_dark;
 }
@@ -44,7 +46,6 @@ void change_appearance(ThemeState& s, AppearanceSetting setting, bool system_dar
     });
 }
 
-
 const reactive::ThreadSlot<ThemeState> THEME_STATE("the theme state is made on first use");
 
 ThemeState& state() {
@@ -59,13 +60,13 @@ ThemeState& state() {
         made.system_dark = reactive::create_signal(false);
         auto setting = made.setting;
         auto system_dark = made.system_dark;
-        made.dark = reactive::create_memo([setting, system_dark] { return shows_dark(setting.get(), system_dark.get()); });
+        made.dark =
+            reactive::create_memo([setting, system_dark] { return shows_dark(setting.get(), system_dark.get()); });
         made.revision = reactive::create_signal(std::uint64_t{0});
         THEME_STATE.set(made);
     });
     return THEME_STATE.get();
 }
-
 
 }  // namespace
 
@@ -77,26 +78,40 @@ void install_theme(Theme theme) {
     });
 }
 
-std::shared_ptr<const Theme> current_theme() { return state().theme.get(); }
-std::shared_ptr<const Theme> current_theme_untracked() { return state().theme.get_untracked(); }
+std::shared_ptr<const Theme> current_theme() {
+    return state().theme.get();
+}
+std::shared_ptr<const Theme> current_theme_untracked() {
+    return state().theme.get_untracked();
+}
 
 void set_appearance(AppearanceSetting setting) {
     auto& s = state();
     change_appearance(s, setting, s.system_dark.get_untracked());
 }
 
-AppearanceSetting appearance_setting() { return state().setting.get_untracked(); }
+AppearanceSetting appearance_setting() {
+    return state().setting.get_untracked();
+}
 
 void set_system_dark(bool dark) {
     auto& s = state();
     change_appearance(s, s.setting.get_untracked(), dark);
 }
 
-bool is_dark() { return state().dark.get(); }
-bool is_dark_untracked() { return state().dark.get_untracked(); }
+bool is_dark() {
+    return state().dark.get();
+}
+bool is_dark_untracked() {
+    return state().dark.get_untracked();
+}
 
-std::optional<ThemeColor> theme_colour(std::string_view name) { return current_theme()->colour(name); }
-std::optional<float> theme_number(std::string_view name) { return current_theme()->number(name); }
+std::optional<ThemeColor> theme_colour(std::string_view name) {
+    return current_theme()->colour(name);
+}
+std::optional<float> theme_number(std::string_view name) {
+    return current_theme()->number(name);
+}
 
 std::optional<Rgba> theme_rgba(std::string_view name) {
     const auto colour = theme_colour(name);
@@ -105,6 +120,8 @@ std::optional<Rgba> theme_rgba(std::string_view name) {
     return colour->pick(is_dark());
 }
 
-std::uint64_t theme_revision() { return state().revision.get(); }
+std::uint64_t theme_revision() {
+    return state().revision.get();
+}
 
 }  // namespace framework::ui

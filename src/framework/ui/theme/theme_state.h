@@ -6,12 +6,12 @@
 // empty (every lookup misses).
 // Engine thread only; the state lives in the thread's reactive runtime, made on first use.
 
+#include "framework/ui/theme/theme.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
-
-#include "framework/ui/theme/theme.h"
 
 namespace framework::ui {
 

@@ -1,12 +1,12 @@
 #include "framework/ui/window/layout_animator.h"
 
-#include <cmath>
-
 #include "framework/reactive/owner.h"
 #include "framework/ui/animation/animation_clock.h"
 #include "framework/ui/element/element.h"
 #include "framework/ui/element/element_geometry.h"
 #include "framework/ui/element/element_store.h"
+
+#include <cmath>
 
 namespace framework::ui {
 

@@ -7,16 +7,16 @@
 // element left to animate. Everything animated is paint-only (animated bindings), so no further layout.
 // Engine thread only; one per window, used by its frame.
 
+#include "framework/ui/animation/animated_value.h"
+#include "framework/ui/animation/layout_animation.h"
+#include "framework/ui/element/element_id.h"
+#include "framework/ui/layout/node_id.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
-
-#include "framework/ui/animation/animated_value.h"
-#include "framework/ui/animation/layout_animation.h"
-#include "framework/ui/element/element_id.h"
-#include "framework/ui/layout/node_id.h"
 
 namespace framework::ui {
 

@@ -1,9 +1,5 @@
 #include "framework/ui/window/window_surface.h"
 
-#include <QPaintEvent>
-#include <QPainter>
-#include <QResizeEvent>
-
 #include "framework/reactive/batch.h"
 #include "framework/tasks/clock.h"
 #include "framework/tasks/executor.h"
@@ -12,16 +8,21 @@
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/element/restyle.h"
 
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
 namespace framework::ui {
 
 namespace {
-ElementStore& store() { return ElementStore::current(); }
+ElementStore& store() {
+    return ElementStore::current();
+}
 // Below the raster engine's threshold for parallel fills (measured: 64-row fills already wake its pool).
 constexpr int PAINT_BAND_PIXELS = 32;
 }  // namespace
 
-WindowSurface::WindowSurface(QSize size, qreal device_scale)
-    : m_scale(device_scale > 0 ? device_scale : 1.0) {
+WindowSurface::WindowSurface(QSize size, qreal device_scale) : m_scale(device_scale > 0 ? device_scale : 1.0) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(size);
     m_owner = reactive::create_child_owner();
@@ -57,8 +58,12 @@ void WindowSurface::unmount() {
     m_content = Element();
 }
 
-layout::Size WindowSurface::viewport() const { return m_viewport.get(); }
-layout::Size WindowSurface::viewport_size() const { return m_viewport.get_untracked(); }
+layout::Size WindowSurface::viewport() const {
+    return m_viewport.get();
+}
+layout::Size WindowSurface::viewport_size() const {
+    return m_viewport.get_untracked();
+}
 
 void WindowSurface::resize_viewport(QSize size) {
     resize(size);

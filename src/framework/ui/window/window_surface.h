@@ -8,14 +8,6 @@
 // reactive value. The mounted component lives under an owner of the window, disposed with it.
 // Engine thread only (needs the reactive runtime, an executor and a QApplication).
 
-#include <cstdint>
-#include <functional>
-#include <optional>
-#include <vector>
-
-#include <QImage>
-#include <QWidget>
-
 #include "framework/reactive/owner.h"
 #include "framework/reactive/signal.h"
 #include "framework/tasks/task_context.h"
@@ -24,6 +16,14 @@
 #include "framework/ui/paint/dirty_region.h"
 #include "framework/ui/paint/tree_painter.h"
 #include "framework/ui/window/layout_animator.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace framework::ui {
 

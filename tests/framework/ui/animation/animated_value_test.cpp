@@ -4,17 +4,17 @@
 
 #include "framework/ui/animation/animated_value.h"
 
-#include <memory>
-#include <optional>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "animation_fixture.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/owner.h"
 #include "framework/tasks/spawn.h"
 #include "framework/tasks/task.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace framework::ui::animation {
 namespace {

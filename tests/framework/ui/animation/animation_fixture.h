@@ -3,16 +3,16 @@
 // animation test needs them; plus helpers to step the fake clock and to read frame instants.
 // Engine thread (the test's thread).
 
-#include <chrono>
-#include <cmath>
-
-#include <gtest/gtest.h>
-
 #include "framework/reactive/runtime.h"
 #include "framework/reactive/signal.h"
 #include "framework/tasks/executor.h"
 #include "framework/tasks/fake_clock.h"
 #include "framework/ui/animation/animation_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
 
 namespace framework::ui::animation::testing_support {
 

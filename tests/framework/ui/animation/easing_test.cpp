@@ -3,12 +3,12 @@
 
 #include "framework/ui/animation/easing.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <ostream>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 namespace framework::ui::animation {
 namespace {
@@ -19,7 +19,9 @@ struct CurveCase {
     double expected[5];  // at 0.1, 0.25, 0.5, 0.75, 0.9
 };
 
-void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CurveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const CurveCase CURVE_CASES[] = {
     {"linear", Easing::linear(), {0.1, 0.25, 0.5, 0.75, 0.9}},
@@ -27,9 +29,11 @@ const CurveCase CURVE_CASES[] = {
     {"ease_in", Easing::ease_in(), {0.01702661, 0.093464651, 0.315356813, 0.621861869, 0.839427846}},
     {"ease_out", Easing::ease_out(), {0.160572154, 0.378138131, 0.684643187, 0.906535349, 0.98297339}},
     {"ease_in_out", Easing::ease_in_out(), {0.019722454, 0.129161931, 0.5, 0.870838069, 0.980277546}},
-    {"fast_out_curve_0_22_1_0_36_1", Easing::cubic_bezier(0.22F, 1.0F, 0.36F, 1.0F),
+    {"fast_out_curve_0_22_1_0_36_1",
+     Easing::cubic_bezier(0.22F, 1.0F, 0.36F, 1.0F),
      {0.401096896, 0.764864719, 0.961382548, 0.996894217, 0.999839526}},
-    {"overshooting_curve_goes_past_1", Easing::cubic_bezier(0.34F, 1.56F, 0.64F, 1.0F),
+    {"overshooting_curve_goes_past_1",
+     Easing::cubic_bezier(0.34F, 1.56F, 0.64F, 1.0F),
      {0.403933042, 0.816289199, 1.08740067, 1.05964686, 1.012615579}},
 };
 
@@ -56,7 +60,9 @@ struct StepCase {
     double expected;
 };
 
-void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const StepCase STEP_CASES[] = {
     {"jump_end_starts_at_0", Easing::steps(4), 0.0, 0.0},

@@ -4,11 +4,11 @@
 
 #include "framework/ui/animation/keyframes.h"
 
-#include <gtest/gtest.h>
-
 #include "animation_fixture.h"
 #include "framework/reactive/signal.h"
 #include "framework/ui/animation/animated_value.h"
+
+#include <gtest/gtest.h>
 
 namespace framework::ui::animation {
 namespace {
@@ -21,7 +21,9 @@ using Loops = AnimationTest;
 using ReducedMotion = AnimationTest;
 
 // One turn per 900 ms, linear, for ever: a spinner.
-Keyframes spinner() { return {0.0F, {{360.0F, 900ms, Easing::linear()}}, Repeat::endlessly()}; }
+Keyframes spinner() {
+    return {0.0F, {{360.0F, 900ms, Easing::linear()}}, Repeat::endlessly()};
+}
 
 // 1 → 0.3 → 1 with ease-in-out, 900 ms each way: a breathing dot.
 Keyframes pulse(Repeat repeat) {

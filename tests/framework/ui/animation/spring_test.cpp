@@ -4,16 +4,16 @@
 
 #include "framework/ui/animation/spring.h"
 
+#include "animation_fixture.h"
+#include "framework/ui/animation/animated_value.h"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "animation_fixture.h"
-#include "framework/ui/animation/animated_value.h"
 
 namespace framework::ui::animation {
 namespace {
@@ -63,7 +63,9 @@ struct SpringCase {
     DampingKind kind;
 };
 
-void PrintTo(const SpringCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SpringCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const SpringCase SPRING_CASES[] = {
     {"artwork_flight_223_80057_25_731142", {223.80057, 25.731142, 1.0}, DampingKind::Under},
@@ -158,8 +160,8 @@ TEST_F(SpringTakeover, a_value_already_resting_on_the_target_finishes_at_once) {
 
 TEST_F(SpringTakeover, an_invalid_spring_settles_at_once_instead_of_diverging) {
     auto value = create_animated_value(0.0F);
-    for (const Spring bad : {Spring{0.0, 10.0, 1.0}, Spring{100.0, -1.0, 1.0}, Spring{100.0, 10.0, 0.0},
-                             Spring{NAN, 10.0, 1.0}}) {
+    for (const Spring bad :
+         {Spring{0.0, 10.0, 1.0}, Spring{100.0, -1.0, 1.0}, Spring{100.0, 10.0, 0.0}, Spring{NAN, 10.0, 1.0}}) {
         EXPECT_EQ(value.spring(42.0F, bad).outcome(), AnimationOutcome::Finished);
         EXPECT_EQ(value.current(), 42.0F);
         value.set(0.0F);

@@ -4,12 +4,12 @@
 
 #include "framework/ui/animation/transition.h"
 
-#include <gtest/gtest.h>
-
 #include "animation_fixture.h"
 #include "framework/reactive/signal.h"
 #include "framework/ui/animation/layout_animation.h"
 #include "framework/ui/animation/motion.h"
+
+#include <gtest/gtest.h>
 
 namespace framework::ui::animation {
 namespace {
@@ -54,7 +54,10 @@ TEST(ColourLerp, interpolates_premultiplied_so_a_fade_from_transparent_keeps_the
 TEST_F(Transition, a_colour_follows_its_source_through_the_mix) {
     auto theme_dark = reactive::create_signal(false);
     auto colour = create_colour_transition(
-        [theme_dark] { return theme_dark.get() ? Rgba{0, 0, 0, 1} : Rgba{1, 1, 1, 1}; }, {200ms, Easing::linear()});
+        [theme_dark] {
+            return theme_dark.get() ? Rgba{0, 0, 0, 1} : Rgba{1, 1, 1, 1};
+        },
+        {200ms, Easing::linear()});
     EXPECT_EQ(colour.current(), (Rgba{1, 1, 1, 1}));
     std::vector<Rgba> seen;
     reactive::create_effect([&] { seen.push_back(colour.get()); });

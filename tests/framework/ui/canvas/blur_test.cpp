@@ -3,10 +3,11 @@
 
 #include "framework/ui/canvas/blur.h"
 
-#include <cmath>
-
 #include <QImage>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace framework::ui::canvas {
 namespace {

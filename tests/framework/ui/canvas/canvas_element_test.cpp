@@ -2,12 +2,13 @@
 // running the drawing function or laying anything out, it reports its laid-out size, and it takes
 // pointer events like any element. The canvas element is the mounted root here.
 
-#include <gtest/gtest.h>
+#include "framework/ui/canvas/canvas_element.h"
 
 #include "framework/reactive/signal.h"
 #include "framework/testing/harness.h"
 #include "framework/ui/canvas/canvas2d.h"
-#include "framework/ui/canvas/canvas_element.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,9 +31,9 @@ TEST(CanvasElement, paints_repaints_live_numbers_without_layout_reports_its_size
                 return c.finish();
             },
             {.on_size = [&](layout::Size s) { sizes.push_back(s); }});
-        element.style(style().size(200, 100))
-            .test_id("canvas")
-            .on<PointerEvent>([&](const PointerEvent& e) { pointers.push_back(e); });
+        element.style(style().size(200, 100)).test_id("canvas").on<PointerEvent>([&](const PointerEvent& e) {
+            pointers.push_back(e);
+        });
         return element;
     });
     const Element element = h.find(by_test_id("canvas"));

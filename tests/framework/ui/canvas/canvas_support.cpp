@@ -1,15 +1,15 @@
 #include "canvas_support.h"
 
+#include "framework/ui/canvas/replay.h"
+#include "support/temp_folder.h"
+
+#include <QPainter>
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
 #include <sstream>
-
-#include <QPainter>
-
-#include "framework/ui/canvas/replay.h"
-#include "support/temp_folder.h"
 
 namespace framework::ui::canvas::testing_support {
 
@@ -27,7 +27,9 @@ QImage render(int w, int h, const std::function<void(Canvas2D&)>& draw, double s
     return image;
 }
 
-QColor pixel(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+QColor pixel(const QImage& image, int x, int y) {
+    return image.pixelColor(x, y);
+}
 
 bool near(QColor actual, QColor expected, int tolerance) {
     return std::abs(actual.red() - expected.red()) <= tolerance &&
@@ -158,7 +160,8 @@ void record_test_scene(Canvas2D& c, const Number& pan) {
     c.save();
     c.set_composite_operation(CompositeOperation::Lighter);
     const float glow[3][2] = {{200, 250}, {230, 250}, {215, 275}};
-    const Colour colours[3] = {Colour::from_rgba(0xff0000ff), Colour::from_rgba(0x00ff00ff), Colour::from_rgba(0x0000ffff)};
+    const Colour colours[3] = {Colour::from_rgba(0xff0000ff), Colour::from_rgba(0x00ff00ff),
+                               Colour::from_rgba(0x0000ffff)};
     for (int i = 0; i < 3; ++i) {
         c.set_fill_style(colours[i]);
         c.begin_path();

@@ -4,15 +4,15 @@
 // that the dump test and the picture test share.
 // Test thread (the engine thread), with the offscreen Qt application of the test main.
 
-#include <filesystem>
-#include <functional>
-#include <string>
+#include "framework/ui/canvas/canvas2d.h"
+#include "framework/ui/canvas/image_cache.h"
 
 #include <QColor>
 #include <QImage>
 
-#include "framework/ui/canvas/canvas2d.h"
-#include "framework/ui/canvas/image_cache.h"
+#include <filesystem>
+#include <functional>
+#include <string>
 
 namespace framework::ui::canvas::testing_support {
 

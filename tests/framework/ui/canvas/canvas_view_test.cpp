@@ -4,17 +4,17 @@
 
 #include "framework/ui/canvas/canvas_view.h"
 
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "canvas_support.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/runtime.h"
 #include "framework/reactive/signal.h"
 #include "framework/ui/canvas/canvas2d.h"
 #include "framework/ui/canvas/limits.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace framework::ui::canvas {
 namespace {
@@ -94,7 +94,8 @@ TEST_F(CanvasHost, loads_an_image_once_skips_it_meanwhile_and_repaints_when_it_a
     EXPECT_GT(revision, before) << "the arrival asks for a repaint";
     const QImage second = view.render(QSize(40, 40));
     // The 8 × 8 source is one yellow square of the checkerboard, stretched over the whole destination.
-    EXPECT_TRUE(near(pixel(second, 20, 20), QColor(240, 200, 60), 2)) << testing_support::text_of(pixel(second, 20, 20));
+    EXPECT_TRUE(near(pixel(second, 20, 20), QColor(240, 200, 60), 2))
+        << testing_support::text_of(pixel(second, 20, 20));
     EXPECT_TRUE(near(pixel(second, 39, 39), QColor(240, 200, 60), 2));
 }
 
@@ -121,18 +122,12 @@ struct AddressCase {
 
 TEST(ImageAddresses, only_paths_and_web_or_file_addresses_are_loaded) {
     const AddressCase cases[] = {
-        {"/home/user/Music/cover.jpg", true},
-        {"C:\\Users\\me\\cover.png", true},
-        {"file:///home/user/cover.png", true},
-        {"https://i.example/x.jpg", true},
-        {"HTTP://I.EXAMPLE/X.JPG", true},
-        {"relative/cover.png", false},
-        {"javascript:alert(1)", false},
-        {"data:image/png;base64,AAAA", false},
-        {"ftp://host/cover.png", false},
-        {"https://", false},
-        {"/path/with\nnewline.png", false},
-        {"", false},
+        {"/home/user/Music/cover.jpg", true},  {"C:\\Users\\me\\cover.png", true},
+        {"file:///home/user/cover.png", true}, {"https://i.example/x.jpg", true},
+        {"HTTP://I.EXAMPLE/X.JPG", true},      {"relative/cover.png", false},
+        {"javascript:alert(1)", false},        {"data:image/png;base64,AAAA", false},
+        {"ftp://host/cover.png", false},       {"https://", false},
+        {"/path/with\nnewline.png", false},    {"", false},
     };
     for (const AddressCase& c : cases)
         EXPECT_EQ(is_loadable_image_address(c.address), c.loadable) << c.address;

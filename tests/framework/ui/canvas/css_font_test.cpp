@@ -2,12 +2,12 @@
 
 #include "framework/ui/canvas/css_font.h"
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 namespace framework::ui::canvas {
 namespace {
@@ -18,12 +18,15 @@ struct FontCase {
     std::optional<CssFont> expected;
 };
 
-void PrintTo(const FontCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FontCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const FontCase FONT_CASES[] = {
     {"weight_size_family", "600 12px system-ui", CssFont{false, 600, 12.0F, {"system-ui"}}},
     {"size_and_family_only", "11px sans-serif", CssFont{false, 400, 11.0F, {"sans-serif"}}},
-    {"style_variant_weight_line_height_and_a_family_list", "italic small-caps bold 13px/1.5 'Noto Sans', \"DejaVu Sans\", sans-serif",
+    {"style_variant_weight_line_height_and_a_family_list",
+     "italic small-caps bold 13px/1.5 'Noto Sans', \"DejaVu Sans\", sans-serif",
      CssFont{true, 700, 13.0F, {"Noto Sans", "DejaVu Sans", "sans-serif"}}},
     {"points_convert_to_pixels", "9pt serif", CssFont{false, 400, 12.0F, {"serif"}}},
     {"em_counts_from_the_medium_size", "1.5em monospace", CssFont{false, 400, 24.0F, {"monospace"}}},

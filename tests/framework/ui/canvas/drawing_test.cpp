@@ -3,15 +3,15 @@
 
 #include "framework/ui/canvas/drawing.h"
 
-#include <string>
-
-#include <gtest/gtest.h>
-
 #include "canvas_support.h"
 #include "framework/reactive/runtime.h"
 #include "framework/reactive/signal.h"
 #include "framework/ui/canvas/canvas2d.h"
 #include "framework/ui/canvas/limits.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace framework::ui::canvas {
 namespace {

@@ -5,16 +5,16 @@
 
 #include "framework/ui/canvas/replay.h"
 
-#include <cmath>
-#include <numbers>
-#include <tuple>
+#include "canvas_support.h"
+#include "framework/ui/canvas/canvas2d.h"
 
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
-#include "canvas_support.h"
-#include "framework/ui/canvas/canvas2d.h"
+#include <cmath>
+#include <numbers>
+#include <tuple>
 
 namespace framework::ui::canvas {
 namespace {
@@ -29,8 +29,8 @@ const QColor RED(255, 0, 0);
 const QColor BLUE(0, 0, 255);
 const QColor CLEAR(0, 0, 0, 0);
 
-#define EXPECT_PIXEL(image, x, y, colour, tolerance)                                                         \
-    EXPECT_TRUE(near(pixel(image, x, y), colour, tolerance))                                                 \
+#define EXPECT_PIXEL(image, x, y, colour, tolerance)                                                  \
+    EXPECT_TRUE(near(pixel(image, x, y), colour, tolerance))                                          \
         << "pixel (" << (x) << ", " << (y) << ") is " << text_of(pixel(image, x, y)) << ", expected " \
         << text_of(colour)
 
@@ -125,13 +125,14 @@ TEST(Paths, take_each_point_through_the_transform_of_its_moment) {
         c.close_path();
         c.fill();
     });
-    EXPECT_PIXEL(image, 50, 15, RED, 0);   // inside the triangle (10,10) (60,10) (60,40)
+    EXPECT_PIXEL(image, 50, 15, RED, 0);  // inside the triangle (10,10) (60,10) (60,40)
     EXPECT_PIXEL(image, 20, 35, CLEAR, 0);
 }
 
 TEST(Gradients, linear_gradients_hit_their_end_colours_and_pad_beyond) {
     const QImage image = render(100, 20, [](Canvas2D& c) {
-        c.set_fill_style(Gradient::linear(25, 0, 75, 0).add_stop(0, Colour{255, 0, 0, 255}).add_stop(1, Colour{0, 0, 255, 255}));
+        c.set_fill_style(
+            Gradient::linear(25, 0, 75, 0).add_stop(0, Colour{255, 0, 0, 255}).add_stop(1, Colour{0, 0, 255, 255}));
         c.fill_rect(0, 0, 100, 20);
     });
     EXPECT_PIXEL(image, 5, 10, RED, 0);
@@ -150,22 +151,23 @@ TEST(Gradients, radial_gradients_run_from_the_start_circle_to_the_end_circle) {
     });
     EXPECT_PIXEL(image, 50, 50, QColor(255, 255, 255), 0);  // inside the start circle
     EXPECT_PIXEL(image, 55, 50, QColor(255, 255, 255), 6);
-    EXPECT_PIXEL(image, 75, 50, QColor(127, 127, 127), 8);   // half-way between radii 10 and 40
+    EXPECT_PIXEL(image, 75, 50, QColor(127, 127, 127), 8);  // half-way between radii 10 and 40
     EXPECT_PIXEL(image, 95, 50, QColor(0, 0, 0), 0);
 }
 
 TEST(Gradients, conic_gradients_turn_clockwise_from_their_start_angle) {
     auto conic = [](float start) {
         return render(100, 100, [start](Canvas2D& c) {
-            c.set_fill_style(Gradient::conic(start, 50, 50).add_stop(0, Colour{255, 0, 0, 255}).add_stop(1, Colour{0, 0, 255, 255}));
+            c.set_fill_style(
+                Gradient::conic(start, 50, 50).add_stop(0, Colour{255, 0, 0, 255}).add_stop(1, Colour{0, 0, 255, 255}));
             c.fill_rect(0, 0, 100, 100);
         });
     };
     const QImage from_x = conic(0);
-    EXPECT_PIXEL(from_x, 90, 52, RED, 12);                   // just clockwise of the start
-    EXPECT_PIXEL(from_x, 90, 48, BLUE, 12);                  // just before it, a whole turn on
-    EXPECT_PIXEL(from_x, 50, 90, QColor(191, 0, 64), 8);     // a quarter turn: straight down
-    EXPECT_PIXEL(from_x, 10, 50, QColor(127, 0, 127), 8);    // half a turn
+    EXPECT_PIXEL(from_x, 90, 52, RED, 12);                 // just clockwise of the start
+    EXPECT_PIXEL(from_x, 90, 48, BLUE, 12);                // just before it, a whole turn on
+    EXPECT_PIXEL(from_x, 50, 90, QColor(191, 0, 64), 8);   // a quarter turn: straight down
+    EXPECT_PIXEL(from_x, 10, 50, QColor(127, 0, 127), 8);  // half a turn
     const QImage from_down = conic(PI / 2);
     EXPECT_PIXEL(from_down, 48, 90, RED, 12);
     EXPECT_PIXEL(from_down, 52, 90, BLUE, 12);
@@ -190,16 +192,19 @@ TEST(Compositing, lighter_adds_colours_and_saturates) {
 }
 
 TEST(Compositing, global_alpha_scales_what_is_drawn_and_save_restore_brings_it_back) {
-    const QImage image = render(40, 20, [](Canvas2D& c) {
-        c.save();
-        c.set_global_alpha(0.5F);
-        c.set_fill_style(Colour{0, 0, 0, 255});
-        c.fill_rect(0, 0, 20, 20);
-        c.restore();
-        c.set_fill_style(Colour{0, 0, 0, 255});
-        c.fill_rect(20, 0, 20, 20);
-        c.set_global_alpha(7);  // out of range: ignored
-    }, 1.0, Qt::white);
+    const QImage image = render(
+        40, 20,
+        [](Canvas2D& c) {
+            c.save();
+            c.set_global_alpha(0.5F);
+            c.set_fill_style(Colour{0, 0, 0, 255});
+            c.fill_rect(0, 0, 20, 20);
+            c.restore();
+            c.set_fill_style(Colour{0, 0, 0, 255});
+            c.fill_rect(20, 0, 20, 20);
+            c.set_global_alpha(7);  // out of range: ignored
+        },
+        1.0, Qt::white);
     EXPECT_PIXEL(image, 10, 10, QColor(127, 127, 127), 2);
     EXPECT_PIXEL(image, 30, 10, QColor(0, 0, 0), 0);
 }
@@ -255,9 +260,9 @@ TEST(Lines, rounded_rectangles_cut_their_corners) {
         c.round_rect(10, 10, 80, 80, {20, 0, 20, 0});
         c.fill();
     });
-    EXPECT_PIXEL(image, 12, 12, CLEAR, 0);              // top-left rounded
-    EXPECT_PIXEL(image, 88, 12, QColor(0, 0, 0), 0);    // top-right square
-    EXPECT_PIXEL(image, 88, 88, CLEAR, 0);              // bottom-right rounded
+    EXPECT_PIXEL(image, 12, 12, CLEAR, 0);            // top-left rounded
+    EXPECT_PIXEL(image, 88, 12, QColor(0, 0, 0), 0);  // top-right square
+    EXPECT_PIXEL(image, 88, 88, CLEAR, 0);            // bottom-right rounded
     EXPECT_PIXEL(image, 50, 50, QColor(0, 0, 0), 0);
 }
 
@@ -281,14 +286,17 @@ TEST(Shadows, a_blur_spreads_the_shadow_beyond_the_shape_and_fades_out) {
 
 TEST(Shadows, an_offset_moves_the_shadow_in_canvas_units_at_any_scale) {
     for (const double scale : {1.0, 2.0}) {
-        const QImage image = render(100, 100, [](Canvas2D& c) {
-            c.translate(10, 0);
-            c.scale(2, 2);  // the offset does not follow the transform
-            c.set_shadow_colour(Colour{0, 0, 255, 255});
-            c.set_shadow_offset(10, 10);
-            c.set_fill_style(Colour{255, 0, 0, 255});
-            c.fill_rect(15, 20, 10, 10);  // on screen: (40, 40) to (60, 60)
-        }, scale);
+        const QImage image = render(
+            100, 100,
+            [](Canvas2D& c) {
+                c.translate(10, 0);
+                c.scale(2, 2);  // the offset does not follow the transform
+                c.set_shadow_colour(Colour{0, 0, 255, 255});
+                c.set_shadow_offset(10, 10);
+                c.set_fill_style(Colour{255, 0, 0, 255});
+                c.fill_rect(15, 20, 10, 10);  // on screen: (40, 40) to (60, 60)
+            },
+            scale);
         auto at = [&](int x, int y) { return pixel(image, static_cast<int>(x * scale), static_cast<int>(y * scale)); };
         EXPECT_TRUE(near(at(50, 50), RED, 0)) << scale;
         EXPECT_TRUE(near(at(65, 65), BLUE, 0)) << scale << " " << text_of(at(65, 65));

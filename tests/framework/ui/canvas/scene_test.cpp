@@ -2,12 +2,12 @@
 // PNG to the build tree (tests/framework/ui/canvas/canvas_test_scene.png), with spot checks of the parts
 // a broken replay would get wrong first.
 
-#include <gtest/gtest.h>
-
 #include "canvas_support.h"
 #include "framework/reactive/runtime.h"
 #include "framework/reactive/signal.h"
 #include "framework/ui/canvas/canvas_view.h"
+
+#include <gtest/gtest.h>
 
 namespace framework::ui::canvas {
 namespace {
@@ -36,11 +36,14 @@ TEST(TestScene, paints_every_kind_of_command_and_is_written_as_a_png) {
     ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG")) << file;
 
     auto at = [&](int x, int y) { return pixel(picture, x * 2, y * 2); };
-    EXPECT_TRUE(near(at(140, 60), QColor(255, 140, 26), 3)) << "the clockwise quarter pie, top right " << text_of(at(140, 60));
+    EXPECT_TRUE(near(at(140, 60), QColor(255, 140, 26), 3))
+        << "the clockwise quarter pie, top right " << text_of(at(140, 60));
     EXPECT_FALSE(near(at(80, 140), QColor(255, 140, 26), 60)) << "nothing of it bottom left";
-    EXPECT_TRUE(near(at(70, 272), QColor(0x1b, 0x24, 0x40), 60)) << "the ring's hole shows the background " << text_of(at(70, 272));
+    EXPECT_TRUE(near(at(70, 272), QColor(0x1b, 0x24, 0x40), 60))
+        << "the ring's hole shows the background " << text_of(at(70, 272));
     EXPECT_TRUE(near(at(100, 272), QColor(124, 214, 124), 3)) << "the ring itself";
-    EXPECT_TRUE(near(at(215, 258), QColor(255, 255, 255), 3)) << "red, green and blue glows add up to white " << text_of(at(215, 258));
+    EXPECT_TRUE(near(at(215, 258), QColor(255, 255, 255), 3))
+        << "red, green and blue glows add up to white " << text_of(at(215, 258));
     EXPECT_LT(at(110, 205).lightness() + 10, at(215, 205).lightness())
         << "the card's blurred shadow darkens the background below it";
     EXPECT_EQ(at(110, 205).alpha(), 255);

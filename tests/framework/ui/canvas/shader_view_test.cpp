@@ -3,10 +3,10 @@
 
 #include "framework/ui/canvas/shader_view.h"
 
-#include <gtest/gtest.h>
-
 #include "framework/reactive/effect.h"
 #include "framework/reactive/runtime.h"
+
+#include <gtest/gtest.h>
 
 namespace framework::ui {
 namespace {

@@ -4,21 +4,21 @@
 // Native pop-up menu: items map to actions in order with plain labels, check marks and enabled state,
 // capped in count; a chosen action runs on the next turn, not inside Qt's signal.
 
-#include <gtest/gtest.h>
-
-#include <QAction>
-#include <QMenu>
-
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "framework/testing/harness.h"
 #include "framework/ui/controls/alert_dialog.h"
 #include "framework/ui/controls/native_menu.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/input/events.h"
 #include "framework/ui/keys/key_bindings.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -4,20 +4,21 @@
 // ones and separators); entries built per opening are dropped after it; the closing panel stays in its
 // ending style for its transition and takes no input.
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
+#include "framework/ui/controls/menu.h"
 
 #include "framework/reactive/signal.h"
 #include "framework/testing/harness.h"
 #include "framework/ui/controls/component_slots.h"
-#include "framework/ui/controls/menu.h"
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/style_transitions.h"
 #include "framework/ui/input/events.h"
 #include "framework/ui/keys/key_bindings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -59,7 +60,9 @@ struct MenuPage {
     }
 };
 
-bool is_open(Harness& h) { return h.find_first(by_test_id("menu")).has_value(); }
+bool is_open(Harness& h) {
+    return h.find_first(by_test_id("menu")).has_value();
+}
 
 TEST(Menu, a_press_on_the_trigger_opens_the_panel_below_it_at_the_offset) {
     Harness h;
@@ -193,12 +196,10 @@ TEST(Menu, entries_built_per_opening_are_dropped_after_it_and_kept_entries_stay)
     std::optional<Menu> kept;
     h.mount([&] {
         Menu m = menu();
-        m.trigger(box(style().size(40, 20)).test_id("dots"))
-            .child(menu_item({}).test_id("kept"))
-            .content([&] {
-                ++builds;
-                return Built(menu_item({}).test_id("built").child(text(extra.get_untracked())));
-            });
+        m.trigger(box(style().size(40, 20)).test_id("dots")).child(menu_item({}).test_id("kept")).content([&] {
+            ++builds;
+            return Built(menu_item({}).test_id("built").child(text(extra.get_untracked())));
+        });
         kept = m;
         return box().child(m.element());
     });
@@ -251,9 +252,7 @@ TEST(Menu, an_open_state_given_by_the_caller_is_read_and_written) {
     auto open = reactive::create_signal(false);
     std::vector<bool> reported;
     MenuPage page;
-    h.mount([&] {
-        return page.build({.open = open, .on_open_change = [&](bool now) { reported.push_back(now); }});
-    });
+    h.mount([&] { return page.build({.open = open, .on_open_change = [&](bool now) { reported.push_back(now); }}); });
     open.set(true);
     h.settle();
     EXPECT_TRUE(is_open(h));
@@ -269,9 +268,8 @@ TEST(Menu, a_new_trigger_replaces_and_disposes_the_old_one) {
     h.mount([&] { return page.build(); });
     const Element old_trigger = h.find(by_test_id("dots"));
     Element fresh;
-    reactive::with_owner(ElementStore::current().node(page.row_menu->element().id()).owner, [&] {
-        fresh = box(style().size(30, 30)).test_id("fresh");
-    });
+    reactive::with_owner(ElementStore::current().node(page.row_menu->element().id()).owner,
+                         [&] { fresh = box(style().size(30, 30)).test_id("fresh"); });
     page.row_menu->trigger(fresh);
     h.settle();
     EXPECT_FALSE(old_trigger.is_alive());
@@ -296,11 +294,13 @@ TEST(Menu, a_row_disposed_with_its_menu_open_takes_the_panel_and_the_key_scope_w
     int page_escapes = 0;
     h.mount([&] {
         on_key("escape", [&] { ++page_escapes; });
-        return box().child(show_when([=] { return row_shown.get(); }, [] {
-            Menu m = menu();
-            m.trigger(box(style().size(40, 20)).test_id("dots")).child(menu_item({}).test_id("next"));
-            return box().test_id("row").child(m.element());
-        }));
+        return box().child(
+            show_when([=] { return row_shown.get(); },
+                      [] {
+                          Menu m = menu();
+                          m.trigger(box(style().size(40, 20)).test_id("dots")).child(menu_item({}).test_id("next"));
+                          return box().test_id("row").child(m.element());
+                      }));
     });
     h.press(h.find(by_test_id("dots")));
     ASSERT_TRUE(h.find_first(by_test_id("menu")).has_value());

@@ -1,15 +1,16 @@
 // Popover: opens below its trigger, centred, 6 px away, kept 8 px inside the window; the focus goes to
 // its first control and Tab stays inside; a two-way open state; Escape and an outside press close it.
 
-#include <gtest/gtest.h>
-
-#include <vector>
+#include "framework/ui/controls/popover.h"
 
 #include "framework/reactive/signal.h"
 #include "framework/testing/harness.h"
-#include "framework/ui/controls/popover.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/input/events.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 

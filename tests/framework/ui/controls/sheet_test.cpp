@@ -3,17 +3,18 @@
 // press); a short swipe glides back; a close the props forbid does not happen; a sheet without a flag
 // of its own keeps its state.
 
+#include "framework/ui/controls/sheet.h"
+
+#include "framework/reactive/signal.h"
+#include "framework/testing/harness.h"
+#include "framework/ui/element/element_kinds.h"
+#include "framework/ui/input/events.h"
+#include "framework/ui/keys/key_bindings.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "framework/reactive/signal.h"
-#include "framework/testing/harness.h"
-#include "framework/ui/controls/sheet.h"
-#include "framework/ui/element/element_kinds.h"
-#include "framework/ui/input/events.h"
-#include "framework/ui/keys/key_bindings.h"
 
 namespace {
 
@@ -45,7 +46,9 @@ struct SheetPage {
     }
 };
 
-bool is_shown(Harness& h) { return h.find_first(by_test_id("sheet")).has_value(); }
+bool is_shown(Harness& h) {
+    return h.find_first(by_test_id("sheet")).has_value();
+}
 
 TEST(Sheet, shows_docked_to_the_bottom_over_its_backdrop_while_its_flag_holds) {
     Harness h({.width = 400, .height = 600});
@@ -86,8 +89,7 @@ const CloseCase CLOSE_CASES[] = {
     {"a_backdrop_press_closes", Gesture::BackdropPress, {}, true},
     {"a_long_swipe_down_closes", Gesture::LongSwipeDown, {}, true},
     {"escape_is_taken_but_does_not_close_when_turned_off", Gesture::Escape, without(Gesture::Escape), false},
-    {"a_backdrop_press_does_not_close_when_turned_off", Gesture::BackdropPress, without(Gesture::BackdropPress),
-     false},
+    {"a_backdrop_press_does_not_close_when_turned_off", Gesture::BackdropPress, without(Gesture::BackdropPress), false},
     {"a_swipe_does_not_close_when_turned_off", Gesture::LongSwipeDown, without(Gesture::LongSwipeDown), false},
 };
 
@@ -101,9 +103,15 @@ TEST_P(SheetClosing, closes_as_its_props_allow_and_the_page_sees_nothing) {
     page.flag.set(true);
     h.settle();
     switch (row.gesture) {
-    case Gesture::Escape: h.key("escape"); break;
-    case Gesture::BackdropPress: h.press(QPointF(200, 100)); break;
-    case Gesture::LongSwipeDown: h.drag(QPointF(200, 420), QPointF(200, 420 + SHEET_SWIPE_CLOSE_PX + 20)); break;
+        case Gesture::Escape:
+            h.key("escape");
+            break;
+        case Gesture::BackdropPress:
+            h.press(QPointF(200, 100));
+            break;
+        case Gesture::LongSwipeDown:
+            h.drag(QPointF(200, 420), QPointF(200, 420 + SHEET_SWIPE_CLOSE_PX + 20));
+            break;
     }
     h.settle();
     EXPECT_EQ(is_shown(h), !row.closes);

@@ -3,11 +3,6 @@
 // Select: opens on its trigger with the focus on the current item, the arrows move, Enter or a press
 // choose (reporting only a change), Escape closes unchanged.
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "framework/reactive/signal.h"
 #include "framework/testing/harness.h"
 #include "framework/ui/controls/select.h"
@@ -15,6 +10,11 @@
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/element/style_transitions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,7 +25,9 @@ using framework::testing::by_test_id;
 using framework::testing::Harness;
 using namespace std::chrono_literals;
 
-bool is_on(const Element& element) { return has_state(element.states(), State::Selected); }
+bool is_on(const Element& element) {
+    return has_state(element.states(), State::Selected);
+}
 
 TEST(Switch, reports_flips_and_shows_only_the_value_it_is_given) {
     Harness h;
@@ -80,18 +82,21 @@ struct SelectPage {
         value = reactive::create_signal(std::string("de"));
         Select language = select({.items = LANGUAGES,
                                   .value = [v = value] { return v.get(); },
-                                  .on_change = [this](const std::string& now) {
-                                      changes.push_back(now);
-                                      value.set(now);
-                                  }});
-        language.trigger(box(style().size(120, 30))
-                             .test_id("language")
-                             .child(text([v = value] { return select_label(LANGUAGES, v.get()); })));
+                                  .on_change =
+                                      [this](const std::string& now) {
+                                          changes.push_back(now);
+                                          value.set(now);
+                                      }});
+        language.trigger(box(style().size(120, 30)).test_id("language").child(text([v = value] {
+            return select_label(LANGUAGES, v.get());
+        })));
         return box(style().padding(50)).child(language.element());
     }
 };
 
-bool is_open(Harness& h) { return h.find_first(by_test_id("select")).has_value(); }
+bool is_open(Harness& h) {
+    return h.find_first(by_test_id("select")).has_value();
+}
 
 TEST(Select, opens_on_the_current_item_and_the_arrows_and_enter_choose) {
     Harness h;

@@ -2,15 +2,16 @@
 // the pointer leaves; takes no input (a press at the tooltip reaches the page); follows its text; an
 // empty text shows nothing.
 
-#include <gtest/gtest.h>
-
-#include <string>
+#include "framework/ui/controls/tooltip.h"
 
 #include "framework/reactive/signal.h"
 #include "framework/testing/harness.h"
-#include "framework/ui/controls/tooltip.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/input/events.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -29,13 +30,13 @@ struct TooltipPage {
         label = reactive::create_signal(std::string("Play"));
         return box(style().size(400, 300).padding(100).align_items(layout::Align::FlexStart))
             .on<PressEvent>([this](const PressEvent&) { ++page_presses; })
-            .child(box(style().size(40, 40))
-                       .test_id("play")
-                       .apply(with_tooltip([l = label] { return l.get(); })));
+            .child(box(style().size(40, 40)).test_id("play").apply(with_tooltip([l = label] { return l.get(); })));
     }
 };
 
-bool is_shown(Harness& h) { return h.find_first(by_test_id("tooltip")).has_value(); }
+bool is_shown(Harness& h) {
+    return h.find_first(by_test_id("tooltip")).has_value();
+}
 
 TEST(Tooltip, shows_below_its_element_after_the_pointer_rests_and_goes_when_it_leaves) {
     Harness h({.width = 400, .height = 300});

@@ -3,15 +3,15 @@
 // its element is built (its end values at once under reduced motion); a layout-animation request fades
 // in what appears and slides what moved at the next layout change.
 
-#include <gtest/gtest.h>
-
 #include "framework/reactive/signal.h"
 #include "framework/testing/harness.h"
 #include "framework/ui/animation/motion.h"
 #include "framework/ui/element/children.h"
-#include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/element_geometry.h"
+#include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/hit_test.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -80,9 +80,10 @@ TEST(Motion, plays_once_when_its_element_is_built_and_shows_its_end_under_reduce
     Harness h({.width = 200, .height = 200});
     h.animations();
     auto shown = reactive::create_signal(false);
-    const animation::MotionSpec rise = animation::MotionSpec{animation::Easing::cubic_bezier(0.22f, 1, 0.36f, 1), 360ms, 40ms}
-                                           .tween(animation::MotionChannel::Opacity, 0, 1)
-                                           .tween(animation::MotionChannel::Y, 6, 0);
+    const animation::MotionSpec rise =
+        animation::MotionSpec{animation::Easing::cubic_bezier(0.22f, 1, 0.36f, 1), 360ms, 40ms}
+            .tween(animation::MotionChannel::Opacity, 0, 1)
+            .tween(animation::MotionChannel::Y, 6, 0);
     h.mount([&] {
         return box().child(show_when([=] { return shown.get(); },
                                      [&] { return box(style().size(50, 50)).test_id("row").motion(rise); }));
@@ -113,7 +114,8 @@ TEST(LayoutAnimation, the_next_layout_change_slides_moved_elements_and_fades_in_
     h.mount([&] {
         return box(style().row().grow(1))
             .child(box(style().width([=] { return collapsed.get() ? 64 : 236; }).shrink(0))
-                       .child(show_when([=] { return collapsed.get(); }, [] { return box(style().size(20, 20)).test_id("icon"); })))
+                       .child(show_when([=] { return collapsed.get(); },
+                                        [] { return box(style().size(20, 20)).test_id("icon"); })))
             .child(box(style().grow(1)).test_id("page"));
     });
     const Element page = h.find(by_test_id("page"));

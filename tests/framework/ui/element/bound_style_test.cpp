@@ -2,14 +2,14 @@
 // switches, state blocks and group states, condition blocks, and what each change costs (layout or
 // paint only).
 
-#include <gtest/gtest.h>
-
 #include "framework/reactive/signal.h"
 #include "framework/testing/harness.h"
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/theme/theme_state.h"
 #include "support/test_theme.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -99,8 +99,9 @@ TEST(BoundStyle, a_bound_colour_change_repaints_only_its_box_without_layout) {
     auto lit = reactive::create_signal(false);
     h.mount([&] {
         return box(style().padding(10).gap(10))
-            .child(box(style().height(40).background([=] { return lit.get() ? Rgba::from_rgb(0xff0000) : WHITE; }))
-                       .test_id("row"))
+            .child(box(style().height(40).background([=] {
+                       return lit.get() ? Rgba::from_rgb(0xff0000) : WHITE;
+                   })).test_id("row"))
             .child(box(style().height(40).background(Rgba::from_rgb(0x00ff00))));
     });
     lit.set(true);

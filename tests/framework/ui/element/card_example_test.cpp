@@ -1,11 +1,11 @@
 // The component every later view copies: a card with a bound title and a conditional child, built with
 // the one include, checked for layout, no rebuild on a title change, and disposal of its details.
 
-#include <gtest/gtest.h>
-
 #include "framework/testing/harness.h"
 #include "framework/ui/element/ui.h"
 #include "support/test_theme.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -29,10 +29,12 @@ Element track_card(reactive::Signal<std::string> title, reactive::Signal<bool> e
         .test_id("card")
         .role(Role::Button)
         .label([title] { return "Play " + title.get(); })
-        .child(text([title] { return title.get(); })
-                   .style(style().font_size(15).font_weight(600).one_line().colour(token("foreground"))))
-        .child(show_when([expanded] { return expanded.get(); },
-                         [] { return text("午夜之城").style(style().font_size(13).colour(token("muted-foreground"))); }));
+        .child(text([title] {
+                   return title.get();
+               }).style(style().font_size(15).font_weight(600).one_line().colour(token("foreground"))))
+        .child(
+            show_when([expanded] { return expanded.get(); },
+                      [] { return text("午夜之城").style(style().font_size(13).colour(token("muted-foreground"))); }));
 }
 
 TEST(CardExample, binds_its_title_and_builds_its_details_only_while_expanded) {

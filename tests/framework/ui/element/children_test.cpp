@@ -2,18 +2,19 @@
 // children rebuild only when what they read changes, keyed children keep their rows across reorders and
 // tolerate duplicate keys.
 
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
+#include "framework/ui/element/children.h"
 
 #include "framework/log/log.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/signal.h"
 #include "framework/testing/harness.h"
-#include "framework/ui/element/children.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/keyed_children.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,13 +39,12 @@ TEST(ConditionalChild, disposes_its_branch_and_owner_when_the_condition_turns_fa
     int cleanups = 0;
     Element parent;
     h.mount([&] {
-        parent = box().child(show_when(
-            [=] { return shown.get(); },
-            [&] {
-                reactive::on_cleanup([&] { ++cleanups; });
-                return text("details");
-            },
-            [] { return text("fallback"); }));
+        parent = box().child(show_when([=] { return shown.get(); },
+                                       [&] {
+                                           reactive::on_cleanup([&] { ++cleanups; });
+                                           return text("details");
+                                       },
+                                       [] { return text("fallback"); }));
         return parent;
     });
     EXPECT_EQ(texts_of(h, parent), std::vector<std::string>{"details"});
@@ -78,10 +78,8 @@ TEST(ReactiveChild, rebuilds_when_what_it_read_changes_and_keeps_its_place_among
     auto unrelated = reactive::create_signal(0);
     Element parent;
     h.mount([&] {
-        parent = box()
-                     .child(text("first"))
-                     .child(reactive_child([=] { return text(label.get()); }))
-                     .child(text("last"));
+        parent =
+            box().child(text("first")).child(reactive_child([=] { return text(label.get()); })).child(text("last"));
         return parent;
     });
     EXPECT_EQ(texts_of(h, parent), (std::vector<std::string>{"first", "one", "last"}));
@@ -100,8 +98,8 @@ TEST(ReactiveChild, the_split_form_builds_untracked) {
     auto key = reactive::create_signal(1);
     auto read_inside = reactive::create_signal(std::string("x"));
     h.mount([&] {
-        return box().child(reactive_child<int>([=] { return key.get(); },
-                                               [=](const int& k) { return text(std::to_string(k) + read_inside.get()); }));
+        return box().child(reactive_child<int>(
+            [=] { return key.get(); }, [=](const int& k) { return text(std::to_string(k) + read_inside.get()); }));
     });
     const auto builds = h.counters().dynamic_builds;
     read_inside.set("y");  // read by the build, which is untracked

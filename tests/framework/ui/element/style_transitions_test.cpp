@@ -4,17 +4,18 @@
 // shows; reduced motion shows changes at once; text paints with a moving ancestor's colour; an element
 // disposed while moving leaves nothing running.
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
+#include "framework/ui/element/style_transitions.h"
 
 #include "framework/reactive/signal.h"
 #include "framework/testing/harness.h"
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/element_store.h"
-#include "framework/ui/element/style_transitions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -108,10 +109,18 @@ TEST_P(StyleTransitionSelect, moves_only_the_properties_its_list_names) {
     auto on = reactive::create_signal(false);
     Style after;
     switch (row.changed) {
-    case Changed::Background: after.background(WHITE); break;
-    case Changed::BorderColour: after.border_colour(WHITE); break;
-    case Changed::Opacity: after.opacity(0.0f); break;
-    case Changed::TranslateX: after.translate_x(40.0f); break;
+        case Changed::Background:
+            after.background(WHITE);
+            break;
+        case Changed::BorderColour:
+            after.border_colour(WHITE);
+            break;
+        case Changed::Opacity:
+            after.opacity(0.0f);
+            break;
+        case Changed::TranslateX:
+            after.translate_x(40.0f);
+            break;
     }
     h.mount([&] {
         return box(style()
@@ -131,10 +140,18 @@ TEST_P(StyleTransitionSelect, moves_only_the_properties_its_list_names) {
     const ComputedStyle& target = h.style_of(element);
     bool at_target = false;
     switch (row.changed) {
-    case Changed::Background: at_target = shown.background == target.background; break;
-    case Changed::BorderColour: at_target = shown.border_colour[layout::Edge::Top] == target.border_colour[layout::Edge::Top]; break;
-    case Changed::Opacity: at_target = shown.opacity == target.opacity; break;
-    case Changed::TranslateX: at_target = shown.translate_x == target.translate_x; break;
+        case Changed::Background:
+            at_target = shown.background == target.background;
+            break;
+        case Changed::BorderColour:
+            at_target = shown.border_colour[layout::Edge::Top] == target.border_colour[layout::Edge::Top];
+            break;
+        case Changed::Opacity:
+            at_target = shown.opacity == target.opacity;
+            break;
+        case Changed::TranslateX:
+            at_target = shown.translate_x == target.translate_x;
+            break;
     }
     EXPECT_EQ(at_target, !row.moves);
     h.advance(200ms);
@@ -228,15 +245,17 @@ TEST(StyleTransitions, an_element_disposed_while_moving_leaves_nothing_running) 
     auto lit = reactive::create_signal(false);
     auto shown = reactive::create_signal(true);
     h.mount([&] {
-        return box().child(show_when([=] { return shown.get(); }, [=] {
-            return box(style()
-                           .size(50, 50)
-                           .colour(BLACK)
-                           .background(BLACK)
-                           .transition(linear({"all"}, 200))
-                           .when([=] { return lit.get(); }, style().colour(WHITE).background(WHITE)))
-                .test_id("box");
-        }));
+        return box().child(
+            show_when([=] { return shown.get(); },
+                      [=] {
+                          return box(style()
+                                         .size(50, 50)
+                                         .colour(BLACK)
+                                         .background(BLACK)
+                                         .transition(linear({"all"}, 200))
+                                         .when([=] { return lit.get(); }, style().colour(WHITE).background(WHITE)))
+                              .test_id("box");
+                      }));
     });
     lit.set(true);
     h.settle();

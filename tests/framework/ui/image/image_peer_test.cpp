@@ -1,13 +1,13 @@
 // Image elements against a loopback HTTP server: a 404 and an address that never answers both leave
 // the placeholder visible; a good answer shows the picture.
 
-#include <gtest/gtest.h>
-
-#include <QBuffer>
-
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
 #include "loopback_server.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
 
 namespace {
 

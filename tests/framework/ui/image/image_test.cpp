@@ -2,16 +2,16 @@
 // content under the caps, images from raw RGBA, and image elements whose placeholder stays visible while
 // loading and after a failure.
 
-#include <gtest/gtest.h>
-
-#include <QBuffer>
-#include <QImageWriter>
-
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/image/image_address.h"
 #include "framework/ui/image/image_decode.h"
 #include "support/temp_folder.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -87,7 +87,8 @@ TEST(ImageDecode, decodes_by_content_whatever_the_name_and_refuses_what_passes_t
 }
 
 TEST(ImageFromRgba, wraps_an_exact_buffer_and_refuses_a_wrong_length) {
-    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 128});
+    auto bytes =
+        std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 128});
     const auto image = image_from_rgba(2, 1, bytes);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->qimage().pixelColor(0, 0), QColor(255, 0, 0));
@@ -101,7 +102,9 @@ TEST(ImageFromRgba, wraps_an_exact_buffer_and_refuses_a_wrong_length) {
 Element image_over_placeholder(std::string address) {
     return box(style().grow(1).background(WHITE).padding(10))
         .child(box(style().size(40, 40).background(Rgba::from_rgb(0x00ff00)))
-                   .child(image(std::move(address)).test_id("cover").style(style().absolute().inset(0).object_fit(ObjectFit::Cover))));
+                   .child(image(std::move(address))
+                              .test_id("cover")
+                              .style(style().absolute().inset(0).object_fit(ObjectFit::Cover))));
 }
 
 TEST(ImageElement, a_file_image_covers_its_placeholder_once_loaded) {
@@ -128,8 +131,8 @@ TEST(ImageElement, a_missing_file_leaves_the_placeholder_visible) {
 
 TEST(ImageElement, pixels_in_memory_scale_with_nearest_neighbours_when_pixelated) {
     Harness h({.width = 40, .height = 20});
-    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(
-        std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 255});
+    auto bytes =
+        std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 255});
     h.mount([&] {
         return box(style().grow(1)).child(image(*image_from_rgba(2, 1, bytes)).style(style().size(40, 20).pixelated()));
     });

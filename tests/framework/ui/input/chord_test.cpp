@@ -1,9 +1,9 @@
 // Chords: parsing the texts bindings are written with, their display text, and the chords the system
 // keeps for itself.
 
-#include <gtest/gtest.h>
-
 #include "framework/ui/keys/chord.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,13 +15,27 @@ struct ParseCase {
 };
 
 constexpr ParseCase PARSE_CASES[] = {
-    {"space", "space"},           {"escape", "escape"},           {"Esc", "escape"},
-    {"mod+k", "mod+k"},           {"mod+shift+w", "mod+shift+w"}, {"shift+mod+W", "mod+shift+w"},
-    {"mod+alt+s", "mod+alt+s"},   {"mod+.", "mod+."},             {"mod+,", "mod+,"},
-    {"mod+[", "mod+["},           {"mod+]", "mod+]"},             {"mod+right", "mod+arrowright"},
-    {"ctrl+a", "mod+a"},          {"f12", "f12"},                 {"pageup", "pageup"},
-    {"", nullptr},                {"mod+", nullptr},              {"hyper+k", nullptr},
-    {"mod+mod+k", nullptr},       {"mod+kk", nullptr},            {"f25", nullptr},
+    {"space", "space"},
+    {"escape", "escape"},
+    {"Esc", "escape"},
+    {"mod+k", "mod+k"},
+    {"mod+shift+w", "mod+shift+w"},
+    {"shift+mod+W", "mod+shift+w"},
+    {"mod+alt+s", "mod+alt+s"},
+    {"mod+.", "mod+."},
+    {"mod+,", "mod+,"},
+    {"mod+[", "mod+["},
+    {"mod+]", "mod+]"},
+    {"mod+right", "mod+arrowright"},
+    {"ctrl+a", "mod+a"},
+    {"f12", "f12"},
+    {"pageup", "pageup"},
+    {"", nullptr},
+    {"mod+", nullptr},
+    {"hyper+k", nullptr},
+    {"mod+mod+k", nullptr},
+    {"mod+kk", nullptr},
+    {"f25", nullptr},
 };
 
 TEST(Chord, parses_the_texts_bindings_use_and_refuses_the_rest) {
@@ -40,9 +54,15 @@ TEST(Chord, parses_the_texts_bindings_use_and_refuses_the_rest) {
 
 TEST(Chord, labels_show_modifiers_in_order_then_the_key) {
     const std::pair<const char*, const char*> cases[] = {
-        {"mod+shift+w", "Ctrl+Shift+W"}, {"mod+,", "Ctrl+,"},       {"space", "Space"},
-        {"escape", "Esc"},               {"mod+alt+s", "Ctrl+Alt+S"}, {"pageup", "PgUp"},
-        {"mod+up", "Ctrl+\u2191"},       {"arrowleft", "\u2190"},     {"f1", "F1"},
+        {"mod+shift+w", "Ctrl+Shift+W"},
+        {"mod+,", "Ctrl+,"},
+        {"space", "Space"},
+        {"escape", "Esc"},
+        {"mod+alt+s", "Ctrl+Alt+S"},
+        {"pageup", "PgUp"},
+        {"mod+up", "Ctrl+\u2191"},
+        {"arrowleft", "\u2190"},
+        {"f1", "F1"},
         {"shift+alt+mod+k", "Ctrl+Alt+Shift+K"},
     };
     for (const auto& [chord, label] : cases)

@@ -2,8 +2,6 @@
 // the ring, programmatic requests, Enter and Space pressing the focused element, a modal scope's trap
 // and giving the focus back when it closes.
 
-#include <gtest/gtest.h>
-
 #include "framework/reactive/signal.h"
 #include "framework/tasks/sleep.h"
 #include "framework/tasks/spawn.h"
@@ -14,6 +12,8 @@
 #include "framework/ui/input/gestures.h"
 #include "framework/ui/input/window_input.h"
 #include "framework/ui/keys/key_bindings.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -75,14 +75,16 @@ TEST(Focus, a_request_after_a_one_turn_yield_focuses_a_freshly_built_element) {
     Harness h;
     auto open = reactive::create_signal(false);
     h.mount([&] {
-        return box().child(show_when([=] { return open.get(); }, [] {
-            ElementRef cancel;
-            tasks::spawn_local([cancel]() -> tasks::Task<void> {
-                co_await tasks::sleep(tasks::Duration::zero());
-                request_focus(cancel.element());
-            });
-            return box(style().row()).child(button("confirm")).child(button("cancel").ref(cancel));
-        }));
+        return box().child(
+            show_when([=] { return open.get(); },
+                      [] {
+                          ElementRef cancel;
+                          tasks::spawn_local([cancel]() -> tasks::Task<void> {
+                              co_await tasks::sleep(tasks::Duration::zero());
+                              request_focus(cancel.element());
+                          });
+                          return box(style().row()).child(button("confirm")).child(button("cancel").ref(cancel));
+                      }));
     });
     h.key("space");  // the user was on the keyboard last
     open.set(true);
@@ -95,9 +97,10 @@ TEST(Focus, enter_and_space_press_the_focused_element_as_keyboard_presses) {
     Harness h;
     std::vector<PressEvent> presses;
     h.mount([&] {
-        return box().child(box(style().size(60, 30)).test_id("b").focusable(true).apply(on_press([&](const PressEvent& e) {
-            presses.push_back(e);
-        })));
+        return box().child(
+            box(style().size(60, 30)).test_id("b").focusable(true).apply(on_press([&](const PressEvent& e) {
+                presses.push_back(e);
+            })));
     });
     h.tab();
     h.key("enter");
@@ -113,11 +116,13 @@ TEST(Focus, a_modal_scope_traps_tab_and_gives_the_focus_back_when_it_closes) {
     h.mount([&] {
         return box(style().row())
             .child(button("page"))
-            .child(show_when([=] { return open.get(); }, [&] {
-                Element dialog = box(style().row()).child(button("cancel")).child(button("confirm"));
-                open_modal_key_scope({.on_escape = [=] { open.set(false); }, .focus_root = dialog.id()});
-                return dialog;
-            }));
+            .child(show_when([=] { return open.get(); },
+                             [&] {
+                                 Element dialog = box(style().row()).child(button("cancel")).child(button("confirm"));
+                                 open_modal_key_scope(
+                                     {.on_escape = [=] { open.set(false); }, .focus_root = dialog.id()});
+                                 return dialog;
+                             }));
     });
     h.tab();
     EXPECT_EQ(focused_id(h), "page");

@@ -1,12 +1,12 @@
 // Hover (enter, move and leave, hover and group-hover state, the cursor) and the wheel (lines or pixels, the
 // fine flag, listeners before scroll views, an inner view handing over at its end).
 
-#include <gtest/gtest.h>
-
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/input/gestures.h"
 #include "framework/ui/input/window_input.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -19,15 +19,19 @@ TEST(Hover, enter_and_leave_set_hover_and_group_hover_and_never_focus) {
     Harness h({.width = 400, .height = 300});
     std::vector<std::string> events;
     h.mount([&] {
-        return box(style().size(400, 300)).child(
-            box(style().row().size(300, 56).cursor(Cursor::Pointer))
-                .test_id("row")
-                .group()
-                .focusable(true)
-                .on<HoverEvent>([&](const HoverEvent& e) {
-                    events.push_back(e.moved ? "move row " + std::to_string(int(e.x)) : e.entered ? "enter row" : "leave row");
-                })
-                .child(box(style().size(28, 28).opacity(0.35f).group_hover(style().opacity(0.9f))).test_id("handle")));
+        return box(style().size(400, 300))
+            .child(
+                box(style().row().size(300, 56).cursor(Cursor::Pointer))
+                    .test_id("row")
+                    .group()
+                    .focusable(true)
+                    .on<HoverEvent>([&](const HoverEvent& e) {
+                        events.push_back(e.moved     ? "move row " + std::to_string(int(e.x))
+                                         : e.entered ? "enter row"
+                                                     : "leave row");
+                    })
+                    .child(
+                        box(style().size(28, 28).opacity(0.35f).group_hover(style().opacity(0.9f))).test_id("handle")));
     });
     const Element row = h.find(by_test_id("row"));
     const Element handle = h.find(by_test_id("handle"));
@@ -50,9 +54,8 @@ TEST(Hover, enter_and_leave_set_hover_and_group_hover_and_never_focus) {
 TEST(Wheel, a_listener_gets_lines_or_pixels_with_the_fine_flag) {
     Harness h({.width = 400, .height = 300});
     std::vector<WheelEvent> wheels;
-    h.mount([&] {
-        return box(style().size(400, 300)).on<WheelEvent>([&](const WheelEvent& e) { wheels.push_back(e); });
-    });
+    h.mount(
+        [&] { return box(style().size(400, 300)).on<WheelEvent>([&](const WheelEvent& e) { wheels.push_back(e); }); });
     h.wheel(QPointF(100, 100), {.dy = 3});
     h.wheel(QPointF(100, 100), {.dx = -14, .dy = 7, .mode = WheelEvent::Mode::Pixels});
     ASSERT_EQ(wheels.size(), 2u);
@@ -71,7 +74,9 @@ TEST(Wheel, an_inner_scroll_view_hands_over_to_the_outer_one_at_its_end) {
     h.mount([&] {
         return scroll_view(style().size(400, 300))
             .test_id("outer")
-            .child(scroll_view(style().size(400, 200).shrink(0)).test_id("inner").child(box(style().height(400).shrink(0))))
+            .child(scroll_view(style().size(400, 200).shrink(0))
+                       .test_id("inner")
+                       .child(box(style().height(400).shrink(0))))
             .child(box(style().height(600).shrink(0)));
     });
     const Element outer = h.find(by_test_id("outer"));

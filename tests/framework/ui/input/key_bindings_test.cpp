@@ -2,7 +2,7 @@
 // goes with its owner; an open modal key scope takes Escape before the page and keeps other keys from
 // the page; a focused element may consume a key first; refused chords stop with the fixed message.
 
-#include <gtest/gtest.h>
+#include "framework/ui/keys/key_bindings.h"
 
 #include "framework/reactive/signal.h"
 #include "framework/testing/harness.h"
@@ -10,7 +10,8 @@
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/input/gestures.h"
 #include "framework/ui/input/window_input.h"
-#include "framework/ui/keys/key_bindings.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -40,10 +41,11 @@ TEST(KeyBindings, a_binding_registered_by_a_disposed_owner_no_longer_fires) {
     std::vector<std::string> ran;
     h.mount([&] {
         on_key("escape", [&] { ran.push_back("page"); });
-        return box().child(show_when([=] { return panel_shown.get(); }, [&] {
-            on_key("escape", [&] { ran.push_back("panel"); });
-            return box();
-        }));
+        return box().child(show_when([=] { return panel_shown.get(); },
+                                     [&] {
+                                         on_key("escape", [&] { ran.push_back("panel"); });
+                                         return box();
+                                     }));
     });
     EXPECT_EQ(h.input().keys().binding_count(), 2u);
     h.key("escape");
@@ -61,14 +63,15 @@ TEST(KeyBindings, a_modal_key_scope_takes_escape_before_the_pages_binding) {
     h.mount([&] {
         on_key("escape", [&] { ran.push_back("leave selection mode"); });
         on_key("space", [&] { ran.push_back("toggle play"); });
-        return box().child(show_when([=] { return menu_open.get(); }, [&] {
-            open_modal_key_scope({.on_escape = [&] {
-                ran.push_back("close menu");
-                menu_open.set(false);
-            }});
-            on_key("arrowdown", [&] { ran.push_back("next item"); });
-            return box();
-        }));
+        return box().child(show_when([=] { return menu_open.get(); },
+                                     [&] {
+                                         open_modal_key_scope({.on_escape = [&] {
+                                             ran.push_back("close menu");
+                                             menu_open.set(false);
+                                         }});
+                                         on_key("arrowdown", [&] { ran.push_back("next item"); });
+                                         return box();
+                                     }));
     });
     menu_open.set(true);
     h.settle();
@@ -110,12 +113,13 @@ TEST(KeyBindings, the_focused_element_may_consume_a_key_first) {
     std::vector<std::string> ran;
     h.mount([&] {
         on_key("arrowdown", [&] { ran.push_back("binding"); });
-        return box().child(box(style().size(100, 40)).test_id("list").focusable(true).on<KeyEvent>([&](const KeyEvent& e) {
-            if (e.key == "arrowdown") {
-                ran.push_back("list");
-                e.consume();
-            }
-        }));
+        return box().child(
+            box(style().size(100, 40)).test_id("list").focusable(true).on<KeyEvent>([&](const KeyEvent& e) {
+                if (e.key == "arrowdown") {
+                    ran.push_back("list");
+                    e.consume();
+                }
+            }));
     });
     h.key("arrowdown");
     h.focus(h.find(by_test_id("list")));

@@ -2,14 +2,14 @@
 // sequence whose capturing element goes away, pans and drags replace presses, and animated values bound
 // to a pan follow the pointer within their bounds with no layout and no program code per move.
 
-#include <gtest/gtest.h>
-
 #include "framework/reactive/signal.h"
 #include "framework/testing/harness.h"
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/input/gestures.h"
 #include "framework/ui/input/window_input.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,8 +23,10 @@ TEST(Pointer, a_captured_sequence_reaches_its_element_wherever_the_pointer_goes)
     Harness h({.width = 400, .height = 300});
     std::vector<PointerEvent> events;
     h.mount([&] {
-        return box(style().size(400, 300)).child(box(style().size(50, 50)).test_id("knob").on<PointerEvent>(
-            [&](const PointerEvent& e) { events.push_back(e); }));
+        return box(style().size(400, 300))
+            .child(box(style().size(50, 50)).test_id("knob").on<PointerEvent>([&](const PointerEvent& e) {
+                events.push_back(e);
+            }));
     });
     h.pointer_down(QPointF(10, 10));
     h.pointer_move(QPointF(300, 200));
@@ -80,12 +82,13 @@ TEST(Pointer, an_element_disposed_while_it_holds_the_capture_receives_cancel) {
     std::vector<Phase> phases;
     bool dragging = false;
     h.mount([&] {
-        return box().child(show_when([=] { return shown.get(); }, [&] {
-            return box(style().size(50, 50)).on<PointerEvent>([&](const PointerEvent& e) {
-                phases.push_back(e.phase);
-                dragging = e.phase == Phase::Down || e.phase == Phase::Move;
-            });
-        }));
+        return box().child(show_when([=] { return shown.get(); },
+                                     [&] {
+                                         return box(style().size(50, 50)).on<PointerEvent>([&](const PointerEvent& e) {
+                                             phases.push_back(e.phase);
+                                             dragging = e.phase == Phase::Down || e.phase == Phase::Move;
+                                         });
+                                     }));
     });
     h.pointer_down(QPointF(10, 10));
     h.pointer_move(QPointF(20, 30));
@@ -133,13 +136,13 @@ TEST(Pan, a_bound_value_follows_the_pointer_within_its_bounds_without_layout_or_
     int moves_seen_by_program = 0;
     h.mount([&] {
         fill = animation::create_animated_value(50);
-        return box(style().padding(20)).child(
-            box(style().size(200, 20))
-                .test_id("slider")
-                .apply(on_pan({.move = [&](const PanEvent&) { ++moves_seen_by_program; },
-                               .end = [&](const PanEvent& e) { ends.push_back(e); }}))
-                .apply(bind_pan(PanAxis::Horizontal, fill, 0, 200))
-                .child(box(style().size(12, 12)).test_id("thumb").animated(AnimatedProperty::TranslateX, fill)));
+        return box(style().padding(20))
+            .child(box(style().size(200, 20))
+                       .test_id("slider")
+                       .apply(on_pan({.move = [&](const PanEvent&) { ++moves_seen_by_program; },
+                                      .end = [&](const PanEvent& e) { ends.push_back(e); }}))
+                       .apply(bind_pan(PanAxis::Horizontal, fill, 0, 200))
+                       .child(box(style().size(12, 12)).test_id("thumb").animated(AnimatedProperty::TranslateX, fill)));
     });
     const Element thumb = h.find(by_test_id("thumb"));
     const auto restyles = h.counters().restyles;
@@ -169,9 +172,10 @@ TEST(Drag, a_cancelled_drag_reports_cancel_not_end) {
         return box().child(box(style().size(100, 100))
                                .apply(on_drag({.start = [&](const PanEvent&) { calls.push_back("start"); },
                                                .end = [&](const PanEvent&) { calls.push_back("end"); },
-                                               .cancel = [&](const PanEvent& e) {
-                                                   calls.push_back(e.has_position ? "cancel+pos" : "cancel");
-                                               }})));
+                                               .cancel =
+                                                   [&](const PanEvent& e) {
+                                                       calls.push_back(e.has_position ? "cancel+pos" : "cancel");
+                                                   }})));
     });
     h.pointer_down(QPointF(10, 10));
     h.pointer_move(QPointF(40, 40));
@@ -187,14 +191,17 @@ TEST(WindowDrag, press_and_drag_on_a_drag_area_moves_the_window_and_a_double_pre
     std::vector<int> strip_presses;
     int button_presses = 0;
     h.mount([&] {
-        return box(style().size(400, 300)).child(
-            box(style().row().height(52).width(400))
-                .test_id("strip")
-                .apply(window_drag_region())
-                .apply(on_press([&](const PressEvent& e) { strip_presses.push_back(e.click_count); }))
-                .child(box(style().size(40, 40)).test_id("button").apply(on_press([&](const PressEvent&) { ++button_presses; })))
-                .child(box(style().size(40, 40)).test_id("opted-out").apply(window_drag_region(DragRegion::NoDrag)))
-                .child(box(style().size(40, 40)).test_id("plain")));
+        return box(style().size(400, 300))
+            .child(
+                box(style().row().height(52).width(400))
+                    .test_id("strip")
+                    .apply(window_drag_region())
+                    .apply(on_press([&](const PressEvent& e) { strip_presses.push_back(e.click_count); }))
+                    .child(box(style().size(40, 40)).test_id("button").apply(on_press([&](const PressEvent&) {
+                        ++button_presses;
+                    })))
+                    .child(box(style().size(40, 40)).test_id("opted-out").apply(window_drag_region(DragRegion::NoDrag)))
+                    .child(box(style().size(40, 40)).test_id("plain")));
     });
     EXPECT_EQ(drag_region_of(h.find(by_test_id("strip")).id()), DragRegion::Drag);
     auto& pointer = h.input().pointer();

@@ -1,11 +1,11 @@
 // Presses: the innermost element that handles a press takes it and the elements around it get nothing;
 // click counts and modifiers; hit testing through pointer-events and z order; context menus.
 
-#include <gtest/gtest.h>
-
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/input/gestures.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,14 +26,13 @@ Element row_with_controls(Counts& counts) {
     return box(style().row().items_center().gap(12).size(400, 56).padding_x(12))
         .test_id("row")
         .apply(on_press([&counts](const PressEvent&) { ++counts.row; }))
-        .child(box(style().size(38, 38)).test_id("play").apply(on_press([&counts](const PressEvent&) { ++counts.play; })))
+        .child(
+            box(style().size(38, 38)).test_id("play").apply(on_press([&counts](const PressEvent&) { ++counts.play; })))
         .child(text("Title").style(style().grow(1)).test_id("title"))
-        .child(box(style().size(28, 28))
-                   .test_id("handle")
-                   .on<PointerEvent>([&counts](const PointerEvent& e) {
-                       if (e.phase == PointerEvent::Phase::Down)
-                           ++counts.handle_downs;
-                   }));
+        .child(box(style().size(28, 28)).test_id("handle").on<PointerEvent>([&counts](const PointerEvent& e) {
+            if (e.phase == PointerEvent::Phase::Down)
+                ++counts.handle_downs;
+        }));
 }
 
 struct RoutingCase {
@@ -67,8 +66,10 @@ TEST(Press, carries_click_counts_modifiers_and_positions) {
     Harness h({.width = 300, .height = 200});
     std::vector<PressEvent> presses;
     h.mount([&] {
-        return box(style().padding(20)).child(
-            box(style().size(100, 50)).test_id("b").apply(on_press([&](const PressEvent& e) { presses.push_back(e); })));
+        return box(style().padding(20))
+            .child(box(style().size(100, 50)).test_id("b").apply(on_press([&](const PressEvent& e) {
+                presses.push_back(e);
+            })));
     });
     h.press(QPointF(30, 40), {.click_count = 2, .modifiers = {.ctrl = true, .shift = true}});
     ASSERT_EQ(presses.size(), 2u);
@@ -89,7 +90,8 @@ TEST(Press, carries_click_counts_modifiers_and_positions) {
 TEST(Press, a_release_outside_the_element_is_no_press) {
     Harness h({.width = 300, .height = 200});
     int presses = 0;
-    h.mount([&] { return box().child(box(style().size(100, 50)).apply(on_press([&](const PressEvent&) { ++presses; }))); });
+    h.mount(
+        [&] { return box().child(box(style().size(100, 50)).apply(on_press([&](const PressEvent&) { ++presses; }))); });
     h.pointer_down(QPointF(10, 10));
     h.pointer_move(QPointF(200, 150));
     h.pointer_up(QPointF(200, 150));
@@ -106,21 +108,23 @@ TEST(Press, hit_testing_honours_pointer_events_and_z_order) {
         return box(style().size(300, 200))
             .child(pressable("under", style().absolute().inset(0)))
             // A transparent overlay that takes nothing: presses reach what is beneath.
-            .child(pressable("none", style().absolute().left(0).top(0).size(100, 100).pointer_events(PointerEvents::None)))
+            .child(
+                pressable("none", style().absolute().left(0).top(0).size(100, 100).pointer_events(PointerEvents::None)))
             // box-none: the box takes nothing, its child does.
             .child(box(style().absolute().left(100).top(0).size(100, 100).pointer_events(PointerEvents::BoxNone))
                        .apply(on_press([&](const PressEvent&) { pressed.push_back("box-none"); }))
                        .child(pressable("box-none-child", style().size(40, 40))))
             // box-only: the box takes presses, its children do not.
-            .child(pressable("box-only", style().absolute().left(200).top(0).size(100, 100).pointer_events(PointerEvents::BoxOnly))
+            .child(pressable("box-only",
+                             style().absolute().left(200).top(0).size(100, 100).pointer_events(PointerEvents::BoxOnly))
                        .child(pressable("box-only-child", style().size(40, 40))))
             // Two overlapping boxes: the higher z-index wins although it comes first.
             .child(pressable("high", style().absolute().left(0).top(120).size(80, 60).z_index(5)))
             .child(pressable("low", style().absolute().left(40).top(120).size(80, 60)));
     });
     const std::pair<QPointF, const char*> cases[] = {
-        {{50, 50}, "under"},          {{120, 20}, "box-none-child"}, {{170, 80}, "under"},
-        {{210, 10}, "box-only"},      {{60, 150}, "high"},            {{100, 150}, "low"},
+        {{50, 50}, "under"},     {{120, 20}, "box-none-child"}, {{170, 80}, "under"},
+        {{210, 10}, "box-only"}, {{60, 150}, "high"},           {{100, 150}, "low"},
     };
     for (const auto& [point, expected] : cases) {
         pressed.clear();

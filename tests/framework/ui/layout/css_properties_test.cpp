@@ -17,7 +17,7 @@ struct LengthCase {
     std::optional<Length> expected;  // absent: refused
 };
 
-LengthCase const LENGTH_CASES[] = {
+const LengthCase LENGTH_CASES[] = {
     {"px", "12px", Length::px(12)},
     {"bare_number_is_px", "12", Length::px(12)},
     {"negative_fraction", "-3.5px", Length::px(-3.5f)},
@@ -36,9 +36,8 @@ LengthCase const LENGTH_CASES[] = {
 
 class CssLength : public testing::TestWithParam<LengthCase> {};
 
-TEST_P(CssLength, parses)
-{
-    auto const result = parse_css_length(GetParam().text);
+TEST_P(CssLength, parses) {
+    const auto result = parse_css_length(GetParam().text);
     if (GetParam().expected) {
         ASSERT_TRUE(result) << result.error();
         EXPECT_EQ(*result, *GetParam().expected);
@@ -48,68 +47,69 @@ TEST_P(CssLength, parses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Css, CssLength, testing::ValuesIn(LENGTH_CASES),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
-LayoutStyle apply(std::initializer_list<std::pair<std::string_view, std::string_view>> declarations)
-{
+LayoutStyle apply(std::initializer_list<std::pair<std::string_view, std::string_view>> declarations) {
     LayoutStyle style;
     TextStyle text;
-    for (auto const& [name, value] : declarations) {
-        auto const result = apply_css_property(style, text, name, value);
+    for (const auto& [name, value] : declarations) {
+        const auto result = apply_css_property(style, text, name, value);
         EXPECT_TRUE(result) << name << ": " << (result ? "" : result.error());
     }
     return style;
 }
 
-TEST(CssProperties, edge_shorthands_take_one_to_four_values_in_css_order)
-{
-    auto const two = apply({{"padding", "5px 10px"}});
+TEST(CssProperties, edge_shorthands_take_one_to_four_values_in_css_order) {
+    const auto two = apply({{"padding", "5px 10px"}});
     EXPECT_EQ(two.padding[Edge::Top], Length::px(5));
     EXPECT_EQ(two.padding[Edge::Right], Length::px(10));
     EXPECT_EQ(two.padding[Edge::Bottom], Length::px(5));
     EXPECT_EQ(two.padding[Edge::Left], Length::px(10));
 
-    auto const four = apply({{"margin", "1px 2px 3px -4px"}, {"border-width", "1px 0 2px"}});
+    const auto four = apply({{"margin", "1px 2px 3px -4px"}, {"border-width", "1px 0 2px"}});
     EXPECT_EQ(four.margin[Edge::Left], Length::px(-4));
     EXPECT_EQ(four.margin[Edge::Bottom], Length::px(3));
     EXPECT_FLOAT_EQ(four.border[Edge::Bottom], 2);
     EXPECT_FLOAT_EQ(four.border[Edge::Left], 0);
 
-    auto const insets = apply({{"inset", "-80px auto auto 10%"}});
+    const auto insets = apply({{"inset", "-80px auto auto 10%"}});
     EXPECT_EQ(insets.inset[Edge::Top], Length::px(-80));
     EXPECT_TRUE(insets.inset[Edge::Right].is_auto());
     EXPECT_EQ(insets.inset[Edge::Left], Length::percent(10));
 }
 
-TEST(CssProperties, later_declarations_win_and_longhands_refine_shorthands)
-{
-    auto const style = apply({{"padding", "4px"}, {"padding-left", "12px"}, {"gap", "8px 12px"}, {"row-gap", "2px"}});
+TEST(CssProperties, later_declarations_win_and_longhands_refine_shorthands) {
+    const auto style = apply({{"padding", "4px"}, {"padding-left", "12px"}, {"gap", "8px 12px"}, {"row-gap", "2px"}});
     EXPECT_EQ(style.padding[Edge::Top], Length::px(4));
     EXPECT_EQ(style.padding[Edge::Left], Length::px(12));
-    EXPECT_EQ(style.gap.vertical(), Length::px(2));      // row gap
-    EXPECT_EQ(style.gap.horizontal(), Length::px(12));   // column gap
+    EXPECT_EQ(style.gap.vertical(), Length::px(2));     // row gap
+    EXPECT_EQ(style.gap.horizontal(), Length::px(12));  // column gap
 }
 
-TEST(CssProperties, flex_shorthand_follows_css)
-{
-    auto const one = apply({{"flex", "1"}});
+TEST(CssProperties, flex_shorthand_follows_css) {
+    const auto one = apply({{"flex", "1"}});
     EXPECT_FLOAT_EQ(one.flex_grow, 1);
     EXPECT_FLOAT_EQ(one.flex_shrink, 1);
     EXPECT_EQ(one.flex_basis, Length::percent(0));
-    auto const three = apply({{"flex", "2 0 30px"}});
+    const auto three = apply({{"flex", "2 0 30px"}});
     EXPECT_FLOAT_EQ(three.flex_grow, 2);
     EXPECT_FLOAT_EQ(three.flex_shrink, 0);
     EXPECT_EQ(three.flex_basis, Length::px(30));
-    auto const none = apply({{"flex", "none"}});
+    const auto none = apply({{"flex", "none"}});
     EXPECT_FLOAT_EQ(none.flex_shrink, 0);
     EXPECT_TRUE(none.flex_basis.is_auto());
 }
 
-TEST(CssProperties, keywords_map_to_the_engine_enums)
-{
-    auto const style = apply({{"flex-direction", "row"}, {"flex-wrap", "wrap"}, {"justify-content", "space-evenly"},
-                              {"align-items", "center"}, {"align-self", "flex-end"}, {"align-content", "space-between"},
-                              {"position", "absolute"}, {"display", "none"}, {"box-sizing", "border-box"}});
+TEST(CssProperties, keywords_map_to_the_engine_enums) {
+    const auto style = apply({{"flex-direction", "row"},
+                              {"flex-wrap", "wrap"},
+                              {"justify-content", "space-evenly"},
+                              {"align-items", "center"},
+                              {"align-self", "flex-end"},
+                              {"align-content", "space-between"},
+                              {"position", "absolute"},
+                              {"display", "none"},
+                              {"box-sizing", "border-box"}});
     EXPECT_EQ(style.flex_direction, FlexDirection::Row);
     EXPECT_EQ(style.flex_wrap, FlexWrap::Wrap);
     EXPECT_EQ(style.justify_content, Justify::SpaceEvenly);
@@ -120,14 +120,12 @@ TEST(CssProperties, keywords_map_to_the_engine_enums)
     EXPECT_EQ(style.display, Display::None);
 }
 
-TEST(CssProperties, clipping_on_either_axis_is_kept)
-{
+TEST(CssProperties, clipping_on_either_axis_is_kept) {
     EXPECT_EQ(apply({{"overflow-x", "hidden"}, {"overflow-y", "visible"}}).overflow, Overflow::Hidden);
     EXPECT_EQ(apply({{"overflow", "hidden"}, {"overflow", "visible"}}).overflow, Overflow::Visible);
 }
 
-TEST(CssProperties, font_size_goes_to_the_text_style)
-{
+TEST(CssProperties, font_size_goes_to_the_text_style) {
     LayoutStyle style;
     TextStyle text;
     ASSERT_TRUE(apply_css_property(style, text, "font-size", "13.5px"));
@@ -159,18 +157,17 @@ constexpr RefusedCase REFUSED_CASES[] = {
 
 class CssRefused : public testing::TestWithParam<RefusedCase> {};
 
-TEST_P(CssRefused, names_the_property_and_value)
-{
+TEST_P(CssRefused, names_the_property_and_value) {
     LayoutStyle style;
     TextStyle text;
-    auto const before = style;
-    auto const result = apply_css_property(style, text, GetParam().property, GetParam().value);
+    const auto before = style;
+    const auto result = apply_css_property(style, text, GetParam().property, GetParam().value);
     ASSERT_FALSE(result);
     EXPECT_NE(result.error().find(GetParam().message), std::string::npos) << result.error();
     EXPECT_EQ(style, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Css, CssRefused, testing::ValuesIn(REFUSED_CASES),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

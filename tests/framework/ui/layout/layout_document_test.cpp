@@ -11,8 +11,7 @@ namespace {
 
 using namespace framework::ui::layout;
 
-std::string nested(std::size_t depth)
-{
+std::string nested(std::size_t depth) {
     std::string json;
     for (std::size_t level = 0; level < depth; ++level)
         json += level + 1 < depth ? R"({"children":[)" : "{}";
@@ -21,18 +20,16 @@ std::string nested(std::size_t depth)
     return json;
 }
 
-std::string flat(std::size_t elements)
-{
+std::string flat(std::size_t elements) {
     std::string json = R"({"children":[)";
     for (std::size_t index = 1; index < elements; ++index)
         json += index > 1 ? ",{}" : "{}";
     return json + "]}";
 }
 
-TEST(LayoutDocument, reads_elements_in_document_order_with_inherited_font_size)
-{
+TEST(LayoutDocument, reads_elements_in_document_order_with_inherited_font_size) {
     LayoutTree tree;
-    auto const document = read_layout_document(R"({
+    const auto document = read_layout_document(R"({
         "style": {"flex-direction": "row", "font-size": "12px", "width": 300},
         "children": [
             {"text": "  two\n   words ", "children": [{"style": {"height": "10px"}}]},
@@ -45,7 +42,7 @@ TEST(LayoutDocument, reads_elements_in_document_order_with_inherited_font_size)
     EXPECT_EQ(tree.style(document->root).flex_direction, FlexDirection::Row);
     EXPECT_EQ(tree.style(document->root).size.horizontal(), Length::px(300));
 
-    auto const& with_children = document->elements[1];
+    const auto& with_children = document->elements[1];
     EXPECT_EQ(with_children.text, "two words");
     EXPECT_FLOAT_EQ(with_children.font_size, 12);
     // Text beside children gets an anonymous first child to measure.
@@ -68,18 +65,17 @@ struct BadCase {
 
 class BadDocument : public testing::TestWithParam<BadCase> {};
 
-TEST_P(BadDocument, is_refused_and_leaves_the_tree_as_it_was)
-{
+TEST_P(BadDocument, is_refused_and_leaves_the_tree_as_it_was) {
     LayoutTree tree;
-    auto const existing = tree.create_node();
-    auto const document = read_layout_document(GetParam().json, tree);
+    const auto existing = tree.create_node();
+    const auto document = read_layout_document(GetParam().json, tree);
     ASSERT_FALSE(document);
     EXPECT_NE(document.error().message.find(GetParam().message), std::string::npos) << document.error().message;
     EXPECT_EQ(tree.node_count(), 1u);
     EXPECT_TRUE(tree.contains(existing));
 }
 
-BadCase const BAD_CASES[] = {
+const BadCase BAD_CASES[] = {
     {"truncated_json", R"({"style": {)", "bad JSON"},
     {"not_an_object", R"([1, 2])", "element /: not an object"},
     {"unknown_member", R"({"style": {}, "kids": []})", "unknown member \"kids\""},
@@ -87,8 +83,7 @@ BadCase const BAD_CASES[] = {
     {"style_not_an_object", R"({"style": "width: 10px"})", "\"style\" is not an object"},
     {"style_value_not_text", R"({"style": {"width": true}})", "style property \"width\" is not a string or a number"},
     {"text_not_a_string", R"({"text": 5})", "\"text\" is not a string"},
-    {"bad_property_deep_inside",
-     R"({"children": [{}, {"children": [{"style": {"width": "3em"}}]}]})",
+    {"bad_property_deep_inside", R"({"children": [{}, {"children": [{"style": {"width": "3em"}}]}]})",
      "element /children/1/children/0/: property \"width\""},
     {"one_element_too_deep", nested(MAX_DOCUMENT_DEPTH + 1), "nested deeper than 128 elements"},
     {"far_too_deep", std::string(100'000, '['), "nested deeper than 128 elements"},
@@ -99,21 +94,20 @@ BadCase const BAD_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(LayoutDocument, BadDocument, testing::ValuesIn(BAD_CASES),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LayoutDocument, accepts_input_at_each_cap)
-{
+TEST(LayoutDocument, accepts_input_at_each_cap) {
     LayoutTree tree;
-    auto const deep = read_layout_document(nested(MAX_DOCUMENT_DEPTH), tree);
+    const auto deep = read_layout_document(nested(MAX_DOCUMENT_DEPTH), tree);
     ASSERT_TRUE(deep) << deep.error().message;
     EXPECT_EQ(deep->elements.size(), MAX_DOCUMENT_DEPTH);
 
-    auto const wide = read_layout_document(flat(MAX_DOCUMENT_ELEMENTS), tree);
+    const auto wide = read_layout_document(flat(MAX_DOCUMENT_ELEMENTS), tree);
     ASSERT_TRUE(wide) << wide.error().message;
     EXPECT_EQ(wide->elements.size(), MAX_DOCUMENT_ELEMENTS);
 
-    auto const long_text
-        = read_layout_document(R"({"text": ")" + std::string(MAX_DOCUMENT_TEXT_BYTES, 'a') + R"("})", tree);
+    const auto long_text =
+        read_layout_document(R"({"text": ")" + std::string(MAX_DOCUMENT_TEXT_BYTES, 'a') + R"("})", tree);
     ASSERT_TRUE(long_text) << long_text.error().message;
     EXPECT_EQ(long_text->elements[0].text.size(), MAX_DOCUMENT_TEXT_BYTES);
 

@@ -11,15 +11,13 @@ namespace {
 
 using namespace framework::ui::layout;
 
-LayoutStyle row_style()
-{
+LayoutStyle row_style() {
     LayoutStyle style;
     style.flex_direction = FlexDirection::Row;
     return style;
 }
 
-LayoutStyle fixed(float width, float height)
-{
+LayoutStyle fixed(float width, float height) {
     LayoutStyle style;
     style.size = {{Length::px(width), Length::px(height)}};
     return style;
@@ -33,20 +31,19 @@ struct RowList {
     std::vector<NodeId> texts;
     std::vector<int> measure_calls;
 
-    explicit RowList(int count) : measure_calls(static_cast<std::size_t>(count), 0)
-    {
+    explicit RowList(int count) : measure_calls(static_cast<std::size_t>(count), 0) {
         root = tree.create_node();
         for (int index = 0; index < count; ++index) {
             auto row_with_padding = row_style();
             row_with_padding.padding = Edges<Length>::all(Length::px(4));
-            auto const row = tree.create_node(row_with_padding);
-            auto const icon = tree.create_node(fixed(24, 24));
-            auto const text = tree.create_node();
+            const auto row = tree.create_node(row_with_padding);
+            const auto icon = tree.create_node(fixed(24, 24));
+            const auto text = tree.create_node();
             tree.append_child(row, icon);
             tree.append_child(row, text);
             tree.append_child(root, row);
             auto* calls = &measure_calls[static_cast<std::size_t>(index)];
-            tree.set_measure(text, [calls](MeasureInput const&) {
+            tree.set_measure(text, [calls](const MeasureInput&) {
                 ++*calls;
                 return Size{100, 16};
             });
@@ -58,13 +55,12 @@ struct RowList {
     void lay_out() { tree.compute_layout(root, 800, 600); }
 };
 
-TEST(LayoutTree, children_keep_their_order_and_parent)
-{
+TEST(LayoutTree, children_keep_their_order_and_parent) {
     LayoutTree tree;
-    auto const parent = tree.create_node();
-    auto const a = tree.create_node();
-    auto const b = tree.create_node();
-    auto const c = tree.create_node();
+    const auto parent = tree.create_node();
+    const auto a = tree.create_node();
+    const auto b = tree.create_node();
+    const auto c = tree.create_node();
     tree.append_child(parent, a);
     tree.append_child(parent, c);
     tree.insert_child(parent, 1, b);
@@ -78,12 +74,11 @@ TEST(LayoutTree, children_keep_their_order_and_parent)
     EXPECT_TRUE(tree.contains(b));  // removed, not destroyed
 }
 
-TEST(LayoutTree, destroying_a_node_destroys_its_subtree_and_retires_its_handles)
-{
+TEST(LayoutTree, destroying_a_node_destroys_its_subtree_and_retires_its_handles) {
     LayoutTree tree;
-    auto const root = tree.create_node();
-    auto const child = tree.create_node();
-    auto const grandchild = tree.create_node();
+    const auto root = tree.create_node();
+    const auto child = tree.create_node();
+    const auto grandchild = tree.create_node();
     tree.append_child(root, child);
     tree.append_child(child, grandchild);
     tree.destroy_node(child);
@@ -93,44 +88,41 @@ TEST(LayoutTree, destroying_a_node_destroys_its_subtree_and_retires_its_handles)
     EXPECT_EQ(tree.node_count(), 1u);
 
     // A reused slot comes back under a new generation: the old handle stays dead.
-    auto const reused = tree.create_node();
+    const auto reused = tree.create_node();
     EXPECT_TRUE(tree.contains(reused));
     EXPECT_FALSE(tree.contains(child));
     EXPECT_FALSE(tree.contains(grandchild));
 }
 
-TEST(LayoutTreeDeathTest, broken_contracts_stop_with_a_message_naming_them)
-{
+TEST(LayoutTreeDeathTest, broken_contracts_stop_with_a_message_naming_them) {
     LayoutTree tree;
-    auto const root = tree.create_node();
-    auto const child = tree.create_node();
+    const auto root = tree.create_node();
+    const auto child = tree.create_node();
     tree.append_child(root, child);
-    auto const gone = tree.create_node();
+    const auto gone = tree.create_node();
     tree.destroy_node(gone);
     EXPECT_DEATH(tree.box(gone), "layout: box: the node does not exist");
     EXPECT_DEATH(tree.append_child(root, child), "layout: insert_child: the child already has a parent");
 
     EXPECT_DEATH(tree.append_child(child, root), "layout: insert_child: a node cannot become its own descendant");
-    auto const loose = tree.create_node();
-    tree.set_measure(child, [](MeasureInput const&) { return Size{}; });
+    const auto loose = tree.create_node();
+    tree.set_measure(child, [](const MeasureInput&) { return Size{}; });
     EXPECT_DEATH(tree.append_child(child, loose), "a node with a measure callback has no children");
 }
 
-TEST(LayoutTreeDeathTest, a_measure_callback_cannot_change_the_tree_during_layout)
-{
+TEST(LayoutTreeDeathTest, a_measure_callback_cannot_change_the_tree_during_layout) {
     LayoutTree tree;
-    auto const root = tree.create_node();
-    auto const leaf = tree.create_node();
+    const auto root = tree.create_node();
+    const auto leaf = tree.create_node();
     tree.append_child(root, leaf);
-    tree.set_measure(leaf, [&tree, leaf](MeasureInput const&) {
+    tree.set_measure(leaf, [&tree, leaf](const MeasureInput&) {
         tree.set_style(leaf, fixed(1, 1));
         return Size{};
     });
     EXPECT_DEATH(tree.compute_layout(root, 100, 100), "layout: set_style: the tree cannot change while layout runs");
 }
 
-TEST(LayoutTree, an_unchanged_tree_is_not_laid_out_again)
-{
+TEST(LayoutTree, an_unchanged_tree_is_not_laid_out_again) {
     RowList list(50);
     list.lay_out();
     EXPECT_GT(list.tree.stats().nodes_laid_out, 150u);
@@ -142,8 +134,7 @@ TEST(LayoutTree, an_unchanged_tree_is_not_laid_out_again)
     EXPECT_TRUE(list.tree.changed_boxes().empty());
 }
 
-TEST(LayoutTree, restyling_one_row_lays_out_that_row_and_its_ancestors_only)
-{
+TEST(LayoutTree, restyling_one_row_lays_out_that_row_and_its_ancestors_only) {
     RowList list(50);
     list.lay_out();
     std::fill(list.measure_calls.begin(), list.measure_calls.end(), 0);
@@ -166,16 +157,14 @@ TEST(LayoutTree, restyling_one_row_lays_out_that_row_and_its_ancestors_only)
     EXPECT_FALSE(list.tree.is_dirty(list.root));
 }
 
-TEST(LayoutTree, an_equal_style_marks_nothing_dirty)
-{
+TEST(LayoutTree, an_equal_style_marks_nothing_dirty) {
     RowList list(3);
     list.lay_out();
     list.tree.set_style(list.rows[1], list.tree.style(list.rows[1]));
     EXPECT_FALSE(list.tree.is_dirty(list.root));
 }
 
-TEST(LayoutTree, marking_a_leaf_dirty_asks_only_its_measure_again)
-{
+TEST(LayoutTree, marking_a_leaf_dirty_asks_only_its_measure_again) {
     RowList list(20);
     list.lay_out();
     std::fill(list.measure_calls.begin(), list.measure_calls.end(), 0);
@@ -185,8 +174,7 @@ TEST(LayoutTree, marking_a_leaf_dirty_asks_only_its_measure_again)
     EXPECT_EQ(std::count(list.measure_calls.begin(), list.measure_calls.end(), 0), 19);
 }
 
-TEST(LayoutTree, changed_boxes_lists_exactly_the_boxes_that_moved_or_resized)
-{
+TEST(LayoutTree, changed_boxes_lists_exactly_the_boxes_that_moved_or_resized) {
     RowList list(5);
     list.lay_out();
     auto style = list.tree.style(list.rows[2]);
@@ -194,8 +182,8 @@ TEST(LayoutTree, changed_boxes_lists_exactly_the_boxes_that_moved_or_resized)
     list.tree.set_style(list.rows[2], style);
     list.lay_out();
 
-    auto const changed = list.tree.changed_boxes();
-    auto const listed = [&](NodeId node) { return std::ranges::find(changed, node) != changed.end(); };
+    const auto changed = list.tree.changed_boxes();
+    const auto listed = [&](NodeId node) { return std::ranges::find(changed, node) != changed.end(); };
     EXPECT_TRUE(listed(list.root));
     EXPECT_TRUE(listed(list.rows[2]));
     EXPECT_TRUE(listed(list.rows[3]));
@@ -214,8 +202,7 @@ TEST(LayoutTree, changed_boxes_lists_exactly_the_boxes_that_moved_or_resized)
     EXPECT_FALSE(list.tree.box_changed(list.rows[3]));
 }
 
-TEST(LayoutTree, a_new_viewport_width_lays_out_again)
-{
+TEST(LayoutTree, a_new_viewport_width_lays_out_again) {
     RowList list(3);
     list.lay_out();
     list.tree.compute_layout(list.root, 640, 600);
@@ -223,11 +210,10 @@ TEST(LayoutTree, a_new_viewport_width_lays_out_again)
     EXPECT_GT(list.tree.stats().nodes_laid_out, 0u);
 }
 
-TEST(LayoutTree, a_hidden_subtree_gets_empty_boxes_and_its_old_boxes_back_when_shown)
-{
+TEST(LayoutTree, a_hidden_subtree_gets_empty_boxes_and_its_old_boxes_back_when_shown) {
     RowList list(3);
     list.lay_out();
-    auto const shown = list.tree.box(list.rows[1]);
+    const auto shown = list.tree.box(list.rows[1]);
     auto hidden_style = list.tree.style(list.rows[1]);
     hidden_style.display = Display::None;
     list.tree.set_style(list.rows[1], hidden_style);
@@ -243,21 +229,20 @@ TEST(LayoutTree, a_hidden_subtree_gets_empty_boxes_and_its_old_boxes_back_when_s
     EXPECT_FLOAT_EQ(list.tree.box(list.texts[1]).width, 100);
 }
 
-TEST(LayoutTree, boxes_carry_resolved_edges_and_the_scrollable_content_size)
-{
+TEST(LayoutTree, boxes_carry_resolved_edges_and_the_scrollable_content_size) {
     LayoutTree tree;
     auto scroller_style = fixed(200, 100);
     scroller_style.overflow = Overflow::Scroll;
     scroller_style.padding = Edges<Length>::all(Length::px(10));
     scroller_style.border[Edge::Left] = 2;
-    auto const scroller = tree.create_node(scroller_style);
+    const auto scroller = tree.create_node(scroller_style);
     for (int index = 0; index < 5; ++index) {
         auto item = fixed(50, 40);
         item.flex_shrink = 0;
         tree.append_child(scroller, tree.create_node(item));
     }
     tree.compute_layout(scroller, 800, 600);
-    auto const& box = tree.box(scroller);
+    const auto& box = tree.box(scroller);
     EXPECT_FLOAT_EQ(box.height, 100);
     EXPECT_FLOAT_EQ(box.content_height, 10 + 5 * 40 + 10);
     EXPECT_FLOAT_EQ(box.content_width, 200);
@@ -265,8 +250,7 @@ TEST(LayoutTree, boxes_carry_resolved_edges_and_the_scrollable_content_size)
     EXPECT_FLOAT_EQ(box.border[Edge::Left], 2);
 }
 
-TEST(LayoutTree, removing_a_child_lays_out_its_old_parent_again)
-{
+TEST(LayoutTree, removing_a_child_lays_out_its_old_parent_again) {
     RowList list(3);
     list.lay_out();
     list.tree.remove_child(list.root, list.rows[0]);

@@ -13,9 +13,8 @@ namespace {
 using namespace framework::ui::layout;
 
 // An image with a natural size: a known side scales the other to keep the ratio.
-MeasureFunction image(float natural_width, float natural_height)
-{
-    return [=](MeasureInput const& input) {
+MeasureFunction image(float natural_width, float natural_height) {
+    return [=](const MeasureInput& input) {
         if (input.known.horizontal() && !input.known.vertical())
             return Size{*input.known.horizontal(), *input.known.horizontal() * natural_height / natural_width};
         if (input.known.vertical() && !input.known.horizontal())
@@ -24,45 +23,42 @@ MeasureFunction image(float natural_width, float natural_height)
     };
 }
 
-TEST(Measure, a_leaf_is_asked_with_content_box_sizes)
-{
+TEST(Measure, a_leaf_is_asked_with_content_box_sizes) {
     LayoutTree tree;
     LayoutStyle parent_style;
     parent_style.size.horizontal() = Length::px(200);
-    auto const parent = tree.create_node(parent_style);
+    const auto parent = tree.create_node(parent_style);
     LayoutStyle leaf_style;
     leaf_style.padding = Edges<Length>::all(Length::px(10));
     leaf_style.border = Edges<float>::all(2);
-    auto const leaf = tree.create_node(leaf_style);
+    const auto leaf = tree.create_node(leaf_style);
     tree.append_child(parent, leaf);
     std::vector<MeasureInput> asked;
-    tree.set_measure(leaf, [&](MeasureInput const& input) {
+    tree.set_measure(leaf, [&](const MeasureInput& input) {
         asked.push_back(input);
         return Size{50, 30};
     });
     tree.compute_layout(parent, 800, 600);
 
     ASSERT_FALSE(asked.empty());
-    auto const final_question = std::ranges::find_if(asked, [](MeasureInput const& input) {
-        return input.known.horizontal().has_value();
-    });
+    const auto final_question =
+        std::ranges::find_if(asked, [](const MeasureInput& input) { return input.known.horizontal().has_value(); });
     ASSERT_NE(final_question, asked.end());
     EXPECT_FLOAT_EQ(*final_question->known.horizontal(), 200 - 24);  // stretched, less padding and border
     EXPECT_FLOAT_EQ(tree.box(leaf).height, 30 + 24);
     EXPECT_FLOAT_EQ(tree.box(leaf).width, 200);
 }
 
-TEST(Measure, intrinsic_widths_are_asked_as_min_content_and_max_content)
-{
+TEST(Measure, intrinsic_widths_are_asked_as_min_content_and_max_content) {
     LayoutTree tree;
     LayoutStyle row;
     row.flex_direction = FlexDirection::Row;
     row.size.horizontal() = Length::px(100);
-    auto const parent = tree.create_node(row);
-    auto const text = tree.create_node();
+    const auto parent = tree.create_node(row);
+    const auto text = tree.create_node();
     tree.append_child(parent, text);
     std::vector<AvailableSpace::Kind> kinds;
-    tree.set_measure(text, [&](MeasureInput const& input) {
+    tree.set_measure(text, [&](const MeasureInput& input) {
         if (!input.known.horizontal())
             kinds.push_back(input.available.horizontal().kind());
         // Longest word 40 px, the whole line 300 px; wrapped at 100 px it takes three lines.
@@ -79,16 +75,15 @@ TEST(Measure, intrinsic_widths_are_asked_as_min_content_and_max_content)
     EXPECT_FLOAT_EQ(tree.box(text).height, 48);
 }
 
-TEST(Measure, a_leaf_with_both_sizes_set_is_never_measured)
-{
+TEST(Measure, a_leaf_with_both_sizes_set_is_never_measured) {
     LayoutTree tree;
-    auto const parent = tree.create_node();
+    const auto parent = tree.create_node();
     LayoutStyle sized;
     sized.size = {{Length::px(20), Length::px(20)}};
-    auto const leaf = tree.create_node(sized);
+    const auto leaf = tree.create_node(sized);
     tree.append_child(parent, leaf);
     int calls = 0;
-    tree.set_measure(leaf, [&](MeasureInput const&) {
+    tree.set_measure(leaf, [&](const MeasureInput&) {
         ++calls;
         return Size{99, 99};
     });
@@ -114,20 +109,19 @@ constexpr ImageCase IMAGE_CASES[] = {
 
 class ImageMeasure : public testing::TestWithParam<ImageCase> {};
 
-TEST_P(ImageMeasure, sizes_the_box)
-{
-    auto const& param = GetParam();
+TEST_P(ImageMeasure, sizes_the_box) {
+    const auto& param = GetParam();
     LayoutTree tree;
     LayoutStyle column;
     column.size.horizontal() = Length::px(200);
     column.align_items = param.align;
-    auto const parent = tree.create_node(column);
+    const auto parent = tree.create_node(column);
     LayoutStyle image_style;
     if (param.width)
         image_style.size.horizontal() = Length::px(*param.width);
     if (param.height)
         image_style.size.vertical() = Length::px(*param.height);
-    auto const leaf = tree.create_node(image_style);
+    const auto leaf = tree.create_node(image_style);
     tree.append_child(parent, leaf);
     tree.set_measure(leaf, image(120, 60));
     tree.compute_layout(parent, 800, 600);
@@ -136,6 +130,6 @@ TEST_P(ImageMeasure, sizes_the_box)
 }
 
 INSTANTIATE_TEST_SUITE_P(Measure, ImageMeasure, testing::ValuesIn(IMAGE_CASES),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -40,9 +40,8 @@ struct OracleCase {
     std::vector<ExpectedBox> boxes;
 };
 
-std::vector<OracleCase> const& oracle_cases()
-{
-    static std::vector<OracleCase> const cases = {
+const std::vector<OracleCase>& oracle_cases() {
+    static const std::vector<OracleCase> cases = {
 #include "oracle_case_index.inc"
     };
     return cases;
@@ -53,32 +52,29 @@ constexpr float VIEWPORT_WIDTH = 1200;
 constexpr float VIEWPORT_HEIGHT = 800;
 constexpr float TOLERANCE = 0.5f;
 
-std::filesystem::path source_dir()
-{
-    if (auto const* dir = std::getenv("TOLVEX_TEST_SOURCE_DIR"))
+std::filesystem::path source_dir() {
+    if (const auto* dir = std::getenv("TOLVEX_TEST_SOURCE_DIR"))
         return dir;
     return TOLVEX_LAYOUT_SOURCE_DIR;
 }
 
-std::string describe(ExpectedBox const& box)
-{
+std::string describe(const ExpectedBox& box) {
     std::ostringstream text;
     text << box.x << " " << box.y << " " << box.width << " " << box.height;
     return text.str();
 }
 
-class OracleTest : public testing::TestWithParam<OracleCase const*> {};
+class OracleTest : public testing::TestWithParam<const OracleCase*> {};
 
-TEST_P(OracleTest, matches_chromium)
-{
-    auto const& oracle = *GetParam();
+TEST_P(OracleTest, matches_chromium) {
+    const auto& oracle = *GetParam();
     if (!oracle.skip_reason.empty())
         GTEST_SKIP() << oracle.skip_reason;
 
     LayoutTree tree;
-    auto const document = read_layout_document(oracle.tree, tree);
+    const auto document = read_layout_document(oracle.tree, tree);
     ASSERT_TRUE(document) << document.error().message;
-    for (auto const& element : document->elements) {
+    for (const auto& element : document->elements) {
         if (element.text_node.is_valid())
             tree.set_measure(element.text_node, tolvex::testing::square_text_measurer(element.text, element.font_size));
     }
@@ -88,62 +84,59 @@ TEST_P(OracleTest, matches_chromium)
     std::ostringstream report;
     bool matches = true;
     for (std::size_t index = 0; index < oracle.boxes.size(); ++index) {
-        auto const& actual = tree.box(document->elements[index].node);
-        ExpectedBox const got{actual.x, actual.y, actual.width, actual.height};
-        auto const& expected = oracle.boxes[index];
-        bool const close = std::abs(got.x - expected.x) <= TOLERANCE && std::abs(got.y - expected.y) <= TOLERANCE
-            && std::abs(got.width - expected.width) <= TOLERANCE
-            && std::abs(got.height - expected.height) <= TOLERANCE;
+        const auto& actual = tree.box(document->elements[index].node);
+        const ExpectedBox got{actual.x, actual.y, actual.width, actual.height};
+        const auto& expected = oracle.boxes[index];
+        const bool close = std::abs(got.x - expected.x) <= TOLERANCE && std::abs(got.y - expected.y) <= TOLERANCE &&
+                           std::abs(got.width - expected.width) <= TOLERANCE &&
+                           std::abs(got.height - expected.height) <= TOLERANCE;
         matches = matches && close;
-        report << (close ? "   " : "!! ") << "element " << index << ": chromium " << describe(expected)
-               << ", engine " << describe(got) << "\n";
+        report << (close ? "   " : "!! ") << "element " << index << ": chromium " << describe(expected) << ", engine "
+               << describe(got) << "\n";
     }
     EXPECT_TRUE(matches) << "boxes relative to the parent (x y width height):\n" << report.str();
 }
 
-std::vector<OracleCase const*> case_pointers()
-{
-    std::vector<OracleCase const*> pointers;
-    for (auto const& oracle : oracle_cases())
+std::vector<const OracleCase*> case_pointers() {
+    std::vector<const OracleCase*> pointers;
+    for (const auto& oracle : oracle_cases())
         pointers.push_back(&oracle);
     return pointers;
 }
 
-INSTANTIATE_TEST_SUITE_P(Chromium, OracleTest, testing::ValuesIn(case_pointers()), [](auto const& info) {
+INSTANTIATE_TEST_SUITE_P(Chromium, OracleTest, testing::ValuesIn(case_pointers()), [](const auto& info) {
     return std::string(info.param->topic) + "_" + std::string(info.param->id);
 });
 
 // The same cases through the tolvex-layout tool, which measures text with Qt in the square test font and
 // prints boxes relative to the root. Skipped where the tool is not built (the sanitizer build has no tools).
-class ToolTest : public testing::TestWithParam<OracleCase const*> {};
+class ToolTest : public testing::TestWithParam<const OracleCase*> {};
 
-std::filesystem::path const& square_font_file()
-{
+const std::filesystem::path& square_font_file() {
     static tolvex::testing::TempFolder const folder("tolvex-layout-font");
     static std::filesystem::path const font = [] {
         auto const path = folder / "square.ttf";
-        auto const command = "python3 '" + (source_dir() / "scripts/gen_layout_tests").string() + "' --write-font '"
-            + path.string() + "'";
+        auto const command = "python3 '" + (source_dir() / "scripts/gen_layout_tests").string() + "' --write-font '" +
+                             path.string() + "'";
         return std::system(command.c_str()) == 0 ? path : std::filesystem::path{};
     }();
     return font;
 }
 
-TEST_P(ToolTest, matches_chromium)
-{
-    auto const& oracle = *GetParam();
+TEST_P(ToolTest, matches_chromium) {
+    const auto& oracle = *GetParam();
     if (!oracle.skip_reason.empty())
         GTEST_SKIP() << oracle.skip_reason;
-    auto const* binary_dir = std::getenv("TOLVEX_TEST_BINARY_DIR");
-    auto const tool = binary_dir ? std::filesystem::path(binary_dir) / "tools/tolvex-layout/tolvex-layout"
-                                 : std::filesystem::path{};
+    const auto* binary_dir = std::getenv("TOLVEX_TEST_BINARY_DIR");
+    const auto tool =
+        binary_dir ? std::filesystem::path(binary_dir) / "tools/tolvex-layout/tolvex-layout" : std::filesystem::path{};
     if (tool.empty() || !std::filesystem::exists(tool))
         GTEST_SKIP() << "tolvex-layout is not built in this tree";
     ASSERT_FALSE(square_font_file().empty()) << "could not write the square test font";
 
     // Expected boxes relative to the root, from the table's boxes relative to each parent.
     LayoutTree tree;
-    auto const document = read_layout_document(oracle.tree, tree);
+    const auto document = read_layout_document(oracle.tree, tree);
     ASSERT_TRUE(document) << document.error().message;
     ASSERT_EQ(document->elements.size(), oracle.boxes.size());
     std::vector<ExpectedBox> expected(oracle.boxes.size());
@@ -153,7 +146,7 @@ TEST_P(ToolTest, matches_chromium)
             expected[index].x = expected[index].y = 0;
             continue;
         }
-        auto const parent = tree.parent(document->elements[index].node);
+        const auto parent = tree.parent(document->elements[index].node);
         for (std::size_t before = 0; before < index; ++before) {
             if (document->elements[before].node == parent) {
                 expected[index].x += expected[before].x;
@@ -164,8 +157,8 @@ TEST_P(ToolTest, matches_chromium)
 
     tolvex::testing::TempFolder folder("tolvex-layout-case");
     tolvex::testing::write_file(folder / "tree.json", oracle.tree);
-    auto const command = "'" + tool.string() + "' --font '" + square_font_file().string() + "' < '"
-        + (folder / "tree.json").string() + "' > '" + (folder / "boxes.txt").string() + "'";
+    const auto command = "'" + tool.string() + "' --font '" + square_font_file().string() + "' < '" +
+                         (folder / "tree.json").string() + "' > '" + (folder / "boxes.txt").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     std::istringstream lines(tolvex::testing::read_file(folder / "boxes.txt"));
@@ -174,12 +167,12 @@ TEST_P(ToolTest, matches_chromium)
     for (std::size_t index = 0; index < expected.size(); ++index) {
         ExpectedBox got{};
         ASSERT_TRUE(lines >> got.x >> got.y >> got.width >> got.height) << "too few lines from the tool";
-        bool const hidden = oracle.boxes[index].width == 0 && oracle.boxes[index].height == 0
-            && got.width == 0 && got.height == 0;
-        bool const close = hidden
-            || (std::abs(got.x - expected[index].x) <= TOLERANCE && std::abs(got.y - expected[index].y) <= TOLERANCE
-                && std::abs(got.width - expected[index].width) <= TOLERANCE
-                && std::abs(got.height - expected[index].height) <= TOLERANCE);
+        const bool hidden =
+            oracle.boxes[index].width == 0 && oracle.boxes[index].height == 0 && got.width == 0 && got.height == 0;
+        const bool close = hidden || (std::abs(got.x - expected[index].x) <= TOLERANCE &&
+                                      std::abs(got.y - expected[index].y) <= TOLERANCE &&
+                                      std::abs(got.width - expected[index].width) <= TOLERANCE &&
+                                      std::abs(got.height - expected[index].height) <= TOLERANCE);
         matches = matches && close;
         report << (close ? "   " : "!! ") << "element " << index << ": chromium " << describe(expected[index])
                << ", tolvex-layout " << describe(got) << "\n";
@@ -187,12 +180,11 @@ TEST_P(ToolTest, matches_chromium)
     EXPECT_TRUE(matches) << "boxes relative to the root (x y width height):\n" << report.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Chromium, ToolTest, testing::ValuesIn(case_pointers()), [](auto const& info) {
+INSTANTIATE_TEST_SUITE_P(Chromium, ToolTest, testing::ValuesIn(case_pointers()), [](const auto& info) {
     return std::string(info.param->topic) + "_" + std::string(info.param->id);
 });
 
-std::string sha256_hex(std::string const& bytes)
-{
+std::string sha256_hex(const std::string& bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
@@ -206,18 +198,17 @@ std::string sha256_hex(std::string const& bytes)
 }
 
 // A fixture edited without running the generator leaves its table describing the old fixture.
-TEST(OracleTables, each_table_names_its_fixture_as_it_is_now)
-{
-    auto const generated = source_dir() / "tests/framework/ui/layout/generated";
+TEST(OracleTables, each_table_names_its_fixture_as_it_is_now) {
+    const auto generated = source_dir() / "tests/framework/ui/layout/generated";
     std::regex const header(R"(^// Generated by scripts/gen_layout_tests from (\S+) \(sha256 ([0-9a-f]{64})\)\.)");
     std::size_t tables = 0;
-    for (auto const& entry : std::filesystem::directory_iterator(generated)) {
+    for (const auto& entry : std::filesystem::directory_iterator(generated)) {
         std::ifstream file(entry.path());
         std::string first_line;
         std::getline(file, first_line);
         std::smatch match;
         ASSERT_TRUE(std::regex_search(first_line, match, header)) << entry.path() << " lacks the generator's header";
-        auto const fixture = tolvex::testing::read_file(source_dir() / match[1].str());
+        const auto fixture = tolvex::testing::read_file(source_dir() / match[1].str());
         ASSERT_FALSE(fixture.empty()) << match[1].str() << " is missing";
         EXPECT_EQ(sha256_hex(fixture), match[2].str())
             << match[1].str() << " changed since its table was generated: run scripts/gen_layout_tests";
@@ -226,13 +217,12 @@ TEST(OracleTables, each_table_names_its_fixture_as_it_is_now)
     EXPECT_GT(tables, 0u);
 }
 
-TEST(OracleTables, every_fixture_has_a_table)
-{
+TEST(OracleTables, every_fixture_has_a_table) {
     std::set<std::string> tables;
-    for (auto const& entry : std::filesystem::directory_iterator(source_dir() / "tests/framework/ui/layout/generated"))
+    for (const auto& entry : std::filesystem::directory_iterator(source_dir() / "tests/framework/ui/layout/generated"))
         tables.insert(entry.path().filename().string());
-    for (auto const& entry : std::filesystem::directory_iterator(source_dir() / "tests/framework/ui/layout/fixtures")) {
-        auto const table = entry.path().stem().string() + "_cases.inc";
+    for (const auto& entry : std::filesystem::directory_iterator(source_dir() / "tests/framework/ui/layout/fixtures")) {
+        const auto table = entry.path().stem().string() + "_cases.inc";
         EXPECT_TRUE(tables.contains(table)) << entry.path().filename() << " has no table: run scripts/gen_layout_tests";
     }
 }

@@ -13,8 +13,7 @@ using framework::ui::layout::AvailableSpace;
 using framework::ui::layout::MeasureInput;
 using framework::ui::layout::Size;
 
-std::vector<std::size_t> word_lengths(std::string const& text)
-{
+std::vector<std::size_t> word_lengths(const std::string& text) {
     std::vector<std::size_t> lengths;
     std::size_t current = 0;
     for (char c : text) {
@@ -33,9 +32,8 @@ std::vector<std::size_t> word_lengths(std::string const& text)
 
 }  // namespace
 
-framework::ui::layout::MeasureFunction square_text_measurer(std::string text, float font_size)
-{
-    return [words = word_lengths(text), font_size](MeasureInput const& input) {
+framework::ui::layout::MeasureFunction square_text_measurer(std::string text, float font_size) {
+    return [words = word_lengths(text), font_size](const MeasureInput& input) {
         if (words.empty())
             return Size{0, 0};
         // Greedy line filling in character cells; a word longer than the line stays whole.

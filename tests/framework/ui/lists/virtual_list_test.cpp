@@ -4,11 +4,7 @@
 // ends with a cancel when the row scrolls out of view, never stuck; a lifted row paints and takes hits
 // above its neighbours.
 
-#include <cmath>
-#include <map>
-#include <optional>
-
-#include <gtest/gtest.h>
+#include "framework/ui/lists/virtual_list.h"
 
 #include "framework/reactive/owner.h"
 #include "framework/reactive/signal.h"
@@ -17,7 +13,12 @@
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/input/gestures.h"
 #include "framework/ui/input/window_input.h"
-#include "framework/ui/lists/virtual_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -39,9 +40,9 @@ Element counted_row(const VirtualRow& slot, RowCounter& counter) {
     ++counter.alive;
     reactive::on_cleanup([&counter] { --counter.alive; });
     const auto position = slot.position;
-    return box(style().height(54).margin_y(1))
-        .class_name("row")
-        .child(text([position] { return "row " + std::to_string(position.get()); }));
+    return box(style().height(54).margin_y(1)).class_name("row").child(text([position] {
+        return "row " + std::to_string(position.get());
+    }));
 }
 
 std::size_t most_rows_alive(float viewport) {
@@ -88,10 +89,11 @@ TEST(VirtualList, a_keyed_row_keeps_its_element_across_a_reorder_and_equal_keys_
         list = virtual_list({.count = [=] { return keys.get().size(); },
                              .keys = [=] { return keys.get(); },
                              .row_height = ROW,
-                             .row = [&](const VirtualRow& slot) {
-                                 positions[slot.key].push_back(slot.position);
-                                 return counted_row(slot, counter).test_id("key" + std::to_string(slot.key));
-                             }});
+                             .row =
+                                 [&](const VirtualRow& slot) {
+                                     positions[slot.key].push_back(slot.position);
+                                     return counted_row(slot, counter).test_id("key" + std::to_string(slot.key));
+                                 }});
         return box(style().grow(1)).child(list);
     });
     const ElementId row30 = h.find(by_test_id("key30")).id();
@@ -164,17 +166,21 @@ Element draggable_row(const VirtualRow& slot, DragState& drag) {
                    .test_id("handle" + std::to_string(position.get_untracked()))
                    .on<PointerEvent>([&drag, position](const PointerEvent& e) {
                        switch (e.phase) {
-                       case PointerEvent::Phase::Down:
-                           drag.dragging = position.get_untracked();
-                           drag.start_y = e.window_y;
-                           drag.offset = 0;
-                           break;
-                       case PointerEvent::Phase::Move:
-                           if (drag.dragging)
-                               drag.offset = e.window_y - drag.start_y;
-                           break;
-                       case PointerEvent::Phase::Up: drag.drop(drag.offset); break;
-                       case PointerEvent::Phase::Cancel: drag.drop(0); break;
+                           case PointerEvent::Phase::Down:
+                               drag.dragging = position.get_untracked();
+                               drag.start_y = e.window_y;
+                               drag.offset = 0;
+                               break;
+                           case PointerEvent::Phase::Move:
+                               if (drag.dragging)
+                                   drag.offset = e.window_y - drag.start_y;
+                               break;
+                           case PointerEvent::Phase::Up:
+                               drag.drop(drag.offset);
+                               break;
+                           case PointerEvent::Phase::Cancel:
+                               drag.drop(0);
+                               break;
                        }
                    }));
 }
@@ -210,17 +216,22 @@ TEST(VirtualList, a_lifted_row_paints_and_takes_hits_above_its_neighbours) {
     auto lifted = reactive::create_signal(false);
     std::vector<std::size_t> pressed;
     h.mount([&] {
-        return box(style().grow(1)).child(virtual_list(
-            {.count = [] { return std::size_t(10); },
-             .row_height = ROW,
-             .row = [&](const VirtualRow& slot) {
-                 const auto position = slot.position;
-                 const bool first = position.get_untracked() == 0;
-                 Style s = style().height(ROW);
-                 if (first)
-                     s.z_index([=] { return lifted.get() ? 10 : 0; }).translate_y([=] { return lifted.get() ? 30.0f : 0.0f; });
-                 return box(s).apply(on_press([&pressed, position](const PressEvent&) { pressed.push_back(position.get_untracked()); }));
-             }}));
+        return box(style().grow(1))
+            .child(virtual_list({.count = [] { return std::size_t(10); },
+                                 .row_height = ROW,
+                                 .row =
+                                     [&](const VirtualRow& slot) {
+                                         const auto position = slot.position;
+                                         const bool first = position.get_untracked() == 0;
+                                         Style s = style().height(ROW);
+                                         if (first)
+                                             s.z_index([=] { return lifted.get() ? 10 : 0; }).translate_y([=] {
+                                                 return lifted.get() ? 30.0f : 0.0f;
+                                             });
+                                         return box(s).apply(on_press([&pressed, position](const PressEvent&) {
+                                             pressed.push_back(position.get_untracked());
+                                         }));
+                                     }}));
     });
     h.press(QPointF(100, 70));  // row 1
     lifted.set(true);

@@ -2,15 +2,16 @@
 // uses; where no entry is, presses go through the layer to the page; later entries stack on top; an
 // entry leaves the layer when it is disposed; an element in no window has no layer.
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
+#include "framework/ui/overlay/overlay_layer.h"
 
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/input/events.h"
-#include "framework/ui/overlay/overlay_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,8 +30,10 @@ TEST(OverlayLayer, entries_take_presses_above_the_page_and_the_layer_passes_the_
     Element low;
     Element high;
     h.mount([&] {
-        low = pressable(log, "low", style().absolute().left(0).top(0).size(100, 100).background(Rgba::from_rgb(0x0000ff)));
-        high = pressable(log, "high", style().absolute().left(50).top(0).size(100, 100).background(Rgba::from_rgb(0x00ff00)));
+        low = pressable(log, "low",
+                        style().absolute().left(0).top(0).size(100, 100).background(Rgba::from_rgb(0x0000ff)));
+        high = pressable(log, "high",
+                         style().absolute().left(50).top(0).size(100, 100).background(Rgba::from_rgb(0x00ff00)));
         return box(style().size(400, 300))
             .child(pressable(log, "page", style().size(400, 300).z_index(50).background(Rgba::from_rgb(0xff0000))));
     });
@@ -41,8 +44,8 @@ TEST(OverlayLayer, entries_take_presses_above_the_page_and_the_layer_passes_the_
     EXPECT_EQ(layer.entries(), (std::vector<Element>{low, high}));
     EXPECT_EQ(OverlayLayer::of_element(low.id()), &layer);
 
-    h.press(QPointF(20, 50));   // only the first entry
-    h.press(QPointF(75, 50));   // both entries: the later one is on top
+    h.press(QPointF(20, 50));    // only the first entry
+    h.press(QPointF(75, 50));    // both entries: the later one is on top
     h.press(QPointF(300, 200));  // no entry: the page
     EXPECT_EQ(log, (std::vector<std::string>{"low", "high", "page"}));
     EXPECT_EQ(h.pixel(75, 50), QColor(0, 255, 0));

@@ -2,13 +2,13 @@
 // text cut with an ellipsis, SVG icons in the inherited text colour, z order and scroll clipping, and a
 // small card written as a PNG to look at.
 
-#include <gtest/gtest.h>
-
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/hit_test.h"
 #include "framework/ui/image/svg_icon.h"
 #include "support/test_theme.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,19 +26,21 @@ constexpr const char* SQUARE_ICON =
     R"(stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round">)"
     R"(<rect x="4" y="4" width="16" height="16" rx="2" fill="currentColor" stroke="none"/></svg>)";
 
-Element white_root(Element child) { return box(style().grow(1).background(WHITE).padding(10)).child(child); }
+Element white_root(Element child) {
+    return box(style().grow(1).background(WHITE).padding(10)).child(child);
+}
 
 TEST(Paint, a_9999_radius_draws_a_pill) {
     Harness h({.width = 220, .height = 60});
     h.mount([] { return white_root(box(style().size(200, 40).radius(PILL_RADIUS).background(RED))); });
     // The box is at (10, 10); its ends are half circles of radius 20.
-    EXPECT_EQ(h.pixel(110, 30), QColor(255, 0, 0));          // middle
-    EXPECT_EQ(h.pixel(12, 30), QColor(255, 0, 0));           // left end, on the centre line
-    EXPECT_EQ(h.pixel(12, 12), QColor(255, 255, 255));       // the corner a square box would fill
+    EXPECT_EQ(h.pixel(110, 30), QColor(255, 0, 0));     // middle
+    EXPECT_EQ(h.pixel(12, 30), QColor(255, 0, 0));      // left end, on the centre line
+    EXPECT_EQ(h.pixel(12, 12), QColor(255, 255, 255));  // the corner a square box would fill
     EXPECT_EQ(h.pixel(208, 12), QColor(255, 255, 255));
-    EXPECT_EQ(h.pixel(30, 11), QColor(255, 0, 0));           // where the cap meets the straight top
-    EXPECT_EQ(h.pixel(16, 16).red(), 255);                   // inside the left half circle
-    EXPECT_EQ(h.pixel(15, 14), QColor(255, 255, 255));       // outside it
+    EXPECT_EQ(h.pixel(30, 11), QColor(255, 0, 0));      // where the cap meets the straight top
+    EXPECT_EQ(h.pixel(16, 16).red(), 255);              // inside the left half circle
+    EXPECT_EQ(h.pixel(15, 14), QColor(255, 255, 255));  // outside it
 }
 
 TEST(Paint, a_top_only_radius_rounds_the_two_top_corners) {
@@ -78,8 +80,8 @@ TEST(Paint, a_shadow_darkens_below_the_box_and_not_under_it) {
 TEST(Paint, an_opacity_group_blends_its_subtree_once) {
     Harness h({.width = 60, .height = 60});
     h.mount([] {
-        return white_root(box(style().size(40, 40).opacity(0.5f).background(BLUE))
-                              .child(box(style().size(40, 40).background(RED))));
+        return white_root(
+            box(style().size(40, 40).opacity(0.5f).background(BLUE)).child(box(style().size(40, 40).background(RED))));
     });
     // As a group: half red over white, the blue beneath it hidden by the red.
     const QColor mixed = h.pixel(30, 30);
@@ -125,8 +127,9 @@ TEST(Paint, an_svg_icon_takes_the_inherited_text_colour) {
     Harness h({.width = 60, .height = 60});
     auto colour = reactive::create_signal(RED);
     h.mount([&] {
-        return white_root(box(style().colour([=] { return colour.get(); }))
-                              .child(svg(SQUARE_ICON).style(style().size(24, 24).shrink(0))));
+        return white_root(box(style().colour([=] {
+                              return colour.get();
+                          })).child(svg(SQUARE_ICON).style(style().size(24, 24).shrink(0))));
     });
     // The filled square spans 4..20 of the 24 units; the icon sits at (10, 10).
     EXPECT_EQ(h.pixel(22, 22), QColor(255, 0, 0));
@@ -202,14 +205,16 @@ TEST(Paint, a_small_card_renders_to_a_png) {
     set_appearance(AppearanceSetting::Light);
     h.mount([] {
         LinearGradient brand{GradientDirection::to(1, 1),
-                             {{token("brand-from"), std::nullopt}, {token("brand-via"), std::nullopt},
+                             {{token("brand-from"), std::nullopt},
+                              {token("brand-via"), std::nullopt},
                               {token("brand-to"), std::nullopt}}};
         auto artwork = box(style().size(56, 56).radius(12).gradient(brand).center().colour(WHITE))
                            .child(svg(SQUARE_ICON).style(style().size(28, 28)));
-        auto lines = box(style().grow(1).shrink(1).basis(0).min_width(0).gap(4))
-                         .child(text("Midnight City — a very long title indeed").style(
-                             style().font_size(15).font_weight(600).one_line().colour(token("foreground"))))
-                         .child(text("午夜之城 · 电子音乐").style(style().font_size(13).colour(token("muted-foreground"))));
+        auto lines =
+            box(style().grow(1).shrink(1).basis(0).min_width(0).gap(4))
+                .child(text("Midnight City — a very long title indeed")
+                           .style(style().font_size(15).font_weight(600).one_line().colour(token("foreground"))))
+                .child(text("午夜之城 · 电子音乐").style(style().font_size(13).colour(token("muted-foreground"))));
         auto card = box(style()
                             .row()
                             .items_center()

@@ -2,17 +2,18 @@
 // scrollbar's look and thumb (minimum length, hiding after idle, dragging, track presses), animated
 // moves that jump under reduced motion and stop for the wheel, scroll-into-view, and the horizontal kind.
 
-#include <algorithm>
-
-#include <gtest/gtest.h>
+#include "framework/ui/scroll/scroll_view.h"
 
 #include "framework/reactive/effect.h"
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/element_ref.h"
-#include "framework/ui/scroll/scroll_view.h"
 #include "framework/ui/scroll/scrollbar.h"
 #include "support/test_theme.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST(ScrollView, scroll_into_view_aligns_a_referenced_child) {
         float expected;
     };
     const Case cases[] = {
-        {10, ScrollAlign::Start, 500},  {10, ScrollAlign::Center, 375}, {10, ScrollAlign::End, 250},
+        {10, ScrollAlign::Start, 500},   {10, ScrollAlign::Center, 375}, {10, ScrollAlign::End, 250},
         {12, ScrollAlign::Nearest, 350}, {9, ScrollAlign::Nearest, 350}, {2, ScrollAlign::Nearest, 100},
         {19, ScrollAlign::Start, 700},
     };

@@ -1,15 +1,16 @@
 // Styles without elements: declarations applied in order, px/percent/rem lengths, radius binders,
 // shadow presets, inheritance, and the literal utility-class strings.
 
-#include <cmath>
-#include <limits>
-
-#include <gtest/gtest.h>
+#include "framework/ui/style/style.h"
 
 #include "framework/ui/style/computed_style.h"
 #include "framework/ui/style/shadow_presets.h"
-#include "framework/ui/style/style.h"
 #include "framework/ui/style/utility_classes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -28,8 +29,8 @@ ComputedStyle compute(const Style& s, StateMask states = 0, const ComputedStyle*
             else if (const auto* b = std::get_if<BoundEntry>(&entry))
                 for (const Declaration& d2 : b->evaluate())
                     computation.apply(d2);
-            else if (const auto* block = std::get_if<BlockEntry>(&entry); (states & block->states) == block->states &&
-                                                                          !block->condition)
+            else if (const auto* block = std::get_if<BlockEntry>(&entry);
+                     (states & block->states) == block->states && !block->condition)
                 walk(*block->inner);
         }
     };
@@ -38,8 +39,15 @@ ComputedStyle compute(const Style& s, StateMask states = 0, const ComputedStyle*
 }
 
 TEST(Style, later_declarations_win_and_lengths_take_every_form) {
-    const auto c = compute(style().padding_top(4).padding_top(8).width(rem(1.5f)).height(percent(50)).min_width(15.96f)
-                               .flex(1, 1, 0).row().gap(1.68f));
+    const auto c = compute(style()
+                               .padding_top(4)
+                               .padding_top(8)
+                               .width(rem(1.5f))
+                               .height(percent(50))
+                               .min_width(15.96f)
+                               .flex(1, 1, 0)
+                               .row()
+                               .gap(1.68f));
     EXPECT_EQ(c.layout.padding[Edge::Top], px(8));
     EXPECT_EQ(c.layout.size[Axis::Horizontal], px(24));
     EXPECT_EQ(c.layout.size[Axis::Vertical], percent(50));
@@ -85,8 +93,12 @@ TEST(Style, shadow_presets_have_two_layers_black_at_a_tenth_unless_coloured) {
 }
 
 TEST(Style, text_properties_are_inherited_and_the_rest_is_not) {
-    const auto parent = compute(style().colour(Rgba::from_rgb(0x112233)).font_size(13.5f).font_weight(600)
-                                    .background(Rgba::from_rgb(0xffffff)).opacity(0.5f));
+    const auto parent = compute(style()
+                                    .colour(Rgba::from_rgb(0x112233))
+                                    .font_size(13.5f)
+                                    .font_weight(600)
+                                    .background(Rgba::from_rgb(0xffffff))
+                                    .opacity(0.5f));
     const auto child = compute(style(), 0, &parent);
     EXPECT_EQ(child.colour.hex(), "#112233ff");
     EXPECT_EQ(child.text.size, 13.5f);

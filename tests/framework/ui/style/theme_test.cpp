@@ -1,10 +1,11 @@
 // Theme variables and colours: the CSS hsl() conversion, hexadecimal colours, the cssVars reader with its
 // errors and caps, lookup misses, and colour values resolved for an appearance.
 
-#include <gtest/gtest.h>
+#include "framework/ui/theme/theme.h"
 
 #include "framework/ui/style/colour_value.h"
-#include "framework/ui/theme/theme.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -27,7 +28,9 @@ constexpr HslCase HSL_CASES[] = {
 
 class HslToRgb : public ::testing::TestWithParam<HslCase> {};
 
-TEST_P(HslToRgb, follows_the_css_rule) { EXPECT_EQ(hsla_to_rgba(GetParam().input).hex(), GetParam().hex); }
+TEST_P(HslToRgb, follows_the_css_rule) {
+    EXPECT_EQ(hsla_to_rgba(GetParam().input).hex(), GetParam().hex);
+}
 
 INSTANTIATE_TEST_SUITE_P(Theme, HslToRgb, ::testing::ValuesIn(HSL_CASES),
                          [](const auto& info) { return std::string(info.param.name); });

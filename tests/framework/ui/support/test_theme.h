@@ -2,10 +2,10 @@
 // A small theme for UI tests: a few colours with distinct light and dark values, and the radii.
 // Test thread only.
 
-#include <string_view>
-
 #include "framework/ui/theme/theme.h"
 #include "framework/ui/theme/theme_state.h"
+
+#include <string_view>
 
 namespace framework::ui::test_support {
 

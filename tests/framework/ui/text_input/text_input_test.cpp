@@ -4,10 +4,7 @@
 // element's box, font and theme, hides with the element and inside scroll views when scrolled out, and
 // is cut where something is painted above it.
 
-#include <gtest/gtest.h>
-
-#include <QKeyEvent>
-#include <QLineEdit>
+#include "framework/ui/text_input/text_input.h"
 
 #include "framework/reactive/signal.h"
 #include "framework/testing/harness.h"
@@ -15,8 +12,12 @@
 #include "framework/ui/input/window_input.h"
 #include "framework/ui/keys/key_bindings.h"
 #include "framework/ui/scroll/scroll_view.h"
-#include "framework/ui/text_input/text_input.h"
 #include "support/test_theme.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -37,9 +38,11 @@ Element search_page(Field& field, reactive::Signal<bool> hidden = {}) {
     Style s = style().height(36).width(300).padding_x(12).radius(10).background(token("card")).font_size(15);
     if (hidden.is_alive())
         s.display_none([hidden] { return hidden.get(); });
-    return box(style().padding(20)).child(
-        text_input({.value = field.query, .placeholder = "Search", .leading = [] { return box(style().size(16, 16)); }}, s)
-            .test_id("field"));
+    return box(style().padding(20))
+        .child(
+            text_input(
+                {.value = field.query, .placeholder = "Search", .leading = [] { return box(style().size(16, 16)); }}, s)
+                .test_id("field"));
 }
 
 TEST(TextInput, typing_writes_the_signal_and_space_never_reaches_the_space_binding) {
@@ -82,7 +85,9 @@ TEST(TextInput, the_editor_sits_over_the_text_area_with_the_elements_font_and_co
     EXPECT_EQ(editor->geometry().left(), 56);
     EXPECT_EQ(editor->geometry().right() + 1, 20 + 300 - 12);
     EXPECT_FALSE(editor->isHidden());
-    EXPECT_EQ(editor->font().pixelSize() > 0 ? editor->font().pixelSize() : qRound(editor->font().pointSizeF() * 96 / 72), 15);
+    EXPECT_EQ(
+        editor->font().pixelSize() > 0 ? editor->font().pixelSize() : qRound(editor->font().pointSizeF() * 96 / 72),
+        15);
     EXPECT_EQ(editor->palette().color(QPalette::PlaceholderText), QColor(0x6b, 0x66, 0x80));
     set_appearance(AppearanceSetting::Dark);
     h.settle();
@@ -96,7 +101,9 @@ TEST(TextInput, the_editor_hides_with_its_element_and_when_scrolled_out_of_view)
     auto hidden = reactive::create_signal(false);
     Element view;
     h.mount([&] {
-        view = vertical_scroll(style().size(600, 300)).child(search_page(field, hidden)).child(box(style().height(1000).shrink(0)));
+        view = vertical_scroll(style().size(600, 300))
+                   .child(search_page(field, hidden))
+                   .child(box(style().height(1000).shrink(0)));
         return view;
     });
     QLineEdit* editor = text_input_editor(h.find(by_test_id("field")));
@@ -130,13 +137,10 @@ TEST(TextInput, the_editor_is_cut_where_something_is_painted_above_it_and_hidden
         Element root = box(style().grow(1)).child(search_page(field));
         // Painted after the field: a plain layout box (paints nothing), then what the cover signal shows.
         root.child(box(style().absolute().inset(0)));
-        root.child(box(style()
-                           .absolute()
-                           .top(0)
-                           .left(170)
-                           .size(400, 100)
-                           .background(Rgba{1, 1, 1, 1})
-                           .display_none([cover] { return cover.get() != 1; })));
+        root.child(
+            box(style().absolute().top(0).left(170).size(400, 100).background(Rgba{1, 1, 1, 1}).display_none([cover] {
+                return cover.get() != 1;
+            })));
         root.child(box(style().absolute().inset(0).background(Rgba{0, 0, 0, 0.4f}).display_none([cover] {
             return cover.get() != 2;
         })));
