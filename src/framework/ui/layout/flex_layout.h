@@ -46,10 +46,16 @@ private:
     void lay_out_absolute_children();           // 16
 
     // Helpers of the steps.
+    std::vector<FlexLine> break_into_lines(float limit);
+    float size_from_lines(Axis main);
     void resolve_flexible_lengths_of_line(std::span<FlexItem> items);
     float content_main_size(const FlexItem& item, float cross_size);
     float automatic_minimum(const FlexItem& item);
     float measuring_cross_size(const FlexItem& item);
+    BoxModel sizing_box(const FlexItem& item) const;
+    bool is_stretched_across(const FlexItem& item) const;
+    bool is_main_size_definite(const FlexItem& item) const;
+    float fit_content_at_main_size(const FlexItem& item, float room);
     float inner(Axis axis) const { return *m_inner[axis]; }
     float padding_border_start(Axis axis) const;
     std::span<FlexItem> items_of(const FlexLine& line);
