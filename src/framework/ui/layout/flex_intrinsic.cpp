@@ -1,6 +1,7 @@
 #include "framework/ui/layout/flex_intrinsic.h"
 
 #include "framework/ui/layout/box_model.h"
+#include "framework/ui/layout/flex_item.h"
 #include "framework/ui/layout/layout_pass.h"
 #include "framework/ui/layout/layout_tree.h"
 
@@ -13,9 +14,6 @@ namespace framework::ui::layout {
 namespace {
 
 using Kind = AvailableSpace::Kind;
-
-// As in the layout's own line breaking: sums of floats may land a hair above the height.
-constexpr float LINE_BREAK_TOLERANCE = 0.001f;
 
 // One in-flow child as an intrinsic width sees it: percentage widths count as auto (the reference is what is
 // being computed); percentage heights resolve against the container's height when the constraint gives one.

@@ -13,14 +13,6 @@
 
 namespace framework::ui::layout {
 
-namespace {
-
-// Line breaking compares sums of floats with the container's size; sums of exact fractions can land a
-// hair above it, and a browser working in 1/64 px would not break there.
-constexpr float LINE_BREAK_TOLERANCE = 0.001f;
-
-}  // namespace
-
 FlexLayout::FlexLayout(LayoutPass& pass, NodeId container, const LayoutInput& input, const BoxModel& box,
                        Axes<std::optional<float>> known)
     : m_pass(pass),

@@ -123,6 +123,7 @@ constexpr BrowserDifference BROWSER_DIFFERENCES[] = {
     // Percentage margins resolve once, against the container's final width; Chromium stretched the item with
     // margins resolved at the width its container had while being measured (0 px, so no margins).
     {"flex_wrap", "stretched_item_keeps_percent_margins_of_its_final_container_width", 4, {120, 120, 0, 0}},
+    {"flex_wrap", "stretched_text_keeps_percent_margins_of_its_final_container_width", 2, {0, 0, 10, 0}},
 };
 
 TEST(BrowserDifferences, engine_keeps_its_own_box_where_chromium_differs) {
@@ -135,6 +136,11 @@ TEST(BrowserDifferences, engine_keeps_its_own_box_where_chromium_differs) {
         LayoutTree tree;
         const auto document = read_layout_document(found->tree, tree);
         ASSERT_TRUE(document) << document.error().message;
+        for (const auto& element : document->elements) {
+            if (element.text_node.is_valid())
+                tree.set_measure(element.text_node,
+                                 tolvex::testing::square_text_measurer(element.text, element.font_size));
+        }
         tree.compute_layout(document->root, VIEWPORT_WIDTH, VIEWPORT_HEIGHT);
         const auto& actual = tree.box(document->elements.at(difference.element).node);
         const ExpectedBox got{actual.x, actual.y, actual.width, actual.height};
