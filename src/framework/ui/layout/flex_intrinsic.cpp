@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
 
 namespace framework::ui::layout {
 
@@ -26,21 +25,26 @@ struct IntrinsicItem {
 class IntrinsicSizer {
 public:
     IntrinsicSizer(LayoutPass& pass, NodeId container, const HeightConstraint& constraint)
-        : m_pass(pass), m_style(pass.node(container).style), m_own(resolve_box_model(m_style, {})) {
+        : m_pass(pass), m_container(container), m_style(pass.node(container).style) {
         m_inner_height = constraint.inner_height;
-        if (!m_inner_height && m_own.size.vertical())
-            m_inner_height = m_own.clamp(Axis::Vertical, *m_own.size.vertical()) - m_own.padding_border(Axis::Vertical);
         m_inner_max_height = constraint.inner_max_height;
-        if (!m_inner_height && !m_inner_max_height && m_own.max_size.vertical())
-            m_inner_max_height =
-                m_own.clamp(Axis::Vertical, *m_own.max_size.vertical()) - m_own.padding_border(Axis::Vertical);
-        collect_items(container);
+        // Without a constraint, the container's own height (in px) is the one that counts.
+        const bool has_own_height = !m_style.size.vertical().is_auto() || !m_style.max_size.vertical().is_auto();
+        if (!m_inner_height && !m_inner_max_height && has_own_height) {
+            const auto own = resolve_box_model(m_style, {});
+            const auto padding_border = own.padding_border(Axis::Vertical);
+            if (own.size.vertical())
+                m_inner_height = own.clamp(Axis::Vertical, *own.size.vertical()) - padding_border;
+            else if (own.max_size.vertical())
+                m_inner_max_height = own.clamp(Axis::Vertical, *own.max_size.vertical()) - padding_border;
+        }
     }
 
     IntrinsicWidth width(Kind kind);
 
 private:
-    void collect_items(NodeId container);
+    template <class Action>
+    void for_each_item(Action action);
     float content_width(const IntrinsicItem& item, Kind kind);
     float contribution(const IntrinsicItem& item, Kind kind);
     float row_contribution(const IntrinsicItem& item, Kind kind);
@@ -48,33 +52,34 @@ private:
     float wrapping_column_width();
 
     LayoutPass& m_pass;
+    NodeId m_container;
     const LayoutStyle& m_style;
-    BoxModel m_own;
     std::optional<float> m_inner_height;      // definite: what the items' percentage heights resolve against
     std::optional<float> m_inner_max_height;  // where a wrapping column breaks its lines without a height
-    std::vector<IntrinsicItem> m_items;
     bool m_depends_on_height = false;
 };
 
-void IntrinsicSizer::collect_items(NodeId container) {
-    // A single-line row of a definite height stretches its items of auto height to it.
+// Calls `action` with every in-flow child, its box resolved. A single-line row of a definite height
+// stretches its items of auto height to it.
+template <class Action>
+void IntrinsicSizer::for_each_item(Action action) {
     const bool stretches = m_style.flex_direction == FlexDirection::Row && m_style.flex_wrap == FlexWrap::NoWrap;
     const Axes<std::optional<float>> reference{{std::nullopt, m_inner_height}};
-    for (auto child : m_pass.node(container).children) {
+    for (auto child : m_pass.node(m_container).children) {
         const auto& style = m_pass.node(child).style;
         if (style.display == Display::None || style.position == Position::Absolute)
             continue;
-        auto box = resolve_box_model(style, reference);
+        IntrinsicItem item{child, &style, resolve_box_model(style, reference)};
         const auto align = style.align_self == Align::Auto ? m_style.align_items : style.align_self;
         if (stretches && m_inner_height && style.size.vertical().is_auto() && align == Align::Stretch)
-            box.size.vertical() = std::max(0.0f, *m_inner_height - box.margins(Axis::Vertical));
-        m_items.push_back(IntrinsicItem{child, &style, box});
+            item.box.size.vertical() = std::max(0.0f, *m_inner_height - item.box.margins(Axis::Vertical));
+        action(item);
     }
 }
 
 // The child's content-based width as a border box, at the height the container gives it.
 float IntrinsicSizer::content_width(const IntrinsicItem& item, Kind kind) {
-    const auto content = m_pass.intrinsic_content_width(item.node, kind, LayoutPass::height_constraint(item.box));
+    const auto content = m_pass.intrinsic_content_width(item.node, kind, item.box);
     m_depends_on_height = m_depends_on_height || content.depends_on_height;
     return content.width + item.box.padding_border(Axis::Horizontal);
 }
@@ -119,8 +124,9 @@ float IntrinsicSizer::row_contribution(const IntrinsicItem& item, Kind kind) {
 // may get a line of its own.
 float IntrinsicSizer::widest(Kind kind) {
     float width = 0;
-    for (const auto& item : m_items)
+    for_each_item([&](const IntrinsicItem& item) {
         width = std::max(width, contribution(item, kind) + item.box.margins(Axis::Horizontal));
+    });
     return width;
 }
 
@@ -138,7 +144,7 @@ float IntrinsicSizer::wrapping_column_width() {
     float line_height = 0;
     std::size_t line_items = 0;
     std::size_t lines = 0;
-    for (const auto& item : m_items) {
+    for_each_item([&](const IntrinsicItem& item) {
         const auto width = contribution(item, Kind::MaxContent);
         const auto content_height = [&] {
             LayoutInput input;
@@ -173,7 +179,7 @@ float IntrinsicSizer::wrapping_column_width() {
         line_height += (line_items > 0 ? row_gap : 0) + outer_height;
         line_width = std::max(line_width, width + item.box.margins(Axis::Horizontal));
         ++line_items;
-    }
+    });
     if (line_items > 0) {
         total += line_width;
         ++lines;
@@ -194,10 +200,13 @@ IntrinsicWidth IntrinsicSizer::width(Kind kind) {
     } else {
         // A row's items side by side, gaps included.
         const float gap = std::max(0.0f, m_style.gap.horizontal().resolve_or_zero(std::nullopt));
-        for (const auto& item : m_items)
+        std::size_t count = 0;
+        for_each_item([&](const IntrinsicItem& item) {
             width += row_contribution(item, kind) + item.box.margins(Axis::Horizontal);
-        if (m_items.size() > 1)
-            width += gap * static_cast<float>(m_items.size() - 1);
+            ++count;
+        });
+        if (count > 1)
+            width += gap * static_cast<float>(count - 1);
         width = std::max(width, 0.0f);
         // Never below the min-content width: a wrapping row's item may contribute less than its own
         // min-content width when its basis holds it back.

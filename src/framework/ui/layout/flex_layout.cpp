@@ -241,17 +241,23 @@ float FlexLayout::measuring_cross_size(const FlexItem& item) {
 // The item's box as its intrinsic width sees it. Its height is the constraint a wrapping column inside breaks
 // its lines at: a row item that will be stretched to a definite line height has that height already; a column
 // item's percentage height is not resolved yet while its content is measured.
-BoxModel FlexLayout::sizing_box(const FlexItem& item) const {
+const BoxModel& FlexLayout::sizing_box(const FlexItem& item) {
     const auto cross = m_axes.cross;
-    auto box = item.box;
+    const auto main = m_axes.main;
     if (m_axes.is_row()) {
-        if (!box.size[cross] && m_inner[cross] && m_inner_is_definite[cross] && m_style.flex_wrap == FlexWrap::NoWrap &&
-            item.align == Align::Stretch && item.style->size[cross].is_auto())
-            box.size[cross] = std::max(0.0f, inner(cross) - box.margins(cross));
-    } else if (item.style->size[m_axes.main].is_percent()) {
-        box.size[m_axes.main].reset();
+        if (!item.box.size[cross] && m_inner[cross] && m_inner_is_definite[cross] &&
+            m_style.flex_wrap == FlexWrap::NoWrap && item.align == Align::Stretch &&
+            item.style->size[cross].is_auto()) {
+            m_sizing_box = item.box;
+            m_sizing_box.size[cross] = std::max(0.0f, inner(cross) - item.box.margins(cross));
+            return m_sizing_box;
+        }
+    } else if (item.style->size[main].is_percent() && item.box.size[main]) {
+        m_sizing_box = item.box;
+        m_sizing_box.size[main].reset();
+        return m_sizing_box;
     }
-    return box;
+    return item.box;
 }
 
 // Whether the item's flexed main size is a percentage reference for its children: always across (a width),

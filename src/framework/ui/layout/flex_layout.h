@@ -52,7 +52,7 @@ private:
     float content_main_size(const FlexItem& item, float cross_size);
     float automatic_minimum(const FlexItem& item);
     float measuring_cross_size(const FlexItem& item);
-    BoxModel sizing_box(const FlexItem& item) const;
+    const BoxModel& sizing_box(const FlexItem& item);
     bool is_stretched_across(const FlexItem& item) const;
     bool is_main_size_definite(const FlexItem& item) const;
     float fit_content_at_main_size(const FlexItem& item, float room);
@@ -78,6 +78,9 @@ private:
     Axes<AvailableSpace> m_available_inner = Axes<AvailableSpace>::both(AvailableSpace::max_content());
     float m_main_gap = 0;
     float m_cross_gap = 0;
+
+    // What sizing_box() returns when it differs from the item's own box.
+    BoxModel m_sizing_box;
 
     // Step 15: the extent of the laid-out children, for LayoutBox::content_width and content_height.
     std::optional<Size> m_content_size;

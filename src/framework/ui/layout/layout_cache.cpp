@@ -30,14 +30,6 @@ void LayoutCache::store_final(const LayoutInput& input, const LayoutOutput& outp
     m_final = Entry{input, output};
 }
 
-std::optional<IntrinsicWidth> LayoutCache::find_intrinsic_width(AvailableSpace::Kind kind,
-                                                                const HeightConstraint& constraint) const {
-    const auto& entry = kind == AvailableSpace::Kind::MinContent ? m_min_content_width : m_max_content_width;
-    if (entry && (!entry->width.depends_on_height || entry->constraint == constraint))
-        return entry->width;
-    return std::nullopt;
-}
-
 void LayoutCache::store_intrinsic_width(AvailableSpace::Kind kind, const HeightConstraint& constraint,
                                         const IntrinsicWidth& width) {
     (kind == AvailableSpace::Kind::MinContent ? m_min_content_width : m_max_content_width) =

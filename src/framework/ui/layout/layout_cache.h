@@ -32,8 +32,15 @@ public:
     // Min-content and max-content widths (content-based, without the node's own padding and border). Most
     // depend on nothing outside the subtree and answer every later question; one that depended on the
     // height constraint answers only questions with the same constraint.
-    std::optional<IntrinsicWidth> find_intrinsic_width(AvailableSpace::Kind kind,
-                                                       const HeightConstraint& constraint) const;
+    struct IntrinsicEntry {
+        HeightConstraint constraint;
+        IntrinsicWidth width;
+    };
+    // The last answer of that kind, whichever constraint it was asked with: the asker checks the
+    // constraint (and builds its own) only when the answer depended on it.
+    const std::optional<IntrinsicEntry>& intrinsic_width(AvailableSpace::Kind kind) const {
+        return kind == AvailableSpace::Kind::MinContent ? m_min_content_width : m_max_content_width;
+    }
     void store_intrinsic_width(AvailableSpace::Kind kind, const HeightConstraint& constraint,
                                const IntrinsicWidth& width);
 
@@ -48,10 +55,6 @@ private:
     std::array<std::optional<Entry>, SIZE_ENTRY_COUNT> m_sizes;
     std::size_t m_next_slot = 0;
     std::optional<Entry> m_final;
-    struct IntrinsicEntry {
-        HeightConstraint constraint;
-        IntrinsicWidth width;
-    };
     std::optional<IntrinsicEntry> m_min_content_width;
     std::optional<IntrinsicEntry> m_max_content_width;
 };

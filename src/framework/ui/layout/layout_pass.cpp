@@ -104,9 +104,13 @@ LayoutOutput LayoutPass::compute_uncached(NodeId id, const LayoutInput& input) {
     }
     if (!known.horizontal()) {
         // A definite height the parent fixed is the one a wrapping column inside breaks its lines at.
-        auto sizing_box = box;
-        if (known.vertical() && (!input.known.vertical() || input.known_is_definite.vertical()))
-            sizing_box.size.vertical() = known.vertical();
+        std::optional<BoxModel> box_at_height;
+        if (input.known.vertical() && input.known_is_definite.vertical() &&
+            input.known.vertical() != box.size.vertical()) {
+            box_at_height = box;
+            box_at_height->size.vertical() = input.known.vertical();
+        }
+        const auto& sizing_box = box_at_height ? *box_at_height : box;
         const auto available = input.available.horizontal();
         float width = 0;
         if (available.is_definite())
@@ -159,12 +163,11 @@ LayoutOutput LayoutPass::compute_leaf(NodeId id, const LayoutInput& input, const
         }
         // The content sits in the leaf as a browser puts text in a flex container, in an anonymous flex item:
         // stretched across a column, otherwise never narrower than its longest word.
+        auto& known_width = measure_input.known.horizontal();
         const auto& style = node(id).style;
-        const bool is_content_stretched =
-            style.flex_direction == FlexDirection::Column && style.align_items == Align::Stretch;
-        if (!is_content_stretched && measure_input.known.horizontal())
-            measure_input.known.horizontal() = std::max(
-                *measure_input.known.horizontal(), intrinsic_content_width(id, AvailableSpace::Kind::MinContent).width);
+        if (known_width && (style.flex_direction != FlexDirection::Column || style.align_items != Align::Stretch))
+            known_width =
+                std::max(*known_width, intrinsic_content_width(id, AvailableSpace::Kind::MinContent, box).width);
         ++stats().measure_calls;
         const auto measured = node(id).measure(measure_input);
         const auto height = measured.height + box.padding_border(Axis::Vertical);
@@ -177,14 +180,19 @@ LayoutOutput LayoutPass::compute_leaf(NodeId id, const LayoutInput& input, const
     return output;
 }
 
-IntrinsicWidth LayoutPass::intrinsic_content_width(NodeId id, AvailableSpace::Kind kind,
-                                                   const HeightConstraint& constraint) {
+IntrinsicWidth LayoutPass::intrinsic_content_width(NodeId id, AvailableSpace::Kind kind, const BoxModel& box) {
     if (kind == AvailableSpace::Kind::Definite)
         kind = AvailableSpace::Kind::MaxContent;
     auto& record = node(id);
-    if (const auto cached = record.cache.find_intrinsic_width(kind, constraint)) {
+    const auto& entry = record.cache.intrinsic_width(kind);
+    if (entry && !entry->width.depends_on_height) {
         ++stats().cache_hits;
-        return *cached;
+        return entry->width;
+    }
+    const auto constraint = height_constraint(box);
+    if (entry && entry->constraint == constraint) {
+        ++stats().cache_hits;
+        return entry->width;
     }
     const auto width = compute_intrinsic_content_width(id, kind, constraint);
     record.cache.store_intrinsic_width(kind, constraint, width);
@@ -192,7 +200,7 @@ IntrinsicWidth LayoutPass::intrinsic_content_width(NodeId id, AvailableSpace::Ki
 }
 
 float LayoutPass::intrinsic_width(NodeId id, const BoxModel& box, AvailableSpace::Kind kind) {
-    return intrinsic_content_width(id, kind, height_constraint(box)).width + box.padding_border(Axis::Horizontal);
+    return intrinsic_content_width(id, kind, box).width + box.padding_border(Axis::Horizontal);
 }
 
 HeightConstraint LayoutPass::height_constraint(const BoxModel& box) {

@@ -31,8 +31,9 @@ public:
     // without its own padding and border: those may be percentages of the asker's containing block, so the
     // asker adds them (intrinsic_width). Percentage widths inside count as auto: an intrinsic width cannot
     // depend on the width being computed.
-    IntrinsicWidth intrinsic_content_width(NodeId node, AvailableSpace::Kind kind,
-                                           const HeightConstraint& constraint = {});
+    // `box` is the node's box as the asker resolved it; its height and maximum height are the height
+    // constraint.
+    IntrinsicWidth intrinsic_content_width(NodeId node, AvailableSpace::Kind kind, const BoxModel& box);
     // The same as a border box, with the padding and border of `box` (the node's edges and sizes as the asker
     // resolved them); its height and maximum height are the height constraint.
     float intrinsic_width(NodeId node, const BoxModel& box, AvailableSpace::Kind kind);
