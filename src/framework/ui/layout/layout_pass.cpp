@@ -162,10 +162,13 @@ LayoutOutput LayoutPass::compute_leaf(NodeId id, const LayoutInput& input, const
             measure_input.available[axis] = input.available[axis].shrunk_by(box.padding_border(axis));
         }
         // The content sits in the leaf as a browser puts text in a flex container, in an anonymous flex item:
-        // stretched across a column, otherwise never narrower than its longest word.
+        // stretched across a single-line column, otherwise never narrower than its longest word (a wrapping
+        // column sizes the item's height at its fit-content width and stretches it only afterwards).
         auto& known_width = measure_input.known.horizontal();
         const auto& style = node(id).style;
-        if (known_width && (style.flex_direction != FlexDirection::Column || style.align_items != Align::Stretch))
+        const bool stretched = style.flex_direction == FlexDirection::Column && style.align_items == Align::Stretch &&
+                               style.flex_wrap == FlexWrap::NoWrap;
+        if (known_width && !stretched)
             known_width =
                 std::max(*known_width, intrinsic_content_width(id, AvailableSpace::Kind::MinContent, box).width);
         ++stats().measure_calls;
