@@ -103,7 +103,7 @@ public:
         set_container_style(style, children);
         if (m_random.chance(PADDING))
             set_edges(style, EdgeProperty::Padding);
-        add_children(root, children, 1);
+        add_children(root, children, 1, Placement::Anywhere);
         generated.tree = std::move(root);
         return generated;
     }
@@ -155,14 +155,22 @@ private:
 
     enum class EdgeProperty { Padding, Margin, Border };
 
+    // Where an element sits: below an item of a wrapping column, Chromium stretches with percentage margins
+    // resolved at a width the item had before its line was stretched, a rule the engine deliberately does not
+    // follow. Such margins are kept out of the trees there, and only there, by giving the same number in px.
+    enum class Placement { Anywhere, BelowWrappingColumnItem };
+
     // Padding, margin or border widths: one value for all sides, or sides of their own. Margins may be
     // negative; borders are whole pixels, never percentages.
-    void set_edges(Json& style, EdgeProperty property) {
+    void set_edges(Json& style, EdgeProperty property, Placement placement = Placement::Anywhere) {
         const auto value = [&]() -> std::string {
             if (property == EdgeProperty::Border)
                 return number_text(m_random.between(1, 4)) + "px";
-            if (m_random.chance(0.1))
-                return number_text(m_random.between(1, 10)) + "%";
+            if (m_random.chance(0.1)) {
+                const bool stale_in_chromium =
+                    property == EdgeProperty::Margin && placement == Placement::BelowWrappingColumnItem;
+                return number_text(m_random.between(1, 10)) + (stale_in_chromium ? "px" : "%");
+            }
             if (property == EdgeProperty::Margin && m_random.chance(0.15))
                 return number_text(-m_random.between(1, 10)) + "px";
             return px(0, 16);
@@ -224,7 +232,7 @@ private:
         }
     }
 
-    void set_item_style(Json& style) {
+    void set_item_style(Json& style, Placement placement) {
         if (m_random.chance(ALIGN_SELF))
             style["align-self"] = pick<std::string_view>({"flex-start", "center", "flex-end", "stretch"});
         if (m_random.chance(WIDTH))
@@ -252,7 +260,7 @@ private:
         if (m_random.chance(PADDING))
             set_edges(style, EdgeProperty::Padding);
         if (m_random.chance(MARGIN))
-            set_edges(style, EdgeProperty::Margin);
+            set_edges(style, EdgeProperty::Margin, placement);
         if (m_random.chance(BORDER))
             set_edges(style, EdgeProperty::Border);
         if (m_random.chance(OVERFLOW_HIDDEN))
@@ -296,26 +304,33 @@ private:
         element["style"]["font-size"] = pick<std::string_view>({"10px", "10px", "10px", "16px", "20px"});
     }
 
-    void add_children(Json& parent, int count, int depth) {
+    // `placement` is where the parent sits; its children are items of `parent`.
+    void add_children(Json& parent, int count, int depth, Placement placement) {
+        const auto& style = parent["style"];
+        const bool wrapping_column =
+            style.value("flex-direction", "") == "column" && style.value("flex-wrap", "") == "wrap";
         auto& children = parent["children"] = Json::array();
         for (int index = 0; index < count && m_elements < RandomTreeGenerator::MAX_ELEMENTS; ++index)
-            children.push_back(element(depth));
+            children.push_back(element(depth, placement, wrapping_column ? ItemOf::WrappingColumn : ItemOf::Other));
     }
 
-    Json element(int depth) {
+    enum class ItemOf { WrappingColumn, Other };
+
+    Json element(int depth, Placement placement, ItemOf item_of) {
         ++m_elements;
         Json element = Json::object();
         auto& style = element["style"] = Json::object();
         style["flex-direction"] = direction();
         const bool is_leaf = depth >= RandomTreeGenerator::MAX_DEPTH || m_random.chance(0.25 + 0.15 * depth);
         const int children = is_leaf ? 0 : m_random.between(1, 4);
-        set_item_style(style);
+        set_item_style(style, placement);
         if (children > 0)
             set_container_style(style, children);
         if (children == 0 ? m_random.chance(TEXT_LEAF) : m_random.chance(TEXT_CONTAINER))
             add_text(element);
         if (children > 0)
-            add_children(element, children, depth + 1);
+            add_children(element, children, depth + 1,
+                         item_of == ItemOf::WrappingColumn ? Placement::BelowWrappingColumnItem : placement);
         return element;
     }
 

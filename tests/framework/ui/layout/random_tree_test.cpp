@@ -98,6 +98,42 @@ TEST(RandomTreeGenerator, meets_every_property_and_interaction) {
     EXPECT_GT(texts_beside_children, 5);
 }
 
+// Chromium stretches below a wrapping column's items with percentage margins resolved at a stale width, which
+// the engine deliberately does not copy: the generator keeps exactly those margins out, and no others.
+void visit_placed(const Json& element, bool below_wrapping_column_item, bool item_of_wrapping_column,
+                  const std::function<void(const Json&, bool)>& action) {
+    action(element, below_wrapping_column_item);
+    const auto& style = element["style"];
+    const bool wrapping_column =
+        style.value("flex-direction", "") == "column" && style.value("flex-wrap", "") == "wrap";
+    for (const auto& child : element.value("children", Json::array()))
+        visit_placed(child, below_wrapping_column_item || item_of_wrapping_column, wrapping_column, action);
+}
+
+TEST(RandomTreeGenerator, keeps_percentage_margins_out_only_below_wrapping_column_items) {
+    int margins_below = 0;
+    int percent_margins_below = 0;
+    int percent_margins_elsewhere = 0;
+    int percent_paddings_below = 0;
+    for (std::uint64_t seed = 1; seed <= 4 * SEEDS; ++seed) {
+        visit_placed(RandomTreeGenerator::generate(seed).tree, false, false, [&](const Json& element, bool below) {
+            for (const auto& [name, value] : element["style"].items()) {
+                const bool percent = value.get<std::string>().ends_with("%");
+                if (name.starts_with("margin")) {
+                    margins_below += below;
+                    (below ? percent_margins_below : percent_margins_elsewhere) += percent;
+                } else if (name.starts_with("padding")) {
+                    percent_paddings_below += below && percent;
+                }
+            }
+        });
+    }
+    EXPECT_EQ(percent_margins_below, 0);
+    EXPECT_GT(margins_below, 20);
+    EXPECT_GT(percent_margins_elsewhere, 20);
+    EXPECT_GT(percent_paddings_below, 0);
+}
+
 // A stand-in for the browser: the "disagreement" is an element 51 px wide under an element with a flex-basis.
 bool has_basis_above_width_51(const Json& element, bool under_basis) {
     const auto& style = element["style"];
