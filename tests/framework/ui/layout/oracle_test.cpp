@@ -124,6 +124,8 @@ constexpr BrowserDifference BROWSER_DIFFERENCES[] = {
     // margins resolved at the width its container had while being measured (0 px, so no margins).
     {"flex_wrap", "stretched_item_keeps_percent_margins_of_its_final_container_width", 4, {120, 120, 0, 0}},
     {"flex_wrap", "stretched_text_keeps_percent_margins_of_its_final_container_width", 2, {0, 0, 10, 0}},
+    // The same below a row item that shrank: Chromium stretched with margins of its width before shrinking.
+    {"flex_wrap", "stretched_text_keeps_percent_margins_of_its_shrunk_container_width", 7, {4.54f, 4.54f, 60, 42.92f}},
 };
 
 TEST(BrowserDifferences, engine_keeps_its_own_box_where_chromium_differs) {
