@@ -17,7 +17,6 @@
 namespace tolvex::kit {
 
 namespace fw = framework;
-namespace anim = framework::ui::animation;
 using fw::ui::ColourValue;
 using fw::ui::Element;
 using fw::ui::style;
@@ -67,11 +66,7 @@ Element scrim_layer(const DialogHost& host) {
                         return ColourValue(theme_scrim_color());
                     })).test_id("dialog-scrim");
     scrim = on_press(scrim, [host] { close_dialog(host, false); });
-    anim::MotionSpec entrance;
-    entrance.easing = entrance_easing();
-    entrance.duration = SCRIM_ENTRANCE;
-    entrance.tween(anim::MotionChannel::Opacity, 0.0f, 1.0f);
-    play_motion(scrim, entrance);
+    play_entrance(scrim, {.duration = SCRIM_ENTRANCE});
     return fw::ui::box(style()
                            .absolute()
                            .inset(0)
@@ -105,13 +100,7 @@ Element panel(const DialogHost& host, const DialogRequest& request, const fw::ui
             .child(fw::ui::box(style().row().justify(fw::ui::layout::Justify::FlexEnd).gap(8).padding_top(12))
                        .child(cancel)
                        .child(confirm));
-    anim::MotionSpec entrance;
-    entrance.easing = entrance_easing();
-    entrance.duration = PANEL_ENTRANCE;
-    entrance.tween(anim::MotionChannel::Opacity, 0.0f, 1.0f)
-        .tween(anim::MotionChannel::Scale, 0.96f, 1.0f)
-        .tween(anim::MotionChannel::Y, 8.0f, 0.0f);
-    play_motion(content, entrance);
+    play_entrance(content, {.duration = PANEL_ENTRANCE, .from_y = 8.0f, .from_scale = 0.96f});
 
     const auto closing = host.closing;
     return fw::ui::box(style()

@@ -1,6 +1,5 @@
 #include "pages/frame/empty_state.h"
 
-#include "framework/ui/animation/motion.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -35,11 +34,7 @@ Element empty_state_view(std::uint8_t icon, std::string title, std::string body,
                                   .colour(fw::ui::token("muted-foreground"))));
     if (action)
         block.child(*action);
-    fw::ui::animation::MotionSpec entrance;
-    entrance.easing = kit::entrance_easing();
-    entrance.duration = 360ms;
-    entrance.tween(fw::ui::animation::MotionChannel::Opacity, 0, 1).tween(fw::ui::animation::MotionChannel::Y, 12, 0);
-    kit::play_motion(block, entrance);
+    kit::play_entrance(block, {.duration = 360ms, .from_y = 12.0f});
     return block;
 }
 

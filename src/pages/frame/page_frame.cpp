@@ -1,6 +1,5 @@
 #include "pages/frame/page_frame.h"
 
-#include "framework/ui/animation/motion.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/motion_helpers.h"
 #include "shell/width_class.h"
@@ -55,11 +54,7 @@ Element header_row(std::string title, std::optional<SubtitleText> subtitle, std:
                                   .gap(16))
                       .child(title_block)
                       .child(action_row);
-    fw::ui::animation::MotionSpec entrance;
-    entrance.easing = kit::entrance_easing();
-    entrance.duration = 360ms;
-    entrance.tween(fw::ui::animation::MotionChannel::Opacity, 0, 1).tween(fw::ui::animation::MotionChannel::Y, 8, 0);
-    kit::play_motion(row, entrance);
+    kit::play_entrance(row, {.duration = 360ms, .from_y = 8.0f});
     return row;
 }
 

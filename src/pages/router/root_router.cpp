@@ -1,6 +1,5 @@
 #include "pages/router/root_router.h"
 
-#include "framework/ui/animation/motion.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/motion_helpers.h"
 #include "pages/frame/page_frame.h"
@@ -35,11 +34,7 @@ Element route_page(const shell::Route& route) {
 
 Element root_router(const shell::Route& route) {
     Element frame = fw::ui::box(style().flex(1, 1, Len(0)).min_height(0)).test_id(ROUTE_FRAME_TEST_ID);
-    fw::ui::animation::MotionSpec entrance;
-    entrance.easing = kit::entrance_easing();
-    entrance.duration = 360ms;
-    entrance.tween(fw::ui::animation::MotionChannel::Opacity, 0, 1).tween(fw::ui::animation::MotionChannel::Y, 8, 0);
-    kit::play_motion(frame, entrance);
+    kit::play_entrance(frame, {.duration = 360ms, .from_y = 8.0f});
     return frame.child(route_page(route));
 }
 

@@ -19,7 +19,6 @@ namespace tolvex::tracks {
 
 namespace fw = framework;
 namespace reactive = framework::reactive;
-namespace anim = framework::ui::animation;
 using fw::i18n::tr;
 using fw::ui::Element;
 using fw::ui::style;
@@ -166,11 +165,7 @@ Element selection_bar(const SharedTrackListContext& context) {
         row.child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::Heart, "tracks.save_to_library", false,
                              remove_selected_tracks));
 
-    anim::MotionSpec entrance;
-    entrance.easing = kit::entrance_easing();
-    entrance.duration = ENTRANCE;
-    entrance.tween(anim::MotionChannel::Opacity, 0.0f, 1.0f).tween(anim::MotionChannel::Y, -6.0f, 0.0f);
-    kit::play_motion(row, entrance);
+    kit::play_entrance(row, {.duration = ENTRANCE, .from_y = -6.0f});
     return row;
 }
 
