@@ -7,6 +7,7 @@
 #include "framework/ui/text_input/text_input.h"
 #include "kit/dialog/dialog_host.h"
 #include "settings/settings_store.h"
+#include "shell/page_frame.h"
 #include "shell/route_placeholder.h"
 #include "shell/sidebar_collapse.h"
 #include "shell/sidebar_view.h"

@@ -11,13 +11,13 @@
 #include "library/library_store.h"
 #include "pages/frame/action_button.h"
 #include "pages/frame/empty_state.h"
-#include "pages/frame/page_frame.h"
 #include "pages/frame/source_tabs.h"
 #include "pages/frame/text_field.h"
 #include "pages/history/played_section.h"
 #include "pages/tracks/select_mode_button.h"
 #include "pages/tracks/track_list.h"
 #include "shell/navigation.h"
+#include "shell/page_frame.h"
 
 namespace tolvex::pages {
 
@@ -67,10 +67,10 @@ Element history_page() {
                           .disabled([is_empty] { return is_empty.get(); }),
                       [selection] { ask_to_clear(selection); });
     const auto count = view.history_play_count;
-    Element header = header_column().child(header_row(fw::i18n::tr("nav.history"), SubtitleText([count] {
-                                                          return count_line(count.get(), history::history_refreshing());
-                                                      }),
-                                                      {tracks::select_mode_button(selection), refresh, clear}));
+    Element header = shell::header_column().child(shell::header_row(
+        fw::i18n::tr("nav.history"),
+        shell::SubtitleText([count] { return count_line(count.get(), history::history_refreshing()); }),
+        {tracks::select_mode_button(selection), refresh, clear}));
     header.child(fw::ui::box(style().row().wrap().items_center().gap(12))
                      .child(text_field(view.search_text, fw::i18n::tr("history.filter"),
                                        static_cast<std::uint8_t>(kit::Icon::Search))
@@ -107,7 +107,7 @@ Element history_page() {
             .child(fw::ui::show_when([played] { return played.with([](const auto& all) { return !all.empty(); }); },
                                      [played] { return played_playlists_section(played); }))
             .child(list);
-    return page_frame(header, body);
+    return shell::page_frame(header, body);
 }
 
 }  // namespace tolvex::pages

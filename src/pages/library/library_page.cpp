@@ -8,13 +8,13 @@
 #include "library/library_store.h"
 #include "pages/frame/add_music.h"
 #include "pages/frame/empty_state.h"
-#include "pages/frame/page_frame.h"
 #include "pages/frame/source_tabs.h"
 #include "pages/frame/text_field.h"
 #include "pages/library/library_items.h"
 #include "pages/tracks/select_mode_button.h"
 #include "pages/tracks/track_list.h"
 #include "shell/navigation.h"
+#include "shell/page_frame.h"
 
 namespace tolvex::pages {
 
@@ -70,10 +70,11 @@ Element library_page() {
     });
     const tracks::SelectionState selection = tracks::selection_shortcuts(filtered);
 
-    Element header = header_column().child(header_row(
-        fw::i18n::tr("nav.library"),
-        SubtitleText([count] { return fw::i18n::tr_count("library.count", static_cast<std::int64_t>(count.get())); }),
-        {tracks::select_mode_button(selection), library_add_music()}));
+    Element header = shell::header_column().child(
+        shell::header_row(fw::i18n::tr("nav.library"), shell::SubtitleText([count] {
+                              return fw::i18n::tr_count("library.count", static_cast<std::int64_t>(count.get()));
+                          }),
+                          {tracks::select_mode_button(selection), library_add_music()}));
     header.child(
         fw::ui::box(style().row().wrap().items_center().gap(12))
             .child(text_field(filter_text, fw::i18n::tr("library.filter"), static_cast<std::uint8_t>(kit::Icon::Search))
@@ -98,7 +99,7 @@ Element library_page() {
                 }))
                 .child(tracks::show_track_list(filtered, tracks::TrackListKind::library(), selection, options));
         });
-    return page_frame(header, body);
+    return shell::page_frame(header, body);
 }
 
 }  // namespace tolvex::pages

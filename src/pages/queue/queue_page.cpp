@@ -9,7 +9,6 @@
 #include "order/queue_snapshot.h"
 #include "pages/frame/action_button.h"
 #include "pages/frame/empty_state.h"
-#include "pages/frame/page_frame.h"
 #include "pages/queue/queue_shuffle.h"
 #include "pages/queue/queue_subtitle.h"
 #include "pages/tracks/select_mode_button.h"
@@ -17,6 +16,7 @@
 #include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
 #include "shell/navigation.h"
+#include "shell/page_frame.h"
 
 namespace tolvex::pages {
 
@@ -42,14 +42,14 @@ Element queue_page() {
                           .test_id(QUEUE_CLEAR_TEST_ID)
                           .disabled([=] { return queue_is_empty.get(); }),
                       player::clear_queue);
-    Element header =
-        header_row(fw::i18n::tr("nav.queue"), SubtitleText([queue_tracks] {
-                       const auto count = queue_tracks.with([](const std::vector<Track>& all) { return all.size(); });
-                       const auto [total, all_known] = player::queue_total_duration();
-                       return queue_subtitle(fw::i18n::tr_count("queue.count", static_cast<std::int64_t>(count)), total,
-                                             all_known);
-                   }),
-                   {tracks::select_mode_button(selection), shuffle, clear});
+    Element header = shell::header_row(
+        fw::i18n::tr("nav.queue"), shell::SubtitleText([queue_tracks] {
+            const auto count = queue_tracks.with([](const std::vector<Track>& all) { return all.size(); });
+            const auto [total, all_known] = player::queue_total_duration();
+            return queue_subtitle(fw::i18n::tr_count("queue.count", static_cast<std::int64_t>(count)), total,
+                                  all_known);
+        }),
+        {tracks::select_mode_button(selection), shuffle, clear});
 
     tracks::TrackListOptions options;
     options.open_playlist = [](const std::string& id) { shell::navigate(shell::Route::playlist(id)); };
@@ -62,7 +62,7 @@ Element queue_page() {
         [queue_tracks, selection, options] {
             return tracks::show_track_list(queue_tracks, tracks::TrackListKind::queue(), selection, options);
         });
-    return page_frame(header_column().child(header), body);
+    return shell::page_frame(shell::header_column().child(header), body);
 }
 
 }  // namespace tolvex::pages

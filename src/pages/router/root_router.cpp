@@ -2,7 +2,6 @@
 
 #include "framework/ui/element/ui.h"
 #include "kit/controls/motion_helpers.h"
-#include "pages/frame/page_frame.h"
 #include "pages/history/history_page.h"
 #include "pages/library/library_page.h"
 #include "pages/queue/queue_page.h"
@@ -28,7 +27,7 @@ Element route_page(const shell::Route& route) {
         case RouteKind::History:
             return history_page();
         default:
-            return titled_frame(shell::route_title(route));
+            return shell::route_placeholder_page(route);
     }
 }
 

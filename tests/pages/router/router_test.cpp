@@ -4,9 +4,9 @@
 // (the library's filter) starts afresh on every visit.
 
 #include "pages/frame/page_fixture.h"
-#include "pages/frame/page_frame.h"
 #include "pages/router/kept_states.h"
 #include "pages/router/root_router.h"
+#include "shell/page_frame.h"
 #include "shell/shell_slots.h"
 
 namespace tolvex::pages::testing {
@@ -21,7 +21,7 @@ protected:
         mount_page([route] { return root_router(route); });
     }
     std::string title() {
-        const auto found = h.find_all(by_test_id(PAGE_TITLE_TEST_ID));
+        const auto found = h.find_all(by_test_id(shell::PAGE_TITLE_TEST_ID));
         return found.size() == 1 ? h.dump_text(found.front()) : "<" + std::to_string(found.size()) + " titles>";
     }
 };
@@ -44,7 +44,7 @@ TEST_F(RouterTest, every_route_gets_one_frame_with_its_page_title) {
         SCOPED_TRACE(shell::route_text(c.route));
         show(c.route);
         EXPECT_EQ(h.find_all(by_test_id(ROUTE_FRAME_TEST_ID)).size(), 1u);
-        EXPECT_EQ(h.find_all(by_test_id(PAGE_FRAME_TEST_ID)).size(), 1u);
+        EXPECT_EQ(h.find_all(by_test_id(shell::PAGE_FRAME_TEST_ID)).size(), 1u);
         EXPECT_NE(title().find(c.title), std::string::npos) << title();
         if (*c.marker) {
             EXPECT_TRUE(h.find_first(by_test_id(c.marker)));

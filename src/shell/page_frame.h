@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace tolvex::pages {
+namespace tolvex::shell {
 
 inline constexpr const char* PAGE_FRAME_TEST_ID = "page-frame";
 inline constexpr const char* PAGE_TITLE_TEST_ID = "page-title";
@@ -35,7 +35,7 @@ using SubtitleText = std::function<std::string()>;
 // A column with 16 px between its children: the header row above the filter row.
 [[nodiscard]] framework::ui::Element header_column();
 
-// A page that is not built yet: the frame with the title alone.
+// A page that is not built yet: the frame with the title alone (route_placeholder_page gives a route's).
 [[nodiscard]] framework::ui::Element titled_frame(std::string title);
 
-}  // namespace tolvex::pages
+}  // namespace tolvex::shell

@@ -1,4 +1,4 @@
-#include "pages/frame/page_frame.h"
+#include "shell/page_frame.h"
 
 #include "framework/ui/element/ui.h"
 #include "kit/controls/motion_helpers.h"
@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-namespace tolvex::pages {
+namespace tolvex::shell {
 
 namespace fw = framework;
 using fw::ui::Element;
@@ -16,14 +16,14 @@ using namespace std::chrono_literals;
 
 Element page_frame(Element header, fw::ui::Child body) {
     Element header_area = fw::ui::box(style()
-                                          .padding_x([] { return Len(shell::is_narrow() ? 16 : 32); })
-                                          .padding_top([] { return Len(28 + shell::top_inset()); })
+                                          .padding_x([] { return Len(is_narrow() ? 16 : 32); })
+                                          .padding_top([] { return Len(28 + top_inset()); })
                                           .padding_bottom(12)
                                           .gap(16)
                                           .shrink(0))
                               .child(header);
     Element body_area =
-        fw::ui::box(style().flex(1, 1, Len(0)).min_height(0).padding_x([] { return Len(shell::is_narrow() ? 4 : 20); }))
+        fw::ui::box(style().flex(1, 1, Len(0)).min_height(0).padding_x([] { return Len(is_narrow() ? 4 : 20); }))
             .test_id(PAGE_BODY_TEST_ID)
             .child(body);
     return fw::ui::box(style().flex(1, 1, Len(0)).min_height(0))
@@ -66,4 +66,4 @@ Element titled_frame(std::string title) {
     return page_frame(header_row(std::move(title), std::nullopt, {}), fw::ui::box());
 }
 
-}  // namespace tolvex::pages
+}  // namespace tolvex::shell
