@@ -41,7 +41,7 @@ std::expected<std::unique_ptr<MediaInput>, std::string> MediaInput::open(const s
     // 1. The file itself, as a plain file, with our reader over it.
     auto file = framework::media::FfmpegFile::open(path, MEDIA_READ_BUFFER_BYTES, stop);
     if (!file)
-        return std::unexpected(file.error());
+        return std::unexpected(std::move(file.error().message));
     input->m_file = std::move(*file);
     AVIOContext* io = input->m_file->io();
 
