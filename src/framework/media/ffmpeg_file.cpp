@@ -92,7 +92,8 @@ FfmpegFile::~FfmpegFile() {
 
 int FfmpegFile::read_packet(void* opaque, std::uint8_t* buffer, int size) {
     auto* self = static_cast<FfmpegFile*>(opaque);
-    if (self->m_stop && self->m_stop->load())
+    // Relaxed: a flag whose value is all it says.
+    if (self->m_stop && self->m_stop->load(std::memory_order_relaxed))
         return AVERROR_EXIT;
     for (;;) {
         const ssize_t n = ::read(self->m_fd, buffer, static_cast<std::size_t>(size));
