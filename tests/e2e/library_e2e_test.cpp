@@ -143,7 +143,8 @@ protected:
     }
 
     // With TOLVEX_SCREENSHOT_DIR set, a picture of the main window once two grabs in a row are the same
-    // (hover and entrance motions have run out).
+    // (hover and entrance motions have run out), or the tenth grab while something keeps moving (a
+    // playing song's time). Pictures are for people; they check nothing.
     void picture(const std::string& name) {
         const char* folder = std::getenv("TOLVEX_SCREENSHOT_DIR");
         if (folder == nullptr || m_window == 0)
@@ -163,14 +164,13 @@ protected:
                 s_x->environment(), 20s);
         };
         grab(previous);
-        EXPECT_TRUE(wait_for([&] {
+        for (int grabs = 0; grabs < 10; ++grabs) {
             grab(target);
-            const bool settled = read_file(target) == read_file(previous);
+            if (read_file(target) == read_file(previous))
+                return;
             std::error_code ignored;  // no grab (no x11grab in this ffmpeg): no picture either
             fs::copy_file(target, previous, fs::copy_options::overwrite_existing, ignored);
-            return settled;
-        })) << "the screen did not settle for "
-            << name;
+        }
     }
 
     // The stored value of a key, parsed; null when absent.
