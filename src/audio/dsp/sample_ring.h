@@ -46,7 +46,7 @@ public:
 
     // A read of several frames in one go; end_read() publishes how far it got. It starts from the
     // consumer's cached copy of the write index and re-reads the producer's index only when that copy
-    // shows nothing left, so a read that finds frames enough touches no line the producer writes.
+    // shows nothing left, so a read that finds frames enough does not touch the producer's index.
     struct Reader {
         const StereoFrame* frames = nullptr;
         const std::atomic<std::uint64_t>* write = nullptr;

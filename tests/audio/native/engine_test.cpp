@@ -24,6 +24,12 @@ namespace tolvex::audio {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::channel_of;
+using testing::EventRecorder;
+using testing::ffmpeg_decode;
+using testing::make_audio;
+using testing::read_f32_file;
+using testing::sine_input;
 
 // Calls `done` every 5 ms until it holds; false when it did not within 30 s, a guard against a hang
 // (not a timing: what is awaited comes long before).
@@ -37,12 +43,6 @@ template <typename Predicate>
     }
     return true;
 }
-using testing::channel_of;
-using testing::EventRecorder;
-using testing::ffmpeg_decode;
-using testing::make_audio;
-using testing::read_f32_file;
-using testing::sine_input;
 
 class Engine : public ::testing::Test {
 protected:
