@@ -44,7 +44,7 @@ TEST_F(ToastHooks, the_player_and_the_library_show_their_toasts_and_errors_are_l
     EXPECT_EQ(shown(), (std::vector<Toast>{{2, ToastKind::Error, "Could not play"},
                                            {3, ToastKind::Success, "Imported 3 files"},
                                            {4, ToastKind::Error, "Could not import"}}));
-    const auto logged = records_of(TOAST_LOG_TARGET);
+    const auto logged = warnings_of(TOAST_LOG_TARGET);
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_EQ(logged[0].message, "Could not play");
     EXPECT_EQ(logged[1].message, "Could not import");
@@ -57,7 +57,7 @@ TEST_F(ToastHooks, a_full_storage_is_told_once_per_run_as_an_error_toast) {
     EXPECT_FALSE(persist::storage_set("tolvex.test", std::string(300, 'y')).has_value());
     const std::string text = "Your changes can't be saved: Tolvex's storage is full.";
     EXPECT_EQ(shown(), (std::vector<Toast>{{1, ToastKind::Error, text}}));
-    EXPECT_EQ(records_of(TOAST_LOG_TARGET).size(), 1u);
+    EXPECT_EQ(warnings_of(TOAST_LOG_TARGET).size(), 1u);
 }
 
 }  // namespace
