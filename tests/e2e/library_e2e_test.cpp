@@ -74,7 +74,7 @@ protected:
         return tolvex::testing::app_environment(
             *s_x, {.data_folder = m_root.path() / "data",
                    .audio_driver = "disk",
-                   .log = "info,kyv_app_tolvex::shell=debug,kyv_app_tolvex::kit::toast=debug",
+                   .log = "info,kyv_app_tolvex::shell=debug,kyv_app_tolvex::ui::toast=debug",
                    .extra = {{"TOLVEX_SCAN_HOME", music().string()}, {"SDL_DISKAUDIOFILE", capture().string()}}});
     }
 
