@@ -26,6 +26,8 @@
 
 namespace tolvex::kit {
 
+// The target keeps the name it was written under before the control kit had a folder of its own: log
+// filters and users' notes name it.
 inline constexpr std::string_view DIALOG_LOG_TARGET = "kyv_app_tolvex::ui::dialog";
 inline constexpr std::string_view NO_DIALOG_HOST_MESSAGE = "no dialog host: ";
 

@@ -21,6 +21,8 @@
 
 namespace tolvex::kit {
 
+// The target keeps the name it was written under before the control kit had a folder of its own: log
+// filters and users' notes name it.
 inline constexpr std::string_view TOAST_LOG_TARGET = "kyv_app_tolvex::ui::toast";
 inline constexpr std::size_t MAX_TOASTS = 3;
 
