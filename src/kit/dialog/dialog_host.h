@@ -26,7 +26,7 @@
 
 namespace tolvex::kit {
 
-inline constexpr std::string_view DIALOG_LOG_TARGET = "kyv_app_tolvex::kit::dialog";
+inline constexpr std::string_view DIALOG_LOG_TARGET = "kyv_app_tolvex::ui::dialog";
 inline constexpr std::string_view NO_DIALOG_HOST_MESSAGE = "no dialog host: ";
 
 struct DialogRequest {

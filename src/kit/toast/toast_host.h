@@ -21,7 +21,7 @@
 
 namespace tolvex::kit {
 
-inline constexpr std::string_view TOAST_LOG_TARGET = "kyv_app_tolvex::kit::toast";
+inline constexpr std::string_view TOAST_LOG_TARGET = "kyv_app_tolvex::ui::toast";
 inline constexpr std::size_t MAX_TOASTS = 3;
 
 enum class ToastKind : std::uint8_t { Success = 0, Error = 1, Info = 2 };

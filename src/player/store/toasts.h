@@ -2,7 +2,7 @@
 // How the player shows a message to the user: a toast of kind success, error or info with a text that
 // is already localised. The toast host registers its sink when it is mounted; without one an info or
 // success text goes to the log as a warning, and an error text is logged as a warning in any case
-// (under "kyv_app_tolvex::kit::toast"), before it is shown.
+// (under "kyv_app_tolvex::ui::toast"), before it is shown.
 // Engine thread only.
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 namespace tolvex::player {
 
-inline constexpr std::string_view TOAST_LOG_TARGET = "kyv_app_tolvex::kit::toast";
+inline constexpr std::string_view TOAST_LOG_TARGET = "kyv_app_tolvex::ui::toast";
 
 enum class ToastKind : std::uint8_t { Success = 0, Error = 1, Info = 2 };
 
