@@ -8,8 +8,8 @@
 #include "framework/tasks/spawn.h"
 #include "history/history_merge.h"
 #include "history/history_store.h"
+#include "kit/toast/toast_host.h"
 #include "library/new_id.h"
-#include "library/toasts.h"
 #include "plugins/source/plugin_table.h"
 
 #include <map>
@@ -61,7 +61,7 @@ void fail(const std::string& id, const std::string& name, const std::string& err
     framework::log::warn(HISTORY_LOG_TARGET, "history: " + id + ": " + error);
     last_sync().erase(id);
     if (force)
-        library::show_error(framework::i18n::tr("history.sync_failed", {{"name", name}, {"reason", error}}));
+        kit::toast_error(framework::i18n::tr("history.sync_failed", {{"name", name}, {"reason", error}}));
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include "framework/i18n/translate.h"
 #include "framework/log/log.h"
 #include "framework/tasks/clock.h"
+#include "kit/toast/toast_host.h"
 #include "library/library_store.h"
 #include "library/new_id.h"
-#include "library/toasts.h"
 #include "library/track_order.h"
 #include "library/unicode_text.h"
 
@@ -142,7 +142,7 @@ void save_queue_as_playlist() {
         return;
     const auto id = create_playlist(framework::i18n::tr("winamp.saved_list_name"));
     add_to_playlist(id, std::move(queue));
-    show_toast(ToastKind::Success, framework::i18n::tr("winamp.list_saved"));
+    kit::push_toast(kit::ToastKind::Success, framework::i18n::tr("winamp.list_saved"));
 }
 
 }  // namespace tolvex::library

@@ -6,7 +6,6 @@
 #include "framework/reactive/owner.h"
 #include "framework/tasks/task.h"
 #include "history/record_play.h"
-#include "kit/toast/toast_hooks.h"
 #include "library/import.h"
 #include "library/local_source.h"
 #include "library/playlist_writers.h"
@@ -58,13 +57,12 @@ void register_root_hooks() {
     player::set_audio_import(import_for_queue);
     settings::set_show_app_window(windows::show_app_window);
     media_keys::set_show_window_hook(windows::show_app_window);
-    // The shortcuts' player side, and the toasts of the player, the library and the storage.
+    // The shortcuts' player side.
     shell::set_playback_shortcuts({.toggle_play = player::toggle_play,
                                    .next_track = [] { player::next_track(false); },
                                    .previous_track = player::previous_track,
                                    .stop_playback = player::stop_playback,
                                    .toggle_player_mode = settings::toggle_player_mode});
-    kit::connect_toast_hooks();
     register_player_bar();
     register_route_pages();
     auto& life = desktop::application_life();
@@ -73,7 +71,6 @@ void register_root_hooks() {
     reactive::on_cleanup([audio_hook] {
         if (desktop::is_core_installed())
             desktop::application_life().remove_quit_hook(audio_hook);
-        kit::disconnect_toast_hooks();
         shell::set_playback_shortcuts({});
         media_keys::set_show_window_hook({});
         settings::set_show_app_window({});

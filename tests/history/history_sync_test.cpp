@@ -117,7 +117,7 @@ TEST_F(HistorySync, an_unforced_failure_is_only_logged_and_the_next_sync_tries_a
     youtube().history_replies.queue(std::unexpected(std::string("offline")));
     sync_history(false);
     clock.run_until_idle();
-    EXPECT_TRUE(toasts.empty());
+    EXPECT_TRUE(toasts.seen.empty());
     EXPECT_EQ(history_log(), std::vector<std::string>{"WARN history: youtube: offline"});
     EXPECT_TRUE(syncing().empty());
     EXPECT_TRUE(use_history().plays.get_untracked().empty());
@@ -130,9 +130,10 @@ TEST_F(HistorySync, a_forced_failure_shows_the_service_name_and_the_reason) {
     youtube().history_replies.queue(std::unexpected(std::string("offline")));
     sync_history(true);
     clock.run_until_idle();
-    EXPECT_EQ(toasts, (std::vector<testing::ShownToast>{
-                          {library::ToastKind::Error, "Could not read your YouTube history (offline)."}}));
-    EXPECT_TRUE(m_log.contains(framework::log::Level::Warn, library::TOAST_LOG_TARGET,
+    EXPECT_EQ(
+        toasts.seen,
+        (std::vector<testing::SeenToast>{{kit::ToastKind::Error, "Could not read your YouTube history (offline)."}}));
+    EXPECT_TRUE(m_log.contains(framework::log::Level::Warn, kit::TOAST_LOG_TARGET,
                                "Could not read your YouTube history (offline)."));
 }
 

@@ -180,14 +180,15 @@ TEST_F(LibraryStore, saving_the_queue_makes_a_winamp_list_and_an_empty_queue_mak
     set_queue_reader([&queue] { return queue; });
     save_queue_as_playlist();
     EXPECT_TRUE(use_library().playlists.get_untracked().empty());
-    EXPECT_TRUE(toasts.empty());
+    EXPECT_TRUE(toasts.seen.empty());
     queue = {track("a"), track("b")};
     save_queue_as_playlist();
     const auto playlists = use_library().playlists.get_untracked();
     ASSERT_EQ(playlists.size(), 1u);
     EXPECT_EQ(playlists[0].name, "Winamp list");
     EXPECT_EQ(playlists[0].track_ids, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(toasts, (std::vector<testing::ShownToast>{{ToastKind::Success, "Saved the list as a playlist"}}));
+    EXPECT_EQ(toasts.seen,
+              (std::vector<testing::SeenToast>{{kit::ToastKind::Success, "Saved the list as a playlist"}}));
     set_queue_reader({});
 }
 
@@ -247,7 +248,7 @@ TEST_F(LibraryStore, a_row_track_added_to_a_playlist_toasts_once_and_a_row_witho
     add_row_track_to_playlist("p1", track("a"));
     add_row_track_to_playlist("p1", track("a"));
     EXPECT_EQ(find_playlist("p1")->track_ids, std::vector<std::string>{"a"});
-    EXPECT_EQ(toasts, (std::vector<testing::ShownToast>{{ToastKind::Success, "Added to the playlist"}}));
+    EXPECT_EQ(toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Success, "Added to the playlist"}}));
 }
 
 TEST_F(LibraryStore, unreadable_stored_playlists_give_an_empty_list_and_one_warning) {

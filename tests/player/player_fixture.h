@@ -12,11 +12,11 @@
 #include "player/store/player_readers.h"
 #include "player/store/player_store.h"
 #include "player/store/record_play.h"
-#include "player/store/toasts.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
 #include "support/temp_folder.h"
+#include "support/toast_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +29,7 @@
 
 namespace tolvex::player::testing {
 
-struct SeenToast {
-    ToastKind kind;
-    std::string text;
-
-    bool operator==(const SeenToast&) const = default;
-};
+using tolvex::testing::SeenToast;
 
 inline Track make_track(std::string id, std::string source = "local", std::string locator = {},
                         std::optional<std::uint64_t> duration_ms = std::nullopt) {
@@ -63,14 +58,12 @@ protected:
         tolvex::testing::StorageTest::SetUp();
         install_english();
         settings::init();
-        set_toast_sink([this](ToastKind kind, std::string text) { m_toasts.push_back({kind, std::move(text)}); });
         set_play_recorder(
             [this](const Track& track, const std::optional<PlayedFrom>&) { m_plays.push_back(track.id); });
     }
 
     void TearDown() override {
         m_executor.run_until_idle();
-        set_toast_sink({});
         set_play_recorder({});
         reset_player_for_tests();
         settings::set_volume_command_sink({});
@@ -108,7 +101,7 @@ protected:
 
     framework::tasks::FakeClock m_clock;
     framework::tasks::Executor m_executor{m_clock};
-    std::vector<SeenToast> m_toasts;
+    tolvex::testing::ToastRecorder m_toasts;
     std::vector<std::string> m_plays;
 
 private:

@@ -157,7 +157,7 @@ TEST_F(AddFiles, a_failed_import_is_an_error_toast_and_an_empty_one_changes_noth
     use_import(std::vector<Track>{});
     add_files_to_queue();
     run();
-    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::Error, "the picker failed"}}));
+    EXPECT_EQ(m_toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Error, "the picker failed"}}));
     EXPECT_EQ(ids_of(store().queue.get_untracked()), "a");
 }
 

@@ -72,7 +72,7 @@ TEST_F(StreamSession, an_error_fails_with_its_reason_and_keeps_the_item) {
     m_stream->push_event(StreamEvent::error("Server returned 404 Not Found"));
     run();
     const std::string text = "Playback failed: Server returned 404 Not Found";
-    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::Error, text}}));
+    EXPECT_EQ(m_toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Error, text}}));
     EXPECT_EQ(status(), PlaybackStatus::Stopped);
     EXPECT_EQ(store().message.get_untracked(), text);
     EXPECT_FALSE(m_stream->has_player());
@@ -166,8 +166,9 @@ TEST_F(NativeSession, a_seek_in_the_turn_of_the_end_keeps_the_item) {
 TEST_F(NativeSession, an_engine_error_fails_and_stops_the_engine) {
     engine().state_now.error_text = "decode: invalid data found when processing input";
     advance(NATIVE_POLL);
-    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{
-                            {ToastKind::Error, "Playback failed: decode: invalid data found when processing input"}}));
+    EXPECT_EQ(m_toasts.seen,
+              (std::vector<testing::SeenToast>{
+                  {kit::ToastKind::Error, "Playback failed: decode: invalid data found when processing input"}}));
     EXPECT_EQ(status(), PlaybackStatus::Stopped);
     EXPECT_EQ(m_native->stopped, (std::vector<std::uint64_t>{1}));
 }
@@ -259,7 +260,7 @@ TEST_F(WebSession, a_failed_load_fails_and_pauses_the_page_300_ms_later) {
     m_web->replies->push_back(Reply(std::unexpected(std::string("This video is unavailable"))));
     play();
     run();
-    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::Error, "This video is unavailable"}}));
+    EXPECT_EQ(m_toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Error, "This video is unavailable"}}));
     EXPECT_EQ(status(), PlaybackStatus::Stopped);
     advance(DELAYED_PAUSE_WAIT);
     EXPECT_EQ(requests(), (std::vector<std::string>{"load y1", "pause"}));
@@ -272,7 +273,7 @@ TEST_F(WebSession, a_failed_request_other_than_load_is_a_toast_and_the_session_g
     advance(WEB_POLL);
     reply(page(true, 2'000));
     advance(WEB_POLL);
-    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::Error, "page not ready"}}));
+    EXPECT_EQ(m_toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Error, "page not ready"}}));
     EXPECT_EQ(position(), 2'000u);
     EXPECT_EQ(status(), PlaybackStatus::Playing);
 }

@@ -78,10 +78,10 @@ TEST_P(WaySelection, opens_the_item_the_right_way) {
     }
 
     if (c.toast.empty()) {
-        EXPECT_TRUE(m_toasts.empty());
+        EXPECT_TRUE(m_toasts.seen.empty());
         EXPECT_EQ(status(), PlaybackStatus::Loading);
     } else {
-        EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::Error, c.toast}}));
+        EXPECT_EQ(m_toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Error, c.toast}}));
         EXPECT_EQ(status(), PlaybackStatus::Stopped);
         EXPECT_EQ(store().message.get_untracked(), c.toast);
         // A failure leaves the item current and does not open anything again by itself.

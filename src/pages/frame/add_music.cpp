@@ -6,7 +6,7 @@
 #include "framework/ui/element/ui.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
-#include "library/toasts.h"
+#include "kit/toast/toast_host.h"
 
 namespace tolvex::pages {
 
@@ -25,12 +25,12 @@ fw::tasks::Task<> library_import_task() {
 
 void report_import(const std::expected<library::ImportResult, std::string>& outcome) {
     if (!outcome) {
-        library::show_error(outcome.error());
+        kit::toast_error(outcome.error());
         return;
     }
     if (outcome->added > 0)
-        library::show_toast(library::ToastKind::Success,
-                            fw::i18n::tr_count("library.imported", static_cast<std::int64_t>(outcome->added)));
+        kit::push_toast(kit::ToastKind::Success,
+                        fw::i18n::tr_count("library.imported", static_cast<std::int64_t>(outcome->added)));
 }
 
 void start_library_import() {

@@ -3,10 +3,10 @@
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "framework/ui/element/ui.h"
+#include "kit/toast/toast_host.h"
 #include "library/library_store.h"
 #include "library/playlist_writers.h"
 #include "library/row_actions.h"
-#include "library/toasts.h"
 #include "pages/tracks/menu_parts.h"
 #include "plugins/source/plugin_table.h"
 #include "remote/remote_edits.h"
@@ -119,8 +119,8 @@ fw::ui::Child selection_local_playlist_entries(SelectedTracks selected) {
             for (const auto& [id, name] : playlists)
                 elements.push_back(menu_item(kit::Icon::ListMusic, name, [selected, id] {
                     const std::size_t added = library::add_to_playlist(id, selected());
-                    library::show_toast(library::ToastKind::Success,
-                                        fw::i18n::tr_count("select.added", static_cast<std::int64_t>(added)));
+                    kit::push_toast(kit::ToastKind::Success,
+                                    fw::i18n::tr_count("select.added", static_cast<std::int64_t>(added)));
                 }));
             return elements;
         });

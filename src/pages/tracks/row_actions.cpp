@@ -3,9 +3,9 @@
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "history/history_store.h"
+#include "kit/toast/toast_host.h"
 #include "library/library_writers.h"
 #include "library/playlist_writers.h"
-#include "library/toasts.h"
 #include "order/queue_snapshot.h"
 #include "order/track_list_kind.h"
 #include "player/store/player_actions.h"
@@ -79,7 +79,7 @@ void save_track_to_library(Track track) {
     std::vector<Track> one;
     one.push_back(std::move(track));
     if (library::add_to_library(std::move(one)) > 0)
-        library::show_toast(library::ToastKind::Success, framework::i18n::tr("tracks.saved"));
+        kit::push_toast(kit::ToastKind::Success, framework::i18n::tr("tracks.saved"));
 }
 
 void remove_tracks_from_library(std::span<const std::string> ids) {

@@ -4,10 +4,10 @@
 #include "framework/reactive/batch.h"
 #include "history/history_store.h"
 #include "kit/dialog/dialog_host.h"
+#include "kit/toast/toast_host.h"
 #include "library/library_store.h"
 #include "library/library_writers.h"
 #include "library/playlist_writers.h"
-#include "library/toasts.h"
 #include "order/queue_snapshot.h"
 #include "order/reorder_actions.h"
 #include "pages/tracks/row_actions.h"
@@ -27,7 +27,7 @@ using Tag = TrackListKind::Tag;
 namespace {
 
 void toast_success(std::string text) {
-    library::show_toast(library::ToastKind::Success, std::move(text));
+    kit::push_toast(kit::ToastKind::Success, std::move(text));
 }
 
 void save_tracks(std::vector<Track> tracks) {

@@ -3,9 +3,9 @@
 #include "framework/log/log.h"
 #include "framework/reactive/owner.h"
 #include "framework/tasks/spawn.h"
+#include "kit/toast/toast_host.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_store.h"
-#include "player/store/toasts.h"
 
 #include <unordered_set>
 #include <utility>
@@ -46,7 +46,7 @@ framework::tasks::Task<void> import_and_enqueue(AudioImport import) {
     auto importing = import();
     auto outcome = co_await std::move(importing);
     if (!outcome) {
-        toast_error(std::move(outcome.error()));
+        kit::toast_error(std::move(outcome.error()));
         co_return;
     }
     if (!outcome->empty())
