@@ -8,17 +8,17 @@
 #include "history/record_play.h"
 #include "library/import.h"
 #include "library/local_source.h"
-#include "library/playlist_writers.h"
-#include "media_keys/media_command_pump.h"
+#include "player/store/command_queue.h"
 #include "player/store/player_actions.h"
+#include "player/store/player_readers.h"
 #include "player/store/player_store.h"
 #include "player/store/queue_edit.h"
 #include "player/store/record_play.h"
-#include "plugins/local/local_plugin.h"
 #include "root/view_wiring.h"
 #include "settings/settings_writers.h"
 #include "shell/shell_slots.h"
 #include "windows/window_store.h"
+#include "wiring/root_wiring.h"
 
 #include <expected>
 #include <string>
@@ -49,14 +49,16 @@ void stop_audio_threads() {
 
 void register_root_hooks() {
     player::set_play_recorder(history::record_started_play);
-    plugins::set_local_catalogue(plugins::LocalCatalogue{.search = library::search_local_tracks, .sign_out = {}});
     library::set_import_picker([](desktop::PickRequest request, std::function<void(desktop::PickAnswer)> answer) {
         desktop::desktop_services().pick(std::move(request), std::move(answer));
     });
-    library::set_queue_reader([] { return player::use_player().queue.get_untracked(); });
     player::set_audio_import(import_for_queue);
-    settings::set_show_app_window(windows::show_app_window);
-    media_keys::set_show_window_hook(windows::show_app_window);
+    wiring::fill_root_wiring({
+        .show_app_window = windows::show_app_window,
+        .queue_tracks = player::read_queue_untracked,
+        .send_volume_command = player::send_volume_command,
+        .search_local_tracks = library::search_local_tracks,
+    });
     // The shortcuts' player side.
     shell::set_playback_shortcuts({.toggle_play = player::toggle_play,
                                    .next_track = [] { player::next_track(false); },
@@ -72,12 +74,9 @@ void register_root_hooks() {
         if (desktop::is_core_installed())
             desktop::application_life().remove_quit_hook(audio_hook);
         shell::set_playback_shortcuts({});
-        media_keys::set_show_window_hook({});
-        settings::set_show_app_window({});
+        wiring::clear_root_wiring();
         player::set_audio_import({});
-        library::set_queue_reader({});
         library::set_import_picker({});
-        plugins::set_local_catalogue({});
         player::set_play_recorder({});
     });
 }

@@ -8,6 +8,7 @@
 #include "library/playlist_writers.h"
 #include "library/row_actions.h"
 #include "library_fixture.h"
+#include "wiring/root_wiring.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -177,7 +178,7 @@ TEST_F(LibraryStore, storing_no_playlists_writes_an_empty_array) {
 TEST_F(LibraryStore, saving_the_queue_makes_a_winamp_list_and_an_empty_queue_makes_nothing) {
     init_library();
     std::vector<Track> queue;
-    set_queue_reader([&queue] { return queue; });
+    wiring::fill_root_wiring({.queue_tracks = [&queue] { return queue; }});
     save_queue_as_playlist();
     EXPECT_TRUE(use_library().playlists.get_untracked().empty());
     EXPECT_TRUE(toasts.seen.empty());
@@ -189,7 +190,7 @@ TEST_F(LibraryStore, saving_the_queue_makes_a_winamp_list_and_an_empty_queue_mak
     EXPECT_EQ(playlists[0].track_ids, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(toasts.seen,
               (std::vector<testing::SeenToast>{{kit::ToastKind::Success, "Saved the list as a playlist"}}));
-    set_queue_reader({});
+    wiring::clear_root_wiring();
 }
 
 TEST_F(LibraryStore, rename_trims_and_a_blank_name_keeps_the_old_one) {

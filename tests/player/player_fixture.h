@@ -9,6 +9,7 @@
 #include "persist/kept_start.h"
 #include "persist/storage_fixture.h"
 #include "persist/track.h"
+#include "player/store/command_queue.h"
 #include "player/store/player_readers.h"
 #include "player/store/player_store.h"
 #include "player/store/record_play.h"
@@ -17,6 +18,7 @@
 #include "settings/settings_writers.h"
 #include "support/temp_folder.h"
 #include "support/toast_recorder.h"
+#include "wiring/root_wiring.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,8 @@ protected:
         tolvex::testing::StorageTest::SetUp();
         install_english();
         settings::init();
+        // The settings' volume writer reaches the session as the root wires it.
+        wiring::fill_root_wiring({.send_volume_command = send_volume_command});
         set_play_recorder(
             [this](const Track& track, const std::optional<PlayedFrom>&) { m_plays.push_back(track.id); });
     }
@@ -66,7 +70,7 @@ protected:
         m_executor.run_until_idle();
         set_play_recorder({});
         reset_player_for_tests();
-        settings::set_volume_command_sink({});
+        wiring::clear_root_wiring();
         framework::i18n::reset_for_tests();
         tolvex::testing::StorageTest::TearDown();
     }

@@ -12,6 +12,7 @@
 #include "plugins/local/local_plugin.h"
 #include "plugins/radio/radio_plugin.h"
 #include "plugins/web/web_plugin.h"
+#include "wiring/root_wiring.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ protected:
     }
     void TearDown() override {
         set_signed_in_reader({});
-        set_local_catalogue({});
+        wiring::clear_root_wiring();
         set_radio_services({});
         framework::i18n::reset_for_tests();
     }
@@ -172,7 +173,7 @@ TEST_F(Plugins, web_sources_without_their_implementation_answer_not_supported) {
 }
 
 TEST_F(Plugins, hooks_fill_the_local_search_and_the_radio_resolve) {
-    set_local_catalogue({.search = [](std::string_view query) {
+    wiring::fill_root_wiring({.search_local_tracks = [](std::string_view query) {
         Track found;
         found.id = "local:" + std::string(query);
         return std::vector<Track>{found};

@@ -1,27 +1,15 @@
 #pragma once
 // The "local" source: the user's audio files. It resolves a track to its own locator and plays nothing
-// itself; its search over the library and the found files, and its sign-out (forgetting its credential
-// entry), belong to the library and the credential modules, which fill the hooks below when they start.
-// Until then the search finds nothing and the sign-out ends at once.
+// itself. Its search is the library's (library::search_local_tracks over the library and the found
+// files), reached through the root's wiring as the library sits above the plug-ins; before the root
+// filled it, the search finds nothing.
 // Engine thread only.
 
 #include "plugins/source/source_plugin.h"
 
-#include <functional>
 #include <string_view>
-#include <vector>
 
 namespace tolvex::plugins {
-
-struct LocalCatalogue {
-    // The local tracks that match every word of the query (run inside the pending search).
-    std::function<std::vector<Track>(std::string_view query)> search;
-    // Deletes the source's credential-store entry and ends with its outcome.
-    std::function<Pending<void>()> sign_out;
-};
-
-// Fills the hooks; an empty member leaves the default behaviour.
-void set_local_catalogue(LocalCatalogue catalogue);
 
 class LocalPlugin final : public SourcePlugin {
 public:
