@@ -9,6 +9,7 @@
 #include "player/player_fixture.h"
 #include "player/store/command_queue.h"
 #include "player/store/player_actions.h"
+#include "player/store/record_play.h"
 #include "wiring/root_wiring.h"
 
 namespace tolvex::media_keys {

@@ -30,7 +30,7 @@ TEST_F(VideoHandlers, loaded_sets_the_duration_and_plays) {
     EXPECT_EQ(position(), 0u);
     EXPECT_EQ(store().duration_ms.get_untracked(), 95'500u);
     EXPECT_EQ(status(), PlaybackStatus::Playing);
-    EXPECT_EQ(m_plays, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(recorded_plays(), (std::vector<std::string>{"a"}));
 }
 
 TEST_F(VideoHandlers, time_reports_while_paused_leave_the_status_paused) {

@@ -36,7 +36,7 @@ TEST_F(StreamSession, goes_from_loading_to_playing_follows_time_and_pauses_and_p
     EXPECT_EQ(status(), PlaybackStatus::Playing);
     EXPECT_EQ(store().duration_ms.get_untracked(), 60'000u);
     EXPECT_EQ(position(), 1'500u);
-    EXPECT_EQ(m_plays, (std::vector<std::string>{"s1"}));
+    EXPECT_EQ(recorded_plays(), (std::vector<std::string>{"s1"}));
 
     pause();
     run();
@@ -54,7 +54,7 @@ TEST_F(StreamSession, goes_from_loading_to_playing_follows_time_and_pauses_and_p
     EXPECT_EQ(status(), PlaybackStatus::Playing);
     EXPECT_EQ(stream_commands(), (std::vector<std::string>{"load https://files.example/one.mp3 0.8 1", "play", "pause",
                                                            "play", "seek 30.000000000"}));
-    EXPECT_EQ(m_plays.size(), 1u);
+    EXPECT_EQ(recorded_plays().size(), 1u);
 }
 
 TEST_F(StreamSession, the_end_advances_to_the_next_item_with_a_new_player) {
@@ -114,7 +114,7 @@ TEST_F(NativeSession, reports_loading_until_the_file_is_open_then_playing_with_i
     engine().state_now.position_ms = 0;
     advance(NATIVE_POLL);
     EXPECT_EQ(status(), PlaybackStatus::Loading);
-    EXPECT_TRUE(m_plays.empty());
+    EXPECT_TRUE(recorded_plays().empty());
 
     publish_format();
     engine().state_now.position_ms = 1'000;
@@ -124,7 +124,7 @@ TEST_F(NativeSession, reports_loading_until_the_file_is_open_then_playing_with_i
     EXPECT_EQ(store().stream_info.get_untracked(), (StreamInfo{320, 44'100, 2, true}));
     EXPECT_EQ(position(), 1'000u);
     EXPECT_EQ(store().duration_ms.get_untracked(), 181'000u);
-    EXPECT_EQ(m_plays, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(recorded_plays(), (std::vector<std::string>{"a"}));
 }
 
 TEST_F(NativeSession, applies_pause_and_seek_at_once_and_mirrors_the_pause) {
@@ -209,7 +209,7 @@ TEST_F(WebSession, loads_then_sets_the_volume_then_polls_the_page) {
     run();
     EXPECT_EQ(requests(), (std::vector<std::string>{"load y1", "volume"}));
     EXPECT_EQ(status(), PlaybackStatus::Playing);
-    EXPECT_EQ(m_plays, (std::vector<std::string>{"y1"}));
+    EXPECT_EQ(recorded_plays(), (std::vector<std::string>{"y1"}));
     reply(page(true, 4'000));
     advance(WEB_POLL);
     EXPECT_EQ(requests().back(), "state");
