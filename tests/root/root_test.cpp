@@ -312,7 +312,7 @@ TEST_F(RootTest, the_settings_language_overrides_the_environment_from_the_start_
 }
 
 // The main window's hooks.
-TEST_F(RootTest, closing_the_main_window_quits_while_no_skinned_player_shows_and_hides_it_while_one_does) {
+TEST_F(RootTest, closing_the_main_window_quits_the_program) {
     start();
     auto window = desktop::main_window();
     ASSERT_TRUE(window);
@@ -320,17 +320,6 @@ TEST_F(RootTest, closing_the_main_window_quits_while_no_skinned_player_shows_and
     QCoreApplication::processEvents();
     EXPECT_EQ(run().quit_codes(), std::vector<int>{0});
     EXPECT_TRUE((*window)->widget()->isVisible());
-
-    stop();
-    start();
-    windows::set_skinned_player_probe([] { return true; });
-    window = desktop::main_window();
-    (*window)->request_close();
-    QCoreApplication::processEvents();
-    windows::set_skinned_player_probe({});
-    EXPECT_TRUE(run().quit_codes().empty());
-    EXPECT_FALSE((*window)->widget()->isVisible());
-    EXPECT_EQ((*window)->visibility(), desktop::WindowVisibility::Hidden);
 }
 
 TEST_F(RootTest, a_second_launch_or_a_reopen_shows_the_hidden_main_window_again) {

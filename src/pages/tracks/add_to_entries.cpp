@@ -30,18 +30,14 @@ struct SourceEntry {
     std::string source;
     std::string playlist_id;
     std::string name;
-    std::uint8_t icon = 0;
+    kit::Icon icon = kit::Icon::ListPlus;
     bool operator==(const SourceEntry&) const = default;
 };
-
-kit::Icon icon_or_list(std::uint8_t number) {
-    return kit::icon_from_number(number).value_or(kit::Icon::ListPlus);
-}
 
 // The plug-in of a source that can take tracks into its playlists, or nullptr.
 const plugins::SourcePlugin* addable_source(std::string_view source_id) {
     const auto* plugin = plugins::plugin_for_source(source_id);
-    if (!plugin || !plugin->capabilities().capability_5)
+    if (!plugin || !plugin->capabilities().can_add_to_playlists)
         return nullptr;
     return plugin;
 }
@@ -66,7 +62,7 @@ Built source_entry_elements(const std::vector<SourceEntry>& entries,
     std::vector<Element> elements;
     elements.reserve(entries.size());
     for (const SourceEntry& entry : entries)
-        elements.push_back(menu_item(icon_or_list(entry.icon), fw::i18n::tr("tracks.add_to", {{"name", entry.name}}),
+        elements.push_back(menu_item(entry.icon, fw::i18n::tr("tracks.add_to", {{"name", entry.name}}),
                                      [entry, on_choose] { on_choose(entry); }));
     return elements;
 }

@@ -18,17 +18,6 @@ namespace tolvex::tracks {
 
 namespace reactive = framework::reactive;
 
-namespace {
-
-constexpr std::string_view RADIO_PREFIX = "radio:";
-
-StationRemover& station_remover() {
-    static StationRemover remover;
-    return remover;
-}
-
-}  // namespace
-
 void play_track_now(Track track) {
     reactive::untrack([&] {
         const player::Player& p = player::use_player();
@@ -84,12 +73,6 @@ void save_track_to_library(Track track) {
 
 void remove_tracks_from_library(std::span<const std::string> ids) {
     library::remove_from_library(ids);
-    std::vector<std::string> uuids;
-    for (const std::string& id : ids)
-        if (id.size() > RADIO_PREFIX.size() && id.starts_with(RADIO_PREFIX))
-            uuids.push_back(id.substr(RADIO_PREFIX.size()));
-    if (!uuids.empty() && station_remover())
-        station_remover()(uuids);
 }
 
 void remove_row_from_queue(std::string_view row_id) {
@@ -132,10 +115,6 @@ void remove_history_plays(const std::set<std::string>& row_ids) {
     }
     const std::vector<std::string> list(keys.begin(), keys.end());
     history::forget_plays(list);
-}
-
-void set_station_remover(StationRemover remover) {
-    station_remover() = std::move(remover);
 }
 
 }  // namespace tolvex::tracks

@@ -16,7 +16,7 @@ public:
     std::string_view id() const override { return "local"; }
     std::string_view name() const override { return "Local files"; }
     std::string_view tagline() const override { return "local.tagline"; }
-    Icon icon() const override { return 30; }
+    kit::Icon icon() const override { return kit::Icon::Folder; }
     AccountKind account_kind() const override { return AccountKind::NoAccount; }
     PlaybackKind playback_kind() const override { return PlaybackKind::Resolved; }
     std::optional<std::string_view> playback_note() const override { return std::nullopt; }
