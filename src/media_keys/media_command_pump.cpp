@@ -52,7 +52,7 @@ void apply_media_command(const MediaCommand& command) {
             player::toggle_play();
             break;
         case MediaCommandKind::Next:
-            player::next_track(false);
+            player::next_track(player::NextCause::UserSkip);
             break;
         case MediaCommandKind::Previous:
             player::previous_track();

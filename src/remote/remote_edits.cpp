@@ -47,7 +47,7 @@ void add_to_remote_playlist(std::string_view source_id, std::string_view playlis
         const bool opened = use_remote().opened.with_untracked(
             [&key](const StateMap<OpenedState>& entries) { return entries.contains(key); });
         if (opened)
-            load_remote_playlist(source_key, playlist_id, true);
+            load_remote_playlist(source_key, playlist_id, LoadMode::Forced);
     };
     tasks::spawn_local(std::move(run), reactive::root_owner());
 }

@@ -45,7 +45,7 @@ const reactive::ThreadSlot<animation::AnimatedValue> BAR_OFFSET_SLOT("the player
 void register_shell_shortcuts() {
     const std::array<std::function<void()>, SHELL_SHORTCUT_KEYS.size()> actions = {
         player::toggle_play,
-        [] { player::next_track(false); },
+        [] { player::next_track(player::NextCause::UserSkip); },
         player::previous_track,
         player::stop_playback,
         settings::toggle_player_mode,

@@ -281,7 +281,7 @@ TEST_F(WebSession, a_failed_request_other_than_load_is_a_toast_and_the_session_g
 TEST_F(WebSession, moving_to_an_item_of_the_same_source_does_not_pause_its_page) {
     play();
     run();
-    next_track(false);
+    next_track(NextCause::UserSkip);
     run();
     advance(DELAYED_PAUSE_WAIT);
     EXPECT_EQ(requests(), (std::vector<std::string>{"load y1", "volume", "load y2", "volume"}));
@@ -347,7 +347,7 @@ TEST_F(VideoSession, shows_the_file_on_the_stage_and_forwards_pause_and_seek) {
 }
 
 TEST_F(VideoSession, the_next_item_brings_a_new_record_and_stop_empties_the_stage) {
-    next_track(false);
+    next_track(NextCause::UserSkip);
     run();
     EXPECT_EQ(store().video_source.get_untracked(), (VideoSource{"/videos/w.webm", 2}));
     stop();

@@ -155,8 +155,8 @@ TEST_F(Shortcuts, an_open_dialog_takes_escape_before_the_page) {
     EXPECT_EQ(page_escapes, 1) << "without a dialog the page's Escape runs";
 
     bool confirmed = false;
-    tolvex::kit::open_dialog(
-        tolvex::kit::dialog_request("Remove?", "Gone for good.", "Remove", true, [&] { confirmed = true; }));
+    tolvex::kit::open_dialog(tolvex::kit::dialog_request(
+        "Remove?", "Gone for good.", "Remove", tolvex::kit::ConfirmLook::Destructive, [&] { confirmed = true; }));
     h.settle();
     ASSERT_TRUE(dialogs.shown.get_untracked().has_value());
     h.key("escape");

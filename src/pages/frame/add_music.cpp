@@ -46,7 +46,7 @@ void start_library_import() {
 Element add_music_button(std::string label, kit::ButtonVariant look, kit::ControlSize size) {
     const bool large = size == kit::ControlSize::Large;
     Element button =
-        kit::button_style(look, size, false)
+        kit::button_style(look, size, kit::ControlShape::Rounded)
             .style(style().padding_x(large ? 22 : 14).shrink(0))
             .test_id(ADD_MUSIC_TEST_ID)
             .label(label)

@@ -32,7 +32,7 @@ constexpr float FILTER_WIDTH_PX = 280.0f;
 
 void ask_to_clear(const tracks::SelectionState& selection) {
     kit::open_dialog(kit::dialog_request(fw::i18n::tr("history.clear_title"), fw::i18n::tr("history.clear_body"),
-                                         fw::i18n::tr("history.clear"), true, [selection] {
+                                         fw::i18n::tr("history.clear"), kit::ConfirmLook::Destructive, [selection] {
                                              // The dialog may outlive the page; its selection goes with it.
                                              if (selection.mode.is_alive())
                                                  tracks::leave_selection_mode(selection);
@@ -58,7 +58,7 @@ Element history_page() {
     Element refresh = kit::on_press(page_action_button(kit::Icon::Refresh, fw::i18n::tr("history.refresh"))
                                         .test_id(HISTORY_REFRESH_TEST_ID)
                                         .disabled([] { return history::history_refreshing(); }),
-                                    [] { history::sync_history(true); });
+                                    [] { history::sync_history(history::SyncMode::Forced); });
     const auto is_empty = view.history_is_empty;
     Element clear = kit::on_press(page_action_button(kit::Icon::Trash, fw::i18n::tr("history.clear"))
                                       .test_id(HISTORY_CLEAR_TEST_ID)

@@ -24,12 +24,13 @@ void open_now_playing() {
 
 fw::ui::Element open_now_playing_button() {
     const std::string label = fw::i18n::tr("player.open_now_playing");
-    fw::ui::Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, true)
-                                 .style(fw::ui::style().width(BUTTON_PX).shrink(0))
-                                 .label(label)
-                                 .hint(label)
-                                 .test_id(OPEN_NOW_PLAYING_BUTTON_ID)
-                                 .child(kit::icon_element(kit::Icon::Expand, ICON_PX));
+    fw::ui::Element button =
+        kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, kit::ControlShape::Pill)
+            .style(fw::ui::style().width(BUTTON_PX).shrink(0))
+            .label(label)
+            .hint(label)
+            .test_id(OPEN_NOW_PLAYING_BUTTON_ID)
+            .child(kit::icon_element(kit::Icon::Expand, ICON_PX));
     return kit::on_press(button, [] { open_now_playing(); });
 }
 

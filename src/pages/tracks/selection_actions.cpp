@@ -102,9 +102,10 @@ void remove_selected_tracks(const TrackListContext& context) {
         switch (kind.tag) {
             case Tag::Library: {
                 const auto count = static_cast<std::int64_t>(ids.size());
-                kit::open_dialog(kit::dialog_request(
-                    tr_count("select.remove_title", count), tr("select.remove_body"), tr("tracks.remove_from_library"),
-                    true, [ids, selection] { remove_selection_from_library(ids, selection); }));
+                kit::open_dialog(
+                    kit::dialog_request(tr_count("select.remove_title", count), tr("select.remove_body"),
+                                        tr("tracks.remove_from_library"), kit::ConfirmLook::Destructive,
+                                        [ids, selection] { remove_selection_from_library(ids, selection); }));
                 return;
             }
             case Tag::Search:

@@ -109,7 +109,7 @@ framework::tasks::Task<void> play_web(const plugins::SourcePlugin* plugin, Track
         }
         if (seen_playing && p.status.get_untracked() == PlaybackStatus::Playing) {
             if (has_ended(state)) {
-                next_track(true);
+                next_track(NextCause::ItemEnded);
                 co_return;
             }
             record_play(PlaybackStatus::Paused);
