@@ -33,12 +33,12 @@ Element queue_page() {
     const tracks::SelectionState selection = tracks::selection_shortcuts(queue_tracks);
 
     Element shuffle =
-        kit::on_press(page_action_button(static_cast<std::uint8_t>(kit::Icon::Shuffle), fw::i18n::tr("queue.shuffle"))
+        kit::on_press(page_action_button(kit::Icon::Shuffle, fw::i18n::tr("queue.shuffle"))
                           .test_id(QUEUE_SHUFFLE_TEST_ID)
                           .disabled([=] { return queue_is_empty.get(); }),
                       [] { shuffle_queue(); });
     Element clear =
-        kit::on_press(page_action_button(static_cast<std::uint8_t>(kit::Icon::Trash), fw::i18n::tr("queue.clear"))
+        kit::on_press(page_action_button(kit::Icon::Trash, fw::i18n::tr("queue.clear"))
                           .test_id(QUEUE_CLEAR_TEST_ID)
                           .disabled([=] { return queue_is_empty.get(); }),
                       player::clear_queue);
@@ -56,7 +56,7 @@ Element queue_page() {
     auto body = fw::ui::show_when(
         [queue_is_empty] { return queue_is_empty.get(); },
         [] {
-            return empty_state_view(static_cast<std::uint8_t>(kit::Icon::Queue), fw::i18n::tr("queue.empty_title"),
+            return empty_state_view(kit::Icon::Queue, fw::i18n::tr("queue.empty_title"),
                                     fw::i18n::tr("queue.empty_body"), std::nullopt);
         },
         [queue_tracks, selection, options] {
