@@ -73,11 +73,10 @@ Element library_page() {
                               return fw::i18n::tr_count("library.count", static_cast<std::int64_t>(count.get()));
                           }),
                           {tracks::select_mode_button(selection), library_add_music()}));
-    header.child(
-        fw::ui::box(style().row().wrap().items_center().gap(12))
-            .child(text_field(filter_text, fw::i18n::tr("library.filter"), kit::Icon::Search)
-                       .style(style().width(FILTER_WIDTH_PX).max_width(Len(fw::ui::percent(100)))))
-            .child(tab_strip(library_tab_entries(), source)));
+    header.child(fw::ui::box(style().row().wrap().items_center().gap(12))
+                     .child(text_field(filter_text, fw::i18n::tr("library.filter"), kit::Icon::Search)
+                                .style(style().width(FILTER_WIDTH_PX).max_width(Len(fw::ui::percent(100)))))
+                     .child(tab_strip(library_tab_entries(), source)));
 
     tracks::TrackListOptions options;
     options.open_playlist = [](const std::string& id) { shell::navigate(shell::Route::playlist(id)); };
