@@ -42,6 +42,21 @@ protected:
         return found == engine.script_store.end() ? "(none)" : found->second;
     }
 
+    // Loads a script whose onScriptLoaded runs `code` and stores the value it leaves as the public "out";
+    // gives that text. Two references to sys are on the stack first: one for the store, one as the target of
+    // the code's last call (earlier calls push their own). `declarations` adds classes and variables after
+    // variable 0 (sys).
+    std::string out_of(std::string_view code, std::string_view declarations = {}) {
+        std::string source = "class System\nvar sys System listen\n";
+        source += declarations;
+        source += "\nevent sys onScriptLoaded start\nstart: push sys; push sys; ";
+        source += code;
+        source += "\npush \"out\"; call System.setPublicString argc 2; pop; ret\n";
+        engine.script_store.erase("out");
+        (void)load(source);
+        return stored("out");
+    }
+
     const maki::MakiValue& variable(std::uint16_t script, std::uint32_t index) const {
         return engine.scripts[script].variables[index].value;
     }
