@@ -6,6 +6,7 @@
 #include "wal/maki/opcodes.h"
 #include "wal/maki/value/value_reading.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tolvex::wal::engine {
@@ -20,16 +21,6 @@ StackCell HandlerRun::pop() {
     StackCell cell = std::move(stack.back());
     stack.pop_back();
     return cell;
-}
-
-std::uint32_t HandlerRun::operand() {
-    std::uint32_t value = 0;
-    if (pc + 4 <= size) {
-        value = static_cast<std::uint32_t>(code[pc]) | (static_cast<std::uint32_t>(code[pc + 1]) << 8) |
-                (static_cast<std::uint32_t>(code[pc + 2]) << 16) | (static_cast<std::uint32_t>(code[pc + 3]) << 24);
-    }
-    pc += 4;
-    return value;
 }
 
 void HandlerRun::error(std::string_view message) {
@@ -53,7 +44,7 @@ std::size_t relative_target(const HandlerRun& run, std::uint32_t word) {
     return static_cast<std::size_t>(target);
 }
 
-// Whether the run may execute one more instruction; ends it with the limit's error otherwise.
+// Whether the run may execute one more instruction, counting it; ends it with the limit's error otherwise.
 bool may_continue(HandlerRun& run) {
     SkinEngine& engine = run.engine;
     if (++run.count > engine.limits.instructions_per_run) {
@@ -74,8 +65,54 @@ bool may_continue(HandlerRun& run) {
     return !guard.exhausted && engine.scripts[run.script].enabled;
 }
 
+// How many instructions may follow before one of the checks of may_continue could fail: the run's and the
+// dispatch's remaining budgets, and the distance to the next reading of the clock.
+std::uint64_t free_instructions(const HandlerRun& run) {
+    const SkinEngine& engine = run.engine;
+    const std::uint64_t run_left = engine.limits.instructions_per_run - run.count;
+    const std::uint64_t dispatch_left = engine.limits.instructions_per_dispatch - engine.guard.instructions;
+    const std::uint64_t to_clock = CLOCK_CHECK_INTERVAL - 1 - engine.guard.instructions % CLOCK_CHECK_INTERVAL;
+    return std::min({run_left, dispatch_left, to_clock});
+}
+
+// The run loop counts instructions in batches: after one fully checked instruction, the next
+// free_instructions() run with no check but the countdown, so a tight loop does no more than decrement.
+// Anything that can change the budgets or disable the script (a call, a new text or object) ends the batch.
+class InstructionBudget {
+public:
+    explicit InstructionBudget(HandlerRun& run) : m_run(run) {}
+    ~InstructionBudget() { settle(); }
+
+    // Whether the next instruction may run.
+    bool take() {
+        if (m_free > 0) {
+            --m_free;
+            return true;
+        }
+        settle();
+        if (!may_continue(m_run))
+            return false;
+        m_free = m_granted = free_instructions(m_run);
+        return true;
+    }
+
+    // Books the batch's instructions to the run and the dispatch, and ends the batch.
+    void settle() {
+        const std::uint64_t used = m_granted - m_free;
+        m_run.count += used;
+        m_run.engine.guard.instructions += used;
+        m_granted = m_free = 0;
+    }
+
+private:
+    HandlerRun& m_run;
+    std::uint64_t m_free = 0;
+    std::uint64_t m_granted = 0;
+};
+
 void run_loop(HandlerRun& run) {
-    while (may_continue(run)) {
+    InstructionBudget budget(run);
+    while (budget.take()) {
         if (run.pc >= run.size) {
             run.error("ran off the end of the code");
             return;
@@ -95,7 +132,8 @@ void run_loop(HandlerRun& run) {
             // Pop (0x02): no operand
             // pops 1, pushes 0
             case Opcode::Pop:
-                (void)run.pop();
+                if (run.depth() > 0)
+                    run.drop();
                 break;
             // PopTo (0x03): u32 variable
             // pops 1, pushes 0: the value assigned to the variable
@@ -117,7 +155,11 @@ void run_loop(HandlerRun& run) {
             case Opcode::JumpIfFalse:
             case Opcode::JumpIfTrue: {
                 const std::uint32_t word = run.operand();
-                const bool truth = maki::jump_truth(run.pop().value);
+                bool truth = false;
+                if (run.depth() > 0) {
+                    truth = maki::jump_truth(run.top().value);
+                    run.drop();
+                }
                 if (truth == (static_cast<Opcode>(byte) == Opcode::JumpIfTrue))
                     run.pc = relative_target(run, word);
                 break;
@@ -130,11 +172,13 @@ void run_loop(HandlerRun& run) {
             // CallMethod (0x18): u32 method, then an optional argument-count word
             // pops the arguments and the target, pushes 1: the call's result
             case Opcode::CallMethod:
+                budget.settle();
                 call_method(run, CallForm::CountWord);
                 break;
             // CallMethodN (0x70): u32 method, u8 argument count
             // pops the arguments and the target, pushes 1: the call's result
             case Opcode::CallMethodN:
+                budget.settle();
                 call_method(run, CallForm::CountByte);
                 break;
             // CallFunction (0x19): i32 offset
@@ -183,6 +227,8 @@ void run_loop(HandlerRun& run) {
             case Opcode::Mul:
             case Opcode::Div:
                 arithmetic(run, static_cast<Opcode>(byte));
+                if (byte == static_cast<std::uint8_t>(Opcode::Add))
+                    budget.settle();  // a text past its cap disables the script
                 break;
             // Mod, BitAnd, BitOr, BitXor, Shl, Shr (0x44, 0x48, 0x49, 0x4D, 0x58, 0x59): no operand
             // pops 2, pushes 1: an integer result of the left operand's kind
@@ -211,6 +257,7 @@ void run_loop(HandlerRun& run) {
             // pops 0, pushes 1: the new object, or an absent one
             case Opcode::New:
                 new_object(run, run.operand());
+                budget.settle();  // past the object caps the script is disabled
                 break;
             // Delete (0x61): no operand
             // pops 1, pushes 1: the cell as popped, after its object is deleted
@@ -239,6 +286,8 @@ MakiValue run_handler(SkinEngine& engine, std::uint16_t script, std::uint32_t of
     // 4. The run's own state; it holds the code, which stays valid whatever happens to the script.
     std::shared_ptr<const std::vector<std::uint8_t>> code = engine.scripts[script].shared_code;
     HandlerRun run{engine, script, code, code->data(), code->size(), offset, base};
+    run.variables = engine.scripts[script].variables.data();
+    run.variable_count = engine.scripts[script].variables.size();
     const auto previous_running = engine.guard.running_script;
     engine.guard.running_script = script;
     // 5. The run loop.

@@ -9,6 +9,8 @@ SkinEngine new_skin_engine(std::shared_ptr<const SkinAccess> skin, const framewo
     SkinEngine engine;
     engine.skin = skin ? std::move(skin) : std::make_shared<const SkinAccess>();
     engine.clock = &clock;
+    // Room for ordinary handlers, so the stack seldom moves while scripts run.
+    engine.value_stack.reserve(256);
     return engine;
 }
 

@@ -69,6 +69,14 @@ MakiValue convert_value(const SkinEngine& engine, MakiValue value, std::uint16_t
 MakiValue assign_variable(SkinEngine& engine, std::uint16_t s, std::uint32_t m, MakiValue value) {
     if (s >= engine.scripts.size() || m >= engine.scripts[s].variables.size())
         return MakiValue::null();
+    {
+        // A value of the variable's own plain kind needs no conversion and no listener bookkeeping.
+        VariableSlot& var = engine.scripts[s].variables[m];
+        if (var.declared >= 1 && var.declared <= 5 && var.declared == maki::kind_tag(value.kind())) {
+            var.value = value;
+            return value;
+        }
+    }
     MakiValue converted;
     {
         const VariableSlot& var = engine.scripts[s].variables[m];

@@ -16,9 +16,12 @@ using maki::ValueKind;
 using maki::ValueOrder;
 
 void push_variable(HandlerRun& run, std::uint32_t m) {
-    const MakiScript& script = run.engine.scripts[run.script];
-    MakiValue value = m < script.variables.size() ? script.variables[m].value : MakiValue();
-    run.push_cell({std::move(value), ValueRef::variable(run.script, m)});
+    StackCell& cell = run.engine.value_stack.emplace_back();
+    if (m < run.variable_count)
+        cell.value = run.variables[m].value;
+    cell.ref.kind = RefKind::Variable;
+    cell.ref.script = run.script;
+    cell.ref.index = m;
 }
 
 void pop_to_variable(HandlerRun& run, std::uint32_t m) {
@@ -53,50 +56,114 @@ bool values_equal(const MakiValue& a, const MakiValue& b) {
     return maki::compare_values(a, b) == ValueOrder::Equal;
 }
 
+// Pops b, pops a and pushes f(a, b): in place on the two top cells when both belong to the run.
+template <typename Function>
+void binary(HandlerRun& run, Function f) {
+    if (run.depth() >= 2) {
+        MakiValue result = f(run.top(1).value, run.top(0).value);
+        run.drop();
+        run.replace_top(std::move(result));
+        return;
+    }
+    const StackCell b = run.pop();
+    const StackCell a = run.pop();
+    run.push(f(a.value, b.value));
+}
+
+// Pops a and pushes f(a), in place when the cell belongs to the run.
+template <typename Function>
+void unary(HandlerRun& run, Function f) {
+    if (run.depth() >= 1) {
+        run.replace_top(f(run.top().value));
+        return;
+    }
+    const StackCell a = run.pop();
+    run.push(f(a.value));
+}
+
+bool relation_holds(Opcode op, const MakiValue& a, const MakiValue& b) {
+    if (a.is(ValueKind::Int) && b.is(ValueKind::Int)) {
+        const std::int32_t x = a.int_payload();
+        const std::int32_t y = b.int_payload();
+        switch (op) {
+            case Opcode::Eq:
+                return x == y;
+            case Opcode::Ne:
+                return x != y;
+            case Opcode::Gt:
+                return x > y;
+            case Opcode::Ge:
+                return x >= y;
+            case Opcode::Lt:
+                return x < y;
+            default:
+                return x <= y;
+        }
+    }
+    if (op == Opcode::Eq)
+        return values_equal(a, b);
+    if (op == Opcode::Ne) {
+        if (a.is(ValueKind::String) && b.is(ValueKind::String))
+            return maki::compare_values(a, b) != ValueOrder::Equal;
+        return !values_equal(a, b);
+    }
+    const ValueOrder order = maki::compare_values(a, b);
+    if (order == ValueOrder::Unordered)
+        return false;
+    switch (op) {
+        case Opcode::Gt:
+            return order == ValueOrder::Greater;
+        case Opcode::Ge:
+            return order != ValueOrder::Less;
+        case Opcode::Lt:
+            return order == ValueOrder::Less;
+        default:
+            return order != ValueOrder::Greater;
+    }
+}
+
 }  // namespace
 
 void compare(HandlerRun& run, Opcode op) {
-    const StackCell b = run.pop();
-    const StackCell a = run.pop();
-    bool holds = false;
-    if (op == Opcode::Eq) {
-        holds = values_equal(a.value, b.value);
-    } else if (op == Opcode::Ne) {
-        if (a.value.is(ValueKind::String) && b.value.is(ValueKind::String))
-            holds = maki::compare_values(a.value, b.value) != ValueOrder::Equal;
-        else
-            holds = !values_equal(a.value, b.value);
-    } else {
-        const ValueOrder order = maki::compare_values(a.value, b.value);
-        if (order != ValueOrder::Unordered) {
-            switch (op) {
-                case Opcode::Gt:
-                    holds = order == ValueOrder::Greater;
-                    break;
-                case Opcode::Ge:
-                    holds = order != ValueOrder::Less;
-                    break;
-                case Opcode::Lt:
-                    holds = order == ValueOrder::Less;
-                    break;
-                default:
-                    holds = order != ValueOrder::Greater;
-                    break;
-            }
-        }
-    }
-    run.push(MakiValue::from_int(holds ? 1 : 0));
+    binary(run, [op](const MakiValue& a, const MakiValue& b) {
+        return MakiValue::from_int(relation_holds(op, a, b) ? 1 : 0);
+    });
 }
 
 void assign(HandlerRun& run) {
+    if (run.depth() >= 2) {
+        MakiValue value = std::move(run.top().value);
+        run.drop();
+        StackCell& target = run.top();
+        MakiValue stored = assign_through_ref(run.engine, target.ref, std::move(value));
+        run.replace_top(std::move(stored));
+        return;
+    }
     StackCell value = run.pop();
     StackCell target = run.pop();
     run.push(assign_through_ref(run.engine, target.ref, std::move(value.value)));
 }
 
 void step(HandlerRun& run, Opcode op) {
-    StackCell target = run.pop();
     const bool up = op == Opcode::PostInc || op == Opcode::PreInc;
+    const bool pre = op == Opcode::PreInc || op == Opcode::PreDec;
+    // The counter of a loop: an Int in an int variable of the running script, stepped where it lies.
+    if (run.depth() >= 1) {
+        StackCell& top = run.top();
+        if (top.value.is(ValueKind::Int) && top.ref.kind == RefKind::Variable && top.ref.script == run.script &&
+            top.ref.index < run.variable_count && run.variables[top.ref.index].declared == 1) {
+            const auto bits = static_cast<std::uint32_t>(top.value.int_payload()) + (up ? 1u : 0xFFFFFFFFu);
+            const MakiValue next = MakiValue::from_int(static_cast<std::int32_t>(bits));
+            run.variables[top.ref.index].value = next;
+            if (pre)
+                top.value = next;
+            top.ref.kind = RefKind::None;
+            return;
+        }
+    }
+    const bool in_place = run.depth() >= 1;
+    StackCell popped = in_place ? StackCell() : run.pop();
+    StackCell& target = in_place ? run.top() : popped;
     const MakiValue& a = target.value;
     MakiValue next;
     switch (a.kind()) {
@@ -119,47 +186,45 @@ void step(HandlerRun& run, Opcode op) {
             next = a;
             break;
     }
+    // Storing runs no script, so the cell stays where it is.
     MakiValue stored = assign_through_ref(run.engine, target.ref, std::move(next));
-    if (op == Opcode::PreInc || op == Opcode::PreDec)
-        run.push(std::move(stored));
-    else
-        run.push(std::move(target.value));
+    if (in_place) {
+        if (pre)
+            target.value = std::move(stored);
+        target.ref.clear();
+        return;
+    }
+    run.push(pre ? std::move(stored) : std::move(popped.value));
 }
 
 void arithmetic(HandlerRun& run, Opcode op) {
-    const StackCell b = run.pop();
-    const StackCell a = run.pop();
-    if (op == Opcode::Add && (b.value.is(ValueKind::String) || a.value.is(ValueKind::String))) {
-        std::string text = b.value.is(ValueKind::String) ? maki::value_to_text(a.value) : std::string(a.value.text());
-        if (b.value.is(ValueKind::String))
-            text += b.value.text();
-        else
-            text += maki::value_to_text(b.value);
-        auto value = checked_text_value(run.engine, std::move(text));
-        run.push(value ? std::move(*value) : MakiValue());
-        return;
-    }
-    const double x = maki::value_as_double(a.value);
-    const double y = maki::value_as_double(b.value);
-    switch (op) {
-        case Opcode::Add:
-            run.push(MakiValue::from_double(x + y));
-            break;
-        case Opcode::Sub:
-            run.push(MakiValue::from_double(x - y));
-            break;
-        case Opcode::Mul:
-            run.push(MakiValue::from_double(x * y));
-            break;
-        default:
-            if (y == 0.0) {
-                run.error("division by zero");
-                run.push(MakiValue::from_double(0.0));
-            } else {
-                run.push(MakiValue::from_double(x / y));
-            }
-            break;
-    }
+    binary(run, [&run, op](const MakiValue& a, const MakiValue& b) -> MakiValue {
+        if (op == Opcode::Add && (b.is(ValueKind::String) || a.is(ValueKind::String))) {
+            std::string text = b.is(ValueKind::String) ? maki::value_to_text(a) : std::string(a.text());
+            if (b.is(ValueKind::String))
+                text += b.text();
+            else
+                text += maki::value_to_text(b);
+            auto value = checked_text_value(run.engine, std::move(text));
+            return value ? std::move(*value) : MakiValue();
+        }
+        const double x = maki::value_as_double(a);
+        const double y = maki::value_as_double(b);
+        switch (op) {
+            case Opcode::Add:
+                return MakiValue::from_double(x + y);
+            case Opcode::Sub:
+                return MakiValue::from_double(x - y);
+            case Opcode::Mul:
+                return MakiValue::from_double(x * y);
+            default:
+                if (y == 0.0) {
+                    run.error("division by zero");
+                    return MakiValue::from_double(0.0);
+                }
+                return MakiValue::from_double(x / y);
+        }
+    });
 }
 
 namespace {
@@ -181,83 +246,75 @@ MakiValue integer_result(const MakiValue& a, std::int32_t r) {
 }  // namespace
 
 void integer_operator(HandlerRun& run, Opcode op) {
-    const StackCell b = run.pop();
-    const StackCell a = run.pop();
-    const std::int32_t x = maki::value_as_int(a.value);
-    const std::int32_t y = maki::value_as_int(b.value);
-    const auto ux = static_cast<std::uint32_t>(x);
-    const auto uy = static_cast<std::uint32_t>(y);
-    std::int32_t r = 0;
-    switch (op) {
-        case Opcode::Mod:
-            if (y == 0)
-                run.error("modulo by zero");
-            else if (y != -1)
-                r = x % y;
-            break;
-        case Opcode::BitAnd:
-            r = static_cast<std::int32_t>(ux & uy);
-            break;
-        case Opcode::BitOr:
-            r = static_cast<std::int32_t>(ux | uy);
-            break;
-        case Opcode::BitXor:
-            r = static_cast<std::int32_t>(ux ^ uy);
-            break;
-        case Opcode::Shl:
-            r = static_cast<std::int32_t>(ux << (uy & 31));
-            break;
-        default:
-            r = x >> (uy & 31);
-            break;
-    }
-    run.push(integer_result(a.value, r));
+    binary(run, [&run, op](const MakiValue& a, const MakiValue& b) {
+        const std::int32_t x = maki::value_as_int(a);
+        const std::int32_t y = maki::value_as_int(b);
+        const auto ux = static_cast<std::uint32_t>(x);
+        const auto uy = static_cast<std::uint32_t>(y);
+        std::int32_t r = 0;
+        switch (op) {
+            case Opcode::Mod:
+                if (y == 0)
+                    run.error("modulo by zero");
+                else if (y != -1)
+                    r = x % y;
+                break;
+            case Opcode::BitAnd:
+                r = static_cast<std::int32_t>(ux & uy);
+                break;
+            case Opcode::BitOr:
+                r = static_cast<std::int32_t>(ux | uy);
+                break;
+            case Opcode::BitXor:
+                r = static_cast<std::int32_t>(ux ^ uy);
+                break;
+            case Opcode::Shl:
+                r = static_cast<std::int32_t>(ux << (uy & 31));
+                break;
+            default:
+                r = x >> (uy & 31);
+                break;
+        }
+        return integer_result(a, r);
+    });
 }
 
 void unary_operator(HandlerRun& run, Opcode op) {
-    StackCell cell = run.pop();
-    const MakiValue& a = cell.value;
-    if (op == Opcode::Not) {
-        bool result = false;
-        if (a.is(ValueKind::String))
-            result = a.text().empty();
-        else if (a.is(ValueKind::Object))
-            result = !a.is_present_object();
-        else
-            result = !maki::value_truthy(a);
-        run.push(MakiValue::from_bool(result ? 1 : 0));
-        return;
-    }
-    if (op == Opcode::BitNot) {
-        run.push(integer_result(a, static_cast<std::int32_t>(~static_cast<std::uint32_t>(maki::value_as_int(a)))));
-        return;
-    }
-    switch (a.kind()) {
-        case ValueKind::Int:
-            run.push(MakiValue::from_int(static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a.int_payload()))));
-            break;
-        case ValueKind::Float:
-            run.push(MakiValue::from_float(-a.float_payload()));
-            break;
-        case ValueKind::Double:
-            run.push(MakiValue::from_double(-a.double_payload()));
-            break;
-        case ValueKind::Bool:
-            run.push(std::move(cell.value));
-            break;
-        default:
-            run.error("negation of a non-number");
-            run.push(std::move(cell.value));
-            break;
-    }
+    unary(run, [&run, op](const MakiValue& a) -> MakiValue {
+        if (op == Opcode::Not) {
+            bool result = false;
+            if (a.is(ValueKind::String))
+                result = a.text().empty();
+            else if (a.is(ValueKind::Object))
+                result = !a.is_present_object();
+            else
+                result = !maki::value_truthy(a);
+            return MakiValue::from_bool(result ? 1 : 0);
+        }
+        if (op == Opcode::BitNot)
+            return integer_result(a, static_cast<std::int32_t>(~static_cast<std::uint32_t>(maki::value_as_int(a))));
+        switch (a.kind()) {
+            case ValueKind::Int:
+                return MakiValue::from_int(static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a.int_payload())));
+            case ValueKind::Float:
+                return MakiValue::from_float(-a.float_payload());
+            case ValueKind::Double:
+                return MakiValue::from_double(-a.double_payload());
+            case ValueKind::Bool:
+                return a;
+            default:
+                run.error("negation of a non-number");
+                return a;
+        }
+    });
 }
 
 void logical_operator(HandlerRun& run, Opcode op) {
-    const StackCell b = run.pop();
-    const StackCell a = run.pop();
-    const bool x = maki::value_truthy(a.value);
-    const bool y = maki::value_truthy(b.value);
-    run.push(MakiValue::from_bool((op == Opcode::LogAnd ? (x && y) : (x || y)) ? 1 : 0));
+    binary(run, [op](const MakiValue& a, const MakiValue& b) {
+        const bool x = maki::value_truthy(a);
+        const bool y = maki::value_truthy(b);
+        return MakiValue::from_bool((op == Opcode::LogAnd ? (x && y) : (x || y)) ? 1 : 0);
+    });
 }
 
 namespace {

@@ -23,6 +23,13 @@ struct ValueRef {
     [[nodiscard]] static ValueRef variable(std::uint16_t script, std::uint32_t index) {
         return {RefKind::Variable, script, index};
     }
+
+    // Makes it a temporary's reference (none), cheaply when it names no member.
+    void clear() {
+        kind = RefKind::None;
+        if (!member_name.is_null())
+            member_name = {};
+    }
 };
 
 struct StackCell {
