@@ -177,6 +177,8 @@ private:
             m_counts[at(words, 1)] = static_cast<std::uint32_t>(number(at(words, 2)));
         else if (op == "codelength")
             m_code_length = static_cast<std::uint32_t>(number(at(words, 1)));
+        else if (op == "padto")
+            m_pad_to = static_cast<std::size_t>(number(at(words, 1)));
         else if (op == "truncate")
             m_truncate = static_cast<std::size_t>(number(at(words, 1)));
         else if (op == "trailer")
@@ -621,6 +623,8 @@ private:
         u32(m_code_length.value_or(static_cast<std::uint32_t>(m_code.size())));
         out.insert(out.end(), m_code.begin(), m_code.end());
         out.insert(out.end(), m_trailer.begin(), m_trailer.end());
+        if (m_pad_to && *m_pad_to > out.size())
+            out.resize(*m_pad_to, 0);
         if (m_truncate && *m_truncate < out.size())
             out.resize(*m_truncate);
         return out;
@@ -644,6 +648,7 @@ private:
     std::vector<std::uint8_t> m_trailer;
     std::optional<std::uint32_t> m_code_length;
     std::optional<std::size_t> m_truncate;
+    std::optional<std::size_t> m_pad_to;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 //          jmp start; jmp -5; bytes 04 FF   ;   label or a signed raw offset; bytes and word emit raw code
 //   count methods 1000000                   ; write this count in place of the true one (any table)
 //   codelength 99; truncate 40; trailer 00  ; lie about the code length, cut the file, add bytes after it
+//   padto 1000                              ; add zero bytes after the code until the file has this size
 //   magic XY                                ; other first two bytes
 //
 // A ";" ends a statement; what follows is another statement when it starts with a mnemonic or a label,

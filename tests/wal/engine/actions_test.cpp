@@ -201,6 +201,8 @@ TEST_F(Containers, show_and_hide_raise_their_events_once_and_switching_is_rememb
     switch_container_layout(engine, main, "normal");  // already current: nothing
     switch_container_layout(engine, main, "SHADE");
     EXPECT_EQ(stored("layout_main"), "SHADE");
+    const std::uint32_t shade = container_record(engine, main)->layouts[1];
+    EXPECT_EQ(visible_container_layouts(engine), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{main, shade}}));
     EXPECT_EQ(variable(system, 1).text(), "show hide show ");
     container_record(engine, main)->current_layout = 9;
     engine.windows_changed = false;

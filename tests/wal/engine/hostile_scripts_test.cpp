@@ -4,10 +4,12 @@
 #include "wal/engine/core/object_table.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/player_events.h"
+#include "wal/maki/value/value_reading.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace tolvex::wal::engine {
 namespace {
@@ -212,6 +214,44 @@ TEST_F(HostileScripts, a_bit_list_set_far_away_stops_at_the_list_cap_without_all
     EXPECT_TRUE(engine.objects[variable(s, 1).object_id()].body->list.empty());
 }
 
+TEST_F(HostileScripts, many_lists_under_the_list_cap_stop_at_the_engine_total) {
+    engine.limits.list_values = 600;
+    engine.limits.all_list_values = 1000;
+    const std::uint16_t s = load(R"(
+        class System
+        class BitList
+        var sys System listen
+        var l BitList
+        event sys onQuit start
+        start: push l; new BitList; assign; pop; push l; push 600; call BitList.setSize; pop; jmp start
+    )");
+    (void)raise(s, "onQuit");
+    EXPECT_FALSE(engine.scripts[s].enabled);
+    EXPECT_EQ(engine.errors.back(), "test.maki: script disabled: lists holding more than 1000 values");
+    EXPECT_EQ(engine.list_values, 600u);
+}
+
+TEST_F(HostileScripts, stored_values_stop_at_the_store_cap) {
+    engine.limits.store_bytes = 100;
+    engine.script_store["kept"] = "by the host";
+    const std::uint16_t s = load(R"(
+        class System
+        var sys System listen
+        var key string "k"
+        event sys onQuit start
+        start: push key; push key; push "k"; add; assign; pop
+               push sys; push "0123456789"; push key; call System.setPublicString argc 2; pop; jmp start
+    )");
+    (void)raise(s, "onQuit");
+    EXPECT_FALSE(engine.scripts[s].enabled);
+    EXPECT_EQ(engine.errors.back(), "test.maki: script disabled: stored values past 100 bytes");
+    std::size_t bytes = 0;
+    for (const auto& [key, value] : engine.script_store)
+        bytes += key.size() + value.size();
+    EXPECT_LE(bytes, 100u);
+    EXPECT_EQ(stored("kept"), "by the host");
+}
+
 TEST_F(HostileScripts, a_doubling_text_stops_at_the_text_cap) {
     const std::uint16_t s = load(R"(
         class System
@@ -334,6 +374,28 @@ TEST_F(HostileScripts, a_chain_of_100000_groups_made_by_init_lays_out_and_delete
     EXPECT_EQ(engine.live_objects, live_slots(engine));
     unload_skin_engine(engine);
     EXPECT_EQ(engine.live_objects, 0u);
+}
+
+TEST(EnginesOnWorkers, run_side_by_side_on_threads_of_their_own) {
+    // A preview runs an engine on a worker while the page host runs another: they share nothing.
+    const auto bytes = testing::assemble_maki_or_fail(VALID_SCRIPT);
+    std::vector<std::string> results(4);
+    std::vector<std::thread> workers;
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        workers.emplace_back([&bytes, &results, k] {
+            framework::tasks::FakeClock clock;
+            SkinEngine engine = new_skin_engine(nullptr, clock);
+            (void)load_maki_script(engine, "worker.maki", bytes, std::nullopt, "");
+            for (int frame = 1; frame <= 200; ++frame)
+                tick_skin_engine(engine, frame * 1000.0);
+            results[k] = engine.script_store["out"] + " " + maki::value_to_text(engine.scripts[0].variables[4].value);
+            unload_skin_engine(engine);
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    for (const std::string& result : results)
+        EXPECT_EQ(result, "hello 203");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/wal/skin_fixture.h"
 #include "wal/engine/core/object_table.h"
+#include "wal/engine/natives/config_natives.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,8 @@ TEST_F(KindNatives, config_handles_name_shared_keys_and_notify_their_twins) {
     const MakiValue skin_group = call("WinampConfig", "getGroup", config, {MakiValue::from_text("Skin")});
     (void)call("WinampConfigGroup", "setInt", skin_group.object_id(), {MakiValue::from_text("Volume"), i(12)});
     EXPECT_EQ(stored("cfg_skin_volume"), "12");
+    EXPECT_EQ(natives::find_named_entry(engine.script_store, natives::config_key_text("SKIN", "Volume")), "12");
+    EXPECT_EQ(natives::find_named_entry(engine.script_store, "cfg_skin_other"), std::nullopt);
     const MakiValue other = call("WinampConfig", "getGroup", config, {MakiValue::from_text("SKIN")});
     EXPECT_NE(other.object_id(), skin_group.object_id());
     EXPECT_EQ(call("WinampConfigGroup", "getInt", other.object_id(), {MakiValue::from_text("volume")}).int_payload(),

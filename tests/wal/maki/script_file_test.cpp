@@ -29,7 +29,7 @@ const FailureCase FAILURE_CASES[] = {
     {"other_magic", "magic XY", "not a MAKI script"},
     {"version_24", "version 24", "unsupported MAKI version 0x18"},
     {"version_0x1234abcd", "version 0x1234ABCD", "unsupported MAKI version 0x1234abcd"},
-    {"a_million_classes_in_a_small_file", "count classes 1000000", "bad table size"},
+    {"a_million_classes_in_1000_bytes", "count classes 1000000\npadto 1000", "bad table size"},
     {"a_count_whose_rows_overflow_32_bits", "count variables 0xFFFFFFFF", "bad table size"},
     {"a_count_that_fits_but_is_cut", "class System\ncount classes 2", "truncated script"},
     {"string_for_a_missing_variable", "var a int\nstring #1 \"x\"", "string for a missing variable"},

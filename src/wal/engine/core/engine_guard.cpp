@@ -2,6 +2,8 @@
 
 #include "framework/log/log.h"
 
+#include <algorithm>
+
 namespace tolvex::wal::engine {
 
 DispatchScope::DispatchScope(SkinEngine& engine) : m_engine(engine) {
@@ -78,11 +80,42 @@ std::optional<maki::MakiValue> checked_text_value(SkinEngine& engine, std::strin
     return maki::MakiValue::from_text(text);
 }
 
-bool list_may_grow_to(SkinEngine& engine, std::uint64_t length) {
-    if (length <= engine.limits.list_values)
+bool resize_list_values(SkinEngine& engine, std::uint64_t from, std::uint64_t to) {
+    if (to <= from) {
+        engine.list_values -= std::min<std::uint64_t>(from - to, engine.list_values);
         return true;
-    cap_reached(engine, "a list longer than " + std::to_string(engine.limits.list_values) + " values");
-    return false;
+    }
+    if (to > engine.limits.list_values) {
+        cap_reached(engine, "a list longer than " + std::to_string(engine.limits.list_values) + " values");
+        return false;
+    }
+    if (engine.list_values + (to - from) > engine.limits.all_list_values) {
+        cap_reached(engine, "lists holding more than " + std::to_string(engine.limits.all_list_values) + " values");
+        return false;
+    }
+    engine.list_values += to - from;
+    return true;
+}
+
+bool store_text(SkinEngine& engine, std::string key, std::string value) {
+    if (!engine.store_bytes_known) {
+        engine.store_bytes = 0;
+        for (const auto& [stored_key, stored_value] : engine.script_store)
+            engine.store_bytes += stored_key.size() + stored_value.size();
+        engine.store_bytes_known = true;
+    }
+    const auto found = engine.script_store.find(key);
+    const std::size_t old_size = found == engine.script_store.end() ? 0 : key.size() + found->second.size();
+    const std::size_t new_total =
+        engine.store_bytes - std::min(old_size, engine.store_bytes) + key.size() + value.size();
+    if (new_total > engine.limits.store_bytes) {
+        cap_reached(engine, "stored values past " + std::to_string(engine.limits.store_bytes) + " bytes");
+        return false;
+    }
+    engine.store_bytes = new_total;
+    engine.script_store[std::move(key)] = std::move(value);
+    engine.store_dirty = true;
+    return true;
 }
 
 }  // namespace tolvex::wal::engine

@@ -49,7 +49,12 @@ void cap_reached(SkinEngine& engine, std::string_view reason);
 // The text as a new script text, or none (after cap_reached) when it is longer than the text cap.
 [[nodiscard]] std::optional<maki::MakiValue> checked_text_value(SkinEngine& engine, std::string text);
 
-// Whether a list may grow to `length` values; past the cap, cap_reached and false.
-[[nodiscard]] bool list_may_grow_to(SkinEngine& engine, std::uint64_t length);
+// Accounts a list or menu going from `from` to `to` values; past either list cap, cap_reached and false
+// (nothing accounted). Shrinking always succeeds.
+[[nodiscard]] bool resize_list_values(SkinEngine& engine, std::uint64_t from, std::uint64_t to);
+
+// Stores a value in the script store within its cap and sets `store_dirty`; past the cap, cap_reached and
+// false (nothing stored).
+bool store_text(SkinEngine& engine, std::string key, std::string value);
 
 }  // namespace tolvex::wal::engine

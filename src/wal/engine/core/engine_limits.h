@@ -21,10 +21,14 @@ struct EngineLimits {
     std::uint64_t instructions_per_dispatch = 20'000'000;
     // Wall-clock time for the same, read on the engine's clock every few thousand instructions.
     std::chrono::milliseconds time_per_dispatch{250};
-    // Values of one List or BitList.
+    // Values of one List or BitList (or entries of one PopupMenu).
     std::size_t list_values = 1'000'000;
+    // Values of all lists and menus of the engine together, so many lists under the cap cannot add up.
+    std::size_t all_list_values = 4'000'000;
     // Bytes of one text that a script makes.
     std::size_t text_bytes = 16 * 1024 * 1024;
+    // Bytes of the scripts' stored values (keys and values); the page host saves far less (64 KiB).
+    std::size_t store_bytes = 4 * 1024 * 1024;
     // Objects alive at once; shared with the skin's object builders.
     std::size_t live_objects = 100'000;
     // Slots of the object table, freed slots included: ids are never reused, so a script that makes and

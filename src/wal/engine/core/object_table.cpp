@@ -96,6 +96,8 @@ void delete_one(SkinEngine& engine, std::uint32_t id) {
         }
     }
     if (id < engine.objects.size() && !engine.objects[id].is_free()) {
+        const ObjectBody& body = *engine.objects[id].body;
+        engine.list_values -= std::min(body.list.size() + body.menu.size(), engine.list_values);
         drop_script_object(engine.objects[id]);
         --engine.live_objects;
     }

@@ -20,6 +20,7 @@ void unload_skin_engine(SkinEngine& engine) {
         drop_script_object(slot);
     engine.objects.clear();
     engine.live_objects = 0;
+    engine.list_values = 0;
     engine.scripts.clear();
     engine.value_stack.clear();
     engine.containers.clear();
@@ -27,6 +28,8 @@ void unload_skin_engine(SkinEngine& engine) {
     engine.pending_actions.clear();
     engine.changed.clear();
     engine.script_store.clear();
+    engine.store_bytes = 0;
+    engine.store_bytes_known = false;
     engine.errors.clear();
     engine.limbo_group.reset();
     engine.mouse_layout.reset();

@@ -76,6 +76,12 @@ struct SkinEngine {
     const framework::tasks::Clock* clock = nullptr;
     DispatchGuard guard;
     std::size_t live_objects = 0;
+    // Values held by all lists and menus together.
+    std::size_t list_values = 0;
+    // Bytes held by `script_store`: counted from the store at the first script write, kept up to date by the
+    // writers after that (the page host fills the store before any script runs).
+    std::size_t store_bytes = 0;
+    bool store_bytes_known = false;
 
     SkinEngine() = default;
     SkinEngine(const SkinEngine&) = delete;

@@ -1,5 +1,6 @@
 #include "wal/engine/natives/config_natives.h"
 
+#include "wal/engine/core/engine_guard.h"
 #include "wal/engine/core/event_dispatch.h"
 #include "wal/engine/core/object_table.h"
 #include "wal/engine/natives/native_args.h"
@@ -13,11 +14,19 @@ namespace tolvex::wal::engine::natives {
 
 using maki::MakiValue;
 
-namespace {
-
 std::string config_key_text(std::string_view section, std::string_view name) {
     return "cfg_" + maki::ascii_lower(section) + "_" + maki::ascii_lower(name);
 }
+
+std::optional<std::string_view> find_named_entry(const std::map<std::string, std::string>& table,
+                                                 std::string_view key) {
+    const auto found = table.find(std::string(key));
+    if (found == table.end())
+        return std::nullopt;
+    return std::string_view(found->second);
+}
+
+namespace {
 
 // A new handle object owned by the calling script; absent past the object caps.
 MakiValue new_handle(SkinEngine& engine, std::uint16_t script, ObjectKind kind, std::string_view class_name,
@@ -58,8 +67,8 @@ MakiValue set_data(SkinEngine& engine, std::uint32_t target, const std::string& 
     const auto found = engine.script_store.find(key);
     if (found != engine.script_store.end() && found->second == value)
         return {};
-    engine.script_store[key] = value;
-    engine.store_dirty = true;
+    if (!store_text(engine, key, value))
+        return {};
     for (const std::uint32_t id : matching_attribute_objects(engine, attribute.item, attribute.name))
         (void)run_maki_event(engine, id, "onDataChanged", {});
     return {};
@@ -71,8 +80,7 @@ std::string group_key(const SkinEngine& engine, std::uint32_t target, std::strin
 }
 
 std::string stored(const SkinEngine& engine, const std::string& key) {
-    const auto found = engine.script_store.find(key);
-    return found == engine.script_store.end() ? std::string() : found->second;
+    return std::string(find_named_entry(engine.script_store, key).value_or(""));
 }
 
 }  // namespace
@@ -95,7 +103,12 @@ MakiValue maki_config_natives(SkinEngine& engine, std::uint16_t script, std::uin
         const std::string attribute = arg_text(args, 0);
         if (name == "newattribute") {
             // A default is not saved until a setter writes the store.
-            engine.script_store.try_emplace(config_key_text(item_text, attribute), arg_text(args, 1));
+            std::string key = config_key_text(item_text, attribute);
+            if (!engine.script_store.contains(key)) {
+                const bool dirty = engine.store_dirty;
+                (void)store_text(engine, std::move(key), arg_text(args, 1));
+                engine.store_dirty = dirty;
+            }
         }
         return new_handle(engine, script, ObjectKind::ConfigAttribute, "ConfigAttribute", {item_text, attribute});
     }
@@ -123,8 +136,7 @@ MakiValue maki_config_natives(SkinEngine& engine, std::uint16_t script, std::uin
         return MakiValue::from_bool(
             maki::parse_bool_text(stored(engine, group_key(engine, target, arg_text(args, 0))), false) ? 1 : 0);
     if (name == "setstring" || name == "setint" || name == "setbool") {
-        engine.script_store[group_key(engine, target, arg_text(args, 0))] = arg_text(args, 1);
-        engine.store_dirty = true;
+        (void)store_text(engine, group_key(engine, target, arg_text(args, 0)), arg_text(args, 1));
         return {};
     }
     return MakiValue::from_int(0);

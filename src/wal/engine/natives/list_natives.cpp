@@ -37,11 +37,12 @@ std::int32_t list_find_value(const std::vector<MakiValue>& list, const MakiValue
     return -1;
 }
 
-// Grows or cuts the list to `length` within the cap, new places holding the int 0.
+// Grows or cuts the list to `length` within the caps, new places holding the int 0.
 bool resize_list(SkinEngine& engine, std::uint32_t target, std::uint64_t length) {
-    if (!list_may_grow_to(engine, length))
+    std::vector<MakiValue>& list = engine.objects[target].body->list;
+    if (!resize_list_values(engine, list.size(), length))
         return false;
-    engine.objects[target].body->list.resize(static_cast<std::size_t>(length), MakiValue::from_int(0));
+    list.resize(static_cast<std::size_t>(length), MakiValue::from_int(0));
     return true;
 }
 
@@ -53,7 +54,7 @@ MakiValue maki_list_natives(SkinEngine& engine, std::uint32_t target, std::strin
         return MakiValue::from_int(0);
     std::vector<MakiValue>& list = slot->body->list;
     if (name == "additem") {
-        if (list_may_grow_to(engine, list.size() + 1))
+        if (resize_list_values(engine, list.size(), list.size() + 1))
             list.push_back(args.empty() ? MakiValue() : args[0]);
         return {};
     }
@@ -65,11 +66,14 @@ MakiValue maki_list_natives(SkinEngine& engine, std::uint32_t target, std::strin
         return MakiValue::from_int(list_find_value(list, args.empty() ? MakiValue() : args[0]));
     if (name == "removeitem") {
         const std::int32_t position = arg_int(args, 0);
-        if (position >= 0 && static_cast<std::size_t>(position) < list.size())
+        if (position >= 0 && static_cast<std::size_t>(position) < list.size()) {
             list.erase(list.begin() + position);
+            (void)resize_list_values(engine, list.size() + 1, list.size());
+        }
         return {};
     }
     if (name == "removeall") {
+        (void)resize_list_values(engine, list.size(), 0);
         list.clear();
         return {};
     }

@@ -13,7 +13,7 @@ MakiValue maki_popup_natives(SkinEngine& engine, std::uint32_t target, std::stri
         return MakiValue::from_int(0);
     std::vector<PopupEntry>& menu = slot->body->menu;
     // Entries count against the list cap like the values of a List.
-    const auto room = [&] { return list_may_grow_to(engine, menu.size() + 1); };
+    const auto room = [&] { return resize_list_values(engine, menu.size(), menu.size() + 1); };
     if (name == "addcommand") {
         if (room())
             menu.push_back({arg_text(args, 0), MakiValue::absent_object(), arg_int(args, 1), arg_truth(args, 2),

@@ -1,5 +1,6 @@
 #include "wal/engine/natives/system_natives.h"
 
+#include "wal/engine/core/engine_guard.h"
 #include "wal/engine/core/object_table.h"
 #include "wal/engine/gui/gui_object.h"
 #include "wal/engine/natives/native_args.h"
@@ -205,8 +206,7 @@ MakiValue stored_int(const SkinEngine& engine, const std::string& key, Args args
 }
 
 void store(SkinEngine& engine, std::string key, std::string value) {
-    engine.script_store[std::move(key)] = std::move(value);
-    engine.store_dirty = true;
+    (void)store_text(engine, std::move(key), std::move(value));
 }
 
 // The hidden group that new groups hang under until a script moves them (re-made when it was deleted).

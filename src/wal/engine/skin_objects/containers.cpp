@@ -1,5 +1,6 @@
 #include "wal/engine/skin_objects/containers.h"
 
+#include "wal/engine/core/engine_guard.h"
 #include "wal/engine/core/event_dispatch.h"
 #include "wal/engine/skin_objects/object_params.h"
 #include "wal/engine/skin_objects/player_events.h"
@@ -76,6 +77,7 @@ std::optional<std::uint32_t> find_container(const SkinEngine& engine, std::strin
 }
 
 void set_container_visible(SkinEngine& engine, std::uint32_t container, bool visible) {
+    DispatchScope scope(engine);
     if (visible)
         engine.skin->realize_container(engine, container);
     ContainerRecord* record = container_record(engine, container);
@@ -93,6 +95,7 @@ void set_container_visible(SkinEngine& engine, std::uint32_t container, bool vis
 }
 
 void switch_container_layout(SkinEngine& engine, std::uint32_t container, std::string_view layout_id) {
+    DispatchScope scope(engine);
     const ContainerRecord* record = container_record(engine, container);
     if (!record || record->layouts.empty())
         return;
@@ -119,7 +122,7 @@ void switch_container_layout(SkinEngine& engine, std::uint32_t container, std::s
     if (!now)
         return;
     now->current_layout = *position;
-    engine.script_store["layout_" + maki::ascii_lower(now->id)] = std::string(layout_id);
+    (void)store_text(engine, "layout_" + maki::ascii_lower(now->id), std::string(layout_id));
     engine.windows_changed = true;
     engine.store_dirty = true;
     const MakiValue switched[] = {MakiValue::object(next)};
@@ -129,6 +132,16 @@ void switch_container_layout(SkinEngine& engine, std::uint32_t container, std::s
         broadcast_system_event(engine, "onHideLayout", hidden, Broadcast::Stoppable);
     }
     broadcast_system_event(engine, "onShowLayout", switched, Broadcast::Stoppable);
+}
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> visible_container_layouts(const SkinEngine& engine) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> shown;
+    for (const std::uint32_t id : engine.containers) {
+        const ContainerRecord* record = container_record(engine, id);
+        if (record && record->visible && record->current_layout < record->layouts.size())
+            shown.emplace_back(id, record->layouts[record->current_layout]);
+    }
+    return shown;
 }
 
 void sync_toggle_buttons(SkinEngine& engine) {

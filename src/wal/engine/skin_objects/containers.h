@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tolvex::wal::engine {
 
@@ -27,6 +29,10 @@ void set_container_visible(SkinEngine& engine, std::uint32_t container, bool vis
 // Makes the layout with this id (any case) current, stores the choice under "layout_<container id>" and
 // raises the switch events.
 void switch_container_layout(SkinEngine& engine, std::uint32_t container, std::string_view layout_id);
+
+// For every visible live container, in the engine's container order, whose current layout is a valid
+// position: (container id, current layout id). The page host's windows follow this list.
+[[nodiscard]] std::vector<std::pair<std::uint32_t, std::uint32_t>> visible_container_layouts(const SkinEngine& engine);
 
 // Buttons and toggle buttons whose action toggles a window, the equalizer, repeat or shuffle take its state.
 void sync_toggle_buttons(SkinEngine& engine);

@@ -1,5 +1,6 @@
 #include "wal/engine/skin_objects/object_layout.h"
 
+#include "wal/engine/core/engine_guard.h"
 #include "wal/engine/core/event_dispatch.h"
 #include "wal/engine/skin_objects/natural_size.h"
 #include "wal/engine/skin_objects/object_params.h"
@@ -182,6 +183,7 @@ void set_object_rect(SkinEngine& engine, std::uint32_t id, std::int32_t x, std::
 }
 
 void resize_layout(SkinEngine& engine, std::uint32_t id, std::int32_t w, std::int32_t h) {
+    DispatchScope scope(engine);
     GuiRecord* record = gui_record(engine, id);
     if (!record)
         return;

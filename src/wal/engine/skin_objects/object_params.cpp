@@ -1,5 +1,6 @@
 #include "wal/engine/skin_objects/object_params.h"
 
+#include "wal/engine/core/engine_guard.h"
 #include "wal/engine/core/event_dispatch.h"
 #include "wal/engine/skin_objects/object_layout.h"
 #include "wal/maki/value/param_text.h"
@@ -68,6 +69,7 @@ void set_gui_param(GuiRecord& record, std::string_view name, std::string_view va
 }
 
 void set_object_xml_param(SkinEngine& engine, std::uint32_t id, std::string_view name, std::string_view value) {
+    DispatchScope scope(engine);
     const std::string n = maki::ascii_lower(name);
     if (n == "visible") {
         if (GuiRecord* record = gui_record(engine, id))

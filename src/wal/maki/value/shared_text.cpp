@@ -7,31 +7,18 @@
 
 namespace tolvex::wal::maki {
 
-namespace {
-
-thread_local std::int64_t t_live_blocks = 0;
-
-}  // namespace
-
 TextBlock* new_text_block(std::string_view text) {
     const std::size_t size = std::min<std::size_t>(text.size(), std::numeric_limits<std::uint32_t>::max() - 64);
     void* memory = ::operator new(sizeof(TextBlock) + size);
     auto* block = new (memory) TextBlock{1, static_cast<std::uint32_t>(size)};
     if (size > 0)
         std::memcpy(block + 1, text.data(), size);
-    ++t_live_blocks;
     return block;
 }
 
 void release_text(TextBlock* block) {
-    if (--block->refs == 0) {
-        --t_live_blocks;
+    if (--block->refs == 0)
         ::operator delete(block);
-    }
-}
-
-std::int64_t live_text_blocks() {
-    return t_live_blocks;
 }
 
 }  // namespace tolvex::wal::maki

@@ -27,9 +27,6 @@ inline void retain_text(TextBlock* block) {
 }
 void release_text(TextBlock* block);
 
-// Blocks alive on this thread; tests use it to prove that nothing leaks or is freed twice.
-[[nodiscard]] std::int64_t live_text_blocks();
-
 class SharedText {
 public:
     SharedText() noexcept = default;
