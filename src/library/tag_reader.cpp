@@ -1,5 +1,6 @@
 #include "library/tag_reader.h"
 
+#include "framework/core/utf8_prefix.h"
 #include "library/local_files.h"
 #include "library/unicode_text.h"
 
@@ -75,7 +76,7 @@ void silence_taglib() {
 
 std::string text_of(const TagLib::String& value) {
     const std::string text = value.to8Bit(true);
-    return std::string(utf8_prefix(text, MAX_TAG_TEXT_BYTES));
+    return std::string(framework::core::utf8_prefix(text, MAX_TAG_TEXT_BYTES));
 }
 
 std::optional<std::string> picture_of(const TagLib::ByteVector& bytes) {

@@ -33,7 +33,4 @@ void append_lower_case(std::string& out, std::string_view text);
 // True when the bytes are well-formed UTF-8.
 [[nodiscard]] bool is_valid_utf8(std::string_view bytes);
 
-// The longest prefix of at most `max_bytes` bytes that does not cut a UTF-8 sequence in two.
-[[nodiscard]] std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
-
 }  // namespace tolvex::library

@@ -1,49 +1,39 @@
 #include "persist/kept_json.h"
 
-#include <utility>
-
 namespace tolvex {
 
 namespace json = framework::json;
 
-namespace {
-using Form = json::Fields::Form;
-}  // namespace
+// Each record's members, in stored order, for its reader and its writer. In the array form the index
+// must stand there (as a number or null); only the queue's origin may be left off, and without one its
+// key is left out, not written as null.
+
+template <class Visitor, json::RecordOf<KeptQueue> T>
+void fields(Visitor& v, T& queue) {
+    v.required("tracks", queue.tracks)
+        .optional_in_object("index", queue.index)
+        .optional("origin", queue.origin, json::Absent::LeftOut);
+}
+
+template <class Visitor, json::RecordOf<KeptPosition> T>
+void fields(Visitor& v, T& position) {
+    v.optional_in_object("index", position.index).required("ms", position.ms);
+}
 
 json::Result read_value(const json::Value& value, KeptQueue& out) {
-    KeptQueue queue;
-    json::Fields fields(value, "struct KeptQueue", Form::ObjectOrArray);
-    fields.required("tracks", queue.tracks);
-    // In the array form the index must stand there (as a number or null); only the origin may be left off.
-    if (value.is_array())
-        fields.required("index", queue.index);
-    else
-        fields.optional("index", queue.index);
-    fields.optional("origin", queue.origin);
-    return fields.finish_into(out, std::move(queue));
+    return json::read_record(value, "struct KeptQueue", out);
 }
 
 json::Result read_value(const json::Value& value, KeptPosition& out) {
-    KeptPosition position;
-    json::Fields fields(value, "struct KeptPosition", Form::ObjectOrArray);
-    if (value.is_array())
-        fields.required("index", position.index);
-    else
-        fields.optional("index", position.index);
-    fields.required("ms", position.ms);
-    return fields.finish_into(out, std::move(position));
+    return json::read_record(value, "struct KeptPosition", out);
 }
 
 void write_value(json::Writer& writer, const KeptQueue& queue) {
-    writer.begin_object().member("tracks", queue.tracks).member("index", queue.index);
-    // Without an origin the key is left out, not written as null.
-    if (queue.origin)
-        writer.member("origin", *queue.origin);
-    writer.end_object();
+    json::write_record(writer, queue);
 }
 
 void write_value(json::Writer& writer, const KeptPosition& position) {
-    writer.begin_object().member("index", position.index).member("ms", position.ms).end_object();
+    json::write_record(writer, position);
 }
 
 }  // namespace tolvex

@@ -27,8 +27,6 @@ namespace json = framework::json;
 
 namespace {
 
-using Form = json::Fields::Form;
-
 constexpr std::array<json::Word<Corners>, 3> CORNER_WORDS{{
     {"sharp", Corners::Sharp},
     {"soft", Corners::Soft},
@@ -51,31 +49,40 @@ json::Result read_tint_value(const json::Value& value, float& out) {
 
 }  // namespace
 
-json::Result read_value(const json::Value& value, Palette& out) {
-    Palette palette;
-    json::Fields fields(value, "struct Palette", Form::ObjectOrArray);
-    fields.with_default("accent", palette.accent)
+// Each record's members, in stored order, for its reader and its writer.
+
+template <class Visitor, json::RecordOf<Palette> T>
+void fields(Visitor& v, T& palette) {
+    // A palette without a background image has no "backdrop" key at all, never null.
+    v.with_default("accent", palette.accent)
         .with_default("gradient", palette.gradient)
         .with_default("surface", palette.surface)
         .with_default("tint", palette.tint, read_tint_value)
         .with_default("corners", palette.corners)
         .with_default("glow", palette.glow)
-        .optional("backdrop", palette.backdrop);
-    return fields.finish_into(out, std::move(palette));
+        .optional("backdrop", palette.backdrop, json::Absent::LeftOut);
+}
+
+template <class Visitor, json::RecordOf<Backdrop> T>
+void fields(Visitor& v, T& backdrop) {
+    v.required("image", backdrop.image).required("opacity", backdrop.opacity);
+}
+
+template <class Visitor, json::RecordOf<Saved> T>
+void fields(Visitor& v, T& saved) {
+    v.required("id", saved.id).required("name", saved.name).required("palette", saved.palette);
+}
+
+json::Result read_value(const json::Value& value, Palette& out) {
+    return json::read_record(value, "struct Palette", out);
 }
 
 json::Result read_value(const json::Value& value, Backdrop& out) {
-    Backdrop backdrop;
-    json::Fields fields(value, "struct Backdrop", Form::ObjectOrArray);
-    fields.required("image", backdrop.image).required("opacity", backdrop.opacity);
-    return fields.finish_into(out, std::move(backdrop));
+    return json::read_record(value, "struct Backdrop", out);
 }
 
 json::Result read_value(const json::Value& value, Saved& out) {
-    Saved saved;
-    json::Fields fields(value, "struct Saved", Form::ObjectOrArray);
-    fields.required("id", saved.id).required("name", saved.name).required("palette", saved.palette);
-    return fields.finish_into(out, std::move(saved));
+    return json::read_record(value, "struct Saved", out);
 }
 
 json::Result read_value(const json::Value& value, Corners& out) {
@@ -87,26 +94,15 @@ json::Result read_value(const json::Value& value, Appearance& out) {
 }
 
 void write_value(json::Writer& writer, const Palette& palette) {
-    writer.begin_object()
-        .member("accent", palette.accent)
-        .member("gradient", palette.gradient)
-        .member("surface", palette.surface)
-        .member("tint", palette.tint)
-        .member("corners", palette.corners)
-        .member("glow", palette.glow);
-    // A palette without a background image has no "backdrop" key at all, never null.
-    if (palette.backdrop)
-        writer.member("backdrop", *palette.backdrop);
-    writer.end_object();
+    json::write_record(writer, palette);
 }
 
 void write_value(json::Writer& writer, const Backdrop& backdrop) {
-    writer.begin_object().member("image", backdrop.image).member("opacity", backdrop.opacity).end_object();
+    json::write_record(writer, backdrop);
 }
 
 void write_value(json::Writer& writer, const Saved& saved) {
-    writer.begin_object().member("id", saved.id).member("name", saved.name).member("palette", saved.palette);
-    writer.end_object();
+    json::write_record(writer, saved);
 }
 
 void write_value(json::Writer& writer, Corners corners) {

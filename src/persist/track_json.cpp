@@ -9,8 +9,6 @@ namespace json = framework::json;
 
 namespace {
 
-using Form = json::Fields::Form;
-
 constexpr std::string_view PLAYED_FROM_NAME = "internally tagged enum PlayedFrom";
 
 constexpr std::array<json::Word<PlayedFrom::Kind>, 2> KIND_WORDS{{
@@ -35,39 +33,68 @@ json::Result read_kind(const json::Value& value, PlayedFrom::Kind& out) {
 
 }  // namespace
 
-json::Result read_value(const json::Value& value, Track& out) {
-    Track track;
-    json::Fields fields(value, "struct Track", Form::ObjectOrArray);
-    fields.required("id", track.id)
+// Each record's members, in stored order, for its reader and its writer (outside the unnamed namespace:
+// read_record and write_record find them by argument-dependent lookup).
+
+template <class Visitor, json::RecordOf<Track> T>
+void fields(Visitor& v, T& track) {
+    v.required("id", track.id)
         .required("source", track.source)
         .required("title", track.title)
         .with_default("artist", track.artist)
         .with_default("album", track.album)
-        .optional("duration_ms", track.duration_ms)
-        .optional("artwork", track.artwork)
+        .optional("duration_ms", track.duration_ms, json::Absent::WrittenAsNull)
+        .optional("artwork", track.artwork, json::Absent::WrittenAsNull)
         .required("locator", track.locator)
         .with_default("added_ms", track.added_ms)
-        .optional("entry", track.entry);
-    return fields.finish_into(out, std::move(track));
+        .optional("entry", track.entry, json::Absent::LeftOut);
 }
 
-json::Result read_value(const json::Value& value, Origin& out) {
-    Origin origin;
-    json::Fields fields(value, "struct Origin", Form::ObjectOrArray);
-    fields.required("source", origin.source).required("id", origin.id);
-    return fields.finish_into(out, std::move(origin));
+template <class Visitor, json::RecordOf<Origin> T>
+void fields(Visitor& v, T& origin) {
+    v.required("source", origin.source).required("id", origin.id);
 }
 
-json::Result read_value(const json::Value& value, Playlist& out) {
-    Playlist playlist;
-    json::Fields fields(value, "struct Playlist", Form::ObjectOrArray);
-    fields.required("id", playlist.id)
+template <class Visitor, json::RecordOf<Playlist> T>
+void fields(Visitor& v, T& playlist) {
+    v.required("id", playlist.id)
         .required("name", playlist.name)
         .required("track_ids", playlist.track_ids)
         .with_default("created_ms", playlist.created_ms)
         .with_default("tracks", playlist.tracks)
-        .optional("origin", playlist.origin);
-    return fields.finish_into(out, std::move(playlist));
+        .optional("origin", playlist.origin, json::Absent::LeftOut);
+}
+
+// The members of the variant named by `kind`, which the tagged form holds beside them.
+template <class Visitor, json::RecordOf<PlayedFrom> T>
+void fields(Visitor& v, T& from) {
+    if (from.kind == PlayedFrom::Kind::Remote)
+        v.required("source", from.source);
+    v.required("id", from.id).required("name", from.name);
+}
+
+template <class Visitor, json::RecordOf<Play> T>
+void fields(Visitor& v, T& play) {
+    v.required("key", play.key)
+        .required("track", play.track)
+        .required("at_ms", play.at_ms)
+        .with_default("day_only", play.day_only)
+        .with_default("in_app", play.in_app)
+        .optional("source_ms", play.source_ms, json::Absent::LeftOut)
+        .flag("hidden", play.hidden)
+        .optional("origin", play.origin, json::Absent::LeftOut);
+}
+
+json::Result read_value(const json::Value& value, Track& out) {
+    return json::read_record(value, "struct Track", out);
+}
+
+json::Result read_value(const json::Value& value, Origin& out) {
+    return json::read_record(value, "struct Origin", out);
+}
+
+json::Result read_value(const json::Value& value, Playlist& out) {
+    return json::read_record(value, "struct Playlist", out);
 }
 
 json::Result read_value(const json::Value& value, PlayedFrom& out) {
@@ -81,90 +108,38 @@ json::Result read_value(const json::Value& value, PlayedFrom& out) {
     if (!kind)
         return kind;
     // The tag is one more member the variant's own form does not name, so Fields skips it.
-    if (from.kind == PlayedFrom::Kind::Playlist) {
-        json::Fields fields(value, "struct variant PlayedFrom::Playlist");
-        fields.required("id", from.id).required("name", from.name);
-        auto result = fields.finish();
-        if (!result)
-            return result;
-    } else {
-        json::Fields fields(value, "struct variant PlayedFrom::Remote");
-        fields.required("source", from.source).required("id", from.id).required("name", from.name);
-        auto result = fields.finish();
-        if (!result)
-            return result;
-    }
-    out = std::move(from);
-    return {};
+    json::Fields members(value, from.kind == PlayedFrom::Kind::Playlist ? "struct variant PlayedFrom::Playlist"
+                                                                        : "struct variant PlayedFrom::Remote");
+    json::RecordReader reader(members);
+    fields(reader, from);
+    return members.finish_into(out, std::move(from));
 }
 
 json::Result read_value(const json::Value& value, Play& out) {
-    Play play;
-    json::Fields fields(value, "struct Play", Form::ObjectOrArray);
-    fields.required("key", play.key)
-        .required("track", play.track)
-        .required("at_ms", play.at_ms)
-        .with_default("day_only", play.day_only)
-        .with_default("in_app", play.in_app)
-        .optional("source_ms", play.source_ms)
-        .with_default("hidden", play.hidden)
-        .optional("origin", play.origin);
-    return fields.finish_into(out, std::move(play));
+    return json::read_record(value, "struct Play", out);
 }
 
 void write_value(json::Writer& writer, const Track& track) {
-    writer.begin_object()
-        .member("id", track.id)
-        .member("source", track.source)
-        .member("title", track.title)
-        .member("artist", track.artist)
-        .member("album", track.album)
-        .member("duration_ms", track.duration_ms)
-        .member("artwork", track.artwork)
-        .member("locator", track.locator)
-        .member("added_ms", track.added_ms);
-    if (track.entry)
-        writer.member("entry", *track.entry);
-    writer.end_object();
+    json::write_record(writer, track);
 }
 
 void write_value(json::Writer& writer, const Origin& origin) {
-    writer.begin_object().member("source", origin.source).member("id", origin.id).end_object();
+    json::write_record(writer, origin);
 }
 
 void write_value(json::Writer& writer, const Playlist& playlist) {
-    writer.begin_object()
-        .member("id", playlist.id)
-        .member("name", playlist.name)
-        .member("track_ids", playlist.track_ids)
-        .member("created_ms", playlist.created_ms)
-        .member("tracks", playlist.tracks);
-    if (playlist.origin)
-        writer.member("origin", *playlist.origin);
-    writer.end_object();
+    json::write_record(writer, playlist);
 }
 
 void write_value(json::Writer& writer, const PlayedFrom& from) {
     writer.begin_object().member("kind", json::word_of(from.kind, KIND_WORDS));
-    if (from.kind == PlayedFrom::Kind::Remote)
-        writer.member("source", from.source);
-    writer.member("id", from.id).member("name", from.name).end_object();
+    json::RecordWriter members(writer);
+    fields(members, from);
+    writer.end_object();
 }
 
 void write_value(json::Writer& writer, const Play& play) {
-    writer.begin_object()
-        .member("key", play.key)
-        .member("track", play.track)
-        .member("at_ms", play.at_ms)
-        .member("day_only", play.day_only)
-        .member("in_app", play.in_app);
-    if (play.source_ms)
-        writer.member("source_ms", *play.source_ms);
-    if (play.hidden)
-        writer.member("hidden", true);
-    if (play.origin)
-        writer.member("origin", *play.origin);
-    writer.end_object();
+    json::write_record(writer, play);
 }
 
 }  // namespace tolvex

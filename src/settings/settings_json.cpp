@@ -12,8 +12,6 @@ namespace json = framework::json;
 
 namespace {
 
-using Form = json::Fields::Form;
-
 constexpr std::array<json::Word<PlayerMode>, 2> PLAYER_MODE_WORDS{{
     {"modern", PlayerMode::Modern},
     {"winamp", PlayerMode::Winamp},
@@ -49,13 +47,14 @@ constexpr std::array<json::Word<VisualEffect>, 11> VISUAL_EFFECT_WORDS{{
 
 }  // namespace
 
-json::Result read_value(const json::Value& value, Settings& out) {
-    Settings settings;
-    json::Fields fields(value, "struct Settings", Form::ObjectOrArray);
-    fields.with_default("theme", settings.theme)
-        .optional("language", settings.language)
+// Each record's members, in stored order, for its reader and its writer.
+
+template <class Visitor, json::RecordOf<Settings> T>
+void fields(Visitor& v, T& settings) {
+    v.with_default("theme", settings.theme)
+        .optional("language", settings.language, json::Absent::WrittenAsNull)
         .with_default("player_mode", settings.player_mode)
-        .optional("active_skin", settings.active_skin)
+        .optional("active_skin", settings.active_skin, json::Absent::WrittenAsNull)
         .with_default("winamp_scale", settings.winamp_scale)
         .with_default("volume", settings.volume)
         .with_default("shuffle", settings.shuffle)
@@ -66,26 +65,22 @@ json::Result read_value(const json::Value& value, Settings& out) {
         .with_default("video_effect", settings.video_effect)
         .with_default("sidebar_collapsed", settings.sidebar_collapsed)
         .with_default("color_theme", settings.color_theme)
-        .optional("custom_theme", settings.custom_theme)
-        .optional("custom_origin", settings.custom_origin)
+        .optional("custom_theme", settings.custom_theme, json::Absent::WrittenAsNull)
+        .optional("custom_origin", settings.custom_origin, json::Absent::WrittenAsNull)
         .with_default("saved_themes", settings.saved_themes);
-    return fields.finish_into(out, std::move(settings));
 }
 
-json::Result read_value(const json::Value& value, Eq& out) {
-    Eq eq;
-    json::Fields fields(value, "struct Eq", Form::ObjectOrArray);
-    fields.with_default("enabled", eq.enabled)
+template <class Visitor, json::RecordOf<Eq> T>
+void fields(Visitor& v, T& eq) {
+    v.with_default("enabled", eq.enabled)
         .with_default("auto", eq.is_auto)
         .with_default("preamp", eq.preamp)
         .with_default("bands", eq.bands);
-    return fields.finish_into(out, std::move(eq));
 }
 
-json::Result read_value(const json::Value& value, WinampOptions& out) {
-    WinampOptions winamp;
-    json::Fields fields(value, "struct WinampOptions", Form::ObjectOrArray);
-    fields.with_default("show_eq", winamp.show_eq)
+template <class Visitor, json::RecordOf<WinampOptions> T>
+void fields(Visitor& v, T& winamp) {
+    v.with_default("show_eq", winamp.show_eq)
         .with_default("show_playlist", winamp.show_playlist)
         .with_default("main_shaded", winamp.main_shaded)
         .with_default("eq_shaded", winamp.eq_shaded)
@@ -94,7 +89,18 @@ json::Result read_value(const json::Value& value, WinampOptions& out) {
         .with_default("time_remaining", winamp.time_remaining)
         .with_default("always_on_top", winamp.always_on_top)
         .with_default("vis", winamp.vis);
-    return fields.finish_into(out, std::move(winamp));
+}
+
+json::Result read_value(const json::Value& value, Settings& out) {
+    return json::read_record(value, "struct Settings", out);
+}
+
+json::Result read_value(const json::Value& value, Eq& out) {
+    return json::read_record(value, "struct Eq", out);
+}
+
+json::Result read_value(const json::Value& value, WinampOptions& out) {
+    return json::read_record(value, "struct WinampOptions", out);
 }
 
 json::Result read_value(const json::Value& value, PlayerMode& out) {
@@ -114,48 +120,15 @@ json::Result read_value(const json::Value& value, VisualEffect& out) {
 }
 
 void write_value(json::Writer& writer, const Settings& settings) {
-    writer.begin_object()
-        .member("theme", settings.theme)
-        .member("language", settings.language)
-        .member("player_mode", settings.player_mode)
-        .member("active_skin", settings.active_skin)
-        .member("winamp_scale", settings.winamp_scale)
-        .member("volume", settings.volume)
-        .member("shuffle", settings.shuffle)
-        .member("repeat", settings.repeat)
-        .member("balance", settings.balance)
-        .member("eq", settings.eq)
-        .member("winamp", settings.winamp)
-        .member("video_effect", settings.video_effect)
-        .member("sidebar_collapsed", settings.sidebar_collapsed)
-        .member("color_theme", settings.color_theme)
-        .member("custom_theme", settings.custom_theme)
-        .member("custom_origin", settings.custom_origin)
-        .member("saved_themes", settings.saved_themes)
-        .end_object();
+    json::write_record(writer, settings);
 }
 
 void write_value(json::Writer& writer, const Eq& eq) {
-    writer.begin_object()
-        .member("enabled", eq.enabled)
-        .member("auto", eq.is_auto)
-        .member("preamp", eq.preamp)
-        .member("bands", eq.bands)
-        .end_object();
+    json::write_record(writer, eq);
 }
 
 void write_value(json::Writer& writer, const WinampOptions& winamp) {
-    writer.begin_object()
-        .member("show_eq", winamp.show_eq)
-        .member("show_playlist", winamp.show_playlist)
-        .member("main_shaded", winamp.main_shaded)
-        .member("eq_shaded", winamp.eq_shaded)
-        .member("playlist_shaded", winamp.playlist_shaded)
-        .member("playlist_rows", winamp.playlist_rows)
-        .member("time_remaining", winamp.time_remaining)
-        .member("always_on_top", winamp.always_on_top)
-        .member("vis", winamp.vis)
-        .end_object();
+    json::write_record(writer, winamp);
 }
 
 void write_value(json::Writer& writer, PlayerMode mode) {

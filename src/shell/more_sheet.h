@@ -10,22 +10,13 @@
 #include "framework/ui/element/element.h"
 #include "shell/nav_entries.h"
 
-#include <array>
-
 namespace tolvex::shell {
 
 inline constexpr const char* MORE_SHEET_CLASS = "more-sheet";
 
-inline constexpr std::array<NavEntry, 8> MORE_ENTRIES = {{
-    {"nav.playlists", tolvex::kit::Icon::Playlists, RouteKind::Playlists},
-    {"nav.history", tolvex::kit::Icon::History, RouteKind::History},
-    {"nav.queue", tolvex::kit::Icon::Queue, RouteKind::Queue},
-    {"nav.video", tolvex::kit::Icon::Waveform, RouteKind::Video},
-    {"nav.dj", tolvex::kit::Icon::Disc, RouteKind::Dj},
-    {"nav.sources", tolvex::kit::Icon::Puzzle, RouteKind::Sources},
-    {"nav.skins", tolvex::kit::Icon::Palette, RouteKind::Skins},
-    {"nav.settings", tolvex::kit::Icon::Settings, RouteKind::Settings},
-}};
+// The pages without a tab, in the sidebar's order.
+inline constexpr auto MORE_ENTRIES = nav_entries_in<NarrowPlace::MoreSheet>();
+static_assert(MORE_ENTRIES.size() == 8);
 
 // The sheet, open while `more_open` holds.
 [[nodiscard]] framework::ui::Child more_sheet(framework::reactive::Signal<bool> more_open);

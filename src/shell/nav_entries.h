@@ -12,35 +12,55 @@
 #include "kit/controls/icon.h"
 #include "shell/route.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace tolvex::shell {
 
+// Where an entry stands in a narrow window: a tab of its own, or a row of the More sheet.
+enum class NarrowPlace { Tab, MoreSheet };
+
 struct NavEntry {
     std::string_view label_key;
     tolvex::kit::Icon icon;
     RouteKind route;  // always a page without text
+    NarrowPlace narrow_place;
 };
 
+// The one list of the program's pages for navigation: the sidebar shows it whole; a narrow window
+// splits it, in the same order, between the tab bar and the More sheet.
 inline constexpr std::array<NavEntry, 12> NAV_ENTRIES = {{
-    {"nav.home", tolvex::kit::Icon::Home, RouteKind::Home},
-    {"nav.search", tolvex::kit::Icon::Search, RouteKind::Search},
-    {"nav.library", tolvex::kit::Icon::Library, RouteKind::Library},
-    {"nav.playlists", tolvex::kit::Icon::Playlists, RouteKind::Playlists},
-    {"nav.radio", tolvex::kit::Icon::Radio, RouteKind::Radio},
-    {"nav.history", tolvex::kit::Icon::History, RouteKind::History},
-    {"nav.queue", tolvex::kit::Icon::Queue, RouteKind::Queue},
-    {"nav.video", tolvex::kit::Icon::Waveform, RouteKind::Video},
-    {"nav.dj", tolvex::kit::Icon::Disc, RouteKind::Dj},
-    {"nav.sources", tolvex::kit::Icon::Puzzle, RouteKind::Sources},
-    {"nav.skins", tolvex::kit::Icon::Palette, RouteKind::Skins},
-    {"nav.settings", tolvex::kit::Icon::Settings, RouteKind::Settings},
+    {"nav.home", tolvex::kit::Icon::Home, RouteKind::Home, NarrowPlace::Tab},
+    {"nav.search", tolvex::kit::Icon::Search, RouteKind::Search, NarrowPlace::Tab},
+    {"nav.library", tolvex::kit::Icon::Library, RouteKind::Library, NarrowPlace::Tab},
+    {"nav.playlists", tolvex::kit::Icon::Playlists, RouteKind::Playlists, NarrowPlace::MoreSheet},
+    {"nav.radio", tolvex::kit::Icon::Radio, RouteKind::Radio, NarrowPlace::Tab},
+    {"nav.history", tolvex::kit::Icon::History, RouteKind::History, NarrowPlace::MoreSheet},
+    {"nav.queue", tolvex::kit::Icon::Queue, RouteKind::Queue, NarrowPlace::MoreSheet},
+    {"nav.video", tolvex::kit::Icon::Waveform, RouteKind::Video, NarrowPlace::MoreSheet},
+    {"nav.dj", tolvex::kit::Icon::Disc, RouteKind::Dj, NarrowPlace::MoreSheet},
+    {"nav.sources", tolvex::kit::Icon::Puzzle, RouteKind::Sources, NarrowPlace::MoreSheet},
+    {"nav.skins", tolvex::kit::Icon::Palette, RouteKind::Skins, NarrowPlace::MoreSheet},
+    {"nav.settings", tolvex::kit::Icon::Settings, RouteKind::Settings, NarrowPlace::MoreSheet},
 }};
 // Entries 1 to 9 come before the playlists section, 10 to 12 after the "nav.app" heading.
 inline constexpr std::size_t NAV_ENTRIES_BEFORE_PLAYLISTS = 9;
+
+// The entries that stand in `place` in a narrow window, in the sidebar's order.
+template <NarrowPlace place>
+constexpr auto nav_entries_in() {
+    constexpr std::size_t count = std::ranges::count(NAV_ENTRIES, place, &NavEntry::narrow_place);
+    std::array<NavEntry, count> entries{};
+    std::size_t next = 0;
+    for (const NavEntry& entry : NAV_ENTRIES)
+        if (entry.narrow_place == place)
+            entries[next++] = entry;
+    return entries;
+}
 
 inline constexpr float NAV_ENTRY_HEIGHT_PX = 36.0f;
 inline constexpr float NAV_ICON_PX = 18.0f;

@@ -38,8 +38,8 @@ LabelClosure label_of(std::string_view key) {
 bool more_tab_is_current(reactive::Signal<bool> more_open) {
     if (more_open.get())
         return true;
-    for (const RouteKind kind : MORE_ROUTES)
-        if (route_is_current(Route(kind)))
+    for (const NavEntry& entry : MORE_ENTRIES)
+        if (route_is_current(Route(entry.route)))
             return true;
     return false;
 }

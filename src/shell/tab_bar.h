@@ -10,7 +10,6 @@
 #include "framework/ui/element/element.h"
 #include "shell/nav_entries.h"
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,18 +18,9 @@ namespace tolvex::shell {
 
 inline constexpr const char* TAB_BAR_CLASS = "tab-bar";
 
-inline constexpr std::array<NavEntry, 4> TAB_ENTRIES = {{
-    {"nav.home", tolvex::kit::Icon::Home, RouteKind::Home},
-    {"nav.search", tolvex::kit::Icon::Search, RouteKind::Search},
-    {"nav.library", tolvex::kit::Icon::Library, RouteKind::Library},
-    {"nav.radio", tolvex::kit::Icon::Radio, RouteKind::Radio},
-}};
-
-// The More sheet's routes, in the order the More tab tests them.
-inline constexpr std::array<RouteKind, 8> MORE_ROUTES = {
-    RouteKind::Playlists, RouteKind::History, RouteKind::Queue, RouteKind::Video,
-    RouteKind::Dj,        RouteKind::Sources, RouteKind::Skins, RouteKind::Settings,
-};
+// The pages with a tab of their own, in the sidebar's order; More follows them.
+inline constexpr auto TAB_ENTRIES = nav_entries_in<NarrowPlace::Tab>();
+static_assert(TAB_ENTRIES.size() == 4);
 
 using LabelClosure = std::shared_ptr<const std::function<std::string()>>;
 using CurrentClosure = std::shared_ptr<const std::function<bool()>>;

@@ -1,6 +1,5 @@
 #include "windows/backdrop_layer.h"
 
-#include "framework/ui/animation/motion.h"
 #include "framework/ui/element/element_kinds.h"
 #include "kit/controls/motion_helpers.h"
 
@@ -10,7 +9,6 @@
 namespace tolvex::windows {
 
 namespace fw = framework;
-namespace animation = framework::ui::animation;
 using fw::ui::Element;
 using fw::ui::Style;
 using namespace std::chrono_literals;
@@ -33,11 +31,7 @@ fw::ui::Child backdrop_layer(BackdropMemos memos) {
             Element picture =
                 fw::ui::image(fw::ui::ImageSource(backdrop->image))
                     .style(Style().absolute().top(0).right(0).bottom(0).left(0).object_fit(fw::ui::ObjectFit::Cover));
-            animation::MotionSpec fade;
-            fade.easing = tolvex::kit::entrance_easing();
-            fade.duration = 500ms;
-            fade.tween(animation::MotionChannel::Opacity, 0, 1);
-            tolvex::kit::play_motion(picture, fade);
+            tolvex::kit::play_entrance(picture, {.duration = 500ms});
             return fw::ui::box(Style().absolute().top(0).right(0).bottom(0).left(0).opacity(
                                    [opacity = memos.opacity] { return std::clamp(opacity.get(), 0.0f, 1.0f); }))
                 .test_id("backdrop-layer")

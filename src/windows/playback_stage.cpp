@@ -5,7 +5,6 @@
 #include "framework/reactive/cell.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/owner.h"
-#include "framework/ui/animation/motion.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/element_helpers.h"
@@ -26,7 +25,6 @@
 namespace tolvex::player {
 
 namespace fw = framework;
-namespace anim = framework::ui::animation;
 namespace reactive = framework::reactive;
 using fw::ui::Element;
 using fw::ui::style;
@@ -57,22 +55,13 @@ void paint_frame(QPainter& painter, const QSizeF& size, const QImage& frame) {
 
 Element stage_button(kit::Icon icon, const char* label_key, std::function<void()> action, const char* test_id) {
     const std::string label = fw::i18n::tr(label_key);
-    Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, true)
+    Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, kit::ControlShape::Pill)
                          .style(style().width(BUTTON_PX).shrink(0))
                          .label(label)
                          .hint(label)
                          .test_id(test_id)
                          .child(kit::icon_element(icon, BUTTON_ICON_PX));
     return kit::on_press(button, std::move(action));
-}
-
-anim::MotionSpec entry_motion() {
-    anim::MotionSpec entry;
-    entry.easing = kit::entrance_easing();
-    entry.duration = ENTRY_DURATION;
-    entry.tween(anim::MotionChannel::Opacity, 0.0f, 1.0f);
-    entry.tween(anim::MotionChannel::Scale, ENTRY_SCALE, 1.0f);
-    return entry;
 }
 
 }  // namespace
@@ -112,7 +101,7 @@ Element stage_controls(Element content, const StageView& view) {
                            .background(STAGE_BLACK)
                            .shadow_preset("xl"))
         .test_id(STAGE_FRAME_ID)
-        .motion(entry_motion())
+        .motion(kit::entrance_motion({.duration = ENTRY_DURATION, .from_scale = ENTRY_SCALE}))
         .child(content)
         .child(buttons);
 }

@@ -4,7 +4,8 @@
 // silence), the history records the play, and after a restart the library, the queue and the history
 // are still there. Positions on screen are those of the main window at its default 1200 x 800 size:
 // the sidebar's Library entry and the header's "Add music" button, and the first row of the list.
-// Set TOLVEX_SCREENSHOT_DIR to keep pictures of each step.
+// Each step waits for what it causes (a debug line of the shell or the toasts, a stored value, the
+// sound file), never for a while. Set TOLVEX_SCREENSHOT_DIR to keep pictures of each step.
 
 #include "e2e/app_process.h"
 #include "e2e/x_session.h"
@@ -20,7 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <thread>
+#include <system_error>
 
 namespace tolvex::testing {
 namespace {
@@ -73,15 +74,18 @@ protected:
         return tolvex::testing::app_environment(
             *s_x, {.data_folder = m_root.path() / "data",
                    .audio_driver = "disk",
+                   .log = "info,kyv_app_tolvex::shell=debug,kyv_app_tolvex::ui::toast=debug",
                    .extra = {{"TOLVEX_SCAN_HOME", music().string()}, {"SDL_DISKAUDIOFILE", capture().string()}}});
     }
 
+    // Starts the program and waits until its shell is built; the window id, 0 when none appeared.
     unsigned long start_app() {
         const unsigned long window = m_apps.start(*s_x, app_environment());
-        if (window != 0)
-            wait_for([&] { return s_x->geometry(window).has_value(); });
         m_window = window;
-        std::this_thread::sleep_for(1s);  // the first frame: nothing on screen to wait for from outside
+        if (window == 0)
+            return 0;
+        EXPECT_TRUE(wait_for([&] { return s_x->geometry(window).has_value(); })) << "the window has no geometry";
+        EXPECT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
         return window;
     }
 
@@ -91,7 +95,7 @@ protected:
         return code;
     }
 
-    // Clicks (once or twice) at a point of the main window.
+    // Clicks (once or twice) at a point of the main window. The caller waits for what the click does.
     void click(QPoint at, int count = 1) {
         const auto placed = s_x->geometry(m_window);
         ASSERT_TRUE(placed);
@@ -102,22 +106,45 @@ protected:
                                 "--repeat", std::to_string(count), "--delay", "80", "1"})
                       .exit_code,
                   0);
-        std::this_thread::sleep_for(400ms);
     }
 
-    // Off every control, so no hover shows in a picture.
+    // A click on the sidebar's Library entry, and the shell's word that it went there.
+    void open_library() {
+        const std::size_t before = m_apps.count_in_output("route: Library");
+        click(LIBRARY_ENTRY);
+        EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("route: Library") > before; }))
+            << "the Library entry did not open the library: " << m_apps.output();
+    }
+
+    // Off every control, so no hover shows in a picture (which waits for the screen to settle).
     void move_pointer_away() {
         const auto placed = s_x->geometry(m_window);
         ASSERT_TRUE(placed);
         (void)s_x->xdotool({"mousemove", std::to_string(placed->center().x()), std::to_string(placed->y() + 20)});
-        std::this_thread::sleep_for(300ms);
     }
 
-    void key(const std::string& chord) {
-        ASSERT_EQ(s_x->xdotool({"key", chord}).exit_code, 0);
-        std::this_thread::sleep_for(400ms);
+    // A key into the focused window (the picker's name field, say); the caller waits for its effect.
+    void key(const std::string& chord) { ASSERT_EQ(s_x->xdotool({"key", chord}).exit_code, 0); }
+
+    // A chord of the shell's into the main window, and the shell's word that it ran it: `logged` is the
+    // chord as the shell names it ("mod+y").
+    void shortcut(const std::string& chord, const std::string& logged) {
+        ASSERT_EQ(s_x->xdotool({"windowfocus", "--sync", std::to_string(m_window)}).exit_code, 0);
+        const std::size_t before = m_apps.count_in_output("shortcut: " + logged);
+        ASSERT_EQ(s_x->xdotool({"key", "--clearmodifiers", chord}).exit_code, 0);
+        EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("shortcut: " + logged) > before; }))
+            << chord << " did not reach the shell: " << m_apps.output();
     }
 
+    // Every notice shown so far has gone again (the toasts log both at debug level).
+    bool toasts_gone() {
+        const std::size_t shown = m_apps.count_in_output("toast shown: ");
+        return shown > 0 && m_apps.count_in_output("toast gone: ") == shown;
+    }
+
+    // With TOLVEX_SCREENSHOT_DIR set, a picture of the main window once two grabs in a row are the same
+    // (hover and entrance motions have run out), or the tenth grab while something keeps moving (a
+    // playing song's time). Pictures are for people; they check nothing.
     void picture(const std::string& name) {
         const char* folder = std::getenv("TOLVEX_SCREENSHOT_DIR");
         if (folder == nullptr || m_window == 0)
@@ -125,12 +152,25 @@ protected:
         const auto placed = s_x->geometry(m_window);
         if (!placed)
             return;
-        (void)run_command("ffmpeg",
-                          {"-hide_banner", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0",
-                           "-video_size", std::to_string(placed->width()) + "x" + std::to_string(placed->height()),
-                           "-i", s_x->display() + "+" + std::to_string(placed->x()) + "," + std::to_string(placed->y()),
-                           "-frames:v", "1", (fs::path(folder) / (name + ".png")).string()},
-                          s_x->environment(), 20s);
+        const fs::path target = fs::path(folder) / (name + ".png");
+        const fs::path previous = m_root.path() / "previous-grab.png";
+        auto grab = [&](const fs::path& file) {
+            (void)run_command(
+                "ffmpeg",
+                {"-hide_banner", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-video_size",
+                 std::to_string(placed->width()) + "x" + std::to_string(placed->height()), "-i",
+                 s_x->display() + "+" + std::to_string(placed->x()) + "," + std::to_string(placed->y()), "-frames:v",
+                 "1", file.string()},
+                s_x->environment(), 20s);
+        };
+        grab(previous);
+        for (int grabs = 0; grabs < 10; ++grabs) {
+            grab(target);
+            if (read_file(target) == read_file(previous))
+                return;
+            std::error_code ignored;  // no grab (no x11grab in this ffmpeg): no picture either
+            fs::copy_file(target, previous, fs::copy_options::overwrite_existing, ignored);
+        }
     }
 
     // The stored value of a key, parsed; null when absent.
@@ -177,14 +217,16 @@ TEST_F(LibraryEndToEnd, imported_music_is_listed_plays_is_remembered_and_survive
     if (!m_no_ffmpeg.empty())
         GTEST_SKIP() << "ffmpeg could not make the audio files: " << m_no_ffmpeg;
     ASSERT_NE(start_app(), 0u);
-    click(LIBRARY_ENTRY);
+    open_library();
     picture("e2e-1-library-empty");
 
     import_music_folder();
     ASSERT_TRUE(wait_for([&] { return library_titles().size() == std::size(TITLES); }, 20s))
         << "the import did not store the tracks";
     EXPECT_EQ(library_titles(), (std::vector<std::string>{TITLES[0], TITLES[1], TITLES[2]}));
-    std::this_thread::sleep_for(500ms);
+    // The stored library and the import's notice come from the same finished import.
+    EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("toast shown: ") > 0; }))
+        << "the import showed no notice: " << m_apps.output();
     picture("e2e-2-library-imported");
 
     // A double click on the first row plays it: the disk driver's file grows with sound.
@@ -199,7 +241,8 @@ TEST_F(LibraryEndToEnd, imported_music_is_listed_plays_is_remembered_and_survive
         << "the history has no play of the first track";
     picture("e2e-3-playing");
 
-    key("ctrl+y");
+    shortcut("ctrl+y", "mod+y");
+    EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("route: History") > 0; })) << m_apps.output();
     picture("e2e-4-history");
     EXPECT_EQ(stop_app(), 0) << m_output;
 
@@ -209,7 +252,7 @@ TEST_F(LibraryEndToEnd, imported_music_is_listed_plays_is_remembered_and_survive
 
     // Restart: what was kept is read back, and nothing of it is lost by the start.
     ASSERT_NE(start_app(), 0u);
-    click(LIBRARY_ENTRY);
+    open_library();
     picture("e2e-5-library-after-restart");
     EXPECT_EQ(stop_app(), 0) << m_output;
     EXPECT_EQ(library_titles().size(), std::size(TITLES));
@@ -232,17 +275,21 @@ TEST_F(LibraryEndToEnd, twenty_tracks_at_a_wide_and_a_narrow_window) {
         GTEST_SKIP() << "ffmpeg could not make the audio files: " << m_no_ffmpeg;
     const unsigned long window = start_app();
     ASSERT_NE(window, 0u);
-    click(LIBRARY_ENTRY);
+    open_library();
     import_music_folder();
     ASSERT_TRUE(wait_for([&] { return library_titles().size() == titles.size(); }, 30s));
-    std::this_thread::sleep_for(7s);  // the import's toast goes away
+    // The import's notice goes away by itself (after a few seconds), and the picture is taken without it.
+    EXPECT_TRUE(wait_for([&] { return toasts_gone(); }, 20s)) << "the import's notice did not go: " << m_apps.output();
     move_pointer_away();
     picture("library-1200x800");
 
     ASSERT_EQ(s_x->xdotool({"windowsize", std::to_string(window), "600", "800"}).exit_code, 0);
     ASSERT_TRUE(wait_for([&] { return s_x->geometry(window) && s_x->geometry(window)->width() == 600; }));
+    // A shortcut that changes nothing here (forward, with nothing to go forward to): once the shell
+    // logs it, the program has handled the resize that came before it, and a window that wanted more
+    // room would have put itself back by then.
+    shortcut("ctrl+bracketright", "mod+]");
     move_pointer_away();
-    std::this_thread::sleep_for(1s);
     picture("library-600x800");
     EXPECT_EQ(s_x->geometry(window)->size(), QSize(600, 800));
     EXPECT_EQ(stop_app(), 0) << m_output;

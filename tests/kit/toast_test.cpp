@@ -131,7 +131,7 @@ TEST_F(Toasts, a_card_enters_with_a_fade_and_a_grow_unless_motion_is_reduced) {
 TEST_F(Toasts, before_the_host_exists_a_toast_is_only_logged_as_a_warning) {
     push_toast(ToastKind::Info, "Imported 3 files");
     toast_error("Could not play this song");
-    EXPECT_EQ(records_of(TOAST_LOG_TARGET),
+    EXPECT_EQ(warnings_of(TOAST_LOG_TARGET),
               (std::vector{toast_warning("Imported 3 files"), toast_warning("Could not play this song"),
                            toast_warning("Could not play this song")}));
     mount_window();
@@ -143,16 +143,16 @@ TEST_F(Toasts, with_a_host_an_error_is_logged_once_and_shown) {
     mount_window();
     toast_error("Could not play this song");
     h.settle();
-    EXPECT_EQ(records_of(TOAST_LOG_TARGET), (std::vector{toast_warning("Could not play this song")}));
+    EXPECT_EQ(warnings_of(TOAST_LOG_TARGET), (std::vector{toast_warning("Could not play this song")}));
     EXPECT_EQ(cards().size(), 1u);
     push_toast(ToastKind::Success, "Saved");
-    EXPECT_EQ(records_of(TOAST_LOG_TARGET).size(), 1u) << "other kinds are not logged";
+    EXPECT_EQ(warnings_of(TOAST_LOG_TARGET).size(), 1u) << "other kinds are not logged";
 }
 
 TEST_F(Toasts, another_thread_finds_no_host_and_only_logs) {
     mount_window();
     std::thread([] { push_toast(ToastKind::Info, "From a worker"); }).join();
-    EXPECT_EQ(records_of(TOAST_LOG_TARGET), (std::vector{toast_warning("From a worker")}));
+    EXPECT_EQ(warnings_of(TOAST_LOG_TARGET), (std::vector{toast_warning("From a worker")}));
     EXPECT_TRUE(ids().empty());
 }
 
@@ -183,6 +183,21 @@ TEST_F(Toasts, the_dismiss_button_removes_only_its_toast_and_a_second_dismissal_
     // Ids keep rising after removals.
     push_toast(ToastKind::Info, "Four");
     EXPECT_EQ(ids(), (std::vector<std::uint64_t>{1, 3, 4}));
+}
+
+// Tests of the whole program see the toasts only in its log: each one's coming and going is a debug
+// line, also for the oldest toast that a fourth one pushes out.
+TEST_F(Toasts, coming_and_going_are_logged_at_debug_level) {
+    mount_window();
+    for (const char* text : {"One", "Two", "Three", "Four"})
+        push_toast(ToastKind::Info, text);
+    dismiss_toast(toast_host.toasts, 3);
+    std::vector<std::string> lines;
+    for (const Record& record : records_of(TOAST_LOG_TARGET))
+        if (record.level == Level::Debug)
+            lines.push_back(record.message);
+    EXPECT_EQ(lines, (std::vector<std::string>{"toast shown: 1", "toast shown: 2", "toast shown: 3", "toast shown: 4",
+                                               "toast gone: 1", "toast gone: 3"}));
 }
 
 TEST_F(Toasts, a_text_is_drawn_as_plain_text) {

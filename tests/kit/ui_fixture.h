@@ -67,6 +67,14 @@ protected:
 
     // Records under one target.
     std::vector<framework::log::Record> records_of(std::string_view target) const { return log.records_of(target); }
+    // Records under one target at warning level or above: what the user's log shows by default, without
+    // the debug lines that tell tests outside the process when a toast comes and goes.
+    std::vector<framework::log::Record> warnings_of(std::string_view target) const {
+        std::vector<framework::log::Record> warnings = log.records_of(target);
+        std::erase_if(warnings,
+                      [](const framework::log::Record& record) { return record.level > framework::log::Level::Warn; });
+        return warnings;
+    }
 
     framework::log::Capture log;
     framework::testing::Harness h;

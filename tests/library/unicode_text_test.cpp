@@ -51,13 +51,11 @@ TEST(WhiteSpace, splitting_drops_empty_pieces) {
     EXPECT_TRUE(split_white_space(" \u3000 ").empty());
 }
 
-TEST(Utf8, checks_and_cuts_at_character_boundaries) {
+TEST(Utf8, checks_well_formed_sequences) {
     EXPECT_TRUE(is_valid_utf8("été"));
     EXPECT_FALSE(is_valid_utf8("\xC3"));
     EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80")) << "an encoded surrogate";
     EXPECT_FALSE(is_valid_utf8("\xC0\xAF")) << "an overlong slash";
-    EXPECT_EQ(utf8_prefix("aé", 2), "a");
-    EXPECT_EQ(utf8_prefix("aé", 3), "aé");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "framework/ui/input/gestures.h"
 #include "settings/settings_writers.h"
 #include "shell/nav_entries.h"
-#include "shell/route_placeholder.h"
+#include "shell/page_frame.h"
 #include "shell/shell_flags.h"
 #include "shell/sidebar_collapse.h"
 #include "shell/sidebar_view.h"

@@ -24,6 +24,7 @@ public:
     // Writer side: a cursor kept by the output stage for one device buffer.
     class Writer {
     public:
+        // Relaxed: the writer reads back its own position.
         explicit Writer(AudioTap& tap) : m_tap(tap), m_position(tap.m_write_position.load(std::memory_order_relaxed)) {}
         ~Writer() {
             // Pairs with the acquire in snapshot(): the samples are stored before the position moves.
@@ -33,6 +34,7 @@ public:
         Writer& operator=(const Writer&) = delete;
 
         void write(float sample) {
+            // Relaxed: published by the position's release in the destructor.
             m_tap.m_samples[m_position].store(sample, std::memory_order_relaxed);
             m_position = (m_position + 1) % AUDIO_TAP_SIZE;
         }
@@ -46,6 +48,7 @@ public:
     // start up to the write position.
     [[nodiscard]] std::vector<float> snapshot() const;
 
+    // Pairs with the release in Writer's destructor, as snapshot() does.
     std::uint32_t write_position() const { return m_write_position.load(std::memory_order_acquire); }
 
 private:

@@ -44,21 +44,33 @@ public:
 
     // --- Consumer side -------------------------------------------------------------------------
 
-    // A read of several frames in one go; end_read() publishes how far it got.
+    // A read of several frames in one go; end_read() publishes how far it got. It starts from the
+    // consumer's cached copy of the write index and re-reads the producer's index only when that copy
+    // shows nothing left, so a read that finds frames enough does not touch the producer's index.
     struct Reader {
         const StereoFrame* frames = nullptr;
+        const std::atomic<std::uint64_t>* write = nullptr;
         std::uint64_t mask = 0;
         std::uint64_t next = 0;
         std::uint64_t end = 0;
 
-        std::size_t available() const { return static_cast<std::size_t>(end - next); }
-        bool take(StereoFrame& out) {
+        // Frames readable now; when the cached end is reached, the producer's newest index.
+        std::size_t available() {
             if (next == end)
+                refresh();
+            return static_cast<std::size_t>(end - next);
+        }
+        bool take(StereoFrame& out) {
+            if (available() == 0)
                 return false;
             out = frames[next & mask];
             ++next;
             return true;
         }
+
+    private:
+        // Pairs with the producer's release in try_push(): the frames are written before they show.
+        void refresh() { end = write->load(std::memory_order_acquire); }
     };
 
     // Applies a flush published since the last call: skips the stale frames and returns the
@@ -66,7 +78,7 @@ public:
     // written right now; it is then applied by a later call).
     [[nodiscard]] std::optional<std::uint64_t> take_flush();
 
-    Reader begin_read() const;
+    Reader begin_read();
     void end_read(const Reader& reader);
 
     // Frames the consumer could read now (stale frames of an unapplied flush included).
@@ -81,12 +93,12 @@ private:
 
     // Written by the producer (release), read by the consumer (acquire).
     alignas(CACHE_LINE) std::atomic<std::uint64_t> m_write{0};
-    std::uint64_t m_read_cache = 0;        // producer's copy of m_read
+    std::uint64_t m_read_cache = 0;        // producer's copy of m_read, re-read when the ring looks full
     std::uint64_t m_last_flush_index = 0;  // producer's copy of the newest flush index
 
     // Written by the consumer (release), read by the producer (acquire).
     alignas(CACHE_LINE) std::atomic<std::uint64_t> m_read{0};
-    mutable std::uint64_t m_write_cache = 0;  // consumer's copy of m_write
+    std::uint64_t m_write_cache = 0;  // consumer's copy of m_write, re-read when the ring looks empty
     std::uint64_t m_seen_flush_sequence = 0;
 
     // The flush record, a sequence lock written by the producer only: the sequence is odd while the

@@ -16,7 +16,8 @@ void AudioShared::post_error(std::string text) {
         std::lock_guard lock(error_lock);
         error_text = text;
     }
-    has_error_flag.store(true);
+    // Pairs with the acquire in has_error(): the text is stored before the flag shows.
+    has_error_flag.store(true, std::memory_order_release);
     {
         // Wakes an output thread that waits for the sample rate, so it ends without a device.
         std::lock_guard lock(m_wake_lock);
@@ -40,24 +41,27 @@ void AudioShared::emit(const EngineEvent& event) const {
 
 bool AudioShared::sleep_unless_stopped(std::chrono::milliseconds duration) {
     std::unique_lock lock(m_wake_lock);
-    m_wake.wait_for(lock, duration, [this] { return stop_flag.load(); });
-    return !stop_flag.load();
+    // Relaxed: the flag is set under m_wake_lock, which orders it with this wait.
+    m_wake.wait_for(lock, duration, [this] { return stop_flag.load(std::memory_order_relaxed); });
+    return !stop_flag.load(std::memory_order_relaxed);
 }
 
 void AudioShared::request_stop() {
     {
         std::lock_guard lock(m_wake_lock);
-        stop_flag.store(true);
+        // Relaxed: only the flag's value matters; the threads' work is handed over by their join.
+        stop_flag.store(true, std::memory_order_relaxed);
     }
     m_wake.notify_all();
 }
 
 std::uint64_t AudioShared::position_ms() const {
-    const std::uint32_t rate = source_rate.load();
+    // Relaxed, all three: values for display, read by any thread; none guards other data here.
+    const std::uint32_t rate = source_rate.load(std::memory_order_relaxed);
     if (rate == 0)
         return 0;
-    const std::uint64_t consumed = consumed_frames.load();
-    const double offset = backward_offset.load();
+    const std::uint64_t consumed = consumed_frames.load(std::memory_order_relaxed);
+    const double offset = backward_offset.load(std::memory_order_relaxed);
     const std::uint64_t behind = offset > 0.0 ? static_cast<std::uint64_t>(offset) : 0;
     const std::uint64_t frames = consumed > behind ? consumed - behind : 0;
     // Split so that a huge frame count cannot overflow the multiplication.

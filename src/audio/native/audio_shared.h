@@ -3,17 +3,19 @@
 // (the playback session on the engine thread), the decode thread "tolvex-decode", the output thread
 // "tolvex-output", SDL's device callback, and the writers of the mix and of the deck parameters.
 // Shared by reference count; each field says who writes it and which lock or atomic guards it.
+// Atomics are relaxed where only their own value matters (flags, counts for display); acquire and
+// release pair where a value publishes other data, and each access names the access it pairs with.
 //
 // Invariants:
 //  1. The device callback never waits: it touches the settings, deck and seek locks only through
 //     try_lock, the ring and the tap are lock-free, and everything else is an atomic.
-//  2. source_rate is stored last of the format fields, after the ring has its room: a non-zero
-//     source_rate means the ring is allocated and the format fields are final.
+//  2. source_rate is stored last of the format fields (release), after the ring has its room: a
+//     non-zero source_rate read with acquire means the ring is allocated and the format fields are final.
 //  3. consumed_frames has one writer, the device callback: it adds the frames it took, and when it
 //     applies the decoder's flush after a seek it stores the position the flush names.
 //  4. The end is declared only by the device callback, only while playing, with the decoder finished,
 //     the ring empty, no seek pending and no seek being carried out (seek_in_progress), all checked
-//     under the seek lock; so a seek asked at any moment keeps or undoes the end.
+//     under the seek lock, the seek first; so a seek asked at any moment keeps or undoes the end.
 //  5. An error text, once written, stays (a later failure replaces it); the engine never clears it.
 //  6. Lock order: the process-wide engine slot's lock comes before any lock here; no thread holds two
 //     locks of this record at once.
@@ -54,7 +56,8 @@ struct AudioShared {
     // read by the caller. Posting also sends the failed event.
     void post_error(std::string text);
     std::optional<std::string> error() const;
-    bool has_error() const { return has_error_flag.load(); }
+    // Pairs with the release in post_error(): when it is true, error() has the text.
+    bool has_error() const { return has_error_flag.load(std::memory_order_acquire); }
 
     // --- Events: the caller's sink, fixed at creation.
     void emit(const EngineEvent& event) const;
@@ -68,20 +71,21 @@ struct AudioShared {
     std::uint64_t position_ms() const;
 
     mutable std::mutex error_lock;
-    std::optional<std::string> error_text;  // guarded by error_lock
-    std::atomic<bool> has_error_flag{false};
+    std::optional<std::string> error_text;    // guarded by error_lock
+    std::atomic<bool> has_error_flag{false};  // release after the text; acquire in has_error()
 
     // Deck: written by push_deck_params (lock, write, unlock, then bump the generation); read by the
-    // callback when the generation moved.
+    // callback when the generation moved. The generation is relaxed: the values travel under the lock,
+    // and a newer count seen before a try_lock means the writer's unlock came before it.
     std::mutex deck_lock;
     DeckParams deck;  // guarded by deck_lock
     std::atomic<std::uint64_t> deck_generation{1};
 
     // Sample ring: the decode thread produces, the device callback consumes.
     SampleRing ring;
-    std::atomic<std::uint64_t> consumed_frames{0};
+    std::atomic<std::uint64_t> consumed_frames{0};  // relaxed: a count for the position only
 
-    // Format: written once by the decode thread, duration first and source_rate last.
+    // Format: written once by the decode thread, duration first and source_rate last (invariant 2).
     std::atomic<std::uint64_t> duration_ms{0};
     std::atomic<std::uint32_t> source_kbps{0};
     std::atomic<std::uint32_t> source_channels{0};
@@ -90,24 +94,29 @@ struct AudioShared {
     // Seek: the caller sets a request; the decode thread takes it and marks the seek in progress
     // until it has flushed the ring or given up; the callback checks both before declaring the end.
     std::mutex seek_lock;
-    std::optional<std::uint64_t> seek_request;  // ms, guarded by seek_lock
-    std::atomic<bool> seek_in_progress{false};  // written under seek_lock when set
-    std::atomic<std::uint64_t> seek_counter{0};
+    std::optional<std::uint64_t> seek_request;   // ms, guarded by seek_lock
+    std::atomic<bool> seek_in_progress{false};   // set under seek_lock; cleared with release after the seek
+    std::atomic<std::uint64_t> seek_counter{0};  // relaxed: tells the callback to drop its history
 
-    // Settings (the mix): written by publish_audio_settings, read by the callback like the deck.
+    // Settings (the mix): written by publish_audio_settings, read by the callback like the deck, and
+    // the generation likewise relaxed.
     std::mutex settings_lock;
     AudioSettings settings;  // guarded by settings_lock
     std::atomic<std::uint64_t> settings_generation{1};
 
     // Analysis tap and playhead: written by the callback only.
     AudioTap tap;
-    std::atomic<double> backward_offset{0.0};
+    std::atomic<double> backward_offset{0.0};  // relaxed: for the position only
 
-    // The output stream as opened; rate 0 until then. Written by the output thread.
+    // The output stream as opened; rate 0 until then. Written by the output thread, the rate last
+    // (release), so a non-zero rate read with acquire brings the channels and the kind.
     std::atomic<std::uint32_t> device_rate{0};
     std::atomic<std::uint32_t> device_channels{0};
     std::atomic<DeviceSampleKind> device_kind{DeviceSampleKind::F32};
 
+    // Flags, relaxed but two. finished_flag is set with release after the last push, so the end check,
+    // acquiring it, sees every frame in the ring; ended_flag is set with release after the last frame
+    // was counted, so whoever acquires it reads the final position.
     std::atomic<bool> play_flag{true};
     std::atomic<bool> finished_flag{false};
     std::atomic<bool> ended_flag{false};

@@ -25,8 +25,8 @@ public:
     void run() {
         const std::uint32_t rate = m_decoder.format().sample_rate;
         for (;;) {
-            // 1. Stop.
-            if (m_shared.stop_flag.load())
+            // 1. Stop. (Relaxed: a flag whose value is all it says.)
+            if (m_shared.stop_flag.load(std::memory_order_relaxed))
                 return;
             // 2. A seek asked by the caller.
             if (const auto request = take_seek_request()) {
@@ -34,8 +34,9 @@ public:
                     return;
                 continue;
             }
-            // 3. The end of the file: only a seek or the stop flag changes anything now.
-            if (m_shared.finished_flag.load()) {
+            // 3. The end of the file: only a seek or the stop flag changes anything now. (Relaxed:
+            // this thread is the flag's only writer while it runs.)
+            if (m_shared.finished_flag.load(std::memory_order_relaxed)) {
                 m_shared.sleep_unless_stopped(IDLE_SLEEP);
                 continue;
             }
@@ -57,8 +58,9 @@ private:
         std::lock_guard lock(m_shared.seek_lock);
         std::optional<std::uint64_t> request = m_shared.seek_request;
         m_shared.seek_request.reset();
+        // Relaxed: set under the seek lock, under which the end check reads it.
         if (request)
-            m_shared.seek_in_progress.store(true);
+            m_shared.seek_in_progress.store(true, std::memory_order_relaxed);
         return request;
     }
 
@@ -66,7 +68,8 @@ private:
         const auto sought = m_decoder.seek(position_ms);
         if (!sought) {
             framework::log::warn(AUDIO_LOG_TARGET, "seek: " + sought.error());
-            m_shared.seek_in_progress.store(false);
+            // Relaxed: the failed seek changed nothing that the end check would have to see.
+            m_shared.seek_in_progress.store(false, std::memory_order_relaxed);
             return true;
         }
         // The first frames from the new position name the position the ring restarts at.
@@ -74,9 +77,12 @@ private:
         const std::uint64_t position =
             step.status == Decoder::Status::Frames ? m_decoder.first_position() : m_decoder.next_position();
         m_shared.ring.flush(position);
-        m_shared.finished_flag.store(false);
+        // Relaxed: the release of seek_in_progress below publishes it to the end check.
+        m_shared.finished_flag.store(false, std::memory_order_relaxed);
         const bool go_on = handle(step);
-        m_shared.seek_in_progress.store(false);
+        // Pairs with the acquire in the callback's end check: the flush, the cleared (or newly set)
+        // finished flag and the first frames come before the seek shows as over.
+        m_shared.seek_in_progress.store(false, std::memory_order_release);
         return go_on;
     }
 
@@ -86,16 +92,18 @@ private:
             case Decoder::Status::Frames:
                 push(m_decoder.frames());
                 return true;
+            // The sets of the finished flag pair with the acquire in the callback's end check: every
+            // frame pushed is in the ring before the flag shows.
             case Decoder::Status::EndOfFile:
-                m_shared.finished_flag.store(true);
+                m_shared.finished_flag.store(true, std::memory_order_release);
                 return true;
             case Decoder::Status::ReadFailed:
                 framework::log::warn(AUDIO_LOG_TARGET, "decode: " + step.message);
-                m_shared.finished_flag.store(true);
+                m_shared.finished_flag.store(true, std::memory_order_release);
                 return true;
             case Decoder::Status::Failed:
-                if (!m_shared.stop_flag.load()) {
-                    m_shared.finished_flag.store(true);
+                if (!m_shared.stop_flag.load(std::memory_order_relaxed)) {
+                    m_shared.finished_flag.store(true, std::memory_order_release);
                     m_shared.post_error(step.message);
                 }
                 return false;
@@ -128,9 +136,9 @@ private:
 void decode_loop(const std::string& path, const std::shared_ptr<AudioShared>& shared) {
     auto decoder = Decoder::open(path, &shared->stop_flag);
     if (!decoder) {
-        // A stop during a slow probe is not a failure.
-        if (!shared->stop_flag.load()) {
-            shared->finished_flag.store(true);
+        // A stop during a slow probe is not a failure. (Relaxed, both: nothing was pushed.)
+        if (!shared->stop_flag.load(std::memory_order_relaxed)) {
+            shared->finished_flag.store(true, std::memory_order_relaxed);
             shared->post_error(decoder.error());
         }
         return;
@@ -139,15 +147,18 @@ void decode_loop(const std::string& path, const std::shared_ptr<AudioShared>& sh
     // Publish the format, the sample rate last: the output thread opens the device when it sees it,
     // and by then the ring has its room.
     const StreamFormat format = (*decoder)->format();
-    shared->duration_ms.store(format.duration_ms);
-    shared->source_kbps.store(format.kbps);
-    shared->source_channels.store(format.channels);
+    // Relaxed: the release of the sample rate below publishes them.
+    shared->duration_ms.store(format.duration_ms, std::memory_order_relaxed);
+    shared->source_kbps.store(format.kbps, std::memory_order_relaxed);
+    shared->source_channels.store(format.channels, std::memory_order_relaxed);
     shared->ring.allocate(static_cast<std::size_t>(format.sample_rate) * RING_SECONDS);
     EngineEvent event;
     event.kind = EngineEvent::Kind::Format;
     event.format = format;
     shared->emit(event);
-    shared->source_rate.store(format.sample_rate);
+    // Pairs with the acquires of the rate in the output thread and in NativeEngine: the ring's room and
+    // the format fields come before it (invariant 2).
+    shared->source_rate.store(format.sample_rate, std::memory_order_release);
 
     DecodeLoop(**decoder, *shared).run();
 }

@@ -44,6 +44,46 @@ void stop_taken(std::shared_ptr<NativeEngine> engine) {
         engine->stop();
 }
 
+// Where one hand-over lands in an engine: its lock, its copy and the generation the callback watches.
+template <typename Value>
+struct EngineCopy {
+    std::mutex& lock;
+    Value& value;
+    std::atomic<std::uint64_t>& generation;
+};
+
+EngineCopy<AudioSettings> settings_copy(AudioShared& shared) {
+    return {shared.settings_lock, shared.settings, shared.settings_generation};
+}
+
+EngineCopy<DeckParams> deck_copy(AudioShared& shared) {
+    return {shared.deck_lock, shared.deck, shared.deck_generation};
+}
+
+// The one way a mix or deck value is handed over: it becomes the current one (under its own lock),
+// then, when an engine is open, that engine's copy (under the engine's lock), and only after that
+// unlock does the engine's generation move, so the callback never re-reads a copy half written.
+template <typename Value>
+void hand_over(std::mutex& current_lock, Value& current, const Value& value,
+               EngineCopy<Value> (*engine_copy)(AudioShared&)) {
+    {
+        std::lock_guard guard(current_lock);
+        current = value;
+    }
+    Slot& s = slot();
+    std::lock_guard guard(s.lock);
+    if (!s.engine)
+        return;
+    const EngineCopy<Value> copy = engine_copy(*s.engine->shared());
+    {
+        std::lock_guard engine_guard(copy.lock);
+        copy.value = value;
+    }
+    // Relaxed: the value travels under the engine's lock, and a callback that sees the new count
+    // takes that lock after our unlock (see AudioShared).
+    copy.generation.fetch_add(1, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 NativeItem open_native_item(std::string path, EngineOptions options) {
@@ -61,7 +101,8 @@ std::uint64_t register_native_engine(std::shared_ptr<NativeEngine> engine) {
     {
         std::lock_guard guard(s.lock);
         previous = std::exchange(s.engine, std::move(engine));
-        generation = s.generation.fetch_add(1) + 1;
+        // Relaxed: a number compared, moved under the slot's lock; the engine itself is read under it.
+        generation = s.generation.fetch_add(1, std::memory_order_relaxed) + 1;
     }
     stop_taken(std::move(previous));
     return generation;
@@ -74,7 +115,8 @@ std::shared_ptr<NativeEngine> registered_native_engine() {
 }
 
 std::uint64_t native_generation() {
-    return slot().generation.load();
+    // Relaxed: a number to compare, not a way to the engine (which is read under the slot's lock).
+    return slot().generation.load(std::memory_order_relaxed);
 }
 
 void stop_native_engine() {
@@ -92,7 +134,8 @@ bool stop_native_engine_if_current(std::uint64_t generation) {
     std::shared_ptr<NativeEngine> taken;
     {
         std::lock_guard guard(s.lock);
-        if (s.generation.load() != generation || !s.engine)
+        // Relaxed: read under the slot's lock, which every move of it holds.
+        if (s.generation.load(std::memory_order_relaxed) != generation || !s.engine)
             return false;
         taken = std::move(s.engine);
     }
@@ -102,19 +145,7 @@ bool stop_native_engine_if_current(std::uint64_t generation) {
 
 void publish_audio_settings(const AudioSettings& settings) {
     Slot& s = slot();
-    {
-        std::lock_guard guard(s.mix_lock);
-        s.mix = settings;
-    }
-    std::lock_guard guard(s.lock);
-    if (!s.engine)
-        return;
-    AudioShared& shared = *s.engine->shared();
-    {
-        std::lock_guard engine_guard(shared.settings_lock);
-        shared.settings = settings;
-    }
-    shared.settings_generation.fetch_add(1);
+    hand_over(s.mix_lock, s.mix, settings, &settings_copy);
 }
 
 AudioSettings current_audio_settings() {
@@ -125,19 +156,7 @@ AudioSettings current_audio_settings() {
 
 void push_deck_params(const DeckParams& deck) {
     Slot& s = slot();
-    {
-        std::lock_guard guard(s.deck_lock);
-        s.deck = deck;
-    }
-    std::lock_guard guard(s.lock);
-    if (!s.engine)
-        return;
-    AudioShared& shared = *s.engine->shared();
-    {
-        std::lock_guard engine_guard(shared.deck_lock);
-        shared.deck = deck;
-    }
-    shared.deck_generation.fetch_add(1);
+    hand_over(s.deck_lock, s.deck, deck, &deck_copy);
 }
 
 DeckParams current_deck_params() {

@@ -31,7 +31,8 @@ std::string probe_name_for(const std::string& path) {
 
 int MediaInput::interrupted(void* opaque) {
     const auto* stop = static_cast<const std::atomic<bool>*>(opaque);
-    return stop && stop->load() ? 1 : 0;
+    // Relaxed: a flag whose value is all it says; the engine joins the thread after setting it.
+    return stop && stop->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
 std::expected<std::unique_ptr<MediaInput>, std::string> MediaInput::open(const std::string& path,
@@ -41,7 +42,7 @@ std::expected<std::unique_ptr<MediaInput>, std::string> MediaInput::open(const s
     // 1. The file itself, as a plain file, with our reader over it.
     auto file = framework::media::FfmpegFile::open(path, MEDIA_READ_BUFFER_BYTES, stop);
     if (!file)
-        return std::unexpected(file.error());
+        return std::unexpected(std::move(file.error().message));
     input->m_file = std::move(*file);
     AVIOContext* io = input->m_file->io();
 

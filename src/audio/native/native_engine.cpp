@@ -34,7 +34,8 @@ std::shared_ptr<NativeEngine> NativeEngine::start(std::string path, const AudioS
             decode_loop(path, shared);
         });
     } catch (const std::system_error& error) {
-        shared->finished_flag.store(true);
+        // Relaxed: no decode thread, so nothing was pushed to publish.
+        shared->finished_flag.store(true, std::memory_order_relaxed);
         shared->post_error(std::string("cannot start thread ") + DECODE_THREAD_NAME + ": " + error.what());
     }
     try {
@@ -54,12 +55,14 @@ NativeEngine::~NativeEngine() {
 
 void NativeEngine::play() {
     check_invariants();
-    m_shared->play_flag.store(true);
+    // Relaxed: a flag whose value is all it says; the callback reads it once a buffer.
+    m_shared->play_flag.store(true, std::memory_order_relaxed);
 }
 
 void NativeEngine::pause() {
     check_invariants();
-    m_shared->play_flag.store(false);
+    // Relaxed, as in play().
+    m_shared->play_flag.store(false, std::memory_order_relaxed);
 }
 
 void NativeEngine::seek_to(std::uint64_t position_ms) {
@@ -68,8 +71,10 @@ void NativeEngine::seek_to(std::uint64_t position_ms) {
         std::lock_guard lock(m_shared->seek_lock);
         m_shared->seek_request = position_ms;
     }
-    m_shared->seek_counter.fetch_add(1);
-    m_shared->ended_flag.store(false);
+    // Relaxed, both: the request travels under the seek lock. The callback sets the end only under that
+    // lock, so an end it set before our request is cleared here after it.
+    m_shared->seek_counter.fetch_add(1, std::memory_order_relaxed);
+    m_shared->ended_flag.store(false, std::memory_order_relaxed);
 }
 
 void NativeEngine::stop() {
@@ -86,23 +91,33 @@ void NativeEngine::stop() {
 }
 
 bool NativeEngine::is_stopped() const {
-    return m_shared->stop_flag.load();
+    // Relaxed: a flag whose value is all it says.
+    return m_shared->stop_flag.load(std::memory_order_relaxed);
 }
 
 EngineState NativeEngine::state() const {
     const AudioShared& shared = *m_shared;
     EngineState state;
+    // Pairs with the release in the callback's end check: an ended engine reports its final position.
+    state.ended = shared.ended_flag.load(std::memory_order_acquire);
     state.position_ms = shared.position_ms();
-    state.duration_ms = shared.duration_ms.load();
-    if (const std::uint32_t rate = shared.source_rate.load()) {
-        state.format =
-            StreamFormat{shared.duration_ms.load(), shared.source_kbps.load(), shared.source_channels.load(), rate};
+    // Relaxed: a value of its own here (0 until known).
+    state.duration_ms = shared.duration_ms.load(std::memory_order_relaxed);
+    // Pairs with the release in decode_loop(): a non-zero rate brings the other format fields, which
+    // are then read relaxed.
+    if (const std::uint32_t rate = shared.source_rate.load(std::memory_order_acquire)) {
+        state.format = StreamFormat{shared.duration_ms.load(std::memory_order_relaxed),
+                                    shared.source_kbps.load(std::memory_order_relaxed),
+                                    shared.source_channels.load(std::memory_order_relaxed), rate};
     }
-    if (const std::uint32_t device_rate = shared.device_rate.load())
-        state.device = DeviceFormat{device_rate, shared.device_channels.load(), shared.device_kind.load()};
-    state.playing = shared.play_flag.load();
-    state.finished = shared.finished_flag.load();
-    state.ended = shared.ended_flag.load();
+    // Pairs with the release in open_output_device(): a non-zero rate brings the channels and the kind.
+    if (const std::uint32_t device_rate = shared.device_rate.load(std::memory_order_acquire)) {
+        state.device = DeviceFormat{device_rate, shared.device_channels.load(std::memory_order_relaxed),
+                                    shared.device_kind.load(std::memory_order_relaxed)};
+    }
+    // Relaxed: flags whose values are all they say.
+    state.playing = shared.play_flag.load(std::memory_order_relaxed);
+    state.finished = shared.finished_flag.load(std::memory_order_relaxed);
     if (shared.has_error())
         state.error_text = shared.error();
     return state;
@@ -112,8 +127,13 @@ void NativeEngine::check_invariants() const {
 #ifndef NDEBUG
     const AudioShared& shared = *m_shared;
     // The device opens only after the decoder published the rate, and the ring has its room by then.
-    assert(shared.device_rate.load() == 0 || shared.source_rate.load() != 0);
-    assert(shared.source_rate.load() == 0 || shared.ring.capacity() >= shared.source_rate.load());
+    // Pairs with the release in open_output_device(), which acquired the source rate before: a device
+    // rate seen here makes the source rate visible too.
+    const std::uint32_t device_rate = shared.device_rate.load(std::memory_order_acquire);
+    // Pairs with the release in decode_loop(): the ring's room was set before the rate.
+    const std::uint32_t source_rate = shared.source_rate.load(std::memory_order_acquire);
+    assert(device_rate == 0 || source_rate != 0);
+    assert(source_rate == 0 || shared.ring.capacity() >= source_rate);
     // A stopped engine has no running threads once stop() returned; commands to it are harmless.
 #endif
 }

@@ -50,9 +50,11 @@ void sdl_callback(void* userdata, Uint8* stream, int length) {
 std::optional<std::uint32_t> wait_for_sample_rate(AudioShared& shared) {
     const auto deadline = std::chrono::steady_clock::now() + SAMPLE_RATE_WAIT;
     for (;;) {
-        if (const std::uint32_t rate = shared.source_rate.load())
+        // Pairs with the release in decode_loop(): a non-zero rate means the ring has its room.
+        if (const std::uint32_t rate = shared.source_rate.load(std::memory_order_acquire))
             return rate;
-        if (shared.stop_flag.load() || shared.has_error())
+        // Relaxed: a flag whose value is all it says.
+        if (shared.stop_flag.load(std::memory_order_relaxed) || shared.has_error())
             return std::nullopt;
         if (std::chrono::steady_clock::now() >= deadline) {
             // A silent item that shows "playing" helps nobody: say why nothing plays.
@@ -67,8 +69,9 @@ std::optional<std::uint32_t> wait_for_sample_rate(AudioShared& shared) {
 void wait_for_prefill(AudioShared& shared, std::uint32_t source_rate) {
     const auto deadline = std::chrono::steady_clock::now() + PREFILL_WAIT;
     const std::size_t enough = source_rate / PREFILL_DIVISOR;
-    while (shared.ring.readable() < enough && !shared.finished_flag.load() && !shared.has_error() &&
-           std::chrono::steady_clock::now() < deadline) {
+    // Relaxed: the finished flag only ends the wait; the callback acquires it for itself.
+    while (shared.ring.readable() < enough && !shared.finished_flag.load(std::memory_order_relaxed) &&
+           !shared.has_error() && std::chrono::steady_clock::now() < deadline) {
         if (!shared.sleep_unless_stopped(RATE_POLL))
             return;
     }
@@ -145,9 +148,11 @@ void open_output_device(const std::shared_ptr<AudioShared>& shared_pointer, cons
     OutputCallbackContext context(shared, *source_rate, device->format.rate, device->format.channels);
     slot.kind = device->format.kind;
     slot.context = &context;
-    shared.device_channels.store(device->format.channels);
-    shared.device_kind.store(device->format.kind);
-    shared.device_rate.store(device->format.rate);
+    // Relaxed, the two first: the release of the rate publishes them. It pairs with the acquires in
+    // NativeEngine::state() and check_invariants().
+    shared.device_channels.store(device->format.channels, std::memory_order_relaxed);
+    shared.device_kind.store(device->format.kind, std::memory_order_relaxed);
+    shared.device_rate.store(device->format.rate, std::memory_order_release);
     EngineEvent event;
     event.kind = EngineEvent::Kind::Device;
     event.device = device->format;
@@ -159,7 +164,9 @@ void open_output_device(const std::shared_ptr<AudioShared>& shared_pointer, cons
     bool was_ended = false;
     bool reported_stopped_device = false;
     while (shared.sleep_unless_stopped(RUN_POLL)) {
-        const bool ended = shared.ended_flag.load();
+        // Pairs with the release in the callback's end check: the ended event comes after the final
+        // position, for whoever reads it on receiving the event.
+        const bool ended = shared.ended_flag.load(std::memory_order_acquire);
         if (ended && !was_ended) {
             EngineEvent ended_event;
             ended_event.kind = EngineEvent::Kind::Ended;

@@ -113,7 +113,10 @@ void StreamLoadState::tick() {
     if (m_events.is_closed())
         return;
     if (m_is_open && m_wants_play) {
+        // Relaxed: the flag's value only.
         const bool buffering = m_shared->buffering.load(std::memory_order_relaxed);
+        // Pairs with the release in StreamOutput::open(): a count read after it belongs to the open
+        // output, not to one closed before.
         const bool has_sounded = m_shared->source_rate.load(std::memory_order_acquire) != 0 &&
                                  m_shared->consumed_frames.load(std::memory_order_relaxed) > 0;
         if (!m_has_started && has_sounded && !buffering) {

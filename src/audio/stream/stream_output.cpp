@@ -70,15 +70,18 @@ void render(StreamOutput::Context& context, std::span<Sample> buffer) {
         context.stage.apply_audio_settings(settings_for(shared.volume.load(std::memory_order_relaxed)));
     }
     if (const auto position = shared.ring.take_flush()) {
+        // Relaxed: a count for the position; the device lock orders it with the stream thread's resets.
         shared.consumed_frames.store(*position, std::memory_order_relaxed);
         context.stage.drop_back_history();
     }
+    // Pairs with the stream thread's release after its last push: the ring then holds everything.
     const bool finished = shared.finished.load(std::memory_order_acquire);
+    // Relaxed, the buffering and play flags and the count: values whose own value is all they say.
     if (shared.buffering.load(std::memory_order_relaxed) &&
         (finished || shared.ring.readable() >= context.refill_frames))
         shared.buffering.store(false, std::memory_order_relaxed);
     const bool playing =
-        shared.play_flag.load(std::memory_order_acquire) && !shared.buffering.load(std::memory_order_relaxed);
+        shared.play_flag.load(std::memory_order_relaxed) && !shared.buffering.load(std::memory_order_relaxed);
     const std::uint64_t taken = context.stage.render(buffer, playing, shared.ring, context.tap);
     shared.consumed_frames.fetch_add(taken, std::memory_order_relaxed);
     if (playing && !finished && shared.ring.readable() == 0)
@@ -111,11 +114,14 @@ std::expected<void, std::string> StreamOutput::ensure_rate(std::uint32_t rate) {
     if (m_device != 0 && rate == m_rate)
         return {};
     if (m_device != 0) {
-        // The queued audio is at the old rate: let it play out first.
+        // The queued audio is at the old rate: let it play out first. (The pending flag is read
+        // relaxed: only its value matters here; the seek itself is taken under its lock.)
         while (m_shared.ring.producer_size() > 0 && !m_shared.is_stopped() &&
-               !m_shared.seek_pending.load(std::memory_order_acquire))
+               !m_shared.seek_pending.load(std::memory_order_relaxed))
             m_shared.sleep_unless_stopped(PLAY_OUT_POLL);
         SDL_LockAudioDevice(m_device);
+        // Relaxed, both: set together under the device lock (invariant 2); readers on other threads
+        // get them through the release of the rate in open().
         m_shared.base_ms.store(m_shared.position_ms(), std::memory_order_relaxed);
         m_shared.consumed_frames.store(0, std::memory_order_relaxed);
         SDL_UnlockAudioDevice(m_device);
@@ -130,6 +136,7 @@ std::expected<void, std::string> StreamOutput::open(std::uint32_t rate) {
 
     // The ring first, while no callback can see it (invariant 2).
     m_shared.ring.allocate(static_cast<std::size_t>(std::min(rate, STREAM_RING_MAX_RATE)) * STREAM_RING_SECONDS);
+    // Relaxed: no callback runs yet; the device's start publishes it.
     m_shared.buffering.store(true, std::memory_order_relaxed);
 
     // SDL opens a device paused: the callback cannot run before the context is in its slot.
@@ -164,7 +171,8 @@ std::expected<void, std::string> StreamOutput::open(std::uint32_t rate) {
     m_context = std::move(context);
     m_device = device;
     m_rate = rate;
-    // Pairs with the acquire in StreamShared::position_ms(): the count restarts with the new rate.
+    // Pairs with the acquires in StreamShared::position_ms() and StreamLoadState::tick(): the base and
+    // the count were set for this rate before it shows.
     m_shared.source_rate.store(rate, std::memory_order_release);
     SDL_PauseAudioDevice(device, 0);
     return {};
@@ -173,11 +181,13 @@ std::expected<void, std::string> StreamOutput::open(std::uint32_t rate) {
 void StreamOutput::restart_at(std::uint64_t position_ms) {
     if (m_device != 0)
         SDL_LockAudioDevice(m_device);
+    // Relaxed: set together under the device lock (invariant 2); position_ms() gets them through the
+    // release in finish_seek().
     m_shared.base_ms.store(position_ms, std::memory_order_relaxed);
     m_shared.consumed_frames.store(0, std::memory_order_relaxed);
     if (m_device != 0) {
         m_shared.ring.flush(0);  // the callback applies it before it reads on, and counts from 0
-        m_shared.buffering.store(true, std::memory_order_relaxed);
+        m_shared.buffering.store(true, std::memory_order_relaxed);  // relaxed: the flag's value only
         SDL_UnlockAudioDevice(m_device);
     }
 }
@@ -191,6 +201,7 @@ void StreamOutput::close() {
     m_rate = 0;
     m_context.reset();
     m_slot.reset();
+    // Pairs with the acquire in StreamShared::position_ms(): the base it falls back on was set before.
     m_shared.source_rate.store(0, std::memory_order_release);
 }
 

@@ -20,19 +20,21 @@ StreamShared::StreamShared(float initial_volume, float initial_rate)
 void StreamShared::request_stop() {
     {
         std::lock_guard guard(m_wake_lock);
-        // Pairs with the acquire in is_stopped(): whoever sees the flag sees what came before it.
-        stop_flag.store(true, std::memory_order_release);
+        // Relaxed: a flag whose value is all it says; set under m_wake_lock so a sleeper cannot miss it.
+        stop_flag.store(true, std::memory_order_relaxed);
     }
     m_wake.notify_all();
 }
 
 bool StreamShared::sleep_unless_stopped(std::chrono::milliseconds duration) {
     std::unique_lock lock(m_wake_lock);
-    m_wake.wait_for(lock, duration, [this] { return stop_flag.load(std::memory_order_acquire); });
-    return !stop_flag.load(std::memory_order_acquire);
+    // Relaxed: the flag is set under m_wake_lock, which orders it with this wait.
+    m_wake.wait_for(lock, duration, [this] { return stop_flag.load(std::memory_order_relaxed); });
+    return !stop_flag.load(std::memory_order_relaxed);
 }
 
 void StreamShared::set_volume(float new_volume) {
+    // Relaxed: published by the generation's release below.
     volume.store(clean_volume(new_volume), std::memory_order_relaxed);
     // Pairs with the callback's acquire of the generation: the volume is stored before it moves.
     volume_generation.fetch_add(1, std::memory_order_release);
@@ -41,7 +43,9 @@ void StreamShared::set_volume(float new_volume) {
 void StreamShared::request_seek(std::uint64_t position_ms) {
     std::lock_guard guard(seek_lock);
     seek_request = position_ms;
+    // Relaxed: published by the release of the pending flag below.
     seek_target_ms.store(position_ms, std::memory_order_relaxed);
+    // Pairs with the acquire in position_ms(): the asked position is stored before the flag shows.
     seek_pending.store(true, std::memory_order_release);
 }
 
@@ -52,6 +56,8 @@ std::optional<std::uint64_t> StreamShared::take_seek() {
 
 void StreamShared::finish_seek() {
     std::lock_guard guard(seek_lock);
+    // Pairs with the acquire in position_ms(): the base and count of the new position (restart_at())
+    // are stored before the asked position stops standing in for them.
     if (!seek_request)
         seek_pending.store(false, std::memory_order_release);
 }
@@ -62,8 +68,11 @@ void StreamShared::send(WorkerNote note) const {
 }
 
 std::uint64_t StreamShared::position_ms() const {
+    // Pairs with the releases in request_seek() and finish_seek().
     if (seek_pending.load(std::memory_order_acquire))
-        return seek_target_ms.load(std::memory_order_relaxed);
+        return seek_target_ms.load(std::memory_order_relaxed);  // relaxed: the acquire above orders it
+    // Pairs with the releases in StreamOutput::open() and close(): the base and the count below are
+    // at least those set before the rate.
     const std::uint32_t rate_now = source_rate.load(std::memory_order_acquire);
     const std::uint64_t base = base_ms.load(std::memory_order_relaxed);
     if (rate_now == 0)

@@ -1,7 +1,8 @@
 #pragma once
 // StreamShared: everything one loaded stream shares between the engine thread (commands and the
 // reported state), the stream thread "tolvex-stream" (network, demuxing, decoding, the output device)
-// and SDL's device callback. Shared by reference count; each field says who writes it.
+// and SDL's device callback. Shared by reference count; each field says who writes it. Atomics are
+// relaxed where only their own value matters; acquire and release pair where a value publishes others.
 //
 // Invariants:
 //  1. The device callback never waits, allocates or logs: it reads atomics, uses the lock-free ring
@@ -52,12 +53,14 @@ struct StreamShared {
 
     // --- Stop: set by the engine thread (unload) or at exit; read everywhere.
     void request_stop();
-    bool is_stopped() const { return stop_flag.load(std::memory_order_acquire); }
+    // Relaxed: a flag whose value is all it says; the thread's work is handed over by its join.
+    bool is_stopped() const { return stop_flag.load(std::memory_order_relaxed); }
     // Stream thread: sleeps up to `duration`; false when stopped.
     bool sleep_unless_stopped(std::chrono::milliseconds duration);
 
     // --- Commands: written by the engine thread.
-    void set_playing(bool playing) { play_flag.store(playing, std::memory_order_release); }
+    // Relaxed: a flag whose value is all it says; the callback reads it once a buffer.
+    void set_playing(bool playing) { play_flag.store(playing, std::memory_order_relaxed); }
     void set_volume(float volume);
     void request_seek(std::uint64_t position_ms);
     // Stream thread: the newest asked seek, taken out; none when there is none.
@@ -75,23 +78,27 @@ struct StreamShared {
     std::atomic<bool> play_flag{false};
     const float rate;
 
-    // Volume: the callback re-reads it when the generation moved.
+    // Volume: the callback re-reads it when the generation moved (release after the volume; acquire).
     std::atomic<float> volume;
     std::atomic<std::uint64_t> volume_generation{1};
 
     // Seek: the engine thread asks, the stream thread takes and carries it out.
     std::mutex seek_lock;
     std::optional<std::uint64_t> seek_request;  // guarded by seek_lock
-    std::atomic<bool> seek_pending{false};      // written under seek_lock
+    std::atomic<bool> seek_pending{false};      // written under seek_lock, with release: see position_ms()
     std::atomic<std::uint64_t> seek_target_ms{0};
 
     // Output: the stream thread produces into the ring; the callback consumes it and counts.
     tolvex::audio::SampleRing ring;
-    std::atomic<std::uint32_t> source_rate{0};  // of the open output; 0 while none is open
-    std::atomic<std::uint64_t> base_ms{0};
-    std::atomic<std::uint64_t> consumed_frames{0};
-    std::atomic<bool> buffering{true};  // callback: waiting for the ring to fill before it plays on
-    std::atomic<bool> finished{false};  // stream thread: the input has ended; play out what is left
+    // The rate of the open output, 0 while none is open; stored with release after the count was set
+    // for it, so a reader that acquires it reads a base and a count that belong to it.
+    std::atomic<std::uint32_t> source_rate{0};
+    std::atomic<std::uint64_t> base_ms{0};          // relaxed: published by source_rate or the device lock
+    std::atomic<std::uint64_t> consumed_frames{0};  // relaxed: likewise
+    std::atomic<bool> buffering{true};  // relaxed; callback: waiting for the ring to fill before it plays on
+    // Stream thread: the input has ended; play out what is left. Set with release after the last
+    // push, so the callback, acquiring it, knows the ring holds everything.
+    std::atomic<bool> finished{false};
 
 private:
     Notify m_notify;

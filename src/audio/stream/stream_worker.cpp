@@ -90,6 +90,7 @@ Worker::Phase Worker::read_step(AVPacket& packet) {
         }
         if (auto drained = m_decoder.drain(m_sink); !drained)
             fail(drained.error());
+        // Pairs with the callback's acquire: the drained frames are in the ring before the flag shows.
         m_shared.finished.store(true, std::memory_order_release);
         return Phase::PlayingOut;
     }
@@ -113,7 +114,8 @@ Worker::Phase Worker::play_out_step() {
     }
     if (m_output.is_open() && !m_shared.sleep_unless_stopped(DEVICE_TAIL))
         return Phase::Done;
-    if (m_shared.seek_pending.load(std::memory_order_acquire))
+    // Relaxed: only the flag's value matters; the seek itself is taken under its lock.
+    if (m_shared.seek_pending.load(std::memory_order_relaxed))
         return Phase::PlayingOut;  // a seek came in meanwhile: the loop carries it out
     m_shared.send({WorkerNote::Kind::Ended, 0, false, {}});
     return Phase::Done;
@@ -125,7 +127,8 @@ void Worker::carry_out_seek(std::uint64_t position_ms) {
         const std::uint64_t target = std::min(position_ms, m_input.duration_ms());
         if (auto sought = m_input.seek(target, m_decoder.stream_index()); sought) {
             m_decoder.flush();
-            m_shared.finished.store(false, std::memory_order_release);
+            // Relaxed: nothing rides on a cleared flag; the ring's flush in restart_at() resets the rest.
+            m_shared.finished.store(false, std::memory_order_relaxed);
             m_output.restart_at(target);
         } else {
             framework::log::warn(LOG_TARGET, "stream seek: " + sought.error());
@@ -141,7 +144,8 @@ bool Worker::queue(std::uint32_t rate, std::span<const tolvex::audio::StereoFram
         return false;
     }
     while (!frames.empty()) {
-        if (m_shared.is_stopped() || m_shared.seek_pending.load(std::memory_order_acquire))
+        // Relaxed: only the flag's value matters; the seek itself is taken under its lock.
+        if (m_shared.is_stopped() || m_shared.seek_pending.load(std::memory_order_relaxed))
             return false;
         const std::size_t pushed = m_shared.ring.try_push(frames);
         frames = frames.subspan(pushed);

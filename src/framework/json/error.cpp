@@ -1,5 +1,6 @@
 #include "framework/json/error.h"
 
+#include "framework/core/utf8_prefix.h"
 #include "framework/json/number_text.h"
 #include "framework/json/string_text.h"
 
@@ -9,16 +10,6 @@ namespace {
 
 // Error texts end up in log lines; a long stored string is cut so that one bad value cannot flood the log.
 constexpr std::size_t MAX_DESCRIBED_STRING_BYTES = 64;
-
-std::string_view cut_at_character(std::string_view text, std::size_t max_bytes) {
-    if (text.size() <= max_bytes)
-        return text;
-    std::size_t end = max_bytes;
-    // Step back over continuation bytes so that the cut never splits a character.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
 
 Error make(ErrorKind kind, std::string text) {
     return Error{kind, std::move(text)};
@@ -43,7 +34,7 @@ std::string describe(const Value& value) {
         }
         case Value::value_t::string: {
             const auto& text = value.get_ref<const std::string&>();
-            auto shown = cut_at_character(text, MAX_DESCRIBED_STRING_BYTES);
+            auto shown = core::utf8_prefix(text, MAX_DESCRIBED_STRING_BYTES);
             std::string out = "string ";
             append_quoted(out, shown);
             if (shown.size() < text.size())

@@ -80,6 +80,8 @@ public:
     }
 
     bool ok() const { return !m_error; }
+    // True when the record is read from the array of its values.
+    bool is_array_form() const { return m_is_array; }
 
 private:
     // The value of the next field (by key, or by position in the array form); null when it is absent.

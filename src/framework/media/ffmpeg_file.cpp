@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 extern "C" {
 #include <libavutil/mem.h>
@@ -43,31 +44,39 @@ int select_first_audio_stream(AVFormatContext* format) {
     return chosen;
 }
 
-std::expected<std::unique_ptr<FfmpegFile>, std::string> FfmpegFile::open(const std::string& path, int buffer_bytes,
-                                                                         const std::atomic<bool>* stop) {
+namespace {
+
+std::unexpected<MediaFileError> file_error(MediaFileErrorKind kind, std::string message) {
+    return std::unexpected(MediaFileError{kind, std::move(message)});
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<FfmpegFile>, MediaFileError> FfmpegFile::open(const std::string& path, int buffer_bytes,
+                                                                            const std::atomic<bool>* stop) {
     std::unique_ptr<FfmpegFile> file(new FfmpegFile());
     file->m_stop = stop;
     // Non-blocking, so that a pipe or a device cannot hold the open.
     file->m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (file->m_fd < 0)
-        return std::unexpected(system_error_text(errno));
+        return file_error(MediaFileErrorKind::System, system_error_text(errno));
     struct stat info {};
     if (::fstat(file->m_fd, &info) != 0)
-        return std::unexpected(system_error_text(errno));
+        return file_error(MediaFileErrorKind::System, system_error_text(errno));
     if (!S_ISREG(info.st_mode))
-        return std::unexpected(std::string(NOT_REGULAR_FILE_TEXT));
+        return file_error(MediaFileErrorKind::NotRegularFile, NOT_REGULAR_FILE_TEXT);
     // O_NONBLOCK only kept open() from hanging on a FIFO; regular files read normally.
     ::fcntl(file->m_fd, F_SETFL, ::fcntl(file->m_fd, F_GETFL) & ~O_NONBLOCK);
     file->m_size = static_cast<std::uint64_t>(info.st_size);
 
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(static_cast<std::size_t>(buffer_bytes)));
     if (!buffer)
-        return std::unexpected(av_error_text(AVERROR(ENOMEM)));
+        return file_error(MediaFileErrorKind::OutOfMemory, av_error_text(AVERROR(ENOMEM)));
     file->m_io =
         avio_alloc_context(buffer, buffer_bytes, 0, file.get(), &FfmpegFile::read_packet, nullptr, &FfmpegFile::seek);
     if (!file->m_io) {
         av_free(buffer);
-        return std::unexpected(av_error_text(AVERROR(ENOMEM)));
+        return file_error(MediaFileErrorKind::OutOfMemory, av_error_text(AVERROR(ENOMEM)));
     }
     return file;
 }
@@ -83,7 +92,8 @@ FfmpegFile::~FfmpegFile() {
 
 int FfmpegFile::read_packet(void* opaque, std::uint8_t* buffer, int size) {
     auto* self = static_cast<FfmpegFile*>(opaque);
-    if (self->m_stop && self->m_stop->load())
+    // Relaxed: a flag whose value is all it says.
+    if (self->m_stop && self->m_stop->load(std::memory_order_relaxed))
         return AVERROR_EXIT;
     for (;;) {
         const ssize_t n = ::read(self->m_fd, buffer, static_cast<std::size_t>(size));

@@ -6,6 +6,8 @@
 // further file (refuse_nested_open).
 // Made and used by one thread at a time; the stop flag may be set from any thread.
 
+#include "framework/media/media_file_error.h"
+
 #include <atomic>
 #include <cstdint>
 #include <expected>
@@ -18,19 +20,17 @@ extern "C" {
 
 namespace framework::media {
 
-// The error of a path that names a folder, a device or a pipe.
-inline constexpr const char* NOT_REGULAR_FILE_TEXT = "not a regular file";
-
 class FfmpegFile {
 public:
     ~FfmpegFile();
     FfmpegFile(const FfmpegFile&) = delete;
     FfmpegFile& operator=(const FfmpegFile&) = delete;
 
-    // Opens `path` for reading with a buffer of `buffer_bytes`. Errors: the operating system's message
-    // ("No such file or directory"), NOT_REGULAR_FILE_TEXT, or FFmpeg's message when out of memory.
-    // `stop` (optional) makes a read fail at once once it is set.
-    [[nodiscard]] static std::expected<std::unique_ptr<FfmpegFile>, std::string> open(
+    // Opens `path` for reading with a buffer of `buffer_bytes`. Errors, by kind: System with the
+    // operating system's message ("No such file or directory"), NotRegularFile with
+    // NOT_REGULAR_FILE_TEXT, OutOfMemory with FFmpeg's message. `stop` (optional) makes a read fail at
+    // once once it is set.
+    [[nodiscard]] static std::expected<std::unique_ptr<FfmpegFile>, MediaFileError> open(
         const std::string& path, int buffer_bytes, const std::atomic<bool>* stop = nullptr);
 
     AVIOContext* io() const { return m_io; }

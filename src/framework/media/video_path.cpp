@@ -62,9 +62,11 @@ std::expected<VideoFile, std::string> check_video_path(std::string_view path) {
 
     const std::string text(path);
     auto reader = FfmpegFile::open(text, READ_BUFFER_BYTES);
-    if (!reader)
-        return std::unexpected(reader.error() == NOT_REGULAR_FILE_TEXT ? std::string(VIDEO_NOT_FILE_TEXT)
-                                                                       : reader.error());
+    if (!reader) {
+        if (reader.error().kind == MediaFileErrorKind::NotRegularFile)
+            return std::unexpected(std::string(VIDEO_NOT_FILE_TEXT));
+        return std::unexpected(std::move(reader.error().message));
+    }
     AVIOContext* io = (*reader)->io();
     // The probe sees the bytes only (no file name), so the extension cannot steer it.
     const AVInputFormat* container = nullptr;

@@ -25,6 +25,54 @@ bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// Whether a backslash escapes a double quote (a Windows command line) or is a plain character.
+enum class Escapes { Backslash, None };
+
+// The one splitter behind both syntaxes: separators split outside quotes, double quotes group and
+// are removed, and with Escapes::Backslash a run of n backslashes before a quote gives n / 2 of them
+// and, for odd n, a literal quote; elsewhere backslashes are kept as written.
+std::vector<std::string> split_arguments(std::string_view text, bool (*is_separator)(char), Escapes escapes) {
+    std::vector<std::string> arguments;
+    std::string current;
+    bool has_argument = false;
+    bool is_quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' && escapes == Escapes::Backslash) {
+            std::size_t count = 0;
+            while (i < text.size() && text[i] == '\\') {
+                ++count;
+                ++i;
+            }
+            if (i < text.size() && text[i] == '"') {
+                current.append(count / 2, '\\');
+                if (count % 2 == 1)
+                    current.push_back('"');
+                else
+                    is_quoted = !is_quoted;
+            } else {
+                current.append(count, '\\');
+                --i;
+            }
+            has_argument = true;
+        } else if (c == '"') {
+            is_quoted = !is_quoted;
+            has_argument = true;
+        } else if (is_separator(c) && !is_quoted) {
+            if (has_argument)
+                arguments.push_back(std::move(current));
+            current.clear();
+            has_argument = false;
+        } else {
+            current.push_back(c);
+            has_argument = true;
+        }
+    }
+    if (has_argument)
+        arguments.push_back(std::move(current));
+    return arguments;
+}
+
 struct Switch {
     std::string name;  // lower case, without the leading dashes
     std::optional<std::string> value;
@@ -90,69 +138,12 @@ std::optional<std::string> read_variable(const char* name) {
 }  // namespace
 
 std::vector<std::string> split_browser_arguments(std::string_view text) {
-    std::vector<std::string> arguments;
-    std::string current;
-    bool has_argument = false;
-    bool is_quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\\') {
-            std::size_t count = 0;
-            while (i < text.size() && text[i] == '\\') {
-                ++count;
-                ++i;
-            }
-            if (i < text.size() && text[i] == '"') {
-                current.append(count / 2, '\\');
-                if (count % 2 == 1)
-                    current.push_back('"');
-                else
-                    is_quoted = !is_quoted;
-            } else {
-                current.append(count, '\\');
-                --i;
-            }
-            has_argument = true;
-        } else if (c == '"') {
-            is_quoted = !is_quoted;
-            has_argument = true;
-        } else if (is_space(c) && !is_quoted) {
-            if (has_argument)
-                arguments.push_back(std::move(current));
-            current.clear();
-            has_argument = false;
-        } else {
-            current.push_back(c);
-            has_argument = true;
-        }
-    }
-    if (has_argument)
-        arguments.push_back(std::move(current));
-    return arguments;
+    return split_arguments(text, is_space, Escapes::Backslash);
 }
 
 std::vector<std::string> split_chromium_flags(std::string_view text) {
-    std::vector<std::string> arguments;
-    std::string current;
-    bool has_argument = false;
-    bool is_quoted = false;
-    for (char c : text) {
-        if (c == '"') {
-            is_quoted = !is_quoted;
-            has_argument = true;
-        } else if (c == ' ' && !is_quoted) {
-            if (has_argument)
-                arguments.push_back(std::move(current));
-            current.clear();
-            has_argument = false;
-        } else {
-            current.push_back(c);
-            has_argument = true;
-        }
-    }
-    if (has_argument)
-        arguments.push_back(std::move(current));
-    return arguments;
+    return split_arguments(
+        text, [](char c) { return c == ' '; }, Escapes::None);
 }
 
 std::optional<std::string> quote_chromium_flag(std::string_view argument) {

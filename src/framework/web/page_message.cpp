@@ -1,5 +1,7 @@
 #include "framework/web/page_message.h"
 
+#include "framework/core/utf8_prefix.h"
+
 namespace framework::web {
 
 namespace {
@@ -75,9 +77,9 @@ std::expected<nlohmann::json, WebError> decode_evaluation_reply(std::string_view
     if (auto ok = envelope->find("ok"); ok != envelope->end())
         return std::move(*ok);
     if (auto err = envelope->find("err"); err != envelope->end() && err->is_string())
-        return std::unexpected(
-            WebError{WebErrorKind::ScriptError,
-                     "script error: " + cut_text(err->get_ref<const std::string&>(), ERROR_TEXT_CAP)});
+        return std::unexpected(WebError{
+            WebErrorKind::ScriptError,
+            "script error: " + std::string(core::utf8_prefix(err->get_ref<const std::string&>(), ERROR_TEXT_CAP))});
     return std::unexpected(WebError{WebErrorKind::Malformed, "evaluation reply has no result"});
 }
 
@@ -87,16 +89,6 @@ std::expected<std::string, WebError> encode_host_message(const nlohmann::json& v
         return std::unexpected(
             WebError{WebErrorKind::TooLarge, "message larger than " + std::to_string(MESSAGE_SIZE_CAP) + " bytes"});
     return text;
-}
-
-std::string cut_text(std::string_view text, std::size_t cap) {
-    if (text.size() <= cap)
-        return std::string(text);
-    std::size_t end = cap;
-    // Step back over continuation bytes so the cut falls between characters.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return std::string(text.substr(0, end));
 }
 
 }  // namespace framework::web

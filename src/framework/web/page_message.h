@@ -38,7 +38,4 @@ inline constexpr std::size_t ERROR_TEXT_CAP = 1024;
 // The JSON text the page's listeners receive; invalid UTF-8 in strings is replaced.
 [[nodiscard]] std::expected<std::string, WebError> encode_host_message(const nlohmann::json& value);
 
-// Cuts a page's text to `cap` bytes without splitting a UTF-8 sequence.
-[[nodiscard]] std::string cut_text(std::string_view text, std::size_t cap);
-
 }  // namespace framework::web

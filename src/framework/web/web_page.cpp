@@ -1,5 +1,6 @@
 #include "framework/web/web_page.h"
 
+#include "framework/core/utf8_prefix.h"
 #include "framework/log/log.h"
 #include "framework/web/page_message.h"
 
@@ -61,8 +62,11 @@ void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QStr
                                        const QString& source) {
     if (!log::enabled(log::Level::Debug, LOG_TARGET))
         return;
-    log::debug(LOG_TARGET, "web page console: " + cut_text(message.toStdString(), LOGGED_CONSOLE_CAP) + " (" +
-                               cut_text(source.toStdString(), LOGGED_CONSOLE_CAP) + ":" + std::to_string(line) + ")");
+    const std::string text = message.toStdString();
+    const std::string where = source.toStdString();
+    log::debug(LOG_TARGET, "web page console: " + std::string(core::utf8_prefix(text, LOGGED_CONSOLE_CAP)) + " (" +
+                               std::string(core::utf8_prefix(where, LOGGED_CONSOLE_CAP)) + ":" + std::to_string(line) +
+                               ")");
 }
 
 QStringList WebPage::chooseFiles(FileSelectionMode mode, const QStringList& old_files,

@@ -27,6 +27,25 @@ fw::ui::TransitionData entrance_transition(const char* properties, float duratio
     return data;
 }
 
+anim::MotionSpec entrance_motion(const Entrance& entrance) {
+    anim::MotionSpec spec;
+    spec.easing = entrance_easing();
+    spec.duration = entrance.duration;
+    spec.delay = entrance.delay;
+    spec.tween(anim::MotionChannel::Opacity, 0.0f, 1.0f);
+    if (entrance.from_x != 0.0f)
+        spec.tween(anim::MotionChannel::X, entrance.from_x, 0.0f);
+    if (entrance.from_y != 0.0f)
+        spec.tween(anim::MotionChannel::Y, entrance.from_y, 0.0f);
+    if (entrance.from_scale != 1.0f)
+        spec.tween(anim::MotionChannel::Scale, entrance.from_scale, 1.0f);
+    return spec;
+}
+
+fw::ui::Element& play_entrance(fw::ui::Element& element, const Entrance& entrance) {
+    return play_motion(element, entrance_motion(entrance));
+}
+
 bool reduced_motion() {
     const auto* clock = anim::AnimationClock::try_current();
     return clock != nullptr && clock->reduced_motion();

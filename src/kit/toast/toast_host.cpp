@@ -5,6 +5,8 @@
 #include "framework/reactive/thread_slot.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace tolvex::kit {
@@ -71,9 +73,16 @@ void push_toast(ToastKind kind, std::string text) {
     ToastList list = take_for_change(host->toasts);
     list->push_back(Toast{id, kind, std::move(text)});
     // One push adds one toast, so removing one keeps the list at its bound.
-    if (list->size() > MAX_TOASTS)
+    std::optional<std::uint64_t> dropped;
+    if (list->size() > MAX_TOASTS) {
+        dropped = list->front().id;
         list->erase(list->begin());
+    }
     host->toasts.set(std::move(list));
+    // For tests from outside the process, which see the notices come and go only in the log.
+    fw::log::debug(TOAST_LOG_TARGET, "toast shown: " + std::to_string(id));
+    if (dropped)
+        fw::log::debug(TOAST_LOG_TARGET, "toast gone: " + std::to_string(*dropped));
 }
 
 void toast_error(std::string text) {
@@ -92,6 +101,7 @@ void dismiss_toast(fw::reactive::Signal<ToastList> toasts, std::uint64_t id) {
     ToastList list = take_for_change(toasts);
     std::erase_if(*list, [id](const Toast& toast) { return toast.id == id; });
     toasts.set(std::move(list));
+    fw::log::debug(TOAST_LOG_TARGET, "toast gone: " + std::to_string(id));
 }
 
 std::chrono::milliseconds toast_display_time(ToastKind kind) {

@@ -71,7 +71,7 @@ Element kind_badge(ToastKind kind) {
 }
 
 Element dismiss_button(fw::reactive::Signal<ToastList> toasts, std::uint64_t id) {
-    Element button = button_style(ButtonVariant::Ghost, ControlSize::Small, true);
+    Element button = button_style(ButtonVariant::Ghost, ControlSize::Small, ControlShape::Pill);
     button.style(style().width(DISMISS_PX).shrink(0.0f))
         .label(fw::i18n::tr("common.dismiss"))
         .child(icon_element(Icon::Close, BADGE_ICON_PX));
@@ -113,12 +113,7 @@ Element toast_view(fw::reactive::Signal<ToastList> toasts, fw::reactive::Signal<
             .child(text_element(toast.text).style(style().font_size(TEXT_PX).shrink(1.0f).line_clamp(TEXT_MAX_LINES)))
             .child(dismiss_button(toasts, toast.id));
 
-    fw::ui::animation::MotionSpec entrance;
-    entrance.easing = entrance_easing();
-    entrance.duration = ENTRANCE_TIME;
-    entrance.tween(fw::ui::animation::MotionChannel::Opacity, 0.0f, 1.0f)
-        .tween(fw::ui::animation::MotionChannel::Scale, ENTRANCE_SCALE, 1.0f);
-    return play_motion(card, entrance);
+    return play_entrance(card, {.duration = ENTRANCE_TIME, .from_scale = ENTRANCE_SCALE});
 }
 
 Element toast_host_layer(const ToastHost& host) {

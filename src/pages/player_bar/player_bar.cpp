@@ -1,7 +1,6 @@
 #include "pages/player_bar/player_bar.h"
 
 #include "framework/i18n/translate.h"
-#include "framework/ui/animation/motion.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/motion_helpers.h"
 #include "pages/player_bar/responsive_values.h"
@@ -14,7 +13,6 @@
 namespace tolvex::pages {
 
 namespace fw = framework;
-namespace anim = framework::ui::animation;
 namespace reactive = framework::reactive;
 using fw::ui::Element;
 using fw::ui::style;
@@ -75,15 +73,6 @@ Element right_row(const WindowSizeFlags& flags) {
                                  [] { return fw::ui::Built(open_now_playing_button()); }));
 }
 
-anim::MotionSpec entry_motion() {
-    anim::MotionSpec entry;
-    entry.easing = kit::entrance_easing();
-    entry.duration = ENTRY_DURATION;
-    entry.tween(anim::MotionChannel::Opacity, 0.0f, 1.0f);
-    entry.tween(anim::MotionChannel::Y, ENTRY_RISE_PX, 0.0f);
-    return entry;
-}
-
 }  // namespace
 
 Element bar_progress_line() {
@@ -116,7 +105,7 @@ Element player_bar() {
                            .colour(fw::ui::token("player-foreground", "foreground"))
                            .border_top(1.0f, fw::ui::token("border")))
         .test_id(PLAYER_BAR_ID)
-        .motion(entry_motion())
+        .motion(kit::entrance_motion({.duration = ENTRY_DURATION, .from_y = ENTRY_RISE_PX}))
         .child(track_button(flags))
         .child(centre_column(flags))
         .child(right_row(flags))

@@ -86,11 +86,6 @@ Element player_live_badge() {
     const anim::AnimatedValue pulse = anim::create_animated_value(1.0f);
     run_pulse(pulse);
 
-    anim::MotionSpec fade_in;
-    fade_in.easing = kit::entrance_easing();
-    fade_in.duration = BADGE_FADE;
-    fade_in.tween(anim::MotionChannel::Opacity, 0.0f, 1.0f);
-
     Element dot = fw::ui::box(style().size(DOT_PX, DOT_PX).shrink(0).pill().background(fw::ui::token("destructive")))
                       .test_id(LIVE_DOT_ID)
                       .animated(fw::ui::AnimatedProperty::Opacity, pulse);
@@ -121,7 +116,7 @@ Element player_live_badge() {
                            .height(BADGE_HEIGHT_PX))
         .label(fw::i18n::tr("radio.live"))
         .test_id(LIVE_BADGE_ID)
-        .motion(fade_in)
+        .motion(kit::entrance_motion({.duration = BADGE_FADE}))
         .child(muted_rule())
         .child(pill)
         .child(muted_rule());

@@ -1,9 +1,7 @@
 #include "pages/router/root_router.h"
 
-#include "framework/ui/animation/motion.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/motion_helpers.h"
-#include "pages/frame/page_frame.h"
 #include "pages/history/history_page.h"
 #include "pages/library/library_page.h"
 #include "pages/queue/queue_page.h"
@@ -29,17 +27,13 @@ Element route_page(const shell::Route& route) {
         case RouteKind::History:
             return history_page();
         default:
-            return titled_frame(shell::route_title(route));
+            return shell::route_placeholder_page(route);
     }
 }
 
 Element root_router(const shell::Route& route) {
     Element frame = fw::ui::box(style().flex(1, 1, Len(0)).min_height(0)).test_id(ROUTE_FRAME_TEST_ID);
-    fw::ui::animation::MotionSpec entrance;
-    entrance.easing = kit::entrance_easing();
-    entrance.duration = 360ms;
-    entrance.tween(fw::ui::animation::MotionChannel::Opacity, 0, 1).tween(fw::ui::animation::MotionChannel::Y, 8, 0);
-    kit::play_motion(frame, entrance);
+    kit::play_entrance(frame, {.duration = 360ms, .from_y = 8.0f});
     return frame.child(route_page(route));
 }
 

@@ -19,7 +19,6 @@ namespace tolvex::tracks {
 
 namespace fw = framework;
 namespace reactive = framework::reactive;
-namespace anim = framework::ui::animation;
 using fw::ui::Element;
 using fw::ui::style;
 using fw::ui::token;
@@ -161,11 +160,7 @@ Element selection_toggle(const RowState& row) {
             .selected([selected] { return selected.get(); })
             .child(check);
     box = kit::on_press(box, [row] { toggle_row_selection(row); });
-    anim::MotionSpec entrance;
-    entrance.easing = kit::entrance_easing();
-    entrance.duration = CHECKBOX_ENTRANCE;
-    entrance.tween(anim::MotionChannel::Opacity, 0.0f, 1.0f).tween(anim::MotionChannel::X, -8.0f, 0.0f);
-    kit::play_motion(box, entrance);
+    kit::play_entrance(box, {.duration = CHECKBOX_ENTRANCE, .from_x = -8.0f});
     return box;
 }
 

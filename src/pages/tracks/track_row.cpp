@@ -15,7 +15,6 @@
 namespace tolvex::tracks {
 
 namespace fw = framework;
-namespace anim = framework::ui::animation;
 using fw::ui::Element;
 using fw::ui::style;
 using fw::ui::token;
@@ -37,12 +36,8 @@ constexpr std::chrono::milliseconds ENTRANCE_STAGGER{40};
 void play_entrance(Element& row, std::size_t position) {
     if (position >= ANIMATED_ROWS)
         return;
-    anim::MotionSpec entrance;
-    entrance.easing = kit::entrance_easing();
-    entrance.duration = ENTRANCE;
-    entrance.delay = ENTRANCE_STAGGER * static_cast<int>(position);
-    entrance.tween(anim::MotionChannel::Opacity, 0.0f, 1.0f).tween(anim::MotionChannel::Y, 6.0f, 0.0f);
-    kit::play_motion(row, entrance);
+    kit::play_entrance(row,
+                       {.duration = ENTRANCE, .delay = ENTRANCE_STAGGER * static_cast<int>(position), .from_y = 6.0f});
 }
 
 }  // namespace

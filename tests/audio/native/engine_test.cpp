@@ -15,6 +15,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 namespace tolvex::audio {
@@ -27,6 +30,19 @@ using testing::ffmpeg_decode;
 using testing::make_audio;
 using testing::read_f32_file;
 using testing::sine_input;
+
+// Calls `done` every 5 ms until it holds; false when it did not within 30 s, a guard against a hang
+// (not a timing: what is awaited comes long before).
+template <typename Predicate>
+[[nodiscard]] bool poll_until(Predicate done) {
+    const auto limit = std::chrono::steady_clock::now() + 30s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= limit)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
 
 class Engine : public ::testing::Test {
 protected:
@@ -53,16 +69,28 @@ protected:
         return result;
     }
 
-    // Polls the state until `done` holds (a guard of 30 s against a hang).
+    // Polls the state until `done` holds; none when it did not come, which the caller asserts.
     template <typename Predicate>
-    EngineState wait_until(NativeEngine& engine, Predicate done) {
-        const auto limit = std::chrono::steady_clock::now() + 30s;
-        EngineState state = engine.state();
-        while (!done(state) && std::chrono::steady_clock::now() < limit) {
-            std::this_thread::sleep_for(5ms);
-            state = engine.state();
-        }
+    [[nodiscard]] std::optional<EngineState> wait_until(NativeEngine& engine, Predicate done) {
+        EngineState state;
+        if (!poll_until([&] {
+                state = engine.state();
+                return done(state);
+            }))
+            return std::nullopt;
         return state;
+    }
+
+    // Waits until the device has written `bytes` more to the capture file than it holds now.
+    [[nodiscard]] bool wait_for_more_capture(std::uintmax_t bytes) const {
+        const std::uintmax_t now = capture_size();
+        return poll_until([&] { return capture_size() >= now + bytes; });
+    }
+
+    std::uintmax_t capture_size() const {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(capture_path(), error);
+        return error ? 0 : size;
     }
 
     tolvex::testing::TempFolder m_folder{"tolvex-engine"};
@@ -163,15 +191,18 @@ TEST_F(Engine, a_48_khz_device_gets_what_ffmpeg_would_resample) {
 TEST_F(Engine, a_pause_writes_zeros_and_holds_the_position) {
     const auto path = make_audio(m_folder / "tone.wav", sine_input(440, 44100, 2), {"-ac", "2"});
     const NativeItem item = open_native_item(path.string(), options());
-    wait_until(*item.engine, [](const EngineState& s) { return s.position_ms >= 300; });
+    ASSERT_TRUE(wait_until(*item.engine, [](const EngineState& s) { return s.position_ms >= 300; }));
     item.engine->pause();
-    std::this_thread::sleep_for(200ms);  // a device buffer or two still drains
+    // The tap holds nothing but zeros once a whole device buffer was rendered after the pause.
+    ASSERT_TRUE(poll_until([] {
+        const auto tap = read_audio_tap();
+        return std::ranges::all_of(tap, [](float sample) { return sample == 0.0f; });
+    })) << "no silent buffer after the pause";
     const std::uint64_t paused_at = item.engine->state().position_ms;
-    std::this_thread::sleep_for(500ms);
+    // The device plays on: half a second more of it (f32 stereo at 44.1 kHz), and the position stays.
+    ASSERT_TRUE(wait_for_more_capture(44100 / 2 * 2 * sizeof(float))) << "the device stopped writing";
     EXPECT_EQ(item.engine->state().position_ms, paused_at);
     EXPECT_FALSE(item.engine->state().playing);
-    for (float sample : read_audio_tap())
-        ASSERT_EQ(sample, 0.0f);
     stop_native_engine();
 
     const auto capture = channel_of(read_f32_file(capture_path()), 0);
@@ -186,13 +217,14 @@ TEST_F(Engine, a_seek_after_the_end_resumes_from_the_new_position) {
     const NativeItem item = open_native_item(path.string(), options());
     ASSERT_TRUE(m_events.wait_for(EngineEvent::Kind::Ended));
     item.engine->seek_to(600);
-    EngineState state = wait_until(*item.engine, [](const EngineState& s) { return s.position_ms == 600; });
-    EXPECT_FALSE(state.ended);
-    EXPECT_FALSE(state.playing);  // it stays at the new position, paused
+    auto state = wait_until(*item.engine, [](const EngineState& s) { return s.position_ms == 600; });
+    ASSERT_TRUE(state) << "the position never showed 600";
+    EXPECT_FALSE(state->ended);
+    EXPECT_FALSE(state->playing);  // it stays at the new position, paused
     item.engine->play();
     state = wait_until(*item.engine, [](const EngineState& s) { return s.ended; });
-    EXPECT_TRUE(state.ended);
-    EXPECT_EQ(state.position_ms, 1000u);
+    ASSERT_TRUE(state) << "the end never came after the seek";
+    EXPECT_EQ(state->position_ms, 1000u);
     EXPECT_EQ(m_events.wait_for_count(EngineEvent::Kind::Ended, 2), 2u);
 }
 
@@ -250,7 +282,7 @@ TEST_F(Engine, the_tap_follows_the_playing_sound) {
         make_audio(m_folder / "tone.wav", {"-f", "lavfi", "-i", "sine=frequency=2756.25:sample_rate=44100:duration=2"},
                    {"-ac", "2"});
     const NativeItem item = open_native_item(path.string(), options());
-    wait_until(*item.engine, [](const EngineState& s) { return s.position_ms >= 500; });
+    ASSERT_TRUE(wait_until(*item.engine, [](const EngineState& s) { return s.position_ms >= 500; }));
     // 2756.25 Hz is bin 64 of 1024 samples at 44100 Hz; ffmpeg's tone peaks at -21 dB.
     const auto levels = spectrum_bands(64);
     const auto loudest = std::max_element(levels.begin(), levels.end());

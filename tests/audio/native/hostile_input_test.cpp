@@ -16,7 +16,13 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
+#include <vector>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 namespace tolvex::audio {
 namespace {
@@ -233,23 +239,94 @@ INSTANTIATE_TEST_SUITE_P(DamagedFiles, TruncatedFiles,
                                            CutCase{"m4a", "a.m4a", {"-c:a", "aac"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DamagedFiles, random_bytes_behind_real_signatures_never_crash) {
+// Noise behind the real start of a file. Signatures are string views with their length: several
+// hold NUL bytes, where a std::string made from the bare literal would end.
+enum class Opens : std::uint8_t {
+    Never,   // every round is refused with a text
+    Always,  // every round opens and decodes to its end
+};
+
+struct NoiseCase {
+    const char* name;
+    std::string_view signature;
+    std::size_t frame_bytes;  // 0: the signature starts the file; else it starts every frame of this size
+    const char* probed_as;    // FFmpeg's name of the reader the bytes must reach
+    Opens opens;
+};
+
+using namespace std::string_view_literals;
+
+const NoiseCase NOISE_CASES[] = {
+    // The marker and a whole STREAMINFO block (4096-frame blocks, 44.1 kHz, 2 channels, 16 bits), then
+    // noise where the frames should be.
+    {"flac_frames",
+     "fLaC\x80\0\0\x22"
+     "\x10\x00\x10\x00\0\0\0\0\0\0\x0A\xC4\x42\xF0\0\0\0\0"
+     "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"sv,
+     0, "flac", Opens::Always},
+    // A first page's header (version 0, beginning of stream), the rest of it noise.
+    {"ogg_page", "OggS\0\x02"sv, 0, "ogg", Opens::Never},
+    // MPEG-1 layer III frame headers (128 kbit/s, 44.1 kHz: 417 bytes a frame) over noise.
+    {"mp3_frames", "\xFF\xFB\x90\x64"sv, 417, "mp3", Opens::Always},
+    // A RIFF header whose format chunk is noise (its size too).
+    {"wav_format_chunk", "RIFF\x10\0\0\0WAVEfmt "sv, 0, "wav", Opens::Never},
+    // An MP4 file-type box, then noise for the boxes.
+    {"m4a_boxes",
+     "\0\0\0\x20"
+     "ftypM4A "sv,
+     0, "mov,mp4,m4a,3gp,3g2,mj2", Opens::Never},
+};
+
+std::string noise_behind(const NoiseCase& noise, std::mt19937& random) {
+    constexpr std::size_t SIZE = 20000;
+    const std::size_t frame = noise.frame_bytes != 0 ? noise.frame_bytes : SIZE;
+    std::string bytes;
+    while (bytes.size() < SIZE) {
+        bytes += noise.signature;
+        for (std::size_t i = noise.signature.size(); i < frame; ++i)
+            bytes.push_back(static_cast<char>(random()));
+    }
+    return bytes;
+}
+
+// FFmpeg's probe over the bytes: the name of the reader it would hand them to, or "none".
+std::string probed_reader(const std::string& bytes) {
+    std::vector<unsigned char> buffer(bytes.begin(), bytes.end());
+    buffer.resize(bytes.size() + AVPROBE_PADDING_SIZE, 0);
+    AVProbeData probe{};
+    probe.filename = "";
+    probe.buf = buffer.data();
+    probe.buf_size = static_cast<int>(bytes.size());
+    const AVInputFormat* format = av_probe_input_format(&probe, 1);
+    return format ? format->name : "none";
+}
+
+class NoiseFiles : public ::testing::TestWithParam<NoiseCase> {};
+
+TEST_P(NoiseFiles, reach_their_reader_and_are_refused_or_decoded_to_the_end) {
+    const NoiseCase& noise = GetParam();
     TempFolder folder("tolvex-hostile");
     std::mt19937 random(11);
-    for (const std::string signature : {"fLaC", "OggS", "ID3\x03", "RIFF\x10\0\0\0WAVEfmt ",
-                                        "\0\0\0\x20"
-                                        "ftypM4A "}) {
-        for (int round = 0; round < 8; ++round) {
-            std::string bytes = signature;
-            for (int i = 0; i < 20000; ++i)
-                bytes.push_back(static_cast<char>(random()));
-            write_file(folder / "noise.bin", bytes);
-            auto decoder = Decoder::open((folder / "noise.bin").string());
-            if (decoder)
-                decode_to_the_end(**decoder);
+    for (int round = 0; round < 8; ++round) {
+        const std::string bytes = noise_behind(noise, random);
+        // Otherwise the case would test the probe's refusal, not the reader it names.
+        ASSERT_EQ(probed_reader(bytes), noise.probed_as) << round;
+        write_file(folder / "noise.bin", bytes);
+        auto decoder = Decoder::open((folder / "noise.bin").string());
+        if (noise.opens == Opens::Never) {
+            ASSERT_FALSE(decoder) << round;
+            EXPECT_FALSE(decoder.error().empty()) << round;
+            continue;
         }
+        ASSERT_TRUE(decoder) << round << ": " << decoder.error();
+        Decoder::Status last = Decoder::Status::Frames;
+        (void)decode_to_the_end(**decoder, &last);
+        EXPECT_EQ(last, Decoder::Status::EndOfFile) << round;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DamagedFiles, NoiseFiles, ::testing::ValuesIn(NOISE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tolvex::audio

@@ -1,14 +1,12 @@
-// The parts every page shares: the frame's side paddings follow the window across 640 px without a
-// rebuild; the title row has a subtitle only when given one, and it follows what it reads; the filter
-// field writes every edit into its signal and shows writes from elsewhere; the source chooser writes the
-// pressed tab's id and marks no tab for an id none has; the empty state has its action last.
+// The parts pages share beside the shell's page frame: the filter field writes every edit into its
+// signal and shows writes from elsewhere; the source chooser writes the pressed tab's id and marks no
+// tab for an id none has; the empty state has its action last.
 
 #include "framework/reactive/effect.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/text_input/text_input.h"
 #include "pages/frame/empty_state.h"
 #include "pages/frame/page_fixture.h"
-#include "pages/frame/page_frame.h"
 #include "pages/frame/source_tabs.h"
 #include "pages/frame/text_field.h"
 
@@ -19,47 +17,7 @@ namespace {
 
 namespace rx = framework::reactive;
 
-class FrameTest : public PageTest {
-protected:
-    float title_inset() {
-        return static_cast<float>(h.rect(h.find(by_test_id(PAGE_TITLE_TEST_ID))).left() -
-                                  h.rect(h.find(by_test_id(PAGE_FRAME_TEST_ID))).left());
-    }
-};
-
-TEST_F(FrameTest, side_paddings_switch_at_640_px_without_rebuilding_the_page) {
-    init_stores();
-    mount_page([] { return titled_frame("Queue"); });
-    const auto title = h.find(by_test_id(PAGE_TITLE_TEST_ID));
-    EXPECT_FLOAT_EQ(title_inset(), 32.0f);
-    const struct {
-        int width;
-        float inset;
-    } cases[] = {{639, 16.0f}, {640, 32.0f}, {360, 16.0f}, {1200, 32.0f}};
-    for (const auto& c : cases) {
-        h.window().resize_viewport(QSize(c.width, 800));
-        h.settle();
-        EXPECT_FLOAT_EQ(title_inset(), c.inset) << c.width;
-    }
-    EXPECT_EQ(h.find(by_test_id(PAGE_TITLE_TEST_ID)), title) << "the page was not rebuilt";
-}
-
-TEST_F(FrameTest, the_subtitle_exists_only_when_given_and_follows_what_it_reads) {
-    init_stores();
-    mount_page([] { return header_row("Library", std::nullopt, {}); });
-    EXPECT_FALSE(h.find_first(by_test_id(PAGE_SUBTITLE_TEST_ID)));
-
-    rx::Signal<int> count;
-    mount_page([&] {
-        count = rx::create_signal(1);
-        return header_row("Library", SubtitleText([count] { return std::to_string(count.get()) + " tracks"; }), {});
-    });
-    EXPECT_TRUE(shows_text("1 tracks"));
-    count.set(12);
-    h.settle();
-    EXPECT_TRUE(shows_text("12 tracks"));
-    EXPECT_TRUE(shows_text("Library"));
-}
+class FrameTest : public PageTest {};
 
 TEST_F(FrameTest, the_filter_field_writes_each_edit_whole_and_shows_writes_from_elsewhere) {
     init_stores();
@@ -72,7 +30,7 @@ TEST_F(FrameTest, the_filter_field_writes_each_edit_whole_and_shows_writes_from_
             if (!now.empty())
                 seen.push_back(now);
         });
-        return text_field(text, "Filter plays", 12);
+        return text_field(text, "Filter plays", kit::Icon::Search);
     });
     const auto field = h.find(by_test_id(TEXT_FIELD_TEST_ID));
     h.focus(field);
@@ -124,8 +82,8 @@ TEST_F(FrameTest, the_empty_state_has_its_action_last_and_keeps_an_empty_body) {
     init_stores();
     mount_page([] {
         return fw::ui::box()
-            .child(empty_state_view(11, "Nothing here yet", "", std::nullopt).test_id("plain"))
-            .child(empty_state_view(11, "Nothing here yet", "Body", fw::ui::box().test_id("the-action"))
+            .child(empty_state_view(kit::Icon::Library, "Nothing here yet", "", std::nullopt).test_id("plain"))
+            .child(empty_state_view(kit::Icon::Library, "Nothing here yet", "Body", fw::ui::box().test_id("the-action"))
                        .test_id("with-action"));
     });
     const auto children = [&](const char* id) {

@@ -1,20 +1,11 @@
 #include "framework/ui/canvas/canvas2d.h"
 
+#include "framework/core/utf8_prefix.h"
 #include "framework/ui/canvas/limits.h"
 
 #include <utility>
 
 namespace framework::ui::canvas {
-
-std::string cut_utf8(std::string_view text, std::size_t max_bytes) {
-    if (text.size() <= max_bytes)
-        return std::string(text);
-    std::size_t end = max_bytes;
-    // Step back over continuation bytes (10xxxxxx) to the start of the cut sequence.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return std::string(text.substr(0, end));
-}
 
 void Canvas2D::push(Command command) {
     if (m_commands.size() >= MAX_COMMANDS) {
@@ -168,11 +159,11 @@ void Canvas2D::set_text_baseline(TextBaseline baseline) {
 }
 
 void Canvas2D::fill_text(std::string_view text, Number x, Number y, std::optional<Number> max_width) {
-    push(command::FillText{cut_utf8(text, MAX_TEXT_BYTES), x, y, max_width});
+    push(command::FillText{std::string(core::utf8_prefix(text, MAX_TEXT_BYTES)), x, y, max_width});
 }
 
 void Canvas2D::stroke_text(std::string_view text, Number x, Number y, std::optional<Number> max_width) {
-    push(command::StrokeText{cut_utf8(text, MAX_TEXT_BYTES), x, y, max_width});
+    push(command::StrokeText{std::string(core::utf8_prefix(text, MAX_TEXT_BYTES)), x, y, max_width});
 }
 
 Drawing Canvas2D::finish() {

@@ -87,7 +87,4 @@ inline SharedPath share(Path2D path) {
     return std::make_shared<const Path2D>(std::move(path));
 }
 
-// text cut to at most max_bytes without splitting a UTF-8 sequence.
-std::string cut_utf8(std::string_view text, std::size_t max_bytes);
-
 }  // namespace framework::ui::canvas

@@ -3,6 +3,7 @@
 #include "framework/core/fatal.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
+#include "framework/ui/element/bind_source.h"
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element_ref.h"
 #include "framework/ui/element/element_store.h"
@@ -14,22 +15,6 @@ namespace {
 
 ElementStore& store() {
     return ElementStore::current();
-}
-
-// Runs f(value) now for a fixed value, or in an effect under the element's owner for a bound one.
-template <class T, class F>
-void bind_source(ElementId id, const Source<T>& source, F apply) {
-    if (!source.is_bound()) {
-        apply(source.fixed());
-        return;
-    }
-    auto closure = source.closure();
-    reactive::with_owner(store().node(id).owner, [&] {
-        reactive::create_effect([closure, apply] {
-            T value = closure();
-            reactive::untrack([&] { apply(value); });
-        });
-    });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
+#include "framework/ui/element/bind_source.h"
 #include "framework/ui/element/element_store.h"
 
 #include <algorithm>
@@ -12,21 +13,6 @@ namespace {
 
 ElementStore& store() {
     return ElementStore::current();
-}
-
-template <class T, class F>
-void bind_content(ElementId id, const Source<T>& source, F apply) {
-    if (!source.is_bound()) {
-        apply(source.fixed());
-        return;
-    }
-    auto closure = source.closure();
-    reactive::with_owner(store().node(id).owner, [&] {
-        reactive::create_effect([closure, apply] {
-            T value = closure();
-            reactive::untrack([&] { apply(value); });
-        });
-    });
 }
 
 // A picture's size for layout: natural, or scaled to keep its ratio when one side is fixed.
@@ -85,7 +71,7 @@ Element text(Source<std::string> content) {
     TextBlock* block = n.text.get();
     store().layout().set_measure(n.layout_node,
                                  [block](const layout::MeasureInput& input) { return block->measure(input); });
-    bind_content(id, content, [id](const std::string& value) {
+    bind_source(id, content, [id](const std::string& value) {
         ElementNode* alive = store().find(id);
         if (alive && alive->text->set_text(value))
             store().mark_measure_dirty(id);
@@ -99,7 +85,7 @@ Element image(Source<ImageSource> source) {
     n.image = std::make_unique<ImageContent>();
     store().layout().set_measure(
         n.layout_node, [id](const layout::MeasureInput& input) { return keep_ratio(natural_size(id), input); });
-    bind_content(id, source, [id](const ImageSource& value) { set_image_source(id, value); });
+    bind_source(id, source, [id](const ImageSource& value) { set_image_source(id, value); });
     return Element(id);
 }
 
@@ -108,7 +94,7 @@ Element svg(Source<std::string> document) {
     store().layout().set_measure(store().node(id).layout_node, [id](const layout::MeasureInput& input) {
         return keep_ratio(natural_size(id), input);
     });
-    bind_content(id, document, [id](const std::string& value) {
+    bind_source(id, document, [id](const std::string& value) {
         if (ElementNode* alive = store().find(id)) {
             alive->svg = SvgIcon::from_text(value);
             store().mark_measure_dirty(id);

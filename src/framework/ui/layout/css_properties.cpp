@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -60,6 +61,44 @@ std::optional<Enum> keyword(std::string_view value, const std::array<std::pair<s
     return std::nullopt;
 }
 
+// Assigns the table's value for the keyword, or fails with the property's error.
+template <class Enum, std::size_t N>
+Result apply_keyword(Enum& target, std::string_view name, std::string_view value,
+                     const std::array<std::pair<std::string_view, Enum>, N>& table) {
+    const auto found = keyword(value, table);
+    if (!found)
+        return std::unexpected(bad_value(name, value));
+    target = *found;
+    return {};
+}
+
+constexpr std::array<std::pair<std::string_view, Display>, 2> DISPLAY_KEYWORDS{{
+    {"flex", Display::Flex},
+    {"none", Display::None},
+}};
+
+constexpr std::array<std::pair<std::string_view, Position>, 2> POSITION_KEYWORDS{{
+    {"relative", Position::Relative},
+    {"absolute", Position::Absolute},
+}};
+
+constexpr std::array<std::pair<std::string_view, FlexDirection>, 2> FLEX_DIRECTION_KEYWORDS{{
+    {"row", FlexDirection::Row},
+    {"column", FlexDirection::Column},
+}};
+
+constexpr std::array<std::pair<std::string_view, FlexWrap>, 2> FLEX_WRAP_KEYWORDS{{
+    {"wrap", FlexWrap::Wrap},
+    {"nowrap", FlexWrap::NoWrap},
+}};
+
+constexpr std::array<std::pair<std::string_view, Edge>, 4> EDGE_NAMES{{
+    {"top", Edge::Top},
+    {"right", Edge::Right},
+    {"bottom", Edge::Bottom},
+    {"left", Edge::Left},
+}};
+
 constexpr std::array<std::pair<std::string_view, Align>, 8> ALIGN_KEYWORDS{{
     {"auto", Align::Auto},
     {"normal", Align::Stretch},
@@ -102,6 +141,25 @@ constexpr std::array<std::pair<std::string_view, Overflow>, 5> OVERFLOW_KEYWORDS
     {"clip", Overflow::Hidden},
     {"scroll", Overflow::Scroll},
     {"auto", Overflow::Scroll},
+}};
+
+// What "none" means for a size property: nothing (refused), or no limit (a maximum's auto).
+enum class NoneWord : std::uint8_t { Refused, NoLimit };
+
+struct SizeProperty {
+    std::string_view name;
+    Axes<Length> LayoutStyle::*sizes;
+    Axis axis;
+    NoneWord none;
+};
+
+constexpr std::array<SizeProperty, 6> SIZE_PROPERTIES{{
+    {"width", &LayoutStyle::size, Axis::Horizontal, NoneWord::Refused},
+    {"height", &LayoutStyle::size, Axis::Vertical, NoneWord::Refused},
+    {"min-width", &LayoutStyle::min_size, Axis::Horizontal, NoneWord::Refused},
+    {"min-height", &LayoutStyle::min_size, Axis::Vertical, NoneWord::Refused},
+    {"max-width", &LayoutStyle::max_size, Axis::Horizontal, NoneWord::NoLimit},
+    {"max-height", &LayoutStyle::max_size, Axis::Vertical, NoneWord::NoLimit},
 }};
 
 // The four edges in CSS shorthand order (top, right, bottom, left) from one to four values.
@@ -159,16 +217,7 @@ std::optional<float> border_width(std::string_view text) {
 std::optional<Edge> edge_suffix(std::string_view name, std::string_view prefix, std::string_view suffix) {
     if (!name.starts_with(prefix) || !name.ends_with(suffix) || name.size() <= prefix.size() + suffix.size())
         return std::nullopt;
-    const auto side = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    if (side == "top")
-        return Edge::Top;
-    if (side == "right")
-        return Edge::Right;
-    if (side == "bottom")
-        return Edge::Bottom;
-    if (side == "left")
-        return Edge::Left;
-    return std::nullopt;
+    return keyword(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()), EDGE_NAMES);
 }
 
 Result apply_flex_shorthand(LayoutStyle& style, std::string_view name, std::string_view value) {
@@ -210,8 +259,8 @@ Result apply_flex_shorthand(LayoutStyle& style, std::string_view name, std::stri
     return {};
 }
 
-Result apply_size(Length& target, std::string_view name, std::string_view value, bool allows_none) {
-    if (allows_none && value == "none") {
+Result apply_size(Length& target, std::string_view name, std::string_view value, NoneWord none) {
+    if (none == NoneWord::NoLimit && value == "none") {
         target = Length::automatic();
         return {};
     }
@@ -247,44 +296,16 @@ std::expected<void, std::string> apply_css_property(LayoutStyle& style, TextStyl
     const auto value = trim(raw_value);
     const auto fail = [&] { return std::unexpected(bad_value(name, value)); };
 
-    if (name == "display") {
-        if (value == "flex")
-            style.display = Display::Flex;
-        else if (value == "none")
-            style.display = Display::None;
-        else
-            return fail();
-        return {};
-    }
+    if (name == "display")
+        return apply_keyword(style.display, name, value, DISPLAY_KEYWORDS);
     if (name == "box-sizing")
         return value == "border-box" ? Result{} : fail();
-    if (name == "position") {
-        if (value == "relative")
-            style.position = Position::Relative;
-        else if (value == "absolute")
-            style.position = Position::Absolute;
-        else
-            return fail();
-        return {};
-    }
-    if (name == "flex-direction") {
-        if (value == "row")
-            style.flex_direction = FlexDirection::Row;
-        else if (value == "column")
-            style.flex_direction = FlexDirection::Column;
-        else
-            return fail();
-        return {};
-    }
-    if (name == "flex-wrap") {
-        if (value == "wrap")
-            style.flex_wrap = FlexWrap::Wrap;
-        else if (value == "nowrap")
-            style.flex_wrap = FlexWrap::NoWrap;
-        else
-            return fail();
-        return {};
-    }
+    if (name == "position")
+        return apply_keyword(style.position, name, value, POSITION_KEYWORDS);
+    if (name == "flex-direction")
+        return apply_keyword(style.flex_direction, name, value, FLEX_DIRECTION_KEYWORDS);
+    if (name == "flex-wrap")
+        return apply_keyword(style.flex_wrap, name, value, FLEX_WRAP_KEYWORDS);
     if (name == "flex-grow" || name == "flex-shrink") {
         const auto number = parse_number(value);
         if (!number || *number < 0 || *number > MAX_CSS_LENGTH)
@@ -308,20 +329,10 @@ std::expected<void, std::string> apply_css_property(LayoutStyle& style, TextStyl
         (name == "align-items" ? style.align_items : style.align_self) = *align;
         return {};
     }
-    if (name == "align-content") {
-        const auto align = keyword(value, ALIGN_CONTENT_KEYWORDS);
-        if (!align)
-            return fail();
-        style.align_content = *align;
-        return {};
-    }
-    if (name == "justify-content") {
-        const auto justify = keyword(value, JUSTIFY_KEYWORDS);
-        if (!justify)
-            return fail();
-        style.justify_content = *justify;
-        return {};
-    }
+    if (name == "align-content")
+        return apply_keyword(style.align_content, name, value, ALIGN_CONTENT_KEYWORDS);
+    if (name == "justify-content")
+        return apply_keyword(style.justify_content, name, value, JUSTIFY_KEYWORDS);
     if (name == "overflow" || name == "overflow-x" || name == "overflow-y") {
         const auto overflow = keyword(value, OVERFLOW_KEYWORDS);
         if (!overflow)
@@ -352,18 +363,10 @@ std::expected<void, std::string> apply_css_property(LayoutStyle& style, TextStyl
         }
         return {};
     }
-    if (name == "width")
-        return apply_size(style.size.horizontal(), name, value, false);
-    if (name == "height")
-        return apply_size(style.size.vertical(), name, value, false);
-    if (name == "min-width")
-        return apply_size(style.min_size.horizontal(), name, value, false);
-    if (name == "min-height")
-        return apply_size(style.min_size.vertical(), name, value, false);
-    if (name == "max-width")
-        return apply_size(style.max_size.horizontal(), name, value, true);
-    if (name == "max-height")
-        return apply_size(style.max_size.vertical(), name, value, true);
+    for (const SizeProperty& size : SIZE_PROPERTIES) {
+        if (name == size.name)
+            return apply_size((style.*size.sizes)[size.axis], name, value, size.none);
+    }
     if (name == "padding")
         return apply_edges(style.padding, name, value, padding_length);
     if (name == "margin")

@@ -1,13 +1,11 @@
 #include "canvas_support.h"
 
 #include "framework/ui/canvas/replay.h"
-#include "support/temp_folder.h"
 
 #include <QPainter>
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <numbers>
 #include <sstream>
 
@@ -44,29 +42,9 @@ std::string text_of(QColor c) {
     return out.str();
 }
 
-std::string compare_with_expected(const std::string& name, const std::string& actual) {
+std::filesystem::path expected_file(const std::string& name) {
     const char* source = std::getenv("TOLVEX_TEST_SOURCE_DIR");
-    const std::filesystem::path file =
-        std::filesystem::path(source ? source : ".") / "tests/framework/ui/canvas/expected" / name;
-    if (const char* update = std::getenv("TOLVEX_UPDATE_EXPECTED"); update && std::string(update) == "1") {
-        tolvex::testing::write_file(file, actual);
-        return {};
-    }
-    const std::string expected = tolvex::testing::read_file(file);
-    if (expected == actual)
-        return {};
-    std::istringstream a(actual), e(expected);
-    std::string line_a, line_e;
-    for (int line = 1;; ++line) {
-        const bool more_a = static_cast<bool>(std::getline(a, line_a));
-        const bool more_e = static_cast<bool>(std::getline(e, line_e));
-        if (!more_a && !more_e)
-            break;
-        if (line_a != line_e || more_a != more_e)
-            return file.string() + " differs at line " + std::to_string(line) + ":\n  expected: " + line_e +
-                   "\n  actual:   " + line_a + "\n(run with TOLVEX_UPDATE_EXPECTED=1 to rewrite it)";
-    }
-    return file.string() + " differs";
+    return std::filesystem::path(source ? source : ".") / "tests/framework/ui/canvas/expected" / name;
 }
 
 std::filesystem::path build_output_folder() {

@@ -1,7 +1,7 @@
 #pragma once
-// Helpers of the canvas tests: render a recorded drawing into an image, read a pixel, compare a text
-// with a file under expected/ (TOLVEX_UPDATE_EXPECTED=1 rewrites the file instead), and the test scene
-// that the dump test and the picture test share.
+// Helpers of the canvas tests: render a recorded drawing into an image, read a pixel, name a file under
+// expected/ for the harness's comparison with expected files, and the test scene that the dump test and
+// the picture test share.
 // Test thread (the engine thread), with the offscreen Qt application of the test main.
 
 #include "framework/ui/canvas/canvas2d.h"
@@ -27,9 +27,8 @@ QColor pixel(const QImage& image, int x, int y);
 bool near(QColor actual, QColor expected, int tolerance);
 std::string text_of(QColor colour);
 
-// Compares actual with tests/framework/ui/canvas/expected/<name>; with TOLVEX_UPDATE_EXPECTED=1 writes
-// it. Returns the difference as a message, empty when equal.
-std::string compare_with_expected(const std::string& name, const std::string& actual);
+// tests/framework/ui/canvas/expected/<name> in the source tree, for framework::testing::compare_with_expected.
+std::filesystem::path expected_file(const std::string& name);
 
 // The folder of this test in the build tree, for pictures a person looks at.
 std::filesystem::path build_output_folder();

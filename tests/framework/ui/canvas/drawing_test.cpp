@@ -6,6 +6,7 @@
 #include "canvas_support.h"
 #include "framework/reactive/runtime.h"
 #include "framework/reactive/signal.h"
+#include "framework/testing/expected_file.h"
 #include "framework/ui/canvas/canvas2d.h"
 #include "framework/ui/canvas/limits.h"
 
@@ -16,15 +17,15 @@
 namespace framework::ui::canvas {
 namespace {
 
-using testing_support::compare_with_expected;
-
 TEST(Drawing, dumps_the_test_scene_as_expected) {
     reactive::Runtime runtime;
     auto pan = reactive::create_signal(12.5F);
     Canvas2D canvas;
     testing_support::record_test_scene(canvas, live_signal("pan", pan));
     const Drawing drawing = canvas.finish();
-    EXPECT_EQ(compare_with_expected("test_scene.txt", drawing.dump()), "");
+    const auto dump =
+        framework::testing::compare_with_expected(drawing.dump(), testing_support::expected_file("test_scene.txt"));
+    EXPECT_TRUE(dump.has_value()) << dump.error();
     EXPECT_EQ(canvas.size(), 0U) << "finish empties the recorder";
 }
 

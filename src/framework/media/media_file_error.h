@@ -1,0 +1,27 @@
+#pragma once
+// MediaFileError: why a local media file could not be opened for FFmpeg, as a kind and a readable text.
+// Callers branch on the kind (a folder given as a video is "not a plain file", whatever the system says);
+// the text is the one shown and logged, unchanged. Plain value; any thread.
+
+#include <cstdint>
+#include <string>
+
+namespace framework::media {
+
+// The text of a path that names a folder, a device or a pipe.
+inline constexpr const char* NOT_REGULAR_FILE_TEXT = "not a regular file";
+
+enum class MediaFileErrorKind : std::uint8_t {
+    System,          // the operating system refused to open or describe it; its text ("No such file or directory")
+    NotRegularFile,  // a folder, a device or a pipe; NOT_REGULAR_FILE_TEXT
+    OutOfMemory,     // the reader's buffer could not be made; FFmpeg's text
+};
+
+struct MediaFileError {
+    MediaFileErrorKind kind = MediaFileErrorKind::System;
+    std::string message;
+
+    bool operator==(const MediaFileError&) const = default;
+};
+
+}  // namespace framework::media

@@ -1,0 +1,69 @@
+#include "shell/page_frame.h"
+
+#include "framework/ui/element/ui.h"
+#include "kit/controls/motion_helpers.h"
+#include "shell/width_class.h"
+
+#include <chrono>
+
+namespace tolvex::shell {
+
+namespace fw = framework;
+using fw::ui::Element;
+using fw::ui::Len;
+using fw::ui::style;
+using namespace std::chrono_literals;
+
+Element page_frame(Element header, fw::ui::Child body) {
+    Element header_area = fw::ui::box(style()
+                                          .padding_x([] { return Len(is_narrow() ? 16 : 32); })
+                                          .padding_top([] { return Len(28 + top_inset()); })
+                                          .padding_bottom(12)
+                                          .gap(16)
+                                          .shrink(0))
+                              .child(header);
+    Element body_area =
+        fw::ui::box(style().flex(1, 1, Len(0)).min_height(0).padding_x([] { return Len(is_narrow() ? 4 : 20); }))
+            .test_id(PAGE_BODY_TEST_ID)
+            .child(body);
+    return fw::ui::box(style().flex(1, 1, Len(0)).min_height(0))
+        .test_id(PAGE_FRAME_TEST_ID)
+        .child(header_area)
+        .child(body_area);
+}
+
+Element header_row(std::string title, std::optional<SubtitleText> subtitle, std::vector<Element> actions) {
+    Element title_block = fw::ui::box(style().gap(4).min_width(0).shrink(1));
+    title_block.child(fw::ui::text(std::move(title))
+                          .style(style().font_size(28).font_weight(700).letter_spacing(-0.5f).one_line())
+                          .test_id(PAGE_TITLE_TEST_ID)
+                          .role(fw::ui::Role::Text));
+    if (subtitle) {
+        title_block.child(fw::ui::text([f = std::move(*subtitle)] { return f(); })
+                              .style(style().font_size(13).colour(fw::ui::token("muted-foreground")))
+                              .test_id(PAGE_SUBTITLE_TEST_ID));
+    }
+    Element action_row = fw::ui::box(style().row().items_center().gap(8).shrink(0));
+    for (const Element& action : actions)
+        action_row.child(action);
+    Element row = fw::ui::box(style()
+                                  .row()
+                                  .wrap()
+                                  .align_items(fw::ui::layout::Align::FlexEnd)
+                                  .justify(fw::ui::layout::Justify::SpaceBetween)
+                                  .gap(16))
+                      .child(title_block)
+                      .child(action_row);
+    kit::play_entrance(row, {.duration = 360ms, .from_y = 8.0f});
+    return row;
+}
+
+Element header_column() {
+    return fw::ui::box(style().gap(16));
+}
+
+Element titled_frame(std::string title) {
+    return page_frame(header_row(std::move(title), std::nullopt, {}), fw::ui::box());
+}
+
+}  // namespace tolvex::shell
