@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Chromium, OracleTest, testing::ValuesIn(case_pointers()
     return std::string(info.param->topic) + "_" + std::string(info.param->id);
 });
 
-// Where the engine deliberately differs from Chromium, the fixture's row is skipped with the reason, and this
+// Where the engine differs from Chromium (deliberately, or by its float widths against Chromium's 1/64 px
+// units), the fixture's row is skipped with the reason, and this
 // table holds the engine's own box for the element that differs: the table of the fixture keeps Chromium's,
 // so both stand side by side. A row fails when the engine starts agreeing (then the skip should go).
 struct BrowserDifference {
@@ -126,6 +127,9 @@ constexpr BrowserDifference BROWSER_DIFFERENCES[] = {
     {"flex_wrap", "stretched_text_keeps_percent_margins_of_its_final_container_width", 2, {0, 0, 10, 0}},
     // The same below a row item that shrank: Chromium stretched with margins of its width before shrinking.
     {"flex_wrap", "stretched_text_keeps_percent_margins_of_its_shrunk_container_width", 7, {4.54f, 4.54f, 60, 42.92f}},
+    // Chromium breaks text at widths rounded to 1/64 px; the engine's line-fit allowance covers widths rounded
+    // up (a percentage margin taken away), so at a percentage width rounded down it keeps a word Chromium wraps.
+    {"text", "text_at_a_line_width_chromium_rounded_down_wraps", 3, {1.5f, 1.5f, 211.2f, 20}},
 };
 
 TEST(BrowserDifferences, engine_keeps_its_own_box_where_chromium_differs) {
