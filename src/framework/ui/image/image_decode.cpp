@@ -30,8 +30,12 @@ std::expected<QImage, std::string> decode_image(std::string_view bytes, const Im
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::unexpected("the image could not be decoded: " + reader.errorString().toStdString());
-    if (std::uint64_t(image.width()) * std::uint64_t(image.height()) > limits.max_pixels)
-        return std::unexpected(std::string("the image is too large"));
+    // Some decoders announce no size, or another one than they decode (a GIF's first frame against its
+    // screen), so the caps are checked again on what came out.
+    if (image.width() > limits.max_side || image.height() > limits.max_side ||
+        std::uint64_t(image.width()) * std::uint64_t(image.height()) > limits.max_pixels)
+        return std::unexpected("the image is too large: " + std::to_string(image.width()) + " x " +
+                               std::to_string(image.height()) + " pixels");
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
     return image;
