@@ -33,11 +33,10 @@ std::string too_large_text(QSize size) {
            " pixels";
 }
 
-}  // namespace
-
-std::expected<QImage, std::string> decode_image(std::string_view bytes, const ImageLimits& limits) {
-    if (bytes.size() > limits.max_bytes)
-        return std::unexpected("the image is larger than " + std::to_string(limits.max_bytes) + " bytes");
+// The decoded image as the decoder gives it, refused before decoding when its announced size passes the
+// caps. The decoder lives only as long as this call: a GIF decoder keeps its canvas, which the image
+// returned shares until the decoder goes.
+std::expected<QImage, std::string> read_with_caps(std::string_view bytes, const ImageLimits& limits) {
     QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -54,12 +53,24 @@ std::expected<QImage, std::string> decode_image(std::string_view bytes, const Im
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::unexpected("the image could not be decoded: " + reader.errorString().toStdString());
+    return image;
+}
+
+}  // namespace
+
+std::expected<QImage, std::string> decode_image(std::string_view bytes, const ImageLimits& limits) {
+    if (bytes.size() > limits.max_bytes)
+        return std::unexpected("the image is larger than " + std::to_string(limits.max_bytes) + " bytes");
+    auto image = read_with_caps(bytes, limits);
+    if (!image)
+        return image;
     // Some decoders announce no size, or another one than they decode (a GIF's first frame against its
     // screen), so the caps are checked again on what came out.
-    if (!fits(image.size(), limits))
-        return std::unexpected(too_large_text(image.size()));
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    if (!fits(image->size(), limits))
+        return std::unexpected(too_large_text(image->size()));
+    // The decoder is gone by now, so the image is no longer shared with its canvas and converts in place.
+    if (image->format() != QImage::Format_ARGB32_Premultiplied)
+        image->convertTo(QImage::Format_ARGB32_Premultiplied);
     return image;
 }
 
