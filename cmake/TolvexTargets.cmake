@@ -68,13 +68,13 @@ function(tolvex_fuzz_target name)
   if(TOLVEX_FUZZ)
     set(executable fuzz_${name})
     add_executable(${executable} ${entry} ${ARG_SOURCES})
-    target_link_libraries(${executable} PRIVATE ${ARG_DEPS} fuzz_support fuzz_edge_coverage
-                                                "${TOLVEX_FUZZ_ENGINE_ARCHIVE}")
+    target_link_libraries(${executable} PRIVATE ${ARG_DEPS} fuzz_support fuzz_default_initialize
+                                                fuzz_edge_coverage "${TOLVEX_FUZZ_ENGINE_ARCHIVE}")
     set_property(GLOBAL APPEND PROPERTY TOLVEX_FUZZ_TARGETS ${name})
   else()
     set(executable fuzz_${name}_replay)
     add_executable(${executable} ${entry} ${ARG_SOURCES})
-    target_link_libraries(${executable} PRIVATE ${ARG_DEPS} fuzz_support fuzz_replay_main)
+    target_link_libraries(${executable} PRIVATE ${ARG_DEPS} fuzz_support fuzz_default_initialize fuzz_replay_main)
     add_test(NAME ${executable} COMMAND ${executable} "${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name}"
                                         "${PROJECT_BINARY_DIR}/fuzz_seeds/${name}")
     # Under ASan a single allocation past 512 MiB is a fault, as it is for the fuzzer.

@@ -386,6 +386,84 @@ def tag_import(files):
 
 # ---- writing ------------------------------------------------------------------------------------------
 
+# Compiled skin scripts: "FG", a version, the class table (16-byte GUIDs, versions 22 and 23), methods,
+# variables (type, value, flags), strings, events (variable, method, code offset) and the code. Jumps are
+# relative to the end of their operand; a call's method word may be followed by a count word.
+MAKI_SYSTEM_GUID = "D6F50F64-93FA-49B7-93F1-BA66EFAE3E98"
+MAKI_PUSH, MAKI_POP, MAKI_LT, MAKI_JNZ, MAKI_CALL, MAKI_RET = 0x01, 0x02, 0x0C, 0x11, 0x18, 0x20
+MAKI_PREINC, MAKI_ADD, MAKI_MUL = 0x3A, 0x40, 0x42
+
+
+def maki_guid(text):
+    raw = bytes.fromhex(text.replace("-", ""))
+    return raw[3::-1] + raw[5:3:-1] + raw[7:5:-1] + raw[8:]
+
+
+def maki_text(value):
+    data = value.encode("utf-8")
+    return struct.pack("<H", len(data)) + data
+
+
+def maki_script(version, methods, variables, events, code):
+    """variables: (type, value, listen, create, text or None); methods: (class reference, name)."""
+    out = b"FG" + struct.pack("<HI", 0, version)
+    if version != 21:
+        out += struct.pack("<I", 1) + maki_guid(MAKI_SYSTEM_GUID)
+    out += struct.pack("<I", len(methods)) + b"".join(struct.pack("<I", c) + maki_text(n) for c, n in methods)
+    out += struct.pack("<I", len(variables))
+    for kind, value, listen, create, _ in variables:
+        out += struct.pack("<IIIB", kind, value, 0, listen) + (bytes([create]) if version == 23 else b"")
+    texts = [(i, v[4]) for i, v in enumerate(variables) if v[4] is not None]
+    out += struct.pack("<I", len(texts)) + b"".join(struct.pack("<I", i) + maki_text(t) for i, t in texts)
+    out += struct.pack("<I", len(events)) + b"".join(struct.pack("<III", *e) for e in events)
+    return out + struct.pack("<I", len(code)) + code
+
+
+def maki_push(variable):
+    return bytes([MAKI_PUSH]) + struct.pack("<I", variable)
+
+
+def maki_call(method, argc):
+    return bytes([MAKI_CALL]) + struct.pack("<II", method, 0xFFFF0000 | argc)
+
+
+def maki_counting_loop():
+    # n = 0; do ++n while n < 100; the loop jumps back over its 17 bytes.
+    return maki_push(1) + bytes([MAKI_PREINC]) + maki_push(2) + bytes([MAKI_LT, MAKI_JNZ]) + struct.pack(
+        "<i", -17) + bytes([MAKI_RET])
+
+
+def wal_maki_loader():
+    seeds = {}
+    for version in (21, 22, 23):
+        # Version 21 files have no class table: a class is named by its place in a fixed list (System 8).
+        system = 8 if version == 21 else 256
+        methods = [(system, "onScriptLoaded"), (system, "setPublicString")]
+        loop_vars = [(system, 0, 1, 0, None), (2, 0, 0, 0, None), (2, 100, 0, 0, None)]
+        text_vars = [(system, 0, 1, 0, None), (6, 0, 0, 0, "out"), (6, 0, 0, 0, "hello")]
+        public_string = maki_push(0) + maki_push(2) + maki_push(1) + maki_call(1, 2) + bytes([MAKI_POP, MAKI_RET])
+        seeds[f"loop-v{version}.maki"] = maki_script(version, methods, loop_vars, [(0, 0, 0)], maki_counting_loop())
+        seeds[f"public-string-v{version}.maki"] = maki_script(version, methods, text_vars, [(0, 0, 0)], public_string)
+    return seeds
+
+
+def wal_maki_interpreter():
+    # Four handler offsets (two bytes each), then the code placed in the target's fixed script, whose
+    # variables 7 to 11 are a text, an int, a float, a double and a bool, and whose method 11 is
+    # Timer.start (variable 1 is the timer).
+    offsets = struct.pack("<4H", 0, 0, 0, 0)
+    arithmetic = maki_push(8) + maki_push(9) + bytes([MAKI_ADD]) + maki_push(10) + bytes([MAKI_MUL, MAKI_POP, MAKI_RET])
+    loop = maki_push(8) + bytes([MAKI_PREINC]) + maki_push(9) + bytes([MAKI_LT, MAKI_JNZ]) + struct.pack(
+        "<i", -17) + bytes([MAKI_RET])
+    timer = maki_push(1) + maki_call(11, 0) + bytes([MAKI_POP, MAKI_RET])
+    return {
+        "return": offsets + bytes([MAKI_RET]),
+        "arithmetic": offsets + arithmetic,
+        "loop": offsets + loop,
+        "timer-start": offsets + timer,
+    }
+
+
 def write(folder, seeds):
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
@@ -412,6 +490,8 @@ def main():
         "icy_title": icy_title(),
         "media_container": media_container(files, videos),
         "tag_import": tag_import(files),
+        "wal_maki_loader": wal_maki_loader(),
+        "wal_maki_interpreter": wal_maki_interpreter(),
     }
     for target, seeds in targets.items():
         write(os.path.join(out, target), seeds)
