@@ -2,10 +2,11 @@
 # Coverage-guided fuzzing of the readers of untrusted input (tests/fuzz/README.md), in build-fuzz/.
 #   scripts/fuzz.sh                     lists the targets
 #   scripts/fuzz.sh TARGET [SECONDS]    fuzzes TARGET for SECONDS (600 unless given); "all" runs every
-#                                       target, FUZZ_JOBS at a time (half the cores unless set)
+#                                       target and "a,b" the targets named, FUZZ_JOBS at a time (half the
+#                                       cores unless set)
 #   scripts/fuzz.sh --ci [SECONDS]      the test run's step: every target over its kept inputs and seeds,
 #                                       then fuzzed for SECONDS each (20 unless given), as many at a time as
-#                                       there are cores; prints how long the step took
+#                                       there are cores, time-out 5 s; prints how long the step took
 # Inputs the fuzzer finds go to build-fuzz/corpus/TARGET/, crashes to build-fuzz/crashes/TARGET/. Keep a
 # crash (once its reader is fixed) as tests/fuzz/corpus/TARGET/crash-<what>: every test run replays it.
 set -euo pipefail
@@ -18,6 +19,7 @@ if [[ "${1:-}" == "--ci" ]]; then
   shift
   seconds=${1:-20}
   jobs=${FUZZ_JOBS:-$(nproc)}
+  FUZZ_TIMEOUT=${FUZZ_TIMEOUT:-5}
 else
   target=${1:-}
   seconds=${2:-600}
@@ -33,16 +35,21 @@ if [[ "$mode" == one && -z "$target" ]]; then
   exit 0
 fi
 if [[ "$mode" == one && "$target" != all ]]; then
-  if [[ ! " ${targets[*]} " == *" $target "* ]]; then
-    echo "fuzz: no target \"$target\" (scripts/fuzz.sh lists them)" >&2
-    exit 2
-  fi
-  targets=("$target")
+  IFS=, read -r -a chosen <<<"$target"
+  for name in "${chosen[@]}"; do
+    if [[ ! " ${targets[*]} " == *" $name "* ]]; then
+      echo "fuzz: no target \"$name\" (scripts/fuzz.sh lists them)" >&2
+      exit 2
+    fi
+  done
+  targets=("${chosen[@]}")
 fi
 cmake --build build-fuzz --target "${targets[@]/#/fuzz_}"
 built=$SECONDS
 
-# A time-out is an input that takes more than 2 s; no input may use more than 512 MiB. ASan's quarantine of
+# A time-out is an input that takes more than 2 s (FUZZ_TIMEOUT). The limit is wall time, and on a machine
+# short of cores a large image that is allowed can pass it: the CI step, which must not fail by chance,
+# allows 5 s, which still stops any hang. No input may use more than 512 MiB. ASan's quarantine of
 # freed memory is kept small so that the resident size measures the input, not the sanitizer.
 export ASAN_OPTIONS="quarantine_size_mb=32:detect_leaks=1:allocator_may_return_null=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
@@ -56,7 +63,7 @@ run_target() {
   # The fuzzer adds what it finds to the first folder only; the kept inputs and the seeds are read.
   local inputs=("$corpus" "build-fuzz/fuzz_seeds/$name")
   if [[ -d "tests/fuzz/corpus/$name" ]]; then inputs+=("tests/fuzz/corpus/$name"); fi
-  build-fuzz/tests/fuzz/fuzz_"$name" -use_value_profile=1 -timeout=2 -rss_limit_mb=512 -malloc_limit_mb=512 \
+  build-fuzz/tests/fuzz/fuzz_"$name" -use_value_profile=1 -timeout="${FUZZ_TIMEOUT:-2}" -rss_limit_mb=512 -malloc_limit_mb=512 \
     -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$crashes/" \
     "${inputs[@]}" >"build-fuzz/fuzz-$name.log" 2>&1
 }
