@@ -5,8 +5,10 @@
 #                                       target and "a,b" the targets named, FUZZ_JOBS at a time (half the
 #                                       cores unless set)
 #   scripts/fuzz.sh --ci [SECONDS]      the test run's step: every target over its kept inputs and seeds,
-#                                       then fuzzed for SECONDS each (20 unless given), as many at a time as
-#                                       there are cores, time-out 5 s; prints how long the step took
+#                                       then fuzzed, as many at a time as there are cores, time-out 5 s, for
+#                                       SECONDS each; unless given, the fuzzing takes about 120 s of wall
+#                                       time whatever the number of targets (at most 20 s, at least 5 s
+#                                       each); prints how long the step took
 # Inputs the fuzzer finds go to build-fuzz/corpus/TARGET/, crashes to build-fuzz/crashes/TARGET/. Keep a
 # crash (once its reader is fixed) as tests/fuzz/corpus/TARGET/crash-<what>: every test run replays it.
 set -euo pipefail
@@ -17,7 +19,7 @@ mode=one
 if [[ "${1:-}" == "--ci" ]]; then
   mode=ci
   shift
-  seconds=${1:-20}
+  seconds=${1:-}
   jobs=${FUZZ_JOBS:-$(nproc)}
   FUZZ_TIMEOUT=${FUZZ_TIMEOUT:-5}
 else
@@ -43,6 +45,11 @@ if [[ "$mode" == one && "$target" != all ]]; then
     fi
   done
   targets=("${chosen[@]}")
+fi
+if [[ "$mode" == ci && -z "$seconds" ]]; then
+  # A fixed share of the CI budget, so that each new target does not make the step longer.
+  seconds=$((120 * jobs / ${#targets[@]}))
+  seconds=$((seconds > 20 ? 20 : seconds < 5 ? 5 : seconds))
 fi
 cmake --build build-fuzz --target "${targets[@]/#/fuzz_}"
 built=$SECONDS
