@@ -99,7 +99,7 @@ std::string float_to_string(double value, std::int32_t digits) {
 std::string get_token(std::string_view text, std::string_view separator_text, std::int32_t number) {
     std::string separator = ",";
     if (!separator_text.empty()) {
-        const maki::CodePoint first = maki::decode_code_point(separator_text, 0);
+        const maki::CodePoint first = maki::decode_utf8_code_point(separator_text, 0);
         separator = std::string(separator_text.substr(0, first.length));
     }
     std::int32_t skip = std::max(number, 0);

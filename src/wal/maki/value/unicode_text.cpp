@@ -38,7 +38,7 @@ bool is_white_space(char32_t c) {
 std::string_view trim_leading_white_space(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
-        const CodePoint cp = decode_code_point(text, at);
+        const CodePoint cp = decode_utf8_code_point(text, at);
         if (!is_white_space(cp.value))
             break;
         at += cp.length;
@@ -52,74 +52,12 @@ std::string_view trim_white_space(std::string_view text) {
     std::size_t end = 0;
     std::size_t at = 0;
     while (at < text.size()) {
-        const CodePoint cp = decode_code_point(text, at);
+        const CodePoint cp = decode_utf8_code_point(text, at);
         at += cp.length;
         if (!is_white_space(cp.value))
             end = at;
     }
     return text.substr(0, end);
-}
-
-CodePoint decode_code_point(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80)
-        return {lead, 1, true};
-    std::size_t length = 0;
-    char32_t value = 0;
-    // The bounds of the second byte follow the well-formed table, so overlong forms and surrogates
-    // are malformed at their second byte.
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-        if (lead == 0xE0)
-            low = 0xA0;
-        if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return {REPLACEMENT_CHARACTER, 1, false};
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (at + i >= text.size())
-            return {REPLACEMENT_CHARACTER, i, false};
-        const unsigned char next = byte(at + i);
-        const unsigned char lo = i == 1 ? low : 0x80;
-        const unsigned char hi = i == 1 ? high : 0xBF;
-        if (next < lo || next > hi)
-            return {REPLACEMENT_CHARACTER, i, false};
-        value = (value << 6) | (next & 0x3F);
-    }
-    return {value, length, true};
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 std::string decode_utf8_lossy(std::string_view bytes) {
@@ -133,7 +71,7 @@ std::string decode_utf8_lossy(std::string_view bytes) {
             ++at;
             continue;
         }
-        const CodePoint cp = decode_code_point(bytes, at);
+        const CodePoint cp = decode_utf8_code_point(bytes, at);
         if (!cp.is_valid)
             append_utf8(out, REPLACEMENT_CHARACTER);
         else
@@ -145,7 +83,7 @@ std::string decode_utf8_lossy(std::string_view bytes) {
 
 std::size_t code_point_count(std::string_view text) {
     std::size_t count = 0;
-    for (std::size_t at = 0; at < text.size(); at += decode_code_point(text, at).length)
+    for (std::size_t at = 0; at < text.size(); at += decode_utf8_code_point(text, at).length)
         ++count;
     return count;
 }
@@ -154,7 +92,7 @@ std::int64_t utf16_length(std::string_view text) {
     std::int64_t units = 0;
     std::size_t at = 0;
     while (at < text.size()) {
-        const CodePoint cp = decode_code_point(text, at);
+        const CodePoint cp = decode_utf8_code_point(text, at);
         units += cp.value >= 0x10000 ? 2 : 1;
         at += cp.length;
     }
@@ -171,7 +109,7 @@ std::string utf16_substring(std::string_view text, std::int32_t start, std::int3
     std::int64_t unit = 0;
     std::size_t at = 0;
     while (at < text.size() && unit < end) {
-        const CodePoint cp = decode_code_point(text, at);
+        const CodePoint cp = decode_utf8_code_point(text, at);
         const std::int64_t width = cp.value >= 0x10000 ? 2 : 1;
         const bool starts_inside = unit >= first;
         const bool ends_inside = unit + width <= end;
@@ -189,7 +127,7 @@ std::int64_t utf16_index(std::string_view text, std::size_t byte_position) {
     std::int64_t units = 0;
     std::size_t at = 0;
     while (at < text.size() && at < byte_position) {
-        const CodePoint cp = decode_code_point(text, at);
+        const CodePoint cp = decode_utf8_code_point(text, at);
         units += cp.value >= 0x10000 ? 2 : 1;
         at += cp.length;
     }
@@ -209,8 +147,8 @@ std::strong_ordering compare_utf16(std::string_view a, std::string_view b) {
             ++j;
             continue;
         }
-        const CodePoint pa = decode_code_point(a, i);
-        const CodePoint pb = decode_code_point(b, j);
+        const CodePoint pa = decode_utf8_code_point(a, i);
+        const CodePoint pb = decode_utf8_code_point(b, j);
         // A character above U+FFFF compares by its lead surrogate (D800 to DBFF) against a BMP character.
         const auto key = [](char32_t c, char32_t other) -> char32_t {
             if (c >= 0x10000 && other < 0x10000)

@@ -4,6 +4,8 @@
 // Malformed UTF-8 never fails: each maximal malformed run reads as one U+FFFD.
 // Pure functions; any thread.
 
+#include "framework/core/utf8_code_point.h"
+
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +14,7 @@
 
 namespace tolvex::wal::maki {
 
-inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
+inline constexpr char32_t REPLACEMENT_CHARACTER = framework::core::UTF8_REPLACEMENT_CHARACTER;
 
 [[nodiscard]] constexpr char ascii_lower_char(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
@@ -33,20 +35,12 @@ inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 [[nodiscard]] std::string_view trim_leading_white_space(std::string_view text);
 [[nodiscard]] std::string_view trim_white_space(std::string_view text);
 
-struct CodePoint {
-    char32_t value;
-    std::size_t length;  // bytes consumed, at least 1
-    bool is_valid;
-};
+// One code point read from UTF-8, and its reader and writer, shared with the rest of the program.
+using CodePoint = framework::core::Utf8CodePoint;
+using framework::core::append_utf8;
+using framework::core::decode_utf8_code_point;
 
-// The code point at byte `at` (below the text's size); a malformed sequence gives U+FFFD and the length of
-// its maximal malformed prefix.
-[[nodiscard]] CodePoint decode_code_point(std::string_view text, std::size_t at);
-
-// The bytes as well-formed UTF-8, malformed runs replaced by U+FFFD.
 [[nodiscard]] std::string decode_utf8_lossy(std::string_view bytes);
-
-void append_utf8(std::string& out, char32_t code_point);
 
 [[nodiscard]] std::size_t code_point_count(std::string_view text);
 
