@@ -327,6 +327,7 @@ const std::vector<KeyArea> REQUIRED_KEYS = {
       "vis_oscilloscope",
       "vis_spectrum",
       "visualization"}},
+    {"window", {"maximise", "minimise", "restore"}},
     {"youtube", {"api_key", "api_key_help", "need_key", "playback_note", "playback_note_web", "tagline"}},
     {"storage", {"full"}},
 };
