@@ -164,12 +164,17 @@ TEST_P(WindowPicture, shows_the_window_controls_in_the_appearance) {
     ASSERT_NE(window, 0u);
     const auto picture_path = m_data.path() / ("main-window-openbox-" + appearance + ".png");
     QImage picture;
-    // The first frames may still be on their way: taken again until the controls show.
+    QImage previous;
+    // The first frames and the page's entrance may still be on their way: taken again until the controls
+    // show and two pictures in a row are the same.
     (void)wait_for([&] {
         const auto taken =
             run_command("import", {"-window", std::to_string(window), picture_path.string()}, s_x->environment());
-        return taken.exit_code == 0 && picture.load(QString::fromStdString(picture_path.string())) &&
-               shows_controls(picture);
+        if (taken.exit_code != 0 || !picture.load(QString::fromStdString(picture_path.string())))
+            return false;
+        const bool settled = shows_controls(picture) && picture == previous;
+        previous = picture;
+        return settled;
     });
     ASSERT_FALSE(picture.isNull()) << "ImageMagick's import took no picture";
     EXPECT_TRUE(shows_controls(picture));
