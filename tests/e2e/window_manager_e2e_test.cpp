@@ -66,15 +66,20 @@ protected:
         ASSERT_EQ(s_x->xdotool({"click", "--repeat", std::to_string(presses), "--delay", "60", "1"}).exit_code, 0);
     }
 
-    // Presses at `from` (screen px), moves there in steps to `to` and lets go; the window manager takes
-    // over once the program asked it to resize, so the last move is repeated until the window follows.
-    void drag(QPoint from, QPoint to, const std::function<bool()>& followed) {
+    // Presses at `from` (screen px), moves a first step and waits until the window manager has taken the
+    // resize over (the window's geometry changes), then moves on in steps to `to` and lets go. The window
+    // manager counts from where the pointer stood when the program asked it to resize, so what the pointer
+    // moved before that (at most the first step) is not part of the resize.
+    static constexpr int DRAG_STEPS = 10;
+    void drag(unsigned long window, QPoint from, QPoint to, const std::function<bool()>& followed) {
+        const QRect before = geometry(window);
         s_x->xdotool({"mousemove", "--sync", std::to_string(from.x()), std::to_string(from.y())});
         s_x->xdotool({"mousedown", "1"});
-        constexpr int STEPS = 10;
-        for (int i = 1; i <= STEPS; ++i) {
-            const QPoint at = from + (to - from) * i / STEPS;
+        for (int i = 1; i <= DRAG_STEPS; ++i) {
+            const QPoint at = from + (to - from) * i / DRAG_STEPS;
             s_x->xdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y())});
+            if (i == 1)
+                (void)wait_for([&] { return geometry(window) != before; }, std::chrono::seconds(10));
         }
         for (int attempt = 0; attempt < 20 && !followed(); ++attempt) {
             s_x->xdotool({"mousemove", std::to_string(to.x() + (attempt % 2)), std::to_string(to.y())});
@@ -132,17 +137,21 @@ TEST_F(WindowManagerEndToEnd, dragging_an_edge_or_a_corner_resizes_and_never_bel
     ASSERT_NE(window, 0u);
     const QRect start = geometry(window);
 
-    // The right edge, 100 px wider.
+    // The right edge, 100 px further (less what the pointer moved before the resize began: the first step).
     const QPoint right_edge(start.right() - 1, start.center().y());
-    drag(right_edge, right_edge + QPoint(100, 0), [&] { return geometry(window).width() >= start.width() + 100; });
+    constexpr int FIRST_STEP = 100 / DRAG_STEPS;
+    drag(window, right_edge, right_edge + QPoint(100, 0),
+         [&] { return geometry(window).width() >= start.width() + 100 - FIRST_STEP; });
     EXPECT_TRUE(wait_for_geometry(window, [&](QRect r) {
-        return r.width() == start.width() + 100 && r.height() == start.height() && r.topLeft() == start.topLeft();
+        return r.width() >= start.width() + 100 - FIRST_STEP && r.width() <= start.width() + 100 &&
+               r.height() == start.height() && r.topLeft() == start.topLeft();
     })) << geometry(window).width();
 
     // The bottom right corner, far past the minimum: the window stops there.
     const QRect wider = geometry(window);
     const QPoint corner(wider.right() - 1, wider.bottom() - 1);
-    drag(corner, corner - QPoint(1200, 700), [&] { return geometry(window).width() <= MINIMUM_SIZE.width() + 40; });
+    drag(window, corner, corner - QPoint(1200, 700),
+         [&] { return geometry(window).width() <= MINIMUM_SIZE.width() + 40; });
     EXPECT_TRUE(wait_for_geometry(window, [&](QRect r) { return r.size() == MINIMUM_SIZE; }))
         << geometry(window).width() << "x" << geometry(window).height();
     EXPECT_EQ(geometry(window).topLeft(), start.topLeft());
