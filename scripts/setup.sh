@@ -20,6 +20,8 @@ PACKAGES=(
   fonts-noto-cjk fonts-dejavu-core fontconfig
   # test peers and fixture tools
   ffmpeg chromium xvfb xauth xdotool x11-utils imagemagick dbus dbus-x11 playerctl gnome-keyring libsecret-tools
+  # a small window manager for the tests of the window's own controls and edges
+  openbox
   python3 procps psmisc
 )
 

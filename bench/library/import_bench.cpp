@@ -116,9 +116,9 @@ void BM_library_import(benchmark::State& state, bool first_import) {
             fs::create_directories(covers);
             state.ResumeTiming();
         }
-        auto tracks = library::import_task(chosen, covers, 0);
-        benchmark::DoNotOptimize(tracks.data());
-        if (tracks.size() != FILES)
+        auto read = library::import_task(chosen, covers, 0);
+        benchmark::DoNotOptimize(read.tracks.data());
+        if (read.tracks.size() != FILES)
             state.SkipWithError("not every file was read");
     }
     state.SetItemsProcessed(state.iterations() * FILES);

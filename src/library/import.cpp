@@ -19,26 +19,28 @@ namespace tolvex::library {
 namespace tasks = framework::tasks;
 namespace desktop = framework::desktop;
 
-std::vector<Track> read_local_files(const std::vector<std::string>& paths, std::uint64_t added_ms,
-                                    const std::optional<std::filesystem::path>& covers_folder,
-                                    std::string_view log_prefix, const ReadProgress& progress) {
-    std::vector<Track> tracks;
-    tracks.reserve(paths.size());
+ReadFiles read_local_files(const std::vector<std::string>& paths, std::uint64_t added_ms,
+                           const std::optional<std::filesystem::path>& covers_folder, std::string_view log_prefix,
+                           const ReadProgress& progress) {
+    ReadFiles read;
+    read.tracks.reserve(paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
         auto track = read_track_tags(paths[i], added_ms, covers_folder);
-        if (track)
-            tracks.push_back(std::move(*track));
-        else
+        if (track) {
+            read.tracks.push_back(std::move(*track));
+        } else {
+            ++read.unreadable;
             framework::log::warn(LIBRARY_LOG_TARGET,
                                  std::string(log_prefix) + ": skipped " + paths[i] + ": " + track.error());
+        }
         if (progress)
             progress(i + 1, paths.size());
     }
-    return tracks;
+    return read;
 }
 
-std::vector<Track> import_task(const std::vector<std::string>& chosen,
-                               const std::optional<std::filesystem::path>& covers_folder, std::uint64_t added_ms) {
+ReadFiles import_task(const std::vector<std::string>& chosen, const std::optional<std::filesystem::path>& covers_folder,
+                      std::uint64_t added_ms) {
     auto walk = walk_audio_paths(chosen);
     if (walk.reached_cap)
         framework::log::warn(LIBRARY_LOG_TARGET, "import: stopped at " + std::to_string(MAX_WALK_FILES) + " files");
@@ -64,12 +66,13 @@ tasks::Task<std::expected<ImportResult, std::string>> import_paths(std::vector<s
     auto job = tasks::spawn_blocking([chosen = std::move(chosen), covers = std::move(covers), added_ms] {
         return import_task(chosen, covers, added_ms);
     });
-    auto tracks = co_await job;
-    if (!tracks)
-        co_return std::unexpected(std::move(tracks.error()));
+    auto read = co_await job;
+    if (!read)
+        co_return std::unexpected(std::move(read.error()));
     ImportResult result;
-    result.added = add_to_library(*tracks);
-    result.tracks = std::move(*tracks);
+    result.added = add_to_library(read->tracks);
+    result.tracks = std::move(read->tracks);
+    result.unreadable = read->unreadable;
     co_return result;
 }
 

@@ -3,7 +3,7 @@
 // each is read into a local Track (tags, duration, cover file) on the blocking executor, and the tracks
 // new to the library are added to it. Files that cannot be used (empty, cut short before their headers,
 // not what their extension says) are skipped with one log line each; the import reports how many tracks
-// were new to the library, beside every track it read.
+// were new to the library and how many files could not be read, beside every track it read.
 // import_audio_files on the engine thread; import_task and read_local_files on any thread.
 
 #include "framework/desktop/pick_request.h"
@@ -27,21 +27,29 @@ inline constexpr std::string_view LIBRARY_LOG_TARGET = "kyv_app_tolvex::library"
 // Told, from the reading thread, how many of the files have been read so far and how many there are.
 using ReadProgress = std::function<void(std::size_t read, std::size_t total)>;
 
+// What reading a list of files gave: the tracks, in path order, and how many files could not be read.
+struct ReadFiles {
+    std::vector<Track> tracks;
+    std::size_t unreadable = 0;
+
+    bool operator==(const ReadFiles&) const = default;
+};
+
 // Reads the files of `paths` in order with read_track_tags, all with `added_ms`; a file that cannot be
-// used is logged at warning level as "<log_prefix>: skipped <path>: <reason>" and left out.
-[[nodiscard]] std::vector<Track> read_local_files(const std::vector<std::string>& paths, std::uint64_t added_ms,
-                                                  const std::optional<std::filesystem::path>& covers_folder,
-                                                  std::string_view log_prefix, const ReadProgress& progress = {});
+// used is logged at warning level as "<log_prefix>: skipped <path>: <reason>", left out and counted.
+[[nodiscard]] ReadFiles read_local_files(const std::vector<std::string>& paths, std::uint64_t added_ms,
+                                         const std::optional<std::filesystem::path>& covers_folder,
+                                         std::string_view log_prefix, const ReadProgress& progress = {});
 
 // The blocking part of an import: walks the chosen paths (files and folders mixed) and reads every
 // accepted file, in path order. The time is taken once on the engine thread and given here.
-[[nodiscard]] std::vector<Track> import_task(const std::vector<std::string>& chosen,
-                                             const std::optional<std::filesystem::path>& covers_folder,
-                                             std::uint64_t added_ms);
+[[nodiscard]] ReadFiles import_task(const std::vector<std::string>& chosen,
+                                    const std::optional<std::filesystem::path>& covers_folder, std::uint64_t added_ms);
 
 struct ImportResult {
-    std::size_t added = 0;      // tracks that were new to the library
-    std::vector<Track> tracks;  // every track read, in path order
+    std::size_t added = 0;       // tracks that were new to the library
+    std::vector<Track> tracks;   // every track read, in path order
+    std::size_t unreadable = 0;  // files that were chosen (or found in a chosen folder) and could not be read
 
     bool operator==(const ImportResult&) const = default;
 };

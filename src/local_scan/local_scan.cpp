@@ -61,7 +61,7 @@ std::vector<Track> scan_blocking(const ScanInput& input) {
         if (read % PROGRESS_STEP == 0 || read == count)
             post_progress(input.progress, {ScanProgress::Phase::Reading, total, static_cast<std::uint64_t>(read)});
     };
-    return library::read_local_files(walk.paths, input.added_ms, input.covers, "scan", report);
+    return library::read_local_files(walk.paths, input.added_ms, input.covers, "scan", report).tracks;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "framework/tasks/interval.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_store.h"
+#include "settings/settings_writers.h"
 #include "wiring/root_wiring.h"
 
 #include <cmath>
@@ -73,6 +74,11 @@ void apply_media_command(const MediaCommand& command) {
         case MediaCommandKind::Raise:
             if (auto show = wiring::root_wiring().show_app_window)
                 show();
+            break;
+        case MediaCommandKind::SetVolume:
+            // The slider's own writer: clamps, stores the setting and sends the volume command.
+            if (std::isfinite(command.value))
+                settings::set_volume_setting(static_cast<float>(command.value));
             break;
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The media command pump: every 100 ms it takes the commands that the system's media controls left on
 // the process's media command queue (from any thread) and applies them to the player in order: play,
-// pause, play or pause, next, previous, stop, seek to a position, seek by an offset, and raise (show the
-// app window, through the root's wiring: show_app_window).
+// pause, play or pause, next, previous, stop, seek to a position, seek by an offset, raise (show the
+// app window, through the root's wiring: show_app_window), and set the volume (through the settings'
+// volume writer, as the volume slider does).
 // Engine thread only; the root starts the pump and its owner's end stops it.
 
 #include "framework/desktop/media_command.h"

@@ -23,7 +23,7 @@ NowPlaying now_playing_record(PlaybackStatus status, const std::optional<Track>&
     }
     record.duration = duration_ms ? static_cast<double>(*duration_ms) / 1000.0 : 0.0;
     record.position = 0;
-    record.playing = status == PlaybackStatus::Playing;
+    record.playing = status == PlaybackStatus::Playing || status == PlaybackStatus::Loading;
     record.stopped = status == PlaybackStatus::Stopped || !track;
     return record;
 }
@@ -33,6 +33,13 @@ bool position_drifted(const PositionSample& before, std::uint64_t p, double now_
     if (status == PlaybackStatus::Playing)
         expected += now_ms - before.at_ms;
     return std::abs(static_cast<double>(p) - expected) > DRIFT_LIMIT_MS;
+}
+
+framework::desktop::MediaCapabilities player_capabilities(bool has_current) {
+    framework::desktop::MediaCapabilities capabilities;
+    capabilities.can_go_next = has_current;
+    capabilities.can_go_previous = has_current;
+    return capabilities;
 }
 
 MediaControlsWiring create_media_controls_wiring(std::shared_ptr<framework::desktop::MediaControls> controls) {
@@ -52,6 +59,10 @@ MediaControlsWiring create_media_controls_wiring(std::shared_ptr<framework::desk
         if (position_drifted(before, position, now, p.status.get_untracked()))
             controls->publish(memo.get_untracked(), position);
     });
+    wiring.publish_volume =
+        reactive::create_effect([controls] { controls->set_volume(static_cast<double>(player::read_volume())); });
+    wiring.publish_capabilities = reactive::create_effect(
+        [p, controls] { controls->set_capabilities(player_capabilities(p.current.get().has_value())); });
     return wiring;
 }
 

@@ -3,7 +3,10 @@
 // duration, playing, stopped), an effect that hands it over with the position whenever it changes, and
 // an effect that hands it over again whenever the position jumps away from where steady playback would
 // have put it (by more than 1.5 s: a seek, a restart), so the controls' own clock stays right without a
-// publish on every position report.
+// publish on every position report. Two more effects hand over the volume setting and what the player
+// can do (next and previous only while an item is current).
+// An item that is loading to play counts as playing: the player shows it so (its pause button), and a
+// desktop widget would otherwise blink "paused" at every track start.
 // Engine thread only; the root makes the wiring right after the player store and it lives as long.
 
 #include "framework/desktop/media_controls.h"
@@ -45,9 +48,14 @@ struct MediaControlsWiring {
     framework::reactive::Effect publish_now_playing;
     framework::reactive::Cell<PositionSample> last_sample;
     framework::reactive::Effect resync_media_position;
+    framework::reactive::Effect publish_volume;
+    framework::reactive::Effect publish_capabilities;
 };
 
-// Makes the memo and the two effects (and the sample cell, at (0, 0)) under the current owner.
+// What the player can do for the media controls: next and previous only while an item is current.
+[[nodiscard]] framework::desktop::MediaCapabilities player_capabilities(bool has_current);
+
+// Makes the memo and the four effects (and the sample cell, at (0, 0)) under the current owner.
 MediaControlsWiring create_media_controls_wiring(std::shared_ptr<framework::desktop::MediaControls> controls);
 
 }  // namespace tolvex::media_keys

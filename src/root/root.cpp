@@ -97,8 +97,10 @@ desktop::WindowDeclaration main_window_declaration() {
     window.title = std::string("Tolvex");
     window.default_size = QSize(1200, 800);
     window.minimum_size = QSize(360, 520);
-    window.title_bar =
-        desktop::TitleBarOptions{.platform_title_bar_hidden = true, .height = 52, .offset_for_window_controls = false};
+    window.title_bar = desktop::TitleBarOptions{.platform_title_bar_hidden = true,
+                                                .height = 52,
+                                                .offset_for_window_controls = false,
+                                                .maximises_on_double_press = true};
     window.closed_by_escape = false;
     window.keeps_placement = true;
     window.content = windows::main_window_view;

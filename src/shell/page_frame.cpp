@@ -3,7 +3,9 @@
 #include "framework/ui/element/ui.h"
 #include "kit/controls/motion_helpers.h"
 #include "shell/width_class.h"
+#include "shell/window_controls.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace tolvex::shell {
@@ -14,9 +16,17 @@ using fw::ui::Len;
 using fw::ui::style;
 using namespace std::chrono_literals;
 
+namespace {
+
+float header_padding_x() {
+    return is_narrow() ? 16.0f : 32.0f;
+}
+
+}  // namespace
+
 Element page_frame(Element header, fw::ui::Child body) {
     Element header_area = fw::ui::box(style()
-                                          .padding_x([] { return Len(is_narrow() ? 16 : 32); })
+                                          .padding_x([] { return Len(header_padding_x()); })
                                           .padding_top([] { return Len(28 + top_inset()); })
                                           .padding_bottom(12)
                                           .gap(16)
@@ -46,7 +56,11 @@ Element header_row(std::string title, std::optional<SubtitleText> subtitle, std:
     Element action_row = fw::ui::box(style().row().items_center().gap(8).shrink(0));
     for (const Element& action : actions)
         action_row.child(action);
+    // The title row lies in the window's title strip: its end keeps clear of the window's controls.
     Element row = fw::ui::box(style()
+                                  .padding_right([] {
+                                      return Len(std::max(0.0f, WINDOW_CONTROLS_WIDTH_PX + 8.0f - header_padding_x()));
+                                  })
                                   .row()
                                   .wrap()
                                   .align_items(fw::ui::layout::Align::FlexEnd)

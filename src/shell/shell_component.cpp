@@ -19,6 +19,7 @@
 #include "shell/tab_bar.h"
 #include "shell/top_bar.h"
 #include "shell/width_class.h"
+#include "shell/window_controls.h"
 
 #include <chrono>
 #include <functional>
@@ -159,7 +160,8 @@ Element shell_component(const ShellViews& views) {
     // yet, and the skin library is still to come.
     shell.child(fw::ui::show_when(not_narrow, [collapsed] { return sidebar_view(collapsed); }))
         .child(main_column)
-        .child(fw::ui::show_when(not_narrow, [] { return top_bar(); }));
+        .child(fw::ui::show_when(not_narrow, [] { return top_bar(); }))
+        .child(window_controls());
     // FIXME: over everything, the now-playing view while the now-playing flag is set, and the skin player
     // while the player kind is "winamp"; neither view is built yet, so nothing is mounted there.
     fw::log::debug(SHELL_LOG_TARGET, "shell built");

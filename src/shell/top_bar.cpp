@@ -1,6 +1,7 @@
 #include "shell/top_bar.h"
 
 #include "framework/i18n/translate.h"
+#include "framework/reactive/memo.h"
 #include "framework/ui/element/element_kinds.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/element_helpers.h"
@@ -23,6 +24,19 @@ namespace {
 
 constexpr float BUTTON_PX = 28.0f;
 constexpr float ICON_PX = 14.0f;
+constexpr float SIDEBAR_BUTTON_LEFT_PX = 8.0f;
+constexpr float SIDEBAR_BUTTON_RIGHT_PX = 6.0f;
+constexpr float BUTTON_GAP_PX = 2.0f;
+
+// The room after the sidebar button. The collapsed sidebar (64 px) is narrower than the three buttons,
+// so there the back arrow moves past the sidebar's edge by the same 8 px the sidebar button keeps from
+// the window's edge, instead of straddling the line between sidebar and page.
+fw::ui::Len sidebar_button_right_margin(bool collapsed) {
+    if (!collapsed)
+        return fw::ui::Len(SIDEBAR_BUTTON_RIGHT_PX);
+    const float back_left = SIDEBAR_COLLAPSED_PX + SIDEBAR_BUTTON_LEFT_PX;
+    return fw::ui::Len(back_left - SIDEBAR_BUTTON_LEFT_PX - BUTTON_PX - BUTTON_GAP_PX);
+}
 
 Element round_ghost_button(Icon icon, const std::string& label) {
     Element button = tolvex::kit::button_style(tolvex::kit::ButtonVariant::Ghost, tolvex::kit::ControlSize::Small,
@@ -64,13 +78,17 @@ Element top_bar() {
                                   .padding_top([] { return fw::ui::Len(top_inset()); })
                                   .row()
                                   .items_center()
-                                  .gap(2))
+                                  .gap(BUTTON_GAP_PX))
                       .test_id(TOP_BAR_TEST_ID);
     mark_window_drag(bar, WindowDrag::MovesWindow);
-    // 2. The sidebar button.
+    // 2. The sidebar button. The collapse is read here, under the bar's owner where the settings are
+    // provided; a style's own evaluation may run outside it.
+    const auto collapsed = fw::reactive::create_memo([] { return is_sidebar_collapsed(); });
     Element sidebar_button = round_ghost_button(Icon::PanelLeft, fw::i18n::tr("nav.toggle_sidebar"))
                                  .test_id("toggle-sidebar")
-                                 .style(Style().margin_left(8).margin_right(6));
+                                 .style(Style().margin_left(SIDEBAR_BUTTON_LEFT_PX).margin_right([collapsed] {
+                                     return sidebar_button_right_margin(collapsed.get());
+                                 }));
     sidebar_button = tolvex::kit::on_press(sidebar_button, toggle_sidebar_handler);
     sidebar_button.selected([] { return sidebar_expanded(); });
     bar.child(sidebar_button);

@@ -50,7 +50,8 @@ const std::vector<KeyArea> REQUIRED_KEYS = {
       "morning", "no_playlists", "no_playlists_yet", "play_all", "recent", "see_all", "sources"}},
     {"library",
      {"add_music", "all", "audio_files", "count", "count_one", "empty_body", "empty_title", "filter", "import_title",
-      "imported", "imported_one", "no_matches_body", "no_matches_title", "no_stations_body", "no_stations_title"}},
+      "imported", "imported_one", "no_matches_body", "no_matches_title", "no_stations_body", "no_stations_title",
+      "unreadable", "unreadable_one"}},
     {"links", {"not_found"}},
     {"local", {"name", "short", "tagline"}},
     {"nav",
@@ -326,6 +327,7 @@ const std::vector<KeyArea> REQUIRED_KEYS = {
       "vis_oscilloscope",
       "vis_spectrum",
       "visualization"}},
+    {"window", {"maximise", "minimise", "restore"}},
     {"youtube", {"api_key", "api_key_help", "need_key", "playback_note", "playback_note_web", "tagline"}},
     {"storage", {"full"}},
 };

@@ -67,6 +67,16 @@ int AppProcesses::stop(std::chrono::milliseconds limit) {
     return app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
 }
 
+int AppProcesses::wait_for_exit(std::chrono::milliseconds limit) {
+    if (m_apps.empty())
+        return -1;
+    QProcess& app = *m_apps.back();
+    if (!app.waitForFinished(int(limit.count())))
+        return -1;
+    m_output += app.readAll().toStdString();
+    return app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
+}
+
 const std::string& AppProcesses::output() {
     if (m_apps.empty())
         return m_output;

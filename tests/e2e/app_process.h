@@ -51,6 +51,9 @@ public:
     unsigned long start(const XSession& x, const QProcessEnvironment& environment);
     // SIGTERM to the last run, then the exit code of a normal exit (-1 for a crash or a hang past `limit`).
     int stop(std::chrono::milliseconds limit);
+    // Waits for the last run to end by itself: its exit code (-1 for a crash, or when it still runs after
+    // `limit`, a safety bound).
+    int wait_for_exit(std::chrono::milliseconds limit);
     // The last run's output so far, read as it comes.
     const std::string& output();
     bool wait_for_output(const std::string& text);

@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 
 // Window-relative points (the window opens at its default size, centred).
 constexpr QPoint LIBRARY_ENTRY(70, 146);
-constexpr QPoint ADD_MUSIC(1105, 62);
+constexpr QPoint ADD_MUSIC(1027, 62);
 constexpr QPoint FIRST_ROW(600, 221);
 
 const char* const TITLES[] = {"Alpha Tone", "Bravo Tone", "Charlie Tone"};

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -57,7 +58,42 @@ XSession::XSession() {
     }
 }
 
+bool XSession::start_window_manager() {
+    if (!is_running())
+        return false;
+    auto environment = this->environment();
+    // A folder of its own for openbox's configuration: the system's defaults, never the user's.
+    const auto folder = std::filesystem::temp_directory_path() / ("tolvex-openbox-" + display().substr(1));
+    std::filesystem::create_directories(folder);
+    m_wm_config = folder.string();
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(folder.string()));
+    environment.insert("XDG_CACHE_HOME", QString::fromStdString(folder.string()));
+    m_window_manager.setProcessEnvironment(environment);
+    m_window_manager.setProcessChannelMode(QProcess::MergedChannels);
+    m_window_manager.start("openbox", {"--sm-disable"});
+    if (!m_window_manager.waitForStarted(5000))
+        return false;
+    // A window manager that runs says so on the root window (EWMH's supporting-WM check).
+    return wait_for([&] {
+               if (m_window_manager.state() != QProcess::Running)
+                   return true;
+               const auto check = run_command("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, this->environment());
+               return check.output.find("window id #") != std::string::npos;
+           }) &&
+           m_window_manager.state() == QProcess::Running;
+}
+
 XSession::~XSession() {
+    if (m_window_manager.state() != QProcess::NotRunning) {
+        m_window_manager.terminate();
+        if (!m_window_manager.waitForFinished(5000))
+            m_window_manager.kill();
+        m_window_manager.waitForFinished(2000);
+    }
+    if (m_wm_config) {
+        std::error_code ignored;
+        std::filesystem::remove_all(*m_wm_config, ignored);
+    }
     if (m_server.state() != QProcess::NotRunning) {
         m_server.terminate();
         if (!m_server.waitForFinished(5000))
@@ -103,6 +139,11 @@ std::optional<QRect> XSession::geometry(unsigned long window) const {
     if (!x || !y || !width || !height)
         return std::nullopt;
     return QRect(*x, *y, *width, *height);
+}
+
+bool XSession::is_viewable(unsigned long window) const {
+    const auto result = run_command("xwininfo", {"-id", std::to_string(window)}, environment());
+    return result.exit_code == 0 && result.output.find("Map State: IsViewable") != std::string::npos;
 }
 
 std::vector<unsigned long> XSession::stacking_order() const {

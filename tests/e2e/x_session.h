@@ -1,6 +1,7 @@
 #pragma once
-// A private X display for tests of the real program: Xvfb on a display number it picks itself, and the
-// small X tools around it (xdotool, xwininfo) run as child processes, each bounded in time.
+// A private X display for tests of the real program: Xvfb on a display number it picks itself, a window
+// manager on it when a test asks (openbox, as a user's desktop would have one), and the small X tools
+// around it (xdotool, xwininfo, xprop) run as child processes, each bounded in time.
 // Test thread only.
 
 #include <QProcess>
@@ -37,6 +38,9 @@ public:
     XSession& operator=(const XSession&) = delete;
 
     bool is_running() const { return m_display.has_value(); }
+    // Starts openbox on the display (with no configuration of the user's) and waits until it manages
+    // windows; false when it is not installed or did not come up.
+    bool start_window_manager();
     std::string display() const { return ":" + std::to_string(m_display.value_or(-1)); }
     // The process environment with DISPLAY set to this session.
     QProcessEnvironment environment() const;
@@ -47,10 +51,14 @@ public:
     std::optional<QRect> geometry(unsigned long window) const;
     // Top-level windows from the top-most down.
     std::vector<unsigned long> stacking_order() const;
+    // Whether the window is mapped and shown (a minimised window is not).
+    bool is_viewable(unsigned long window) const;
     CommandResult xdotool(const std::vector<std::string>& arguments) const;
 
 private:
     QProcess m_server;
+    QProcess m_window_manager;
+    std::optional<std::string> m_wm_config;  // the window manager's own configuration folder
     std::optional<int> m_display;
 };
 

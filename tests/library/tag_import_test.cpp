@@ -210,7 +210,7 @@ TEST_F(Import, a_folder_gives_its_music_in_path_order_and_a_second_import_adds_a
     EXPECT_EQ(after, before);
 }
 
-TEST_F(Import, unusable_files_are_skipped_with_a_log_line_and_only_good_ones_count) {
+TEST_F(Import, unusable_files_are_skipped_with_a_log_line_and_counted_and_only_good_ones_are_added) {
     const auto& fixtures = Fixtures::get();
     fs::copy_file(fixtures.path("tagged.ogg"), music / "good.ogg");
     write_file(music / "empty.mp3", "");
@@ -225,6 +225,7 @@ TEST_F(Import, unusable_files_are_skipped_with_a_log_line_and_only_good_ones_cou
     EXPECT_EQ(result->added, 1u);
     ASSERT_EQ(result->tracks.size(), 1u);
     EXPECT_EQ(result->tracks[0].title, "Title ogg");
+    EXPECT_EQ(result->unreadable, 5u);
     const std::vector<std::pair<std::string, std::string>> skipped{{"cut.flac", "it is not a readable .flac file"},
                                                                    {"cut.m4a", "it is not a readable .m4a file"},
                                                                    {"empty.mp3", "the file is empty"},

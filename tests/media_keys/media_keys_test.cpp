@@ -10,7 +10,13 @@
 #include "player/store/command_queue.h"
 #include "player/store/player_actions.h"
 #include "player/store/record_play.h"
+#include "settings/settings_store.h"
+#include "settings/settings_writers.h"
 #include "wiring/root_wiring.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
 
 namespace tolvex::media_keys {
 namespace {
@@ -119,6 +125,72 @@ TEST_F(MediaKeys, pausing_republishes_at_once_and_a_still_position_stays_quiet) 
     EXPECT_EQ(publishes(), before + 1);
     store().position_ms.set(position() + 2000);
     EXPECT_EQ(publishes(), before + 2);
+}
+
+TEST_F(MediaKeys, a_track_start_is_playing_from_the_first_publish_and_never_passes_through_paused) {
+    start_with_queue(player::testing::local_tracks(2));
+    m_wiring = create_media_controls_wiring(m_controls);
+    player::play_index(0);
+    ASSERT_EQ(status(), PlaybackStatus::Loading);
+    player::record_play(PlaybackStatus::Loading);
+    player::record_play(PlaybackStatus::Playing);
+    player::next_track(player::NextCause::UserSkip);
+    player::record_play(PlaybackStatus::Playing);
+    std::vector<framework::desktop::PlaybackState> shown;
+    for (const auto& published : m_backend->published())
+        if (framework::desktop::has_change(published.changes, MediaChange::Playback))
+            shown.push_back(published.state.playback);
+    EXPECT_EQ(shown,
+              (std::vector{framework::desktop::PlaybackState::Stopped, framework::desktop::PlaybackState::Playing}));
+}
+
+TEST_F(MediaKeys, the_volume_is_published_and_a_written_one_goes_through_the_volume_writer_clamped) {
+    start_with_queue(player::testing::local_tracks(1), 0);
+    settings::set_volume_setting(0.8f);
+    m_wiring = create_media_controls_wiring(m_controls);
+    EXPECT_FLOAT_EQ(m_controls->state().volume, 0.8);
+    const std::size_t before = publishes();
+
+    ASSERT_TRUE(m_backend->press({MediaCommandKind::SetVolume, 0.3}));
+    drain_media_commands();
+    EXPECT_FLOAT_EQ(settings::use_settings_ctx().get_untracked().volume, 0.3f);
+    ASSERT_TRUE(stored("tolvex.settings"));
+    EXPECT_NEAR(nlohmann::json::parse(*stored("tolvex.settings")).value("volume", 0.0), 0.3, 1e-6);
+    ASSERT_EQ(publishes(), before + 1) << "the change is announced";
+    EXPECT_EQ(last_changes(), static_cast<framework::desktop::MediaChanges>(MediaChange::Volume));
+    EXPECT_FLOAT_EQ(m_backend->published().back().state.volume, 0.3);
+
+    ASSERT_TRUE(m_backend->press({MediaCommandKind::SetVolume, 1.7}));
+    ASSERT_TRUE(m_backend->press({MediaCommandKind::SetVolume, std::nan("")}));
+    drain_media_commands();
+    EXPECT_FLOAT_EQ(settings::use_settings_ctx().get_untracked().volume, 1.0f);
+    EXPECT_FLOAT_EQ(m_controls->state().volume, 1.0);
+}
+
+TEST_F(MediaKeys, next_and_previous_are_offered_only_while_an_item_is_current) {
+    start_with_queue({});
+    m_wiring = create_media_controls_wiring(m_controls);
+    EXPECT_FALSE(m_controls->state().capabilities.can_go_next);
+    EXPECT_FALSE(m_controls->state().capabilities.can_go_previous);
+    player::replace_queue(player::testing::local_tracks(2), 0);
+    EXPECT_TRUE(m_controls->state().capabilities.can_go_next);
+    EXPECT_TRUE(m_controls->state().capabilities.can_go_previous);
+    player::clear_queue();
+    EXPECT_FALSE(m_controls->state().capabilities.can_go_next);
+    EXPECT_FALSE(m_controls->state().capabilities.can_go_previous);
+}
+
+TEST_F(MediaKeys, after_a_restart_the_kept_item_is_stopped_at_no_position_and_no_seek_is_told) {
+    start_with_queue(player::testing::local_tracks(2), 1);
+    store().position_ms.set(87'000);
+    advance(5000ms);
+    m_wiring = create_media_controls_wiring(m_controls);
+    ASSERT_GE(publishes(), 1u);
+    EXPECT_EQ(m_controls->state().playback, framework::desktop::PlaybackState::Stopped);
+    EXPECT_EQ(m_controls->state().now_playing.title, "Title b");
+    EXPECT_EQ(m_backend->read_position_us(), 0);
+    for (const auto& published : m_backend->published())
+        EXPECT_FALSE(framework::desktop::has_change(published.changes, MediaChange::Seeked));
 }
 
 TEST_F(MediaKeys, the_pump_applies_the_commands_of_one_period_in_order) {

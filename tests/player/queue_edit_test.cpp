@@ -181,6 +181,21 @@ TEST_F(AddFiles, adding_to_a_queue_only_appends) {
     EXPECT_EQ(generation(), 0u);
 }
 
+TEST_F(AddFiles, files_that_cannot_be_read_are_told_in_an_error_toast_beside_the_ones_queued) {
+    start_with_queue(tracks_of("a"), 0);
+    ASSERT_TRUE(tolvex::testing::make_audio_file(m_music / "x.wav", {}, 0.2));
+    const auto broken = m_music / "broken.mp3";
+    tolvex::testing::write_file(broken, std::string(4096, 'x'));
+    const auto empty = m_music / "empty.ogg";
+    tolvex::testing::write_file(empty, "");
+    m_desktop.backend().script_pick_answer(
+        framework::desktop::PickResult{framework::desktop::PickStatus::Chosen, {m_music / "x.wav", broken, empty}});
+    add_files_to_queue();
+    run_import();
+    EXPECT_EQ(queue_titles(), "Title ax");
+    EXPECT_EQ(m_toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Error, "2 files could not be read"}}));
+}
+
 TEST_F(AddFiles, a_failed_import_is_an_error_toast_and_a_cancelled_one_changes_nothing) {
     start_with_queue(tracks_of("a"), 0);
     m_desktop.backend().script_pick_answer(std::unexpected(

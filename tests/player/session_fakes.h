@@ -30,8 +30,9 @@ public:
 
 class FakeNativeEngines final : public NativeEngines {
 public:
-    OpenedNative open(std::string path) override {
+    OpenedNative open(std::string path, std::uint64_t start_ms) override {
         opened_paths.push_back(std::move(path));
+        opened_at.push_back(start_ms);
         stopped_current = false;
         last = std::make_shared<FakePlayback>();
         return {last, ++generation};
@@ -45,6 +46,7 @@ public:
     }
 
     std::vector<std::string> opened_paths;
+    std::vector<std::uint64_t> opened_at;  // the start position of each opening
     std::shared_ptr<FakePlayback> last;
     std::uint64_t generation = 0;
     bool stopped_current = false;

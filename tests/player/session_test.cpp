@@ -6,6 +6,7 @@
 #include "player/session/session_support.h"
 #include "player/session/source_generations.h"
 #include "player/store/command_queue.h"
+#include "player/store/pending_state.h"
 #include "session_fixture.h"
 
 namespace tolvex::player {
@@ -176,7 +177,7 @@ TEST_F(NativeSession, an_engine_error_fails_and_stops_the_engine) {
 TEST_F(NativeSession, a_replaced_engine_is_neither_commanded_nor_stopped) {
     // Another session registered its engine meanwhile.
     const auto first = m_native->last;
-    const OpenedNative newer = m_native->open("/music/other.flac");
+    const OpenedNative newer = m_native->open("/music/other.flac", 0);
     pause();
     run();
     EXPECT_TRUE(first->commands.empty());
@@ -184,6 +185,32 @@ TEST_F(NativeSession, a_replaced_engine_is_neither_commanded_nor_stopped) {
     run();
     EXPECT_TRUE(m_native->stopped.empty());
     EXPECT_EQ(newer.generation, 2u);
+}
+
+class NativeResume : public testing::SessionTest {};
+
+TEST_F(NativeResume, a_kept_position_opens_the_file_there_and_is_never_sought_after_the_start) {
+    start_with_queue(testing::local_tracks(2), 1);
+    set_pending_seek(42'000);
+    store().position_ms.set(42'000);
+    m_driver = create_session_driver();
+    play();
+    run();
+    EXPECT_EQ(m_native->opened_paths, (std::vector<std::string>{"/music/b.flac"}));
+    EXPECT_EQ(m_native->opened_at, (std::vector<std::uint64_t>{42'000}));
+    auto& engine = *m_native->last;
+    engine.state_now.position_ms = 42'000;
+    engine.state_now.format = audio::StreamFormat{180'000, 320, 2, 44'100};
+    advance(NATIVE_POLL);
+    EXPECT_EQ(status(), PlaybackStatus::Playing);
+    EXPECT_EQ(recorded_plays(), (std::vector<std::string>{"b"})) << "the play is still recorded when it starts";
+    EXPECT_TRUE(engine.commands.empty()) << "no seek once the beginning already plays";
+    EXPECT_EQ(position(), 42'000u);
+
+    // The next item starts at its beginning.
+    next_track(NextCause::UserSkip);
+    run();
+    EXPECT_EQ(m_native->opened_at, (std::vector<std::uint64_t>{42'000, 0}));
 }
 
 class WebSession : public testing::SessionTest {

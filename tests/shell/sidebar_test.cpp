@@ -276,5 +276,25 @@ TEST_F(Sidebar, the_header_strip_and_the_top_bar_drag_the_window_and_its_buttons
     EXPECT_EQ(rect("nav-forward").left(), 74);
 }
 
+TEST_F(Sidebar, with_the_sidebar_collapsed_back_and_forward_stand_clear_of_its_edge) {
+    make_stores();
+    mount_shell();
+    for (const int width : {640, 979, 1200}) {
+        resize(width);
+        if (rect(SIDEBAR_TEST_ID).width() != SIDEBAR_COLLAPSED_PX)
+            h.key("mod+alt+s");
+        h.advance(std::chrono::milliseconds(1000));  // past the collapse's layout animation
+        ASSERT_EQ(rect(SIDEBAR_TEST_ID).width(), SIDEBAR_COLLAPSED_PX) << width;
+        const float edge = float(rect(SIDEBAR_TEST_ID).right());
+        EXPECT_EQ(rect("toggle-sidebar"), QRectF(8, 12, 28, 28)) << width;
+        EXPECT_GE(rect("nav-back").left(), edge + 8) << width;
+        EXPECT_EQ(rect("nav-forward").left(), rect("nav-back").right() + 2) << width;
+        EXPECT_LE(rect("nav-back").left(), edge + 8) << "just past the edge, not far off: " << width;
+    }
+    h.key("mod+alt+s");
+    h.advance(std::chrono::milliseconds(1000));
+    EXPECT_EQ(rect("nav-back").left(), 44) << "expanded, the buttons keep their place in the sidebar";
+}
+
 }  // namespace
 }  // namespace tolvex::shell

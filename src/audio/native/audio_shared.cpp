@@ -56,6 +56,9 @@ void AudioShared::request_stop() {
 }
 
 std::uint64_t AudioShared::position_ms() const {
+    // Pairs with the release of the count in request_seek(): a count seen here brings its target.
+    if (seeks_landed.load(std::memory_order_relaxed) < seek_counter.load(std::memory_order_acquire))
+        return seek_target_ms.load(std::memory_order_relaxed);
     // Relaxed, all three: values for display, read by any thread; none guards other data here.
     const std::uint32_t rate = source_rate.load(std::memory_order_relaxed);
     if (rate == 0)
@@ -66,6 +69,21 @@ std::uint64_t AudioShared::position_ms() const {
     const std::uint64_t frames = consumed > behind ? consumed - behind : 0;
     // Split so that a huge frame count cannot overflow the multiplication.
     return frames / rate * 1000 + frames % rate * 1000 / rate;
+}
+
+void AudioShared::request_seek(std::uint64_t position_ms) {
+    {
+        std::lock_guard lock(seek_lock);
+        seek_request = position_ms;
+        // Relaxed: read with the count below, which publishes it.
+        seek_target_ms.store(position_ms, std::memory_order_relaxed);
+        // Pairs with the acquire in position_ms(). Counted under the lock, so the decode thread that takes
+        // this request reads its number with it.
+        seek_counter.fetch_add(1, std::memory_order_release);
+    }
+    // Relaxed: the request travels under the seek lock. The callback sets the end only under that lock,
+    // so an end it set before our request is cleared here after it.
+    ended_flag.store(false, std::memory_order_relaxed);
 }
 
 }  // namespace tolvex::audio

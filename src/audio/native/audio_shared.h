@@ -19,6 +19,9 @@
 //  5. An error text, once written, stays (a later failure replaces it); the engine never clears it.
 //  6. Lock order: the process-wide engine slot's lock comes before any lock here; no thread holds two
 //     locks of this record at once.
+//  7. From the moment a seek is asked until the output has applied the flush that carries it out (or
+//     the decoder gave up on it), seeks_landed < seek_counter, and position_ms() reports the seek's
+//     target: the caller never reads the old position back after asking for a new one.
 //
 // States of one item, and who moves it:
 //   opening      -> waiting for rate: decode_loop publishes the format (or writes an error: failed)
@@ -67,8 +70,11 @@ struct AudioShared {
     bool sleep_unless_stopped(std::chrono::milliseconds duration);
     void request_stop();
 
-    // Position of the playhead in ms: (consumed - backward offset) x 1000 / rate, 0 until the rate is known.
+    // Position of the playhead in ms: (consumed - backward offset) x 1000 / rate, 0 until the rate is known;
+    // the target while a seek is under way (invariant 7).
     std::uint64_t position_ms() const;
+    // Asks for a seek (the caller's side of NativeEngine::seek_to and of opening at a position).
+    void request_seek(std::uint64_t position_ms);
 
     mutable std::mutex error_lock;
     std::optional<std::string> error_text;    // guarded by error_lock
@@ -94,9 +100,17 @@ struct AudioShared {
     // Seek: the caller sets a request; the decode thread takes it and marks the seek in progress
     // until it has flushed the ring or given up; the callback checks both before declaring the end.
     std::mutex seek_lock;
-    std::optional<std::uint64_t> seek_request;   // ms, guarded by seek_lock
-    std::atomic<bool> seek_in_progress{false};   // set under seek_lock; cleared with release after the seek
-    std::atomic<std::uint64_t> seek_counter{0};  // relaxed: tells the callback to drop its history
+    std::optional<std::uint64_t> seek_request;  // ms, guarded by seek_lock
+    std::atomic<bool> seek_in_progress{false};  // set under seek_lock; cleared with release after the seek
+    // Seeks asked so far, counted under seek_lock (so the decode thread, taking a request under it, knows
+    // its number); the callback reads it relaxed to drop its history, position_ms() with acquire.
+    std::atomic<std::uint64_t> seek_counter{0};
+    std::atomic<std::uint64_t> seek_target_ms{0};  // the last seek's target, stored before its count
+    // The number of the seek whose flush the decoder published last (stored before the flush), and of
+    // the last seek that is over for the output: its flush applied by the callback, or given up by the
+    // decoder. Relaxed, both: values for the position only.
+    std::atomic<std::uint64_t> seek_flushed{0};
+    std::atomic<std::uint64_t> seeks_landed{0};
 
     // Settings (the mix): written by publish_audio_settings, read by the callback like the deck, and
     // the generation likewise relaxed.

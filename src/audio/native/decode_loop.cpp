@@ -30,7 +30,7 @@ public:
                 return;
             // 2. A seek asked by the caller.
             if (const auto request = take_seek_request()) {
-                if (!carry_out_seek(*request))
+                if (!carry_out_seek(request->position_ms, request->number))
                     return;
                 continue;
             }
@@ -52,23 +52,32 @@ public:
     }
 
 private:
+    struct SeekRequest {
+        std::uint64_t position_ms = 0;
+        std::uint64_t number = 0;  // the seek counter's value with this request: later ones replace it
+    };
+
     // Takes the request and marks the seek as under way in one locked step, so that the output never
     // sees "no seek pending" between the request and the flushed ring.
-    std::optional<std::uint64_t> take_seek_request() {
+    std::optional<SeekRequest> take_seek_request() {
         std::lock_guard lock(m_shared.seek_lock);
-        std::optional<std::uint64_t> request = m_shared.seek_request;
+        if (!m_shared.seek_request)
+            return std::nullopt;
+        // Relaxed: counted under this lock.
+        const SeekRequest request{*m_shared.seek_request, m_shared.seek_counter.load(std::memory_order_relaxed)};
         m_shared.seek_request.reset();
         // Relaxed: set under the seek lock, under which the end check reads it.
-        if (request)
-            m_shared.seek_in_progress.store(true, std::memory_order_relaxed);
+        m_shared.seek_in_progress.store(true, std::memory_order_relaxed);
         return request;
     }
 
-    bool carry_out_seek(std::uint64_t position_ms) {
+    bool carry_out_seek(std::uint64_t position_ms, std::uint64_t number) {
         const auto sought = m_decoder.seek(position_ms);
         if (!sought) {
             framework::log::warn(AUDIO_LOG_TARGET, "seek: " + sought.error());
-            // Relaxed: the failed seek changed nothing that the end check would have to see.
+            // Relaxed, both: the failed seek changed nothing that the end check would have to see, and the
+            // position goes back to the playhead, which never moved.
+            m_shared.seeks_landed.store(number, std::memory_order_relaxed);
             m_shared.seek_in_progress.store(false, std::memory_order_relaxed);
             return true;
         }
@@ -76,6 +85,8 @@ private:
         const Decoder::Step step = m_decoder.decode_next();
         const std::uint64_t position =
             step.status == Decoder::Status::Frames ? m_decoder.first_position() : m_decoder.next_position();
+        // Relaxed: the flush below publishes it to the callback that applies the flush.
+        m_shared.seek_flushed.store(number, std::memory_order_relaxed);
         m_shared.ring.flush(position);
         // Relaxed: the release of seek_in_progress below publishes it to the end check.
         m_shared.finished_flag.store(false, std::memory_order_relaxed);

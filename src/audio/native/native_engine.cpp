@@ -27,6 +27,10 @@ NativeEngine::NativeEngine(std::shared_ptr<AudioShared> shared) : m_shared(std::
 std::shared_ptr<NativeEngine> NativeEngine::start(std::string path, const AudioSettings& settings,
                                                   const DeckParams& deck, EngineOptions options) {
     auto shared = std::make_shared<AudioShared>(settings, deck, std::move(options.on_event));
+    // Asked before the decode thread starts, so it is the first thing that thread does: nothing of the
+    // item's beginning reaches the ring, and the position reads the start from the first look.
+    if (options.start_ms > 0)
+        shared->request_seek(options.start_ms);
     std::shared_ptr<NativeEngine> engine(new NativeEngine(shared));
     try {
         engine->m_decode_thread = std::thread([shared, path = std::move(path)] {
@@ -67,14 +71,7 @@ void NativeEngine::pause() {
 
 void NativeEngine::seek_to(std::uint64_t position_ms) {
     check_invariants();
-    {
-        std::lock_guard lock(m_shared->seek_lock);
-        m_shared->seek_request = position_ms;
-    }
-    // Relaxed, both: the request travels under the seek lock. The callback sets the end only under that
-    // lock, so an end it set before our request is cleared here after it.
-    m_shared->seek_counter.fetch_add(1, std::memory_order_relaxed);
-    m_shared->ended_flag.store(false, std::memory_order_relaxed);
+    m_shared->request_seek(position_ms);
 }
 
 void NativeEngine::stop() {

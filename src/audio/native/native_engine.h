@@ -19,6 +19,9 @@ struct AudioShared;
 struct EngineOptions {
     EngineEventSink on_event;  // optional
     DeviceRequest device;      // what to ask the output device for; the default suits playback
+    // Where playback starts, in ms: the decoder seeks there before it decodes anything, so no sound of
+    // the item's beginning is heard (a kept position after a restart). 0 is the beginning.
+    std::uint64_t start_ms = 0;
 };
 
 class NativeEngine {

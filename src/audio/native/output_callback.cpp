@@ -49,6 +49,10 @@ void apply_deck_params(OutputCallbackContext& context) {
     if (const auto position = shared.ring.take_flush()) {
         // Relaxed: a count for the position; this thread is its only writer (invariant 3).
         shared.consumed_frames.store(*position, std::memory_order_relaxed);
+        // Relaxed: published by the flush just taken. A seek asked while this one was carried out may
+        // have stored its number already; its own flush follows at once, so the position shows this
+        // landing for at most one buffer before that one's.
+        shared.seeks_landed.store(shared.seek_flushed.load(std::memory_order_relaxed), std::memory_order_relaxed);
         context.stage.drop_back_history();
     }
 }

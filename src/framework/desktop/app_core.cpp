@@ -1,6 +1,7 @@
 #include "framework/desktop/app_core.h"
 
 #include "framework/core/fatal.h"
+#include "framework/desktop/widget_palette.h"
 #include "framework/reactive/signal.h"
 #include "framework/reactive/thread_slot.h"
 #include "framework/ui/theme/theme_state.h"
@@ -33,6 +34,8 @@ AppCore::AppCore(AppCoreParts parts) : m_desktop(parts.desktop) {
     m_owner = reactive::with_owner(reactive::root_owner(), [] { return reactive::create_child_owner(); });
     auto signal = reactive::with_owner(m_owner, [&] { return reactive::create_signal(first); });
     ui::set_system_dark(first.appearance == Appearance::Dark);
+    // The platform's own widgets (the file picker, native menus) wear the theme too.
+    reactive::with_owner(m_owner, [] { follow_theme_with_widget_palette(); });
     m_listener = parts.desktop->add_environment_listener([signal](const EnvironmentValues& values) {
         ui::set_system_dark(values.appearance == Appearance::Dark);
         if (signal.is_alive())

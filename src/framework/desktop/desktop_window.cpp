@@ -26,8 +26,7 @@
 namespace framework::desktop {
 
 namespace {
-// How close to a frameless window's edge a press resizes it instead of reaching the content.
-constexpr int RESIZE_GRIP = 6;
+constexpr int RESIZE_GRIP = DesktopWindow::RESIZE_GRIP;
 // Movement (px) after a press in a drag area that turns it into a window move; the input layer's slop
 // for pans, so a press that wobbles a little is still a press.
 constexpr double MOVE_SLOP_PX = 3.0;
@@ -68,6 +67,7 @@ public:
                 return false;
             case QEvent::WindowStateChange:
                 m_window.report_visibility(state_now());
+                m_window.report_maximised();
                 return false;
             case QEvent::Hide:
                 m_window.report_visibility(m_window.m_is_closing ? WindowVisibility::Closed : state_now());
@@ -108,6 +108,9 @@ private:
         switch (event->type()) {
             case QEvent::MouseButtonPress:
                 return on_press(static_cast<QMouseEvent*>(event));
+            case QEvent::MouseButtonDblClick:
+                on_double_press(static_cast<QMouseEvent*>(event));
+                return false;
             case QEvent::MouseMove:
                 return on_move(static_cast<QMouseEvent*>(event));
             case QEvent::MouseButtonRelease:
@@ -165,6 +168,18 @@ private:
         // maximises) must still arrive. Only movement past the slop turns it into a window move.
         m_move_from = PendingMove{event->position(), event->globalPosition().toPoint() - widget->pos()};
         return false;
+    }
+
+    // The second press of a double press on the title strip; the content still gets it.
+    void on_double_press(QMouseEvent* event) {
+        const auto& declaration = m_window.declaration();
+        if (event->button() != Qt::LeftButton || !declaration.title_bar.platform_title_bar_hidden ||
+            !declaration.title_bar.maximises_on_double_press || !declaration.resizable)
+            return;
+        if (!press_moves_window(m_window.surface()->root().id(), event->position(), declaration.title_bar.height))
+            return;
+        m_move_from.reset();
+        m_window.toggle_maximised();
     }
 
     // Past the slop, the content's press sequence is cancelled (it becomes no press) and the window
@@ -239,6 +254,7 @@ WindowHandle DesktopWindow::open(WindowDeclaration declaration) {
         reactive::provide_context(handle);
         window->m_visibility = reactive::create_signal(WindowVisibility::NotReported);
         window->m_active = reactive::create_signal(std::optional<bool>{});
+        window->m_maximised = reactive::create_signal(start.is_maximized);
         std::weak_ptr<DesktopWindow> weak = window;
         reactive::on_cleanup([weak] {
             if (auto alive = weak.lock())
@@ -378,6 +394,25 @@ void DesktopWindow::minimise() {
         m_surface->showMinimized();
 }
 
+void DesktopWindow::maximise() {
+    if (m_surface && !m_surface->isMaximized())
+        m_surface->showMaximized();
+}
+
+void DesktopWindow::restore() {
+    if (m_surface && m_surface->isMaximized())
+        m_surface->showNormal();
+}
+
+void DesktopWindow::toggle_maximised() {
+    if (!m_surface)
+        return;
+    if (m_surface->isMaximized())
+        restore();
+    else
+        maximise();
+}
+
 void DesktopWindow::close() {
     if (!m_surface)
         return;
@@ -404,6 +439,15 @@ WindowVisibility DesktopWindow::visibility() const {
 
 std::optional<bool> DesktopWindow::is_active() const {
     return m_active.is_alive() ? m_active.get() : std::nullopt;
+}
+
+bool DesktopWindow::is_maximised() const {
+    return m_maximised.is_alive() && m_maximised.get();
+}
+
+void DesktopWindow::report_maximised() {
+    if (m_surface && m_maximised.is_alive() && m_maximised.get_untracked() != m_surface->isMaximized())
+        m_maximised.set(m_surface->isMaximized());
 }
 
 void DesktopWindow::report_visibility(WindowVisibility visibility) {
@@ -471,6 +515,17 @@ void WindowHandle::hide() const {
 void WindowHandle::minimise() const {
     if (m_window)
         m_window->minimise();
+}
+void WindowHandle::toggle_maximised() const {
+    if (m_window)
+        m_window->toggle_maximised();
+}
+void WindowHandle::request_close() const {
+    if (m_window)
+        m_window->request_close();
+}
+bool WindowHandle::is_maximised() const {
+    return m_window && m_window->is_maximised();
 }
 void WindowHandle::focus() const {
     if (m_window)

@@ -1,12 +1,13 @@
 #pragma once
 // DesktopWindow: one top-level window of the program, opened from a WindowDeclaration. Its content is
 // an element tree on a WindowSurface (which is the window's widget); the window adds what the desktop
-// needs around it: title, size limits, frameless drag areas and edges, Escape, the close request with
-// its hook, the always-on-top level, sizing to the content, its placement kept across runs, and the
-// state reports (visibility and focus) as reactive values. WindowHandle is the shared reference views,
-// stores and the window context keep; its commands do nothing once the window is destroyed.
-// Engine thread only (the Qt main thread). A window lives under the owner that opened it: disposing
-// that owner keeps its placement, closes and destroys it.
+// needs around it: title, size limits, frameless drag areas and edges (a press within RESIZE_GRIP px of an
+// edge or corner resizes through the desktop's own resize), a double press on the title strip that
+// maximises, Escape, the close request with its hook, the always-on-top level, sizing to the content,
+// its placement kept across runs, and the state reports (visibility, focus, maximised) as reactive values. WindowHandle
+// is the shared reference views, stores and the window context keep; its commands do nothing once the window is
+// destroyed. Engine thread only (the Qt main thread). A window lives under the owner that opened it: disposing that
+// owner keeps its placement, closes and destroys it.
 
 #include "framework/desktop/window_declaration.h"
 #include "framework/desktop/window_placement.h"
@@ -34,6 +35,8 @@ class DesktopWindow {
 public:
     // Keeps a moved or resized window's placement this long after the last move, so a drag writes once.
     static constexpr std::chrono::milliseconds PLACEMENT_QUIET{500};
+    // How close to a frameless window's edge a press resizes it instead of reaching the content.
+    static constexpr int RESIZE_GRIP = 6;
 
     // Opens and shows the window under the current owner and registers it (window_registry.h). Its
     // content is built under the window's owner, where the window context is provided.
@@ -53,6 +56,10 @@ public:
     void show();
     void hide();
     void minimise();
+    // Maximise and restore (to the normal bounds); toggle does whichever the window is not.
+    void maximise();
+    void restore();
+    void toggle_maximised();
     void focus();
     void close();
     // What the close button does: the hook decides when there is one, else the window closes.
@@ -61,6 +68,7 @@ public:
     // Tracked reads of the state reports.
     WindowVisibility visibility() const;
     std::optional<bool> is_active() const;
+    bool is_maximised() const;
     reactive::Signal<WindowVisibility> visibility_signal() const { return m_visibility; }
 
     ui::WindowSurface* surface() const { return m_surface; }
@@ -82,6 +90,7 @@ private:
     void destroy();
     void report_visibility(WindowVisibility visibility);
     void report_active(bool active);
+    void report_maximised();
     void placement_moved();
     void enforce_minimum(QSize size);
 
@@ -89,6 +98,7 @@ private:
     reactive::Owner m_owner;
     reactive::Signal<WindowVisibility> m_visibility;
     reactive::Signal<std::optional<bool>> m_active;
+    reactive::Signal<bool> m_maximised;
     ui::WindowSurface* m_surface = nullptr;
     std::unique_ptr<WindowEvents> m_events;
     Placement m_kept;
@@ -110,8 +120,13 @@ public:
     void show() const;
     void hide() const;
     void minimise() const;
+    void toggle_maximised() const;
     void focus() const;
     void close() const;
+    // What the window's own close button does: the hook decides when there is one.
+    void request_close() const;
+    // A tracked read; false once the window is gone.
+    bool is_maximised() const;
 
     bool operator==(const WindowHandle&) const = default;
 

@@ -64,4 +64,13 @@ std::optional<bool> reduced_motion_override() {
     return std::nullopt;
 }
 
+std::optional<Appearance> appearance_override() {
+    const std::string_view value = variable(APPEARANCE_VARIABLE);
+    if (value == "dark")
+        return Appearance::Dark;
+    if (value == "light")
+        return Appearance::Light;
+    return std::nullopt;
+}
+
 }  // namespace framework::desktop

@@ -2,14 +2,26 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListView>
+#include <QStandardPaths>
 #include <QTreeView>
 
 namespace framework::desktop {
 
 namespace {
+
+// The folder a picker was left in with a choice, for the rest of the run (engine thread only).
+QString& last_used_folder() {
+    static QString folder;
+    return folder;
+}
+
+bool is_folder(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
 
 // Qt's dialog, told to accept whatever existing files and folders are selected instead of entering
 // a selected folder when the user presses Open (a double click still enters it).
@@ -65,10 +77,22 @@ QFileDialog* make_dialog(const PickRequest& request) {
     }
     if (request.filter && request.kind != PickKind::Folders)
         dialog->setNameFilter(name_filter(*request.filter));
+    dialog->setDirectory(picker_start_folder());
     return dialog;
 }
 
 }  // namespace
+
+QString picker_start_folder() {
+    if (is_folder(last_used_folder()))
+        return last_used_folder();
+    // Qt reads XDG_MUSIC_DIR from the user's user-dirs.dirs; without one it names ~/Music, which may
+    // not exist.
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    if (is_folder(music))
+        return music;
+    return QDir::homePath();
+}
 
 void open_file_picker(const PickRequest& request, std::function<void(PickAnswer)> answer) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
@@ -82,6 +106,7 @@ void open_file_picker(const PickRequest& request, std::function<void(PickAnswer)
         PickResult picked;
         if (result == QDialog::Accepted) {
             picked.status = PickStatus::Chosen;
+            last_used_folder() = dialog->directory().absolutePath();
             for (const QString& file : dialog->selectedFiles())
                 picked.paths.emplace_back(file.toStdString());
         }

@@ -82,7 +82,7 @@ std::expected<void, DesktopError> LinuxDesktopBackend::set_login_item(bool enabl
 EnvironmentValues LinuxDesktopBackend::environment() const {
     EnvironmentValues values;
     values.locale = locale_from_environment();
-    values.appearance = m_portal->appearance();
+    values.appearance = appearance_override().value_or(m_portal->appearance());
     values.prefers_reduced_motion =
         reduced_motion_override().value_or(m_portal->prefers_reduced_motion().value_or(false));
     values.platform_kind = PlatformKind::Desktop;

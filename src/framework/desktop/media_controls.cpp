@@ -61,6 +61,9 @@ MediaControls::~MediaControls() {
 }
 
 std::int64_t MediaControls::live_position_us() const {
+    // Stopped has no position: the program keeps one to resume from, but nothing is open there.
+    if (m_state.playback == PlaybackState::Stopped)
+        return 0;
     double position_us = static_cast<double>(m_state.position_us);
     if (m_state.playback == PlaybackState::Playing)
         position_us += (m_clock() - m_position_at_ms) * 1000.0;
@@ -103,7 +106,8 @@ void MediaControls::publish(const NowPlaying& published, std::uint64_t position_
     const MediaCapabilities capabilities = effective_capabilities(record, has_item);
     if (!m_has_published || capabilities != m_state.capabilities)
         changes = changes | MediaChange::Capabilities;
-    const bool is_same_item = m_has_published && !has_change(changes, MediaChange::Metadata) && has_item;
+    const bool is_same_item = m_has_published && !has_change(changes, MediaChange::Metadata) && has_item &&
+                              playback_of(record) != PlaybackState::Stopped;
     if (is_same_item && std::abs(static_cast<double>(position_ms) - expected_ms) > SEEK_THRESHOLD_MS)
         changes = changes | MediaChange::Seeked;
 

@@ -3,8 +3,8 @@
 // now-playing record with a position; this works out what changed since the last publish and hands
 // only that to the backend: an equal record with the position where steady playback puts it changes
 // nothing, a new item gets a new identity, and a position more than SEEK_THRESHOLD_MS away from
-// where the previous publish and the clock put it, within the same item, is a seek. Between
-// publishes it answers the live position from the last one and the clock.
+// where the previous publish and the clock put it, within the same item and not stopped, is a seek.
+// Between publishes it answers the live position from the last one and the clock (0 while stopped).
 // Engine thread only.
 
 #include "framework/desktop/media_controls_backend.h"
@@ -38,7 +38,8 @@ public:
     void set_capabilities(MediaCapabilities capabilities);
 
     const MediaSessionState& state() const { return m_state; }
-    // The position now: the last published one, advanced by the clock while playing, kept within the item.
+    // The position now: the last published one, advanced by the clock while playing, kept within the
+    // item; 0 while stopped.
     std::int64_t live_position_us() const;
     bool is_available() const { return m_backend->is_available(); }
 

@@ -2,6 +2,8 @@
 
 #include "framework/log/log.h"
 
+#include <cmath>
+
 namespace framework::desktop {
 
 namespace {
@@ -85,6 +87,11 @@ QVariantMap MprisPlayerAdaptor::changed_properties(MediaChanges changes) const {
         changed.insert(QStringLiteral("CanSeek"), can_seek());
     }
     return changed;
+}
+
+void MprisPlayerAdaptor::set_volume(double volume) {
+    if (can_control() && std::isfinite(volume))
+        m_shared->push({MediaCommandKind::SetVolume, volume});
 }
 
 void MprisPlayerAdaptor::Next() {

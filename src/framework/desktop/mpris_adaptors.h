@@ -1,8 +1,9 @@
 #pragma once
 // The two D-Bus interfaces of an MPRIS 2 player: org.mpris.MediaPlayer2 (identity, raise) and
 // org.mpris.MediaPlayer2.Player (status, metadata, position, the transport methods and Seeked).
-// Reads come from the shared session state; every method call becomes a media command on the queue,
-// and only when the published capabilities allow it, as MPRIS asks. A call never touches the player.
+// Reads come from the shared session state; every method call, and a write of Volume, becomes a media
+// command on the queue, and only when the published capabilities allow it, as MPRIS asks. A call never
+// touches the player.
 // Engine thread (QtDBus delivers calls on the thread of the exported object).
 
 #include "framework/desktop/media_command_queue.h"
@@ -74,7 +75,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double MinimumRate READ rate)
     Q_PROPERTY(double MaximumRate READ rate)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
-    Q_PROPERTY(double Volume READ volume)
+    Q_PROPERTY(double Volume READ volume WRITE set_volume)
     Q_PROPERTY(qlonglong Position READ position)
     Q_PROPERTY(bool CanGoNext READ can_go_next)
     Q_PROPERTY(bool CanGoPrevious READ can_go_previous)
@@ -90,6 +91,9 @@ public:
     double rate() const { return 1.0; }
     QVariantMap metadata() const { return m_shared->metadata(); }
     double volume() const { return m_shared->state.volume; }
+    // A desktop's volume slider or `playerctl volume`: the program's own volume writer takes it (and
+    // clamps it); the change comes back as a publish, announced with PropertiesChanged.
+    void set_volume(double volume);
     qlonglong position() const { return m_shared->position_us(); }
     bool can_go_next() const { return capabilities().can_control && capabilities().can_go_next; }
     bool can_go_previous() const { return capabilities().can_control && capabilities().can_go_previous; }

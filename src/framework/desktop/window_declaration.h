@@ -26,8 +26,13 @@ struct TitleBarOptions {
     // drag area (drag_area.h), or in the top `height` pixels outside any area, moves the window.
     bool platform_title_bar_hidden = false;
     float height = 0;
-    // Room for the platform's window buttons drawn over the content; desktops here draw none.
+    // Room for the platform's window buttons drawn over the content; desktops here draw none, so a
+    // window without the platform's title bar draws its own (DesktopWindow's minimise, maximise, close).
     bool offset_for_window_controls = false;
+    // A double press in the title-bar strip (the top `height` pixels outside any element that keeps its
+    // presses, or a drag area) maximises the window, or restores it, as a platform title bar does. The
+    // press still reaches the content.
+    bool maximises_on_double_press = false;
 };
 
 // A close request: a handler that acted on it marks it handled, and a later handler then leaves it.

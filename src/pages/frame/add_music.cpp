@@ -16,6 +16,9 @@ using fw::ui::style;
 
 namespace {
 
+// Between the count of the added tracks and the count of the unreadable files in one toast.
+constexpr const char* UNREADABLE_SEPARATOR = " \u00b7 ";
+
 fw::tasks::Task<> library_import_task() {
     const auto outcome = co_await library::import_audio_files();
     report_import(outcome);
@@ -28,9 +31,16 @@ void report_import(const std::expected<library::ImportResult, std::string>& outc
         kit::toast_error(outcome.error());
         return;
     }
-    if (outcome->added > 0)
-        kit::push_toast(kit::ToastKind::Success,
-                        fw::i18n::tr_count("library.imported", static_cast<std::int64_t>(outcome->added)));
+    const auto unreadable = static_cast<std::int64_t>(outcome->unreadable);
+    if (outcome->added > 0) {
+        std::string text = fw::i18n::tr_count("library.imported", static_cast<std::int64_t>(outcome->added));
+        if (unreadable > 0)
+            text += UNREADABLE_SEPARATOR + fw::i18n::tr_count("library.unreadable", unreadable);
+        kit::push_toast(kit::ToastKind::Success, text);
+    } else if (unreadable > 0) {
+        // Nothing new came in and some files were refused: the user must hear why.
+        kit::toast_error(fw::i18n::tr_count("library.unreadable", unreadable));
+    }
 }
 
 void start_library_import() {

@@ -8,7 +8,15 @@
 namespace tolvex::pages {
 
 namespace {
+
 constexpr const char* RADIO_SOURCE = "radio";
+
+// Clearing the queue leaves the player's duration as it was; with nothing current there is no total to
+// show and no progress to fill, as at a first start. (The elapsed text keeps showing the position.)
+std::optional<std::uint64_t> shown_duration_ms() {
+    return player::current_track() ? player::read_duration_ms() : std::nullopt;
+}
+
 }  // namespace
 
 // The classic player's "File info" line writes lengths the same way.
@@ -32,7 +40,7 @@ std::string elapsed_text() {
 std::string duration_text() {
     if (is_radio_item())
         return {};
-    const auto duration = player::read_duration_ms();
+    const auto duration = shown_duration_ms();
     return duration ? time_text(*duration) : std::string(UNKNOWN_TIME_TEXT);
 }
 
@@ -43,7 +51,7 @@ float progress_fraction(std::uint64_t position_ms, std::optional<std::uint64_t> 
 }
 
 float playing_progress_fraction() {
-    return progress_fraction(player::read_position_ms(), player::read_duration_ms());
+    return progress_fraction(player::read_position_ms(), shown_duration_ms());
 }
 
 }  // namespace tolvex::pages

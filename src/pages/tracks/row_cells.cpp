@@ -2,6 +2,7 @@
 
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
+#include "framework/ui/text/text_block.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -10,7 +11,9 @@
 #include "pages/tracks/row_values.h"
 #include "player/store/player_readers.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace tolvex::tracks {
@@ -34,6 +37,7 @@ constexpr float HOVER_FADE_MS = 120.0f;
 constexpr float ALBUM_WIDTH_PX = 220.0f;
 constexpr float PLAY_TIME_WIDTH_PX = 116.0f;
 constexpr float DURATION_WIDTH_PX = 48.0f;
+constexpr float DURATION_TEXT_PX = 12.5f;
 constexpr float BADGE_ALPHA = 0.14f;
 
 constexpr float BARS_BOX_PX = 14.0f;
@@ -205,16 +209,41 @@ Element source_badge(const RowState& row) {
 
 Element duration_cell(const RowState& row) {
     const auto track = row.track;
-    // At least 48 px so the column lines up; a duration of an hour or more ("1:06:40") widens its own
-    // row's cell rather than being cut.
-    return one_line_text([track] { return duration_text(track.get()); }, 12.5f)
+    const auto context = row.context;
+    // Every row's cell has the column's width, so the times line up at their right edge whatever their
+    // length ("3:41" beside "2:00:00").
+    return one_line_text([track] { return duration_text(track.get()); }, DURATION_TEXT_PX)
         .style(style()
-                   .min_width(DURATION_WIDTH_PX)
+                   .width([context] {
+                       return fw::ui::Len(context && context->duration_width ? context->duration_width()
+                                                                             : DURATION_WIDTH_PX);
+                   })
                    .shrink(0)
                    .text_align(fw::ui::TextAlign::Right)
                    .tabular_figures()
                    .colour(muted()))
         .test_id("row-duration");
+}
+
+float duration_column_width(const std::vector<Track>& tracks) {
+    // With digits of equal width, the text with the most characters is the widest one.
+    std::string widest;
+    for (const Track& track : tracks)
+        if (track.duration_ms) {
+            std::string text = format_duration_ms(*track.duration_ms);
+            if (text.size() > widest.size())
+                widest = std::move(text);
+        }
+    if (widest.empty())
+        return DURATION_WIDTH_PX;
+    fw::ui::TextBlock block;
+    fw::ui::TextStyle text_style;
+    text_style.size = DURATION_TEXT_PX;
+    text_style.no_wrap = true;
+    text_style.tabular_figures = true;
+    (void)block.set_style(text_style);
+    (void)block.set_text(widest);
+    return std::max(DURATION_WIDTH_PX, std::ceil(block.measure({}).width));
 }
 
 }  // namespace tolvex::tracks

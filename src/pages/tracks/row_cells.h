@@ -11,6 +11,7 @@
 #include "pages/tracks/row_state.h"
 
 #include <string_view>
+#include <vector>
 
 namespace tolvex::tracks {
 
@@ -28,8 +29,10 @@ namespace tolvex::tracks {
 [[nodiscard]] framework::ui::Element play_time_cell(const RowState& row);
 // The source's name on a tinted pill in the source's colour.
 [[nodiscard]] framework::ui::Element source_badge(const RowState& row);
-// The duration, 48 px, right-aligned.
+// The duration, right-aligned in the list's duration column (48 px, or the widest duration's width).
 [[nodiscard]] framework::ui::Element duration_cell(const RowState& row);
+// The width of that column for these tracks: 48 px, or the width of the widest duration text.
+[[nodiscard]] float duration_column_width(const std::vector<Track>& tracks);
 
 // Three bars rising and falling at their own pace (resting at 0.4 under reduced motion).
 [[nodiscard]] framework::ui::Element playing_bars();

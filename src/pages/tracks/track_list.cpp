@@ -6,6 +6,7 @@
 #include "framework/ui/lists/virtual_list.h"
 #include "framework/ui/window/window_surface.h"
 #include "order/reorder_rules.h"
+#include "pages/tracks/row_cells.h"
 #include "pages/tracks/selection_bar.h"
 #include "pages/tracks/track_row.h"
 
@@ -51,8 +52,11 @@ bool window_is_wide() {
 
 Element build_virtual_list(TrackListSource list, TrackListKind kind, SelectionState selection,
                            std::function<bool()> wide, TrackListOptions options) {
-    auto context = std::make_shared<TrackListContext>(TrackListContext{
-        list, std::move(kind), selection, order::create_track_list_drag(), std::move(wide), std::move(options)});
+    const auto duration_width = fw::reactive::create_memo(
+        [list] { return list.with([](const auto& tracks) { return duration_column_width(tracks); }); });
+    auto context = std::make_shared<TrackListContext>(
+        TrackListContext{list, std::move(kind), selection, order::create_track_list_drag(), std::move(wide),
+                         std::move(options), [duration_width] { return duration_width.get(); }});
     const SharedTrackListContext shared = context;
 
     Element rows = fw::ui::virtual_list(

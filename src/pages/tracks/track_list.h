@@ -69,6 +69,9 @@ struct TrackListContext {
     TrackListDrag drag;
     std::function<bool()> wide;  // tracked: rows show the album column while it holds
     TrackListOptions options;
+    // Tracked: the duration column's width, the widest duration of the list (48 px at least), so an
+    // hour-long "2:00:00" lines up with "3:41" on every row.
+    std::function<float()> duration_width;
 };
 using SharedTrackListContext = std::shared_ptr<const TrackListContext>;
 

@@ -24,8 +24,10 @@ private:
 
 class SlotEngines final : public NativeEngines {
 public:
-    OpenedNative open(std::string path) override {
-        audio::NativeItem item = audio::open_native_item(std::move(path));
+    OpenedNative open(std::string path, std::uint64_t start_ms) override {
+        audio::EngineOptions options;
+        options.start_ms = start_ms;
+        audio::NativeItem item = audio::open_native_item(std::move(path), std::move(options));
         return {std::make_shared<SlotPlayback>(std::move(item.engine)), item.generation};
     }
     bool is_current(std::uint64_t generation) const override {

@@ -32,8 +32,9 @@ struct OpenedNative {
 class NativeEngines {
 public:
     virtual ~NativeEngines() = default;
-    // Stops whatever engine is open and starts one for `path` with the current mix and deck values.
-    virtual OpenedNative open(std::string path) = 0;
+    // Stops whatever engine is open and starts one for `path` with the current mix and deck values,
+    // playing from `start_ms` (0: the beginning) without a sound of what lies before it.
+    virtual OpenedNative open(std::string path, std::uint64_t start_ms) = 0;
     // The engine of `generation` is still the one in the slot.
     [[nodiscard]] virtual bool is_current(std::uint64_t generation) const = 0;
     virtual void stop_if_current(std::uint64_t generation) = 0;

@@ -5,6 +5,7 @@
 #include "player/session/native_access.h"
 #include "player/session/playback_session.h"
 #include "player/session/session_support.h"
+#include "player/store/pending_state.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_store.h"
 #include "player/store/record_play.h"
@@ -71,7 +72,11 @@ void mirror(const audio::EngineState& state, bool& format_published) {
 }  // namespace
 
 framework::tasks::Task<void> play_native(std::string path) {
-    const OpenedNative opened = native_engines().open(std::move(path));
+    // A kept position (a restart, a seek while stopped) is where the engine starts: the decoder goes
+    // there before any sound, instead of the session seeking once the beginning already plays. The play
+    // is still recorded when the item first plays.
+    const std::uint64_t start_ms = take_pending_seek().value_or(0);
+    const OpenedNative opened = native_engines().open(std::move(path), start_ms);
     const NativeTeardown teardown(opened.generation);
     bool format_published = false;
     for (;;) {

@@ -1,5 +1,6 @@
 #include "player/store/queue_edit.h"
 
+#include "framework/i18n/translate.h"
 #include "framework/reactive/owner.h"
 #include "framework/tasks/spawn.h"
 #include "kit/toast/toast_host.h"
@@ -41,6 +42,9 @@ framework::tasks::Task<void> import_and_enqueue() {
         kit::toast_error(std::move(outcome.error()));
         co_return;
     }
+    if (outcome->unreadable > 0)
+        kit::toast_error(
+            framework::i18n::tr_count("library.unreadable", static_cast<std::int64_t>(outcome->unreadable)));
     if (!outcome->tracks.empty())
         enqueue_tracks(std::move(outcome->tracks));
 }

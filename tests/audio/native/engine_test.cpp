@@ -228,6 +228,55 @@ TEST_F(Engine, a_seek_after_the_end_resumes_from_the_new_position) {
     EXPECT_EQ(m_events.wait_for_count(EngineEvent::Kind::Ended, 2), 2u);
 }
 
+TEST_F(Engine, an_item_opened_at_a_position_plays_from_there_and_never_its_beginning) {
+    // A rising tone: every moment of the file sounds different, so the capture shows where it began.
+    const auto path =
+        make_audio(m_folder / "sweep.flac", {"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*(200+200*t)*t):s=44100:d=2"},
+                   {"-ac", "2"});
+    EngineOptions start = options();
+    start.start_ms = 1200;
+    const NativeItem item = open_native_item(path.string(), start);
+    // From the first look, before the decoder has even opened the file, the position is the start.
+    EXPECT_EQ(item.engine->state().position_ms, 1200u);
+    const auto ended = wait_until(*item.engine, [](const EngineState& s) {
+        EXPECT_GE(s.position_ms, 1200u) << "the position went back before the start";
+        return s.ended;
+    });
+    ASSERT_TRUE(ended) << "the end never came";
+    EXPECT_EQ(ended->position_ms, 2000u);
+    stop_native_engine();
+
+    const auto capture = channel_of(read_f32_file(capture_path()), 0);
+    const auto whole = channel_of(ffmpeg_decode(path), 0);
+    ASSERT_EQ(whole.size(), 88200u);
+    const std::vector<float> tail(whole.begin() + 44100 * 12 / 10, whole.end());
+    ASSERT_TRUE(std::ranges::any_of(capture, [](float sample) { return sample != 0.0f; })) << "nothing was played";
+    const std::size_t offset = best_offset(capture, tail);
+    // The first sound is the frame at 1.2 s, and what follows is the rest of the file, and only that.
+    const std::size_t length = tail.size() - 1;
+    ASSERT_LE(offset + length, capture.size());
+    for (std::size_t i = 0; i < offset; ++i)
+        ASSERT_EQ(capture[i], 0.0f) << i;
+    for (std::size_t i = 0; i < length; ++i)
+        ASSERT_EQ(capture[offset + i], tail[i]) << i;
+    for (std::size_t i = offset + length; i < capture.size(); ++i)
+        ASSERT_EQ(capture[i], 0.0f) << i;
+}
+
+TEST_F(Engine, a_seek_reads_back_its_target_at_once_and_never_the_old_position) {
+    const auto path = make_audio(m_folder / "tone.wav", sine_input(440, 44100, 3), {"-ac", "2"});
+    const NativeItem item = open_native_item(path.string(), options());
+    ASSERT_TRUE(wait_until(*item.engine, [](const EngineState& s) { return s.position_ms >= 200; }));
+    item.engine->seek_to(2000);
+    EXPECT_EQ(item.engine->state().position_ms, 2000u);
+    const auto ended = wait_until(*item.engine, [](const EngineState& s) {
+        EXPECT_GE(s.position_ms, 2000u) << "the old position came back";
+        return s.ended;
+    });
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->position_ms, 3000u);
+}
+
 TEST_F(Engine, the_mix_and_the_deck_reach_the_open_engine_and_the_next_one) {
     const auto path = make_audio(m_folder / "tone.wav", sine_input(440, 44100, 1));
     const NativeItem first = open_native_item(path.string(), options());

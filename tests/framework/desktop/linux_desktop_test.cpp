@@ -79,6 +79,19 @@ TEST_F(LinuxDesktopTest, environment_comes_from_the_process_and_defaults_to_ligh
     EXPECT_FALSE(backend.capabilities().watches_environment);
 }
 
+TEST_F(LinuxDesktopTest, the_appearance_variable_chooses_dark_on_a_desktop_without_the_setting) {
+    const std::pair<std::optional<std::string>, Appearance> cases[] = {{"dark", Appearance::Dark},
+                                                                       {"light", Appearance::Light},
+                                                                       {"Dark", Appearance::Light},
+                                                                       {std::nullopt, Appearance::Light}};
+    for (const auto& [value, appearance] : cases) {
+        ScopedVariable chosen(APPEARANCE_VARIABLE, value);
+        LinuxDesktopBackend backend(LoginItemSpec{"app.tolvex.player", "Tolvex", "/usr/bin/tolvex", {}},
+                                    QDBusConnection(QStringLiteral("no-bus")));
+        EXPECT_EQ(backend.environment().appearance, appearance) << value.value_or("unset");
+    }
+}
+
 // -- Qt's file dialog, driven as a user would.
 
 class FilePickerTest : public tolvex::testing::EngineThreadTest {
@@ -133,6 +146,39 @@ TEST_F(FilePickerTest, a_chosen_file_is_answered_with_its_path) {
     ASSERT_TRUE(answer->has_value());
     EXPECT_EQ((*answer)->status, PickStatus::Chosen);
     EXPECT_EQ((*answer)->paths, std::vector<std::filesystem::path>{folder / "song.mp3"});
+}
+
+TEST_F(FilePickerTest, opens_in_the_music_folder_else_home_then_where_the_last_choice_was_made) {
+    TempFolder home;
+    ScopedVariable home_variable("HOME", home.path().string());
+    ScopedVariable config("XDG_CONFIG_HOME", (home / ".config").string());
+    std::filesystem::create_directories(home / ".config");
+    const QString home_path = QString::fromStdString(home.path().string());
+    auto opened_in = [&] {
+        QString where;
+        services.pick(PickRequest{"Add music", PickKind::FilesOrFolders, true, std::nullopt}, [](PickAnswer) {});
+        if (QFileDialog* dialog = shown_dialog()) {
+            where = dialog->directory().absolutePath();
+            dialog->reject();
+            tolvex::testing::drain_events();
+        }
+        return where;
+    };
+    // No Music folder: home, not the program's working folder.
+    EXPECT_EQ(opened_in(), home_path);
+    // The XDG user folder for music, wherever the user put it.
+    std::filesystem::create_directories(home / "Tunes");
+    tolvex::testing::write_file(home / ".config" / "user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Tunes\"\n");
+    EXPECT_EQ(opened_in(), home_path + "/Tunes");
+
+    // A choice made elsewhere: the next picker of the run opens there.
+    const auto answer = pick(PickRequest{"Add music", PickKind::Files, false, std::nullopt}, [](QFileDialog& dialog) {
+        dialog.selectFile("song.mp3");
+        static_cast<QDialog&>(dialog).accept();
+    });
+    ASSERT_TRUE(answer && *answer && (**answer).status == PickStatus::Chosen);
+    EXPECT_EQ(opened_in(), QString::fromStdString(folder.path().string()));
+    EXPECT_EQ(picker_start_folder(), QString::fromStdString(folder.path().string()));
 }
 
 TEST_F(FilePickerTest, closing_the_dialog_is_cancelled) {

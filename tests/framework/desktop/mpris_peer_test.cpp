@@ -115,6 +115,43 @@ TEST_F(MprisPeer, playerctl_lists_the_player_and_shows_what_was_published) {
     now_ms += 1500;
     // playerctl adds the moment its own call took; the player's clock stood still.
     EXPECT_NEAR(std::stod(playerctl({"-p", "tolvex", "position"})), 43.5, 0.05);
+    controls->set_volume(0.8);
+    EXPECT_EQ(playerctl({"-p", "tolvex", "volume"}), "0.800000\n");
+}
+
+TEST_F(MprisPeer, a_stopped_item_reads_stopped_at_no_position) {
+    NowPlaying kept = record(false);
+    kept.stopped = true;
+    controls->publish(kept, 87'000);
+    EXPECT_EQ(playerctl({"-p", "tolvex", "status"}), "Stopped\n");
+    EXPECT_EQ(playerctl({"-p", "tolvex", "metadata", "xesam:title"}), "Blue in Green\n");
+    EXPECT_EQ(std::stod(playerctl({"-p", "tolvex", "position"})), 0.0);
+}
+
+TEST_F(MprisPeer, a_volume_change_is_announced_and_next_and_previous_follow_the_capabilities) {
+    Observer observer;
+    QDBusConnection client = bus->connect(QStringLiteral("observer"));
+    ASSERT_TRUE(client.connect(QString(), QStringLiteral("/org/mpris/MediaPlayer2"),
+                               QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+                               &observer, SLOT(on_properties_changed(QString, QVariantMap, QStringList))));
+    controls->publish(record(), 42'000);
+    ASSERT_TRUE(spin_until([&] { return observer.changed.size() == 1; }));
+    controls->set_volume(0.25);
+    ASSERT_TRUE(spin_until([&] { return observer.changed.size() == 2; }));
+    EXPECT_EQ(observer.changed[1], (QVariantMap{{QStringLiteral("Volume"), 0.25}}));
+
+    MediaCapabilities none_current;
+    none_current.can_go_next = false;
+    none_current.can_go_previous = false;
+    controls->set_capabilities(none_current);
+    ASSERT_TRUE(spin_until([&] { return observer.changed.size() == 3; }));
+    EXPECT_EQ(observer.changed[2].value(QStringLiteral("CanGoNext")), false);
+    EXPECT_EQ(observer.changed[2].value(QStringLiteral("CanGoPrevious")), false);
+    // A volume write still reaches the player, as a command.
+    playerctl({"-p", "tolvex", "volume", "0.5"});
+    const auto received = wait_for_commands();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].kind, MediaCommandKind::SetVolume);
 }
 
 struct CommandCase {
@@ -134,6 +171,7 @@ const CommandCase COMMAND_CASES[] = {
     {"position_to", {"position", "12.3456"}, MediaCommandKind::SeekTo, 12.3456},
     {"position_forward", {"position", "5+"}, MediaCommandKind::SeekBy, 5},
     {"position_back", {"position", "3-"}, MediaCommandKind::SeekBy, -3},
+    {"volume", {"volume", "0.3"}, MediaCommandKind::SetVolume, 0.3},
 };
 
 class MprisCommand : public MprisPeer, public testing::WithParamInterface<CommandCase> {};

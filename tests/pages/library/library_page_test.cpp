@@ -114,7 +114,7 @@ TEST_F(LibraryPage, typing_a_filter_and_choosing_sources_narrow_the_list_and_sho
     EXPECT_FALSE(h.find_first(by_test_id(LIBRARY_NOTICE_TEST_ID)));
 }
 
-TEST_F(LibraryPage, a_finished_import_toasts_the_count_and_a_failed_one_its_error) {
+TEST_F(LibraryPage, a_finished_import_toasts_the_counts_of_added_and_unreadable_files_and_a_failed_one_its_error) {
     init_stores();
     const struct {
         std::expected<library::ImportResult, std::string> outcome;
@@ -123,6 +123,11 @@ TEST_F(LibraryPage, a_finished_import_toasts_the_count_and_a_failed_one_its_erro
         {library::ImportResult{1, {song("x")}}, {{kit::ToastKind::Success, "Added 1 track"}}},
         {library::ImportResult{12, {}}, {{kit::ToastKind::Success, "Added 12 tracks"}}},
         {library::ImportResult{0, {song("x")}}, {}},
+        {library::ImportResult{2, {}, 3},
+         {{kit::ToastKind::Success, "Added 2 tracks \u00b7 3 files could not be read"}}},
+        {library::ImportResult{1, {song("x")}, 1},
+         {{kit::ToastKind::Success, "Added 1 track \u00b7 1 file could not be read"}}},
+        {library::ImportResult{0, {song("x")}, 2}, {{kit::ToastKind::Error, "2 files could not be read"}}},
         {std::unexpected(std::string("no picker")), {{kit::ToastKind::Error, "no picker"}}},
     };
     for (const auto& c : cases) {

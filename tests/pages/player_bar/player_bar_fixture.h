@@ -65,7 +65,7 @@ public:
 
 class RecordingEngines final : public player::NativeEngines {
 public:
-    player::OpenedNative open(std::string path) override {
+    player::OpenedNative open(std::string path, std::uint64_t) override {
         opened.push_back(std::move(path));
         last = std::make_shared<RecordingEngine>();
         last->state_now = audio::EngineState{

@@ -1,10 +1,12 @@
 // The seek row: the time format at its edges; a radio station gets the live badge in place of the slider
 // and an empty total, and the slider comes back with a local file; the badge's dot breathes only while the
-// stream loads and motion is allowed; nothing current shows the slider and "–:––".
+// stream loads and motion is allowed; nothing current (a first start, or after the queue was cleared)
+// shows the slider empty, the position signal and "–:––", whatever duration the player kept.
 
 #include "pages/player_bar/seek_row.h"
 
 #include "kit/slider/slider.h"
+#include "pages/player_bar/player_bar.h"
 #include "pages/player_bar/seek_slider.h"
 #include "pages/player_bar/seek_values.h"
 #include "player/store/player_actions.h"
@@ -89,6 +91,25 @@ TEST_F(SeekRowView, nothing_current_shows_the_slider_the_position_and_an_unknown
     // A press seeks nowhere: there is nothing to seek in.
     h.press(find(SEEK_SLIDER_ID));
     EXPECT_EQ(store().position_ms.get_untracked(), 12'000u);
+}
+
+TEST_F(SeekRowView, clearing_the_queue_empties_the_total_and_the_progress_though_the_player_keeps_its_own) {
+    start_player({song("a")}, 0);
+    store().duration_ms.set(200'000);
+    store().position_ms.set(50'000);
+    mount([] { return fw::ui::box().child(seek_row()).child(bar_progress_line()); });
+    const auto thumb = h.find(fw::testing::by_class(kit::SLIDER_THUMB_CLASS));
+    const QRectF host = h.rect(find(SEEK_SLIDER_ID));
+    ASSERT_EQ(text_of(find(ELAPSED_TEXT_ID)), "0:50");
+    ASSERT_GT(h.rect(find(PROGRESS_LINE_ID)).width(), 0);
+
+    player::clear_queue();
+    h.settle();
+    EXPECT_EQ(store().position_ms.get_untracked(), 50'000u) << "the player's clear keeps its position";
+    EXPECT_EQ(store().duration_ms.get_untracked(), 200'000u) << "and its duration";
+    EXPECT_EQ(text_of(find(DURATION_TEXT_ID)), "\u2013:\u2013\u2013");
+    EXPECT_EQ(h.rect(find(PROGRESS_LINE_ID)).width(), 0);
+    EXPECT_NEAR(h.rect(thumb).center().x(), host.left(), 0.5);
 }
 
 TEST_F(SeekRowView, the_slider_follows_the_position_and_a_duration_learnt_late) {

@@ -5,6 +5,7 @@
 #include "framework/reactive/signal.h"
 #include "framework/ui/lists/virtual_list.h"
 #include "library/library_store.h"
+#include "library/library_writers.h"
 #include "order/queue_snapshot.h"
 #include "player/store/player_store.h"
 #include "track_list_fixture.h"
@@ -73,6 +74,34 @@ TEST_F(TrackListView, a_row_shows_title_artist_source_and_duration_and_the_album
     h.settle();
     EXPECT_EQ(h.find_all(by_test_id("row-album")).size(), 2u);
     EXPECT_EQ(h.counters().keyed_row_builds, builds) << "the rows were not rebuilt";
+}
+
+// Every row's duration ends at one line and takes one width: an hour-long "2:00:00" neither pokes out of
+// the column nor pushes its row's badge aside; a list without one keeps the 48 px column.
+TEST_F(TrackListView, the_duration_column_takes_the_width_of_its_widest_value) {
+    Track hours = song("b");
+    hours.duration_ms = 7'200'000;
+    Track none = song("c");
+    none.duration_ms.reset();
+    init_stores({song("a"), hours, none});
+    mount_list(library_source(), TrackListKind::library());
+    const auto cells = h.find_all(by_test_id("row-duration"));
+    ASSERT_EQ(cells.size(), 3u);
+    const QRectF first = h.rect(cells[0]);
+    EXPECT_GT(first.width(), 48) << "the column fits \"2:00:00\"";
+    for (const auto cell : cells) {
+        EXPECT_EQ(h.rect(cell).width(), first.width());
+        EXPECT_EQ(h.rect(cell).right(), first.right());
+    }
+    const auto badges = h.find_all(by_test_id("row-source"));
+    ASSERT_EQ(badges.size(), 3u);
+    EXPECT_EQ(h.rect(badges[1]).left(), h.rect(badges[0]).left()) << "the badge kept its place";
+
+    const std::vector<std::string> gone{hours.id};
+    library::remove_from_library(gone);
+    h.settle();
+    for (const auto cell : h.find_all(by_test_id("row-duration")))
+        EXPECT_EQ(h.rect(cell).width(), 48);
 }
 
 TEST_F(TrackListView, rows_follow_the_list_and_keep_their_element_when_it_is_reordered) {

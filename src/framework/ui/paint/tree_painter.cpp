@@ -4,6 +4,8 @@
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/element/paint_order.h"
 #include "framework/ui/paint/box_painter.h"
+#include "framework/ui/paint/box_shape.h"
+#include "framework/ui/text/text_block.h"
 
 #include <QPainter>
 
@@ -18,10 +20,17 @@ bool clips_children(const ElementNode& node) {
 }
 
 // What the element itself may draw on, in its own coordinates: the border box grown by its shadows and
-// its outline.
+// its outline, and by a text's lines where they run past the box (so a text that grew past a fixed width
+// repaints, and clears, all of what it draws, not only its box).
 QRectF own_visual_rect(const ElementNode& node, const layout::LayoutBox& box) {
     QRectF rect(0, 0, box.width, box.height);
     QRectF visual = rect;
+    if (node.kind == ElementKind::Text && node.text) {
+        const QRectF content = inner_rect(inner_rect(rect, box.border), box.padding);
+        if (content.width() > 0 && content.height() > 0)
+            visual = visual.united(
+                node.text->painted_rect(float(content.width()), float(content.height())).translated(content.topLeft()));
+    }
     for (const ResolvedShadow& shadow : node.computed.shadows) {
         const qreal grow = shadow.spread + shadow.blur + 1;
         visual = visual.united(rect.adjusted(-grow, -grow, grow, grow).translated(shadow.x, shadow.y));

@@ -238,6 +238,26 @@ QTextLayout& TextBlock::elided_line(Shaped& shaped, const QString& text, float w
     return *shaped.elided;
 }
 
+QRectF TextBlock::painted_rect(float width, float height) {
+    QRectF painted(0, 0, std::max(0.0f, width), std::max(0.0f, height));
+    if (m_text.isEmpty())
+        return painted;
+    Shaped& shaped = shaped_at(width);
+    // An ellipsis keeps a cut line inside the box; otherwise each line sits where paint() puts it.
+    if (m_style.no_wrap && m_style.ellipsis && shaped.natural_width > width + 0.01f)
+        return painted;
+    const float line_step = line_height();
+    for (int i = 0; i < shaped.body->lineCount(); ++i) {
+        const float line_width = float(shaped.body->lineAt(i).naturalTextWidth());
+        const float line_x = align_offset(m_style.align, width, line_width);
+        painted = painted.united(QRectF(line_x, float(i) * line_step, line_width, line_step));
+    }
+    if (!shaped.tail_text.isEmpty())
+        painted = painted.united(QRectF(0, float(shaped.body->lineCount()) * line_step, width, line_step));
+    // Antialiased glyph edges reach a little past their advances.
+    return painted == QRectF(0, 0, width, height) ? painted : painted.adjusted(-1, -1, 1, 1);
+}
+
 void TextBlock::paint(QPainter& painter, float x, float y, float width, float height, Rgba colour) {
     (void)height;
     if (m_text.isEmpty() || colour.a <= 0)

@@ -9,6 +9,7 @@
 #include "framework/ui/layout/measure.h"
 #include "framework/ui/style/computed_style.h"
 
+#include <QRectF>
 #include <QString>
 
 #include <cstddef>
@@ -44,6 +45,9 @@ public:
 
     // Draws the text laid out at the content box's width, clipped by the caller.
     void paint(QPainter& painter, float x, float y, float width, float height, Rgba colour);
+    // Where paint() may draw, in the content box's coordinates: the box itself, grown by whatever of the
+    // text lies outside it (a one-line text longer than a fixed width, aligned to either end).
+    [[nodiscard]] QRectF painted_rect(float width, float height);
 
     // The lines shown at a width, as text (the last one with its "…" when cut): for tests and dumps.
     std::vector<std::string> visible_lines(float width);
