@@ -28,7 +28,7 @@ TEST(ReadJsonAnswer, reads_success_bodies_and_failed_statuses_by_the_rules) {
         const char* name;
         std::uint16_t status;
         std::string body;
-        std::optional<Value> value;        // success
+        std::optional<Value> value;       // success
         std::optional<FetchError> error;  // failure
     } cases[] = {
         {"object", 200, R"({"title":"Song"})", Value{{"title", "Song"}}, std::nullopt},
@@ -68,9 +68,8 @@ class FetchJsonPeer : public ::testing::Test {
 protected:
     JsonReply run(fw::net::HttpRequest request) {
         std::optional<JsonReply> reply;
-        (void)fw::tasks::spawn_local([&reply, request]() -> fw::tasks::Task<> {
-            reply = co_await fetch_json(request);
-        });
+        (void)fw::tasks::spawn_local(
+            [&reply, request]() -> fw::tasks::Task<> { reply = co_await fetch_json(request); });
         EXPECT_TRUE(h.wait_until([&] { return reply.has_value(); }));
         return reply.value_or(std::unexpected(FetchError{999, "no answer in time"}));
     }

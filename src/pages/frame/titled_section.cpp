@@ -16,11 +16,10 @@ SectionAction section_action(std::string label, std::optional<kit::Icon> icon, s
 }
 
 Element section_action_button(const SectionAction& action) {
-    Element button =
-        kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, kit::ControlShape::Rounded)
-            .style(style().padding_x(10).shrink(0))
-            .class_name(SECTION_ACTION_CLASS)
-            .label(action.label);
+    Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, kit::ControlShape::Rounded)
+                         .style(style().padding_x(10).shrink(0))
+                         .class_name(SECTION_ACTION_CLASS)
+                         .label(action.label);
     if (action.icon)
         button.child(kit::icon_element(*action.icon, 14));
     button.child(fw::ui::text(action.label).style(style().font_size(13).font_weight(600).one_line()));
@@ -31,8 +30,8 @@ Element section_action_button(const SectionAction& action) {
 }
 
 Element titled_section(std::string title, std::optional<SectionAction> action, fw::ui::Child content) {
-    Element header = fw::ui::box(
-        style().row().items_center().justify(fw::ui::layout::Justify::SpaceBetween).gap(12).min_width(0));
+    Element header =
+        fw::ui::box(style().row().items_center().justify(fw::ui::layout::Justify::SpaceBetween).gap(12).min_width(0));
     header.child(fw::ui::text(std::move(title))
                      .style(style().font_size(19).font_weight(700).letter_spacing(-0.3f).one_line().shrink(1))
                      .class_name(SECTION_TITLE_CLASS)

@@ -16,8 +16,9 @@ namespace {
 constexpr std::array<const char*, 3> ERROR_POINTERS = {"/error/message", "/error_description", "/error"};
 
 bool is_blank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; });
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    });
 }
 
 // The first `count` characters (UTF-8 sequences, counted by their lead bytes) of `text`.
