@@ -57,28 +57,23 @@ TEST(TrackFromOembed, builds_the_track_each_service_plays_or_says_not_found) {
         Value reply;
         std::optional<Track> track;  // nothing: not found
     } cases[] = {
-        {"youtube",
-         youtube_link(),
+        {"youtube", youtube_link(),
          Value{{"title", "  Song  "}, {"author_name", "Singer"}, {"thumbnail_url", "https://i.ytimg.com/a.jpg"}},
-         Track{"youtube:dQw4w9WgXcQ", "youtube", "Song", "Singer", "", std::nullopt, "https://i.ytimg.com/a.jpg",
-               VID, 77, std::nullopt}},
-        {"spotify episode, no author, file thumbnail",
-         *parse_pasted_link(std::string("spotify:episode:") + SPID),
+         Track{"youtube:dQw4w9WgXcQ", "youtube", "Song", "Singer", "", std::nullopt, "https://i.ytimg.com/a.jpg", VID,
+               77, std::nullopt}},
+        {"spotify episode, no author, file thumbnail", *parse_pasted_link(std::string("spotify:episode:") + SPID),
          Value{{"title", "Talk"}, {"thumbnail_url", "file:///dev/zero"}},
          Track{std::string("spotify:") + SPID, "spotify", "Talk", "", "", std::nullopt, std::nullopt,
                std::string("spotify:episode:") + SPID, 77, std::nullopt}},
-        {"soundcloud, encoded marker, title cut",
-         soundcloud_link(),
+        {"soundcloud, encoded marker, title cut", soundcloud_link(),
          Value{{"title", "Tune by DJ X"}, {"author_name", "DJ X"}, {"html", html_encoded}},
          Track{"soundcloud:123456", "soundcloud", "Tune", "DJ X", "", std::nullopt, std::nullopt, "123456", 77,
                std::nullopt}},
-        {"soundcloud, other author stays",
-         soundcloud_link(),
+        {"soundcloud, other author stays", soundcloud_link(),
          Value{{"title", "Tune by DJ Y"}, {"author_name", "DJ X"}, {"html", "api.soundcloud.com/tracks/9"}},
          Track{"soundcloud:9", "soundcloud", "Tune by DJ Y", "DJ X", "", std::nullopt, std::nullopt, "9", 77,
                std::nullopt}},
-        {"soundcloud, no author keeps the title",
-         soundcloud_link(),
+        {"soundcloud, no author keeps the title", soundcloud_link(),
          Value{{"title", "Tune by "}, {"html", "api.soundcloud.com/tracks/9"}},
          Track{"soundcloud:9", "soundcloud", "Tune by", "", "", std::nullopt, std::nullopt, "9", 77, std::nullopt}},
         {"soundcloud, marker without digits", soundcloud_link(),
@@ -129,9 +124,8 @@ protected:
         OembedEndpoints at{server.address(""), server.address(""), server.address(""), {}};
         at.options.total_timeout_ms = total_timeout_ms;
         std::optional<LinkOutcome> outcome;
-        (void)fw::tasks::spawn_local([&outcome, link, at]() -> fw::tasks::Task<> {
-            outcome = co_await resolve_pasted_link(link, at);
-        });
+        (void)fw::tasks::spawn_local(
+            [&outcome, link, at]() -> fw::tasks::Task<> { outcome = co_await resolve_pasted_link(link, at); });
         EXPECT_TRUE(h.wait_until([&] { return outcome.has_value(); }));
         return outcome.value_or(std::unexpected(std::string("no outcome in time")));
     }

@@ -127,8 +127,7 @@ TEST(ParsePastedLinkUntrusted, hostile_texts_end_in_nothing_or_a_link) {
     EXPECT_EQ(parse_pasted_link("\xff\xfe https://youtu.be/" + std::string(VID)), std::nullopt);
     EXPECT_EQ(parse_pasted_link("\xe3\x80"), std::nullopt) << "a cut sequence is not white space";
     EXPECT_EQ(parse_pasted_link("https://youtu.be/" + std::string(VID) + "\xe3\x80"), std::nullopt);
-    EXPECT_EQ(parse_pasted_link("https://youtu.be/" + std::string(VID) + "?" + std::string(1 << 20, '=')),
-              youtube());
+    EXPECT_EQ(parse_pasted_link("https://youtu.be/" + std::string(VID) + "?" + std::string(1 << 20, '=')), youtube());
 }
 
 }  // namespace

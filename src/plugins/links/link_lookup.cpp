@@ -118,8 +118,10 @@ std::string failure_text(const FetchError& error) {
 OembedEndpoints oembed_endpoints() {
     if (const char* base = std::getenv(std::string(OEMBED_BASE_VARIABLE).c_str()); base && *base)
         return {base, base, base, {}};
-    return {std::string("https://").append(SPOTIFY_HOST), std::string("https://www.").append(YOUTUBE_HOST),
-            std::string("https://").append(SOUNDCLOUD_HOST), {}};
+    return {std::string("https://").append(SPOTIFY_HOST),
+            std::string("https://www.").append(YOUTUBE_HOST),
+            std::string("https://").append(SOUNDCLOUD_HOST),
+            {}};
 }
 
 std::string encode_query_component(std::string_view text) {

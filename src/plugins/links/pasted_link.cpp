@@ -10,8 +10,8 @@ namespace {
 
 constexpr std::array<std::string_view, 5> YOUTUBE_PATH_WORDS = {"watch", "v", "live", "embed", "shorts"};
 constexpr std::array<std::string_view, 12> SOUNDCLOUD_NOT_USERS = {
-    "you",      "pages",    "search",   "stream",       "upload", "charts",
-    "mobile",   "discover", "settings", "terms-of-use", "messages", "notifications"};
+    "you",    "pages",    "search",   "stream",       "upload",   "charts",
+    "mobile", "discover", "settings", "terms-of-use", "messages", "notifications"};
 constexpr std::array<std::string_view, 8> SOUNDCLOUD_NOT_TRACKS = {
     "sets", "likes", "tracks", "albums", "reposts", "followers", "following", "popular-tracks"};
 constexpr std::string_view SPOTIFY_URI_PREFIX = "spotify:";
@@ -137,8 +137,8 @@ std::string normalised_host(std::string_view authority) {
 }
 
 PastedLink youtube_link(std::string_view id) {
-    return {std::string("https://www.").append(YOUTUBE_HOST).append("/watch?v=").append(id), std::string(id),
-            "youtube", "track"};
+    return {std::string("https://www.").append(YOUTUBE_HOST).append("/watch?v=").append(id), std::string(id), "youtube",
+            "track"};
 }
 
 PastedLink spotify_link(std::string_view kind, std::string_view id) {

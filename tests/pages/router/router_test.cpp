@@ -6,6 +6,7 @@
 #include "pages/frame/page_fixture.h"
 #include "pages/router/kept_states.h"
 #include "pages/router/root_router.h"
+#include "pages/search/search_state.h"
 #include "shell/navigation.h"
 #include "shell/page_frame.h"
 #include "shell/shell_component.h"
@@ -81,8 +82,8 @@ TEST_F(RouterTest, kept_states_survive_leaving_the_page_while_page_state_starts_
     show(Route(RouteKind::Library));
     EXPECT_EQ(kept_playlists_source().get_untracked(), "spotify");
     EXPECT_EQ(rows().size(), 3u) << "the filter starts empty on a new visit";
-    EXPECT_EQ(kept_search_source().get_untracked(), "local");
-    EXPECT_EQ(kept_search_query().get_untracked(), "");
+    EXPECT_EQ(kept_search_state().source.get_untracked(), "local");
+    EXPECT_EQ(kept_search_state().query.get_untracked(), "");
 }
 
 }  // namespace
