@@ -33,15 +33,19 @@ Element liked_toggle(const SearchState& state) {
     const std::string label = fw::i18n::tr("search.liked");
     Element toggle =
         kit::base_control_style(kit::ControlSize::Medium, kit::ControlShape::Pill)
-            .style(style()
-                       .padding_x(12)
-                       .border(1, [liked] { return liked.get() ? ColourValue(kit::theme_primary_color()) : fw::ui::token("border"); })
-                       .background([liked] {
-                           return liked.get()
-                                      ? ColourValue(kit::theme_primary_color().with_alpha_factor(LIKED_BACKGROUND_ALPHA))
-                                      : fw::ui::token("card");
-                       })
-                       .colour([liked] { return fw::ui::token(liked.get() ? "primary-foreground" : "foreground"); }))
+            .style(
+                style()
+                    .padding_x(12)
+                    .border(1,
+                            [liked] {
+                                return liked.get() ? ColourValue(kit::theme_primary_color()) : fw::ui::token("border");
+                            })
+                    .background([liked] {
+                        return liked.get()
+                                   ? ColourValue(kit::theme_primary_color().with_alpha_factor(LIKED_BACKGROUND_ALPHA))
+                                   : fw::ui::token("card");
+                    })
+                    .colour([liked] { return fw::ui::token(liked.get() ? "primary-foreground" : "foreground"); }))
             .test_id(SEARCH_LIKED_TOGGLE_TEST_ID)
             .label(label)
             .selected([liked] { return liked.get(); })

@@ -55,8 +55,8 @@ Element spinner_block(std::optional<std::string> text) {
     Element block = fw::ui::box(style().height(200).center().gap(12).shrink(0)).test_id(SEARCH_SPINNER_TEST_ID);
     block.child(kit::loading_indicator(28));
     if (text)
-        block.child(fw::ui::text(std::move(*text))
-                        .style(style().font_size(13).colour(fw::ui::token("muted-foreground"))));
+        block.child(
+            fw::ui::text(std::move(*text)).style(style().font_size(13).colour(fw::ui::token("muted-foreground"))));
     return block;
 }
 
@@ -82,7 +82,8 @@ Element rescan_button() {
 Element local_header(rx::Memo<std::vector<Track>> result_list) {
     const library::LocalScanStore store = library::local_found_signal();
     const rx::Signal<bool> scanning = store.scanning;
-    return fw::ui::box(style().row().items_center().justify(fw::ui::layout::Justify::SpaceBetween).gap(12).min_height(28))
+    return fw::ui::box(
+               style().row().items_center().justify(fw::ui::layout::Justify::SpaceBetween).gap(12).min_height(28))
         .test_id(SEARCH_LOCAL_HEADER_TEST_ID)
         .child(fw::ui::text([result_list] {
                    const auto n = result_list.with([](const std::vector<Track>& list) { return list.size(); });
@@ -142,7 +143,8 @@ fw::ui::Child search_results_view(SearchState state, rx::Memo<std::vector<Track>
                 case Kind::Setup:
                     return setup_notice(state);
                 case Kind::Idle:
-                    return notice(kit::Icon::Search, fw::i18n::tr("search.idle_title"), fw::i18n::tr("search.idle_body"));
+                    return notice(kit::Icon::Search, fw::i18n::tr("search.idle_title"),
+                                  fw::i18n::tr("search.idle_body"));
                 case Kind::Searching:
                     return spinner_block(std::nullopt);
                 case Kind::Scanning:
@@ -155,7 +157,8 @@ fw::ui::Child search_results_view(SearchState state, rx::Memo<std::vector<Track>
                                   add_music_button(fw::i18n::tr("library.add_music"), kit::ButtonVariant::Brand,
                                                    kit::ControlSize::Medium));
                 case Kind::NoResults:
-                    return notice(kit::Icon::Search, fw::i18n::tr("search.none_title"), fw::i18n::tr("search.none_body"));
+                    return notice(kit::Icon::Search, fw::i18n::tr("search.none_title"),
+                                  fw::i18n::tr("search.none_body"));
                 case Kind::Results:
                     break;
             }

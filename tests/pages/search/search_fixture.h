@@ -6,8 +6,8 @@
 
 #include "framework/tasks/sleep.h"
 #include "library/local_source.h"
-#include "pages/frame/page_fixture.h"
 #include "pages/frame/add_music.h"
+#include "pages/frame/page_fixture.h"
 #include "pages/frame/text_field.h"
 #include "pages/search/search_page.h"
 #include "pages/search/search_results.h"
@@ -107,9 +107,7 @@ protected:
         state.query.set(text);
         h.settle();
     }
-    void choose_source(const std::string& id) {
-        press("source-tab-" + id);
-    }
+    void choose_source(const std::string& id) { press("source-tab-" + id); }
     SearchResults results() { return state.results.get_untracked(); }
     std::vector<std::string> row_titles() {
         std::vector<std::string> titles;
@@ -118,7 +116,9 @@ protected:
         return titles;
     }
     bool scanning() { return library::local_found_signal().scanning.get_untracked(); }
-    void wait_for_scan_end() { ASSERT_TRUE(h.wait_until([this] { return !scanning(); })); }
+    void wait_for_scan_end() {
+        ASSERT_TRUE(h.wait_until([this] { return !scanning(); }));
+    }
 
     tolvex::testing::TempFolder scan_home{"tolvex-search-scan"};
     ScopedVariable scan_variable{"TOLVEX_SCAN_HOME", scan_home.path().string()};

@@ -7,8 +7,8 @@
 #include "player/store/player_store.h"
 #include "search_fixture.h"
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <utility>
 
