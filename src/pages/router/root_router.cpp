@@ -3,6 +3,7 @@
 #include "framework/ui/element/ui.h"
 #include "kit/controls/motion_helpers.h"
 #include "pages/history/history_page.h"
+#include "pages/home/home_page.h"
 #include "pages/library/library_page.h"
 #include "pages/queue/queue_page.h"
 #include "pages/search/search_page.h"
@@ -21,6 +22,8 @@ using namespace std::chrono_literals;
 
 Element route_page(const shell::Route& route) {
     switch (route.kind()) {
+        case RouteKind::Home:
+            return home_page();
         case RouteKind::Library:
             return library_page();
         case RouteKind::Queue:
