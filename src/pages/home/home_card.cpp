@@ -54,27 +54,26 @@ void play_row_from(const std::vector<Track>& tracks, std::size_t index) {
 Element home_card(std::string title, std::string subtitle, std::optional<std::string> artwork, std::size_t index,
                   CardAction action) {
     const auto cover_address = rx::create_memo([artwork] { return artwork; });
-    Element cover =
-        fw::ui::box(style()
-                        .size(COVER_PX, COVER_PX)
-                        .shrink(0)
-                        .radius(14)
-                        .overflow_hidden()
-                        .center()
-                        .gradient([] { return brand_gradient(); })
-                        .shadow_preset("md"))
-            .child(kit::icon_element(kit::Icon::Music, COVER_PX * NOTE_SHARE).style(style().colour([] {
-                return ColourValue(kit::theme_brand_foreground_color().with_alpha_factor(0.85f));
-            })))
-            .child(fw::ui::show_when([cover_address] { return cover_address.get().has_value(); },
-                                     [cover_address] {
-                                         return fw::ui::image([cover_address] {
-                                                    return fw::ui::ImageSource(
-                                                        cover_address.get().value_or(std::string()));
-                                                })
-                                             .style(style().absolute().inset(0).object_fit(fw::ui::ObjectFit::Cover))
-                                             .class_name(HOME_CARD_IMAGE_CLASS);
-                                     }));
+    Element cover = fw::ui::box(style()
+                                    .size(COVER_PX, COVER_PX)
+                                    .shrink(0)
+                                    .radius(14)
+                                    .overflow_hidden()
+                                    .center()
+                                    .gradient([] { return brand_gradient(); })
+                                    .shadow_preset("md"))
+                        .child(kit::icon_element(kit::Icon::Music, COVER_PX * NOTE_SHARE).style(style().colour([] {
+                            return ColourValue(kit::theme_brand_foreground_color().with_alpha_factor(0.85f));
+                        })))
+                        .child(fw::ui::show_when(
+                            [cover_address] { return cover_address.get().has_value(); },
+                            [cover_address] {
+                                return fw::ui::image([cover_address] {
+                                           return fw::ui::ImageSource(cover_address.get().value_or(std::string()));
+                                       })
+                                    .style(style().absolute().inset(0).object_fit(fw::ui::ObjectFit::Cover))
+                                    .class_name(HOME_CARD_IMAGE_CLASS);
+                            }));
     Element badge = fw::ui::box(style()
                                     .absolute()
                                     .right(8)
@@ -92,26 +91,27 @@ Element home_card(std::string title, std::string subtitle, std::optional<std::st
                                     .group_hover(style().opacity(1.0f).translate_y(0.0f)))
                         .child(kit::icon_element(kit::Icon::Play, 18));
 
-    Element card = fw::ui::box(style()
-                                   .width(CARD_WIDTH_PX)
-                                   .shrink(0)
-                                   .padding(8)
-                                   .gap(8)
-                                   .radius(fw::ui::RadiusValue::theme("radius-lg", DEFAULT_RADIUS_LG_PX))
-                                   .cursor(fw::ui::Cursor::Pointer)
-                                   .transition(kit::entrance_transition("all", 180))
-                                   .hover(style().background([] { return ColourValue(kit::theme_hover_color()); }))
-                                   .pressed(kit::scale_style(style(), 0.97f))
-                                   .focus_visible(style().outline(2, token("ring")).outline_offset(2)))
-                       .class_name(HOME_CARD_CLASS)
-                       .label(title)
-                       .role(fw::ui::Role::Button)
-                       .focusable()
-                       .group()
-                       .child(fw::ui::box().child(cover).child(badge))
-                       .child(fw::ui::text(title).style(style().font_size(13.5f).font_weight(600).one_line().padding_x(4)))
-                       .child(fw::ui::text(subtitle).style(
-                           style().font_size(12).one_line().padding_x(4).colour(token("muted-foreground"))));
+    Element card =
+        fw::ui::box(style()
+                        .width(CARD_WIDTH_PX)
+                        .shrink(0)
+                        .padding(8)
+                        .gap(8)
+                        .radius(fw::ui::RadiusValue::theme("radius-lg", DEFAULT_RADIUS_LG_PX))
+                        .cursor(fw::ui::Cursor::Pointer)
+                        .transition(kit::entrance_transition("all", 180))
+                        .hover(style().background([] { return ColourValue(kit::theme_hover_color()); }))
+                        .pressed(kit::scale_style(style(), 0.97f))
+                        .focus_visible(style().outline(2, token("ring")).outline_offset(2)))
+            .class_name(HOME_CARD_CLASS)
+            .label(title)
+            .role(fw::ui::Role::Button)
+            .focusable()
+            .group()
+            .child(fw::ui::box().child(cover).child(badge))
+            .child(fw::ui::text(title).style(style().font_size(13.5f).font_weight(600).one_line().padding_x(4)))
+            .child(fw::ui::text(subtitle).style(
+                style().font_size(12).one_line().padding_x(4).colour(token("muted-foreground"))));
     kit::play_entrance(card, {.duration = 360ms,
                               .delay = STAGGER * static_cast<int>(std::min(index, LAST_STAGGERED_CARD)),
                               .from_y = 10.0f});

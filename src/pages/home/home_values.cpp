@@ -15,7 +15,8 @@ constexpr std::int64_t SECONDS_PER_HOUR = 3'600;
 
 std::string_view greeting_key(std::int64_t wall_ms, std::int32_t utc_offset_seconds) {
     const std::int64_t utc_seconds = wall_ms / 1000 - (wall_ms % 1000 < 0 ? 1 : 0);
-    const std::int64_t local = ((utc_seconds + utc_offset_seconds) % SECONDS_PER_DAY + SECONDS_PER_DAY) % SECONDS_PER_DAY;
+    const std::int64_t local =
+        ((utc_seconds + utc_offset_seconds) % SECONDS_PER_DAY + SECONDS_PER_DAY) % SECONDS_PER_DAY;
     const std::int64_t hour = local / SECONDS_PER_HOUR;
     if (hour >= 5 && hour <= 11)
         return "home.morning";

@@ -3,12 +3,13 @@
 // and "Play all"; the empty library; cards that play their shelf from their place; the playlists row with
 // its covers and counts, and "New playlist"; the six sources with Spotify's readiness.
 
+#include "pages/home/home_page.h"
+
 #include "library/library_store.h"
 #include "pages/frame/add_music.h"
 #include "pages/frame/page_fixture.h"
 #include "pages/frame/titled_section.h"
 #include "pages/home/home_card.h"
-#include "pages/home/home_page.h"
 #include "pages/home/home_values.h"
 #include "player/store/player_store.h"
 #include "shell/navigation.h"
