@@ -52,7 +52,7 @@ void play_row_from(const std::vector<Track>& tracks, std::size_t index) {
 }
 
 Element home_card(std::string title, std::string subtitle, std::optional<std::string> artwork, std::size_t index,
-                  CardAction action) {
+                  CardAction action, CardBadge badge_shown) {
     const auto cover_address = rx::create_memo([artwork] { return artwork; });
     Element cover = fw::ui::box(style()
                                     .size(COVER_PX, COVER_PX)
@@ -74,22 +74,24 @@ Element home_card(std::string title, std::string subtitle, std::optional<std::st
                                     .style(style().absolute().inset(0).object_fit(fw::ui::ObjectFit::Cover))
                                     .class_name(HOME_CARD_IMAGE_CLASS);
                             }));
-    Element badge = fw::ui::box(style()
-                                    .absolute()
-                                    .right(8)
-                                    .bottom(8)
-                                    .size(BADGE_PX, BADGE_PX)
-                                    .pill()
-                                    .center()
-                                    .gradient([] { return brand_gradient(); })
-                                    .colour([] { return ColourValue(kit::theme_brand_foreground_color()); })
-                                    .shadow_preset("lg")
-                                    .opacity(0.0f)
-                                    .translate_y(BADGE_RISE_PX)
-                                    .transition(kit::entrance_transition("all", 240))
-                                    .pointer_events(fw::ui::PointerEvents::None)
-                                    .group_hover(style().opacity(1.0f).translate_y(0.0f)))
-                        .child(kit::icon_element(kit::Icon::Play, 18));
+    const auto make_badge = [] {
+        return fw::ui::box(style()
+                               .absolute()
+                               .right(8)
+                               .bottom(8)
+                               .size(BADGE_PX, BADGE_PX)
+                               .pill()
+                               .center()
+                               .gradient([] { return brand_gradient(); })
+                               .colour([] { return ColourValue(kit::theme_brand_foreground_color()); })
+                               .shadow_preset("lg")
+                               .opacity(0.0f)
+                               .translate_y(BADGE_RISE_PX)
+                               .transition(kit::entrance_transition("all", 240))
+                               .pointer_events(fw::ui::PointerEvents::None)
+                               .group_hover(style().opacity(1.0f).translate_y(0.0f)))
+            .child(kit::icon_element(kit::Icon::Play, 18));
+    };
 
     Element card =
         fw::ui::box(style()
@@ -108,7 +110,7 @@ Element home_card(std::string title, std::string subtitle, std::optional<std::st
             .role(fw::ui::Role::Button)
             .focusable()
             .group()
-            .child(fw::ui::box().child(cover).child(badge))
+            .child(fw::ui::box().child(cover).child(make_badge()))
             .child(fw::ui::text(title).style(style().font_size(13.5f).font_weight(600).one_line().padding_x(4)))
             .child(fw::ui::text(subtitle).style(
                 style().font_size(12).one_line().padding_x(4).colour(token("muted-foreground"))));
@@ -116,11 +118,12 @@ Element home_card(std::string title, std::string subtitle, std::optional<std::st
                               .delay = STAGGER * static_cast<int>(std::min(index, LAST_STAGGERED_CARD)),
                               .from_y = 10.0f});
     return kit::on_press(card, [action = std::move(action), index] {
-        if (const auto* shelf = std::get_if<PlayShelf>(&action)) {
+        if (const auto* shelf = std::get_if<PlayShelf>(&action))
             play_row_from(*shelf->tracks, index);
-        } else {
-            shell::navigate(shell::Route::playlist(std::get<OpenPlaylist>(action).playlist_id));
-        }
+        else if (const auto* own = std::get_if<OpenPlaylist>(&action))
+            shell::navigate(shell::Route::playlist(own->playlist_id));
+        else if (const auto* remote = std::get_if<OpenRemotePlaylist>(&action))
+            shell::navigate(shell::Route::remote_playlist(remote->source, remote->playlist_id));
     });
 }
 

@@ -10,6 +10,7 @@
 #include "persist/track.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,11 +30,19 @@ struct PlayShelf {
 struct OpenPlaylist {
     std::string playlist_id;
 };
-using CardAction = std::variant<PlayShelf, OpenPlaylist>;
+// Opens the page of a playlist at a web source.
+struct OpenRemotePlaylist {
+    std::string source;
+    std::string playlist_id;
+};
+using CardAction = std::variant<PlayShelf, OpenPlaylist, OpenRemotePlaylist>;
+
+// The playlists page's cards have no play badge.
+enum class CardBadge : std::uint8_t { Play, None };
 
 [[nodiscard]] framework::ui::Element home_card(std::string title, std::string subtitle,
-                                               std::optional<std::string> artwork, std::size_t index,
-                                               CardAction action);
+                                               std::optional<std::string> artwork, std::size_t index, CardAction action,
+                                               CardBadge badge = CardBadge::Play);
 
 // One row of cards, one per track: title, artist (or "—"), artwork; a press plays the list from it.
 [[nodiscard]] framework::ui::Element track_shelf(std::vector<Track> tracks);

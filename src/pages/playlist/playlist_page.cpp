@@ -72,17 +72,11 @@ Element cover_tile(rx::Memo<std::vector<Track>> tracks) {
         });
     });
     Element tile =
-        fw::ui::box(style()
-                        .size(COVER_PX, COVER_PX)
-                        .shrink(0)
-                        .radius(20)
-                        .overflow_hidden()
-                        .center()
-                        .gradient([] {
-                            return fw::ui::LinearGradient{fw::ui::GradientDirection::to(1, 1),
-                                                          {{ColourValue(kit::theme_brand_from_color()), std::nullopt},
-                                                           {ColourValue(kit::theme_brand_to_color()), std::nullopt}}};
-                        }))
+        fw::ui::box(style().size(COVER_PX, COVER_PX).shrink(0).radius(20).overflow_hidden().center().gradient([] {
+            return fw::ui::LinearGradient{fw::ui::GradientDirection::to(1, 1),
+                                          {{ColourValue(kit::theme_brand_from_color()), std::nullopt},
+                                           {ColourValue(kit::theme_brand_to_color()), std::nullopt}}};
+        }))
             .child(kit::icon_element(kit::Icon::Music, COVER_PX * NOTE_SHARE).style(style().colour([] {
                 return ColourValue(kit::theme_brand_foreground_color().with_alpha_factor(0.85f));
             })))
@@ -120,15 +114,16 @@ Element playlist_page(std::string playlist_id) {
             const std::int64_t now = fw::tasks::clock().wall_ms();
             start = static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0)) % tracks.size();
         }
-        player::play_tracks(std::move(tracks), start, PlayedFrom::playlist(play_id.get_untracked(), name.get_untracked()));
+        player::play_tracks(std::move(tracks), start,
+                            PlayedFrom::playlist(play_id.get_untracked(), name.get_untracked()));
     };
     const auto ask_delete = [id, name] {
-        kit::open_dialog(kit::dialog_request(
-            fw::i18n::tr("playlists.delete_title", {{"name", name.get_untracked()}}), fw::i18n::tr("playlists.delete_body"),
-            fw::i18n::tr("common.delete"), kit::ConfirmLook::Destructive, [id] {
-                shell::navigate(shell::Route(shell::RouteKind::Library));
-                library::delete_playlist(id);
-            }));
+        kit::open_dialog(kit::dialog_request(fw::i18n::tr("playlists.delete_title", {{"name", name.get_untracked()}}),
+                                             fw::i18n::tr("playlists.delete_body"), fw::i18n::tr("common.delete"),
+                                             kit::ConfirmLook::Destructive, [id] {
+                                                 shell::navigate(shell::Route(shell::RouteKind::Library));
+                                                 library::delete_playlist(id);
+                                             }));
     };
 
     Element play = labelled_button(kit::ButtonVariant::Brand, kit::Icon::Play, "player.play", PLAYLIST_PLAY_TEST_ID)
@@ -136,12 +131,13 @@ Element playlist_page(std::string playlist_id) {
     Element shuffle =
         labelled_button(kit::ButtonVariant::Secondary, kit::Icon::Shuffle, "player.shuffle", PLAYLIST_SHUFFLE_TEST_ID)
             .disabled([empty] { return empty.get(); });
-    Element buttons = fw::ui::box(style().row().gap(8))
-                          .child(kit::on_press(play, [play_playlist] { play_playlist(false); }))
-                          .child(kit::on_press(shuffle, [play_playlist] { play_playlist(true); }))
-                          .child(tracks::select_mode_button(selection))
-                          .child(icon_button(kit::ButtonVariant::Destructive, kit::ControlSize::Large, 34, kit::Icon::Trash,
-                                             16, "playlists.delete", PLAYLIST_DELETE_TEST_ID, ask_delete));
+    Element buttons =
+        fw::ui::box(style().row().gap(8))
+            .child(kit::on_press(play, [play_playlist] { play_playlist(false); }))
+            .child(kit::on_press(shuffle, [play_playlist] { play_playlist(true); }))
+            .child(tracks::select_mode_button(selection))
+            .child(icon_button(kit::ButtonVariant::Destructive, kit::ControlSize::Large, 34, kit::Icon::Trash, 16,
+                               "playlists.delete", PLAYLIST_DELETE_TEST_ID, ask_delete));
 
     auto title_area = fw::ui::reactive_child([=]() -> fw::ui::Built {
         const bool editing = renaming.get();
@@ -160,25 +156,28 @@ Element playlist_page(std::string playlist_id) {
             }
             return row.child(text_field(rename_text, std::string(), kit::Icon::Pencil).style(style().width(320)))
                 .child(icon_button(kit::ButtonVariant::Primary, kit::ControlSize::Large, 34, kit::Icon::Check, 16,
-                                   "common.save", PLAYLIST_RENAME_SAVE_TEST_ID, [rename_id, rename_text, renaming] {
+                                   "common.save", PLAYLIST_RENAME_SAVE_TEST_ID,
+                                   [rename_id, rename_text, renaming] {
                                        (void)library::rename_playlist(rename_id.get_untracked(),
                                                                       rename_text.get_untracked());
                                        renaming.set(false);
                                    }))
                 .child(icon_button(kit::ButtonVariant::Ghost, kit::ControlSize::Large, 34, kit::Icon::Close, 16,
-                                   "common.cancel", PLAYLIST_RENAME_CANCEL_TEST_ID, [renaming] { renaming.set(false); }));
+                                   "common.cancel", PLAYLIST_RENAME_CANCEL_TEST_ID,
+                                   [renaming] { renaming.set(false); }));
         });
     });
 
-    Element info = fw::ui::box(style().flex(1, 1, Len(0)).min_width(240).gap(12))
-                       .child(fw::ui::text(fw::i18n::tr("playlists.kind"))
-                                  .style(style().font_size(11).font_weight(600).letter_spacing(1).colour(
-                                      token("muted-foreground"))))
-                       .child(fw::ui::box(style().min_width(0)).child(title_area))
-                       .child(fw::ui::text([list] { return list.with(playlist_summary_text); })
-                                  .style(style().font_size(13).colour(token("muted-foreground")))
-                                  .test_id(PLAYLIST_SUMMARY_TEST_ID))
-                       .child(buttons);
+    Element info =
+        fw::ui::box(style().flex(1, 1, Len(0)).min_width(240).gap(12))
+            .child(
+                fw::ui::text(fw::i18n::tr("playlists.kind"))
+                    .style(style().font_size(11).font_weight(600).letter_spacing(1).colour(token("muted-foreground"))))
+            .child(fw::ui::box(style().min_width(0)).child(title_area))
+            .child(fw::ui::text([list] { return list.with(playlist_summary_text); })
+                       .style(style().font_size(13).colour(token("muted-foreground")))
+                       .test_id(PLAYLIST_SUMMARY_TEST_ID))
+            .child(buttons);
     Element header = fw::ui::box(style().row().wrap().align_items(fw::ui::layout::Align::FlexEnd).gap(24))
                          .child(cover_tile(list))
                          .child(info);
@@ -187,10 +186,11 @@ Element playlist_page(std::string playlist_id) {
     auto body = fw::ui::show_when(
         [empty] { return empty.get(); },
         [] {
-            Element search = labelled_button(kit::ButtonVariant::Secondary, kit::Icon::Search, "nav.search", "playlist-go-search");
-            return empty_state_view(kit::Icon::ListMusic, fw::i18n::tr("playlists.empty_title"),
-                                    fw::i18n::tr("playlists.empty_body"),
-                                    kit::on_press(search, [] { shell::navigate(shell::Route(shell::RouteKind::Search)); }));
+            Element search =
+                labelled_button(kit::ButtonVariant::Secondary, kit::Icon::Search, "nav.search", "playlist-go-search");
+            return empty_state_view(
+                kit::Icon::ListMusic, fw::i18n::tr("playlists.empty_title"), fw::i18n::tr("playlists.empty_body"),
+                kit::on_press(search, [] { shell::navigate(shell::Route(shell::RouteKind::Search)); }));
         },
         [list, id, selection] {
             tracks::TrackListOptions options;

@@ -6,6 +6,7 @@
 #include "pages/home/home_page.h"
 #include "pages/library/library_page.h"
 #include "pages/playlist/playlist_page.h"
+#include "pages/playlists/playlists_page.h"
 #include "pages/queue/queue_page.h"
 #include "pages/search/search_page.h"
 #include "shell/route_placeholder.h"
@@ -25,6 +26,8 @@ Element route_page(const shell::Route& route) {
     switch (route.kind()) {
         case RouteKind::Home:
             return home_page();
+        case RouteKind::Playlists:
+            return playlists_page();
         case RouteKind::Playlist:
             return playlist_page(route.id());
         case RouteKind::Library:

@@ -3,11 +3,12 @@
 // library is shown and the playlist is gone, its tracks stay); Play and Shuffle with the settings' flag
 // and the origin; an empty or unknown playlist.
 
+#include "pages/playlist/playlist_page.h"
+
 #include "library/library_store.h"
 #include "pages/frame/page_fixture.h"
 #include "pages/frame/text_field.h"
 #include "pages/playlist/playlist_meta.h"
-#include "pages/playlist/playlist_page.h"
 #include "player/store/player_store.h"
 #include "settings/settings_store.h"
 #include "shell/navigation.h"
@@ -24,8 +25,13 @@ TEST(PlaylistMeta, durations_switch_to_hours_at_one_hour) {
         std::uint64_t ms;
         const char* text;
     } cases[] = {
-        {0, "0:00"},        {45'000, "0:45"},         {61'000, "1:01"},        {3'599'999, "59:59"},
-        {3'600'000, "1:00:00"}, {4'625'000, "1:17:05"}, {36'000'000, "10:00:00"},
+        {0, "0:00"},
+        {45'000, "0:45"},
+        {61'000, "1:01"},
+        {3'599'999, "59:59"},
+        {3'600'000, "1:00:00"},
+        {4'625'000, "1:17:05"},
+        {36'000'000, "10:00:00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(playlist_duration_text(c.ms), c.text) << c.ms;

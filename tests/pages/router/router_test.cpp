@@ -6,7 +6,7 @@
 #include "pages/frame/page_column.h"
 #include "pages/frame/page_fixture.h"
 #include "pages/home/home_page.h"
-#include "pages/router/kept_states.h"
+#include "pages/playlists/playlists_page.h"
 #include "pages/router/root_router.h"
 #include "pages/search/search_state.h"
 #include "shell/navigation.h"
