@@ -72,8 +72,8 @@ std::string own_subtitle(const Playlist& playlist) {
 Element own_playlists_view(const std::vector<Playlist>& playlists) {
     const std::string title = fw::i18n::tr("playlists.yours");
     if (playlists.empty()) {
-        Element create =
-            labelled_button(kit::ButtonVariant::Brand, kit::Icon::Plus, fw::i18n::tr("playlists.new"), PLAYLISTS_NEW_TEST_ID);
+        Element create = labelled_button(kit::ButtonVariant::Brand, kit::Icon::Plus, fw::i18n::tr("playlists.new"),
+                                         PLAYLISTS_NEW_TEST_ID);
         return titled_section(title, std::nullopt,
                               empty_state_view(kit::Icon::ListMusic, fw::i18n::tr("playlists.none_title"),
                                                fw::i18n::tr("playlists.none_body_tolvex"),
@@ -86,7 +86,8 @@ Element own_playlists_view(const std::vector<Playlist>& playlists) {
                              CardBadge::None));
     }
     return titled_section(
-        title, section_action(fw::i18n::tr("playlists.new"), kit::Icon::Plus, [] { shell::new_playlist_action(); }), grid);
+        title, section_action(fw::i18n::tr("playlists.new"), kit::Icon::Plus, [] { shell::new_playlist_action(); }),
+        grid);
 }
 
 std::string summary_subtitle(const plugins::RemotePlaylistInfo& info) {
@@ -99,8 +100,9 @@ std::string summary_subtitle(const plugins::RemotePlaylistInfo& info) {
 
 Element playlist_card(const plugins::RemotePlaylistInfo& info, std::size_t index, const std::string& source_id) {
     const std::optional<std::string> cover =
-        info.cover ? tracks::row_artwork_address(std::optional<Track>(Track{.source = source_id, .artwork = info.cover}))
-                   : std::nullopt;
+        info.cover
+            ? tracks::row_artwork_address(std::optional<Track>(Track{.source = source_id, .artwork = info.cover}))
+            : std::nullopt;
     return home_card(info.name, summary_subtitle(info), cover, index, OpenRemotePlaylist{source_id, info.id},
                      CardBadge::None);
 }
@@ -143,10 +145,11 @@ Element suggestions_view(const std::string& source_id) {
             Element row = fw::ui::box(style().row().gap(8));
             for (std::size_t i = 0; i < shelf.playlists.size(); ++i)
                 row.child(playlist_card(shelf.playlists[i], i, source_id));
-            shelves.child(fw::ui::box(style().gap(12))
-                              .child(fw::ui::text(shelf.title).style(
-                                  style().font_size(19).font_weight(700).letter_spacing(-0.3f)))
-                              .child(fw::ui::horizontal_scroll().child(row)));
+            shelves.child(
+                fw::ui::box(style().gap(12))
+                    .child(
+                        fw::ui::text(shelf.title).style(style().font_size(19).font_weight(700).letter_spacing(-0.3f)))
+                    .child(fw::ui::horizontal_scroll().child(row)));
         }
         return shelves;
     });
@@ -161,8 +164,9 @@ Element source_tab_content(const plugins::SourcePlugin& plugin) {
                                 [source_id] { create_source_playlist(source_id); });
     const plugins::SourcePlugin* source = &plugin;
     return fw::ui::box(style().gap(28))
-        .child(titled_section(fw::i18n::tr("playlists.yours_at", {{"name", std::string(plugin.name())}}), create,
-                              fw::ui::reactive_child([source]() -> fw::ui::Built { return source_section_body(*source); })))
+        .child(titled_section(
+            fw::i18n::tr("playlists.yours_at", {{"name", std::string(plugin.name())}}), create,
+            fw::ui::reactive_child([source]() -> fw::ui::Built { return source_section_body(*source); })))
         .child(fw::ui::reactive_child([source_id]() -> fw::ui::Built { return suggestions_view(source_id); }));
 }
 
@@ -180,7 +184,7 @@ fw::ui::Built playlists_tab_body(const std::string& id) {
 }
 
 fw::tasks::Task<> create_source_playlist_task(std::string source_id, const plugins::SourcePlugin* plugin,
-                                             std::string name) {
+                                              std::string name) {
     auto answer = co_await plugin->create(std::move(name));
     if (!answer) {
         kit::toast_error(std::move(answer.error()));
@@ -227,20 +231,20 @@ Element playlists_page() {
     const rx::Signal<std::string> tab = kept_playlists_source();
     const std::vector<TabEntry> tabs = playlists_tabs();
     const auto make_refresh = [tab] {
-        return kit::on_press(kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Large,
-                                                      kit::ControlShape::Rounded)
-                                        .style(style().width(34).shrink(0))
-                                        .label(fw::i18n::tr("playlists.refresh"))
-                                        .test_id(PLAYLISTS_REFRESH_TEST_ID)
-                                        .child(kit::icon_element(kit::Icon::Refresh, 16)),
-                                    [tab] {
-                                        const std::string id = tab.get_untracked();
-                                        if (id != OWN_PLAYLISTS_TAB && plugins::plugin_for_source(id) != nullptr)
-                                            remote::load_source_playlists(id, remote::LoadMode::Forced);
-                                    });
+        return kit::on_press(
+            kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Large, kit::ControlShape::Rounded)
+                .style(style().width(34).shrink(0))
+                .label(fw::i18n::tr("playlists.refresh"))
+                .test_id(PLAYLISTS_REFRESH_TEST_ID)
+                .child(kit::icon_element(kit::Icon::Refresh, 16)),
+            [tab] {
+                const std::string id = tab.get_untracked();
+                if (id != OWN_PLAYLISTS_TAB && plugins::plugin_for_source(id) != nullptr)
+                    remote::load_source_playlists(id, remote::LoadMode::Forced);
+            });
     };
-    Element header = shell::header_row(
-        fw::i18n::tr("nav.playlists"), shell::SubtitleText([] { return fw::i18n::tr("playlists.subtitle"); }), {});
+    Element header = shell::header_row(fw::i18n::tr("nav.playlists"),
+                                       shell::SubtitleText([] { return fw::i18n::tr("playlists.subtitle"); }), {});
     header.child(fw::ui::show_when([tab] { return tab.get() != OWN_PLAYLISTS_TAB; }, make_refresh));
 
     Element column = fw::ui::box().child(header);

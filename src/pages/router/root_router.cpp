@@ -8,6 +8,7 @@
 #include "pages/playlist/playlist_page.h"
 #include "pages/playlists/playlists_page.h"
 #include "pages/queue/queue_page.h"
+#include "pages/remote_playlist/remote_playlist_page.h"
 #include "pages/search/search_page.h"
 #include "shell/route_placeholder.h"
 
@@ -26,6 +27,8 @@ Element route_page(const shell::Route& route) {
     switch (route.kind()) {
         case RouteKind::Home:
             return home_page();
+        case RouteKind::RemotePlaylist:
+            return remote_playlist_page(route.source(), route.id());
         case RouteKind::Playlists:
             return playlists_page();
         case RouteKind::Playlist:

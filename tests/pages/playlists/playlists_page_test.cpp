@@ -3,12 +3,13 @@
 // playlist" only where the source can make one (put first, opened, its page shown; a refusal is a toast),
 // and the connect prompt while the source is not ready.
 
+#include "pages/playlists/playlists_page.h"
+
 #include "library/library_store.h"
 #include "pages/frame/failure_notice.h"
 #include "pages/frame/page_fixture.h"
 #include "pages/frame/titled_section.h"
 #include "pages/home/home_card.h"
-#include "pages/playlists/playlists_page.h"
 #include "remote/remote_store.h"
 #include "shell/navigation.h"
 #include "support/stand_in_plugin.h"
@@ -91,10 +92,10 @@ TEST_F(PlaylistsPageTest, the_own_tab_lists_the_librarys_playlists_with_their_su
     EXPECT_EQ(library::read_playlists().size(), 1u);
     EXPECT_EQ(shell::read_route().kind(), RouteKind::Playlist);
 
-    init_stores(songs(1), {Playlist{"a", "One", {"t0"}, 1, {}, std::nullopt},
-                           Playlist{"b", "None", {}, 2, {}, std::nullopt},
-                           Playlist{"c", "Imported", {"t0"}, 3, {}, Origin{"spotify", "x"}},
-                           Playlist{"d", "Odd", {"t0", "gone"}, 4, {}, Origin{"elsewhere", "y"}}});
+    init_stores(songs(1),
+                {Playlist{"a", "One", {"t0"}, 1, {}, std::nullopt}, Playlist{"b", "None", {}, 2, {}, std::nullopt},
+                 Playlist{"c", "Imported", {"t0"}, 3, {}, Origin{"spotify", "x"}},
+                 Playlist{"d", "Odd", {"t0", "gone"}, 4, {}, Origin{"elsewhere", "y"}}});
     show();
     EXPECT_EQ(cards(), 4u);
     EXPECT_TRUE(shows_text("1 track"));

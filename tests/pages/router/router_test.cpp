@@ -51,7 +51,7 @@ TEST_F(RouterTest, every_route_gets_one_frame_with_its_page_title) {
         {Route(RouteKind::History), "Recently played", "history-clear"},
         {Route(RouteKind::Search), "Search", "search-local-header"},
         {Route(RouteKind::Settings), "Settings", ""},
-        {Route::remote_playlist("nowhere", "x"), "Playlists", ""},
+        {Route(RouteKind::Sources), "Sources", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(shell::route_text(c.route));
@@ -65,6 +65,13 @@ TEST_F(RouterTest, every_route_gets_one_frame_with_its_page_title) {
             EXPECT_FALSE(h.find_first(by_test_id("add-music")));
         }
     }
+}
+
+TEST_F(RouterTest, a_web_playlist_of_a_source_no_plug_in_has_is_not_found) {
+    init_stores();
+    show(Route::remote_playlist("nowhere", "x"));
+    EXPECT_TRUE(h.find_first(by_text("This playlist couldn't be found.")));
+    EXPECT_EQ(h.find_all(by_test_id(shell::PAGE_TITLE_TEST_ID)).size(), 0u);
 }
 
 TEST_F(RouterTest, the_home_route_gets_the_stacked_home_page_in_the_entrance_frame) {
