@@ -103,10 +103,11 @@ Element body_for(const RemoteViewState& view, const std::string& source_id, rx::
                 .test_id(REMOTE_LOADING_TEST_ID)
                 .child(kit::loading_indicator(28));
         case Kind::Failed:
-            return empty_state_view(kit::Icon::Warning, fw::i18n::tr("playlists.open_failed"), view.message,
-                                    kit::on_press(labelled_button(kit::ButtonVariant::Secondary, kit::Icon::Refresh,
-                                                                  fw::i18n::tr("playlists.retry"), REMOTE_RETRY_TEST_ID),
-                                                  retry));
+            return empty_state_view(
+                kit::Icon::Warning, fw::i18n::tr("playlists.open_failed"), view.message,
+                kit::on_press(labelled_button(kit::ButtonVariant::Secondary, kit::Icon::Refresh,
+                                              fw::i18n::tr("playlists.retry"), REMOTE_RETRY_TEST_ID),
+                              retry));
         case Kind::Empty:
             return empty_state_view(kit::Icon::ListMusic, fw::i18n::tr("playlists.empty_remote"),
                                     view.editable ? fw::i18n::tr("playlists.empty_remote_body") : std::string(),
@@ -115,8 +116,8 @@ Element body_for(const RemoteViewState& view, const std::string& source_id, rx::
             break;
     }
     return fw::ui::box(style().flex(1, 1, Len(0)).min_height(0))
-        .child(tracks::show_track_list(tracks, tracks::TrackListKind::remote(source_id, id.get_untracked(), view.editable),
-                                       selection));
+        .child(tracks::show_track_list(
+            tracks, tracks::TrackListKind::remote(source_id, id.get_untracked(), view.editable), selection));
 }
 
 }  // namespace
@@ -132,9 +133,9 @@ void spawn_play_remote_playlist(RemotePlaylistInfo info, bool shuffle) {
 Element remote_playlist_page(std::string source_id, std::string playlist_id) {
     const plugins::SourcePlugin* plugin = plugins::plugin_for_source(source_id);
     if (plugin == nullptr)
-        return shell::page_frame(fw::ui::box(),
-                                 empty_state_view(kit::Icon::Warning, fw::i18n::tr("playlists.not_found"), std::string(),
-                                                  std::nullopt));
+        return shell::page_frame(
+            fw::ui::box(),
+            empty_state_view(kit::Icon::Warning, fw::i18n::tr("playlists.not_found"), std::string(), std::nullopt));
     remote::load_remote_playlist(source_id, playlist_id, remote::LoadMode::IfNotLoaded);
     remote::load_source_playlists(source_id, remote::LoadMode::IfNotLoaded);
     const rx::Signal<std::string> id = string_signal_new(playlist_id);
@@ -146,7 +147,8 @@ Element remote_playlist_page(std::string source_id, std::string playlist_id) {
         },
         remote_playlist_info_eq);
     const auto list = rx::create_memo([state] {
-        return state.with([](const remote::OpenedState& s) { return s.is_loaded() ? s.value->tracks : std::vector<Track>{}; });
+        return state.with(
+            [](const remote::OpenedState& s) { return s.is_loaded() ? s.value->tracks : std::vector<Track>{}; });
     });
     const auto view = rx::create_memo([state, plugin] {
         const remote::OpenedState s = state.get();
@@ -193,35 +195,36 @@ Element remote_playlist_page(std::string source_id, std::string playlist_id) {
     const auto play = [info](bool shuffle) { spawn_play_remote_playlist(info.get_untracked(), shuffle); };
     Element buttons =
         fw::ui::box(style().row().wrap().gap(8))
-            .child(kit::on_press(labelled_button(kit::ButtonVariant::Brand, kit::Icon::Play, fw::i18n::tr("player.play"),
-                                                 REMOTE_PLAY_TEST_ID),
+            .child(kit::on_press(labelled_button(kit::ButtonVariant::Brand, kit::Icon::Play,
+                                                 fw::i18n::tr("player.play"), REMOTE_PLAY_TEST_ID),
                                  [play] { play(false); }))
             .child(kit::on_press(labelled_button(kit::ButtonVariant::Secondary, kit::Icon::Shuffle,
                                                  fw::i18n::tr("player.shuffle"), REMOTE_SHUFFLE_TEST_ID),
                                  [play] { play(true); }))
             .child(tracks::select_mode_button(selection))
             .child(fw::ui::box(style().grow(1)))
-            .child(kit::on_press(kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Large,
-                                                   kit::ControlShape::Rounded)
-                                     .style(style().width(34).shrink(0))
-                                     .label(fw::i18n::tr("playlists.refresh"))
-                                     .test_id(REMOTE_REFRESH_TEST_ID)
-                                     .child(kit::icon_element(kit::Icon::Refresh, 16)),
-                                 [source_id, id] {
-                                     remote::load_remote_playlist(source_id, id.get_untracked(),
-                                                                  remote::LoadMode::Forced);
-                                 }));
+            .child(kit::on_press(
+                kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Large, kit::ControlShape::Rounded)
+                    .style(style().width(34).shrink(0))
+                    .label(fw::i18n::tr("playlists.refresh"))
+                    .test_id(REMOTE_REFRESH_TEST_ID)
+                    .child(kit::icon_element(kit::Icon::Refresh, 16)),
+                [source_id, id] {
+                    remote::load_remote_playlist(source_id, id.get_untracked(), remote::LoadMode::Forced);
+                }));
     Element column =
         fw::ui::box(style().flex(1, 1, Len(0)).min_width(240).gap(12))
-            .child(fw::ui::text(fw::i18n::tr("playlists.kind_at", {{"name", std::string(plugin->name())}}))
-                       .style(style().font_size(11).font_weight(600).letter_spacing(1).colour(token("muted-foreground"))))
+            .child(
+                fw::ui::text(fw::i18n::tr("playlists.kind_at", {{"name", std::string(plugin->name())}}))
+                    .style(style().font_size(11).font_weight(600).letter_spacing(1).colour(token("muted-foreground"))))
             .child(fw::ui::text([info] { return info.with([](const RemotePlaylistInfo& i) { return i.name; }); })
                        .style(style().font_size(34).font_weight(700).letter_spacing(-0.8f).one_line().shrink(1))
                        .test_id(REMOTE_TITLE_TEST_ID))
             .child(fw::ui::show_when(
                 [info] { return info.with([](const RemotePlaylistInfo& i) { return !i.description.empty(); }); },
                 [info] {
-                    return fw::ui::text([info] { return info.with([](const RemotePlaylistInfo& i) { return i.description; }); })
+                    return fw::ui::text(
+                               [info] { return info.with([](const RemotePlaylistInfo& i) { return i.description; }); })
                         .style(style().font_size(13).line_clamp(2).colour(token("muted-foreground")));
                 }))
             .child(fw::ui::text([info, list] {

@@ -3,9 +3,10 @@
 // changed; opening again from the store without a request; Play from the store's copy with the playlist
 // as origin and no request, Shuffle writing the settings' flag.
 
+#include "pages/remote_playlist/remote_playlist_page.h"
+
 #include "framework/tasks/sleep.h"
 #include "pages/frame/page_fixture.h"
-#include "pages/remote_playlist/remote_playlist_page.h"
 #include "player/store/player_store.h"
 #include "settings/settings_store.h"
 #include "shell/navigation.h"
