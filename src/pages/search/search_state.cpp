@@ -114,10 +114,13 @@ void run_dispatch(const SearchState& state) {
         spawn_root_task([q, plugin, state, generation] { return web_search_task(q, plugin, state, generation); });
         return;
     }
-    set_search_results(state, SearchResults::loading());
     std::optional<plugins::Pending<std::vector<Track>>> pending = rx::untrack([plugin] { return plugin->liked(); });
-    if (!pending)
+    // A source without a liked list has nothing to wait for: the results stay idle.
+    if (!pending) {
+        set_search_results(state, SearchResults::idle());
         return;
+    }
+    set_search_results(state, SearchResults::loading());
     auto shared = std::make_shared<plugins::Pending<std::vector<Track>>>(std::move(*pending));
     spawn_root_task([shared, state, generation] { return liked_task(std::move(*shared), state, generation); });
 }

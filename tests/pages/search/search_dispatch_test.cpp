@@ -103,6 +103,11 @@ TEST_F(SearchTest, liked_mode_asks_for_the_list_on_every_change_of_the_trimmed_q
     h.advance(350ms);
     EXPECT_EQ(spotify.searches, std::vector<std::string>{"x"});
     EXPECT_EQ(spotify.liked_requests, 0);
+
+    spotify.has_liked = false;
+    state.liked.set(true);
+    h.settle();
+    EXPECT_TRUE(results().is_idle()) << "a source without a liked list leaves the results idle";
 }
 
 TEST_F(SearchTest, a_source_that_is_not_ready_shows_its_setup_notice_while_its_pasted_link_still_resolves) {
