@@ -179,5 +179,25 @@ TEST_F(PlaylistsPageTest, a_source_that_is_not_ready_shows_the_connect_prompt_an
     EXPECT_EQ(shell::read_route(), Route(RouteKind::Sources));
 }
 
+TEST_F(PlaylistsPageTest, hostile_summary_covers_become_no_image_and_long_texts_no_trouble) {
+    ScriptedYoutube youtube;
+    std::vector<plugins::RemotePlaylistInfo> hostile;
+    for (const char* cover : {"file:///dev/zero", "/dev/zero", "javascript:alert(1)", "https:///nohost", "http://:80/x",
+                              "\xff\xfe", "https://img.example/ok.jpg"}) {
+        plugins::RemotePlaylistInfo info = summary(std::string("h") + std::to_string(hostile.size()), "", 1);
+        info.cover = cover;
+        hostile.push_back(info);
+    }
+    hostile.front().name = std::string(1 << 16, 'x');
+    hostile.front().owner = std::string(1 << 16, '\n');
+    youtube.listed = hostile;
+    plugins::ScopedPluginStandIn in_table(youtube);
+    kept_playlists_source().set("youtube");
+    init_stores();
+    show();
+    EXPECT_EQ(cards(), hostile.size());
+    EXPECT_EQ(h.find_all(by_class(HOME_CARD_IMAGE_CLASS)).size(), 1u) << "only the web address with a host loads";
+}
+
 }  // namespace
 }  // namespace tolvex::pages::testing
