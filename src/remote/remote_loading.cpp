@@ -116,6 +116,29 @@ void load_remote_playlist(std::string_view source_id, std::string playlist_id, L
     tasks::spawn_local(std::move(run), reactive::root_owner());
 }
 
+tasks::Task<std::expected<std::vector<Track>, std::string>> load_remote_playlist_tracks(
+    plugins::RemotePlaylistInfo info) {
+    const std::string key = opened_key(info.source, info.id);
+    auto cached = use_remote().opened.with_untracked([&key](const auto& entries) -> std::optional<std::vector<Track>> {
+        const auto found = entries.find(key);
+        if (found == entries.end() || !found->second.is_loaded())
+            return std::nullopt;
+        return found->second.value->tracks;
+    });
+    if (cached)
+        co_return std::move(*cached);
+    const plugins::SourcePlugin* source = plugins::plugin_for_source(info.source);
+    if (!source)
+        co_return std::unexpected(plugins::playlists_unsupported_text());
+    auto fetch = source->playlist(info.id);
+    auto result = co_await std::move(fetch);
+    if (!result)
+        co_return std::unexpected(std::move(result.error()));
+    std::vector<Track> tracks = result->tracks;
+    write_opened_entry(key, OpenedState::loaded(std::move(*result)));
+    co_return tracks;
+}
+
 void load_source_playlists_for_menu(MenuOpening& opening, std::string_view source_id) {
     if (!opening.asked.insert(std::string(source_id)).second)
         return;

@@ -107,7 +107,7 @@ fw::ui::Child sidebar_playlists(reactive::Memo<bool> collapsed) {
         reactive::Equality<Playlist>(playlist_eq));
 }
 
-void open_new_playlist() {
+void new_playlist_action() {
     const std::string id = library::create_playlist(fw::i18n::tr("playlists.untitled"));
     navigate(Route::playlist(id));
 }
@@ -120,7 +120,7 @@ Element new_playlist_button() {
                          .test_id(NEW_PLAYLIST_TEST_ID)
                          .label(label);
     button.child(tolvex::kit::icon_element(tolvex::kit::Icon::Plus, NEW_BUTTON_ICON_PX));
-    return tolvex::kit::on_press(button, open_new_playlist);
+    return tolvex::kit::on_press(button, new_playlist_action);
 }
 
 }  // namespace tolvex::shell

@@ -35,8 +35,8 @@ inline constexpr const char* NEW_PLAYLIST_TEST_ID = "new-playlist";
 [[nodiscard]] framework::ui::Child sidebar_playlists(framework::reactive::Memo<bool> collapsed);
 
 // Makes a playlist named with "playlists.untitled" at the end of the library and shows its page.
-void open_new_playlist();
-// A 28 px round ghost button with a plus, named "playlists.new", that calls open_new_playlist.
+void new_playlist_action();
+// A 28 px round ghost button with a plus, named "playlists.new", that calls new_playlist_action.
 [[nodiscard]] framework::ui::Element new_playlist_button();
 
 }  // namespace tolvex::shell

@@ -27,12 +27,19 @@ constexpr float SLIDE_MS = 240.0f;
 
 }  // namespace
 
-std::vector<TabEntry> library_tab_entries() {
-    std::vector<TabEntry> tabs{{"all", fw::i18n::tr("library.all"), std::nullopt}};
+std::vector<TabEntry> source_tab_entries() {
+    std::vector<TabEntry> tabs;
     for (const plugins::SourcePlugin* source : plugins::all_plugins()) {
         const std::string id(source->id());
         tabs.push_back({id, id == "local" ? fw::i18n::tr("local.short") : std::string(source->name()), source->icon()});
     }
+    return tabs;
+}
+
+std::vector<TabEntry> library_tab_entries() {
+    std::vector<TabEntry> tabs{{"all", fw::i18n::tr("library.all"), std::nullopt}};
+    for (TabEntry& entry : source_tab_entries())
+        tabs.push_back(std::move(entry));
     return tabs;
 }
 
@@ -48,7 +55,8 @@ std::size_t selected_tab_index(const std::vector<TabEntry>& tabs, const std::str
     return found == tabs.end() ? 0 : static_cast<std::size_t>(found - tabs.begin());
 }
 
-Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> selected) {
+Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> selected,
+                  std::function<void()> before_choose) {
     const auto shared_tabs = std::make_shared<const std::vector<TabEntry>>(std::move(tabs));
     const float count = static_cast<float>(std::max<std::size_t>(shared_tabs->size(), 1));
     const auto track_width = fw::reactive::create_signal(0.0f);
@@ -138,7 +146,9 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
                              .focusable()
                              .selected(is_selected)
                              .child(content);
-        track.child(kit::on_press(button, [selected, id] {
+        track.child(kit::on_press(button, [selected, id, before_choose] {
+            if (before_choose)
+                before_choose();
             if (selected.is_alive() && selected.get_untracked() != id)
                 selected.set(id);
         }));

@@ -14,6 +14,7 @@
 #include "kit/controls/icon_set.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,7 +40,13 @@ struct TabEntry {
 // The position of the first tab with `id`, 0 when none has it.
 [[nodiscard]] std::size_t selected_tab_index(const std::vector<TabEntry>& tabs, const std::string& id);
 
+// `before_choose`, when given, runs on every press of a tab before the tab's id is written (the search
+// page turns its liked mode off there, so the write dispatches for the new source alone).
 [[nodiscard]] framework::ui::Element tab_strip(std::vector<TabEntry> tabs,
-                                               framework::reactive::Signal<std::string> selected);
+                                               framework::reactive::Signal<std::string> selected,
+                                               std::function<void()> before_choose = {});
+
+// The search page's chips: the six sources as in library_tab_entries, without "All".
+[[nodiscard]] std::vector<TabEntry> source_tab_entries();
 
 }  // namespace tolvex::pages

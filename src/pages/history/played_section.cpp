@@ -2,17 +2,22 @@
 
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
+#include "framework/ui/scroll/scroll_view.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
+#include "kit/controls/motion_helpers.h"
 #include "library/library_store.h"
+#include "pages/remote_playlist/remote_playlist_page.h"
 #include "pages/tracks/play_time_label.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_store.h"
 #include "plugins/source/plugin_table.h"
+#include "remote/remote_store.h"
 #include "settings/settings_writers.h"
 #include "shell/navigation.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace tolvex::pages {
@@ -40,7 +45,7 @@ std::string source_label(const PlayedFrom& origin) {
     return origin.source;
 }
 
-Element card(const PlaylistPlayed& entry) {
+Element card(const PlaylistPlayed& entry, std::size_t index) {
     const PlayedFrom origin = entry.origin;
     const auto playing = [origin] {
         const auto now = player::use_player().origin.get();
@@ -91,6 +96,10 @@ Element card(const PlaylistPlayed& entry) {
             .child(cover)
             .child(text)
             .child(play);
+    kit::play_entrance(box,
+                       {.duration = std::chrono::milliseconds(360),
+                        .delay = std::chrono::milliseconds(40) * static_cast<int>(std::min<std::size_t>(index, 12)),
+                        .from_y = 10.0f});
     return kit::on_press(box, [origin] { shell::navigate(route_of(origin)); });
 }
 
@@ -98,7 +107,13 @@ Element card(const PlaylistPlayed& entry) {
 
 void play_played_playlist(const PlayedFrom& origin) {
     if (origin.kind == PlayedFrom::Kind::Remote) {
-        shell::navigate(route_of(origin));
+        plugins::RemotePlaylistInfo info =
+            remote::find_remote_playlist_info(origin.source, origin.id).value_or(plugins::RemotePlaylistInfo{});
+        info.source = origin.source;
+        info.id = origin.id;
+        if (info.name.empty())
+            info.name = origin.name;
+        spawn_play_remote_playlist(std::move(info), settings::read_shuffle_setting());
         return;
     }
     std::vector<Track> tracks = library::playlist_tracks(origin.id);
@@ -113,12 +128,12 @@ void play_played_playlist(const PlayedFrom& origin) {
 }
 
 Element played_playlists_section(fw::reactive::Memo<std::vector<PlaylistPlayed>> entries) {
-    Element row = fw::ui::box(style().row().gap(12).wrap());
+    Element row = fw::ui::box(style().row().gap(12));
     row.child(fw::ui::reactive_child([entries]() -> fw::ui::Built {
         std::vector<Element> cards;
         entries.with([&](const std::vector<PlaylistPlayed>& all) {
-            for (const PlaylistPlayed& entry : all)
-                cards.push_back(card(entry));
+            for (std::size_t i = 0; i < all.size(); ++i)
+                cards.push_back(card(all[i], i));
         });
         return cards;
     }));
@@ -126,7 +141,7 @@ Element played_playlists_section(fw::reactive::Memo<std::vector<PlaylistPlayed>>
         .test_id(PLAYED_PLAYLISTS_TEST_ID)
         .child(fw::ui::text(fw::i18n::tr("history.playlists"))
                    .style(style().font_size(15).font_weight(700).letter_spacing(-0.3f)))
-        .child(row);
+        .child(fw::ui::horizontal_scroll().child(row));
 }
 
 }  // namespace tolvex::pages

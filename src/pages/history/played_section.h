@@ -1,10 +1,10 @@
 #pragma once
-// The history page's "Playlists played" row: a heading over one card per playlist that plays were
-// started from (newest first, at most 12). A card goes to the playlist's page when pressed; it shows the
-// cover (or a music note), the name, and a line with a speaker while that playlist is playing, then
-// "Tolvex" or the source's name and the date of its newest play. Its play button plays a local playlist
-// from its first track (from a clock-picked track while shuffle is on); a web playlist's button opens its
-// page, which loads and plays it there.
+// The history page's "Playlists played" row: a heading over one scrolling row of cards, one per playlist
+// that plays were started from (newest first, at most 12), entering one after another. A card goes to the
+// playlist's page when pressed; it shows the cover (or a music note), the name, and a line with a speaker
+// while that playlist is playing, then "Tolvex" or the source's name and the date of its newest play. Its
+// play button plays the playlist from its first track (from a clock-picked track while shuffle is on); a
+// web playlist plays from the remote store's copy, or is fetched first.
 // Engine thread only; the section belongs to the history page's owner.
 
 #include "framework/reactive/memo.h"

@@ -3,8 +3,13 @@
 #include "framework/ui/element/ui.h"
 #include "kit/controls/motion_helpers.h"
 #include "pages/history/history_page.h"
+#include "pages/home/home_page.h"
 #include "pages/library/library_page.h"
+#include "pages/playlist/playlist_page.h"
+#include "pages/playlists/playlists_page.h"
 #include "pages/queue/queue_page.h"
+#include "pages/remote_playlist/remote_playlist_page.h"
+#include "pages/search/search_page.h"
 #include "shell/route_placeholder.h"
 
 #include <chrono>
@@ -20,12 +25,22 @@ using namespace std::chrono_literals;
 
 Element route_page(const shell::Route& route) {
     switch (route.kind()) {
+        case RouteKind::Home:
+            return home_page();
+        case RouteKind::RemotePlaylist:
+            return remote_playlist_page(route.source(), route.id());
+        case RouteKind::Playlists:
+            return playlists_page();
+        case RouteKind::Playlist:
+            return playlist_page(route.id());
         case RouteKind::Library:
             return library_page();
         case RouteKind::Queue:
             return queue_page();
         case RouteKind::History:
             return history_page();
+        case RouteKind::Search:
+            return search_page();
         default:
             return shell::route_placeholder_page(route);
     }

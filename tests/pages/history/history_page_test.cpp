@@ -7,6 +7,8 @@
 #include "pages/frame/page_fixture.h"
 #include "pages/history/played_playlists.h"
 #include "pages/history/played_section.h"
+#include "remote/remote_store.h"
+#include "shell/navigation.h"
 
 #include <nlohmann/json.hpp>
 
@@ -196,6 +198,25 @@ TEST_F(HistoryPage, a_card_of_a_local_playlist_plays_it_from_its_first_track) {
     h.type_text("zzz");
     h.settle();
     EXPECT_FALSE(h.find_first(by_test_id(PLAYED_PLAYLISTS_TEST_ID))) << "a search that matches no name hides the row";
+}
+
+TEST_F(HistoryPage, a_card_of_a_web_playlist_plays_it_from_the_stores_copy_where_it_stands) {
+    init_stores({}, {}, {from("1", PlayedFrom::remote("spotify", "road", "Road Trip"))});
+    plugins::RemotePlaylist opened;
+    opened.info.source = "spotify";
+    opened.info.id = "road";
+    opened.info.name = "Road Trip";
+    opened.tracks = {song("w1", "spotify"), song("w2", "spotify")};
+    remote::write_opened_entry(remote::opened_key("spotify", "road"), remote::OpenedState::loaded(opened));
+    shell::init_shell_state();
+    show();
+    h.advance(std::chrono::milliseconds(600));
+    const shell::Route before = shell::read_route();
+    h.press(h.find(fw::testing::by_label("Play Road Trip")));
+    h.settle();
+    EXPECT_EQ(tracks::testing::ids_of(queue()), (std::vector<std::string>{"w1", "w2"}));
+    EXPECT_EQ(player::use_player().origin.get_untracked(), PlayedFrom::remote("spotify", "road", "Road Trip"));
+    EXPECT_EQ(shell::read_route(), before) << "the page stays";
 }
 
 }  // namespace

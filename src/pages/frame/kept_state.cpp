@@ -1,10 +1,12 @@
-#include "pages/router/kept_states.h"
+#include "pages/frame/kept_state.h"
 
 #include "framework/desktop/app_core.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/thread_slot.h"
 
 #include <map>
+#include <optional>
+#include <string>
 
 namespace tolvex::pages {
 
@@ -40,18 +42,5 @@ std::any& kept_slot(std::string_view key, const std::function<std::any()>& make,
 }
 
 }  // namespace detail
-
-rx::Signal<std::string> kept_playlists_source() {
-    return kept_state<rx::Signal<std::string>>("playlists.source",
-                                               [] { return rx::create_signal(std::string("tolvex")); });
-}
-
-rx::Signal<std::string> kept_search_query() {
-    return kept_state<rx::Signal<std::string>>("search.query", [] { return rx::create_signal(std::string()); });
-}
-
-rx::Signal<std::string> kept_search_source() {
-    return kept_state<rx::Signal<std::string>>("search.source", [] { return rx::create_signal(std::string("local")); });
-}
 
 }  // namespace tolvex::pages

@@ -1,0 +1,56 @@
+#pragma once
+// The home page's shelves: a card with a square cover (the artwork over a gradient and a music note), a
+// play badge that rises into view while the card is hovered, and two lines of text; a card either plays
+// its shelf from its place or opens a playlist's page. Cards enter one after another, 40 ms apart, the
+// 13th and later together. A track shelf is one horizontally scrolling row of such cards.
+// Engine thread only; the elements belong to the owner current at the call.
+
+#include "framework/reactive/memo.h"
+#include "framework/ui/element/element.h"
+#include "persist/track.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tolvex::pages {
+
+inline constexpr const char* HOME_CARD_CLASS = "home-card";
+inline constexpr const char* HOME_CARD_IMAGE_CLASS = "home-card-image";
+
+// Plays the shelf's list from `index`.
+struct PlayShelf {
+    std::shared_ptr<const std::vector<Track>> tracks;
+};
+// Opens the page of the playlist.
+struct OpenPlaylist {
+    std::string playlist_id;
+};
+// Opens the page of a playlist at a web source.
+struct OpenRemotePlaylist {
+    std::string source;
+    std::string playlist_id;
+};
+using CardAction = std::variant<PlayShelf, OpenPlaylist, OpenRemotePlaylist>;
+
+// The playlists page's cards have no play badge.
+enum class CardBadge : std::uint8_t { Play, None };
+
+[[nodiscard]] framework::ui::Element home_card(std::string title, std::string subtitle,
+                                               std::optional<std::string> artwork, std::size_t index, CardAction action,
+                                               CardBadge badge = CardBadge::Play);
+
+// One row of cards, one per track: title, artist (or "—"), artwork; a press plays the list from it.
+[[nodiscard]] framework::ui::Element track_shelf(std::vector<Track> tracks);
+
+// Replaces the queue with `tracks` from `index`, with no origin.
+void play_row_from(const std::vector<Track>& tracks, std::size_t index);
+
+// "Recently played" with "See all" (the history page) over a shelf of the list, rebuilt on each change.
+[[nodiscard]] framework::ui::Element recently_played_section(framework::reactive::Memo<std::vector<Track>> tracks);
+
+}  // namespace tolvex::pages

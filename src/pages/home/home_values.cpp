@@ -1,0 +1,49 @@
+#include "pages/home/home_values.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace tolvex::pages {
+
+namespace {
+
+constexpr std::int64_t SECONDS_PER_DAY = 86'400;
+constexpr std::int64_t SECONDS_PER_HOUR = 3'600;
+
+}  // namespace
+
+std::string_view greeting_key(std::int64_t wall_ms, std::int32_t utc_offset_seconds) {
+    const std::int64_t utc_seconds = wall_ms / 1000 - (wall_ms % 1000 < 0 ? 1 : 0);
+    const std::int64_t local =
+        ((utc_seconds + utc_offset_seconds) % SECONDS_PER_DAY + SECONDS_PER_DAY) % SECONDS_PER_DAY;
+    const std::int64_t hour = local / SECONDS_PER_HOUR;
+    if (hour >= 5 && hour <= 11)
+        return "home.morning";
+    if (hour >= 12 && hour <= 17)
+        return "home.afternoon";
+    return "home.evening";
+}
+
+std::vector<Track> recently_played_from(const std::vector<Play>& plays) {
+    std::vector<Track> tracks;
+    std::set<std::string, std::less<>> seen;
+    for (const Play& play : plays) {
+        if (tracks.size() == HOME_SHELF_LIMIT)
+            break;
+        if (play.hidden || !seen.insert(play.track.id).second)
+            continue;
+        tracks.push_back(play.track);
+    }
+    return tracks;
+}
+
+std::vector<Track> recently_added_from(std::vector<Track> library) {
+    std::stable_sort(library.begin(), library.end(),
+                     [](const Track& a, const Track& b) { return a.added_ms > b.added_ms; });
+    if (library.size() > HOME_SHELF_LIMIT)
+        library.resize(HOME_SHELF_LIMIT);
+    return library;
+}
+
+}  // namespace tolvex::pages

@@ -1,0 +1,251 @@
+#include "pages/remote_playlist/remote_playlist_page.h"
+
+#include "framework/i18n/translate.h"
+#include "framework/reactive/memo.h"
+#include "framework/tasks/clock.h"
+#include "framework/ui/element/ui.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
+#include "kit/controls/loading_indicator.h"
+#include "kit/controls/motion_helpers.h"
+#include "kit/controls/theme_colors.h"
+#include "kit/toast/toast_host.h"
+#include "pages/frame/empty_state.h"
+#include "pages/frame/root_task.h"
+#include "pages/frame/string_signal.h"
+#include "pages/playlist/playlist_meta.h"
+#include "pages/tracks/row_values.h"
+#include "pages/tracks/select_mode_button.h"
+#include "pages/tracks/track_list.h"
+#include "player/store/player_actions.h"
+#include "plugins/source/plugin_table.h"
+#include "remote/remote_loading.h"
+#include "remote/remote_store.h"
+#include "settings/settings_writers.h"
+#include "shell/navigation.h"
+#include "shell/page_frame.h"
+
+#include <chrono>
+#include <limits>
+
+namespace tolvex::pages {
+
+namespace fw = framework;
+namespace rx = framework::reactive;
+using fw::ui::ColourValue;
+using fw::ui::Element;
+using fw::ui::Len;
+using fw::ui::style;
+using fw::ui::token;
+using plugins::RemotePlaylistInfo;
+using Kind = RemoteViewState::Kind;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr float COVER_PX = 168.0f;
+
+Element labelled_button(kit::ButtonVariant look, kit::Icon icon, const std::string& label, const char* test_id) {
+    return kit::button_style(look, kit::ControlSize::Large, kit::ControlShape::Rounded)
+        .style(style().padding_x(14))
+        .label(label)
+        .test_id(test_id)
+        .child(kit::icon_element(icon, 16))
+        .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
+}
+
+fw::tasks::Task<> play_remote_playlist(RemotePlaylistInfo info, bool shuffle) {
+    auto tracks = co_await remote::load_remote_playlist_tracks(info);
+    if (!tracks) {
+        kit::toast_error(std::move(tracks.error()));
+        co_return;
+    }
+    if (tracks->empty()) {
+        kit::push_toast(kit::ToastKind::Info, fw::i18n::tr("playlists.empty_remote"));
+        co_return;
+    }
+    settings::update_settings([shuffle](settings::Settings& s) { s.shuffle = shuffle; });
+    std::uint64_t start = 0;
+    if (shuffle) {
+        const std::int64_t now = fw::tasks::clock().wall_ms();
+        start = static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0)) % tracks->size();
+    }
+    player::play_tracks(std::move(*tracks), start, PlayedFrom::remote(info.source, info.id, info.name));
+}
+
+RemotePlaylistInfo fallback_info(const std::string& source_id, const std::string& playlist_id) {
+    if (auto found = remote::find_remote_playlist_info(source_id, playlist_id))
+        return *found;
+    RemotePlaylistInfo blank;
+    blank.source = source_id;
+    blank.id = playlist_id;
+    return blank;
+}
+
+std::string meta_text(const RemotePlaylistInfo& info, const std::vector<Track>& tracks) {
+    std::string line;
+    if (!info.owner.empty())
+        line = info.owner + " \u00b7 ";
+    if (tracks.empty() && info.count)
+        return line + fw::i18n::tr_count("playlists.count", static_cast<std::int64_t>(*info.count));
+    return line + playlist_summary_text(tracks);
+}
+
+Element body_for(const RemoteViewState& view, const std::string& source_id, rx::Signal<std::string> id,
+                 rx::Memo<std::vector<Track>> tracks, const tracks::SelectionState& selection) {
+    const auto retry = [source_id, id] {
+        remote::load_remote_playlist(source_id, id.get_untracked(), remote::LoadMode::Forced);
+    };
+    switch (view.kind) {
+        case Kind::Loading:
+            return fw::ui::box(style().height(240).center().shrink(0))
+                .test_id(REMOTE_LOADING_TEST_ID)
+                .child(kit::loading_indicator(28));
+        case Kind::Failed:
+            return empty_state_view(
+                kit::Icon::Warning, fw::i18n::tr("playlists.open_failed"), view.message,
+                kit::on_press(labelled_button(kit::ButtonVariant::Secondary, kit::Icon::Refresh,
+                                              fw::i18n::tr("playlists.retry"), REMOTE_RETRY_TEST_ID),
+                              retry));
+        case Kind::Empty:
+            return empty_state_view(kit::Icon::ListMusic, fw::i18n::tr("playlists.empty_remote"),
+                                    view.editable ? fw::i18n::tr("playlists.empty_remote_body") : std::string(),
+                                    std::nullopt);
+        case Kind::Tracks:
+            break;
+    }
+    return fw::ui::box(style().flex(1, 1, Len(0)).min_height(0))
+        .child(tracks::show_track_list(
+            tracks, tracks::TrackListKind::remote(source_id, id.get_untracked(), view.editable), selection));
+}
+
+}  // namespace
+
+bool remote_playlist_info_eq(const RemotePlaylistInfo& a, const RemotePlaylistInfo& b) {
+    return a == b;
+}
+
+void spawn_play_remote_playlist(RemotePlaylistInfo info, bool shuffle) {
+    spawn_root_task([info = std::move(info), shuffle] { return play_remote_playlist(info, shuffle); });
+}
+
+Element remote_playlist_page(std::string source_id, std::string playlist_id) {
+    const plugins::SourcePlugin* plugin = plugins::plugin_for_source(source_id);
+    if (plugin == nullptr)
+        return shell::page_frame(
+            fw::ui::box(),
+            empty_state_view(kit::Icon::Warning, fw::i18n::tr("playlists.not_found"), std::string(), std::nullopt));
+    remote::load_remote_playlist(source_id, playlist_id, remote::LoadMode::IfNotLoaded);
+    remote::load_source_playlists(source_id, remote::LoadMode::IfNotLoaded);
+    const rx::Signal<std::string> id = string_signal_new(playlist_id);
+    const auto state = rx::create_memo([source_id, id] { return remote::remote_playlist_state(source_id, id.get()); });
+    const RemotePlaylistInfo fallback = fallback_info(source_id, playlist_id);
+    const auto info = rx::create_memo(
+        [state, fallback] {
+            return state.with([&](const remote::OpenedState& s) { return s.is_loaded() ? s.value->info : fallback; });
+        },
+        remote_playlist_info_eq);
+    const auto list = rx::create_memo([state] {
+        return state.with(
+            [](const remote::OpenedState& s) { return s.is_loaded() ? s.value->tracks : std::vector<Track>{}; });
+    });
+    const auto view = rx::create_memo([state, plugin] {
+        const remote::OpenedState s = state.get();
+        if (s.is_failed())
+            return RemoteViewState{Kind::Failed, false, s.message};
+        if (!s.is_loaded())
+            return RemoteViewState{};
+        const bool editable = s.value->info.editable && plugin->capabilities().can_add_to_playlists;
+        return RemoteViewState{s.value->tracks.empty() ? Kind::Empty : Kind::Tracks, editable, {}};
+    });
+    const tracks::SelectionState selection = tracks::selection_shortcuts(list);
+
+    const auto cover = rx::create_memo([info] {
+        return info.with([](const RemotePlaylistInfo& i) -> std::optional<std::string> {
+            if (!i.cover)
+                return std::nullopt;
+            return tracks::row_artwork_address(std::optional<Track>(Track{.source = i.source, .artwork = i.cover}));
+        });
+    });
+    Element tile =
+        fw::ui::box(style()
+                        .size(COVER_PX, COVER_PX)
+                        .shrink(0)
+                        .radius(20)
+                        .overflow_hidden()
+                        .center()
+                        .shadow_preset("xl")
+                        .gradient([] {
+                            return fw::ui::LinearGradient{fw::ui::GradientDirection::to(1, 1),
+                                                          {{ColourValue(kit::theme_brand_from_color()), std::nullopt},
+                                                           {ColourValue(kit::theme_brand_to_color()), std::nullopt}}};
+                        }))
+            .child(kit::icon_element(kit::Icon::Music, COVER_PX * 0.42f).style(style().colour([] {
+                return ColourValue(kit::theme_brand_foreground_color().with_alpha_factor(0.85f));
+            })))
+            .child(fw::ui::show_when([cover] { return cover.get().has_value(); },
+                                     [cover] {
+                                         return fw::ui::image([cover] {
+                                                    return fw::ui::ImageSource(cover.get().value_or(std::string()));
+                                                })
+                                             .style(style().absolute().inset(0).object_fit(fw::ui::ObjectFit::Cover));
+                                     }));
+
+    const auto play = [info](bool shuffle) { spawn_play_remote_playlist(info.get_untracked(), shuffle); };
+    Element buttons =
+        fw::ui::box(style().row().wrap().gap(8))
+            .child(kit::on_press(labelled_button(kit::ButtonVariant::Brand, kit::Icon::Play,
+                                                 fw::i18n::tr("player.play"), REMOTE_PLAY_TEST_ID),
+                                 [play] { play(false); }))
+            .child(kit::on_press(labelled_button(kit::ButtonVariant::Secondary, kit::Icon::Shuffle,
+                                                 fw::i18n::tr("player.shuffle"), REMOTE_SHUFFLE_TEST_ID),
+                                 [play] { play(true); }))
+            .child(tracks::select_mode_button(selection))
+            .child(fw::ui::box(style().grow(1)))
+            .child(kit::on_press(
+                kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Large, kit::ControlShape::Rounded)
+                    .style(style().width(34).shrink(0))
+                    .label(fw::i18n::tr("playlists.refresh"))
+                    .test_id(REMOTE_REFRESH_TEST_ID)
+                    .child(kit::icon_element(kit::Icon::Refresh, 16)),
+                [source_id, id] {
+                    remote::load_remote_playlist(source_id, id.get_untracked(), remote::LoadMode::Forced);
+                }));
+    Element column =
+        fw::ui::box(style().flex(1, 1, Len(0)).min_width(240).gap(12))
+            .child(
+                fw::ui::text(fw::i18n::tr("playlists.kind_at", {{"name", std::string(plugin->name())}}))
+                    .style(style().font_size(11).font_weight(600).letter_spacing(1).colour(token("muted-foreground"))))
+            .child(fw::ui::text([info] { return info.with([](const RemotePlaylistInfo& i) { return i.name; }); })
+                       .style(style().font_size(34).font_weight(700).letter_spacing(-0.8f).one_line().shrink(1))
+                       .test_id(REMOTE_TITLE_TEST_ID))
+            .child(fw::ui::show_when(
+                [info] { return info.with([](const RemotePlaylistInfo& i) { return !i.description.empty(); }); },
+                [info] {
+                    return fw::ui::text(
+                               [info] { return info.with([](const RemotePlaylistInfo& i) { return i.description; }); })
+                        .style(style().font_size(13).line_clamp(2).colour(token("muted-foreground")));
+                }))
+            .child(fw::ui::text([info, list] {
+                       return info.with([&](const RemotePlaylistInfo& i) {
+                           return list.with([&](const std::vector<Track>& t) { return meta_text(i, t); });
+                       });
+                   })
+                       .style(style().font_size(13).colour(token("muted-foreground")))
+                       .test_id(REMOTE_META_TEST_ID))
+            .child(buttons);
+    Element header = fw::ui::box(style().row().wrap().align_items(fw::ui::layout::Align::FlexEnd).gap(24))
+                         .child(fw::ui::box(style().radius(20).shrink(0)).child(tile))
+                         .child(column);
+    kit::play_entrance(header, {.duration = 360ms, .from_y = 8.0f});
+
+    auto body = fw::ui::reactive_child<RemoteViewState>(
+        [view] { return view.get(); },
+        [source_id, id, list, selection](const RemoteViewState& shown) -> fw::ui::Built {
+            return body_for(shown, source_id, id, list, selection);
+        });
+    return shell::page_frame(header, body);
+}
+
+}  // namespace tolvex::pages

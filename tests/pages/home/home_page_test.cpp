@@ -1,0 +1,215 @@
+// The home page: the greeting's hour boundaries in local time; the shelves' lists (each song once, newest
+// play first, hidden plays left out, at most 12; the newest added, ties in library order); the hero's count
+// and "Play all"; the empty library; cards that play their shelf from their place; the playlists row with
+// its covers and counts, and "New playlist"; the six sources with Spotify's readiness.
+
+#include "pages/home/home_page.h"
+
+#include "library/library_store.h"
+#include "pages/frame/add_music.h"
+#include "pages/frame/page_fixture.h"
+#include "pages/frame/titled_section.h"
+#include "pages/home/home_card.h"
+#include "pages/home/home_values.h"
+#include "player/store/player_store.h"
+#include "shell/navigation.h"
+#include "support/stand_in_plugin.h"
+
+namespace tolvex::pages::testing {
+namespace {
+
+using fw::testing::by_class;
+using shell::Route;
+using shell::RouteKind;
+
+constexpr std::int64_t DAY_MS = 86'400'000;
+constexpr std::int64_t HOUR_MS = 3'600'000;
+constexpr std::int64_t MINUTE_MS = 60'000;
+constexpr std::int64_t SOME_MIDNIGHT_UTC_MS = 20'000 * DAY_MS;
+
+Play play_of(const Track& track, std::uint64_t at_ms, bool hidden = false) {
+    Play p;
+    p.key = track.id + "@" + std::to_string(at_ms);
+    p.track = track;
+    p.at_ms = at_ms;
+    p.hidden = hidden;
+    return p;
+}
+
+std::vector<std::string> titles(const std::vector<Track>& tracks) {
+    std::vector<std::string> out;
+    for (const Track& t : tracks)
+        out.push_back(t.title);
+    return out;
+}
+
+TEST(HomeValues, the_greeting_changes_at_the_hour_boundaries_of_local_time) {
+    const struct {
+        std::int64_t local_ms;
+        std::int32_t offset_s;
+        std::string_view key;
+    } cases[] = {
+        {4 * HOUR_MS + 59 * MINUTE_MS, 0, "home.evening"},
+        {5 * HOUR_MS, 0, "home.morning"},
+        {11 * HOUR_MS + 59 * MINUTE_MS, 0, "home.morning"},
+        {12 * HOUR_MS, 0, "home.afternoon"},
+        {17 * HOUR_MS + 59 * MINUTE_MS, 0, "home.afternoon"},
+        {18 * HOUR_MS, 0, "home.evening"},
+        {30 * MINUTE_MS, 0, "home.evening"},
+        {5 * HOUR_MS, 2 * 3600, "home.morning"},   // 03:00 UTC, 05:00 two hours east
+        {5 * HOUR_MS, -5 * 3600, "home.morning"},  // 10:00 UTC, 05:00 five hours west
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.local_ms / MINUTE_MS) + " min, offset " + std::to_string(c.offset_s));
+        EXPECT_EQ(greeting_key(SOME_MIDNIGHT_UTC_MS + c.local_ms - c.offset_s * 1000LL, c.offset_s), c.key);
+    }
+    EXPECT_EQ(greeting_key(-1, 0), "home.evening") << "just before 1970 is 23:59:59";
+}
+
+TEST(HomeValues, recently_played_keeps_each_song_once_at_its_newest_play_and_at_most_12) {
+    const Track a = song("a");
+    const Track b = song("b");
+    std::vector<Play> plays;  // newest first
+    for (int i = 0; i < 5; ++i)
+        plays.push_back(play_of(a, 100 - i));
+    plays.push_back(play_of(song("hidden"), 50, true));
+    plays.push_back(play_of(b, 40));
+    plays.push_back(play_of(a, 30));
+    EXPECT_EQ(titles(recently_played_from(plays)), (std::vector<std::string>{"Title a", "Title b"}));
+
+    std::vector<Play> many;
+    for (int i = 0; i < 20; ++i)
+        many.push_back(play_of(song("s" + std::to_string(i)), 1000 - i));
+    const auto cut = recently_played_from(many);
+    ASSERT_EQ(cut.size(), 12u);
+    EXPECT_EQ(cut.back().id, "s11");
+    EXPECT_TRUE(recently_played_from({play_of(a, 1, true)}).empty());
+}
+
+TEST(HomeValues, recently_added_is_the_12_newest_with_ties_in_library_order) {
+    std::vector<Track> library = songs(30);
+    for (std::size_t i = 0; i < library.size(); ++i)
+        library[i].added_ms = i;
+    library[3].added_ms = 29;  // ties with t29, which comes later in the library
+    const auto added = recently_added_from(library);
+    ASSERT_EQ(added.size(), 12u);
+    EXPECT_EQ(added[0].id, "t3");
+    EXPECT_EQ(added[1].id, "t29");
+    EXPECT_EQ(added[2].id, "t28");
+    EXPECT_EQ(added.back().id, "t19");
+}
+
+class HomePageTest : public PageTest {
+protected:
+    // Tall enough that every section is in view without scrolling.
+    HomePageTest() : PageTest({.width = 1200, .height = 2400}) {}
+    void show_home() {
+        shell::init_shell_state();
+        mount_page([] { return home_page(); });
+        h.advance(std::chrono::milliseconds(1000));  // the entrances end
+    }
+    std::string greeting() { return h.dump_text(h.find(by_test_id(HOME_GREETING_TEST_ID))); }
+};
+
+TEST_F(HomePageTest, the_greeting_follows_the_local_clock_when_the_page_is_built) {
+    init_stores();
+    h.clock().set_utc_offset_seconds(3600);
+    h.clock().set_wall_ms(SOME_MIDNIGHT_UTC_MS + 4 * HOUR_MS);  // 05:00 local
+    show_home();
+    EXPECT_NE(greeting().find("Good morning"), std::string::npos) << greeting();
+    h.clock().set_wall_ms(SOME_MIDNIGHT_UTC_MS + 17 * HOUR_MS);  // 18:00 local
+    show_home();
+    EXPECT_NE(greeting().find("Good evening"), std::string::npos) << greeting();
+}
+
+TEST_F(HomePageTest, an_empty_library_shows_the_count_0_a_disabled_play_all_and_the_empty_block) {
+    init_stores();
+    show_home();
+    EXPECT_TRUE(shows_text("0 tracks in your library, from your files, Spotify and YouTube."));
+    EXPECT_TRUE(is_disabled(HOME_PLAY_ALL_TEST_ID));
+    EXPECT_TRUE(shows_text("Your library is empty"));
+    EXPECT_EQ(h.find_all(by_test_id(ADD_MUSIC_TEST_ID)).size(), 2u) << "in the hero and in the block";
+    EXPECT_FALSE(shows_text("Recently played")) << "no plays, no section";
+    EXPECT_TRUE(shows_text("No playlists yet."));
+}
+
+TEST_F(HomePageTest, one_track_reads_as_one_and_play_all_plays_the_library_in_order) {
+    init_stores({song("only")});
+    show_home();
+    EXPECT_TRUE(shows_text("1 track in your library, from your files, Spotify and YouTube."));
+    EXPECT_FALSE(is_disabled(HOME_PLAY_ALL_TEST_ID));
+    press(HOME_PLAY_ALL_TEST_ID);
+    const auto& player = player::use_player();
+    EXPECT_EQ(titles(player.queue.get_untracked()), std::vector<std::string>{"Title only"});
+    EXPECT_EQ(player.origin.get_untracked(), std::nullopt);
+}
+
+TEST_F(HomePageTest, a_song_played_five_times_shows_once_and_its_card_plays_the_shelf_from_there) {
+    std::vector<Play> plays;
+    for (int i = 0; i < 5; ++i)
+        plays.push_back(play_of(song("loop"), 500 - i));
+    for (int i = 0; i < 4; ++i)
+        plays.push_back(play_of(song("p" + std::to_string(i)), 100 - i));
+    init_stores(songs(3), {}, plays);
+    show_home();
+    ASSERT_TRUE(shows_text("Recently played"));
+    // The first shelf on the page is recently played: loop, p0, p1, p2, p3.
+    const auto cards = h.find_all(by_class(HOME_CARD_CLASS));
+    ASSERT_GE(cards.size(), 5u);
+    h.press(cards[3]);
+    h.settle();
+    const auto& player = player::use_player();
+    EXPECT_EQ(titles(player.queue.get_untracked()),
+              (std::vector<std::string>{"Title loop", "Title p0", "Title p1", "Title p2", "Title p3"}));
+    EXPECT_EQ(player.current.get_untracked(), std::optional<std::uint64_t>(3));
+    EXPECT_EQ(player.origin.get_untracked(), std::nullopt);
+}
+
+TEST_F(HomePageTest, playlist_cards_show_their_count_and_first_cover_and_new_playlist_opens_a_fresh_one) {
+    std::vector<Track> library = songs(3);
+    library[1].source = "youtube";  // a web address is a cover only for a web source's track
+    library[1].artwork = "https://img.example/cover.jpg";
+    Playlist mixed{"pl-1", "Mixed", {"t0", "t1", "gone"}, 1, {}, std::nullopt};
+    Playlist single{"pl-2", "Single", {"t0"}, 2, {}, std::nullopt};
+    init_stores(library, {mixed, single});
+    show_home();
+    EXPECT_TRUE(shows_text("3 tracks"));
+    EXPECT_TRUE(shows_text("1 track"));
+    const auto images = h.find_all(by_class(HOME_CARD_IMAGE_CLASS));
+    EXPECT_EQ(images.size(), 2u) << "the mixed playlist's cover, and the recently added card of t1";
+
+    h.press(h.find(by_text("Single")));
+    h.settle();
+    EXPECT_EQ(shell::read_route(), Route::playlist("pl-2"));
+
+    show_home();
+    for (int i = 0; i < 2; ++i) {
+        h.press(h.find_all(by_class(SECTION_ACTION_CLASS)).at(1));  // "New playlist" of the playlists section
+        h.settle();
+    }
+    const auto all = library::read_playlists();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[2].name, "New playlist");
+    EXPECT_EQ(all[3].name, "New playlist");
+    EXPECT_EQ(shell::read_route(), Route::playlist(all[3].id));
+}
+
+TEST_F(HomePageTest, the_six_sources_show_their_readiness_and_each_opens_the_sources_page) {
+    init_stores();
+    class SignedOut : public tolvex::testing::StandInPlugin {
+    public:
+        SignedOut() : StandInPlugin("spotify") {}
+        bool ready() const override { return false; }
+    } spotify;
+    plugins::ScopedPluginStandIn in_table(spotify);
+    show_home();
+    EXPECT_EQ(h.find_all(by_class(HOME_SOURCE_CARD_CLASS)).size(), 6u);
+    EXPECT_NE(h.dump_text(h.find(by_test_id("home-source-spotify"))).find("Needs setup"), std::string::npos);
+    EXPECT_NE(h.dump_text(h.find(by_test_id("home-source-youtube"))).find("Ready"), std::string::npos);
+    EXPECT_NE(h.dump_text(h.find(by_test_id("home-source-local"))).find("Local files"), std::string::npos);
+    press("home-source-radio");
+    EXPECT_EQ(shell::read_route(), Route(RouteKind::Sources));
+}
+
+}  // namespace
+}  // namespace tolvex::pages::testing

@@ -1,0 +1,203 @@
+// The playlists page: the own tab (empty state, card subtitles, no Refresh), the kept tab, and a source tab
+// with a scripted plug-in: its playlists and suggestions, Refresh, a failure with "Try again", "New
+// playlist" only where the source can make one (put first, opened, its page shown; a refusal is a toast),
+// and the connect prompt while the source is not ready.
+
+#include "pages/playlists/playlists_page.h"
+
+#include "library/library_store.h"
+#include "pages/frame/failure_notice.h"
+#include "pages/frame/page_fixture.h"
+#include "pages/frame/titled_section.h"
+#include "pages/home/home_card.h"
+#include "remote/remote_store.h"
+#include "shell/navigation.h"
+#include "support/stand_in_plugin.h"
+
+namespace tolvex::pages::testing {
+namespace {
+
+using fw::testing::by_class;
+using shell::Route;
+using shell::RouteKind;
+using namespace std::chrono_literals;
+
+plugins::RemotePlaylistInfo summary(const std::string& id, const std::string& owner,
+                                    std::optional<std::uint64_t> count) {
+    plugins::RemotePlaylistInfo info;
+    info.source = "youtube";
+    info.id = id;
+    info.name = "List " + id;
+    info.owner = owner;
+    info.count = count;
+    return info;
+}
+
+class ScriptedYoutube : public tolvex::testing::StandInPlugin {
+public:
+    ScriptedYoutube() : StandInPlugin("youtube") {}
+    bool ready() const override { return is_ready; }
+    plugins::SourceCapabilities capabilities() const override {
+        plugins::SourceCapabilities c;
+        c.lists_playlists = true;
+        c.can_create_playlists = can_create;
+        return c;
+    }
+    plugins::Pending<std::vector<plugins::RemotePlaylistInfo>> playlists() const override {
+        ++playlist_loads;
+        return plugins::settled<std::vector<plugins::RemotePlaylistInfo>>(listed);
+    }
+    plugins::Pending<std::vector<plugins::Shelf>> suggested() const override {
+        return plugins::settled<std::vector<plugins::Shelf>>(shelves);
+    }
+    plugins::Pending<plugins::RemotePlaylistInfo> create(std::string name) const override {
+        if (!can_create)
+            return plugins::playlists_unsupported<plugins::RemotePlaylistInfo>();
+        plugins::RemotePlaylistInfo made = summary("new", "", 0);
+        made.name = std::move(name);
+        return plugins::settled<plugins::RemotePlaylistInfo>(made);
+    }
+
+    bool is_ready = true;
+    bool can_create = false;
+    mutable int playlist_loads = 0;
+    std::expected<std::vector<plugins::RemotePlaylistInfo>, std::string> listed;
+    std::expected<std::vector<plugins::Shelf>, std::string> shelves = std::vector<plugins::Shelf>{};
+};
+
+class PlaylistsPageTest : public PageTest {
+protected:
+    PlaylistsPageTest() : PageTest({.width = 1200, .height = 2000}) {}
+    void show() {
+        shell::init_shell_state();
+        mount_page([] { return playlists_page(); });
+        h.advance(1000ms);
+    }
+    void choose(const std::string& id) {
+        press("source-tab-" + id);
+        h.advance(1000ms);
+    }
+    bool has_refresh() { return h.find_first(by_test_id(PLAYLISTS_REFRESH_TEST_ID)).has_value(); }
+    std::size_t cards() { return h.find_all(by_class(HOME_CARD_CLASS)).size(); }
+};
+
+TEST_F(PlaylistsPageTest, the_own_tab_lists_the_librarys_playlists_with_their_subtitles_and_no_refresh) {
+    kept_playlists_source().set(OWN_PLAYLISTS_TAB);
+    init_stores();
+    show();
+    EXPECT_TRUE(shows_text("Your playlists"));
+    EXPECT_TRUE(shows_text("No playlists yet"));
+    EXPECT_FALSE(has_refresh());
+    press(PLAYLISTS_NEW_TEST_ID);
+    EXPECT_EQ(library::read_playlists().size(), 1u);
+    EXPECT_EQ(shell::read_route().kind(), RouteKind::Playlist);
+
+    init_stores(songs(1),
+                {Playlist{"a", "One", {"t0"}, 1, {}, std::nullopt}, Playlist{"b", "None", {}, 2, {}, std::nullopt},
+                 Playlist{"c", "Imported", {"t0"}, 3, {}, Origin{"spotify", "x"}},
+                 Playlist{"d", "Odd", {"t0", "gone"}, 4, {}, Origin{"elsewhere", "y"}}});
+    show();
+    EXPECT_EQ(cards(), 4u);
+    EXPECT_TRUE(shows_text("1 track"));
+    EXPECT_TRUE(shows_text("0 tracks"));
+    EXPECT_TRUE(shows_text("From Spotify"));
+    EXPECT_TRUE(shows_text("2 tracks")) << "an unknown origin reads its count";
+}
+
+TEST_F(PlaylistsPageTest, a_source_tab_loads_its_lists_is_kept_refreshes_and_retries) {
+    ScriptedYoutube youtube;
+    youtube.listed = std::vector<plugins::RemotePlaylistInfo>{summary("p1", "Ann", 12), summary("p2", "", 1),
+                                                              summary("p3", "", std::nullopt)};
+    youtube.shelves = std::vector<plugins::Shelf>{{"Mixes", {summary("s1", "", 0)}}};
+    plugins::ScopedPluginStandIn in_table(youtube);
+    kept_playlists_source().set(OWN_PLAYLISTS_TAB);
+    init_stores();
+    show();
+    choose("youtube");
+    EXPECT_TRUE(has_refresh());
+    EXPECT_TRUE(shows_text("Your YouTube playlists"));
+    EXPECT_EQ(cards(), 4u) << "three playlists and one suggestion";
+    EXPECT_TRUE(shows_text("by Ann"));
+    EXPECT_TRUE(shows_text("1 track"));
+    EXPECT_TRUE(shows_text("0 tracks"));
+    EXPECT_TRUE(shows_text("Mixes"));
+    EXPECT_FALSE(h.find_first(by_class(SECTION_ACTION_CLASS))) << "YouTube signed out makes no playlist";
+
+    show();
+    EXPECT_EQ(kept_playlists_source().get_untracked(), "youtube");
+    EXPECT_EQ(youtube.playlist_loads, 1) << "the store keeps what was loaded";
+    press(PLAYLISTS_REFRESH_TEST_ID);
+    h.settle();
+    EXPECT_EQ(youtube.playlist_loads, 2);
+
+    youtube.listed = std::unexpected(std::string("Service down"));
+    press(PLAYLISTS_REFRESH_TEST_ID);
+    h.advance(500ms);
+    EXPECT_TRUE(shows_text("Service down"));
+    youtube.listed = std::vector<plugins::RemotePlaylistInfo>{};
+    h.press(h.find(by_class(FAILURE_RETRY_CLASS)));
+    h.advance(500ms);
+    EXPECT_EQ(youtube.playlist_loads, 4);
+    EXPECT_TRUE(shows_text("No playlists in your YouTube library yet."));
+}
+
+TEST_F(PlaylistsPageTest, new_playlist_at_a_source_goes_first_opens_and_a_refusal_is_a_toast) {
+    ScriptedYoutube youtube;
+    youtube.can_create = true;
+    youtube.listed = std::vector<plugins::RemotePlaylistInfo>{summary("p1", "", 1)};
+    plugins::ScopedPluginStandIn in_table(youtube);
+    kept_playlists_source().set("youtube");
+    init_stores();
+    show();
+    h.press(h.find(by_class(SECTION_ACTION_CLASS)));
+    h.advance(500ms);
+    EXPECT_EQ(shell::read_route(), Route::remote_playlist("youtube", "new"));
+    const auto listed = remote::source_playlists("youtube");
+    ASSERT_TRUE(listed.is_loaded());
+    ASSERT_EQ(listed.value->size(), 2u);
+    EXPECT_EQ(listed.value->front().id, "new");
+    EXPECT_EQ(listed.value->front().name, "New playlist");
+    EXPECT_TRUE(remote::remote_playlist_state("youtube", "new").is_loaded());
+
+    youtube.can_create = false;
+    create_source_playlist("youtube");
+    h.advance(500ms);
+    EXPECT_TRUE(shows_text("This source can't do that with its playlists."));
+    EXPECT_EQ(remote::source_playlists("youtube").value->size(), 2u);
+}
+
+TEST_F(PlaylistsPageTest, a_source_that_is_not_ready_shows_the_connect_prompt_and_loads_nothing) {
+    ScriptedYoutube youtube;
+    youtube.is_ready = false;
+    plugins::ScopedPluginStandIn in_table(youtube);
+    kept_playlists_source().set("youtube");
+    init_stores();
+    show();
+    EXPECT_TRUE(shows_text("Connect YouTube"));
+    EXPECT_EQ(youtube.playlist_loads, 0);
+    press(CONNECT_OPEN_SOURCES_TEST_ID);
+    EXPECT_EQ(shell::read_route(), Route(RouteKind::Sources));
+}
+
+TEST_F(PlaylistsPageTest, hostile_summary_covers_become_no_image_and_long_texts_no_trouble) {
+    ScriptedYoutube youtube;
+    std::vector<plugins::RemotePlaylistInfo> hostile;
+    for (const char* cover : {"file:///dev/zero", "/dev/zero", "javascript:alert(1)", "https:///nohost", "http://:80/x",
+                              "\xff\xfe", "https://img.example/ok.jpg"}) {
+        plugins::RemotePlaylistInfo info = summary(std::string("h") + std::to_string(hostile.size()), "", 1);
+        info.cover = cover;
+        hostile.push_back(info);
+    }
+    hostile.front().name = std::string(1 << 16, 'x');
+    hostile.front().owner = std::string(1 << 16, '\n');
+    youtube.listed = hostile;
+    plugins::ScopedPluginStandIn in_table(youtube);
+    kept_playlists_source().set("youtube");
+    init_stores();
+    show();
+    EXPECT_EQ(cards(), hostile.size());
+    EXPECT_EQ(h.find_all(by_class(HOME_CARD_IMAGE_CLASS)).size(), 1u) << "only the web address with a host loads";
+}
+
+}  // namespace
+}  // namespace tolvex::pages::testing
