@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <system_error>
 
 namespace framework::desktop {
@@ -68,6 +69,8 @@ std::expected<SingleInstance::Role, DesktopError> SingleInstance::claim(const st
     m_lock->setStaleLockTime(0);
     for (int attempt = 0; attempt < FORWARD_ATTEMPTS; ++attempt) {
         if (m_lock->tryLock(0)) {
+            // Qt makes the lock file with the creation mask's mode; the program's files are private.
+            ::chmod((m_folder / LOCK_FILE_NAME).c_str(), 0600);
             auto listening = listen();
             if (!listening)
                 return std::unexpected(listening.error());
