@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace framework::log {
 
@@ -26,7 +31,8 @@ struct Logger {
     std::optional<LogFilter> filter;
     bool file_output = true;
     bool file_failed = false;
-    std::FILE* file = nullptr;
+    int file = -1;
+    std::uint64_t file_bytes = 0;  // the size of the open file, for the cap
     std::vector<Capture::State*> captures;
 };
 
@@ -77,18 +83,77 @@ std::string timestamp() {
     return buffer;
 }
 
-std::FILE* file_locked(Logger& state) {
-    if (state.file || state.file_failed || !state.file_output)
+// Opens the log for appending, private to the user. A link planted under its name is removed (its
+// target is never opened), and anything but a plain file of ours (a FIFO, someone else's file) is not
+// written to. Not blocking on open: a FIFO without a reader would otherwise stop the program here.
+int open_log_file(const std::filesystem::path& path) {
+    constexpr int FLAGS = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.c_str(), FLAGS, 0600);
+    if (fd < 0 && errno == ELOOP && ::unlink(path.c_str()) == 0)
+        fd = ::open(path.c_str(), FLAGS | O_EXCL, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+        ::close(fd);
+        return -1;
+    }
+    if ((status.st_mode & 07777) != 0600)
+        ::fchmod(fd, 0600);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+void close_file_locked(Logger& state) {
+    if (state.file >= 0)
+        ::close(state.file);
+    state.file = -1;
+    state.file_bytes = 0;
+}
+
+// Opens the log file, first moving a full one aside as the previous log (replacing the one before).
+int file_locked(Logger& state, std::size_t next_line_bytes) {
+    if (!state.file_output || state.file_failed)
+        return -1;
+    if (state.file >= 0 && state.file_bytes > 0 && state.file_bytes + next_line_bytes > LOG_FILE_CAP_BYTES)
+        close_file_locked(state);
+    if (state.file >= 0)
         return state.file;
     if (!framework::core::ensure_data_folder()) {
         state.file_failed = true;
-        return nullptr;
+        return -1;
     }
-    auto path = framework::core::data_folder() / "tolvex.log";
-    state.file = std::fopen(path.c_str(), "a");
-    if (!state.file)
+    const auto folder = framework::core::data_folder();
+    const auto path = folder / LOG_FILE_NAME;
+    const auto size_of = [](int fd) {
+        struct stat status {};
+        return ::fstat(fd, &status) == 0 ? std::uint64_t(status.st_size) : std::uint64_t(0);
+    };
+    state.file = open_log_file(path);
+    if (state.file >= 0) {
+        state.file_bytes = size_of(state.file);
+        if (state.file_bytes > 0 && state.file_bytes + next_line_bytes > LOG_FILE_CAP_BYTES) {
+            close_file_locked(state);
+            // When the move fails the same file opens again: a longer log beats a lost line.
+            ::rename(path.c_str(), (folder / PREVIOUS_LOG_FILE_NAME).c_str());
+            state.file = open_log_file(path);
+            state.file_bytes = state.file >= 0 ? size_of(state.file) : 0;
+        }
+    }
+    if (state.file < 0)
         state.file_failed = true;
     return state.file;
+}
+
+void write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        bytes.remove_prefix(std::size_t(written));
+    }
 }
 
 }  // namespace
@@ -127,9 +192,9 @@ void write(Level level, std::string_view target, std::string_view message) {
     auto line = timestamp() + " " + std::string(level_name(level)) + " " + std::string(target) + ": " +
                 escape_controls(message) + "\n";
     std::fputs(line.c_str(), stderr);
-    if (auto* file = file_locked(state)) {
-        std::fputs(line.c_str(), file);
-        std::fflush(file);
+    if (const int file = file_locked(state, line.size()); file >= 0) {
+        write_all(file, line);
+        state.file_bytes += line.size();
     }
 }
 
@@ -143,10 +208,8 @@ void set_file_output(bool enabled) {
     auto& state = logger();
     std::lock_guard lock(state.mutex);
     state.file_output = enabled;
-    if (!enabled && state.file) {
-        std::fclose(state.file);
-        state.file = nullptr;
-    }
+    if (!enabled)
+        close_file_locked(state);
     state.file_failed = false;
 }
 
