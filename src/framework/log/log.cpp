@@ -49,24 +49,80 @@ const LogFilter& filter_locked(Logger& state) {
     return *state.filter;
 }
 
-// Control characters from outside text (titles, file names) must not forge log lines.
+// The length of the well-formed UTF-8 sequence at the start of `text`, with its code point; 0 when the
+// bytes there are not one (a stray continuation byte, an overlong form, a surrogate, past U+10FFFF).
+std::size_t utf8_sequence(std::string_view text, char32_t& code_point) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    char32_t lowest = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+        code_point = lead & 0x1f;
+        lowest = 0x80;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        code_point = lead & 0x0f;
+        lowest = 0x800;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        code_point = lead & 0x07;
+        lowest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xc0) != 0x80)
+            return 0;
+        code_point = (code_point << 6) | (byte(i) & 0x3f);
+    }
+    if (code_point < lowest || code_point > 0x10ffff || (code_point >= 0xd800 && code_point <= 0xdfff))
+        return 0;
+    return length;
+}
+
+// Characters that change how a terminal or an editor shows the lines around them: the C1 controls
+// (CSI and NEL among them), the line and paragraph separators, and the bidirectional marks, embeddings,
+// overrides and isolates, which can make a line read as something else than it holds.
+bool is_invisible_control(char32_t c) {
+    return (c >= 0x80 && c <= 0x9f) || c == 0x061c || c == 0x200e || c == 0x200f || c == 0x2028 || c == 0x2029 ||
+           (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// Text from outside (titles, file names) must not forge log lines or hide what they say: control
+// characters, those above and bytes that are not UTF-8 are written as escapes.
 std::string escape_controls(std::string_view message) {
     std::string out;
     out.reserve(message.size());
-    for (unsigned char c : message) {
+    char buffer[16];
+    while (!message.empty()) {
+        const auto c = static_cast<unsigned char>(message.front());
+        char32_t code_point = 0;
+        if (const std::size_t length = c >= 0x80 ? utf8_sequence(message, code_point) : 0; length > 0) {
+            if (is_invisible_control(code_point)) {
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(code_point));
+                out += buffer;
+            } else {
+                out.append(message.substr(0, length));
+            }
+            message.remove_prefix(length);
+            continue;
+        }
         if (c == '\n') {
             out += "\\n";
         } else if (c == '\r') {
             out += "\\r";
         } else if (c == '\t') {
             out += "\\t";
-        } else if (c < 0x20 || c == 0x7f) {
-            char buffer[16];
+        } else if (c < 0x20 || c >= 0x7f) {  // a C0 control, DEL, or a byte that is not UTF-8
             std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
             out += buffer;
         } else {
             out += static_cast<char>(c);
         }
+        message.remove_prefix(1);
     }
     return out;
 }

@@ -51,6 +51,38 @@ TEST(Log, file_lines_escape_control_characters) {
     EXPECT_NE(text.find("ERROR test::file: title\\nFORGED ERROR line\n"), std::string::npos) << text;
 }
 
+struct EscapeCase {
+    const char* name;
+    std::string message;
+    std::string written;
+};
+
+const EscapeCase ESCAPE_CASES[] = {
+    {"plain_text_and_accents", "Beyonc\u00e9 \u2013 \u266b `x`", "Beyonc\u00e9 \u2013 \u266b `x`"},
+    {"c0_controls_and_delete", "a\x1b[31mb\x7f", "a\\x1b[31mb\\x7f"},
+    {"c1_csi_and_next_line", "a\u009b31mb\u0085FORGED", "a\\u009b31mb\\u0085FORGED"},
+    {"line_and_paragraph_separators", "a\u2028b\u2029c", "a\\u2028b\\u2029c"},
+    {"bidirectional_override", "song\u202egpj.exe", "song\\u202egpj.exe"},
+    {"bidirectional_isolates_and_marks", "\u2066a\u2069\u200f\u061c", "\\u2066a\\u2069\\u200f\\u061c"},
+    {"bytes_that_are_not_utf8", "a\x9b\xc0\xaf\xed\xa0\x80z", "a\\x9b\\xc0\\xaf\\xed\\xa0\\x80z"},
+    {"cut_sequence_at_the_end", "a\xe2\x80", "a\\xe2\\x80"},
+    {"four_byte_characters", "\U0001f3b5", "\U0001f3b5"},
+};
+
+class LogEscapes : public testing::TestWithParam<EscapeCase> {};
+
+TEST_P(LogEscapes, file_lines_show_outside_text_without_hidden_controls) {
+    tolvex::testing::ScopedDataFolder folder;
+    set_file_output(true);
+    info("test::escape", GetParam().message);
+    set_file_output(false);
+    const auto text = tolvex::testing::read_file(folder.path() / LOG_FILE_NAME);
+    EXPECT_NE(text.find("INFO test::escape: " + GetParam().written + "\n"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Log, LogEscapes, testing::ValuesIn(ESCAPE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The log file of a folder someone else could write to: a link under its name must not carry log lines
 // (with untrusted text in them) into another file, such as a shell's start-up file.
 TEST(LogFile, a_link_planted_as_the_log_is_removed_and_its_target_never_written) {
