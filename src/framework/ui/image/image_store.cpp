@@ -8,6 +8,7 @@
 #include "framework/tasks/spawn.h"
 #include "framework/ui/image/image_address.h"
 #include "framework/ui/image/image_decode.h"
+#include "framework/ui/image/image_probe.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -139,7 +140,7 @@ void end_heavy_decode(const std::weak_ptr<Store>& weak_store) {
 
 // Decodes fetched bytes on the blocking executor, after any heavy decode before it when it is heavy.
 void decode_fetched(const std::weak_ptr<Store>& weak_store, const std::shared_ptr<Entry>& entry, Fetched fetched,
-                    DecodeRules rules) {
+                    ImageLimits fitted) {
     auto shared = weak_store.lock();
     if (!shared)
         return;
@@ -147,10 +148,10 @@ void decode_fetched(const std::weak_ptr<Store>& weak_store, const std::shared_pt
     const bool is_heavy =
         !fetched.size.isValid() ||
         std::uint64_t(fetched.size.width()) * std::uint64_t(fetched.size.height()) > HEAVY_DECODE_PIXELS;
-    auto start = [weak_store, entry, fetched, rules, is_heavy] {
+    auto start = [weak_store, entry, fetched, fitted, is_heavy] {
         tasks::spawn_local(
-            [weak_store, entry, fetched, rules, is_heavy]() -> tasks::Task<> {
-                auto job = tasks::spawn_blocking([fetched, rules] { return decode_image(*fetched.bytes, rules); });
+            [weak_store, entry, fetched, fitted, is_heavy]() -> tasks::Task<> {
+                auto job = tasks::spawn_blocking([fetched, fitted] { return decode_image(*fetched.bytes, fitted); });
                 auto result = co_await job;
                 if (is_heavy)
                     end_heavy_decode(weak_store);
@@ -173,9 +174,9 @@ void decode_fetched(const std::weak_ptr<Store>& weak_store, const std::shared_pt
 
 // Runs `fetch` (which reads the bytes and checks the header) on the blocking executor, then decodes.
 void fetch_then_decode(std::weak_ptr<Store> weak_store, std::shared_ptr<Entry> entry,
-                       std::function<std::expected<Fetched, std::string>()> fetch, DecodeRules rules) {
+                       std::function<std::expected<Fetched, std::string>()> fetch, ImageLimits fitted) {
     tasks::spawn_local(
-        [weak_store, entry, fetch, rules]() -> tasks::Task<> {
+        [weak_store, entry, fetch, fitted]() -> tasks::Task<> {
             auto job = tasks::spawn_blocking(fetch);
             auto fetched = co_await job;
             if (!fetched)
@@ -183,20 +184,20 @@ void fetch_then_decode(std::weak_ptr<Store> weak_store, std::shared_ptr<Entry> e
             else if (!*fetched)
                 finish(weak_store, entry, std::unexpected(fetched->error()), {});
             else
-                decode_fetched(weak_store, entry, std::move(**fetched), rules);
+                decode_fetched(weak_store, entry, std::move(**fetched), fitted);
         },
         reactive::root_owner());
 }
 
-std::expected<Fetched, std::string> checked(std::shared_ptr<const std::string> bytes, const DecodeRules& rules) {
-    auto size = probe_image(*bytes, rules);
+std::expected<Fetched, std::string> checked(std::shared_ptr<const std::string> bytes, const ImageLimits& fitted) {
+    auto size = probe_image(*bytes, fitted);
     if (!size)
         return std::unexpected(size.error());
     return Fetched{std::move(bytes), *size};
 }
 
 void start_http(Store& s, const std::shared_ptr<Store>& shared, const std::string& address,
-                const std::shared_ptr<Entry>& entry, DecodeRules rules) {
+                const std::shared_ptr<Entry>& entry, ImageLimits fitted) {
     if (!s.http)
         s.http = std::make_unique<net::HttpClient>();
     net::HttpRequest request;
@@ -205,7 +206,7 @@ void start_http(Store& s, const std::shared_ptr<Store>& shared, const std::strin
     request.options.connect_timeout_ms = s.limits.http_connect_timeout_ms;
     request.options.max_response_bytes = s.limits.max_bytes;
     std::weak_ptr<Store> weak = shared;
-    s.http->send(std::move(request), [weak, entry, rules](net::HttpAnswer answer) {
+    s.http->send(std::move(request), [weak, entry, fitted](net::HttpAnswer answer) {
         if (!answer) {
             finish(weak, entry, std::unexpected(answer.error().message), {});
             return;
@@ -216,7 +217,7 @@ void start_http(Store& s, const std::shared_ptr<Store>& shared, const std::strin
         }
         auto body = std::make_shared<const std::string>(std::move(answer->body));
         fetch_then_decode(
-            weak, entry, [body, rules] { return checked(body, rules); }, rules);
+            weak, entry, [body, fitted] { return checked(body, fitted); }, fitted);
     });
 }
 
@@ -249,23 +250,23 @@ ImageOutcome request_image(const std::string& address, ImageFit fit, ImageListen
     std::shared_ptr<Entry> entry = slot;
     entry->last_used = ++s.tick;
     if (is_new) {
-        const DecodeRules rules = decode_rules(s.limits, fit.kind, side);
+        const ImageLimits fitted = limits_for(s.limits, fit.kind, side);
         auto parsed = parse_image_address(address);
         if (!parsed) {
             entry->outcome = {ImageLoadState::Failed, {}, parsed.error()};
         } else if (parsed->kind == ImageAddress::Kind::Http) {
-            start_http(s, shared, address, entry, rules);
+            start_http(s, shared, address, entry, fitted);
         } else {
             const std::string path = parsed->location;
             fetch_then_decode(
                 shared, entry,
-                [path, rules]() -> std::expected<Fetched, std::string> {
-                    auto bytes = read_image_bytes(path, rules.max_bytes);
+                [path, fitted]() -> std::expected<Fetched, std::string> {
+                    auto bytes = read_image_bytes(path, fitted.max_bytes);
                     if (!bytes)
                         return std::unexpected(bytes.error());
-                    return checked(std::make_shared<const std::string>(std::move(*bytes)), rules);
+                    return checked(std::make_shared<const std::string>(std::move(*bytes)), fitted);
                 },
-                rules);
+                fitted);
         }
         evict(s);
     }

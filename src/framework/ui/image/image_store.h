@@ -11,7 +11,7 @@
 // Engine thread only; the store lives in the thread's reactive runtime, made on first use.
 
 #include "framework/ui/image/image.h"
-#include "framework/ui/image/image_limits.h"
+#include "framework/ui/image/image_fit.h"
 
 #include <QImage>
 

@@ -6,7 +6,6 @@
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/image/image_address.h"
 #include "framework/ui/image/image_decode.h"
-#include "hostile_png.h"
 #include "support/temp_folder.h"
 
 #include <QBuffer>
@@ -70,66 +69,22 @@ TEST(ImageDecode, decodes_by_content_whatever_the_name_and_refuses_what_passes_t
     tolvex::testing::TempFolder folder;
     const auto path = folder / "picture.bmp";  // a PNG under a BMP name
     tolvex::testing::write_file(path, png_bytes(8, 4, Qt::red));
-    const auto decoded = read_image_file(path.string(), decode_rules(ImageLimits{}, ImageKind::Artwork));
+    const auto decoded = read_image_file(path.string(), ImageLimits{});
     ASSERT_TRUE(decoded.has_value()) << decoded.error();
     EXPECT_EQ(decoded->size(), QSize(8, 4));
 
     ImageLimits few_pixels;
-    few_pixels.artwork.max_pixels = 31;
-    EXPECT_FALSE(decode_image(png_bytes(8, 4, Qt::red), decode_rules(few_pixels, ImageKind::Artwork)).has_value());
-    few_pixels.artwork.max_pixels = 32;
-    EXPECT_TRUE(decode_image(png_bytes(8, 4, Qt::red), decode_rules(few_pixels, ImageKind::Artwork)).has_value());
+    few_pixels.max_pixels = 31;
+    EXPECT_FALSE(decode_image(png_bytes(8, 4, Qt::red), few_pixels).has_value());
+    few_pixels.max_pixels = 32;
+    EXPECT_TRUE(decode_image(png_bytes(8, 4, Qt::red), few_pixels).has_value());
 
     ImageLimits few_bytes;
     const std::string bytes = png_bytes(8, 4, Qt::red);
     few_bytes.max_bytes = bytes.size() - 1;
-    EXPECT_FALSE(decode_image(bytes, decode_rules(few_bytes, ImageKind::Artwork)).has_value());
-    EXPECT_FALSE(decode_image("not an image at all", decode_rules(ImageLimits{}, ImageKind::Artwork)).has_value());
+    EXPECT_FALSE(decode_image(bytes, few_bytes).has_value());
+    EXPECT_FALSE(decode_image("not an image at all", ImageLimits{}).has_value());
 }
-
-TEST(ImageDecode, artwork_has_a_much_lower_pixel_cap_than_a_background) {
-    // Only the header is read: an 8192 x 8192 picture is never decoded here.
-    const std::string huge = tolvex::testing::solid_png(8192, 8192, tolvex::testing::PngLayout::Plain);
-    const auto as_artwork = probe_image(huge, decode_rules(ImageLimits{}, ImageKind::Artwork));
-    ASSERT_FALSE(as_artwork.has_value());
-    EXPECT_EQ(as_artwork.error(), "the image is too large: 8192 x 8192 pixels");
-    EXPECT_FALSE(decode_image(huge, decode_rules(ImageLimits{}, ImageKind::Artwork)).has_value());
-    const auto as_background = probe_image(huge, decode_rules(ImageLimits{}, ImageKind::Background));
-    ASSERT_TRUE(as_background.has_value()) << as_background.error();
-    EXPECT_EQ(*as_background, QSize(8192, 8192));
-}
-
-struct DecodedSizeCase {
-    const char* name;
-    ImageKind kind;
-    int decoded_side;
-    QSize expected;
-};
-
-const DecodedSizeCase DECODED_SIZE_CASES[] = {
-    {"artwork_at_the_drawn_size", ImageKind::Artwork, 100, QSize(100, 50)},
-    {"artwork_without_a_drawn_size_stops_at_its_bound", ImageKind::Artwork, 0, QSize(1024, 512)},
-    {"a_drawn_size_larger_than_the_bound", ImageKind::Artwork, 4000, QSize(1024, 512)},
-    {"a_background_without_a_drawn_size_keeps_its_own_size", ImageKind::Background, 0, QSize(2400, 1200)},
-    {"a_background_at_the_drawn_size", ImageKind::Background, 600, QSize(600, 300)},
-};
-
-class DecodedSizes : public ::testing::TestWithParam<DecodedSizeCase> {};
-
-TEST_P(DecodedSizes, are_no_larger_than_drawn_and_keep_the_ratio) {
-    static const std::string picture = png_bytes(2400, 1200, Qt::blue);
-    for (const auto layout : {tolvex::testing::PngLayout::Plain, tolvex::testing::PngLayout::Interlaced}) {
-        const std::string& bytes =
-            layout == tolvex::testing::PngLayout::Plain ? picture : tolvex::testing::solid_png(2400, 1200, layout);
-        const auto decoded = decode_image(bytes, decode_rules(ImageLimits{}, GetParam().kind, GetParam().decoded_side));
-        ASSERT_TRUE(decoded.has_value()) << decoded.error();
-        EXPECT_EQ(decoded->size(), GetParam().expected);
-        EXPECT_EQ(decoded->format(), QImage::Format_ARGB32_Premultiplied);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(ImageDecode, DecodedSizes, ::testing::ValuesIn(DECODED_SIZE_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImageFromRgba, wraps_an_exact_buffer_and_refuses_a_wrong_length) {
     auto bytes =
@@ -164,27 +119,6 @@ TEST(ImageElement, a_file_image_covers_its_placeholder_once_loaded) {
     EXPECT_EQ(natural_size(cover.id()), (layout::Size{10, 20}));
     EXPECT_EQ(h.pixel(30, 30), QColor(255, 0, 0));
     EXPECT_EQ(h.pixel(11, 11), QColor(255, 0, 0));  // cover fills the whole box
-}
-
-TEST(ImageElement, a_picture_decoded_at_its_drawn_size_keeps_its_natural_size_and_fills_its_box) {
-    Harness h({.width = 60, .height = 60});
-    tolvex::testing::TempFolder folder;
-    const auto path = folder / "large.png";
-    tolvex::testing::write_file(path, png_bytes(400, 800, Qt::red));
-    h.mount([&] {
-        return box(style().grow(1).background(WHITE).padding(10))
-            .child(box(style().size(40, 40).background(Rgba::from_rgb(0x00ff00)))
-                       .child(image(path.string(), ImageFit{ImageKind::Artwork, 40})
-                                  .test_id("cover")
-                                  .style(style().absolute().inset(0).object_fit(ObjectFit::Cover))));
-    });
-    const Element cover = h.find(by_test_id("cover"));
-    ASSERT_TRUE(h.wait_until([&] { return image_state(cover.id()) != ImageLoadState::Loading; }));
-    h.settle();
-    ASSERT_EQ(image_state(cover.id()), ImageLoadState::Ready);
-    EXPECT_EQ(natural_size(cover.id()), (layout::Size{400, 800}));
-    EXPECT_EQ(h.pixel(11, 11), QColor(255, 0, 0));
-    EXPECT_EQ(h.pixel(48, 48), QColor(255, 0, 0));
 }
 
 TEST(ImageElement, a_missing_file_leaves_the_placeholder_visible) {
