@@ -12,13 +12,15 @@ PACKAGES=(
   # audio, tags, archives, data formats, crypto
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libsdl2-dev libtag1-dev libzip-dev
   nlohmann-json3-dev libssl-dev libzstd-dev libsecret-1-dev
+  # media types of local files (which files may be handed to the desktop), CA certificates for https
+  shared-mime-info ca-certificates
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts (CJK text must render)
   fonts-noto-cjk fonts-dejavu-core fontconfig
   # test peers and fixture tools
   ffmpeg chromium xvfb xauth xdotool x11-utils imagemagick dbus dbus-x11 playerctl gnome-keyring libsecret-tools
-  python3 procps psmisc
+  python3 procps psmisc openssl zlib1g-dev
 )
 
 missing=()
