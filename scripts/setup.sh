@@ -14,6 +14,8 @@ PACKAGES=(
   nlohmann-json3-dev libssl-dev libzstd-dev libsecret-1-dev
   # media types of local files (which files may be handed to the desktop), CA certificates for https
   shared-mime-info ca-certificates
+  # Unicode case mapping of skin scripts
+  libicu-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts (CJK text must render)

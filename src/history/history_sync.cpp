@@ -8,8 +8,8 @@
 #include "framework/tasks/spawn.h"
 #include "history/history_merge.h"
 #include "history/history_store.h"
+#include "kit/toast/toast_host.h"
 #include "library/new_id.h"
-#include "library/toasts.h"
 #include "plugins/source/plugin_table.h"
 
 #include <map>
@@ -57,16 +57,16 @@ void merge(const std::string& id, const std::vector<HistoryItem>& items) {
                                                  " plays, " + std::to_string(merged.new_plays) + " new");
 }
 
-void fail(const std::string& id, const std::string& name, const std::string& error, bool force) {
+void fail(const std::string& id, const std::string& name, const std::string& error, SyncMode mode) {
     framework::log::warn(HISTORY_LOG_TARGET, "history: " + id + ": " + error);
     last_sync().erase(id);
-    if (force)
-        library::show_error(framework::i18n::tr("history.sync_failed", {{"name", name}, {"reason", error}}));
+    if (mode == SyncMode::Forced)
+        kit::toast_error(framework::i18n::tr("history.sync_failed", {{"name", name}, {"reason", error}}));
 }
 
 }  // namespace
 
-void sync_history(bool force) {
+void sync_history(SyncMode mode) {
     const auto history = use_history();
     const std::uint64_t now = now_ms();
     for (const plugins::SourcePlugin* source : plugins::all_plugins()) {
@@ -75,7 +75,7 @@ void sync_history(bool force) {
         const std::string id(source->id());
         if (history.syncing.with_untracked([&id](const std::set<std::string>& ids) { return ids.contains(id); }))
             continue;
-        if (auto last = last_sync().find(id); last != last_sync().end() && !force) {
+        if (auto last = last_sync().find(id); last != last_sync().end() && mode != SyncMode::Forced) {
             const std::uint64_t elapsed = now > last->second ? now - last->second : 0;
             if (elapsed < SYNC_PAUSE_MS)
                 continue;
@@ -85,13 +85,13 @@ void sync_history(bool force) {
             continue;
         last_sync()[id] = now;
         set_syncing(id, true);
-        auto run = [id, name = std::string(source->name()), force,
+        auto run = [id, name = std::string(source->name()), mode,
                     fetch = std::move(*fetch)]() mutable -> tasks::Task<> {
             auto items = co_await std::move(fetch);
             if (items)
                 merge(id, *items);
             else
-                fail(id, name, items.error(), force);
+                fail(id, name, items.error(), mode);
             set_syncing(id, false);
         };
         tasks::spawn_local(std::move(run), reactive::root_owner());

@@ -17,7 +17,11 @@ using plugins::HistoryItem;
 
 inline constexpr std::uint64_t SYNC_PAUSE_MS = 120'000;
 
+// Paced: skips a source synced in the last two minutes. Forced (the history page's refresh): ignores that
+// pause, and a failure is also shown as a toast.
+enum class SyncMode : std::uint8_t { Paced, Forced };
+
 // Starts a sync for every source that needs one and returns at once.
-void sync_history(bool force);
+void sync_history(SyncMode mode);
 
 }  // namespace tolvex::history

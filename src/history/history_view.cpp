@@ -65,7 +65,7 @@ std::vector<Track> history_rows(const std::vector<Play>& plays, std::string_view
 }
 
 HistoryView make_history_view() {
-    reactive::untrack([] { sync_history(false); });
+    reactive::untrack([] { sync_history(SyncMode::Paced); });
     HistoryView view;
     view.search_text = reactive::create_signal(std::string());
     view.source_filter = reactive::create_signal(std::string(FILTER_ALL));

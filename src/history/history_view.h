@@ -7,6 +7,7 @@
 
 #include "framework/reactive/memo.h"
 #include "framework/reactive/signal.h"
+#include "kit/controls/icon_set.h"
 #include "persist/track.h"
 
 #include <cstddef>
@@ -20,12 +21,12 @@ namespace tolvex::history {
 
 inline constexpr std::string_view FILTER_ALL = "all";
 inline constexpr std::string_view FILTER_TOLVEX = "tolvex";
-inline constexpr std::uint8_t MUSIC_NOTE_ICON = 31;
+inline constexpr kit::Icon MUSIC_NOTE_ICON = kit::Icon::Music;
 
 struct FilterChip {
     std::string value;
     std::string label;
-    std::optional<std::uint8_t> icon;
+    std::optional<kit::Icon> icon;
 
     bool operator==(const FilterChip&) const = default;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // The history's side of recording a play: the player's record_play hands over the item it kept when it
 // made the item current, the first time that item reaches "playing", and this puts one Play for it at
-// the front of the history. The player owns the status and the kept play; the root registers this
-// function with the player (player::set_play_recorder), so the history does not depend on the player.
+// the front of the history. The player owns the status and the kept play and calls this directly (the
+// history sits below the player).
 // Engine thread only.
 
 #include "persist/track.h"

@@ -1,5 +1,7 @@
 #include "library/import.h"
 
+#include "framework/desktop/app_core.h"
+#include "framework/desktop/desktop_services.h"
 #include "framework/i18n/translate.h"
 #include "framework/log/log.h"
 #include "framework/tasks/blocking.h"
@@ -16,15 +18,6 @@ namespace tolvex::library {
 
 namespace tasks = framework::tasks;
 namespace desktop = framework::desktop;
-
-namespace {
-
-ImportPicker& picker() {
-    static ImportPicker instance;
-    return instance;
-}
-
-}  // namespace
 
 std::vector<Track> read_local_files(const std::vector<std::string>& paths, std::uint64_t added_ms,
                                     const std::optional<std::filesystem::path>& covers_folder,
@@ -50,10 +43,6 @@ std::vector<Track> import_task(const std::vector<std::string>& chosen,
     if (walk.reached_cap)
         framework::log::warn(LIBRARY_LOG_TARGET, "import: stopped at " + std::to_string(MAX_WALK_FILES) + " files");
     return read_local_files(walk.paths, added_ms, covers_folder, "import");
-}
-
-void set_import_picker(ImportPicker next) {
-    picker() = std::move(next);
 }
 
 desktop::PickRequest import_pick_request() {
@@ -85,13 +74,14 @@ tasks::Task<std::expected<ImportResult, std::string>> import_paths(std::vector<s
 }
 
 tasks::Task<std::expected<ImportResult, std::string>> import_audio_files() {
-    if (!picker())
+    // Without the desktop core (before the launcher made it) there is no picker to ask.
+    if (!desktop::is_core_installed())
         co_return std::unexpected(std::string("no file picker is available"));
     auto future = tasks::make_future<desktop::PickAnswer>();
     auto promise = future.first;
     auto answer = std::move(future.second);
     auto deliver = [promise](desktop::PickAnswer picked) { promise.set(std::move(picked)); };
-    picker()(import_pick_request(), std::move(deliver));
+    desktop::desktop_services().pick(import_pick_request(), std::move(deliver));
     auto picked = co_await answer;
     if (!picked)
         co_return std::unexpected(std::move(picked.error().message));

@@ -46,18 +46,13 @@ struct ImportResult {
     bool operator==(const ImportResult&) const = default;
 };
 
-// How the file picker is reached: the desktop services' pick, registered by the root. Without one the
-// import ends with an error text.
-using ImportPicker =
-    std::function<void(framework::desktop::PickRequest, std::function<void(framework::desktop::PickAnswer)>)>;
-void set_import_picker(ImportPicker picker);
-
 // The picker's request: titled "library.import_title", one filter "library.audio_files" with the 13
 // accepted extensions, several files or folders.
 [[nodiscard]] framework::desktop::PickRequest import_pick_request();
 
-// The whole import as a local task: the picker, then import_task on the blocking executor, then
-// add_to_library. Cancelled picker: {0, {}}. Picker error or failed blocking job: its error text.
+// The whole import as a local task: the desktop services' picker, then import_task on the blocking
+// executor, then add_to_library. Cancelled picker: {0, {}}. Picker error or failed blocking job: its error
+// text; without the desktop core, "no file picker is available".
 [[nodiscard]] framework::tasks::Task<std::expected<ImportResult, std::string>> import_audio_files();
 
 // The second half, for callers that already hold the chosen paths (dropped files, tests).

@@ -3,11 +3,12 @@
 #include "framework/i18n/translate.h"
 #include "framework/log/log.h"
 #include "framework/tasks/clock.h"
+#include "kit/toast/toast_host.h"
 #include "library/library_store.h"
 #include "library/new_id.h"
-#include "library/toasts.h"
 #include "library/track_order.h"
 #include "library/unicode_text.h"
+#include "wiring/root_wiring.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -17,11 +18,6 @@
 namespace tolvex::library {
 
 namespace {
-
-std::function<std::vector<Track>()>& queue_reader() {
-    static std::function<std::vector<Track>()> instance;
-    return instance;
-}
 
 // Takes a copy of the playlists, lets `edit` change the first playlist with `id` (when there is one),
 // sets the signal and saves. Returns what `edit` returned, or a value-initialised result when no
@@ -128,21 +124,18 @@ void reorder_playlist(std::string_view id, std::span<const std::string> order) {
     });
 }
 
-void set_queue_reader(std::function<std::vector<Track>()> reader) {
-    queue_reader() = std::move(reader);
-}
-
 void save_queue_as_playlist() {
-    if (!queue_reader()) {
+    const auto queue_tracks = wiring::root_wiring().queue_tracks;
+    if (!queue_tracks) {
         framework::log::warn("kyv_app_tolvex::library", "library: no queue reader is registered");
         return;
     }
-    auto queue = queue_reader()();
+    auto queue = queue_tracks();
     if (queue.empty())
         return;
     const auto id = create_playlist(framework::i18n::tr("winamp.saved_list_name"));
     add_to_playlist(id, std::move(queue));
-    show_toast(ToastKind::Success, framework::i18n::tr("winamp.list_saved"));
+    kit::push_toast(kit::ToastKind::Success, framework::i18n::tr("winamp.list_saved"));
 }
 
 }  // namespace tolvex::library

@@ -8,7 +8,6 @@
 #include "persist/track.h"
 
 #include <cstddef>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,11 +41,8 @@ void move_in_playlist(std::string_view id, std::string_view track_id, int step);
 // A new order of the playlist's `track_ids`, by the rule of apply_order; `tracks` keeps its order.
 void reorder_playlist(std::string_view id, std::span<const std::string> order);
 
-// The player registers how the queue is read (untracked) for save_queue_as_playlist. Empty unregisters.
-void set_queue_reader(std::function<std::vector<Track>()> reader);
-
-// Saves the current queue as a new playlist named with "winamp.saved_list_name" and shows the success
-// toast "winamp.list_saved". An empty queue (or no registered reader) does nothing.
+// Saves the player's queue (the root's wiring: queue_tracks) as a new playlist named with
+// "winamp.saved_list_name" and shows the success toast "winamp.list_saved". An empty queue does nothing.
 void save_queue_as_playlist();
 
 }  // namespace tolvex::library

@@ -1,9 +1,9 @@
 #include "library/row_actions.h"
 
 #include "framework/i18n/translate.h"
+#include "kit/toast/toast_host.h"
 #include "library/library_store.h"
 #include "library/playlist_writers.h"
-#include "library/toasts.h"
 
 namespace tolvex::library {
 
@@ -21,7 +21,7 @@ void add_row_track_to_playlist(std::string_view playlist_id, const std::optional
     if (!row_track)
         return;
     if (add_to_playlist(playlist_id, {*row_track}) != 0)
-        show_toast(ToastKind::Success, framework::i18n::tr("tracks.added_to_playlist"));
+        kit::push_toast(kit::ToastKind::Success, framework::i18n::tr("tracks.added_to_playlist"));
 }
 
 }  // namespace tolvex::library

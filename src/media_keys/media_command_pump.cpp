@@ -4,10 +4,10 @@
 #include "framework/tasks/interval.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_store.h"
+#include "wiring/root_wiring.h"
 
 #include <cmath>
 #include <limits>
-#include <utility>
 
 namespace tolvex::media_keys {
 
@@ -15,11 +15,6 @@ using framework::desktop::MediaCommand;
 using framework::desktop::MediaCommandKind;
 
 namespace {
-
-std::function<void()>& show_window() {
-    static std::function<void()> hook;
-    return hook;
-}
 
 framework::tasks::Task<void> pump() {
     framework::tasks::Interval ticker(PUMP_PERIOD);
@@ -45,10 +40,6 @@ std::uint64_t seek_seconds_to_ms(double seconds) {
     return whole_ms(seconds * 1000.0);
 }
 
-void set_show_window_hook(std::function<void()> show) {
-    show_window() = std::move(show);
-}
-
 void apply_media_command(const MediaCommand& command) {
     switch (command.kind) {
         case MediaCommandKind::Play:
@@ -61,7 +52,7 @@ void apply_media_command(const MediaCommand& command) {
             player::toggle_play();
             break;
         case MediaCommandKind::Next:
-            player::next_track(false);
+            player::next_track(player::NextCause::UserSkip);
             break;
         case MediaCommandKind::Previous:
             player::previous_track();
@@ -80,8 +71,8 @@ void apply_media_command(const MediaCommand& command) {
             break;
         }
         case MediaCommandKind::Raise:
-            if (show_window())
-                show_window()();
+            if (auto show = wiring::root_wiring().show_app_window)
+                show();
             break;
     }
 }

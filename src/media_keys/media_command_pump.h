@@ -2,7 +2,7 @@
 // The media command pump: every 100 ms it takes the commands that the system's media controls left on
 // the process's media command queue (from any thread) and applies them to the player in order: play,
 // pause, play or pause, next, previous, stop, seek to a position, seek by an offset, and raise (show the
-// program's window, through the hook the window store registers).
+// app window, through the root's wiring: show_app_window).
 // Engine thread only; the root starts the pump and its owner's end stops it.
 
 #include "framework/desktop/media_command.h"
@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 
 namespace tolvex::media_keys {
 
@@ -19,9 +18,6 @@ inline constexpr std::chrono::milliseconds PUMP_PERIOD{100};
 // Seconds to milliseconds for a seek: below 0 or NaN gives 0, the fraction of a millisecond is dropped,
 // and at most 2^64 - 1.
 [[nodiscard]] std::uint64_t seek_seconds_to_ms(double seconds);
-
-// Registers what "raise" calls; an empty function unregisters it.
-void set_show_window_hook(std::function<void()> show);
 
 // Applies one command to the player.
 void apply_media_command(const framework::desktop::MediaCommand& command);

@@ -1,7 +1,9 @@
 #include "persist/persist.h"
 
+#include "framework/i18n/translate.h"
 #include "framework/storage/storage.h"
 #include "framework/storage/unreadable_copy.h"
+#include "kit/toast/toast_host.h"
 
 #include <set>
 #include <utility>
@@ -14,9 +16,7 @@ namespace {
 struct State {
     // Keys whose stored text could not be read at their last load and has not been copied aside yet.
     std::set<std::string, std::less<>> unreadable;
-    std::function<void()> full_notice;
-    bool full_refused = false;  // a save was refused for lack of room in this run
-    bool full_notice_given = false;
+    bool full_notice_given = false;  // a save was refused for lack of room in this run, and told
 };
 
 State& state() {
@@ -28,13 +28,13 @@ std::string subject(std::string_view key) {
     return "storage `" + std::string(key) + "`";
 }
 
+// The user hears of a full storage once per run, as an error toast ("storage.full").
 void give_full_notice() {
     auto& s = state();
-    if (s.full_notice_given || !s.full_notice)
+    if (s.full_notice_given)
         return;
     s.full_notice_given = true;
-    auto notice = s.full_notice;  // a copy: the notice may register another one
-    notice();
+    kit::toast_error(framework::i18n::tr(STORAGE_FULL_KEY));
 }
 
 // Before the first overwrite or removal of a key that was unreadable at load, its text goes to a side
@@ -63,10 +63,8 @@ std::expected<void, std::string> storage_set(std::string_view key, std::string t
     auto stored = store.set(key, std::move(text));
     if (stored)
         return {};
-    if (stored.error().kind == framework::storage::SetError::Kind::Full) {
-        state().full_refused = true;
+    if (stored.error().kind == framework::storage::SetError::Kind::Full)
         give_full_notice();
-    }
     return std::unexpected(stored.error().text);
 }
 
@@ -81,13 +79,6 @@ void persist_remove(std::string_view key) {
 
 bool is_marked_unreadable(std::string_view key) {
     return state().unreadable.contains(key);
-}
-
-void set_storage_full_notice(std::function<void()> notice) {
-    auto& s = state();
-    s.full_notice = std::move(notice);
-    if (s.full_refused)
-        give_full_notice();
 }
 
 namespace detail {
@@ -117,8 +108,6 @@ void log_write_failure(std::string_view key, std::string_view error) {
 void reset_for_tests() {
     auto& s = state();
     s.unreadable.clear();
-    s.full_notice = {};
-    s.full_refused = false;
     s.full_notice_given = false;
 }
 

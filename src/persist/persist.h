@@ -11,7 +11,6 @@
 #include "framework/log/log.h"
 
 #include <expected>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +19,8 @@ namespace tolvex::persist {
 
 // Target of every record this layer logs.
 inline constexpr std::string_view LOG_TARGET = "kyv_app_tolvex::persist";
+// The localisation key of the toast that tells, once per run, that a save was refused for lack of room.
+inline constexpr std::string_view STORAGE_FULL_KEY = "storage.full";
 
 // How the stored text of a T is parsed. The default is the strict reader (a member given twice is an
 // error). A record whose stored form lets a later member replace an earlier one of the same name
@@ -55,8 +56,8 @@ template <class T>
 }
 
 // The lower write: stores `text` under `key`, first copying aside an unreadable text the key still holds.
-// The failure is the storage service's text ("storage is full: ..."); a refusal by the quota also raises
-// the storage-full notice. Only persist_save and the settings' save call it.
+// The failure is the storage service's text ("storage is full: ..."); the run's first refusal by the quota
+// also shows the error toast of STORAGE_FULL_KEY. Only persist_save and the settings' save call it.
 [[nodiscard]] std::expected<void, std::string> storage_set(std::string_view key, std::string text);
 
 // Removes `key` (nothing when it is absent), first copying aside an unreadable text it holds.
@@ -65,11 +66,6 @@ void persist_remove(std::string_view key);
 // True while `key` holds a text that its last load found unreadable and that has not been copied aside
 // yet (by the first save or removal of the key).
 [[nodiscard]] bool is_marked_unreadable(std::string_view key);
-
-// The toast layer registers the one notice of a run whose saves the storage refused for lack of room.
-// It is called at most once per run: at the first refused save, or at registration when a save was
-// already refused. An empty function unregisters.
-void set_storage_full_notice(std::function<void()> notice);
 
 namespace detail {
 // The stored text under `key`, or nothing; remembers whether the key was read as unreadable.
@@ -110,8 +106,7 @@ void persist_save(std::string_view key, const T& record) {
         detail::log_write_failure(key, stored.error());
 }
 
-// Test hook: forgets which keys were unreadable, whether the storage-full notice was given, and the
-// registered notice.
+// For tests: forgets which keys were unreadable and whether the storage-full toast was shown.
 void reset_for_tests();
 
 }  // namespace tolvex::persist

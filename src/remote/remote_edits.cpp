@@ -3,8 +3,8 @@
 #include "framework/i18n/translate.h"
 #include "framework/reactive/owner.h"
 #include "framework/tasks/spawn.h"
+#include "kit/toast/toast_host.h"
 #include "library/library_writers.h"
-#include "library/toasts.h"
 #include "plugins/source/plugin_table.h"
 #include "remote/remote_loading.h"
 #include "remote/remote_store.h"
@@ -39,15 +39,15 @@ void add_to_remote_playlist(std::string_view source_id, std::string_view playlis
         auto send = source->addTo(playlist_id, std::move(tracks));
         auto sent = co_await std::move(send);
         if (!sent) {
-            library::show_error(std::move(sent.error()));
+            kit::toast_error(std::move(sent.error()));
             co_return;
         }
-        library::show_toast(library::ToastKind::Success, framework::i18n::tr("playlists.added_to", {{"name", name}}));
+        kit::push_toast(kit::ToastKind::Success, framework::i18n::tr("playlists.added_to", {{"name", name}}));
         const auto key = opened_key(source_key, playlist_id);
         const bool opened = use_remote().opened.with_untracked(
             [&key](const StateMap<OpenedState>& entries) { return entries.contains(key); });
         if (opened)
-            load_remote_playlist(source_key, playlist_id, true);
+            load_remote_playlist(source_key, playlist_id, LoadMode::Forced);
     };
     tasks::spawn_local(std::move(run), reactive::root_owner());
 }
@@ -81,7 +81,7 @@ void remove_from_remote_playlist(std::string_view source_id, std::string playlis
             co_return;
         if (previous)
             write_opened_entry(key, std::move(*previous));
-        library::show_error(std::move(sent.error()));
+        kit::toast_error(std::move(sent.error()));
     };
     tasks::spawn_local(std::move(run), reactive::root_owner());
 }
@@ -98,7 +98,7 @@ void save_track_to_library(const std::optional<Track>& row_track) {
     if (!row_track)
         return;
     if (library::add_to_library({*row_track}) != 0)
-        library::show_toast(library::ToastKind::Success, framework::i18n::tr("tracks.saved"));
+        kit::push_toast(kit::ToastKind::Success, framework::i18n::tr("tracks.saved"));
 }
 
 }  // namespace tolvex::remote

@@ -71,7 +71,8 @@ tasks::Task<> load_suggestions_task(std::string source_id, const plugins::Source
     write_suggestions_entry(source_id, ShelvesState::loaded(std::move(*result)));
 }
 
-void load_source_playlists(std::string_view source_id, bool force) {
+void load_source_playlists(std::string_view source_id, LoadMode mode) {
+    const bool force = mode == LoadMode::Forced;
     const plugins::SourcePlugin* source = plugins::plugin_for_source(source_id);
     if (!source)
         return;
@@ -90,12 +91,12 @@ void load_source_playlists(std::string_view source_id, bool force) {
     }
 }
 
-void load_remote_playlist(std::string_view source_id, std::string playlist_id, bool force) {
+void load_remote_playlist(std::string_view source_id, std::string playlist_id, LoadMode mode) {
     const plugins::SourcePlugin* source = plugins::plugin_for_source(source_id);
     if (!source)
         return;
     auto key = opened_key(source_id, playlist_id);
-    if (!force) {
+    if (mode != LoadMode::Forced) {
         const bool busy = use_remote().opened.with_untracked([&key](const auto& entries) {
             const auto found = entries.find(key);
             return found != entries.end() && is_busy_or_loaded(found->second);
@@ -122,7 +123,7 @@ void load_source_playlists_for_menu(MenuOpening& opening, std::string_view sourc
         if (tasks::clock().now() - failed->second < MENU_RETRY_PAUSE)
             return;
     }
-    load_source_playlists(source_id, false);
+    load_source_playlists(source_id, LoadMode::IfNotLoaded);
 }
 
 }  // namespace tolvex::remote

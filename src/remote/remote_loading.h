@@ -1,8 +1,8 @@
 #pragma once
-// Loading web playlists into the remote store. Without force a call does nothing while the wanted entry
-// is loading or loaded, so pages call these whenever they show something that needs the data and the
-// store serves as the cache; with force (a refresh, a retry) the entry turns loading at once and is
-// fetched again. The fetches are local tasks of the root owner that write loaded or failed when they
+// Loading web playlists into the remote store. Unforced, a call does nothing while the wanted entry is
+// loading or loaded, so pages call these whenever they show something that needs the data and the
+// store serves as the cache; forced (a refresh, a retry), the entry turns loading at once and is fetched
+// again. The fetches are local tasks of the root owner that write loaded or failed when they
 // end; when two fetches of one entry are in flight, the one that ends last decides it.
 // Engine thread only.
 
@@ -10,19 +10,23 @@
 #include "plugins/source/source_plugin.h"
 
 #include <chrono>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
 
 namespace tolvex::remote {
 
-// Starts the fetch of the source's playlist list and the fetch of its suggestion shelves, each unless
-// (without force) its entry is loading or loaded. A source id without a plug-in changes nothing.
-void load_source_playlists(std::string_view source_id, bool force);
+// IfNotLoaded: nothing happens while the entry is loading or loaded. Forced (a refresh, a retry): the
+// entry turns loading at once and is fetched again.
+enum class LoadMode : std::uint8_t { IfNotLoaded, Forced };
 
-// Starts the fetch of one playlist with its tracks under the key "source|id", unless (without force)
-// that entry is loading or loaded.
-void load_remote_playlist(std::string_view source_id, std::string playlist_id, bool force);
+// Starts the fetch of the source's playlist list and the fetch of its suggestion shelves, each as `mode`
+// says. A source id without a plug-in changes nothing.
+void load_source_playlists(std::string_view source_id, LoadMode mode);
+
+// Starts the fetch of one playlist with its tracks under the key "source|id", as `mode` says.
+void load_remote_playlist(std::string_view source_id, std::string playlist_id, LoadMode mode);
 
 // The two tasks that load_source_playlists starts after marking the entries loading: each calls its
 // plug-in operation when it first runs and writes loaded (an untitled shelf gets the text of
@@ -42,7 +46,7 @@ struct MenuOpening {
     std::set<std::string, std::less<>> asked;
 };
 
-// load_source_playlists(source_id, false), paced as above.
+// load_source_playlists(source_id, LoadMode::IfNotLoaded), paced as above.
 void load_source_playlists_for_menu(MenuOpening& opening, std::string_view source_id);
 
 }  // namespace tolvex::remote

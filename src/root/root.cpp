@@ -5,7 +5,6 @@
 #include "framework/desktop/app_core.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/runtime.h"
-#include "framework/tasks/executor.h"
 #include "history/history_store.h"
 #include "library/library_store.h"
 #include "media_keys/media_command_pump.h"
@@ -58,9 +57,7 @@ desktop::WindowDeclaration App::body() {
         framework::core::fatal(framework::core::NO_RUNTIME_MESSAGE);
     const reactive::Owner scope = reactive::current_owner();
     desktop::set_root_scope(scope);
-    // 2. The program-wide scroll-bar look. The framework draws no scroll bars of its own yet; the step
-    //    keeps its place and its check that the core set the executor.
-    (void)framework::tasks::Executor::current();
+    // 2. The program-wide scroll-bar look: the framework draws no scroll bars of its own yet.
     // 3. The host block list into the web views' browser arguments: comes with the web source host.
     // 4. Settings (the first storage call of the run), and the appearance and theme handed over.
     settings::init();
@@ -83,13 +80,11 @@ desktop::WindowDeclaration App::body() {
     // 13. Skins store and its loading task: come with the skin library.
     // 14. Backdrops store and its clean-up task: come with the backdrops.
     // 15. The shell's route, now-playing flag, navigation history and the flag of a sidebar opened by
-    //     hand, and what the shell shows and does but does not build (root_hooks.cpp).
+    //     hand.
     shell::init_shell_state();
-    // 16. Update checks, on desktop platforms only: come with the updater. Asking for the platform kind
-    //     keeps the step's check that the core set the environment.
-    (void)desktop::environment_untracked().platform_kind;
-    // The hooks between the parts created above.
-    root::register_root_hooks();
+    // 16. Update checks, on desktop platforms only: come with the updater.
+    // The wiring between the parts created above, and the audio threads' quit hook (root_hooks.cpp).
+    root::register_root_wiring();
     // 17. The desktop listener.
     register_desktop_listener(scope);
     // 18. The main window.

@@ -2,7 +2,7 @@
 // The root component `tolvex::root::App`, the one component the entry registers. The framework mounts
 // it once, on the engine thread; its body creates every store of the program in one fixed order (each
 // store filled from the kept records where it has one, each reachable afterwards through its accessor),
-// starts the program's background work, registers the hooks between the parts and returns the main
+// starts the program's background work, fills the wiring between the parts and returns the main
 // window. Everything it makes belongs to the root's scope and lives until the root is disposed.
 // Engine thread only.
 

@@ -4,41 +4,18 @@
 #include "audio/stream/stream_thread_yard.h"
 #include "framework/desktop/app_core.h"
 #include "framework/reactive/owner.h"
-#include "framework/tasks/task.h"
-#include "history/record_play.h"
-#include "kit/toast/toast_hooks.h"
-#include "library/import.h"
 #include "library/local_source.h"
-#include "library/playlist_writers.h"
-#include "media_keys/media_command_pump.h"
-#include "player/store/player_actions.h"
-#include "player/store/player_store.h"
-#include "player/store/queue_edit.h"
-#include "player/store/record_play.h"
-#include "plugins/local/local_plugin.h"
-#include "root/view_wiring.h"
-#include "settings/settings_writers.h"
-#include "shell/shell_slots.h"
+#include "player/store/command_queue.h"
+#include "player/store/player_readers.h"
 #include "windows/window_store.h"
-
-#include <expected>
-#include <string>
-#include <vector>
+#include "wiring/root_wiring.h"
 
 namespace tolvex::root {
 
 namespace reactive = framework::reactive;
 namespace desktop = framework::desktop;
-using framework::tasks::Task;
 
 namespace {
-
-Task<std::expected<std::vector<Track>, std::string>> import_for_queue() {
-    auto imported = co_await library::import_audio_files();
-    if (!imported)
-        co_return std::unexpected(imported.error());
-    co_return std::move(imported->tracks);
-}
 
 void stop_audio_threads() {
     // Stream threads first: they share the audio library that the native engine's shutdown closes.
@@ -48,40 +25,20 @@ void stop_audio_threads() {
 
 }  // namespace
 
-void register_root_hooks() {
-    player::set_play_recorder(history::record_started_play);
-    plugins::set_local_catalogue(plugins::LocalCatalogue{.search = library::search_local_tracks, .sign_out = {}});
-    library::set_import_picker([](desktop::PickRequest request, std::function<void(desktop::PickAnswer)> answer) {
-        desktop::desktop_services().pick(std::move(request), std::move(answer));
+void register_root_wiring() {
+    // The one place the record is filled: each field names the function that answers its call.
+    wiring::fill_root_wiring({
+        .show_app_window = windows::show_app_window,
+        .queue_tracks = player::read_queue_untracked,
+        .send_volume_command = player::send_volume_command,
+        .search_local_tracks = library::search_local_tracks,
     });
-    library::set_queue_reader([] { return player::use_player().queue.get_untracked(); });
-    player::set_audio_import(import_for_queue);
-    settings::set_show_app_window(windows::show_app_window);
-    media_keys::set_show_window_hook(windows::show_app_window);
-    // The shortcuts' player side, and the toasts of the player, the library and the storage.
-    shell::set_playback_shortcuts({.toggle_play = player::toggle_play,
-                                   .next_track = [] { player::next_track(false); },
-                                   .previous_track = player::previous_track,
-                                   .stop_playback = player::stop_playback,
-                                   .toggle_player_mode = settings::toggle_player_mode});
-    kit::connect_toast_hooks();
-    register_player_bar();
-    register_route_pages();
-    auto& life = desktop::application_life();
-    const auto audio_hook = life.add_quit_hook(AUDIO_QUIT_HOOK, stop_audio_threads);
+    const auto audio_hook = desktop::application_life().add_quit_hook(AUDIO_QUIT_HOOK, stop_audio_threads);
 
     reactive::on_cleanup([audio_hook] {
         if (desktop::is_core_installed())
             desktop::application_life().remove_quit_hook(audio_hook);
-        kit::disconnect_toast_hooks();
-        shell::set_playback_shortcuts({});
-        media_keys::set_show_window_hook({});
-        settings::set_show_app_window({});
-        player::set_audio_import({});
-        library::set_queue_reader({});
-        library::set_import_picker({});
-        plugins::set_local_catalogue({});
-        player::set_play_recorder({});
+        wiring::clear_root_wiring();
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "settings/finite_guard.h"
 #include "settings/settings_store.h"
+#include "wiring/root_wiring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,20 +10,6 @@
 #include <utility>
 
 namespace tolvex::settings {
-
-namespace {
-
-struct Hooks {
-    std::function<void(float)> volume_command;
-    std::function<void()> show_app_window;
-};
-
-Hooks& hooks() {
-    static Hooks* instance = new Hooks();  // engine thread only; never destroyed
-    return *instance;
-}
-
-}  // namespace
 
 void update_settings(const std::function<void(Settings&)>& change) {
     // Step 1.
@@ -104,8 +91,8 @@ void set_volume_setting(float volume) {
     });
     // The command carries what is stored: the clamped value, or the kept one for a NaN.
     float stored = use_settings_ctx().with_untracked([](const Settings& s) { return s.volume; });
-    if (auto sink = hooks().volume_command)
-        sink(stored);
+    if (auto send = wiring::root_wiring().send_volume_command)
+        send(stored);
 }
 
 void toggle_shuffle_setting() {
@@ -114,7 +101,7 @@ void toggle_shuffle_setting() {
 
 void switch_to_modern_player() {
     update_settings([](Settings& s) { s.player_mode = PlayerMode::Modern; });
-    if (auto show = hooks().show_app_window)
+    if (auto show = wiring::root_wiring().show_app_window)
         show();
 }
 
@@ -132,14 +119,6 @@ void resize_playlist_rows(std::optional<float> drag_distance, float scale) {
 
 void set_winamp_scale(std::uint32_t tenths) {
     update_settings([tenths](Settings& s) { s.winamp_scale = static_cast<float>(tenths) / 10.0f; });
-}
-
-void set_volume_command_sink(std::function<void(float volume)> sink) {
-    hooks().volume_command = std::move(sink);
-}
-
-void set_show_app_window(std::function<void()> show) {
-    hooks().show_app_window = std::move(show);
 }
 
 }  // namespace tolvex::settings

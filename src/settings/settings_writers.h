@@ -31,10 +31,10 @@ void update_settings(const std::function<void(Settings&)>& change);
 
 void set_balance_setting(float balance);
 // Also sends the player's volume command with the stored volume, after saving, whether or not anything
-// plays (the player registers the command's sink).
+// plays (the root's wiring: send_volume_command).
 void set_volume_setting(float volume);
 void toggle_shuffle_setting();
-// Sets the modern player face, saves, then shows the app window (the window store registers the hook).
+// Sets the modern player face, saves, then shows the app window (the root's wiring: show_app_window).
 void switch_to_modern_player();
 void toggle_player_mode();
 // The classic playlist editor's resize grip: changes the rows by the drag distance in whole 29-pixel steps
@@ -53,11 +53,5 @@ void set_winamp_scale(std::uint32_t tenths);
 [[nodiscard]] std::int32_t playlist_row_steps(std::optional<float> drag_distance, float scale);
 // rows + steps kept within 0..20.
 [[nodiscard]] std::uint32_t playlist_rows_after(std::uint32_t rows, std::int32_t steps);
-
-// Hooks of the parts built around the settings. Each is called on the engine thread; an empty function
-// unregisters. The player registers the sink of its volume command (send_player_command with the volume
-// kind); the window store registers show_app_window.
-void set_volume_command_sink(std::function<void(float volume)> sink);
-void set_show_app_window(std::function<void()> show);
 
 }  // namespace tolvex::settings

@@ -7,8 +7,15 @@
 
 #include "framework/ui/element/element.h"
 
+#include <cstdint>
+
 namespace tolvex::shell {
 
-void mark_window_drag(framework::ui::Element& element, bool drags);
+enum class WindowDrag : std::uint8_t {
+    MovesWindow,   // a press and drag on the element moves the window
+    KeepsPresses,  // the element's presses stay its own, also inside the title-bar strip
+};
+
+void mark_window_drag(framework::ui::Element& element, WindowDrag drag);
 
 }  // namespace tolvex::shell

@@ -11,6 +11,7 @@
 #include "library/playlist_writers.h"
 #include "shell/style_tokens.h"
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -27,16 +28,19 @@ namespace {
 constexpr float FIELD_HEIGHT_PX = 26.0f;
 constexpr float FIELD_FONT_PX = 13.5f;
 
+// How the field ends: Enter and the focus leaving keep the typed name, Escape drops it.
+enum class RenameEnd : std::uint8_t { KeepName, DropName };
+
 }  // namespace
 
 Element playlist_rename_field(std::string id, reactive::Signal<Playlist> playlist, reactive::Signal<bool> renaming) {
     const auto text = reactive::create_signal(playlist.get_untracked().name);
     // Enter, then the focus leaving as the field goes, must rename once.
     const auto done = reactive::create_flag_cell(false);
-    auto finish = [id = std::move(id), text, renaming, done](bool keep) {
+    auto finish = [id = std::move(id), text, renaming, done](RenameEnd end) {
         if (done.take())
             return;
-        if (keep)
+        if (end == RenameEnd::KeepName)
             (void)library::rename_playlist(id, text.get_untracked());
         renaming.set(false);
     };
@@ -44,7 +48,7 @@ Element playlist_rename_field(std::string id, reactive::Signal<Playlist> playlis
     fw::ui::TextInputProps props;
     props.value = text;
     props.placeholder = fw::i18n::tr("playlists.rename");
-    props.on_submit = [finish] { finish(true); };
+    props.on_submit = [finish] { finish(RenameEnd::KeepName); };
     Element field = fw::ui::text_input(std::move(props), Style()
                                                              .flex(1, 1, fw::ui::Len(0))
                                                              .min_width(0)
@@ -62,11 +66,11 @@ Element playlist_rename_field(std::string id, reactive::Signal<Playlist> playlis
         if (event.key != "escape")
             return;
         event.consume();
-        finish(false);
+        finish(RenameEnd::DropName);
     });
     field.on<fw::ui::FocusEvent>([finish](const fw::ui::FocusEvent& event) {
         if (!event.gained)
-            finish(true);
+            finish(RenameEnd::KeepName);
     });
     // A press on the row must not reach the row's own handler (which would navigate).
     field.on<fw::ui::PressEvent>([](const fw::ui::PressEvent&) {});

@@ -1,5 +1,5 @@
 #pragma once
-// What the shell shows until the parts above it are registered (shell_slots.h): for a route, the shared
+// What the shell shows until the parts above it are given (shell_views.h): for a route, the shared
 // page frame (page_frame.h) with the page's title and an empty body, which the router also shows for a
 // page not built yet; for the player bar, an empty bar of the bar's height (72 px narrow, 88 px
 // otherwise) in the player colour with its top border, which the player bar replaces.

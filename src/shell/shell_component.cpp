@@ -11,10 +11,9 @@
 #include "framework/ui/style/colour_value.h"
 #include "framework/ui/theme/theme_state.h"
 #include "kit/controls/motion_helpers.h"
-#include "settings/settings_store.h"
+#include "player/store/player_actions.h"
+#include "settings/settings_writers.h"
 #include "shell/navigation.h"
-#include "shell/shell_flags.h"
-#include "shell/shell_slots.h"
 #include "shell/sidebar_collapse.h"
 #include "shell/sidebar_view.h"
 #include "shell/tab_bar.h"
@@ -42,23 +41,14 @@ constexpr float GLOW_ON_ABOVE = 0.5f;
 
 const reactive::ThreadSlot<animation::AnimatedValue> BAR_OFFSET_SLOT("the player bar offset is made on first use");
 
-// Runs an action of the player's side when the root registered one.
-std::function<void()> playback(std::function<void()> PlaybackShortcuts::*member) {
-    return [member] {
-        const auto& action = playback_shortcuts().*member;
-        if (action)
-            action();
-    };
-}
-
 // 2. The twelve bindings, in the order of SHELL_SHORTCUT_KEYS; each is removed with the shell's owner.
 void register_shell_shortcuts() {
     const std::array<std::function<void()>, SHELL_SHORTCUT_KEYS.size()> actions = {
-        playback(&PlaybackShortcuts::toggle_play),
-        playback(&PlaybackShortcuts::next_track),
-        playback(&PlaybackShortcuts::previous_track),
-        playback(&PlaybackShortcuts::stop_playback),
-        playback(&PlaybackShortcuts::toggle_player_mode),
+        player::toggle_play,
+        [] { player::next_track(player::NextCause::UserSkip); },
+        player::previous_track,
+        player::stop_playback,
+        settings::toggle_player_mode,
         [] { navigate(Route(RouteKind::Search)); },
         [] { navigate(Route(RouteKind::Settings)); },
         [] { navigate(Route(RouteKind::History)); },
@@ -116,26 +106,24 @@ animation::AnimatedValue player_bar_offset() {
     return offset;
 }
 
-fw::ui::Child page_area() {
+fw::ui::Child page_area(ShellViews views) {
     const auto route_text = route_text_memo();
     return fw::ui::reactive_child<std::string>([route_text] { return route_text.get(); },
-                                               [](const std::string&) -> fw::ui::Built {
+                                               [views = std::move(views)](const std::string&) -> fw::ui::Built {
                                                    // Read untracked: only the text form rebuilds the page.
-                                                   return build_route_page(use_route_store().get_untracked());
+                                                   return build_route_page(views, use_route_store().get_untracked());
                                                });
 }
 
-Element shell_memo(reactive::Memo<std::string> locale) {
+Element shell_memo(reactive::Memo<std::string> locale, ShellViews views) {
     (void)locale.get();
-    return reactive::untrack([] { return shell_component(); });
+    return reactive::untrack([&views] { return shell_component(views); });
 }
 
-Element shell_component() {
+Element shell_component(const ShellViews& views) {
     // 1. The memos.
     const auto width = reactive::create_memo([] { return width_class(); });
     const auto collapsed = reactive::create_memo([] { return is_sidebar_collapsed(); });
-    const auto player_kind = reactive::create_memo(
-        [] { return settings::use_settings_ctx().with([](const settings::Settings& s) { return s.player_mode; }); });
     auto narrow = [width] { return width.get() == WidthClass::Narrow; };
     auto not_narrow = [width] { return width.get() != WidthClass::Narrow; };
 
@@ -152,11 +140,11 @@ Element shell_component() {
                              return fw::ui::Len(collapsed.get() ? TOP_SPACER_COLLAPSED_PX : 0.0f);
                          })).test_id(TOP_SPACER_TEST_ID);
     Element page_holder = fw::ui::box(Style().flex(1, 1, fw::ui::Len(0)).min_height(0)).test_id(PAGE_HOLDER_TEST_ID);
-    page_holder.child(page_area());
+    page_holder.child(page_area(views));
     Element bar_holder = fw::ui::box(Style().shrink(0))
                              .test_id(PLAYER_BAR_HOLDER_TEST_ID)
                              .animated(fw::ui::AnimatedProperty::TranslateY, player_bar_offset());
-    bar_holder.child(build_player_bar());
+    bar_holder.child(build_player_bar(views));
 
     Element main_column =
         fw::ui::box(Style().flex(1, 1, fw::ui::Len(0)).min_width(0).min_height(0)).test_id("main-column");
@@ -171,12 +159,9 @@ Element shell_component() {
     // yet, and the skin library is still to come.
     shell.child(fw::ui::show_when(not_narrow, [collapsed] { return sidebar_view(collapsed); }))
         .child(main_column)
-        .child(fw::ui::show_when(not_narrow, [] { return top_bar(); }))
-        .child(fw::ui::show_when([] { return read_now_playing_open() && has_now_playing_builder(); },
-                                 [] { return build_now_playing(); }))
-        .child(fw::ui::show_when(
-            [player_kind] { return player_kind.get() == settings::PlayerMode::Winamp && has_skin_player_builder(); },
-            [] { return build_skin_player(); }));
+        .child(fw::ui::show_when(not_narrow, [] { return top_bar(); }));
+    // FIXME: over everything, the now-playing view while the now-playing flag is set, and the skin player
+    // while the player kind is "winamp"; neither view is built yet, so nothing is mounted there.
     fw::log::debug(SHELL_LOG_TARGET, "shell built");
     return shell;
 }

@@ -2,8 +2,6 @@
 
 #include "framework/reactive/thread_slot.h"
 
-#include <utility>
-
 namespace tolvex::shell {
 
 namespace reactive = framework::reactive;
@@ -14,14 +12,6 @@ namespace {
 // flag's resting value.
 const reactive::ThreadSlot<reactive::Signal<bool>> NOW_PLAYING_SLOT("the root makes the now-playing flag");
 const reactive::ThreadSlot<reactive::Signal<bool>> SIDEBAR_OPENED_SLOT("the root makes the sidebar flag");
-const reactive::ThreadSlot<std::optional<CloseHandler>> CLOSE_HANDLER_SLOT(
-    "the close handler slot is made on first use");
-
-std::optional<CloseHandler>& close_handler_slot() {
-    if (!CLOSE_HANDLER_SLOT.is_set())
-        CLOSE_HANDLER_SLOT.set(std::nullopt);
-    return CLOSE_HANDLER_SLOT.get();
-}
 
 }  // namespace
 
@@ -38,29 +28,8 @@ bool read_now_playing_open() {
 }
 
 void set_now_playing_open(bool open) {
-    const auto* flag = NOW_PLAYING_SLOT.try_get();
-    if (flag == nullptr)
-        return;
-    if (open) {
-        flag->set(true);
-        return;
-    }
-    // Taken out before the call, so a handler that closes again finds the slot empty.
-    std::optional<CloseHandler> handler = std::exchange(close_handler_slot(), std::nullopt);
-    if (handler && *handler && **handler) {
-        (**handler)();
-        return;
-    }
-    flag->set(false);
-}
-
-void clear_now_playing_open() {
     if (const auto* flag = NOW_PLAYING_SLOT.try_get())
-        flag->set(false);
-}
-
-void set_thread_local_handler(std::optional<CloseHandler> handler) {
-    close_handler_slot() = std::move(handler);
+        flag->set(open);
 }
 
 std::optional<reactive::Signal<bool>> sidebar_opened_flag() {

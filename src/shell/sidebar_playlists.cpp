@@ -114,7 +114,8 @@ void open_new_playlist() {
 
 Element new_playlist_button() {
     const std::string label = fw::i18n::tr("playlists.new");
-    Element button = tolvex::kit::button_style(tolvex::kit::ButtonVariant::Ghost, tolvex::kit::ControlSize::Small, true)
+    Element button = tolvex::kit::button_style(tolvex::kit::ButtonVariant::Ghost, tolvex::kit::ControlSize::Small,
+                                               tolvex::kit::ControlShape::Pill)
                          .style(Style().width(NEW_BUTTON_PX).margin_top(NEW_BUTTON_TOP_MARGIN_PX).shrink(0))
                          .test_id(NEW_PLAYLIST_TEST_ID)
                          .label(label);

@@ -30,7 +30,7 @@ Element sidebar_view(fw::reactive::Memo<bool> collapsed) {
                           .test_id(SIDEBAR_TEST_ID);
     // 2. The strip under the top bar, which drags the window.
     Element header = fw::ui::box(Style().height(SIDEBAR_HEADER_PX).shrink(0)).test_id("sidebar-header");
-    mark_window_drag(header, true);
+    mark_window_drag(header, WindowDrag::MovesWindow);
     // 3. and 4. The scroll view and its column.
     Element scroll =
         fw::ui::vertical_scroll(Style().flex(1, 1, fw::ui::Len(0)).min_height(0)).test_id("sidebar-scroll");

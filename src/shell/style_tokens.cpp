@@ -3,8 +3,6 @@
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/theme/theme_state.h"
 #include "kit/controls/theme_colors.h"
-#include "settings/settings_store.h"
-#include "themes/theme_resolution.h"
 
 #include <utility>
 
@@ -15,11 +13,6 @@ using fw::ui::ColourValue;
 using fw::ui::Style;
 
 namespace {
-
-BackdropImageReader& backdrop_image_reader() {
-    static BackdropImageReader reader;
-    return reader;
-}
 
 Length theme_radius(const char* name, float fallback) {
     return fw::ui::px(fw::ui::theme_number(name).value_or(fallback));
@@ -80,25 +73,8 @@ Style width_style(std::function<Length()> length) {
     return Style().width([length = std::move(length)] { return fw::ui::Len(length()); });
 }
 
-void set_backdrop_image_reader(BackdropImageReader reader) {
-    backdrop_image_reader() = std::move(reader);
-}
-
 std::optional<ShownBackdrop> current_backdrop() {
-    const auto backdrop = settings::use_settings_ctx().with([](const settings::Settings& s) {
-        const themes::Palette palette = themes::palette_for_theme(s.color_theme, s.custom_theme, s.saved_themes);
-        return palette.backdrop;
-    });
-    // Not above 0 (a NaN included): the image is not even asked for.
-    if (!backdrop || !(backdrop->opacity > 0.0f))
-        return std::nullopt;
-    const auto& reader = backdrop_image_reader();
-    if (!reader)
-        return std::nullopt;
-    auto image = reader(backdrop->image);
-    if (!image)
-        return std::nullopt;
-    return ShownBackdrop{std::move(*image), backdrop->opacity};
+    return std::nullopt;
 }
 
 ThemeColor sidebar_surface_color() {

@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <optional>
-#include <string>
 
 namespace tolvex::shell {
 
@@ -56,13 +55,9 @@ struct ShownBackdrop {
     friend bool operator==(const ShownBackdrop& a, const ShownBackdrop& b) { return a.image == b.image; }
 };
 
-// Where decoded background images come from: the backdrops store registers its reader, which answers
-// nothing while the image is still loading (and starts the load). Without a reader no image shows.
-using BackdropImageReader = std::function<std::optional<framework::ui::Image>(const std::string& name)>;
-void set_backdrop_image_reader(BackdropImageReader reader);
-
-// The active palette's background image, when it has one with an opacity above 0 and the image is
-// decoded; nothing otherwise. Reads the settings store (tracked).
+// The active palette's background image, when it has one with an opacity above 0 (a NaN is not) and the
+// backdrops store has decoded the image; nothing otherwise.
+// FIXME: the backdrops store is not built yet, so no image is ever decoded and nothing shows.
 [[nodiscard]] std::optional<ShownBackdrop> current_backdrop();
 
 // The sidebar colour, its alpha × 0.82 while a background image shows.

@@ -25,11 +25,12 @@ constexpr float BUTTON_PX = 28.0f;
 constexpr float ICON_PX = 14.0f;
 
 Element round_ghost_button(Icon icon, const std::string& label) {
-    Element button = tolvex::kit::button_style(tolvex::kit::ButtonVariant::Ghost, tolvex::kit::ControlSize::Small, true)
+    Element button = tolvex::kit::button_style(tolvex::kit::ButtonVariant::Ghost, tolvex::kit::ControlSize::Small,
+                                               tolvex::kit::ControlShape::Pill)
                          .style(Style().width(BUTTON_PX).shrink(0))
                          .label(label);
     button.child(tolvex::kit::icon_element(icon, ICON_PX));
-    mark_window_drag(button, false);
+    mark_window_drag(button, WindowDrag::KeepsPresses);
     return button;
 }
 
@@ -65,7 +66,7 @@ Element top_bar() {
                                   .items_center()
                                   .gap(2))
                       .test_id(TOP_BAR_TEST_ID);
-    mark_window_drag(bar, true);
+    mark_window_drag(bar, WindowDrag::MovesWindow);
     // 2. The sidebar button.
     Element sidebar_button = round_ghost_button(Icon::PanelLeft, fw::i18n::tr("nav.toggle_sidebar"))
                                  .test_id("toggle-sidebar")

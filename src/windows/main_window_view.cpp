@@ -7,6 +7,8 @@
 #include "framework/ui/element/ui.h"
 #include "kit/dialog/dialog_view.h"
 #include "kit/toast/toast_view.h"
+#include "pages/player_bar/player_bar.h"
+#include "pages/router/root_router.h"
 #include "player/host/session_driver.h"
 #include "player/store/player_store.h"
 #include "shell/navigation.h"
@@ -58,11 +60,12 @@ ui::Element main_window_view() {
     root.child(ui::box(fill_window().pointer_events(ui::PointerEvents::None))
                    .test_id("backdrop")
                    .child(backdrop_layer(backdrop)));
-    // 4. The shell, built anew for each interface language.
+    // 4. The shell, built anew for each interface language, showing the router's pages and the player bar.
     const auto locale = create_ui_locale_memo();
+    const shell::ShellViews views{.route_page = pages::root_router, .player_bar = pages::player_bar};
     root.child(ui::box(ui::style().flex(1, 1, ui::Len(0)).min_height(0).row())
                    .test_id("shell-layer")
-                   .child(ui::reactive_child([locale] { return ui::Built(shell::shell_memo(locale)); })));
+                   .child(ui::reactive_child([locale, views] { return ui::Built(shell::shell_memo(locale, views)); })));
     // 5. The player's host: the session driver opens the current item whenever the player asks, and the
     //    host's layer holds the playback stage (video) where the shell leaves room for it. The layer passes
     //    presses through to the shell where it shows nothing of its own.

@@ -55,7 +55,7 @@ void paint_frame(QPainter& painter, const QSizeF& size, const QImage& frame) {
 
 Element stage_button(kit::Icon icon, const char* label_key, std::function<void()> action, const char* test_id) {
     const std::string label = fw::i18n::tr(label_key);
-    Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, true)
+    Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, kit::ControlShape::Pill)
                          .style(style().width(BUTTON_PX).shrink(0))
                          .label(label)
                          .hint(label)

@@ -1,14 +1,15 @@
 #pragma once
-// A scripted web source for the tests of the history sync and the remote store. It is installed as the
-// implementation of a real web plug-in ("youtube", "soundcloud", ...), so the code under test goes
-// through the plug-in table as the program does. Each catalogue operation counts its calls and either
-// answers with the next queued reply when awaited, or, with no reply queued, waits until the test
-// settles it through `held`.
+// A scripted web source for the tests of the history sync and the remote store. It stands in for a real
+// web plug-in ("youtube", "soundcloud", ...) in the plug-in table, with its identity and its account
+// signed in, so the code under test goes through the table as the program does. Each catalogue operation
+// counts its calls and either answers with the next queued reply when awaited, or, with no reply queued,
+// waits until the test settles it.
 // Test thread only (the engine thread).
 
 #include "framework/tasks/future.h"
 #include "plugins/source/plugin_table.h"
 #include "plugins/web/web_plugin.h"
+#include "support/stand_in_plugin.h"
 
 #include <deque>
 #include <expected>
@@ -67,15 +68,10 @@ struct Edit {
     bool operator==(const Edit&) const = default;
 };
 
-class FakeWebSource final : public plugins::SourcePlugin {
+class FakeWebSource final : public StandInPlugin {
 public:
-    std::string_view id() const override { return "fake"; }
-    std::string_view name() const override { return "Fake"; }
-    std::string_view tagline() const override { return "fake.tagline"; }
-    plugins::Icon icon() const override { return 0; }
-    plugins::AccountKind account_kind() const override { return plugins::AccountKind::WebAccount; }
-    plugins::PlaybackKind playback_kind() const override { return plugins::PlaybackKind::Web; }
-    std::optional<std::string_view> playback_note() const override { return std::nullopt; }
+    explicit FakeWebSource(std::string_view source_id) : StandInPlugin(source_id) {}
+
     bool available() const override { return true; }
     plugins::Pending<std::vector<Track>> search(std::string) const override {
         return plugins::settled<std::vector<Track>>({});
@@ -87,7 +83,9 @@ public:
             return std::nullopt;
         return history_replies.next();
     }
-    plugins::SourceCapabilities capabilities() const override { return {}; }
+    plugins::SourceCapabilities capabilities() const override {
+        return plugins::web_capabilities(id(), plugins::Account::SignedIn);
+    }
     plugins::Pending<std::vector<plugins::RemotePlaylistInfo>> playlists() const override {
         return playlist_replies.next();
     }
@@ -106,12 +104,6 @@ public:
     }
     plugins::Pending<void> sign_in() const override { return plugins::settled<void>({}); }
     plugins::Pending<void> sign_out() const override { return plugins::settled<void>({}); }
-    plugins::Pending<std::string> resolve(Track) const override {
-        return plugins::refused<std::string>("not supported");
-    }
-    plugins::Pending<std::optional<plugins::PageState>> request(plugins::PlaybackRequest) const override {
-        return plugins::refused<std::optional<plugins::PageState>>("not supported");
-    }
 
     bool offers_history = true;
     mutable Replies<std::vector<plugins::HistoryItem>> history_replies;
@@ -125,27 +117,24 @@ public:
     mutable std::vector<Edit> removed;
 };
 
-// Installs fakes behind web plug-ins, with every account signed in, for the lifetime of the object.
+// Puts fakes in the place of web plug-ins, every account signed in, for the lifetime of the object.
 class InstalledFakes {
 public:
-    explicit InstalledFakes(std::vector<std::string> ids) : m_ids(std::move(ids)) {
-        for (const auto& id : m_ids) {
-            auto fake = std::make_shared<FakeWebSource>();
-            m_fakes.push_back(fake);
-            plugins::set_web_source_implementation(id, fake);
+    explicit InstalledFakes(const std::vector<std::string>& ids) {
+        for (const auto& id : ids) {
+            m_fakes.push_back(std::make_unique<FakeWebSource>(id));
+            m_stand_ins.push_back(std::make_unique<plugins::ScopedPluginStandIn>(*m_fakes.back()));
         }
-        plugins::set_signed_in_reader([](std::string_view) { return true; });
     }
     ~InstalledFakes() {
-        for (const auto& id : m_ids)
-            plugins::set_web_source_implementation(id, nullptr);
-        plugins::set_signed_in_reader({});
+        while (!m_stand_ins.empty())
+            m_stand_ins.pop_back();
     }
     FakeWebSource& operator[](std::size_t i) { return *m_fakes[i]; }
 
 private:
-    std::vector<std::string> m_ids;
-    std::vector<std::shared_ptr<FakeWebSource>> m_fakes;
+    std::vector<std::unique_ptr<FakeWebSource>> m_fakes;
+    std::vector<std::unique_ptr<plugins::ScopedPluginStandIn>> m_stand_ins;
 };
 
 }  // namespace tolvex::testing

@@ -26,10 +26,8 @@ protected:
         HistoryTest::SetUp();
         init_history();
         player::init(persist::KeptStart{});
-        player::set_play_recorder(record_started_play);
     }
     void TearDown() override {
-        player::set_play_recorder({});
         player::set_pending_play(std::nullopt);
         player::reset_player_for_tests();
         HistoryTest::TearDown();

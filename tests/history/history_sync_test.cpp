@@ -40,7 +40,7 @@ HistoryItem reported(std::string id, std::uint64_t at) {
 }
 
 TEST_F(HistorySync, each_source_is_fetched_once_at_a_time_and_not_again_within_two_minutes_unless_forced) {
-    sync_history(false);
+    sync_history(SyncMode::Paced);
     EXPECT_EQ(youtube().history_replies.calls(), 1);
     EXPECT_EQ(soundcloud().history_replies.calls(), 1);
     EXPECT_EQ(syncing(), (std::set<std::string>{"soundcloud", "youtube"}));
@@ -49,10 +49,10 @@ TEST_F(HistorySync, each_source_is_fetched_once_at_a_time_and_not_again_within_t
     clock.run_until_idle();
     EXPECT_EQ(syncing(), std::set<std::string>{"soundcloud"});
 
-    sync_history(false);
+    sync_history(SyncMode::Paced);
     EXPECT_EQ(youtube().history_replies.calls(), 1) << "synced less than two minutes ago";
     EXPECT_EQ(soundcloud().history_replies.calls(), 1) << "still in flight";
-    sync_history(true);
+    sync_history(SyncMode::Forced);
     EXPECT_EQ(youtube().history_replies.calls(), 2) << "a forced sync ignores the pause";
     EXPECT_EQ(soundcloud().history_replies.calls(), 1) << "but never a fetch in flight";
 
@@ -61,10 +61,10 @@ TEST_F(HistorySync, each_source_is_fetched_once_at_a_time_and_not_again_within_t
     clock.run_until_idle();
     EXPECT_FALSE(history_refreshing());
     clock.advance(119s);
-    sync_history(false);
+    sync_history(SyncMode::Paced);
     EXPECT_EQ(youtube().history_replies.calls(), 2);
     clock.advance(1s);
-    sync_history(false);
+    sync_history(SyncMode::Paced);
     EXPECT_EQ(youtube().history_replies.calls(), 3) << "two minutes after the last start";
 }
 
@@ -74,11 +74,11 @@ TEST_F(HistorySync, a_second_identical_sync_adds_nothing) {
     youtube().history_replies.queue(items);
     youtube().history_replies.queue(items);
     soundcloud().offers_history = false;
-    sync_history(false);
+    sync_history(SyncMode::Paced);
     clock.run_until_idle();
     const auto first = use_history().plays.get_untracked();
     EXPECT_EQ(first.size(), 2u);
-    sync_history(true);
+    sync_history(SyncMode::Forced);
     clock.run_until_idle();
     EXPECT_EQ(use_history().plays.get_untracked(), first);
     EXPECT_EQ(history_log(), (std::vector<std::string>{"INFO history: youtube reported 2 plays, 2 new",
@@ -89,7 +89,7 @@ TEST_F(HistorySync, a_second_identical_sync_adds_nothing) {
 
 TEST_F(HistorySync, plays_recorded_while_a_fetch_waits_are_kept) {
     soundcloud().offers_history = false;
-    sync_history(false);
+    sync_history(SyncMode::Paced);
     add_play_at_front(play("mine", track("local-song"), framework::tasks::FakeClock::DEFAULT_WALL_MS));
     ASSERT_TRUE(youtube().history_replies.settle(std::vector<HistoryItem>{reported("a", 5)}));
     clock.run_until_idle();
@@ -104,7 +104,7 @@ TEST_F(HistorySync, a_reported_play_marks_the_matching_play_made_here_instead_of
     add_play_at_front(play("mine", mine, started));
     soundcloud().offers_history = false;
     youtube().history_replies.queue(std::vector<HistoryItem>{reported("v1", started + 30'000)});
-    sync_history(false);
+    sync_history(SyncMode::Paced);
     clock.run_until_idle();
     const auto plays = use_history().plays.get_untracked();
     ASSERT_EQ(plays.size(), 1u);
@@ -115,31 +115,32 @@ TEST_F(HistorySync, a_reported_play_marks_the_matching_play_made_here_instead_of
 TEST_F(HistorySync, an_unforced_failure_is_only_logged_and_the_next_sync_tries_again_at_once) {
     soundcloud().offers_history = false;
     youtube().history_replies.queue(std::unexpected(std::string("offline")));
-    sync_history(false);
+    sync_history(SyncMode::Paced);
     clock.run_until_idle();
-    EXPECT_TRUE(toasts.empty());
+    EXPECT_TRUE(toasts.seen.empty());
     EXPECT_EQ(history_log(), std::vector<std::string>{"WARN history: youtube: offline"});
     EXPECT_TRUE(syncing().empty());
     EXPECT_TRUE(use_history().plays.get_untracked().empty());
-    sync_history(false);
+    sync_history(SyncMode::Paced);
     EXPECT_EQ(youtube().history_replies.calls(), 2) << "a failed sync does not count for the pause";
 }
 
 TEST_F(HistorySync, a_forced_failure_shows_the_service_name_and_the_reason) {
     soundcloud().offers_history = false;
     youtube().history_replies.queue(std::unexpected(std::string("offline")));
-    sync_history(true);
+    sync_history(SyncMode::Forced);
     clock.run_until_idle();
-    EXPECT_EQ(toasts, (std::vector<testing::ShownToast>{
-                          {library::ToastKind::Error, "Could not read your YouTube history (offline)."}}));
-    EXPECT_TRUE(m_log.contains(framework::log::Level::Warn, library::TOAST_LOG_TARGET,
+    EXPECT_EQ(
+        toasts.seen,
+        (std::vector<testing::SeenToast>{{kit::ToastKind::Error, "Could not read your YouTube history (offline)."}}));
+    EXPECT_TRUE(m_log.contains(framework::log::Level::Warn, kit::TOAST_LOG_TARGET,
                                "Could not read your YouTube history (offline)."));
 }
 
 TEST_F(HistorySync, a_source_that_offers_no_history_is_skipped_without_a_trace) {
     youtube().offers_history = false;
     soundcloud().offers_history = false;
-    sync_history(true);
+    sync_history(SyncMode::Forced);
     EXPECT_TRUE(syncing().empty());
     EXPECT_TRUE(history_log().empty());
 }

@@ -99,14 +99,15 @@ std::vector<LookCase> look_cases() {
 
 struct SizeCase {
     ControlSize size;
-    bool pill;
+    ControlShape shape;
     float height;
     float radius;
 };
 
 constexpr SizeCase SIZES[] = {
-    {ControlSize::Small, false, 28, 8},  {ControlSize::Medium, false, 34, 8},  {ControlSize::Large, false, 44, 8},
-    {ControlSize::Small, true, 28, 999}, {ControlSize::Medium, true, 34, 999}, {ControlSize::Large, true, 44, 999},
+    {ControlSize::Small, ControlShape::Rounded, 28, 8}, {ControlSize::Medium, ControlShape::Rounded, 34, 8},
+    {ControlSize::Large, ControlShape::Rounded, 44, 8}, {ControlSize::Small, ControlShape::Pill, 28, 999},
+    {ControlSize::Medium, ControlShape::Pill, 34, 999}, {ControlSize::Large, ControlShape::Pill, 44, 999},
 };
 
 std::string size_id(std::size_t index) {
@@ -132,7 +133,7 @@ TEST_P(ButtonLooks, have_their_height_radius_and_colours_at_every_size_in_both_a
     h.mount([&] {
         Element column = box(style().padding(10).gap(4).align_items(layout::Align::FlexStart));
         for (std::size_t i = 0; i < std::size(SIZES); ++i)
-            column.child(button_style(look.variant, SIZES[i].size, SIZES[i].pill).test_id(size_id(i)));
+            column.child(button_style(look.variant, SIZES[i].size, SIZES[i].shape).test_id(size_id(i)));
         return column;
     });
     for (const bool dark : {false, true}) {
@@ -172,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ButtonLooks, ::testing::ValuesIn(look_cases())
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ButtonTest, the_brand_look_is_a_left_to_right_gradient_with_a_glow_read_once) {
-    h.mount([] { return button_style(ButtonVariant::Brand, ControlSize::Medium, false).test_id("brand"); });
+    h.mount(
+        [] { return button_style(ButtonVariant::Brand, ControlSize::Medium, ControlShape::Rounded).test_id("brand"); });
     const Element button = h.find(by_test_id("brand"));
     const ComputedStyle& before = h.style_of(button);
     ASSERT_TRUE(before.gradient.has_value());
@@ -215,8 +217,8 @@ TEST_F(ButtonTest, a_theme_without_the_kits_tokens_falls_back_to_its_standard_co
         theme_without({"hover", "pressed", "brand-from", "brand-via", "brand-to", "brand-foreground", "radius-sm"}));
     h.mount([] {
         return box()
-            .child(button_style(ButtonVariant::Ghost, ControlSize::Small, false).test_id("ghost"))
-            .child(button_style(ButtonVariant::Brand, ControlSize::Small, false).test_id("brand"));
+            .child(button_style(ButtonVariant::Ghost, ControlSize::Small, ControlShape::Rounded).test_id("ghost"))
+            .child(button_style(ButtonVariant::Brand, ControlSize::Small, ControlShape::Rounded).test_id("brand"));
     });
     const Element ghost = h.find(by_test_id("ghost"));
     EXPECT_EQ(in_state(ghost, mask(State::Hover)).background.hex(), opaque("#ebe5fb"));
@@ -234,8 +236,8 @@ TEST_F(ButtonTest, corners_follow_the_themes_small_radius_unless_the_button_is_a
     install_theme(sharp);
     h.mount([] {
         return box()
-            .child(button_style(ButtonVariant::Outline, ControlSize::Large, false).test_id("square"))
-            .child(button_style(ButtonVariant::Outline, ControlSize::Large, true).test_id("pill"));
+            .child(button_style(ButtonVariant::Outline, ControlSize::Large, ControlShape::Rounded).test_id("square"))
+            .child(button_style(ButtonVariant::Outline, ControlSize::Large, ControlShape::Pill).test_id("pill"));
     });
     EXPECT_EQ(h.style_of(h.find(by_test_id("square"))).radii[1], 3.0f);
     EXPECT_EQ(h.style_of(h.find(by_test_id("pill"))).radii[1], 999.0f);
@@ -244,7 +246,7 @@ TEST_F(ButtonTest, corners_follow_the_themes_small_radius_unless_the_button_is_a
 TEST_F(ButtonTest, with_reduced_motion_at_build_a_pressed_button_keeps_its_size_but_not_its_other_pressed_look) {
     set_reduced_motion(true);
     ASSERT_TRUE(reduced_motion());
-    h.mount([] { return button_style(ButtonVariant::Ghost, ControlSize::Small, true).test_id("still"); });
+    h.mount([] { return button_style(ButtonVariant::Ghost, ControlSize::Small, ControlShape::Pill).test_id("still"); });
     set_reduced_motion(false);
     const Element button = h.find(by_test_id("still"));
     const ComputedStyle& pressed = in_state(button, mask(State::Pressed));
@@ -253,7 +255,8 @@ TEST_F(ButtonTest, with_reduced_motion_at_build_a_pressed_button_keeps_its_size_
 }
 
 TEST_F(ButtonTest, a_disabled_button_is_faded_and_still_shows_its_focus_ring) {
-    h.mount([] { return button_style(ButtonVariant::Primary, ControlSize::Medium, false).test_id("off"); });
+    h.mount(
+        [] { return button_style(ButtonVariant::Primary, ControlSize::Medium, ControlShape::Rounded).test_id("off"); });
     const Element button = h.find(by_test_id("off"));
     EXPECT_EQ(in_state(button, 0).outline_width, 0.0f);
     const ComputedStyle& style = in_state(button, State::Disabled | State::FocusVisible);
@@ -266,7 +269,7 @@ TEST_F(ButtonTest, a_disabled_button_is_faded_and_still_shows_its_focus_ring) {
 
 TEST_F(ButtonTest, a_callers_later_declarations_win_and_a_scaled_block_keeps_its_bound_entries) {
     h.mount([] {
-        return button_style(ButtonVariant::Secondary, ControlSize::Small, false)
+        return button_style(ButtonVariant::Secondary, ControlSize::Small, ControlShape::Rounded)
             .style(style().height(30).padding_x(14).hover(
                 scale_style(style().background([] { return ColourValue(Rgba::from_rgb(0x123456)); }), 1.05f)))
             .test_id("custom");

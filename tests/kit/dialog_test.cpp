@@ -23,8 +23,8 @@ using fw::ui::PressEvent;
 
 class Dialogs : public testing::UiTest {
 protected:
-    DialogRequest request(const std::string& title, bool destructive = true) {
-        return dialog_request(title, "Tolvex forgets every play listed here.", "Clear history", destructive,
+    DialogRequest request(const std::string& title, ConfirmLook look = ConfirmLook::Destructive) {
+        return dialog_request(title, "Tolvex forgets every play listed here.", "Clear history", look,
                               [this, title] { confirmed.push_back(title); });
     }
     bool is_shown() { return h.find_first(by_test_id("dialog")).has_value(); }
@@ -61,7 +61,7 @@ TEST_F(Dialogs, a_request_shows_its_texts_cancel_and_a_destructive_confirm_butto
 
 TEST_F(Dialogs, a_request_that_is_not_destructive_confirms_in_the_primary_look) {
     mount_window();
-    open_dialog(request("Save?", false));
+    open_dialog(request("Save?", ConfirmLook::Primary));
     h.settle();
     const auto& confirm = h.style_of(h.find(by_test_id("dialog-confirm")));
     EXPECT_EQ(confirm.background.hex(), "#7c3aedff");
@@ -204,7 +204,8 @@ TEST_F(Dialogs, a_request_during_a_close_stays_when_the_old_close_ends) {
 
 TEST_F(Dialogs, an_action_may_open_the_next_dialog) {
     mount_window();
-    open_dialog(dialog_request("Delete?", "Body", "Delete", true, [this] { open_dialog(request("Really?")); }));
+    open_dialog(dialog_request("Delete?", "Body", "Delete", ConfirmLook::Destructive,
+                               [this] { open_dialog(request("Really?")); }));
     h.settle();
     press("dialog-confirm");
     h.advance(500ms);

@@ -74,7 +74,8 @@ class PressKinds : public ElementHelpers, public ::testing::WithParamInterface<P
 
 TEST_P(PressKinds, on_a_button) {
     int runs = 0;
-    fw::ui::Element button = on_press(button_style(ButtonVariant::Ghost, ControlSize::Small, true), [&] { ++runs; });
+    fw::ui::Element button =
+        on_press(button_style(ButtonVariant::Ghost, ControlSize::Small, ControlShape::Pill), [&] { ++runs; });
     PressEvent event;
     event.kind = GetParam().kind;
     EXPECT_EQ(button.dispatch(event), 1u);

@@ -23,7 +23,7 @@ using fw::testing::by_class;
 using fw::testing::by_test_id;
 
 Element labelled_button(ButtonVariant variant, Icon icon, const std::string& label) {
-    return button_style(variant, ControlSize::Medium, true)
+    return button_style(variant, ControlSize::Medium, ControlShape::Pill)
         .style(style().padding_x(14))
         .child(icon_element(icon, 16))
         .child(text_element(label).style(style().font_size(13).font_weight(600).one_line()));
@@ -41,7 +41,7 @@ Element track_row(const std::string& title, const std::string& artist) {
         .child(box(style().grow(1).gap(2))
                    .child(text_element(title).style(style().font_size(14).font_weight(600).one_line()))
                    .child(text_element(artist).style(style().font_size(12.5f).colour(token("muted-foreground")))))
-        .child(button_style(ButtonVariant::Ghost, ControlSize::Small, true)
+        .child(button_style(ButtonVariant::Ghost, ControlSize::Small, ControlShape::Pill)
                    .style(style().width(28))
                    .child(icon_element(Icon::More, 16)));
 }
@@ -101,7 +101,8 @@ TEST_F(Pictures, toast_stack) {
 
 TEST_F(Pictures, destructive_confirmation_dialog) {
     mount_window(sample_page);
-    open_dialog(dialog_request(tr("history.clear_title"), tr("history.clear_body"), tr("history.clear"), true, [] {}));
+    open_dialog(dialog_request(tr("history.clear_title"), tr("history.clear_body"), tr("history.clear"),
+                               ConfirmLook::Destructive, [] {}));
     push_toast(ToastKind::Info, "Toasts stay above an open dialog");
     h.advance(1000ms);
     check = [this](bool dark) {

@@ -1,7 +1,7 @@
 #pragma once
 // A test with an engine thread, a fake clock driving the executor, the English locale tables, a private
 // data folder with an in-memory store (or the file store, "storage.json") and a log capture, and the
-// library store made from empty lists. Tracks are built with `track`.
+// library store made from empty lists, and the toasts shown. Tracks are built with `track`.
 // Test thread only (it is the engine thread).
 
 #include "framework/i18n/translate.h"
@@ -10,10 +10,10 @@
 #include "framework/tasks/spawn.h"
 #include "framework/tasks/task.h"
 #include "library/library_store.h"
-#include "library/toasts.h"
 #include "persist/storage_fixture.h"
 #include "persist/track_json.h"
 #include "root/embedded_config.h"
+#include "support/toast_recorder.h"
 
 #include <optional>
 #include <string>
@@ -30,12 +30,6 @@ inline Track track(std::string id, std::string source = "local", std::string tit
     return t;
 }
 
-struct ShownToast {
-    library::ToastKind kind;
-    std::string text;
-    bool operator==(const ShownToast&) const = default;
-};
-
 class LibraryTest : public StorageTest {
 protected:
     void SetUp() override {
@@ -43,12 +37,8 @@ protected:
         framework::i18n::reset_for_tests();
         root::install_locales();
         framework::i18n::set_language("en");
-        library::set_toast_hook([this](library::ToastKind kind, std::string text) {
-            toasts.push_back({kind, std::move(text)});
-        });
     }
     void TearDown() override {
-        library::set_toast_hook({});
         framework::i18n::reset_for_tests();
         StorageTest::TearDown();
     }
@@ -74,7 +64,7 @@ protected:
 
     framework::tasks::FakeClock clock;
     framework::tasks::Executor executor{clock};
-    std::vector<ShownToast> toasts;
+    ToastRecorder toasts;
 };
 
 }  // namespace tolvex::testing

@@ -8,6 +8,7 @@
 #include "library/playlist_writers.h"
 #include "library/row_actions.h"
 #include "library_fixture.h"
+#include "wiring/root_wiring.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -177,18 +178,19 @@ TEST_F(LibraryStore, storing_no_playlists_writes_an_empty_array) {
 TEST_F(LibraryStore, saving_the_queue_makes_a_winamp_list_and_an_empty_queue_makes_nothing) {
     init_library();
     std::vector<Track> queue;
-    set_queue_reader([&queue] { return queue; });
+    wiring::fill_root_wiring({.queue_tracks = [&queue] { return queue; }});
     save_queue_as_playlist();
     EXPECT_TRUE(use_library().playlists.get_untracked().empty());
-    EXPECT_TRUE(toasts.empty());
+    EXPECT_TRUE(toasts.seen.empty());
     queue = {track("a"), track("b")};
     save_queue_as_playlist();
     const auto playlists = use_library().playlists.get_untracked();
     ASSERT_EQ(playlists.size(), 1u);
     EXPECT_EQ(playlists[0].name, "Winamp list");
     EXPECT_EQ(playlists[0].track_ids, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(toasts, (std::vector<testing::ShownToast>{{ToastKind::Success, "Saved the list as a playlist"}}));
-    set_queue_reader({});
+    EXPECT_EQ(toasts.seen,
+              (std::vector<testing::SeenToast>{{kit::ToastKind::Success, "Saved the list as a playlist"}}));
+    wiring::clear_root_wiring();
 }
 
 TEST_F(LibraryStore, rename_trims_and_a_blank_name_keeps_the_old_one) {
@@ -247,7 +249,7 @@ TEST_F(LibraryStore, a_row_track_added_to_a_playlist_toasts_once_and_a_row_witho
     add_row_track_to_playlist("p1", track("a"));
     add_row_track_to_playlist("p1", track("a"));
     EXPECT_EQ(find_playlist("p1")->track_ids, std::vector<std::string>{"a"});
-    EXPECT_EQ(toasts, (std::vector<testing::ShownToast>{{ToastKind::Success, "Added to the playlist"}}));
+    EXPECT_EQ(toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Success, "Added to the playlist"}}));
 }
 
 TEST_F(LibraryStore, unreadable_stored_playlists_give_an_empty_list_and_one_warning) {

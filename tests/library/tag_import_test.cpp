@@ -9,7 +9,10 @@
 #include "library/tag_reader.h"
 #include "library/track_tags.h"
 #include "library_fixture.h"
+#include "support/fake_desktop_core.h"
 #include "test_audio_files.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,7 @@ namespace tolvex::library {
 namespace {
 
 namespace fs = std::filesystem;
+using tolvex::testing::FakeDesktopCore;
 using tolvex::testing::read_file;
 using tolvex::testing::write_file;
 
@@ -129,6 +133,19 @@ protected:
     std::expected<ImportResult, std::string> import(std::vector<std::string> paths) {
         return run_task(import_paths(std::move(paths)));
     }
+    // The whole import through the desktop's picker, which answers on a later turn of Qt's event loop.
+    std::expected<ImportResult, std::string> import_with_picker() {
+        std::optional<std::expected<ImportResult, std::string>> out;
+        framework::tasks::spawn_local(
+            [&out]() -> framework::tasks::Task<> { out.emplace(co_await import_audio_files()); });
+        for (int turn = 0; turn < 3 && !out; ++turn) {
+            clock.run_until_idle();
+            QCoreApplication::processEvents();
+            clock.run_until_idle();
+        }
+        EXPECT_TRUE(out.has_value()) << "the import did not end";
+        return out ? std::move(*out) : std::unexpected(std::string("did not end"));
+    }
     fs::path covers() const { return m_folder.path() / "Covers"; }
     tolvex::testing::TempFolder music{"tolvex-music"};
 };
@@ -234,16 +251,16 @@ TEST_F(Import, a_link_back_to_a_parent_folder_ends_the_walk) {
 TEST_F(Import, the_picker_answer_decides_between_nothing_an_error_and_an_import) {
     const auto& fixtures = Fixtures::get();
     fs::copy_file(fixtures.path("tagged.wav"), music / "one.wav");
-    framework::desktop::PickRequest asked;
-    framework::desktop::PickAnswer answer = framework::desktop::PickResult{};
-    set_import_picker(
-        [&](framework::desktop::PickRequest request, std::function<void(framework::desktop::PickAnswer)> reply) {
-            asked = std::move(request);
-            reply(answer);
-        });
-    auto cancelled = run_task(import_audio_files());
+    auto failed_without_a_desktop = import_with_picker();
+    EXPECT_EQ(failed_without_a_desktop, std::unexpected(std::string("no file picker is available")));
+
+    FakeDesktopCore desktop;
+    desktop.backend().script_pick_answer(framework::desktop::PickResult{});
+    auto cancelled = import_with_picker();
     ASSERT_TRUE(cancelled);
     EXPECT_EQ(*cancelled, ImportResult{});
+    ASSERT_EQ(desktop.backend().pick_requests().size(), 1u);
+    const framework::desktop::PickRequest& asked = desktop.backend().pick_requests().front();
     EXPECT_EQ(asked.title, "Add songs or folders");
     EXPECT_EQ(asked.kind, framework::desktop::PickKind::FilesOrFolders);
     EXPECT_TRUE(asked.is_multiple);
@@ -251,15 +268,16 @@ TEST_F(Import, the_picker_answer_decides_between_nothing_an_error_and_an_import)
     EXPECT_EQ(asked.filter->name, "Audio files");
     EXPECT_EQ(asked.filter->extensions.size(), 13u);
 
-    answer = std::unexpected(framework::desktop::DesktopError{framework::desktop::DesktopErrorKind::Busy, "busy now"});
-    auto failed = run_task(import_audio_files());
+    desktop.backend().script_pick_answer(
+        std::unexpected(framework::desktop::DesktopError{framework::desktop::DesktopErrorKind::Busy, "busy now"}));
+    auto failed = import_with_picker();
     EXPECT_EQ(failed, std::unexpected(std::string("busy now")));
 
-    answer = framework::desktop::PickResult{framework::desktop::PickStatus::Chosen, {music / "one.wav"}};
-    auto chosen = run_task(import_audio_files());
+    desktop.backend().script_pick_answer(
+        framework::desktop::PickResult{framework::desktop::PickStatus::Chosen, {music / "one.wav"}});
+    auto chosen = import_with_picker();
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->added, 1u);
-    set_import_picker({});
 }
 
 // Writes an ID3v2 tag with this title and a picture of this many bytes into a copy of a generated mp3.

@@ -9,6 +9,8 @@
 #include "player/player_fixture.h"
 #include "player/store/command_queue.h"
 #include "player/store/player_actions.h"
+#include "player/store/record_play.h"
+#include "wiring/root_wiring.h"
 
 namespace tolvex::media_keys {
 namespace {
@@ -51,7 +53,7 @@ protected:
             std::make_shared<framework::desktop::MediaControls>(m_backend, [this] { return m_clock.framework_ms(); });
     }
     void TearDown() override {
-        set_show_window_hook({});
+        wiring::clear_root_wiring();
         static_cast<void>(framework::desktop::media_command_queue().drain());
         player::testing::PlayerTest::TearDown();
     }
@@ -123,7 +125,7 @@ TEST_F(MediaKeys, the_pump_applies_the_commands_of_one_period_in_order) {
     start_with_queue(player::testing::local_tracks(3), 0);
     store().status.set(PlaybackStatus::Paused);
     int shown = 0;
-    set_show_window_hook([&] { ++shown; });
+    wiring::fill_root_wiring({.show_app_window = [&] { ++shown; }});
     const auto pump = start_media_command_pump();
     auto& queue = framework::desktop::media_command_queue();
     ASSERT_TRUE(queue.push({MediaCommandKind::Play, 0}));

@@ -1,13 +1,15 @@
 // The persistence layer: silent defaults for absent keys, a warning for unreadable texts, errors for refused
-// saves with the storage-full notice once per run, and the side copy of an unreadable text before its key is
+// saves with the storage-full toast once per run, and the side copy of an unreadable text before its key is
 // first overwritten or removed.
 
 #include "persist/persist.h"
 
 #include "framework/core/data_folder.h"
+#include "framework/i18n/translate.h"
 #include "persist/storage_fixture.h"
 #include "persist/theme_json.h"
 #include "persist/track_json.h"
+#include "support/toast_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -88,9 +90,12 @@ TEST_F(PersistLayer, a_record_without_a_json_form_is_an_error_and_nothing_is_sto
     EXPECT_TRUE(records[0].message.starts_with("storage `tolvex.test.palette`: ")) << records[0].message;
 }
 
-TEST_F(PersistLayer, a_save_over_the_quota_is_one_error_keeps_the_old_text_and_raises_the_notice_once) {
-    int notices = 0;
-    set_storage_full_notice([&] { ++notices; });
+TEST_F(PersistLayer, a_save_over_the_quota_is_one_error_keeps_the_old_text_and_shows_the_toast_once) {
+    framework::i18n::reset_for_tests();
+    ASSERT_TRUE(framework::i18n::install_locale_tables(
+        R"({"en":{"storage.full":"Your changes can't be saved: Tolvex's storage is full."}})"));
+    framework::i18n::set_language("en");
+    tolvex::testing::ToastRecorder toasts;
     persist_save_tracks(LIBRARY_KEY, {track("a")});
     const auto old_text = stored(LIBRARY_KEY);
     const auto used = std::string(LIBRARY_KEY).size() + old_text->size();
@@ -104,16 +109,9 @@ TEST_F(PersistLayer, a_save_over_the_quota_is_one_error_keeps_the_old_text_and_r
                          " bytes would exceed the quota of 67108864";
     EXPECT_EQ(persist_records(), (std::vector{error(message), error(message)}));
     EXPECT_EQ(stored(LIBRARY_KEY), old_text);
-    EXPECT_EQ(notices, 1);
-}
-
-TEST_F(PersistLayer, a_notice_registered_after_a_refusal_is_given_at_registration) {
-    store("filler", std::string(framework::storage::QUOTA_BYTES - 20, 'x'));
-    persist_save_tracks(LIBRARY_KEY, {track("a")});
-    int notices = 0;
-    set_storage_full_notice([&] { ++notices; });
-    set_storage_full_notice([&] { ++notices; });
-    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(toasts.seen, (std::vector<tolvex::testing::SeenToast>{
+                               {kit::ToastKind::Error, "Your changes can't be saved: Tolvex's storage is full."}}));
+    framework::i18n::reset_for_tests();
 }
 
 TEST_F(PersistLayer, the_first_save_over_an_unreadable_text_copies_it_aside_and_says_where) {

@@ -59,7 +59,7 @@ TEST_F(CommandQueue, commands_for_one_item_are_gone_when_the_next_starts) {
     store().status.set(PlaybackStatus::Playing);
     seek_to(5000);
     pause();
-    next_track(false);
+    next_track(NextCause::UserSkip);
     EXPECT_EQ(queued_player_command_count(), 0u);
 }
 

@@ -30,7 +30,7 @@ TEST_F(VideoHandlers, loaded_sets_the_duration_and_plays) {
     EXPECT_EQ(position(), 0u);
     EXPECT_EQ(store().duration_ms.get_untracked(), 95'500u);
     EXPECT_EQ(status(), PlaybackStatus::Playing);
-    EXPECT_EQ(m_plays, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(recorded_plays(), (std::vector<std::string>{"a"}));
 }
 
 TEST_F(VideoHandlers, time_reports_while_paused_leave_the_status_paused) {
@@ -57,8 +57,9 @@ TEST_F(VideoHandlers, an_error_fails_with_its_message) {
     auto guard = framework::reactive::create_flag_cell();
     handle_video_event(VideoEvent::error("unsupported video format avi"), guard);
     EXPECT_EQ(status(), PlaybackStatus::Stopped);
-    EXPECT_EQ(m_toasts,
-              (std::vector<testing::SeenToast>{{ToastKind::Error, "Playback failed: unsupported video format avi"}}));
+    EXPECT_EQ(
+        m_toasts.seen,
+        (std::vector<testing::SeenToast>{{kit::ToastKind::Error, "Playback failed: unsupported video format avi"}}));
 }
 
 TEST_F(VideoHandlers, the_volume_follows_a_loudness_curve) {
@@ -150,8 +151,9 @@ TEST_F(ShowTrackInfo, shows_an_info_toast_or_that_nothing_plays) {
     show_track_info();
     store().current.set(0);
     show_track_info();
-    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::Info, "Nothing is playing."},
-                                                         {ToastKind::Info, "Artist a — Title a — Album a — 3:00"}}));
+    EXPECT_EQ(m_toasts.seen,
+              (std::vector<testing::SeenToast>{{kit::ToastKind::Info, "Nothing is playing."},
+                                               {kit::ToastKind::Info, "Artist a — Title a — Album a — 3:00"}}));
 }
 
 }  // namespace

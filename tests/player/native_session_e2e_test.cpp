@@ -63,11 +63,11 @@ TEST_F(NativeEndToEnd, a_one_second_flac_plays_then_ends) {
     const StreamInfo info = store().stream_info.get_untracked();
     EXPECT_TRUE(info.known);
     EXPECT_EQ(info.sample_rate, 44'100u);
-    EXPECT_EQ(m_plays, (std::vector<std::string>{"tone"}));
+    EXPECT_EQ(recorded_plays(), (std::vector<std::string>{"tone"}));
 
     // The end of the last item with repeat off stops the queue on that item.
     ASSERT_TRUE(wait_until([&] { return status() == PlaybackStatus::Stopped; }));
-    EXPECT_TRUE(m_toasts.empty());
+    EXPECT_TRUE(m_toasts.seen.empty());
     EXPECT_EQ(current(), 0u);
     EXPECT_EQ(position(), 0u);
     EXPECT_GE(store().duration_ms.get_untracked().value_or(0), 990u);
@@ -82,9 +82,9 @@ TEST_F(NativeEndToEnd, a_file_that_is_not_audio_fails_with_the_engines_reason) {
     play();
     run();
     ASSERT_TRUE(wait_until([&] { return status() == PlaybackStatus::Stopped; }));
-    ASSERT_EQ(m_toasts.size(), 1u);
-    EXPECT_TRUE(m_toasts[0].text.starts_with("Playback failed: ")) << m_toasts[0].text;
-    EXPECT_TRUE(m_plays.empty());
+    ASSERT_EQ(m_toasts.seen.size(), 1u);
+    EXPECT_TRUE(m_toasts.seen[0].text.starts_with("Playback failed: ")) << m_toasts.seen[0].text;
+    EXPECT_TRUE(recorded_plays().empty());
 }
 
 }  // namespace

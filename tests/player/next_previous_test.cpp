@@ -88,10 +88,10 @@ TEST_P(NextPrevious, moves_as_the_settings_say) {
 
     switch (c.move) {
         case Move::NextByUser:
-            next_track(false);
+            next_track(NextCause::UserSkip);
             break;
         case Move::NextAtEnd:
-            next_track(true);
+            next_track(NextCause::ItemEnded);
             break;
         case Move::Previous:
             previous_track();
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Player, NextPrevious, ::testing::ValuesIn(MOVE_CASES),
 
 TEST_F(NextPrevious, next_without_a_current_item_does_nothing) {
     start_with_queue(testing::local_tracks(3));
-    next_track(false);
+    next_track(NextCause::UserSkip);
     previous_track();
     EXPECT_EQ(current(), std::nullopt);
     EXPECT_EQ(status(), PlaybackStatus::Stopped);
@@ -122,7 +122,7 @@ TEST_F(NextPrevious, shuffle_never_picks_the_playing_item_over_a_thousand_draws)
     std::set<std::uint64_t> seen;
     for (int draw = 0; draw < 1000; ++draw) {
         const std::uint64_t playing = *current();
-        next_track(false);
+        next_track(NextCause::UserSkip);
         ASSERT_NE(*current(), playing) << "draw " << draw;
         seen.insert(*current());
     }
@@ -134,7 +134,7 @@ TEST(NextStep, maps_every_random_value_to_another_item_evenly) {
     // Four items with the third playing: the three others each get exactly a third of the values.
     std::map<std::uint64_t, int> hits;
     for (std::uint32_t r = 0; r < 300; ++r)
-        ++hits[next_step(4, 2, false, Repeat::Off, true, r).index];
+        ++hits[next_step(4, 2, NextCause::UserSkip, Repeat::Off, true, r).index];
     EXPECT_EQ(hits, (std::map<std::uint64_t, int>{{0, 100}, {1, 100}, {3, 100}}));
 }
 

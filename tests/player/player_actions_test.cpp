@@ -8,6 +8,7 @@
 #include "persist/track_eqs.h"
 #include "player/store/command_queue.h"
 #include "player/store/pending_state.h"
+#include "player/store/record_play.h"
 #include "player_fixture.h"
 
 #include <limits>
@@ -53,11 +54,11 @@ TEST_F(PlayerActions, starts_stopped_from_the_kept_state_and_resumes_there_on_pl
     EXPECT_EQ(position(), 42'000u);
     // The first time the item plays, its play is recorded and it seeks to where it was left.
     record_play(PlaybackStatus::Playing);
-    EXPECT_EQ(m_plays, (std::vector<std::string>{"b"}));
+    EXPECT_EQ(recorded_plays(), (std::vector<std::string>{"b"}));
     EXPECT_EQ(take_commands(), (std::vector<std::string>{"seek 42000"}));
     record_play(PlaybackStatus::Paused);
     record_play(PlaybackStatus::Playing);
-    EXPECT_EQ(m_plays.size(), 1u);
+    EXPECT_EQ(recorded_plays().size(), 1u);
     EXPECT_TRUE(take_commands().empty());
 }
 
@@ -87,15 +88,15 @@ TEST_F(PlayerActions, play_tracks_with_an_empty_list_changes_nothing) {
 
 TEST_F(PlayerActions, play_tracks_clamps_the_start_and_keeps_the_origin_for_the_history) {
     start_player();
-    std::optional<PlayedFrom> recorded;
-    set_play_recorder([&](const Track&, const std::optional<PlayedFrom>& origin) { recorded = origin; });
     play_tracks(testing::local_tracks(3), 9, PlayedFrom::playlist("p1", "Mix"));
     EXPECT_EQ(current(), 2u);
     EXPECT_EQ(status(), PlaybackStatus::Loading);
     EXPECT_EQ(generation(), 1u);
     EXPECT_EQ(store().duration_ms.get_untracked(), 180'000u);
     record_play(PlaybackStatus::Playing);
-    EXPECT_EQ(recorded, PlayedFrom::playlist("p1", "Mix"));
+    const auto plays = history::use_history().plays.get_untracked();
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays.front().origin, PlayedFrom::playlist("p1", "Mix"));
 }
 
 TEST_F(PlayerActions, a_new_item_forgets_the_message_and_format_of_the_last) {
@@ -131,7 +132,7 @@ TEST_F(PlayerActions, play_on_a_paused_station_reopens_it_without_a_second_play)
     EXPECT_EQ(generation(), before + 1);
     EXPECT_EQ(status(), PlaybackStatus::Loading);
     record_play(PlaybackStatus::Playing);
-    EXPECT_EQ(m_plays, (std::vector<std::string>{"s"}));
+    EXPECT_EQ(recorded_plays(), (std::vector<std::string>{"s"}));
     EXPECT_TRUE(take_commands().empty());
 }
 
@@ -230,7 +231,7 @@ TEST_F(PlayerActions, a_play_not_taken_is_replaced_by_the_next_item) {
     play_index(0);
     play_index(2);
     record_play(PlaybackStatus::Playing);
-    EXPECT_EQ(m_plays, (std::vector<std::string>{"c"}));
+    EXPECT_EQ(recorded_plays(), (std::vector<std::string>{"c"}));
 }
 
 TEST_F(PlayerActions, a_new_item_brings_back_its_remembered_equalizer_when_auto_is_on) {

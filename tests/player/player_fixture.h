@@ -1,22 +1,25 @@
 #pragma once
 // A test of the player: an engine thread with a fake clock and an executor, in-memory storage, the
 // settings store, the English locale tables, the player store (from a kept start state the test may
-// choose), and recorders for toasts and history plays. Test thread only (it is the engine thread).
+// choose), the history store that records its plays, and a recorder of the toasts shown.
+// Test thread only (it is the engine thread).
 
 #include "framework/i18n/translate.h"
 #include "framework/tasks/executor.h"
 #include "framework/tasks/fake_clock.h"
+#include "history/history_store.h"
 #include "persist/kept_start.h"
 #include "persist/storage_fixture.h"
 #include "persist/track.h"
+#include "player/store/command_queue.h"
 #include "player/store/player_readers.h"
 #include "player/store/player_store.h"
-#include "player/store/record_play.h"
-#include "player/store/toasts.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
 #include "support/temp_folder.h"
+#include "support/toast_recorder.h"
+#include "wiring/root_wiring.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +32,7 @@
 
 namespace tolvex::player::testing {
 
-struct SeenToast {
-    ToastKind kind;
-    std::string text;
-
-    bool operator==(const SeenToast&) const = default;
-};
+using tolvex::testing::SeenToast;
 
 inline Track make_track(std::string id, std::string source = "local", std::string locator = {},
                         std::optional<std::uint64_t> duration_ms = std::nullopt) {
@@ -63,17 +61,15 @@ protected:
         tolvex::testing::StorageTest::SetUp();
         install_english();
         settings::init();
-        set_toast_sink([this](ToastKind kind, std::string text) { m_toasts.push_back({kind, std::move(text)}); });
-        set_play_recorder(
-            [this](const Track& track, const std::optional<PlayedFrom>&) { m_plays.push_back(track.id); });
+        // The settings' volume writer reaches the session as the root wires it.
+        wiring::fill_root_wiring({.send_volume_command = send_volume_command});
+        history::init({});
     }
 
     void TearDown() override {
         m_executor.run_until_idle();
-        set_toast_sink({});
-        set_play_recorder({});
         reset_player_for_tests();
-        settings::set_volume_command_sink({});
+        wiring::clear_root_wiring();
         framework::i18n::reset_for_tests();
         tolvex::testing::StorageTest::TearDown();
     }
@@ -103,13 +99,20 @@ protected:
     std::uint64_t generation() { return store().generation.get_untracked(); }
     std::uint64_t position() { return store().position_ms.get_untracked(); }
 
+    // The ids of the plays the history recorded, oldest first.
+    std::vector<std::string> recorded_plays() {
+        std::vector<std::string> ids;
+        for (const Play& play : history::use_history().plays.get_untracked())
+            ids.insert(ids.begin(), play.track.id);
+        return ids;
+    }
+
     void run() { m_executor.run_until_idle(); }
     void advance(std::chrono::milliseconds by) { m_clock.advance(by); }
 
     framework::tasks::FakeClock m_clock;
     framework::tasks::Executor m_executor{m_clock};
-    std::vector<SeenToast> m_toasts;
-    std::vector<std::string> m_plays;
+    tolvex::testing::ToastRecorder m_toasts;
 
 private:
     static void install_english() {

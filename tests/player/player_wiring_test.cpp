@@ -5,6 +5,7 @@
 
 #include "audio/native/engine_slot.h"
 #include "player/store/player_actions.h"
+#include "player/store/record_play.h"
 #include "player_fixture.h"
 
 namespace tolvex::player {

@@ -4,10 +4,16 @@
 #include "player/store/queue_edit.h"
 
 #include "framework/reactive/signal.h"
+#include "library/library_store.h"
+#include "library/test_audio_files.h"
 #include "player/store/player_actions.h"
 #include "player_fixture.h"
+#include "support/fake_desktop_core.h"
+
+#include <QCoreApplication>
 
 #include <expected>
+#include <filesystem>
 
 namespace tolvex::player {
 namespace {
@@ -116,48 +122,76 @@ TEST_F(QueueEdit, remove_all_forgets_the_origin) {
     EXPECT_TRUE(selection.get_untracked().empty());
 }
 
-using ImportResult = std::expected<std::vector<Track>, std::string>;
-
+// "Add files" runs the library's import against the desktop's picker: a fake one, answering with short
+// tones made by the ffmpeg command, whose titles are their file names.
 class AddFiles : public testing::PlayerTest {
 protected:
-    void use_import(ImportResult result) {
-        set_audio_import([result]() -> framework::tasks::Task<ImportResult> { co_return result; });
+    void SetUp() override {
+        testing::PlayerTest::SetUp();
+        library::init({}, {});
     }
-    void TearDown() override {
-        set_audio_import({});
-        testing::PlayerTest::TearDown();
+
+    // The next pick chooses these files, one tone per letter ("xy": x.wav, then y.wav).
+    void pick_files(const std::string& names) {
+        std::vector<std::filesystem::path> chosen;
+        for (char name : names) {
+            const auto path = m_music / (std::string(1, name) + ".wav");
+            ASSERT_TRUE(tolvex::testing::make_audio_file(path, {}, 0.2));
+            chosen.push_back(path);
+        }
+        m_desktop.backend().script_pick_answer(
+            framework::desktop::PickResult{framework::desktop::PickStatus::Chosen, std::move(chosen)});
     }
+
+    // Runs the import: the desktop services answer a pick on a later turn of Qt's event loop.
+    void run_import() {
+        run();
+        QCoreApplication::processEvents();
+        run();
+    }
+
+    std::string queue_titles() {
+        std::string titles;
+        for (const Track& track : store().queue.get_untracked())
+            titles += track.title;
+        return titles;
+    }
+
+    tolvex::testing::FakeDesktopCore m_desktop;
+    tolvex::testing::TempFolder m_music;
 };
 
 TEST_F(AddFiles, adding_to_an_empty_queue_starts_the_first_track) {
     start_player();
-    use_import(tracks_of("xy"));
+    pick_files("xy");
     add_files_to_queue();
-    run();
-    EXPECT_EQ(ids_of(store().queue.get_untracked()), "xy");
+    run_import();
+    EXPECT_EQ(queue_titles(), "xy");
     EXPECT_EQ(current(), 0u);
     EXPECT_EQ(status(), PlaybackStatus::Loading);
 }
 
 TEST_F(AddFiles, adding_to_a_queue_only_appends) {
     start_with_queue(tracks_of("a"), 0);
-    use_import(tracks_of("xy"));
+    pick_files("xy");
     add_files_to_queue();
-    run();
-    EXPECT_EQ(ids_of(store().queue.get_untracked()), "axy");
+    run_import();
+    EXPECT_EQ(queue_titles(), "Title axy");
     EXPECT_EQ(status(), PlaybackStatus::Stopped);
     EXPECT_EQ(generation(), 0u);
 }
 
-TEST_F(AddFiles, a_failed_import_is_an_error_toast_and_an_empty_one_changes_nothing) {
+TEST_F(AddFiles, a_failed_import_is_an_error_toast_and_a_cancelled_one_changes_nothing) {
     start_with_queue(tracks_of("a"), 0);
-    use_import(std::unexpected(std::string("the picker failed")));
+    m_desktop.backend().script_pick_answer(std::unexpected(
+        framework::desktop::DesktopError{framework::desktop::DesktopErrorKind::Busy, "the picker failed"}));
     add_files_to_queue();
-    run();
-    use_import(std::vector<Track>{});
+    run_import();
+    m_desktop.backend().script_pick_answer(
+        framework::desktop::PickResult{framework::desktop::PickStatus::Cancelled, {}});
     add_files_to_queue();
-    run();
-    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::Error, "the picker failed"}}));
+    run_import();
+    EXPECT_EQ(m_toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Error, "the picker failed"}}));
     EXPECT_EQ(ids_of(store().queue.get_untracked()), "a");
 }
 

@@ -5,6 +5,7 @@
 
 #include "player/session/native_access.h"
 #include "plugins/source/source_plugin.h"
+#include "support/stand_in_plugin.h"
 
 #include <deque>
 #include <memory>
@@ -52,35 +53,14 @@ public:
 
 // A web source's page: each request is recorded and answered by the front of `replies`, or with no
 // state when the script is empty.
-class FakeWebSource final : public plugins::SourcePlugin {
+class FakeWebSource final : public tolvex::testing::StandInPlugin {
 public:
     using Reply = std::expected<std::optional<plugins::PageState>, std::string>;
 
-    std::string_view id() const override { return "youtube"; }
-    std::string_view name() const override { return "YouTube"; }
-    std::string_view tagline() const override { return "youtube.tagline"; }
-    plugins::Icon icon() const override { return 54; }
-    plugins::AccountKind account_kind() const override { return plugins::AccountKind::WebAccount; }
-    plugins::PlaybackKind playback_kind() const override { return plugins::PlaybackKind::Web; }
-    std::optional<std::string_view> playback_note() const override { return std::nullopt; }
+    FakeWebSource() : StandInPlugin("youtube") {}
+
     bool available() const override { return true; }
-    plugins::Pending<std::vector<Track>> search(std::string) const override { return none<std::vector<Track>>(); }
     bool ready() const override { return true; }
-    std::optional<plugins::Pending<std::vector<Track>>> liked() const override { return std::nullopt; }
-    std::optional<plugins::Pending<std::vector<plugins::HistoryItem>>> history() const override { return std::nullopt; }
-    plugins::SourceCapabilities capabilities() const override { return {}; }
-    plugins::Pending<std::vector<plugins::RemotePlaylistInfo>> playlists() const override {
-        return none<std::vector<plugins::RemotePlaylistInfo>>();
-    }
-    plugins::Pending<std::vector<plugins::Shelf>> suggested() const override {
-        return none<std::vector<plugins::Shelf>>();
-    }
-    plugins::Pending<plugins::RemotePlaylist> playlist(std::string) const override {
-        return none<plugins::RemotePlaylist>();
-    }
-    plugins::Pending<void> sign_in() const override { return none<void>(); }
-    plugins::Pending<void> sign_out() const override { return none<void>(); }
-    plugins::Pending<std::string> resolve(Track) const override { return none<std::string>(); }
 
     plugins::Pending<std::optional<plugins::PageState>> request(plugins::PlaybackRequest request) const override {
         std::string text(plugins::playback_request_name(request.kind));
@@ -99,12 +79,6 @@ public:
 
     std::shared_ptr<std::vector<std::string>> requests = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<std::deque<Reply>> replies = std::make_shared<std::deque<Reply>>();
-
-private:
-    template <class T>
-    static plugins::Pending<T> none() {
-        return plugins::refused<T>("unused in these tests");
-    }
 };
 
 }  // namespace tolvex::player::testing

@@ -1,6 +1,6 @@
 #pragma once
 // A player test with the session driver running against fakes: a native engine set by hand, the stream
-// player's fake, and a scripted web source installed as YouTube's implementation.
+// player's fake, and a scripted web source standing in for YouTube's plug-in.
 // Test thread only.
 
 #include "audio/stream/fake_stream_player.h"
@@ -8,7 +8,7 @@
 #include "player/host/session_driver.h"
 #include "player/store/player_actions.h"
 #include "player_fixture.h"
-#include "plugins/web/web_plugin.h"
+#include "plugins/source/plugin_table.h"
 #include "session_fakes.h"
 
 #include <memory>
@@ -19,13 +19,13 @@ class SessionTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        plugins::set_web_source_implementation("youtube", m_web);
+        m_web_stand_in = std::make_unique<plugins::ScopedPluginStandIn>(*m_web);
     }
     void TearDown() override {
         if (m_driver.is_alive())
             m_driver.dispose();
         run();
-        plugins::set_web_source_implementation("youtube", nullptr);
+        m_web_stand_in.reset();
         PlayerTest::TearDown();
     }
 
@@ -42,6 +42,7 @@ protected:
     std::shared_ptr<tolvex::audio::FakeStreamScript> m_stream = std::make_shared<tolvex::audio::FakeStreamScript>();
     tolvex::audio::ScopedStreamPlayerFactory m_stream_scope{tolvex::audio::fake_stream_player_factory(m_stream)};
     std::shared_ptr<FakeWebSource> m_web = std::make_shared<FakeWebSource>();
+    std::unique_ptr<plugins::ScopedPluginStandIn> m_web_stand_in;
     framework::reactive::Effect m_driver;
 };
 

@@ -36,7 +36,7 @@ TEST_F(StreamSession, goes_from_loading_to_playing_follows_time_and_pauses_and_p
     EXPECT_EQ(status(), PlaybackStatus::Playing);
     EXPECT_EQ(store().duration_ms.get_untracked(), 60'000u);
     EXPECT_EQ(position(), 1'500u);
-    EXPECT_EQ(m_plays, (std::vector<std::string>{"s1"}));
+    EXPECT_EQ(recorded_plays(), (std::vector<std::string>{"s1"}));
 
     pause();
     run();
@@ -54,7 +54,7 @@ TEST_F(StreamSession, goes_from_loading_to_playing_follows_time_and_pauses_and_p
     EXPECT_EQ(status(), PlaybackStatus::Playing);
     EXPECT_EQ(stream_commands(), (std::vector<std::string>{"load https://files.example/one.mp3 0.8 1", "play", "pause",
                                                            "play", "seek 30.000000000"}));
-    EXPECT_EQ(m_plays.size(), 1u);
+    EXPECT_EQ(recorded_plays().size(), 1u);
 }
 
 TEST_F(StreamSession, the_end_advances_to_the_next_item_with_a_new_player) {
@@ -72,7 +72,7 @@ TEST_F(StreamSession, an_error_fails_with_its_reason_and_keeps_the_item) {
     m_stream->push_event(StreamEvent::error("Server returned 404 Not Found"));
     run();
     const std::string text = "Playback failed: Server returned 404 Not Found";
-    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::Error, text}}));
+    EXPECT_EQ(m_toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Error, text}}));
     EXPECT_EQ(status(), PlaybackStatus::Stopped);
     EXPECT_EQ(store().message.get_untracked(), text);
     EXPECT_FALSE(m_stream->has_player());
@@ -114,7 +114,7 @@ TEST_F(NativeSession, reports_loading_until_the_file_is_open_then_playing_with_i
     engine().state_now.position_ms = 0;
     advance(NATIVE_POLL);
     EXPECT_EQ(status(), PlaybackStatus::Loading);
-    EXPECT_TRUE(m_plays.empty());
+    EXPECT_TRUE(recorded_plays().empty());
 
     publish_format();
     engine().state_now.position_ms = 1'000;
@@ -124,7 +124,7 @@ TEST_F(NativeSession, reports_loading_until_the_file_is_open_then_playing_with_i
     EXPECT_EQ(store().stream_info.get_untracked(), (StreamInfo{320, 44'100, 2, true}));
     EXPECT_EQ(position(), 1'000u);
     EXPECT_EQ(store().duration_ms.get_untracked(), 181'000u);
-    EXPECT_EQ(m_plays, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(recorded_plays(), (std::vector<std::string>{"a"}));
 }
 
 TEST_F(NativeSession, applies_pause_and_seek_at_once_and_mirrors_the_pause) {
@@ -166,8 +166,9 @@ TEST_F(NativeSession, a_seek_in_the_turn_of_the_end_keeps_the_item) {
 TEST_F(NativeSession, an_engine_error_fails_and_stops_the_engine) {
     engine().state_now.error_text = "decode: invalid data found when processing input";
     advance(NATIVE_POLL);
-    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{
-                            {ToastKind::Error, "Playback failed: decode: invalid data found when processing input"}}));
+    EXPECT_EQ(m_toasts.seen,
+              (std::vector<testing::SeenToast>{
+                  {kit::ToastKind::Error, "Playback failed: decode: invalid data found when processing input"}}));
     EXPECT_EQ(status(), PlaybackStatus::Stopped);
     EXPECT_EQ(m_native->stopped, (std::vector<std::uint64_t>{1}));
 }
@@ -208,7 +209,7 @@ TEST_F(WebSession, loads_then_sets_the_volume_then_polls_the_page) {
     run();
     EXPECT_EQ(requests(), (std::vector<std::string>{"load y1", "volume"}));
     EXPECT_EQ(status(), PlaybackStatus::Playing);
-    EXPECT_EQ(m_plays, (std::vector<std::string>{"y1"}));
+    EXPECT_EQ(recorded_plays(), (std::vector<std::string>{"y1"}));
     reply(page(true, 4'000));
     advance(WEB_POLL);
     EXPECT_EQ(requests().back(), "state");
@@ -259,7 +260,7 @@ TEST_F(WebSession, a_failed_load_fails_and_pauses_the_page_300_ms_later) {
     m_web->replies->push_back(Reply(std::unexpected(std::string("This video is unavailable"))));
     play();
     run();
-    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::Error, "This video is unavailable"}}));
+    EXPECT_EQ(m_toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Error, "This video is unavailable"}}));
     EXPECT_EQ(status(), PlaybackStatus::Stopped);
     advance(DELAYED_PAUSE_WAIT);
     EXPECT_EQ(requests(), (std::vector<std::string>{"load y1", "pause"}));
@@ -272,7 +273,7 @@ TEST_F(WebSession, a_failed_request_other_than_load_is_a_toast_and_the_session_g
     advance(WEB_POLL);
     reply(page(true, 2'000));
     advance(WEB_POLL);
-    EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::Error, "page not ready"}}));
+    EXPECT_EQ(m_toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Error, "page not ready"}}));
     EXPECT_EQ(position(), 2'000u);
     EXPECT_EQ(status(), PlaybackStatus::Playing);
 }
@@ -280,7 +281,7 @@ TEST_F(WebSession, a_failed_request_other_than_load_is_a_toast_and_the_session_g
 TEST_F(WebSession, moving_to_an_item_of_the_same_source_does_not_pause_its_page) {
     play();
     run();
-    next_track(false);
+    next_track(NextCause::UserSkip);
     run();
     advance(DELAYED_PAUSE_WAIT);
     EXPECT_EQ(requests(), (std::vector<std::string>{"load y1", "volume", "load y2", "volume"}));
@@ -346,7 +347,7 @@ TEST_F(VideoSession, shows_the_file_on_the_stage_and_forwards_pause_and_seek) {
 }
 
 TEST_F(VideoSession, the_next_item_brings_a_new_record_and_stop_empties_the_stage) {
-    next_track(false);
+    next_track(NextCause::UserSkip);
     run();
     EXPECT_EQ(store().video_source.get_untracked(), (VideoSource{"/videos/w.webm", 2}));
     stop();

@@ -3,8 +3,9 @@
 // with a host.
 
 #include "player/session/playback_way.h"
-#include "plugins/radio/radio_plugin.h"
+#include "plugins/source/plugin_table.h"
 #include "session_fixture.h"
+#include "support/stand_in_plugin.h"
 
 namespace tolvex::player {
 namespace {
@@ -43,20 +44,23 @@ const WayCase WAY_CASES[] = {
      "The station is gone"},
 };
 
-class WaySelection : public testing::SessionTest, public ::testing::WithParamInterface<WayCase> {
-protected:
-    void TearDown() override {
-        plugins::set_radio_services({});
-        testing::SessionTest::TearDown();
+class WaySelection : public testing::SessionTest, public ::testing::WithParamInterface<WayCase> {};
+
+// A radio source whose station is gone from the directory.
+class GoneStation final : public tolvex::testing::StandInPlugin {
+public:
+    GoneStation() : StandInPlugin("radio") {}
+    plugins::Pending<std::string> resolve(Track) const override {
+        return plugins::refused<std::string>("The station is gone");
     }
 };
 
 TEST_P(WaySelection, opens_the_item_the_right_way) {
     const WayCase& c = GetParam();
-    if (c.resolve_fails) {
-        plugins::set_radio_services(
-            {.resolve = [](Track) { return plugins::refused<std::string>("The station is gone"); }});
-    }
+    const GoneStation gone;
+    std::optional<plugins::ScopedPluginStandIn> stand_in;
+    if (c.resolve_fails)
+        stand_in.emplace(gone);
     start_session_player({testing::make_track("t", c.source, c.locator)});
     play();
     run();
@@ -78,10 +82,10 @@ TEST_P(WaySelection, opens_the_item_the_right_way) {
     }
 
     if (c.toast.empty()) {
-        EXPECT_TRUE(m_toasts.empty());
+        EXPECT_TRUE(m_toasts.seen.empty());
         EXPECT_EQ(status(), PlaybackStatus::Loading);
     } else {
-        EXPECT_EQ(m_toasts, (std::vector<testing::SeenToast>{{ToastKind::Error, c.toast}}));
+        EXPECT_EQ(m_toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Error, c.toast}}));
         EXPECT_EQ(status(), PlaybackStatus::Stopped);
         EXPECT_EQ(store().message.get_untracked(), c.toast);
         // A failure leaves the item current and does not open anything again by itself.

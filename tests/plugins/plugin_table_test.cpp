@@ -1,6 +1,7 @@
-// The six source plug-ins: lookup by exact id, their fixed answers, the rules that follow from a web
-// account's signed-in flag, the refusals of the operations a source does not do, and the hooks through
-// which the library, the radio directory and the web source host fill them in.
+// The six source plug-ins: lookup by exact id in the fixed order, identities that hold together (texts
+// the English table has, an icon of each source's own, a web account exactly for web playback), the rules
+// that follow from a web account, the refusals of the operations a source does not do, and the local
+// search reaching the library through the root's wiring.
 
 #include "plugins/source/plugin_table.h"
 
@@ -9,11 +10,15 @@
 #include "framework/tasks/executor.h"
 #include "framework/tasks/fake_clock.h"
 #include "framework/tasks/spawn.h"
-#include "plugins/local/local_plugin.h"
-#include "plugins/radio/radio_plugin.h"
 #include "plugins/web/web_plugin.h"
+#include "support/temp_folder.h"
+#include "wiring/root_wiring.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 
 namespace tolvex::plugins {
 namespace {
@@ -22,14 +27,13 @@ class Plugins : public ::testing::Test {
 protected:
     void SetUp() override {
         framework::i18n::reset_for_tests();
-        ASSERT_TRUE(framework::i18n::install_locale_tables(
-            R"({"en":{"playlists.unsupported":"This source can't do that with its playlists."}})"));
+        const auto source = std::filesystem::path(std::getenv("TOLVEX_TEST_SOURCE_DIR"));
+        const std::string table = tolvex::testing::read_file(source / "assets/locales/en.json");
+        ASSERT_TRUE(framework::i18n::install_locale_tables("{\"en\": " + table + "}"));
         framework::i18n::set_language("en");
     }
     void TearDown() override {
-        set_signed_in_reader({});
-        set_local_catalogue({});
-        set_radio_services({});
+        wiring::clear_root_wiring();
         framework::i18n::reset_for_tests();
     }
 
@@ -43,10 +47,6 @@ protected:
         m_executor.run_until_idle();
         EXPECT_TRUE(result.has_value());
         return std::move(*result);
-    }
-
-    void sign_in(std::string_view id) {
-        set_signed_in_reader([id = std::string(id)](std::string_view source) { return source == id; });
     }
 
     framework::reactive::Runtime m_runtime;
@@ -66,65 +66,53 @@ TEST_F(Plugins, lookup_takes_only_the_exact_ids_in_the_fixed_order) {
     EXPECT_EQ(ids, (std::vector<std::string_view>{"local", "spotify", "applemusic", "youtube", "soundcloud", "radio"}));
     for (std::string_view wrong : {"YouTube", "youtube ", "", "Local", "tolvex", "radioo"})
         EXPECT_EQ(plugin_for_source(wrong), nullptr) << '"' << wrong << '"';
-    EXPECT_EQ(plugin_for_source("youtube")->name(), "YouTube");
 }
 
-struct Identity {
-    std::string_view id;
-    std::string_view name;
-    std::string_view tagline;
-    Icon icon;
-    AccountKind account;
-    PlaybackKind playback;
-    std::optional<std::string_view> note;
-};
-
-TEST_F(Plugins, answer_their_fixed_identity) {
-    const Identity expected[] = {
-        {"local", "Local files", "local.tagline", 30, AccountKind::NoAccount, PlaybackKind::Resolved, std::nullopt},
-        {"spotify", "Spotify", "spotify.tagline", 53, AccountKind::WebAccount, PlaybackKind::Web,
-         "spotify.playback_note"},
-        {"applemusic", "Apple Music", "applemusic.tagline", 56, AccountKind::WebAccount, PlaybackKind::Web,
-         "applemusic.playback_note"},
-        {"youtube", "YouTube", "youtube.tagline", 54, AccountKind::WebAccount, PlaybackKind::Web,
-         "youtube.playback_note"},
-        {"soundcloud", "SoundCloud", "soundcloud.tagline", 55, AccountKind::WebAccount, PlaybackKind::Web,
-         "soundcloud.playback_note"},
-        {"radio", "Radio", "radio.tagline", 65, AccountKind::NoAccount, PlaybackKind::Resolved, "radio.playback_note"},
-    };
-    for (const Identity& e : expected) {
-        const SourcePlugin* plugin = plugin_for_source(e.id);
-        ASSERT_NE(plugin, nullptr);
-        EXPECT_EQ(plugin->name(), e.name);
-        EXPECT_EQ(plugin->tagline(), e.tagline);
-        EXPECT_EQ(plugin->icon(), e.icon);
-        EXPECT_EQ(plugin->account_kind(), e.account);
-        EXPECT_EQ(plugin->playback_kind(), e.playback);
-        EXPECT_EQ(plugin->playback_note(), e.note);
+TEST_F(Plugins, identities_hold_together) {
+    std::set<kit::Icon> icons;
+    for (const SourcePlugin* plugin : all_plugins()) {
+        SCOPED_TRACE(plugin->id());
+        EXPECT_FALSE(plugin->name().empty());
+        // A key the table lacks reads as the key itself.
+        EXPECT_NE(framework::i18n::tr(plugin->tagline()), plugin->tagline());
+        if (const auto note = plugin->playback_note())
+            EXPECT_NE(framework::i18n::tr(*note), *note);
+        icons.insert(plugin->icon());
+        EXPECT_EQ(plugin->account_kind() == AccountKind::WebAccount, plugin->playback_kind() == PlaybackKind::Web);
         EXPECT_TRUE(plugin->config_fields().empty());
     }
+    EXPECT_EQ(icons.size(), PLUGIN_COUNT) << "each source shows an icon of its own";
 }
 
 TEST_F(Plugins, spotify_is_available_and_ready_only_while_signed_in) {
-    const SourcePlugin* spotify = plugin_for_source("spotify");
-    EXPECT_FALSE(spotify->available());
-    EXPECT_FALSE(spotify->ready());
+    for (std::string_view id : {"applemusic", "youtube", "soundcloud"}) {
+        EXPECT_TRUE(is_web_source_ready(id, Account::SignedOut)) << id;
+        EXPECT_TRUE(is_web_source_ready(id, Account::SignedIn)) << id;
+    }
+    EXPECT_FALSE(is_web_source_ready("spotify", Account::SignedOut));
+    EXPECT_TRUE(is_web_source_ready("spotify", Account::SignedIn));
+    // No account is signed in before the plug-in store exists.
+    EXPECT_FALSE(plugin_for_source("spotify")->available());
+    EXPECT_FALSE(plugin_for_source("spotify")->ready());
     EXPECT_TRUE(plugin_for_source("youtube")->ready());
-    sign_in("spotify");
-    EXPECT_TRUE(spotify->available());
-    EXPECT_TRUE(spotify->ready());
 }
 
 TEST_F(Plugins, capabilities_follow_the_source_and_youtubes_account) {
-    auto flags = [](std::string_view id) { return plugin_for_source(id)->capabilities(); };
-    EXPECT_EQ(flags("local"), SourceCapabilities{});
-    EXPECT_EQ(flags("radio"), SourceCapabilities{});
-    EXPECT_EQ(flags("applemusic"), (SourceCapabilities{true, false, false, false, false}));
-    EXPECT_EQ(flags("soundcloud"), (SourceCapabilities{true, false, false, false, false}));
-    EXPECT_EQ(flags("spotify"), (SourceCapabilities{true, false, false, true, true}));
-    EXPECT_EQ(flags("youtube"), (SourceCapabilities{true, false, false, false, false}));
-    sign_in("youtube");
-    EXPECT_EQ(flags("youtube"), (SourceCapabilities{true, false, true, true, true}));
+    EXPECT_EQ(plugin_for_source("local")->capabilities(), SourceCapabilities{});
+    EXPECT_EQ(plugin_for_source("radio")->capabilities(), SourceCapabilities{});
+    const SourceCapabilities lists_only{.lists_playlists = true};
+    const SourceCapabilities spotify{.lists_playlists = true, .can_save_playlists = true, .can_add_to_playlists = true};
+    for (Account account : {Account::SignedOut, Account::SignedIn}) {
+        EXPECT_EQ(web_capabilities("applemusic", account), lists_only);
+        EXPECT_EQ(web_capabilities("soundcloud", account), lists_only);
+        EXPECT_EQ(web_capabilities("spotify", account), spotify);
+    }
+    EXPECT_EQ(web_capabilities("youtube", Account::SignedOut), lists_only);
+    EXPECT_EQ(web_capabilities("youtube", Account::SignedIn), (SourceCapabilities{.lists_playlists = true,
+                                                                                  .can_manage_playlists = true,
+                                                                                  .can_save_playlists = true,
+                                                                                  .can_add_to_playlists = true}));
+    EXPECT_EQ(plugin_for_source("youtube")->capabilities(), lists_only);
 }
 
 TEST_F(Plugins, playlist_edits_of_sources_without_them_are_refused) {
@@ -144,6 +132,7 @@ TEST_F(Plugins, local_and_radio_refuse_playback_requests_and_sign_in) {
         const SourcePlugin* plugin = plugin_for_source(id);
         EXPECT_EQ(settle(plugin->request(PlaybackRequest::state())).error(), "not supported");
         EXPECT_EQ(settle(plugin->sign_in()).error(), "not supported");
+        EXPECT_TRUE(settle(plugin->sign_out()).has_value());
         EXPECT_EQ(settle(plugin->suggested()).value(), std::vector<Shelf>{});
         EXPECT_FALSE(plugin->history().has_value());
     }
@@ -159,20 +148,20 @@ TEST_F(Plugins, local_and_radio_resolve_to_the_locator_and_web_sources_refuse) {
     EXPECT_EQ(settle(plugin_for_source("youtube")->resolve(track)).error(), "not supported");
 }
 
-TEST_F(Plugins, web_sources_without_their_implementation_answer_not_supported) {
+TEST_F(Plugins, web_sources_without_their_host_answer_not_supported_and_offer_no_history) {
     const SourcePlugin* youtube = plugin_for_source("youtube");
     EXPECT_EQ(settle(youtube->search("x")).error(), "not supported");
     EXPECT_EQ(settle(youtube->request(PlaybackRequest::load(Track{}))).error(), "not supported");
     EXPECT_EQ(settle(youtube->playlists()).error(), "not supported");
     EXPECT_EQ(settle(youtube->rename("p", "n")).error(), UNSUPPORTED);
-    // No history to fetch: signed out, never offered (Apple Music), or nothing installed yet.
-    EXPECT_FALSE(youtube->history().has_value());
-    EXPECT_FALSE(plugin_for_source("applemusic")->history().has_value());
-    EXPECT_FALSE(plugin_for_source("spotify")->history().has_value());
+    for (const char* id : {"spotify", "applemusic", "youtube", "soundcloud"})
+        EXPECT_FALSE(plugin_for_source(id)->history().has_value()) << id;
 }
 
-TEST_F(Plugins, hooks_fill_the_local_search_and_the_radio_resolve) {
-    set_local_catalogue({.search = [](std::string_view query) {
+TEST_F(Plugins, the_local_search_is_the_librarys_through_the_root_wiring) {
+    EXPECT_EQ(settle(plugin_for_source("local")->search("blue")).value(), std::vector<Track>{})
+        << "before the root filled the wiring the search finds nothing";
+    wiring::fill_root_wiring({.search_local_tracks = [](std::string_view query) {
         Track found;
         found.id = "local:" + std::string(query);
         return std::vector<Track>{found};
@@ -181,9 +170,6 @@ TEST_F(Plugins, hooks_fill_the_local_search_and_the_radio_resolve) {
     ASSERT_TRUE(found.has_value());
     ASSERT_EQ(found->size(), 1u);
     EXPECT_EQ(found->front().id, "local:blue");
-
-    set_radio_services({.resolve = [](Track) { return refused<std::string>("station gone"); }});
-    EXPECT_EQ(settle(plugin_for_source("radio")->resolve(Track{})).error(), "station gone");
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ TEST_F(RemoteStoreTest, what_was_never_loaded_reads_idle_and_keys_join_source_an
 }
 
 TEST_F(RemoteStoreTest, two_calls_start_one_fetch_and_a_loaded_list_is_fetched_again_only_with_force) {
-    load_source_playlists("youtube", false);
-    load_source_playlists("youtube", false);
+    load_source_playlists("youtube", LoadMode::IfNotLoaded);
+    load_source_playlists("youtube", LoadMode::IfNotLoaded);
     EXPECT_TRUE(source_playlists("youtube").is_loading());
     clock.run_until_idle();
     EXPECT_EQ(youtube().playlist_replies.calls(), 1);
@@ -72,10 +72,10 @@ TEST_F(RemoteStoreTest, two_calls_start_one_fetch_and_a_loaded_list_is_fetched_a
     clock.run_until_idle();
     EXPECT_EQ(source_playlists("youtube"), PlaylistsState::loaded({info("a")}));
     EXPECT_EQ(source_suggestions("youtube"), ShelvesState::loaded({}));
-    load_source_playlists("youtube", false);
+    load_source_playlists("youtube", LoadMode::IfNotLoaded);
     clock.run_until_idle();
     EXPECT_EQ(youtube().playlist_replies.calls(), 1);
-    load_source_playlists("youtube", true);
+    load_source_playlists("youtube", LoadMode::Forced);
     EXPECT_TRUE(source_playlists("youtube").is_loading()) << "a forced load shows loading at once";
     clock.run_until_idle();
     EXPECT_EQ(youtube().playlist_replies.calls(), 2);
@@ -84,21 +84,21 @@ TEST_F(RemoteStoreTest, two_calls_start_one_fetch_and_a_loaded_list_is_fetched_a
 TEST_F(RemoteStoreTest, a_failure_is_stored_with_the_plugins_text_and_fetched_again_without_force) {
     youtube().playlist_replies.queue(std::vector<RemotePlaylistInfo>{info("a")});
     youtube().shelf_replies.queue(std::unexpected(std::string("no shelves today")));
-    load_source_playlists("youtube", false);
+    load_source_playlists("youtube", LoadMode::IfNotLoaded);
     clock.run_until_idle();
     EXPECT_TRUE(source_playlists("youtube").is_loaded());
     EXPECT_EQ(source_suggestions("youtube"), ShelvesState::failed("no shelves today"));
     youtube().shelf_replies.queue(std::vector<Shelf>{});
-    load_source_playlists("youtube", false);
+    load_source_playlists("youtube", LoadMode::IfNotLoaded);
     clock.run_until_idle();
     EXPECT_EQ(youtube().playlist_replies.calls(), 1) << "the loaded list is left alone";
     EXPECT_EQ(youtube().shelf_replies.calls(), 2) << "the failed shelves are fetched again";
-    EXPECT_TRUE(toasts.empty());
+    EXPECT_TRUE(toasts.seen.empty());
 }
 
 TEST_F(RemoteStoreTest, a_source_without_plugin_changes_nothing) {
-    load_source_playlists("YouTube", true);
-    load_remote_playlist("nope", "abc", true);
+    load_source_playlists("YouTube", LoadMode::Forced);
+    load_remote_playlist("nope", "abc", LoadMode::Forced);
     EXPECT_TRUE(use_remote().playlists.get_untracked().empty());
     EXPECT_TRUE(use_remote().suggestions.get_untracked().empty());
     EXPECT_TRUE(use_remote().opened.get_untracked().empty());
@@ -107,7 +107,7 @@ TEST_F(RemoteStoreTest, a_source_without_plugin_changes_nothing) {
 TEST_F(RemoteStoreTest, an_untitled_shelf_is_called_more_for_you_and_order_is_kept) {
     youtube().playlist_replies.queue(std::vector<RemotePlaylistInfo>{});
     youtube().shelf_replies.queue(std::vector<Shelf>{{"", {info("a")}}, {"Mixes", {}}, {"  ", {}}});
-    load_source_playlists("youtube", false);
+    load_source_playlists("youtube", LoadMode::IfNotLoaded);
     clock.run_until_idle();
     EXPECT_EQ(source_playlists("youtube"), PlaylistsState::loaded({})) << "an empty list is loaded, not idle";
     EXPECT_EQ(source_suggestions("youtube"),
@@ -141,9 +141,9 @@ TEST_F(RemoteStoreTest, finding_a_record_prefers_the_loaded_list_then_the_loaded
 }
 
 TEST_F(RemoteStoreTest, the_answer_that_arrives_last_decides_an_opened_playlist) {
-    load_remote_playlist("youtube", "mix", false);
-    load_remote_playlist("youtube", "mix", false);
-    load_remote_playlist("youtube", "mix", true);
+    load_remote_playlist("youtube", "mix", LoadMode::IfNotLoaded);
+    load_remote_playlist("youtube", "mix", LoadMode::IfNotLoaded);
+    load_remote_playlist("youtube", "mix", LoadMode::Forced);
     clock.run_until_idle();
     ASSERT_EQ(youtube().opened_replies.calls(), 2);
     EXPECT_EQ(youtube().opened_ids, (std::vector<std::string>{"mix", "mix"}));
@@ -166,7 +166,7 @@ TEST_F(RemoteStoreTest, adding_sends_only_the_playlists_own_source_and_reloads_a
     EXPECT_EQ(youtube().opened_replies.calls(), 0) << "nothing changes before the service answers";
     ASSERT_TRUE(youtube().add_replies.settle({}));
     clock.run_until_idle();
-    EXPECT_EQ(toasts, (std::vector<testing::ShownToast>{{library::ToastKind::Success, "Added to Mix"}}));
+    EXPECT_EQ(toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Success, "Added to Mix"}}));
     EXPECT_EQ(youtube().opened_replies.calls(), 1) << "an opened entry in any state is loaded again";
 }
 
@@ -178,8 +178,8 @@ TEST_F(RemoteStoreTest, adding_to_a_never_opened_playlist_loads_nothing_and_a_re
     clock.run_until_idle();
     EXPECT_EQ(youtube().opened_replies.calls(), 0);
     EXPECT_TRUE(use_remote().opened.get_untracked().empty());
-    EXPECT_EQ(toasts, (std::vector<testing::ShownToast>{{library::ToastKind::Success, "Added to Other"},
-                                                        {library::ToastKind::Error, "quota exceeded"}}));
+    EXPECT_EQ(toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Success, "Added to Other"},
+                                                            {kit::ToastKind::Error, "quota exceeded"}}));
 }
 
 TEST_F(RemoteStoreTest, removing_matches_id_and_entry_at_once_and_sets_the_count) {
@@ -193,7 +193,7 @@ TEST_F(RemoteStoreTest, removing_matches_id_and_entry_at_once_and_sets_the_count
     ASSERT_TRUE(youtube().remove_replies.settle({}));
     clock.run_until_idle();
     EXPECT_EQ(remote_playlist_state("youtube", "mix"), opened) << "no reload follows a success";
-    EXPECT_TRUE(toasts.empty());
+    EXPECT_TRUE(toasts.seen.empty());
 }
 
 TEST_F(RemoteStoreTest, a_refused_removal_puts_back_the_state_from_its_start) {
@@ -205,7 +205,7 @@ TEST_F(RemoteStoreTest, a_refused_removal_puts_back_the_state_from_its_start) {
     ASSERT_TRUE(youtube().remove_replies.settle(std::unexpected(std::string("not yours"))));
     clock.run_until_idle();
     EXPECT_EQ(remote_playlist_state("youtube", "mix"), before);
-    EXPECT_EQ(toasts, (std::vector<testing::ShownToast>{{library::ToastKind::Error, "not yours"}}));
+    EXPECT_EQ(toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Error, "not yours"}}));
 }
 
 TEST_F(RemoteStoreTest, a_menu_fetches_each_source_once_per_opening_and_pauses_after_a_failure) {
@@ -235,7 +235,7 @@ TEST_F(RemoteStoreTest, saving_a_row_track_toasts_only_when_it_is_new_to_the_lib
     save_track_to_library(yt("a"));
     save_track_to_library(yt("a"));
     EXPECT_EQ(library::read_library(), std::vector<Track>{yt("a")});
-    EXPECT_EQ(toasts, (std::vector<testing::ShownToast>{{library::ToastKind::Success, "Saved to your library"}}));
+    EXPECT_EQ(toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Success, "Saved to your library"}}));
     add_track_to_remote_playlist("youtube", "mix", "Mix", std::nullopt);
     clock.run_until_idle();
     EXPECT_TRUE(youtube().added.empty());

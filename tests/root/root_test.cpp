@@ -1,6 +1,7 @@
 // The root component as the launcher mounts it: what a first run in an empty data folder leaves, the
 // kept queue and position coming back after a restart, the theme and appearance the settings hand to the
-// framework, the language the environment and the settings choose, and the main window's hooks.
+// framework, the language the environment and the settings choose, the main window's hooks, and the
+// wiring the root fills between the areas.
 
 #include "root/root.h"
 
@@ -24,6 +25,7 @@
 #include "settings/settings_writers.h"
 #include "windows/app_window_close.h"
 #include "windows/window_store.h"
+#include "wiring/root_wiring.h"
 
 #include <QCoreApplication>
 
@@ -31,6 +33,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 namespace tolvex {
 namespace {
@@ -312,7 +315,7 @@ TEST_F(RootTest, the_settings_language_overrides_the_environment_from_the_start_
 }
 
 // The main window's hooks.
-TEST_F(RootTest, closing_the_main_window_quits_while_no_skinned_player_shows_and_hides_it_while_one_does) {
+TEST_F(RootTest, closing_the_main_window_quits_the_program) {
     start();
     auto window = desktop::main_window();
     ASSERT_TRUE(window);
@@ -320,17 +323,6 @@ TEST_F(RootTest, closing_the_main_window_quits_while_no_skinned_player_shows_and
     QCoreApplication::processEvents();
     EXPECT_EQ(run().quit_codes(), std::vector<int>{0});
     EXPECT_TRUE((*window)->widget()->isVisible());
-
-    stop();
-    start();
-    windows::set_skinned_player_probe([] { return true; });
-    window = desktop::main_window();
-    (*window)->request_close();
-    QCoreApplication::processEvents();
-    windows::set_skinned_player_probe({});
-    EXPECT_TRUE(run().quit_codes().empty());
-    EXPECT_FALSE((*window)->widget()->isVisible());
-    EXPECT_EQ((*window)->visibility(), desktop::WindowVisibility::Hidden);
 }
 
 TEST_F(RootTest, a_second_launch_or_a_reopen_shows_the_hidden_main_window_again) {
@@ -348,6 +340,24 @@ TEST_F(RootTest, a_second_launch_or_a_reopen_shows_the_hidden_main_window_again)
     windows::hide_app_window();
     run().life().emit_event(desktop::AppEvent{desktop::AppEventKind::OpenedFiles, {"/x.mp3"}});
     EXPECT_FALSE((*window)->widget()->isVisible());
+}
+
+TEST_F(RootTest, the_root_fills_its_wiring_and_clears_it_when_it_ends) {
+    start();
+    const auto filled = [] {
+        const wiring::RootWiring& w = wiring::root_wiring();
+        return std::vector<bool>{static_cast<bool>(w.show_app_window), static_cast<bool>(w.queue_tracks),
+                                 static_cast<bool>(w.send_volume_command), static_cast<bool>(w.search_local_tracks)};
+    };
+    EXPECT_EQ(filled(), (std::vector<bool>{true, true, true, true}));
+    // The settings reach the window store through it.
+    const auto window = desktop::main_window();
+    ASSERT_TRUE(window);
+    windows::hide_app_window();
+    settings::switch_to_modern_player();
+    EXPECT_TRUE((*window)->widget()->isVisible());
+    run().session().unmount();
+    EXPECT_EQ(filled(), (std::vector<bool>{false, false, false, false}));
 }
 
 TEST_F(RootTest, the_stores_end_with_the_root_and_their_accessors_stop_afterwards) {

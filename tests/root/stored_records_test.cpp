@@ -321,7 +321,7 @@ protected:
         history::forget_plays(std::vector<std::string>{plays[1].key});
 
         // The engine fails on the next item; then a later position of the current item is kept.
-        player::next_track(false);
+        player::next_track(player::NextCause::UserSkip);
         settle();
         m_engines->last->state_now.error_text = "decoder gave up";
         advance(player::NATIVE_POLL);

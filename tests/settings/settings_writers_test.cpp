@@ -10,6 +10,7 @@
 #include "settings/settings_json.h"
 #include "settings/settings_store.h"
 #include "settings/track_eq_rules.h"
+#include "wiring/root_wiring.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -26,12 +27,11 @@ protected:
     void SetUp() override {
         testing::StorageTest::SetUp();
         framework::i18n::reset_for_tests();
-        set_volume_command_sink([this](float volume) { m_sent.push_back(volume); });
-        set_show_app_window([this] { ++m_shown; });
+        wiring::fill_root_wiring({.show_app_window = [this] { ++m_shown; },
+                                  .send_volume_command = [this](float volume) { m_sent.push_back(volume); }});
     }
     void TearDown() override {
-        set_volume_command_sink({});
-        set_show_app_window({});
+        wiring::clear_root_wiring();
         framework::i18n::reset_for_tests();
         testing::StorageTest::TearDown();
     }
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, SettingsClamp, ::testing::ValuesIn(CLAMP_CASES
 TEST_F(SettingsWriters, the_volume_command_goes_out_after_the_save) {
     init();
     std::optional<std::string> stored_when_sent;
-    set_volume_command_sink([&](float) { stored_when_sent = stored(SETTINGS_KEY); });
+    wiring::fill_root_wiring({.send_volume_command = [&](float) { stored_when_sent = stored(SETTINGS_KEY); }});
     set_volume_setting(0.25f);
     ASSERT_TRUE(stored_when_sent.has_value());
     EXPECT_EQ(parse_settings(*stored_when_sent).value().volume, 0.25f);

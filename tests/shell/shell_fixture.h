@@ -2,9 +2,10 @@
 // The shell's test fixture: an offscreen window through the harness (1200 x 800 unless told), a core with
 // fake desktop services (so the environment is there), the built-in default theme in the light
 // appearance, the English texts, the real file storage of a private data folder ("storage.json"), and the
-// stores the shell reads: settings, library (with the playlists given), and the shell's own. mount_shell()
-// builds the shell as the main window's content does, between a page-less root and the dialog and toast
-// layers. Playback shortcuts are counted, not played.
+// stores the shell reads: settings, library (with the playlists given), the player (playing the second of
+// three tracks, so each of its shortcuts leaves its own mark) and the shell's own. mount_shell() builds the
+// shell as the main window's content does, with the views given, between a page-less root and the dialog
+// and toast layers.
 // Test thread only (it is the engine thread).
 
 #include "framework/core/data_folder.h"
@@ -24,11 +25,14 @@
 #include "kit/dialog/dialog_view.h"
 #include "kit/toast/toast_view.h"
 #include "library/library_store.h"
+#include "persist/kept_start.h"
 #include "persist/persist.h"
+#include "player/store/command_queue.h"
+#include "player/store/player_store.h"
 #include "settings/settings_store.h"
 #include "shell/navigation.h"
 #include "shell/shell_component.h"
-#include "shell/shell_slots.h"
+#include "shell/shell_views.h"
 #include "support/temp_folder.h"
 #include "themes/default_theme.h"
 
@@ -44,7 +48,7 @@
 
 namespace tolvex::shell::testing {
 
-// Counts of the player's side of the shortcuts.
+// What the player's side of the shortcuts did, each 0 or 1.
 struct PlaybackCounts {
     int toggle_play = 0;
     int next_track = 0;
@@ -79,17 +83,13 @@ protected:
         ASSERT_TRUE(framework::i18n::install_locale_tables("{\"en\": " + table + "}"));
         framework::i18n::set_language("en");
         (void)h.animations();
-        set_playback_shortcuts({.toggle_play = [this] { ++counts.toggle_play; },
-                                .next_track = [this] { ++counts.next_track; },
-                                .previous_track = [this] { ++counts.previous_track; },
-                                .stop_playback = [this] { ++counts.stop_playback; },
-                                .toggle_player_mode = [this] { ++counts.toggle_player_mode; }});
+        player::empty_player_commands();
     }
 
     void TearDown() override {
         h.window().unmount();
-        set_playback_shortcuts({});
-        set_now_playing_builder({});
+        player::reset_player_for_tests();
+        player::empty_player_commands();
         m_core.reset();
         EXPECT_TRUE(framework::storage::flush_storage());
         framework::storage::install_storage(nullptr);
@@ -101,7 +101,27 @@ protected:
     void make_stores(std::vector<Playlist> playlists = {}) {
         settings::init();
         library::init({}, std::move(playlists));
+        persist::KeptStart start;
+        for (const char* id : {"a", "b", "c"})
+            start.queue.push_back(Track{.id = id, .source = "local", .title = id, .locator = std::string("/") + id});
+        start.current_index = 1;
+        player::init(start);
+        player::use_player().status.set(player::PlaybackStatus::Playing);
         init_shell_state();
+    }
+
+    // Read from the player and the settings: play or pause sends the pause command, next and previous
+    // move from the second track, stop stops it in place, and the player kind turns "winamp".
+    PlaybackCounts counts() const {
+        const player::Player& p = player::use_player();
+        const auto current = p.current.get_untracked();
+        const bool stopped = p.status.get_untracked() == player::PlaybackStatus::Stopped;
+        const bool winamp = settings::use_settings_ctx().get_untracked().player_mode == settings::PlayerMode::Winamp;
+        return {.toggle_play = player::queued_player_command_count() > 0 ? 1 : 0,
+                .next_track = current == 2u ? 1 : 0,
+                .previous_track = current == 0u ? 1 : 0,
+                .stop_playback = stopped && current == 1u ? 1 : 0,
+                .toggle_player_mode = winamp ? 1 : 0};
     }
 
     // The shell between a root that fills the window and the dialog and toast layers; setting `language`
@@ -114,7 +134,7 @@ protected:
             language = framework::reactive::create_signal(std::string("en"));
             const auto locale = framework::reactive::create_memo([this] { return language.get(); });
             return box(style().grow(1).height(percent(100)).background(token("background")).colour(token("foreground")))
-                .child(box(style().flex(1, 1, Len(0)).min_height(0).row()).child(shell_memo(locale)))
+                .child(box(style().flex(1, 1, Len(0)).min_height(0).row()).child(shell_memo(locale, views)))
                 .child(tolvex::kit::dialog_layer(dialogs))
                 .child(tolvex::kit::toast_host_layer(toasts));
         });
@@ -148,7 +168,8 @@ protected:
     tolvex::testing::ScopedDataFolder m_folder;
     framework::log::Capture log;
     framework::testing::Harness h;
-    PlaybackCounts counts;
+    // What the main window's content would give the shell; empty builders show the placeholders.
+    ShellViews views;
     tolvex::kit::DialogHost dialogs;
     tolvex::kit::ToastHost toasts;
     framework::reactive::Signal<std::string> language;

@@ -35,7 +35,7 @@ protected:
         testing::ShellTest::SetUp();
         // Pages as the router would build them, counted; the search page has a text field, and every
         // page binds Escape as pages with a selection do.
-        set_route_page_builder([this](const Route& route) {
+        views.route_page = [this](const Route& route) {
             ++page_builds;
             fw::ui::Element page = route_placeholder_page(route);
             if (route.kind() == RouteKind::Search) {
@@ -46,12 +46,7 @@ protected:
             }
             fw::ui::on_key("escape", [this] { ++page_escapes; });
             return page;
-        });
-    }
-
-    void TearDown() override {
-        set_route_page_builder({});
-        testing::ShellTest::TearDown();
+        };
     }
 
     int page_builds = 0;
@@ -91,10 +86,10 @@ TEST_P(EachChord, does_its_one_thing) {
     make_stores();
     mount_shell();
     h.key(GetParam().chord);
-    EXPECT_TRUE(GetParam().acted(counts, read_route()));
+    EXPECT_TRUE(GetParam().acted(counts(), read_route()));
     // Nothing else moved: at most one count is 1, and the route changed only for a navigating chord.
-    EXPECT_LE(counts.toggle_play + counts.next_track + counts.previous_track + counts.stop_playback +
-                  counts.toggle_player_mode,
+    const testing::PlaybackCounts done = counts();
+    EXPECT_LE(done.toggle_play + done.next_track + done.previous_track + done.stop_playback + done.toggle_player_mode,
               1);
     EXPECT_EQ(rect(SIDEBAR_TEST_ID).width(), 236);
 }
@@ -145,13 +140,13 @@ TEST_F(Shortcuts, a_focused_text_field_keeps_the_space_and_chords_with_ctrl_stil
     QLineEdit* editor = fw::ui::text_input_editor(find(SEARCH_FIELD_ID));
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text().toStdString(), "a b");
-    EXPECT_EQ(counts.toggle_play, 0) << "the space went to the field, not to play or pause";
+    EXPECT_EQ(counts().toggle_play, 0) << "the space went to the field, not to play or pause";
 
     h.key("mod+,");
     EXPECT_EQ(read_route(), Route(RouteKind::Settings)) << "a chord with Ctrl is no text";
     // The field went with its page: the space plays again.
     h.key("space");
-    EXPECT_EQ(counts.toggle_play, 1);
+    EXPECT_EQ(counts().toggle_play, 1);
 }
 
 TEST_F(Shortcuts, an_open_dialog_takes_escape_before_the_page) {
@@ -161,8 +156,8 @@ TEST_F(Shortcuts, an_open_dialog_takes_escape_before_the_page) {
     EXPECT_EQ(page_escapes, 1) << "without a dialog the page's Escape runs";
 
     bool confirmed = false;
-    tolvex::kit::open_dialog(
-        tolvex::kit::dialog_request("Remove?", "Gone for good.", "Remove", true, [&] { confirmed = true; }));
+    tolvex::kit::open_dialog(tolvex::kit::dialog_request(
+        "Remove?", "Gone for good.", "Remove", tolvex::kit::ConfirmLook::Destructive, [&] { confirmed = true; }));
     h.settle();
     ASSERT_TRUE(dialogs.shown.get_untracked().has_value());
     h.key("escape");
@@ -184,7 +179,7 @@ TEST_F(Shortcuts, a_shell_built_anew_acts_once_per_press) {
     language.set("en");
     h.settle();
     h.key("space");
-    EXPECT_EQ(counts.toggle_play, 1);
+    EXPECT_EQ(counts().toggle_play, 1);
     h.key("mod+y");
     h.key("mod+[");
     EXPECT_EQ(read_route(), Route()) << "one go back, not two";

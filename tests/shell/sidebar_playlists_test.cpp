@@ -121,7 +121,7 @@ TEST_F(SidebarPlaylists, a_double_press_renames_in_place_and_a_space_types_into_
     EXPECT_FALSE(exists(RENAME_FIELD_TEST_ID));
     EXPECT_EQ(row_labels(), (std::vector<std::string>{"Road trip", "Focus"}));
     EXPECT_EQ(stored_names(), (std::vector<std::string>{"Road trip", "Focus"}));
-    EXPECT_EQ(counts.toggle_play, 0) << "the space went into the field, not to the play/pause shortcut";
+    EXPECT_EQ(counts().toggle_play, 0) << "the space went into the field, not to the play/pause shortcut";
     EXPECT_EQ(row_builds(), builds);
     EXPECT_EQ(read_route(), Route::playlist("p1")) << "the first press of the double press opened the playlist";
 }

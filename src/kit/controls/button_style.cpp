@@ -127,14 +127,14 @@ Style scale_style(Style block, float factor) {
     return block;
 }
 
-fw::ui::Element base_control_style(ControlSize size, bool pill) {
+fw::ui::Element base_control_style(ControlSize size, ControlShape shape) {
     Style look;
     look.height(control_height(size))
         .row()
         .items_center()
         .justify(fw::ui::layout::Justify::Center)
         .gap(CONTROL_GAP_PX)
-        .radius([pill] { return fw::ui::RadiusValue(control_radius(pill)); })
+        .radius([shape] { return fw::ui::RadiusValue(control_radius(shape)); })
         .transition(entrance_transition("all", LOOK_TRANSITION_MS))
         .focus_visible(Style().outline(FOCUS_RING_PX, bound_colour<ring_color>, FOCUS_RING_OFFSET_PX))
         .disabled(Style().opacity(DISABLED_OPACITY))
@@ -146,8 +146,8 @@ fw::ui::Element base_control_style(ControlSize size, bool pill) {
     return fw::ui::box(look).role(fw::ui::Role::Button).focusable(true);
 }
 
-fw::ui::Element button_style(ButtonVariant variant, ControlSize size, bool pill) {
-    fw::ui::Element button = base_control_style(size, pill);
+fw::ui::Element button_style(ButtonVariant variant, ControlSize size, ControlShape shape) {
+    fw::ui::Element button = base_control_style(size, shape);
     Style look;
     look.colour([variant] { return ColourValue(button_text_color(variant)); });
     look.extend(variant_look(variant));

@@ -4,7 +4,7 @@
 // declaration, so a theme switch recolours buttons in place; the brand button's glow is read once, when
 // it is built. The caller adds the content (icon, label), the press handler and its own declarations,
 // which come later and win.
-//     on_press(button_style(ButtonVariant::Ghost, ControlSize::Small, true)
+//     on_press(button_style(ButtonVariant::Ghost, ControlSize::Small, ControlShape::Pill)
 //                  .style(style().width(28)).child(icon_element(Icon::Close, 14)), dismiss)
 // Engine thread only; the element belongs to the owner current at the call.
 
@@ -46,9 +46,9 @@ framework::ui::Style scale_style(framework::ui::Style block, float factor);
 // A new button control with the look all controls share: the height, a centred row with 6 px gaps, the
 // corner radius, a 180 ms transition of everything, a 2 px focus ring in "ring", 0.45 opacity while
 // disabled, the pointer cursor, and the pressed shrink when motion is not reduced now.
-framework::ui::Element base_control_style(ControlSize size, bool pill);
+framework::ui::Element base_control_style(ControlSize size, ControlShape shape);
 
 // A new button control with the shared look and the look of `variant`, with no content.
-framework::ui::Element button_style(ButtonVariant variant, ControlSize size, bool pill);
+framework::ui::Element button_style(ButtonVariant variant, ControlSize size, ControlShape shape);
 
 }  // namespace tolvex::kit

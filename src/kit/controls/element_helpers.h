@@ -2,7 +2,7 @@
 // The small building steps every view repeats: a text element from an owned string, a text property
 // that is either fixed or computed from signals (one handle whatever the caller holds), and a press
 // handler on a control that runs only for a plain press, under the owner of the view that made it.
-//     on_press(button_style(ButtonVariant::Ghost, ControlSize::Small, true), [=] { dismiss(id); })
+//     on_press(button_style(ButtonVariant::Ghost, ControlSize::Small, ControlShape::Pill), [=] { dismiss(id); })
 // Engine thread only; what these make belongs to the reactive owner current while the view is built.
 
 #include "framework/reactive/node_id.h"

@@ -64,8 +64,8 @@ ThemeColor destructive_border_color() {
     return theme_destructive_color().with_alpha_factor(0.4f);
 }
 
-float control_radius(bool pill) {
-    if (pill)
+float control_radius(ControlShape shape) {
+    if (shape == ControlShape::Pill)
         return PILL_CORNER_PX;
     return fw::ui::theme_number("radius-sm").value_or(DEFAULT_RADIUS_SM_PX);
 }

@@ -7,6 +7,7 @@
 
 #include "framework/ui/theme/colour.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace tolvex::kit {
@@ -34,9 +35,12 @@ ThemeColor theme_secondary_color();
 ThemeColor destructive_soft_color();    // destructive, alpha × 0.1
 ThemeColor destructive_border_color();  // destructive, alpha × 0.4
 
+// A control's corners: the theme's small radius, or fully round ends.
+enum class ControlShape : std::uint8_t { Rounded, Pill };
+
 // The corner radius of a control in px: 999 for a pill, else the theme's "radius-sm" (8 without it).
 inline constexpr float PILL_CORNER_PX = 999.0f;
 inline constexpr float DEFAULT_RADIUS_SM_PX = 8.0f;
-float control_radius(bool pill);
+float control_radius(ControlShape shape);
 
 }  // namespace tolvex::kit

@@ -34,10 +34,10 @@ void finish_close(const DialogHost& host, std::uint64_t id) {
 
 }  // namespace
 
-DialogRequest dialog_request(std::string title, std::string body, std::string confirm_label, bool destructive,
+DialogRequest dialog_request(std::string title, std::string body, std::string confirm_label, ConfirmLook look,
                              std::function<void()> on_confirm) {
     return DialogRequest{std::move(title), std::move(body), std::move(confirm_label),
-                         std::make_shared<const std::function<void()>>(std::move(on_confirm)), destructive};
+                         std::make_shared<const std::function<void()>>(std::move(on_confirm)), look};
 }
 
 DialogHost create_dialog_host() {
@@ -75,7 +75,7 @@ void open_dialog(DialogRequest request) {
     });
 }
 
-void close_dialog(const DialogHost& host, bool confirm) {
+void close_dialog(const DialogHost& host, DialogAnswer answer) {
     if (host.closing.get_untracked())
         return;
     const auto shown = host.shown.get_untracked();
@@ -92,7 +92,7 @@ void close_dialog(const DialogHost& host, bool confirm) {
     });
     // Last, with every write of the host done and no cell borrowed: the action may open another dialog,
     // which replaces this one, and the pending finish above then leaves it alone.
-    if (confirm && action && *action)
+    if (answer == DialogAnswer::Confirm && action && *action)
         (*action)();
 }
 

@@ -31,16 +31,19 @@ namespace tolvex::kit {
 inline constexpr std::string_view DIALOG_LOG_TARGET = "kyv_app_tolvex::ui::dialog";
 inline constexpr std::string_view NO_DIALOG_HOST_MESSAGE = "no dialog host: ";
 
+// The confirm button's look.
+enum class ConfirmLook : std::uint8_t { Primary, Destructive };
+
 struct DialogRequest {
     std::string title;          // translated by the caller
     std::string body;           // translated by the caller
     std::string confirm_label;  // translated by the caller
     std::shared_ptr<const std::function<void()>> on_confirm;
-    bool destructive = false;  // the confirm button's look: Destructive, else Primary
+    ConfirmLook look = ConfirmLook::Primary;
 };
 
 // Builds a request from a plain action.
-DialogRequest dialog_request(std::string title, std::string body, std::string confirm_label, bool destructive,
+DialogRequest dialog_request(std::string title, std::string body, std::string confirm_label, ConfirmLook look,
                              std::function<void()> on_confirm);
 
 struct DialogHost {
@@ -59,9 +62,12 @@ std::optional<DialogHost> current_dialog_host();
 // title, and the request is dropped unrun. May be called from a dialog's own on_confirm.
 void open_dialog(DialogRequest request);
 
+// How a dialog is closed: confirmed (the request's action runs), or cancelled.
+enum class DialogAnswer : std::uint8_t { Cancel, Confirm };
+
 // Starts closing the dialog shown (the view's Cancel, confirm, scrim and Escape call it). A close while
 // one is under way, or with nothing shown, does nothing, so an action runs at most once.
-void close_dialog(const DialogHost& host, bool confirm);
+void close_dialog(const DialogHost& host, DialogAnswer answer);
 
 // How long the closing fade lasts before the dialog goes: 180 ms, none with reduced motion.
 std::chrono::milliseconds dialog_close_delay();

@@ -54,7 +54,7 @@ fw::ui::TransitionData scrim_close_transition() {
 }
 
 Element dialog_button(ButtonVariant variant, std::string label) {
-    Element button = button_style(variant, ControlSize::Medium, false);
+    Element button = button_style(variant, ControlSize::Medium, ControlShape::Rounded);
     button.style(style().padding_x(BUTTON_PADDING_X_PX))
         .child(text_element(std::move(label)).style(style().font_size(13).font_weight(600).one_line()));
     return button;
@@ -65,7 +65,7 @@ Element scrim_layer(const DialogHost& host) {
     Element scrim = fw::ui::box(style().absolute().inset(0).background([] {
                         return ColourValue(theme_scrim_color());
                     })).test_id("dialog-scrim");
-    scrim = on_press(scrim, [host] { close_dialog(host, false); });
+    scrim = on_press(scrim, [host] { close_dialog(host, DialogAnswer::Cancel); });
     play_entrance(scrim, {.duration = SCRIM_ENTRANCE});
     return fw::ui::box(style()
                            .absolute()
@@ -79,11 +79,12 @@ Element scrim_layer(const DialogHost& host) {
 Element panel(const DialogHost& host, const DialogRequest& request, const fw::ui::ElementRef& cancel_ref) {
     Element cancel = dialog_button(ButtonVariant::Outline, fw::i18n::tr("common.cancel")).test_id("dialog-cancel");
     cancel.ref(cancel_ref);
-    cancel = on_press(cancel, [host] { close_dialog(host, false); });
+    cancel = on_press(cancel, [host] { close_dialog(host, DialogAnswer::Cancel); });
     Element confirm =
-        dialog_button(request.destructive ? ButtonVariant::Destructive : ButtonVariant::Primary, request.confirm_label)
+        dialog_button(request.look == ConfirmLook::Destructive ? ButtonVariant::Destructive : ButtonVariant::Primary,
+                      request.confirm_label)
             .test_id("dialog-confirm");
-    confirm = on_press(confirm, [host] { close_dialog(host, true); });
+    confirm = on_press(confirm, [host] { close_dialog(host, DialogAnswer::Confirm); });
 
     Element content =
         fw::ui::box(style()
@@ -121,7 +122,7 @@ void bind_escape(const DialogHost& host, fw::ui::ElementId root) {
     if (fw::ui::WindowInput::around_current_owner() == nullptr)
         return;
     fw::ui::ModalKeyScopeOptions options;
-    options.on_escape = [host] { close_dialog(host, false); };
+    options.on_escape = [host] { close_dialog(host, DialogAnswer::Cancel); };
     options.passes_other_keys = false;
     options.focus_root = root;
     options.restores_focus = true;

@@ -1,8 +1,9 @@
 #pragma once
-// Toasts: the short notices at the bottom of the main window. Any code on the engine thread shows one with
-// push_toast (success or info) or toast_error (a failure, which is also logged); the host keeps at most
-// three, oldest first, and drops the oldest when a fourth comes. Before the main window's content made
-// the host (or on another thread) a toast is only logged, as a warning whose message is its text.
+// Toasts: the short notices at the bottom of the main window, the program's one notice service. Any code
+// on the engine thread, in any area from the persistence layer up, shows one with push_toast (success or
+// info) or toast_error (a failure, which is also logged); the host keeps at most three, oldest first, and
+// drops the oldest when a fourth comes. Before the main window's content made the host (or on another
+// thread) a toast is only logged, as a warning whose message is its text.
 // Invariants: the list never holds more than MAX_TOASTS; ids rise from 1 and are never reused while
 // the host lives; a change that leaves the list equal notifies nobody.
 // Engine thread only; one host per engine thread, in a slot that the main window's content fills.

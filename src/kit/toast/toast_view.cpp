@@ -71,7 +71,7 @@ Element kind_badge(ToastKind kind) {
 }
 
 Element dismiss_button(fw::reactive::Signal<ToastList> toasts, std::uint64_t id) {
-    Element button = button_style(ButtonVariant::Ghost, ControlSize::Small, true);
+    Element button = button_style(ButtonVariant::Ghost, ControlSize::Small, ControlShape::Pill);
     button.style(style().width(DISMISS_PX).shrink(0.0f))
         .label(fw::i18n::tr("common.dismiss"))
         .child(icon_element(Icon::Close, BADGE_ICON_PX));

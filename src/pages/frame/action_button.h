@@ -5,12 +5,12 @@
 // Engine thread only; the button belongs to the owner current at the call.
 
 #include "framework/ui/element/element.h"
+#include "kit/controls/icon_set.h"
 
-#include <cstdint>
 #include <string>
 
 namespace tolvex::pages {
 
-[[nodiscard]] framework::ui::Element page_action_button(std::uint8_t icon, std::string label);
+[[nodiscard]] framework::ui::Element page_action_button(kit::Icon icon, std::string label);
 
 }  // namespace tolvex::pages

@@ -6,7 +6,7 @@
 #include "framework/ui/element/ui.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
-#include "library/toasts.h"
+#include "kit/toast/toast_host.h"
 
 namespace tolvex::pages {
 
@@ -25,12 +25,12 @@ fw::tasks::Task<> library_import_task() {
 
 void report_import(const std::expected<library::ImportResult, std::string>& outcome) {
     if (!outcome) {
-        library::show_error(outcome.error());
+        kit::toast_error(outcome.error());
         return;
     }
     if (outcome->added > 0)
-        library::show_toast(library::ToastKind::Success,
-                            fw::i18n::tr_count("library.imported", static_cast<std::int64_t>(outcome->added)));
+        kit::push_toast(kit::ToastKind::Success,
+                        fw::i18n::tr_count("library.imported", static_cast<std::int64_t>(outcome->added)));
 }
 
 void start_library_import() {
@@ -46,7 +46,7 @@ void start_library_import() {
 Element add_music_button(std::string label, kit::ButtonVariant look, kit::ControlSize size) {
     const bool large = size == kit::ControlSize::Large;
     Element button =
-        kit::button_style(look, size, false)
+        kit::button_style(look, size, kit::ControlShape::Rounded)
             .style(style().padding_x(large ? 22 : 14).shrink(0))
             .test_id(ADD_MUSIC_TEST_ID)
             .label(label)

@@ -13,11 +13,10 @@ using fw::ui::Element;
 using fw::ui::style;
 using namespace std::chrono_literals;
 
-Element empty_state_view(std::uint8_t icon, std::string title, std::string body, std::optional<Element> action) {
+Element empty_state_view(kit::Icon icon, std::string title, std::string body, std::optional<Element> action) {
     Element badge =
         fw::ui::box(style().size(64, 64).radius(9999).center().shrink(0).background(fw::ui::token("accent")));
-    if (auto shown = kit::icon_from_number(icon))
-        badge.child(kit::icon_element(*shown, 28).style(style().colour(fw::ui::token("primary"))));
+    badge.child(kit::icon_element(icon, 28).style(style().colour(fw::ui::token("primary"))));
     Element block =
         fw::ui::box(style().items_center().justify(fw::ui::layout::Justify::Center).gap(12).padding_y(56).padding_x(24))
             .test_id(EMPTY_STATE_TEST_ID)

@@ -5,8 +5,8 @@
 // Engine thread only; the block belongs to the owner current at the call.
 
 #include "framework/ui/element/element.h"
+#include "kit/controls/icon_set.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,7 +15,7 @@ namespace tolvex::pages {
 inline constexpr const char* EMPTY_STATE_TEST_ID = "empty-state";
 inline constexpr const char* EMPTY_STATE_TITLE_TEST_ID = "empty-state-title";
 
-[[nodiscard]] framework::ui::Element empty_state_view(std::uint8_t icon, std::string title, std::string body,
+[[nodiscard]] framework::ui::Element empty_state_view(kit::Icon icon, std::string title, std::string body,
                                                       std::optional<framework::ui::Element> action);
 
 }  // namespace tolvex::pages

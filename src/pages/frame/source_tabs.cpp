@@ -31,8 +31,7 @@ std::vector<TabEntry> library_tab_entries() {
     std::vector<TabEntry> tabs{{"all", fw::i18n::tr("library.all"), std::nullopt}};
     for (const plugins::SourcePlugin* source : plugins::all_plugins()) {
         const std::string id(source->id());
-        tabs.push_back({id, id == "local" ? fw::i18n::tr("local.short") : std::string(source->name()),
-                        static_cast<std::uint8_t>(source->icon())});
+        tabs.push_back({id, id == "local" ? fw::i18n::tr("local.short") : std::string(source->name()), source->icon()});
     }
     return tabs;
 }
@@ -116,8 +115,7 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
                 widest_content.set(size.width);
         });
         if (tab.icon)
-            if (auto shown = kit::icon_from_number(*tab.icon))
-                content.child(kit::icon_element(*shown, 14).style(style().shrink(0)));
+            content.child(kit::icon_element(*tab.icon, 14).style(style().shrink(0)));
         content.child(
             fw::ui::text(tab.label).style(style().font_size(12.5f).font_weight(500).one_line().shrink(1).min_width(0)));
         Element button = fw::ui::box(style()

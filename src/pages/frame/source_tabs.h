@@ -11,6 +11,7 @@
 
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/element.h"
+#include "kit/controls/icon_set.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,7 +26,7 @@ inline constexpr const char* SOURCE_TAB_CLASS = "source-tab";
 struct TabEntry {
     std::string id;     // written into the page's signal when chosen
     std::string label;  // already translated
-    std::optional<std::uint8_t> icon;
+    std::optional<kit::Icon> icon;
 
     bool operator==(const TabEntry&) const = default;
 };

@@ -12,15 +12,13 @@ namespace fw = framework;
 using fw::ui::Element;
 using fw::ui::style;
 
-Element text_field(fw::reactive::Signal<std::string> text, std::string placeholder, std::uint8_t icon) {
+Element text_field(fw::reactive::Signal<std::string> text, std::string placeholder, kit::Icon icon) {
     fw::ui::TextInputProps props;
     props.value = text;
     props.placeholder = std::move(placeholder);
-    if (auto shown = kit::icon_from_number(icon)) {
-        props.leading = [shown] {
-            return kit::icon_element(*shown, 15).style(style().colour(fw::ui::token("muted-foreground")).shrink(0));
-        };
-    }
+    props.leading = [icon] {
+        return kit::icon_element(icon, 15).style(style().colour(fw::ui::token("muted-foreground")).shrink(0));
+    };
     return fw::ui::text_input(std::move(props), style()
                                                     .height(36)
                                                     .padding_x(12)

@@ -32,7 +32,7 @@ constexpr float FILTER_WIDTH_PX = 280.0f;
 
 void ask_to_clear(const tracks::SelectionState& selection) {
     kit::open_dialog(kit::dialog_request(fw::i18n::tr("history.clear_title"), fw::i18n::tr("history.clear_body"),
-                                         fw::i18n::tr("history.clear"), true, [selection] {
+                                         fw::i18n::tr("history.clear"), kit::ConfirmLook::Destructive, [selection] {
                                              // The dialog may outlive the page; its selection goes with it.
                                              if (selection.mode.is_alive())
                                                  tracks::leave_selection_mode(selection);
@@ -55,25 +55,22 @@ Element history_page() {
     const history::HistoryView view = history::make_history_view();
     const tracks::SelectionState selection = tracks::selection_shortcuts(view.history_row_tracks);
 
-    Element refresh =
-        kit::on_press(page_action_button(static_cast<std::uint8_t>(kit::Icon::Refresh), fw::i18n::tr("history.refresh"))
-                          .test_id(HISTORY_REFRESH_TEST_ID)
-                          .disabled([] { return history::history_refreshing(); }),
-                      [] { history::sync_history(true); });
+    Element refresh = kit::on_press(page_action_button(kit::Icon::Refresh, fw::i18n::tr("history.refresh"))
+                                        .test_id(HISTORY_REFRESH_TEST_ID)
+                                        .disabled([] { return history::history_refreshing(); }),
+                                    [] { history::sync_history(history::SyncMode::Forced); });
     const auto is_empty = view.history_is_empty;
-    Element clear =
-        kit::on_press(page_action_button(static_cast<std::uint8_t>(kit::Icon::Trash), fw::i18n::tr("history.clear"))
-                          .test_id(HISTORY_CLEAR_TEST_ID)
-                          .disabled([is_empty] { return is_empty.get(); }),
-                      [selection] { ask_to_clear(selection); });
+    Element clear = kit::on_press(page_action_button(kit::Icon::Trash, fw::i18n::tr("history.clear"))
+                                      .test_id(HISTORY_CLEAR_TEST_ID)
+                                      .disabled([is_empty] { return is_empty.get(); }),
+                                  [selection] { ask_to_clear(selection); });
     const auto count = view.history_play_count;
     Element header = shell::header_column().child(shell::header_row(
         fw::i18n::tr("nav.history"),
         shell::SubtitleText([count] { return count_line(count.get(), history::history_refreshing()); }),
         {tracks::select_mode_button(selection), refresh, clear}));
     header.child(fw::ui::box(style().row().wrap().items_center().gap(12))
-                     .child(text_field(view.search_text, fw::i18n::tr("history.filter"),
-                                       static_cast<std::uint8_t>(kit::Icon::Search))
+                     .child(text_field(view.search_text, fw::i18n::tr("history.filter"), kit::Icon::Search)
                                 .style(style().width(FILTER_WIDTH_PX).max_width(Len(fw::ui::percent(100)))))
                      .child(tab_strip(history_tab_entries(), view.source_filter)));
 
@@ -93,15 +90,15 @@ Element history_page() {
                                     });
         });
     });
-    auto list = fw::ui::show_when(
-        [is_empty] { return is_empty.get(); },
-        [] {
-            return empty_state_view(static_cast<std::uint8_t>(kit::Icon::History), fw::i18n::tr("history.empty_title"),
-                                    fw::i18n::tr("history.empty_body"), std::nullopt);
-        },
-        [rows, selection, options] {
-            return tracks::show_track_list(rows, tracks::TrackListKind::history(), selection, options);
-        });
+    auto list = fw::ui::show_when([is_empty] { return is_empty.get(); },
+                                  [] {
+                                      return empty_state_view(kit::Icon::History, fw::i18n::tr("history.empty_title"),
+                                                              fw::i18n::tr("history.empty_body"), std::nullopt);
+                                  },
+                                  [rows, selection, options] {
+                                      return tracks::show_track_list(rows, tracks::TrackListKind::history(), selection,
+                                                                     options);
+                                  });
     Element body =
         fw::ui::box(style().flex(1, 1, Len(0)).min_height(0))
             .child(fw::ui::show_when([played] { return played.with([](const auto& all) { return !all.empty(); }); },

@@ -67,11 +67,12 @@ Element card(const PlaylistPlayed& entry) {
                        .child(fw::ui::text(origin.name).style(style().font_size(13.5f).font_weight(600).one_line()))
                        .child(line);
     const std::string play_label = fw::i18n::tr("history.play_playlist", {{"name", origin.name}});
-    Element play = kit::on_press(kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, true)
-                                     .style(style().width(28).shrink(0))
-                                     .label(play_label)
-                                     .child(kit::icon_element(kit::Icon::Play, 14)),
-                                 [origin] { play_played_playlist(origin); });
+    Element play =
+        kit::on_press(kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, kit::ControlShape::Pill)
+                          .style(style().width(28).shrink(0))
+                          .label(play_label)
+                          .child(kit::icon_element(kit::Icon::Play, 14)),
+                      [origin] { play_played_playlist(origin); });
     Element box =
         fw::ui::box(style()
                         .row()

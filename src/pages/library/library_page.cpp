@@ -35,14 +35,12 @@ Element library_add_music() {
 Element notice_view(LibraryNotice notice) {
     switch (notice) {
         case LibraryNotice::NoStations:
-            return empty_state_view(static_cast<std::uint8_t>(kit::Icon::Radio),
-                                    fw::i18n::tr("library.no_stations_title"), fw::i18n::tr("library.no_stations_body"),
-                                    std::nullopt)
+            return empty_state_view(kit::Icon::Radio, fw::i18n::tr("library.no_stations_title"),
+                                    fw::i18n::tr("library.no_stations_body"), std::nullopt)
                 .test_id(LIBRARY_NOTICE_TEST_ID);
         case LibraryNotice::NoMatches:
-            return empty_state_view(static_cast<std::uint8_t>(kit::Icon::Search),
-                                    fw::i18n::tr("library.no_matches_title"), fw::i18n::tr("library.no_matches_body"),
-                                    std::nullopt)
+            return empty_state_view(kit::Icon::Search, fw::i18n::tr("library.no_matches_title"),
+                                    fw::i18n::tr("library.no_matches_body"), std::nullopt)
                 .test_id(LIBRARY_NOTICE_TEST_ID);
         case LibraryNotice::None:
             break;
@@ -75,18 +73,17 @@ Element library_page() {
                               return fw::i18n::tr_count("library.count", static_cast<std::int64_t>(count.get()));
                           }),
                           {tracks::select_mode_button(selection), library_add_music()}));
-    header.child(
-        fw::ui::box(style().row().wrap().items_center().gap(12))
-            .child(text_field(filter_text, fw::i18n::tr("library.filter"), static_cast<std::uint8_t>(kit::Icon::Search))
-                       .style(style().width(FILTER_WIDTH_PX).max_width(Len(fw::ui::percent(100)))))
-            .child(tab_strip(library_tab_entries(), source)));
+    header.child(fw::ui::box(style().row().wrap().items_center().gap(12))
+                     .child(text_field(filter_text, fw::i18n::tr("library.filter"), kit::Icon::Search)
+                                .style(style().width(FILTER_WIDTH_PX).max_width(Len(fw::ui::percent(100)))))
+                     .child(tab_strip(library_tab_entries(), source)));
 
     tracks::TrackListOptions options;
     options.open_playlist = [](const std::string& id) { shell::navigate(shell::Route::playlist(id)); };
     auto body = fw::ui::show_when(
         [is_empty] { return is_empty.get(); },
         [] {
-            return empty_state_view(static_cast<std::uint8_t>(kit::Icon::Library), fw::i18n::tr("library.empty_title"),
+            return empty_state_view(kit::Icon::Library, fw::i18n::tr("library.empty_title"),
                                     fw::i18n::tr("library.empty_body"), library_add_music());
         },
         [filtered, notice, selection, options] {

@@ -1,13 +1,11 @@
 #include "pages/player_bar/now_playing_opener.h"
 
 #include "framework/i18n/translate.h"
-#include "framework/reactive/thread_slot.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
-
-#include <utility>
+#include "shell/shell_flags.h"
 
 namespace tolvex::pages {
 
@@ -18,35 +16,21 @@ namespace {
 constexpr float BUTTON_PX = 34.0f;
 constexpr float ICON_PX = 16.0f;
 
-struct Opener {
-    std::function<void()> open;
-};
-
-const fw::reactive::ThreadSlot<Opener> OPENER("the now-playing opener is made on first use");
-
 }  // namespace
 
-void set_now_playing_opener(std::function<void()> opener) {
-    OPENER.set(Opener{std::move(opener)});
-}
-
 void open_now_playing() {
-    // Copied first: the opener may replace itself (the shell rebuilds when the language changes).
-    const Opener* opener = OPENER.try_get();
-    if (opener == nullptr || !opener->open)
-        return;
-    const std::function<void()> open = opener->open;
-    open();
+    shell::set_now_playing_open(true);
 }
 
 fw::ui::Element open_now_playing_button() {
     const std::string label = fw::i18n::tr("player.open_now_playing");
-    fw::ui::Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, true)
-                                 .style(fw::ui::style().width(BUTTON_PX).shrink(0))
-                                 .label(label)
-                                 .hint(label)
-                                 .test_id(OPEN_NOW_PLAYING_BUTTON_ID)
-                                 .child(kit::icon_element(kit::Icon::Expand, ICON_PX));
+    fw::ui::Element button =
+        kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, kit::ControlShape::Pill)
+            .style(fw::ui::style().width(BUTTON_PX).shrink(0))
+            .label(label)
+            .hint(label)
+            .test_id(OPEN_NOW_PLAYING_BUTTON_ID)
+            .child(kit::icon_element(kit::Icon::Expand, ICON_PX));
     return kit::on_press(button, [] { open_now_playing(); });
 }
 

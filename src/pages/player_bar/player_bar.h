@@ -7,9 +7,9 @@
 // wide (above 760: seek row and volume shown); a 2 px progress line along the top edge stands in for the
 // seek row while the window is not wide. Everything follows the player and settings stores.
 //
-// The shell calls player_bar() once when it builds its view, places the result in the holder it moves
-// when the now-playing view opens, and registers what opening the now-playing view means with
-// set_now_playing_opener(). The window width is that of the window around the owner it is built under.
+// The shell calls player_bar() once when it builds its view and places the result in the holder it moves
+// when the now-playing view opens; opening that view sets the shell's now-playing flag. The window width
+// is that of the window around the owner it is built under.
 // Engine thread only; stops with "player::init runs in the root" or "settings::init runs in the root"
 // when the root did not create those stores.
 

@@ -84,7 +84,7 @@ Element toggle_icon_button(const ToggleIconButton& member) {
             .child(fw::ui::reactive_child<kit::Icon>(
                 [icon] { return icon.get(); },
                 [](const kit::Icon& shown) { return fw::ui::Built(toggle_glyph(shown)); }));
-    Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, true)
+    Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, kit::ControlShape::Pill)
                          .style(style().width(BUTTON_PX).shrink(0))
                          .label(label)
                          .hint(label)

@@ -40,7 +40,7 @@ constexpr float GRADIENT_DEGREES = 135.0f;
 // Previous and next differ only in icon, action and label: the transport look, a 34 px circle.
 Element transport_button(kit::Icon icon, std::string label, std::function<void()> action, const char* test_id) {
     const kit::ReactiveHandle label_value = kit::into_reactive_value(std::move(label));
-    Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, true)
+    Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, kit::ControlShape::Pill)
                          .style(style().width(TRANSPORT_BUTTON_PX).shrink(0))
                          .label([label_value] { return label_value.text(); })
                          .test_id(test_id)
@@ -72,7 +72,8 @@ Element previous_button(std::string label) {
 Element next_button(std::string label) {
     // A user's press never counts as the end of the track, so repeat-one does not replay the item.
     return transport_button(
-        kit::Icon::SkipForward, std::move(label), [] { player::next_track(false); }, NEXT_BUTTON_ID);
+        kit::Icon::SkipForward, std::move(label), [] { player::next_track(player::NextCause::UserSkip); },
+        NEXT_BUTTON_ID);
 }
 
 Element play_pause_button(float size) {

@@ -32,16 +32,15 @@ Element queue_page() {
         rx::create_memo([=] { return queue_tracks.with([](const std::vector<Track>& all) { return all.empty(); }); });
     const tracks::SelectionState selection = tracks::selection_shortcuts(queue_tracks);
 
-    Element shuffle =
-        kit::on_press(page_action_button(static_cast<std::uint8_t>(kit::Icon::Shuffle), fw::i18n::tr("queue.shuffle"))
-                          .test_id(QUEUE_SHUFFLE_TEST_ID)
-                          .disabled([=] { return queue_is_empty.get(); }),
-                      [] { shuffle_queue(); });
-    Element clear =
-        kit::on_press(page_action_button(static_cast<std::uint8_t>(kit::Icon::Trash), fw::i18n::tr("queue.clear"))
-                          .test_id(QUEUE_CLEAR_TEST_ID)
-                          .disabled([=] { return queue_is_empty.get(); }),
-                      player::clear_queue);
+    Element shuffle = kit::on_press(page_action_button(kit::Icon::Shuffle, fw::i18n::tr("queue.shuffle"))
+                                        .test_id(QUEUE_SHUFFLE_TEST_ID)
+                                        .disabled([=] { return queue_is_empty.get(); }),
+                                    [] { shuffle_queue(); });
+    Element clear = kit::on_press(
+        page_action_button(kit::Icon::Trash, fw::i18n::tr("queue.clear")).test_id(QUEUE_CLEAR_TEST_ID).disabled([=] {
+            return queue_is_empty.get();
+        }),
+        player::clear_queue);
     Element header = shell::header_row(
         fw::i18n::tr("nav.queue"), shell::SubtitleText([queue_tracks] {
             const auto count = queue_tracks.with([](const std::vector<Track>& all) { return all.size(); });
@@ -53,15 +52,15 @@ Element queue_page() {
 
     tracks::TrackListOptions options;
     options.open_playlist = [](const std::string& id) { shell::navigate(shell::Route::playlist(id)); };
-    auto body = fw::ui::show_when(
-        [queue_is_empty] { return queue_is_empty.get(); },
-        [] {
-            return empty_state_view(static_cast<std::uint8_t>(kit::Icon::Queue), fw::i18n::tr("queue.empty_title"),
-                                    fw::i18n::tr("queue.empty_body"), std::nullopt);
-        },
-        [queue_tracks, selection, options] {
-            return tracks::show_track_list(queue_tracks, tracks::TrackListKind::queue(), selection, options);
-        });
+    auto body = fw::ui::show_when([queue_is_empty] { return queue_is_empty.get(); },
+                                  [] {
+                                      return empty_state_view(kit::Icon::Queue, fw::i18n::tr("queue.empty_title"),
+                                                              fw::i18n::tr("queue.empty_body"), std::nullopt);
+                                  },
+                                  [queue_tracks, selection, options] {
+                                      return tracks::show_track_list(queue_tracks, tracks::TrackListKind::queue(),
+                                                                     selection, options);
+                                  });
     return shell::page_frame(shell::header_column().child(header), body);
 }
 

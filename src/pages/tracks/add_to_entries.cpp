@@ -3,10 +3,10 @@
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "framework/ui/element/ui.h"
+#include "kit/toast/toast_host.h"
 #include "library/library_store.h"
 #include "library/playlist_writers.h"
 #include "library/row_actions.h"
-#include "library/toasts.h"
 #include "pages/tracks/menu_parts.h"
 #include "plugins/source/plugin_table.h"
 #include "remote/remote_edits.h"
@@ -30,18 +30,14 @@ struct SourceEntry {
     std::string source;
     std::string playlist_id;
     std::string name;
-    std::uint8_t icon = 0;
+    kit::Icon icon = kit::Icon::ListPlus;
     bool operator==(const SourceEntry&) const = default;
 };
-
-kit::Icon icon_or_list(std::uint8_t number) {
-    return kit::icon_from_number(number).value_or(kit::Icon::ListPlus);
-}
 
 // The plug-in of a source that can take tracks into its playlists, or nullptr.
 const plugins::SourcePlugin* addable_source(std::string_view source_id) {
     const auto* plugin = plugins::plugin_for_source(source_id);
-    if (!plugin || !plugin->capabilities().capability_5)
+    if (!plugin || !plugin->capabilities().can_add_to_playlists)
         return nullptr;
     return plugin;
 }
@@ -66,7 +62,7 @@ Built source_entry_elements(const std::vector<SourceEntry>& entries,
     std::vector<Element> elements;
     elements.reserve(entries.size());
     for (const SourceEntry& entry : entries)
-        elements.push_back(menu_item(icon_or_list(entry.icon), fw::i18n::tr("tracks.add_to", {{"name", entry.name}}),
+        elements.push_back(menu_item(entry.icon, fw::i18n::tr("tracks.add_to", {{"name", entry.name}}),
                                      [entry, on_choose] { on_choose(entry); }));
     return elements;
 }
@@ -119,8 +115,8 @@ fw::ui::Child selection_local_playlist_entries(SelectedTracks selected) {
             for (const auto& [id, name] : playlists)
                 elements.push_back(menu_item(kit::Icon::ListMusic, name, [selected, id] {
                     const std::size_t added = library::add_to_playlist(id, selected());
-                    library::show_toast(library::ToastKind::Success,
-                                        fw::i18n::tr_count("select.added", static_cast<std::int64_t>(added)));
+                    kit::push_toast(kit::ToastKind::Success,
+                                    fw::i18n::tr_count("select.added", static_cast<std::int64_t>(added)));
                 }));
             return elements;
         });

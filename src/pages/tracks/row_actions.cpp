@@ -3,9 +3,9 @@
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "history/history_store.h"
+#include "kit/toast/toast_host.h"
 #include "library/library_writers.h"
 #include "library/playlist_writers.h"
-#include "library/toasts.h"
 #include "order/queue_snapshot.h"
 #include "order/track_list_kind.h"
 #include "player/store/player_actions.h"
@@ -17,17 +17,6 @@
 namespace tolvex::tracks {
 
 namespace reactive = framework::reactive;
-
-namespace {
-
-constexpr std::string_view RADIO_PREFIX = "radio:";
-
-StationRemover& station_remover() {
-    static StationRemover remover;
-    return remover;
-}
-
-}  // namespace
 
 void play_track_now(Track track) {
     reactive::untrack([&] {
@@ -79,17 +68,11 @@ void save_track_to_library(Track track) {
     std::vector<Track> one;
     one.push_back(std::move(track));
     if (library::add_to_library(std::move(one)) > 0)
-        library::show_toast(library::ToastKind::Success, framework::i18n::tr("tracks.saved"));
+        kit::push_toast(kit::ToastKind::Success, framework::i18n::tr("tracks.saved"));
 }
 
 void remove_tracks_from_library(std::span<const std::string> ids) {
     library::remove_from_library(ids);
-    std::vector<std::string> uuids;
-    for (const std::string& id : ids)
-        if (id.size() > RADIO_PREFIX.size() && id.starts_with(RADIO_PREFIX))
-            uuids.push_back(id.substr(RADIO_PREFIX.size()));
-    if (!uuids.empty() && station_remover())
-        station_remover()(uuids);
 }
 
 void remove_row_from_queue(std::string_view row_id) {
@@ -132,10 +115,6 @@ void remove_history_plays(const std::set<std::string>& row_ids) {
     }
     const std::vector<std::string> list(keys.begin(), keys.end());
     history::forget_plays(list);
-}
-
-void set_station_remover(StationRemover remover) {
-    station_remover() = std::move(remover);
 }
 
 }  // namespace tolvex::tracks

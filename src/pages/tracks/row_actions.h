@@ -1,9 +1,8 @@
 #pragma once
 // What the actions on one track do, for the row menu and the row press: play next, add to the queue,
-// a new playlist with the track, save it to the library, remove it from the library (and a radio
-// station's track from the saved stations), move or remove it in a local playlist, remove it from a web
-// playlist, the queue or the history. None asks for confirmation; each changes its store through the
-// store's own writers (copy, change, set, save) and reads the stores once, at the press.
+// a new playlist with the track, save it to the library, remove it from the library, move or remove it
+// in a local playlist, remove it from a web playlist, the queue or the history. None asks for confirmation; each
+// changes its store through the store's own writers (copy, change, set, save) and reads the stores once, at the press.
 // Engine thread only; each stops with the store's fixed message when the root did not make it.
 
 #include "persist/track.h"
@@ -34,8 +33,9 @@ std::string new_playlist_with_track(const Track& track, const std::function<void
 // Adds the track to the library; the toast "tracks.saved" when it was not there yet.
 void save_track_to_library(Track track);
 
-// Removes these ids from the library: every playlist that lists one keeps a copy of its track, the
-// library and the playlists are saved, and a "radio:" id also drops the saved station with that uuid.
+// Removes these ids from the library: every playlist that lists one keeps a copy of its track, and the
+// library and the playlists are saved.
+// FIXME: a "radio:" id also drops the saved station with that uuid once the radio store exists.
 void remove_tracks_from_library(std::span<const std::string> ids);
 
 // Removes the entry with this row id (suffix included) from the queue unless it is the current entry;
@@ -47,10 +47,5 @@ void remove_queue_entry(std::uint64_t index, std::optional<std::uint64_t> curren
 // Forgets the plays of these history row ids (the key is the text after the last U+0001; ids without
 // one name no play): hidden when a web source reported them, removed otherwise; the history is saved.
 void remove_history_plays(const std::set<std::string>& row_ids);
-
-// The saved radio stations: the radio store registers how stations are forgotten by uuid (it saves them
-// only when one was removed). Without it, "radio:" ids leave the library only. Empty unregisters.
-using StationRemover = std::function<void(std::span<const std::string> uuids)>;
-void set_station_remover(StationRemover remover);
 
 }  // namespace tolvex::tracks

@@ -22,7 +22,7 @@ constexpr float PADDING_X_PX = 12.0f;
 Element select_mode_button(const SelectionState& selection) {
     const auto mode = selection.mode;
     Element button =
-        kit::button_style(kit::ButtonVariant::Outline, kit::ControlSize::Medium, true)
+        kit::button_style(kit::ButtonVariant::Outline, kit::ControlSize::Medium, kit::ControlShape::Pill)
             .style(style()
                        .padding_x(PADDING_X_PX)
                        .shrink(0)

@@ -4,10 +4,10 @@
 #include "framework/reactive/batch.h"
 #include "history/history_store.h"
 #include "kit/dialog/dialog_host.h"
+#include "kit/toast/toast_host.h"
 #include "library/library_store.h"
 #include "library/library_writers.h"
 #include "library/playlist_writers.h"
-#include "library/toasts.h"
 #include "order/queue_snapshot.h"
 #include "order/reorder_actions.h"
 #include "pages/tracks/row_actions.h"
@@ -27,7 +27,7 @@ using Tag = TrackListKind::Tag;
 namespace {
 
 void toast_success(std::string text) {
-    library::show_toast(library::ToastKind::Success, std::move(text));
+    kit::push_toast(kit::ToastKind::Success, std::move(text));
 }
 
 void save_tracks(std::vector<Track> tracks) {
@@ -102,9 +102,10 @@ void remove_selected_tracks(const TrackListContext& context) {
         switch (kind.tag) {
             case Tag::Library: {
                 const auto count = static_cast<std::int64_t>(ids.size());
-                kit::open_dialog(kit::dialog_request(
-                    tr_count("select.remove_title", count), tr("select.remove_body"), tr("tracks.remove_from_library"),
-                    true, [ids, selection] { remove_selection_from_library(ids, selection); }));
+                kit::open_dialog(
+                    kit::dialog_request(tr_count("select.remove_title", count), tr("select.remove_body"),
+                                        tr("tracks.remove_from_library"), kit::ConfirmLook::Destructive,
+                                        [ids, selection] { remove_selection_from_library(ids, selection); }));
                 return;
             }
             case Tag::Search:

@@ -14,6 +14,7 @@
 #include "pages/tracks/selection_count.h"
 
 #include <chrono>
+#include <cstdint>
 
 namespace tolvex::tracks {
 
@@ -44,8 +45,12 @@ bool window_is_compact() {
     return input && input->window().viewport().width < COMPACT_BAR_WINDOW_PX;
 }
 
-Element label_text(std::string label, const BarState& bar, bool always_hidden) {
+// A bar button's label: shown unless the bar is compact, or never (an icon-only button).
+enum class BarLabel : std::uint8_t { UnlessCompact, Never };
+
+Element label_text(std::string label, const BarState& bar, BarLabel shown) {
     const auto compact = bar.compact;
+    const bool always_hidden = shown == BarLabel::Never;
     return kit::text_element(std::move(label))
         .style(style().font_size(13).font_weight(600).one_line().display_none(
             [compact, always_hidden] { return always_hidden || compact.get(); }));
@@ -53,12 +58,13 @@ Element label_text(std::string label, const BarState& bar, bool always_hidden) {
 
 // A bar button: the look, the icon, the label (or none), disabled while nothing is selected; the action
 // runs only when something is.
-Element bar_button(const BarState& bar, kit::ButtonVariant variant, kit::Icon icon, const char* key, bool icon_only,
+Element bar_button(const BarState& bar, kit::ButtonVariant variant, kit::Icon icon, const char* key, BarLabel shown,
                    std::function<void(const TrackListContext&)> action) {
+    const bool icon_only = shown == BarLabel::Never;
     const auto count = bar.count;
     const auto compact = bar.compact;
     std::string label = tr(key);
-    Element button = kit::button_style(variant, kit::ControlSize::Medium, false)
+    Element button = kit::button_style(variant, kit::ControlSize::Medium, kit::ControlShape::Rounded)
                          .style(style()
                                     .shrink(0)
                                     .padding_x([compact, icon_only] {
@@ -69,7 +75,7 @@ Element bar_button(const BarState& bar, kit::ButtonVariant variant, kit::Icon ic
                          .label(label)
                          .disabled([count] { return count.get() == 0; })
                          .child(kit::icon_element(icon, BUTTON_ICON_PX))
-                         .child(label_text(label, bar, icon_only));
+                         .child(label_text(label, bar, shown));
     const SharedTrackListContext context = bar.context;
     return kit::on_press(button, [context, count, action = std::move(action)] {
         if (count.get_untracked() > 0)
@@ -81,7 +87,7 @@ Element add_to_playlist_menu(const BarState& bar) {
     const auto count = bar.count;
     std::string label = tr("select.add_to_playlist");
     Element trigger =
-        kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, false)
+        kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, kit::ControlShape::Rounded)
             .style(style()
                        .shrink(0)
                        .padding_x([compact = bar.compact] { return compact.get() ? 0.0f : BUTTON_PADDING_X_PX; })
@@ -92,7 +98,7 @@ Element add_to_playlist_menu(const BarState& bar) {
             .test_id("bar-select.add_to_playlist")
             .label(label)
             .child(kit::icon_element(kit::Icon::ListPlus, BUTTON_ICON_PX))
-            .child(label_text(label, bar, false));
+            .child(label_text(label, bar, BarLabel::UnlessCompact));
     return present_menu(trigger, selection_menu_content(bar.context));
 }
 
@@ -127,43 +133,43 @@ Element selection_bar(const SharedTrackListContext& context) {
     BarState bar{context, selected_count(*context), reactive::create_memo([] { return window_is_compact(); })};
     const TrackListKind& kind = context->kind;
 
-    Element row =
-        fw::ui::box(style()
-                        .row()
-                        .items_center()
-                        .gap(4)
-                        .shrink(0)
-                        .margin_x(16)
-                        .margin_top(4)
-                        .margin_bottom(6)
-                        .padding_y(6)
-                        .padding_left(10)
-                        .padding_right(6)
-                        .radius(fw::ui::RadiusValue::theme("radius", 12))
-                        .background(token("card"))
-                        .border(1, token("border"))
-                        .shadow_preset("sm"))
-            .test_id("selection-bar")
-            .child(count_group(bar))
-            .child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::Play, "player.play", false, play_selection))
-            .child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::Queue, "tracks.add_to_queue", false,
-                              queue_selection))
-            .child(add_to_playlist_menu(bar));
+    Element row = fw::ui::box(style()
+                                  .row()
+                                  .items_center()
+                                  .gap(4)
+                                  .shrink(0)
+                                  .margin_x(16)
+                                  .margin_top(4)
+                                  .margin_bottom(6)
+                                  .padding_y(6)
+                                  .padding_left(10)
+                                  .padding_right(6)
+                                  .radius(fw::ui::RadiusValue::theme("radius", 12))
+                                  .background(token("card"))
+                                  .border(1, token("border"))
+                                  .shadow_preset("sm"))
+                      .test_id("selection-bar")
+                      .child(count_group(bar))
+                      .child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::Play, "player.play",
+                                        BarLabel::UnlessCompact, play_selection))
+                      .child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::Queue, "tracks.add_to_queue",
+                                        BarLabel::UnlessCompact, queue_selection))
+                      .child(add_to_playlist_menu(bar));
     if (kind.is_reorderable()) {
-        row.child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::ChevronUp, "tracks.move_up", true,
+        row.child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::ChevronUp, "tracks.move_up", BarLabel::Never,
                              [](const TrackListContext& c) { move_selection(c, -1); }));
-        row.child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::ChevronDown, "tracks.move_down", true,
-                             [](const TrackListContext& c) { move_selection(c, +1); }));
+        row.child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::ChevronDown, "tracks.move_down",
+                             BarLabel::Never, [](const TrackListContext& c) { move_selection(c, +1); }));
     }
     if (kind.is(Tag::History))
-        row.child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::Heart, "tracks.save_to_library", false,
-                             save_selection_to_library));
+        row.child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::Heart, "tracks.save_to_library",
+                             BarLabel::UnlessCompact, save_selection_to_library));
     if (kind.removes_selection())
-        row.child(bar_button(bar, kit::ButtonVariant::Destructive, kit::Icon::Trash, "select.remove", false,
-                             remove_selected_tracks));
+        row.child(bar_button(bar, kit::ButtonVariant::Destructive, kit::Icon::Trash, "select.remove",
+                             BarLabel::UnlessCompact, remove_selected_tracks));
     else
-        row.child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::Heart, "tracks.save_to_library", false,
-                             remove_selected_tracks));
+        row.child(bar_button(bar, kit::ButtonVariant::Ghost, kit::Icon::Heart, "tracks.save_to_library",
+                             BarLabel::UnlessCompact, remove_selected_tracks));
 
     kit::play_entrance(row, {.duration = ENTRANCE, .from_y = -6.0f});
     return row;

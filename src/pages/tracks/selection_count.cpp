@@ -97,7 +97,7 @@ Element select_all_checkbox(const SharedTrackListContext& context) {
                                      .border_colour([shown] { return shown() ? token("primary") : token("input"); })
                                      .background([shown] { return shown() ? token("primary") : token("background"); }))
                          .child(mark);
-    Element control = kit::base_control_style(kit::ControlSize::Small, false)
+    Element control = kit::base_control_style(kit::ControlSize::Small, kit::ControlShape::Rounded)
                           .style(style().width(CONTROL_PX).justify(fw::ui::layout::Justify::Center))
                           .test_id("select-all")
                           .role(fw::ui::Role::Checkbox)

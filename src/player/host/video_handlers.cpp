@@ -57,7 +57,7 @@ void on_video_time(float position_s, float duration_s) {
 void on_video_ended(const reactive::FlagCell& ended_guard) {
     // An element may report its end more than once; the queue moves on once.
     if (!ended_guard.take())
-        next_track(true);
+        next_track(NextCause::ItemEnded);
 }
 
 void on_video_error(const std::string& reason) {

@@ -89,7 +89,7 @@ framework::tasks::Task<void> play_native(std::string path) {
         }
         // A seek applied just above has already cleared an end the engine had reached.
         if (state.ended) {
-            next_track(true);
+            next_track(NextCause::ItemEnded);
             co_return;
         }
         mirror(state, format_published);

@@ -32,7 +32,7 @@
 //   loading   -> finished   `load` failed                               fail_playback (play_web)
 //   loading   -> running    `load` answered                             record_play(playing)
 //   running   -> finished   engine or stream error                      fail_playback
-//   running   -> finished   item ended                                  next_track(true)
+//   running   -> finished   item ended                                  next_track(NextCause::ItemEnded)
 //   running   -> finished   stream closed                               (play_stream)
 //   any       -> finished   dropped by the host                         teardown in destructors
 //

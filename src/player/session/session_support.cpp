@@ -3,8 +3,8 @@
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "framework/tasks/wake.h"
+#include "kit/toast/toast_host.h"
 #include "player/store/player_store.h"
-#include "player/store/toasts.h"
 
 #include <utility>
 
@@ -20,7 +20,7 @@ void fail_playback(std::string text) {
             p.message.set(text);
         });
     });
-    toast_error(std::move(text));
+    kit::toast_error(std::move(text));
 }
 
 std::string failed_text(std::string_view reason) {

@@ -93,7 +93,7 @@ Outcome handle(const media::StreamEvent& event) {
             record_play(event.is_buffering ? PlaybackStatus::Loading : PlaybackStatus::Playing);
             return Outcome::GoOn;
         case media::StreamEventKind::Ended:
-            next_track(true);
+            next_track(NextCause::ItemEnded);
             return Outcome::End;
         case media::StreamEventKind::Error:
             fail_playback(failed_text(event.text));

@@ -4,6 +4,7 @@
 // longer plays at its end (or back at 0, which some pages report after the end).
 
 #include "framework/reactive/batch.h"
+#include "kit/toast/toast_host.h"
 #include "player/session/playback_session.h"
 #include "player/session/session_support.h"
 #include "player/session/source_generations.h"
@@ -11,7 +12,6 @@
 #include "player/store/player_readers.h"
 #include "player/store/player_store.h"
 #include "player/store/record_play.h"
-#include "player/store/toasts.h"
 
 #include <utility>
 
@@ -89,7 +89,7 @@ framework::tasks::Task<void> play_web(const plugins::SourcePlugin* plugin, Track
         auto reply = co_await std::move(asking);
         if (!reply) {
             // The page goes on; only this request failed.
-            toast_error(std::move(reply.error()));
+            kit::toast_error(std::move(reply.error()));
             continue;
         }
         if (!*reply)
@@ -109,7 +109,7 @@ framework::tasks::Task<void> play_web(const plugins::SourcePlugin* plugin, Track
         }
         if (seen_playing && p.status.get_untracked() == PlaybackStatus::Playing) {
             if (has_ended(state)) {
-                next_track(true);
+                next_track(NextCause::ItemEnded);
                 co_return;
             }
             record_play(PlaybackStatus::Paused);

@@ -79,6 +79,10 @@ void send_player_command(PlayerCommand command) {
         to_wake->wake();
 }
 
+void send_volume_command(float level) {
+    send_player_command(PlayerCommand::volume(level));
+}
+
 std::optional<PlayerCommand> take_player_command(const framework::tasks::Waker& waker) {
     Use queue;
     if (queue->commands.empty()) {

@@ -34,6 +34,9 @@ std::string describe(const PlayerCommand& command);
 
 // Adds the command (or replaces the last one of the same kind) and wakes the waiting session.
 void send_player_command(PlayerCommand command);
+// A volume command with `level`: what the settings' volume writer sends after it saved (through the
+// root's wiring, as the settings sit below the player).
+void send_volume_command(float level);
 
 // The session's side: the oldest command, or none; with none, `waker` is kept (replacing an earlier
 // one) and woken by the next command.

@@ -6,15 +6,15 @@
 
 namespace tolvex::player {
 
-NextStep next_step(std::uint64_t count, std::uint64_t current, bool ended_by_itself, settings::Repeat repeat,
-                   bool shuffle, std::uint32_t random) {
-    if (ended_by_itself && repeat == settings::Repeat::One)
+NextStep next_step(std::uint64_t count, std::uint64_t current, NextCause cause, settings::Repeat repeat, bool shuffle,
+                   std::uint32_t random) {
+    if (cause == NextCause::ItemEnded && repeat == settings::Repeat::One)
         return NextStep::play(current);
     if (!shuffle || count <= 1) {
         const std::uint64_t next = current + 1;
         if (next < count)
             return NextStep::play(next);
-        if (ended_by_itself && repeat != settings::Repeat::All)
+        if (cause == NextCause::ItemEnded && repeat != settings::Repeat::All)
             return NextStep::stop_at_end();
         return NextStep::play(0);
     }

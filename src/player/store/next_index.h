@@ -6,6 +6,7 @@
 // user's "next" always wraps to the first item.
 // Pure (os_random_u32 reads the operating system's random source); any thread.
 
+#include "player/store/player_types.h"
 #include "settings/settings.h"
 
 #include <cstdint>
@@ -27,8 +28,8 @@ struct NextStep {
 
 // `random` is only used with shuffle on and more than one item. A current index that outlived a shorter
 // queue can give an index past the end, which play_index ignores.
-[[nodiscard]] NextStep next_step(std::uint64_t count, std::uint64_t current, bool ended_by_itself,
-                                 settings::Repeat repeat, bool shuffle, std::uint32_t random);
+[[nodiscard]] NextStep next_step(std::uint64_t count, std::uint64_t current, NextCause cause, settings::Repeat repeat,
+                                 bool shuffle, std::uint32_t random);
 
 // The item that "previous" plays (the restart within an item is decided before this). Shuffle is not
 // consulted. None when the queue is empty.

@@ -102,14 +102,14 @@ void reset_for_item() {
     });
 }
 
-void next_track(bool ended_by_itself) {
+void next_track(NextCause cause) {
     const Player& p = use_player();
     const auto current = p.current.get_untracked();
     if (!current)
         return;
     const bool shuffle = shuffle_setting();
-    const NextStep step = next_step(queue_len_untracked(), *current, ended_by_itself, repeat_setting(), shuffle,
-                                    shuffle ? os_random_u32() : 0);
+    const NextStep step =
+        next_step(queue_len_untracked(), *current, cause, repeat_setting(), shuffle, shuffle ? os_random_u32() : 0);
     if (step.kind == NextStep::Kind::StopAtEnd) {
         // The last item stays current; the session that ended it ends by itself.
         reactive::untrack([&] {

@@ -27,8 +27,8 @@ void begin_play_record();
 // of the equalizer is on.
 void reset_for_item();
 
-// `ended_by_itself`: true only from the playback side when the item ended; every user's call passes false.
-void next_track(bool ended_by_itself);
+// NextCause::ItemEnded only from the playback side when the item ended; every user's call is a UserSkip.
+void next_track(NextCause cause);
 // Restarts the item after 3 s of play (never a radio station), else goes to the previous item.
 void previous_track();
 void toggle_play();

@@ -30,6 +30,9 @@ std::optional<Track> current_track_untracked() {
 std::vector<Track> read_queue() {
     return use_player().queue.get();
 }
+std::vector<Track> read_queue_untracked() {
+    return use_player().queue.get_untracked();
+}
 std::optional<std::uint64_t> read_current_queue_index() {
     return use_player().current.get();
 }

@@ -20,6 +20,7 @@ namespace tolvex::player {
 [[nodiscard]] std::optional<Track> current_track_untracked();
 
 [[nodiscard]] std::vector<Track> read_queue();
+[[nodiscard]] std::vector<Track> read_queue_untracked();
 [[nodiscard]] std::optional<std::uint64_t> read_current_queue_index();
 [[nodiscard]] std::optional<PlayedFrom> read_origin();
 [[nodiscard]] PlaybackStatus read_playback_status();

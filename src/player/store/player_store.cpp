@@ -1,9 +1,7 @@
 #include "player/store/player_store.h"
 
 #include "framework/reactive/thread_slot.h"
-#include "player/store/command_queue.h"
 #include "player/store/pending_state.h"
-#include "settings/settings_writers.h"
 
 #include <utility>
 
@@ -37,8 +35,6 @@ void init(const persist::KeptStart& start) {
     };
     PLAYER.set(std::move(player));
     set_pending_seek(start.pending_seek);
-    // The volume writer saves the setting and then hands the new volume to the running session.
-    settings::set_volume_command_sink([](float volume) { send_player_command(PlayerCommand::volume(volume)); });
 }
 
 void init(std::optional<KeptQueue> queue, std::optional<KeptPosition> position) {
@@ -55,7 +51,6 @@ bool player_exists() {
 
 void reset_player_for_tests() {
     PLAYER.clear();
-    settings::set_volume_command_sink({});
 }
 
 }  // namespace tolvex::player

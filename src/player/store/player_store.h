@@ -40,7 +40,7 @@ struct Player {
 };
 
 // Creates the store under the current owner (the root) from the starting state the kept records give,
-// sets the pending seek, and registers the sink of the settings' volume command. Called once.
+// and sets the pending seek. Called once.
 void init(const persist::KeptStart& start);
 // The same from the kept records as read (nothing for an absent or unreadable record).
 void init(std::optional<KeptQueue> queue, std::optional<KeptPosition> position);

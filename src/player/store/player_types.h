@@ -1,5 +1,6 @@
 #pragma once
-// The small value types of the player store: the playback status, the stream format of the current item,
+// The small value types of the player store: the playback status, why it moves to the next item, the
+// stream format of the current item,
 // the local video the playback stage shows, the web video record, and element references.
 // PlaybackStatus is the one enumeration every module uses for the player's state: compare names, never
 // raw bytes, since other parts of the program once numbered loading and playing the other way round.
@@ -25,6 +26,11 @@ enum class PlaybackStatus : std::uint8_t {
 };
 
 std::string_view playback_status_name(PlaybackStatus status);  // "stopped", "loading", ...
+
+// Why the player moves to the next item: the user asked (a button, a key, the media controls), or the
+// playback side reports that the item ended by itself. Only an ended item is replayed by repeat "one"
+// and stops at the end of the queue.
+enum class NextCause : std::uint8_t { UserSkip, ItemEnded };
 
 // The stream format of the current item; the unknown value is all zero. Only the native engine reports
 // one, so `known` also says that the program's own engine plays the item.

@@ -1,11 +1,11 @@
 #include "player/store/queue_edit.h"
 
-#include "framework/log/log.h"
 #include "framework/reactive/owner.h"
 #include "framework/tasks/spawn.h"
+#include "kit/toast/toast_host.h"
+#include "library/import.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_store.h"
-#include "player/store/toasts.h"
 
 #include <unordered_set>
 #include <utility>
@@ -13,13 +13,6 @@
 namespace tolvex::player {
 
 namespace {
-
-constexpr std::string_view LOG_TARGET = "kyv_app_tolvex::player";
-
-AudioImport& audio_import() {
-    static AudioImport registered;
-    return registered;
-}
 
 // The id of the current track, when there is a current track.
 std::optional<std::string> current_id() {
@@ -42,15 +35,14 @@ std::vector<Track> queue_copy() {
     return use_player().queue.get_untracked();
 }
 
-framework::tasks::Task<void> import_and_enqueue(AudioImport import) {
-    auto importing = import();
-    auto outcome = co_await std::move(importing);
+framework::tasks::Task<void> import_and_enqueue() {
+    auto outcome = co_await library::import_audio_files();
     if (!outcome) {
-        toast_error(std::move(outcome.error()));
+        kit::toast_error(std::move(outcome.error()));
         co_return;
     }
-    if (!outcome->empty())
-        enqueue_tracks(std::move(*outcome));
+    if (!outcome->tracks.empty())
+        enqueue_tracks(std::move(outcome->tracks));
 }
 
 }  // namespace
@@ -140,18 +132,10 @@ void remove_all_and_clear(framework::reactive::Signal<QueueSelection> selection)
     clear_queue();
 }
 
-void set_audio_import(AudioImport import) {
-    audio_import() = std::move(import);
-}
-
 void add_files_to_queue() {
     static_cast<void>(use_player());  // the store must exist, as for every action
-    if (!audio_import()) {
-        framework::log::warn(LOG_TARGET, "queue: no audio import is registered, nothing is added");
-        return;
-    }
     // Under the root: the menu that was pressed closes at once, and its owner with it.
-    framework::tasks::spawn_local(import_and_enqueue(audio_import()), framework::reactive::root_owner());
+    framework::tasks::spawn_local(import_and_enqueue(), framework::reactive::root_owner());
 }
 
 }  // namespace tolvex::player

@@ -8,12 +8,9 @@
 // Engine thread only.
 
 #include "framework/reactive/signal.h"
-#include "framework/tasks/task.h"
 #include "persist/track.h"
 
 #include <cstdint>
-#include <expected>
-#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,14 +41,10 @@ void crop_to_selection(framework::reactive::Signal<QueueSelection> selection);
 void remove_duplicates(framework::reactive::Signal<QueueSelection> selection);
 void remove_all_and_clear(framework::reactive::Signal<QueueSelection> selection);
 
-// The import behind "Add files" and "Add folder": asks the user for files and folders, reads them into
-// tracks and adds them to the library, ending with every track read or an error text. The library
-// module registers it; without it adding does nothing but log.
-using AudioImport = std::function<framework::tasks::Task<std::expected<std::vector<Track>, std::string>>()>;
-void set_audio_import(AudioImport import);
-
-// Starts a local task that runs the import and appends what it read (starting playback when the queue
-// was empty); a failure is shown as an error toast. Pressing again while one runs starts a second.
+// "Add files" and "Add folder": starts a local task that runs the library's import
+// (library::import_audio_files: the user picks files and folders, they are read into tracks and added to
+// the library) and appends every track it read (starting playback when the queue was empty); a failure
+// is shown as an error toast. Pressing again while one runs starts a second.
 void add_files_to_queue();
 
 }  // namespace tolvex::player

@@ -1,25 +1,11 @@
 #include "player/store/record_play.h"
 
+#include "history/record_play.h"
 #include "player/store/pending_state.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_store.h"
 
-#include <utility>
-
 namespace tolvex::player {
-
-namespace {
-
-PlayRecorder& recorder() {
-    static PlayRecorder registered;
-    return registered;
-}
-
-}  // namespace
-
-void set_play_recorder(PlayRecorder new_recorder) {
-    recorder() = std::move(new_recorder);
-}
 
 void record_play(PlaybackStatus status) {
     const Player& player = use_player();
@@ -28,8 +14,8 @@ void record_play(PlaybackStatus status) {
         return;
     }
     // The play first, so the history holds it before anyone sees the status change.
-    if (auto pending = take_pending_play(); pending && pending->track && recorder())
-        recorder()(*pending->track, pending->origin);
+    if (auto pending = take_pending_play(); pending && pending->track)
+        history::record_started_play(*pending->track, pending->origin);
     player.status.set(PlaybackStatus::Playing);
     if (auto seek = take_pending_seek())
         seek_to(*seek);

@@ -1,9 +1,9 @@
 #include "player/store/track_info.h"
 
 #include "framework/i18n/translate.h"
+#include "kit/toast/toast_host.h"
 #include "player/store/player_readers.h"
 #include "player/store/player_store.h"
-#include "player/store/toasts.h"
 
 #include <vector>
 
@@ -53,10 +53,10 @@ std::string track_info_text(const Track& track, const StreamInfo& stream) {
 void show_track_info() {
     const auto track = current_track_untracked();
     if (!track) {
-        push_toast(ToastKind::Info, framework::i18n::tr("winamp.no_file"));
+        kit::push_toast(kit::ToastKind::Info, framework::i18n::tr("winamp.no_file"));
         return;
     }
-    push_toast(ToastKind::Info, track_info_text(*track, use_player().stream_info.get_untracked()));
+    kit::push_toast(kit::ToastKind::Info, track_info_text(*track, use_player().stream_info.get_untracked()));
 }
 
 }  // namespace tolvex::player

@@ -1,15 +1,13 @@
 #include "plugins/local/local_plugin.h"
 
+#include "wiring/root_wiring.h"
+
+#include <functional>
 #include <utility>
 
 namespace tolvex::plugins {
 
 namespace {
-
-LocalCatalogue& catalogue() {
-    static LocalCatalogue hooks;
-    return hooks;
-}
 
 Pending<std::vector<Track>> run_search(std::function<std::vector<Track>(std::string_view)> search, std::string query) {
     co_return search(query);
@@ -17,15 +15,12 @@ Pending<std::vector<Track>> run_search(std::function<std::vector<Track>(std::str
 
 }  // namespace
 
-void set_local_catalogue(LocalCatalogue hooks) {
-    catalogue() = std::move(hooks);
-}
-
 Pending<std::vector<Track>> LocalPlugin::search(std::string query) const {
-    if (!catalogue().search)
+    auto search = wiring::root_wiring().search_local_tracks;
+    if (!search)
         return settled<std::vector<Track>>(std::vector<Track>{});
-    // The hook is copied into the task, so replacing it meanwhile does not pull it from under the search.
-    return run_search(catalogue().search, std::move(query));
+    // Copied into the task, so a cleared wiring meanwhile does not pull the search from under it.
+    return run_search(std::move(search), std::move(query));
 }
 
 Pending<std::vector<RemotePlaylistInfo>> LocalPlugin::playlists() const {
@@ -44,10 +39,9 @@ Pending<void> LocalPlugin::sign_in() const {
     return refused<void>(std::string(NOT_SUPPORTED_TEXT));
 }
 
+// FIXME: signing out also deletes the source's entry in the credential store, which is not built yet.
 Pending<void> LocalPlugin::sign_out() const {
-    if (!catalogue().sign_out)
-        return settled<void>({});
-    return catalogue().sign_out();
+    return settled<void>({});
 }
 
 Pending<std::string> LocalPlugin::resolve(Track track) const {

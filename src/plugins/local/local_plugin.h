@@ -1,34 +1,22 @@
 #pragma once
 // The "local" source: the user's audio files. It resolves a track to its own locator and plays nothing
-// itself; its search over the library and the found files, and its sign-out (forgetting its credential
-// entry), belong to the library and the credential modules, which fill the hooks below when they start.
-// Until then the search finds nothing and the sign-out ends at once.
+// itself. Its search is the library's (library::search_local_tracks over the library and the found
+// files), reached through the root's wiring as the library sits above the plug-ins; before the root
+// filled it, the search finds nothing.
 // Engine thread only.
 
 #include "plugins/source/source_plugin.h"
 
-#include <functional>
 #include <string_view>
-#include <vector>
 
 namespace tolvex::plugins {
-
-struct LocalCatalogue {
-    // The local tracks that match every word of the query (run inside the pending search).
-    std::function<std::vector<Track>(std::string_view query)> search;
-    // Deletes the source's credential-store entry and ends with its outcome.
-    std::function<Pending<void>()> sign_out;
-};
-
-// Fills the hooks; an empty member leaves the default behaviour.
-void set_local_catalogue(LocalCatalogue catalogue);
 
 class LocalPlugin final : public SourcePlugin {
 public:
     std::string_view id() const override { return "local"; }
     std::string_view name() const override { return "Local files"; }
     std::string_view tagline() const override { return "local.tagline"; }
-    Icon icon() const override { return 30; }
+    kit::Icon icon() const override { return kit::Icon::Folder; }
     AccountKind account_kind() const override { return AccountKind::NoAccount; }
     PlaybackKind playback_kind() const override { return PlaybackKind::Resolved; }
     std::optional<std::string_view> playback_note() const override { return std::nullopt; }

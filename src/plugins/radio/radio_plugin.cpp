@@ -4,29 +4,12 @@
 
 namespace tolvex::plugins {
 
-namespace {
-
-RadioServices& services() {
-    static RadioServices hooks;
-    return hooks;
-}
-
-}  // namespace
-
-void set_radio_services(RadioServices hooks) {
-    services() = std::move(hooks);
-}
-
-Pending<std::vector<Track>> RadioPlugin::search(std::string query) const {
-    if (!services().search)
-        return settled<std::vector<Track>>(std::vector<Track>{});
-    return services().search(std::move(query));
+Pending<std::vector<Track>> RadioPlugin::search(std::string) const {
+    return settled<std::vector<Track>>(std::vector<Track>{});
 }
 
 std::optional<Pending<std::vector<Track>>> RadioPlugin::liked() const {
-    if (!services().liked)
-        return settled<std::vector<Track>>(std::vector<Track>{});
-    return services().liked();
+    return settled<std::vector<Track>>(std::vector<Track>{});
 }
 
 Pending<std::vector<RemotePlaylistInfo>> RadioPlugin::playlists() const {
@@ -46,15 +29,11 @@ Pending<void> RadioPlugin::sign_in() const {
 }
 
 Pending<void> RadioPlugin::sign_out() const {
-    if (!services().sign_out)
-        return settled<void>({});
-    return services().sign_out();
+    return settled<void>({});
 }
 
 Pending<std::string> RadioPlugin::resolve(Track track) const {
-    if (!services().resolve)
-        return settled<std::string>(std::move(track.locator));
-    return services().resolve(std::move(track));
+    return settled<std::string>(std::move(track.locator));
 }
 
 Pending<std::optional<PageState>> RadioPlugin::request(PlaybackRequest) const {

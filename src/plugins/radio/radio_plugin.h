@@ -1,36 +1,24 @@
 #pragma once
 // The "radio" source: internet radio stations from the public directory. A station track resolves to its
-// stream address (its locator), which the player hands to the stream player. The directory search, the
-// saved stations offered as the liked list, the click notice sent when a station opens and the sign-out
-// belong to the radio directory module, which fills the hooks below when it starts. Until then the search
-// and the liked list are empty and resolving answers the locator.
+// stream address (its locator), which the player hands to the stream player.
+// FIXME: the directory search, the saved stations offered as the liked list, the click notice sent when a
+// station opens and the sign-out belong to the radio store, which is not built yet; until it is, the
+// search and the liked list are empty, resolving answers the locator and signing out ends at once.
 // Engine thread only.
 
 #include "plugins/source/source_plugin.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace tolvex::plugins {
-
-struct RadioServices {
-    std::function<Pending<std::vector<Track>>(std::string query)> search;
-    std::function<Pending<std::vector<Track>>()> liked;
-    // The stream address of a station (it may also report the station's click to the directory).
-    std::function<Pending<std::string>(Track track)> resolve;
-    std::function<Pending<void>()> sign_out;
-};
-
-// Fills the hooks; an empty member leaves the default behaviour.
-void set_radio_services(RadioServices services);
 
 class RadioPlugin final : public SourcePlugin {
 public:
     std::string_view id() const override { return "radio"; }
     std::string_view name() const override { return "Radio"; }
     std::string_view tagline() const override { return "radio.tagline"; }
-    Icon icon() const override { return 65; }
+    kit::Icon icon() const override { return kit::Icon::Radio; }
     AccountKind account_kind() const override { return AccountKind::NoAccount; }
     PlaybackKind playback_kind() const override { return PlaybackKind::Resolved; }
     std::optional<std::string_view> playback_note() const override { return "radio.playback_note"; }

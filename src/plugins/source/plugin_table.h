@@ -7,6 +7,7 @@
 #include "plugins/source/source_plugin.h"
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace tolvex::plugins {
@@ -18,5 +19,21 @@ inline constexpr std::size_t PLUGIN_COUNT = 6;
 
 // All six, in the fixed order.
 [[nodiscard]] const std::array<const SourcePlugin*, PLUGIN_COUNT>& all_plugins();
+
+// Puts `stand_in` in the place of the plug-in with the same id while it lives, and the earlier one back
+// after; the lookup and the list give the stand-in meanwhile. Tests use it for a scripted source (a web
+// source's catalogue, a station that cannot be resolved); `stand_in` must outlive it and answer one of
+// the six ids.
+class ScopedPluginStandIn {
+public:
+    explicit ScopedPluginStandIn(const SourcePlugin& stand_in);
+    ~ScopedPluginStandIn();
+    ScopedPluginStandIn(const ScopedPluginStandIn&) = delete;
+    ScopedPluginStandIn& operator=(const ScopedPluginStandIn&) = delete;
+
+private:
+    std::size_t m_slot;
+    const SourcePlugin* m_previous;
+};
 
 }  // namespace tolvex::plugins

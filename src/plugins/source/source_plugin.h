@@ -1,13 +1,14 @@
 #pragma once
 // SourcePlugin: the interface of a music source. There are six plug-ins, one static object per source
-// id, each with a fixed table of 34 operations in this order: identity (id .. available), catalogue
-// (search .. removeFrom), accounts (sign_in, sign_out) and playback (resolve .. request). A plug-in holds
-// no data: what a source needs lives in the stores around it, which fill its hooks.
+// id, each with a fixed table of 28 operations in this order: identity (id .. available), catalogue
+// (search .. removeFrom), accounts (sign_in, sign_out) and playback (resolve, request). A plug-in holds
+// no data: what a source needs lives in the stores around it, which its operations call by name.
 // Pending results are local tasks that do their work when awaited and are cancelled when dropped; an
 // error text is a message meant for the user ("not supported", a localised text, a service's message).
 // Engine thread only; plug-ins live for the whole run, so callers may keep a pointer to one.
 
 #include "framework/tasks/task.h"
+#include "kit/controls/icon_set.h"
 #include "persist/track.h"
 #include "plugins/source/catalogue_types.h"
 #include "plugins/source/playback_request.h"
@@ -21,9 +22,6 @@
 
 namespace tolvex::plugins {
 
-// An icon of the shared icon set, by number.
-using Icon = std::uint8_t;
-
 enum class AccountKind : std::uint8_t { NoAccount = 0, WebAccount = 3 };
 
 enum class PlaybackKind : std::uint8_t {
@@ -31,15 +29,13 @@ enum class PlaybackKind : std::uint8_t {
     Web = 2,       // the plug-in plays the track in its web view, driven by `request`
 };
 
-// Five flags whose meaning belongs to their readers: 1 lists the source in the router's sources,
-// 2 the "your playlists" part of the playlists page, 3 and 4 the header of a source's playlist,
-// 5 offers its playlists in a track's "add to" menu.
+// What a source offers beside playing, five flags in this order; each names what its readers offer.
 struct SourceCapabilities {
-    bool capability_1 = false;
-    bool capability_2 = false;
-    bool capability_3 = false;
-    bool capability_4 = false;
-    bool capability_5 = false;
+    bool lists_playlists = false;       // the source's tab among the router's sources and the playlists page
+    bool can_create_playlists = false;  // "New playlist" in the source's section of the playlists page
+    bool can_manage_playlists = false;  // renaming and deleting the user's own playlists there
+    bool can_save_playlists = false;    // saving (following) and unsaving other playlists
+    bool can_add_to_playlists = false;  // its playlists in a track's "add to" menu; changing their tracks
 
     bool operator==(const SourceCapabilities&) const = default;
 };
@@ -69,7 +65,7 @@ public:
     virtual std::string_view id() const = 0;
     virtual std::string_view name() const = 0;
     virtual std::string_view tagline() const = 0;  // a localisation key
-    virtual Icon icon() const = 0;
+    virtual kit::Icon icon() const = 0;
     std::string_view source_id() const { return id(); }
     virtual AccountKind account_kind() const = 0;
     virtual std::vector<ConfigField> config_fields() const { return {}; }
@@ -100,15 +96,9 @@ public:
     virtual Pending<void> sign_in() const = 0;
     virtual Pending<void> sign_out() const = 0;
 
-    // 26-33: playback. Nothing in the program reaches page_url, bridge_script, the unnamed operation,
-    // player_command or player_message; their shapes only have to exist.
+    // 26-27: playback. A resolved source answers the locator to open; a web source plays in its view,
+    // driven by requests.
     virtual Pending<std::string> resolve(Track track) const = 0;
-    virtual std::optional<std::string> page_url(const Track&) const { return std::nullopt; }
-    virtual std::optional<std::string_view> bridge_script() const { return std::nullopt; }
-    virtual void unnamed_operation() const {}
-    virtual std::vector<std::string> player_command(const PlaybackRequest&) const { return {}; }
-    virtual std::optional<PageState> player_message(std::string_view) const { return std::nullopt; }
-    virtual void prepare() const {}
     virtual Pending<std::optional<PageState>> request(PlaybackRequest request) const = 0;
 };
 

@@ -30,7 +30,7 @@ TEST_F(FrameTest, the_filter_field_writes_each_edit_whole_and_shows_writes_from_
             if (!now.empty())
                 seen.push_back(now);
         });
-        return text_field(text, "Filter plays", 12);
+        return text_field(text, "Filter plays", kit::Icon::Search);
     });
     const auto field = h.find(by_test_id(TEXT_FIELD_TEST_ID));
     h.focus(field);
@@ -82,8 +82,8 @@ TEST_F(FrameTest, the_empty_state_has_its_action_last_and_keeps_an_empty_body) {
     init_stores();
     mount_page([] {
         return fw::ui::box()
-            .child(empty_state_view(11, "Nothing here yet", "", std::nullopt).test_id("plain"))
-            .child(empty_state_view(11, "Nothing here yet", "Body", fw::ui::box().test_id("the-action"))
+            .child(empty_state_view(kit::Icon::Library, "Nothing here yet", "", std::nullopt).test_id("plain"))
+            .child(empty_state_view(kit::Icon::Library, "Nothing here yet", "Body", fw::ui::box().test_id("the-action"))
                        .test_id("with-action"));
     });
     const auto children = [&](const char* id) {

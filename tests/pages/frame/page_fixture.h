@@ -44,6 +44,7 @@ protected:
         h.mount([this, page] {
             dialog_host = kit::create_dialog_host();
             toast_host = kit::create_toast_host();
+            toasts.follow(toast_host);
             return fw::ui::box(fw::ui::style()
                                    .grow(1)
                                    .min_height(0)

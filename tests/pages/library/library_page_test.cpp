@@ -120,15 +120,15 @@ TEST_F(LibraryPage, a_finished_import_toasts_the_count_and_a_failed_one_its_erro
         std::expected<library::ImportResult, std::string> outcome;
         std::vector<tracks::testing::SeenToast> toasts;
     } cases[] = {
-        {library::ImportResult{1, {song("x")}}, {{library::ToastKind::Success, "Added 1 track"}}},
-        {library::ImportResult{12, {}}, {{library::ToastKind::Success, "Added 12 tracks"}}},
+        {library::ImportResult{1, {song("x")}}, {{kit::ToastKind::Success, "Added 1 track"}}},
+        {library::ImportResult{12, {}}, {{kit::ToastKind::Success, "Added 12 tracks"}}},
         {library::ImportResult{0, {song("x")}}, {}},
-        {std::unexpected(std::string("no picker")), {{library::ToastKind::Error, "no picker"}}},
+        {std::unexpected(std::string("no picker")), {{kit::ToastKind::Error, "no picker"}}},
     };
     for (const auto& c : cases) {
-        toasts.clear();
+        toasts.seen.clear();
         report_import(c.outcome);
-        EXPECT_EQ(toasts, c.toasts);
+        EXPECT_EQ(toasts.seen, c.toasts);
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The player bar's test fixture: an offscreen window through the harness (1200 × 800 unless told) with
 // its animation clock on the fake clock, the default theme (light), the English texts, in-memory storage
-// (whose "tolvex.settings" entry shows what the settings writers saved), the settings and player stores as
-// the root makes them, and a native engine of the test's own behind the real session driver, so a press
+// (whose "tolvex.settings" entry shows what the settings writers saved), the settings, history and player
+// stores as the root makes them, and a native engine of the test's own behind the real session driver, so a press
 // in the bar goes all the way through the player's actions and the session to an engine that records it.
 // Test thread only (it is the engine thread).
 
@@ -13,6 +13,7 @@
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/element/ui.h"
+#include "history/history_store.h"
 #include "persist/kept_start.h"
 #include "persist/persist.h"
 #include "player/host/session_driver.h"
@@ -120,6 +121,7 @@ protected:
         start.current_index = current;
         if (current)
             start.duration_ms = start.queue[*current].duration_ms;
+        history::init({});
         player::init(start);
     }
 

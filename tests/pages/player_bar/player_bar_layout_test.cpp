@@ -11,6 +11,7 @@
 #include "pages/player_bar/seek_values.h"
 #include "player/store/player_store.h"
 #include "player_bar_fixture.h"
+#include "shell/shell_flags.h"
 
 #include <gtest/gtest.h>
 
@@ -93,22 +94,22 @@ TEST_F(PlayerBarView, the_progress_line_shows_the_position_over_the_duration) {
 
 TEST_F(PlayerBarView, an_empty_player_reads_nothing_playing_and_cannot_be_pressed) {
     start_player();
-    int opened = 0;
-    set_now_playing_opener([&opened] { ++opened; });
+    shell::init_now_playing_flag();
     mount([] { return player_bar(); });
     EXPECT_EQ(text_of(find(BAR_TITLE_ID)), "Nothing playing");
     EXPECT_EQ(text_of(find(BAR_SUBTITLE_ID)), "Pick something to play");
     EXPECT_EQ(h.style_of(find(BAR_SUBTITLE_ID)).colour, kit::theme_fixed_color("muted-foreground").light);
     EXPECT_FALSE(exists(ARTWORK_IMAGE_ID));
     h.press(find(TRACK_BUTTON_ID));
-    EXPECT_EQ(opened, 0);
+    EXPECT_FALSE(shell::read_now_playing_open());
     // The expand button and the area open the same view once something is current.
     player::play_tracks({song("a")}, 0, std::nullopt);
     h.settle();
     h.press(find(TRACK_BUTTON_ID));
+    EXPECT_TRUE(shell::read_now_playing_open());
+    shell::set_now_playing_open(false);
     h.press(find(OPEN_NOW_PLAYING_BUTTON_ID));
-    EXPECT_EQ(opened, 2);
-    set_now_playing_opener({});
+    EXPECT_TRUE(shell::read_now_playing_open());
 }
 
 struct SubtitleCase {

@@ -1,13 +1,14 @@
 // The router builds each route's page in its entrance frame: the three built pages by their titles and
-// contents, the others as the frame with the route's title; the shell's page slot reaches it once
-// registered; the kept page states survive leaving the page and coming back, while a page's own state
+// contents, the others as the frame with the route's title; the shell's page area shows it when given
+// it, and follows navigation; the kept page states survive leaving the page and coming back, while a page's own state
 // (the library's filter) starts afresh on every visit.
 
 #include "pages/frame/page_fixture.h"
 #include "pages/router/kept_states.h"
 #include "pages/router/root_router.h"
+#include "shell/navigation.h"
 #include "shell/page_frame.h"
-#include "shell/shell_slots.h"
+#include "shell/shell_component.h"
 
 namespace tolvex::pages::testing {
 namespace {
@@ -54,13 +55,16 @@ TEST_F(RouterTest, every_route_gets_one_frame_with_its_page_title) {
     }
 }
 
-TEST_F(RouterTest, the_shell_page_slot_builds_through_the_registered_router) {
+TEST_F(RouterTest, the_shells_page_area_shows_the_routers_page_of_the_current_route) {
     init_stores(songs(3));
-    shell::set_route_page_builder(root_router);
-    mount_page([] { return shell::build_route_page(Route(RouteKind::Library)); });
-    shell::set_route_page_builder({});
-    EXPECT_TRUE(h.find_first(by_test_id(ROUTE_FRAME_TEST_ID)));
+    shell::init_shell_state();
+    shell::navigate(Route(RouteKind::Library));
+    mount_page([] { return fw::ui::box().child(shell::page_area({.route_page = root_router})); });
+    EXPECT_EQ(h.find_all(by_test_id(ROUTE_FRAME_TEST_ID)).size(), 1u);
     EXPECT_EQ(rows().size(), 3u);
+    shell::navigate(Route(RouteKind::History));
+    h.settle();
+    EXPECT_NE(title().find("Recently played"), std::string::npos) << title();
 }
 
 TEST_F(RouterTest, kept_states_survive_leaving_the_page_while_page_state_starts_afresh) {

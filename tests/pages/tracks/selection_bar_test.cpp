@@ -69,7 +69,7 @@ TEST_F(SelectionBar, play_and_queue_take_the_selected_rows_in_display_order_and_
     press_bar("player.play");
     press_bar("tracks.add_to_queue");
     EXPECT_TRUE(queue().empty());
-    EXPECT_TRUE(toasts.empty());
+    EXPECT_TRUE(toasts.seen.empty());
 
     select({"t3", "t1"});
     press_bar("player.play");
@@ -77,7 +77,7 @@ TEST_F(SelectionBar, play_and_queue_take_the_selected_rows_in_display_order_and_
     EXPECT_EQ(current(), 0u);
     press_bar("tracks.add_to_queue");
     EXPECT_EQ(ids_of(queue()), (std::vector<std::string>{"t1", "t3", "t1", "t3"}));
-    EXPECT_EQ(toasts, (std::vector<SeenToast>{{library::ToastKind::Success, "Added to the queue"}}));
+    EXPECT_EQ(toasts.seen, (std::vector<SeenToast>{{kit::ToastKind::Success, "Added to the queue"}}));
     EXPECT_EQ(selection.selected.get_untracked(), (RowIdSet{"t1", "t3"})) << "the selection stays";
 }
 
@@ -116,8 +116,8 @@ TEST_F(SelectionBar, the_add_to_playlist_menu_adds_the_selection_and_counts_what
     choose("Mine");
     EXPECT_EQ(library::find_playlist("p1")->track_ids, (std::vector<std::string>{"t2", "t0"}));
     choose("Mine");
-    EXPECT_EQ(toasts, (std::vector<SeenToast>{{library::ToastKind::Success, "Added 1 track"},
-                                              {library::ToastKind::Success, "Added 0 tracks"}}));
+    EXPECT_EQ(toasts.seen, (std::vector<SeenToast>{{kit::ToastKind::Success, "Added 1 track"},
+                                                   {kit::ToastKind::Success, "Added 0 tracks"}}));
 
     choose("New playlist");
     ASSERT_EQ(opened.size(), 1u);
@@ -125,7 +125,7 @@ TEST_F(SelectionBar, the_add_to_playlist_menu_adds_the_selection_and_counts_what
     ASSERT_TRUE(made);
     EXPECT_EQ(made->name, "New playlist");
     EXPECT_EQ(made->track_ids, (std::vector<std::string>{"t0", "t2"})) << "in display order";
-    EXPECT_EQ(toasts.size(), 2u) << "no toast for a new playlist";
+    EXPECT_EQ(toasts.seen.size(), 2u) << "no toast for a new playlist";
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // its animation clock on the fake clock, the default theme (light), the English texts, a private data
 // folder with in-memory storage, and the stores the list reads and writes, made as the root makes them:
 // settings, library, history, the fetched playlists and the player (whose kept queue is saved by the
-// root's effect, made here too). Toasts of the library's hook are recorded; the window content stacks a
-// page, the dialog layer and the toast layer as the main window does.
+// root's effect, made here too). Every toast shown is recorded; the window content stacks a page, the
+// dialog layer and the toast layer as the main window does.
 // Test thread only (it is the engine thread).
 
 #include "framework/i18n/translate.h"
@@ -17,7 +17,6 @@
 #include "kit/dialog/dialog_view.h"
 #include "kit/toast/toast_view.h"
 #include "library/library_store.h"
-#include "library/toasts.h"
 #include "pages/tracks/select_mode_button.h"
 #include "pages/tracks/track_list.h"
 #include "persist/kept_effects.h"
@@ -28,6 +27,7 @@
 #include "settings/settings_store.h"
 #include "support/page_setup.h"
 #include "support/temp_folder.h"
+#include "support/toast_recorder.h"
 #include "themes/default_theme.h"
 
 #include <gtest/gtest.h>
@@ -43,11 +43,7 @@ namespace tolvex::tracks::testing {
 
 namespace fw = framework;
 
-struct SeenToast {
-    library::ToastKind kind;
-    std::string text;
-    bool operator==(const SeenToast&) const = default;
-};
+using tolvex::testing::SeenToast;
 
 // A local track "Title <id>" by "Artist <id>" on "Album <id>", 3:05 long.
 inline Track song(const std::string& id, std::string source = "local") {
@@ -82,15 +78,11 @@ class TrackListTest : public ::testing::Test {
 protected:
     explicit TrackListTest(fw::testing::HarnessOptions options = {.width = 1200, .height = 800}) : h(options) {
         tolvex::testing::begin_page_setup(h, m_memory);
-        library::set_toast_hook([this](library::ToastKind kind, std::string text) {
-            toasts.push_back({kind, std::move(text)});
-        });
         remote::init();
     }
 
     ~TrackListTest() override {
         h.window().unmount();
-        library::set_toast_hook({});
         player::reset_player_for_tests();
         tolvex::testing::end_page_setup();
     }
@@ -114,6 +106,7 @@ protected:
         h.mount([this, tracks, kind, options] {
             dialog_host = kit::create_dialog_host();
             toast_host = kit::create_toast_host();
+            toasts.follow(toast_host);
             selection = selection_shortcuts(tracks);
             const SelectionState s = selection;
             return fw::ui::box(fw::ui::style()
@@ -155,7 +148,7 @@ protected:
     SelectionState selection;
     kit::DialogHost dialog_host;
     kit::ToastHost toast_host;
-    std::vector<SeenToast> toasts;
+    tolvex::testing::ToastRecorder toasts;
 };
 
 inline fw::ui::Element TrackListTest::part_of(const std::string& id, const std::string& part) {

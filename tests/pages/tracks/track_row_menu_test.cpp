@@ -146,14 +146,14 @@ TEST_F(TrackRowMenu, adding_to_a_local_playlist_adds_once_and_toasts_once) {
     open_menu("t1");
     choose("Add to Mine");
     EXPECT_EQ(library::find_playlist("p1")->track_ids, (std::vector<std::string>{"t0", "t1"}));
-    EXPECT_EQ(toasts, (std::vector<testing::SeenToast>{{library::ToastKind::Success, "Added to the playlist"}}));
+    EXPECT_EQ(toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Success, "Added to the playlist"}}));
 
     open_menu("t1");
     choose("Add to Mine");
     open_menu("t0");
     choose("Add to Mine");
     EXPECT_EQ(library::find_playlist("p1")->track_ids, (std::vector<std::string>{"t0", "t1"}));
-    EXPECT_EQ(toasts.size(), 1u) << "a track already there adds nothing and says nothing";
+    EXPECT_EQ(toasts.seen.size(), 1u) << "a track already there adds nothing and says nothing";
 }
 
 TEST_F(TrackRowMenu, save_to_library_toasts_only_when_it_added_and_a_new_playlist_is_named_after_the_track) {
@@ -167,7 +167,7 @@ TEST_F(TrackRowMenu, save_to_library_toasts_only_when_it_added_and_a_new_playlis
     open_menu("r");
     choose("Save to library");
     EXPECT_EQ(ids_of(library::use_library().tracks.get_untracked()), std::vector<std::string>{"r"});
-    EXPECT_EQ(toasts, (std::vector<testing::SeenToast>{{library::ToastKind::Success, "Saved to your library"}}));
+    EXPECT_EQ(toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Success, "Saved to your library"}}));
 
     open_menu("r");
     choose("New playlist with this track");

@@ -1,0 +1,17 @@
+#include "shell/shell_views.h"
+
+#include "shell/route_placeholder.h"
+
+namespace tolvex::shell {
+
+namespace fw = framework;
+
+fw::ui::Element build_route_page(const ShellViews& views, const Route& route) {
+    return views.route_page ? views.route_page(route) : route_placeholder_page(route);
+}
+
+fw::ui::Element build_player_bar(const ShellViews& views) {
+    return views.player_bar ? views.player_bar() : placeholder_player_bar();
+}
+
+}  // namespace tolvex::shell

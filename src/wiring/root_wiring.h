@@ -1,0 +1,38 @@
+#pragma once
+// RootWiring: the calls a lower area makes into a higher one, which the layers forbid it to name. Each
+// field is named after the call and says who answers it; the root fills the whole record once, when every
+// store exists (root/root_hooks.cpp), and clears it when its scope ends. An empty field (before the root
+// ran, after its end, and in tests that leave it empty) makes its call do what the field's comment says.
+// Engine thread only; one record per process.
+
+#include "persist/track.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace tolvex::wiring {
+
+struct RootWiring {
+    // windows::show_app_window: brings the app window forward (the settings' switch to the modern
+    // player, the media keys' "raise"). Empty: nothing is shown.
+    std::function<void()> show_app_window;
+    // The player's queue, read untracked (the library's "save the queue as a playlist"). Empty: the save
+    // is refused with a log line.
+    std::function<std::vector<Track>()> queue_tracks;
+    // The player's volume command, sent to the running session (the settings' volume writer, after it
+    // saved). Empty: nothing is sent.
+    std::function<void(float volume)> send_volume_command;
+    // library::search_local_tracks: the local tracks that match every word of a query (the "local"
+    // source's search). Empty: the search finds nothing.
+    std::function<std::vector<Track>(std::string_view query)> search_local_tracks;
+};
+
+// The record as the root filled it (every field empty before and after).
+[[nodiscard]] const RootWiring& root_wiring();
+
+// Replaces the whole record; only the root (and tests standing in for it) call these.
+void fill_root_wiring(RootWiring wiring);
+void clear_root_wiring();
+
+}  // namespace tolvex::wiring
