@@ -35,16 +35,16 @@ std::string png_bytes(int width, int height, QColor colour) {
 }
 
 TEST(ImageFit, artwork_has_a_much_lower_pixel_cap_than_a_background) {
-    // Only the header is read: an 8192 x 8192 picture is never decoded here.
-    const std::string huge = solid_png(8192, 8192, PngLayout::Plain);
+    // Only the header is read: an 8192 x 4096 picture (at the background cap) is never decoded here.
+    const std::string huge = solid_png(8192, 4096, PngLayout::Plain);
     const ImageLimits artwork = limits_for(ImageLimits{}, ImageKind::Artwork, 0);
     const auto as_artwork = probe_image(huge, artwork);
     ASSERT_FALSE(as_artwork.has_value());
-    EXPECT_EQ(as_artwork.error(), "the image is too large: 8192 x 8192 pixels");
+    EXPECT_EQ(as_artwork.error(), "the image is too large: 8192 x 4096 pixels");
     EXPECT_FALSE(decode_image(huge, artwork).has_value());
     const auto as_background = probe_image(huge, limits_for(ImageLimits{}, ImageKind::Background, 0));
     ASSERT_TRUE(as_background.has_value()) << as_background.error();
-    EXPECT_EQ(*as_background, QSize(8192, 8192));
+    EXPECT_EQ(*as_background, QSize(8192, 4096));
     EXPECT_FALSE(probe_image("not an image at all", artwork).has_value());
 }
 
