@@ -12,6 +12,8 @@ PACKAGES=(
   # audio, tags, archives, data formats, crypto
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libsdl2-dev libtag1-dev libzip-dev
   nlohmann-json3-dev libssl-dev libzstd-dev libsecret-1-dev
+  # media types of local files (which files may be handed to the desktop), CA certificates for https
+  shared-mime-info ca-certificates
   # Unicode case mapping of skin scripts
   libicu-dev
   # tests and benchmarks; libFuzzer for the fuzz targets (scripts/fuzz.sh)
@@ -22,7 +24,7 @@ PACKAGES=(
   ffmpeg chromium xvfb xauth xdotool x11-utils imagemagick dbus dbus-x11 playerctl gnome-keyring libsecret-tools
   # a small window manager for the tests of the window's own controls and edges
   openbox
-  python3 procps psmisc
+  python3 procps psmisc openssl zlib1g-dev
 )
 
 missing=()

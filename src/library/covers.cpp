@@ -29,14 +29,10 @@ bool write_all(int fd, std::string_view bytes) {
 
 std::optional<std::filesystem::path> app_data_path(std::string_view name) {
     framework::core::require_engine_thread();
-    if (!framework::core::ensure_data_folder())
+    auto path = framework::core::ensure_private_folder(name);
+    if (!path)
         return std::nullopt;
-    auto path = framework::core::data_folder() / std::filesystem::path(std::string(name));
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (error || !std::filesystem::is_directory(path, error))
-        return std::nullopt;
-    return path;
+    return *path;
 }
 
 std::optional<std::filesystem::path> write_cover_once(const std::filesystem::path& folder, const std::string& file_name,

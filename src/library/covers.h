@@ -12,8 +12,9 @@
 
 namespace tolvex::library {
 
-// The name joined onto the data folder, the folder and its missing parents created; none when there is
-// no data folder or it cannot be created. Engine thread (stops with the no-runtime message elsewhere).
+// The folder of that name in the data folder, private to the user (0700) and made when missing; none
+// when there is no safe data folder or the folder cannot be made. Engine thread (stops with the
+// no-runtime message elsewhere).
 [[nodiscard]] std::optional<std::filesystem::path> app_data_path(std::string_view name);
 
 // The cover file `folder/file_name`: kept when it exists with some content, otherwise written with

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tolvex::testing {
 namespace {
@@ -120,6 +122,72 @@ TEST_F(AppEndToEnd, a_second_launch_brings_the_first_forward_and_exits_0) {
     EXPECT_EQ(s_x->windows_named("Tolvex").size(), 1u) << "no second window";
     cover.kill();
     cover.waitForFinished(5000);
+    EXPECT_EQ(stop_app(), 0) << m_last_output;
+}
+
+// A data folder that someone else could change is never used: the program says why on standard error
+// and stops before it writes anything.
+struct UnsafeFolderCase {
+    const char* name;
+    std::string data_dir;  // "@link" and "@theirs" stand for folders the test prepares
+    std::string says;      // what standard error holds after "Tolvex cannot start: "
+};
+
+class UnsafeDataFolder : public EndToEndTest, public ::testing::WithParamInterface<UnsafeFolderCase> {};
+
+TEST_P(UnsafeDataFolder, stops_the_program_with_a_clear_message) {
+    const auto& row = GetParam();
+    TempFolder root("tolvex-e2e-unsafe");
+    const auto target = root / "elsewhere";
+    std::filesystem::create_directory(target);
+    std::string data_dir = row.data_dir;
+    std::string says = row.says;
+    if (data_dir == "@link") {
+        data_dir = (root / "tolvex").string();
+        std::filesystem::create_directory_symlink(target, data_dir);
+        says = "the data folder " + data_dir + " is a link; only a real folder is used";
+    } else if (data_dir == "@theirs") {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "giving a folder to another user needs root";
+        data_dir = target.string();
+        ::chmod(target.c_str(), 0777);
+        ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+        says = "the data folder " + data_dir + " belongs to another user (uid 65534)";
+    }
+    auto environment = tolvex::testing::app_environment(*s_x, {.data_folder = root.path()});
+    environment.insert("TOLVEX_DATA_DIR", QString::fromStdString(data_dir));
+    const auto run = run_command(TOLVEX_BINARY, {}, environment, std::chrono::seconds(15));
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find("Tolvex cannot start: " + says + "\n"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::is_empty(target)) << "nothing was written into the folder";
+    EXPECT_TRUE(s_x->windows_named("Tolvex").empty());
+}
+
+const UnsafeFolderCase UNSAFE_FOLDER_CASES[] = {
+    {"a_link", "@link", ""},
+    {"another_users_folder", "@theirs", ""},
+    {"a_relative_path", "relative/tolvex", "TOLVEX_DATA_DIR must be an absolute path, not \"relative/tolvex\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(AppEndToEnd, UnsafeDataFolder, ::testing::ValuesIn(UNSAFE_FOLDER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppEndToEnd, a_relative_xdg_data_home_is_ignored_and_the_files_made_are_private) {
+    TempFolder home("tolvex-e2e-home");
+    auto environment = app_environment();
+    environment.remove("TOLVEX_DATA_DIR");
+    environment.insert("HOME", QString::fromStdString(home.path().string()));
+    environment.insert("XDG_DATA_HOME", "relative/share");
+    ASSERT_NE(m_apps.start(*s_x, environment), 0u) << m_apps.output();
+    const auto folder = home.path() / ".local" / "share" / "tolvex";
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    const auto mode_of = [](const std::filesystem::path& path) {
+        struct stat status {};
+        return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 0777 : 07777u;
+    };
+    EXPECT_EQ(mode_of(folder), 0700u);
+    EXPECT_EQ(mode_of(folder / "tolvex.log"), 0600u);
+    EXPECT_EQ(mode_of(folder / "instance.lock"), 0600u);
     EXPECT_EQ(stop_app(), 0) << m_last_output;
 }
 

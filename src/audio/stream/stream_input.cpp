@@ -1,5 +1,8 @@
 #include "audio/stream/stream_input.h"
 
+#include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <mutex>
 
@@ -35,10 +38,35 @@ std::string seconds_text(std::chrono::milliseconds duration) {
     return std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100);
 }
 
-// The options FFmpeg's protocols take: ICY metadata, retries of dropped live streams and a time-out
-// on every socket read (our own deadline covers the whole call besides).
+// The certificate authorities https streams are checked against: $SSL_CERT_FILE, as OpenSSL and Qt
+// read it, else the first bundle of the common distributions that exists; none leaves the choice to
+// the TLS library (GnuTLS then uses the system's store).
+std::string certificate_file() {
+    if (const char* named = std::getenv("SSL_CERT_FILE"); named && *named)
+        return named;
+    constexpr std::array<const char*, 5> BUNDLES{
+        "/etc/ssl/certs/ca-certificates.crt",                 // Debian, Ubuntu, Arch, Gentoo
+        "/etc/pki/ca-trust/extracted/pem/tls-ca-bundle.pem",  // Fedora, RHEL
+        "/etc/pki/tls/certs/ca-bundle.crt",                   // older Fedora, RHEL
+        "/etc/ssl/ca-bundle.pem",                             // openSUSE
+        "/etc/ssl/cert.pem",                                  // Alpine, the BSDs
+    };
+    for (const char* bundle : BUNDLES) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(bundle, error))
+            return bundle;
+    }
+    return {};
+}
+
+// The options FFmpeg's protocols take: ICY metadata, retries of dropped live streams, a time-out on
+// every socket read (our own deadline covers the whole call besides), and https certificates checked
+// against the system's authorities and the server's name (FFmpeg checks neither unless asked).
 AVDictionary* protocol_options(const StreamTimeouts& timeouts) {
     AVDictionary* options = nullptr;
+    av_dict_set(&options, "tls_verify", "1", 0);
+    if (const std::string authorities = certificate_file(); !authorities.empty())
+        av_dict_set(&options, "ca_file", authorities.c_str(), 0);
     av_dict_set(&options, "icy", "1", 0);
     av_dict_set(&options, "reconnect", "1", 0);
     av_dict_set(&options, "reconnect_streamed", "1", 0);

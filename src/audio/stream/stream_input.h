@@ -2,8 +2,9 @@
 // StreamInput: one stream address opened with FFmpeg under the rules for outside input. Only the
 // protocols http, https, tcp and tls may be used (redirects and playlists included), only the stream
 // containers listed below may be demuxed, the probe and the analysis are capped, ICY metadata is asked
-// for and read, dropped connections of live streams are retried a few times, and every blocking call
-// ends at a deadline or as soon as the stream is stopped (FFmpeg's interrupt callback).
+// for and read, dropped connections of live streams are retried a few times, an https server must show
+// a certificate for its name from an authority the system trusts, and every blocking call ends at a
+// deadline or as soon as the stream is stopped (FFmpeg's interrupt callback).
 // Made and used by the stream thread only; the stop flag is the one thing read from elsewhere.
 
 #include <chrono>

@@ -1,5 +1,6 @@
 #include "framework/desktop/address_check.h"
 
+#include <QMimeDatabase>
 #include <QString>
 #include <QUrl>
 
@@ -15,6 +16,24 @@ DesktopError refused(std::string message) {
 }
 DesktopError invalid(std::string message) {
     return DesktopError{DesktopErrorKind::Invalid, std::move(message)};
+}
+
+bool is_media_type(const QMimeType& type) {
+    const QString name = type.name();
+    return name.startsWith(QStringLiteral("audio/")) || name.startsWith(QStringLiteral("video/")) ||
+           name.startsWith(QStringLiteral("image/"));
+}
+
+// A plain file is opened only when both its name and its content say it is a picture, a sound or a
+// film (content too short or too plain to tell is taken by its name): the desktop picks a handler
+// by either, and handlers of other types run their content (Wine for ".exe", Java for ".jar",
+// launchers whatever the case of their name).
+bool is_media_file(const std::filesystem::path& path) {
+    const QMimeDatabase types;
+    const QString file = QString::fromStdString(path.string());
+    const QMimeType by_name = types.mimeTypeForFile(file, QMimeDatabase::MatchExtension);
+    const QMimeType by_content = types.mimeTypeForFile(file, QMimeDatabase::MatchContent);
+    return is_media_type(by_name) && (is_media_type(by_content) || by_content.isDefault());
 }
 
 std::expected<std::string, DesktopError> check_local_file(const QUrl& url) {
@@ -37,8 +56,8 @@ std::expected<std::string, DesktopError> check_local_file(const QUrl& url) {
         const bool is_executable =
             (permissions & (std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
                             std::filesystem::perms::others_exec)) != std::filesystem::perms::none;
-        if (is_executable || path.extension() == ".desktop")
-            return std::unexpected(refused("program files and launchers are not opened"));
+        if (is_executable || !is_media_file(path))
+            return std::unexpected(refused("only folders and picture, sound or video files are opened"));
     } else if (!std::filesystem::is_directory(status)) {
         return std::unexpected(refused("only folders and plain files are opened"));
     }

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 
 #include <cctype>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,8 +88,10 @@ std::vector<std::string> arguments_of(int argc, char** argv) {
 
 int launch(int argc, char** argv, const LaunchConfig& config) {
     // 1. The data folder, where the storage, the log, the lock and every collection live.
-    if (!core::ensure_data_folder()) {
-        log::error(LAUNCHER_LOG_TARGET, "data folder: cannot create " + core::data_folder().string());
+    // A folder someone else can change would let them plant links that our writes follow: refuse it
+    // plainly on standard error, whatever the log filter says.
+    if (auto ready = core::ensure_data_folder(); !ready) {
+        std::fprintf(stderr, "%s cannot start: %s\n", display_name(config).c_str(), ready.error().c_str());
         return 1;
     }
     log::info(LAUNCHER_LOG_TARGET, "starting " + display_name(config) + " in " + core::data_folder().string());

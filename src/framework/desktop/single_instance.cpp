@@ -12,7 +12,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace framework::desktop {
 
@@ -21,6 +26,8 @@ namespace {
 constexpr const char* LOG_TARGET = "framework::desktop";
 constexpr const char* LOCK_FILE_NAME = "instance.lock";
 constexpr const char* SOCKET_FILE_NAME = "instance.socket";
+// Names the private folder the socket sits in when the data folder's path is too long for it.
+constexpr const char* SOCKET_FOLDER_RECORD = "instance.socket-folder";
 constexpr const char* ACCEPTED_REPLY = "ok\n";
 // sun_path holds 108 bytes on Linux; stay below with room for the terminating zero.
 constexpr std::size_t MAX_SOCKET_PATH = 100;
@@ -43,13 +50,84 @@ SingleInstance::~SingleInstance() {
         m_lock->unlock();
 }
 
+namespace {
+
+// A real folder (not a link) owned by this user that no one else can enter.
+bool is_private_folder(const std::filesystem::path& folder) {
+    struct stat status {};
+    return folder.is_absolute() && ::lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+}
+
+// $XDG_RUNTIME_DIR when it is what the XDG rules promise: absolute, ours and private.
+std::filesystem::path runtime_folder() {
+    const char* value = std::getenv("XDG_RUNTIME_DIR");
+    if (!value || !*value)
+        return {};
+    const std::filesystem::path folder(value);
+    return is_private_folder(folder) ? folder : std::filesystem::path();
+}
+
+std::filesystem::path recorded_socket_folder(const std::filesystem::path& data_folder) {
+    std::ifstream record(data_folder / SOCKET_FOLDER_RECORD);
+    std::string line;
+    if (!record || !std::getline(record, line))
+        return {};
+    const std::filesystem::path folder(line);
+    return is_private_folder(folder) ? folder : std::filesystem::path();
+}
+
+}  // namespace
+
+std::string SingleInstance::socket_leaf() const {
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(m_folder.string()), QCryptographicHash::Sha256).toHex();
+    return "tolvex-" + digest.left(24).toStdString() + ".socket";
+}
+
 std::string SingleInstance::socket_name() const {
     const std::string path = (m_folder / SOCKET_FILE_NAME).string();
     if (path.size() <= MAX_SOCKET_PATH)
         return path;
-    const QByteArray digest =
-        QCryptographicHash::hash(QByteArray::fromStdString(m_folder.string()), QCryptographicHash::Sha256).toHex();
-    return (QDir::tempPath() + "/instance-" + QString::fromLatin1(digest.left(24)) + ".socket").toStdString();
+    // The first instance records where it listens: later launches may see another environment.
+    const std::filesystem::path folder = recorded_socket_folder(m_folder);
+    return folder.empty() ? std::string() : (folder / socket_leaf()).string();
+}
+
+std::expected<std::string, DesktopError> SingleInstance::make_socket_folder() const {
+    const auto fits = [&](const std::filesystem::path& folder) {
+        return !folder.empty() && (folder / socket_leaf()).string().size() <= MAX_SOCKET_PATH;
+    };
+    // Never a fixed name in a shared folder: another user could take it first and stop us starting.
+    const std::filesystem::path recorded = recorded_socket_folder(m_folder);
+    std::filesystem::path folder = runtime_folder();
+    if (!fits(folder))
+        folder = fits(recorded) ? recorded : std::filesystem::path();
+    if (folder.empty()) {
+        std::string pattern = QDir::tempPath().toStdString() + "/tolvex-XXXXXX";
+        if (!fits(pattern))
+            return std::unexpected(DesktopError{DesktopErrorKind::System,
+                                                "no folder for the instance socket: the data folder's path and the "
+                                                "temporary folder's are too long, and XDG_RUNTIME_DIR is not set"});
+        if (!::mkdtemp(pattern.data()))  // made 0700 under a name no one can guess
+            return std::unexpected(
+                DesktopError{DesktopErrorKind::System,
+                             "cannot make a folder for the instance socket in " + QDir::tempPath().toStdString()});
+        folder = pattern;
+    }
+    if (folder != recorded) {
+        const std::filesystem::path record = m_folder / SOCKET_FOLDER_RECORD;
+        ::unlink(record.c_str());
+        const int fd = ::open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const std::string line = folder.string() + "\n";
+        const bool is_written = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        if (fd >= 0)
+            ::close(fd);
+        if (!is_written)
+            return std::unexpected(DesktopError{DesktopErrorKind::System,
+                                                "cannot record the instance socket's folder in " + m_folder.string()});
+    }
+    return (folder / socket_leaf()).string();
 }
 
 void SingleInstance::set_message_handler(std::function<void(std::vector<std::string>)> handler) {
@@ -68,6 +146,8 @@ std::expected<SingleInstance::Role, DesktopError> SingleInstance::claim(const st
     m_lock->setStaleLockTime(0);
     for (int attempt = 0; attempt < FORWARD_ATTEMPTS; ++attempt) {
         if (m_lock->tryLock(0)) {
+            // Qt makes the lock file with the creation mask's mode; the program's files are private.
+            ::chmod((m_folder / LOCK_FILE_NAME).c_str(), 0600);
             auto listening = listen();
             if (!listening)
                 return std::unexpected(listening.error());
@@ -85,7 +165,14 @@ std::expected<SingleInstance::Role, DesktopError> SingleInstance::claim(const st
 }
 
 std::expected<void, DesktopError> SingleInstance::listen() {
-    const QString name = QString::fromStdString(socket_name());
+    std::string path = (m_folder / SOCKET_FILE_NAME).string();
+    if (path.size() > MAX_SOCKET_PATH) {
+        auto made = make_socket_folder();
+        if (!made)
+            return std::unexpected(made.error());
+        path = *made;
+    }
+    const QString name = QString::fromStdString(path);
     // We hold the lock, so a socket file left here belongs to a process that is gone.
     QLocalServer::removeServer(name);
     m_server = std::make_unique<QLocalServer>();
@@ -98,8 +185,11 @@ std::expected<void, DesktopError> SingleInstance::listen() {
 }
 
 bool SingleInstance::forward(const std::vector<std::string>& arguments) const {
+    const std::string name = socket_name();
+    if (name.empty())  // the first instance has not recorded its socket's folder yet
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(socket_name()));
+    socket.connectToServer(QString::fromStdString(name));
     if (!socket.waitForConnected(CONNECT_WAIT_MS))
         return false;
     const std::string message = encode_instance_message(arguments);

@@ -3,8 +3,10 @@
 // lock file in the folder and listens on a local socket beside it; a later launch finds the lock
 // taken, hands its command-line arguments to the first over the socket and is told to exit. Two
 // copies writing one storage file would lose data, so a later launch never runs when the first does
-// not answer. The socket sits in the private (0700) data folder and is only open to this user; its
-// messages are capped in size, argument count and time.
+// not answer. The socket sits in the private (0700) data folder, or, when that path is too long for a
+// socket, in $XDG_RUNTIME_DIR or a private folder of ours with an unguessable name recorded in the data
+// folder (never at a fixed name in a shared folder, which another user could take first); it is only
+// open to this user, and its messages are capped in size, argument count and time.
 // Engine thread, with a Qt application present; claim() blocks briefly at start-up.
 
 #include "framework/desktop/desktop_error.h"
@@ -47,11 +49,16 @@ public:
     // Called on the engine thread with the arguments of each later launch (first instance only).
     void set_message_handler(std::function<void(std::vector<std::string>)> handler);
 
-    // The local socket's name: a path inside the folder, or a hashed name in the temporary folder
-    // when that path would be too long for a Unix socket.
+    // The local socket's path: inside the folder, or, when that would be too long for a Unix socket,
+    // a hashed name in the private folder the first instance recorded in the data folder; empty when
+    // none is recorded yet.
     std::string socket_name() const;
 
 private:
+    std::string socket_leaf() const;
+    // $XDG_RUNTIME_DIR, else the private folder recorded by an earlier run, else a new one in the
+    // temporary folder; recorded in the data folder for later launches. The socket's path in it.
+    [[nodiscard]] std::expected<std::string, DesktopError> make_socket_folder() const;
     [[nodiscard]] std::expected<void, DesktopError> listen();
     bool forward(const std::vector<std::string>& arguments) const;
     void accept_connections();

@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace framework::log {
 
@@ -26,7 +31,8 @@ struct Logger {
     std::optional<LogFilter> filter;
     bool file_output = true;
     bool file_failed = false;
-    std::FILE* file = nullptr;
+    int file = -1;
+    std::uint64_t file_bytes = 0;  // the size of the open file, for the cap
     std::vector<Capture::State*> captures;
 };
 
@@ -43,24 +49,80 @@ const LogFilter& filter_locked(Logger& state) {
     return *state.filter;
 }
 
-// Control characters from outside text (titles, file names) must not forge log lines.
+// The length of the well-formed UTF-8 sequence at the start of `text`, with its code point; 0 when the
+// bytes there are not one (a stray continuation byte, an overlong form, a surrogate, past U+10FFFF).
+std::size_t utf8_sequence(std::string_view text, char32_t& code_point) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    char32_t lowest = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+        code_point = lead & 0x1f;
+        lowest = 0x80;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        code_point = lead & 0x0f;
+        lowest = 0x800;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        code_point = lead & 0x07;
+        lowest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xc0) != 0x80)
+            return 0;
+        code_point = (code_point << 6) | (byte(i) & 0x3f);
+    }
+    if (code_point < lowest || code_point > 0x10ffff || (code_point >= 0xd800 && code_point <= 0xdfff))
+        return 0;
+    return length;
+}
+
+// Characters that change how a terminal or an editor shows the lines around them: the C1 controls
+// (CSI and NEL among them), the line and paragraph separators, and the bidirectional marks, embeddings,
+// overrides and isolates, which can make a line read as something else than it holds.
+bool is_invisible_control(char32_t c) {
+    return (c >= 0x80 && c <= 0x9f) || c == 0x061c || c == 0x200e || c == 0x200f || c == 0x2028 || c == 0x2029 ||
+           (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// Text from outside (titles, file names) must not forge log lines or hide what they say: control
+// characters, those above and bytes that are not UTF-8 are written as escapes.
 std::string escape_controls(std::string_view message) {
     std::string out;
     out.reserve(message.size());
-    for (unsigned char c : message) {
+    char buffer[16];
+    while (!message.empty()) {
+        const auto c = static_cast<unsigned char>(message.front());
+        char32_t code_point = 0;
+        if (const std::size_t length = c >= 0x80 ? utf8_sequence(message, code_point) : 0; length > 0) {
+            if (is_invisible_control(code_point)) {
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(code_point));
+                out += buffer;
+            } else {
+                out.append(message.substr(0, length));
+            }
+            message.remove_prefix(length);
+            continue;
+        }
         if (c == '\n') {
             out += "\\n";
         } else if (c == '\r') {
             out += "\\r";
         } else if (c == '\t') {
             out += "\\t";
-        } else if (c < 0x20 || c == 0x7f) {
-            char buffer[16];
+        } else if (c < 0x20 || c >= 0x7f) {  // a C0 control, DEL, or a byte that is not UTF-8
             std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
             out += buffer;
         } else {
             out += static_cast<char>(c);
         }
+        message.remove_prefix(1);
     }
     return out;
 }
@@ -77,18 +139,77 @@ std::string timestamp() {
     return buffer;
 }
 
-std::FILE* file_locked(Logger& state) {
-    if (state.file || state.file_failed || !state.file_output)
+// Opens the log for appending, private to the user. A link planted under its name is removed (its
+// target is never opened), and anything but a plain file of ours (a FIFO, someone else's file) is not
+// written to. Not blocking on open: a FIFO without a reader would otherwise stop the program here.
+int open_log_file(const std::filesystem::path& path) {
+    constexpr int FLAGS = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.c_str(), FLAGS, 0600);
+    if (fd < 0 && errno == ELOOP && ::unlink(path.c_str()) == 0)
+        fd = ::open(path.c_str(), FLAGS | O_EXCL, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+        ::close(fd);
+        return -1;
+    }
+    if ((status.st_mode & 07777) != 0600)
+        ::fchmod(fd, 0600);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+void close_file_locked(Logger& state) {
+    if (state.file >= 0)
+        ::close(state.file);
+    state.file = -1;
+    state.file_bytes = 0;
+}
+
+// Opens the log file, first moving a full one aside as the previous log (replacing the one before).
+int file_locked(Logger& state, std::size_t next_line_bytes) {
+    if (!state.file_output || state.file_failed)
+        return -1;
+    if (state.file >= 0 && state.file_bytes > 0 && state.file_bytes + next_line_bytes > LOG_FILE_CAP_BYTES)
+        close_file_locked(state);
+    if (state.file >= 0)
         return state.file;
     if (!framework::core::ensure_data_folder()) {
         state.file_failed = true;
-        return nullptr;
+        return -1;
     }
-    auto path = framework::core::data_folder() / "tolvex.log";
-    state.file = std::fopen(path.c_str(), "a");
-    if (!state.file)
+    const auto folder = framework::core::data_folder();
+    const auto path = folder / LOG_FILE_NAME;
+    const auto size_of = [](int fd) {
+        struct stat status {};
+        return ::fstat(fd, &status) == 0 ? std::uint64_t(status.st_size) : std::uint64_t(0);
+    };
+    state.file = open_log_file(path);
+    if (state.file >= 0) {
+        state.file_bytes = size_of(state.file);
+        if (state.file_bytes > 0 && state.file_bytes + next_line_bytes > LOG_FILE_CAP_BYTES) {
+            close_file_locked(state);
+            // When the move fails the same file opens again: a longer log beats a lost line.
+            ::rename(path.c_str(), (folder / PREVIOUS_LOG_FILE_NAME).c_str());
+            state.file = open_log_file(path);
+            state.file_bytes = state.file >= 0 ? size_of(state.file) : 0;
+        }
+    }
+    if (state.file < 0)
         state.file_failed = true;
     return state.file;
+}
+
+void write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        bytes.remove_prefix(std::size_t(written));
+    }
 }
 
 }  // namespace
@@ -127,9 +248,9 @@ void write(Level level, std::string_view target, std::string_view message) {
     auto line = timestamp() + " " + std::string(level_name(level)) + " " + std::string(target) + ": " +
                 escape_controls(message) + "\n";
     std::fputs(line.c_str(), stderr);
-    if (auto* file = file_locked(state)) {
-        std::fputs(line.c_str(), file);
-        std::fflush(file);
+    if (const int file = file_locked(state, line.size()); file >= 0) {
+        write_all(file, line);
+        state.file_bytes += line.size();
     }
 }
 
@@ -143,10 +264,8 @@ void set_file_output(bool enabled) {
     auto& state = logger();
     std::lock_guard lock(state.mutex);
     state.file_output = enabled;
-    if (!enabled && state.file) {
-        std::fclose(state.file);
-        state.file = nullptr;
-    }
+    if (!enabled)
+        close_file_locked(state);
     state.file_failed = false;
 }
 

@@ -2,8 +2,10 @@
 // Logging: records with a level, a target (the module path, "kyv_app_tolvex::persist") and a message.
 // Records go to standard error and to "tolvex.log" in the data folder, filtered by TOLVEX_LOG
 // ("warn", "info,kyv_app_tolvex::wal::maki=debug"); tests capture them to compare exact messages.
-// Any thread, except SDL's audio callback, which must never log.
+// The log file is private (0600), never followed through a link, and kept under a size cap with one
+// previous file. Any thread, except SDL's audio callback, which must never log.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,12 @@
 namespace framework::log {
 
 enum class Level { Error = 0, Warn = 1, Info = 2, Debug = 3, Trace = 4 };
+
+inline constexpr const char* LOG_FILE_NAME = "tolvex.log";
+// A log file that would grow past the cap is moved to this name, replacing the previous one, and a
+// new file is started: the log never takes more than twice the cap.
+inline constexpr const char* PREVIOUS_LOG_FILE_NAME = "tolvex.log.1";
+inline constexpr std::uint64_t LOG_FILE_CAP_BYTES = 10 * 1024 * 1024;
 
 std::string_view level_name(Level level);
 

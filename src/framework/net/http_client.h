@@ -2,7 +2,8 @@
 // HttpClient: the program's one way to the network. Every request is checked first (http and https
 // only, well-formed method and headers), runs under a connect time-out and a total time-out, may not
 // bring back more than its byte cap, verifies https certificates, and follows redirects only to http
-// and https addresses (never from https down to http), a few at most. Every answer, including a
+// and https addresses (never from https down to http), a few at most, never carrying credentials or a
+// body to another origin. A transfer that failed is an error whatever status came. Every answer, including a
 // refusal found before sending, arrives later through the engine thread's event loop, never from
 // inside send(). Cancelled requests and requests still running when the client goes are never answered.
 // Engine thread only.

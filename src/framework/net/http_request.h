@@ -14,16 +14,35 @@
 
 namespace framework::net {
 
+// Where a request header may go when the client follows a redirect.
+enum class HeaderScope {
+    AnyOrigin,   // sent again to wherever a redirect leads
+    SameOrigin,  // a credential (an API key): never sent on to another origin
+};
+
 struct HttpHeader {
     std::string name;
     std::string value;
+    // Authorization, Proxy-Authorization and Cookie are same-origin whatever this says.
+    HeaderScope scope = HeaderScope::AnyOrigin;
 
     bool operator==(const HttpHeader&) const = default;
 };
 
+enum class CrossOriginRedirects {
+    // Followed without the request's credentials (same-origin headers) and never with its body: a
+    // 307 or 308 that would send the body to another origin is refused.
+    FollowWithoutCredentials,
+    // Refused: the answer is an error of kind `refused`.
+    Refuse,
+};
+
 struct HttpOptions {
-    // Redirects are followed only to http and https addresses, never from https down to http.
+    // Redirects are followed only to http and https addresses, never from https down to http. A 301,
+    // 302 or 303 turns the request into a GET without a body (a HEAD stays a HEAD); a 307 or 308 keeps
+    // the method and the body.
     bool follow_redirects = true;
+    CrossOriginRedirects cross_origin_redirects = CrossOriginRedirects::FollowWithoutCredentials;
     // Sends cookies set by earlier answers of the same run back to their hosts.
     bool keep_cookies = true;
     // Until the request is on the wire (name lookup, connection, TLS handshake).
@@ -54,10 +73,11 @@ struct HttpResponse {
 
 enum class HttpErrorKind {
     InvalidRequest,  // the request record is malformed (bad method, header, address or option)
-    Refused,         // an address or redirect to a scheme other than http or https
+    Refused,         // an address or redirect to a scheme other than http or https, or a redirect refused
     TimedOut,        // the connect or total time-out ran out
     TooLarge,        // the answer's body exceeded max_response_bytes
-    Transport,       // name lookup, connection, TLS or protocol failure; no answer
+    Transport,       // name lookup, connection, TLS, protocol or content failure, whatever status came;
+                     // an answer cut short or a body that could not be decoded is never an answer
 };
 
 struct HttpError {

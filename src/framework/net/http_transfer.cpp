@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace framework::net {
 
 namespace {
@@ -23,10 +25,8 @@ QNetworkRequest make_request(const HttpRequest& request) {
             network_request.setRawHeader(name, value);
     }
     const HttpOptions& options = request.options;
-    network_request.setAttribute(
-        QNetworkRequest::RedirectPolicyAttribute,
-        options.follow_redirects ? QNetworkRequest::UserVerifiedRedirectPolicy : QNetworkRequest::ManualRedirectPolicy);
-    network_request.setMaximumRedirectsAllowed(options.max_redirects);
+    // Every redirect comes back to the transfer, which decides what the next hop carries.
+    network_request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (!options.keep_cookies) {
         network_request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         network_request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -53,18 +53,74 @@ QNetworkReply* start(QNetworkAccessManager& manager, const QNetworkRequest& netw
     return manager.sendCustomRequest(network_request, method, QByteArray::fromStdString(*request.body));
 }
 
+bool is_named(const HttpHeader& header, std::initializer_list<const char*> names) {
+    const QByteArray name = QByteArray::fromStdString(header.name).toLower();
+    return std::any_of(names.begin(), names.end(), [&](const char* candidate) { return name == candidate; });
+}
+
+bool is_credential(const HttpHeader& header) {
+    return header.scope == HeaderScope::SameOrigin ||
+           is_named(header, {"authorization", "proxy-authorization", "cookie"});
+}
+
+// The headers that describe a body, which go with it when a redirect drops it.
+bool describes_body(const HttpHeader& header) {
+    return is_named(header,
+                    {"content-type", "content-length", "content-encoding", "content-language", "content-location"});
+}
+
+bool same_origin(const QUrl& a, const QUrl& b) {
+    const auto default_port = [](const QUrl& url) { return url.scheme().toLower() == "https" ? 443 : 80; };
+    return a.scheme().toLower() == b.scheme().toLower() && a.host().toLower() == b.host().toLower() &&
+           a.port(default_port(a)) == b.port(default_port(b));
+}
+
+// Qt reports an error for every status from 400 up; those statuses are answers all the same. Any other
+// error, with or without a status, means the transfer itself failed.
+bool is_status_error(QNetworkReply::NetworkError error, int status) {
+    if (status < 400)
+        return false;
+    switch (error) {
+        case QNetworkReply::ContentAccessDenied:
+        case QNetworkReply::ContentOperationNotPermittedError:
+        case QNetworkReply::ContentNotFoundError:
+        case QNetworkReply::AuthenticationRequiredError:
+        case QNetworkReply::ContentConflictError:
+        case QNetworkReply::ContentGoneError:
+        case QNetworkReply::UnknownContentError:
+        case QNetworkReply::ProtocolInvalidOperationError:
+        case QNetworkReply::ProxyAuthenticationRequiredError:
+        case QNetworkReply::InternalServerError:
+        case QNetworkReply::OperationNotImplementedError:
+        case QNetworkReply::ServiceUnavailableError:
+        case QNetworkReply::UnknownServerError:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether the body's length must equal Content-Length: not for a compressed body (Qt hands it over
+// decoded), nor for answers that never carry one.
+bool has_checkable_length(const HttpRequest& request, int status, QNetworkReply& reply) {
+    if (request.method == "HEAD" || status == 204 || status == 304 || status < 200)
+        return false;
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    return encoding.isEmpty() || encoding == "identity";
+}
+
+constexpr std::string_view REDIRECT_SCHEME_TEXT = "redirect refused: only http and https addresses are followed";
+
 }  // namespace
 
 HttpTransfer::HttpTransfer(QNetworkAccessManager& manager, const HttpRequest& request,
                            std::function<void(HttpAnswer)> done)
-    : m_options(request.options),
+    : m_manager(manager),
+      m_request(request),
+      m_options(request.options),
       m_connect_timer(std::make_unique<QTimer>()),
       m_total_timer(std::make_unique<QTimer>()),
       m_done(std::move(done)) {
-    const QNetworkRequest network_request = make_request(request);
-    m_host = network_request.url().host().toStdString();
-    m_is_https = network_request.url().scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
-
     m_connect_timer->setSingleShot(true);
     m_total_timer->setSingleShot(true);
     QObject::connect(m_connect_timer.get(), &QTimer::timeout, m_connect_timer.get(), [this] {
@@ -75,22 +131,26 @@ HttpTransfer::HttpTransfer(QNetworkAccessManager& manager, const HttpRequest& re
         fail(HttpErrorKind::TimedOut, "time-out: no complete answer from " + m_host + " within " +
                                           std::to_string(m_options.total_timeout_ms) + " ms");
     });
-
-    m_reply = start(manager, network_request, request);
-    auto stop_connect_timer = [this] { m_connect_timer->stop(); };
-    QObject::connect(m_reply, &QNetworkReply::requestSent, m_reply, stop_connect_timer);
-    QObject::connect(m_reply, &QNetworkReply::encrypted, m_reply, stop_connect_timer);
-    QObject::connect(m_reply, &QNetworkReply::redirected, m_reply,
-                     [this](const QUrl& target) { on_redirected(target); });
-    QObject::connect(m_reply, &QNetworkReply::metaDataChanged, m_reply, [this] { on_metadata(); });
-    QObject::connect(m_reply, &QNetworkReply::readyRead, m_reply, [this] { on_ready_read(); });
-    QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [this] { on_finished(); });
-    m_connect_timer->start(m_options.connect_timeout_ms);
+    send();
     m_total_timer->start(m_options.total_timeout_ms);
 }
 
 HttpTransfer::~HttpTransfer() {
     abandon();
+}
+
+void HttpTransfer::send() {
+    const QNetworkRequest network_request = make_request(m_request);
+    m_host = network_request.url().host().toStdString();
+    m_body.clear();
+    m_reply = start(m_manager, network_request, m_request);
+    auto stop_connect_timer = [this] { m_connect_timer->stop(); };
+    QObject::connect(m_reply, &QNetworkReply::requestSent, m_reply, stop_connect_timer);
+    QObject::connect(m_reply, &QNetworkReply::encrypted, m_reply, stop_connect_timer);
+    QObject::connect(m_reply, &QNetworkReply::metaDataChanged, m_reply, [this] { on_metadata(); });
+    QObject::connect(m_reply, &QNetworkReply::readyRead, m_reply, [this] { on_ready_read(); });
+    QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [this] { on_finished(); });
+    m_connect_timer->start(m_options.connect_timeout_ms);
 }
 
 void HttpTransfer::abandon() {
@@ -111,25 +171,6 @@ void HttpTransfer::fail(HttpErrorKind kind, std::string message) {
         m_failure = HttpError{kind, std::move(message)};
     if (m_reply)
         m_reply->abort();  // finishes the reply, which answers with the failure
-}
-
-void HttpTransfer::on_redirected(const QUrl& target) {
-    if (!m_reply)
-        return;
-    const QString scheme = target.scheme().toLower();
-    const bool is_web =
-        (scheme == QStringLiteral("http") || scheme == QStringLiteral("https")) && !target.host().isEmpty();
-    if (!is_web) {
-        fail(HttpErrorKind::Refused, "redirect refused: only http and https addresses are followed");
-        return;
-    }
-    if (m_is_https && scheme == QStringLiteral("http")) {
-        fail(HttpErrorKind::Refused, "redirect refused: from https down to http");
-        return;
-    }
-    m_is_https = scheme == QStringLiteral("https");
-    m_host = target.host().toStdString();
-    emit m_reply->redirectAllowed();
 }
 
 void HttpTransfer::on_metadata() {
@@ -155,20 +196,80 @@ void HttpTransfer::on_ready_read() {
     m_body.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
 }
 
+std::optional<std::expected<HttpRequest, HttpError>> HttpTransfer::redirect(QNetworkReply& reply) const {
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool is_redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    const QByteArray location = reply.rawHeader("Location");
+    if (!m_options.follow_redirects || !is_redirect || location.isEmpty())
+        return std::nullopt;
+    const auto refused = [](std::string message) {
+        return std::unexpected(HttpError{HttpErrorKind::Refused, std::move(message)});
+    };
+    if (m_redirects >= m_options.max_redirects)
+        return std::unexpected(HttpError{HttpErrorKind::Transport, "too many redirects (more than " +
+                                                                       std::to_string(m_options.max_redirects) + ")"});
+    const QUrl from = reply.url();
+    const QUrl target = from.resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || (scheme != "http" && scheme != "https") || target.host().isEmpty())
+        return refused(std::string(REDIRECT_SCHEME_TEXT));
+    if (from.scheme().toLower() == "https" && scheme == "http")
+        return refused("redirect refused: from https down to http");
+
+    HttpRequest next = m_request;
+    next.address = target.toString(QUrl::FullyEncoded).toStdString();
+    const bool keeps_body = status == 307 || status == 308;
+    if (!same_origin(from, target)) {
+        if (m_options.cross_origin_redirects == CrossOriginRedirects::Refuse)
+            return refused("redirect refused: " + target.host().toStdString() + " is another origin");
+        if (keeps_body && next.body)
+            return refused("redirect refused: a " + std::to_string(status) + " would send the request's body to " +
+                           target.host().toStdString());
+        std::erase_if(next.headers, is_credential);
+    }
+    if (!keeps_body && next.method != "HEAD") {
+        next.method = "GET";
+        next.body.reset();
+        std::erase_if(next.headers, describes_body);
+    }
+    if (auto checked = check_http_request(next); !checked)
+        return std::unexpected(checked.error());
+    return next;
+}
+
+std::expected<HttpResponse, HttpError> HttpTransfer::response(QNetworkReply& reply) {
+    const QVariant status_value = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = status_value.isValid() ? status_value.toInt() : 0;
+    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (status > 0 && length.isValid() && has_checkable_length(m_request, status, reply) &&
+        length.toULongLong() != m_body.size())
+        return std::unexpected(
+            HttpError{HttpErrorKind::Transport, "the answer ended after " + std::to_string(m_body.size()) + " of " +
+                                                    std::to_string(length.toULongLong()) + " bytes"});
+    if (reply.error() != QNetworkReply::NoError && !is_status_error(reply.error(), status))
+        return std::unexpected(HttpError{HttpErrorKind::Transport, reply.errorString().toStdString()});
+    // Any status the server sent is an answer, 404 and 500 included; only no status is an error.
+    if (status <= 0 || status > 999)
+        return std::unexpected(HttpError{HttpErrorKind::Transport, reply.errorString().toStdString()});
+    HttpResponse response;
+    response.status = static_cast<std::uint16_t>(status);
+    for (const auto& [name, value] : reply.rawHeaderPairs())
+        response.headers.push_back(HttpHeader{name.toStdString(), value.toStdString()});
+    response.body = std::move(m_body);
+    return response;
+}
+
 void HttpTransfer::on_finished() {
     m_connect_timer->stop();
-    m_total_timer->stop();
     QNetworkReply* reply = m_reply;
     if (!reply)
         return;
     m_reply = nullptr;
-    // Qt may still report late metadata of a finished reply (after too many redirects); nobody listens.
+    // Qt may still report late metadata of a finished reply; nobody listens.
     reply->disconnect();
     reply->deleteLater();
     if (!m_done)
         return;
-    auto done = std::move(m_done);
-    m_done = nullptr;
     if (!m_failure) {
         const QByteArray rest = reply->readAll();
         if (m_body.size() + static_cast<std::size_t>(rest.size()) > m_options.max_response_bytes)
@@ -177,34 +278,26 @@ void HttpTransfer::on_finished() {
         else
             m_body.append(rest.constData(), static_cast<std::size_t>(rest.size()));
     }
+    if (!m_failure && reply->error() == QNetworkReply::NoError) {
+        if (auto next = redirect(*reply)) {
+            if (!*next) {
+                m_failure = next->error();
+            } else {
+                ++m_redirects;
+                m_request = std::move(**next);
+                send();
+                return;
+            }
+        }
+    }
+    m_total_timer->stop();
+    auto done = std::move(m_done);
+    m_done = nullptr;
     if (m_failure) {
         done(std::unexpected(*m_failure));
         return;
     }
-    if (reply->error() == QNetworkReply::TooManyRedirectsError) {
-        done(std::unexpected(HttpError{HttpErrorKind::Transport, "too many redirects (more than " +
-                                                                     std::to_string(m_options.max_redirects) + ")"}));
-        return;
-    }
-    // Qt turns down a redirect to a scheme it cannot fetch before our check sees it; it is still a refusal.
-    if (m_options.follow_redirects && (reply->error() == QNetworkReply::ProtocolUnknownError ||
-                                       reply->error() == QNetworkReply::InsecureRedirectError)) {
-        done(std::unexpected(
-            HttpError{HttpErrorKind::Refused, "redirect refused: only http and https addresses are followed"}));
-        return;
-    }
-    // Any status the server sent is an answer, 404 and 500 included; only no status is an error.
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || status.toInt() <= 0 || status.toInt() > 999) {
-        done(std::unexpected(HttpError{HttpErrorKind::Transport, reply->errorString().toStdString()}));
-        return;
-    }
-    HttpResponse response;
-    response.status = static_cast<std::uint16_t>(status.toInt());
-    for (const auto& [name, value] : reply->rawHeaderPairs())
-        response.headers.push_back(HttpHeader{name.toStdString(), value.toStdString()});
-    response.body = std::move(m_body);
-    done(std::move(response));
+    done(response(*reply));
 }
 
 }  // namespace framework::net

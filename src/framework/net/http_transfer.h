@@ -1,11 +1,15 @@
 #pragma once
 // HttpTransfer: one request on the wire, with its two timers, its byte count and the first failure
 // that ended it. It owns its QNetworkReply and aborts it when a limit is hit; the reply's finish, real
-// or forced, produces exactly one answer, handed to `done`.
+// or forced, produces exactly one answer, handed to `done`. Redirects are followed here, not by Qt,
+// which would carry the request's credentials and body to any origin: each hop is a new request made
+// from the last one by the rules of HttpOptions. A transfer error (the connection dropped, a body that
+// could not be decoded, fewer bytes than Content-Length) fails the request whatever status arrived.
 // Engine thread only.
 
 #include "framework/net/http_request.h"
 
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,15 +34,21 @@ public:
     void abandon();
 
 private:
+    // Sends m_request as the next hop.
+    void send();
     void fail(HttpErrorKind kind, std::string message);
-    void on_redirected(const QUrl& target);
     void on_metadata();
     void on_ready_read();
     void on_finished();
+    // The next hop when `reply` is a redirect to follow, an error when it is refused, none otherwise.
+    std::optional<std::expected<HttpRequest, HttpError>> redirect(QNetworkReply& reply) const;
+    std::expected<HttpResponse, HttpError> response(QNetworkReply& reply);
 
+    QNetworkAccessManager& m_manager;
+    HttpRequest m_request;  // the hop on the wire
     HttpOptions m_options;
     std::string m_host;
-    bool m_is_https = false;
+    int m_redirects = 0;
     QNetworkReply* m_reply = nullptr;
     std::unique_ptr<QTimer> m_connect_timer;
     std::unique_ptr<QTimer> m_total_timer;

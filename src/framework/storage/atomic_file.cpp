@@ -54,10 +54,14 @@ std::expected<void, std::string> replace_file(const std::filesystem::path& folde
                                               std::string_view temporary_name, std::string_view bytes) {
     const auto temporary = folder / temporary_name;
     const auto final_path = folder / name;
-    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    // A temporary file left by an older run is removed, and the new one must be made by this call: a
+    // name planted by someone else (a link to another file) is never followed, truncated or written.
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT)
+        return std::unexpected(failure("cannot create", temporary, errno));
+    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.get() < 0)
         return std::unexpected(failure("cannot create", temporary, errno));
-    // A temporary file left by an older run may carry other permissions.
+    // The creation mask may have taken bits from 0600; the file stays private all the same.
     if (::fchmod(file.get(), 0600) != 0)
         return std::unexpected(failure("cannot make private", temporary, errno));
     if (!write_all(file.get(), bytes))

@@ -1,7 +1,8 @@
 #pragma once
 // Replacing a file so that a crash at any moment leaves either its old or its new content: write a
 // temporary file in the same folder, flush it to the disk, rename it over the final name, then flush the
-// folder so that the rename itself survives a power cut. Files are private to the user (0600).
+// folder so that the rename itself survives a power cut. Files are private to the user (0600), and the
+// temporary file is always made anew by the write, so a link planted under its name is never followed.
 // Any thread; callers make sure that no two writes of the same file overlap.
 
 #include <cstdint>

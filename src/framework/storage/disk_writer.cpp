@@ -78,8 +78,13 @@ void DiskWriter::run() {
 void DiskWriter::write_copy() {
     std::error_code ignored;
     // The folder may have been removed while the program ran; make it again, private to the user.
-    if (!std::filesystem::is_directory(m_folder, ignored))
-        core::ensure_data_folder();
+    if (!std::filesystem::is_directory(m_folder, ignored)) {
+        if (auto ready = core::ensure_data_folder(); !ready) {
+            log::error(LOG_TARGET, "the app's storage could not be written to " + (m_folder / FILE_NAME).string() +
+                                       ": " + ready.error());
+            return;
+        }
+    }
     auto written = replace_file(m_folder, FILE_NAME, TEMPORARY_NAME, encode_store(m_copy));
     if (!written) {
         log::error(LOG_TARGET, "the app's storage could not be written to " + (m_folder / FILE_NAME).string() + ": " +

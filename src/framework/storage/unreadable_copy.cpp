@@ -61,8 +61,8 @@ std::expected<std::filesystem::path, std::string> set_aside_unreadable(std::stri
         log::error(log_target, subject + " was unreadable and its text could not be copied aside: " + error);
         return std::unexpected(error);
     };
-    if (!core::ensure_data_folder())
-        return fail("cannot create the data folder " + core::data_folder().string());
+    if (auto ready = core::ensure_data_folder(); !ready)
+        return fail(ready.error());
     const auto folder = core::data_folder();
     for (int copy = 1; copy <= MAX_COPIES; ++copy) {
         const std::string name = unreadable_file_name(key, copy);

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <nlohmann/json.hpp>
+
 namespace framework::web {
 
 namespace {
@@ -90,11 +92,13 @@ const std::string& bridge_script() {
     return script;
 }
 
-std::string evaluation_script(const std::string& expression) {
+std::string evaluation_script(const std::string& expression, const std::string& origin) {
     // The expression sits on lines of its own so that a trailing line comment cannot swallow the
-    // closing parenthesis.
-    std::string script =
-        "(function () {\n"
+    // closing parenthesis. window.location cannot be replaced by a page, nor its origin forged.
+    std::string script = "(function () {\n";
+    script += "if (window.location.origin !== " + nlohmann::json(origin).dump() + ") return \"" + WRONG_ORIGIN_REPLY +
+              "\";\n";
+    script +=
         "try {\n"
         "const value = (\n";
     script += expression;
@@ -109,6 +113,11 @@ std::string evaluation_script(const std::string& expression) {
         "}\n"
         "})()";
     return script;
+}
+
+std::string script_for_origin(const std::string& source, const std::string& origin) {
+    // Matched by the browser against the document's address: the origin, then the path's slash.
+    return "// ==UserScript==\n// @include " + origin + "/*\n// ==/UserScript==\n" + source;
 }
 
 }  // namespace framework::web

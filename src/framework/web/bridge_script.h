@@ -19,8 +19,16 @@ inline constexpr int BRIDGE_QUEUE_CAP = 256;
 // The bootstrap script; empty when Qt WebChannel's client script is missing from the installation.
 [[nodiscard]] const std::string& bridge_script();
 
+// What an evaluation answers, instead of running, in a document that is not at its origin.
+inline constexpr const char* WRONG_ORIGIN_REPLY = "wrong origin";
+
 // The script an evaluation runs: the expression's value as {"ok":value} JSON text, or {"err":text}
-// when it throws. A value JSON cannot express (undefined, a function) reads as null.
-[[nodiscard]] std::string evaluation_script(const std::string& expression);
+// when it throws. A value JSON cannot express (undefined, a function) reads as null. In a document
+// whose origin is not `origin` (the page moved on since the call) it runs nothing and answers
+// WRONG_ORIGIN_REPLY, which no expression's answer can equal.
+[[nodiscard]] std::string evaluation_script(const std::string& expression, const std::string& origin);
+
+// `source` with a header that lets Qt WebEngine inject it only into documents at `origin`.
+[[nodiscard]] std::string script_for_origin(const std::string& source, const std::string& origin);
 
 }  // namespace framework::web

@@ -61,6 +61,9 @@ void apply_settings(QWebEngineSettings* settings) {
 }
 
 std::expected<void, WebError> make_private_folder(const std::filesystem::path& folder) {
+    // The folder of all profiles is private too: a profile's name must not be visible to other users.
+    if (auto profiles = core::ensure_private_folder(PROFILES_FOLDER); !profiles)
+        return std::unexpected(WebError{WebErrorKind::Storage, profiles.error()});
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)

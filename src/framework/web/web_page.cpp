@@ -31,13 +31,34 @@ bool WebPage::is_allowed_scheme(const QString& scheme) {
            scheme == QLatin1String("blob") || scheme == QLatin1String("data");
 }
 
+void WebPage::keep_top_frame(std::optional<Origin> origin, TopNavigationListener listener) {
+    m_top_origin = std::move(origin);
+    m_on_top_navigation = std::move(listener);
+}
+
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
     // Other schemes would reach the desktop's handlers for them (mail, other applications).
     if (!is_allowed_scheme(url.scheme().toLower())) {
         log::debug(LOG_TARGET, "web views: navigation refused: " + url.scheme().toStdString() + " address");
         return false;
     }
-    return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
+    if (!is_main_frame)
+        return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
+    // Only the host loads with the typed kind; a page's own navigations (links, scripts, forms, redirects)
+    // have other kinds. A reload stays where the page is.
+    const bool is_host_load = type == NavigationTypeTyped || type == NavigationTypeReload;
+    if (m_top_origin && !is_host_load && origin_of(url) != *m_top_origin) {
+        const auto target = origin_of(url);
+        log::debug(LOG_TARGET, "web views: top frame kept at " + to_string(*m_top_origin) + ", navigation to " +
+                                   (target ? to_string(*target) : url.scheme().toStdString() + " address") +
+                                   " refused");
+        return false;
+    }
+    if (!QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame))
+        return false;
+    if (m_on_top_navigation)
+        m_on_top_navigation(url);
+    return true;
 }
 
 void WebPage::javaScriptAlert(const QUrl& origin, const QString& message) {

@@ -17,6 +17,9 @@ namespace framework::web {
 namespace {
 
 constexpr std::string_view LOG_TARGET = "framework::web";
+// The world the bridge's channel sits in while the top frame is elsewhere: one no script of the page,
+// of the bridge or of the host runs in, so a foreign page has no way to the host at all.
+constexpr quint32 CLOSED_BRIDGE_WORLD = QWebEngineScript::ApplicationWorld;
 // Dropped messages are warned about this many times per view; a page that keeps sending them
 // should not fill the log.
 constexpr int DROPPED_WARNING_CAP = 20;
@@ -82,17 +85,30 @@ void WebView::set_up_page(const ViewOptions& options) {
     m_view = new QWebEngineView();
     m_page = new WebPage(m_profile.qt_profile(), m_kind, m_view);
 
+    // The channel is open to the page only while its top frame is at the expected origin (follow_origin).
     auto* channel = new QWebChannel(m_page);
     auto* endpoint = new BridgeEndpoint([this](const QString& text) { receive(text); }, channel);
     channel->registerObject(QString::fromLatin1(BRIDGE_OBJECT_NAME), endpoint);
     m_endpoint = endpoint;
-    m_page->setWebChannel(channel, QWebEngineScript::MainWorld);
+    m_channel = channel;
+    m_channel_world = CLOSED_BRIDGE_WORLD;
+    m_page->setWebChannel(channel, m_channel_world);
+    m_page->keep_top_frame(options.top_navigation == TopNavigation::ExpectedOrigin
+                               ? std::optional<Origin>(m_expected_origin)
+                               : std::nullopt,
+                           [this](const QUrl& address) { follow_origin(origin_of(address) == m_expected_origin); });
+    QObject::connect(m_page, &QWebEnginePage::urlChanged, m_page, [this] { follow_origin(is_at_expected_origin()); });
 
     QWebEngineScriptCollection& scripts = m_page->scripts();
     scripts.insert(document_start_script(QStringLiteral("host-bridge"), bridge_script(), ScriptFrames::All));
+    const std::string origin = to_string(m_expected_origin);
     int index = 0;
-    for (const InjectedScript& script : options.scripts)
-        scripts.insert(document_start_script(QStringLiteral("injected-%1").arg(index++), script.source, script.frames));
+    for (const InjectedScript& script : options.scripts) {
+        // A script for the top frame is the host's, for its page: never run in another origin's.
+        const std::string source =
+            script.frames == ScriptFrames::TopOnly ? script_for_origin(script.source, origin) : script.source;
+        scripts.insert(document_start_script(QStringLiteral("injected-%1").arg(index++), source, script.frames));
+    }
 
     m_view->setPage(m_page);
 
@@ -145,9 +161,16 @@ void WebView::loading_changed(const QWebEngineLoadingInfo& info) {
             break;
         case QWebEngineLoadingInfo::LoadStoppedStatus:
         case QWebEngineLoadingInfo::LoadFailedStatus:
+            // A load that did not happen leaves the page that was there: the channel follows it again.
+            follow_origin(is_at_expected_origin());
             if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus || info.errorCode() == ABORTED) {
-                if (info.url() != m_loading_url)
+                if (info.url() != m_loading_url) {
+                    // A navigation the page started while its own load ran, refused: the engine ends
+                    // both with the refused one, and the page that was loading is there.
+                    if (m_controller.state() == LoadState::Loading && m_page && m_page->url() == m_loading_url)
+                        m_controller.set_state(LoadState::Ready);
                     break;
+                }
                 const bool had_page = m_state_before_load == LoadState::Ready || m_state_before_load == LoadState::Idle;
                 m_controller.set_state(had_page ? m_state_before_load : LoadState::Failed);
                 break;
@@ -176,14 +199,24 @@ void WebView::evaluate(const std::string& expression, EvaluationCallback done, s
         m_evaluations.finish(id, std::unexpected(WebError{WebErrorKind::ViewClosed, "web view closed"}));
         return;
     }
+    // Another origin's page would answer with its own values, and might read what the expression sends.
+    const WebError wrong_origin{WebErrorKind::WrongOrigin, "page is not at " + to_string(m_expected_origin)};
+    if (!is_at_expected_origin()) {
+        m_evaluations.finish(id, std::unexpected(wrong_origin));
+        return;
+    }
     // The reply may come after this view is gone: the guard sees the page go first.
     QPointer<WebPage> guard = m_page;
-    m_page->runJavaScript(QString::fromStdString(evaluation_script(expression)), QWebEngineScript::MainWorld,
-                          [this, guard, id](const QVariant& reply) {
-                              if (!guard)
-                                  return;
-                              m_evaluations.finish(id, read_evaluation_reply(reply));
-                          });
+    m_page->runJavaScript(
+        QString::fromStdString(evaluation_script(expression, to_string(m_expected_origin))),
+        QWebEngineScript::MainWorld, [this, guard, id, wrong_origin](const QVariant& reply) {
+            if (!guard)
+                return;
+            if (reply.typeId() == QMetaType::QString && reply.toString() == QLatin1String(WRONG_ORIGIN_REPLY))
+                m_evaluations.finish(id, std::unexpected(wrong_origin));
+            else
+                m_evaluations.finish(id, read_evaluation_reply(reply));
+        });
 }
 
 std::expected<void, WebError> WebView::post_message(const nlohmann::json& value) {
@@ -201,6 +234,18 @@ std::expected<void, WebError> WebView::post_message(const nlohmann::json& value)
 
 bool WebView::is_at_expected_origin() const {
     return m_page && origin_of(m_page->url()) == m_expected_origin;
+}
+
+void WebView::follow_origin(bool is_expected) {
+    if (!m_page || !m_channel)
+        return;
+    // Moved between worlds rather than detached: Qt keeps one transport for the page's life, and
+    // tearing it down while a navigation is pending is not safe. No script runs in the other world.
+    const quint32 world = is_expected ? QWebEngineScript::MainWorld : CLOSED_BRIDGE_WORLD;
+    if (m_channel_world == world)
+        return;
+    m_channel_world = world;
+    m_page->setWebChannel(m_channel.data(), world);
 }
 
 // Qt WebChannel takes messages only from the top-level frame; the origin, size and nesting are

@@ -2,8 +2,10 @@
 // WebView: one Qt WebEngine view on a named profile, attached to a ViewController while it lives.
 // A hidden view is never shown and is kept running as a visible page would (timers, media and
 // scripts are not throttled or frozen); a shown view is placed in a window by its owner (sign-in
-// windows, on the source's profile). Scripts are injected at document start; the page-to-host
-// bridge accepts a message only from the top-level frame while the page is at the expected origin,
+// windows, on the source's profile). The top frame stays at the expected origin unless the host sends
+// it elsewhere; evaluations and the top frame's injected scripts run only there. The page-to-host
+// bridge is attached only while the top frame is at (or navigating to) the expected origin, so a
+// foreign page cannot even reach the parser; it accepts a message only from the top-level frame,
 // caps its size and nesting, and hands the parsed JSON to the controller's message handler.
 //
 // Destroying the view detaches the controller and ends evaluations in flight with "view closed".
@@ -45,11 +47,19 @@ struct InjectedScript {
     ScriptFrames frames = ScriptFrames::TopOnly;
 };
 
+enum class TopNavigation {
+    ExpectedOrigin,  // the page may not send its top frame to another origin
+    AnyOrigin,       // it may (a sign-in window passing through a provider's pages)
+};
+
 struct ViewOptions {
     ViewKind kind = ViewKind::Hidden;
-    Profile profile;                      // from ensure_profile
-    std::string expected_origin;          // "https://example.com": the only origin the bridge hears
-    std::vector<InjectedScript> scripts;  // run in the main world at document start, in this order
+    Profile profile;              // from ensure_profile
+    std::string expected_origin;  // "https://example.com": the only origin the bridge hears
+    // Run in the main world at document start, in this order; top-only scripts run only at the
+    // expected origin.
+    std::vector<InjectedScript> scripts;
+    TopNavigation top_navigation = TopNavigation::ExpectedOrigin;
 };
 
 class WebView {
@@ -83,6 +93,9 @@ private:
     std::expected<void, WebError> post_message(const nlohmann::json& value);
     void receive(const QString& text);
     bool is_at_expected_origin() const;
+    // Opens the bridge's channel to the page's scripts when the top frame is (about to be) at the
+    // expected origin, closes it otherwise.
+    void follow_origin(bool is_expected);
     void warn_dropped(const std::string& why);
     void view_destroyed();
 
@@ -95,6 +108,8 @@ private:
     QPointer<QWebEngineView> m_view;
     QPointer<WebPage> m_page;
     QPointer<BridgeEndpoint> m_endpoint;
+    QPointer<QWebChannel> m_channel;
+    quint32 m_channel_world = 0;  // the world the channel is in
     QUrl m_loading_url;
     LoadState m_state_before_load = LoadState::Idle;
     int m_dropped_warnings = 0;

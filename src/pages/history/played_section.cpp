@@ -54,8 +54,9 @@ Element card(const PlaylistPlayed& entry, std::size_t index) {
     Element cover = fw::ui::box(
         style().size(COVER_PX, COVER_PX).shrink(0).radius(8).overflow_hidden().center().background(token("muted")));
     if (entry.cover)
-        cover.child(fw::ui::image(fw::ui::ImageSource(*entry.cover))
-                        .style(style().absolute().inset(0).object_fit(fw::ui::ObjectFit::Cover)));
+        cover.child(
+            fw::ui::image(fw::ui::ImageSource(*entry.cover), fw::ui::ImageFit{fw::ui::ImageKind::Artwork, COVER_PX})
+                .style(style().absolute().inset(0).object_fit(fw::ui::ObjectFit::Cover)));
     else
         cover.child(kit::icon_element(kit::Icon::Music, 18.48f).style(style().colour(token("muted-foreground"))));
 

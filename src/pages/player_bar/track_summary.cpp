@@ -169,10 +169,10 @@ Element bar_artwork_tile(float size) {
         .child(placeholder_note(size))
         .child(fw::ui::reactive_child<std::optional<std::string>>(
             [artwork] { return artwork.get(); },
-            [](const std::optional<std::string>& address) -> fw::ui::Built {
+            [size](const std::optional<std::string>& address) -> fw::ui::Built {
                 if (!address)
                     return {};
-                return fw::ui::image(fw::ui::ImageSource(*address))
+                return fw::ui::image(fw::ui::ImageSource(*address), fw::ui::ImageFit{fw::ui::ImageKind::Artwork, size})
                     .style(style().absolute().inset(0).object_fit(fw::ui::ObjectFit::Cover))
                     .test_id(ARTWORK_IMAGE_ID);
             }));

@@ -130,14 +130,15 @@ Element artwork_cell(const RowState& row) {
                                                           {token("brand-to", "primary"), std::nullopt}}}))
             .child(kit::icon_element(kit::Icon::Music, ARTWORK_NOTE_PX)
                        .style(style().colour(token("brand-foreground", "primary-foreground").alpha(NOTE_ALPHA))))
-            .child(fw::ui::show_when([artwork] { return artwork.get().has_value(); },
-                                     [artwork] {
-                                         return fw::ui::image([artwork] {
-                                                    return fw::ui::ImageSource(artwork.get().value_or(std::string()));
-                                                })
-                                             .style(style().absolute().inset(0).object_fit(fw::ui::ObjectFit::Cover))
-                                             .test_id("row-artwork-image");
-                                     }));
+            .child(fw::ui::show_when(
+                [artwork] { return artwork.get().has_value(); },
+                [artwork] {
+                    return fw::ui::image(
+                               [artwork] { return fw::ui::ImageSource(artwork.get().value_or(std::string())); },
+                               fw::ui::ImageFit{fw::ui::ImageKind::Artwork, ARTWORK_PX})
+                        .style(style().absolute().inset(0).object_fit(fw::ui::ObjectFit::Cover))
+                        .test_id("row-artwork-image");
+                }));
 
     const auto is_current = row.is_current;
     Element overlay = fw::ui::box(style()

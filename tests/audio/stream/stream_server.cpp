@@ -1,6 +1,11 @@
 #include "stream_server.h"
 
+#include <QFile>
 #include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -60,17 +65,36 @@ struct StreamServer::Connection {
     std::unique_ptr<QTimer> pace;
 };
 
-StreamServer::StreamServer() {
-    m_server.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-        while (QTcpSocket* socket = m_server.nextPendingConnection())
+StreamServer::StreamServer() : m_server(std::make_unique<QTcpServer>()) {
+    m_server->listen(QHostAddress::LocalHost, 0);
+    QObject::connect(m_server.get(), &QTcpServer::newConnection, m_server.get(), [this] {
+        while (QTcpSocket* socket = m_server->nextPendingConnection())
+            accept(socket);
+    });
+}
+
+StreamServer::StreamServer(const ServerCertificate& certificate) : m_is_https(true) {
+    auto server = std::make_unique<QSslServer>();
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificateChain(
+        QSslCertificate::fromPath(QString::fromStdString(certificate.certificate_file), QSsl::Pem));
+    QFile key(QString::fromStdString(certificate.key_file));
+    key.open(QIODevice::ReadOnly);
+    configuration.setPrivateKey(QSslKey(&key, QSsl::Ec, QSsl::Pem));
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server->setSslConfiguration(configuration);
+    m_server = std::move(server);
+    m_server->listen(QHostAddress::LocalHost, 0);
+    // Handshakes that fail (a client that refuses the certificate) never become connections.
+    QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, m_server.get(), [this] {
+        while (QTcpSocket* socket = m_server->nextPendingConnection())
             accept(socket);
     });
 }
 
 StreamServer::~StreamServer() {
     // The sockets go first, with none of our handlers attached, while the connections still exist.
-    for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>()) {
+    for (QTcpSocket* socket : m_server->findChildren<QTcpSocket*>()) {
         socket->disconnect();
         delete socket;
     }
@@ -78,7 +102,7 @@ StreamServer::~StreamServer() {
 }
 
 std::string StreamServer::address(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(m_server.serverPort()) + path;
+    return std::string(m_is_https ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_server->serverPort()) + path;
 }
 
 void StreamServer::accept(QTcpSocket* socket) {
@@ -183,7 +207,7 @@ void StreamServer::answer(Connection& connection, const std::string& head) {
                 if (c.route.drop_after_bytes > 0 && c.sent_audio >= c.route.drop_after_bytes) {
                     c.pace->stop();
                     if (c.route.is_gone_after_drop)
-                        m_server.close();
+                        m_server->close();
                     c.socket->disconnectFromHost();
                 }
             };

@@ -4,7 +4,8 @@
 // to keep the loop turning). Each path has a scripted route: a live stream (no length, the body sent
 // in a loop at a steady pace, ICY metadata blocks every icy-metaint bytes to clients that ask for
 // them, optionally dropped after some bytes), a finite file (with its length and byte ranges), an
-// error status, a redirect, a raw answer, or a connection that is accepted and never answered.
+// error status, a redirect, a raw answer, or a connection that is accepted and never answered. It
+// speaks https instead when given a certificate and its key.
 // Test thread only.
 
 #include <QTcpServer>
@@ -34,12 +35,19 @@ struct StreamRoute {
     std::string location;              // redirect
 };
 
+// PEM files of the server's certificate (its chain) and private key.
+struct ServerCertificate {
+    std::string certificate_file;
+    std::string key_file;
+};
+
 class StreamServer {
 public:
     StreamServer();
+    explicit StreamServer(const ServerCertificate& certificate);
     ~StreamServer();
 
-    // "http://127.0.0.1:<port>" followed by `path`.
+    // "http://127.0.0.1:<port>" (https with a certificate) followed by `path`.
     std::string address(const std::string& path) const;
     void route(const std::string& path, StreamRoute route) { m_routes[path] = std::move(route); }
 
@@ -47,7 +55,7 @@ public:
     const std::vector<std::string>& requests() const { return m_requests; }
     int connections() const { return m_connections; }
     // Stops accepting connections (those open stay open).
-    void stop_listening() { m_server.close(); }
+    void stop_listening() { m_server->close(); }
 
     struct Connection;
 
@@ -56,7 +64,8 @@ private:
     void answer(Connection& connection, const std::string& head);
     void send_live(Connection& connection);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_is_https = false;
     std::map<std::string, StreamRoute> m_routes;
     std::vector<std::string> m_requests;
     std::vector<std::shared_ptr<Connection>> m_live;

@@ -43,6 +43,18 @@ protected:
         ::chmod((folder / "run.sh").c_str(), 0755);
         tolvex::testing::write_file(folder / "app.desktop", "[Desktop Entry]\n");
         std::filesystem::create_directories(folder / "music");
+        // Files whose handlers run their content, under names a case-sensitive deny-list missed.
+        tolvex::testing::write_file(folder / "a.Desktop", "[Desktop Entry]\nExec=sh\n");
+        tolvex::testing::write_file(folder / "b.kdelnk", "[KDE Desktop Entry]\nExec=sh\n");
+        tolvex::testing::write_file(folder / "setup.exe", std::string("MZ\x90\0\3\0\0\0", 8) + std::string(120, '\0'));
+        tolvex::testing::write_file(folder / "tool.jar", std::string("PK\3\4", 4) + std::string(60, '\0'));
+        // A program under a sound's name, and a picture that is really a web page.
+        tolvex::testing::write_file(folder / "song2.mp3", std::string("\x7f"
+                                                                      "ELF\2\1\1",
+                                                                      7) +
+                                                              std::string(60, '\0'));
+        tolvex::testing::write_file(folder / "cover.png", "<!DOCTYPE html><html><script>x()</script></html>");
+        tolvex::testing::write_file(folder / "notes.txt", "plain text");
     }
 
     std::string file_address(const std::string& name) const { return "file://" + (folder / name).string(); }
@@ -83,6 +95,13 @@ const AddressCase ADDRESS_CASES[] = {
     {"data_address", "data:text/html,<b>x</b>", DesktopErrorKind::Refused},
     {"executable_file", "@run.sh", DesktopErrorKind::Refused},
     {"desktop_launcher", "@app.desktop", DesktopErrorKind::Refused},
+    {"desktop_launcher_in_another_case", "@a.Desktop", DesktopErrorKind::Refused},
+    {"kde_launcher", "@b.kdelnk", DesktopErrorKind::Refused},
+    {"windows_program", "@setup.exe", DesktopErrorKind::Refused},
+    {"java_archive", "@tool.jar", DesktopErrorKind::Refused},
+    {"program_named_as_a_sound", "@song2.mp3", DesktopErrorKind::Refused},
+    {"web_page_named_as_a_picture", "@cover.png", DesktopErrorKind::Refused},
+    {"text_file", "@notes.txt", DesktopErrorKind::Refused},
     {"file_on_another_host", "file://server/etc/passwd", DesktopErrorKind::Refused},
     {"missing_file", "@missing.mp3", DesktopErrorKind::Invalid},
     {"web_address_without_host", "https:///path", DesktopErrorKind::Invalid},
@@ -92,7 +111,7 @@ const AddressCase ADDRESS_CASES[] = {
 
 class OpenAddress : public DesktopServicesTest, public testing::WithParamInterface<AddressCase> {};
 
-TEST_P(OpenAddress, opens_only_web_addresses_and_local_folders_or_plain_files) {
+TEST_P(OpenAddress, opens_only_web_addresses_and_local_folders_or_media_files) {
     const auto& row = GetParam();
     const std::string address = row.address.starts_with('@') ? file_address(row.address.substr(1)) : row.address;
     Received<void> received;

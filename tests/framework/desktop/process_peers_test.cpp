@@ -1,17 +1,22 @@
 // Application life between processes, with the helper program: a second launch hands its arguments
 // to the first, which hears them as the second-instance event, and exits with 0; a lock left by a
-// killed instance does not block the next; SIGTERM or SIGINT end the program through its quit hooks.
+// killed instance does not block the next; a data folder whose path is too long for a socket still
+// works when another user took the names a shared folder would offer; SIGTERM or SIGINT end the
+// program through its quit hooks.
 
 #include "engine_test.h"
 #include "private_session_bus.h"
 #include "support/temp_folder.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -57,6 +62,72 @@ TEST(SingleInstance, a_lock_left_by_a_killed_instance_does_not_block_the_next_la
     next.kill();
     next.waitForFinished(5000);
 }
+
+enum class RuntimeFolder { Unset, SharedWithOthers, Private };
+
+struct LongPathCase {
+    std::string_view name;
+    RuntimeFolder runtime;
+};
+
+const LongPathCase LONG_PATH_CASES[] = {
+    {"without_a_runtime_folder", RuntimeFolder::Unset},
+    {"with_a_runtime_folder_others_can_write", RuntimeFolder::SharedWithOthers},
+    {"with_a_private_runtime_folder", RuntimeFolder::Private},
+};
+
+class LongDataFolder : public testing::TestWithParam<LongPathCase> {};
+
+TEST_P(LongDataFolder, still_gets_one_instance_when_the_shared_names_are_taken) {
+    TempFolder root("tolvex-instance");
+    const auto data = root / std::string(120, 'd');
+    const auto temp = root / "tmp";
+    const auto runtime = root / "run";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(temp);
+    std::filesystem::create_directories(runtime);
+    ::chmod(data.c_str(), 0700);
+    ::chmod(runtime.c_str(), GetParam().runtime == RuntimeFolder::Private ? 0700 : 0777);
+    // Another user takes the name a fixed scheme would use in the shared temporary folder.
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(data.string()), QCryptographicHash::Sha256).toHex();
+    std::filesystem::create_directories(temp / ("instance-" + digest.left(24).toStdString() + ".socket"));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", QString::fromStdString(temp.string()));
+    environment.remove("XDG_RUNTIME_DIR");
+    if (GetParam().runtime != RuntimeFolder::Unset)
+        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+    const QString folder = QString::fromStdString(data.string());
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(HELPER, {"single-instance", folder});
+    ASSERT_EQ(wait_for_line(first, "first"), "first");
+
+    const auto second = run_process(HELPER, {"single-instance", folder, "--next"}, environment);
+    ASSERT_TRUE(second.has_finished);
+    EXPECT_EQ(second.exit_code, 0);
+    EXPECT_EQ(second.out, "forwarded\n");
+    EXPECT_EQ(wait_for_line(first, "second instance"), "second instance [--next]");
+    ASSERT_TRUE(spin_until([&] { return first.state() == QProcess::NotRunning; }));
+
+    // The socket's folder is recorded in the data folder, and is the runtime folder only when private.
+    const std::string recorded = read_file(data / "instance.socket-folder");
+    ASSERT_FALSE(recorded.empty());
+    const std::filesystem::path socket_folder(recorded.substr(0, recorded.size() - 1));
+    if (GetParam().runtime == RuntimeFolder::Private)
+        EXPECT_EQ(socket_folder, runtime);
+    else
+        EXPECT_EQ(socket_folder.parent_path(), temp);
+    struct stat status {};
+    ASSERT_EQ(::stat(socket_folder.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat((data / "instance.socket-folder").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SingleInstance, LongDataFolder, testing::ValuesIn(LONG_PATH_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class QuitSignal : public testing::TestWithParam<int> {};
 

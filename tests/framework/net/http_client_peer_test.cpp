@@ -6,9 +6,12 @@
 #include "loopback_server.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -162,6 +165,183 @@ TEST_F(HttpClientPeer, a_cancelled_request_is_never_answered) {
     EXPECT_FALSE(called);
     EXPECT_EQ(client.pending_count(), 0u);
 }
+
+// -- Redirects to another origin: credentials and bodies stay with the origin they were meant for.
+
+std::vector<std::string> names_and_values(const tolvex::testing::ReceivedRequest& request) {
+    std::vector<std::string> found;
+    for (const auto& [name, value] : request.headers)
+        if (name == "Authorization" || name == "Cookie" || name == "Proxy-Authorization" || name.starts_with("X-") ||
+            name == "Content-Type")
+            found.push_back(name + "=" + value);
+    return found;
+}
+
+HttpRequest with_credentials(HttpRequest request) {
+    request.headers = {{"Authorization", "Bearer secret"},
+                       {"Cookie", "session=secret"},
+                       {"Proxy-Authorization", "Basic secret"},
+                       {"X-Api-Key", "secret", HeaderScope::SameOrigin},
+                       {"X-Plain", "kept"}};
+    return request;
+}
+
+TEST_F(HttpClientPeer, a_redirect_to_another_origin_carries_no_credentials) {
+    LoopbackServer other;
+    server.script("/old", ScriptedAnswer{302, {{"Location", other.address("/new")}}, ""});
+    other.script("/new", ScriptedAnswer{200, {}, "moved here"});
+    const auto answer = fetch(with_credentials(get("/old")));
+    ASSERT_TRUE(answer.has_value() && answer->has_value()) << answer->error().message;
+    EXPECT_EQ((*answer)->body, "moved here");
+    ASSERT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(names_and_values(server.received()[0]).size(), 5u) << "the first origin gets them all";
+    ASSERT_EQ(other.received().size(), 1u);
+    EXPECT_EQ(names_and_values(other.received()[0]), std::vector<std::string>{"X-Plain=kept"});
+}
+
+TEST_F(HttpClientPeer, a_redirect_within_the_origin_keeps_the_credentials) {
+    server.script("/old", ScriptedAnswer{302, {{"Location", "/new"}}, ""});
+    server.script("/new", ScriptedAnswer{200, {}, "moved here"});
+    const auto answer = fetch(with_credentials(get("/old")));
+    ASSERT_TRUE(answer.has_value() && answer->has_value()) << answer->error().message;
+    ASSERT_EQ(server.received().size(), 2u);
+    EXPECT_EQ(names_and_values(server.received()[1]), names_and_values(server.received()[0]));
+    EXPECT_EQ(names_and_values(server.received()[1]).size(), 5u);
+}
+
+struct BodyRedirectCase {
+    std::string_view name;
+    int status;
+    bool is_same_origin;
+    std::optional<HttpErrorKind> error;
+    std::string method;  // of the second request, when one was sent
+    std::string body;
+};
+
+const BodyRedirectCase BODY_REDIRECT_CASES[] = {
+    {"temporary_307_within_the_origin_sends_the_body_again", 307, true, std::nullopt, "POST", "{\"a\":1}"},
+    {"permanent_308_within_the_origin_sends_the_body_again", 308, true, std::nullopt, "POST", "{\"a\":1}"},
+    {"temporary_307_to_another_origin_is_refused", 307, false, HttpErrorKind::Refused, "", ""},
+    {"permanent_308_to_another_origin_is_refused", 308, false, HttpErrorKind::Refused, "", ""},
+    {"see_other_303_to_another_origin_becomes_a_get_without_body", 303, false, std::nullopt, "GET", ""},
+    {"found_302_to_another_origin_becomes_a_get_without_body", 302, false, std::nullopt, "GET", ""},
+};
+
+class HttpBodyRedirects : public HttpClientPeer, public testing::WithParamInterface<BodyRedirectCase> {};
+
+TEST_P(HttpBodyRedirects, never_send_a_body_to_another_origin) {
+    const auto& row = GetParam();
+    LoopbackServer other;
+    LoopbackServer& target = row.is_same_origin ? server : other;
+    server.script("/post", ScriptedAnswer{row.status, {{"Location", target.address("/next")}}, ""});
+    target.script("/next", ScriptedAnswer{200, {}, "done"});
+    HttpRequest request = get("/post");
+    request.method = "POST";
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = "{\"a\":1}";
+    const auto answer = fetch(request);
+    ASSERT_TRUE(answer.has_value());
+    const auto& received = target.received();
+    if (row.error) {
+        ASSERT_FALSE(answer->has_value());
+        EXPECT_EQ(answer->error().kind, *row.error);
+        EXPECT_EQ(answer->error().message,
+                  "redirect refused: a " + std::to_string(row.status) + " would send the request's body to 127.0.0.1");
+        EXPECT_TRUE(other.received().empty());
+        return;
+    }
+    ASSERT_TRUE(answer->has_value()) << answer->error().message;
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back().method, row.method);
+    EXPECT_EQ(received.back().body, row.body);
+    const bool has_content_type = !names_and_values(received.back()).empty();
+    EXPECT_EQ(has_content_type, !row.body.empty()) << "the body's type goes with the body";
+}
+
+INSTANTIATE_TEST_SUITE_P(HttpClient, HttpBodyRedirects, testing::ValuesIn(BODY_REDIRECT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpClientPeer, a_caller_can_refuse_redirects_to_another_origin) {
+    LoopbackServer other;
+    server.script("/old", ScriptedAnswer{302, {{"Location", other.address("/new")}}, ""});
+    server.script("/near", ScriptedAnswer{302, {{"Location", "/new"}}, ""});
+    server.script("/new", ScriptedAnswer{200, {}, "here"});
+    HttpRequest request = get("/old");
+    request.options.cross_origin_redirects = CrossOriginRedirects::Refuse;
+    const auto refused = fetch(request);
+    ASSERT_TRUE(refused.has_value());
+    ASSERT_FALSE(refused->has_value());
+    EXPECT_EQ(refused->error().kind, HttpErrorKind::Refused);
+    EXPECT_EQ(refused->error().message, "redirect refused: 127.0.0.1 is another origin");
+    EXPECT_TRUE(other.received().empty());
+
+    request.address = server.address("/near");
+    const auto followed = fetch(request);
+    ASSERT_TRUE(followed.has_value() && followed->has_value());
+    EXPECT_EQ((*followed)->body, "here");
+}
+
+// -- Transfers that went wrong are errors whatever status arrived.
+
+// `size` zero bytes, gzip-compressed a block at a time.
+std::string gzip_of_zeros(std::size_t size) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    const std::string block(64 * 1024, '\0');
+    std::string out;
+    std::vector<Bytef> buffer(64 * 1024);
+    for (std::size_t sent = 0; sent <= size; sent += block.size()) {
+        const std::size_t now = std::min(block.size(), size - std::min(size, sent));
+        const int flush = sent + block.size() > size ? Z_FINISH : Z_NO_FLUSH;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
+        stream.avail_in = uInt(now);
+        do {
+            stream.next_out = buffer.data();
+            stream.avail_out = uInt(buffer.size());
+            deflate(&stream, flush);
+            out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+        if (flush == Z_FINISH)
+            break;
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+struct BrokenCase {
+    std::string_view name;
+    ScriptedAnswer answer;
+    std::string message;  // empty: any text
+};
+
+const BrokenCase BROKEN_CASES[] = {
+    {"closed_after_28_of_100000_bytes", ScriptedAnswer{200, {}, std::string(28, 'x'), false, false, 100'000},
+     "the answer ended after 28 of 100000 bytes"},
+    {"a_not_found_page_cut_short", ScriptedAnswer{404, {}, "gone", false, false, 4096},
+     "the answer ended after 4 of 4096 bytes"},
+    {"a_gzip_bomb", ScriptedAnswer{200, {{"Content-Encoding", "gzip"}}, gzip_of_zeros(64u * 1024 * 1024)}, ""},
+    {"a_body_that_is_not_gzip", ScriptedAnswer{200, {{"Content-Encoding", "gzip"}}, "not gzip at all"}, ""},
+};
+
+class HttpBrokenTransfers : public HttpClientPeer, public testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(HttpBrokenTransfers, are_transport_errors_not_answers) {
+    const auto& row = GetParam();
+    server.script("/broken", row.answer);
+    HttpRequest request = get("/broken");
+    // Above what the bomb expands to: Qt's own check must be what stops it, and its error must count.
+    request.options.max_response_bytes = 512u * 1024 * 1024;
+    const auto answer = fetch(request);
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_FALSE(answer->has_value()) << "answered " << (*answer)->status << " with " << (*answer)->body.size()
+                                      << " bytes";
+    EXPECT_EQ(answer->error().kind, HttpErrorKind::Transport);
+    if (!row.message.empty())
+        EXPECT_EQ(answer->error().message, row.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(HttpClient, HttpBrokenTransfers, testing::ValuesIn(BROKEN_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpClientPeer, nothing_listening_is_a_transport_error) {
     HttpRequest request;

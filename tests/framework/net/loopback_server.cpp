@@ -102,7 +102,8 @@ void LoopbackServer::serve(QTcpSocket* socket) {
             }
             response += "0\r\n\r\n";
         } else {
-            response += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n" + answer.body;
+            response += "Content-Length: " + std::to_string(answer.declared_length.value_or(answer.body.size())) +
+                        "\r\n\r\n" + answer.body;
         }
         socket->write(response.data(), static_cast<qint64>(response.size()));
         socket->disconnectFromHost();

@@ -1,13 +1,14 @@
 #pragma once
 // A tiny HTTP/1.1 server on 127.0.0.1 for the client's tests, in the test's own thread and event loop.
-// Each path has a scripted behaviour: answer with a status, headers and body (declared length or
-// chunked), redirect, or accept the request and never answer. It records what each request carried.
-// Test thread only.
+// Each path has a scripted behaviour: answer with a status, headers and body (declared length, a
+// length the body does not reach, or chunked), redirect, or accept the request and never answer. It records what each
+// request carried. Test thread only.
 
 #include <QTcpServer>
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct ScriptedAnswer {
     std::string body;
     bool is_chunked = false;     // send the body in chunks without a length
     bool never_answers = false;  // read the request, then stay silent
+    // Declared as the body's length instead of its true size (then the connection closes): an answer
+    // cut short.
+    std::optional<std::size_t> declared_length = std::nullopt;
 };
 
 struct ReceivedRequest {

@@ -243,6 +243,21 @@ TEST_F(FileStore, a_stale_temporary_file_is_replaced_and_the_file_is_private) {
     EXPECT_EQ(mode_of(file()), 0600u);
 }
 
+// Someone who could write to the folder before it was tightened left a link under the temporary name.
+TEST_F(FileStore, a_link_planted_as_the_temporary_file_is_never_followed) {
+    tolvex::testing::TempFolder elsewhere("tolvex-victim");
+    const auto victim = elsewhere.path() / "victim.txt";
+    write_file(victim, "the victim's own text");
+    std::filesystem::create_symlink(victim, temporary());
+    FileStorage store;
+    ASSERT_TRUE(store.set("a", "1").has_value());
+    ASSERT_TRUE(store.flush(WAIT));
+    EXPECT_EQ(read_file(victim), "the victim's own text");
+    EXPECT_FALSE(std::filesystem::is_symlink(file()));
+    EXPECT_EQ(read_file(file()), R"({"a":"1"})");
+    EXPECT_EQ(mode_of(file()), 0600u);
+}
+
 TEST_F(FileStore, a_missing_data_folder_is_made_private_to_the_user) {
     auto nested = m_folder.path() / "made" / "later";
     ::setenv("TOLVEX_DATA_DIR", nested.c_str(), 1);

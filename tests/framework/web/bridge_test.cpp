@@ -82,23 +82,50 @@ TEST(Bridge, hears_the_top_frame_and_ignores_frames_inside_it) {
     EXPECT_EQ(view->messages[0], nlohmann::json::parse(R"({"from":"top","frames_had_bridge":["object","object"]})"));
 }
 
+// Reports by the address it fetches whether the page has a channel to the host, then posts a large
+// message and a small one.
+constexpr const char* PROBING_PAGE = R"(<!doctype html><script>
+fetch("/transport-" + typeof (window.qt && window.qt.webChannelTransport)).then(() => {
+    hostBridge.postMessage("z".repeat(4 * 1024 * 1024));
+    hostBridge.postMessage({listening: true});
+    fetch("/posted");
+});
+</script>)";
+
 TEST(Bridge, ignores_a_top_frame_at_another_origin) {
     TestHttpServer expected;
     TestHttpServer other;
-    other.serve("/", LISTENING_PAGE);
+    expected.serve("/", PROBING_PAGE);
+    other.serve("/", PROBING_PAGE);
     framework::log::Capture capture;
     auto view = make_view("bridge", expected.origin());
-    ASSERT_EQ(load_and_wait(*view, other.origin() + "/"), LoadState::Ready);
+    // At home the page has its channel and is heard (the large message is dropped by its size).
+    ASSERT_EQ(load_and_wait(*view, expected.origin() + "/"), LoadState::Ready);
+    ASSERT_TRUE(wait_until([&] { return has_message(*view, {{"listening", true}}); }));
+    EXPECT_EQ(expected.requests("/transport-object"), 1);
 
-    const std::string dropped = "web view: dropped message from " + other.origin() + ", expected " + expected.origin();
-    ASSERT_TRUE(wait_until(
-        [&] { return capture.contains(framework::log::Level::Warn, LOG_TARGET, dropped) || !view->messages.empty(); }));
+    // Elsewhere the channel is not there at all: nothing the page posts reaches the host to be parsed.
+    view->messages.clear();
+    capture.clear();
+    ASSERT_EQ(load_and_wait(*view, other.origin() + "/"), LoadState::Ready);
+    ASSERT_TRUE(wait_until([&] { return other.requests("/posted") == 1; }));
+    tolvex::testing::settle();
+    EXPECT_EQ(other.requests("/transport-undefined"), 1);
+    EXPECT_EQ(other.requests("/transport-object"), 0);
     EXPECT_TRUE(view->messages.empty()) << view->messages.front().dump();
-    EXPECT_TRUE(capture.contains(framework::log::Level::Warn, LOG_TARGET, dropped));
+    EXPECT_FALSE(
+        capture.contains(framework::log::Level::Warn, LOG_TARGET,
+                         "web view: dropped message from " + other.origin() + ", expected " + expected.origin()))
+        << "the host never even saw the messages";
 
     auto posted = view->controller.post_message({{"echo", 1}});
     ASSERT_FALSE(posted.has_value());
     EXPECT_EQ(posted.error().kind, WebErrorKind::WrongOrigin);
+
+    // Back home, the channel is attached again.
+    ASSERT_EQ(load_and_wait(*view, expected.origin() + "/"), LoadState::Ready);
+    ASSERT_TRUE(wait_until([&] { return has_message(*view, {{"listening", true}}); }));
+    EXPECT_EQ(expected.requests("/transport-object"), 2);
 }
 
 TEST(Bridge, delivers_host_messages_to_the_page_listeners) {

@@ -87,7 +87,10 @@ TEST(HostBlocking, a_blocked_host_and_its_subdomains_fail_to_load_while_others_l
     const std::vector<std::string> blocked = {"blocked.test"};
     set_blocked_hosts(blocked);
 
-    auto view = make_view("blocking", server.origin());
+    // The view expects the origin its evaluation below runs at.
+    std::string allowed_origin = server.address("allowed.test", "/");
+    allowed_origin.pop_back();
+    auto view = make_view("blocking", allowed_origin);
     // The resolver rules send every "*.test" name to this server, so only the block stops these.
     EXPECT_EQ(load_and_wait(*view, server.address("allowed.test", "/")), LoadState::Ready);
     EXPECT_EQ(load_and_wait(*view, server.address("blocked.test", "/")), LoadState::Failed);

@@ -1,6 +1,8 @@
 // Web views against pages served on 127.0.0.1: injected scripts, evaluation, hidden views that run
-// as visible pages, and the controller that outlives its views.
+// as visible pages, the controller that outlives its views, and a top frame that a page cannot take
+// to another origin (where neither evaluations nor the host's top-frame scripts would run).
 
+#include "framework/log/log.h"
 #include "framework/web/test_http_server.h"
 #include "framework/web/web_test_support.h"
 
@@ -9,6 +11,9 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -218,6 +223,95 @@ TEST(HiddenPage, refuses_desktop_schemes_permissions_and_dialogs) {
                     .has_value());
     ASSERT_TRUE(wait_until([&] { return !view->messages.empty(); }));
     EXPECT_EQ(view->messages[0], nlohmann::json::parse(R"({"permission":"denied"})"));
+}
+
+// -- The top frame stays at the expected origin.
+
+struct LeavingCase {
+    const char* name;
+    const char* page;  // served at the expected origin; %OTHER% is the other origin
+};
+
+constexpr LeavingCase LEAVING_CASES[] = {
+    {"by_a_script", "<!doctype html><script>location.href = '%OTHER%/landing';</script>"},
+    {"by_a_form", R"(<!doctype html><form action="%OTHER%/landing" method="post"></form>
+        <script>document.forms[0].submit();</script>)"},
+    {"by_a_refresh", R"(<!doctype html><meta http-equiv="refresh" content="0; url=%OTHER%/landing">)"},
+    {"by_a_link_in_a_frame_aimed_at_the_top", R"(<!doctype html><iframe srcdoc="<a id=a target=_top
+        href='%OTHER%/landing'>x</a><script>document.getElementById('a').click()</script>"></iframe>)"},
+};
+
+class LeavingPage : public testing::TestWithParam<LeavingCase> {};
+
+TEST_P(LeavingPage, cannot_take_the_top_frame_to_another_origin) {
+    TestHttpServer expected;
+    TestHttpServer other;
+    other.serve("/landing", PLAIN_PAGE);
+    std::string page = GetParam().page;
+    page.replace(page.find("%OTHER%"), 7, other.origin());
+    expected.serve("/", page);
+    framework::log::Capture capture;
+    auto view = make_view("top-frame", expected.origin());
+    ASSERT_TRUE(view->controller.load(expected.origin() + "/").has_value());
+    const std::string refused =
+        "web views: top frame kept at " + expected.origin() + ", navigation to " + other.origin() + " refused";
+    ASSERT_TRUE(wait_until([&] { return capture.contains(framework::log::Level::Debug, "framework::web", refused); }));
+    tolvex::testing::settle();
+    EXPECT_EQ(other.requests("/landing"), 0);
+    EXPECT_EQ(view->controller.current_address(), expected.origin() + "/");
+    // The page that stayed still answers as the view's own.
+    const auto answer = evaluate_and_wait(view->controller, "location.origin");
+    ASSERT_TRUE(answer.has_value()) << answer.error().text;
+    EXPECT_EQ(*answer, expected.origin());
+    // The load the refused navigation cut into still ends.
+    ASSERT_TRUE(wait_until([&] { return view->controller.state() == LoadState::Ready; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(TopFrame, LeavingPage, testing::ValuesIn(LEAVING_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TopFrame, at_another_origin_the_host_sent_it_to_runs_no_evaluation_and_no_top_frame_script) {
+    TestHttpServer expected;
+    TestHttpServer other;
+    // The page reports, by the address it fetches, whether the host's script ran before its own.
+    const std::string reporting_page =
+        "<!doctype html><script>window.secret = 'page value'; fetch('/injected-' + (window.injectedMark === 'set'));"
+        "</script>";
+    expected.serve("/", reporting_page);
+    other.serve("/", reporting_page);
+    auto view = make_view("top-frame-host", expected.origin(), {{"window.injectedMark = 'set';"}});
+
+    ASSERT_EQ(load_and_wait(*view, expected.origin() + "/"), LoadState::Ready);
+    ASSERT_TRUE(wait_until([&] { return expected.requests("/injected-true") == 1; }));
+    const auto at_home = evaluate_and_wait(view->controller, "window.secret");
+    ASSERT_TRUE(at_home.has_value()) << at_home.error().text;
+    EXPECT_EQ(*at_home, "page value");
+
+    ASSERT_EQ(load_and_wait(*view, other.origin() + "/"), LoadState::Ready);
+    ASSERT_TRUE(wait_until([&] { return other.requests("/injected-false") == 1; }));
+    EXPECT_EQ(other.requests("/injected-true"), 0);
+    const auto abroad = evaluate_and_wait(view->controller, "window.secret");
+    ASSERT_FALSE(abroad.has_value()) << abroad->dump();
+    EXPECT_EQ(abroad.error().kind, WebErrorKind::WrongOrigin);
+    EXPECT_EQ(abroad.error().text, "page is not at " + expected.origin());
+}
+
+TEST(TopFrame, an_evaluation_started_before_the_page_moved_does_not_run_in_the_next_one) {
+    TestHttpServer expected;
+    TestHttpServer other;
+    expected.serve("/", PLAIN_PAGE);
+    other.serve("/", "<!doctype html><script>window.secret = 'foreign value';</script>");
+    auto view = make_view("top-frame-race", expected.origin());
+    ASSERT_EQ(load_and_wait(*view, expected.origin() + "/"), LoadState::Ready);
+    // The evaluation is asked for at home, then the host moves the page before it runs.
+    std::optional<EvaluationResult> answer;
+    view->controller.evaluate("window.secret", [&](EvaluationResult result) { answer = std::move(result); });
+    ASSERT_TRUE(view->controller.load(other.origin() + "/").has_value());
+    ASSERT_TRUE(wait_until([&] { return answer.has_value(); }));
+    if (answer->has_value())  // ran before the new page came: the old page's value (none)
+        EXPECT_EQ(**answer, nullptr);
+    else
+        EXPECT_EQ(answer->error().kind, WebErrorKind::WrongOrigin) << answer->error().text;
 }
 
 }  // namespace

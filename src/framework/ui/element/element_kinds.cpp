@@ -39,7 +39,7 @@ void set_image_source(ElementId id, const ImageSource& source) {
     content.source = source;
     if (const auto* address = std::get_if<std::string>(&source)) {
         content.outcome = request_image(
-            *address,
+            *address, content.fit,
             [id](const ImageOutcome& outcome) {
                 if (ElementNode* alive = store().find(id)) {
                     alive->image->outcome = outcome;
@@ -79,10 +79,11 @@ Element text(Source<std::string> content) {
     return Element(id);
 }
 
-Element image(Source<ImageSource> source) {
+Element image(Source<ImageSource> source, ImageFit fit) {
     const ElementId id = store().create(ElementKind::Image);
     ElementNode& n = store().node(id);
     n.image = std::make_unique<ImageContent>();
+    n.image->fit = fit;
     store().layout().set_measure(
         n.layout_node, [id](const layout::MeasureInput& input) { return keep_ratio(natural_size(id), input); });
     bind_source(id, source, [id](const ImageSource& value) { set_image_source(id, value); });

@@ -23,7 +23,8 @@ namespace framework::ui {
 
 Element box(const Style& style = {});
 Element text(Source<std::string> content);
-Element image(Source<ImageSource> source);
+// A picture at an address is decoded under the caps of fit.kind, no larger than fit.drawn_side.
+Element image(Source<ImageSource> source, ImageFit fit = {});
 Element svg(Source<std::string> document);
 Element scroll_view(const Style& style = {});
 // Named apart from the canvas layer's namespace (framework::ui::canvas), which builds on it.

@@ -41,6 +41,7 @@ using ImageSource = std::variant<std::monostate, std::string, Image>;
 
 struct ImageContent {
     ImageSource source;
+    ImageFit fit;          // how a picture at an address is decoded
     ImageOutcome outcome;  // the loaded picture, or why not
     ImageRequest request;  // the pending load's listener
 };

@@ -18,8 +18,10 @@ void release_bytes(void* holder) {
 
 }  // namespace
 
-Image Image::from_qimage(QImage image) {
+Image Image::from_qimage(QImage image, QSize natural) {
     Image made;
+    if (natural.isValid() && natural != image.size())
+        made.m_natural = natural;
     made.m_image = std::move(image);
     made.m_identity = next_identity();
     return made;

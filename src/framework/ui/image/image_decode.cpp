@@ -1,11 +1,11 @@
 #include "framework/ui/image/image_decode.h"
 
+#include "framework/ui/image/image_fit.h"
+#include "framework/ui/image/image_probe.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
-
-#include <filesystem>
-#include <fstream>
 
 namespace framework::ui {
 
@@ -50,6 +50,9 @@ std::expected<QImage, std::string> read_with_caps(std::string_view bytes, const 
         return std::unexpected(too_large_text(size));
     if (const QSize screen = gif_screen_size(bytes); screen.isValid() && !fits(screen, limits))
         return std::unexpected(too_large_text(screen));
+    // A picture larger than it is drawn is decoded at that size: a PNG is then read row by row, never whole.
+    if (size.isValid() && within_side(size, limits.max_decoded_side) != size)
+        reader.setScaledSize(within_side(size, limits.max_decoded_side));
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::unexpected("the image could not be decoded: " + reader.errorString().toStdString());
@@ -68,6 +71,9 @@ std::expected<QImage, std::string> decode_image(std::string_view bytes, const Im
     // screen), so the caps are checked again on what came out.
     if (!fits(image->size(), limits))
         return std::unexpected(too_large_text(image->size()));
+    // A format whose header gives no size, or a decoder that ignores the scaled size, is scaled here.
+    if (const QSize target = within_side(image->size(), limits.max_decoded_side); target != image->size())
+        *image = image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // The decoder is gone by now, so the image is no longer shared with its canvas and converts in place.
     if (image->format() != QImage::Format_ARGB32_Premultiplied)
         image->convertTo(QImage::Format_ARGB32_Premultiplied);
@@ -75,20 +81,10 @@ std::expected<QImage, std::string> decode_image(std::string_view bytes, const Im
 }
 
 std::expected<QImage, std::string> read_image_file(const std::string& path, const ImageLimits& limits) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error)
-        return std::unexpected("the image file cannot be read: " + error.message());
-    if (size > limits.max_bytes)
-        return std::unexpected("the image is larger than " + std::to_string(limits.max_bytes) + " bytes");
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::unexpected(std::string("the image file cannot be opened"));
-    std::string bytes(size, '\0');
-    file.read(bytes.data(), std::streamsize(size));
-    if (file.gcount() != std::streamsize(size))
-        return std::unexpected(std::string("the image file could not be read whole"));
-    return decode_image(bytes, limits);
+    const auto bytes = read_image_bytes(path, limits.max_bytes);
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    return decode_image(*bytes, limits);
 }
 
 }  // namespace framework::ui

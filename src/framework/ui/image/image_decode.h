@@ -1,8 +1,9 @@
 #pragma once
 // Decoding image bytes by their content (the file name's extension is never consulted: a PNG named .bmp
 // decodes), under the limits: the header's size is checked against the pixel and side caps before any
-// pixel is decoded, and Qt's decoders get an allocation limit. The result is premultiplied ARGB32, the
-// form the painter draws fastest.
+// pixel is decoded, Qt's decoders get an allocation limit, and a picture larger than max_decoded_side is
+// decoded at that size (QImageReader::setScaledSize). The result is premultiplied ARGB32, the form the
+// painter draws fastest.
 // Any thread (run on the blocking executor); pure.
 
 #include "framework/ui/image/image_limits.h"

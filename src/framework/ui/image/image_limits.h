@@ -21,6 +21,16 @@ struct ImageLimits {
     // For http(s) addresses: the whole answer must be in within this time.
     int http_timeout_ms = 15'000;
     int http_connect_timeout_ms = 10'000;
+    // A picture is decoded with neither side longer than this, the ratio kept (0: at its own size).
+    int max_decoded_side = 0;
+    // Artwork (covers, pictures named by outside data), of which a list shows dozens at once, runs under
+    // much lower caps: 16 Mpx is a 4096 x 4096 cover, the largest a store sells (an 8192 x 8192 PNG of a
+    // few hundred KiB would take 256 MiB), decoded at most 1024 px on a side when no drawn size is known.
+    std::uint64_t artwork_max_pixels = 16ull * 1024 * 1024;
+    int artwork_allocation_limit_mb = 160;
+    int artwork_max_decoded_side = 1024;
+    // The decoded pictures the image cache keeps beyond those on screen.
+    std::size_t cache_bytes = 64 * 1024 * 1024;
 
     bool operator==(const ImageLimits&) const = default;
 };

@@ -8,7 +8,15 @@
 #include "framework/tasks/spawn.h"
 #include "framework/ui/image/image_address.h"
 #include "framework/ui/image/image_decode.h"
+#include "framework/ui/image/image_probe.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
 #include <map>
 #include <unordered_map>
 
@@ -17,19 +25,33 @@ namespace framework::ui {
 namespace {
 
 constexpr const char* LOG_TARGET = "framework::ui::image";
+// Pictures are decoded for screens of at least this density, so they stay sharp on a 2x screen.
+constexpr double MIN_DECODE_DENSITY = 2.0;
 
 struct Entry {
+    std::string address;
     ImageOutcome outcome;
     std::map<std::uint64_t, ImageListener> listeners;
     std::uint64_t last_used = 0;
+    std::size_t bytes = 0;  // of the decoded picture, once ready
 };
 
 struct Store {
     ImageLimits limits;
-    std::unordered_map<std::string, std::shared_ptr<Entry>> entries;
+    std::unordered_map<std::string, std::shared_ptr<Entry>> entries;  // by cache_key()
+    std::size_t cached_bytes = 0;
     std::unique_ptr<net::HttpClient> http;
     std::uint64_t next_listener = 1;
     std::uint64_t tick = 0;
+    // Heavy decodes run one at a time; the others wait here, oldest first.
+    bool is_heavy_decoding = false;
+    std::deque<std::function<void()>> heavy_waiting;
+};
+
+// Bytes fetched and a header that passed the caps.
+struct Fetched {
+    std::shared_ptr<const std::string> bytes;
+    QSize size;
 };
 
 const reactive::ThreadSlot<std::shared_ptr<Store>> IMAGE_STORE("the image store is made on first use");
@@ -41,63 +63,28 @@ std::shared_ptr<Store> store() {
     return IMAGE_STORE.get();
 }
 
-void finish(const std::weak_ptr<Store>& weak_store, const std::string& address, const std::shared_ptr<Entry>& entry,
-            std::expected<QImage, std::string> result) {
-    if (weak_store.expired() || entry->outcome.state != ImageLoadState::Loading)
-        return;
-    if (result) {
-        entry->outcome = {ImageLoadState::Ready, Image::from_qimage(std::move(*result)), {}};
-    } else {
-        entry->outcome = {ImageLoadState::Failed, {}, result.error()};
-        log::debug(LOG_TARGET, "image " + address.substr(0, 200) + " failed: " + result.error());
-    }
-    auto listeners = std::move(entry->listeners);
-    entry->listeners.clear();
-    for (auto& [id, listener] : listeners)
-        listener(entry->outcome);
+double decode_density() {
+    double density = MIN_DECODE_DENSITY;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        for (const QScreen* screen : QGuiApplication::screens())
+            density = std::max(density, screen->devicePixelRatio());
+    return density;
 }
 
-void decode_later(std::weak_ptr<Store> weak_store, std::string address, std::shared_ptr<Entry> entry,
-                  std::function<std::expected<QImage, std::string>()> work) {
-    tasks::spawn_local(
-        [weak_store, address, entry, work]() -> tasks::Task<> {
-            auto job = tasks::spawn_blocking(work);
-            auto result = co_await job;
-            if (!result)
-                finish(weak_store, address, entry, std::unexpected(result.error()));
-            else
-                finish(weak_store, address, entry, std::move(*result));
-        },
-        reactive::root_owner());
+// The longest side, in device pixels, that a picture drawn this way needs; 0 when no size is known.
+int decoded_side(const ImageFit& fit) {
+    if (fit.drawn_side <= 0)
+        return 0;
+    return std::max(1, int(std::ceil(double(fit.drawn_side) * decode_density())));
 }
 
-void start_http(Store& s, const std::shared_ptr<Store>& shared, const std::string& address,
-                const std::shared_ptr<Entry>& entry) {
-    if (!s.http)
-        s.http = std::make_unique<net::HttpClient>();
-    net::HttpRequest request;
-    request.address = address;
-    request.options.total_timeout_ms = s.limits.http_timeout_ms;
-    request.options.connect_timeout_ms = s.limits.http_connect_timeout_ms;
-    request.options.max_response_bytes = s.limits.max_bytes;
-    const ImageLimits limits = s.limits;
-    std::weak_ptr<Store> weak = shared;
-    s.http->send(std::move(request), [weak, address, entry, limits](net::HttpAnswer answer) {
-        if (!answer) {
-            finish(weak, address, entry, std::unexpected(answer.error().message));
-            return;
-        }
-        if (answer->status < 200 || answer->status > 299) {
-            finish(weak, address, entry, std::unexpected("the server answered " + std::to_string(answer->status)));
-            return;
-        }
-        auto body = std::make_shared<std::string>(std::move(answer->body));
-        decode_later(weak, address, entry, [body, limits] { return decode_image(*body, limits); });
-    });
+// The decoded side first, so that no address can make two fits share a key.
+std::string cache_key(const std::string& address, ImageKind kind, int side) {
+    return (kind == ImageKind::Artwork ? "a" : "b") + std::to_string(side) + "\n" + address;
 }
 
 void evict(Store& s) {
-    while (s.entries.size() > MAX_CACHED_IMAGES) {
+    while (s.entries.size() > MAX_CACHED_IMAGES || s.cached_bytes > s.limits.cache_bytes) {
         auto oldest = s.entries.end();
         for (auto it = s.entries.begin(); it != s.entries.end(); ++it) {
             if (it->second->outcome.state == ImageLoadState::Loading)
@@ -107,8 +94,131 @@ void evict(Store& s) {
         }
         if (oldest == s.entries.end())
             return;
+        s.cached_bytes -= oldest->second->bytes;
         s.entries.erase(oldest);
     }
+}
+
+void finish(const std::weak_ptr<Store>& weak_store, const std::shared_ptr<Entry>& entry,
+            std::expected<QImage, std::string> result, QSize natural) {
+    auto shared = weak_store.lock();
+    if (!shared || entry->outcome.state != ImageLoadState::Loading)
+        return;
+    if (result) {
+        entry->bytes = std::size_t(result->sizeInBytes());
+        entry->outcome = {ImageLoadState::Ready, Image::from_qimage(std::move(*result), natural), {}};
+        // Only an entry still in the cache counts; one forgotten meanwhile only answers its listeners.
+        const bool is_cached = std::any_of(shared->entries.begin(), shared->entries.end(),
+                                           [&](const auto& item) { return item.second == entry; });
+        if (is_cached)
+            shared->cached_bytes += entry->bytes;
+        else
+            entry->bytes = 0;
+    } else {
+        entry->outcome = {ImageLoadState::Failed, {}, result.error()};
+        log::debug(LOG_TARGET, "image " + entry->address.substr(0, 200) + " failed: " + result.error());
+    }
+    auto listeners = std::move(entry->listeners);
+    entry->listeners.clear();
+    for (auto& [id, listener] : listeners)
+        listener(entry->outcome);
+    evict(*shared);
+}
+
+void end_heavy_decode(const std::weak_ptr<Store>& weak_store) {
+    auto shared = weak_store.lock();
+    if (!shared)
+        return;
+    if (shared->heavy_waiting.empty()) {
+        shared->is_heavy_decoding = false;
+        return;
+    }
+    auto next = std::move(shared->heavy_waiting.front());
+    shared->heavy_waiting.pop_front();
+    next();
+}
+
+// Decodes fetched bytes on the blocking executor, after any heavy decode before it when it is heavy.
+void decode_fetched(const std::weak_ptr<Store>& weak_store, const std::shared_ptr<Entry>& entry, Fetched fetched,
+                    ImageLimits fitted) {
+    auto shared = weak_store.lock();
+    if (!shared)
+        return;
+    // A format whose header gives no size is treated as large.
+    const bool is_heavy =
+        !fetched.size.isValid() ||
+        std::uint64_t(fetched.size.width()) * std::uint64_t(fetched.size.height()) > HEAVY_DECODE_PIXELS;
+    auto start = [weak_store, entry, fetched, fitted, is_heavy] {
+        tasks::spawn_local(
+            [weak_store, entry, fetched, fitted, is_heavy]() -> tasks::Task<> {
+                auto job = tasks::spawn_blocking([fetched, fitted] { return decode_image(*fetched.bytes, fitted); });
+                auto result = co_await job;
+                if (is_heavy)
+                    end_heavy_decode(weak_store);
+                if (!result)
+                    finish(weak_store, entry, std::unexpected(result.error()), fetched.size);
+                else
+                    finish(weak_store, entry, std::move(*result), fetched.size);
+            },
+            reactive::root_owner());
+    };
+    if (!is_heavy) {
+        start();
+    } else if (shared->is_heavy_decoding) {
+        shared->heavy_waiting.push_back(std::move(start));
+    } else {
+        shared->is_heavy_decoding = true;
+        start();
+    }
+}
+
+// Runs `fetch` (which reads the bytes and checks the header) on the blocking executor, then decodes.
+void fetch_then_decode(std::weak_ptr<Store> weak_store, std::shared_ptr<Entry> entry,
+                       std::function<std::expected<Fetched, std::string>()> fetch, ImageLimits fitted) {
+    tasks::spawn_local(
+        [weak_store, entry, fetch, fitted]() -> tasks::Task<> {
+            auto job = tasks::spawn_blocking(fetch);
+            auto fetched = co_await job;
+            if (!fetched)
+                finish(weak_store, entry, std::unexpected(fetched.error()), {});
+            else if (!*fetched)
+                finish(weak_store, entry, std::unexpected(fetched->error()), {});
+            else
+                decode_fetched(weak_store, entry, std::move(**fetched), fitted);
+        },
+        reactive::root_owner());
+}
+
+std::expected<Fetched, std::string> checked(std::shared_ptr<const std::string> bytes, const ImageLimits& fitted) {
+    auto size = probe_image(*bytes, fitted);
+    if (!size)
+        return std::unexpected(size.error());
+    return Fetched{std::move(bytes), *size};
+}
+
+void start_http(Store& s, const std::shared_ptr<Store>& shared, const std::string& address,
+                const std::shared_ptr<Entry>& entry, ImageLimits fitted) {
+    if (!s.http)
+        s.http = std::make_unique<net::HttpClient>();
+    net::HttpRequest request;
+    request.address = address;
+    request.options.total_timeout_ms = s.limits.http_timeout_ms;
+    request.options.connect_timeout_ms = s.limits.http_connect_timeout_ms;
+    request.options.max_response_bytes = s.limits.max_bytes;
+    std::weak_ptr<Store> weak = shared;
+    s.http->send(std::move(request), [weak, entry, fitted](net::HttpAnswer answer) {
+        if (!answer) {
+            finish(weak, entry, std::unexpected(answer.error().message), {});
+            return;
+        }
+        if (answer->status < 200 || answer->status > 299) {
+            finish(weak, entry, std::unexpected("the server answered " + std::to_string(answer->status)), {});
+            return;
+        }
+        auto body = std::make_shared<const std::string>(std::move(answer->body));
+        fetch_then_decode(
+            weak, entry, [body, fitted] { return checked(body, fitted); }, fitted);
+    });
 }
 
 }  // namespace
@@ -126,26 +236,37 @@ ImageRequest& ImageRequest::operator=(ImageRequest&& other) noexcept {
     return *this;
 }
 
-ImageOutcome request_image(const std::string& address, ImageListener listener, ImageRequest& request) {
+ImageOutcome request_image(const std::string& address, ImageFit fit, ImageListener listener, ImageRequest& request) {
     request.reset();
     auto shared = store();
     Store& s = *shared;
-    auto& slot = s.entries[address];
+    const int side = decoded_side(fit);
+    auto& slot = s.entries[cache_key(address, fit.kind, side)];
     const bool is_new = !slot;
-    if (is_new)
+    if (is_new) {
         slot = std::make_shared<Entry>();
+        slot->address = address;
+    }
     std::shared_ptr<Entry> entry = slot;
     entry->last_used = ++s.tick;
     if (is_new) {
+        const ImageLimits fitted = limits_for(s.limits, fit.kind, side);
         auto parsed = parse_image_address(address);
         if (!parsed) {
             entry->outcome = {ImageLoadState::Failed, {}, parsed.error()};
         } else if (parsed->kind == ImageAddress::Kind::Http) {
-            start_http(s, shared, address, entry);
+            start_http(s, shared, address, entry, fitted);
         } else {
-            const ImageLimits limits = s.limits;
             const std::string path = parsed->location;
-            decode_later(shared, address, entry, [path, limits] { return read_image_file(path, limits); });
+            fetch_then_decode(
+                shared, entry,
+                [path, fitted]() -> std::expected<Fetched, std::string> {
+                    auto bytes = read_image_bytes(path, fitted.max_bytes);
+                    if (!bytes)
+                        return std::unexpected(bytes.error());
+                    return checked(std::make_shared<const std::string>(std::move(*bytes)), fitted);
+                },
+                fitted);
         }
         evict(s);
     }
@@ -165,7 +286,7 @@ void load_image(const std::string& address, std::function<void(QImage)> deliver)
     // The request is kept by the listener's own entry until it fires: the canvas asks once per address.
     auto request = std::make_shared<ImageRequest>();
     auto outcome = request_image(
-        address,
+        address, ImageFit{ImageKind::Background, 0},
         [deliver, request](const ImageOutcome& done) {
             deliver(done.state == ImageLoadState::Ready ? done.image.qimage() : QImage());
         },
@@ -185,6 +306,7 @@ void set_image_limits(const ImageLimits& limits) {
     Store& s = *store();
     s.limits = limits;
     std::erase_if(s.entries, [](const auto& item) { return item.second->outcome.state == ImageLoadState::Failed; });
+    evict(s);
 }
 
 ImageLimits image_limits() {
@@ -192,11 +314,21 @@ ImageLimits image_limits() {
 }
 
 void forget_image(const std::string& address) {
-    store()->entries.erase(address);
+    Store& s = *store();
+    std::erase_if(s.entries, [&](const auto& item) {
+        if (item.second->address != address)
+            return false;
+        s.cached_bytes -= item.second->bytes;
+        return true;
+    });
 }
 
 std::size_t cached_image_count() {
     return store()->entries.size();
+}
+
+std::size_t cached_image_bytes() {
+    return store()->cached_bytes;
 }
 
 }  // namespace framework::ui

@@ -1,14 +1,17 @@
 #pragma once
-// ImageStore: the engine thread's images by address. The first request for an address starts one load
-// (a file read and decoded on the blocking executor, or an http(s) download under the time-out and byte
-// cap, then decoded there); every requester hears the outcome once, on the engine thread; later
-// requests get the cached outcome at once. A failure is remembered too (an address that failed is not
-// asked for again until forget() or a new limits setting). Past MAX_CACHED_IMAGES the least recently
-// requested finished entries are dropped.
+// ImageStore: the engine thread's images by address and fit. The first request for an address in a fit
+// starts one load (a file read, or an http(s) download under the time-out and byte cap; then the header
+// checked against the kind's caps and the picture decoded at the size it is drawn, on the blocking
+// executor); every requester hears the outcome once, on the engine thread; later requests get the cached
+// outcome at once. A failure is remembered too (an address that failed is not asked for again until
+// forget() or a new limits setting). Decodes of pictures past HEAVY_DECODE_PIXELS run one at a time,
+// since a hostile picture can make a decoder hold several times its size for a moment (an interlaced
+// PNG is decoded whole before it is scaled). Past MAX_CACHED_IMAGES entries or the limits' cache bytes,
+// the least recently requested finished entries are dropped.
 // Engine thread only; the store lives in the thread's reactive runtime, made on first use.
 
 #include "framework/ui/image/image.h"
-#include "framework/ui/image/image_limits.h"
+#include "framework/ui/image/image_fit.h"
 
 #include <QImage>
 
@@ -21,6 +24,7 @@
 namespace framework::ui {
 
 inline constexpr std::size_t MAX_CACHED_IMAGES = 512;
+inline constexpr std::uint64_t HEAVY_DECODE_PIXELS = 1024 * 1024;
 
 enum class ImageLoadState : std::uint8_t { Loading, Ready, Failed };
 
@@ -50,9 +54,10 @@ private:
 
 // The outcome now: ready or failed from the cache, else loading (and the load has started). listener
 // runs once, later, when a loading address finishes; never when the outcome was already known.
-ImageOutcome request_image(const std::string& address, ImageListener listener, ImageRequest& request);
+ImageOutcome request_image(const std::string& address, ImageFit fit, ImageListener listener, ImageRequest& request);
 
-// The same in the canvas's shape: deliver runs once, later, with the image or a null QImage on failure.
+// The same in the canvas's shape, for a background picture at its own size (canvases draw parts of
+// it by its pixel coordinates): deliver runs once, later, with the image or a null QImage on failure.
 void load_image(const std::string& address, std::function<void(QImage)> deliver);
 
 // Limits for the loads started from now on (tests shorten the time-out); clears remembered failures.
@@ -61,5 +66,7 @@ ImageLimits image_limits();
 // Drops the cached outcome of an address (a file changed on disk).
 void forget_image(const std::string& address);
 std::size_t cached_image_count();
+// The bytes of the decoded pictures the cache holds.
+std::size_t cached_image_bytes();
 
 }  // namespace framework::ui

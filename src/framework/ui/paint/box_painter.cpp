@@ -169,8 +169,10 @@ void paint_content(QPainter& painter, ElementNode& node, const layout::LayoutBox
             break;
         case ElementKind::Image:
             if (node.image && node.image->outcome.state == ImageLoadState::Ready) {
-                const QImage& picture = node.image->outcome.image.qimage();
-                const QRectF target = fitted(QSizeF(picture.size()), content, style.object_fit);
+                const Image& image = node.image->outcome.image;
+                const QImage& picture = image.qimage();
+                // Fitted by its own size: a picture decoded at the size it is drawn fits the same.
+                const QRectF target = fitted(QSizeF(image.natural_size()), content, style.object_fit);
                 painter.save();
                 painter.setClipRect(content, Qt::IntersectClip);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform, !style.pixelated);

@@ -1,0 +1,201 @@
+// The data folder: where it is for each environment (never a shared folder, a relative XDG_DATA_HOME
+// ignored, a relative TOLVEX_DATA_DIR refused), and that it is only used when no one else can change
+// it: a link or another user's folder is refused, a folder of ours open to others is tightened, and the
+// folders made inside it are private whatever its own mode.
+
+#include "framework/core/data_folder.h"
+
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace framework::core {
+namespace {
+
+using tolvex::testing::TempFolder;
+
+// Sets or clears environment variables for the test and puts every one back afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::initializer_list<std::pair<const char*, std::optional<std::string>>> values) {
+        for (const auto& [name, value] : values) {
+            const char* before = std::getenv(name);
+            m_saved[name] = before ? std::optional<std::string>(before) : std::nullopt;
+            if (value)
+                ::setenv(name, value->c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
+        reset_data_folder_for_tests();
+    }
+    ~ScopedEnvironment() {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+        reset_data_folder_for_tests();
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> m_saved;
+};
+
+mode_t mode_of(const std::filesystem::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+std::filesystem::path user_database_home() {
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry && entry->pw_dir ? std::filesystem::path(entry->pw_dir) : std::filesystem::path();
+}
+
+struct PlaceCase {
+    const char* name;
+    std::optional<std::string> data_dir;
+    std::optional<std::string> xdg_data_home;
+    std::optional<std::string> home;
+    std::string expected;  // "" with an error expected instead
+    std::string error;
+};
+
+const PlaceCase PLACE_CASES[] = {
+    {"override", "/srv/music/tolvex-data", "/xdg", "/home/ana", "/srv/music/tolvex-data", ""},
+    {"relative_override_is_refused", "data/tolvex", "/xdg", "/home/ana", "",
+     "TOLVEX_DATA_DIR must be an absolute path, not \"data/tolvex\""},
+    {"xdg_data_home", std::nullopt, "/xdg", "/home/ana", "/xdg/tolvex", ""},
+    {"relative_xdg_data_home_is_ignored", std::nullopt, "relative/share", "/home/ana", "/home/ana/.local/share/tolvex",
+     ""},
+    {"home", std::nullopt, std::nullopt, "/home/ana", "/home/ana/.local/share/tolvex", ""},
+    {"relative_home_is_ignored", std::nullopt, std::nullopt, "ana", "@user/.local/share/tolvex", ""},
+    {"no_home_uses_the_user_database", std::nullopt, std::nullopt, std::nullopt, "@user/.local/share/tolvex", ""},
+};
+
+class DataFolderPlace : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(DataFolderPlace, follows_the_environment_and_never_falls_back_to_a_shared_folder) {
+    const auto& row = GetParam();
+    ScopedEnvironment environment{
+        {"TOLVEX_DATA_DIR", row.data_dir}, {"XDG_DATA_HOME", row.xdg_data_home}, {"HOME", row.home}};
+    if (!row.error.empty()) {
+        EXPECT_TRUE(data_folder().empty());
+        auto ready = ensure_data_folder();
+        ASSERT_FALSE(ready.has_value());
+        EXPECT_EQ(ready.error(), row.error);
+        return;
+    }
+    std::string expected = row.expected;
+    if (expected.starts_with("@user")) {
+        const auto home = user_database_home();
+        ASSERT_FALSE(home.empty());
+        expected = home.string() + expected.substr(5);
+    }
+    EXPECT_EQ(data_folder(), std::filesystem::path(expected));
+    EXPECT_FALSE(data_folder().string().starts_with("/tmp")) << data_folder();
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFolder, DataFolderPlace, testing::ValuesIn(PLACE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class DataFolderSafety : public testing::Test {
+protected:
+    // Points TOLVEX_DATA_DIR at `path` for the rest of the test.
+    void use(const std::filesystem::path& path) {
+        m_environment.emplace(std::initializer_list<std::pair<const char*, std::optional<std::string>>>{
+            {"TOLVEX_DATA_DIR", path.string()}});
+    }
+
+    TempFolder m_root{"tolvex-data-safety"};
+    std::optional<ScopedEnvironment> m_environment;
+};
+
+TEST_F(DataFolderSafety, a_missing_folder_is_made_private_with_its_parents) {
+    const auto folder = m_root / "a" / "b" / "tolvex";
+    use(folder);
+    ASSERT_TRUE(ensure_data_folder().has_value());
+    EXPECT_EQ(mode_of(folder), 0700u);
+    EXPECT_EQ(mode_of(m_root / "a"), 0700u);
+    EXPECT_EQ(mode_of(m_root / "a" / "b"), 0700u);
+}
+
+TEST_F(DataFolderSafety, a_folder_of_ours_that_others_may_write_to_loses_their_write_access) {
+    const auto folder = m_root / "open";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    use(folder);
+    ASSERT_TRUE(ensure_data_folder().has_value());
+    EXPECT_EQ(mode_of(folder), 0755u) << "others keep their reading, lose their writing";
+}
+
+TEST_F(DataFolderSafety, a_link_is_refused_and_nothing_is_made_through_it) {
+    const auto target = m_root / "elsewhere";
+    std::filesystem::create_directory(target);
+    const auto link = m_root / "tolvex";
+    std::filesystem::create_directory_symlink(target, link);
+    use(link);
+    auto ready = ensure_data_folder();
+    ASSERT_FALSE(ready.has_value());
+    EXPECT_EQ(ready.error(), "the data folder " + link.string() + " is a link; only a real folder is used");
+    EXPECT_FALSE(ensure_private_folder("Covers").has_value());
+    EXPECT_TRUE(std::filesystem::is_empty(target));
+}
+
+TEST_F(DataFolderSafety, a_file_in_its_place_is_refused) {
+    const auto file = m_root / "tolvex";
+    tolvex::testing::write_file(file, "x");
+    use(file);
+    auto ready = ensure_data_folder();
+    ASSERT_FALSE(ready.has_value());
+    EXPECT_EQ(ready.error(), "the data folder " + file.string() + " is not a folder");
+}
+
+TEST_F(DataFolderSafety, another_users_folder_is_refused_and_left_as_it_is) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    const auto folder = m_root / "theirs";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    use(folder);
+    auto ready = ensure_data_folder();
+    ASSERT_FALSE(ready.has_value());
+    EXPECT_EQ(ready.error(), "the data folder " + folder.string() + " belongs to another user (uid 65534)");
+    EXPECT_EQ(mode_of(folder), 0777u);
+}
+
+TEST_F(DataFolderSafety, folders_made_inside_are_private_whatever_the_data_folders_mode) {
+    const auto folder = m_root / "shared-readable";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    use(folder);
+    auto covers = ensure_private_folder("Covers");
+    ASSERT_TRUE(covers.has_value()) << covers.error();
+    EXPECT_EQ(*covers, folder / "Covers");
+    EXPECT_EQ(mode_of(*covers), 0700u);
+    EXPECT_EQ(mode_of(folder), 0755u) << "the data folder's own mode is the user's choice";
+
+    // One made by an older run, open to everyone, is tightened.
+    ASSERT_EQ(::chmod(covers->c_str(), 0777), 0);
+    ASSERT_TRUE(ensure_private_folder("Covers").has_value());
+    EXPECT_EQ(mode_of(*covers), 0700u);
+
+    // A link planted in its place is refused.
+    std::filesystem::create_directory(m_root / "victim");
+    std::filesystem::create_directory_symlink(m_root / "victim", folder / "Skins");
+    auto skins = ensure_private_folder("Skins");
+    ASSERT_FALSE(skins.has_value());
+    EXPECT_EQ(skins.error(), "the folder " + (folder / "Skins").string() + " is a link; only a real folder is used");
+}
+
+}  // namespace
+}  // namespace framework::core
