@@ -14,18 +14,25 @@ using fw::ui::Len;
 using fw::ui::style;
 using namespace std::chrono_literals;
 
+Len page_gutter() {
+    return Len(is_narrow() ? 16 : 32);
+}
+
+Len page_body_gutter() {
+    return Len(is_narrow() ? 4 : 20);
+}
+
 Element page_frame(Element header, fw::ui::Child body) {
     Element header_area = fw::ui::box(style()
-                                          .padding_x([] { return Len(is_narrow() ? 16 : 32); })
+                                          .padding_x(page_gutter)
                                           .padding_top([] { return Len(28 + top_inset()); })
                                           .padding_bottom(12)
                                           .gap(16)
                                           .shrink(0))
                               .child(header);
-    Element body_area =
-        fw::ui::box(style().flex(1, 1, Len(0)).min_height(0).padding_x([] { return Len(is_narrow() ? 4 : 20); }))
-            .test_id(PAGE_BODY_TEST_ID)
-            .child(body);
+    Element body_area = fw::ui::box(style().flex(1, 1, Len(0)).min_height(0).padding_x(page_body_gutter))
+                            .test_id(PAGE_BODY_TEST_ID)
+                            .child(body);
     return fw::ui::box(style().flex(1, 1, Len(0)).min_height(0))
         .test_id(PAGE_FRAME_TEST_ID)
         .child(header_area)

@@ -5,6 +5,7 @@
 #include "pages/history/history_page.h"
 #include "pages/library/library_page.h"
 #include "pages/queue/queue_page.h"
+#include "pages/video/video_page.h"
 #include "shell/route_placeholder.h"
 
 #include <chrono>
@@ -26,6 +27,8 @@ Element route_page(const shell::Route& route) {
             return queue_page();
         case RouteKind::History:
             return history_page();
+        case RouteKind::Video:
+            return video::video_page();
         default:
             return shell::route_placeholder_page(route);
     }

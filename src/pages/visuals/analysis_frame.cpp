@@ -46,8 +46,7 @@ void push_capped(std::deque<T>& queue, T value, std::size_t cap) {
 }  // namespace
 
 RawAudio silent_audio() {
-    return {std::vector<float>(ANALYSIS_BANDS, 0.0f), std::vector<float>(ANALYSIS_WAVE_POINTS, 0.0f),
-            FeedKind::Silent};
+    return {std::vector<float>(ANALYSIS_BANDS, 0.0f), std::vector<float>(ANALYSIS_WAVE_POINTS, 0.0f), FeedKind::Silent};
 }
 
 RawAudio stand_in_audio(float t) {
@@ -113,8 +112,8 @@ AnalysisFrame next_analysis_frame(const AnalysisFrame& previous, float t, const 
         for (int i = 0; i < count && next.particles.size() < MAX_PARTICLES; ++i) {
             const float v = std::sin(static_cast<float>(i) * 78.233f + s) * 43758.547f;
             const float r = std::fabs(v - std::trunc(v));
-            next.particles.push_back({TWO_PI * static_cast<float>(i) / static_cast<float>(count) + r, 0.0f,
-                                      0.25f + 0.45f * r, 1.0f, r});
+            next.particles.push_back(
+                {TWO_PI * static_cast<float>(i) / static_cast<float>(count) + r, 0.0f, 0.25f + 0.45f * r, 1.0f, r});
         }
     }
     if (next.particles.size() > MAX_PARTICLES)

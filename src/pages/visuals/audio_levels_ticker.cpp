@@ -51,8 +51,8 @@ void analyse_audio_frame(double start_ms, const FrameSignal& frame) {
 }
 
 FrameSignal start_audio_levels_ticker() {
-    const FrameSignal frame = framework::reactive::create_signal(
-        SharedFrame(std::make_shared<const AnalysisFrame>()), framework::reactive::Compare::AlwaysChanged);
+    const FrameSignal frame = framework::reactive::create_signal(SharedFrame(std::make_shared<const AnalysisFrame>()),
+                                                                 framework::reactive::Compare::AlwaysChanged);
     tasks::spawn_local(run_ticker(tasks::clock().framework_ms(), frame));
     return frame;
 }

@@ -31,7 +31,6 @@ Hsla brand_gradient_colour(float t, float saturation, float lightness, float alp
 // Channels rounded half away from zero and clamped.
 framework::ui::canvas::Colour hsla_to_rgba(Hsla colour);
 // The offset limited to at most 1; the stop goes after every stop at or below its offset.
-framework::ui::canvas::Gradient add_gradient_stop(framework::ui::canvas::Gradient gradient, float offset,
-                                                  Hsla colour);
+framework::ui::canvas::Gradient add_gradient_stop(framework::ui::canvas::Gradient gradient, float offset, Hsla colour);
 
 }  // namespace tolvex::pages::visuals

@@ -39,9 +39,8 @@ framework::ui::canvas::Drawing draw_effect(const EffectInputs& inputs);
 
 // Reads the frame and the effect (tracked), the brand gradient and the artwork's crop, and draws.
 framework::ui::canvas::Drawing draw_visual_effect(const framework::reactive::Signal<SharedFrame>& frame,
-                                                  const framework::reactive::Memo<VisualEffect>& effect,
-                                                  float width, float height,
-                                                  const std::optional<std::string>& artwork);
+                                                  const framework::reactive::Memo<VisualEffect>& effect, float width,
+                                                  float height, const std::optional<std::string>& artwork);
 // The canvas element's drawing function: the stage size, then the artwork address, then the effect.
 framework::ui::canvas::Drawing effect_canvas_draw(const framework::reactive::Signal<StageSize>& stage_size,
                                                   const framework::reactive::Signal<SharedFrame>& frame,

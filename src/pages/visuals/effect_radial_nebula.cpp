@@ -98,8 +98,8 @@ void draw_nebula(const EffectCanvas& e) {
         float energy, phase, size;
     };
     const Glow glows[] = {
-        {f.bass, 0.0f, 0.55f}, {f.mid, 2.1f, 0.42f}, {f.high, 4.2f, 0.30f}, {0.8f * f.mid, 1.0f, 0.36f},
-        {0.7f * f.bass, 3.3f, 0.46f},
+        {f.bass, 0.0f, 0.55f},       {f.mid, 2.1f, 0.42f},         {f.high, 4.2f, 0.30f},
+        {0.8f * f.mid, 1.0f, 0.36f}, {0.7f * f.bass, 3.3f, 0.46f},
     };
     e.c.save();
     e.c.set_composite_operation(canvas::CompositeOperation::Lighter);

@@ -50,7 +50,8 @@ TEST(AnalysisFrame, first_tick_takes_the_raw_levels_and_fires_no_beat_before_a_f
 
 TEST(AnalysisFrame, a_stall_counts_as_a_fifth_of_a_second) {
     AnalysisFrame frame = run_ticks({}, 3, flat_audio(0.5f), PlayState::PlayingNative);
-    const AnalysisFrame stalled = next_analysis_frame(frame, frame.clock + 1.0f, flat_audio(0.0f), PlayState::PlayingNative);
+    const AnalysisFrame stalled =
+        next_analysis_frame(frame, frame.clock + 1.0f, flat_audio(0.0f), PlayState::PlayingNative);
     EXPECT_FLOAT_EQ(stalled.levels[0], 0.84f * frame.levels[0]);
     EXPECT_FLOAT_EQ(stalled.peaks[0], frame.peaks[0] - 0.35f * 0.2f);
     const float expected_travel = frame.travel + (1.4f * stalled.bass + 0.3f + 0.6f * stalled.beat) * 0.2f;
@@ -62,7 +63,8 @@ TEST(AnalysisFrame, paused_feeds_silence_holds_travel_and_fades_the_beat) {
     AnalysisFrame frame = run_ticks({}, 7, flat_audio(0.9f, FeedKind::StandIn), PlayState::PlayingUnheard);
     ASSERT_EQ(frame.beat, 1.0f);
     const std::size_t sparks = frame.particles.size();
-    const AnalysisFrame paused = next_analysis_frame(frame, frame.clock + 0.033f, silent_audio(), PlayState::NotPlaying);
+    const AnalysisFrame paused =
+        next_analysis_frame(frame, frame.clock + 0.033f, silent_audio(), PlayState::NotPlaying);
     EXPECT_EQ(paused.feed, FeedKind::Silent);
     EXPECT_EQ(paused.travel, frame.travel);
     EXPECT_FLOAT_EQ(paused.beat, 0.86f);
@@ -154,8 +156,8 @@ TEST(AnalysisFrame, the_stand_in_feed_throbs_at_two_point_one_hertz) {
     const float top = 1.0f / 8.4f;
     const Case cases[] = {
         {0.0f, 0.45f, 0.7f * (0.45f + 0.22f * std::sin(4.5f)), 0.3f * std::sin(0.5f)},
-        {top, 0.4f + 0.45f + 0.22f * std::sin(1.3f * top),
-         0.2f + 0.7f * (0.45f + 0.22f * std::sin(4.5f + 2.8f * top)), 0.6f * std::sin(0.5f + 6.0f * top)},
+        {top, 0.4f + 0.45f + 0.22f * std::sin(1.3f * top), 0.2f + 0.7f * (0.45f + 0.22f * std::sin(4.5f + 2.8f * top)),
+         0.6f * std::sin(0.5f + 6.0f * top)},
     };
     for (const Case& c : cases) {
         const RawAudio raw = stand_in_audio(c.t);

@@ -1,8 +1,9 @@
 // The analysis ticker on the fake clock: its 33 ms rhythm, one tick after a stall, the feed it picks
 // from the player's state, and no tick once the page that started it is gone.
 
-#include "framework/reactive/owner.h"
 #include "pages/visuals/audio_levels_ticker.h"
+
+#include "framework/reactive/owner.h"
 #include "player/player_fixture.h"
 
 #include <gtest/gtest.h>

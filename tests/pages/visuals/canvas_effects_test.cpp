@@ -2,9 +2,10 @@
 // file, the empty drawing of a side of zero, the shader values drawing exactly the nebula, the silent
 // bars' 2 px minimum, and the helpers the effects share (crop, artwork address, colours).
 
+#include "pages/visuals/canvas_effects.h"
+
 #include "framework/testing/expected_file.h"
 #include "pages/visuals/artwork.h"
-#include "pages/visuals/canvas_effects.h"
 #include "pages/visuals/effect_inputs.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +114,7 @@ TEST(BrandColours, hsla_converts_to_rounded_bytes) {
         const char* hex;
     };
     const Case cases[] = {
-        {{0, 0, 0.1f, 1}, "#1a1a1aff"},     {{0.35f, 0.8f, 0.5f, 1}, "#19e62eff"},
+        {{0, 0, 0.1f, 1}, "#1a1a1aff"},         {{0.35f, 0.8f, 0.5f, 1}, "#19e62eff"},
         {{0.12f, 0.9f, 0.55f, 1}, "#f4ba25ff"}, {{0, 0.9f, 0.55f, 1}, "#f42525ff"},
         {{-0.65f, 0.8f, 0.5f, 1}, "#19e62eff"}, {{0, 0, 0.03f, 1}, "#080808ff"},
     };
@@ -122,8 +123,8 @@ TEST(BrandColours, hsla_converts_to_rounded_bytes) {
 }
 
 TEST(BrandColours, the_gradient_goes_to_and_fro_the_short_way_round) {
-    const BrandStops brand{{Hsla{350.0f / 360.0f, 0.85f, 0.5f, 1}, Hsla{10.0f / 360.0f, 0.85f, 0.5f, 1},
-                            Hsla{0.5f, 0.425f, 0.5f, 1}}};
+    const BrandStops brand{
+        {Hsla{350.0f / 360.0f, 0.85f, 0.5f, 1}, Hsla{10.0f / 360.0f, 0.85f, 0.5f, 1}, Hsla{0.5f, 0.425f, 0.5f, 1}}};
     struct Case {
         float t;
         float hue_degrees;
