@@ -6,11 +6,13 @@
 
 #include "framework/reactive/memo.h"
 #include "framework/reactive/signal.h"
+#include "framework/ui/canvas/shader_view.h"
 #include "framework/ui/element/children.h"
 #include "pages/visuals/audio_levels_ticker.h"
 #include "pages/visuals/canvas_effects.h"
 
 #include <array>
+#include <memory>
 
 namespace tolvex::pages::video {
 
@@ -28,5 +30,9 @@ struct SurfaceInputs {
 // The canvas surface: absolutely placed over its container; images load only from allowed addresses.
 [[nodiscard]] framework::ui::Element effect_canvas_surface(const SurfaceInputs& inputs);
 [[nodiscard]] framework::ui::Child effect_surface_view(SurfaceInputs inputs);
+// The shader element over a compiled effect, its uniforms bound to the frame, the theme and the scalars,
+// paused while the player does not play or motion is reduced.
+[[nodiscard]] framework::ui::Element bind_visualiser_uniforms(
+    std::shared_ptr<const framework::ui::CompiledShader> shader, const SurfaceInputs& inputs);
 
 }  // namespace tolvex::pages::video

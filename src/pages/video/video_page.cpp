@@ -11,10 +11,10 @@
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
-#include "pages/visuals/artwork_probe.h"
 #include "pages/video/effect_surface.h"
 #include "pages/video/video_status.h"
 #include "pages/video/visual_effect_choice.h"
+#include "pages/visuals/artwork_probe.h"
 #include "player/store/player_readers.h"
 #include "settings/settings_store.h"
 #include "shell/page_frame.h"
@@ -64,13 +64,9 @@ Element capture_allow_button() {
 
 Element video_status_chip(const visuals::FrameSignal& frame) {
     const auto feed_kind = rx::create_memo([frame] { return frame.get()->feed; });
-    Element dot = fw::ui::box(style()
-                                  .size(Len(7), Len(7))
-                                  .pill()
-                                  .background([feed_kind] {
-                                      return fw::ui::token(std::string(video_status_dot_token(feed_kind.get())));
-                                  }))
-                      .test_id(VIDEO_CHIP_DOT_TEST_ID);
+    Element dot = fw::ui::box(style().size(Len(7), Len(7)).pill().background([feed_kind] {
+                      return fw::ui::token(std::string(video_status_dot_token(feed_kind.get())));
+                  })).test_id(VIDEO_CHIP_DOT_TEST_ID);
     Element label = fw::ui::text([feed_kind] { return tr(video_status_key(feed_kind.get())); })
                         .style(style().font_size(12).font_weight(500).colour(white(0.85f)).one_line())
                         .test_id(VIDEO_CHIP_TEXT_TEST_ID);
@@ -106,7 +102,8 @@ Element video_idle_view() {
 }
 
 Element effect_picker(const rx::Memo<VisualEffect>& effect_choice) {
-    const auto items = effect_picker_items(fw::ui::shaders_can_draw() ? ShaderOptions::Available : ShaderOptions::Hidden);
+    const auto items =
+        effect_picker_items(fw::ui::shaders_can_draw() ? ShaderOptions::Available : ShaderOptions::Hidden);
     const auto current_name = [effect_choice] { return std::string(visual_effect_name(effect_choice.get())); };
     fw::ui::Select picker = fw::ui::select({
         .items = items,
@@ -119,17 +116,12 @@ Element effect_picker(const rx::Memo<VisualEffect>& effect_choice) {
                            .border(1, fw::ui::token("border"))
                            .radius(10)
                            .shadow_preset("xl"),
-        .item_style = style()
-                          .height(30)
-                          .padding_x(8)
-                          .radius(6)
-                          .row()
-                          .items_center()
-                          .focus(style().background(fw::ui::token("accent"))),
+        .item_style = style().height(30).padding_x(8).radius(6).row().items_center().focus(
+            style().background(fw::ui::token("accent"))),
         .item_view =
             [current_name](const fw::ui::SelectItem& item) {
-                Element row = fw::ui::box(style().row().grow(1).items_center().gap(12).justify(
-                    fw::ui::layout::Justify::SpaceBetween));
+                Element row = fw::ui::box(
+                    style().row().grow(1).items_center().gap(12).justify(fw::ui::layout::Justify::SpaceBetween));
                 row.child(fw::ui::text(item.label).style(style().font_size(13).font_weight(500)));
                 row.child(fw::ui::show_when([current_name, value = item.value] { return current_name() == value; },
                                             [] { return kit::icon_element(kit::Icon::Check, 14); }));
@@ -148,7 +140,8 @@ Element effect_picker(const rx::Memo<VisualEffect>& effect_choice) {
                         .padding_right(8)
                         .background(fw::ui::token("muted"))
                         .radius([] {
-                            return fw::ui::RadiusValue(fw::ui::theme_number("radius-sm").value_or(DEFAULT_RADIUS_SM_PX));
+                            return fw::ui::RadiusValue(
+                                fw::ui::theme_number("radius-sm").value_or(DEFAULT_RADIUS_SM_PX));
                         })
                         .cursor(fw::ui::Cursor::Pointer)
                         .hover(style().background(fw::ui::token("hover")))
@@ -169,10 +162,9 @@ Element page_header(const rx::Memo<VisualEffect>& effect_choice) {
     title_block.child(fw::ui::text(tr("nav.video"))
                           .style(style().font_size(28).font_weight(700).letter_spacing(-0.5f).one_line())
                           .test_id(shell::PAGE_TITLE_TEST_ID));
-    title_block.child(
-        fw::ui::text([] { return video_subtitle_for(player::current_track(), tr("video.subtitle")); })
-            .style(style().font_size(13).colour(fw::ui::token("muted-foreground")).one_line())
-            .test_id(shell::PAGE_SUBTITLE_TEST_ID));
+    title_block.child(fw::ui::text([] { return video_subtitle_for(player::current_track(), tr("video.subtitle")); })
+                          .style(style().font_size(13).colour(fw::ui::token("muted-foreground")).one_line())
+                          .test_id(shell::PAGE_SUBTITLE_TEST_ID));
     return fw::ui::box(style()
                            .row()
                            .height(120)
@@ -183,8 +175,8 @@ Element page_header(const rx::Memo<VisualEffect>& effect_choice) {
                            .shrink(0))
         .test_id(VIDEO_HEADER_TEST_ID)
         .child(title_block)
-        .child(fw::ui::show_when([] { return !shows_video(); },
-                                 [effect_choice] { return effect_picker(effect_choice); }));
+        .child(
+            fw::ui::show_when([] { return !shows_video(); }, [effect_choice] { return effect_picker(effect_choice); }));
 }
 
 }  // namespace
@@ -231,13 +223,11 @@ Element video_page() {
                                   }));
     stage.child(fw::ui::show_when([] { return !shows_video() && has_active_track(); },
                                   [frame] { return video_status_chip(frame); }));
-    stage.child(fw::ui::show_when([] { return !shows_video() && !has_active_track(); },
-                                  [] { return video_idle_view(); }));
+    stage.child(
+        fw::ui::show_when([] { return !shows_video() && !has_active_track(); }, [] { return video_idle_view(); }));
     kit::play_entrance(stage, {.duration = 500ms, .from_scale = 0.97f});
 
-    return fw::ui::box(style().flex(1, 1, Len(0)).min_height(0))
-        .child(page_header(effect_choice))
-        .child(stage);
+    return fw::ui::box(style().flex(1, 1, Len(0)).min_height(0)).child(page_header(effect_choice)).child(stage);
 }
 
 }  // namespace tolvex::pages::video

@@ -20,8 +20,8 @@ namespace {
 void record_artwork_size(const std::string& address, const fw::ui::ImageOutcome& outcome) {
     if (outcome.state != fw::ui::ImageLoadState::Ready)
         return;
-    artwork_image_signal().set(ArtworkImage{address, static_cast<float>(outcome.image.width()),
-                                            static_cast<float>(outcome.image.height())});
+    artwork_image_signal().set(
+        ArtworkImage{address, static_cast<float>(outcome.image.width()), static_cast<float>(outcome.image.height())});
 }
 
 }  // namespace

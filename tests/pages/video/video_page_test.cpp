@@ -4,14 +4,17 @@
 
 #include "pages/video/video_page.h"
 
+#include "framework/log/log.h"
 #include "framework/ui/canvas/canvas_element.h"
+#include "framework/ui/canvas/shader_element.h"
 #include "framework/ui/canvas/shader_view.h"
 #include "framework/ui/element/element_store.h"
 #include "pages/frame/page_fixture.h"
+#include "pages/shaders/shader_cache.h"
 #include "pages/video/video_status.h"
 #include "pages/video/visual_effect_choice.h"
-#include "player/store/player_store.h"
 #include "persist/persist.h"
+#include "player/store/player_store.h"
 #include "settings/settings_json.h"
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
@@ -45,9 +48,7 @@ protected:
         return node.text ? node.text->text() : std::string();
     }
     VisualEffect stored_effect() { return settings::read_settings().video_effect; }
-    std::string surface_dump() {
-        return fw::ui::canvas_view_of(h.find(by_test_id(VIDEO_SURFACE_TEST_ID))).dump();
-    }
+    std::string surface_dump() { return fw::ui::canvas_view_of(h.find(by_test_id(VIDEO_SURFACE_TEST_ID))).dump(); }
 };
 
 TEST_F(VideoPage, the_chip_tells_where_the_picture_comes_from) {
@@ -69,8 +70,7 @@ TEST_F(VideoPage, the_chip_tells_where_the_picture_comes_from) {
         play(c.status, c.native);
         ASSERT_TRUE(shows(VIDEO_CHIP_TEST_ID)) << c.text;
         EXPECT_EQ(text_of(VIDEO_CHIP_TEXT_TEST_ID), c.text);
-        EXPECT_EQ(h.style_of(h.find(by_test_id(VIDEO_CHIP_DOT_TEST_ID))).background,
-                  fw::ui::theme_rgba(c.dot).value())
+        EXPECT_EQ(h.style_of(h.find(by_test_id(VIDEO_CHIP_DOT_TEST_ID))).background, fw::ui::theme_rgba(c.dot).value())
             << c.text;
         EXPECT_EQ(shows(VIDEO_ALLOW_TEST_ID), c.allow) << c.text;
         EXPECT_FALSE(shows(VIDEO_IDLE_TEST_ID)) << c.text;
@@ -143,6 +143,7 @@ TEST_F(VideoPage, without_shaders_the_picker_lists_five_and_a_stored_shader_draw
     EXPECT_EQ(effect_picker_items(ShaderOptions::Hidden).size(), 5u);
     EXPECT_EQ(effect_picker_items(ShaderOptions::Available).size(), 9u);
     EXPECT_EQ(effect_picker_items(ShaderOptions::Available)[8], (fw::ui::SelectItem{"horizon", "Horizon"}));
+    fw::ui::override_shaders_can_draw(false);
     settings::update_settings([](settings::Settings& s) { s.video_effect = VisualEffect::Horizon; });
     show();
     h.advance(34ms);
@@ -152,6 +153,53 @@ TEST_F(VideoPage, without_shaders_the_picker_lists_five_and_a_stored_shader_draw
     settings::update_settings([](settings::Settings& s) { s.video_effect = VisualEffect::Nebula; });
     h.settle();
     EXPECT_EQ(surface_dump(), dump);
+}
+
+TEST_F(VideoPage, shader_effects_draw_on_the_shader_element_and_a_refused_one_falls_back_once) {
+    shaders::reset_shader_cache_for_tests();
+    fw::log::Capture log;
+    fw::ui::override_shaders_can_draw(true);
+    settings::update_settings([](settings::Settings& s) { s.video_effect = VisualEffect::Aurora; });
+    show();
+    play(PlaybackStatus::Playing, false);
+    const auto surface = [this] { return h.find(by_test_id(VIDEO_SURFACE_TEST_ID)); };
+    const fw::ui::ShaderElementDescription* aurora = fw::ui::shader_description_of(surface());
+    ASSERT_NE(aurora, nullptr);
+    EXPECT_TRUE(aurora->can_draw());
+    // The bound uniforms follow the frame: 16 + 32 + 3 vectors and the five scalars.
+    std::vector<std::pair<std::string, std::size_t>> sizes;
+    for (const auto& u : aurora->uniforms)
+        sizes.emplace_back(u.name, u.values.size());
+    EXPECT_EQ(sizes, (std::vector<std::pair<std::string, std::size_t>>{{"levels", 64},
+                                                                       {"wave", 128},
+                                                                       {"palette", 12},
+                                                                       {"bass", 1},
+                                                                       {"mid", 1},
+                                                                       {"high", 1},
+                                                                       {"beat", 1},
+                                                                       {"travel", 1}}));
+    EXPECT_EQ(effect_picker_items(ShaderOptions::Available).size(), 9u);
+
+    set_visual_effect("bars");
+    h.settle();
+    EXPECT_EQ(fw::ui::shader_description_of(surface()), nullptr);
+    set_visual_effect("aurora");
+    h.settle();
+    EXPECT_NE(fw::ui::shader_description_of(surface()), nullptr);
+    EXPECT_EQ(shaders::shader_compile_count(), 1u);
+
+    shaders::override_shader_body_for_tests(VisualEffect::Horizon, "\nvec4 shade(vec2 uv) { return nothing; }\n");
+    for (const char* name : {"horizon", "bars", "horizon"}) {
+        set_visual_effect(name);
+        h.settle();
+    }
+    EXPECT_EQ(fw::ui::shader_description_of(surface()), nullptr);
+    EXPECT_NE(surface_dump().find("composite lighter"), std::string::npos);
+    const auto warnings = log.records_of(shaders::SHADERS_LOG_TARGET);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].message.rfind("visualizer Horizon: ", 0), 0u);
+    shaders::override_shader_body_for_tests(VisualEffect::Horizon, "");
+    shaders::reset_shader_cache_for_tests();
 }
 
 TEST_F(VideoPage, the_subtitle_names_the_song) {
