@@ -11,11 +11,11 @@
 #include "pages/shaders/visualiser_uniforms.h"
 #include "pages/visuals/canvas_effects.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 
@@ -80,15 +80,21 @@ void BM_shader_effect(benchmark::State& state) {
     }
     const visuals::AnalysisFrame frame = busiest_frame();
     const std::vector<framework::ui::canvas::GlUniform> uniforms{
-        {"levels", shaders::levels_uniform(frame)}, {"wave", shaders::wave_uniform(frame)},
+        {"levels", shaders::levels_uniform(frame)},
+        {"wave", shaders::wave_uniform(frame)},
         {"palette", {0.8f, 0.2f, 0.1f, 1, 0.1f, 0.7f, 0.3f, 1, 0.2f, 0.3f, 0.9f, 1}},
-        {"bass", {1}}, {"mid", {1}}, {"high", {1}}, {"beat", {1}}, {"travel", {3}}};
+        {"bass", {1}},
+        {"mid", {1}},
+        {"high", {1}},
+        {"beat", {1}},
+        {"travel", {3}}};
     const double scale = framework::ui::shader_render_scale(WIDTH, HEIGHT, 1.0);
     const QSize pixels(static_cast<int>(WIDTH * scale), static_cast<int>(HEIGHT * scale));
     float time = 0;
     for (auto _ : state) {
         time += 0.033f;
-        const QImage image = gl->render(*program, pixels, {float(WIDTH), float(HEIGHT), time, float(scale), 0}, uniforms);
+        const QImage image =
+            gl->render(*program, pixels, {float(WIDTH), float(HEIGHT), time, float(scale), 0}, uniforms);
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["pixels"] = pixels.width() * pixels.height();

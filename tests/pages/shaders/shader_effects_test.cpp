@@ -10,9 +10,9 @@
 #include "pages/shaders/shader_sources.h"
 #include "pages/shaders/visualiser_uniforms.h"
 
-#include <gtest/gtest.h>
-
 #include <QColor>
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 
@@ -26,8 +26,14 @@ using settings::VisualEffect;
 const std::vector<float> PALETTE{0.8f, 0.2f, 0.1f, 1.0f, 0.1f, 0.7f, 0.3f, 1.0f, 0.2f, 0.3f, 0.9f, 1.0f};
 
 std::vector<canvas::GlUniform> uniforms_with(std::vector<float> levels, std::vector<float> wave) {
-    return {{"levels", pack_vec4_uniform(levels, 16)}, {"wave", pack_vec4_uniform(wave, 32)}, {"palette", PALETTE},
-            {"bass", {0.5f}}, {"mid", {0.4f}}, {"high", {0.3f}}, {"beat", {1.0f}}, {"travel", {2.0f}}};
+    return {{"levels", pack_vec4_uniform(levels, 16)},
+            {"wave", pack_vec4_uniform(wave, 32)},
+            {"palette", PALETTE},
+            {"bass", {0.5f}},
+            {"mid", {0.4f}},
+            {"high", {0.3f}},
+            {"beat", {1.0f}},
+            {"travel", {2.0f}}};
 }
 
 QImage draw(const std::string& body, QSize pixels, const std::vector<canvas::GlUniform>& uniforms, float time = 1.5f) {

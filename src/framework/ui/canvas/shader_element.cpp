@@ -9,6 +9,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <unordered_map>
 
@@ -47,12 +49,31 @@ std::shared_ptr<StateMap> states() {
     return STATES.get();
 }
 
+// The pixel budget of a render on this thread: a render blocks the engine thread, so a slow GPU path (a
+// software rasteriser on a busy machine) draws fewer pixels until a frame costs a few milliseconds.
+constexpr double MIN_SHADER_PIXELS = 12'288.0;
+constexpr double SLOW_RENDER_MS = 8.0;
+constexpr double FAST_RENDER_MS = 3.0;
+
+double& pixel_budget() {
+    thread_local double budget = MAX_SHADER_PIXELS;
+    return budget;
+}
+
+void adapt_budget(double render_ms) {
+    double& budget = pixel_budget();
+    if (render_ms > SLOW_RENDER_MS)
+        budget = std::max(MIN_SHADER_PIXELS, budget * 0.7);
+    else if (render_ms < FAST_RENDER_MS)
+        budget = std::min(MAX_SHADER_PIXELS, budget * 1.1);
+}
+
 void paint_shader(const ShaderState& state, QPainter& painter, const QSizeF& size) {
     canvas::GlRenderer* gl = canvas::GlRenderer::instance();
     if (!gl || !state.description.can_draw() || size.isEmpty())
         return;
     const double device = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const double scale = shader_render_scale(size.width(), size.height(), device);
+    const double scale = shader_render_scale(size.width(), size.height(), device, pixel_budget());
     const QSize pixels(std::max(1, static_cast<int>(std::lround(size.width() * scale))),
                        std::max(1, static_cast<int>(std::lround(size.height() * scale))));
     std::vector<canvas::GlUniform> uniforms;
@@ -61,7 +82,10 @@ void paint_shader(const ShaderState& state, QPainter& painter, const QSizeF& siz
         uniforms.push_back({u.name, u.values});
     const canvas::KyvBlock kyv{static_cast<float>(size.width()), static_cast<float>(size.height()),
                                static_cast<float>(state.time_seconds()), static_cast<float>(scale), 0.0f};
+    // Measured on the machine's clock on purpose: this is the render's real cost, not program time.
+    const auto started = std::chrono::steady_clock::now();
     const QImage image = gl->render(state.description.shader->program, pixels, kyv, uniforms);
+    adapt_budget(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(QRectF(QPointF(0, 0), size), image);
@@ -70,18 +94,19 @@ void paint_shader(const ShaderState& state, QPainter& painter, const QSizeF& siz
 
 }  // namespace
 
-double shader_render_scale(double width, double height, double device_scale) {
+double shader_render_scale(double width, double height, double device_scale, double max_pixels) {
     const double area = width * height;
     if (!(area > 0))
         return device_scale;
-    return std::min(device_scale, std::sqrt(MAX_SHADER_PIXELS / area));
+    return std::min(device_scale, std::sqrt(max_pixels / area));
 }
 
 Element shader_element(ShaderElementProps props) {
     auto state = std::make_shared<ShaderState>();
     state->description.shader = props.shader;
     state->set_paused(false);
-    Element element = canvas_box([state](QPainter& painter, const QSizeF& size) { paint_shader(*state, painter, size); });
+    Element element =
+        canvas_box([state](QPainter& painter, const QSizeF& size) { paint_shader(*state, painter, size); });
     element.style(Style().pointer_events(PointerEvents::None));
     auto& store = ElementStore::current();
     const ElementId id = element.id();
