@@ -90,11 +90,8 @@ TEST_F(ArtworkInput, pictures_outside_the_rule_are_never_read_and_bad_ones_are_r
         std::string artwork;
         std::size_t loads;  // images the store was asked for
     } cases[] = {
-        {outside.string(), 0},
-        {"/dev/zero", 0},
-        {"file:///proc/self/environ", 0},
-        {corrupt.string(), 1},
-        {huge.string(), 1},
+        {outside.string(), 0}, {"/dev/zero", 0},   {"file:///proc/self/environ", 0},
+        {corrupt.string(), 1}, {huge.string(), 1},
     };
     for (const auto& c : cases) {
         show_with_artwork(c.artwork);
@@ -103,8 +100,9 @@ TEST_F(ArtworkInput, pictures_outside_the_rule_are_never_read_and_bad_ones_are_r
             // Until the store has the outcome of the load the probe started.
             EXPECT_TRUE(h.wait_until([&] {
                 fw::ui::ImageRequest request;
-                return fw::ui::request_image("file://" + c.artwork, [](const fw::ui::ImageOutcome&) {}, request).state ==
-                       fw::ui::ImageLoadState::Failed;
+                return fw::ui::request_image(
+                           "file://" + c.artwork, [](const fw::ui::ImageOutcome&) {}, request)
+                           .state == fw::ui::ImageLoadState::Failed;
             })) << c.artwork;
         }
         EXPECT_EQ(measured(), std::nullopt) << c.artwork;

@@ -202,6 +202,26 @@ TEST_F(VideoPage, shader_effects_draw_on_the_shader_element_and_a_refused_one_fa
     shaders::reset_shader_cache_for_tests();
 }
 
+TEST_F(VideoPage, a_paused_player_holds_the_shader_clock) {
+    shaders::reset_shader_cache_for_tests();
+    fw::ui::override_shaders_can_draw(true);
+    settings::update_settings([](settings::Settings& s) { s.video_effect = VisualEffect::Warp; });
+    show();
+    play(PlaybackStatus::Playing, true);
+    const auto clock = [this] { return fw::ui::shader_time_of(h.find(by_test_id(VIDEO_SURFACE_TEST_ID))).value(); };
+    const double started = clock();
+    h.advance(1000ms);
+    EXPECT_NEAR(clock() - started, 1.0, 1e-6);
+    play(PlaybackStatus::Paused, true);
+    const double held = clock();
+    h.advance(2000ms);
+    EXPECT_EQ(clock(), held);
+    play(PlaybackStatus::Playing, true);
+    h.advance(500ms);
+    EXPECT_NEAR(clock() - held, 0.5, 0.04);  // plus the tick that play() waits for
+    shaders::reset_shader_cache_for_tests();
+}
+
 TEST_F(VideoPage, the_subtitle_names_the_song) {
     EXPECT_EQ(video_subtitle_for(std::nullopt, "none"), "none");
     Track track = song("a");

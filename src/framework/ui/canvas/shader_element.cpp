@@ -142,3 +142,17 @@ const ShaderElementDescription* shader_description_of(const Element& element) {
 }
 
 }  // namespace framework::ui
+
+namespace framework::ui {
+
+std::optional<double> shader_time_of(const Element& element) {
+    const auto found = states()->find(element.id());
+    if (found == states()->end())
+        return std::nullopt;
+    const auto state = found->second.lock();
+    if (!state)
+        return std::nullopt;
+    return state->time_seconds();
+}
+
+}  // namespace framework::ui

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ Element shader_element(ShaderElementProps props);
 
 // The element's current description (tests read its uniforms); invalid for other elements.
 const ShaderElementDescription* shader_description_of(const Element& element);
+// The element's clock in seconds (what kyv.time will read); none for other elements.
+std::optional<double> shader_time_of(const Element& element);
 // The render scale for a box: pixels per point, at most `device_scale`, so that the render fits the cap.
 double shader_render_scale(double width, double height, double device_scale, double max_pixels = MAX_SHADER_PIXELS);
 
