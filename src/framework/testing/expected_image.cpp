@@ -6,8 +6,7 @@
 namespace framework::testing {
 
 std::expected<void, std::string> compare_image_with_expected(const QImage& actual,
-                                                             const std::filesystem::path& expected_png,
-                                                             int tolerance) {
+                                                             const std::filesystem::path& expected_png, int tolerance) {
     const QImage shown = actual.convertToFormat(QImage::Format_RGBA8888);
     const QString path = QString::fromStdString(expected_png.string());
     if (const char* update = std::getenv("TOLVEX_UPDATE_EXPECTED"); update && std::strcmp(update, "1") == 0) {
@@ -18,8 +17,7 @@ std::expected<void, std::string> compare_image_with_expected(const QImage& actua
     }
     QImage expected;
     if (!expected.load(path, "PNG"))
-        return std::unexpected(expected_png.string() +
-                               " is missing: run with TOLVEX_UPDATE_EXPECTED=1 to write it");
+        return std::unexpected(expected_png.string() + " is missing: run with TOLVEX_UPDATE_EXPECTED=1 to write it");
     expected = expected.convertToFormat(QImage::Format_RGBA8888);
     if (expected.size() != shown.size())
         return std::unexpected("size " + std::to_string(shown.width()) + "x" + std::to_string(shown.height()) +

@@ -10,9 +10,9 @@
 #include "pages/visuals/canvas_effects.h"
 #include "pages/visuals/effect_inputs.h"
 
-#include <gtest/gtest.h>
-
 #include <QPainter>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -53,12 +53,15 @@ QImage shader_picture(VisualEffect effect) {
         for (const std::uint8_t channel : {rgba.r, rgba.g, rgba.b, rgba.a})
             palette.push_back(static_cast<float>(channel) / 255.0f);
     }
-    const std::vector<canvas::GlUniform> uniforms{
-        {"levels", levels_uniform(frame)}, {"wave", wave_uniform(frame)}, {"palette", palette},
-        {"bass", {frame.bass}},           {"mid", {frame.mid}},           {"high", {frame.high}},
-        {"beat", {frame.beat}},           {"travel", {frame.travel}}};
-    return gl->render(*program, QSize(WIDTH, HEIGHT), {float(WIDTH), float(HEIGHT), frame.clock, 1.0f, 0.0f},
-                      uniforms);
+    const std::vector<canvas::GlUniform> uniforms{{"levels", levels_uniform(frame)},
+                                                  {"wave", wave_uniform(frame)},
+                                                  {"palette", palette},
+                                                  {"bass", {frame.bass}},
+                                                  {"mid", {frame.mid}},
+                                                  {"high", {frame.high}},
+                                                  {"beat", {frame.beat}},
+                                                  {"travel", {frame.travel}}};
+    return gl->render(*program, QSize(WIDTH, HEIGHT), {float(WIDTH), float(HEIGHT), frame.clock, 1.0f, 0.0f}, uniforms);
 }
 
 TEST(EffectPictures, each_effect_matches_its_reviewed_picture) {
@@ -67,17 +70,21 @@ TEST(EffectPictures, each_effect_matches_its_reviewed_picture) {
         const char* name;
         bool shader;
     } cases[] = {
-        {VisualEffect::Bars, "bars", false},       {VisualEffect::Scope, "scope", false},
-        {VisualEffect::Radial, "radial", false},   {VisualEffect::Nebula, "nebula", false},
-        {VisualEffect::Waterfall, "waterfall", false}, {VisualEffect::Aurora, "aurora", true},
-        {VisualEffect::Warp, "warp", true},         {VisualEffect::Ribbons, "ribbons", true},
+        {VisualEffect::Bars, "bars", false},
+        {VisualEffect::Scope, "scope", false},
+        {VisualEffect::Radial, "radial", false},
+        {VisualEffect::Nebula, "nebula", false},
+        {VisualEffect::Waterfall, "waterfall", false},
+        {VisualEffect::Aurora, "aurora", true},
+        {VisualEffect::Warp, "warp", true},
+        {VisualEffect::Ribbons, "ribbons", true},
         {VisualEffect::Horizon, "horizon", true},
     };
     for (const auto& c : cases) {
         const QImage picture = c.shader ? shader_picture(c.effect) : canvas_picture(c.effect);
         ASSERT_FALSE(picture.isNull()) << c.name;
-        const auto compared = framework::testing::compare_image_with_expected(
-            picture, expected(std::string(c.name) + ".png"), TOLERANCE);
+        const auto compared =
+            framework::testing::compare_image_with_expected(picture, expected(std::string(c.name) + ".png"), TOLERANCE);
         EXPECT_TRUE(compared.has_value()) << c.name << ": " << compared.error();
     }
 }
