@@ -28,6 +28,11 @@ constexpr QPoint VISUALIZER_ENTRY(86, 336);
 constexpr QPoint PLAY_BUTTON(722, 745);
 // Inside the first bar, 150 px above the baseline: lit while the tone plays, background once paused.
 constexpr QPoint HIGH_IN_FIRST_BAR(272, 344);
+// The effect picker's trigger in the header, and the second item (Scope) of the list it opens below.
+constexpr QPoint EFFECT_TRIGGER(1132, 44);
+constexpr QPoint SECOND_EFFECT(1100, 113);
+// The middle of the stage (132 + 548 / 2 px down), where a silent scope draws its newest trace.
+constexpr QPoint SCOPE_MIDDLE(700, 406);
 
 class VisualiserEndToEnd : public EndToEndTest {
 protected:
@@ -58,9 +63,9 @@ protected:
         const auto placed = s_x->geometry(m_window);
         ASSERT_TRUE(placed);
         const QPoint screen = placed->topLeft() + at;
-        ASSERT_EQ(s_x->xdotool({"mousemove", std::to_string(screen.x()), std::to_string(screen.y()), "click", "1"})
-                      .exit_code,
-                  0);
+        ASSERT_EQ(
+            s_x->xdotool({"mousemove", std::to_string(screen.x()), std::to_string(screen.y()), "click", "1"}).exit_code,
+            0);
     }
 
     bool captured_sound() const {
@@ -113,6 +118,38 @@ TEST_F(VisualiserEndToEnd, bars_stand_tall_while_a_tone_plays_and_fall_to_their_
     EXPECT_TRUE(wait_for([&] { return grabbed(HIGH_IN_FIRST_BAR).lightness() < 40; }, 20s))
         << "the first bar did not fall: " << grabbed(HIGH_IN_FIRST_BAR).name().toStdString();
     EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
+}
+
+TEST_F(VisualiserEndToEnd, the_chosen_effect_survives_a_restart) {
+    const auto stored_effect = [this] {
+        const auto settings = stored_value(m_root.path() / "data", "tolvex.settings");
+        return settings.is_object() ? settings.value("video_effect", "") : std::string();
+    };
+    const auto start = [this] {
+        m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
+                                                             .log = "info,kyv_app_tolvex::shell=debug"}));
+        ASSERT_NE(m_window, 0u);
+        ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
+        ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
+        click(VISUALIZER_ENTRY);
+        ASSERT_TRUE(m_apps.wait_for_output("route: Video")) << m_apps.output();
+    };
+    start();
+    click(EFFECT_TRIGGER);
+    ASSERT_TRUE(wait_for(
+        [&] {
+            click(SECOND_EFFECT);
+            return stored_effect() == "scope";
+        },
+        10s))
+        << "choosing Scope was not saved";
+    EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
+    // After a restart the stage shows the scope: in silence its newest trace lies flat across the middle.
+    start();
+    EXPECT_TRUE(wait_for([&] { return grabbed(SCOPE_MIDDLE).lightness() > 90; }, 20s))
+        << "no scope trace: " << grabbed(SCOPE_MIDDLE).name().toStdString();
+    EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
+    EXPECT_EQ(stored_effect(), "scope");
 }
 
 }  // namespace
