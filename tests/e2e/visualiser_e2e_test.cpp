@@ -4,12 +4,16 @@
 // 1200 x 800 size: the sidebar's Visualizer entry, the player bar's play button, and the stage's first
 // bars (the stage starts 268 px from the left and 132 px from the top; its baseline is at 0.66 of its
 // 548 px height). Each step waits for what it causes (the shell's route line, the sound file, a grab).
+// A radio station served from loopback is a source the program cannot hear: its bars are synthesised,
+// so bands far above the station's tone stand up too, and the chip offers "Allow…" (its press reaches
+// no settings pane here).
 
 #include "e2e/app_process.h"
 #include "e2e/x_session.h"
 #include "support/temp_folder.h"
 
 #include <QImage>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -31,6 +35,8 @@ constexpr QPoint HIGH_IN_FIRST_BAR(272, 344);
 // The effect picker's trigger in the header, and the second item (Scope) of the list it opens below.
 constexpr QPoint EFFECT_TRIGGER(1132, 44);
 constexpr QPoint SECOND_EFFECT(1100, 113);
+// Inside bar 40 (2 + 40 × 17.72 px into the stage), 100 px above the baseline: a synthesised band.
+constexpr QPoint HIGH_BAND(982, 394);
 // The middle of the stage (132 + 548 / 2 px down), where a silent scope draws its newest trace.
 constexpr QPoint SCOPE_MIDDLE(700, 406);
 
@@ -118,6 +124,56 @@ TEST_F(VisualiserEndToEnd, bars_stand_tall_while_a_tone_plays_and_fall_to_their_
     EXPECT_TRUE(wait_for([&] { return grabbed(HIGH_IN_FIRST_BAR).lightness() < 40; }, 20s))
         << "the first bar did not fall: " << grabbed(HIGH_IN_FIRST_BAR).name().toStdString();
     EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
+}
+
+TEST_F(VisualiserEndToEnd, a_radio_station_from_loopback_draws_the_stand_in_feed) {
+    const fs::path served = m_root.path() / "served";
+    fs::create_directories(served);
+    ASSERT_EQ(run_command("ffmpeg",
+                          {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                           "sine=frequency=80:duration=60", "-c:a", "libmp3lame", (served / "station.mp3").string()},
+                          QProcessEnvironment::systemEnvironment(), 30s)
+                  .exit_code,
+              0);
+    QProcess server;
+    server.setWorkingDirectory(QString::fromStdString(served.string()));
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    server.start("python3", {"-u", "-m", "http.server", "--bind", "127.0.0.1", "0"});
+    ASSERT_TRUE(server.waitForStarted(10'000));
+    std::string banner;
+    ASSERT_TRUE(wait_for([&] {
+        server.waitForReadyRead(100);
+        banner += server.readAll().toStdString();
+        return banner.find(" port ") != std::string::npos && banner.find(") ...") != std::string::npos;
+    }));
+    const auto at = banner.find(" port ") + 6;
+    const std::string port = banner.substr(at, banner.find(' ', at) - at);
+
+    const nlohmann::json station = {{"id", "station"},
+                                    {"source", "radio"},
+                                    {"title", "Loopback FM"},
+                                    {"artist", ""},
+                                    {"locator", "http://127.0.0.1:" + port + "/station.mp3"}};
+    fs::create_directories(m_root.path() / "data");
+    std::ofstream(m_root.path() / "data" / "storage.json")
+        << nlohmann::json{{"tolvex.player.queue", nlohmann::json::array({nlohmann::json::array({station}), 0}).dump()}}
+               .dump();
+    m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
+                                                         .audio_driver = "disk",
+                                                         .log = "info,kyv_app_tolvex::shell=debug",
+                                                         .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
+    ASSERT_NE(m_window, 0u);
+    ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
+    ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
+    click(VISUALIZER_ENTRY);
+    ASSERT_TRUE(m_apps.wait_for_output("route: Video")) << m_apps.output();
+    click(PLAY_BUTTON);
+    EXPECT_TRUE(wait_for([&] { return grabbed(HIGH_BAND).lightness() > 90; }, 30s))
+        << "bar 40 did not rise: " << grabbed(HIGH_BAND).name().toStdString() << "\n"
+        << m_apps.output();
+    EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
+    server.kill();
+    server.waitForFinished(5'000);
 }
 
 TEST_F(VisualiserEndToEnd, the_chosen_effect_survives_a_restart) {
