@@ -6,6 +6,8 @@ find_package(GTest REQUIRED)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg Network DBus Test)
 find_package(Qt6 6.4 QUIET COMPONENTS WebEngineWidgets WebChannel Multimedia MultimediaWidgets)
 find_package(OpenSSL REQUIRED)
+# The shader views draw through an OpenGL context on EGL (Mesa's surfaceless platform needs no display).
+find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
 find_package(benchmark QUIET)
 
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil)

@@ -9,6 +9,8 @@ PACKAGES=(
   # platform layer
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-webchannel-dev qt6-multimedia-dev
   libqt6svg6 libqt6opengl6-dev qt6-qpa-plugins
+  # shader views: OpenGL on EGL, drawn by Mesa (llvmpipe without a GPU)
+  libegl-dev libopengl-dev libgl1-mesa-dri
   # audio, tags, archives, data formats, crypto
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libsdl2-dev libtag1-dev libzip-dev
   nlohmann-json3-dev libssl-dev libzstd-dev libsecret-1-dev

@@ -2,7 +2,9 @@
 # Captures the main window of the real program under Xvfb at 1200x800 and 600x800, in the light and the
 # dark appearance, into this folder (main-<width>x<height>-<light|dark>.png), then the library and search
 # pages in Spanish at 1200x800 (es-library-1200x800.png, es-search-1200x800.png), to see translated texts
-# fit their places. Needs Xvfb, xdotool and ImageMagick's import. Usage: docs/screenshots/capture.sh [path/to/tolvex] (default: build/app/tolvex).
+# fit their places, and the visualiser (visualizer-<effect>-<size>-<appearance>.png): bars while a low tone
+# plays at 1200x800 and 600x800, aurora at 1200x800, and the idle view with nothing queued. Needs Xvfb,
+# xdotool, ImageMagick's import and ffmpeg (for the tone). Usage: docs/screenshots/capture.sh [path/to/tolvex] (default: build/app/tolvex).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 binary="${1:-$here/../../build/app/tolvex}"
@@ -61,5 +63,50 @@ capture es-search-1200x800.png
 kill "$app"
 wait "$app" 2>/dev/null || true
 app=""
+
+# The visualiser: a queued 80 Hz tone played through SDL's disk driver, so the picture hears real audio.
+tone="$(mktemp --suffix=.wav)"
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=80:duration=600" -ar 44100 "$tone"
+visualiser() {  # appearance, effect ("" for an empty queue), sizes...
+    local appearance="$1" effect="$2"
+    shift 2
+    data="$(mktemp -d)"
+    local settings="{\\\"theme\\\":\\\"$appearance\\\",\\\"video_effect\\\":\\\"${effect:-bars}\\\"}"
+    local queue='[[{\"id\":\"tone\",\"source\":\"local\",\"title\":\"Low tone\",\"artist\":\"Test signal\",\"locator\":\"'"$tone"'\"}],0]'
+    if [ -n "$effect" ]; then
+        printf '{"tolvex.settings":"%s","tolvex.player.queue":"%s"}' "$settings" "$queue" >"$data/storage.json"
+    else
+        printf '{"tolvex.settings":"%s"}' "$settings" >"$data/storage.json"
+    fi
+    DISPLAY="$display" TOLVEX_DATA_DIR="$data" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
+        DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$binary" >/dev/null 2>&1 &
+    app=$!
+    window="$(DISPLAY="$display" xdotool search --sync --onlyvisible --name '^Tolvex$' | head -1)"
+    DISPLAY="$display" xdotool windowsize "$window" 1200 800
+    sleep 1.5
+    DISPLAY="$display" xdotool mousemove --window "$window" 86 336 click 1  # the sidebar's Visualizer entry
+    sleep 1
+    if [ -n "$effect" ]; then
+        DISPLAY="$display" xdotool mousemove --window "$window" 722 745 click 1  # the player bar's play button
+    fi
+    for size in "$@"; do
+        DISPLAY="$display" xdotool windowsize "$window" "${size%x*}" "${size#*x}"
+        sleep 2.5  # the tone fills the spectrum; the stage's entrance has settled
+        read -r x y < <(DISPLAY="$display" xwininfo -id "$window" |
+            awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+        DISPLAY="$display" import -window root -crop "${size}+${x}+${y}" +repage \
+            "$here/visualizer-${effect:-idle}-${size}-${appearance}.png"
+    done
+    kill "$app"
+    wait "$app" 2>/dev/null || true
+    app=""
+    rm -rf "$data"  # the clean-up removes it again at the end, harmlessly
+}
+for appearance in light dark; do
+    visualiser "$appearance" bars 1200x800 600x800
+    visualiser "$appearance" aurora 1200x800
+    visualiser "$appearance" "" 1200x800
+done
+rm -f "$tone"
 
 echo "written: $(ls "$here"/*.png | xargs -n1 basename | tr '\n' ' ')"

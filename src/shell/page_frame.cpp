@@ -18,24 +18,31 @@ using namespace std::chrono_literals;
 
 namespace {
 
-float header_padding_x() {
+float page_gutter_px() {
     return is_narrow() ? 16.0f : 32.0f;
 }
 
 }  // namespace
 
+Len page_gutter() {
+    return Len(page_gutter_px());
+}
+
+Len page_body_gutter() {
+    return Len(is_narrow() ? 4 : 20);
+}
+
 Element page_frame(Element header, fw::ui::Child body) {
     Element header_area = fw::ui::box(style()
-                                          .padding_x([] { return Len(header_padding_x()); })
+                                          .padding_x(page_gutter)
                                           .padding_top([] { return Len(28 + top_inset()); })
                                           .padding_bottom(12)
                                           .gap(16)
                                           .shrink(0))
                               .child(header);
-    Element body_area =
-        fw::ui::box(style().flex(1, 1, Len(0)).min_height(0).padding_x([] { return Len(is_narrow() ? 4 : 20); }))
-            .test_id(PAGE_BODY_TEST_ID)
-            .child(body);
+    Element body_area = fw::ui::box(style().flex(1, 1, Len(0)).min_height(0).padding_x(page_body_gutter))
+                            .test_id(PAGE_BODY_TEST_ID)
+                            .child(body);
     return fw::ui::box(style().flex(1, 1, Len(0)).min_height(0))
         .test_id(PAGE_FRAME_TEST_ID)
         .child(header_area)
@@ -59,7 +66,7 @@ Element header_row(std::string title, std::optional<SubtitleText> subtitle, std:
     // The title row lies in the window's title strip: its end keeps clear of the window's controls.
     Element row = fw::ui::box(style()
                                   .padding_right([] {
-                                      return Len(std::max(0.0f, WINDOW_CONTROLS_WIDTH_PX + 8.0f - header_padding_x()));
+                                      return Len(std::max(0.0f, WINDOW_CONTROLS_WIDTH_PX + 8.0f - page_gutter_px()));
                                   })
                                   .row()
                                   .wrap()

@@ -9,6 +9,7 @@
 
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element.h"
+#include "framework/ui/style/values.h"
 
 #include <functional>
 #include <optional>
@@ -23,6 +24,12 @@ inline constexpr const char* PAGE_SUBTITLE_TEST_ID = "page-subtitle";
 inline constexpr const char* PAGE_BODY_TEST_ID = "page-body";
 
 using SubtitleText = std::function<std::string()>;
+
+// The pages' side lengths, in px, following the window's width (read tracked, so a bound style follows a
+// resize without rebuilding): the page gutter is 16 below 640 px and 32 from 640 px; the page body's
+// gutter 4 and 20.
+[[nodiscard]] framework::ui::Len page_gutter();
+[[nodiscard]] framework::ui::Len page_body_gutter();
 
 // The frame: header area (16 or 32 px at the sides, 28 px plus the top inset above, 12 px below), then
 // the body (4 or 20 px at the sides), which grows to the page's height.

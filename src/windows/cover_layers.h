@@ -10,6 +10,7 @@
 #include "framework/reactive/memo.h"
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element.h"
+#include "kit/controls/picture_address.h"
 
 #include <optional>
 #include <string>
@@ -26,9 +27,8 @@ inline constexpr float CARD_PANEL_DEFAULT_RADIUS_PX = 18.0f;
 
 using PictureAddress = framework::reactive::Memo<std::optional<std::string>>;
 
-// Whether the layer may load `address`: http or https with a host, or a file in the "Covers" folder of
-// the data folder (as a plain path or a "file://" address).
-[[nodiscard]] bool is_allowed_picture_address(std::string_view address);
+// Whether the layer may load `address` (the kit's rule, shared with the visualiser's canvas).
+using kit::is_allowed_picture_address;
 
 // The cover image layer over `address`: absolute, all insets 0, object fit cover. The page wraps it in a
 // conditional child that holds while the memo has a value (artwork_layer_child does both).

@@ -3,8 +3,11 @@
 #include "framework/reactive/owner.h"
 #include "framework/reactive/signal.h"
 #include "framework/reactive/thread_slot.h"
+#include "framework/ui/canvas/gl_renderer.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace framework::ui {
 
@@ -12,11 +15,33 @@ namespace {
 
 const reactive::ThreadSlot<reactive::Signal<bool>> SHADER_FLAG("the shader flag is read on the engine thread");
 
+bool switched_off() {
+    const char* value = std::getenv(NO_SHADERS_VARIABLE);
+    return value && std::strcmp(value, "1") == 0;
+}
+
+canvas::GlRenderer* renderer() {
+    return switched_off() ? nullptr : canvas::GlRenderer::instance();
+}
+
+// A program that uses the block, the platform's kyv and the functions a body needs.
+constexpr const char* PROBE_PROGRAM = R"(
+struct Uniforms { vec4 values[2]; float level; };
+vec4 shade(vec2 uv) { return vec4(uv, uniforms.level + kyv.time * 0.0, smoothstep(0.0, 1.0, uv.x)); }
+)";
+
+bool probe() {
+    canvas::GlRenderer* gl = renderer();
+    return gl && gl->compile(PROBE_PROGRAM).has_value();
+}
+
 reactive::Signal<bool> flag() {
     if (auto* signal = SHADER_FLAG.try_get(); signal && signal->is_alive())
         return *signal;
-    // Made in the root owner on first use, so it lives as long as the thread's runtime.
-    auto signal = reactive::with_owner(reactive::root_owner(), [] { return reactive::create_signal(false); });
+    // Made in the root owner on first use, so it lives as long as the thread's runtime; the probe runs then.
+    const bool can_draw = probe();
+    auto signal =
+        reactive::with_owner(reactive::root_owner(), [can_draw] { return reactive::create_signal(can_draw); });
     SHADER_FLAG.set(signal);
     return signal;
 }
@@ -32,8 +57,13 @@ void override_shaders_can_draw(bool value) {
 }
 
 std::expected<std::shared_ptr<const CompiledShader>, std::string> compile_shader(const std::string& source) {
-    (void)source;
-    return std::unexpected(std::string(SHADERS_CANNOT_DRAW_MESSAGE));
+    canvas::GlRenderer* gl = renderer();
+    if (!gl)
+        return std::unexpected(std::string(SHADERS_CANNOT_DRAW_MESSAGE));
+    auto program = gl->compile(source);
+    if (!program)
+        return std::unexpected(program.error());
+    return std::make_shared<const CompiledShader>(CompiledShader{source, *program});
 }
 
 bool ShaderElementDescription::set_uniform(const std::string& name, std::vector<float> values) {
@@ -52,7 +82,7 @@ bool ShaderElementDescription::set_uniform(const std::string& name, std::vector<
 }
 
 bool ShaderElementDescription::can_draw() const {
-    return false;
+    return shader && shader->program != 0;
 }
 
 }  // namespace framework::ui

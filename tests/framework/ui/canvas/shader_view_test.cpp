@@ -1,5 +1,6 @@
-// The shader flag and element: shader views cannot draw here, components can read that reactively,
-// and a harness override reaches their readers.
+// The shader flag and element: switched off by the environment, shader views cannot draw and say so;
+// components read the flag reactively, and a harness override reaches their readers. (The drawing path
+// itself is tested with the visualiser's programs.)
 
 #include "framework/ui/canvas/shader_view.h"
 
@@ -8,10 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace framework::ui {
 namespace {
 
-TEST(ShaderViews, cannot_draw_here_and_say_so) {
+// Sets the environment switch for one test.
+class SwitchedOff {
+public:
+    SwitchedOff() { setenv(NO_SHADERS_VARIABLE, "1", 1); }
+    ~SwitchedOff() { unsetenv(NO_SHADERS_VARIABLE); }
+};
+
+TEST(ShaderViews, switched_off_they_cannot_draw_and_say_so) {
+    const SwitchedOff off;
     reactive::Runtime runtime;
     EXPECT_FALSE(shaders_can_draw());
     const auto compiled = compile_shader("fn shade(uv: vec2f) -> vec4f { return vec4f(uv, 0.0, 1.0); }");
@@ -26,6 +37,7 @@ TEST(ShaderViews, cannot_draw_here_and_say_so) {
 }
 
 TEST(ShaderViews, the_flag_is_read_reactively_so_an_override_reaches_readers) {
+    const SwitchedOff off;
     reactive::Runtime runtime;
     std::vector<bool> seen;
     reactive::create_effect([&] { seen.push_back(shaders_can_draw()); });

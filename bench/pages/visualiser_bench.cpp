@@ -1,0 +1,114 @@
+// The visualiser's frame costs at 1200x800 (the stage of a 1200x800 window is a little smaller, so this
+// is the upper bound). Canvas effects: the busiest frame the analysis makes (full levels and peaks, a
+// beat, 240 sparks, 6 waves of 512 samples and 72 spectra) drawn to operations and replayed onto an
+// image. Shader effects: one frame rendered on the GL path at the scale the shader element picks.
+
+#include "framework/reactive/runtime.h"
+#include "framework/ui/canvas/gl_renderer.h"
+#include "framework/ui/canvas/replay.h"
+#include "framework/ui/canvas/shader_element.h"
+#include "pages/shaders/shader_sources.h"
+#include "pages/shaders/visualiser_uniforms.h"
+#include "pages/visuals/canvas_effects.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace tolvex::pages;
+using tolvex::settings::VisualEffect;
+
+constexpr int WIDTH = 1200;
+constexpr int HEIGHT = 800;
+
+visuals::AnalysisFrame busiest_frame() {
+    visuals::AnalysisFrame f;
+    f.levels.assign(visuals::ANALYSIS_BANDS, 1.0f);
+    f.peaks.assign(visuals::ANALYSIS_BANDS, 1.0f);
+    for (std::size_t j = 0; j < visuals::ANALYSIS_WAVE_POINTS; ++j)
+        f.wave.push_back(0.9f * std::sin(0.05f * static_cast<float>(j)));
+    f.wave_history.assign(visuals::WAVE_HISTORY_LENGTH, f.wave);
+    f.level_history.assign(visuals::LEVEL_HISTORY_LENGTH, f.levels);
+    for (std::size_t k = 0; k < visuals::MAX_PARTICLES; ++k) {
+        const float s = static_cast<float>(k) / 240.0f;
+        f.particles.push_back({6.2831853f * s, 0.5f * s, 0.4f, 1.0f - s, s});
+    }
+    f.clock = 12.0f;
+    f.bass = f.mid = f.high = 1.0f;
+    f.beat = 1.0f;
+    return f;
+}
+
+visuals::BrandStops brand() {
+    return {{visuals::Hsla{0.75f, 0.8f, 0.6f, 1}, visuals::Hsla{0.9f, 0.7f, 0.55f, 1},
+             visuals::Hsla{0.05f, 0.85f, 0.6f, 1}}};
+}
+
+void BM_canvas_effect(benchmark::State& state) {
+    const auto effect = static_cast<VisualEffect>(state.range(0));
+    const visuals::AnalysisFrame frame = busiest_frame();
+    QImage target(WIDTH, HEIGHT, QImage::Format_ARGB32_Premultiplied);
+    std::size_t commands = 0;
+    for (auto _ : state) {
+        const auto drawing = visuals::draw_effect({frame, effect, WIDTH, HEIGHT, brand()});
+        target.fill(Qt::black);
+        QPainter painter(&target);
+        framework::ui::canvas::replay(drawing, painter);
+        commands = drawing.size();
+    }
+    state.counters["commands"] = static_cast<double>(commands);
+}
+BENCHMARK(BM_canvas_effect)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+void BM_shader_effect(benchmark::State& state) {
+    const auto effect = static_cast<VisualEffect>(state.range(0));
+    framework::ui::canvas::GlRenderer* gl = framework::ui::canvas::GlRenderer::instance();
+    if (!gl) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const auto program = gl->compile(shaders::shader_source(effect));
+    if (!program) {
+        state.SkipWithError(program.error().c_str());
+        return;
+    }
+    const visuals::AnalysisFrame frame = busiest_frame();
+    const std::vector<framework::ui::canvas::GlUniform> uniforms{
+        {"levels", shaders::levels_uniform(frame)},
+        {"wave", shaders::wave_uniform(frame)},
+        {"palette", {0.8f, 0.2f, 0.1f, 1, 0.1f, 0.7f, 0.3f, 1, 0.2f, 0.3f, 0.9f, 1}},
+        {"bass", {1}},
+        {"mid", {1}},
+        {"high", {1}},
+        {"beat", {1}},
+        {"travel", {3}}};
+    const double scale = framework::ui::shader_render_scale(WIDTH, HEIGHT, 1.0);
+    const QSize pixels(static_cast<int>(WIDTH * scale), static_cast<int>(HEIGHT * scale));
+    float time = 0;
+    for (auto _ : state) {
+        time += 0.033f;
+        const QImage image =
+            gl->render(*program, pixels, {float(WIDTH), float(HEIGHT), time, float(scale), 0}, uniforms);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["pixels"] = pixels.width() * pixels.height();
+}
+BENCHMARK(BM_shader_effect)->DenseRange(5, 8)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    framework::reactive::Runtime runtime;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

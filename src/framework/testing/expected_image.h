@@ -1,0 +1,21 @@
+#pragma once
+// Expected pictures: a test compares a rendered image with tests/.../expected/<name>.png, each channel
+// within a tolerance (GPU and rasteriser versions round a little differently); run with
+// TOLVEX_UPDATE_EXPECTED=1 the file is (re)written instead, for a person to review once by eye.
+// Any thread (plain file access).
+
+#include <QImage>
+
+#include <expected>
+#include <filesystem>
+#include <string>
+
+namespace framework::testing {
+
+// Success when the sizes match and every channel of every pixel (straight RGBA) is within `tolerance`;
+// otherwise the error names the first pixel that differs and how many do.
+[[nodiscard]] std::expected<void, std::string> compare_image_with_expected(const QImage& actual,
+                                                                           const std::filesystem::path& expected_png,
+                                                                           int tolerance);
+
+}  // namespace framework::testing

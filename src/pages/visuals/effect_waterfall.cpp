@@ -1,0 +1,41 @@
+// Waterfall: the last 72 spectra as rows of coloured cells, the newest at the bottom, scrolling up one
+// row per tick; quiet cells are left out. And the radial background every effect starts from.
+
+#include "pages/visuals/effect_drawing.h"
+
+#include <algorithm>
+
+namespace tolvex::pages::visuals::detail {
+
+using canvas::Gradient;
+
+void draw_background(const EffectCanvas& e) {
+    const AnalysisFrame& f = e.frame();
+    const float cx = 0.5f * e.w;
+    const float cy = 0.6f * e.h;
+    const float hue = 0.02f * f.clock;
+    e.c.set_fill_style(e.stops(Gradient::radial(cx, cy, 0, cx, cy, 0.7f * std::max(e.w, e.h)),
+                               e.brand_hsla(hue, 0.9f, 0.45f, 0.1f + 0.22f * f.beat + 0.1f * f.bass),
+                               e.brand_hsla(hue, 0.9f, 0.30f, 0.0f)));
+    e.c.fill_rect(0, 0, e.w, e.h);
+}
+
+void draw_waterfall(const EffectCanvas& e) {
+    const AnalysisFrame& f = e.frame();
+    const float cw = e.w / 64.0f;
+    const float rh = e.h / 72.0f;
+    const std::size_t q = f.level_history.size();
+    for (std::size_t i = 0; i < q; ++i) {
+        const float y = e.h - static_cast<float>(q - i) * rh;
+        const std::vector<float>& row = f.level_history[i];
+        for (std::size_t n = 0; n < row.size(); ++n) {
+            const float v = row[n];
+            if (!(v >= 0.06f))
+                continue;
+            e.c.set_fill_style(e.brand(0.05f + 0.7f * v, 0.95f, 0.12f + 0.55f * v, 0.35f + 0.65f * v));
+            e.c.fill_rect(static_cast<float>(n) * cw, y, cw + 0.5f, rh + 0.5f);
+        }
+    }
+}
+
+}  // namespace tolvex::pages::visuals::detail
