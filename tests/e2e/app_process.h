@@ -51,6 +51,8 @@ public:
     unsigned long start(const XSession& x, const QProcessEnvironment& environment);
     // SIGTERM to the last run, then the exit code of a normal exit (-1 for a crash or a hang past `limit`).
     int stop(std::chrono::milliseconds limit);
+    // The process id of the last run; 0 when none is running.
+    long long process_id() const;
     // The last run's output so far, read as it comes.
     const std::string& output();
     bool wait_for_output(const std::string& text);
