@@ -91,7 +91,8 @@ TEST(EnsureContrast, a_target_that_is_not_a_number_asks_for_nothing) {
     EXPECT_EQ(ensure_contrast(text, grey(0.5f), CONTRAST_NAN), text);
     EXPECT_TRUE(contrast_is_finite(ensure_contrast(text, grey(0.5f), CONTRAST_INF)));
     EXPECT_EQ(ensure_contrast(text, grey(0.5f), -CONTRAST_INF), text);
-    EXPECT_TRUE(contrast_is_finite(ensure_contrast({CONTRAST_NAN, CONTRAST_INF, -CONTRAST_INF, CONTRAST_NAN}, {CONTRAST_INF, CONTRAST_NAN, 0.2f, 1}, 4.5f)));
+    EXPECT_TRUE(contrast_is_finite(ensure_contrast({CONTRAST_NAN, CONTRAST_INF, -CONTRAST_INF, CONTRAST_NAN},
+                                                   {CONTRAST_INF, CONTRAST_NAN, 0.2f, 1}, 4.5f)));
 }
 
 TEST(MixOklab, shares_of_zero_and_one_give_the_other_or_the_same_colour) {
@@ -121,7 +122,8 @@ TEST(MixOklab, alpha_weights_the_mix_and_zero_total_alpha_is_transparent) {
 }
 
 TEST(MixOklab, stays_finite_for_any_input) {
-    EXPECT_TRUE(contrast_is_finite(mix_oklab({CONTRAST_NAN, CONTRAST_NAN, CONTRAST_NAN, CONTRAST_NAN}, {CONTRAST_INF, -CONTRAST_INF, CONTRAST_INF, CONTRAST_INF}, CONTRAST_INF)));
+    EXPECT_TRUE(contrast_is_finite(mix_oklab({CONTRAST_NAN, CONTRAST_NAN, CONTRAST_NAN, CONTRAST_NAN},
+                                             {CONTRAST_INF, -CONTRAST_INF, CONTRAST_INF, CONTRAST_INF}, CONTRAST_INF)));
     EXPECT_TRUE(contrast_is_finite(mix_oklab({3e38f, 3e38f, -3e38f, 3e38f}, HSLA_WHITE, -CONTRAST_INF)));
 }
 
