@@ -6,7 +6,11 @@
 #   A GoogleTest executable registered with CTest as one test. Tests run headless:
 #   offscreen Qt, SDL's dummy audio driver, a private temporary data folder; the test main sets
 #   TOLVEX_TEST_SOURCE_DIR and TOLVEX_TEST_BINARY_DIR (the repository and the build tree). QT gives the process
-#   an offscreen QApplication before the tests run.
+#   an offscreen QApplication before the tests run. With TOLVEX_UNITY_TESTS (on by default) a test's
+#   files are compiled as one unit, up to six at a time.
+# tolvex_module(<name> SOURCES ... [DEPS ...])
+#   A module loaded at run time at its first use (framework/core/loaded_module.h): libtolvex_<name>.so,
+#   written beside the executable, which depends on it but never links it.
 # tolvex_bench(<name> SOURCES ... [DEPS ...])
 #   A Google Benchmark executable under bench/.
 # tolvex_fuzz_target(<name> DEPS ... [SOURCES ...])
@@ -14,6 +18,8 @@
 #   LLVMFuzzerInitialize). In the fuzzing tree (TOLVEX_FUZZ) it is fuzz_<name>, linked with libFuzzer; in
 #   every other tree it is fuzz_<name>_replay, a CTest test labelled "untrusted" that runs the entry over
 #   the kept inputs in tests/fuzz/corpus/<name>/ and the seeds tests/fuzz/make_seeds.py writes.
+
+option(TOLVEX_UNITY_TESTS "Compile each test executable's files together, a few at a time" ON)
 
 function(tolvex_library name)
   cmake_parse_arguments(ARG "AUTOMOC" "" "SOURCES;DEPS" ${ARGN})
@@ -38,6 +44,11 @@ function(tolvex_test name)
   if(ARG_AUTOMOC)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
+  # A test's files are compiled together, a few at a time, so the shared headers are parsed once per
+  # batch: names at file scope (anonymous namespaces included) must differ between a test's files.
+  if(TOLVEX_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -50,6 +61,45 @@ function(tolvex_test name)
   # One CTest test per executable: starting a process per test case costs more than the tests.
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# Position-independent code for the program's libraries a module links, and theirs in turn: the
+# libraries on Qt are so already, the few others are compiled so too.
+function(tolvex_make_position_independent)
+  foreach(dep ${ARGN})
+    if(NOT TARGET ${dep})
+      continue()
+    endif()
+    get_target_property(imported ${dep} IMPORTED)
+    get_target_property(done ${dep} POSITION_INDEPENDENT_CODE)
+    if(imported OR done)
+      continue()
+    endif()
+    set_target_properties(${dep} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    get_target_property(links ${dep} LINK_LIBRARIES)
+    if(links)
+      tolvex_make_position_independent(${links})
+    endif()
+  endforeach()
+endfunction()
+
+function(tolvex_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  tolvex_make_position_independent(${ARG_DEPS})
+  add_library(tolvex_${name} MODULE ${ARG_SOURCES})
+  target_include_directories(tolvex_${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(tolvex_${name} PRIVATE ${ARG_DEPS})
+  set_target_properties(tolvex_${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/app" CXX_VISIBILITY_PRESET hidden)
+  set_property(GLOBAL APPEND PROPERTY TOLVEX_MODULES tolvex_${name})
+endfunction()
+
+# Makes the executable depend on every module, so building it builds what it loads.
+function(tolvex_add_module_dependencies executable)
+  get_property(modules GLOBAL PROPERTY TOLVEX_MODULES)
+  if(modules AND TARGET ${executable})
+    add_dependencies(${executable} ${modules})
+  endif()
 endfunction()
 
 function(tolvex_bench name)

@@ -1,93 +1,132 @@
 #!/bin/bash
-# Launch time and idle memory of the real program under Xvfb.
-# Measures, for an empty data folder and for one holding a library of 5,000 tracks, the time from
-# starting the program to its main window being mapped (the window is shown only after its whole
-# content, the shell and the page, has been built, so this is the moment of the first painted frame
-# to within one frame), and the resident memory after the program has sat idle (no web view open).
-# Prints the median and the best of RUNS launches next to the targets: 400 ms (empty), 600 ms
-# (5,000 tracks) and 120 MB resident.
-# Usage: bench/launch/measure_launch.sh [path/to/tolvex] (default: build/app/tolvex); RUNS=5, IDLE_S=3.
-# Needs Xvfb, xdotool and python3.
+# Launch time and idle memory of the real program under Xvfb, against the floor a Qt program can reach
+# here: a bare Qt widget window built by the bench (bare_qt_window), timed in the same run and
+# interleaved with the program's launches, so both meet the same machine load.
+# Each round launches the bare window, then the program with an empty data folder, with a library of
+# 5,000 tracks and with one of 50,000 tracks. A launch is timed from its start to its window being
+# mapped (the main window is shown only after its whole content is built, so this is the first painted
+# frame to within one frame); the resident memory is read after the window has sat idle (no web view).
+# Prints the median and best of each, the ratios to the bare window (goals: empty folder within 2x,
+# 1.5x wanted; 50,000 tracks within 2.5x; memory within the bare window's + 40 MB), and the shared
+# libraries the program has mapped once its window is up.
+# Usage: bench/launch/measure_launch.sh [path/to/tolvex [path/to/bare_qt_window]]
+#   (defaults: build/app/tolvex, build/bench/launch/bare_qt_window); RUNS=5, IDLE_S=3,
+#   TRACKS="5000 50000" (the library sizes). Needs Xvfb, xdotool and python3.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 binary="$(realpath "${1:-$here/../../build/app/tolvex}")"
+bare="$(realpath "${2:-$here/../../build/bench/launch/bare_qt_window}")"
 runs="${RUNS:-5}"
 idle_s="${IDLE_S:-3}"
+read -r -a sizes <<<"${TRACKS:-5000 50000}"
 display=":$((90 + RANDOM % 400))"
+for program in "$binary" "$bare"; do
+    [ -x "$program" ] || { echo "not built: $program (ninja -C build)" >&2; exit 1; }
+done
 
+work="$(mktemp -d)"
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 app=""
-folders=()
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null || true
     kill "$xvfb" 2>/dev/null || true
-    for folder in "${folders[@]}"; do rm -rf "$folder"; done
+    rm -rf "$work"
 }
 trap cleanup EXIT
 for _ in $(seq 50); do DISPLAY="$display" xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 # The library as the program stores it: one JSON text (an array of tracks) under "tolvex.library" in
-# the data folder's "storage.json".
+# the data folder's "storage.json". Written once per size and copied into each launch's fresh folder.
 write_library() {
     python3 - "$1" "$2" <<'PY'
 import json, sys
-folder, count = sys.argv[1], int(sys.argv[2])
+path, count = sys.argv[1], int(sys.argv[2])
 tracks = [{
     "id": f"local:{i:05d}", "source": "local", "title": f"Song {i}", "artist": f"Artist {i % 400}",
     "album": f"Album {i % 900}", "duration_ms": 180000 + (i * 7919) % 120000,
     "locator": f"/music/Artist {i % 400}/Album {i % 900}/{i:05d}.flac", "added_ms": 1700000000000 + i * 1000,
 } for i in range(count)]
-with open(f"{folder}/storage.json", "w") as out:
+with open(path, "w") as out:
     json.dump({"tolvex.library": json.dumps(tracks, separators=(",", ":"))}, out)
 PY
 }
+for size in "${sizes[@]}"; do write_library "$work/library-$size.json" "$size"; done
 
-# One launch: prints "<ms to mapped> <resident kB after idle>".
+# One launch of <program> whose window is titled <title>, with <storage> (a file, or "" for none)
+# as its data folder's storage.json. Prints "<ms to mapped> <resident kB after idle>"; with a
+# fourth argument, writes the shared libraries mapped once the window is up to that file.
 launch_once() {
-    local data="$1" start end window rss
+    local program="$1" title="$2" storage="$3" libraries="${4:-}" data start end window rss
+    data="$(mktemp -d -p "$work")"
+    [ -n "$storage" ] && cp "$storage" "$data/storage.json"
     start=$(date +%s%N)
     DISPLAY="$display" TOLVEX_DATA_DIR="$data" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
-        DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$binary" >/dev/null 2>&1 &
+        DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$program" >/dev/null 2>&1 &
     app=$!
     # Polled every 5 ms: xdotool's own --sync waits half a second between looks.
     window=""
     for _ in $(seq 4000); do
-        window="$(DISPLAY="$display" xdotool search --onlyvisible --name '^Tolvex$' 2>/dev/null | head -1)" || true
+        window="$(DISPLAY="$display" xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1)" || true
         [ -n "$window" ] && break
         sleep 0.005
     done
     end=$(date +%s%N)
-    [ -n "$window" ] || { echo "no main window appeared" >&2; exit 1; }
+    [ -n "$window" ] || { echo "no window titled '$title' appeared" >&2; exit 1; }
+    [ -n "$libraries" ] && awk '$6 ~ /\.so/ {print $6}' "/proc/$app/maps" | sort -u >"$libraries"
     sleep "$idle_s"
     rss=$(awk '/^VmRSS:/{print $2}' "/proc/$app/status")
     kill "$app"
     wait "$app" 2>/dev/null || true
     app=""
+    rm -rf "$data"
     echo "$(((end - start) / 1000000)) $rss"
 }
 
-# Median and best of a list of numbers.
-summarise() { sort -n | awk '{v[NR]=$1} END{printf "median %d, best %d", (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2), v[1]}'; }
+# Median of a list of numbers, and "median, best" for printing.
+median() { sort -n | awk '{v[NR]=$1} END{print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
+summary() { local m b; m=$(printf '%s\n' "$@" | median); b=$(printf '%s\n' "$@" | sort -n | head -1); echo "median $m, best $b"; }
 
-measure() {
-    local name="$1" tracks="$2" target_ms="$3" times=() memory=()
-    for _ in $(seq "$runs"); do
-        local data
-        data="$(mktemp -d)"
-        folders+=("$data")
-        [ "$tracks" -gt 0 ] && write_library "$data" "$tracks"
-        read -r ms kb < <(launch_once "$data")
-        times+=("$ms")
-        memory+=("$kb")
-        rm -rf "$data"
+cases=("bare" "empty" "${sizes[@]}")
+declare -A times memory
+for round in $(seq "$runs"); do
+    for name in "${cases[@]}"; do
+        case "$name" in
+        bare) result=$(launch_once "$bare" "Bare Qt window" "") ;;
+        empty)
+            libraries=""
+            [ "$round" -eq 1 ] && libraries="$work/libraries.txt"
+            result=$(launch_once "$binary" "Tolvex" "" "$libraries") ;;
+        *) result=$(launch_once "$binary" "Tolvex" "$work/library-$name.json") ;;
+        esac
+        read -r ms kb <<<"$result"
+        times[$name]+="$ms "
+        memory[$name]+="$((kb / 1024)) "
     done
-    printf '%-22s launch to first paint: %s ms   (target < %d ms)\n' "$name" \
-        "$(printf '%s\n' "${times[@]}" | summarise)" "$target_ms"
-    printf '%-22s idle resident memory:  %s MB   (target < 120 MB)\n' "$name" \
-        "$(printf '%s\n' "${memory[@]}" | awk '{print int($1 / 1024)}' | summarise)"
-}
+done
 
-echo "tolvex launch under Xvfb: $binary, $runs runs each, idle ${idle_s} s"
-measure "empty data folder" 0 400
-measure "5,000-track library" 5000 600
+echo "launch under Xvfb, $runs interleaved rounds, idle ${idle_s} s"
+echo "  program: $binary"
+echo "  floor:   $bare"
+# shellcheck disable=SC2086
+bare_ms=$(printf '%s\n' ${times[bare]} | median)
+# shellcheck disable=SC2086
+bare_mb=$(printf '%s\n' ${memory[bare]} | median)
+for name in "${cases[@]}"; do
+    case "$name" in
+    bare) label="bare Qt window" ;;
+    empty) label="tolvex, empty folder" ;;
+    *) label="tolvex, $name tracks" ;;
+    esac
+    # shellcheck disable=SC2086
+    ms=$(printf '%s\n' ${times[$name]} | median)
+    # shellcheck disable=SC2086
+    mb=$(printf '%s\n' ${memory[$name]} | median)
+    # shellcheck disable=SC2086
+    printf '%-26s first window: %-24s ms  x%-5s  idle memory: %-22s MB  +%s MB\n' "$label" \
+        "$(summary ${times[$name]})" "$(awk -v a="$ms" -v b="$bare_ms" 'BEGIN{printf "%.2f", a / b}')" \
+        "$(summary ${memory[$name]})" "$((mb - bare_mb))"
+done
+echo "goals: empty folder x2 (x1.5 wanted), 50,000 tracks x2.5, memory +40 MB"
+echo "shared libraries mapped with the window up (empty folder): $(wc -l <"$work/libraries.txt")"
+sed 's/^/  /' "$work/libraries.txt"

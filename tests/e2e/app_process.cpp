@@ -77,6 +77,10 @@ int AppProcesses::wait_for_exit(std::chrono::milliseconds limit) {
     return app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
 }
 
+long long AppProcesses::process_id() const {
+    return m_apps.empty() ? 0 : m_apps.back()->processId();
+}
+
 const std::string& AppProcesses::output() {
     if (m_apps.empty())
         return m_output;

@@ -54,6 +54,8 @@ public:
     // Waits for the last run to end by itself: its exit code (-1 for a crash, or when it still runs after
     // `limit`, a safety bound).
     int wait_for_exit(std::chrono::milliseconds limit);
+    // The process id of the last run; 0 when none is running.
+    long long process_id() const;
     // The last run's output so far, read as it comes.
     const std::string& output();
     bool wait_for_output(const std::string& text);

@@ -16,7 +16,7 @@ namespace reactive = framework::reactive;
 
 enum class Status : std::uint8_t { Stopped, Loading, Playing, Paused };
 
-Track track(std::string id, std::optional<std::uint64_t> duration = std::nullopt) {
+Track kept_track(std::string id, std::optional<std::uint64_t> duration = std::nullopt) {
     return Track{id, "local", "T " + id, "", "", duration, std::nullopt, "/" + id, 0, std::nullopt};
 }
 
@@ -76,7 +76,7 @@ TEST_F(KeptEffects, the_queue_is_rewritten_only_when_queue_index_or_origin_chang
     PlayerSignals player(KeptStart{});
     player.wire();
     EXPECT_EQ(memory().writes(), 0u) << "removing absent keys changes nothing";
-    player.queue.set({track("a"), track("b")});
+    player.queue.set({kept_track("a"), kept_track("b")});
     player.index.set(0);
     auto writes = memory().writes();
     player.index.set(0);
@@ -84,7 +84,7 @@ TEST_F(KeptEffects, the_queue_is_rewritten_only_when_queue_index_or_origin_chang
     EXPECT_EQ(memory().writes(), writes) << "an equal index and a status change write nothing";
     player.origin.set(PlayedFrom::playlist("p", "Mix"));
     EXPECT_EQ(read_stored<KeptQueue>(*stored(QUEUE_KEY)).value(),
-              (KeptQueue{{track("a"), track("b")}, 0, PlayedFrom::playlist("p", "Mix")}));
+              (KeptQueue{{kept_track("a"), kept_track("b")}, 0, PlayedFrom::playlist("p", "Mix")}));
     player.queue.set({});
     EXPECT_EQ(stored(QUEUE_KEY), std::nullopt);
     EXPECT_EQ(stored(POSITION_KEY), std::nullopt) << "clearing the queue removes both keys";
@@ -103,7 +103,7 @@ TEST_F(KeptEffects, playing_twelve_seconds_writes_at_the_start_out_of_loading_an
             written.push_back(ms);
     };
     reactive::batch([&] {
-        player.queue.set({track("a", 60000)});
+        player.queue.set({kept_track("a", 60000)});
         player.index.set(0);
         player.status.set(Status::Loading);
     });
@@ -122,7 +122,7 @@ TEST_F(KeptEffects, playing_twelve_seconds_writes_at_the_start_out_of_loading_an
 TEST_F(KeptEffects, with_no_current_item_the_position_is_never_written) {
     PlayerSignals player(KeptStart{});
     player.wire();
-    player.queue.set({track("a")});
+    player.queue.set({kept_track("a")});
     player.position.set(12000);
     player.status.set(Status::Loading);
     EXPECT_EQ(stored(POSITION_KEY), std::nullopt);

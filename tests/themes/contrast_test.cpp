@@ -17,14 +17,14 @@
 namespace tolvex::themes {
 namespace {
 
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float INF = std::numeric_limits<float>::infinity();
+constexpr float CONTRAST_NAN = std::numeric_limits<float>::quiet_NaN();
+constexpr float CONTRAST_INF = std::numeric_limits<float>::infinity();
 
 Hsla grey(float lightness) {
     return Hsla{0.0f, 0.0f, lightness, 1.0f};
 }
 
-bool is_finite(Hsla c) {
+bool contrast_is_finite(Hsla c) {
     return std::isfinite(c.h) && std::isfinite(c.s) && std::isfinite(c.l) && std::isfinite(c.a);
 }
 
@@ -88,10 +88,11 @@ TEST(EnsureContrast, crosses_the_whole_lightness_range_when_it_must) {
 
 TEST(EnsureContrast, a_target_that_is_not_a_number_asks_for_nothing) {
     const Hsla text = grey(0.5f);
-    EXPECT_EQ(ensure_contrast(text, grey(0.5f), NaN), text);
-    EXPECT_TRUE(is_finite(ensure_contrast(text, grey(0.5f), INF)));
-    EXPECT_EQ(ensure_contrast(text, grey(0.5f), -INF), text);
-    EXPECT_TRUE(is_finite(ensure_contrast({NaN, INF, -INF, NaN}, {INF, NaN, 0.2f, 1}, 4.5f)));
+    EXPECT_EQ(ensure_contrast(text, grey(0.5f), CONTRAST_NAN), text);
+    EXPECT_TRUE(contrast_is_finite(ensure_contrast(text, grey(0.5f), CONTRAST_INF)));
+    EXPECT_EQ(ensure_contrast(text, grey(0.5f), -CONTRAST_INF), text);
+    EXPECT_TRUE(contrast_is_finite(ensure_contrast({CONTRAST_NAN, CONTRAST_INF, -CONTRAST_INF, CONTRAST_NAN},
+                                                   {CONTRAST_INF, CONTRAST_NAN, 0.2f, 1}, 4.5f)));
 }
 
 TEST(MixOklab, shares_of_zero_and_one_give_the_other_or_the_same_colour) {
@@ -102,7 +103,7 @@ TEST(MixOklab, shares_of_zero_and_one_give_the_other_or_the_same_colour) {
     // Shares outside 0..1 are clamped; a share that is not a number counts as 0.
     EXPECT_EQ(mix_oklab(a, b, 2.0f), mix_oklab(a, b, 1.0f));
     EXPECT_EQ(mix_oklab(a, b, -1.0f), mix_oklab(a, b, 0.0f));
-    EXPECT_EQ(mix_oklab(a, b, NaN), mix_oklab(a, b, 0.0f));
+    EXPECT_EQ(mix_oklab(a, b, CONTRAST_NAN), mix_oklab(a, b, 0.0f));
 }
 
 TEST(MixOklab, black_and_white_meet_at_oklab_middle_grey) {
@@ -121,8 +122,9 @@ TEST(MixOklab, alpha_weights_the_mix_and_zero_total_alpha_is_transparent) {
 }
 
 TEST(MixOklab, stays_finite_for_any_input) {
-    EXPECT_TRUE(is_finite(mix_oklab({NaN, NaN, NaN, NaN}, {INF, -INF, INF, INF}, INF)));
-    EXPECT_TRUE(is_finite(mix_oklab({3e38f, 3e38f, -3e38f, 3e38f}, HSLA_WHITE, -INF)));
+    EXPECT_TRUE(contrast_is_finite(mix_oklab({CONTRAST_NAN, CONTRAST_NAN, CONTRAST_NAN, CONTRAST_NAN},
+                                             {CONTRAST_INF, -CONTRAST_INF, CONTRAST_INF, CONTRAST_INF}, CONTRAST_INF)));
+    EXPECT_TRUE(contrast_is_finite(mix_oklab({3e38f, 3e38f, -3e38f, 3e38f}, HSLA_WHITE, -CONTRAST_INF)));
 }
 
 TEST(SurfaceFamily, steps_a_light_base_darker_and_a_dark_base_lighter) {
@@ -165,11 +167,11 @@ TEST(SurfaceFamily, muted_text_is_weaker_than_the_foreground_but_stays_readable)
 }
 
 TEST(SurfaceFamily, stays_finite_for_a_colour_that_is_not_a_number) {
-    const SurfaceFamily f = surface_family({NaN, NaN, NaN, NaN});
+    const SurfaceFamily f = surface_family({CONTRAST_NAN, CONTRAST_NAN, CONTRAST_NAN, CONTRAST_NAN});
     EXPECT_EQ(f, surface_family(FALLBACK_COLOUR));
-    const SurfaceFamily g = surface_family({INF, INF, INF, INF});
+    const SurfaceFamily g = surface_family({CONTRAST_INF, CONTRAST_INF, CONTRAST_INF, CONTRAST_INF});
     for (Hsla c : {g.background, g.card, g.foreground, g.muted_foreground, g.sidebar_foreground})
-        EXPECT_TRUE(is_finite(c));
+        EXPECT_TRUE(contrast_is_finite(c));
 }
 
 }  // namespace

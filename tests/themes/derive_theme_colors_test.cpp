@@ -20,8 +20,8 @@
 namespace tolvex::themes {
 namespace {
 
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float INF = std::numeric_limits<float>::infinity();
+constexpr float DERIVE_NAN = std::numeric_limits<float>::quiet_NaN();
+constexpr float DERIVE_INF = std::numeric_limits<float>::infinity();
 
 // Text colours and the background each must read on, with the contrast target.
 struct ContrastRule {
@@ -193,12 +193,15 @@ TEST(DeriveThemeColors, tint_one_gives_both_appearances_the_same_surfaces) {
 TEST(DeriveThemeColors, tints_beyond_the_ends_count_as_the_ends) {
     EXPECT_EQ(derive_theme_colors(palette_with("#1e3a8a", 1.7f)), derive_theme_colors(palette_with("#1e3a8a", 1.0f)));
     EXPECT_EQ(derive_theme_colors(palette_with("#1e3a8a", -0.4f)), derive_theme_colors(palette_with("#1e3a8a", 0.0f)));
-    EXPECT_EQ(derive_theme_colors(palette_with("#1e3a8a", INF)), derive_theme_colors(palette_with("#1e3a8a", 1.0f)));
-    EXPECT_EQ(derive_theme_colors(palette_with("#1e3a8a", -INF)), derive_theme_colors(palette_with("#1e3a8a", 0.0f)));
+    EXPECT_EQ(derive_theme_colors(palette_with("#1e3a8a", DERIVE_INF)),
+              derive_theme_colors(palette_with("#1e3a8a", 1.0f)));
+    EXPECT_EQ(derive_theme_colors(palette_with("#1e3a8a", -DERIVE_INF)),
+              derive_theme_colors(palette_with("#1e3a8a", 0.0f)));
 }
 
 TEST(DeriveThemeColors, a_tint_that_is_not_a_number_counts_as_the_default_tint) {
-    EXPECT_EQ(derive_theme_colors(palette_with("#1e3a8a", NaN)), derive_theme_colors(palette_with("#1e3a8a", 0.3f)));
+    EXPECT_EQ(derive_theme_colors(palette_with("#1e3a8a", DERIVE_NAN)),
+              derive_theme_colors(palette_with("#1e3a8a", 0.3f)));
 }
 
 TEST(DeriveThemeColors, unreadable_colour_texts_become_the_violet) {
@@ -318,8 +321,8 @@ TEST(DeriveThemeColors, copies_the_background_image_and_keeps_its_opacity_in_ran
         float stored;
         float resolved;
     };
-    for (const OpacityCase c : {OpacityCase{NaN, 0.35f}, OpacityCase{INF, 1.0f}, OpacityCase{-INF, 0.0f},
-                                OpacityCase{3.0f, 1.0f}, OpacityCase{-0.5f, 0.0f}}) {
+    for (const OpacityCase c : {OpacityCase{DERIVE_NAN, 0.35f}, OpacityCase{DERIVE_INF, 1.0f},
+                                OpacityCase{-DERIVE_INF, 0.0f}, OpacityCase{3.0f, 1.0f}, OpacityCase{-0.5f, 0.0f}}) {
         palette.backdrop->opacity = c.stored;
         EXPECT_EQ(derive_theme_colors(palette).backdrop->opacity, c.resolved) << c.stored;
     }

@@ -14,7 +14,6 @@
 #include "framework/tasks/real_clock.h"
 #include "framework/ui/animation/animation_clock.h"
 #include "framework/web/browser_arguments.h"
-#include "framework/web/profiles.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -95,7 +94,8 @@ int launch(int argc, char** argv, const LaunchConfig& config) {
         return 1;
     }
     log::info(LAUNCHER_LOG_TARGET, "starting " + display_name(config) + " in " + core::data_folder().string());
-    // 2. The web engine's attribute and browser arguments count only before the application exists.
+    // 2. The web engine's browser arguments are set before the application and its threads exist; the
+    //    launcher does not load the engine.
     web::prepare_web_engine();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromStdString(display_name(config)));
@@ -152,7 +152,7 @@ int launch(int argc, char** argv, const LaunchConfig& config) {
     // 6. What must outlive the program's own objects: the storage's last write and the web profiles.
     if (!storage::flush_storage(storage::FLUSH_BOUND))
         log::warn(LAUNCHER_LOG_TARGET, "storage: the last changes were not written within 2 s");
-    web::close_profiles();
+    web::close_web_engine();
     log::info(LAUNCHER_LOG_TARGET, "quit with exit code " + std::to_string(exit_code));
     return exit_code;
 }

@@ -1,7 +1,10 @@
 #include "framework/media/video_element.h"
 
 #include "framework/core/engine_thread.h"
-#include "framework/media/qt_video_element.h"
+#include "framework/core/loaded_module.h"
+#include "framework/log/log.h"
+#include "framework/media/unavailable_video_element.h"
+#include "framework/media/video_module.h"
 
 #include <utility>
 
@@ -34,7 +37,15 @@ std::unique_ptr<VideoElement> make_video_element() {
     core::require_engine_thread();
     if (const auto& factory = installed_factory())
         return factory();
-    return std::make_unique<QtVideoElement>();
+    // Qt Multimedia and what it links (PulseAudio among them) are loaded at the first local video.
+    const auto module = core::load_module(VIDEO_MODULE);
+    VideoModuleEntry* entry = module ? (*module)->function<VideoModuleEntry>(VIDEO_MODULE_ENTRY) : nullptr;
+    if (!entry) {
+        const std::string reason = module ? std::string("the video module has no entry") : module.error().message;
+        log::error("framework::media", "video: " + reason);
+        return std::make_unique<UnavailableVideoElement>("the video cannot be played: " + reason);
+    }
+    return std::unique_ptr<VideoElement>(entry());
 }
 
 ScopedVideoElementFactory::ScopedVideoElementFactory(VideoElementFactory factory)

@@ -121,6 +121,7 @@ struct ApplyState {
     std::optional<std::string> base_flags;         // the Chromium flags before the first merge
     std::optional<std::string> applied_arguments;  // the browser-arguments text last merged
     bool is_engine_started = false;
+    WebEngineClose close = nullptr;  // set when the first profile started the engine
 };
 
 ApplyState& apply_state() {
@@ -195,7 +196,6 @@ MergedFlags merge_chromium_flags(std::string_view existing, const std::vector<st
 void prepare_web_engine() {
     if (QCoreApplication::instance())
         core::fatal("framework::web::prepare_web_engine runs before the QApplication is created");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     apply_browser_arguments();
 }
 
@@ -224,10 +224,22 @@ void apply_browser_arguments() {
     state.applied_arguments = arguments;
 }
 
-void mark_web_engine_started() {
+void mark_web_engine_started(WebEngineClose close) {
     ApplyState& state = apply_state();
     std::lock_guard lock(state.mutex);
     state.is_engine_started = true;
+    state.close = close;
+}
+
+void close_web_engine() {
+    WebEngineClose close = nullptr;
+    {
+        ApplyState& state = apply_state();
+        std::lock_guard lock(state.mutex);
+        close = state.close;
+    }
+    if (close)
+        close();
 }
 
 }  // namespace framework::web

@@ -4,12 +4,15 @@
 // WebView2 build reads; here they are merged into QTWEBENGINE_CHROMIUM_FLAGS, which Qt WebEngine
 // reads once, when its first profile is made.
 //
+// This file stands apart from the engine (library framework_web_setup, Qt Core only), so that the
+// launcher can prepare the engine and end it without loading it: a program that makes no web view maps
+// no Qt WebEngine library and creates no OpenGL context. The engine is started by the first profile.
+//
 // Order constraint: call prepare_web_engine() in main() before the QApplication is constructed and
-// before any other thread starts: it sets a Qt attribute that only counts before the application
-// exists, and it changes the process environment, which is not safe while other threads read it.
-// A program that sets the variable later (before its first web view) is still honoured: the first
-// ensure_profile() applies the variable again just before Qt WebEngine starts; a change after that
-// only takes effect at the next start.
+// before any other thread starts: it changes the process environment, which is not safe while other
+// threads read it. A program that sets the variable later (before its first web view) is still
+// honoured: the first ensure_profile() applies the variable again just before Qt WebEngine starts; a
+// change after that only takes effect at the next start.
 //
 // Main thread only.
 
@@ -54,8 +57,13 @@ struct MergedFlags {
 // switches holding a double quote, are ignored.
 [[nodiscard]] MergedFlags merge_chromium_flags(std::string_view existing, const std::vector<std::string>& added);
 
-// Before the QApplication: sets the shared OpenGL contexts attribute Qt WebEngine needs in a widgets
-// application and applies the browser arguments. Stops the program when an application exists.
+// Before the QApplication: applies the browser arguments. Stops the program when an application exists.
+// It does not set Qt's shared OpenGL contexts attribute: that attribute makes the application create
+// an OpenGL context at its start (with Mesa's software driver: LLVM and 40 MB), which a run without web
+// views does not need. Qt WebEngine Core sets the attribute itself when its library is loaded, so the
+// engine must be loaded before the QApplication exists: loaded later in the same process (Qt 6.4), its
+// views never load ("WebEngineContext used before QtWebEngineCore::initialize()"). A program that
+// makes web views links the engine, loads it before the application, or runs it in a helper process.
 void prepare_web_engine();
 
 // Merges the browser-arguments variable and the keep-running switches into the Chromium flags
@@ -63,7 +71,14 @@ void prepare_web_engine();
 // nothing and warns when the variable changed.
 void apply_browser_arguments();
 
-// Called by the profile registry just before it makes the first profile.
-void mark_web_engine_started();
+// What ends the engine's profiles; given by the profile registry when it starts the engine.
+using WebEngineClose = void (*)();
+
+// Called by the profile registry just before it makes the first profile, with what ends the profiles.
+void mark_web_engine_started(WebEngineClose close);
+
+// At the program's end, after its windows are gone and before the QApplication ends: ends the web
+// profiles when the engine was started, and does nothing when no web view was ever made.
+void close_web_engine();
 
 }  // namespace framework::web

@@ -146,7 +146,7 @@ std::expected<Profile, WebError> ensure_profile(std::string_view name, const Pro
 
     // Qt WebEngine reads its Chromium flags when the first profile starts it.
     apply_browser_arguments();
-    mark_web_engine_started();
+    mark_web_engine_started(close_profiles);
     Profile profile(make_profile(name, folder, options));
     shared.profiles.emplace(std::string(name), profile);
     if (!shared.has_clean_up) {

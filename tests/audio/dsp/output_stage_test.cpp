@@ -58,7 +58,7 @@ TEST(OutputStage, converts_44100_into_48000_at_the_right_pitch) {
 
 // --- Volume and balance ------------------------------------------------------------------------
 
-struct GainCase {
+struct StageGainCase {
     const char* name;
     float volume;
     float balance;
@@ -66,10 +66,10 @@ struct GainCase {
     float right;
 };
 
-class VolumeAndBalance : public ::testing::TestWithParam<GainCase> {};
+class VolumeAndBalance : public ::testing::TestWithParam<StageGainCase> {};
 
 TEST_P(VolumeAndBalance, scale_each_channel) {
-    const GainCase& c = GetParam();
+    const StageGainCase& c = GetParam();
     OutputStage stage(48000, 48000, 2);
     AudioSettings settings;
     settings.volume = c.volume;
@@ -87,12 +87,12 @@ TEST_P(VolumeAndBalance, scale_each_channel) {
 
 INSTANTIATE_TEST_SUITE_P(
     OutputStage, VolumeAndBalance,
-    ::testing::Values(GainCase{"full_volume_centred", 1.0f, 0.0f, 1.0f, 1.0f},
-                      GainCase{"half_volume_is_a_third_of_the_amplitude", 0.5f, 0.0f, 0.32988f, 0.32988f},
-                      GainCase{"balance_right_silences_the_left", 0.5f, 1.0f, 0.0f, 0.32988f},
-                      GainCase{"balance_half_left_halves_the_right", 0.5f, -0.5f, 0.32988f, 0.16494f},
-                      GainCase{"volume_zero_is_silence", 0.0f, 0.0f, 0.0f, 0.0f},
-                      GainCase{"out_of_range_values_are_clamped", 2.0f, -3.0f, 1.0f, 0.0f}),
+    ::testing::Values(StageGainCase{"full_volume_centred", 1.0f, 0.0f, 1.0f, 1.0f},
+                      StageGainCase{"half_volume_is_a_third_of_the_amplitude", 0.5f, 0.0f, 0.32988f, 0.32988f},
+                      StageGainCase{"balance_right_silences_the_left", 0.5f, 1.0f, 0.0f, 0.32988f},
+                      StageGainCase{"balance_half_left_halves_the_right", 0.5f, -0.5f, 0.32988f, 0.16494f},
+                      StageGainCase{"volume_zero_is_silence", 0.0f, 0.0f, 0.0f, 0.0f},
+                      StageGainCase{"out_of_range_values_are_clamped", 2.0f, -3.0f, 1.0f, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutputStage, clamps_the_final_values_to_full_scale) {

@@ -113,7 +113,7 @@ TEST(ApplyBrowserArguments, merges_the_variable_once_and_only_before_the_engine_
     EXPECT_EQ(second.size(), 2u + std::size(KEEP_RUNNING_SWITCHES));
 
     framework::log::Capture capture;
-    mark_web_engine_started();
+    mark_web_engine_started(nullptr);
     ::setenv(BROWSER_ARGUMENTS_VARIABLE, "--lang=es", 1);
     apply_browser_arguments();
     EXPECT_EQ(split_chromium_flags(std::getenv(CHROMIUM_FLAGS_VARIABLE)), second);

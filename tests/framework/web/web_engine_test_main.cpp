@@ -1,6 +1,6 @@
-// The main of the Qt WebEngine tests. It cannot be the shared test main: the web engine's start-up
-// (browser arguments, the shared OpenGL contexts attribute) must run before the QApplication exists,
-// exactly as in the program. Beside that it gives the process a private data folder and quiet logs.
+// The main of the Qt WebEngine tests. It cannot be the shared test main: the web engine's preparation
+// (browser arguments) must run before the QApplication exists, exactly as in the program. Beside that
+// it gives the process a private data folder and quiet logs.
 //
 // Tests run as root in containers, where Chromium's sandbox refuses to start: only here is the
 // sandbox turned off. The resolver rules map every "*.test" host to 127.0.0.1 through the same
@@ -9,7 +9,6 @@
 #include "framework/core/data_folder.h"
 #include "framework/log/log.h"
 #include "framework/web/browser_arguments.h"
-#include "framework/web/profiles.h"
 #include "support/temp_folder.h"
 
 #include <QApplication>
@@ -40,7 +39,7 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         result = RUN_ALL_TESTS();
-        framework::web::close_profiles();
+        framework::web::close_web_engine();
     }
     return result;
 }

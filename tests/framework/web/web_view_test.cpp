@@ -1,14 +1,17 @@
 // Web views against pages served on 127.0.0.1: injected scripts, evaluation, hidden views that run
-// as visible pages, the controller that outlives its views, and a top frame that a page cannot take
-// to another origin (where neither evaluations nor the host's top-frame scripts would run).
+// as visible pages, the controller that outlives its views, a shown view drawing its page, and a top
+// frame that a page cannot take to another origin (where neither evaluations nor the host's top-frame
+// scripts would run).
 
 #include "framework/log/log.h"
 #include "framework/web/test_http_server.h"
 #include "framework/web/web_test_support.h"
 
 #include <QDesktopServices>
+#include <QImage>
 #include <QObject>
 #include <QUrl>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,24 @@ using tolvex::testing::TestHttpServer;
 using tolvex::testing::wait_until;
 
 constexpr const char* PLAIN_PAGE = "<!doctype html><title>plain</title><p>plain page</p>";
+
+TEST(ShownView, draws_its_page) {
+    // A sign-in window shows its page: the launcher no longer asks for shared OpenGL contexts itself
+    // (Qt WebEngine's library does when it is loaded before the application).
+    TestHttpServer server;
+    server.serve("/", "<!doctype html><style>html, body { margin: 0; height: 100%; background: #ff0000; }</style>");
+    auto view = make_view("drawing", server.origin(), {}, ViewKind::Shown);
+    QWidget* widget = view->view->widget();
+    widget->resize(320, 240);
+    widget->show();
+    ASSERT_EQ(load_and_wait(*view, server.origin() + "/"), LoadState::Ready);
+
+    const auto centre_is_red = [&] {
+        const QImage frame = widget->grab().toImage();
+        return !frame.isNull() && frame.pixelColor(frame.width() / 2, frame.height() / 2) == QColor(255, 0, 0);
+    };
+    EXPECT_TRUE(wait_until(centre_is_red));
+}
 
 TEST(InjectedScript, runs_before_the_pages_own_scripts) {
     TestHttpServer server;

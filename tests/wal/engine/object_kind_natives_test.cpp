@@ -12,7 +12,7 @@ using maki::ClassId;
 using maki::MakiValue;
 using maki::ValueKind;
 
-MakiValue i(std::int32_t value) {
+MakiValue kind_int(std::int32_t value) {
     return MakiValue::from_int(value);
 }
 
@@ -25,51 +25,51 @@ TEST_F(KindNatives, timers_start_stop_and_keep_a_delay_of_at_least_1) {
     const std::uint32_t timer = make(ClassId::Timer);
     EXPECT_EQ(call("Timer", "getDelay", timer).int_payload(), 1000);
     EXPECT_EQ(call("Timer", "isRunning", timer).int_payload(), 0);
-    (void)call("Timer", "setDelay", timer, {i(-5)});
+    (void)call("Timer", "setDelay", timer, {kind_int(-5)});
     EXPECT_EQ(call("Timer", "getDelay", timer).int_payload(), 1);
     engine.now_ms = 5000;
-    (void)call("Timer", "setDelay", timer, {i(250)});
+    (void)call("Timer", "setDelay", timer, {kind_int(250)});
     (void)call("Timer", "start", timer);
     EXPECT_EQ(engine.objects[timer].body->timer.next_due_ms, 5250);
-    (void)call("Timer", "setDelay", timer, {i(100)});
+    (void)call("Timer", "setDelay", timer, {kind_int(100)});
     EXPECT_EQ(engine.objects[timer].body->timer.next_due_ms, 5100);
     EXPECT_EQ(call("Timer", "getSkipped", timer).int_payload(), 0);
 }
 
 TEST_F(KindNatives, lists_find_values_by_their_loose_equality) {
     const std::uint32_t list = make(ClassId::List);
-    EXPECT_EQ(call("List", "enumItem", list, {i(0)}).int_payload(), 0);
-    EXPECT_EQ(call("List", "findItem", list, {i(1)}).int_payload(), -1);
-    (void)call("List", "addItem", list, {i(0)});
+    EXPECT_EQ(call("List", "enumItem", list, {kind_int(0)}).int_payload(), 0);
+    EXPECT_EQ(call("List", "findItem", list, {kind_int(1)}).int_payload(), -1);
+    (void)call("List", "addItem", list, {kind_int(0)});
     (void)call("List", "addItem", list, {MakiValue::absent_object()});
     (void)call("List", "addItem", list, {MakiValue::from_text("x")});
     EXPECT_EQ(call("List", "findItem", list, {MakiValue()}).int_payload(), 0);
     EXPECT_EQ(call("List", "findItem", list, {MakiValue::from_text("0")}).int_payload(), 0);
-    EXPECT_EQ(call("List", "findItem2", list, {i(0), i(2)}).int_payload(), 0);  // the start is not read
-    (void)call("List", "removeItem", list, {i(0)});
-    EXPECT_EQ(call("List", "findItem", list, {i(0)}).int_payload(), 0);  // the absent object matches int 0
+    EXPECT_EQ(call("List", "findItem2", list, {kind_int(0), kind_int(2)}).int_payload(), 0);  // the start is not read
+    (void)call("List", "removeItem", list, {kind_int(0)});
+    EXPECT_EQ(call("List", "findItem", list, {kind_int(0)}).int_payload(), 0);  // the absent object matches int 0
     EXPECT_EQ(call("List", "getNumItems", list).int_payload(), 2);
 }
 
 TEST_F(KindNatives, bit_lists_grow_to_a_set_position_and_shrink_to_nothing) {
     const std::uint32_t bits = make(ClassId::BitList);
-    (void)call("BitList", "setItem", bits, {i(4), MakiValue::from_bool(1)});
+    (void)call("BitList", "setItem", bits, {kind_int(4), MakiValue::from_bool(1)});
     EXPECT_EQ(call("BitList", "getSize", bits).int_payload(), 5);
-    EXPECT_EQ(call("BitList", "getItem", bits, {i(2)}).int_payload(), 0);
-    const MakiValue fourth = call("BitList", "getItem", bits, {i(4)});
+    EXPECT_EQ(call("BitList", "getItem", bits, {kind_int(2)}).int_payload(), 0);
+    const MakiValue fourth = call("BitList", "getItem", bits, {kind_int(4)});
     EXPECT_TRUE(fourth.is(ValueKind::Bool));
     EXPECT_EQ(fourth.int_payload(), 1);
-    (void)call("BitList", "setSize", bits, {i(-1)});
+    (void)call("BitList", "setSize", bits, {kind_int(-1)});
     EXPECT_EQ(call("BitList", "getSize", bits).int_payload(), 0);
 }
 
 TEST_F(KindNatives, popup_menus_count_entries_and_never_show) {
     const std::uint32_t menu = make(ClassId::PopupMenu);
-    (void)call("PopupMenu", "addCommand", menu, {MakiValue::from_text("a"), i(7), MakiValue::from_bool(0)});
-    (void)call("PopupMenu", "addCommand", menu, {MakiValue::from_text("b"), i(7)});
+    (void)call("PopupMenu", "addCommand", menu, {MakiValue::from_text("a"), kind_int(7), MakiValue::from_bool(0)});
+    (void)call("PopupMenu", "addCommand", menu, {MakiValue::from_text("b"), kind_int(7)});
     (void)call("PopupMenu", "addSeparator", menu);
     (void)call("PopupMenu", "addSubMenu", menu, {MakiValue::object(menu), MakiValue::from_text("sub")});
-    (void)call("PopupMenu", "checkCommand", menu, {i(7), MakiValue::from_bool(1)});
+    (void)call("PopupMenu", "checkCommand", menu, {kind_int(7), MakiValue::from_bool(1)});
     EXPECT_TRUE(engine.objects[menu].body->menu[0].checked);
     EXPECT_TRUE(engine.objects[menu].body->menu[1].checked);
     EXPECT_EQ(call("PopupMenu", "getNumCommands", menu).int_payload(), 4);
@@ -80,16 +80,16 @@ TEST_F(KindNatives, popup_menus_count_entries_and_never_show) {
 TEST_F(KindNatives, the_playlist_editor_answers_empty_and_asks_for_the_main_window) {
     const std::uint32_t pledit = make(ClassId::PlEdit);
     EXPECT_EQ(call("PlEdit", "getCurrentIndex", pledit).int_payload(), -1);
-    EXPECT_EQ(call("PlEdit", "getTitle", pledit, {i(0)}).text(), "");
-    EXPECT_TRUE(call("PlEdit", "playTrack", pledit, {i(0)}).is(ValueKind::Null));
-    EXPECT_TRUE(call("PlEdit", "showTrack", pledit, {i(0)}).is(ValueKind::Null));
+    EXPECT_EQ(call("PlEdit", "getTitle", pledit, {kind_int(0)}).text(), "");
+    EXPECT_TRUE(call("PlEdit", "playTrack", pledit, {kind_int(0)}).is(ValueKind::Null));
+    EXPECT_TRUE(call("PlEdit", "showTrack", pledit, {kind_int(0)}).is(ValueKind::Null));
     EXPECT_EQ(engine.pending_actions, std::vector<EngineAction>{EngineAction::plain(EngineActionKind::ShowMainWindow)});
 }
 
 TEST_F(KindNatives, config_handles_name_shared_keys_and_notify_their_twins) {
     const std::uint32_t config = make(ClassId::WinampConfig);
     const MakiValue skin_group = call("WinampConfig", "getGroup", config, {MakiValue::from_text("Skin")});
-    (void)call("WinampConfigGroup", "setInt", skin_group.object_id(), {MakiValue::from_text("Volume"), i(12)});
+    (void)call("WinampConfigGroup", "setInt", skin_group.object_id(), {MakiValue::from_text("Volume"), kind_int(12)});
     EXPECT_EQ(stored("cfg_skin_volume"), "12");
     EXPECT_EQ(natives::find_named_entry(engine.script_store, natives::config_key_text("SKIN", "Volume")), "12");
     EXPECT_EQ(natives::find_named_entry(engine.script_store, "cfg_skin_other"), std::nullopt);
@@ -137,8 +137,8 @@ TEST_F(KindNatives, containers_show_switch_and_enumerate_their_layouts) {
     EXPECT_EQ(container_record(engine, container)->current_layout, 1u);
     EXPECT_EQ(stored("layout_main"), "SHADE");
     EXPECT_EQ(log_of(recorder), "onShowLayout() onBeforeSwitchToLayout(,) onSwitchToLayout() ");
-    EXPECT_FALSE(call("Container", "enumLayout", container, {i(-1)}).is_present_object());
-    EXPECT_FALSE(call("Container", "enumLayout", container, {i(2)}).is_present_object());
+    EXPECT_FALSE(call("Container", "enumLayout", container, {kind_int(-1)}).is_present_object());
+    EXPECT_FALSE(call("Container", "enumLayout", container, {kind_int(2)}).is_present_object());
     EXPECT_EQ(call("Container", "getNumLayouts", container).int_payload(), 2);
     EXPECT_EQ(call("Container", "getCurLayout", container).object_id(),
               container_record(engine, container)->layouts[1]);

@@ -94,7 +94,7 @@ struct SelectPage {
     }
 };
 
-bool is_open(Harness& h) {
+bool select_is_open(Harness& h) {
     return h.find_first(by_test_id("select")).has_value();
 }
 
@@ -104,13 +104,13 @@ TEST(Select, opens_on_the_current_item_and_the_arrows_and_enter_choose) {
     h.mount([&] { return page.build(); });
     const Element trigger = h.find(by_test_id("language"));
     h.press(trigger);
-    ASSERT_TRUE(is_open(h));
+    ASSERT_TRUE(select_is_open(h));
     EXPECT_EQ(h.focused(), h.find(by_test_id("select-option-de")));
     EXPECT_TRUE(is_on(h.find(by_test_id("select-option-de"))));
     EXPECT_EQ(h.rect(h.find(by_test_id("select"))).top(), h.rect(trigger).bottom() + 4);
     h.key("arrowdown");
     h.key("enter");
-    EXPECT_FALSE(is_open(h));
+    EXPECT_FALSE(select_is_open(h));
     EXPECT_EQ(page.changes, std::vector<std::string>{"fr"});
     EXPECT_EQ(page.value.get_untracked(), "fr");
     EXPECT_EQ(h.focused(), trigger);
@@ -123,11 +123,11 @@ TEST(Select, choosing_the_current_value_or_escape_reports_nothing) {
     const Element trigger = h.find(by_test_id("language"));
     h.press(trigger);
     h.press(h.find(by_test_id("select-option-de")));
-    EXPECT_FALSE(is_open(h));
+    EXPECT_FALSE(select_is_open(h));
     h.press(trigger);
     h.key("arrowup");
     h.key("escape");
-    EXPECT_FALSE(is_open(h));
+    EXPECT_FALSE(select_is_open(h));
     EXPECT_TRUE(page.changes.empty());
     EXPECT_EQ(page.value.get_untracked(), "de");
 }

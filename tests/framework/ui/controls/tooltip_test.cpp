@@ -34,7 +34,7 @@ struct TooltipPage {
     }
 };
 
-bool is_shown(Harness& h) {
+bool tooltip_is_shown(Harness& h) {
     return h.find_first(by_test_id("tooltip")).has_value();
 }
 
@@ -46,9 +46,9 @@ TEST(Tooltip, shows_below_its_element_after_the_pointer_rests_and_goes_when_it_l
     EXPECT_EQ(tooltip_of(play.id()), std::optional<std::string>("Play"));
     h.hover(h.rect(play).center());
     h.advance(TOOLTIP_DELAY - 10ms);
-    EXPECT_FALSE(is_shown(h));
+    EXPECT_FALSE(tooltip_is_shown(h));
     h.advance(10ms);
-    ASSERT_TRUE(is_shown(h));
+    ASSERT_TRUE(tooltip_is_shown(h));
     const QRectF tip = h.rect(h.find(by_test_id("tooltip")));
     EXPECT_EQ(tip.top(), h.rect(play).bottom() + 6);
     EXPECT_EQ(tip.center().x(), h.rect(play).center().x());
@@ -63,7 +63,7 @@ TEST(Tooltip, shows_below_its_element_after_the_pointer_rests_and_goes_when_it_l
     EXPECT_EQ(page.page_presses, 1);
 
     h.hover(QPointF(350, 250));
-    EXPECT_FALSE(is_shown(h));
+    EXPECT_FALSE(tooltip_is_shown(h));
 }
 
 TEST(Tooltip, leaving_before_the_delay_shows_nothing_and_an_empty_text_never_shows) {
@@ -75,13 +75,13 @@ TEST(Tooltip, leaving_before_the_delay_shows_nothing_and_an_empty_text_never_sho
     h.advance(200ms);
     h.hover(QPointF(350, 250));
     h.advance(TOOLTIP_DELAY);
-    EXPECT_FALSE(is_shown(h));
+    EXPECT_FALSE(tooltip_is_shown(h));
 
     page.label.set("");
     h.settle();
     h.hover(on_play);
     h.advance(TOOLTIP_DELAY * 2);
-    EXPECT_FALSE(is_shown(h));
+    EXPECT_FALSE(tooltip_is_shown(h));
 }
 
 }  // namespace

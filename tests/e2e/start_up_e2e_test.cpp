@@ -1,0 +1,54 @@
+// What the real program loads to show its first window: a start with no web view and no video maps no
+// Qt WebEngine or Qt Multimedia library and creates no OpenGL context (no GL driver is mapped). The
+// libraries are read from the running program's /proc/<pid>/maps once its main window is up.
+
+#include "e2e/app_process.h"
+#include "e2e/x_session.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace tolvex::testing {
+namespace {
+
+// The file names of the shared libraries mapped by a process.
+std::set<std::string> mapped_libraries(long long pid) {
+    std::set<std::string> libraries;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const auto slash = line.rfind('/');
+        if (slash != std::string::npos && line.find(".so", slash) != std::string::npos)
+            libraries.insert(line.substr(slash + 1));
+    }
+    return libraries;
+}
+
+class StartUp : public EndToEndTest {
+protected:
+    TempFolder m_data{"tolvex-e2e"};
+    AppProcesses m_apps;
+};
+
+TEST_F(StartUp, a_start_without_web_views_or_video_maps_no_web_engine_multimedia_or_gl_driver) {
+    ASSERT_NE(m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_data.path()})), 0u);
+    const auto libraries = mapped_libraries(m_apps.process_id());
+    ASSERT_TRUE(std::ranges::any_of(libraries, [](const std::string& name) {
+        return name.starts_with("libQt6Widgets");
+    })) << "the maps were not read";
+    for (const std::string& name : libraries) {
+        EXPECT_FALSE(name.starts_with("libQt6WebEngine") || name.starts_with("libQt6Multimedia")) << name;
+        EXPECT_FALSE(name.starts_with("libtolvex_")) << name << ": a module is loaded at its first use";
+        // Mesa's drivers and LLVM are loaded only when an OpenGL context is made.
+        EXPECT_FALSE(name.ends_with("_dri.so") || name.starts_with("libLLVM")) << name;
+    }
+    EXPECT_EQ(m_apps.stop(std::chrono::seconds(10)), 0) << m_apps.output();
+}
+
+}  // namespace
+}  // namespace tolvex::testing
