@@ -4,12 +4,16 @@
 #include <QByteArray>
 #include <QImageReader>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 namespace framework::ui {
 
-std::expected<QImage, std::string> decode_image(std::string_view bytes, const ImageLimits& limits) {
+namespace {
+
+// The checks and the decoding, in whatever format the decoder gives.
+std::expected<QImage, std::string> decode_checked(std::string_view bytes, const ImageLimits& limits) {
     if (bytes.size() > limits.max_bytes)
         return std::unexpected("the image is larger than " + std::to_string(limits.max_bytes) + " bytes");
     QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
@@ -30,11 +34,35 @@ std::expected<QImage, std::string> decode_image(std::string_view bytes, const Im
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::unexpected("the image could not be decoded: " + reader.errorString().toStdString());
-    if (std::uint64_t(image.width()) * std::uint64_t(image.height()) > limits.max_pixels)
+    if (image.width() > limits.max_side || image.height() > limits.max_side ||
+        std::uint64_t(image.width()) * std::uint64_t(image.height()) > limits.max_pixels)
         return std::unexpected(std::string("the image is too large"));
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image.convertTo(QImage::Format_ARGB32_Premultiplied);
     return image;
+}
+
+}  // namespace
+
+std::expected<QImage, std::string> decode_image(std::string_view bytes, const ImageLimits& limits) {
+    auto image = decode_checked(bytes, limits);
+    if (image && image->format() != QImage::Format_ARGB32_Premultiplied)
+        image->convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+std::expected<RgbaBuffer, std::string> decode_image_rgba(std::string_view bytes, const ImageLimits& limits) {
+    auto image = decode_checked(bytes, limits);
+    if (!image)
+        return std::unexpected(std::move(image.error()));
+    if (image->format() != QImage::Format_RGBA8888)
+        image->convertTo(QImage::Format_RGBA8888);
+    RgbaBuffer rgba;
+    rgba.width = std::uint32_t(image->width());
+    rgba.height = std::uint32_t(image->height());
+    const std::size_t row_bytes = std::size_t(rgba.width) * 4;
+    rgba.bytes.resize(row_bytes * rgba.height);
+    for (std::uint32_t y = 0; y < rgba.height; ++y)
+        std::memcpy(rgba.bytes.data() + row_bytes * y, image->constScanLine(int(y)), row_bytes);
+    return rgba;
 }
 
 std::expected<QImage, std::string> read_image_file(const std::string& path, const ImageLimits& limits) {
