@@ -12,6 +12,8 @@ PACKAGES=(
   # audio, tags, archives, data formats, crypto
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libsdl2-dev libtag1-dev libzip-dev
   nlohmann-json3-dev libssl-dev libzstd-dev libsecret-1-dev
+  # Unicode case mapping of skin scripts
+  libicu-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts (CJK text must render)

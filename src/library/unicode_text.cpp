@@ -1,5 +1,7 @@
 #include "library/unicode_text.h"
 
+#include "framework/core/utf8_code_point.h"
+
 #include <QChar>
 
 #include <algorithm>
@@ -7,6 +9,8 @@
 namespace tolvex::library {
 
 namespace {
+
+using framework::core::append_utf8;
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
 constexpr char32_t CAPITAL_SIGMA = 0x03A3;
@@ -115,24 +119,6 @@ bool is_final_sigma(const std::u32string& text, std::size_t i) {
         return !is_cased(c);
     }
     return true;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 void append_lower_unicode(std::string& out, std::string_view text) {

@@ -1,5 +1,7 @@
 #include "framework/json/string_text.h"
 
+#include "framework/core/utf8_code_point.h"
+
 #include <cstdint>
 
 namespace framework::json {
@@ -11,38 +13,8 @@ constexpr char HEX_DIGITS[] = "0123456789abcdef";
 
 // Length of the well-formed UTF-8 sequence that starts at text[at], or 0 when the bytes there are not one.
 std::size_t sequence_length(std::string_view text, std::size_t at) {
-    auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t lead = byte(at);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    std::uint8_t low = 0x80;   // bounds of the second byte, narrowed to exclude overlong forms,
-    std::uint8_t high = 0xBF;  // surrogates and code points above U+10FFFF
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size())
-        return 0;
-    if (byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
-            return 0;
-    return length;
+    const core::Utf8CodePoint code_point = core::decode_utf8_code_point(text, at);
+    return code_point.is_valid ? code_point.length : 0;
 }
 
 void append_escape(std::string& out, std::uint8_t c) {

@@ -20,7 +20,7 @@ inline constexpr int LIVE_PULSE_HALF_MS = 900;
 [[nodiscard]] framework::ui::Element seek_slider();
 [[nodiscard]] framework::ui::Element player_live_badge();
 
-// The localised "radio.live" in upper case (LIVE, EN VIVO, AO VIVO).
+// The localised "radio.live" in upper case (LIVE, EN DIRECTO, AO VIVO).
 [[nodiscard]] std::string live_badge_text();
 
 }  // namespace tolvex::pages

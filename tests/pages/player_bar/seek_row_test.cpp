@@ -114,7 +114,7 @@ TEST(LiveBadgeText, is_the_localised_live_in_upper_case) {
         tables += "\"" + name + "\": " + tolvex::testing::read_file(source / (name + ".json"));
     }
     ASSERT_TRUE(fw::i18n::install_locale_tables(tables + "}"));
-    const std::pair<const char*, const char*> cases[] = {{"en", "LIVE"}, {"es", "EN VIVO"}, {"pt-BR", "AO VIVO"}};
+    const std::pair<const char*, const char*> cases[] = {{"en", "LIVE"}, {"es", "EN DIRECTO"}, {"pt-BR", "AO VIVO"}};
     for (const auto& [language, text] : cases) {
         fw::i18n::set_language(language);
         EXPECT_EQ(live_badge_text(), text) << language;

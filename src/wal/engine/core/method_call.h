@@ -1,0 +1,22 @@
+#pragma once
+// A method call of the stack machine: the operands, the binding, the arguments and the target from the
+// stack, and the routing of the call: an event row raises that event on the target, any other row goes to
+// the native code of the class that declares the method. The result is always pushed.
+// Engine thread, inside a handler run.
+
+#include "wal/engine/core/handler_run.h"
+
+namespace tolvex::wal::engine {
+
+enum class CallForm : std::uint8_t {
+    CountWord,  // CallMethod: an argument-count word may follow the method index
+    CountByte,  // CallMethodN: one byte of argument count follows
+};
+
+void call_method(HandlerRun& run, CallForm form);
+
+// Calls the native row on a live target with the arguments in call order; gives the result.
+[[nodiscard]] maki::MakiValue call_native(SkinEngine& engine, std::uint16_t script, std::uint32_t native,
+                                          std::uint32_t target, std::span<const maki::MakiValue> args);
+
+}  // namespace tolvex::wal::engine

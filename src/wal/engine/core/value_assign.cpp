@@ -1,0 +1,146 @@
+#include "wal/engine/core/value_assign.h"
+
+#include "framework/log/log.h"
+#include "wal/engine/core/engine_guard.h"
+#include "wal/maki/class_registry.h"
+#include "wal/maki/value/text_numbers.h"
+#include "wal/maki/value/value_reading.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvex::wal::engine {
+
+using maki::MakiValue;
+using maki::ValueKind;
+
+namespace {
+
+std::int32_t to_int_kind(const MakiValue& value) {
+    switch (value.kind()) {
+        case ValueKind::Float:
+            return maki::saturate_to_i32(value.float_payload());
+        case ValueKind::Double:
+            return maki::saturate_to_i32(value.double_payload());
+        default:
+            return maki::value_as_int(value);
+    }
+}
+
+MakiValue convert_to_object(const SkinEngine& engine, const MakiValue& value, std::uint16_t class_id) {
+    if (!value.is_present_object())
+        return MakiValue::absent_object();
+    const ObjectSlot* slot = live_slot(engine, value.object_id());
+    if (!slot)
+        return MakiValue::absent_object();
+    if (class_id == 0 || maki::class_is_a(slot->class_id, class_id))
+        return MakiValue::object(value.object_id());
+    if (framework::log::enabled(framework::log::Level::Debug, ENGINE_LOG_TARGET)) {
+        framework::log::debug(ENGINE_LOG_TARGET, "maki: a " + std::string(maki::class_name(slot->class_id)) +
+                                                     " assigned to a " + std::string(maki::class_name(class_id)) +
+                                                     " variable");
+    }
+    return MakiValue::absent_object();
+}
+
+}  // namespace
+
+MakiValue convert_value(const SkinEngine& engine, MakiValue value, std::uint16_t kind, std::uint16_t class_id) {
+    switch (kind) {
+        case 1:
+            return MakiValue::from_int(to_int_kind(value));
+        case 2:
+            return MakiValue::from_float(static_cast<float>(maki::value_as_double(value)));
+        case 3:
+            return MakiValue::from_double(maki::value_as_double(value));
+        case 4:
+            return MakiValue::from_bool(maki::value_truthy(value) ? 1 : 0);
+        case 5:
+            if (value.is(ValueKind::String))
+                return value;
+            return MakiValue::from_text(maki::value_to_text(value));
+        case 6:
+            return convert_to_object(engine, value, class_id);
+        default:
+            return value;
+    }
+}
+
+MakiValue assign_variable(SkinEngine& engine, std::uint16_t s, std::uint32_t m, MakiValue value) {
+    if (s >= engine.scripts.size() || m >= engine.scripts[s].variables.size())
+        return MakiValue::null();
+    {
+        // A value of the variable's own plain kind needs no conversion and no listener bookkeeping.
+        VariableSlot& var = engine.scripts[s].variables[m];
+        if (var.declared >= 1 && var.declared <= 5 && var.declared == maki::kind_tag(value.kind())) {
+            var.value = value;
+            return value;
+        }
+    }
+    MakiValue converted;
+    {
+        const VariableSlot& var = engine.scripts[s].variables[m];
+        converted = convert_value(engine, std::move(value), var.declared, var.class_id);
+    }
+    VariableSlot& var = engine.scripts[s].variables[m];
+    if (var.declared == 6 && var.flag1 && !var.type_source) {
+        const bool old_present = var.value.is_present_object();
+        const std::uint32_t old_id = var.value.object_id();
+        const bool new_present = converted.is_present_object();
+        const std::uint32_t new_id = converted.object_id();
+        if (!(old_present && new_present && old_id == new_id)) {
+            const Listener self{s, m};
+            if (old_present) {
+                if (ObjectSlot* slot = live_slot(engine, old_id))
+                    std::erase(slot->body->listeners, self);
+            }
+            if (new_present) {
+                // The chain: this variable, then up to 16 variables that its declared type names in turn.
+                std::vector<Listener> chain{self};
+                const std::vector<VariableSlot>& vars = engine.scripts[s].variables;
+                std::uint32_t visit = m;
+                while (chain.size() < 17 && vars[visit].from_variable) {
+                    const std::uint32_t next = vars[visit].type_variable;
+                    chain.push_back({s, next});
+                    if (next >= vars.size())
+                        break;
+                    visit = next;
+                }
+                if (ObjectSlot* slot = live_slot(engine, new_id)) {
+                    for (const Listener& pair : chain) {
+                        if (std::find(slot->body->listeners.begin(), slot->body->listeners.end(), pair) ==
+                            slot->body->listeners.end())
+                            slot->body->listeners.push_back(pair);
+                    }
+                }
+            }
+        }
+    }
+    engine.scripts[s].variables[m].value = converted;
+    return converted;
+}
+
+MakiValue assign_through_ref(SkinEngine& engine, const ValueRef& ref, MakiValue value) {
+    switch (ref.kind) {
+        case RefKind::None:
+            return value;
+        case RefKind::Variable:
+            return assign_variable(engine, ref.script, ref.index, std::move(value));
+        case RefKind::Member: {
+            MakiValue converted = convert_value(engine, std::move(value), ref.member_kind, ref.member_class);
+            if (ObjectSlot* slot = live_slot(engine, ref.index)) {
+                for (Member& member : slot->body->members) {
+                    if (member.script == ref.script && member.name.equals(ref.member_name)) {
+                        member.value = converted;
+                        return converted;
+                    }
+                }
+                slot->body->members.push_back({ref.member_name, ref.script, converted});
+            }
+            return converted;
+        }
+    }
+    return value;
+}
+
+}  // namespace tolvex::wal::engine

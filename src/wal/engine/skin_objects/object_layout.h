@@ -1,0 +1,42 @@
+#pragma once
+// Object layout: every GUI object's rectangle relative to its parent, from its "x", "y", "w", "h", the
+// relative modes, "fitparent" and, where a size is missing, its natural size; laid out for a whole subtree
+// with an explicit stack, so a tree of any depth costs no native stack. Also the search by id within a
+// subtree (one level completely before descending) and the resize of a layout within its limits.
+// Engine thread; only resize_layout runs a script (the layout's onResize).
+
+#include "wal/engine/core/skin_engine.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tolvex::wal::engine {
+
+// Lays out a GUI object and its subtree; a layout keeps its own rectangle; an object without a parent is not
+// laid out, nor are its children.
+void layout_object(SkinEngine& engine, std::uint32_t id);
+
+// Lays out each child of a GUI object.
+void layout_children(SkinEngine& engine, std::uint32_t id);
+
+// Places an object at an absolute rectangle (a layout: resize_layout with the size).
+void set_object_rect(SkinEngine& engine, std::uint32_t id, std::int32_t x, std::int32_t y, std::int32_t w,
+                     std::int32_t h);
+
+// Resizes a layout within "minimum_w"/"minimum_h" (1) and "maximum_w"/"maximum_h" (8192); a change lays out
+// its children, sets `windows_changed` and raises the layout's onResize(0, 0, w, h).
+void resize_layout(SkinEngine& engine, std::uint32_t id, std::int32_t w, std::int32_t h);
+
+// The object of the subtree at `start` whose id equals `wanted` (ASCII case-insensitively): `start`, then its
+// children, then each child's subtree in order, skipping the child `skip`.
+[[nodiscard]] std::optional<std::uint32_t> find_object_by_id(const SkinEngine& engine, std::uint32_t start,
+                                                             std::string_view wanted,
+                                                             std::optional<std::uint32_t> skip);
+
+// find_object_by_id in the object's subtree, then in each ancestor's subtree going up, skipping the branch
+// already searched.
+[[nodiscard]] std::optional<std::uint32_t> find_object_upward(const SkinEngine& engine, std::uint32_t id,
+                                                              std::string_view wanted);
+
+}  // namespace tolvex::wal::engine

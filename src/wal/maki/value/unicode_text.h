@@ -1,0 +1,61 @@
+#pragma once
+// Text helpers of the script engine: ASCII case folding, Unicode White_Space, lossy UTF-8 decoding, and
+// positions counted in UTF-16 code units, which is how scripts measure and cut texts.
+// Malformed UTF-8 never fails: each maximal malformed run reads as one U+FFFD.
+// Pure functions; any thread.
+
+#include "framework/core/utf8_code_point.h"
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tolvex::wal::maki {
+
+inline constexpr char32_t REPLACEMENT_CHARACTER = framework::core::UTF8_REPLACEMENT_CHARACTER;
+
+[[nodiscard]] constexpr char ascii_lower_char(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+[[nodiscard]] constexpr char ascii_upper_char(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+[[nodiscard]] std::string ascii_lower(std::string_view text);
+[[nodiscard]] std::string ascii_upper(std::string_view text);
+// Equal length and equal bytes once the letters A to Z are folded.
+[[nodiscard]] bool ascii_equal_ignore_case(std::string_view a, std::string_view b);
+[[nodiscard]] bool ascii_starts_with_ignore_case(std::string_view text, std::string_view prefix);
+
+// Tab, line feed, vertical tab, form feed, carriage return, space, U+0085, U+00A0, U+1680, U+2000 to
+// U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
+[[nodiscard]] bool is_white_space(char32_t code_point);
+[[nodiscard]] std::string_view trim_leading_white_space(std::string_view text);
+[[nodiscard]] std::string_view trim_white_space(std::string_view text);
+
+// One code point read from UTF-8, and its reader and writer, shared with the rest of the program.
+using CodePoint = framework::core::Utf8CodePoint;
+using framework::core::append_utf8;
+using framework::core::decode_utf8_code_point;
+
+[[nodiscard]] std::string decode_utf8_lossy(std::string_view bytes);
+
+[[nodiscard]] std::size_t code_point_count(std::string_view text);
+
+// Length in UTF-16 code units: 2 for a character above U+FFFF, 1 for any other.
+[[nodiscard]] std::int64_t utf16_length(std::string_view text);
+
+// The units from `start` for `length` units: empty when length is 0 or start is not below the length;
+// a negative start counts as 0, a negative or too large length reaches the end. A cut through a
+// character above U+FFFF gives U+FFFD for the half that remains.
+[[nodiscard]] std::string utf16_substring(std::string_view text, std::int32_t start, std::int32_t length);
+
+// The number of UTF-16 units before byte `byte_position`.
+[[nodiscard]] std::int64_t utf16_index(std::string_view text, std::size_t byte_position);
+
+// Lexicographic order of the two texts as UTF-16 code unit sequences; a proper prefix is less.
+[[nodiscard]] std::strong_ordering compare_utf16(std::string_view a, std::string_view b);
+
+}  // namespace tolvex::wal::maki
