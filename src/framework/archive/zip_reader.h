@@ -70,9 +70,11 @@ struct EntryError {
 
 class ZipReader {
 public:
-    // The archive in memory, read in place.
+    // The archive in memory, read in place: the bytes must outlive the reader, so a temporary string is
+    // refused at compile time.
     [[nodiscard]] static std::expected<ZipReader, ArchiveError> open_bytes(std::string_view bytes,
                                                                            const ArchiveLimits& limits);
+    static std::expected<ZipReader, ArchiveError> open_bytes(std::string&& bytes, const ArchiveLimits& limits) = delete;
     // The archive in a file, read from the file as entries are read (never past the size checked at
     // opening).
     [[nodiscard]] static std::expected<ZipReader, ArchiveError> open_file(const std::filesystem::path& path,

@@ -144,8 +144,8 @@ class EntrySize : public testing::TestWithParam<EntrySizeCase> {};
 TEST_P(EntrySize, decides_by_the_declared_size) {
     ArchiveLimits limits = SKIN_LIKE;
     limits.max_entry_bytes = 100;
-    auto reader =
-        ZipReader::open_bytes(make_zip({{"x.bmp", std::string(GetParam().size, 'x')}, {"y.txt", "y"}}), limits);
+    const std::string archive = make_zip({{"x.bmp", std::string(GetParam().size, 'x')}, {"y.txt", "y"}});
+    auto reader = ZipReader::open_bytes(archive, limits);
     ASSERT_TRUE(reader);
     const auto x = reader->read(0);
     EXPECT_EQ(x.has_value(), GetParam().is_read);

@@ -117,7 +117,7 @@ TEST(HostileSkin, text_files_of_invalid_utf8_and_nuls_give_defaults_or_what_read
     entries.push_back(ZipEntrySpec{"viscolor.txt", garbage + std::string(500, '\0')});
     entries.push_back(ZipEntrySpec{"pledit.txt", std::string("normal=#12\0"
                                                              "34\nfont=\xFF\xFE\n",
-                                                             24)});
+                                                             22)});
     const auto data = read_wsz(make_zip(entries));
     ASSERT_TRUE(data);
     EXPECT_EQ(data->vis_colors.size(), 24u);
