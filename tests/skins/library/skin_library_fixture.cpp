@@ -14,7 +14,8 @@ constexpr const char* SKIN_TEXTS = R"({"en": {
   "skins.installed": "Installed %{name}",
   "skins.invalid": "%{name} is not a Winamp skin. %{reason}",
   "skins.pick_title": "Choose Winamp skins",
-  "skins.file_kind": "Winamp skins"}})";
+  "skins.file_kind": "Winamp skins",
+  "skins.deleted": "Deleted %{name}"}})";
 
 }  // namespace
 
