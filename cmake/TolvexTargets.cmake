@@ -9,6 +9,11 @@
 #   an offscreen QApplication before the tests run.
 # tolvex_bench(<name> SOURCES ... [DEPS ...])
 #   A Google Benchmark executable under bench/.
+# tolvex_fuzz_target(<name> DEPS ... [SOURCES ...])
+#   A fuzz target: tests/fuzz/<name>_fuzz.cpp defines LLVMFuzzerTestOneInput (and may define
+#   LLVMFuzzerInitialize). In the fuzzing tree (TOLVEX_FUZZ) it is fuzz_<name>, linked with libFuzzer; in
+#   every other tree it is fuzz_<name>_replay, a CTest test labelled "untrusted" that runs the entry over
+#   the kept inputs in tests/fuzz/corpus/<name>/ and the seeds tests/fuzz/make_seeds.py writes.
 
 function(tolvex_library name)
   cmake_parse_arguments(ARG "AUTOMOC" "" "SOURCES;DEPS" ${ARGN})
@@ -55,6 +60,30 @@ function(tolvex_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/bench")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()
+
+function(tolvex_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  set(entry "${PROJECT_SOURCE_DIR}/tests/fuzz/${name}_fuzz.cpp")
+  if(TOLVEX_FUZZ)
+    set(executable fuzz_${name})
+    add_executable(${executable} ${entry} ${ARG_SOURCES})
+    target_link_libraries(${executable} PRIVATE ${ARG_DEPS} fuzz_support fuzz_default_initialize
+                                                fuzz_edge_coverage "${TOLVEX_FUZZ_ENGINE_ARCHIVE}")
+    set_property(GLOBAL APPEND PROPERTY TOLVEX_FUZZ_TARGETS ${name})
+  else()
+    set(executable fuzz_${name}_replay)
+    add_executable(${executable} ${entry} ${ARG_SOURCES})
+    target_link_libraries(${executable} PRIVATE ${ARG_DEPS} fuzz_support fuzz_default_initialize fuzz_replay_main)
+    add_test(NAME ${executable} COMMAND ${executable} "${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name}"
+                                        "${PROJECT_BINARY_DIR}/fuzz_seeds/${name}")
+    # Under ASan a single allocation past 512 MiB is a fault, as it is for the fuzzer.
+    set_tests_properties(${executable} PROPERTIES LABELS untrusted TIMEOUT 300
+      ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:max_allocation_size_mb=512:allocator_may_return_null=0")
+    set_property(GLOBAL APPEND PROPERTY TOLVEX_UNTRUSTED_TESTS ${executable})
+  endif()
+  target_include_directories(${executable} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
+  add_dependencies(${executable} fuzz_seeds)
 endfunction()
 
 # Adds every listed subdirectory that exists, so areas can land one at a time.

@@ -14,8 +14,8 @@ PACKAGES=(
   nlohmann-json3-dev libssl-dev libzstd-dev libsecret-1-dev
   # Unicode case mapping of skin scripts
   libicu-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; libFuzzer for the fuzz targets (scripts/fuzz.sh)
+  libgtest-dev libgmock-dev libbenchmark-dev libfuzzer-15-dev
   # fonts (CJK text must render)
   fonts-noto-cjk fonts-dejavu-core fontconfig
   # test peers and fixture tools

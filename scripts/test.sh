@@ -2,7 +2,9 @@
 # Installs what is missing, builds everything, and runs every test:
 #   1. the whole tree in build/ and all its tests (headless: offscreen Qt, SDL's dummy or disk driver);
 #   2. the readers of untrusted input again under AddressSanitizer and UndefinedBehaviorSanitizer,
-#      in build-asan/ (only the tests labelled "untrusted").
+#      in build-asan/ (only the tests labelled "untrusted");
+#   3. the fuzz targets in build-fuzz/: each over its kept inputs and seeds, then fuzzed briefly
+#      (scripts/fuzz.sh --ci, which prints how long the step took).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
@@ -21,4 +23,6 @@ if [[ -n "${untrusted_targets// /}" ]]; then
   cmake --build build-asan --target $untrusted_targets
   ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan -L untrusted -j"$jobs" --output-on-failure --timeout 900
 fi
+
+scripts/fuzz.sh --ci
 echo "all tests passed"

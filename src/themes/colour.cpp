@@ -56,8 +56,9 @@ Hsla to_hsla(Rgba colour) {
     const float l = (max + min) * 0.5f;
 
     float s = 0.0f;
+    // Rounding can take the quotient a hair past 1 when the largest channel is 1 (#e9e2ff).
     if (l != 0.0f && l != 1.0f)
-        s = l < 0.5f ? d / (2.0f * l) : d / (2.0f - 2.0f * l);
+        s = std::min(1.0f, l < 0.5f ? d / (2.0f * l) : d / (2.0f - 2.0f * l));
 
     float h = 0.0f;
     if (d != 0.0f) {

@@ -92,6 +92,7 @@ std::expected<std::unique_ptr<StreamInput>, std::string> StreamInput::open(const
                                                                            const StreamShared& shared,
                                                                            StreamTimeouts timeouts) {
     start_network_once();
+    framework::media::cap_ffmpeg_allocations();
     std::unique_ptr<StreamInput> input(new StreamInput(shared, timeouts));
 
     AVFormatContext* format = avformat_alloc_context();

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -24,6 +25,11 @@ std::string system_error_text(int error) {
     char buffer[256];
     // The GNU strerror_r returns the text, which may or may not be in our buffer.
     return strerror_r(error, buffer, sizeof buffer);
+}
+
+void cap_ffmpeg_allocations() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_max_alloc(FFMPEG_MAX_ALLOCATION_BYTES); });
 }
 
 int refuse_nested_open(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
@@ -54,6 +60,7 @@ std::unexpected<MediaFileError> file_error(MediaFileErrorKind kind, std::string 
 
 std::expected<std::unique_ptr<FfmpegFile>, MediaFileError> FfmpegFile::open(const std::string& path, int buffer_bytes,
                                                                             const std::atomic<bool>* stop) {
+    cap_ffmpeg_allocations();
     std::unique_ptr<FfmpegFile> file(new FfmpegFile());
     file->m_stop = stop;
     // Non-blocking, so that a pipe or a device cannot hold the open.

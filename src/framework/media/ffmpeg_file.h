@@ -9,6 +9,7 @@
 #include "framework/media/media_file_error.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -47,6 +48,15 @@ private:
     static int read_packet(void* opaque, std::uint8_t* buffer, int size);
     static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
 };
+
+// No single allocation of FFmpeg's may be larger than this. A header may declare any size, and some
+// demuxers reserve what a chunk declares before reading it (an AIFF name chunk of a gigabyte); past the
+// cap that is a read error instead. Far above any frame the program decodes (an 8K picture is 130 MiB).
+inline constexpr std::size_t FFMPEG_MAX_ALLOCATION_BYTES = 256 * 1024 * 1024;
+
+// Sets FFMPEG_MAX_ALLOCATION_BYTES for the process (FFmpeg keeps one setting for all its users). Every
+// FfmpegFile::open calls it, and so does anything else that opens an input with FFmpeg. Any thread.
+void cap_ffmpeg_allocations();
 
 // For AVFormatContext::io_open: nothing a file says may make FFmpeg open another file or address
 // (playlists, references of a movie, sequences).

@@ -12,10 +12,32 @@ namespace framework::ui {
 
 namespace {
 
-// The checks and the decoding, in whatever format the decoder gives.
-std::expected<QImage, std::string> decode_checked(std::string_view bytes, const ImageLimits& limits) {
-    if (bytes.size() > limits.max_bytes)
-        return std::unexpected("the image is larger than " + std::to_string(limits.max_bytes) + " bytes");
+bool fits(QSize size, const ImageLimits& limits) {
+    return size.width() <= limits.max_side && size.height() <= limits.max_side &&
+           std::uint64_t(size.width()) * std::uint64_t(size.height()) <= limits.max_pixels;
+}
+
+// Qt's GIF decoder paints every frame onto a canvas of the logical screen's size, while its size query may
+// report less (the screen clipped to the first frame's extent): a 26-byte GIF could ask for hundreds of MiB
+// past the caps. The screen's size is read from the header here.
+QSize gif_screen_size(std::string_view bytes) {
+    if (bytes.size() < 10 || !(bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")))
+        return {};
+    const auto le16 = [&](std::size_t at) {
+        return int(std::uint8_t(bytes[at])) | (int(std::uint8_t(bytes[at + 1])) << 8);
+    };
+    return QSize(le16(6), le16(8));
+}
+
+std::string too_large_text(QSize size) {
+    return "the image is too large: " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+           " pixels";
+}
+
+// The decoded image as the decoder gives it, refused before decoding when its announced size passes the
+// caps. The decoder lives only as long as this call: a GIF decoder keeps its canvas, which the image
+// returned shares until the decoder goes.
+std::expected<QImage, std::string> read_with_caps(std::string_view bytes, const ImageLimits& limits) {
     QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -25,18 +47,28 @@ std::expected<QImage, std::string> decode_checked(std::string_view bytes, const 
     const QSize size = reader.size();
     if (!size.isValid() && reader.format().isEmpty())
         return std::unexpected(std::string("the data is not an image of a known format"));
-    if (size.isValid()) {
-        if (size.width() > limits.max_side || size.height() > limits.max_side ||
-            std::uint64_t(size.width()) * std::uint64_t(size.height()) > limits.max_pixels)
-            return std::unexpected("the image is too large: " + std::to_string(size.width()) + " x " +
-                                   std::to_string(size.height()) + " pixels");
-    }
+    if (size.isValid() && !fits(size, limits))
+        return std::unexpected(too_large_text(size));
+    if (const QSize screen = gif_screen_size(bytes); screen.isValid() && !fits(screen, limits))
+        return std::unexpected(too_large_text(screen));
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::unexpected("the image could not be decoded: " + reader.errorString().toStdString());
-    if (image.width() > limits.max_side || image.height() > limits.max_side ||
-        std::uint64_t(image.width()) * std::uint64_t(image.height()) > limits.max_pixels)
-        return std::unexpected(std::string("the image is too large"));
+    return image;
+}
+
+// The checks and the decoding, in whatever format the decoder gave; the decoder is gone by now, so the
+// image is no longer shared with its canvas and converts in place.
+std::expected<QImage, std::string> decode_checked(std::string_view bytes, const ImageLimits& limits) {
+    if (bytes.size() > limits.max_bytes)
+        return std::unexpected("the image is larger than " + std::to_string(limits.max_bytes) + " bytes");
+    auto image = read_with_caps(bytes, limits);
+    if (!image)
+        return image;
+    // Some decoders announce no size, or another one than they decode (a GIF's first frame against its
+    // screen), so the caps are checked again on what came out.
+    if (!fits(image->size(), limits))
+        return std::unexpected(too_large_text(image->size()));
     return image;
 }
 

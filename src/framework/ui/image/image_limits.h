@@ -12,11 +12,12 @@ namespace framework::ui {
 struct ImageLimits {
     // A cover or a background photograph is a few MiB; 32 MiB leaves room for large PNG skins.
     std::size_t max_bytes = 32 * 1024 * 1024;
-    // 64 Mpx: an 8K square photograph; decoding more would take seconds and ~256 MiB.
-    std::uint64_t max_pixels = 64ull * 1024 * 1024;
+    // 32 Mpx: an 8K UHD frame or a large camera's photograph. A decode holds the image up to three times
+    // (the decoder's canvas, its output, the drawing form), so this keeps one image under 512 MiB.
+    std::uint64_t max_pixels = 32ull * 1024 * 1024;
     int max_side = 16384;
-    // What Qt's decoders may allocate, in MiB (RGBA of max_pixels plus working memory).
-    int allocation_limit_mb = 512;
+    // What Qt's decoders may allocate at once, in MiB: 8 bytes for each of max_pixels (16-bit colour).
+    int allocation_limit_mb = 256;
     // For http(s) addresses: the whole answer must be in within this time.
     int http_timeout_ms = 15'000;
     int http_connect_timeout_ms = 10'000;

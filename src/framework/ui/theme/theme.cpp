@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace framework::ui {
 
@@ -13,8 +14,9 @@ using Json = nlohmann::json;
 
 std::optional<float> parse_number(const Json& value) {
     if (value.is_number()) {
+        // A JSON number may be finite as a double and still beyond a float (1e64 would become infinity).
         const double number = value.get<double>();
-        if (std::isfinite(number))
+        if (std::isfinite(number) && std::abs(number) <= std::numeric_limits<float>::max())
             return static_cast<float>(number);
         return std::nullopt;
     }

@@ -30,6 +30,30 @@ std::string png_bytes(int width, int height, QColor colour) {
     return bytes.toStdString();
 }
 
+// A GIF of one 1x1 frame at (1000, 1000) on a logical screen of `width` x `height`: Qt's size query
+// reports the screen clipped to the frame's right edge. The frame's pixel data may be cut off, so that
+// only the headers can be read.
+enum class GifData { Whole, CutAfterFrameHeader };
+std::string gif_bytes(int width, int height, GifData data) {
+    std::string bytes = "GIF89a";
+    const auto le16 = [&](int value) {
+        bytes += char(value & 0xff);
+        bytes += char((value >> 8) & 0xff);
+    };
+    le16(width);
+    le16(height);
+    bytes += std::string("\x80\x00\x00", 3);              // a global table of two colours
+    bytes += std::string("\x00\x00\x00\xff\xff\xff", 6);  // black, white
+    bytes += ',';
+    for (const int value : {1000, 1000, 1, 1})
+        le16(value);
+    bytes += '\0';
+    if (data == GifData::Whole)
+        bytes += std::string("\x02\x02\x44\x01\x00", 5);  // LZW: clear, colour 0, end
+    bytes += ';';
+    return bytes;
+}
+
 struct AddressCase {
     const char* name;
     const char* address;
@@ -132,6 +156,26 @@ TEST(ImageDecodeRgba, gives_straight_rgba_rows_and_refuses_a_side_past_the_cap) 
     // A header that claims 60,000 × 60,000 pixels is refused before any pixel is decoded.
     EXPECT_FALSE(decode_image_rgba(bmp_header_claiming(60'000, 60'000), skin_like).has_value());
     EXPECT_FALSE(decode_image_rgba(bmp_header_claiming(4097, 1), skin_like).has_value());
+}
+
+TEST(ImageDecode, holds_a_gif_to_the_caps_by_its_screen_not_its_first_frame) {
+    ImageLimits limits;
+    limits.max_pixels = 2'500'000;  // the size query's 1001 x 2000 fits, the screen's 3000 x 2000 does not
+    // Within the caps the frame is painted on the whole screen.
+    const auto small = decode_image(gif_bytes(1200, 2000, GifData::Whole), limits);
+    ASSERT_TRUE(small.has_value()) << small.error();
+    EXPECT_EQ(small->size(), QSize(1200, 2000));
+    // Beyond them the header alone refuses it, before the screen's canvas is allocated: even a file whose
+    // pixels could not be decoded is refused for its size.
+    for (const GifData data : {GifData::Whole, GifData::CutAfterFrameHeader}) {
+        const auto large = decode_image(gif_bytes(3000, 2000, data), limits);
+        ASSERT_FALSE(large.has_value());
+        EXPECT_EQ(large.error(), "the image is too large: 3000 x 2000 pixels");
+    }
+    limits.max_pixels = ImageLimits{}.max_pixels;
+    limits.max_side = 2999;
+    EXPECT_EQ(decode_image(gif_bytes(3000, 2000, GifData::CutAfterFrameHeader), limits).error(),
+              "the image is too large: 3000 x 2000 pixels");
 }
 
 TEST(ImageFromRgba, wraps_an_exact_buffer_and_refuses_a_wrong_length) {

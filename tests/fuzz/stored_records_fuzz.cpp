@@ -1,0 +1,104 @@
+// storage.json as the program meets it at start: the file image read by the store, then every stored
+// record loaded by its owner in the root's order (settings, library, playlists, history, the kept queue
+// and position, the per-track equalizer map, the found local files, window placements). Promises held:
+// a damaged text costs its own record only (a warning, the owner's default, the text left as it was);
+// a record that loads is saved as a text that loads back as the same record.
+
+#include "framework/core/engine_thread.h"
+#include "framework/desktop/window_placement.h"
+#include "framework/storage/memory_storage.h"
+#include "framework/storage/storage.h"
+#include "framework/storage/store_file.h"
+#include "fuzz/support/fuzz_support.h"
+#include "persist/kept_json.h"
+#include "persist/kept_start.h"
+#include "persist/persist.h"
+#include "persist/track_eqs.h"
+#include "persist/track_json.h"
+#include "settings/settings_json.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace storage = framework::storage;
+namespace persist = tolvex::persist;
+using tolvex::fuzz::check;
+
+// The owner's load, then the record's way back: saved and loaded again, it is the same record.
+template <class T>
+void load_and_save(std::string_view key, const storage::Entries& entries) {
+    auto record = persist::persist_load<T>(key);
+    const bool is_stored = entries.contains(key);
+    check(record.has_value() || !is_stored || persist::is_marked_unreadable(key),
+          "an unreadable record was not marked for its side copy");
+    if (!record)
+        return;
+    auto text = persist::write_stored(*record);
+    check(text.has_value(), "a loaded record could not be saved");
+    auto again = persist::read_stored<T>(*text);
+    check(again.has_value(), "a saved record does not load");
+    check(*again == *record, "a record changed on its way through storage");
+}
+
+void check_kept_start(const persist::KeptStart& start) {
+    if (!start.current_index) {
+        check(!start.pending_seek && start.position_ms == 0, "a position without a current item");
+        return;
+    }
+    check(*start.current_index < start.queue.size(), "the current item lies outside the queue");
+    const auto& current = start.queue[*start.current_index];
+    check(start.duration_ms == current.duration_ms, "the duration is not the current track's");
+    if (current.duration_ms)
+        check(start.position_ms <= *current.duration_ms, "the position lies beyond the track's end");
+    check(start.pending_seek == (start.position_ms > 0 ? std::optional(start.position_ms) : std::nullopt),
+          "the pending seek is not the position");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    tolvex::fuzz::prepare_process();
+    framework::core::mark_engine_thread(true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    auto entries = storage::decode_store(tolvex::fuzz::text_of(data, size));
+    if (!entries) {
+        check(!entries.error().empty(), "a store read error without a text");
+        return 0;
+    }
+    auto image = storage::decode_store(storage::encode_store(*entries));
+    check(image.has_value() && *image == *entries, "the store's file image does not read back");
+
+    auto store = std::make_shared<storage::MemoryStorage>(*entries);
+    storage::install_storage(store);
+    persist::reset_for_tests();
+
+    load_and_save<tolvex::settings::Settings>(tolvex::settings::SETTINGS_KEY, *entries);
+    load_and_save<std::vector<tolvex::Track>>(persist::LIBRARY_KEY, *entries);
+    load_and_save<std::vector<tolvex::Playlist>>(persist::PLAYLISTS_KEY, *entries);
+    load_and_save<std::vector<tolvex::Play>>(persist::HISTORY_KEY, *entries);
+    load_and_save<tolvex::KeptQueue>(persist::QUEUE_KEY, *entries);
+    load_and_save<tolvex::KeptPosition>(persist::POSITION_KEY, *entries);
+    check_kept_start(persist::load_kept_start());
+    load_and_save<tolvex::TrackEqs>(persist::TRACK_EQS_KEY, *entries);
+    (void)persist::load_track_eqs();
+    load_and_save<std::vector<tolvex::Track>>(persist::LOCAL_FOUND_KEY, *entries);
+    for (const auto& [key, text] : *entries) {
+        if (!key.starts_with(framework::desktop::PLACEMENT_KEY_PREFIX))
+            continue;
+        const auto placement = framework::desktop::load_placement(
+            std::string_view(key).substr(framework::desktop::PLACEMENT_KEY_PREFIX.size()));
+        if (placement)
+            check(framework::desktop::read_placement(framework::desktop::placement_text(*placement)) == placement,
+                  "a window placement changed on its way through storage");
+    }
+
+    check(store->writes() == 0 && store->entries() == *entries, "a load changed the stored texts");
+    storage::install_storage(std::make_shared<storage::MemoryStorage>());
+    return 0;
+}
