@@ -5,6 +5,7 @@
 #include "framework/desktop/app_core.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/runtime.h"
+#include "framework/tasks/spawn.h"
 #include "history/history_store.h"
 #include "library/library_store.h"
 #include "media_keys/media_command_pump.h"
@@ -17,6 +18,8 @@
 #include "root/theme_application.h"
 #include "settings/settings_store.h"
 #include "shell/navigation.h"
+#include "skins/library/skin_activation.h"
+#include "skins/library/skins_store.h"
 #include "windows/app_window_close.h"
 #include "windows/main_window_view.h"
 #include "windows/window_store.h"
@@ -77,7 +80,9 @@ desktop::WindowDeclaration App::body() {
     (void)media_keys::start_media_command_pump();
     // 12. The system's media controls follow the player.
     (void)media_keys::create_media_controls_wiring(desktop::media_controls());
-    // 13. Skins store and its loading task: come with the skin library.
+    // 13. The skins store, and its start-up task: the installed list, then the skin active last time.
+    skins::init();
+    (void)framework::tasks::spawn_local(skins::restore_skins_task(), scope);
     // 14. Backdrops store and its clean-up task: come with the backdrops.
     // 15. The shell's route, now-playing flag, navigation history and the flag of a sidebar opened by
     //     hand.

@@ -7,6 +7,7 @@
 #include "framework/reactive/thread_slot.h"
 #include "framework/ui/animation/motion.h"
 #include "framework/ui/element/element_kinds.h"
+#include "framework/ui/input/file_drops.h"
 #include "framework/ui/keys/key_bindings.h"
 #include "framework/ui/style/colour_value.h"
 #include "framework/ui/theme/theme_state.h"
@@ -20,6 +21,7 @@
 #include "shell/top_bar.h"
 #include "shell/width_class.h"
 #include "shell/window_controls.h"
+#include "skins/library/skin_install.h"
 
 #include <chrono>
 #include <functional>
@@ -156,8 +158,8 @@ Element shell_component(const ShellViews& views) {
         .child(fw::ui::show_when(narrow, [] { return tab_bar(); }));
 
     Element shell = fw::ui::box(Style().row().flex(1, 1, fw::ui::Len(0)).min_height(0)).test_id(SHELL_TEST_ID);
-    // FIXME: files dropped on the window go to the skin installer; the window layer delivers no drops
-    // yet, and the skin library is still to come.
+    // Files dropped anywhere on the window go to the skin installer, which keeps the skin files alone.
+    (void)fw::ui::register_file_drop_handler(skins::skin_drop_handler);
     shell.child(fw::ui::show_when(not_narrow, [collapsed] { return sidebar_view(collapsed); }))
         .child(main_column)
         .child(fw::ui::show_when(not_narrow, [] { return top_bar(); }))

@@ -34,6 +34,7 @@
 #include "root/root_fixture.h"
 #include "settings/settings_writers.h"
 #include "settings/track_eq_rules.h"
+#include "skins/support/skin_fixture.h"
 #include "support/temp_folder.h"
 
 #include <QCoreApplication>
@@ -227,6 +228,9 @@ protected:
         settings::set_winamp_scale(15);
         settings::resize_playlist_rows(58.0f, 1.0f);
         settings::switch_to_modern_player();
+        // The active skin is an installed one, so the restart below reopens it and keeps the setting.
+        fs::create_directories(m_folder.path() / "Skins");
+        write_file(m_folder.path() / "Skins" / "base-2.91", presentable_skin(200, "base"));
         settings::update_settings([](settings::Settings& s) {
             s.theme = themes::Appearance::Dark;
             s.active_skin = "base-2.91";
@@ -353,8 +357,8 @@ protected:
             const std::string name = fs::relative(file, m_folder.path()).string();
             if (fs::is_directory(file))
                 text += name + "/\n";
-            else if (name == "storage.json" || name.starts_with("Covers/"))
-                text += name + "\n";  // the cover is the file's own picture, as its encoder made it
+            else if (name == "storage.json" || name.starts_with("Covers/") || name.starts_with("Skins/"))
+                text += name + "\n";  // covers and skins are pictures and archives, as their makers wrote them
             else
                 text += name + "\t" + read_file(file) + "\n";
         }

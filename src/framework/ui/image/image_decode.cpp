@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QImageReader>
 
+#include <cstring>
+
 namespace framework::ui {
 
 namespace {
@@ -59,9 +61,9 @@ std::expected<QImage, std::string> read_with_caps(std::string_view bytes, const 
     return image;
 }
 
-}  // namespace
-
-std::expected<QImage, std::string> decode_image(std::string_view bytes, const ImageLimits& limits) {
+// The checks and the decoding, in whatever format the decoder gave; the decoder is gone by now, so the
+// image is no longer shared with its canvas and converts in place.
+std::expected<QImage, std::string> decode_checked(std::string_view bytes, const ImageLimits& limits) {
     if (bytes.size() > limits.max_bytes)
         return std::unexpected("the image is larger than " + std::to_string(limits.max_bytes) + " bytes");
     auto image = read_with_caps(bytes, limits);
@@ -74,10 +76,32 @@ std::expected<QImage, std::string> decode_image(std::string_view bytes, const Im
     // A format whose header gives no size, or a decoder that ignores the scaled size, is scaled here.
     if (const QSize target = within_side(image->size(), limits.max_decoded_side); target != image->size())
         *image = image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // The decoder is gone by now, so the image is no longer shared with its canvas and converts in place.
-    if (image->format() != QImage::Format_ARGB32_Premultiplied)
+    return image;
+}
+
+}  // namespace
+
+std::expected<QImage, std::string> decode_image(std::string_view bytes, const ImageLimits& limits) {
+    auto image = decode_checked(bytes, limits);
+    if (image && image->format() != QImage::Format_ARGB32_Premultiplied)
         image->convertTo(QImage::Format_ARGB32_Premultiplied);
     return image;
+}
+
+std::expected<RgbaBuffer, std::string> decode_image_rgba(std::string_view bytes, const ImageLimits& limits) {
+    auto image = decode_checked(bytes, limits);
+    if (!image)
+        return std::unexpected(std::move(image.error()));
+    if (image->format() != QImage::Format_RGBA8888)
+        image->convertTo(QImage::Format_RGBA8888);
+    RgbaBuffer rgba;
+    rgba.width = std::uint32_t(image->width());
+    rgba.height = std::uint32_t(image->height());
+    const std::size_t row_bytes = std::size_t(rgba.width) * 4;
+    rgba.bytes.resize(row_bytes * rgba.height);
+    for (std::uint32_t y = 0; y < rgba.height; ++y)
+        std::memcpy(rgba.bytes.data() + row_bytes * y, image->constScanLine(int(y)), row_bytes);
+    return rgba;
 }
 
 std::expected<QImage, std::string> read_image_file(const std::string& path, const ImageLimits& limits) {

@@ -7,7 +7,12 @@
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/element/restyle.h"
+#include "framework/ui/window/uri_list.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -250,6 +255,47 @@ std::uint64_t WindowSurface::add_frame_observer(std::function<void()> f) {
 
 void WindowSurface::remove_frame_observer(std::uint64_t id) {
     std::erase_if(m_frame_observers, [id](const auto& entry) { return entry.first == id; });
+}
+
+std::uint64_t WindowSurface::add_file_drop_handler(FileDropHandler handler) {
+    const std::uint64_t id = m_next_observer++;
+    m_drop_handlers.emplace_back(id, std::move(handler));
+    setAcceptDrops(true);
+    return id;
+}
+
+void WindowSurface::remove_file_drop_handler(std::uint64_t id) {
+    std::erase_if(m_drop_handlers, [id](const auto& entry) { return entry.first == id; });
+    setAcceptDrops(!m_drop_handlers.empty());
+}
+
+void WindowSurface::dragEnterEvent(QDragEnterEvent* event) {
+    if (!m_drop_handlers.empty() && event->mimeData()->hasFormat(QString::fromLatin1(URI_LIST_FORMAT)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void WindowSurface::dragMoveEvent(QDragMoveEvent* event) {
+    if (!m_drop_handlers.empty() && event->mimeData()->hasFormat(QString::fromLatin1(URI_LIST_FORMAT)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void WindowSurface::dropEvent(QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (m_drop_handlers.empty() || !data->hasFormat(QString::fromLatin1(URI_LIST_FORMAT))) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const QByteArray text = data->data(QString::fromLatin1(URI_LIST_FORMAT));
+    const std::vector<std::string> addresses =
+        parse_uri_list(std::string_view(text.constData(), std::size_t(text.size())));
+    // The handler may remove itself (its element goes away): call a copy.
+    const FileDropHandler handler = m_drop_handlers.back().second;
+    handler(addresses);
 }
 
 void WindowSurface::request_layout_animation(const animation::LayoutAnimationRequest& request) {

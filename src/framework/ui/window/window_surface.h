@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace framework::ui {
@@ -77,6 +78,12 @@ public:
     // (text editors) follow their boxes there. f must not change the element tree.
     std::uint64_t add_frame_observer(std::function<void()> f);
     void remove_frame_observer(std::uint64_t id);
+    // Files dropped on the window: the window accepts a drag only when it carries file addresses
+    // (text/uri-list) and a handler is registered; each drop hands its addresses, in order, to the
+    // handler registered last. (The helper for elements is register_file_drop_handler, file_drops.h.)
+    using FileDropHandler = std::function<void(const std::vector<std::string>&)>;
+    std::uint64_t add_file_drop_handler(FileDropHandler handler);
+    void remove_file_drop_handler(std::uint64_t id);
     // Animates the next layout change (see layout_animator.h); a later request before it replaces this one.
     void request_layout_animation(const animation::LayoutAnimationRequest& request);
 
@@ -95,6 +102,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void lay_out(FrameStats& stats);
@@ -115,6 +125,7 @@ private:
     std::optional<tasks::TimerId> m_frame_timer;
     std::vector<std::function<void()>> m_after_frame;
     std::vector<std::pair<std::uint64_t, std::function<void()>>> m_frame_observers;
+    std::vector<std::pair<std::uint64_t, FileDropHandler>> m_drop_handlers;
     std::uint64_t m_next_observer = 1;
     LayoutAnimator m_layout_animator;
     FrameStats m_last;

@@ -110,6 +110,54 @@ TEST(ImageDecode, decodes_by_content_whatever_the_name_and_refuses_what_passes_t
     EXPECT_FALSE(decode_image("not an image at all", ImageLimits{}).has_value());
 }
 
+// A BMP header (no pixels) that claims the given size, 24 bits a pixel.
+std::string bmp_header_claiming(std::int32_t width, std::int32_t height) {
+    std::string bytes(54, '\0');
+    auto put = [&bytes](std::size_t at, std::uint32_t value, int width_bytes) {
+        for (int i = 0; i < width_bytes; ++i)
+            bytes[at + std::size_t(i)] = char((value >> (8 * i)) & 0xff);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, 54, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, std::uint32_t(width), 4);
+    put(22, std::uint32_t(height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    return bytes;
+}
+
+TEST(ImageDecodeRgba, gives_straight_rgba_rows_and_refuses_a_side_past_the_cap) {
+    QImage picture(3, 2, QImage::Format_ARGB32);
+    picture.fill(QColor(200, 100, 50, 128));
+    picture.setPixelColor(2, 1, QColor(1, 2, 3, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const auto rgba = decode_image_rgba(png.toStdString(), ImageLimits{});
+    ASSERT_TRUE(rgba.has_value()) << rgba.error();
+    EXPECT_EQ(rgba->width, 3u);
+    EXPECT_EQ(rgba->height, 2u);
+    ASSERT_EQ(rgba->bytes.size(), 3u * 2u * 4u);
+    // Not premultiplied: the colour keeps its value beside a half alpha.
+    EXPECT_EQ(std::vector<std::uint8_t>(rgba->bytes.begin(), rgba->bytes.begin() + 4),
+              (std::vector<std::uint8_t>{200, 100, 50, 128}));
+    EXPECT_EQ(std::vector<std::uint8_t>(rgba->bytes.end() - 4, rgba->bytes.end()),
+              (std::vector<std::uint8_t>{1, 2, 3, 255}));
+
+    ImageLimits skin_like;
+    skin_like.max_side = 4096;
+    EXPECT_TRUE(decode_image_rgba(png_bytes(4096, 1, Qt::red), skin_like).has_value());
+    EXPECT_FALSE(decode_image_rgba(png_bytes(4097, 1, Qt::red), skin_like).has_value());
+    EXPECT_FALSE(decode_image_rgba(png_bytes(1, 4097, Qt::red), skin_like).has_value());
+    // A header that claims 60,000 × 60,000 pixels is refused before any pixel is decoded.
+    EXPECT_FALSE(decode_image_rgba(bmp_header_claiming(60'000, 60'000), skin_like).has_value());
+    EXPECT_FALSE(decode_image_rgba(bmp_header_claiming(4097, 1), skin_like).has_value());
+}
+
 TEST(ImageDecode, holds_a_gif_to_the_caps_by_its_screen_not_its_first_frame) {
     ImageLimits limits;
     limits.max_pixels = 2'500'000;  // the size query's 1001 x 2000 fits, the screen's 3000 x 2000 does not

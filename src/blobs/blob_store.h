@@ -1,0 +1,51 @@
+#pragma once
+// The blob store: named collections of whole files in the data folder, one folder per collection ("Skins",
+// "Backdrops"), one file per blob, holding exactly the bytes written; the folder listing is the only
+// catalogue. A write goes to a temporary file whose name begins with "." (never listed) and is renamed
+// over the blob, so a crash or a full disk leaves the old blob whole. The store logs and shows nothing.
+// Paths resolve on the engine thread; the file work runs on the blocking pool, awaited by engine tasks.
+
+#include "framework/tasks/task.h"
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace tolvex::blobs {
+
+inline constexpr const char* SKINS_COLLECTION = "Skins";
+inline constexpr const char* BACKDROPS_COLLECTION = "Backdrops";
+inline constexpr const char* NO_DATA_DIRECTORY_MESSAGE = "no data directory";
+inline constexpr const char* BAD_FILE_NAME_MESSAGE = "bad file name";
+
+// The data folder joined with the collection (created with its parents) and the name's last component.
+// Engine thread (stops with the no-runtime message elsewhere).
+[[nodiscard]] std::expected<std::filesystem::path, std::string> blob_dir_path(const std::string& collection,
+                                                                              const std::string& name);
+
+// The collection's files in listing order; empty on any failure.
+[[nodiscard]] framework::tasks::Task<std::vector<std::string>> list_blobs(std::string collection);
+
+// The whole file, or the system's text. A file larger than max_bytes is not read: "larger than <cap>".
+[[nodiscard]] framework::tasks::Task<std::expected<std::string, std::string>> read_blob(
+    std::string collection, std::string name, std::uint64_t max_bytes = std::numeric_limits<std::uint64_t>::max());
+
+// Creates or replaces the blob with exactly these bytes.
+[[nodiscard]] framework::tasks::Task<std::expected<void, std::string>> write_blob(std::string collection,
+                                                                                  std::string name, std::string bytes);
+
+// Removes the blob; a missing one is the system's not-found text.
+[[nodiscard]] framework::tasks::Task<std::expected<void, std::string>> delete_blob(std::string collection,
+                                                                                   std::string name);
+
+// The blocking halves, for callers already on a pool thread.
+[[nodiscard]] std::vector<std::string> list_blob_folder(const std::filesystem::path& folder);
+[[nodiscard]] std::expected<std::string, std::string> read_blob_file(const std::filesystem::path& path,
+                                                                     std::uint64_t max_bytes);
+[[nodiscard]] std::expected<void, std::string> write_blob_file(const std::filesystem::path& path,
+                                                               const std::string& bytes);
+
+}  // namespace tolvex::blobs

@@ -1,0 +1,26 @@
+#pragma once
+// The skin library's tasks: refresh_skins_list brings the store in line with the "Skins" collection
+// (the list first, then a preview for each skin that has none, one at a time); activate_skin reads and
+// decodes one installed skin, loads it into the store and saves it as `active_skin`, and leaves
+// everything as it was when it fails; restore_skins_task does both at start and forgets an active skin
+// that no longer opens (a warning under "kyv_app_tolvex::skins"; the player mode stays).
+// Local tasks on the engine thread; reading and decoding run on the blocking pool.
+
+#include "framework/tasks/task.h"
+
+#include <expected>
+#include <string>
+
+namespace tolvex::skins {
+
+// Activation's own error when the decoding job fails.
+inline constexpr const char* DECODING_FAILED_MESSAGE = "decoding failed";
+
+[[nodiscard]] framework::tasks::Task<> refresh_skins_list();
+[[nodiscard]] framework::tasks::Task<std::expected<void, std::string>> activate_skin(std::string name);
+[[nodiscard]] framework::tasks::Task<> restore_skins_task();
+
+// Whether a stored name is shown as a skin: ".wsz", ".zip" or ".wal" in any letter case.
+[[nodiscard]] bool has_skin_extension(std::string_view name);
+
+}  // namespace tolvex::skins

@@ -1,0 +1,147 @@
+// The blob store over a real data folder: the name rule, the listing's order and what it leaves out,
+// writes that replace whole or leave the old blob whole when they fail, reads, deletes and the size cap.
+
+#include "blobs/blob_store.h"
+
+#include "blobs/blob_names.h"
+#include "framework/reactive/runtime.h"
+#include "framework/tasks/executor.h"
+#include "framework/tasks/fake_clock.h"
+#include "framework/tasks/spawn.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
+
+namespace tolvex::blobs {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BlobStore : public ::testing::Test {
+protected:
+    template <class T>
+    T run(framework::tasks::Task<T> task) {
+        std::optional<T> out;
+        auto body = [&out, task = std::move(task)]() mutable -> framework::tasks::Task<> {
+            out.emplace(co_await std::move(task));
+        };
+        framework::tasks::spawn_local(std::move(body));
+        m_clock.run_until_idle();
+        EXPECT_TRUE(out.has_value()) << "the task did not end";
+        return std::move(*out);
+    }
+
+    fs::path skins() const { return m_folder.path() / SKINS_COLLECTION; }
+
+    testing::ScopedDataFolder m_folder;
+    framework::reactive::Runtime m_runtime;
+    framework::tasks::FakeClock m_clock;
+    framework::tasks::Executor m_executor{m_clock};
+};
+
+TEST(BlobNames, LastComponentOrNone) {
+    const std::pair<std::string_view, std::optional<std::string>> cases[] = {
+        {"Cool.wsz", "Cool.wsz"},
+        {"sub/x.wsz", "x.wsz"},
+        {"C:\\skins\\y.wsz", "y.wsz"},
+        {"/abs/path/z.wal", "z.wal"},
+        {"a/b/", "b"},
+        {".hidden", ".hidden"},
+        {"..wsz", "..wsz"},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"..", std::nullopt},
+        {"sub/..", std::nullopt},
+        {"/", std::nullopt},
+        {"\\\\", std::nullopt},
+        {"C:", std::nullopt},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(blob_file_name(name), expected) << name;
+}
+
+TEST(BlobNames, SortedByLowerCaseStablyWithPrefixesFirst) {
+    std::vector<std::string> names = {"b.wsz", "A.wsz", "a.WSZ", "Ärger.wsz", "a", "ab.wsz", "ÄRGER.wsz"};
+    sort_blob_names(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "A.wsz", "a.WSZ", "ab.wsz", "b.wsz", "Ärger.wsz", "ÄRGER.wsz"}));
+    EXPECT_FALSE(is_listed_name(".x.wsz"));
+    EXPECT_FALSE(is_listed_name("bad\xff.wsz"));
+    EXPECT_FALSE(is_listed_name("cut\xc3.wsz"));
+    EXPECT_TRUE(is_listed_name("Grün.wsz"));
+}
+
+TEST_F(BlobStore, ListingCreatesTheFolderAndShowsOnlyVisibleFilesInOrder) {
+    EXPECT_TRUE(run(list_blobs(SKINS_COLLECTION)).empty());
+    ASSERT_TRUE(fs::is_directory(skins()));
+    for (const char* name : {"b.wsz", "A.wsz", "a.WSZ", ".hidden.wsz", "bad\xff.wsz"})
+        testing::write_file(skins() / name, "x");
+    fs::create_directory(skins() / "folder.wsz");
+    fs::create_symlink(skins() / "b.wsz", skins() / "link.wsz");
+    fs::create_symlink(skins() / "folder.wsz", skins() / "dirlink.wsz");
+    EXPECT_EQ(run(list_blobs(SKINS_COLLECTION)), (std::vector<std::string>{"A.wsz", "a.WSZ", "b.wsz", "link.wsz"}));
+}
+
+TEST_F(BlobStore, WritesReplaceWholeAndStoreTheLastComponent) {
+    ASSERT_TRUE(run(write_blob(SKINS_COLLECTION, "sub/x.wsz", std::string(100'000, 'a'))).has_value());
+    EXPECT_EQ(testing::read_file(skins() / "x.wsz"), std::string(100'000, 'a'));
+    EXPECT_FALSE(fs::exists(skins() / "sub"));
+    ASSERT_TRUE(run(write_blob(SKINS_COLLECTION, "x.wsz", "short")).has_value());
+    EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "x.wsz")), std::string("short"));
+    // No temporary file is left behind, so the listing holds the blob alone.
+    EXPECT_EQ(std::distance(fs::directory_iterator(skins()), fs::directory_iterator()), 1);
+
+    EXPECT_EQ(run(write_blob(SKINS_COLLECTION, "..", "x")), std::unexpected(std::string(BAD_FILE_NAME_MESSAGE)));
+    EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "")), std::unexpected(std::string(BAD_FILE_NAME_MESSAGE)));
+    EXPECT_EQ(run(delete_blob(SKINS_COLLECTION, ".")), std::unexpected(std::string(BAD_FILE_NAME_MESSAGE)));
+
+    // A hidden blob is written and read by its exact name but never listed.
+    ASSERT_TRUE(run(write_blob(BACKDROPS_COLLECTION, ".secret.png", "png")).has_value());
+    EXPECT_EQ(run(read_blob(BACKDROPS_COLLECTION, ".secret.png")), std::string("png"));
+    EXPECT_TRUE(run(list_blobs(BACKDROPS_COLLECTION)).empty());
+}
+
+TEST_F(BlobStore, AWriteThatFailsLeavesTheOldBlobWhole) {
+    ASSERT_TRUE(run(write_blob(SKINS_COLLECTION, "keep.wsz", "old content")).has_value());
+    // The blob's own name taken by a folder: the new bytes are written aside and cannot be renamed in.
+    fs::create_directories(skins() / "taken.wsz" / "inside");
+    const auto failed = run(write_blob(SKINS_COLLECTION, "taken.wsz", std::string(50'000, 'n')));
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_NE(failed.error().find("cannot rename"), std::string::npos) << failed.error();
+    EXPECT_TRUE(fs::is_directory(skins() / "taken.wsz" / "inside"));
+    // A folder it cannot write into: the old file stays as it was.
+    fs::permissions(skins(), fs::perms::owner_read | fs::perms::owner_exec);
+    const auto refused = run(write_blob(SKINS_COLLECTION, "keep.wsz", "new content"));
+    fs::permissions(skins(), fs::perms::owner_all);
+    if (::geteuid() != 0) {
+        ASSERT_FALSE(refused.has_value());
+        EXPECT_NE(refused.error().find("cannot create"), std::string::npos) << refused.error();
+    }
+    EXPECT_EQ(testing::read_file(skins() / "keep.wsz"), refused ? "new content" : "old content");
+    EXPECT_EQ(run(list_blobs(SKINS_COLLECTION)), std::vector<std::string>{"keep.wsz"});
+}
+
+TEST_F(BlobStore, ReadsAndDeletesGiveTheSystemsTexts) {
+    EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "missing.wsz")),
+              std::unexpected(std::string("No such file or directory")));
+    EXPECT_EQ(run(delete_blob(SKINS_COLLECTION, "missing.wsz")),
+              std::unexpected(std::string("No such file or directory")));
+    ASSERT_TRUE(run(write_blob(SKINS_COLLECTION, "big.wsz", std::string(2048, 'b'))).has_value());
+    EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "big.wsz", 1024)), std::unexpected(std::string("larger than 1 KiB")));
+    EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "big.wsz", 2048))->size(), 2048u);
+    ASSERT_TRUE(run(delete_blob(SKINS_COLLECTION, "big.wsz")).has_value());
+    EXPECT_FALSE(fs::exists(skins() / "big.wsz"));
+}
+
+TEST_F(BlobStore, WithoutADataFolderListingIsEmptyAndTheRestFails) {
+    testing::write_file(m_folder.path() / "Skins", "a file where the folder should be");
+    EXPECT_TRUE(run(list_blobs(SKINS_COLLECTION)).empty());
+    EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "a.wsz")), std::unexpected(std::string(NO_DATA_DIRECTORY_MESSAGE)));
+    EXPECT_EQ(run(write_blob(SKINS_COLLECTION, "a.wsz", "x")), std::unexpected(std::string(NO_DATA_DIRECTORY_MESSAGE)));
+}
+
+}  // namespace
+}  // namespace tolvex::blobs

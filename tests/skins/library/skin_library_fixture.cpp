@@ -1,0 +1,81 @@
+#include "skins/library/skin_library_fixture.h"
+
+#include "framework/i18n/translate.h"
+#include "settings/settings_store.h"
+#include "skins/support/skin_fixture.h"
+
+#include <QCoreApplication>
+
+namespace tolvex::testing {
+
+namespace {
+
+constexpr const char* SKIN_TEXTS = R"({"en": {
+  "skins.installed": "Installed %{name}",
+  "skins.invalid": "%{name} is not a Winamp skin. %{reason}",
+  "skins.pick_title": "Choose Winamp skins",
+  "skins.file_kind": "Winamp skins",
+  "skins.deleted": "Deleted %{name}"}})";
+
+}  // namespace
+
+std::string classic_skin_file(std::uint32_t colour) {
+    TestImage main{275, 116, std::vector<std::uint32_t>(275 * 116, colour)};
+    TestImage title{344, 87, std::vector<std::uint32_t>(344 * 87, 0x102030)};
+    return make_zip({ZipEntrySpec{"main.bmp", write_image(main, ImageFormat::Bmp24)},
+                     ZipEntrySpec{"titlebar.bmp", write_image(title, ImageFormat::Bmp24)},
+                     ZipEntrySpec{"region.txt", "[Normal]\nNumPoints=4\nPointList=0,0 275,0 275,100 0,100\n"}});
+}
+
+std::string modern_skin_file(const std::string& folder) {
+    const std::string prefix = folder.empty() ? "" : folder + "/";
+    return make_zip(
+        {ZipEntrySpec{prefix + "skin.xml", "<WinampAbstractionLayer/>"}, ZipEntrySpec{prefix + "scripts/x.maki", "x"}});
+}
+
+void SkinLibraryTest::SetUp() {
+    StorageTest::SetUp();
+    use_file_storage();
+    framework::i18n::reset_for_tests();
+    framework::i18n::install_locale_tables(SKIN_TEXTS);
+    framework::i18n::set_language("en");
+    settings::init();
+    skins::init();
+    m_toasts.emplace();
+}
+
+void SkinLibraryTest::TearDown() {
+    m_toasts.reset();
+    framework::i18n::reset_for_tests();
+    StorageTest::TearDown();
+}
+
+void SkinLibraryTest::run(framework::tasks::Task<> task) {
+    bool ended = false;
+    auto body = [&ended, task = std::move(task)]() mutable -> framework::tasks::Task<> {
+        co_await std::move(task);
+        ended = true;
+    };
+    framework::tasks::spawn_local(std::move(body));
+    // The picker answers on a later turn of Qt's event loop.
+    for (int turn = 0; turn < 3 && !ended; ++turn) {
+        m_clock.run_until_idle();
+        QCoreApplication::processEvents();
+        m_clock.run_until_idle();
+    }
+    EXPECT_TRUE(ended) << "the task did not end";
+}
+
+void SkinLibraryTest::put_skin(const std::string& name, const std::string& bytes) {
+    std::filesystem::create_directories(skins_folder());
+    write_file(skins_folder() / name, bytes);
+}
+
+std::vector<std::string> SkinLibraryTest::installed_files() const {
+    std::vector<std::string> files;
+    for (const skins::SkinEntry& entry : skins::use_skins().installed.get_untracked())
+        files.push_back(entry.file);
+    return files;
+}
+
+}  // namespace tolvex::testing

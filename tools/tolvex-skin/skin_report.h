@@ -1,0 +1,21 @@
+#pragma once
+// What tolvex-skin says about a skin file: one line naming the kind, the skin's name, what the reader
+// found (sheets, sprites, regions, colours, font) and what it fell back on; and the picture of its
+// classic windows (main window, equalizer, playlist background) for --render.
+// Pure functions of the bytes; main thread of the tool.
+
+#include <QImage>
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace tolvex::tools {
+
+// The report line, or the reader's error.
+[[nodiscard]] std::expected<std::string, std::string> skin_report(std::string_view file_name, std::string_view bytes);
+
+// The three windows one under the other, each 275 × 116 skin pixels, enlarged `scale` times (1 to 8).
+[[nodiscard]] std::expected<QImage, std::string> render_skin(std::string_view bytes, int scale);
+
+}  // namespace tolvex::tools
