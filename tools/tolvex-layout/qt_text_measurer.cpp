@@ -40,7 +40,8 @@ framework::ui::layout::MeasureFunction qt_text_measurer(QString text, QFont font
         // Unhinted design advances: the same widths at every size, as a browser lays text out.
         option.setUseDesignMetrics(true);
         layout.setTextOption(option);
-        auto const width = wrap_width(input).value_or(std::numeric_limits<float>::max() / 4);
+        auto const width = wrap_width(input).value_or(std::numeric_limits<float>::max() / 4) +
+                           framework::ui::layout::LINE_FIT_TOLERANCE;
         float widest = 0;
         float height = 0;
         layout.beginLayout();

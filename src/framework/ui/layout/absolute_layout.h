@@ -1,7 +1,8 @@
 #pragma once
 // Absolutely positioned children: sized and placed against their parent's padding box, out of flex flow.
 // Insets may be negative (a glow hanging outside its card). With neither inset on an axis, the child sits
-// where it would as the container's only flex item (justify-content and align-self place it).
+// where it would as the container's only flex item (justify-content and align-self place it) and may take
+// the room from there to the far edge; between two insets it stretches, or aligns by its own align-self.
 // Engine thread (inside layout).
 
 #include "framework/ui/layout/box_model.h"

@@ -8,7 +8,8 @@
 namespace framework::ui::layout {
 
 // Step 7: each item's cross size at its flexed main size: its own cross size, else (a row item) its
-// content's height at its flexed width, else (a column item) the width it was measured at.
+// content's height at its flexed width, else (a column item) the width it was measured at, or, when that
+// was not the container's, its fit-content width at its flexed height.
 void FlexLayout::determine_hypothetical_cross_sizes() {
     const auto cross = m_axes.cross;
     const auto reference = percent_reference();
@@ -17,6 +18,8 @@ void FlexLayout::determine_hypothetical_cross_sizes() {
             item.hypothetical_cross_size = item.box.clamp(cross, *item.box.size[cross]);
         } else if (!m_axes.is_row()) {
             item.hypothetical_cross_size = item.measuring_cross_size.value_or(0);
+            if (!is_stretched_across(item))
+                item.hypothetical_cross_size = fit_content_at_main_size(item, inner(cross));
         } else {
             LayoutInput input;
             input.known.horizontal() = item.target_main_size;
@@ -26,6 +29,15 @@ void FlexLayout::determine_hypothetical_cross_sizes() {
             item.hypothetical_cross_size = m_pass.compute(item.node, input).size.height;
         }
     }
+}
+
+// A column item's fit-content width in `room` (less its margins) at its flexed height when that is definite
+// (a wrapping column inside breaks its lines there), else at its own height.
+float FlexLayout::fit_content_at_main_size(const FlexItem& item, float room) {
+    auto box = item.box;
+    if (is_main_size_definite(item))
+        box.size[m_axes.main] = item.target_main_size;
+    return m_pass.fit_content_width(item.node, box, std::max(0.0f, room - item.box.margins(m_axes.cross)));
 }
 
 // Step 8: a single line fills a container whose cross size is known; otherwise a line is as thick as its
@@ -82,15 +94,23 @@ void FlexLayout::stretch_lines() {
         line.cross_size += free / static_cast<float>(m_lines.size());
 }
 
-// Step 11: a stretched item with an auto cross size takes its line's cross size, within its min and max.
+// Step 11: a stretched item with an auto cross size takes its line's cross size, within its min and max. A
+// column item of auto width that is not stretched fits its content, at its flexed height, into its line (a
+// wrapping column's line, else the container).
 void FlexLayout::determine_used_cross_sizes() {
     const auto cross = m_axes.cross;
     for (const auto& line : m_lines) {
         for (auto& item : items_of(line)) {
-            item.is_stretched = item.align == Align::Stretch && !item.box.size[cross];
-            item.target_cross_size = item.is_stretched
-                                         ? item.box.clamp(cross, line.cross_size - item.box.margins(cross))
-                                         : item.hypothetical_cross_size;
+            // A percentage cross size that cannot resolve is auto for sizing but still not stretched.
+            item.is_stretched = item.align == Align::Stretch && item.style->size[cross].is_auto();
+            const auto room = std::max(0.0f, line.cross_size - item.box.margins(cross));
+            if (item.is_stretched) {
+                item.target_cross_size = item.box.clamp(cross, room);
+            } else if (!m_axes.is_row() && !item.box.size[cross] && m_style.flex_wrap == FlexWrap::Wrap) {
+                item.target_cross_size = fit_content_at_main_size(item, line.cross_size);
+            } else {
+                item.target_cross_size = item.hypothetical_cross_size;
+            }
         }
     }
 }

@@ -50,6 +50,11 @@ struct FlexItem {
     float outer(Axis axis, float size) const { return size + box.margins(axis); }
 };
 
+// How far the items of a line may pass the length it breaks at. Browsers lay out in 1/64 px units and
+// truncate percentages to them, so a sum of floats that passes the limit by less than one unit would not
+// pass it in a browser.
+inline constexpr float LINE_BREAK_TOLERANCE = 0.99f / 64.0f;
+
 struct FlexLine {
     std::size_t first_item = 0;
     std::size_t item_count = 0;

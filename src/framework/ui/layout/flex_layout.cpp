@@ -8,17 +8,10 @@
 #include "framework/ui/layout/layout_tree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace framework::ui::layout {
-
-namespace {
-
-// Line breaking compares sums of floats with the container's size; sums of exact fractions can land a
-// hair above it, and a browser working in 1/64 px would not break there.
-constexpr float LINE_BREAK_TOLERANCE = 0.001f;
-
-}  // namespace
 
 FlexLayout::FlexLayout(LayoutPass& pass, NodeId container, const LayoutInput& input, const BoxModel& box,
                        Axes<std::optional<float>> known)
@@ -126,14 +119,33 @@ void FlexLayout::determine_flex_base_sizes() {
 
 // Step 4: items go on lines in order; a wrapping container starts a new line before an item that would
 // overflow the content box (gaps included). An item wider than the line gets a line of its own.
+//
+// Lines break at the container's own main size (even when only its content's size is asked for), else at its
+// maximum (unless its minimum is larger), else nowhere; a main size the parent fixed takes over when it is
+// definite. One that is not definite (a flexed column item in a column of auto height) takes over only when
+// it differs from what the container's own sizes give: a browser keeps the lines of its measuring layout
+// when the final size comes out the same.
 void FlexLayout::collect_flex_lines() {
     const auto main = m_axes.main;
     float limit = std::numeric_limits<float>::infinity();
-    if (m_inner[main])
-        limit = *m_inner[main];
+    if (m_box.size[main])
+        limit = std::max(0.0f, m_box.clamp(main, *m_box.size[main]) - m_box.padding_border(main));
     else if (m_box.max_size[main])
-        limit = std::max(0.0f, *m_box.max_size[main] - m_box.padding_border(main));
+        limit = std::max(0.0f, m_box.clamp(main, *m_box.max_size[main]) - m_box.padding_border(main));
+    if (m_inner[main] && m_inner_is_definite[main]) {
+        limit = *m_inner[main];
+    } else if (m_inner[main] && m_style.flex_wrap == FlexWrap::Wrap) {
+        m_lines = break_into_lines(limit);
+        if (std::abs(size_from_lines(main) - *m_known[main]) <= LINE_BREAK_TOLERANCE)
+            return;
+        limit = *m_inner[main];
+    }
+    m_lines = break_into_lines(limit);
+}
 
+std::vector<FlexLine> FlexLayout::break_into_lines(float limit) {
+    const auto main = m_axes.main;
+    std::vector<FlexLine> lines;
     FlexLine line;
     float line_main = 0;
     for (std::size_t index = 0; index < m_items.size(); ++index) {
@@ -141,22 +153,20 @@ void FlexLayout::collect_flex_lines() {
         const bool breaks = m_style.flex_wrap == FlexWrap::Wrap && line.item_count > 0 &&
                             line_main + m_main_gap + outer > limit + LINE_BREAK_TOLERANCE;
         if (breaks) {
-            m_lines.push_back(line);
+            lines.push_back(line);
             line = FlexLine{index, 0};
             line_main = 0;
         }
         line_main += (line.item_count > 0 ? m_main_gap : 0) + outer;
         ++line.item_count;
     }
-    m_lines.push_back(line);
+    lines.push_back(line);
+    return lines;
 }
 
-// Step 5: a container whose main size is not fixed (a column of auto height) takes the length of its
-// longest line, within its own min and max.
-void FlexLayout::determine_container_main_size() {
-    const auto main = m_axes.main;
-    if (m_inner[main])
-        return;
+// The border-box main size the lines give a container of auto main size: the longest line, within the
+// container's own size, min and max.
+float FlexLayout::size_from_lines(Axis main) {
     float content = 0;
     for (const auto& line : m_lines) {
         float length = 0;
@@ -166,9 +176,19 @@ void FlexLayout::determine_container_main_size() {
             length += m_main_gap * static_cast<float>(line.item_count - 1);
         content = std::max(content, length);
     }
-    auto border_box = content + m_box.padding_border(main);
-    border_box = m_input.sizing_mode == SizingMode::InherentSize ? m_box.clamp(main, border_box)
-                                                                 : std::max(border_box, m_box.padding_border(main));
+    const auto border_box = content + m_box.padding_border(main);
+    if (m_input.sizing_mode != SizingMode::InherentSize)
+        return std::max(border_box, m_box.padding_border(main));
+    return m_box.clamp(main, m_box.size[main].value_or(border_box));
+}
+
+// Step 5: a container whose main size is not fixed (a column of auto height) takes the length of its
+// longest line, within its own min and max.
+void FlexLayout::determine_container_main_size() {
+    const auto main = m_axes.main;
+    if (m_inner[main])
+        return;
+    const auto border_box = size_from_lines(main);
     m_known[main] = border_box;
     m_inner[main] = border_box - m_box.padding_border(main);
     m_inner_is_definite[main] = false;
@@ -178,10 +198,12 @@ void FlexLayout::determine_container_main_size() {
 // width, a column item's height when laid out at `cross_size` wide.
 float FlexLayout::content_main_size(const FlexItem& item, float cross_size) {
     if (m_axes.is_row())
-        return m_pass.intrinsic_width(item.node, AvailableSpace::Kind::MaxContent);
+        return m_pass.intrinsic_width(item.node, sizing_box(item), AvailableSpace::Kind::MaxContent);
+    // The content's height is asked with percentage heights unresolved: it is what they would resolve against.
     LayoutInput input;
     input.known.horizontal() = cross_size;
     input.parent_size = percent_reference();
+    input.parent_size.vertical().reset();
     input.available.horizontal() = AvailableSpace::definite(cross_size);
     input.available.vertical() = m_available_inner.vertical().shrunk_by(item.box.margins(Axis::Vertical));
     input.sizing_mode = SizingMode::ContentSize;
@@ -194,8 +216,9 @@ float FlexLayout::content_main_size(const FlexItem& item, float cross_size) {
 float FlexLayout::automatic_minimum(const FlexItem& item) {
     if (item.style->overflow != Overflow::Visible)
         return 0;
-    auto minimum = m_axes.is_row() ? m_pass.intrinsic_width(item.node, AvailableSpace::Kind::MinContent)
-                                   : content_main_size(item, item.measuring_cross_size.value_or(0));
+    auto minimum = m_axes.is_row()
+                       ? m_pass.intrinsic_width(item.node, sizing_box(item), AvailableSpace::Kind::MinContent)
+                       : content_main_size(item, item.measuring_cross_size.value_or(0));
     if (item.box.size[m_axes.main])
         minimum = std::min(minimum, *item.box.size[m_axes.main]);
     if (item.max_main)
@@ -210,9 +233,43 @@ float FlexLayout::measuring_cross_size(const FlexItem& item) {
     if (item.box.size[cross])
         return item.box.clamp(cross, *item.box.size[cross]);
     const auto available = std::max(0.0f, inner(cross) - item.box.margins(cross));
-    if (item.align == Align::Stretch && m_style.flex_wrap == FlexWrap::NoWrap)
+    if (is_stretched_across(item))
         return item.box.clamp(cross, available);
-    return m_pass.fit_content_width(item.node, item.box, available);
+    return m_pass.fit_content_width(item.node, sizing_box(item), available);
+}
+
+// The item's box as its intrinsic width sees it. Its height is the constraint a wrapping column inside breaks
+// its lines at: a row item that will be stretched to a definite line height has that height already; a column
+// item's percentage height is not resolved yet while its content is measured.
+const BoxModel& FlexLayout::sizing_box(const FlexItem& item) {
+    const auto cross = m_axes.cross;
+    const auto main = m_axes.main;
+    if (m_axes.is_row()) {
+        if (!item.box.size[cross] && m_inner[cross] && m_inner_is_definite[cross] &&
+            m_style.flex_wrap == FlexWrap::NoWrap && item.align == Align::Stretch &&
+            item.style->size[cross].is_auto()) {
+            m_sizing_box = item.box;
+            m_sizing_box.size[cross] = std::max(0.0f, inner(cross) - item.box.margins(cross));
+            return m_sizing_box;
+        }
+    } else if (item.style->size[main].is_percent() && item.box.size[main]) {
+        m_sizing_box = item.box;
+        m_sizing_box.size[main].reset();
+        return m_sizing_box;
+    }
+    return item.box;
+}
+
+// Whether the item's flexed main size is a percentage reference for its children: always across (a width),
+// and down a column when the column's height was definite or the item's flex basis was (as browsers treat
+// it, even in a column of auto height).
+bool FlexLayout::is_main_size_definite(const FlexItem& item) const {
+    return m_axes.main == Axis::Horizontal || m_inner_is_definite[m_axes.main] || item.has_definite_basis;
+}
+
+// Whether a column item's width is the container's from the start: stretched in a single line.
+bool FlexLayout::is_stretched_across(const FlexItem& item) const {
+    return item.align == Align::Stretch && m_style.flex_wrap == FlexWrap::NoWrap;
 }
 
 float FlexLayout::padding_border_start(Axis axis) const {

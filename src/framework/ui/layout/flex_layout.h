@@ -46,10 +46,16 @@ private:
     void lay_out_absolute_children();           // 16
 
     // Helpers of the steps.
+    std::vector<FlexLine> break_into_lines(float limit);
+    float size_from_lines(Axis main);
     void resolve_flexible_lengths_of_line(std::span<FlexItem> items);
     float content_main_size(const FlexItem& item, float cross_size);
     float automatic_minimum(const FlexItem& item);
     float measuring_cross_size(const FlexItem& item);
+    const BoxModel& sizing_box(const FlexItem& item);
+    bool is_stretched_across(const FlexItem& item) const;
+    bool is_main_size_definite(const FlexItem& item) const;
+    float fit_content_at_main_size(const FlexItem& item, float room);
     float inner(Axis axis) const { return *m_inner[axis]; }
     float padding_border_start(Axis axis) const;
     std::span<FlexItem> items_of(const FlexLine& line);
@@ -72,6 +78,9 @@ private:
     Axes<AvailableSpace> m_available_inner = Axes<AvailableSpace>::both(AvailableSpace::max_content());
     float m_main_gap = 0;
     float m_cross_gap = 0;
+
+    // What sizing_box() returns when it differs from the item's own box.
+    BoxModel m_sizing_box;
 
     // Step 15: the extent of the laid-out children, for LayoutBox::content_width and content_height.
     std::optional<Size> m_content_size;

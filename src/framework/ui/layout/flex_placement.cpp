@@ -11,8 +11,7 @@
 namespace framework::ui::layout {
 
 // Step 15: lay out each item's subtree at its final size and place it. A stretched cross size counts as
-// definite for the item's children's percentages; a main size counts if the container's main size did or
-// the item's flex basis was definite (as browsers treat it, even in a column of auto height).
+// definite for the item's children's percentages; a main size as is_main_size_definite says.
 void FlexLayout::lay_out_items() {
     const auto main = m_axes.main;
     const auto cross = m_axes.cross;
@@ -22,8 +21,7 @@ void FlexLayout::lay_out_items() {
         LayoutInput input;
         input.known[main] = item.target_main_size;
         input.known[cross] = item.target_cross_size;
-        input.known_is_definite[main] =
-            main == Axis::Horizontal || m_inner_is_definite[main] || item.has_definite_basis;
+        input.known_is_definite[main] = is_main_size_definite(item);
         input.known_is_definite[cross] =
             cross == Axis::Horizontal || item.is_stretched || item.box.size[cross].has_value();
         input.parent_size = reference;

@@ -30,15 +30,10 @@ void LayoutCache::store_final(const LayoutInput& input, const LayoutOutput& outp
     m_final = Entry{input, output};
 }
 
-std::optional<float> LayoutCache::find_intrinsic_width(AvailableSpace::Kind kind) const {
-    return kind == AvailableSpace::Kind::MinContent ? m_min_content_width : m_max_content_width;
-}
-
-void LayoutCache::store_intrinsic_width(AvailableSpace::Kind kind, float width) {
-    if (kind == AvailableSpace::Kind::MinContent)
-        m_min_content_width = width;
-    else
-        m_max_content_width = width;
+void LayoutCache::store_intrinsic_width(AvailableSpace::Kind kind, const HeightConstraint& constraint,
+                                        const IntrinsicWidth& width) {
+    (kind == AvailableSpace::Kind::MinContent ? m_min_content_width : m_max_content_width) =
+        IntrinsicEntry{constraint, width};
 }
 
 void LayoutCache::clear() {

@@ -29,10 +29,20 @@ public:
     std::optional<LayoutOutput> find_final(const LayoutInput& input) const;
     void store_final(const LayoutInput& input, const LayoutOutput& output);
 
-    // Min-content and max-content widths (border box, content-based): they depend on nothing outside
-    // the subtree, so one value each is enough.
-    std::optional<float> find_intrinsic_width(AvailableSpace::Kind kind) const;
-    void store_intrinsic_width(AvailableSpace::Kind kind, float width);
+    // Min-content and max-content widths (content-based, without the node's own padding and border). Most
+    // depend on nothing outside the subtree and answer every later question; one that depended on the
+    // height constraint answers only questions with the same constraint.
+    struct IntrinsicEntry {
+        HeightConstraint constraint;
+        IntrinsicWidth width;
+    };
+    // The last answer of that kind, whichever constraint it was asked with: the asker checks the
+    // constraint (and builds its own) only when the answer depended on it.
+    const std::optional<IntrinsicEntry>& intrinsic_width(AvailableSpace::Kind kind) const {
+        return kind == AvailableSpace::Kind::MinContent ? m_min_content_width : m_max_content_width;
+    }
+    void store_intrinsic_width(AvailableSpace::Kind kind, const HeightConstraint& constraint,
+                               const IntrinsicWidth& width);
 
     void clear();
 
@@ -45,8 +55,8 @@ private:
     std::array<std::optional<Entry>, SIZE_ENTRY_COUNT> m_sizes;
     std::size_t m_next_slot = 0;
     std::optional<Entry> m_final;
-    std::optional<float> m_min_content_width;
-    std::optional<float> m_max_content_width;
+    std::optional<IntrinsicEntry> m_min_content_width;
+    std::optional<IntrinsicEntry> m_max_content_width;
 };
 
 }  // namespace framework::ui::layout

@@ -35,6 +35,23 @@ struct LayoutInput {
     bool operator==(const LayoutInput&) const = default;
 };
 
+// What an intrinsic width may depend on beyond the subtree: the node's definite content height (its own, or
+// the one its parent fixed), else its maximum content height. A wrapping column breaks its lines at the
+// height (else at the maximum), and children's percentage heights resolve against it. Most widths depend on
+// neither.
+struct HeightConstraint {
+    std::optional<float> inner_height;
+    std::optional<float> inner_max_height;
+
+    bool operator==(const HeightConstraint&) const = default;
+};
+
+// An intrinsic width, and whether it came out of the height constraint (so it holds for that one only).
+struct IntrinsicWidth {
+    float width = 0;
+    bool depends_on_height = false;
+};
+
 struct LayoutOutput {
     Size size;          // border box
     Size content_size;  // see LayoutBox::content_width

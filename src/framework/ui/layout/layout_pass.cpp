@@ -86,28 +86,38 @@ LayoutOutput LayoutPass::compute_uncached(NodeId id, const LayoutInput& input) {
     // Widths are settled before anything else: an unknown width is the fit-content width for the room
     // offered (min-content or max-content when the parent asks for those). A leaf with a known height is
     // measured at that height (an image scales its width to it).
+    const auto sizing = input.sizing_mode;
+    const auto settle_width = [&](float width) {
+        return inherent ? box.clamp(Axis::Horizontal, width) : std::max(width, box.padding_border(Axis::Horizontal));
+    };
     if (!known.horizontal() && record.measure && known.vertical()) {
         const auto intrinsic = [&](AvailableSpace::Kind kind) {
             auto const space = kind == AvailableSpace::Kind::MinContent ? AvailableSpace::min_content()
                                                                         : AvailableSpace::max_content();
-            return measure_width(id, box, known.vertical(), space);
+            return measure_content_width(id, box, known.vertical(), space) + box.padding_border(Axis::Horizontal);
         };
         const auto available = input.available.horizontal();
         float width = intrinsic(available.is_definite() ? AvailableSpace::Kind::MaxContent : available.kind());
         if (available.is_definite() && width > *available.definite_value())
             width = std::max(intrinsic(AvailableSpace::Kind::MinContent), *available.definite_value());
-        known.horizontal() =
-            inherent ? box.clamp(Axis::Horizontal, width) : std::max(width, box.padding_border(Axis::Horizontal));
+        known.horizontal() = settle_width(width);
     }
     if (!known.horizontal()) {
+        // A definite height the parent fixed is the one a wrapping column inside breaks its lines at.
+        std::optional<BoxModel> box_at_height;
+        if (input.known.vertical() && input.known_is_definite.vertical() &&
+            input.known.vertical() != box.size.vertical()) {
+            box_at_height = box;
+            box_at_height->size.vertical() = input.known.vertical();
+        }
+        const auto& sizing_box = box_at_height ? *box_at_height : box;
         const auto available = input.available.horizontal();
         float width = 0;
         if (available.is_definite())
-            width = fit_content_width(id, inherent ? box : BoxModel{}, *available.definite_value());
+            width = fit_content_width(id, sizing_box, *available.definite_value(), sizing);
         else
-            width = intrinsic_width(id, available.kind());
-        known.horizontal() =
-            inherent ? box.clamp(Axis::Horizontal, width) : std::max(width, box.padding_border(Axis::Horizontal));
+            width = intrinsic_width(id, sizing_box, available.kind());
+        known.horizontal() = settle_width(width);
     }
 
     if (record.measure)
@@ -151,6 +161,16 @@ LayoutOutput LayoutPass::compute_leaf(NodeId id, const LayoutInput& input, const
                 measure_input.known[axis] = std::max(0.0f, *known[axis] - box.padding_border(axis));
             measure_input.available[axis] = input.available[axis].shrunk_by(box.padding_border(axis));
         }
+        // The content sits in the leaf as a browser puts text in a flex container, in an anonymous flex item:
+        // stretched across a single-line column, otherwise never narrower than its longest word (a wrapping
+        // column sizes the item's height at its fit-content width and stretches it only afterwards).
+        auto& known_width = measure_input.known.horizontal();
+        const auto& style = node(id).style;
+        const bool stretched = style.flex_direction == FlexDirection::Column && style.align_items == Align::Stretch &&
+                               style.flex_wrap == FlexWrap::NoWrap;
+        if (known_width && !stretched)
+            known_width =
+                std::max(*known_width, intrinsic_content_width(id, AvailableSpace::Kind::MinContent, box).width);
         ++stats().measure_calls;
         const auto measured = node(id).measure(measure_input);
         const auto height = measured.height + box.padding_border(Axis::Vertical);
@@ -163,51 +183,73 @@ LayoutOutput LayoutPass::compute_leaf(NodeId id, const LayoutInput& input, const
     return output;
 }
 
-float LayoutPass::intrinsic_width(NodeId id, AvailableSpace::Kind kind) {
+IntrinsicWidth LayoutPass::intrinsic_content_width(NodeId id, AvailableSpace::Kind kind, const BoxModel& box) {
     if (kind == AvailableSpace::Kind::Definite)
         kind = AvailableSpace::Kind::MaxContent;
     auto& record = node(id);
-    if (const auto cached = record.cache.find_intrinsic_width(kind)) {
+    const auto& entry = record.cache.intrinsic_width(kind);
+    if (entry && !entry->width.depends_on_height) {
         ++stats().cache_hits;
-        return *cached;
+        return entry->width;
     }
-    const auto width = compute_intrinsic_width(id, kind);
-    record.cache.store_intrinsic_width(kind, width);
+    const auto constraint = height_constraint(box);
+    if (entry && entry->constraint == constraint) {
+        ++stats().cache_hits;
+        return entry->width;
+    }
+    const auto width = compute_intrinsic_content_width(id, kind, constraint);
+    record.cache.store_intrinsic_width(kind, constraint, width);
     return width;
 }
 
-float LayoutPass::compute_intrinsic_width(NodeId id, AvailableSpace::Kind kind) {
-    const auto& record = node(id);
-    if (record.style.display == Display::None)
-        return 0;
-    const auto box = resolve_box_model(record.style, {});
-    if (record.measure) {
-        // A height in px is known without a parent: an image scales its width to it.
-        std::optional<float> height;
-        if (box.size.vertical())
-            height = box.clamp(Axis::Vertical, *box.size.vertical());
-        const auto available =
-            kind == AvailableSpace::Kind::MinContent ? AvailableSpace::min_content() : AvailableSpace::max_content();
-        return measure_width(id, box, height, available);
-    }
-    return flex_intrinsic_width(*this, id, kind) + box.padding_border(Axis::Horizontal);
+float LayoutPass::intrinsic_width(NodeId id, const BoxModel& box, AvailableSpace::Kind kind) {
+    return intrinsic_content_width(id, kind, box).width + box.padding_border(Axis::Horizontal);
 }
 
-float LayoutPass::measure_width(NodeId id, const BoxModel& box, std::optional<float> height, AvailableSpace available) {
+HeightConstraint LayoutPass::height_constraint(const BoxModel& box) {
+    HeightConstraint constraint;
+    const auto padding_border = box.padding_border(Axis::Vertical);
+    if (box.size.vertical())
+        constraint.inner_height = box.clamp(Axis::Vertical, *box.size.vertical()) - padding_border;
+    else if (box.max_size.vertical())
+        constraint.inner_max_height = box.clamp(Axis::Vertical, *box.max_size.vertical()) - padding_border;
+    return constraint;
+}
+
+IntrinsicWidth LayoutPass::compute_intrinsic_content_width(NodeId id, AvailableSpace::Kind kind,
+                                                           const HeightConstraint& constraint) {
+    const auto& record = node(id);
+    if (record.style.display == Display::None)
+        return {};
+    if (record.measure) {
+        const auto box = resolve_box_model(record.style, {});
+        // A height in px is known without a parent: an image scales its width to it.
+        std::optional<float> measured_height;
+        if (box.size.vertical())
+            measured_height = box.clamp(Axis::Vertical, *box.size.vertical());
+        const auto available =
+            kind == AvailableSpace::Kind::MinContent ? AvailableSpace::min_content() : AvailableSpace::max_content();
+        return {measure_content_width(id, box, measured_height, available), false};
+    }
+    return flex_intrinsic_width(*this, id, kind, constraint);
+}
+
+float LayoutPass::measure_content_width(NodeId id, const BoxModel& box, std::optional<float> height,
+                                        AvailableSpace available) {
     MeasureInput input;
     if (height)
         input.known.vertical() = std::max(0.0f, *height - box.padding_border(Axis::Vertical));
     input.available.horizontal() = available.shrunk_by(box.padding_border(Axis::Horizontal));
     ++stats().measure_calls;
-    return node(id).measure(input).width + box.padding_border(Axis::Horizontal);
+    return node(id).measure(input).width;
 }
 
-float LayoutPass::fit_content_width(NodeId id, const BoxModel& box, float available) {
-    const auto max_content = intrinsic_width(id, AvailableSpace::Kind::MaxContent);
+float LayoutPass::fit_content_width(NodeId id, const BoxModel& box, float available, SizingMode mode) {
+    const auto max_content = intrinsic_width(id, box, AvailableSpace::Kind::MaxContent);
     auto width = max_content;
     if (max_content > available)
-        width = std::max(intrinsic_width(id, AvailableSpace::Kind::MinContent), available);
-    return box.clamp(Axis::Horizontal, width);
+        width = std::max(intrinsic_width(id, box, AvailableSpace::Kind::MinContent), available);
+    return mode == SizingMode::InherentSize ? box.clamp(Axis::Horizontal, width) : width;
 }
 
 void LayoutPass::write_size(NodeId id, const LayoutOutput& output, const BoxModel& box) {

@@ -28,11 +28,23 @@ public:
     LayoutOutput compute(NodeId node, const LayoutInput& input);
 
     // The node's min-content or max-content width, content-based (its own width, min and max ignored),
-    // border box. Percentages count as auto: an intrinsic width cannot depend on the parent's width.
-    float intrinsic_width(NodeId node, AvailableSpace::Kind kind);
+    // without its own padding and border: those may be percentages of the asker's containing block, so the
+    // asker adds them (intrinsic_width). Percentage widths inside count as auto: an intrinsic width cannot
+    // depend on the width being computed.
+    // `box` is the node's box as the asker resolved it; its height and maximum height are the height
+    // constraint.
+    IntrinsicWidth intrinsic_content_width(NodeId node, AvailableSpace::Kind kind, const BoxModel& box);
+    // The same as a border box, with the padding and border of `box` (the node's edges and sizes as the asker
+    // resolved them); its height and maximum height are the height constraint.
+    float intrinsic_width(NodeId node, const BoxModel& box, AvailableSpace::Kind kind);
 
-    // min(max-content, max(min-content, available)), clamped by the node's own min and max widths.
-    float fit_content_width(NodeId node, const BoxModel& box, float available);
+    // min(max-content, max(min-content, available)) as a border box; with InherentSize also clamped by the
+    // node's own min and max widths.
+    float fit_content_width(NodeId node, const BoxModel& box, float available,
+                            SizingMode mode = SizingMode::InherentSize);
+
+    // The height constraint of a node with these resolved sizes.
+    static HeightConstraint height_constraint(const BoxModel& box);
 
     // Places a laid-out node relative to its parent's border box.
     void set_position(NodeId node, float x, float y);
@@ -44,8 +56,10 @@ private:
     LayoutOutput compute_uncached(NodeId node, const LayoutInput& input);
     LayoutOutput compute_leaf(NodeId node, const LayoutInput& input, const BoxModel& box,
                               Axes<std::optional<float>> known);
-    float compute_intrinsic_width(NodeId node, AvailableSpace::Kind kind);
-    float measure_width(NodeId node, const BoxModel& box, std::optional<float> height, AvailableSpace available);
+    IntrinsicWidth compute_intrinsic_content_width(NodeId node, AvailableSpace::Kind kind,
+                                                   const HeightConstraint& constraint);
+    float measure_content_width(NodeId node, const BoxModel& box, std::optional<float> height,
+                                AvailableSpace available);
     void write_size(NodeId node, const LayoutOutput& output, const BoxModel& box);
     void hide_subtree(NodeId node);
     void note_change(NodeId node, bool changed);

@@ -23,6 +23,11 @@ struct MeasureInput {
     bool operator==(const MeasureInput&) const = default;
 };
 
+// How far a line of text may pass the width it wraps at and still hold its last word. Browsers lay text out
+// in 1/64 px units: the width offered loses up to one unit when it is rounded down, and a line may pass it by
+// one more. Text measurers that stand for a browser's (the layout tools and tests) wrap with this allowance.
+inline constexpr float LINE_FIT_TOLERANCE = 1.99f / 64.0f;
+
 // Returns the content size. An image returns its natural size, scaled to keep its ratio when one side is
 // known; text returns its widest line and the height of its lines.
 using MeasureFunction = std::function<Size(const MeasureInput&)>;

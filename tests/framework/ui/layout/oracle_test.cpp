@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -107,6 +108,57 @@ std::vector<const OracleCase*> case_pointers() {
 INSTANTIATE_TEST_SUITE_P(Chromium, OracleTest, testing::ValuesIn(case_pointers()), [](const auto& info) {
     return std::string(info.param->topic) + "_" + std::string(info.param->id);
 });
+
+// Where the engine differs from Chromium (deliberately, or by its float widths against Chromium's 1/64 px
+// units), the fixture's row is skipped with the reason, and this
+// table holds the engine's own box for the element that differs: the table of the fixture keeps Chromium's,
+// so both stand side by side. A row fails when the engine starts agreeing (then the skip should go).
+struct BrowserDifference {
+    std::string_view topic;
+    std::string_view id;
+    std::size_t element;
+    ExpectedBox engine;
+};
+
+constexpr BrowserDifference BROWSER_DIFFERENCES[] = {
+    // Percentage margins resolve once, against the container's final width; Chromium stretched the item with
+    // margins resolved at the width its container had while being measured (0 px, so no margins).
+    {"flex_wrap", "stretched_item_keeps_percent_margins_of_its_final_container_width", 4, {120, 120, 0, 0}},
+    {"flex_wrap", "stretched_text_keeps_percent_margins_of_its_final_container_width", 2, {0, 0, 10, 0}},
+    // The same below a row item that shrank: Chromium stretched with margins of its width before shrinking.
+    {"flex_wrap", "stretched_text_keeps_percent_margins_of_its_shrunk_container_width", 7, {4.54f, 4.54f, 60, 42.92f}},
+    // Chromium breaks text at widths rounded to 1/64 px; the engine's line-fit allowance covers widths rounded
+    // up (a percentage margin taken away), so at a percentage width rounded down it keeps a word Chromium wraps.
+    {"text", "text_at_a_line_width_chromium_rounded_down_wraps", 3, {1.5f, 1.5f, 211.2f, 20}},
+};
+
+TEST(BrowserDifferences, engine_keeps_its_own_box_where_chromium_differs) {
+    for (const auto& difference : BROWSER_DIFFERENCES) {
+        const auto found = std::ranges::find_if(oracle_cases(), [&](const OracleCase& oracle) {
+            return oracle.topic == difference.topic && oracle.id == difference.id;
+        });
+        ASSERT_NE(found, oracle_cases().end()) << difference.id;
+        EXPECT_FALSE(found->skip_reason.empty()) << difference.id << " should be skipped with the reason";
+        LayoutTree tree;
+        const auto document = read_layout_document(found->tree, tree);
+        ASSERT_TRUE(document) << document.error().message;
+        for (const auto& element : document->elements) {
+            if (element.text_node.is_valid())
+                tree.set_measure(element.text_node,
+                                 tolvex::testing::square_text_measurer(element.text, element.font_size));
+        }
+        tree.compute_layout(document->root, VIEWPORT_WIDTH, VIEWPORT_HEIGHT);
+        const auto& actual = tree.box(document->elements.at(difference.element).node);
+        const ExpectedBox got{actual.x, actual.y, actual.width, actual.height};
+        const auto close = [](const ExpectedBox& a, const ExpectedBox& b) {
+            return std::abs(a.x - b.x) <= TOLERANCE && std::abs(a.y - b.y) <= TOLERANCE &&
+                   std::abs(a.width - b.width) <= TOLERANCE && std::abs(a.height - b.height) <= TOLERANCE;
+        };
+        const auto& chromium = found->boxes.at(difference.element);
+        EXPECT_TRUE(close(got, difference.engine)) << difference.id << ": engine " << describe(got);
+        EXPECT_FALSE(close(got, chromium)) << difference.id << ": the engine now agrees with chromium";
+    }
+}
 
 // The same cases through the tolvex-layout tool, which measures text with Qt in the square test font and
 // prints boxes relative to the root. Skipped where the tool is not built (the sanitizer build has no tools).

@@ -50,7 +50,8 @@ framework::ui::layout::MeasureFunction square_text_measurer(std::string text, fl
         std::size_t widest = 0;
         for (std::size_t index = 1; index < words.size(); ++index) {
             auto const joined = line_cells + 1 + words[index];
-            if (wrap_width && static_cast<float>(joined) * font_size > *wrap_width + 0.001f) {
+            if (wrap_width &&
+                static_cast<float>(joined) * font_size > *wrap_width + framework::ui::layout::LINE_FIT_TOLERANCE) {
                 widest = std::max(widest, line_cells);
                 line_cells = words[index];
                 ++lines;
