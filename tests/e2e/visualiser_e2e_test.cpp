@@ -33,8 +33,8 @@ constexpr QPoint PLAY_BUTTON(722, 745);
 // Inside the first bar, 150 px above the baseline: lit while the tone plays, background once paused.
 constexpr QPoint HIGH_IN_FIRST_BAR(272, 344);
 // The effect picker's trigger in the header, and the second item (Scope) of the list it opens below.
-constexpr QPoint EFFECT_TRIGGER(1132, 44);
-constexpr QPoint SECOND_EFFECT(1100, 113);
+constexpr QPoint EFFECT_TRIGGER(1054, 44);
+constexpr QPoint SECOND_EFFECT(1022, 113);
 // Inside bar 40 (2 + 40 × 17.72 px into the stage), 100 px above the baseline: a synthesised band.
 constexpr QPoint HIGH_BAND(982, 394);
 // The middle of the stage (132 + 548 / 2 px down), where a silent scope draws its newest trace.

@@ -9,6 +9,7 @@
 #include "framework/tasks/spawn.h"
 #include "framework/testing/harness.h"
 #include "loopback_server.h"
+#include "sample_link_ids.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,6 @@ namespace {
 namespace fw = framework;
 using fw::json::Value;
 
-constexpr const char* VID = "dQw4w9WgXcQ";
-constexpr const char* SPID = "4uLU6hMCjMI75M1A2tKUQC";
 constexpr const char* NOT_FOUND = "That link doesn't lead to a track Tolvex can play.";
 
 // English texts for the not-found message, for the life of a test.

@@ -3,6 +3,8 @@
 
 #include "plugins/links/pasted_link.h"
 
+#include "sample_link_ids.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,9 +12,6 @@
 
 namespace tolvex::plugins::links {
 namespace {
-
-constexpr const char* VID = "dQw4w9WgXcQ";
-constexpr const char* SPID = "4uLU6hMCjMI75M1A2tKUQC";
 
 std::string yt(const std::string& id = VID) {
     return "https://www.youtube.com/watch?v=" + id;

@@ -18,6 +18,7 @@
 #include "player/store/player_readers.h"
 #include "settings/settings_store.h"
 #include "shell/page_frame.h"
+#include "shell/window_controls.h"
 
 #include <chrono>
 
@@ -170,6 +171,8 @@ Element page_header(const rx::Memo<VisualEffect>& effect_choice) {
                            .height(120)
                            .padding_top(28)
                            .padding_x(shell::page_gutter)
+                           // The picker sits in the window's title strip: it keeps clear of the window's controls.
+                           .padding_right(shell::WINDOW_CONTROLS_WIDTH_PX + 8.0f)
                            .gap(16)
                            .justify(fw::ui::layout::Justify::SpaceBetween)
                            .shrink(0))

@@ -38,7 +38,8 @@ Element artwork_probe_image(const std::string& address) {
         return probe;
     auto request = std::make_shared<fw::ui::ImageRequest>();
     const fw::ui::ImageOutcome now = fw::ui::request_image(
-        address, [address](const fw::ui::ImageOutcome& outcome) { record_artwork_size(address, outcome); }, *request);
+        address, fw::ui::ImageFit{},
+        [address](const fw::ui::ImageOutcome& outcome) { record_artwork_size(address, outcome); }, *request);
     record_artwork_size(address, now);
     fw::reactive::on_cleanup([request] { request->reset(); });
     return probe;

@@ -88,7 +88,7 @@ TEST_F(ArtworkInput, pictures_outside_the_rule_are_never_read_and_bad_ones_are_r
 
     const struct {
         std::string artwork;
-        std::size_t loads;  // images the store was asked for
+        std::size_t loads;  // 0: the store was never asked; else it was (once per fit the picture is drawn at)
     } cases[] = {
         {outside.string(), 0}, {"/dev/zero", 0},   {"file:///proc/self/environ", 0},
         {corrupt.string(), 1}, {huge.string(), 1},
@@ -101,12 +101,13 @@ TEST_F(ArtworkInput, pictures_outside_the_rule_are_never_read_and_bad_ones_are_r
             EXPECT_TRUE(h.wait_until([&] {
                 fw::ui::ImageRequest request;
                 return fw::ui::request_image(
-                           "file://" + c.artwork, [](const fw::ui::ImageOutcome&) {}, request)
+                           "file://" + c.artwork, fw::ui::ImageFit{fw::ui::ImageKind::Background, 0},
+                           [](const fw::ui::ImageOutcome&) {}, request)
                            .state == fw::ui::ImageLoadState::Failed;
             })) << c.artwork;
         }
         EXPECT_EQ(measured(), std::nullopt) << c.artwork;
-        EXPECT_EQ(fw::ui::cached_image_count(), c.loads) << c.artwork;
+        EXPECT_EQ(fw::ui::cached_image_count() > 0, c.loads > 0) << c.artwork;
         h.window().unmount();
         player::reset_player_for_tests();
         fw::ui::forget_image("file://" + c.artwork);

@@ -9,6 +9,7 @@
 #include "framework/ui/image/image_decode.h"
 #include "framework/ui/image/image_probe.h"
 #include "hostile_png.h"
+#include "png_bytes.h"
 #include "support/temp_folder.h"
 
 #include <QBuffer>
@@ -23,16 +24,6 @@ using framework::testing::by_test_id;
 using framework::testing::Harness;
 using tolvex::testing::PngLayout;
 using tolvex::testing::solid_png;
-
-std::string png_bytes(int width, int height, QColor colour) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
 
 TEST(ImageFit, artwork_has_a_much_lower_pixel_cap_than_a_background) {
     // Only the header is read: an 8192 x 4096 picture (at the background cap) is never decoded here.

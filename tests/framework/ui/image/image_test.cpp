@@ -6,6 +6,7 @@
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/image/image_address.h"
 #include "framework/ui/image/image_decode.h"
+#include "png_bytes.h"
 #include "support/temp_folder.h"
 
 #include <QBuffer>
@@ -19,16 +20,6 @@ using namespace framework;
 using namespace framework::ui;
 using framework::testing::by_test_id;
 using framework::testing::Harness;
-
-std::string png_bytes(int width, int height, QColor colour) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
 
 // A GIF of one 1x1 frame at (1000, 1000) on a logical screen of `width` x `height`: Qt's size query
 // reports the screen clipped to the frame's right edge. The frame's pixel data may be cut off, so that
