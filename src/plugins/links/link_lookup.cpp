@@ -1,6 +1,7 @@
 #include "plugins/links/link_lookup.h"
 
 #include "framework/i18n/translate.h"
+#include "framework/json/string_text.h"
 #include "framework/tasks/clock.h"
 #include "plugins/http/fetch_json.h"
 
@@ -47,43 +48,6 @@ std::string percent_decode(std::string_view text) {
         out.push_back(text[i]);
     }
     return out;
-}
-
-bool is_valid_utf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = 0;
-        char32_t value = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            value = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            value = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            value = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > bytes.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto byte = static_cast<unsigned char>(bytes[i + k]);
-            if ((byte & 0xC0) != 0x80)
-                return false;
-            value = (value << 6) | (byte & 0x3F);
-        }
-        const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 bool starts_with_folded(std::string_view text, std::string_view prefix) {
@@ -163,7 +127,7 @@ std::string oembed_text(const fw::json::Value& reply, std::string_view key) {
 
 std::optional<std::string> soundcloud_track_number(std::string_view html) {
     std::string decoded = percent_decode(html);
-    if (!is_valid_utf8(decoded))
+    if (!framework::json::is_valid_utf8(decoded))
         decoded = std::string(html);
     const std::string marker = std::string(SOUNDCLOUD_API_HOST).append(SOUNDCLOUD_MARKER_PATH);
     const std::size_t at = decoded.find(marker);

@@ -1,5 +1,7 @@
 #include "plugins/links/pasted_link.h"
 
+#include "framework/core/utf8_code_point.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -26,39 +28,16 @@ bool is_ascii_alnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// One UTF-8 sequence at `at`: its code point and length, or length 0 when the bytes there are not one.
+// One well-formed UTF-8 sequence at `at`: its code point and length, or length 0 when the bytes there are
+// not one.
 struct Decoded {
     char32_t code_point = 0;
     std::size_t length = 0;
 };
 
 Decoded decode_at(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80)
-        return {lead, 1};
-    std::size_t length = 0;
-    char32_t value = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return {};
-    }
-    if (at + length > text.size())
-        return {};
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[at + i]);
-        if ((byte & 0xC0) != 0x80)
-            return {};
-        value = (value << 6) | (byte & 0x3F);
-    }
-    return {value, length};
+    const framework::core::Utf8CodePoint decoded = framework::core::decode_utf8_code_point(text, at);
+    return decoded.is_valid ? Decoded{decoded.value, decoded.length} : Decoded{};
 }
 
 // The length of the White_Space sequence ending just before `end`, or 0.
