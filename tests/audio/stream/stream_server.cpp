@@ -93,8 +93,9 @@ StreamServer::StreamServer(const ServerCertificate& certificate) : m_is_https(tr
 }
 
 StreamServer::~StreamServer() {
-    // The sockets go first, with none of our handlers attached, while the connections still exist.
-    for (QTcpSocket* socket : m_server->findChildren<QTcpSocket*>()) {
+    // The sockets go first, with none of our handlers attached, while the connections still exist. Direct
+    // children only: an https socket owns a plain socket of its own, which goes with it.
+    for (QTcpSocket* socket : m_server->findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly)) {
         socket->disconnect();
         delete socket;
     }
