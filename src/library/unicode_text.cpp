@@ -27,39 +27,8 @@ struct Decoded {
 
 // One UTF-8 sequence at `at`; a malformed one reads as U+FFFD of one byte.
 Decoded decode(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80)
-        return {lead, 1, true};
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-        minimum = 0x10000;
-    } else {
-        return {REPLACEMENT, 1, false};
-    }
-    if (at + length > text.size())
-        return {REPLACEMENT, 1, false};
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte(at + i);
-        if ((next & 0xC0) != 0x80)
-            return {REPLACEMENT, 1, false};
-        value = (value << 6) | (next & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return {REPLACEMENT, 1, false};
-    return {value, length, true};
+    const framework::core::Utf8CodePoint decoded = framework::core::decode_utf8_code_point(text, at);
+    return decoded.is_valid ? Decoded{decoded.value, decoded.length, true} : Decoded{REPLACEMENT, 1, false};
 }
 
 // Cased: general categories Lu, Ll and Lt. (Other_Lowercase and Other_Uppercase, a few modifier and

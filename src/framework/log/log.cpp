@@ -1,6 +1,7 @@
 #include "framework/log/log.h"
 
 #include "framework/core/data_folder.h"
+#include "framework/core/utf8_code_point.h"
 #include "framework/log/log_filter.h"
 
 #include <algorithm>
@@ -52,35 +53,11 @@ const LogFilter& filter_locked(Logger& state) {
 // The length of the well-formed UTF-8 sequence at the start of `text`, with its code point; 0 when the
 // bytes there are not one (a stray continuation byte, an overlong form, a surrogate, past U+10FFFF).
 std::size_t utf8_sequence(std::string_view text, char32_t& code_point) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    char32_t lowest = 0;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-        code_point = lead & 0x1f;
-        lowest = 0x80;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        code_point = lead & 0x0f;
-        lowest = 0x800;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        code_point = lead & 0x07;
-        lowest = 0x10000;
-    } else {
+    const core::Utf8CodePoint decoded = core::decode_utf8_code_point(text, 0);
+    if (!decoded.is_valid)
         return 0;
-    }
-    if (text.size() < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xc0) != 0x80)
-            return 0;
-        code_point = (code_point << 6) | (byte(i) & 0x3f);
-    }
-    if (code_point < lowest || code_point > 0x10ffff || (code_point >= 0xd800 && code_point <= 0xdfff))
-        return 0;
-    return length;
+    code_point = decoded.value;
+    return decoded.length;
 }
 
 // Characters that change how a terminal or an editor shows the lines around them: the C1 controls
