@@ -68,8 +68,11 @@ run_target() {
   local name=$1 corpus=build-fuzz/corpus/$1 crashes=build-fuzz/crashes/$1
   mkdir -p "$corpus" "$crashes"
   # The fuzzer adds what it finds to the first folder only; the kept inputs and the seeds are read.
-  local inputs=("$corpus" "build-fuzz/fuzz_seeds/$name")
-  if [[ -d "tests/fuzz/corpus/$name" ]]; then inputs+=("tests/fuzz/corpus/$name"); fi
+  # A target may have only kept inputs or only seeds: the fuzzer stops on a folder that does not exist.
+  local inputs=("$corpus")
+  for folder in "build-fuzz/fuzz_seeds/$name" "tests/fuzz/corpus/$name"; do
+    if [[ -d "$folder" ]]; then inputs+=("$folder"); fi
+  done
   build-fuzz/tests/fuzz/fuzz_"$name" -use_value_profile=1 -timeout="${FUZZ_TIMEOUT:-2}" -rss_limit_mb=512 -malloc_limit_mb=512 \
     -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$crashes/" \
     "${inputs[@]}" >"build-fuzz/fuzz-$name.log" 2>&1
