@@ -35,6 +35,7 @@
 #include "settings/settings_writers.h"
 #include "settings/track_eq_rules.h"
 #include "skins/support/skin_fixture.h"
+#include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 
 #include <QCoreApplication>
@@ -66,28 +67,6 @@ namespace log = framework::log;
 fs::path expected(const char* name) {
     return fs::path(std::getenv("TOLVEX_TEST_SOURCE_DIR")) / "tests/root/expected" / name;
 }
-
-// Sets one environment variable for the lifetime of the object and puts the previous value back.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : m_name(name) {
-        if (const char* previous = std::getenv(name))
-            m_previous = previous;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (m_previous)
-            ::setenv(m_name, m_previous->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_previous;
-};
 
 // The word a toast's kind is written with in the expected file.
 std::string toast_kind_name(kit::ToastKind kind) {

@@ -13,6 +13,7 @@
 #include "pages/search/search_results.h"
 #include "pages/search/search_state.h"
 #include "plugins/source/plugin_table.h"
+#include "support/scoped_variable.h"
 #include "support/stand_in_plugin.h"
 #include "support/temp_folder.h"
 
@@ -26,6 +27,8 @@
 #include <vector>
 
 namespace tolvex::pages::testing {
+
+using tolvex::testing::ScopedVariable;
 
 using Answer = std::expected<std::vector<Track>, std::string>;
 
@@ -72,27 +75,6 @@ private:
     }
 
     std::string m_id;
-};
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
 };
 
 class SearchTest : public PageTest {
