@@ -89,6 +89,18 @@ protected:
         s_x->xdotool({"mouseup", "1"});
     }
 
+    // Presses until the window's geometry satisfies `done` (at most five presses, each given 3 s): the
+    // first press after the window changed size can land before the program has laid out the new size,
+    // where the control it aims at has not moved to yet.
+    bool press_until(unsigned long window, int x, int y, int presses, const std::function<bool(QRect)>& done) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            click(window, x, y, presses);
+            if (wait_for([&] { return done(geometry(window)); }, std::chrono::seconds(3)))
+                return true;
+        }
+        return false;
+    }
+
     int stop_app() { return m_apps.stop(std::chrono::seconds(10)); }
 
     static std::unique_ptr<XSession> s_x;
@@ -106,17 +118,17 @@ TEST_F(WindowManagerEndToEnd, the_maximise_button_and_a_double_press_on_the_stri
     const QRect normal = geometry(window);
     ASSERT_EQ(normal.size(), QSize(1200, 800));
 
-    click(window, -MAXIMISE_FROM_RIGHT, STRIP_MIDDLE);
-    EXPECT_TRUE(wait_for_geometry(window, [](QRect r) { return r == QRect(QPoint(0, 0), SCREEN_SIZE); }))
+    EXPECT_TRUE(press_until(window, -MAXIMISE_FROM_RIGHT, STRIP_MIDDLE, 1,
+                            [](QRect r) { return r == QRect(QPoint(0, 0), SCREEN_SIZE); }))
         << "maximised: " << geometry(window).width() << "x" << geometry(window).height();
-    click(window, -MAXIMISE_FROM_RIGHT, STRIP_MIDDLE);  // now the restore button
-    EXPECT_TRUE(wait_for_geometry(window, [&](QRect r) { return r == normal; })) << "restored";
+    // Now the restore button.
+    EXPECT_TRUE(press_until(window, -MAXIMISE_FROM_RIGHT, STRIP_MIDDLE, 1, [&](QRect r) { return r == normal; }))
+        << "restored";
 
     // An empty stretch of the strip, right of the page's title.
-    click(window, 600, 12, 2);
-    EXPECT_TRUE(wait_for_geometry(window, [](QRect r) { return r.size() == SCREEN_SIZE; })) << "double press maximises";
-    click(window, 600, 12, 2);
-    EXPECT_TRUE(wait_for_geometry(window, [&](QRect r) { return r == normal; })) << "and restores";
+    EXPECT_TRUE(press_until(window, 600, 12, 2, [](QRect r) { return r.size() == SCREEN_SIZE; }))
+        << "double press maximises";
+    EXPECT_TRUE(press_until(window, 600, 12, 2, [&](QRect r) { return r == normal; })) << "and restores";
     EXPECT_EQ(stop_app(), 0);
 }
 
