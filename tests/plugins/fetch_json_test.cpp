@@ -6,7 +6,7 @@
 
 #include "framework/tasks/spawn.h"
 #include "framework/testing/harness.h"
-#include "loopback_server.h"
+#include "support/loopback_server.h"
 
 #include <QTcpServer>
 

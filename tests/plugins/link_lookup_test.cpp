@@ -8,8 +8,8 @@
 #include "framework/i18n/translate.h"
 #include "framework/tasks/spawn.h"
 #include "framework/testing/harness.h"
-#include "loopback_server.h"
 #include "sample_link_ids.h"
+#include "support/loopback_server.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "engine_test.h"
 #include "framework/net/http_client.h"
-#include "loopback_server.h"
+#include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

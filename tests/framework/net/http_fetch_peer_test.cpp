@@ -4,7 +4,7 @@
 #include "framework/net/http_fetch.h"
 #include "framework/reactive/reactive.h"
 #include "framework/tasks/tasks.h"
-#include "loopback_server.h"
+#include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // chips turning it off; a source that is not ready shows its setup notice while a pasted link of it
 // still resolves at a loopback oEmbed endpoint.
 
-#include "loopback_server.h"
 #include "plugins/links/link_lookup.h"
 #include "search_fixture.h"
+#include "support/loopback_server.h"
 
 namespace tolvex::pages::testing {
 namespace {

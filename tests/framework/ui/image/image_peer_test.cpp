@@ -3,7 +3,7 @@
 
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
-#include "loopback_server.h"
+#include "support/loopback_server.h"
 
 #include <QBuffer>
 
