@@ -16,6 +16,7 @@
 #include "pages/frame/string_signal.h"
 #include "pages/playlist/playlist_meta.h"
 #include "pages/remote_playlist/remote_playlist_delete.h"
+#include "pages/remote_playlist/remote_playlist_title.h"
 #include "pages/tracks/row_values.h"
 #include "pages/tracks/select_mode_button.h"
 #include "pages/tracks/track_list.h"
@@ -224,16 +225,7 @@ Element remote_playlist_page(std::string source_id, std::string playlist_id) {
             .child(
                 fw::ui::text(fw::i18n::tr("playlists.kind_at", {{"name", std::string(plugin->name())}}))
                     .style(style().font_size(11).font_weight(600).letter_spacing(1).colour(token("muted-foreground"))))
-            .child(fw::ui::text([info] { return info.with([](const RemotePlaylistInfo& i) { return i.name; }); })
-                       .style(style().font_size(34).font_weight(700).letter_spacing(-0.8f).one_line().shrink(1))
-                       .test_id(REMOTE_TITLE_TEST_ID))
-            .child(fw::ui::show_when(
-                [info] { return info.with([](const RemotePlaylistInfo& i) { return !i.description.empty(); }); },
-                [info] {
-                    return fw::ui::text(
-                               [info] { return info.with([](const RemotePlaylistInfo& i) { return i.description; }); })
-                        .style(style().font_size(13).line_clamp(2).colour(token("muted-foreground")));
-                }))
+            .child(remote_title_area(plugin->capabilities().can_manage_playlists, source_id, info, id))
             .child(fw::ui::text([info, list] {
                        return info.with([&](const RemotePlaylistInfo& i) {
                            return list.with([&](const std::vector<Track>& t) { return meta_text(i, t); });

@@ -1,13 +1,17 @@
 // The page of a web playlist with a scripted source on the fake clock: loading, then the tracks; Refresh
 // back through loading; a failure with "Try again"; the empty state's body only when the list may be
 // changed; opening again from the store without a request; Play from the store's copy with the playlist
-// as origin and no request, Shuffle writing the settings' flag.
+// as origin and no request, Shuffle writing the settings' flag. Renaming and deleting a playlist the user
+// owns at a source that manages its playlists: who gets the buttons, the trimmed name shown at once and
+// put back on a refusal, the confirmed delete and its refusal.
 
 #include "pages/remote_playlist/remote_playlist_page.h"
 
 #include "framework/tasks/sleep.h"
 #include "pages/frame/page_fixture.h"
+#include "pages/frame/text_field.h"
 #include "pages/remote_playlist/remote_playlist_delete.h"
+#include "pages/remote_playlist/remote_playlist_title.h"
 #include "player/store/player_store.h"
 #include "remote/remote_store.h"
 #include "settings/settings_store.h"
@@ -158,14 +162,20 @@ public:
         removed.push_back(id);
         return plugins::settled<void>(remove_answer);
     }
+    plugins::Pending<void> rename(std::string id, std::string name) const override {
+        renamed.emplace_back(std::move(id), std::move(name));
+        return plugins::settled<void>(rename_answer);
+    }
 
     bool manages = true;
     std::vector<plugins::RemotePlaylistInfo> listed;
     std::expected<void, std::string> remove_answer;
+    std::expected<void, std::string> rename_answer;
     mutable std::vector<std::string> removed;
+    mutable std::vector<std::pair<std::string, std::string>> renamed;
 };
 
-class RemoteDeleteTest : public RemotePlaylistPageTest {
+class RemoteEditsTest : public RemotePlaylistPageTest {
 protected:
     void open(plugins::RemotePlaylist shown) {
         spotify.answer = shown;
@@ -176,6 +186,26 @@ protected:
         h.advance(600ms);
     }
     bool has_delete() { return h.find_first(by_test_id(REMOTE_DELETE_TEST_ID)).has_value(); }
+    bool has_rename() { return h.find_first(by_test_id(REMOTE_RENAME_TEST_ID)).has_value(); }
+    std::string title() { return h.dump_text(h.find(by_test_id(REMOTE_TITLE_TEST_ID))); }
+    std::vector<std::string> listed_names() {
+        std::vector<std::string> names;
+        const remote::PlaylistsState state = remote::source_playlists("spotify");
+        if (state.is_loaded())
+            for (const auto& info : *state.value)
+                names.push_back(info.name);
+        return names;
+    }
+    // The pencil, the field cleared and `typed` entered, then Save.
+    void rename_to(const std::string& typed) {
+        press(REMOTE_RENAME_TEST_ID);
+        h.focus(h.find(by_test_id(TEXT_FIELD_TEST_ID)));
+        h.key("mod+a");
+        h.key("backspace");
+        h.type_text(typed);
+        press(REMOTE_RENAME_SAVE_TEST_ID);
+        h.advance(100ms);
+    }
     std::vector<std::string> listed_ids() {
         std::vector<std::string> ids;
         const remote::PlaylistsState state = remote::source_playlists("spotify");
@@ -194,7 +224,7 @@ protected:
     ManagedPlaylists spotify;
 };
 
-TEST_F(RemoteDeleteTest, only_an_owned_playlist_of_a_managing_source_that_is_not_built_in_offers_delete) {
+TEST_F(RemoteEditsTest, only_an_owned_playlist_of_a_managing_source_that_is_not_built_in_offers_delete) {
     init_stores();
     plugins::ScopedPluginStandIn in_table(spotify);
     const struct {
@@ -207,10 +237,36 @@ TEST_F(RemoteDeleteTest, only_an_owned_playlist_of_a_managing_source_that_is_not
         remote::init();
         open(owned(c.owned, c.fixed));
         EXPECT_EQ(has_delete(), c.shown);
+        EXPECT_EQ(has_rename(), c.shown) << "renaming follows the same rule";
     }
 }
 
-TEST_F(RemoteDeleteTest, cancel_keeps_it_a_refusal_shows_the_sources_text_and_success_leaves_for_the_overview) {
+TEST_F(RemoteEditsTest, a_rename_shows_at_once_trimmed_and_a_refusal_puts_the_old_name_back) {
+    init_stores();
+    plugins::ScopedPluginStandIn in_table(spotify);
+    open(owned(true, false));
+    ASSERT_NE(title().find("Road songs"), std::string::npos);
+
+    rename_to("  Night  drive ");
+    EXPECT_NE(title().find("Night  drive"), std::string::npos) << "trimmed at the ends only, shown at once";
+    EXPECT_EQ(listed_names(), (std::vector<std::string>{"Night  drive", "Road songs", "Night  drive"}));
+    ASSERT_EQ(spotify.renamed.size(), 1u);
+    EXPECT_EQ(spotify.renamed[0], (std::pair<std::string, std::string>{"pl", "Night  drive"}));
+    EXPECT_FALSE(h.find_first(by_test_id(REMOTE_RENAME_SAVE_TEST_ID))) << "the form closed";
+
+    rename_to("   ");
+    EXPECT_EQ(spotify.renamed.size(), 1u) << "a blank name asks nothing";
+    EXPECT_NE(title().find("Night  drive"), std::string::npos);
+
+    spotify.rename_answer = std::unexpected(std::string("Renaming failed there"));
+    rename_to("Other name");
+    EXPECT_EQ(spotify.renamed.size(), 2u);
+    EXPECT_NE(title().find("Night  drive"), std::string::npos) << "the name from before is back";
+    EXPECT_EQ(listed_names(), (std::vector<std::string>{"Night  drive", "Road songs", "Night  drive"}));
+    EXPECT_EQ(toasts.seen.back(), (tolvex::testing::SeenToast{kit::ToastKind::Error, "Renaming failed there"}));
+}
+
+TEST_F(RemoteEditsTest, cancel_keeps_it_a_refusal_shows_the_sources_text_and_success_leaves_for_the_overview) {
     init_stores();
     plugins::ScopedPluginStandIn in_table(spotify);
     open(owned(true, false));
