@@ -16,6 +16,7 @@
 #include "pages/frame/string_signal.h"
 #include "pages/playlist/playlist_meta.h"
 #include "pages/remote_playlist/remote_playlist_delete.h"
+#include "pages/remote_playlist/remote_playlist_save.h"
 #include "pages/remote_playlist/remote_playlist_title.h"
 #include "pages/tracks/row_values.h"
 #include "pages/tracks/select_mode_button.h"
@@ -204,6 +205,11 @@ Element remote_playlist_page(std::string source_id, std::string playlist_id) {
                                                  fw::i18n::tr("player.shuffle"), REMOTE_SHUFFLE_TEST_ID),
                                  [play] { play(true); }))
             .child(tracks::select_mode_button(selection))
+            .child(fw::ui::show_when(
+                [follow = plugin->capabilities().can_save_playlists, info] {
+                    return info.with([&](const RemotePlaylistInfo& i) { return can_save_remote_playlist(follow, i); });
+                },
+                [source_id, info, id] { return remote_save_button(source_id, info, id); }))
             .child(fw::ui::box(style().grow(1)))
             .child(kit::on_press(
                 kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Large, kit::ControlShape::Rounded)

@@ -51,13 +51,13 @@ Element title_row(bool can_rename, rx::Memo<RemotePlaylistInfo> info, rx::Signal
                 return can_rename && info.with([](const RemotePlaylistInfo& i) { return i.owned && !i.fixed; });
             },
             [info, rename_text, renaming] {
-                return icon_only_button({kit::ButtonVariant::Ghost, kit::ControlSize::Small, 28, kit::Icon::Pencil, 14,
-                                         "playlists.rename", REMOTE_RENAME_TEST_ID},
-                                        [info, rename_text, renaming] {
-                                            rename_text.set(info.with_untracked(
-                                                [](const RemotePlaylistInfo& i) { return i.name; }));
-                                            renaming.set(true);
-                                        });
+                return icon_only_button(
+                    {kit::ButtonVariant::Ghost, kit::ControlSize::Small, 28, kit::Icon::Pencil, 14, "playlists.rename",
+                     REMOTE_RENAME_TEST_ID},
+                    [info, rename_text, renaming] {
+                        rename_text.set(info.with_untracked([](const RemotePlaylistInfo& i) { return i.name; }));
+                        renaming.set(true);
+                    });
             }));
 }
 
@@ -65,11 +65,10 @@ Element rename_form(const std::string& source_id, rx::Signal<std::string> id, rx
                     rx::Signal<bool> renaming) {
     return fw::ui::box(style().row().items_center().gap(8).min_width(0))
         .child(text_field(rename_text, std::string(), kit::Icon::Pencil).style(style().width(320)))
-        .child(icon_only_button({kit::ButtonVariant::Primary, kit::ControlSize::Large, 34, kit::Icon::Check, 16,
-                                 "common.save", REMOTE_RENAME_SAVE_TEST_ID},
-                                [source_id, id, rename_text, renaming] {
-                                    save_remote_rename(source_id, id, rename_text, renaming);
-                                }))
+        .child(icon_only_button(
+            {kit::ButtonVariant::Primary, kit::ControlSize::Large, 34, kit::Icon::Check, 16, "common.save",
+             REMOTE_RENAME_SAVE_TEST_ID},
+            [source_id, id, rename_text, renaming] { save_remote_rename(source_id, id, rename_text, renaming); }))
         .child(icon_only_button({kit::ButtonVariant::Ghost, kit::ControlSize::Large, 34, kit::Icon::Close, 16,
                                  "common.cancel", REMOTE_RENAME_CANCEL_TEST_ID},
                                 [renaming] { renaming.set(false); }));
@@ -81,22 +80,20 @@ Element remote_title_area(bool can_rename, std::string source_id, rx::Memo<Remot
                           rx::Signal<std::string> id) {
     const auto renaming = rx::create_signal(false);
     const auto rename_text = rx::create_signal(std::string());
-    const auto description = rx::create_memo([info] { return info.with([](const RemotePlaylistInfo& i) { return i.description; }); });
+    const auto description =
+        rx::create_memo([info] { return info.with([](const RemotePlaylistInfo& i) { return i.description; }); });
     return fw::ui::box(style().gap(12).min_width(0))
-        .child(fw::ui::show_when([renaming] { return renaming.get(); },
-                                 [source_id, id, rename_text, renaming] {
-                                     return rename_form(source_id, id, rename_text, renaming);
-                                 },
-                                 [can_rename, info, rename_text, renaming] {
-                                     return title_row(can_rename, info, rename_text, renaming);
-                                 }))
-        .child(fw::ui::show_when([description] { return !description.get().empty(); },
-                                 [description] {
-                                     return fw::ui::text([description] { return description.get(); })
-                                         .style(style().font_size(13).line_clamp(2).max_width(640).colour(
-                                             token("muted-foreground")))
-                                         .test_id(REMOTE_DESCRIPTION_TEST_ID);
-                                 }));
+        .child(fw::ui::show_when(
+            [renaming] { return renaming.get(); },
+            [source_id, id, rename_text, renaming] { return rename_form(source_id, id, rename_text, renaming); },
+            [can_rename, info, rename_text, renaming] { return title_row(can_rename, info, rename_text, renaming); }))
+        .child(fw::ui::show_when(
+            [description] { return !description.get().empty(); },
+            [description] {
+                return fw::ui::text([description] { return description.get(); })
+                    .style(style().font_size(13).line_clamp(2).max_width(640).colour(token("muted-foreground")))
+                    .test_id(REMOTE_DESCRIPTION_TEST_ID);
+            }));
 }
 
 fw::tasks::Task<> rename_remote_playlist_task(const plugins::SourcePlugin* plugin, std::string source_id,

@@ -32,6 +32,7 @@ inline constexpr const char* REMOTE_DESCRIPTION_TEST_ID = "remote-description";
 // the store, then the error toast.
 [[nodiscard]] framework::tasks::Task<> rename_remote_playlist_task(const plugins::SourcePlugin* plugin,
                                                                    std::string source_id, std::string playlist_id,
-                                                                   std::string name, std::optional<std::string> snapshot);
+                                                                   std::string name,
+                                                                   std::optional<std::string> snapshot);
 
 }  // namespace tolvex::pages

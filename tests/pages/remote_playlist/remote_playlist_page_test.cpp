@@ -11,6 +11,7 @@
 #include "pages/frame/page_fixture.h"
 #include "pages/frame/text_field.h"
 #include "pages/remote_playlist/remote_playlist_delete.h"
+#include "pages/remote_playlist/remote_playlist_save.h"
 #include "pages/remote_playlist/remote_playlist_title.h"
 #include "player/store/player_store.h"
 #include "remote/remote_store.h"
@@ -153,6 +154,7 @@ public:
     plugins::SourceCapabilities capabilities() const override {
         plugins::SourceCapabilities c = ScriptedPlaylists::capabilities();
         c.can_manage_playlists = manages;
+        c.can_save_playlists = follows;
         return c;
     }
     plugins::Pending<std::vector<plugins::RemotePlaylistInfo>> playlists() const override {
@@ -162,15 +164,22 @@ public:
         removed.push_back(id);
         return plugins::settled<void>(remove_answer);
     }
+    plugins::Pending<void> follow(std::string id, bool is_following) const override {
+        followed.emplace_back(std::move(id), is_following);
+        return plugins::settled<void>(follow_answer);
+    }
     plugins::Pending<void> rename(std::string id, std::string name) const override {
         renamed.emplace_back(std::move(id), std::move(name));
         return plugins::settled<void>(rename_answer);
     }
 
     bool manages = true;
+    bool follows = true;
     std::vector<plugins::RemotePlaylistInfo> listed;
     std::expected<void, std::string> remove_answer;
     std::expected<void, std::string> rename_answer;
+    std::expected<void, std::string> follow_answer;
+    mutable std::vector<std::pair<std::string, bool>> followed;
     mutable std::vector<std::string> removed;
     mutable std::vector<std::pair<std::string, std::string>> renamed;
 };
@@ -264,6 +273,47 @@ TEST_F(RemoteEditsTest, a_rename_shows_at_once_trimmed_and_a_refusal_puts_the_ol
     EXPECT_NE(title().find("Night  drive"), std::string::npos) << "the name from before is back";
     EXPECT_EQ(listed_names(), (std::vector<std::string>{"Night  drive", "Road songs", "Night  drive"}));
     EXPECT_EQ(toasts.seen.back(), (tolvex::testing::SeenToast{kit::ToastKind::Error, "Renaming failed there"}));
+}
+
+TEST_F(RemoteEditsTest, saving_shows_at_once_unsaving_takes_every_record_out_and_a_refusal_restores_the_list) {
+    init_stores();
+    plugins::ScopedPluginStandIn in_table(spotify);
+    const auto has_save = [&] { return h.find_first(by_test_id(REMOTE_SAVE_TEST_ID)).has_value(); };
+    open(owned(true, false));
+    EXPECT_FALSE(has_save()) << "an owned playlist is not saved, it is the user's";
+    remote::init();
+    plugins::RemotePlaylist theirs = owned(false, false);
+    spotify.answer = theirs;
+    plugins::RemotePlaylistInfo other = theirs.info;
+    other.id = "other";
+    spotify.listed = {other};
+    show();
+    h.advance(600ms);
+    ASSERT_TRUE(has_save());
+    const auto label = [&] { return h.dump_text(h.find(by_test_id(REMOTE_SAVE_TEST_ID))); };
+    EXPECT_NE(label().find("Save"), std::string::npos);
+
+    press(REMOTE_SAVE_TEST_ID);
+    EXPECT_NE(label().find("Saved"), std::string::npos) << "at once";
+    EXPECT_EQ(listed_ids(), (std::vector<std::string>{"other", "pl"}));
+    h.advance(100ms);
+    EXPECT_EQ(spotify.followed.back(), (std::pair<std::string, bool>{"pl", true}));
+    EXPECT_EQ(toasts.seen.back(),
+              (tolvex::testing::SeenToast{kit::ToastKind::Success, "Saved to your Spotify library"}));
+
+    press(REMOTE_SAVE_TEST_ID);
+    h.advance(100ms);
+    EXPECT_EQ(listed_ids(), std::vector<std::string>{"other"});
+    EXPECT_EQ(spotify.followed.back(), (std::pair<std::string, bool>{"pl", false}));
+    EXPECT_EQ(toasts.seen.back(),
+              (tolvex::testing::SeenToast{kit::ToastKind::Success, "Removed from your Spotify library"}));
+
+    spotify.follow_answer = std::unexpected(std::string("Following failed there"));
+    press(REMOTE_SAVE_TEST_ID);
+    h.advance(100ms);
+    EXPECT_EQ(listed_ids(), std::vector<std::string>{"other"}) << "the list as it was at the press";
+    EXPECT_EQ(label().find("Saved"), std::string::npos);
+    EXPECT_EQ(toasts.seen.back(), (tolvex::testing::SeenToast{kit::ToastKind::Error, "Following failed there"}));
 }
 
 TEST_F(RemoteEditsTest, cancel_keeps_it_a_refusal_shows_the_sources_text_and_success_leaves_for_the_overview) {
