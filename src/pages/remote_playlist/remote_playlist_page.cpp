@@ -86,15 +86,6 @@ RemotePlaylistInfo fallback_info(const std::string& source_id, const std::string
     return blank;
 }
 
-std::string meta_text(const RemotePlaylistInfo& info, const std::vector<Track>& tracks) {
-    std::string line;
-    if (!info.owner.empty())
-        line = info.owner + " \u00b7 ";
-    if (tracks.empty() && info.count)
-        return line + fw::i18n::tr_count("playlists.count", static_cast<std::int64_t>(*info.count));
-    return line + playlist_summary_text(tracks);
-}
-
 Element body_for(const RemoteViewState& view, const std::string& source_id, rx::Signal<std::string> id,
                  rx::Memo<std::vector<Track>> tracks, const tracks::SelectionState& selection) {
     const auto retry = [source_id, id] {
@@ -124,6 +115,26 @@ Element body_for(const RemoteViewState& view, const std::string& source_id, rx::
 }
 
 }  // namespace
+
+std::string remote_playlist_meta_text(const RemotePlaylistInfo& info, const std::vector<Track>& tracks) {
+    std::vector<std::string> pieces;
+    if (!info.owner.empty())
+        pieces.push_back(fw::i18n::tr("playlists.by", {{"name", info.owner}}));
+    if (!tracks.empty()) {
+        pieces.push_back(fw::i18n::tr_count("playlists.count", static_cast<std::int64_t>(tracks.size())));
+        std::uint64_t total = 0;
+        for (const Track& track : tracks)
+            total += track.duration_ms.value_or(0);
+        if (total > 0)
+            pieces.push_back(playlist_duration_text(total));
+    } else if (info.count) {
+        pieces.push_back(fw::i18n::tr_count("playlists.count", static_cast<std::int64_t>(*info.count)));
+    }
+    std::string line;
+    for (const std::string& piece : pieces)
+        line += (line.empty() ? "" : " \u00b7 ") + piece;
+    return line;
+}
 
 bool remote_playlist_info_eq(const RemotePlaylistInfo& a, const RemotePlaylistInfo& b) {
     return a == b;
@@ -234,7 +245,8 @@ Element remote_playlist_page(std::string source_id, std::string playlist_id) {
             .child(remote_title_area(plugin->capabilities().can_manage_playlists, source_id, info, id))
             .child(fw::ui::text([info, list] {
                        return info.with([&](const RemotePlaylistInfo& i) {
-                           return list.with([&](const std::vector<Track>& t) { return meta_text(i, t); });
+                           return list.with(
+                               [&](const std::vector<Track>& t) { return remote_playlist_meta_text(i, t); });
                        });
                    })
                        .style(style().font_size(13).colour(token("muted-foreground")))

@@ -50,10 +50,10 @@ void toggle_remote_saved(const std::string& source_id, rx::Memo<RemotePlaylistIn
         }
         remote::write_playlists_entry(shown.source, std::move(listed));
     }
-    spawn_root_task([plugin, playlist_id = shown.id, follow = !was_saved, snapshot = std::move(snapshot),
-                     source = shown.source] {
-        return follow_remote_playlist_task(plugin, playlist_id, follow, snapshot, source);
-    });
+    spawn_root_task(
+        [plugin, playlist_id = shown.id, follow = !was_saved, snapshot = std::move(snapshot), source = shown.source] {
+            return follow_remote_playlist_task(plugin, playlist_id, follow, snapshot, source);
+        });
 }
 
 }  // namespace
@@ -76,18 +76,18 @@ Element remote_save_button(std::string source_id, rx::Memo<RemotePlaylistInfo> i
     const auto saved = rx::create_memo([source_id, info, id] { return is_saved(source_id, id.get(), info.get()); });
     Element button =
         kit::base_control_style(kit::ControlSize::Large, kit::ControlShape::Rounded)
-            .style(style()
-                       .padding_x(14)
-                       .shrink(0)
-                       .border(1, [saved] { return ColourValue(token(saved.get() ? "primary" : "border")); })
-                       .background([saved] {
-                           return ColourValue(kit::theme_primary_color()).alpha(saved.get() ? 1.0f : 0.0f);
-                       })
-                       .colour([saved] { return ColourValue(token(saved.get() ? "primary-foreground" : "foreground")); })
-                       .hover(style().background([saved] {
-                           return saved.get() ? ColourValue(kit::theme_primary_color()).alpha(0.88f)
-                                              : ColourValue(kit::theme_hover_color());
-                       })))
+            .style(
+                style()
+                    .padding_x(14)
+                    .shrink(0)
+                    .border(1, [saved] { return ColourValue(token(saved.get() ? "primary" : "border")); })
+                    .background(
+                        [saved] { return ColourValue(kit::theme_primary_color()).alpha(saved.get() ? 1.0f : 0.0f); })
+                    .colour([saved] { return ColourValue(token(saved.get() ? "primary-foreground" : "foreground")); })
+                    .hover(style().background([saved] {
+                        return saved.get() ? ColourValue(kit::theme_primary_color()).alpha(0.88f)
+                                           : ColourValue(kit::theme_hover_color());
+                    })))
             .label([saved] { return fw::i18n::tr(saved.get() ? "playlists.saved_label" : "playlists.save"); })
             .test_id(REMOTE_SAVE_TEST_ID)
             .child(fw::ui::reactive_child<bool>([saved] { return saved.get(); },
@@ -95,9 +95,11 @@ Element remote_save_button(std::string source_id, rx::Memo<RemotePlaylistInfo> i
                                                     return kit::icon_element(
                                                         on ? kit::Icon::HeartFilled : kit::Icon::Heart, 16);
                                                 }))
-            .child(fw::ui::text([saved] { return fw::i18n::tr(saved.get() ? "playlists.saved_label" : "playlists.save"); })
-                       .style(style().font_size(13).font_weight(600).one_line()));
-    return kit::on_press(button, [source_id = std::move(source_id), info, id] { toggle_remote_saved(source_id, info, id); });
+            .child(fw::ui::text([saved] {
+                       return fw::i18n::tr(saved.get() ? "playlists.saved_label" : "playlists.save");
+                   }).style(style().font_size(13).font_weight(600).one_line()));
+    return kit::on_press(button,
+                         [source_id = std::move(source_id), info, id] { toggle_remote_saved(source_id, info, id); });
 }
 
 fw::tasks::Task<> follow_remote_playlist_task(const plugins::SourcePlugin* plugin, std::string playlist_id, bool follow,

@@ -82,7 +82,7 @@ TEST_F(RemotePlaylistPageTest, loads_then_lists_refreshes_through_loading_and_op
     EXPECT_FALSE(loading());
     EXPECT_EQ(rows().size(), 3u);
     EXPECT_TRUE(shows_text("Road songs"));
-    EXPECT_NE(h.dump_text(h.find(by_test_id(REMOTE_META_TEST_ID))).find("Ann \u00b7 3 tracks \u00b7 9:15"),
+    EXPECT_NE(h.dump_text(h.find(by_test_id(REMOTE_META_TEST_ID))).find("by Ann \u00b7 3 tracks \u00b7 9:15"),
               std::string::npos);
 
     press(REMOTE_REFRESH_TEST_ID);
@@ -347,6 +347,43 @@ TEST_F(RemoteEditsTest, cancel_keeps_it_a_refusal_shows_the_sources_text_and_suc
     EXPECT_EQ(listed_ids(), std::vector<std::string>{"other"}) << "every record of the deleted id goes";
     EXPECT_EQ(shell::read_route().kind(), shell::RouteKind::Playlists);
     EXPECT_EQ(toasts.seen.back(), (tolvex::testing::SeenToast{kit::ToastKind::Success, "Playlist deleted"}));
+}
+
+}  // namespace
+}  // namespace tolvex::pages::testing
+
+namespace tolvex::pages::testing {
+namespace {
+
+TEST_F(RemotePlaylistPageTest, the_meta_line_joins_owner_count_and_known_duration) {
+    const auto timed = [](std::vector<std::optional<std::uint64_t>> durations) {
+        std::vector<Track> tracks;
+        for (const auto& d : durations)
+            tracks.push_back(Track{.id = "t" + std::to_string(tracks.size()), .duration_ms = d});
+        return tracks;
+    };
+    const auto info = [](std::string owner, std::optional<std::uint64_t> count) {
+        plugins::RemotePlaylistInfo i;
+        i.owner = std::move(owner);
+        i.count = count;
+        return i;
+    };
+    const struct {
+        plugins::RemotePlaylistInfo info;
+        std::vector<Track> tracks;
+        std::string expected;
+    } cases[] = {
+        {info("Ann", 40), timed({60'000, 90'000, std::nullopt}), "by Ann \u00b7 3 tracks \u00b7 2:30"},
+        {info("", 12), {}, "12 tracks"},
+        {info("", 0), {}, "0 tracks"},
+        {info("", std::nullopt), {}, ""},
+        {info("", std::nullopt), timed({std::nullopt}), "1 track"},
+        {info("", std::nullopt), timed({3'600'000}), "1 track \u00b7 1:00:00"},
+        {info("", std::nullopt), timed({3'599'999}), "1 track \u00b7 59:59"},
+        {info("", std::nullopt), timed({2'825'000}), "1 track \u00b7 47:05"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(remote_playlist_meta_text(c.info, c.tracks), c.expected);
 }
 
 }  // namespace
