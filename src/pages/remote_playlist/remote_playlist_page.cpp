@@ -16,6 +16,7 @@
 #include "pages/frame/string_signal.h"
 #include "pages/playlist/playlist_meta.h"
 #include "pages/remote_playlist/remote_playlist_delete.h"
+#include "pages/remote_playlist/remote_playlist_import.h"
 #include "pages/remote_playlist/remote_playlist_save.h"
 #include "pages/remote_playlist/remote_playlist_title.h"
 #include "pages/tracks/row_values.h"
@@ -216,6 +217,7 @@ Element remote_playlist_page(std::string source_id, std::string playlist_id) {
                                                  fw::i18n::tr("player.shuffle"), REMOTE_SHUFFLE_TEST_ID),
                                  [play] { play(true); }))
             .child(tracks::select_mode_button(selection))
+            .child(remote_import_area(source_id, id, info, list))
             .child(fw::ui::show_when(
                 [follow = plugin->capabilities().can_save_playlists, info] {
                     return info.with([&](const RemotePlaylistInfo& i) { return can_save_remote_playlist(follow, i); });

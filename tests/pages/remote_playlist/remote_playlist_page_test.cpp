@@ -3,14 +3,17 @@
 // changed; opening again from the store without a request; Play from the store's copy with the playlist
 // as origin and no request, Shuffle writing the settings' flag. Renaming and deleting a playlist the user
 // owns at a source that manages its playlists: who gets the buttons, the trimmed name shown at once and
-// put back on a refusal, the confirmed delete and its refusal.
+// put back on a refusal, the confirmed delete and its refusal. Saving one the user does not own; the meta
+// line's table; importing a copy and updating it.
 
 #include "pages/remote_playlist/remote_playlist_page.h"
 
 #include "framework/tasks/sleep.h"
+#include "library/library_store.h"
 #include "pages/frame/page_fixture.h"
 #include "pages/frame/text_field.h"
 #include "pages/remote_playlist/remote_playlist_delete.h"
+#include "pages/remote_playlist/remote_playlist_import.h"
 #include "pages/remote_playlist/remote_playlist_save.h"
 #include "pages/remote_playlist/remote_playlist_title.h"
 #include "player/store/player_store.h"
@@ -384,6 +387,57 @@ TEST_F(RemotePlaylistPageTest, the_meta_line_joins_owner_count_and_known_duratio
     };
     for (const auto& c : cases)
         EXPECT_EQ(remote_playlist_meta_text(c.info, c.tracks), c.expected);
+}
+
+}  // namespace
+}  // namespace tolvex::pages::testing
+
+namespace tolvex::pages::testing {
+namespace {
+
+TEST_F(RemotePlaylistPageTest, import_copies_the_tracks_once_with_the_origin_and_update_appends_only_whats_new) {
+    init_stores();
+    ScriptedPlaylists spotify;
+    plugins::RemotePlaylist shown = playlist_of(3, false);
+    for (Track& t : shown.tracks)
+        t.entry = "entry-" + t.id;
+    shown.tracks.push_back(shown.tracks[0]);  // listed twice at the source
+    spotify.answer = shown;
+    plugins::ScopedPluginStandIn in_table(spotify);
+    show();
+    EXPECT_TRUE(is_disabled(REMOTE_IMPORT_TEST_ID)) << "no tracks shown yet";
+    h.advance(600ms);
+    EXPECT_FALSE(is_disabled(REMOTE_IMPORT_TEST_ID));
+
+    press(REMOTE_IMPORT_TEST_ID);
+    h.advance(100ms);
+    const auto playlists = library::read_playlists();
+    ASSERT_EQ(playlists.size(), 1u);
+    const Playlist& copy = playlists[0];
+    EXPECT_EQ(copy.name, "Road songs");
+    EXPECT_EQ(copy.origin, (Origin{"spotify", "pl"}));
+    EXPECT_EQ(copy.track_ids, (std::vector<std::string>{shown.tracks[0].id, shown.tracks[1].id, shown.tracks[2].id}));
+    for (const Track& t : copy.tracks)
+        EXPECT_FALSE(t.entry.has_value());
+    EXPECT_EQ(shell::read_route(), shell::Route::playlist(copy.id)) << "the copy opens";
+    EXPECT_EQ(toasts.seen.back(),
+              (tolvex::testing::SeenToast{kit::ToastKind::Success, "Imported \u201cRoad songs\u201d to Tolvex"}));
+
+    // Back on the page: the copy is known, and an update brings only the track added since.
+    Track added = shown.tracks[1];
+    added.id = "new-one";
+    shown.tracks.push_back(added);
+    spotify.answer = shown;
+    show();
+    press(REMOTE_REFRESH_TEST_ID);
+    h.advance(600ms);
+    EXPECT_FALSE(h.find_first(by_test_id(REMOTE_IMPORT_TEST_ID)));
+    ASSERT_TRUE(h.find_first(by_test_id(REMOTE_OPEN_IMPORTED_TEST_ID)));
+    press(REMOTE_UPDATE_IMPORT_TEST_ID);
+    h.advance(100ms);
+    ASSERT_EQ(library::read_playlists().size(), 1u) << "no second copy";
+    EXPECT_EQ(library::read_playlists()[0].track_ids,
+              (std::vector<std::string>{shown.tracks[0].id, shown.tracks[1].id, shown.tracks[2].id, "new-one"}));
 }
 
 }  // namespace
