@@ -33,9 +33,7 @@ struct LyricsState {
     std::string message;           // Failed: the reason
 
     static LyricsState loading() { return {}; }
-    static LyricsState ready(std::optional<Lyrics> found) {
-        return {LyricsStateKind::Ready, std::move(found), {}};
-    }
+    static LyricsState ready(std::optional<Lyrics> found) { return {LyricsStateKind::Ready, std::move(found), {}}; }
     static LyricsState failed(std::string text) { return {LyricsStateKind::Failed, std::nullopt, std::move(text)}; }
 
     bool operator==(const LyricsState&) const = default;

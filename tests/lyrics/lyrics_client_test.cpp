@@ -3,10 +3,10 @@
 // cap, bytes that are not UTF-8) and the outcome it ends with.
 
 #include "lyrics/lyrics_client.h"
-#include "lyrics/lyrics_reply.h"
 
 #include "framework/tasks/spawn.h"
 #include "framework/testing/harness.h"
+#include "lyrics/lyrics_reply.h"
 #include "support/loopback_server.h"
 #include "support/scoped_variable.h"
 
@@ -25,7 +25,8 @@ using tolvex::testing::LoopbackServer;
 using tolvex::testing::ScopedVariable;
 using tolvex::testing::ScriptedAnswer;
 
-constexpr const char* EXACT = "/api/get?artist_name=Test%20Band&track_name=Alpha%20Tone&album_name=Generated&duration=20";
+constexpr const char* EXACT =
+    "/api/get?artist_name=Test%20Band&track_name=Alpha%20Tone&album_name=Generated&duration=20";
 constexpr const char* SEARCH = "/api/search?track_name=Alpha%20Tone&artist_name=Test%20Band";
 constexpr const char* SYNCED_REPLY = R"({"syncedLyrics":"[00:01.00]one\n[00:05.00]two","plainLyrics":"one\ntwo"})";
 
@@ -55,7 +56,8 @@ struct LookupRun {
 
 LookupRun look_up(LoopbackServer& server, fw::testing::Harness& h, tolvex::Track track) {
     std::optional<LyricsState> outcome;
-    (void)fw::tasks::spawn_local([&outcome, track]() -> fw::tasks::Task<> { outcome = co_await look_up_lyrics(track); });
+    (void)fw::tasks::spawn_local(
+        [&outcome, track]() -> fw::tasks::Task<> { outcome = co_await look_up_lyrics(track); });
     EXPECT_TRUE(h.wait_until([&] { return outcome.has_value(); }));
     LookupRun run{outcome.value_or(LyricsState::failed("no outcome")), {}};
     for (const auto& request : server.received())
@@ -72,20 +74,28 @@ TEST(LyricsClient, asks_in_order_and_judges_each_reply) {
         std::vector<std::string> paths;
     } cases[] = {
         {"exact match", {{EXACT, {200, {}, SYNCED_REPLY}}}, LyricsState::ready(synced_lyrics()), {EXACT}},
-        {"404 then empty search", {{EXACT, {404, {}, ""}}, {SEARCH, {200, {}, "[]"}}}, LyricsState::ready(std::nullopt),
+        {"404 then empty search",
+         {{EXACT, {404, {}, ""}}, {SEARCH, {200, {}, "[]"}}},
+         LyricsState::ready(std::nullopt),
          {EXACT, SEARCH}},
         {"500", {{EXACT, {500, {}, "oops"}}}, LyricsState::failed("LRCLIB (500)"), {EXACT}},
         {"another 2xx", {{EXACT, {204, {}, ""}}}, LyricsState::failed("LRCLIB (204)"), {EXACT}},
         {"not JSON, then a search hit",
          {{EXACT, {200, {}, "<html>"}}, {SEARCH, {200, {}, std::string("[") + SYNCED_REPLY + "]"}}},
-         LyricsState::ready(synced_lyrics()), {EXACT, SEARCH}},
+         LyricsState::ready(synced_lyrics()),
+         {EXACT, SEARCH}},
         {"nested too deep, then the search",
          {{EXACT, {200, {}, nested(200)}}, {SEARCH, {200, {}, "{\"not\":\"an array\"}"}}},
-         LyricsState::ready(std::nullopt), {EXACT, SEARCH}},
-        {"no lyrics in the exact reply", {{EXACT, {200, {}, "{}"}}, {SEARCH, {503, {}, ""}}},
-         LyricsState::failed("LRCLIB (503)"), {EXACT, SEARCH}},
-        {"invalid UTF-8 repaired", {{EXACT, {200, {}, bad_utf8}}},
-         LyricsState::ready(Lyrics{{{1000, "\xEF\xBF\xBD"}}, {"caf\xEF\xBF\xBD"}, false}), {EXACT}},
+         LyricsState::ready(std::nullopt),
+         {EXACT, SEARCH}},
+        {"no lyrics in the exact reply",
+         {{EXACT, {200, {}, "{}"}}, {SEARCH, {503, {}, ""}}},
+         LyricsState::failed("LRCLIB (503)"),
+         {EXACT, SEARCH}},
+        {"invalid UTF-8 repaired",
+         {{EXACT, {200, {}, bad_utf8}}},
+         LyricsState::ready(Lyrics{{{1000, "\xEF\xBF\xBD"}}, {"caf\xEF\xBF\xBD"}, false}),
+         {EXACT}},
     };
     for (const auto& c : cases) {
         fw::testing::Harness h;

@@ -2,13 +2,13 @@
 // again" starts exactly one, an outcome outlives the page that asked, and the cache's cap evicts the
 // oldest finished entry but never a loading one or the current track's.
 
-#include "lyrics/lyrics_cache.h"
-#include "lyrics/lyrics_client.h"
 #include "lyrics/lyrics_lookup.h"
 
 #include "framework/reactive/owner.h"
 #include "framework/reactive/signal.h"
 #include "framework/testing/harness.h"
+#include "lyrics/lyrics_cache.h"
+#include "lyrics/lyrics_client.h"
 #include "support/loopback_server.h"
 #include "support/scoped_variable.h"
 
@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace tolvex::lyrics {
 namespace {
@@ -45,8 +45,7 @@ struct LookupRig {
     fw::testing::Harness h;
     LoopbackServer server;
     ScopedVariable base{"LYRICS_API_BASE", server.address("/api")};
-    reactive::Signal<std::optional<tolvex::Track>> playing =
-        reactive::create_signal(std::optional<tolvex::Track>());
+    reactive::Signal<std::optional<tolvex::Track>> playing = reactive::create_signal(std::optional<tolvex::Track>());
     CurrentTrackMemo current = reactive::create_memo([s = playing] { return s.get(); });
     reactive::Owner panel = reactive::create_child_owner();
     std::optional<reactive::Memo<std::optional<LyricsState>>> lookup;

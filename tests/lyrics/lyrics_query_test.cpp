@@ -40,7 +40,7 @@ TEST(LyricsQueryCleaning, cleans_titles_and_artists) {
         std::string artist;
         std::string cleaned;
     } artists[] = {
-        {"Someone - Topic", "Someone"}, {"SomeoneVEVO", "Someone"}, {"Someone VEVO", "Someone"},
+        {"Someone - Topic", "Someone"},   {"SomeoneVEVO", "Someone"},    {"Someone VEVO", "Someone"},
         {"Someone Vevo", "Someone Vevo"}, {"  A - Topic - Topic ", "A"},
     };
     for (const auto& c : artists)
@@ -88,7 +88,8 @@ TEST(LyricsQueryAddresses, encodes_values_and_adds_album_and_duration) {
               "https://x/api/get?artist_name=AC%2FDC&track_name=Beyonc%C3%A9&album_name=%20Best%20Of%20&duration=215");
     track.album.clear();
     track.duration_ms.reset();
-    EXPECT_EQ(exact_match_address("https://x/api", {"a b", "c"}, track), "https://x/api/get?artist_name=c&track_name=a%20b");
+    EXPECT_EQ(exact_match_address("https://x/api", {"a b", "c"}, track),
+              "https://x/api/get?artist_name=c&track_name=a%20b");
     EXPECT_EQ(search_address("https://x/api", {"a b", "c"}), "https://x/api/search?track_name=a%20b&artist_name=c");
     EXPECT_EQ(free_search_address("https://x/api", "a b"), "https://x/api/search?q=a%20b");
 }
@@ -107,14 +108,15 @@ TEST(LyricsQueryPick, ranks_synced_then_closeness_then_order) {
     } cases[] = {
         {"190.5 s", Value::array({synced_200, synced_1935, plain_191}), 190'500, 2},
         {"exactly 8 s stays", Value::array({synced_198}), 190'500, 4},
-        {"same tenths: earlier wins", Value::array({synced_1935, Value{{"duration", 187.5}, {"syncedLyrics", "y"}, {"id", 6}}}),
-         190'500, 2},
+        {"same tenths: earlier wins",
+         Value::array({synced_1935, Value{{"duration", 187.5}, {"syncedLyrics", "y"}, {"id", 6}}}), 190'500, 2},
         {"no duration ranks as exact", Value::array({synced_1935, no_duration}), 190'500, 5},
         {"track without duration: no filter", Value::array({plain_191, synced_200}), std::nullopt, 1},
         {"all filtered", Value::array({synced_200}), 100'000, std::nullopt},
         {"empty", Value::array(), 100'000, std::nullopt},
         {"not an array", Value{{"id", 1}}, 100'000, std::nullopt},
-        {"huge duration", Value::array({Value{{"duration", 1e300}, {"syncedLyrics", "x"}, {"id", 7}}}), std::nullopt, 7},
+        {"huge duration", Value::array({Value{{"duration", 1e300}, {"syncedLyrics", "x"}, {"id", 7}}}), std::nullopt,
+         7},
     };
     for (const auto& c : cases) {
         const auto hit = pick_search_hit(c.entries, c.duration_ms);
