@@ -125,6 +125,25 @@ TEST_F(NowPlayingPage, escape_closes_over_the_queue_list_unless_it_selects) {
     EXPECT_FALSE(is_open());
 }
 
+TEST(NowPlayingFlag, closing_hands_over_to_the_handler_once) {
+    fw::testing::Harness h;
+    shell::set_now_playing_open(true);  // before the root made the flag: nothing
+    EXPECT_FALSE(fw::reactive::untrack([] { return shell::read_now_playing_open(); }));
+    shell::init_now_playing_flag();
+    shell::set_now_playing_open(true);
+    int calls = 0;
+    shell::set_now_playing_close_handler([&calls] { ++calls; });
+    shell::set_now_playing_open(false);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(fw::reactive::untrack([] { return shell::read_now_playing_open(); }));
+    shell::finish_now_playing_close();
+    EXPECT_FALSE(fw::reactive::untrack([] { return shell::read_now_playing_open(); }));
+    shell::set_now_playing_open(true);
+    shell::set_now_playing_open(false);  // the slot is empty: at once
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(fw::reactive::untrack([] { return shell::read_now_playing_open(); }));
+}
+
 TEST_F(NowPlayingPage, the_flight_is_measured_between_the_two_artworks) {
     const ArtworkFlight measured =
         artwork_flight_between(QRectF(12, 640, 52, 52), QRectF(480, 120, 320, 320));
