@@ -37,3 +37,5 @@ void ordinary_lines(benchmark::State& state) {
 BENCHMARK(ordinary_lines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -28,8 +28,9 @@ protected:
 
     QProcessEnvironment app_environment() const override {
         return tolvex::testing::app_environment(
-            *s_x, {.data_folder = data_folder(),
-                   .log = "info,kyv_app_tolvex::shell=debug,kyv_app_tolvex::skins=debug,kyv_app_tolvex::ui::toast=debug"});
+            *s_x,
+            {.data_folder = data_folder(),
+             .log = "info,kyv_app_tolvex::shell=debug,kyv_app_tolvex::skins=debug,kyv_app_tolvex::ui::toast=debug"});
     }
 
     fs::path skin_file() const { return m_root.path() / "skins" / "Generated_Look.wsz"; }

@@ -13,8 +13,8 @@ std::uint64_t clock_ms(double framework_ms) {
     return static_cast<std::uint64_t>(framework_ms);
 }
 
-std::optional<std::size_t> active_lyric_line(const std::vector<lyrics::LyricLine>& lines,
-                                             const PositionSample& sample, PositionFlow flow, std::uint64_t now_ms) {
+std::optional<std::size_t> active_lyric_line(const std::vector<lyrics::LyricLine>& lines, const PositionSample& sample,
+                                             PositionFlow flow, std::uint64_t now_ms) {
     std::uint64_t position = sample.position_ms;
     if (flow == PositionFlow::Moving) {
         const std::uint64_t elapsed = now_ms > sample.at_ms ? now_ms - sample.at_ms : 0;

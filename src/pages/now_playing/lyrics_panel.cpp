@@ -58,9 +58,8 @@ float line_opacity(std::optional<std::size_t> active, std::size_t index) {
 }
 
 PositionFlow flow_of(player::PlaybackStatus status) {
-    return status == player::PlaybackStatus::Playing || status == player::PlaybackStatus::Loading
-               ? PositionFlow::Moving
-               : PositionFlow::Still;
+    return status == player::PlaybackStatus::Playing || status == player::PlaybackStatus::Loading ? PositionFlow::Moving
+                                                                                                  : PositionFlow::Still;
 }
 
 std::uint64_t tick_now_ms() {
@@ -90,12 +89,13 @@ Element loading_view() {
 }
 
 Element failed_view(const lyrics::CurrentTrackMemo& current_track) {
-    Element retry = kit::button_style(kit::ButtonVariant::Secondary, kit::ControlSize::Medium, kit::ControlShape::Rounded)
-                        .style(style().padding_x(10))
-                        .test_id(LYRICS_RETRY_ID)
-                        .child(kit::icon_element(kit::Icon::Refresh, 14))
-                        .child(fw::ui::text(fw::i18n::tr("playlists.retry"))
-                                   .style(style().font_size(13).font_weight(600).one_line()));
+    Element retry =
+        kit::button_style(kit::ButtonVariant::Secondary, kit::ControlSize::Medium, kit::ControlShape::Rounded)
+            .style(style().padding_x(10))
+            .test_id(LYRICS_RETRY_ID)
+            .child(kit::icon_element(kit::Icon::Refresh, 14))
+            .child(
+                fw::ui::text(fw::i18n::tr("playlists.retry")).style(style().font_size(13).font_weight(600).one_line()));
     return fw::ui::box(style().items_center().gap(12).padding(20))
         .child(lyrics_message(fw::i18n::tr("now_playing.lyrics_failed")))
         .child(kit::on_press(retry, [current_track] { lyrics::retry_lyrics(current_track); }));
@@ -112,19 +112,19 @@ Element plain_view(const std::vector<std::string>& plain) {
 
 Element line_button(const LyricLine& line, std::size_t index, const fw::ui::ElementRef& reference,
                     reactive::Memo<std::optional<std::size_t>> active) {
-    Element words =
-        fw::ui::text(line.text.empty() ? std::string(EMPTY_LINE_TEXT) : line.text)
-            .style(style()
-                       .font_size(LINE_SIZE_PX)
-                       .font_weight(700)
-                       .letter_spacing(LINE_SPACING_PX)
-                       .colour([active, index] {
-                           return active.get() == std::optional<std::size_t>(index) ? fw::ui::token("foreground")
-                                                                                    : fw::ui::token("muted-foreground");
-                       })
-                       .opacity([active, index] { return line_opacity(active.get(), index); })
-                       .transition(kit::entrance_transition("all", LINE_TRANSITION_MS)))
-            .test_id(lyric_words_test_id(index));
+    Element words = fw::ui::text(line.text.empty() ? std::string(EMPTY_LINE_TEXT) : line.text)
+                        .style(style()
+                                   .font_size(LINE_SIZE_PX)
+                                   .font_weight(700)
+                                   .letter_spacing(LINE_SPACING_PX)
+                                   .colour([active, index] {
+                                       return active.get() == std::optional<std::size_t>(index)
+                                                  ? fw::ui::token("foreground")
+                                                  : fw::ui::token("muted-foreground");
+                                   })
+                                   .opacity([active, index] { return line_opacity(active.get(), index); })
+                                   .transition(kit::entrance_transition("all", LINE_TRANSITION_MS)))
+                        .test_id(lyric_words_test_id(index));
     Element button = fw::ui::box(style()
                                      .padding_x(8)
                                      .padding_y(6)
@@ -199,12 +199,12 @@ LyricsViewKind lyrics_view_kind(const std::optional<LyricsState>& state) {
     if (!state)
         return LyricsViewKind::Nothing;
     switch (state->kind) {
-    case LyricsStateKind::Loading:
-        return LyricsViewKind::Loading;
-    case LyricsStateKind::Failed:
-        return LyricsViewKind::Failed;
-    case LyricsStateKind::Ready:
-        break;
+        case LyricsStateKind::Loading:
+            return LyricsViewKind::Loading;
+        case LyricsStateKind::Failed:
+            return LyricsViewKind::Failed;
+        case LyricsStateKind::Ready:
+            break;
     }
     if (!state->lyrics)
         return LyricsViewKind::None;
@@ -227,22 +227,22 @@ std::string lyric_words_test_id(std::size_t index) {
 Element lyrics_panel(const lyrics::CurrentTrackMemo& current_track, const LyricsLookupMemo& lookup,
                      LyricsViewKind kind) {
     switch (kind) {
-    case LyricsViewKind::Nothing:
-        return lyrics_message(fw::i18n::tr("now_playing.lyrics_nothing"));
-    case LyricsViewKind::None:
-        return lyrics_message(fw::i18n::tr("now_playing.lyrics_none"));
-    case LyricsViewKind::Instrumental:
-        return lyrics_message(fw::i18n::tr("now_playing.instrumental"));
-    case LyricsViewKind::Loading:
-        return loading_view();
-    case LyricsViewKind::Failed:
-        return failed_view(current_track);
-    case LyricsViewKind::Plain:
-        return plain_view(lookup.with_untracked([](const std::optional<LyricsState>& state) {
-            return state && state->lyrics ? state->lyrics->plain : std::vector<std::string>{};
-        }));
-    case LyricsViewKind::Synced:
-        return synced_view(lookup);
+        case LyricsViewKind::Nothing:
+            return lyrics_message(fw::i18n::tr("now_playing.lyrics_nothing"));
+        case LyricsViewKind::None:
+            return lyrics_message(fw::i18n::tr("now_playing.lyrics_none"));
+        case LyricsViewKind::Instrumental:
+            return lyrics_message(fw::i18n::tr("now_playing.instrumental"));
+        case LyricsViewKind::Loading:
+            return loading_view();
+        case LyricsViewKind::Failed:
+            return failed_view(current_track);
+        case LyricsViewKind::Plain:
+            return plain_view(lookup.with_untracked([](const std::optional<LyricsState>& state) {
+                return state && state->lyrics ? state->lyrics->plain : std::vector<std::string>{};
+            }));
+        case LyricsViewKind::Synced:
+            return synced_view(lookup);
     }
     return lyrics_message(fw::i18n::tr("now_playing.lyrics_nothing"));
 }

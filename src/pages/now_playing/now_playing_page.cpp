@@ -73,11 +73,8 @@ Element header(const fw::ui::animation::AnimatedValue& entrance) {
                                   .justify(fw::ui::layout::Justify::SpaceBetween)
                                   .padding_x(24))
                       .child(fw::ui::text(fw::i18n::tr("now_playing.title"))
-                                 .style(style()
-                                            .font_size(12)
-                                            .font_weight(600)
-                                            .letter_spacing(1.2f)
-                                            .colour(fw::ui::token("muted-foreground"))))
+                                 .style(style().font_size(12).font_weight(600).letter_spacing(1.2f).colour(
+                                     fw::ui::token("muted-foreground"))))
                       .child(kit::on_press(close, [] { shell::set_now_playing_open(false); }));
     Element bar = fw::ui::box(style().height(HEADER_HEIGHT_PX).shrink(0).padding_top(HEADER_TOP_PX))
                       .animated(AnimatedProperty::Opacity, entrance)
@@ -99,8 +96,9 @@ Element artwork_box(const NowPlayingMotion& motion, reactive::Memo<std::optional
                         .overflow_hidden()
                         .gradient(gradient)
                         .center())
-            .child(kit::icon_element(kit::Icon::Music, NOW_PLAYING_ARTWORK_PX * NOTE_FRACTION)
-                       .style(style().colour(fw::ui::token("brand-foreground", "primary-foreground").alpha(NOTE_ALPHA))))
+            .child(
+                kit::icon_element(kit::Icon::Music, NOW_PLAYING_ARTWORK_PX * NOTE_FRACTION)
+                    .style(style().colour(fw::ui::token("brand-foreground", "primary-foreground").alpha(NOTE_ALPHA))))
             .child(fw::ui::reactive_child<std::optional<std::string>>(
                 [artwork] { return artwork.get(); },
                 [](const std::optional<std::string>& address) -> fw::ui::Built {
@@ -110,10 +108,11 @@ Element artwork_box(const NowPlayingMotion& motion, reactive::Memo<std::optional
                                          fw::ui::ImageFit{fw::ui::ImageKind::Artwork, NOW_PLAYING_ARTWORK_PX})
                         .style(style().absolute().inset(0).object_fit(fw::ui::ObjectFit::Cover));
                 }));
-    Element frame = fw::ui::box(style().radius(ARTWORK_RADIUS_PX).shadow_preset("xl", fw::ui::token("glow").alpha(GLOW_ALPHA)))
-                        .animated(AnimatedProperty::Scale, motion.pulse)
-                        .test_id("now-playing-pulse")
-                        .child(cover);
+    Element frame =
+        fw::ui::box(style().radius(ARTWORK_RADIUS_PX).shadow_preset("xl", fw::ui::token("glow").alpha(GLOW_ALPHA)))
+            .animated(AnimatedProperty::Scale, motion.pulse)
+            .test_id("now-playing-pulse")
+            .child(cover);
     Element flight = fw::ui::box(style())
                          .animated(AnimatedProperty::TranslateX, motion.x)
                          .animated(AnimatedProperty::TranslateY, motion.y)
@@ -122,10 +121,9 @@ Element artwork_box(const NowPlayingMotion& motion, reactive::Memo<std::optional
                          .test_id(NOW_PLAYING_FLIGHT_ID)
                          .child(frame);
     const auto flying = motion.flying;
-    return fw::ui::box(style()
-                           .size(NOW_PLAYING_ARTWORK_PX, NOW_PLAYING_ARTWORK_PX)
-                           .shrink(0)
-                           .z_index([flying] { return flying.get() ? 1 : 0; }))
+    return fw::ui::box(style().size(NOW_PLAYING_ARTWORK_PX, NOW_PLAYING_ARTWORK_PX).shrink(0).z_index([flying] {
+               return flying.get() ? 1 : 0;
+           }))
         .ref(motion.page_artwork)
         .test_id(NOW_PLAYING_ARTWORK_ID)
         .child(flight);
@@ -134,9 +132,10 @@ Element artwork_box(const NowPlayingMotion& motion, reactive::Memo<std::optional
 Element texts(const fw::ui::animation::AnimatedValue& entrance) {
     Element block =
         fw::ui::box(style().items_center().gap(6).max_width(TEXT_MAX_WIDTH_PX))
-            .child(fw::ui::text([] { return track_title_text(); })
-                       .style(style().font_size(26).font_weight(700).text_align(fw::ui::TextAlign::Center).line_clamp(2))
-                       .test_id(NOW_PLAYING_TITLE_ID))
+            .child(
+                fw::ui::text([] { return track_title_text(); })
+                    .style(style().font_size(26).font_weight(700).text_align(fw::ui::TextAlign::Center).line_clamp(2))
+                    .test_id(NOW_PLAYING_TITLE_ID))
             .child(fw::ui::text([] { return now_playing_subtitle(player::current_track()); })
                        .style(style()
                                   .font_size(15)
@@ -158,12 +157,9 @@ Element main_column(const NowPlayingMotion& motion, reactive::Memo<std::optional
                             .child(play_pause_button(PLAY_DISC_PX))
                             .child(next_button(fw::i18n::tr("player.next")))
                             .child(repeat_button());
-    return fw::ui::box(style()
-                           .flex(1, 1, Len(0))
-                           .min_width(0)
-                           .center()
-                           .gap(24)
-                           .z_index([flying] { return flying.get() ? 1 : 0; }))
+    return fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).center().gap(24).z_index([flying] {
+               return flying.get() ? 1 : 0;
+           }))
         .child(artwork_box(motion, artwork))
         .child(texts(motion.layer))
         .child(fw::ui::box(style().width(fw::ui::percent(100)).max_width(TEXT_MAX_WIDTH_PX))
@@ -196,31 +192,34 @@ Element now_playing_page() {
     const auto wide = reactive::create_memo([] { return is_now_playing_wide(read_viewport_size().width); });
 
     const reactive::Owner page_owner = reactive::current_owner();
-    fw::ui::on_key("escape", [page_owner] {
-        reactive::with_owner(page_owner, [] { shell::set_now_playing_open(false); });
-    });
+    fw::ui::on_key("escape",
+                   [page_owner] { reactive::with_owner(page_owner, [] { shell::set_now_playing_open(false); }); });
 
-    Element backdrop = layer(motion.layer).child(fw::ui::reactive_child<std::optional<std::string>>(
-        [artwork] { return artwork.get(); },
-        [](const std::optional<std::string>& address) -> fw::ui::Built {
-            if (!address)
-                return {};
-            return fw::ui::image(fw::ui::ImageSource(*address))
-                .style(style().absolute().inset(0).object_fit(fw::ui::ObjectFit::Cover).opacity(BACKDROP_OPACITY))
-                .test_id(NOW_PLAYING_BACKDROP_ID);
-        }));
-    const fw::ui::LinearGradient veil_gradient{
-        fw::ui::GradientDirection::angle(180.0f),
-        {{fw::ui::token("background").alpha(VEIL_TOP_ALPHA), std::nullopt}, {fw::ui::token("background"), std::nullopt}}};
+    Element backdrop =
+        layer(motion.layer)
+            .child(fw::ui::reactive_child<std::optional<std::string>>(
+                [artwork] { return artwork.get(); },
+                [](const std::optional<std::string>& address) -> fw::ui::Built {
+                    if (!address)
+                        return {};
+                    return fw::ui::image(fw::ui::ImageSource(*address))
+                        .style(
+                            style().absolute().inset(0).object_fit(fw::ui::ObjectFit::Cover).opacity(BACKDROP_OPACITY))
+                        .test_id(NOW_PLAYING_BACKDROP_ID);
+                }));
+    const fw::ui::LinearGradient veil_gradient{fw::ui::GradientDirection::angle(180.0f),
+                                               {{fw::ui::token("background").alpha(VEIL_TOP_ALPHA), std::nullopt},
+                                                {fw::ui::token("background"), std::nullopt}}};
     Element veil = layer(motion.layer);
     veil.style(style().gradient(veil_gradient));
     Element background = layer(motion.layer);
     background.style(style().background(fw::ui::token("background")));
 
-    Element body = fw::ui::box(style().row().flex(1, 1, Len(0)).min_height(0).gap(48).padding_x(48).padding_bottom(32))
-                       .child(main_column(motion, artwork))
-                       .child(fw::ui::show_when([wide] { return wide.get(); },
-                                                [entrance = motion.layer] { return now_playing_tabs_panel(entrance); }));
+    Element body =
+        fw::ui::box(style().row().flex(1, 1, Len(0)).min_height(0).gap(48).padding_x(48).padding_bottom(32))
+            .child(main_column(motion, artwork))
+            .child(fw::ui::show_when([wide] { return wide.get(); },
+                                     [entrance = motion.layer] { return now_playing_tabs_panel(entrance); }));
 
     Element page = fw::ui::box(style().absolute().inset(0).overflow_hidden())
                        .test_id(NOW_PLAYING_PAGE_ID)

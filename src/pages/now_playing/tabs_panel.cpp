@@ -36,8 +36,8 @@ std::vector<TabEntry> now_playing_tab_entries() {
 }
 
 Element queue_tab_content(reactive::Memo<std::vector<Track>> queue_tracks, tracks::SelectionState selection) {
-    const auto is_empty =
-        reactive::create_memo([queue_tracks] { return queue_tracks.with([](const auto& all) { return all.empty(); }); });
+    const auto is_empty = reactive::create_memo(
+        [queue_tracks] { return queue_tracks.with([](const auto& all) { return all.empty(); }); });
     return fw::ui::box(style().flex(1, 1, fw::ui::Len(0)).min_height(0))
         .child(fw::ui::show_when(
             [is_empty] { return is_empty.get(); },
@@ -91,13 +91,13 @@ Element now_playing_tabs_panel(fw::ui::animation::AnimatedValue entrance) {
                          .child(fw::ui::show_when([tab] { return tab.get() == QUEUE_TAB; },
                                                   [selection] { return tracks::select_mode_button(selection); }));
     Element body = fw::ui::box(style().flex(1, 1, fw::ui::Len(0)).min_height(0))
-                       .child(fw::ui::reactive_child<std::string>(
-                           [tab] { return tab.get(); },
-                           [queue_tracks, selection](const std::string& chosen) {
-                               if (chosen == LYRICS_TAB)
-                                   return fw::ui::Built(lyrics_tab_content());
-                               return fw::ui::Built(queue_tab_content(queue_tracks, selection));
-                           }));
+                       .child(fw::ui::reactive_child<std::string>([tab] { return tab.get(); },
+                                                                  [queue_tracks, selection](const std::string& chosen) {
+                                                                      if (chosen == LYRICS_TAB)
+                                                                          return fw::ui::Built(lyrics_tab_content());
+                                                                      return fw::ui::Built(
+                                                                          queue_tab_content(queue_tracks, selection));
+                                                                  }));
     return fw::ui::box(style()
                            .width(NOW_PLAYING_PANEL_WIDTH_PX)
                            .shrink(0)

@@ -2,8 +2,9 @@
 // with a playing track: a later line lights as the engine's position moves, pressing a line seeks to
 // its time. Lookups are stood in for by cache entries, so no request leaves the test.
 
-#include "lyrics/lyrics_cache.h"
 #include "pages/now_playing/lyrics_panel.h"
+
+#include "lyrics/lyrics_cache.h"
 #include "pages/now_playing/now_playing_page.h"
 #include "pages/now_playing/tabs_panel.h"
 #include "pages/player_bar/player_bar_fixture.h"
@@ -55,9 +56,7 @@ protected:
         return box(style().grow(1)).child(shell::now_playing_view(shell::ShellViews{.now_playing = now_playing_page}));
     }
     std::string message() { return text_of(find(LYRICS_MESSAGE_ID)); }
-    float line_opacity(std::size_t i) {
-        return h.style_of(find(lyric_words_test_id(i))).opacity;
-    }
+    float line_opacity(std::size_t i) { return h.style_of(find(lyric_words_test_id(i))).opacity; }
 };
 
 TEST_F(LyricsTab, shows_the_message_of_each_state) {
@@ -67,7 +66,8 @@ TEST_F(LyricsTab, shows_the_message_of_each_state) {
 }
 
 TEST_F(LyricsTab, lights_the_sung_line_and_seeks_on_a_press) {
-    lyrics::store_lyrics_state("a", LyricsState::ready(Lyrics{{{0, "one"}, {4'000, "two"}, {8'000, "three"}}, {}, false}));
+    lyrics::store_lyrics_state("a",
+                               LyricsState::ready(Lyrics{{{0, "one"}, {4'000, "two"}, {8'000, "three"}}, {}, false}));
     play_songs({song("a")});
     mount_lyrics();
     ASSERT_TRUE(exists(LYRICS_SYNCED_ID));

@@ -4,8 +4,9 @@
 // flight, the side panel's width threshold, the subtitle, the pulse, the kept tab and the queue's empty
 // text.
 
-#include "pages/now_playing/now_playing_motion.h"
 #include "pages/now_playing/now_playing_page.h"
+
+#include "pages/now_playing/now_playing_motion.h"
 #include "pages/now_playing/tabs_panel.h"
 #include "pages/player_bar/player_bar.h"
 #include "pages/player_bar/player_bar_fixture.h"
@@ -49,7 +50,9 @@ protected:
         shell::set_now_playing_open(true);
         h.settle();
     }
-    bool is_open() { return fw::reactive::untrack([] { return shell::read_now_playing_open(); }); }
+    bool is_open() {
+        return fw::reactive::untrack([] { return shell::read_now_playing_open(); });
+    }
     float bar_offset() { return shell::player_bar_offset().current(); }
     float bar_artwork() { return bar_artwork_opacity().current(); }
 };
@@ -145,8 +148,7 @@ TEST(NowPlayingFlag, closing_hands_over_to_the_handler_once) {
 }
 
 TEST_F(NowPlayingPage, the_flight_is_measured_between_the_two_artworks) {
-    const ArtworkFlight measured =
-        artwork_flight_between(QRectF(12, 640, 52, 52), QRectF(480, 120, 320, 320));
+    const ArtworkFlight measured = artwork_flight_between(QRectF(12, 640, 52, 52), QRectF(480, 120, 320, 320));
     EXPECT_TRUE(measured.valid);
     EXPECT_FLOAT_EQ(measured.dx, -602.0f);
     EXPECT_FLOAT_EQ(measured.dy, 386.0f);
