@@ -9,6 +9,7 @@
 #include "framework/ui/element/element_store.h"
 #include "pages/frame/page_fixture.h"
 #include "player/store/player_store.h"
+#include "shell/page_frame.h"
 
 namespace tolvex::pages::testing {
 namespace {
@@ -35,8 +36,10 @@ protected:
     void show(std::vector<Track> queue, std::optional<std::uint64_t> current, bool native = false) {
         init_stores({}, {}, {}, std::move(queue), current);
         player::use_player().stream_info.set({.kbps = 320, .sample_rate = 44'100, .channels = 2, .known = native});
+        // The stage's entrance is set at once, so places are final without running its half second.
+        h.set_reduced_motion(true);
         mount_page(dj_page_view);
-        h.advance(600ms);
+        h.advance(16ms);
     }
     bool shows(const char* test_id) { return h.find_first(by_test_id(test_id)).has_value(); }
     std::string text_of(const char* test_id) {
