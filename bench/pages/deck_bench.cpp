@@ -40,8 +40,8 @@ void BM_deck_frame(benchmark::State& state) {
     std::size_t commands = 0;
     for (auto _ : state) {
         canvas::Canvas2D c;
-        dj::draw_deck_with(c, {deck, frame, geometry, std::nullopt, "A title", deck_bench_brand(), std::nullopt,
-                               std::nullopt});
+        dj::draw_deck_with(
+            c, {deck, frame, geometry, std::nullopt, "A title", deck_bench_brand(), std::nullopt, std::nullopt});
         const canvas::Drawing drawing = c.finish();
         target.fill(Qt::black);
         QPainter painter(&target);
