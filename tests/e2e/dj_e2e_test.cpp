@@ -30,6 +30,10 @@ constexpr QPoint DJ_ENTRY(86, 374);
 constexpr QPoint PLAY_BUTTON(722, 745);
 // A point on the record, 60 px right of its centre (725, 382).
 constexpr QPoint ON_RECORD(785, 382);
+// The speed buttons of the transport row, and the FILTER knob's dial.
+constexpr QPoint RPM33(682, 545);
+constexpr QPoint RPM45(724, 545);
+constexpr QPoint FILTER_DIAL(990, 395);
 // Inside the pitch track; far above and below it (a captured drag keeps the track).
 constexpr QPoint PITCH_TRACK(1100, 440);
 constexpr int FAR_ABOVE = 200;
@@ -151,6 +155,12 @@ TEST_F(DjEndToEnd, the_record_stops_under_the_hand_and_the_pitch_fader_moves_the
     EXPECT_GT(peak_frequency(fast, RATE), 480.0);
     EXPECT_NEAR(settled_frequency(), 440.0, 2.2);
 
+    // 45 turns a minute, then 33 again.
+    click(RPM45);
+    EXPECT_NEAR(settled_frequency(), 440.0 * 1.35, 440.0 * 1.35 * 0.005);
+    click(RPM33);
+    EXPECT_NEAR(settled_frequency(), 440.0, 2.2);
+
     // The pitch fader at its top and bottom.
     xdo("mousemove " + screen(PITCH_TRACK) + " mousedown 1 mousemove " + screen({PITCH_TRACK.x(), FAR_ABOVE}) +
         " mouseup 1");
@@ -163,6 +173,45 @@ TEST_F(DjEndToEnd, the_record_stops_under_the_hand_and_the_pitch_fader_moves_the
     click(HOME_ENTRY);
     ASSERT_TRUE(m_apps.wait_for_output("route: Home")) << m_apps.output();
     EXPECT_NEAR(settled_frequency(), 440.0, 2.2);
+    EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
+}
+
+TEST_F(DjEndToEnd, the_filter_turned_fully_either_way_cuts_a_1_khz_tone) {
+    ASSERT_FALSE(make_audio(tone(), sine_input(1000, 44'100, 90)).empty());
+    write_storage();
+    m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
+                                                         .audio_driver = "disk",
+                                                         .log = "info,kyv_app_tolvex::shell=debug",
+                                                         .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
+    ASSERT_NE(m_window, 0u);
+    ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
+    ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
+    click(PLAY_BUTTON);
+    ASSERT_TRUE(wait_for([&] { return captured_frames() > RATE; }, 20s)) << "no sound reached the audio device";
+    click(DJ_ENTRY);
+    ASSERT_TRUE(m_apps.wait_for_output("route: Dj")) << m_apps.output();
+    const std::vector<float> open = settled_sound();
+    ASSERT_FALSE(open.empty());
+    const double level = rms(open);
+    ASSERT_GT(level, 0.02);  // lavfi's sine is at 1/8 of full scale
+
+    // Fully left: the low-pass closes far below 1 kHz.
+    xdo("mousemove " + screen(FILTER_DIAL) + " mousedown 1 mousemove " + screen({FILTER_DIAL.x(), FAR_BELOW}) +
+        " mouseup 1");
+    const std::vector<float> low = settled_sound();
+    ASSERT_FALSE(low.empty());
+    EXPECT_LT(decibels(rms(low) / level), -40.0);
+    // Fully right: the high-pass opens far above it.
+    xdo("mousemove " + screen(FILTER_DIAL) + " mousedown 1 mousemove " + screen({FILTER_DIAL.x(), 60}) + " mouseup 1");
+    const std::vector<float> high = settled_sound();
+    ASSERT_FALSE(high.empty());
+    EXPECT_LT(decibels(rms(high) / level), -40.0);
+    // Leaving the page opens it again.
+    click(HOME_ENTRY);
+    ASSERT_TRUE(m_apps.wait_for_output("route: Home")) << m_apps.output();
+    const std::vector<float> dry = settled_sound();
+    ASSERT_FALSE(dry.empty());
+    EXPECT_NEAR(decibels(rms(dry) / level), 0.0, 1.0);
     EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
 }
 

@@ -18,6 +18,7 @@
 #include "pages/visuals/canvas_effects.h"
 #include "player/store/player_readers.h"
 #include "shell/page_frame.h"
+#include "shell/window_controls.h"
 
 #include <chrono>
 
@@ -73,6 +74,8 @@ Element page_header(const SupportMemo& support) {
                            .height(120)
                            .padding_top(28)
                            .padding_x(shell::page_gutter)
+                           // The notices sit under the window's title strip: they keep clear of its controls.
+                           .padding_right(shell::WINDOW_CONTROLS_WIDTH_PX + 8.0f)
                            .align_items(fw::ui::layout::Align::FlexEnd)
                            .gap(16)
                            .shrink(0))
