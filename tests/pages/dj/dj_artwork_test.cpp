@@ -77,7 +77,7 @@ TEST_F(DjArtwork, pictures_outside_the_rule_are_never_read_and_bad_ones_are_refu
         std::string artwork;
         bool asked;
     } cases[] = {
-        {outside.string(), false}, {"/dev/zero", false}, {"file:///proc/self/environ", false},
+        {outside.string(), false}, {"/dev/zero", false},  {"file:///proc/self/environ", false},
         {corrupt.string(), true},  {huge.string(), true},
     };
     for (const auto& c : cases) {
