@@ -8,6 +8,7 @@
 #include "pages/playlist/playlist_page.h"
 #include "pages/playlists/playlists_page.h"
 #include "pages/queue/queue_page.h"
+#include "pages/radio/radio_page.h"
 #include "pages/remote_playlist/remote_playlist_page.h"
 #include "pages/search/search_page.h"
 #include "pages/video/video_page.h"
@@ -44,6 +45,8 @@ Element route_page(const shell::Route& route) {
             return search_page();
         case RouteKind::Video:
             return video::video_page();
+        case RouteKind::Radio:
+            return radio_page();
         default:
             return shell::route_placeholder_page(route);
     }
