@@ -37,7 +37,8 @@ struct SearchDropGuard {
     std::uint64_t generation = 0;
     bool finished = false;
 
-    SearchDropGuard(RadioDirectoryState guarded, std::uint64_t search) : state(std::move(guarded)), generation(search) {}
+    SearchDropGuard(RadioDirectoryState guarded, std::uint64_t search)
+        : state(std::move(guarded)), generation(search) {}
     SearchDropGuard(const SearchDropGuard&) = delete;
     SearchDropGuard& operator=(const SearchDropGuard&) = delete;
     ~SearchDropGuard() {

@@ -133,7 +133,8 @@ Element explore_view(RadioDirectoryState state) {
 Element saved_view(RadioDirectoryState state) {
     const radio::RadioStore store = radio::radio_store();
     const auto saved = rx::create_memo([store] { return store.saved.get(); });
-    const auto is_empty = rx::create_memo([saved] { return saved.with([](const auto& list) { return list.empty(); }); });
+    const auto is_empty =
+        rx::create_memo([saved] { return saved.with([](const auto& list) { return list.empty(); }); });
     return fw::ui::box(style().flex(1, 1, Len(0)).min_height(0))
         .child(fw::ui::show_when(
             [is_empty] { return !is_empty.get(); },
@@ -147,6 +148,7 @@ Element saved_view(RadioDirectoryState state) {
                 Element button =
                     kit::button_style(kit::ButtonVariant::Brand, kit::ControlSize::Large, kit::ControlShape::Rounded)
                         .style(style().padding_x(14))
+                        .test_id(RADIO_SHOW_EXPLORE_TEST_ID)
                         .child(kit::icon_element(kit::Icon::Globe, 16))
                         .child(kit::text_element(fw::i18n::tr("radio.explore"))
                                    .style(style().font_size(13).font_weight(600).one_line()));
@@ -190,21 +192,21 @@ Element radio_page() {
     start_radio_loads();
     (void)radio_search_effect(state);
 
-    Element header = shell::header_column().child(shell::header_row(
-        fw::i18n::tr("nav.radio"), shell::SubtitleText([] { return fw::i18n::tr("radio.subtitle"); }),
-        {view_switch(state)}));
-    header.child(fw::ui::show_when([state] { return !state.show_saved.get(); },
-                                   [state] {
-                                       return text_field(state.query, fw::i18n::tr("radio.search_placeholder"),
-                                                         kit::Icon::Search)
-                                           .style(style().width(SEARCH_MAX_WIDTH_PX).max_width(Len(fw::ui::percent(100))))
-                                           .test_id(RADIO_SEARCH_TEST_ID);
-                                   }));
-    Element body = fw::ui::box(style().flex(1, 1, Len(0)).min_height(0))
-                       .child(fw::ui::reactive_child([state]() -> fw::ui::Built {
-                           const bool saved = state.show_saved.get();
-                           return rx::untrack([&] { return saved ? saved_view(state) : explore_view(state); });
-                       }));
+    Element header = shell::header_column().child(
+        shell::header_row(fw::i18n::tr("nav.radio"), shell::SubtitleText([] { return fw::i18n::tr("radio.subtitle"); }),
+                          {view_switch(state)}));
+    header.child(fw::ui::show_when(
+        [state] { return !state.show_saved.get(); },
+        [state] {
+            return text_field(state.query, fw::i18n::tr("radio.search_placeholder"), kit::Icon::Search)
+                .style(style().width(SEARCH_MAX_WIDTH_PX).max_width(Len(fw::ui::percent(100))))
+                .test_id(RADIO_SEARCH_TEST_ID);
+        }));
+    Element body =
+        fw::ui::box(style().flex(1, 1, Len(0)).min_height(0)).child(fw::ui::reactive_child([state]() -> fw::ui::Built {
+            const bool saved = state.show_saved.get();
+            return rx::untrack([&] { return saved ? saved_view(state) : explore_view(state); });
+        }));
     return shell::page_frame(header, body);
 }
 

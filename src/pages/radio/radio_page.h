@@ -17,6 +17,7 @@ namespace tolvex::pages {
 inline constexpr const char* RADIO_SEARCH_TEST_ID = "radio-search";
 inline constexpr const char* RADIO_LIST_AREA_TEST_ID = "radio-list-area";
 inline constexpr const char* RADIO_RETRY_TEST_ID = "radio-retry";
+inline constexpr const char* RADIO_SHOW_EXPLORE_TEST_ID = "radio-show-explore";
 // The stations with a position that the list shows while nothing narrows it.
 inline constexpr std::size_t LOCATED_LIST_LIMIT = 150;
 

@@ -47,17 +47,13 @@ bool is_playing_status(player::PlaybackStatus status) {
     return status == player::PlaybackStatus::Playing || status == player::PlaybackStatus::Loading;
 }
 
-Element favicon_tile(rx::Memo<std::optional<radio::Station>> station, rx::Memo<bool> current,
-                     rx::Memo<bool> playing) {
-    const auto artwork = rx::create_memo(
-        [station]() -> std::optional<std::string> { return station.get() ? radio::station_artwork(*station.get()) : std::nullopt; });
-    return fw::ui::box(style()
-                           .size(TILE_PX, TILE_PX)
-                           .shrink(0)
-                           .radius(8)
-                           .overflow_hidden()
-                           .center()
-                           .gradient([] { return station_tile_gradient(); }))
+Element favicon_tile(rx::Memo<std::optional<radio::Station>> station, rx::Memo<bool> current, rx::Memo<bool> playing) {
+    const auto artwork = rx::create_memo([station]() -> std::optional<std::string> {
+        return station.get() ? radio::station_artwork(*station.get()) : std::nullopt;
+    });
+    return fw::ui::box(style().size(TILE_PX, TILE_PX).shrink(0).radius(8).overflow_hidden().center().gradient([] {
+               return station_tile_gradient();
+           }))
         .child(kit::icon_element(kit::Icon::Music, 16.8f).style(style().colour([] {
             return ColourValue(kit::theme_brand_foreground_color().with_alpha_factor(0.85f));
         })))
@@ -109,9 +105,7 @@ Element station_row(RadioDirectoryState state, rx::Memo<radio::StationList> list
                         .margin_y(2)
                         .radius(fw::ui::RadiusValue::theme("radius-sm", 8))
                         .cursor(fw::ui::Cursor::Pointer)
-                        .background([current] {
-                            return current.get() ? ColourValue::token("accent") : ColourValue();
-                        })
+                        .background([current] { return current.get() ? ColourValue::token("accent") : ColourValue(); })
                         .transition(kit::entrance_transition("background", 120))
                         .hover(style().background([] { return ColourValue(kit::theme_hover_color()); }))
                         .focus_visible(style().outline(2, token("ring"))))
@@ -125,10 +119,11 @@ Element station_row(RadioDirectoryState state, rx::Memo<radio::StationList> list
             .group()
             .child(favicon_tile(station, current, playing))
             .child(fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).gap(2))
-                       .child(fw::ui::text([station] { return station.get() ? station.get()->name : std::string(); })
-                                  .style(style().font_size(13.5f).font_weight(600).one_line().colour([current] {
-                                      return ColourValue::token(current.get() ? "primary" : "foreground");
-                                  })))
+                       .child(fw::ui::text([station] {
+                                  return station.get() ? station.get()->name : std::string();
+                              }).style(style().font_size(13.5f).font_weight(600).one_line().colour([current] {
+                           return ColourValue::token(current.get() ? "primary" : "foreground");
+                       })))
                        .child(fw::ui::text([station] {
                                   return station.get() ? station_subtitle(*station.get()) : std::string();
                               }).style(style().font_size(12).one_line().colour(token("muted-foreground")))))
@@ -141,9 +136,8 @@ Element station_row(RadioDirectoryState state, rx::Memo<radio::StationList> list
     const std::size_t at = position.get_untracked();
     if (at < STAGGERED_ROWS)
         kit::play_entrance(row, {.duration = 360ms, .delay = ROW_STAGGER * static_cast<int>(at), .from_y = 6.0f});
-    return kit::on_press(row, [state, list, position] {
-        play_station_list(state, list.get_untracked(), position.get_untracked());
-    });
+    return kit::on_press(
+        row, [state, list, position] { play_station_list(state, list.get_untracked(), position.get_untracked()); });
 }
 
 }  // namespace
@@ -193,17 +187,17 @@ void play_station_list(const RadioDirectoryState& state, const radio::StationLis
 Element saved_heart_button(radio::Station station, float size, float icon_size) {
     const std::string uuid = station.uuid;
     const auto saved = rx::create_memo([uuid] { return radio::is_station_saved(uuid); });
-    Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, kit::ControlShape::Pill)
-                         .style(style().size(size, size).shrink(0).padding(0).colour([saved] {
-                             return saved.get() ? ColourValue(kit::theme_destructive_color())
-                                                : ColourValue::token("muted-foreground");
-                         }))
-                         .class_name(STATION_HEART_CLASS)
-                         .label([saved] { return fw::i18n::tr(saved.get() ? "radio.unsave" : "radio.save"); })
-                         .child(fw::ui::reactive_child([saved, icon_size]() -> fw::ui::Built {
-                             return kit::icon_element(saved.get() ? kit::Icon::HeartFilled : kit::Icon::Heart,
-                                                      icon_size);
-                         }));
+    Element button =
+        kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, kit::ControlShape::Pill)
+            .style(style().size(size, size).shrink(0).padding(0).colour([saved] {
+                return saved.get() ? ColourValue(kit::theme_destructive_color())
+                                   : ColourValue::token("muted-foreground");
+            }))
+            .class_name(STATION_HEART_CLASS)
+            .label([saved] { return fw::i18n::tr(saved.get() ? "radio.unsave" : "radio.save"); })
+            .child(fw::ui::reactive_child([saved, icon_size]() -> fw::ui::Built {
+                return kit::icon_element(saved.get() ? kit::Icon::HeartFilled : kit::Icon::Heart, icon_size);
+            }));
     return kit::on_press(button, [station = std::move(station)] { toggle_saved_with_toast(station); });
 }
 
@@ -222,7 +216,8 @@ Element station_list_view(RadioDirectoryState state, rx::Memo<radio::StationList
                     },
                 .row_height = STATION_ROW_HEIGHT_PX,
                 .insets = {6, 6, 6, 6},
-                .row = [state, stations](const fw::ui::VirtualRow& slot) { return station_row(state, stations, slot); }},
+                .row = [state,
+                        stations](const fw::ui::VirtualRow& slot) { return station_row(state, stations, slot); }},
                style().flex(1, 1, Len(0)).min_height(0))
         .test_id(STATION_LIST_TEST_ID);
 }
