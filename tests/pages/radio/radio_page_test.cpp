@@ -3,11 +3,12 @@
 // leaving mid-request and coming back sends again; a failed load shows the failure block and "Try
 // again" loads once it recovers; a row press plays the list; the heart saves and the Saved view lists.
 
+#include "pages/radio/radio_page.h"
+
 #include "framework/testing/harness.h"
 #include "pages/frame/empty_state.h"
 #include "pages/frame/page_fixture.h"
 #include "pages/radio/radio_directory.h"
-#include "pages/radio/radio_page.h"
 #include "pages/radio/station_rows.h"
 #include "radio/directory_client.h"
 #include "radio/radio_store.h"
@@ -53,7 +54,9 @@ protected:
         radio::reset_directory_for_tests();
     }
 
-    void show_radio() { mount_page([] { return radio_page(); }); }
+    void show_radio() {
+        mount_page([] { return radio_page(); });
+    }
 
     std::size_t requests_for(const std::string& path) {
         std::size_t count = 0;
