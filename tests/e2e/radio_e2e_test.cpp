@@ -55,11 +55,11 @@ class RadioEndToEnd : public EndToEndTest {
 protected:
     void SetUp() override {
         EndToEndTest::SetUp();
-        const auto made = run_command("ffmpeg",
-                                      {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                       "sine=frequency=440:duration=20", "-c:a", "libmp3lame", "-b:a", "128k",
-                                       (m_root.path() / "tone.mp3").string()},
-                                      QProcessEnvironment::systemEnvironment(), std::chrono::seconds(30));
+        const auto made = run_command(
+            "ffmpeg",
+            {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=20", "-c:a",
+             "libmp3lame", "-b:a", "128k", (m_root.path() / "tone.mp3").string()},
+            QProcessEnvironment::systemEnvironment(), std::chrono::seconds(30));
         if (made.exit_code != 0)
             GTEST_SKIP() << "ffmpeg could not make the stream: " << made.output;
         std::ifstream in(m_root.path() / "tone.mp3", std::ios::binary);
@@ -105,12 +105,11 @@ protected:
     fs::path capture() const { return m_root.path() / "sound.raw"; }
 
     unsigned long start_app() {
-        const auto environment = app_environment(
-            *s_x, {.data_folder = m_root.path() / "data",
-                   .audio_driver = "disk",
-                   .log = "info,kyv_app_tolvex::shell=debug",
-                   .extra = {{"TOLVEX_RADIO_BROWSER_BASE", directory.address("")},
-                             {"SDL_DISKAUDIOFILE", capture().string()}}});
+        const auto environment = app_environment(*s_x, {.data_folder = m_root.path() / "data",
+                                                        .audio_driver = "disk",
+                                                        .log = "info,kyv_app_tolvex::shell=debug",
+                                                        .extra = {{"TOLVEX_RADIO_BROWSER_BASE", directory.address("")},
+                                                                  {"SDL_DISKAUDIOFILE", capture().string()}}});
         m_window = m_apps.start(*s_x, environment);
         if (m_window == 0)
             return 0;
@@ -122,9 +121,9 @@ protected:
         const auto placed = s_x->geometry(m_window);
         ASSERT_TRUE(placed);
         const QPoint screen = placed->topLeft() + at;
-        ASSERT_EQ(s_x->xdotool({"mousemove", std::to_string(screen.x()), std::to_string(screen.y()), "click", "1"})
-                      .exit_code,
-                  0);
+        ASSERT_EQ(
+            s_x->xdotool({"mousemove", std::to_string(screen.x()), std::to_string(screen.y()), "click", "1"}).exit_code,
+            0);
     }
 
     void open_radio() {
@@ -170,8 +169,10 @@ TEST_F(RadioEndToEnd, SearchPlaySaveAndRestart) {
     for (int press = 0; press < 3 && requests_for("/json/url/j1") == 0; ++press) {
         const std::size_t before = requests_for("/json/url/m1");
         click(FIRST_ROW);
-        ASSERT_TRUE(wait_turning([&] { return requests_for("/json/url/j1") == 1 || requests_for("/json/url/m1") > before; }))
-            << "no click notice: " << m_apps.output() << received_paths();
+        ASSERT_TRUE(wait_turning([&] {
+            return requests_for("/json/url/j1") == 1 || requests_for("/json/url/m1") > before;
+        })) << "no click notice: "
+            << m_apps.output() << received_paths();
     }
     ASSERT_EQ(requests_for("/json/url/j1"), 1u);
     ASSERT_TRUE(wait_turning([&] { return !stream.requests().empty(); })) << "the stream was not opened";

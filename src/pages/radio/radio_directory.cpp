@@ -7,6 +7,7 @@
 #include "library/unicode_text.h"
 #include "pages/frame/kept_state.h"
 #include "pages/frame/root_task.h"
+#include "radio/station_reply.h"
 #include "radio/station_search.h"
 
 #include <utility>
@@ -76,8 +77,9 @@ fw::tasks::Task<> country_stations_task(RadioDirectoryState state, std::string c
         state.country_stations.set(radio::StationsState::failed(std::move(reply.error())));
         co_return;
     }
-    radio::remember_located_stations(*reply);
-    state.country_stations.set(radio::StationsState::loaded(std::move(*reply)));
+    radio::StationList stations = radio::dedup_stations(std::move(*reply));
+    radio::remember_located_stations(stations);
+    state.country_stations.set(radio::StationsState::loaded(std::move(stations)));
 }
 
 void run_search(const RadioDirectoryState& state, const rx::Owner& tasks_owner) {

@@ -103,6 +103,60 @@ Element list_block(RadioDirectoryState state, const ListSource& source) {
     return list_loading_view();
 }
 
+std::string results_title_text(const RadioDirectoryState& state, const ListSource& source) {
+    switch (source.kind) {
+        case ListKind::Search:
+            return fw::i18n::tr("radio.results",
+                                {{"query", std::string(library::trim_white_space(state.query.get()))}});
+        case ListKind::Country:
+            return state.country.get().value_or(std::string());
+        case ListKind::Located:
+            break;
+    }
+    return fw::i18n::tr("radio.on_map");
+}
+
+std::string results_status_text(const ListSource& source, const radio::CountriesState& countries,
+                                std::string_view code) {
+    const auto count_text = [](std::size_t count) {
+        return fw::i18n::tr_count("radio.count", static_cast<std::int64_t>(count));
+    };
+    switch (source.kind) {
+        case ListKind::Search:
+            return source.state.is_loaded() ? count_text(source.state.value->size()) : std::string();
+        case ListKind::Country: {
+            if (!countries.is_loaded())
+                return {};
+            const auto found = countries.value->find(std::string(code));
+            return count_text(found == countries.value->end() ? 0 : found->second);
+        }
+        case ListKind::Located:
+            break;
+    }
+    return count_text(source.located.size());
+}
+
+Element results_heading(RadioDirectoryState state, rx::Memo<ListSource> source) {
+    const radio::RadioStore store = radio::radio_store();
+    Element leave = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, kit::ControlShape::Rounded)
+                        .style(style().width(28).padding(0).shrink(0))
+                        .label(fw::i18n::tr("radio.leave_country"))
+                        .test_id(RADIO_LEAVE_COUNTRY_TEST_ID)
+                        .child(kit::icon_element(kit::Icon::Close, 14));
+    return fw::ui::box(style().row().items_center().gap(8).padding_x(16).padding_top(16).padding_bottom(8))
+        .child(fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).gap(2))
+                   .child(fw::ui::text([state, source] { return results_title_text(state, source.get()); })
+                              .style(style().font_size(15).font_weight(700).one_line())
+                              .test_id(RADIO_RESULTS_TITLE_TEST_ID))
+                   .child(fw::ui::text([state, source, store] {
+                              return results_status_text(source.get(), store.countries.get(),
+                                                         state.country.get().value_or(std::string()));
+                          }).style(style().font_size(12).colour(fw::ui::token("muted-foreground")))))
+        .child(fw::ui::show_when(
+            [source] { return source.get().kind == ListKind::Country; },
+            [state, leave] { return kit::on_press(leave, [state] { select_country(state, std::nullopt); }); }));
+}
+
 Element explore_view(RadioDirectoryState state) {
     const radio::RadioStore store = radio::radio_store();
     const auto source = rx::create_memo([state, store] {
@@ -121,11 +175,13 @@ Element explore_view(RadioDirectoryState state) {
         return shown;
     });
     Element column = fw::ui::box(style().flex(1, 1, Len(0)).min_height(0).overflow_hidden())
-                         .test_id(RADIO_LIST_AREA_TEST_ID)
-                         .child(fw::ui::reactive_child([state, source]() -> fw::ui::Built {
-                             const ListSource shown = source.get();
-                             return rx::untrack([&] { return list_block(state, shown); });
-                         }));
+                         .child(results_heading(state, source))
+                         .child(fw::ui::box(style().flex(1, 1, Len(0)).min_height(0))
+                                    .test_id(RADIO_LIST_AREA_TEST_ID)
+                                    .child(fw::ui::reactive_child([state, source]() -> fw::ui::Built {
+                                        const ListSource shown = source.get();
+                                        return rx::untrack([&] { return list_block(state, shown); });
+                                    })));
     kit::play_entrance(column, {.duration = 360ms, .from_y = 8.0f});
     return column;
 }

@@ -18,6 +18,8 @@ inline constexpr const char* RADIO_SEARCH_TEST_ID = "radio-search";
 inline constexpr const char* RADIO_LIST_AREA_TEST_ID = "radio-list-area";
 inline constexpr const char* RADIO_RETRY_TEST_ID = "radio-retry";
 inline constexpr const char* RADIO_SHOW_EXPLORE_TEST_ID = "radio-show-explore";
+inline constexpr const char* RADIO_RESULTS_TITLE_TEST_ID = "radio-results-title";
+inline constexpr const char* RADIO_LEAVE_COUNTRY_TEST_ID = "radio-leave-country";
 // The stations with a position that the list shows while nothing narrows it.
 inline constexpr std::size_t LOCATED_LIST_LIMIT = 150;
 

@@ -195,3 +195,35 @@ TEST_F(RadioPageTest, ARowPressPlaysTheListAndTheHeartSavesForTheSavedView) {
 
 }  // namespace
 }  // namespace tolvex::pages::testing
+
+namespace tolvex::pages::testing {
+namespace {
+
+TEST_F(RadioPageTest, TheHeadingNamesTheSearchAndTheCountryWithTheirCounts) {
+    init_stores();
+    server.script(radio::name_search_path("jazz"), radio_json("[" + radio_station_json("j1", 3, false) + "]"));
+    server.script(radio::tag_search_path("jazz"), radio_json("[]"));
+    server.script(radio::country_stations_path("DE"),
+                  radio_json("[" + radio_station_json("d1", 1) + "," + radio_station_json("d2", 2) + "]"));
+    show_radio();
+    ASSERT_TRUE(h.wait_until([&] { return shows_text("2 stations"); })) << "the located list's count";
+    EXPECT_TRUE(shows_text("On the map"));
+
+    type_query("  jazz ");
+    h.advance(350ms);
+    ASSERT_TRUE(h.wait_until([&] { return shows_text("1 station"); }));
+    EXPECT_TRUE(shows_text("Results for \u201Cjazz\u201D"));
+
+    type_query("");
+    select_country(directory(), std::string("DE"));
+    ASSERT_TRUE(h.wait_until([&] { return station_rows().size() == 2 && shows_text("DE"); }));
+    ASSERT_TRUE(h.wait_until([&] { return radio::radio_store().countries.get_untracked().is_loaded(); }));
+    h.settle();
+    EXPECT_TRUE(shows_text("2 stations")) << "the directory's count for the country";
+    press(RADIO_LEAVE_COUNTRY_TEST_ID);
+    EXPECT_FALSE(directory().country.get_untracked().has_value());
+    EXPECT_TRUE(shows_text("On the map"));
+}
+
+}  // namespace
+}  // namespace tolvex::pages::testing
