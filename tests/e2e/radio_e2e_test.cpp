@@ -33,8 +33,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr QPoint SEARCH_FIELD(549, 113);
-constexpr QPoint FIRST_ROW(441, 179);
-constexpr QPoint FIRST_HEART(1142, 179);
+constexpr QPoint FIRST_ROW(441, 237);
+constexpr QPoint FIRST_HEART(1142, 237);
 constexpr const char* SEARCH_SUFFIX = "&hidebroken=true&order=clickcount&reverse=true";
 
 // Turns this process's event loop until `done` holds (the servers answer only while it turns); false when

@@ -6,7 +6,7 @@ namespace tolvex::pages {
 
 namespace {
 constexpr float DEFAULT_RADIUS_LG_PX = 18.0f;
-}
+}  // namespace
 
 framework::ui::Style section_card_style() {
     using framework::ui::token;

@@ -36,32 +36,33 @@ fw::ui::Child skin_preview_thumb(std::string file) {
             return found->second ? PreviewState::Ready : PreviewState::Failed;
         });
     });
-    return fw::ui::reactive_child<PreviewState>([state] { return state.get(); },
-                                                [store, file](const PreviewState& shown) -> fw::ui::Built {
-        switch (shown) {
-            case PreviewState::Pending:
-                return kit::loading_indicator(18);
-            case PreviewState::Failed:
-                return kit::icon_element(kit::Icon::Palette, 28)
-                    .style(style().colour(token("muted-foreground")))
-                    .class_name(SKIN_PREVIEW_NONE_CLASS);
-            case PreviewState::Ready:
-                break;
-        }
-        return fw::ui::image([store, file] {
-                   return store.previews.with([&file](const skins::SkinPreviews& previews) -> fw::ui::ImageSource {
-                       const auto found = previews.find(file);
-                       if (found == previews.end() || !found->second)
-                           return std::monostate{};
-                       return *found->second;
-                   });
-               })
-            .style(style()
-                       .size(SKIN_PREVIEW_WIDTH_PX, SKIN_PREVIEW_HEIGHT_PX)
-                       .object_fit(fw::ui::ObjectFit::Contain)
-                       .pixelated())
-            .class_name(SKIN_PREVIEW_IMAGE_CLASS);
-    });
+    return fw::ui::reactive_child<PreviewState>(
+        [state] { return state.get(); },
+        [store, file](const PreviewState& shown) -> fw::ui::Built {
+            switch (shown) {
+                case PreviewState::Pending:
+                    return kit::loading_indicator(18);
+                case PreviewState::Failed:
+                    return kit::icon_element(kit::Icon::Palette, 28)
+                        .style(style().colour(token("muted-foreground")))
+                        .class_name(SKIN_PREVIEW_NONE_CLASS);
+                case PreviewState::Ready:
+                    break;
+            }
+            return fw::ui::image([store, file] {
+                       return store.previews.with([&file](const skins::SkinPreviews& previews) -> fw::ui::ImageSource {
+                           const auto found = previews.find(file);
+                           if (found == previews.end() || !found->second)
+                               return std::monostate{};
+                           return *found->second;
+                       });
+                   })
+                .style(style()
+                           .size(SKIN_PREVIEW_WIDTH_PX, SKIN_PREVIEW_HEIGHT_PX)
+                           .object_fit(fw::ui::ObjectFit::Contain)
+                           .pixelated())
+                .class_name(SKIN_PREVIEW_IMAGE_CLASS);
+        });
 }
 
 bool is_active_skin(const std::string& file) {
@@ -74,14 +75,8 @@ bool is_active_skin(const std::string& file) {
 }
 
 Element active_badge() {
-    return fw::ui::box(style()
-                           .row()
-                           .items_center()
-                           .height(20)
-                           .padding_x(8)
-                           .pill()
-                           .shrink(0)
-                           .background([] { return ColourValue(kit::theme_primary_color()).alpha(0.14f); }))
+    return fw::ui::box(style().row().items_center().height(20).padding_x(8).pill().shrink(0).background(
+                           [] { return ColourValue(kit::theme_primary_color()).alpha(0.14f); }))
         .test_id(SKIN_ACTIVE_BADGE_TEST_ID)
         .child(fw::ui::text(fw::i18n::tr("skins.active"))
                    .style(style().font_size(11).font_weight(600).one_line().colour(token("primary"))));

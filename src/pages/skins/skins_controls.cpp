@@ -62,9 +62,8 @@ Element window_scale_choice() {
     return kit::choice_control(
                std::move(options), [] { return scale_tenths(settings::use_settings_ctx().get().winamp_scale); },
                [](std::uint32_t tenths) {
-                   settings::update_settings([tenths](settings::Settings& s) {
-                       s.winamp_scale = static_cast<float>(tenths) / 10.0f;
-                   });
+                   settings::update_settings(
+                       [tenths](settings::Settings& s) { s.winamp_scale = static_cast<float>(tenths) / 10.0f; });
                })
         .test_id(SKINS_SCALE_CHOICE_TEST_ID);
 }

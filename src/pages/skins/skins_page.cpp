@@ -73,13 +73,13 @@ Element settings_section() {
 
 Element drop_hint_row() {
     const std::string label = fw::i18n::tr("skins.show_folder");
-    Element show_folder = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium,
-                                            kit::ControlShape::Rounded)
-                              .style(style().padding_x(10))
-                              .label(label)
-                              .test_id(SKINS_SHOW_FOLDER_TEST_ID)
-                              .child(kit::icon_element(kit::Icon::Folder, 14))
-                              .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
+    Element show_folder =
+        kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, kit::ControlShape::Rounded)
+            .style(style().padding_x(10))
+            .label(label)
+            .test_id(SKINS_SHOW_FOLDER_TEST_ID)
+            .child(kit::icon_element(kit::Icon::Folder, 14))
+            .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
     return fw::ui::box(style()
                            .row()
                            .items_center()
@@ -114,32 +114,33 @@ Element skin_card(const skins::SkinEntry& entry, std::size_t index) {
                                       .overflow_hidden()
                                       .center())
                           .child(skin_preview_thumb(file));
-    Element footer = fw::ui::box(style().row().items_center().gap(8))
-                         .child(fw::ui::text(entry.name).style(style().grow(1).font_size(13.5f).font_weight(600).one_line()))
-                         .child(fw::ui::show_when([active] { return active.get(); }, [] { return active_badge(); }))
-                         .child(delete_button(entry.file, entry.name));
-    Element card = fw::ui::box(style()
-                                   .width(SKIN_CARD_WIDTH_PX)
-                                   .shrink(0)
-                                   .padding(12)
-                                   .gap(12)
-                                   .radius(large_radius())
-                                   .background(token("card"))
-                                   .border_width([active] { return active.get() ? 2.0f : 1.0f; })
-                                   .border_colour([active] { return ColourValue(token(active.get() ? "primary" : "border")); })
-                                   .cursor(fw::ui::Cursor::Pointer)
-                                   .transition(kit::entrance_transition("all", 180))
-                                   .hover(style().border_colour([active] {
-                                       return ColourValue(token(active.get() ? "primary" : "ring"));
-                                   }))
-                                   .pressed(kit::scale_style(style(), 0.98f)))
-                       .class_name(SKIN_CARD_CLASS)
-                       .label(entry.name)
-                       .role(fw::ui::Role::Button)
-                       .focusable()
-                       .apply(fw::ui::with_tooltip([name = entry.name] { return name; }))
-                       .child(preview)
-                       .child(footer);
+    Element footer =
+        fw::ui::box(style().row().items_center().gap(8))
+            .child(fw::ui::text(entry.name).style(style().grow(1).font_size(13.5f).font_weight(600).one_line()))
+            .child(fw::ui::show_when([active] { return active.get(); }, [] { return active_badge(); }))
+            .child(delete_button(entry.file, entry.name));
+    Element card =
+        fw::ui::box(style()
+                        .width(SKIN_CARD_WIDTH_PX)
+                        .shrink(0)
+                        .padding(12)
+                        .gap(12)
+                        .radius(large_radius())
+                        .background(token("card"))
+                        .border_width([active] { return active.get() ? 2.0f : 1.0f; })
+                        .border_colour([active] { return ColourValue(token(active.get() ? "primary" : "border")); })
+                        .cursor(fw::ui::Cursor::Pointer)
+                        .transition(kit::entrance_transition("all", 180))
+                        .hover(style().border_colour(
+                            [active] { return ColourValue(token(active.get() ? "primary" : "ring")); }))
+                        .pressed(kit::scale_style(style(), 0.98f)))
+            .class_name(SKIN_CARD_CLASS)
+            .label(entry.name)
+            .role(fw::ui::Role::Button)
+            .focusable()
+            .apply(fw::ui::with_tooltip([name = entry.name] { return name; }))
+            .child(preview)
+            .child(footer);
     kit::play_entrance(card, {.duration = 360ms,
                               .delay = STAGGER * static_cast<int>(std::min(index, LAST_STAGGERED_CARD)),
                               .from_y = 10.0f});
@@ -157,22 +158,19 @@ std::vector<Element> skins_page_body(const std::vector<skins::SkinEntry>& entrie
 }
 
 void confirm_delete_skin(const std::string& file, const std::string& name) {
-    kit::open_dialog(kit::dialog_request(fw::i18n::tr("skins.delete_title", {{"name", name}}),
-                                         fw::i18n::tr("skins.delete_body"), fw::i18n::tr("common.delete"),
-                                         kit::ConfirmLook::Destructive, [file, name] {
-                                             (void)fw::tasks::spawn_local(
-                                                 [file, name] { return skins::delete_skin_task(file, name); });
-                                         }));
+    kit::open_dialog(kit::dialog_request(
+        fw::i18n::tr("skins.delete_title", {{"name", name}}), fw::i18n::tr("skins.delete_body"),
+        fw::i18n::tr("common.delete"), kit::ConfirmLook::Destructive,
+        [file, name] { (void)fw::tasks::spawn_local([file, name] { return skins::delete_skin_task(file, name); }); }));
 }
 
 Element skins_page() {
     const skins::Skins store = skins::use_skins();
     // A copy of the list, compared entry by entry: the cards are rebuilt only when it really changed.
     const auto list = rx::create_memo([store] { return store.installed.get(); });
-    Element header = shell::header_row(fw::i18n::tr("nav.skins"), [] { return fw::i18n::tr("skins.subtitle"); },
-                                       {fw::ui::box(style().row().items_center().gap(12))
-                                            .child(skins_busy_indicator())
-                                            .child(install_button())});
+    Element header = shell::header_row(
+        fw::i18n::tr("nav.skins"), [] { return fw::i18n::tr("skins.subtitle"); },
+        {fw::ui::box(style().row().items_center().gap(12)).child(skins_busy_indicator()).child(install_button())});
     Element cards = fw::ui::box().child(fw::ui::reactive_child<std::vector<skins::SkinEntry>>(
         [list] { return list.get(); },
         [](const std::vector<skins::SkinEntry>& entries) -> fw::ui::Built {

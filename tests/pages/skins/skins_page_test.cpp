@@ -7,11 +7,11 @@
 
 #include "framework/core/data_folder.h"
 #include "framework/tasks/spawn.h"
-#include "shell/navigation.h"
 #include "pages/frame/page_fixture.h"
 #include "pages/skins/skin_card_marks.h"
 #include "pages/skins/skins_controls.h"
 #include "settings/settings_writers.h"
+#include "shell/navigation.h"
 #include "skins/library/skin_activation.h"
 #include "skins/library/skin_choice.h"
 #include "skins/support/skin_fixture.h"
@@ -178,15 +178,9 @@ TEST(SkinScale, a_stored_factor_becomes_whole_tenths_truncated) {
         float factor;
         std::uint32_t tenths;
     };
-    const Case cases[] = {{1.0f, 10},
-                          {1.5f, 15},
-                          {2.0f, 20},
-                          {3.0f, 30},
-                          {1.25f, 12},
-                          {0.0f, 0},
-                          {-2.0f, 0},
-                          {std::nanf(""), 0},
-                          {1e30f, std::numeric_limits<std::uint32_t>::max()}};
+    const Case cases[] = {{1.0f, 10}, {1.5f, 15},         {2.0f, 20},
+                          {3.0f, 30}, {1.25f, 12},        {0.0f, 0},
+                          {-2.0f, 0}, {std::nanf(""), 0}, {1e30f, std::numeric_limits<std::uint32_t>::max()}};
     for (const Case& c : cases)
         EXPECT_EQ(scale_tenths(c.factor), c.tenths) << c.factor;
     EXPECT_EQ(scale_label(10), "1\u00d7");
