@@ -9,6 +9,7 @@
 #include "pages/playlist/playlist_page.h"
 #include "pages/playlists/playlists_page.h"
 #include "pages/queue/queue_page.h"
+#include "pages/radio/radio_page.h"
 #include "pages/remote_playlist/remote_playlist_page.h"
 #include "pages/search/search_page.h"
 #include "pages/skins/skins_page.h"
@@ -48,6 +49,8 @@ Element route_page(const shell::Route& route) {
             return video::video_page();
         case RouteKind::Dj:
             return dj::dj_page_view();
+        case RouteKind::Radio:
+            return radio_page();
         case RouteKind::Skins:
             return skins_page();
         default:
