@@ -472,6 +472,27 @@ def write(folder, seeds):
             f.write(data.encode("utf-8") if isinstance(data, str) else data)
 
 
+def update_feed():
+    manifest = {"id": "app.tolvex.player", "version": "0.2.2-beta.1+build.5", "notes": "Fixes.",
+                "localizedNotes": {"pt-BR": {"url": "notes/pt-BR.txt", "sha256": "AB" * 32}},
+                "platforms": {"linux-x86_64": {"url": "tolvex-0.2.2.tar.gz", "sha256": "cd" * 32, "size": 1234,
+                                               "deltas": [{"from": "0.2.1", "base": "ab" * 32, "url": "p.zst",
+                                                           "sha256": "ef" * 32, "size": 12,
+                                                           "result": "01" * 32}]}},
+                "package": {"url": "p", "sha256": "00", "size": None, "build": 1, "version": "1.0.0",
+                            "minRuntime": "0.2.0"}}
+    return {
+        "manifest.json": compact(manifest),
+        "signed.txt": "A" * 86 + "==\n" + compact({"version": "9.9.9"}),
+        "config_url.json": compact({"url": "https://updates.example/latest.json",
+                                    "publicKey": "cQts2xYtj5EPy5EUw988+9FlE2EXz5KsZORf57L7vXE="}),
+        "config_github.json": compact({"github": "owner/repo", "allowHttp": False,
+                                       "publicKey": "cQts2xYtj5EPy5EUw988+9FlE2EXz5KsZORf57L7vXE="}),
+        "version.txt": "1.10.0-rc.1",
+        "key.txt": "cQts2xYtj5EPy5EUw988+9FlE2EXz5KsZORf57L7vXE=",
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_seeds.py OUT")
@@ -492,6 +513,7 @@ def main():
         "tag_import": tag_import(files),
         "wal_maki_loader": wal_maki_loader(),
         "wal_maki_interpreter": wal_maki_interpreter(),
+        "update_feed": update_feed(),
     }
     for target, seeds in targets.items():
         write(os.path.join(out, target), seeds)
