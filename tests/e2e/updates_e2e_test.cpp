@@ -8,9 +8,9 @@
 #include "framework/updater/feed_keys.h"
 #include "support/temp_folder.h"
 
-#include <gtest/gtest.h>
-
 #include <QProcess>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
@@ -50,8 +50,9 @@ protected:
 
     // A feed offering `version`, its signature by `signer`, and a configuration that trusts `trusted`.
     std::filesystem::path publish(int port, const std::string& version, const FeedKey& signer, const FeedKey& trusted) {
-        const std::string manifest = R"({"id":"app.tolvex.player","version":")" + version +
-                                     R"(","notes":null,"platforms":{"linux-x86_64":{"url":"tolvex.tar.gz","sha256":"00","size":1}}})";
+        const std::string manifest =
+            R"({"id":"app.tolvex.player","version":")" + version +
+            R"(","notes":null,"platforms":{"linux-x86_64":{"url":"tolvex.tar.gz","sha256":"00","size":1}}})";
         write_text(m_feed.path() / "latest.json", manifest);
         write_text(m_feed.path() / "latest.json.sig", signer.sign(manifest));
         const auto config = m_config.path() / "kyv-updater.json";
@@ -83,8 +84,8 @@ TEST_F(UpdatesEndToEnd, the_periodic_check_finds_the_running_version_newest_in_a
     ASSERT_NE(port, 0);
     const FeedKey key;
     start_app(publish(port, "0.2.1", key, key));
-    EXPECT_TRUE(wait_for([&] { return m_app.output().find("updater: 0.2.1 is the newest version") != std::string::npos; },
-                         45s))
+    EXPECT_TRUE(
+        wait_for([&] { return m_app.output().find("updater: 0.2.1 is the newest version") != std::string::npos; }, 45s))
         << m_app.output();
     EXPECT_EQ(m_app.output().find("updater: check: "), std::string::npos) << m_app.output();
 }

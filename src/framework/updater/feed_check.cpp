@@ -29,7 +29,7 @@ std::string file_name_of(std::string_view address) {
 }
 
 tasks::Task<std::expected<Fetched, std::string>> fetch_capped(std::string address, std::size_t cap,
-                                                               net::HttpClient* client) {
+                                                              net::HttpClient* client) {
     net::HttpRequest request;
     request.address = address;
     request.options.max_response_bytes = cap;
@@ -77,7 +77,7 @@ std::optional<NotesFile> notes_file_for(const FeedManifest& manifest, std::strin
 }
 
 tasks::Task<std::expected<FeedCheck, std::string>> check_feed(UpdaterConfig config, std::string running_version,
-                                                               std::string locale, net::HttpClient* client) {
+                                                              std::string locale, net::HttpClient* client) {
     const auto running = parse_semver(running_version);
     if (!running)
         co_return std::unexpected("the running version " + running_version + " is not a semantic version");

@@ -16,7 +16,7 @@
 
 namespace framework::net {
 class HttpClient;
-}
+}  // namespace framework::net
 
 namespace framework::updater {
 

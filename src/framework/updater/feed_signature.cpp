@@ -51,9 +51,9 @@ std::optional<std::string> decode_base64(std::string_view text) {
             if (values[i] < 0)
                 return std::nullopt;
         }
-        const std::uint32_t group = (static_cast<std::uint32_t>(values[0]) << 18) |
-                                    (static_cast<std::uint32_t>(values[1]) << 12) |
-                                    (static_cast<std::uint32_t>(values[2]) << 6) | static_cast<std::uint32_t>(values[3]);
+        const std::uint32_t group =
+            (static_cast<std::uint32_t>(values[0]) << 18) | (static_cast<std::uint32_t>(values[1]) << 12) |
+            (static_cast<std::uint32_t>(values[2]) << 6) | static_cast<std::uint32_t>(values[3]);
         // Bits the padding drops must be zero, so each byte string has one spelling.
         if ((padding == 1 && (group & 0xff) != 0) || (padding == 2 && (group & 0xffff) != 0))
             return std::nullopt;
@@ -113,9 +113,9 @@ std::expected<void, std::string> verify_manifest(std::string_view manifest, std:
     if (!pkey || !context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
         return std::unexpected(std::string(SIGNATURE_MISMATCH));
     const std::string message = signed_message(manifest);
-    const int verified = EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature->data()),
-                                          signature->size(), reinterpret_cast<const unsigned char*>(message.data()),
-                                          message.size());
+    const int verified =
+        EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature->data()), signature->size(),
+                         reinterpret_cast<const unsigned char*>(message.data()), message.size());
     if (verified != 1)
         return std::unexpected(std::string(SIGNATURE_MISMATCH));
     return {};

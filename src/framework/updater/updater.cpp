@@ -36,7 +36,7 @@ tasks::Task<> show_error(UpdaterHost& host, std::string message) {
 }  // namespace
 
 tasks::Task<std::expected<FeedCheck, std::string>> UpdaterHost::check(UpdaterConfig config, std::string version,
-                                                                       std::string locale) {
+                                                                      std::string locale) {
     return check_feed(std::move(config), std::move(version), std::move(locale));
 }
 

@@ -79,8 +79,8 @@ Element launch_at_login_section() {
     const auto on = rx::create_signal(false);
     const auto known = rx::create_signal(false);
     (void)fw::tasks::spawn_local([on, known] { return load_launch_at_login(on, known); });
-    return fw::ui::box().child(fw::ui::show_when([known] { return known.get(); },
-                                                 [on] { return launch_at_login_row(on); }));
+    return fw::ui::box().child(
+        fw::ui::show_when([known] { return known.get(); }, [on] { return launch_at_login_row(on); }));
 }
 
 }  // namespace tolvex::pages

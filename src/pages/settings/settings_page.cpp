@@ -68,9 +68,9 @@ Element player_mode_choice_settings() {
 Element language_option_view(const fw::ui::SelectItem& item) {
     Element row = fw::ui::box(style().row().grow(1).items_center().gap(12));
     row.child(fw::ui::text(item.label).style(style().font_size(13).font_weight(500).grow(1)));
-    row.child(fw::ui::show_when([code = item.value] { return settings::is_current_language(code); }, [] {
-        return kit::icon_element(kit::Icon::Check, 14).class_name(SETTINGS_LANGUAGE_CHECK_CLASS);
-    }));
+    row.child(fw::ui::show_when(
+        [code = item.value] { return settings::is_current_language(code); },
+        [] { return kit::icon_element(kit::Icon::Check, 14).class_name(SETTINGS_LANGUAGE_CHECK_CLASS); }));
     return row;
 }
 
@@ -99,29 +99,28 @@ Element language_select(const std::vector<settings::LanguageChoice>& choices) {
         .item_view = language_option_view,
     });
     Element chevron = kit::icon_element(kit::Icon::ChevronDown, 14);
-    Element trigger =
-        fw::ui::box(style()
-                        .row()
-                        .items_center()
-                        .gap(8)
-                        .height(32)
-                        .padding_left(12)
-                        .padding_right(8)
-                        .cursor(fw::ui::Cursor::Pointer)
-                        .background(fw::ui::token("muted"))
-                        .radius([] {
-                            return fw::ui::RadiusValue(
-                                fw::ui::theme_number("radius-sm").value_or(DEFAULT_RADIUS_SM_PX));
-                        })
-                        .hover(style().background(fw::ui::token("hover")))
-                        .focus_visible(style().outline(2, fw::ui::token("ring"))))
-            .label(tr("settings.language"))
-            .test_id(SETTINGS_LANGUAGE_TRIGGER_TEST_ID)
-            .focusable()
-            .child(fw::ui::text([choices] { return settings::current_language_name(choices); })
-                       .style(style().font_size(13).font_weight(500).one_line())
-                       .test_id(SETTINGS_LANGUAGE_NAME_TEST_ID))
-            .child(chevron);
+    Element trigger = fw::ui::box(style()
+                                      .row()
+                                      .items_center()
+                                      .gap(8)
+                                      .height(32)
+                                      .padding_left(12)
+                                      .padding_right(8)
+                                      .cursor(fw::ui::Cursor::Pointer)
+                                      .background(fw::ui::token("muted"))
+                                      .radius([] {
+                                          return fw::ui::RadiusValue(
+                                              fw::ui::theme_number("radius-sm").value_or(DEFAULT_RADIUS_SM_PX));
+                                      })
+                                      .hover(style().background(fw::ui::token("hover")))
+                                      .focus_visible(style().outline(2, fw::ui::token("ring"))))
+                          .label(tr("settings.language"))
+                          .test_id(SETTINGS_LANGUAGE_TRIGGER_TEST_ID)
+                          .focusable()
+                          .child(fw::ui::text([choices] { return settings::current_language_name(choices); })
+                                     .style(style().font_size(13).font_weight(500).one_line())
+                                     .test_id(SETTINGS_LANGUAGE_NAME_TEST_ID))
+                          .child(chevron);
     select.trigger(trigger);
     return select.element();
 }
@@ -160,13 +159,15 @@ Element shortcuts_card() {
 
 Element about_card() {
     Element buttons = fw::ui::box(style().row().items_center().gap(8));
-    buttons.child(settings_button(kit::Icon::Globe, tr("settings.website"), [] { open_website(); })
-                      .test_id(SETTINGS_WEBSITE_TEST_ID));
+    buttons.child(settings_button(kit::Icon::Globe, tr("settings.website"), [] {
+                      open_website();
+                  }).test_id(SETTINGS_WEBSITE_TEST_ID));
     if (is_desktop_platform())
-        buttons.child(settings_button(kit::Icon::Refresh, tr("settings.check_updates"), [] { updates::check_updates_now(); })
-                          .test_id(SETTINGS_CHECK_UPDATES_TEST_ID));
-    Element top = fw::ui::box(
-        style().row().wrap().items_center().justify(fw::ui::layout::Justify::SpaceBetween).gap(12));
+        buttons.child(settings_button(kit::Icon::Refresh, tr("settings.check_updates"), [] {
+                          updates::check_updates_now();
+                      }).test_id(SETTINGS_CHECK_UPDATES_TEST_ID));
+    Element top =
+        fw::ui::box(style().row().wrap().items_center().justify(fw::ui::layout::Justify::SpaceBetween).gap(12));
     top.child(fw::ui::text(about_line(fw::desktop::application_info()))
                   .style(style().font_size(14).font_weight(600))
                   .test_id(SETTINGS_ABOUT_LINE_TEST_ID));

@@ -15,7 +15,7 @@
 
 namespace framework::desktop {
 struct AppInfo;
-}
+}  // namespace framework::desktop
 
 namespace tolvex::pages {
 

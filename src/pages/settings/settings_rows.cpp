@@ -19,15 +19,10 @@ constexpr float TEXT_COLUMN_MIN_PX = 220.0f;
 }  // namespace
 
 Element settings_card(float gap) {
-    return fw::ui::box(style()
-                           .gap(gap)
-                           .padding(20)
-                           .background(fw::ui::token("card"))
-                           .border(1, fw::ui::token("border"))
-                           .radius([] {
-                               return fw::ui::RadiusValue(
-                                   fw::ui::theme_number("radius-lg").value_or(DEFAULT_RADIUS_LG_PX));
-                           }));
+    return fw::ui::box(
+        style().gap(gap).padding(20).background(fw::ui::token("card")).border(1, fw::ui::token("border")).radius([] {
+            return fw::ui::RadiusValue(fw::ui::theme_number("radius-lg").value_or(DEFAULT_RADIUS_LG_PX));
+        }));
 }
 
 Element setting_row(std::string title, std::string help, Element control) {
@@ -35,8 +30,7 @@ Element setting_row(std::string title, std::string help, Element control) {
     texts.child(fw::ui::text(std::move(title)).style(style().font_size(14).font_weight(600)));
     texts.child(
         fw::ui::text(std::move(help)).style(style().font_size(12.5f).colour(fw::ui::token("muted-foreground"))));
-    return fw::ui::box(
-               style().row().wrap().items_center().justify(fw::ui::layout::Justify::SpaceBetween).gap(16))
+    return fw::ui::box(style().row().wrap().items_center().justify(fw::ui::layout::Justify::SpaceBetween).gap(16))
         .child(texts)
         .child(control);
 }
@@ -46,7 +40,8 @@ Element settings_divider() {
 }
 
 Element settings_button(kit::Icon icon, std::string label, std::function<void()> press) {
-    Element button = kit::button_style(kit::ButtonVariant::Outline, kit::ControlSize::Medium, kit::ControlShape::Rounded);
+    Element button =
+        kit::button_style(kit::ButtonVariant::Outline, kit::ControlSize::Medium, kit::ControlShape::Rounded);
     button.style(style().padding_x(10));
     button.label(label);
     button.child(kit::icon_element(icon, 14));

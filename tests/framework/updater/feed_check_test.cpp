@@ -2,12 +2,13 @@
 // verified before reading, compared with the running version, this platform's asset and the notes of
 // the check's locale checked by their hash. Keys are made in the test.
 
+#include "framework/updater/feed_check.h"
+
 #include "engine_test.h"
 #include "feed_keys.h"
 #include "framework/net/http_client.h"
 #include "framework/reactive/reactive.h"
 #include "framework/tasks/tasks.h"
-#include "framework/updater/feed_check.h"
 #include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
@@ -111,8 +112,8 @@ TEST_F(FeedCheckPeer, a_manifest_over_the_cap_or_cut_short_is_refused_before_it_
     EXPECT_NE(checked.error().find("larger than"), std::string::npos) << checked.error();
 
     const std::string manifest = release_manifest("9.9.9");
-    server.script("/feed/latest.json", ScriptedAnswer{.body = manifest.substr(0, 20),
-                                                      .declared_length = manifest.size()});
+    server.script("/feed/latest.json",
+                  ScriptedAnswer{.body = manifest.substr(0, 20), .declared_length = manifest.size()});
     checked = run();
     ASSERT_FALSE(checked);
 }
@@ -123,8 +124,8 @@ TEST_F(FeedCheckPeer, notes_of_the_locale_must_match_their_hash) {
     std::string hash = sha256_hex(notes);
     for (char& c : hash)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    publish(release_manifest("9.9.9", R"(,"localizedNotes":{"pt-BR":{"url":"notes/pt-BR.txt","sha256":")" + hash +
-                                          "\"}}"));
+    publish(
+        release_manifest("9.9.9", R"(,"localizedNotes":{"pt-BR":{"url":"notes/pt-BR.txt","sha256":")" + hash + "\"}}"));
     auto checked = run("0.2.1", "pt-BR");
     ASSERT_TRUE(checked) << checked.error();
     EXPECT_EQ(checked->update->notes, notes) << "a hash in capitals matches";
@@ -146,14 +147,14 @@ TEST_F(FeedCheckPeer, a_release_without_this_platform_names_its_key) {
 }
 
 TEST(FeedFileAddress, plain_http_only_on_the_manifest_own_server) {
-    EXPECT_EQ(feed_file_address("http://127.0.0.1:8000/f/latest.json", "a.tar.gz"),
-              "http://127.0.0.1:8000/f/a.tar.gz");
+    EXPECT_EQ(feed_file_address("http://127.0.0.1:8000/f/latest.json", "a.tar.gz"), "http://127.0.0.1:8000/f/a.tar.gz");
     EXPECT_EQ(feed_file_address("https://x.org/f/latest.json", "https://cdn.x.org/a.tar.gz"),
               "https://cdn.x.org/a.tar.gz");
     const auto off = feed_file_address("http://127.0.0.1:8000/f/latest.json", "http://127.0.0.1:9000/a.tar.gz");
     ASSERT_FALSE(off);
-    EXPECT_EQ(off.error(), "http://127.0.0.1:9000/a.tar.gz is plain HTTP off the manifest's origin: only the "
-                           "feed's own server may serve it without HTTPS");
+    EXPECT_EQ(off.error(),
+              "http://127.0.0.1:9000/a.tar.gz is plain HTTP off the manifest's origin: only the "
+              "feed's own server may serve it without HTTPS");
     EXPECT_FALSE(feed_file_address("https://x.org/f/latest.json", "http://x.org/a.tar.gz"));
     EXPECT_FALSE(feed_file_address("https://x.org/f/latest.json", "file:///etc/passwd"));
 }

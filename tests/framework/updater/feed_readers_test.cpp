@@ -16,8 +16,13 @@ TEST(FeedVersions, order_by_semantic_versioning_precedence) {
         const char* newer;
         const char* older;
     } cases[] = {
-        {"1.4.0", "1.4.0-beta"}, {"1.4.0-beta", "1.3.9"},   {"1.10.0", "1.9.3"},  {"0.2.2", "0.2.1"},
-        {"1.0.0-beta.11", "1.0.0-beta.2"}, {"1.0.0-beta", "1.0.0-alpha.1"}, {"1.0.0-alpha.1", "1.0.0-alpha"},
+        {"1.4.0", "1.4.0-beta"},
+        {"1.4.0-beta", "1.3.9"},
+        {"1.10.0", "1.9.3"},
+        {"0.2.2", "0.2.1"},
+        {"1.0.0-beta.11", "1.0.0-beta.2"},
+        {"1.0.0-beta", "1.0.0-alpha.1"},
+        {"1.0.0-alpha.1", "1.0.0-alpha"},
         {"2.0.0", "1.99.99"},
     };
     for (const auto& c : cases) {
@@ -29,8 +34,8 @@ TEST(FeedVersions, order_by_semantic_versioning_precedence) {
         EXPECT_EQ(compare_semver(*older, *newer), std::strong_ordering::less);
     }
     EXPECT_EQ(compare_semver(*parse_semver("0.2.1"), *parse_semver("0.2.1+build.7")), std::strong_ordering::equal);
-    for (const char* bad : {"", "1.2", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3-a..b", "v1.2.3",
-                            "99999999999999999999.0.0"})
+    for (const char* bad :
+         {"", "1.2", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3-a..b", "v1.2.3", "99999999999999999999.0.0"})
         EXPECT_FALSE(parse_semver(bad)) << bad;
 }
 
@@ -60,8 +65,8 @@ TEST(FeedSignature, verifies_the_exact_bytes_with_the_configured_key_only) {
         ASSERT_FALSE(verified);
         EXPECT_EQ(verified.error(), SIGNATURE_MISMATCH);
     }
-    for (const std::string bad_key : {std::string("AAAA"), key.public_key().substr(1), std::string("%%%%"),
-                                      encode_base64(std::string(33, 'x'))}) {
+    for (const std::string bad_key :
+         {std::string("AAAA"), key.public_key().substr(1), std::string("%%%%"), encode_base64(std::string(33, 'x'))}) {
         const auto verified = verify_manifest(manifest, signature, bad_key);
         ASSERT_FALSE(verified);
         EXPECT_TRUE(verified.error().starts_with("publicKey: ")) << verified.error();
@@ -138,8 +143,8 @@ TEST(UpdaterConfiguration, every_feed_form_needs_a_key_and_one_address) {
     const auto github = read_updater_config(R"({"github":"tolvex/tolvex","publicKey":")" + k + "\"}");
     ASSERT_TRUE(github) << github.error();
     EXPECT_EQ(github->feed_address, "https://github.com/tolvex/tolvex/releases/latest/download/latest.json");
-    EXPECT_TRUE(read_updater_config(R"({"url":"http://127.0.0.1:1/latest.json","allowHttp":true,"publicKey":")" +
-                                    k + "\"}"));
+    EXPECT_TRUE(
+        read_updater_config(R"({"url":"http://127.0.0.1:1/latest.json","allowHttp":true,"publicKey":")" + k + "\"}"));
     const struct {
         std::string text;
         const char* error;

@@ -170,7 +170,8 @@ TEST_F(PromptRules, a_copy_without_a_configuration_does_not_update_here) {
     host->configured = false;
     run(false);
     EXPECT_TRUE(host->dialogs.empty());
-    EXPECT_TRUE(logs.contains(log::Level::Info, UPDATER_LOG_TARGET, "updater: the app does not update here: no prompt"));
+    EXPECT_TRUE(
+        logs.contains(log::Level::Info, UPDATER_LOG_TARGET, "updater: the app does not update here: no prompt"));
 }
 
 }  // namespace

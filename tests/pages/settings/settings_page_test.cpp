@@ -39,7 +39,9 @@ protected:
         const auto text = stored(settings::SETTINGS_KEY);
         return text ? nlohmann::json::parse(*text) : nlohmann::json();
     }
-    std::vector<fw::ui::Element> choice_options() { return h.find_all(fw::testing::by_class(kit::CHOICE_OPTION_CLASS)); }
+    std::vector<fw::ui::Element> choice_options() {
+        return h.find_all(fw::testing::by_class(kit::CHOICE_OPTION_CLASS));
+    }
     void open_languages() { press(SETTINGS_LANGUAGE_TRIGGER_TEST_ID); }
     // The list item that shows `name` (the trigger may show it too: the last one is the list's).
     void choose_language(const std::string& name) {
@@ -130,8 +132,8 @@ TEST_F(SettingsPage, a_failed_query_shows_the_row_off_without_a_toast) {
     show();
     deliver_answers();
     ASSERT_TRUE(h.find_first(by_test_id(LAUNCH_AT_LOGIN_ROW_TEST_ID)).has_value());
-    EXPECT_FALSE(fw::ui::has_state(h.find(by_test_id(LAUNCH_AT_LOGIN_SWITCH_TEST_ID)).states(),
-                                   fw::ui::State::Selected));
+    EXPECT_FALSE(
+        fw::ui::has_state(h.find(by_test_id(LAUNCH_AT_LOGIN_SWITCH_TEST_ID)).states(), fw::ui::State::Selected));
     EXPECT_TRUE(toasts.seen.empty());
 }
 
@@ -141,8 +143,8 @@ TEST_F(SettingsPage, a_refused_change_flips_back_with_one_toast) {
     desktop().set_login_item_error(fw::desktop::DesktopError{fw::desktop::DesktopErrorKind::System, "no"});
     press(LAUNCH_AT_LOGIN_SWITCH_TEST_ID);
     deliver_answers();
-    EXPECT_FALSE(fw::ui::has_state(h.find(by_test_id(LAUNCH_AT_LOGIN_SWITCH_TEST_ID)).states(),
-                                   fw::ui::State::Selected));
+    EXPECT_FALSE(
+        fw::ui::has_state(h.find(by_test_id(LAUNCH_AT_LOGIN_SWITCH_TEST_ID)).states(), fw::ui::State::Selected));
     ASSERT_EQ(toasts.seen.size(), 1u);
     EXPECT_EQ(toasts.seen[0].text, "Couldn't change this. Check your system's login items.");
 }
