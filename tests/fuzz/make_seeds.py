@@ -493,6 +493,43 @@ def update_feed():
     }
 
 
+def update_archive():
+    import io
+    import tarfile
+    import zipfile
+
+    def tar(mode, members):
+        buffer = io.BytesIO()
+        with tarfile.open(fileobj=buffer, mode=mode) as archive:
+            for name, data, kind in members:
+                info = tarfile.TarInfo(name)
+                info.mtime = 0
+                if kind == "dir":
+                    info.type, info.mode = tarfile.DIRTYPE, 0o755
+                    archive.addfile(info)
+                elif kind == "link":
+                    info.type, info.linkname = tarfile.SYMTYPE, "/etc"
+                    archive.addfile(info)
+                else:
+                    info.size, info.mode = len(data), 0o755
+                    archive.addfile(info, io.BytesIO(data))
+        return buffer.getvalue()
+
+    app = [("tolvex-0.2.2", b"", "dir"), ("tolvex-0.2.2/tolvex", b"#!/bin/sh\n", "file"),
+           ("tolvex-0.2.2/assets/theme.json", b"{}", "file")]
+    zipped = io.BytesIO()
+    with zipfile.ZipFile(zipped, "w", zipfile.ZIP_DEFLATED) as archive:
+        archive.writestr(zipfile.ZipInfo("tolvex-0.2.2/tolvex"), b"#!/bin/sh\n")
+        archive.writestr(zipfile.ZipInfo("tolvex-0.2.2/assets/theme.json"), b"{}")
+    return {
+        "app.tar.gz": tar("w:gz", app),
+        "app.tar": tar("w", app),
+        "app.zip": zipped.getvalue(),
+        "climbing.tar": tar("w", app + [("tolvex-0.2.2/../evil", b"x", "file")]),
+        "link.tar": tar("w", app + [("tolvex-0.2.2/link", b"", "link")]),
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_seeds.py OUT")
@@ -514,6 +551,7 @@ def main():
         "wal_maki_loader": wal_maki_loader(),
         "wal_maki_interpreter": wal_maki_interpreter(),
         "update_feed": update_feed(),
+        "update_archive": update_archive(),
     }
     for target, seeds in targets.items():
         write(os.path.join(out, target), seeds)
