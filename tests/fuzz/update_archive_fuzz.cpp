@@ -5,11 +5,10 @@
 #include "framework/updater/app_archive.h"
 #include "fuzz/support/fuzz_support.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -33,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         }
         const auto unpacked = framework::updater::unpack_app_archive(
-            root / name, root / "staging", "tolvex", {.max_entries = 64, .max_entry_bytes = 1 << 20, .max_total_bytes = 4 << 20});
+            root / name, root / "staging", "tolvex",
+            {.max_entries = 64, .max_entry_bytes = 1 << 20, .max_total_bytes = 4 << 20});
         if (unpacked)
             check(unpacked->parent_path() == root / "staging", "an app folder outside the staging folder");
         else

@@ -3,11 +3,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace framework::updater {
@@ -58,12 +57,12 @@ std::optional<std::vector<std::string>> parts_of(std::string_view name) {
 
 // Makes each folder on the way, refusing to pass through anything that is not a real folder.
 std::expected<std::filesystem::path, std::string> make_folders(const std::filesystem::path& root,
-                                                               const std::vector<std::string>& parts,
-                                                               std::size_t count, std::string_view entry) {
+                                                               const std::vector<std::string>& parts, std::size_t count,
+                                                               std::string_view entry) {
     std::filesystem::path at = root;
     for (std::size_t i = 0; i < count; ++i) {
         at /= parts[i];
-        struct stat status{};
+        struct stat status {};
         if (::lstat(at.c_str(), &status) == 0) {
             if (!S_ISDIR(status.st_mode))
                 return std::unexpected(std::string(entry) + ": a file stands where a folder goes");
@@ -132,8 +131,8 @@ std::expected<std::filesystem::path, std::string> unpack_app_archive(const std::
             return std::unexpected(folder.error());
         const std::filesystem::path target = *folder / parts->back();
         const bool executable = (archive_entry_perm(entry) & 0111) != 0;
-        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              executable ? 0755 : 0644);
+        const int fd =
+            ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, executable ? 0755 : 0644);
         if (fd < 0)
             return std::unexpected(name + ": cannot create " + target.string());
         std::uint64_t written = 0;

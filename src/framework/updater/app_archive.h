@@ -23,8 +23,9 @@ struct UnpackLimits {
 // Unpacks `archive` into `staging` (an existing, empty folder) and gives the app's folder in it. Errors:
 // "not a .tar.gz, .tar or .zip", "the archive must hold one directory, the app", "the archive has no
 // single app executable in <folder>", "<entry>: ..." for an entry refused, or libarchive's reason.
-[[nodiscard]] std::expected<std::filesystem::path, std::string> unpack_app_archive(
-    const std::filesystem::path& archive, const std::filesystem::path& staging, std::string_view executable_name,
-    const UnpackLimits& limits = {});
+[[nodiscard]] std::expected<std::filesystem::path, std::string> unpack_app_archive(const std::filesystem::path& archive,
+                                                                                   const std::filesystem::path& staging,
+                                                                                   std::string_view executable_name,
+                                                                                   const UnpackLimits& limits = {});
 
 }  // namespace framework::updater

@@ -3,12 +3,13 @@
 // kind of file is refused, and nothing is written outside the staging folder.
 
 #include "framework/updater/app_archive.h"
+
 #include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <gtest/gtest.h>
-
 #include <fstream>
 
 namespace framework::updater {
@@ -88,14 +89,22 @@ TEST_F(AppArchive, refuses_what_is_not_one_app_folder_of_plain_files) {
         std::vector<ArchiveEntry> entries;
         const char* error;
     } cases[] = {
-        {"two top folders", "a.tar.gz", {APP_FOLDER, APP_EXECUTABLE, {"other/readme", "x"}},
+        {"two top folders",
+         "a.tar.gz",
+         {APP_FOLDER, APP_EXECUTABLE, {"other/readme", "x"}},
          "the archive must hold one directory, the app"},
-        {"a file at the top", "a.tar.gz", {{"tolvex", "x", AE_IFREG | 0755}},
+        {"a file at the top",
+         "a.tar.gz",
+         {{"tolvex", "x", AE_IFREG | 0755}},
          "the archive must hold one directory, the app"},
-        {"a climbing entry", "a.tar.gz", {APP_FOLDER, APP_EXECUTABLE, {"tolvex-0.2.2/../../evil", "x"}},
+        {"a climbing entry",
+         "a.tar.gz",
+         {APP_FOLDER, APP_EXECUTABLE, {"tolvex-0.2.2/../../evil", "x"}},
          "leaves the app's folder"},
         {"an absolute entry", "a.tar", {{"/tmp/evil", "x"}}, "leaves the app's folder"},
-        {"a link", "a.tar.gz", {APP_FOLDER, APP_EXECUTABLE, {"tolvex-0.2.2/link", "", AE_IFLNK | 0777, "/etc"}},
+        {"a link",
+         "a.tar.gz",
+         {APP_FOLDER, APP_EXECUTABLE, {"tolvex-0.2.2/link", "", AE_IFLNK | 0777, "/etc"}},
          "links and devices are not installed"},
         {"no executable", "a.zip", {APP_FOLDER, APP_ASSET}, "the archive has no single app executable in tolvex-0.2.2"},
         {"another kind", "a.rar", {APP_FOLDER, APP_EXECUTABLE}, "not a .tar.gz, .tar or .zip"},
