@@ -9,6 +9,7 @@
 #include "framework/net/http_client.h"
 #include "framework/reactive/reactive.h"
 #include "framework/tasks/tasks.h"
+#include "framework/updater/checked_download.h"
 #include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,32 @@ TEST_F(FeedCheckPeer, a_release_without_this_platform_names_its_key) {
     const auto checked = run();
     ASSERT_FALSE(checked);
     EXPECT_NE(checked.error().find("\"linux-x86_64\""), std::string::npos) << checked.error();
+}
+
+TEST_F(FeedCheckPeer, a_download_is_held_to_the_manifest_length_and_hash) {
+    const std::string archive(1000, 'a');
+    server.script("/feed/app.tar.gz", ScriptedAnswer{200, {}, archive});
+    const std::string hash = sha256_hex(archive);
+    const auto download = [&](std::optional<std::uint64_t> size, std::optional<std::string> sha256) {
+        std::optional<std::expected<std::string, std::string>> result;
+        tasks::spawn_local([&]() -> tasks::Task<> {
+            auto job = download_checked(server.address("/feed/app.tar.gz"), size, sha256, &client);
+            result = co_await std::move(job);
+        });
+        EXPECT_TRUE(spin_until([&] { return result.has_value(); }));
+        return result.value_or(std::unexpected(std::string("no answer")));
+    };
+    EXPECT_EQ(download(1000, hash), archive);
+    std::string upper = hash;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(download(1000, upper), archive);
+    EXPECT_EQ(download(1001, hash).error(), "1000 bytes, the manifest says 1001");
+    EXPECT_EQ(download(999, hash).error(), "more than the 999 bytes the manifest says");
+    const std::string other(64, '0');
+    EXPECT_EQ(download(1000, other).error(), "SHA-256 " + hash + ", the manifest says " + other);
+    EXPECT_NE(download(std::nullopt, hash).error().find("not installed"), std::string::npos);
+    EXPECT_NE(download(1000, std::nullopt).error().find("not installed"), std::string::npos);
 }
 
 TEST(FeedFileAddress, plain_http_only_on_the_manifest_own_server) {
