@@ -13,12 +13,13 @@
 
 namespace framework::net {
 class HttpClient;
-}
+}  // namespace framework::net
 
 namespace framework::updater {
 
-[[nodiscard]] tasks::Task<std::expected<std::string, std::string>> download_checked(
-    std::string address, std::optional<std::uint64_t> size, std::optional<std::string> sha256,
-    net::HttpClient* client = nullptr);
+[[nodiscard]] tasks::Task<std::expected<std::string, std::string>> download_checked(std::string address,
+                                                                                    std::optional<std::uint64_t> size,
+                                                                                    std::optional<std::string> sha256,
+                                                                                    net::HttpClient* client = nullptr);
 
 }  // namespace framework::updater
