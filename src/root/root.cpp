@@ -3,6 +3,7 @@
 #include "framework/core/engine_thread.h"
 #include "framework/core/fatal.h"
 #include "framework/desktop/app_core.h"
+#include "framework/desktop/window_registry.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/runtime.h"
 #include "framework/tasks/spawn.h"
@@ -10,6 +11,7 @@
 #include "library/library_store.h"
 #include "media_keys/media_command_pump.h"
 #include "media_keys/now_playing_wiring.h"
+#include "pages/settings/desktop_platform.h"
 #include "persist/kept_start.h"
 #include "player/store/player_store.h"
 #include "player/store/player_wiring.h"
@@ -20,6 +22,7 @@
 #include "shell/navigation.h"
 #include "skins/library/skin_activation.h"
 #include "skins/library/skins_store.h"
+#include "updates/update_checks.h"
 #include "windows/app_window_close.h"
 #include "windows/main_window_view.h"
 #include "windows/window_store.h"
@@ -32,6 +35,23 @@ namespace reactive = framework::reactive;
 namespace desktop = framework::desktop;
 
 namespace {
+
+void register_close_window_on_quit(reactive::Owner scope) {
+    const auto listener = desktop::application_life().add_listener([scope](const desktop::AppEvent& event) {
+        if (event.kind != desktop::AppEventKind::Quit || !scope.is_alive())
+            return;
+        reactive::with_owner(scope, [] {
+            if (const auto window = desktop::main_window(); window && window->is_open())
+                window->close();
+        });
+    });
+    reactive::with_owner(scope, [listener] {
+        reactive::on_cleanup([listener] {
+            if (desktop::is_core_installed())
+                desktop::application_life().remove_listener(listener);
+        });
+    });
+}
 
 // 17. A second launch, or the desktop asking for the program again, brings the app window forward.
 void register_desktop_listener(reactive::Owner scope) {
@@ -87,7 +107,10 @@ desktop::WindowDeclaration App::body() {
     // 15. The shell's route, now-playing flag, navigation history and the flag of a sidebar opened by
     //     hand.
     shell::init_shell_state();
-    // 16. Update checks, on desktop platforms only: come with the updater.
+    // 16. Update checks, on desktop platforms only, and the window closed when the program quits.
+    if (pages::is_desktop_platform())
+        updates::start_update_checks(scope);
+    register_close_window_on_quit(scope);
     // The wiring between the parts created above, and the audio threads' quit hook (root_hooks.cpp).
     root::register_root_wiring();
     // 17. The desktop listener.

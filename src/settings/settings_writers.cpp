@@ -121,4 +121,23 @@ void set_winamp_scale(std::uint32_t tenths) {
     update_settings([tenths](Settings& s) { s.winamp_scale = static_cast<float>(tenths) / 10.0f; });
 }
 
+void set_appearance(Appearance appearance) {
+    update_settings([appearance](Settings& s) { s.theme = appearance; });
+}
+
+void set_player_mode(PlayerMode mode) {
+    update_settings([mode](Settings& s) { s.player_mode = mode; });
+}
+
+void set_language(const std::optional<std::string>& code) {
+    if (!code)
+        return;
+    update_settings([&code](Settings& s) {
+        if (code->empty())
+            s.language.reset();
+        else
+            s.language = *code;
+    });
+}
+
 }  // namespace tolvex::settings

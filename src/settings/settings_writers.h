@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace tolvex::settings {
 
@@ -43,6 +44,12 @@ void toggle_player_mode();
 void resize_playlist_rows(std::optional<float> drag_distance, float scale);
 // The skins page's window size choice: the scale is the option's tenths divided by 10.
 void set_winamp_scale(std::uint32_t tenths);
+// The settings page's choices; each saves also when the value is the stored one.
+void set_appearance(Appearance appearance);
+void set_player_mode(PlayerMode mode);
+// The language select's change: no value writes nothing; the empty code follows the system (no language
+// stored); any other code is stored as given.
+void set_language(const std::optional<std::string>& code);
 
 // The rules of the writers above, as pure functions.
 // -1..1, then 0 when the magnitude is below the dead zone; nothing for NaN (the previous value stays).

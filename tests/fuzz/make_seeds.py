@@ -498,6 +498,64 @@ def write(folder, seeds):
             f.write(data.encode("utf-8") if isinstance(data, str) else data)
 
 
+def update_feed():
+    manifest = {"id": "app.tolvex.player", "version": "0.2.2-beta.1+build.5", "notes": "Fixes.",
+                "localizedNotes": {"pt-BR": {"url": "notes/pt-BR.txt", "sha256": "AB" * 32}},
+                "platforms": {"linux-x86_64": {"url": "tolvex-0.2.2.tar.gz", "sha256": "cd" * 32, "size": 1234,
+                                               "deltas": [{"from": "0.2.1", "base": "ab" * 32, "url": "p.zst",
+                                                           "sha256": "ef" * 32, "size": 12,
+                                                           "result": "01" * 32}]}},
+                "package": {"url": "p", "sha256": "00", "size": None, "build": 1, "version": "1.0.0",
+                            "minRuntime": "0.2.0"}}
+    return {
+        "manifest.json": compact(manifest),
+        "signed.txt": "A" * 86 + "==\n" + compact({"version": "9.9.9"}),
+        "config_url.json": compact({"url": "https://updates.example/latest.json",
+                                    "publicKey": "cQts2xYtj5EPy5EUw988+9FlE2EXz5KsZORf57L7vXE="}),
+        "config_github.json": compact({"github": "owner/repo", "allowHttp": False,
+                                       "publicKey": "cQts2xYtj5EPy5EUw988+9FlE2EXz5KsZORf57L7vXE="}),
+        "version.txt": "1.10.0-rc.1",
+        "key.txt": "cQts2xYtj5EPy5EUw988+9FlE2EXz5KsZORf57L7vXE=",
+    }
+
+
+def update_archive():
+    import io
+    import tarfile
+    import zipfile
+
+    def tar(mode, members):
+        buffer = io.BytesIO()
+        with tarfile.open(fileobj=buffer, mode=mode) as archive:
+            for name, data, kind in members:
+                info = tarfile.TarInfo(name)
+                info.mtime = 0
+                if kind == "dir":
+                    info.type, info.mode = tarfile.DIRTYPE, 0o755
+                    archive.addfile(info)
+                elif kind == "link":
+                    info.type, info.linkname = tarfile.SYMTYPE, "/etc"
+                    archive.addfile(info)
+                else:
+                    info.size, info.mode = len(data), 0o755
+                    archive.addfile(info, io.BytesIO(data))
+        return buffer.getvalue()
+
+    app = [("tolvex-0.2.2", b"", "dir"), ("tolvex-0.2.2/tolvex", b"#!/bin/sh\n", "file"),
+           ("tolvex-0.2.2/assets/theme.json", b"{}", "file")]
+    zipped = io.BytesIO()
+    with zipfile.ZipFile(zipped, "w", zipfile.ZIP_DEFLATED) as archive:
+        archive.writestr(zipfile.ZipInfo("tolvex-0.2.2/tolvex"), b"#!/bin/sh\n")
+        archive.writestr(zipfile.ZipInfo("tolvex-0.2.2/assets/theme.json"), b"{}")
+    return {
+        "app.tar.gz": tar("w:gz", app),
+        "app.tar": tar("w", app),
+        "app.zip": zipped.getvalue(),
+        "climbing.tar": tar("w", app + [("tolvex-0.2.2/../evil", b"x", "file")]),
+        "link.tar": tar("w", app + [("tolvex-0.2.2/link", b"", "link")]),
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_seeds.py OUT")
@@ -520,6 +578,8 @@ def main():
         "tag_import": tag_import(files),
         "wal_maki_loader": wal_maki_loader(),
         "wal_maki_interpreter": wal_maki_interpreter(),
+        "update_feed": update_feed(),
+        "update_archive": update_archive(),
     }
     for target, seeds in targets.items():
         write(os.path.join(out, target), seeds)

@@ -320,9 +320,10 @@ TEST_F(RootTest, closing_the_main_window_quits_the_program) {
     auto window = desktop::main_window();
     ASSERT_TRUE(window);
     (*window)->request_close();
+    EXPECT_TRUE((*window)->widget()->isVisible()) << "the request itself closes nothing: it asks to quit";
     QCoreApplication::processEvents();
     EXPECT_EQ(run().quit_codes(), std::vector<int>{0});
-    EXPECT_TRUE((*window)->widget()->isVisible());
+    EXPECT_FALSE((*window)->widget()->isVisible()) << "the quit event closes the window";
 }
 
 TEST_F(RootTest, a_second_launch_or_a_reopen_shows_the_hidden_main_window_again) {

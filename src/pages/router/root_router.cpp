@@ -12,6 +12,7 @@
 #include "pages/radio/radio_page.h"
 #include "pages/remote_playlist/remote_playlist_page.h"
 #include "pages/search/search_page.h"
+#include "pages/settings/settings_page.h"
 #include "pages/skins/skins_page.h"
 #include "pages/video/video_page.h"
 #include "shell/route_placeholder.h"
@@ -51,6 +52,8 @@ Element route_page(const shell::Route& route) {
             return dj::dj_page_view();
         case RouteKind::Radio:
             return radio_page();
+        case RouteKind::Settings:
+            return settings_page_view();
         case RouteKind::Skins:
             return skins_page();
         default:

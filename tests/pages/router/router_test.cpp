@@ -44,20 +44,21 @@ TEST_F(RouterTest, every_route_gets_one_frame_with_its_page_title) {
     const struct {
         Route route;
         const char* title;
-        const char* marker;  // a test id only that page has, or empty
+        const char* marker;                             // a test id only that page has, or empty
+        const char* frame = shell::PAGE_FRAME_TEST_ID;  // the page's outer frame
     } cases[] = {
         {Route(RouteKind::Library), "Library", "add-music"},
         {Route(RouteKind::Queue), "Queue", "queue-shuffle"},
         {Route(RouteKind::History), "Recently played", "history-clear"},
         {Route(RouteKind::Search), "Search", "search-local-header"},
-        {Route(RouteKind::Settings), "Settings", ""},
+        {Route(RouteKind::Settings), "Settings", "settings-appearance", PAGE_COLUMN_TEST_ID},
         {Route(RouteKind::Sources), "Sources", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(shell::route_text(c.route));
         show(c.route);
         EXPECT_EQ(h.find_all(by_test_id(ROUTE_FRAME_TEST_ID)).size(), 1u);
-        EXPECT_EQ(h.find_all(by_test_id(shell::PAGE_FRAME_TEST_ID)).size(), 1u);
+        EXPECT_EQ(h.find_all(by_test_id(c.frame)).size(), 1u);
         EXPECT_NE(title().find(c.title), std::string::npos) << title();
         if (*c.marker) {
             EXPECT_TRUE(h.find_first(by_test_id(c.marker)));

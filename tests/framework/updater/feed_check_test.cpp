@@ -1,0 +1,190 @@
+// The whole feed check against a loopback feed: the manifest and its signature fetched beside it,
+// verified before reading, compared with the running version, this platform's asset and the notes of
+// the check's locale checked by their hash. Keys are made in the test.
+
+#include "framework/updater/feed_check.h"
+
+#include "engine_test.h"
+#include "feed_keys.h"
+#include "framework/net/http_client.h"
+#include "framework/reactive/reactive.h"
+#include "framework/tasks/tasks.h"
+#include "framework/updater/checked_download.h"
+#include "support/loopback_server.h"
+
+#include <gtest/gtest.h>
+
+namespace framework::updater {
+namespace {
+
+using tolvex::testing::LoopbackServer;
+using tolvex::testing::ScriptedAnswer;
+using tolvex::testing::spin_until;
+
+std::string release_manifest(const std::string& version, const std::string& extra = "") {
+    return R"({"id":"app.tolvex.player","version":")" + version +
+           R"(","notes":"Fixes.","platforms":{"linux-x86_64":{"url":"tolvex-)" + version +
+           R"(.tar.gz","sha256":"00","size":1}})" + extra + "}";
+}
+
+class FeedCheckPeer : public ::testing::Test {
+protected:
+    // Serves `manifest` with its signature (or the given signature text; none: no signature file).
+    void publish(const std::string& manifest, std::optional<std::string> signature = std::nullopt,
+                 bool signed_file = true) {
+        server.script("/feed/latest.json", ScriptedAnswer{200, {}, manifest});
+        server.script("/feed/latest.json.sig", signed_file
+                                                   ? ScriptedAnswer{200, {}, signature.value_or(key.sign(manifest))}
+                                                   : ScriptedAnswer{404, {}, "not found"});
+    }
+    UpdaterConfig config() { return {server.address("/feed/latest.json"), key.public_key(), true}; }
+
+    std::expected<framework::updater::FeedCheck, std::string> run(std::string running = "0.2.1",
+                                                                  std::string locale = "en-US") {
+        std::optional<std::expected<framework::updater::FeedCheck, std::string>> result;
+        tasks::spawn_local([&, running, locale]() -> tasks::Task<> {
+            auto check = check_feed(config(), running, locale, &client);
+            result = co_await std::move(check);
+        });
+        EXPECT_TRUE(spin_until([&] { return result.has_value(); }));
+        return result.value_or(std::unexpected(std::string("no answer")));
+    }
+
+    reactive::Runtime runtime;
+    tasks::RealClock clock;
+    tasks::Executor executor{clock};
+    LoopbackServer server;
+    net::HttpClient client;
+    testing::FeedKey key;
+};
+
+TEST_F(FeedCheckPeer, a_signed_newer_release_is_offered_with_its_asset) {
+    publish(release_manifest("9.9.9"));
+    const auto checked = run();
+    ASSERT_TRUE(checked) << checked.error();
+    ASSERT_TRUE(checked->update);
+    EXPECT_EQ(checked->update->version, "9.9.9");
+    EXPECT_EQ(checked->update->notes, "Fixes.");
+    EXPECT_EQ(checked->update->asset_address, server.address("/feed/tolvex-9.9.9.tar.gz"));
+}
+
+TEST_F(FeedCheckPeer, an_older_or_equal_release_offers_nothing) {
+    for (const char* version : {"0.2.0", "0.2.1", "0.2.1-rc.1"}) {
+        SCOPED_TRACE(version);
+        publish(release_manifest(version));
+        const auto checked = run();
+        ASSERT_TRUE(checked) << checked.error();
+        EXPECT_FALSE(checked->update);
+    }
+}
+
+TEST_F(FeedCheckPeer, what_is_not_exactly_signed_by_the_key_is_refused) {
+    const std::string manifest = release_manifest("9.9.9");
+    const testing::FeedKey other;
+    const struct {
+        const char* name;
+        std::string served;
+        std::optional<std::string> signature;
+        bool signed_file;
+        const char* error;
+    } cases[] = {
+        {"a changed byte", release_manifest("9.9.8"), key.sign(manifest), true, "the signature does not match"},
+        {"re-indented", "{ " + manifest.substr(1), key.sign(manifest), true, "the signature does not match"},
+        {"another key", manifest, other.sign(manifest), true, "the signature does not match"},
+        {"a cut signature", manifest, key.sign(manifest).substr(0, 50), true, "the signature does not match"},
+        {"no signature file", manifest, std::nullopt, false, "the manifest is not signed"},
+        {"duplicate keys, signed", R"({"version":"9.9.9","version":"9.9.9"})", std::nullopt, true,
+         "duplicate field `version`"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        publish(c.served, c.signature, c.signed_file);
+        const auto checked = run();
+        ASSERT_FALSE(checked);
+        EXPECT_NE(checked.error().find(c.error), std::string::npos) << checked.error();
+    }
+}
+
+TEST_F(FeedCheckPeer, a_manifest_over_the_cap_or_cut_short_is_refused_before_it_is_read) {
+    const std::string huge = release_manifest("9.9.9", R"(,"pad":")" + std::string(MAX_MANIFEST_BYTES, ' ') + "\"");
+    publish(huge);
+    auto checked = run();
+    ASSERT_FALSE(checked);
+    EXPECT_NE(checked.error().find("larger than"), std::string::npos) << checked.error();
+
+    const std::string manifest = release_manifest("9.9.9");
+    server.script("/feed/latest.json",
+                  ScriptedAnswer{.body = manifest.substr(0, 20), .declared_length = manifest.size()});
+    checked = run();
+    ASSERT_FALSE(checked);
+}
+
+TEST_F(FeedCheckPeer, notes_of_the_locale_must_match_their_hash) {
+    const std::string notes = "Novidades.";
+    server.script("/feed/notes/pt-BR.txt", ScriptedAnswer{200, {}, notes});
+    std::string hash = sha256_hex(notes);
+    for (char& c : hash)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    publish(
+        release_manifest("9.9.9", R"(,"localizedNotes":{"pt-BR":{"url":"notes/pt-BR.txt","sha256":")" + hash + "\"}}"));
+    auto checked = run("0.2.1", "pt-BR");
+    ASSERT_TRUE(checked) << checked.error();
+    EXPECT_EQ(checked->update->notes, notes) << "a hash in capitals matches";
+    checked = run("0.2.1", "de-DE");
+    ASSERT_TRUE(checked) << checked.error();
+    EXPECT_EQ(checked->update->notes, "Fixes.") << "no notes file for the locale: the inline notes";
+
+    server.script("/feed/notes/pt-BR.txt", ScriptedAnswer{200, {}, "Something else."});
+    checked = run("0.2.1", "pt-BR");
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(checked.error(), "pt-BR.txt: not the notes the manifest names");
+}
+
+TEST_F(FeedCheckPeer, a_release_without_this_platform_names_its_key) {
+    publish(R"({"version":"9.9.9","platforms":{"windows-x86_64":{"url":"x.zip"}}})");
+    const auto checked = run();
+    ASSERT_FALSE(checked);
+    EXPECT_NE(checked.error().find("\"linux-x86_64\""), std::string::npos) << checked.error();
+}
+
+TEST_F(FeedCheckPeer, a_download_is_held_to_the_manifest_length_and_hash) {
+    const std::string archive(1000, 'a');
+    server.script("/feed/app.tar.gz", ScriptedAnswer{200, {}, archive});
+    const std::string hash = sha256_hex(archive);
+    const auto download = [&](std::optional<std::uint64_t> size, std::optional<std::string> sha256) {
+        std::optional<std::expected<std::string, std::string>> result;
+        tasks::spawn_local([&]() -> tasks::Task<> {
+            auto job = download_checked(server.address("/feed/app.tar.gz"), size, sha256, &client);
+            result = co_await std::move(job);
+        });
+        EXPECT_TRUE(spin_until([&] { return result.has_value(); }));
+        return result.value_or(std::unexpected(std::string("no answer")));
+    };
+    EXPECT_EQ(download(1000, hash), archive);
+    std::string upper = hash;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(download(1000, upper), archive);
+    EXPECT_EQ(download(1001, hash).error(), "1000 bytes, the manifest says 1001");
+    EXPECT_EQ(download(999, hash).error(), "more than the 999 bytes the manifest says");
+    const std::string other(64, '0');
+    EXPECT_EQ(download(1000, other).error(), "SHA-256 " + hash + ", the manifest says " + other);
+    EXPECT_NE(download(std::nullopt, hash).error().find("not installed"), std::string::npos);
+    EXPECT_NE(download(1000, std::nullopt).error().find("not installed"), std::string::npos);
+}
+
+TEST(FeedFileAddress, plain_http_only_on_the_manifest_own_server) {
+    EXPECT_EQ(feed_file_address("http://127.0.0.1:8000/f/latest.json", "a.tar.gz"), "http://127.0.0.1:8000/f/a.tar.gz");
+    EXPECT_EQ(feed_file_address("https://x.org/f/latest.json", "https://cdn.x.org/a.tar.gz"),
+              "https://cdn.x.org/a.tar.gz");
+    const auto off = feed_file_address("http://127.0.0.1:8000/f/latest.json", "http://127.0.0.1:9000/a.tar.gz");
+    ASSERT_FALSE(off);
+    EXPECT_EQ(off.error(),
+              "http://127.0.0.1:9000/a.tar.gz is plain HTTP off the manifest's origin: only the "
+              "feed's own server may serve it without HTTPS");
+    EXPECT_FALSE(feed_file_address("https://x.org/f/latest.json", "http://x.org/a.tar.gz"));
+    EXPECT_FALSE(feed_file_address("https://x.org/f/latest.json", "file:///etc/passwd"));
+}
+
+}  // namespace
+}  // namespace framework::updater
