@@ -328,7 +328,11 @@ Element previews(const rx::Signal<themes::Palette>& working) {
         const themes::Palette palette = working.get();
         return rx::untrack([&] {
             auto theme = std::make_shared<const themes::ResolvedTheme>(themes::derive_theme_colors(palette));
-            return fw::ui::box(style().gap(8)).child(theme_preview(theme, 120));
+            return fw::ui::box(style().row().gap(8))
+                .child(
+                    fw::ui::box(style().grow(1).basis(0)).child(theme_preview(theme, 120, themes::Appearance::Light)))
+                .child(
+                    fw::ui::box(style().grow(1).basis(0)).child(theme_preview(theme, 120, themes::Appearance::Dark)));
         });
     }));
 }

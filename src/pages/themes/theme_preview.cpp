@@ -17,15 +17,18 @@ fw::ui::Rgba drawn(themes::Hsla colour) {
     return fw::ui::Rgba{rgba.r, rgba.g, rgba.b, rgba.a};
 }
 
-fw::ui::ColourValue variable(const themes::ResolvedTheme& theme, const char* name) {
-    const themes::ColourPair pair = themes::theme_var_lookup(theme, name, themes::Appearance::System);
+fw::ui::ColourValue variable(const themes::ResolvedTheme& theme, const char* name, themes::Appearance appearance) {
+    const themes::ColourPair pair = themes::theme_var_lookup(theme, name, appearance);
     return fw::ui::ColourValue(fw::ui::ThemeColor{drawn(pair.light), drawn(pair.dark)});
 }
 
 }  // namespace
 
-Element theme_preview(std::shared_ptr<const themes::ResolvedTheme> theme, float height) {
+Element theme_preview(std::shared_ptr<const themes::ResolvedTheme> theme, float height, themes::Appearance appearance) {
     const themes::ResolvedTheme& t = *theme;
+    const auto variable = [appearance](const themes::ResolvedTheme& of, const char* name) {
+        return pages::variable(of, name, appearance);
+    };
     const float radius = t.radius_sm;
     const auto bar = [&](const char* name, float width, float bar_height) {
         return fw::ui::box(
