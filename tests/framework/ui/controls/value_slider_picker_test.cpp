@@ -136,6 +136,9 @@ TEST(ColourPicker, the_area_drags_live_and_swatches_and_hex_text_are_final) {
     seen.clear();
     h.press(area.center());
     EXPECT_EQ(seen.size(), 1u);
+    h.press(h.find(by_class(COLOUR_SWATCH_CLASS)));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NEAR(seen[1].first.l, 0.5f, 1e-5f);
 }
 
 }  // namespace
