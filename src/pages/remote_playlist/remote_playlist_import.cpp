@@ -90,10 +90,10 @@ fw::ui::Child remote_import_area(std::string source_id, rx::Signal<std::string> 
         [source_id, id] { return imported_playlist_id(source_id, id.get()); },
         [empty, import](const std::optional<std::string>& copy) -> fw::ui::Built {
             if (!copy)
-                return kit::on_press(labelled_button(kit::Icon::Download, fw::i18n::tr("playlists.import"),
-                                                     REMOTE_IMPORT_TEST_ID)
-                                         .disabled([empty] { return empty.get(); }),
-                                     import);
+                return kit::on_press(
+                    labelled_button(kit::Icon::Download, fw::i18n::tr("playlists.import"), REMOTE_IMPORT_TEST_ID)
+                        .disabled([empty] { return empty.get(); }),
+                    import);
             std::vector<Element> row;
             row.push_back(kit::on_press(labelled_button(kit::Icon::Playlists, fw::i18n::tr("playlists.open_imported"),
                                                         REMOTE_OPEN_IMPORTED_TEST_ID),

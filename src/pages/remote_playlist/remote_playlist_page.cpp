@@ -19,6 +19,7 @@
 #include "pages/remote_playlist/remote_playlist_import.h"
 #include "pages/remote_playlist/remote_playlist_save.h"
 #include "pages/remote_playlist/remote_playlist_title.h"
+#include "pages/tracks/row_cells.h"
 #include "pages/tracks/row_values.h"
 #include "pages/tracks/select_mode_button.h"
 #include "pages/tracks/track_list.h"
@@ -29,6 +30,8 @@
 #include "settings/settings_writers.h"
 #include "shell/navigation.h"
 #include "shell/page_frame.h"
+
+#include <QString>
 
 #include <chrono>
 #include <limits>
@@ -208,13 +211,16 @@ Element remote_playlist_page(std::string source_id, std::string playlist_id) {
                                      }));
 
     const auto play = [info](bool shuffle) { spawn_play_remote_playlist(info.get_untracked(), shuffle); };
+    const auto nothing_shown = [list] { return list.with([](const std::vector<Track>& t) { return t.empty(); }); };
     Element buttons =
         fw::ui::box(style().row().wrap().gap(8))
             .child(kit::on_press(labelled_button(kit::ButtonVariant::Brand, kit::Icon::Play,
-                                                 fw::i18n::tr("player.play"), REMOTE_PLAY_TEST_ID),
+                                                 fw::i18n::tr("player.play"), REMOTE_PLAY_TEST_ID)
+                                     .disabled(nothing_shown),
                                  [play] { play(false); }))
             .child(kit::on_press(labelled_button(kit::ButtonVariant::Secondary, kit::Icon::Shuffle,
-                                                 fw::i18n::tr("player.shuffle"), REMOTE_SHUFFLE_TEST_ID),
+                                                 fw::i18n::tr("player.shuffle"), REMOTE_SHUFFLE_TEST_ID)
+                                     .disabled(nothing_shown),
                                  [play] { play(true); }))
             .child(tracks::select_mode_button(selection))
             .child(remote_import_area(source_id, id, info, list))
@@ -240,10 +246,14 @@ Element remote_playlist_page(std::string source_id, std::string playlist_id) {
                 },
                 [plugin, source_id, info, id] { return remote_delete_button(*plugin, source_id, info, id); }));
     Element column =
-        fw::ui::box(style().flex(1, 1, Len(0)).min_width(240).gap(12))
-            .child(
-                fw::ui::text(fw::i18n::tr("playlists.kind_at", {{"name", std::string(plugin->name())}}))
-                    .style(style().font_size(11).font_weight(600).letter_spacing(1).colour(token("muted-foreground"))))
+        fw::ui::box(style().flex(1, 1, Len(0)).min_width(260).gap(12))
+            .child(fw::ui::box(style().row().items_center().gap(6).colour(tracks::theme_color_lookup(plugin->id())))
+                       .child(kit::icon_element(plugin->icon(), 14))
+                       .child(fw::ui::text(QString::fromStdString(fw::i18n::tr("playlists.kind_at",
+                                                                               {{"name", std::string(plugin->name())}}))
+                                               .toUpper()
+                                               .toStdString())
+                                  .style(style().font_size(11).font_weight(600).letter_spacing(1))))
             .child(remote_title_area(plugin->capabilities().can_manage_playlists, source_id, info, id))
             .child(fw::ui::text([info, list] {
                        return info.with([&](const RemotePlaylistInfo& i) {

@@ -81,8 +81,11 @@ TEST_F(RemotePlaylistPageTest, loads_then_lists_refreshes_through_loading_and_op
     plugins::ScopedPluginStandIn in_table(spotify);
     show();
     EXPECT_TRUE(loading());
+    EXPECT_TRUE(is_disabled(REMOTE_PLAY_TEST_ID) && is_disabled(REMOTE_SHUFFLE_TEST_ID)) << "nothing to play yet";
+    EXPECT_TRUE(shows_text("SPOTIFY PLAYLIST"));
     h.advance(600ms);
     EXPECT_FALSE(loading());
+    EXPECT_FALSE(is_disabled(REMOTE_PLAY_TEST_ID));
     EXPECT_EQ(rows().size(), 3u);
     EXPECT_TRUE(shows_text("Road songs"));
     EXPECT_NE(h.dump_text(h.find(by_test_id(REMOTE_META_TEST_ID))).find("by Ann \u00b7 3 tracks \u00b7 9:15"),
