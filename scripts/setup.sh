@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config lld
   # platform layer
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-webchannel-dev qt6-multimedia-dev
-  libqt6svg6 libqt6opengl6-dev qt6-qpa-plugins
+  libqt6svg6 libqt6opengl6-dev qt6-qpa-plugins qt6-image-formats-plugins
   # shader views: OpenGL on EGL, drawn by Mesa (llvmpipe without a GPU)
   libegl-dev libopengl-dev libgl1-mesa-dri
   # audio, tags, archives, data formats, crypto

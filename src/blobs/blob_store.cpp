@@ -123,7 +123,7 @@ framework::tasks::Task<std::expected<void, std::string>> write_blob(std::string 
     co_return *written;
 }
 
-framework::tasks::Task<std::expected<void, std::string>> delete_blob(std::string collection, std::string name) {
+framework::tasks::Task<std::expected<void, std::string>> remove_blob(std::string collection, std::string name) {
     auto path = blob_dir_path(collection, name);
     if (!path)
         co_return std::unexpected(path.error());

@@ -38,7 +38,7 @@ inline constexpr const char* BAD_FILE_NAME_MESSAGE = "bad file name";
                                                                                   std::string name, std::string bytes);
 
 // Removes the blob; a missing one is the system's not-found text.
-[[nodiscard]] framework::tasks::Task<std::expected<void, std::string>> delete_blob(std::string collection,
+[[nodiscard]] framework::tasks::Task<std::expected<void, std::string>> remove_blob(std::string collection,
                                                                                    std::string name);
 
 // The blocking halves, for callers already on a pool thread.

@@ -1,5 +1,7 @@
 #include "root/root.h"
 
+#include "backdrops/backdrops_store.h"
+#include "backdrops/backdrops_sync.h"
 #include "framework/core/engine_thread.h"
 #include "framework/core/fatal.h"
 #include "framework/desktop/app_core.h"
@@ -7,6 +9,7 @@
 #include "framework/reactive/owner.h"
 #include "framework/reactive/runtime.h"
 #include "framework/tasks/spawn.h"
+#include "framework/ui/scroll/scrollbar.h"
 #include "history/history_store.h"
 #include "library/library_store.h"
 #include "media_keys/media_command_pump.h"
@@ -53,6 +56,8 @@ void register_close_window_on_quit(reactive::Owner scope) {
     });
 }
 
+constexpr float ROOT_MIN_SCROLL_THUMB_PX = 32.0f;
+
 // 17. A second launch, or the desktop asking for the program again, brings the app window forward.
 void register_desktop_listener(reactive::Owner scope) {
     auto& life = desktop::application_life();
@@ -80,7 +85,10 @@ desktop::WindowDeclaration App::body() {
         framework::core::fatal(framework::core::NO_RUNTIME_MESSAGE);
     const reactive::Owner scope = reactive::current_owner();
     desktop::set_root_scope(scope);
-    // 2. The program-wide scroll-bar look: the framework draws no scroll bars of its own yet.
+    // 2. The program-wide scroll-bar look: the framework's classes and hide delay, a thumb of at least 32 px.
+    framework::ui::ScrollbarLook scrollbar_look;
+    scrollbar_look.min_thumb_px = ROOT_MIN_SCROLL_THUMB_PX;
+    framework::ui::set_scrollbar_look(std::move(scrollbar_look));
     // 3. The host block list into the web views' browser arguments: comes with the web source host.
     // 4. Settings (the first storage call of the run), and the appearance and theme handed over.
     settings::init();
@@ -103,7 +111,10 @@ desktop::WindowDeclaration App::body() {
     // 13. The skins store, and its start-up task: the installed list, then the skin active last time.
     skins::init();
     (void)framework::tasks::spawn_local(skins::restore_skins_task(), scope);
-    // 14. Backdrops store and its clean-up task: come with the backdrops.
+    // 14. The backdrops store, and the clean-up of stored images no palette names (skipped when the stored
+    //     settings were unreadable, so the images they name survive).
+    backdrops::init();
+    backdrops::start_backdrops_sync_at_start();
     // 15. The shell's route, now-playing flag, navigation history and the flag of a sidebar opened by
     //     hand.
     shell::init_shell_state();

@@ -69,13 +69,14 @@ void register_shell_shortcuts() {
     }
 }
 
-// A soft wash of the theme's glow colour across the top of the main column, for themes that turn the
-// glow on.
+// A soft wash of the brand gradient across the top of the main column, for themes that turn the glow
+// on: the gradient's start at 16 %, its middle at 5 %, fading out.
 Element glow_layer() {
     fw::ui::LinearGradient wash;
     wash.direction = fw::ui::GradientDirection::angle(180);
-    wash.stops = {{fw::ui::token("glow", "primary").alpha(0.18f), std::nullopt},
-                  {ColourValue(fw::ui::TRANSPARENT), std::nullopt}};
+    wash.stops = {{fw::ui::token("brand-from", "primary").alpha(0.16f), std::nullopt},
+                  {fw::ui::token("brand-via", "primary").alpha(0.05f), std::nullopt},
+                  {fw::ui::token("brand-via", "primary").alpha(0.0f), std::nullopt}};
     Element layer = fw::ui::box(Style()
                                     .absolute()
                                     .top(0)
@@ -87,6 +88,7 @@ Element glow_layer() {
                         .test_id("glow-layer");
     animation::MotionSpec fade;
     fade.duration = 500ms;
+    fade.easing = tolvex::kit::entrance_easing();
     fade.tween(animation::MotionChannel::Opacity, 0, 1);
     tolvex::kit::play_motion(layer, fade);
     return layer;

@@ -1,8 +1,11 @@
 #include "shell/style_tokens.h"
 
+#include "backdrops/backdrops_store.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/theme/theme_state.h"
 #include "kit/controls/theme_colors.h"
+#include "settings/settings_store.h"
+#include "themes/theme_resolution.h"
 
 #include <utility>
 
@@ -74,7 +77,18 @@ Style width_style(std::function<Length()> length) {
 }
 
 std::optional<ShownBackdrop> current_backdrop() {
-    return std::nullopt;
+    if (!tolvex::backdrops::has_backdrops_store())
+        return std::nullopt;
+    const auto backdrop = tolvex::settings::theme_choice_memo().with([](const tolvex::settings::ThemeChoice& choice) {
+        return tolvex::themes::palette_for_theme(choice.color_theme, choice.custom_theme, choice.saved_themes).backdrop;
+    });
+    // A NaN opacity is not above 0.
+    if (!backdrop || !(backdrop->opacity > 0.0f))
+        return std::nullopt;
+    auto image = tolvex::backdrops::backdrop_image(backdrop->image);
+    if (!image)
+        return std::nullopt;
+    return ShownBackdrop{std::move(*image), backdrop->opacity};
 }
 
 ThemeColor sidebar_surface_color() {

@@ -57,7 +57,6 @@ struct ShownBackdrop {
 
 // The active palette's background image, when it has one with an opacity above 0 (a NaN is not) and the
 // backdrops store has decoded the image; nothing otherwise.
-// FIXME: the backdrops store is not built yet, so no image is ever decoded and nothing shows.
 [[nodiscard]] std::optional<ShownBackdrop> current_backdrop();
 
 // The sidebar colour, its alpha × 0.82 while a background image shows.

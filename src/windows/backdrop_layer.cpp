@@ -15,9 +15,10 @@ using namespace std::chrono_literals;
 
 BackdropMemos create_backdrop_memos() {
     auto shown = fw::reactive::create_memo([] { return shell::current_backdrop(); });
-    auto opacity = fw::reactive::create_memo([shown] {
-        return shown.with(
-            [](const std::optional<shell::ShownBackdrop>& backdrop) { return backdrop ? backdrop->opacity : 0.0f; });
+    // Read apart from `shown`, whose equality ignores the opacity: a slider move changes only this memo.
+    auto opacity = fw::reactive::create_memo([] {
+        const auto backdrop = shell::current_backdrop();
+        return backdrop ? backdrop->opacity : 0.0f;
     });
     return BackdropMemos{shown, opacity};
 }

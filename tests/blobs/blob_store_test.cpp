@@ -96,7 +96,7 @@ TEST_F(BlobStore, WritesReplaceWholeAndStoreTheLastComponent) {
 
     EXPECT_EQ(run(write_blob(SKINS_COLLECTION, "..", "x")), std::unexpected(std::string(BAD_FILE_NAME_MESSAGE)));
     EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "")), std::unexpected(std::string(BAD_FILE_NAME_MESSAGE)));
-    EXPECT_EQ(run(delete_blob(SKINS_COLLECTION, ".")), std::unexpected(std::string(BAD_FILE_NAME_MESSAGE)));
+    EXPECT_EQ(run(remove_blob(SKINS_COLLECTION, ".")), std::unexpected(std::string(BAD_FILE_NAME_MESSAGE)));
 
     // A hidden blob is written and read by its exact name but never listed.
     ASSERT_TRUE(run(write_blob(BACKDROPS_COLLECTION, ".secret.png", "png")).has_value());
@@ -127,12 +127,12 @@ TEST_F(BlobStore, AWriteThatFailsLeavesTheOldBlobWhole) {
 TEST_F(BlobStore, ReadsAndDeletesGiveTheSystemsTexts) {
     EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "missing.wsz")),
               std::unexpected(std::string("No such file or directory")));
-    EXPECT_EQ(run(delete_blob(SKINS_COLLECTION, "missing.wsz")),
+    EXPECT_EQ(run(remove_blob(SKINS_COLLECTION, "missing.wsz")),
               std::unexpected(std::string("No such file or directory")));
     ASSERT_TRUE(run(write_blob(SKINS_COLLECTION, "big.wsz", std::string(2048, 'b'))).has_value());
     EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "big.wsz", 1024)), std::unexpected(std::string("larger than 1 KiB")));
     EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "big.wsz", 2048))->size(), 2048u);
-    ASSERT_TRUE(run(delete_blob(SKINS_COLLECTION, "big.wsz")).has_value());
+    ASSERT_TRUE(run(remove_blob(SKINS_COLLECTION, "big.wsz")).has_value());
     EXPECT_FALSE(fs::exists(skins() / "big.wsz"));
 }
 

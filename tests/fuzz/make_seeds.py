@@ -556,6 +556,14 @@ def update_archive():
     }
 
 
+def theme_share():
+    return {
+        "shared.txt": b"Tolvex theme: #3366CC, #112233, #445566, #778899, #F0F0F0, 45%, round, flat",
+        "words.txt": b"aabbcc decade #112233;445566:778899 RICH Sharp GLOW 1e999% nan%",
+        "short.txt": b"#aabbcc #112233 #445566 #778899 #ffffff80 12.5%",
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_seeds.py OUT")
@@ -568,6 +576,7 @@ def main():
         "stored_records": stored_records(),
         "settings_reader": settings_reader(),
         "theme_colours": theme_colours(),
+        "theme_share": theme_share(),
         "layout_document": layout_document(),
         "image_decode": image_decode(),
         "canvas_font": canvas_font(),

@@ -1,6 +1,6 @@
 #pragma once
-// The theme card's place on the settings page: a titled card that the theme section fills (its quick
-// actions, the gallery and the custom editor). Until it does, the card holds the title and help alone.
+// The theme card of the settings page: the settings card look around the theme section (its title and
+// help, quick actions, the gallery and the custom editor).
 // Engine thread only; the card belongs to the owner current at the call.
 
 #include "framework/ui/element/element.h"

@@ -12,7 +12,7 @@
 namespace tolvex::skins {
 
 framework::tasks::Task<> delete_skin_task(std::string file, std::string name) {
-    auto removed = co_await blobs::delete_blob(blobs::SKINS_COLLECTION, file);
+    auto removed = co_await blobs::remove_blob(blobs::SKINS_COLLECTION, file);
     if (!removed) {
         kit::toast_error(std::move(removed.error()));
         co_return;

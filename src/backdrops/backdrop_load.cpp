@@ -1,0 +1,27 @@
+#include "backdrops/backdrop_load.h"
+
+#include "backdrops/backdrop_decode.h"
+#include "backdrops/backdrops_store.h"
+#include "blobs/blob_store.h"
+#include "framework/log/log.h"
+
+namespace tolvex::backdrops {
+
+framework::tasks::Task<> load_backdrop_task(std::string name) {
+    std::optional<framework::ui::Image> image;
+    auto bytes = co_await blobs::read_blob(blobs::BACKDROPS_COLLECTION, name, MAX_BACKDROP_FILE_BYTES);
+    std::expected<framework::ui::Image, std::string> decoded = std::unexpected(std::string());
+    if (bytes)
+        decoded = co_await decode_backdrop_image(std::move(*bytes));
+    else
+        decoded = std::unexpected(std::move(bytes.error()));
+    if (decoded)
+        image = std::move(*decoded);
+    else
+        framework::log::warn(BACKDROPS_LOG_TARGET, "backdrop " + name + ": " + decoded.error());
+    const BackdropsStore store = use_backdrops();
+    store.loading->erase(name);
+    publish_backdrop(name, std::move(image));
+}
+
+}  // namespace tolvex::backdrops

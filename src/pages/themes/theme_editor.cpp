@@ -1,0 +1,465 @@
+#include "pages/themes/theme_editor.h"
+
+#include "backdrops/backdrop_import.h"
+#include "backdrops/backdrops_store.h"
+#include "backdrops/backdrops_sync.h"
+#include "framework/i18n/translate.h"
+#include "framework/reactive/batch.h"
+#include "framework/reactive/effect.h"
+#include "framework/reactive/memo.h"
+#include "framework/ui/controls/colour_picker.h"
+#include "framework/ui/controls/popover.h"
+#include "framework/ui/controls/switch_control.h"
+#include "framework/ui/controls/value_slider.h"
+#include "framework/ui/element/ui.h"
+#include "framework/ui/text_input/text_input.h"
+#include "kit/choice/choice_control.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
+#include "pages/frame/text_field.h"
+#include "pages/themes/theme_preview.h"
+#include "settings/theme_writers.h"
+#include "themes/derive_theme_colors.h"
+#include "themes/hex_colour.h"
+#include "themes/presets.h"
+
+#include <cmath>
+#include <memory>
+
+namespace tolvex::pages {
+
+namespace {
+
+namespace fw = framework;
+namespace rx = framework::reactive;
+using fw::ui::Element;
+using fw::ui::Style;
+using fw::ui::style;
+using fw::ui::token;
+
+// The five colour fields of a palette.
+struct ColourField {
+    const char* id;
+    const char* label_key;
+    std::string& (*field)(themes::Palette&);
+};
+
+const ColourField COLOUR_FIELDS[] = {
+    {"accent", "themes.accent", [](themes::Palette& p) -> std::string& { return p.accent; }},
+    {"gradient-0", "themes.gradient_start", [](themes::Palette& p) -> std::string& { return p.gradient[0]; }},
+    {"gradient-1", "themes.gradient_middle", [](themes::Palette& p) -> std::string& { return p.gradient[1]; }},
+    {"gradient-2", "themes.gradient_end", [](themes::Palette& p) -> std::string& { return p.gradient[2]; }},
+    {"surface", "themes.surfaces", [](themes::Palette& p) -> std::string& { return p.surface; }},
+};
+
+EditPhase phase_of(fw::ui::SliderPhase phase) {
+    return phase == fw::ui::SliderPhase::Live ? EditPhase::Live : EditPhase::Final;
+}
+
+// What the hex field shows for a stored colour: six (or eight) upper-case digits without "#".
+std::string shown_digits(const std::string& stored) {
+    return themes::hex_colour_text(themes::parse_hex_colour_or_fallback(stored)).substr(1);
+}
+
+Element text_of(const std::string& text, float size, float weight, const char* colour = "foreground") {
+    return fw::ui::text(text).style(style().font_size(size).font_weight(weight).colour(token(colour)));
+}
+
+Element labelled_section(const std::string& title, Element control, std::optional<std::string> help) {
+    Element section = fw::ui::box(style().gap(6)).child(text_of(title, 12.5f, 600)).child(control);
+    if (help)
+        section.child(fw::ui::text(*help).style(style().font_size(12).colour(token("muted-foreground"))));
+    return section;
+}
+
+Element small_button(kit::ButtonVariant look, std::optional<kit::Icon> icon, const std::string& label,
+                     const char* test_id, std::function<void()> action) {
+    Element button = kit::button_style(look, kit::ControlSize::Small, kit::ControlShape::Rounded)
+                         .style(style().padding_x(10))
+                         .label(label)
+                         .test_id(test_id);
+    if (icon)
+        button.child(kit::icon_element(*icon, 14));
+    button.child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
+    return kit::on_press(button, std::move(action));
+}
+
+fw::ui::Hsla to_framework(themes::Hsla c) {
+    return fw::ui::Hsla{c.h, c.s, c.l, c.a};
+}
+
+// Up to 16 colours: each preset's accent, gradient start and end, without repeats.
+std::vector<fw::ui::Hsla> preset_swatch_colours() {
+    std::vector<fw::ui::Hsla> colours;
+    std::vector<std::string> seen;
+    for (const themes::ThemePreset& preset : themes::THEME_PRESETS) {
+        for (const std::string_view text : {preset.accent, preset.from, preset.to}) {
+            const themes::Hsla colour = themes::parse_hex_colour_or_fallback(text);
+            const std::string hex = themes::hex_colour_text(colour);
+            if (std::ranges::find(seen, hex) != seen.end())
+                continue;
+            seen.push_back(hex);
+            colours.push_back(to_framework(colour));
+        }
+    }
+    if (colours.size() > 16)
+        colours.resize(16);
+    return colours;
+}
+
+// The 36 px trigger showing the colour, opening the picker in a popover.
+Element picker_trigger(const ColourField& field, const rx::Signal<themes::Palette>& working,
+                       const std::function<std::string()>& read) {
+    const auto swatch_colour = [read] {
+        const themes::Rgba rgba = themes::to_rgba(themes::parse_hex_colour_or_fallback(read()));
+        return fw::ui::ColourValue(fw::ui::Rgba{rgba.r, rgba.g, rgba.b, rgba.a});
+    };
+    fw::ui::Popover popover = fw::ui::popover({.popup_style = style()
+                                                                  .width(256)
+                                                                  .padding(12)
+                                                                  .gap(12)
+                                                                  .radius(12)
+                                                                  .background(token("popover"))
+                                                                  .border(1, token("border"))
+                                                                  .shadow_preset("xl")});
+    popover.trigger(
+        fw::ui::box(style()
+                        .size(36, 36)
+                        .center()
+                        .radius(8)
+                        .cursor(fw::ui::Cursor::Pointer)
+                        .focus_visible(style().outline(2, token("ring")).outline_offset(2)))
+            .role(fw::ui::Role::Button)
+            .focusable()
+            .label(fw::i18n::tr(field.label_key))
+            .test_id(colour_trigger_test_id(field.id))
+            .child(fw::ui::box(style().size(26, 26).radius(6).border(1, token("border")).background(swatch_colour))));
+    popover.child(fw::ui::colour_picker(
+        {.value = [read] { return to_framework(themes::parse_hex_colour_or_fallback(read())); },
+         .on_change =
+             [field, working](fw::ui::Hsla colour, fw::ui::SliderPhase phase) {
+                 const std::string stored =
+                     themes::hex_colour_text(themes::Hsla{colour.h, colour.s, colour.l, colour.a});
+                 edit_working_palette(
+                     working, [&field, &stored](themes::Palette& p) { field.field(p) = stored; }, phase_of(phase));
+             },
+         .swatches = preset_swatch_colours(),
+         .area_label = fw::i18n::tr("themes.picker_area"),
+         .hue_label = fw::i18n::tr("themes.picker_hue"),
+         .hex_label = fw::i18n::tr("themes.picker_hex")}));
+    return popover.element();
+}
+
+// A colour's swatch and hex field: Enter takes six (or three, four, eight) hex digits; anything else
+// puts the stored colour back.
+Element colour_field(const ColourField& field, const rx::Signal<themes::Palette>& working) {
+    const auto read = [field, working] {
+        return working.with(
+            [&field](const themes::Palette& p) { return field.field(const_cast<themes::Palette&>(p)); });
+    };
+    const rx::Signal<std::string> text = rx::create_signal(rx::untrack([&] { return shown_digits(read()); }));
+    // A palette changed elsewhere (an import, Surprise me, a preset) shows in the field.
+    (void)rx::create_effect([read, text] {
+        const std::string digits = shown_digits(read());
+        rx::untrack([&] { text.set(digits); });
+    });
+    const auto submit = [field, working, text] {
+        const auto colour = themes::parse_hex_colour(text.get_untracked());
+        if (!colour) {
+            text.set(shown_digits(working.with_untracked(
+                [&field](const themes::Palette& p) { return field.field(const_cast<themes::Palette&>(p)); })));
+            return;
+        }
+        const std::string stored = themes::hex_colour_text(*colour);
+        text.set(stored.substr(1));
+        edit_working_palette(
+            working, [&field, &stored](themes::Palette& p) { field.field(p) = stored; }, EditPhase::Final);
+    };
+    Element input =
+        fw::ui::text_input({.value = text, .placeholder = std::string("7C3AED"), .on_submit = submit, .max_length = 9},
+                           style().grow(1).min_width(0).font_size(13))
+            .label(fw::i18n::tr(field.label_key))
+            .test_id(colour_field_test_id(field.id));
+    return fw::ui::box(style()
+                           .row()
+                           .items_center()
+                           .gap(8)
+                           .height(40)
+                           .padding_x(2)
+                           .min_width(140)
+                           .radius(8)
+                           .border(1, token("border"))
+                           .background(token("card")))
+        .child(picker_trigger(field, working, read))
+        .child(fw::ui::text("#").style(style().font_size(13).colour(token("muted-foreground"))))
+        .child(input);
+}
+
+Element tint_row(const rx::Signal<themes::Palette>& working) {
+    const auto tint = [working] { return working.with([](const themes::Palette& p) { return p.tint; }); };
+    Element slider = fw::ui::value_slider(
+        {.value = [tint] { return std::round(tint() * 100.0f); },
+         .on_change =
+             [working](float value, fw::ui::SliderPhase phase) {
+                 edit_working_palette(
+                     working, [value](themes::Palette& p) { p.tint = value / 100.0f; }, phase_of(phase));
+             },
+         .label = fw::i18n::tr("themes.tint"),
+         .root_style = style().grow(1).basis(0).min_width(80)});
+    slider.test_id(THEME_TINT_SLIDER_TEST_ID);
+    return fw::ui::box(style().row().items_center().gap(12).grow(1).basis(0).min_width(200))
+        .child(slider)
+        .child(fw::ui::text([tint] { return tint_percent_label(tint()); })
+                   .style(style().width(40).font_size(12.5f).font_weight(500).text_align(fw::ui::TextAlign::Right))
+                   .test_id(THEME_TINT_LABEL_TEST_ID));
+}
+
+Element corners_choice(const rx::Signal<themes::Palette>& working) {
+    std::vector<kit::ChoiceOption> options{
+        kit::choice_option([] { return fw::i18n::tr("themes.corners_sharp"); }, std::nullopt, themes::Corners::Sharp),
+        kit::choice_option([] { return fw::i18n::tr("themes.corners_soft"); }, std::nullopt, themes::Corners::Soft),
+        kit::choice_option([] { return fw::i18n::tr("themes.corners_round"); }, std::nullopt, themes::Corners::Round),
+    };
+    return kit::choice_control(
+        std::move(options),
+        [working] {
+            return static_cast<std::uint32_t>(working.with([](const themes::Palette& p) { return p.corners; }));
+        },
+        [working](std::uint32_t value) {
+            const auto corners = value <= 2 ? static_cast<themes::Corners>(value) : themes::Corners::Soft;
+            edit_working_palette(
+                working, [corners](themes::Palette& p) { p.corners = corners; }, EditPhase::Final);
+        });
+}
+
+Element glow_row(const rx::Signal<themes::Palette>& working) {
+    return fw::ui::box(style().row().items_center().gap(16))
+        .child(fw::ui::box(style().grow(1).shrink(1).basis(0).gap(2))
+                   .child(text_of(fw::i18n::tr("themes.glow"), 13.5f, 500))
+                   .child(fw::ui::text(fw::i18n::tr("themes.glow_help"))
+                              .style(style().font_size(12).colour(token("muted-foreground")))))
+        .child(fw::ui::switch_control(
+                   {.value = [working] { return working.with([](const themes::Palette& p) { return p.glow; }); },
+                    .on_change =
+                        [working](bool on) {
+                            edit_working_palette(
+                                working, [on](themes::Palette& p) { p.glow = on; }, EditPhase::Final);
+                        },
+                    .label = fw::i18n::tr("themes.glow")})
+                   .test_id(THEME_GLOW_TEST_ID));
+}
+
+Element image_section(const rx::Signal<themes::Palette>& working) {
+    const auto image_name = [working] {
+        return working.with([](const themes::Palette& p) {
+            return p.backdrop ? std::optional<std::string>(p.backdrop->image) : std::nullopt;
+        });
+    };
+    const auto has_image = [image_name] { return image_name().has_value(); };
+    Element thumbnail =
+        fw::ui::box(style()
+                        .width(72)
+                        .height(44)
+                        .overflow_hidden()
+                        .radius_from([] { return fw::ui::px(fw::ui::theme_number("radius-sm").value_or(8.0f)); })
+                        .border(1, token("border"))
+                        .background(token("muted"))
+                        .center())
+            .test_id(THEME_THUMBNAIL_TEST_ID)
+            .child(fw::ui::reactive_child([image_name]() -> fw::ui::Built {
+                const auto name = image_name();
+                const auto image = name ? backdrops::backdrop_image(*name) : std::nullopt;
+                return rx::untrack([&]() -> Element {
+                    if (!image)
+                        return kit::icon_element(kit::Icon::Image, 16).style(style().colour(token("muted-foreground")));
+                    return fw::ui::image(fw::ui::ImageSource(*image))
+                        .style(style().width(72).height(44).object_fit(fw::ui::ObjectFit::Cover));
+                });
+            }));
+    Element choose = fw::ui::box().child(fw::ui::reactive_child([has_image]() -> fw::ui::Built {
+        const bool replacing = has_image();
+        return rx::untrack([&] {
+            return small_button(kit::ButtonVariant::Outline, kit::Icon::Image,
+                                fw::i18n::tr(replacing ? "themes.image_change" : "themes.image_choose"),
+                                THEME_IMAGE_CHOOSE_TEST_ID, [] { backdrops::start_backdrop_import(); });
+        });
+    }));
+    const auto remove = [working] {
+        edit_working_palette(
+            working, [](themes::Palette& p) { p.backdrop.reset(); }, EditPhase::Final);
+        backdrops::spawn_backdrops_sync();
+    };
+    Element row = fw::ui::box(style().row().wrap().items_center().gap(8))
+                      .child(thumbnail)
+                      .child(choose)
+                      .child(fw::ui::show_when(has_image, [remove] {
+                          return small_button(kit::ButtonVariant::Ghost, kit::Icon::Trash,
+                                              fw::i18n::tr("themes.image_remove"), THEME_IMAGE_REMOVE_TEST_ID, remove);
+                      }));
+    const auto opacity = [working] {
+        return working.with([](const themes::Palette& p) { return p.backdrop ? p.backdrop->opacity : 0.0f; });
+    };
+    Element column = fw::ui::box(style().gap(12)).child(row).child(fw::ui::show_when(has_image, [working, opacity] {
+        return fw::ui::box(style().row().items_center().gap(12))
+            .child(fw::ui::text(fw::i18n::tr("themes.image_opacity")).style(style().font_size(12.5f)))
+            .child(fw::ui::value_slider({.value = [opacity] { return std::round(opacity() * 100.0f); },
+                                         .on_change =
+                                             [working](float value, fw::ui::SliderPhase phase) {
+                                                 edit_working_palette(
+                                                     working,
+                                                     [value](themes::Palette& p) {
+                                                         if (p.backdrop)
+                                                             p.backdrop->opacity = value / 100.0f;
+                                                     },
+                                                     phase_of(phase));
+                                             },
+                                         .label = fw::i18n::tr("themes.image_opacity"),
+                                         .root_style = style().grow(1).basis(0).min_width(80)}))
+            .child(fw::ui::text([opacity] {
+                       return tint_percent_label(opacity());
+                   }).style(style().width(40).font_size(12.5f)));
+    }));
+    return labelled_section(fw::i18n::tr("themes.image"), column, fw::i18n::tr("themes.image_help"));
+}
+
+Element previews(const rx::Signal<themes::Palette>& working) {
+    return fw::ui::box(style().gap(8)).child(fw::ui::reactive_child([working]() -> fw::ui::Built {
+        const themes::Palette palette = working.get();
+        return rx::untrack([&] {
+            auto theme = std::make_shared<const themes::ResolvedTheme>(themes::derive_theme_colors(palette));
+            return fw::ui::box(style().row().gap(8))
+                .child(
+                    fw::ui::box(style().grow(1).basis(0)).child(theme_preview(theme, 120, themes::Appearance::Light)))
+                .child(
+                    fw::ui::box(style().grow(1).basis(0)).child(theme_preview(theme, 120, themes::Appearance::Dark)));
+        });
+    }));
+}
+
+Element save_control(const rx::Signal<themes::Palette>& working, bool editing, const RandomSource& random) {
+    const rx::Signal<bool> open = rx::create_signal(false);
+    const rx::Signal<std::string> name = rx::create_signal(std::string());
+    const auto confirm = [working, open, name, random] {
+        const std::string typed = name.get_untracked();
+        name.set(std::string());
+        open.set(false);
+        save_theme_as_new(typed, working.get_untracked(), random);
+    };
+    fw::ui::Popover popover = fw::ui::popover({.popup_style = style()
+                                                                  .width(280)
+                                                                  .padding(12)
+                                                                  .gap(12)
+                                                                  .radius(12)
+                                                                  .background(token("popover"))
+                                                                  .border(1, token("border"))
+                                                                  .shadow_preset("xl"),
+                                               .starting_style = style().opacity(0).scale(0.96f).translate_y(-4),
+                                               .ending_style = style().opacity(0).scale(0.98f),
+                                               .open = open});
+    const std::string label = fw::i18n::tr(editing ? "themes.save_as_new" : "themes.save");
+    Element trigger = kit::button_style(editing ? kit::ButtonVariant::Outline : kit::ButtonVariant::Primary,
+                                        kit::ControlSize::Small, kit::ControlShape::Rounded)
+                          .style(style().padding_x(10))
+                          .label(label)
+                          .test_id(THEME_SAVE_TEST_ID)
+                          .child(kit::icon_element(kit::Icon::Plus, 14))
+                          .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
+    popover.trigger(trigger);
+    Element field = text_field(name, fw::i18n::tr("themes.name_placeholder"), kit::Icon::Pencil);
+    field.test_id(THEME_SAVE_NAME_TEST_ID);
+    popover.child(text_of(fw::i18n::tr("themes.save_title"), 13.5f, 600))
+        .child(field)
+        .child(fw::ui::box(style().row().justify(fw::ui::layout::Justify::FlexEnd).gap(8))
+                   .child(small_button(kit::ButtonVariant::Ghost, std::nullopt, fw::i18n::tr("common.cancel"),
+                                       "theme-save-cancel", [open] { open.set(false); }))
+                   .child(small_button(kit::ButtonVariant::Primary, kit::Icon::Check,
+                                       fw::i18n::tr("themes.save_confirm"), THEME_SAVE_CONFIRM_TEST_ID, confirm)));
+    return popover.element();
+}
+
+Element status_bar(const rx::Signal<themes::Palette>& working, const RandomSource& random) {
+    const rx::Memo<std::optional<themes::Saved>> origin = rx::create_memo([] { return origin_saved_theme(); });
+    const auto status = [origin] {
+        const auto saved = origin.get();
+        return saved ? fw::i18n::tr("themes.editing", {{"name", saved->name}}) : fw::i18n::tr("themes.unsaved");
+    };
+    return fw::ui::box(
+               style().row().wrap().items_center().gap(8).padding(12).background(token("accent")).radius_from([] {
+                   return fw::ui::px(fw::ui::theme_number("radius-sm").value_or(8.0f));
+               }))
+        .child(kit::icon_element(kit::Icon::Palette, 16).style(style().colour(token("foreground"))))
+        .child(fw::ui::text(status)
+                   .style(style().grow(1).shrink(1).basis(0).min_width(180).font_size(13).font_weight(500).colour(
+                       token("foreground")))
+                   .test_id(THEME_STATUS_TEST_ID))
+        .child(fw::ui::show_when([origin] { return origin.get().has_value(); },
+                                 [working] {
+                                     return small_button(kit::ButtonVariant::Primary, kit::Icon::Check,
+                                                         fw::i18n::tr("themes.save_changes"),
+                                                         THEME_SAVE_CHANGES_TEST_ID,
+                                                         [working] { update_saved_theme(working.get_untracked()); });
+                                 }))
+        .child(fw::ui::reactive_child([origin, working, random]() -> fw::ui::Built {
+            const bool editing = origin.get().has_value();
+            return rx::untrack([&] { return save_control(working, editing, random); });
+        }));
+}
+
+}  // namespace
+
+std::string colour_field_test_id(std::string_view field) {
+    return "theme-colour-" + std::string(field);
+}
+
+std::string colour_trigger_test_id(std::string_view field) {
+    return "theme-picker-" + std::string(field);
+}
+
+void edit_working_palette(const rx::Signal<themes::Palette>& working,
+                          const std::function<void(themes::Palette&)>& change, EditPhase phase) {
+    themes::Palette next = working.get_untracked();
+    change(next);
+    working.set(next);
+    if (phase == EditPhase::Final)
+        settings::save_custom_palette(std::move(next));
+    else
+        settings::set_live_custom_palette(std::move(next));
+}
+
+std::string tint_percent_label(float tint) {
+    const float percent = std::round(tint * 100.0f);
+    return std::to_string(std::isfinite(percent) ? static_cast<int>(std::clamp(percent, 0.0f, 100.0f)) : 0) + "%";
+}
+
+Element custom_tab_body(rx::Signal<themes::Palette> working, RandomSource random) {
+    Element gradient = fw::ui::box(style().row().wrap().gap(8));
+    for (int i = 1; i <= 3; ++i)
+        gradient.child(colour_field(COLOUR_FIELDS[i], working));
+    Element surfaces = fw::ui::box(style().row().wrap().items_center().gap(8))
+                           .child(colour_field(COLOUR_FIELDS[4], working))
+                           .child(tint_row(working));
+    Element left =
+        fw::ui::box(style().grow(1).shrink(1).basis(0).min_width(300).gap(16))
+            .child(labelled_section(fw::i18n::tr("themes.accent"), colour_field(COLOUR_FIELDS[0], working),
+                                    fw::i18n::tr("themes.accent_help")))
+            .child(labelled_section(fw::i18n::tr("themes.gradient"), gradient, fw::i18n::tr("themes.gradient_help")))
+            .child(labelled_section(fw::i18n::tr("themes.surfaces"), surfaces, fw::i18n::tr("themes.surfaces_help")))
+            .child(labelled_section(fw::i18n::tr("themes.corners"),
+                                    fw::ui::box(style().row()).child(corners_choice(working)), std::nullopt))
+            .child(glow_row(working))
+            .child(image_section(working));
+    Element right =
+        fw::ui::box(style().width(300).grow(1).gap(12))
+            .child(previews(working))
+            .child(fw::ui::box(style().row().gap(8))
+                       .child(kit::icon_element(kit::Icon::Check, 14).style(style().colour(token("success"))))
+                       .child(fw::ui::text(fw::i18n::tr("themes.contrast"))
+                                  .style(style().grow(1).shrink(1).basis(0).font_size(12).colour(
+                                      token("muted-foreground")))));
+    return fw::ui::box(style().gap(20))
+        .child(status_bar(working, random))
+        .child(fw::ui::box(style().row().wrap().gap(20)).child(left).child(right));
+}
+
+}  // namespace tolvex::pages

@@ -1,0 +1,325 @@
+// The theme section: nine preset cards and choosing one, the saved themes' section and its heading coming
+// and going without rebuilding the presets, customizing a preset, deleting saved themes (active, origin,
+// neither) with their images on disk, the editor's hex field, tint label and saving under a default name,
+// the working palette across a language change and an import, Share and Import, and "Surprise me".
+
+#include "pages/themes/theme_section.h"
+
+#include "backdrops/backdrops_store.h"
+#include "framework/core/data_folder.h"
+#include "framework/desktop/fake_desktop_backend.h"
+#include "framework/reactive/effect.h"
+#include "framework/reactive/signal.h"
+#include "framework/ui/controls/colour_picker.h"
+#include "framework/ui/text_input/text_input.h"
+#include "pages/frame/page_fixture.h"
+#include "pages/themes/theme_editor.h"
+#include "pages/themes/theme_gallery.h"
+#include "settings/settings_writers.h"
+#include "settings/theme_writers.h"
+#include "support/temp_folder.h"
+#include "themes/presets.h"
+
+#include <QLineEdit>
+
+#include <regex>
+
+namespace tolvex::pages::testing {
+namespace {
+
+using fw::testing::by_class;
+using namespace std::chrono_literals;
+
+themes::Saved saved_theme(const std::string& id, const std::string& name, std::optional<std::string> image = {}) {
+    themes::Saved saved{id, name, themes::preset_palette(themes::THEME_PRESETS[3])};
+    if (image)
+        saved.palette.backdrop = themes::Backdrop{*image, 0.5f};
+    return saved;
+}
+
+class ThemeSectionTest : public PageTest {
+protected:
+    ThemeSectionTest() : PageTest({.width = 1200, .height = 2400}) {}
+
+    void show() {
+        init_stores();
+        backdrops::init();
+        mount_page([] {
+            return theme_section(
+                {.random = [](std::span<std::uint8_t> bytes) { std::ranges::fill(bytes, std::uint8_t{0}); }});
+        });
+        h.advance(1000ms);
+    }
+    settings::Settings current() { return settings::use_settings_ctx().get_untracked(); }
+    std::string stored_settings() { return memory().get("tolvex.settings").value_or(""); }
+    fw::desktop::FakeDesktopBackend& desktop() {
+        return static_cast<fw::desktop::FakeDesktopBackend&>(m_backend->backend());
+    }
+    void settle_all() {
+        for (int turn = 0; turn < 4; ++turn) {
+            h.settle();
+            h.advance(500ms);
+        }
+    }
+    std::filesystem::path backdrops_folder() { return fw::core::data_folder() / "Backdrops"; }
+    void put_backdrop(const std::string& name) {
+        std::filesystem::create_directories(backdrops_folder());
+        tolvex::testing::write_file(backdrops_folder() / name, "x");
+    }
+    bool has_backdrop(const std::string& name) { return std::filesystem::exists(backdrops_folder() / name); }
+};
+
+TEST_F(ThemeSectionTest, the_gallery_shows_nine_presets_and_a_press_chooses_one) {
+    show();
+    const auto cards = h.find_all(by_class(PRESET_CARD_CLASS));
+    ASSERT_EQ(cards.size(), 9u);
+    EXPECT_TRUE(shows_text("Synthwave"));
+    EXPECT_TRUE(shows_text("Neon pink over a purple night."));
+    press(preset_card_test_id("synthwave"));
+    EXPECT_EQ(current().color_theme, "synthwave");
+    EXPECT_NE(stored_settings().find("\"color_theme\":\"synthwave\""), std::string::npos) << stored_settings();
+    EXPECT_TRUE(
+        fw::ui::has_state(h.find(by_test_id(preset_card_test_id("synthwave"))).states(), fw::ui::State::Selected));
+    EXPECT_FALSE(
+        fw::ui::has_state(h.find(by_test_id(preset_card_test_id("tolvex"))).states(), fw::ui::State::Selected));
+}
+
+TEST_F(ThemeSectionTest, the_saved_section_and_presets_heading_come_and_go_without_rebuilding_the_presets) {
+    show();
+    const auto first_card = h.find(by_test_id(preset_card_test_id("tolvex")));
+    EXPECT_FALSE(h.find_first(by_test_id(PRESETS_HEADING_TEST_ID)).has_value());
+    EXPECT_FALSE(shows_text("Your themes"));
+
+    settings::update_settings([](settings::Settings& s) { s.saved_themes.push_back(saved_theme("saved-1", "Night")); });
+    h.settle();
+    EXPECT_TRUE(h.find_first(by_test_id(PRESETS_HEADING_TEST_ID)).has_value());
+    EXPECT_TRUE(shows_text("Your themes"));
+    EXPECT_TRUE(shows_text("Night"));
+    EXPECT_EQ(h.find(by_test_id(preset_card_test_id("tolvex"))), first_card);
+
+    // Another setting saved: the saved section stays as it was.
+    const auto saved_card = h.find(by_test_id(saved_card_test_id("saved-1")));
+    settings::set_volume_setting(0.2f);
+    h.settle();
+    EXPECT_EQ(h.find(by_test_id(saved_card_test_id("saved-1"))), saved_card);
+
+    settings::update_settings([](settings::Settings& s) { s.saved_themes.clear(); });
+    h.settle();
+    EXPECT_FALSE(h.find_first(by_test_id(PRESETS_HEADING_TEST_ID)).has_value());
+    EXPECT_FALSE(shows_text("Your themes"));
+    EXPECT_EQ(h.find(by_test_id(preset_card_test_id("tolvex"))), first_card);
+}
+
+TEST_F(ThemeSectionTest, customizing_heavy_metal_stores_its_palette_without_origin_and_opens_the_editor) {
+    show();
+    settings::update_settings([](settings::Settings& s) { s.custom_origin = "saved-x"; });
+    press(preset_customize_test_id("heavy-metal"));
+    h.advance(500ms);
+    const settings::Settings s = current();
+    EXPECT_EQ(s.color_theme, "custom");
+    EXPECT_EQ(s.custom_theme, themes::preset_palette(*themes::find_preset("heavy-metal")));
+    EXPECT_FALSE(s.custom_origin.has_value());
+    EXPECT_TRUE(shows_text("Save this theme to keep it with the presets."));
+    EXPECT_EQ(fw::ui::text_input_editor(h.find(by_test_id(colour_field_test_id("accent"))))->text(), "FF0000");
+}
+
+TEST_F(ThemeSectionTest, deleting_a_saved_theme_keeps_the_look_clears_the_origin_and_cleans_up_images) {
+    struct Case {
+        const char* name;
+        std::string color_theme;
+        std::optional<std::string> origin;
+        std::string expected_theme;
+        bool custom_is_deleted_palette;
+        std::optional<std::string> expected_origin;
+        bool deleted_image_stays;
+    };
+    const Case cases[] = {
+        {"active", "saved-a", std::nullopt, "custom", true, std::nullopt, true},
+        {"origin", "synthwave", std::string("saved-a"), "synthwave", false, std::nullopt, false},
+        {"neither", "synthwave", std::string("saved-b"), "synthwave", false, std::string("saved-b"), false},
+    };
+    show();
+    for (const Case& c : cases) {
+        put_backdrop("a.png");
+        put_backdrop("b.png");
+        put_backdrop("custom.png");
+        themes::Palette custom = themes::preset_palette(themes::THEME_PRESETS[6]);
+        custom.backdrop = themes::Backdrop{"custom.png", 0.35f};
+        settings::update_settings([&](settings::Settings& s) {
+            s.saved_themes = {saved_theme("saved-a", "A", "a.png"), saved_theme("saved-b", "B", "b.png"),
+                              saved_theme("saved-a", "A twin")};
+            s.color_theme = c.color_theme;
+            s.custom_origin = c.origin;
+            s.custom_theme = custom;
+        });
+        h.settle();
+        delete_saved_theme(saved_theme("saved-a", "A", "a.png"));
+        settle_all();
+        const settings::Settings s = current();
+        ASSERT_EQ(s.saved_themes.size(), 1u) << c.name;
+        EXPECT_EQ(s.saved_themes[0].id, "saved-b") << c.name;
+        EXPECT_EQ(s.color_theme, c.expected_theme) << c.name;
+        EXPECT_EQ(s.custom_origin, c.expected_origin) << c.name;
+        if (c.custom_is_deleted_palette)
+            EXPECT_EQ(s.custom_theme, saved_theme("saved-a", "A", "a.png").palette) << c.name;
+        else
+            EXPECT_EQ(s.custom_theme, custom) << c.name;
+        EXPECT_EQ(has_backdrop("a.png"), c.deleted_image_stays) << c.name;
+        EXPECT_TRUE(has_backdrop("b.png")) << c.name;
+        EXPECT_EQ(has_backdrop("custom.png"), !c.custom_is_deleted_palette) << c.name;
+        EXPECT_EQ(toasts.seen.back(), (tolvex::testing::SeenToast{kit::ToastKind::Info, "Deleted “A”."})) << c.name;
+    }
+}
+
+TEST_F(ThemeSectionTest, the_editor_takes_a_hex_colour_shows_the_tint_and_saves_under_a_default_name) {
+    show();
+    press(preset_customize_test_id("synthwave"));
+    h.advance(500ms);
+    EXPECT_TRUE(shows_text("55%"));
+    settings::update_settings([](settings::Settings& s) { s.custom_theme->tint = 0.3f; });
+    h.settle();
+    EXPECT_TRUE(shows_text("30%"));
+
+    const auto field = h.find(by_test_id(colour_field_test_id("accent")));
+    h.focus(field);
+    fw::ui::text_input_editor(field)->clear();
+    h.type_text("0EA5E9");
+    h.key("Enter");
+    h.settle();
+    EXPECT_EQ(current().custom_theme->accent, "#0EA5E9");
+    EXPECT_NE(stored_settings().find("#0EA5E9"), std::string::npos);
+    // Not a colour: the stored one comes back.
+    h.focus(field);
+    h.type_text("zz");
+    h.key("Enter");
+    h.settle();
+    EXPECT_EQ(fw::ui::text_input_editor(field)->text(), "0EA5E9");
+
+    press(THEME_SAVE_TEST_ID);
+    press(THEME_SAVE_CONFIRM_TEST_ID);
+    h.advance(500ms);
+    const settings::Settings s = current();
+    ASSERT_EQ(s.saved_themes.size(), 1u);
+    EXPECT_EQ(s.saved_themes[0].name, "My theme 1");
+    EXPECT_TRUE(std::regex_match(s.saved_themes[0].id, std::regex("saved-[0-9a-f]{12}"))) << s.saved_themes[0].id;
+    EXPECT_EQ(s.color_theme, s.saved_themes[0].id);
+    EXPECT_EQ(s.custom_origin, s.saved_themes[0].id);
+    EXPECT_EQ(s.saved_themes[0].palette.accent, "#0EA5E9");
+    EXPECT_TRUE(shows_text("Editing “My theme 1”. Save to keep the changes in it."));
+    EXPECT_TRUE(h.find_first(by_test_id(THEME_SAVE_CHANGES_TEST_ID)).has_value());
+    EXPECT_EQ(toasts.seen.back(),
+              (tolvex::testing::SeenToast{kit::ToastKind::Success, "Saved “My theme 1” to your themes."}));
+}
+
+TEST_F(ThemeSectionTest, a_tint_drag_sets_the_settings_at_each_step_and_stores_once_at_release) {
+    show();
+    press(preset_customize_test_id("studio"));
+    h.advance(500ms);
+    int changes = 0;
+    (void)fw::reactive::create_effect([&changes] {
+        (void)settings::use_settings_ctx().with([](const settings::Settings& s) { return s.custom_theme; });
+        ++changes;
+    });
+    changes = 0;
+    const std::uint64_t writes_before = memory().writes();
+    const QRectF track = h.rect(h.find(by_test_id(THEME_TINT_SLIDER_TEST_ID)));
+    const float y = float(track.center().y());
+    // Eleven positions 1/10 of the track apart, from just inside the start: ten moves, ten values.
+    h.drag(QPointF(track.left() + 1, y), QPointF(track.right() - 1, y), 10);
+    h.settle();
+    EXPECT_GE(changes, 10);
+    EXPECT_EQ(memory().writes(), writes_before + 1);
+    EXPECT_FLOAT_EQ(current().custom_theme->tint, 1.0f);
+    EXPECT_TRUE(shows_text("100%"));
+}
+
+TEST_F(ThemeSectionTest, a_drag_on_the_pickers_area_previews_live_and_stores_once_at_the_end) {
+    show();
+    press(preset_customize_test_id("tolvex"));
+    h.advance(500ms);
+    press(colour_trigger_test_id("accent"));
+    h.advance(500ms);
+    int changes = 0;
+    (void)fw::reactive::create_effect([&changes] {
+        (void)settings::use_settings_ctx().with([](const settings::Settings& s) { return s.custom_theme; });
+        ++changes;
+    });
+    changes = 0;
+    const std::uint64_t writes_before = memory().writes();
+    const QRectF area = h.rect(h.find(by_class(fw::ui::COLOUR_AREA_CLASS)));
+    h.drag(QPointF(area.left() + 10, area.top() + 10), QPointF(area.right() - 1, area.bottom() - 60), 10);
+    h.settle();
+    EXPECT_GE(changes, 10);
+    EXPECT_EQ(memory().writes(), writes_before + 1);
+    EXPECT_NE(current().custom_theme->accent, "#7c3aed");
+    EXPECT_NE(stored_settings().find(current().custom_theme->accent), std::string::npos);
+}
+
+TEST_F(ThemeSectionTest, a_language_change_keeps_the_working_palette_and_an_import_replaces_it) {
+    show();
+    press(preset_customize_test_id("evergreen"));
+    h.advance(500ms);
+    const auto field = h.find(by_test_id(colour_field_test_id("accent")));
+    h.focus(field);
+    fw::ui::text_input_editor(field)->clear();
+    h.type_text("123456");
+    h.settle();  // typed, not yet taken
+    settings::update_settings([](settings::Settings& s) { s.language = "en"; });
+    h.settle();
+    EXPECT_EQ(fw::ui::text_input_editor(field)->text(), "123456");
+
+    ASSERT_TRUE(
+        m_backend->set_clipboard_text("Tolvex theme: #3366CC, #112233, #445566, #778899, #F0F0F0, 45%, round, flat"));
+    press(THEME_IMPORT_TEST_ID);
+    h.advance(500ms);
+    EXPECT_EQ(current().custom_theme->accent, "#3366cc");
+    EXPECT_EQ(current().custom_theme->corners, themes::Corners::Round);
+    EXPECT_EQ(fw::ui::text_input_editor(h.find(by_test_id(colour_field_test_id("accent"))))->text(), "3366CC");
+    EXPECT_EQ(toasts.seen.back(), (tolvex::testing::SeenToast{kit::ToastKind::Success, "Theme imported."}));
+}
+
+TEST_F(ThemeSectionTest, share_then_import_gives_the_palette_back_and_bad_clipboards_change_nothing) {
+    show();
+    press(preset_card_test_id("vitrane-aero"));
+    press(THEME_SHARE_TEST_ID);
+    ASSERT_EQ(desktop().clipboard_writes().size(), 1u);
+    EXPECT_EQ(desktop().clipboard_writes()[0],
+              "Tolvex theme: #0284C7, #06B6D4, #38BDF8, #4ADE80, #0EA5E9, 40%, round, glow");
+    EXPECT_EQ(toasts.seen.back().text, "Theme copied. Paste it anywhere to share it.");
+
+    const settings::Settings before = current();
+    const std::string bad[] = {"", "nan% #aabbcc", std::string("\xff\xfe\xfd #aabbcc"), std::string(10u << 20, 'a')};
+    for (const std::string& text : bad) {
+        ASSERT_TRUE(m_backend->set_clipboard_text(text));
+        press(THEME_IMPORT_TEST_ID);
+        EXPECT_EQ(toasts.seen.back(),
+                  (tolvex::testing::SeenToast{kit::ToastKind::Error,
+                                              "No theme on the clipboard. Copy a theme someone shared, then press "
+                                              "Import."}));
+        EXPECT_EQ(current(), before);
+    }
+
+    ASSERT_TRUE(m_backend->set_clipboard_text(desktop().clipboard_writes()[0]));
+    press(THEME_IMPORT_TEST_ID);
+    const themes::Palette expected = themes::preset_palette(*themes::find_preset("vitrane-aero"));
+    const settings::Settings s = current();
+    EXPECT_EQ(s.color_theme, "custom");
+    EXPECT_EQ(s.custom_theme->accent, expected.accent);
+    EXPECT_EQ(s.custom_theme->gradient, expected.gradient);
+    EXPECT_EQ(s.custom_theme->surface, expected.surface);
+    EXPECT_FLOAT_EQ(s.custom_theme->tint, expected.tint);
+    EXPECT_EQ(s.custom_theme->corners, expected.corners);
+    EXPECT_EQ(s.custom_theme->glow, expected.glow);
+}
+
+TEST_F(ThemeSectionTest, surprise_me_with_zero_bytes_applies_the_red_palette_and_opens_the_editor) {
+    show();
+    press(THEME_SURPRISE_TEST_ID);
+    h.advance(500ms);
+    EXPECT_EQ(current().color_theme, "custom");
+    EXPECT_EQ(current().custom_theme->accent, "#CF3030");
+    EXPECT_EQ(fw::ui::text_input_editor(h.find(by_test_id(colour_field_test_id("accent"))))->text(), "CF3030");
+}
+
+}  // namespace
+}  // namespace tolvex::pages::testing
