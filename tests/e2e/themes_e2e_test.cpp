@@ -1,7 +1,7 @@
 // Themes in the real program under Xvfb: Ctrl+, shows the theme section with its preset cards; pressing
 // Synthwave stores it as the colour theme; on the Custom tab the accent's hex field takes 0EA5E9 and
 // Enter, and Save stores the palette as "My theme 1", which is active; after a restart it still is.
-// Positions are those of the main window at its default 1200 x 800 size. Set TOLVEX_SCREENSHOT_DIR to
+// Positions are those of the main window at 1200 x 1000, the settings page unscrolled. Set TOLVEX_SCREENSHOT_DIR to
 // keep pictures of each step.
 
 #include "e2e/app_window_test.h"
@@ -18,15 +18,24 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr QPoint SYNTHWAVE_CARD(1068, 285);
-constexpr QPoint CUSTOM_TAB(400, 188);
-constexpr QPoint ACCENT_FIELD(406, 334);
-constexpr QPoint SAVE_THEME(1104, 247);
-constexpr QPoint SAVE_CONFIRM(1141, 370);
+constexpr QPoint SYNTHWAVE_CARD(428, 815);
+constexpr QPoint CUSTOM_TAB(433, 562);
+constexpr QPoint ACCENT_FIELD(440, 709);
+constexpr QPoint SAVE_THEME(1071, 621);
+constexpr QPoint SAVE_CONFIRM(1108, 744);
 
 class ThemesEndToEnd : public AppWindowTest {
 protected:
     ThemesEndToEnd() : AppWindowTest("tolvex-themes-e2e") {}
+
+    // The theme card sits below the general settings: the window takes the screen's height so the
+    // gallery and the editor are in view without scrolling.
+    void open_settings_tall() {
+        ASSERT_EQ(s_x->xdotool({"windowmove", std::to_string(m_window), "0", "0"}).exit_code, 0);
+        ASSERT_EQ(s_x->xdotool({"windowsize", std::to_string(m_window), "1200", "1000"}).exit_code, 0);
+        ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window) && s_x->geometry(m_window)->height() == 1000; }));
+        shortcut("ctrl+comma", "mod+,");
+    }
 
     QProcessEnvironment app_environment() const override {
         return tolvex::testing::app_environment(
@@ -39,7 +48,7 @@ protected:
 
 TEST_F(ThemesEndToEnd, a_preset_a_picked_picture_and_the_custom_theme_last_across_a_restart) {
     ASSERT_NE(start_app(), 0u);
-    shortcut("ctrl+comma", "mod+,");
+    open_settings_tall();
     picture("themes-e2e-1-gallery");
 
     click(SYNTHWAVE_CARD);
@@ -84,7 +93,7 @@ TEST_F(ThemesEndToEnd, a_preset_a_picked_picture_and_the_custom_theme_last_acros
 
     // After a restart the saved theme is still the active one, with its accent.
     ASSERT_NE(start_app(), 0u);
-    shortcut("ctrl+comma", "mod+,");
+    open_settings_tall();
     picture("themes-e2e-6-restarted");
     const auto settings = stored("tolvex.settings");
     EXPECT_EQ(settings.value("color_theme", ""), saved_id);

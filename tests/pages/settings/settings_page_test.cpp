@@ -21,6 +21,8 @@ namespace {
 
 class SettingsPage : public PageTest {
 protected:
+    // Tall enough that the about card below the theme section is in view without scrolling.
+    SettingsPage() : PageTest({.width = 1200, .height = 4000}) {}
     fw::desktop::FakeDesktopBackend& desktop() {
         return dynamic_cast<fw::desktop::FakeDesktopBackend&>(m_backend->backend());
     }
@@ -39,8 +41,15 @@ protected:
         const auto text = stored(settings::SETTINGS_KEY);
         return text ? nlohmann::json::parse(*text) : nlohmann::json();
     }
+    // The options of the appearance and player choices (the theme card has a choice of its own).
     std::vector<fw::ui::Element> choice_options() {
-        return h.find_all(fw::testing::by_class(kit::CHOICE_OPTION_CLASS));
+        const QRectF appearance = h.rect(h.find(by_test_id(SETTINGS_APPEARANCE_TEST_ID)));
+        const QRectF player = h.rect(h.find(by_test_id(SETTINGS_PLAYER_TEST_ID)));
+        std::vector<fw::ui::Element> options;
+        for (const auto& option : h.find_all(fw::testing::by_class(kit::CHOICE_OPTION_CLASS)))
+            if (appearance.contains(h.rect(option)) || player.contains(h.rect(option)))
+                options.push_back(option);
+        return options;
     }
     void open_languages() { press(SETTINGS_LANGUAGE_TRIGGER_TEST_ID); }
     // The list item that shows `name` (the trigger may show it too: the last one is the list's).
