@@ -27,8 +27,8 @@ std::expected<void, std::string> expand_list(const SkinFileTable& table, std::st
     out.reserve(list.size());
     for (xml::XmlElement& element : list) {
         if (element.name == "include") {
-            auto included = expand_include(table, xml::xml_attribute_or_empty(element, "file"), folder, chain,
-                                           depth + 1, budget);
+            auto included =
+                expand_include(table, xml::xml_attribute_or_empty(element, "file"), folder, chain, depth + 1, budget);
             if (!included)
                 return std::unexpected(std::move(included.error()));
             for (xml::XmlElement& child : *included)
@@ -50,10 +50,10 @@ std::expected<void, std::string> expand_list(const SkinFileTable& table, std::st
 }  // namespace
 
 std::expected<std::vector<xml::XmlElement>, std::string> expand_includes_in(const SkinFileTable& table,
-                                                                           std::string_view folder,
-                                                                           std::vector<xml::XmlElement> elements,
-                                                                           IncludeChain& chain, int depth,
-                                                                           xml::XmlBudget& budget) {
+                                                                            std::string_view folder,
+                                                                            std::vector<xml::XmlElement> elements,
+                                                                            IncludeChain& chain, int depth,
+                                                                            xml::XmlBudget& budget) {
     std::vector<xml::XmlElement*> queue;
     if (auto done = expand_list(table, folder, elements, chain, depth, budget, queue); !done)
         return std::unexpected(std::move(done.error()));
@@ -69,9 +69,9 @@ std::expected<std::vector<xml::XmlElement>, std::string> expand_includes_in(cons
 }
 
 std::expected<std::vector<xml::XmlElement>, std::string> expand_include(const SkinFileTable& table,
-                                                                       std::string_view reference,
-                                                                       std::string_view folder, IncludeChain& chain,
-                                                                       int depth, xml::XmlBudget& budget) {
+                                                                        std::string_view reference,
+                                                                        std::string_view folder, IncludeChain& chain,
+                                                                        int depth, xml::XmlBudget& budget) {
     const auto key = resolve_skin_file(table, folder, reference);
     if (!key) {
         framework::log::warn(ARCHIVE_LOG_TARGET, "wal: missing " + std::string(reference));

@@ -13,9 +13,9 @@ namespace tolvex::wal::archive {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> IMAGE_ATTRIBUTES{
-    "image",     "thumb",     "barleft",    "barright",   "barmiddle",   "downimage",
-    "downthumb", "hoverimage", "hoverthumb", "background", "activeimage", "inactiveimage"};
+constexpr std::array<std::string_view, 12> IMAGE_ATTRIBUTES{"image",      "thumb",      "barleft",     "barright",
+                                                            "barmiddle",  "downimage",  "downthumb",   "hoverimage",
+                                                            "hoverthumb", "background", "activeimage", "inactiveimage"};
 
 bool has_image_extension(std::string_view value) {
     const std::size_t dot = value.rfind('.');
@@ -25,9 +25,13 @@ bool has_image_extension(std::string_view value) {
     return extension == "png" || extension == "bmp" || extension == "jpg" || extension == "jpeg";
 }
 
-bool is_font_file(std::string_view key) { return key.ends_with(".ttf") || key.ends_with(".otf"); }
+bool is_font_file(std::string_view key) {
+    return key.ends_with(".ttf") || key.ends_with(".otf");
+}
 
-bool is_script_or_font(std::string_view key) { return key.ends_with(".maki") || is_font_file(key); }
+bool is_script_or_font(std::string_view key) {
+    return key.ends_with(".maki") || is_font_file(key);
+}
 
 }  // namespace
 

@@ -13,9 +13,13 @@ using Rgb = std::array<float, 3>;
 using Pixel = std::array<std::uint8_t, 4>;
 using Painter = std::function<Pixel(int column, int row)>;
 
-std::uint8_t channel(float value) { return std::uint8_t(std::clamp(value, 0.0f, 255.0f)); }
+std::uint8_t channel(float value) {
+    return std::uint8_t(std::clamp(value, 0.0f, 255.0f));
+}
 
-std::uint8_t rounded(float value) { return channel(std::round(value)); }
+std::uint8_t rounded(float value) {
+    return channel(std::round(value));
+}
 
 model::SkinImageRef draw(std::uint32_t width, std::uint32_t height, const Painter& paint) {
     auto image = std::make_shared<model::SkinImage>();
@@ -67,15 +71,15 @@ Painter round_button(Rgb disc, Glyph glyph) {
         bool covered = false;
         if (std::fabs(dx) < 3.2f) {
             switch (glyph) {
-            case Glyph::Cross:
-                covered = std::fabs(dx - dy) < 0.9f || std::fabs(dx + dy) < 0.9f;
-                break;
-            case Glyph::Bar:
-                covered = dy == 0.0f;
-                break;
-            case Glyph::TwoBars:
-                covered = dy == -2.0f || dy == 1.0f;
-                break;
+                case Glyph::Cross:
+                    covered = std::fabs(dx - dy) < 0.9f || std::fabs(dx + dy) < 0.9f;
+                    break;
+                case Glyph::Bar:
+                    covered = dy == 0.0f;
+                    break;
+                case Glyph::TwoBars:
+                    covered = dy == -2.0f || dy == 1.0f;
+                    break;
             }
         }
         const Rgb colour = covered ? Rgb{230, 232, 240} : disc;

@@ -35,7 +35,8 @@ std::expected<SkinFileTable, std::string> open_wal_files(std::string_view bytes,
                                                          const framework::archive::ArchiveLimits& limits) {
     auto reader = framework::archive::ZipReader::open_bytes(bytes, limits);
     if (!reader) {
-        if (reader.error().kind == ArchiveErrorKind::NotAnArchive || reader.error().kind == ArchiveErrorKind::Unreadable)
+        if (reader.error().kind == ArchiveErrorKind::NotAnArchive ||
+            reader.error().kind == ArchiveErrorKind::Unreadable)
             return std::unexpected("not a zip archive (" + reader.error().message + ")");
         return std::unexpected(reader.error().message);
     }

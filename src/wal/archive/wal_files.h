@@ -30,9 +30,8 @@ using SkinFileTable = std::map<std::string, SharedBytes, std::less<>>;
 
 // The table of a ".wal" file's bytes. Errors: "not a zip archive (<reader's text>)", or the text of the
 // cap that was passed (file size, entry count, everything inflated).
-[[nodiscard]] std::expected<SkinFileTable, std::string> open_wal_files(std::string_view bytes,
-                                                                       const framework::archive::ArchiveLimits&
-                                                                           limits = WAL_ARCHIVE_LIMITS);
+[[nodiscard]] std::expected<SkinFileTable, std::string> open_wal_files(
+    std::string_view bytes, const framework::archive::ArchiveLimits& limits = WAL_ARCHIVE_LIMITS);
 
 // Whether the bytes open into a table holding "skin.xml".
 [[nodiscard]] bool is_modern_skin_archive(std::string_view bytes);

@@ -56,10 +56,9 @@ void define_element(SkinModel& model, const xml::XmlElement& child, Origin origi
     if (child.name == "color") {
         model.colors.insert_or_assign(aliased(model, id), xml::xml_attribute_or_empty(child, "value"));
     } else if (child.name == "bitmap") {
-        model.bitmaps.insert_or_assign(aliased(model, id),
-                                       BitmapDef{file_reference(child, origin), attr_coord(child, 'x'),
-                                                 attr_coord(child, 'y'), attr_coord(child, 'w'),
-                                                 attr_coord(child, 'h')});
+        model.bitmaps.insert_or_assign(
+            aliased(model, id), BitmapDef{file_reference(child, origin), attr_coord(child, 'x'), attr_coord(child, 'y'),
+                                          attr_coord(child, 'w'), attr_coord(child, 'h')});
     } else if (child.name == "bitmapfont") {
         FontDef font{.kind = FontKind::Bitmap};
         const std::string lower_file = lower_attribute(child, "file");
@@ -114,8 +113,8 @@ void apply_skin_element(SkinModel& model, const xml::XmlElement& element, Origin
                 pending.push_back(&*child);
         } else if (tag == "script") {
             if (origin == Origin::Skin)
-                model.scripts.push_back(
-                    ScriptRef{xml::xml_attribute_or_empty(current, "file"), xml::xml_attribute_or_empty(current, "param")});
+                model.scripts.push_back(ScriptRef{xml::xml_attribute_or_empty(current, "file"),
+                                                  xml::xml_attribute_or_empty(current, "param")});
         } else if (tag == "skininfo") {
             const auto name = std::ranges::find(current.children, std::string("name"), &xml::XmlElement::name);
             if (name != current.children.end())
@@ -156,8 +155,9 @@ std::optional<PixelSize> skin_bitmap_size(const SkinModel& model, std::string_vi
     const auto image = model.images.find(normalize_skin_path(name));
     if (image == model.images.end() || !image->second)
         return std::nullopt;
-    return PixelSize{std::int32_t(std::min<std::uint32_t>(image->second->width, std::numeric_limits<std::int32_t>::max())),
-                     std::int32_t(std::min<std::uint32_t>(image->second->height, std::numeric_limits<std::int32_t>::max()))};
+    return PixelSize{
+        std::int32_t(std::min<std::uint32_t>(image->second->width, std::numeric_limits<std::int32_t>::max())),
+        std::int32_t(std::min<std::uint32_t>(image->second->height, std::numeric_limits<std::int32_t>::max()))};
 }
 
 SharedFileBytes read_skin_file(const SkinModel& model, std::string_view reference) {

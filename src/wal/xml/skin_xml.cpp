@@ -25,7 +25,9 @@ std::size_t space_length(std::string_view text, std::size_t at) {
     return point.is_valid && is_unicode_space(point.value) ? point.length : 0;
 }
 
-bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+bool is_ascii_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
 
 bool ends_name(char c) {
     return is_ascii_space(c) || c == '"' || c == '\'' || c == '/' || c == '<' || c == '=' || c == '>';
@@ -38,7 +40,9 @@ void lower_ascii(std::string& text) {
     }
 }
 
-std::string cap_text(std::size_t bytes) { return framework::archive::byte_count_text(bytes); }
+std::string cap_text(std::size_t bytes) {
+    return framework::archive::byte_count_text(bytes);
+}
 
 // A numeric reference's digits: an optional "+", at least one digit, no overflow of 32 bits.
 std::optional<char32_t> read_reference_number(std::string_view digits, int base) {

@@ -18,9 +18,9 @@ namespace tolvex::wal::xml {
 
 // Real skins stay far below these: a skin.xml is tens of KiB of a few thousand elements.
 struct XmlLimits {
-    std::size_t max_file_bytes = 8 * 1024 * 1024;  // one XML file
-    std::size_t max_value_bytes = 64 * 1024;       // one attribute value or one text run
-    std::size_t max_elements = 200'000;            // all files of one skin, after include expansion
+    std::size_t max_file_bytes = 8 * 1024 * 1024;    // one XML file
+    std::size_t max_value_bytes = 64 * 1024;         // one attribute value or one text run
+    std::size_t max_elements = 200'000;              // all files of one skin, after include expansion
     std::size_t max_total_bytes = 64 * 1024 * 1024;  // XML read through includes
 };
 

@@ -52,7 +52,9 @@ XmlElement& XmlElement::operator=(XmlElement&& other) noexcept {
     return *this;
 }
 
-XmlElement::~XmlElement() { release_xml_children(children); }
+XmlElement::~XmlElement() {
+    release_xml_children(children);
+}
 
 void release_xml_children(std::vector<XmlElement>& children) {
     if (children.empty())
@@ -92,8 +94,12 @@ std::string xml_attribute_or_empty(const XmlElement& element, std::string_view l
     return value ? *value : std::string();
 }
 
-XmlElement clone_xml_element(const XmlElement& element) { return XmlElement(element); }
+XmlElement clone_xml_element(const XmlElement& element) {
+    return XmlElement(element);
+}
 
-XmlAttributes clone_xml_attributes(const XmlAttributes& attributes) { return attributes; }
+XmlAttributes clone_xml_attributes(const XmlAttributes& attributes) {
+    return attributes;
+}
 
 }  // namespace tolvex::wal::xml

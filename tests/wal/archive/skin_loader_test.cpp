@@ -1,9 +1,10 @@
 // The skin loader and its definition model: the base merged under the skin, aliases, containers by id,
 // bitmap sizes, the drawn "sys:" images, decoded images and their caps, script and font files, previews.
 
+#include "wal/archive/skin_loader.h"
+
 #include "support/zip_fixture.h"
 #include "wal/archive/base_definitions.h"
-#include "wal/archive/skin_loader.h"
 #include "wal/model/skin_preview.h"
 
 #include <QBuffer>
@@ -31,9 +32,9 @@ std::string encoded_image(int width, int height, const char* format, QColor colo
 
 // Qt reads GIF but does not write it: the smallest valid GIF, one white pixel.
 std::string one_pixel_gif() {
-    static constexpr unsigned char GIF[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0xFF, 0xFF,
-                                            0,   0,   0,   ',', 0,   0,   0, 0, 1, 0, 1,    0, 0, 2,    2,    'D',
-                                            1,   0,   ';'};
+    static constexpr unsigned char GIF[] = {'G', 'I',  'F',  '8',  '9', 'a', 1, 0,   1, 0, 0x80, 0,
+                                            0,   0xFF, 0xFF, 0xFF, 0,   0,   0, ',', 0, 0, 0,    0,
+                                            1,   0,    1,    0,    0,   2,   2, 'D', 1, 0, ';'};
     return std::string(reinterpret_cast<const char*>(GIF), sizeof GIF);
 }
 
@@ -111,8 +112,12 @@ TEST(SkinLoader, DefinitionsMergeOverTheBase) {
     EXPECT_EQ(skin.scripts, (std::vector<model::ScriptRef>{{"scripts/a.maki", "p"}}));
 
     const std::pair<const char*, std::optional<PixelSize>> sizes[] = {
-        {"strip", PixelSize{90, 40}},    {"past", PixelSize{0, 40}},   {"WASABI.BUTTON.NORMAL", PixelSize{100, 40}},
-        {"gone", std::nullopt},          {"Img/Own.png", PixelSize{100, 40}}, {"img/none.png", std::nullopt},
+        {"strip", PixelSize{90, 40}},
+        {"past", PixelSize{0, 40}},
+        {"WASABI.BUTTON.NORMAL", PixelSize{100, 40}},
+        {"gone", std::nullopt},
+        {"Img/Own.png", PixelSize{100, 40}},
+        {"img/none.png", std::nullopt},
         {"wasabi.button.hover", PixelSize{24, 21}},
     };
     for (const auto& [name, size] : sizes)
@@ -128,7 +133,8 @@ TEST(SkinLoader, DefinitionsMergeOverTheBase) {
     EXPECT_TRUE(skin.files.contains("scripts/standardframe.maki"));
     EXPECT_EQ(skin.font_files.size(), 1u);
     EXPECT_EQ(skin.font_files.at("fonts/a.ttf").get(), skin.files.at("fonts/a.ttf").get());
-    EXPECT_EQ(read_skin_file(skin, "elsewhere/StandardFrame.maki").get(), skin.files.at("scripts/standardframe.maki").get());
+    EXPECT_EQ(read_skin_file(skin, "elsewhere/StandardFrame.maki").get(),
+              skin.files.at("scripts/standardframe.maki").get());
     EXPECT_EQ(read_skin_file(skin, "notes.txt"), nullptr);
 }
 
@@ -154,8 +160,7 @@ TEST(SkinLoader, GroupImagesAreCollectedAndOversizedOnesAreUndecodable) {
 
 TEST(SkinLoader, AScreenshotInAFolderIsThePreview) {
     const std::string jpeg = encoded_image(40, 30, "JPG");
-    const SkinModel with_jpeg =
-        loaded({ZipEntrySpec{"skin.xml", "<a/>"}, ZipEntrySpec{"Shots/ScreenShot.jpg", jpeg}});
+    const SkinModel with_jpeg = loaded({ZipEntrySpec{"skin.xml", "<a/>"}, ZipEntrySpec{"Shots/ScreenShot.jpg", jpeg}});
     ASSERT_TRUE(with_jpeg.preview);
     EXPECT_EQ(with_jpeg.preview->width, 40u);
     const SkinModel with_gif =
@@ -163,9 +168,9 @@ TEST(SkinLoader, AScreenshotInAFolderIsThePreview) {
     EXPECT_FALSE(with_gif.preview);
 
     // The library's preview takes the first screenshot entry, capitals and folders included.
-    const std::string archive = make_zip({ZipEntrySpec{"skin.xml", "<a/>"},
-                                          ZipEntrySpec{"Deck/SCREENSHOT.PNG", encoded_image(7, 5, "PNG")},
-                                          ZipEntrySpec{"screenshot.png", encoded_image(9, 9, "PNG")}});
+    const std::string archive =
+        make_zip({ZipEntrySpec{"skin.xml", "<a/>"}, ZipEntrySpec{"Deck/SCREENSHOT.PNG", encoded_image(7, 5, "PNG")},
+                  ZipEntrySpec{"screenshot.png", encoded_image(9, 9, "PNG")}});
     const model::SkinImageRef preview = model::screenshot_preview(archive);
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->width, 7u);
@@ -197,8 +202,8 @@ TEST(SysImages, SpotPixels) {
     for (const Spot& spot : spots) {
         const model::SkinImageRef image = draw_sys_image(spot.name);
         ASSERT_TRUE(image) << spot.name;
-        EXPECT_EQ(pixel_at(*image, spot.column, spot.row), spot.pixel) << spot.name << " " << spot.column << ","
-                                                                     << spot.row;
+        EXPECT_EQ(pixel_at(*image, spot.column, spot.row), spot.pixel)
+            << spot.name << " " << spot.column << "," << spot.row;
     }
     const model::SkinImageRef grip = draw_sys_image("sys:resizer");
     int coloured = 0;

@@ -1,11 +1,12 @@
 // The skin archive and its includes: normalised paths, re-rooting, the entry caps, the include rules
 // (relative first, depth, self-inclusion, missing files) and the caps a fan-out of includes runs into.
 
+#include "wal/archive/wal_files.h"
+
 #include "framework/log/log.h"
 #include "support/zip_fixture.h"
 #include "wal/archive/skin_includes.h"
 #include "wal/archive/skin_paths.h"
-#include "wal/archive/wal_files.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ SkinFileTable files_of(std::initializer_list<std::pair<const char*, std::string>
 
 // "skin.xml" expanded from the root, as the loader starts it.
 std::expected<std::vector<xml::XmlElement>, std::string> expand_skin(const SkinFileTable& table,
-                                                                    xml::XmlBudget budget = {}) {
+                                                                     xml::XmlBudget budget = {}) {
     IncludeChain chain;
     auto out = expand_include(table, "skin.xml", "", chain, 0, budget);
     EXPECT_TRUE(chain.empty());
@@ -94,17 +95,16 @@ TEST(WalFiles, ManyEntriesOfZerosStopAtTheInflatedCap) {
     for (int i = 0; i < 40; ++i)
         entries.push_back(ZipEntrySpec{"zeros" + std::to_string(i), std::string(1024 * 1024, '\0')});
     const std::string bytes = make_zip(entries);
-    const auto table = open_wal_files(bytes, {.max_archive_bytes = 64 << 20,
-                                              .max_entries = 4096,
-                                              .max_entry_bytes = 32 << 20,
-                                              .max_total_bytes = 16 << 20});
+    const auto table = open_wal_files(
+        bytes,
+        {.max_archive_bytes = 64 << 20, .max_entries = 4096, .max_entry_bytes = 32 << 20, .max_total_bytes = 16 << 20});
     ASSERT_FALSE(table.has_value());
     EXPECT_EQ(table.error(), "the archive's entries are larger than 16 MiB together");
 }
 
 TEST(WalFiles, LyingAndCutArchivesCostNoMoreThanTheyDeclare) {
-    std::string lying = make_zip({ZipEntrySpec{"skin.xml", "<a/>"},
-                                  ZipEntrySpec{"big.bin", std::string(4096, 'z'), ZipCompression::Deflate}});
+    std::string lying = make_zip(
+        {ZipEntrySpec{"skin.xml", "<a/>"}, ZipEntrySpec{"big.bin", std::string(4096, 'z'), ZipCompression::Deflate}});
     testing::set_declared_size(lying, "big.bin", 16);
     const auto table = open_wal_files(lying);
     ASSERT_TRUE(table.has_value());
@@ -132,8 +132,8 @@ TEST(WalFiles, WhatIsNoModernSkinSaysSo) {
 }
 
 TEST(WalFiles, ReferencesResolveRelativeFirstThenFromTheRoot) {
-    const SkinFileTable table = files_of({{"img/x.png", "root img"}, {"xml/a.xml", "in xml"}, {"a.xml", "at root"},
-                                          {"b.xml", "only root"}});
+    const SkinFileTable table =
+        files_of({{"img/x.png", "root img"}, {"xml/a.xml", "in xml"}, {"a.xml", "at root"}, {"b.xml", "only root"}});
     EXPECT_EQ(resolve_skin_file(table, "xml", "../img/x.png"), "img/x.png");
     EXPECT_EQ(resolve_skin_file(table, "xml", "A.XML"), "xml/a.xml");
     EXPECT_EQ(resolve_skin_file(table, "xml", "b.xml"), "b.xml");
@@ -198,7 +198,7 @@ TEST(WalIncludes, ADoublingChainStopsAtACap) {
         const std::string name = i == 0 ? "skin.xml" : "d" + std::to_string(i) + ".xml";
         const std::string next = "d" + std::to_string(i + 1) + ".xml";
         doubling.emplace(name, std::make_shared<const std::string>("<n/><n/><include file=\"" + next +
-                                                                    "\"/><include file=\"" + next + "\"/>"));
+                                                                   "\"/><include file=\"" + next + "\"/>"));
     }
     const auto out = expand_skin(doubling);
     ASSERT_FALSE(out.has_value());

@@ -1,8 +1,9 @@
 // The skin XML reader: every malformation's fixed outcome as one table of inputs against tree dumps in an
 // expected file, and the caps and deep trees that outside skins can throw at it.
 
-#include "framework/testing/expected_file.h"
 #include "wal/xml/skin_xml.h"
+
+#include "framework/testing/expected_file.h"
 
 #include <gtest/gtest.h>
 
