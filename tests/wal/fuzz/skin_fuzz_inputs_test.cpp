@@ -21,8 +21,8 @@ const char* const FUZZ_SKIN_XML = R"(<?xml version="1.0"?><!DOCTYPE s [<!ENTITY 
 std::string small_bmp() {
     // A 2 x 2 24-bit BMP: 14-byte file header, 40-byte info header, two rows of 8 bytes (padded).
     std::string bmp = std::string("BM") + std::string(4, '\0') + std::string(4, '\0') + std::string("\x36\0\0\0", 4);
-    const char info[] = {40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0,
-                         0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0};
+    const char info[] = {40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
+                         16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0};
     bmp.append(info, sizeof info);
     bmp.append(std::string(16, '\x7f'));
     return bmp;
