@@ -79,11 +79,11 @@ std::optional<SkinBitmap> classic_preview_bitmap(std::string_view bytes) {
 
 std::optional<SpriteImage> load_skin_task(std::string_view bytes, SkinKind kind) {
     if (kind == SkinKind::Modern) {
-        const wal::model::SkinImageRef screenshot = wal::model::screenshot_preview(bytes);
-        if (!screenshot)
+        const wal::model::SkinImageRef picture = wal::model::modern_skin_preview(bytes);
+        if (!picture)
             return std::nullopt;
-        return SpriteImage{screenshot->width, screenshot->height,
-                           std::make_shared<const std::vector<std::uint8_t>>(screenshot->pixels)};
+        return SpriteImage{picture->width, picture->height,
+                           std::make_shared<const std::vector<std::uint8_t>>(picture->pixels)};
     }
     const auto picture = classic_preview_bitmap(bytes);
     if (!picture)

@@ -2,9 +2,10 @@
 // parameters, content groups and their depth bound, sent parameters, frames, containers and layouts, and
 // the skin variables. Scripts come from the test assembler and append their names to one public value.
 
+#include "wal/engine/gui/skin_builder.h"
+
 #include "framework/tasks/fake_clock.h"
 #include "support/wal/maki_assembler.h"
-#include "wal/engine/gui/skin_builder.h"
 #include "wal/engine/gui/skin_vars.h"
 #include "wal/engine/skin_objects/object_layout.h"
 #include "wal/xml/skin_xml.h"
@@ -26,11 +27,12 @@ std::string logging_script(std::string_view name, bool with_param = false) {
     append += "push \" \"; add; push \"log\"; call System.setPublicString argc 2; pop; ";
     std::string xui = "push sys; push sys; push \"\"; push \"log\"; call System.getPublicString argc 2; push \"" +
                       std::string(name) + ":xui \"; add; push \"log\"; call System.setPublicString argc 2; pop; ret";
-    const auto bytes = testing::assemble_maki_or_fail("class System\nvar sys System listen\n"
-                                                      "event sys onScriptLoaded start\n"
-                                                      "event sys onSetXuiParam xui\n"
-                                                      "start: " +
-                                                      append + "ret\nxui: " + xui + "\n");
+    const auto bytes = testing::assemble_maki_or_fail(
+        "class System\nvar sys System listen\n"
+        "event sys onScriptLoaded start\n"
+        "event sys onSetXuiParam xui\n"
+        "start: " +
+        append + "ret\nxui: " + xui + "\n");
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -52,8 +54,8 @@ protected:
             const bool with_param = name.starts_with("p_");
             skin.files.emplace(name + ".maki", std::make_shared<const std::string>(logging_script(name, with_param)));
         }
-        engine = new_skin_engine(std::make_shared<ModelSkinAccess>(std::make_shared<const model::SkinModel>(std::move(skin))),
-                                 clock);
+        engine = new_skin_engine(
+            std::make_shared<ModelSkinAccess>(std::make_shared<const model::SkinModel>(std::move(skin))), clock);
         engine.script_store = std::move(store);
     }
 
@@ -132,7 +134,9 @@ TEST_F(SkinBuilder, MutualInheritanceGivesNineAlternatingCopies) {
             names += xml::xml_attribute_or_empty(element, "n");
         return names;
     };
-    EXPECT_EQ(chain_of("A"), "abababab" "a");
+    EXPECT_EQ(chain_of("A"),
+              "abababab"
+              "a");
     EXPECT_EQ(chain_of("self"), "12");
     EXPECT_EQ(chain_of("off"), "off");
 }
@@ -143,14 +147,14 @@ TEST_F(SkinBuilder, GroupParametersComeInTheirOrder) {
     const auto group = instantiate_gui_element(engine, NO_PARENT, "Box", {{"v", "element"}}, false, 0);
     ASSERT_TRUE(group.has_value());
     EXPECT_EQ(record(*group).params, (ParamList{{"id", "box"},
-                                                 {"id2", "x"},
-                                                 {"v", "base"},
-                                                 {"id", "Box"},
-                                                 {"v", "skin"},
-                                                 {"instanceid", "inst"},
-                                                 {"id", "inst"},
-                                                 {"v", "element"},
-                                                 {"_groupdef", "Box"}}));
+                                                {"id2", "x"},
+                                                {"v", "base"},
+                                                {"id", "Box"},
+                                                {"v", "skin"},
+                                                {"instanceid", "inst"},
+                                                {"id", "inst"},
+                                                {"v", "element"},
+                                                {"_groupdef", "Box"}}));
     const auto unknown = instantiate_gui_element(engine, NO_PARENT, "Nowhere", {}, false, 0);
     EXPECT_EQ(record(*unknown).params, (ParamList{{"id", "Nowhere"}, {"_groupdef", "Nowhere"}}));
 }
@@ -207,7 +211,8 @@ TEST_F(SkinBuilder, FramesSplitTheirArea) {
         {R"(<wasabi:frame width="x" left="a" right="b" height="5"/>)",
          {{"x", "0"}, {"y", "0"}, {"w", "128"}, {"h", "0"}, {"relath", "1"}},
          {{"x", "132"}, {"y", "0"}, {"w", "-132"}, {"h", "0"}, {"relatw", "1"}, {"relath", "1"}}},
-        {R"(<wasabi:frame from="right" width="20" right="b" top="a"/>)", {},
+        {R"(<wasabi:frame from="right" width="20" right="b" top="a"/>)",
+         {},
          {{"x", "-20"}, {"relatx", "1"}, {"y", "0"}, {"w", "20"}, {"h", "0"}, {"relath", "1"}}},
     };
     for (const FrameCase& c : cases) {

@@ -90,7 +90,9 @@ std::optional<std::string_view> last_param(const ParamList& params, std::string_
     return std::nullopt;
 }
 
-bool at_object_cap(const SkinEngine& engine) { return engine.live_objects >= engine.limits.live_objects; }
+bool at_object_cap(const SkinEngine& engine) {
+    return engine.live_objects >= engine.limits.live_objects;
+}
 
 std::vector<std::string_view> split_trimmed(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
@@ -319,8 +321,8 @@ std::optional<std::uint32_t> instantiate_gui_element(SkinEngine& engine, std::ui
     return group;
 }
 
-ScriptElements instantiate_xml_children(SkinEngine& engine, std::uint32_t parent, const std::vector<XmlElement>& children,
-                                        std::uint32_t depth) {
+ScriptElements instantiate_xml_children(SkinEngine& engine, std::uint32_t parent,
+                                        const std::vector<XmlElement>& children, std::uint32_t depth) {
     ScriptElements scripts;
     std::vector<const XmlElement*> deferred;
     const model::SkinModel& skin = model_of(engine);
