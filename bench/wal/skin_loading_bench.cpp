@@ -6,9 +6,9 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <zip.h>
 
 #include <benchmark/benchmark.h>
+#include <zip.h>
 
 #include <cstdlib>
 #include <string>
@@ -79,7 +79,7 @@ void load_wal_skin_300_images(benchmark::State& state) {
     std::string xml = "<WinampAbstractionLayer><skininfo><name>Bench</name></skininfo><elements>\n";
     std::size_t image_bytes = 0;
     for (int i = 0; i < 300; ++i) {
-        files.emplace_back("img/b" + std::to_string(i) + ".png", png_of(64, 48, i));
+        files.emplace_back("img/b" + std::to_string(i) + ".png", png_of(80, 56, i));
         image_bytes += files.back().second.size();
         xml += "<bitmap id=\"b" + std::to_string(i) + "\" file=\"img/b" + std::to_string(i) + ".png\"/>\n";
     }

@@ -116,9 +116,19 @@ private:
     XmlElement& current() { return m_stack.back(); }
 
     void append_text(std::string_view raw) {
+        // Most runs are the line breaks and indentation between tags: nothing to convert.
+        while (!raw.empty() && is_ascii_space(raw.front()))
+            raw.remove_prefix(1);
+        while (!raw.empty() && is_ascii_space(raw.back()))
+            raw.remove_suffix(1);
+        if (raw.empty())
+            return;
         if (!value_fits(raw.size()))
             return;
-        const std::string text = decode_xml_entities(trim_unicode_space(to_valid_utf8(raw)));
+        const std::string valid = to_valid_utf8(raw);
+        const std::string_view trimmed = trim_unicode_space(valid);
+        const std::string text =
+            trimmed.find('&') == std::string_view::npos ? std::string(trimmed) : decode_xml_entities(trimmed);
         if (text.empty())
             return;
         std::string& target = current().text;
@@ -262,7 +272,12 @@ private:
         }
         if (!value_fits(raw.size()))
             return;
-        set_xml_attribute(element, name, decode_xml_entities(to_valid_utf8(raw)));
+        std::string value = to_valid_utf8(raw);
+        if (value.find('&') != std::string::npos)
+            value = decode_xml_entities(value);
+        if (element.attributes.empty())
+            element.attributes.reserve(6);
+        set_xml_attribute(element, name, std::move(value));
     }
 
     std::string_view m_in;

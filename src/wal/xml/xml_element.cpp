@@ -57,17 +57,22 @@ XmlElement::~XmlElement() {
 }
 
 void release_xml_children(std::vector<XmlElement>& children) {
-    if (children.empty())
-        return;
-    std::vector<XmlElement> pending = std::move(children);
+    // Leaves are freed where they are; only elements with children of their own go on the stack, so no
+    // destructor ever descends a level.
+    std::vector<XmlElement> pending;
+    for (XmlElement& child : children) {
+        if (!child.children.empty())
+            pending.push_back(std::move(child));
+    }
     children.clear();
     while (!pending.empty()) {
         XmlElement last = std::move(pending.back());
         pending.pop_back();
-        for (XmlElement& child : last.children)
-            pending.push_back(std::move(child));
+        for (XmlElement& child : last.children) {
+            if (!child.children.empty())
+                pending.push_back(std::move(child));
+        }
         last.children.clear();
-        // `last` now ends with no children, so its destructor does not descend.
     }
 }
 

@@ -2,11 +2,12 @@
 // one the main layout is built, run and painted: the fixture skin's picture byte for byte, the canvas
 // clamps, invisible subtrees skipped, and a hostile script that cannot stop the preview.
 
+#include "wal/model/skin_preview.h"
+
 #include "framework/testing/expected_image.h"
 #include "support/wal/maki_assembler.h"
 #include "support/zip_fixture.h"
 #include "wal/model/skin_pixels.h"
-#include "wal/model/skin_preview.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -42,10 +43,11 @@ QImage to_qimage(const SkinImage& image) {
 
 std::string fixture_skin(std::string_view layouts, std::vector<ZipEntrySpec> extra = {}) {
     std::vector<ZipEntrySpec> entries{
-        ZipEntrySpec{"skin.xml", "<WinampAbstractionLayer><elements>"
-                                 "<bitmap id=\"face\" file=\"img/face.png\"/>"
-                                 "<bitmap id=\"dot\" file=\"img/dot.png\"/></elements>" +
-                                     std::string(layouts) + "</WinampAbstractionLayer>"},
+        ZipEntrySpec{"skin.xml",
+                     "<WinampAbstractionLayer><elements>"
+                     "<bitmap id=\"face\" file=\"img/face.png\"/>"
+                     "<bitmap id=\"dot\" file=\"img/dot.png\"/></elements>" +
+                         std::string(layouts) + "</WinampAbstractionLayer>"},
         ZipEntrySpec{"img/face.png", preview_png(8, 6, QColor(30, 60, 90))},
         ZipEntrySpec{"img/dot.png", preview_png(2, 2, QColor(250, 10, 10))},
     };
@@ -105,7 +107,8 @@ TEST(ModernPreview, TheCanvasIsClampedAndEmptyPaintGivesNone) {
         EXPECT_EQ(std::pair(picture->width, picture->height), *c.size);
     }
     EXPECT_FALSE(modern_skin_preview("not a skin"));
-    EXPECT_FALSE(modern_skin_preview(fixture_skin(R"(<container id="main" default_visible="0"><layout/></container>)")));
+    EXPECT_FALSE(
+        modern_skin_preview(fixture_skin(R"(<container id="main" default_visible="0"><layout/></container>)")));
 }
 
 TEST(ModernPreview, AScriptThatNeverEndsStillLeavesAPreview) {
