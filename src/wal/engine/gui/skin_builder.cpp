@@ -122,7 +122,8 @@ void apply_deferred(SkinEngine& engine, std::uint32_t parent, const std::vector<
             if (const auto found = find_object_upward(engine, parent, *group))
                 scope = *found;
         }
-        for (const std::string_view piece : split_trimmed(xml::xml_attribute_or_empty(*element, "target"), ';')) {
+        const std::string targets = xml::xml_attribute_or_empty(*element, "target");
+        for (const std::string_view piece : split_trimmed(targets, ';')) {
             if (piece.empty())
                 continue;
             const auto target = find_object_by_id(engine, scope, piece, std::nullopt);
