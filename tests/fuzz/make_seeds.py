@@ -490,6 +490,67 @@ def wal_maki_interpreter():
     }
 
 
+WAL_SKIN_XML = """<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE skin [<!ENTITY e "x">]>
+<WinampAbstractionLayer version="1.0">
+  <skininfo><name>Seed &amp; skin</name><author>&#x41;&#66;</author></skininfo>
+  <include file="xml/elements.xml"/>
+  <elements>
+    <bitmap id="Face" file="img/face.png" x="1" y="1" w="2" h="2"/>
+    <bitmapfont id="digits" file="face" charwidth="1" charheight="1"/>
+    <color id="c" value="1,2,3"/><elementalias id="a" target="face"/>
+  </elements>
+  <groupdef id="g" xuitag="My:Tag"><layer id="l" image="img/face.png" x=0 y=0 move/><text><![CDATA[ raw ]]></text></groupdef>
+  <container id="main" name="Main" default_visible="1">
+    <layout id="normal" background="face"><group id="g"/><button action="play" image="face"/></layout>
+  </container>
+  <scripts><script file="scripts/a.maki" param="p"/></scripts>
+</WinampAbstractionLayer>
+"""
+
+
+def png_bytes(width, height, rgba):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    rows = b"".join(b"\x00" + bytes(rgba) * width for _ in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+def zip_bytes(files):
+    import io
+    import zipfile
+
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, data in files:
+            archive.writestr(name, data)
+    return out.getvalue()
+
+
+def wal_skin_xml():
+    return {
+        "skin.xml": WAL_SKIN_XML,
+        "malformed.xml": "<a x=1 y z='q'><b></A>&bogus; &#xD800; <!-- open <![CDATA[ cut",
+        "nested.xml": "<g>" * 64 + "text" + "</g>" * 32,
+        "bom.xml": "\ufeff<WasabiXML><Elements/></WasabiXML>",
+    }
+
+
+def wal_skin_archive():
+    face = png_bytes(4, 4, (200, 40, 40, 255))
+    elements = '<elements><bitmap id="extra" file="../img/face.png"/><include file="elements.xml"/></elements>'
+    return {
+        "root.wal": zip_bytes([("skin.xml", WAL_SKIN_XML), ("xml/elements.xml", elements), ("img/face.png", face),
+                               ("scripts/a.maki", b"FG\x03\x04"), ("fonts/f.ttf", b"\x00\x01"),
+                               ("screenshot.png", face)]),
+        "nested.wal": zip_bytes([("Deck/", b""), ("Deck/Skin.XML", WAL_SKIN_XML), ("Deck/IMG/Face.PNG", face),
+                                 ("Deck/xml/Elements.xml", elements)]),
+        "minimal.wal": zip_bytes([("skin.xml", "<WinampAbstractionLayer/>")]),
+    }
+
+
 def write(folder, seeds):
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
@@ -589,6 +650,8 @@ def main():
         "wal_maki_interpreter": wal_maki_interpreter(),
         "update_feed": update_feed(),
         "update_archive": update_archive(),
+        "wal_skin_xml": wal_skin_xml(),
+        "wal_skin_archive": wal_skin_archive(),
     }
     for target, seeds in targets.items():
         write(os.path.join(out, target), seeds)

@@ -1,7 +1,8 @@
 #pragma once
 // What tolvex-skin says about a skin file: one line naming the kind, the skin's name, what the reader
 // found (sheets, sprites, regions, colours, font) and what it fell back on; and the picture of its
-// classic windows (main window, equalizer, playlist background) for --render.
+// classic windows (main window, equalizer, playlist background) for --render. A modern skin is read by
+// the modern skin loader and its line counts what its definitions hold.
 // Pure functions of the bytes; main thread of the tool.
 
 #include <QImage>

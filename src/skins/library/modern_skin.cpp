@@ -2,6 +2,7 @@
 
 #include "framework/archive/zip_reader.h"
 #include "skins/wsz/skin_archive.h"
+#include "wal/archive/skin_loader.h"
 
 #include <algorithm>
 
@@ -26,8 +27,11 @@ bool has_modern_skin_xml(std::string_view bytes) {
     });
 }
 
-std::expected<LoadedSkinRef, std::string> load_wal_skin(std::string_view /*bytes*/) {
-    return std::unexpected(std::string(MODERN_SKINS_UNSUPPORTED_MESSAGE));
+std::expected<LoadedSkinRef, std::string> load_wal_skin(std::string_view bytes) {
+    auto loaded = wal::archive::load_wal_skin(bytes);
+    if (!loaded)
+        return std::unexpected(std::move(loaded.error()));
+    return std::make_shared<const wal::model::SkinModel>(std::move(*loaded));
 }
 
 }  // namespace tolvex::skins

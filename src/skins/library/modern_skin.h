@@ -1,8 +1,10 @@
 #pragma once
-// What the skin library needs of modern (".wal") skins before their loader exists: the loaded skin as
-// an opaque shared record, the kind check (an archive with "skin.xml" at its root or in one folder), and
-// a loader that answers that modern skins cannot be loaded yet, so nothing modern is ever stored.
+// What the skin library needs of modern (".wal") skins: the loaded skin shared by its holders, the quick
+// kind check (an archive with "skin.xml" at its root or in one folder, by entry names alone), and the
+// loader, which refuses a skin with its own clear error (not an archive, no skin.xml, a cap passed).
 // Pure functions; any thread (the blocking executor).
+
+#include "wal/model/skin_model.h"
 
 #include <expected>
 #include <memory>
@@ -11,17 +13,14 @@
 
 namespace tolvex::skins {
 
-// The loaded modern skin; its loader fills it in.
-struct LoadedSkin {};
-using LoadedSkinRef = std::shared_ptr<const LoadedSkin>;
-
-inline constexpr const char* MODERN_SKINS_UNSUPPORTED_MESSAGE = "modern skins cannot be loaded yet";
+// The loaded modern skin, shared and never changed after loading.
+using LoadedSkinRef = wal::model::LoadedSkin;
 
 // Whether the bytes open as an archive (under the skin caps) holding "skin.xml" at the root or in one
 // folder, names compared in ASCII lower case; an archive that does not open holds none.
 [[nodiscard]] bool has_modern_skin_xml(std::string_view bytes);
 
-// The modern skin of an archive's bytes. For now always the error text above.
+// The modern skin of an archive's bytes, or the loader's error text.
 [[nodiscard]] std::expected<LoadedSkinRef, std::string> load_wal_skin(std::string_view bytes);
 
 }  // namespace tolvex::skins

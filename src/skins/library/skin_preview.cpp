@@ -3,6 +3,7 @@
 #include "skins/wsz/region_text.h"
 #include "skins/wsz/skin_archive.h"
 #include "skins/wsz/skin_text.h"
+#include "wal/model/skin_preview.h"
 
 #include <algorithm>
 
@@ -77,8 +78,13 @@ std::optional<SkinBitmap> classic_preview_bitmap(std::string_view bytes) {
 }
 
 std::optional<SpriteImage> load_skin_task(std::string_view bytes, SkinKind kind) {
-    if (kind == SkinKind::Modern)
-        return std::nullopt;
+    if (kind == SkinKind::Modern) {
+        const wal::model::SkinImageRef picture = wal::model::modern_skin_preview(bytes);
+        if (!picture)
+            return std::nullopt;
+        return SpriteImage{picture->width, picture->height,
+                           std::make_shared<const std::vector<std::uint8_t>>(picture->pixels)};
+    }
     const auto picture = classic_preview_bitmap(bytes);
     if (!picture)
         return std::nullopt;

@@ -1,7 +1,8 @@
 #pragma once
 // The preview picture of an installed skin. A classic skin shows its main window: "main.bmp" with the
 // active title bar of "titlebar.bmp" over its top left, cut to at most 275 × 116, clipped by the
-// "[normal]" region, doubled in size. Modern skins get none until their loader exists. Never fails:
+// "[normal]" region, doubled in size. A modern skin shows the screenshot it carries, as it is, else its
+// main layout built, run and painted off screen. Never fails:
 // what cannot be pictured gives none.
 // Pure function of the bytes; any thread (the blocking executor).
 

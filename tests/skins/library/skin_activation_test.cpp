@@ -1,5 +1,5 @@
-// Activation: classic skins load and are saved as active; failures (a missing file, a modern skin in a
-// ".wsz", a modern file while modern skins cannot load) change nothing and end busy; the start-up
+// Activation: classic and modern skins load and are saved as active; failures (a missing file, a modern
+// skin in a ".wsz", a modern file without skin.xml) change nothing and end busy; the start-up
 // restore reopens the active skin or forgets one that no longer opens.
 
 #include "skins/library/skin_activation.h"
@@ -41,6 +41,19 @@ TEST_F(SkinActivation, AClassicSkinLoadsAndIsSaved) {
     EXPECT_NE(use_skins().classic.get_untracked()->get(), classic->get());
 }
 
+TEST_F(SkinActivation, AModernSkinLoadsAndReplacesTheClassicOne) {
+    put_skin("Good.wsz", classic_skin_file(0x00FF00));
+    ASSERT_TRUE(run(activate_skin("Good.wsz")).has_value());
+    put_skin("Deck.wal", testing::modern_skin_file("Deck"));
+    ASSERT_TRUE(run(activate_skin("Deck.wal")).has_value());
+    const auto modern = use_skins().modern.get_untracked();
+    ASSERT_TRUE(modern.has_value());
+    EXPECT_EQ((*modern)->skin->name, "Modern skin");
+    EXPECT_TRUE((*modern)->skin->files.contains("scripts/x.maki"));
+    EXPECT_FALSE(use_skins().classic.get_untracked().has_value());
+    EXPECT_EQ(current().active_skin, "Deck.wal");
+}
+
 struct FailureCase {
     std::string_view name;
     std::string file;                  // the stored name activated
@@ -56,7 +69,8 @@ TEST_F(SkinActivation, FailuresKeepTheLoadedSkinAndEndBusy) {
         {"a file removed outside the program", "Gone.wsz", std::nullopt, "No such file or directory"},
         {"a modern skin under a classic name", "Sneaky.wsz", testing::modern_skin_file(), "modern"},
         {"no main bitmap", "Empty.zip", testing::make_zip({testing::ZipEntrySpec{"readme.txt", "hi"}}), "no main.bmp"},
-        {"a modern file", "Deck.WAL", testing::modern_skin_file(), MODERN_SKINS_UNSUPPORTED_MESSAGE},
+        {"a modern file without skin.xml", "Deck.WAL", testing::make_zip({testing::ZipEntrySpec{"a.txt", "hi"}}),
+         "no skin.xml"},
         {"a bad name", "..", std::nullopt, "bad file name"},
     };
     for (const FailureCase& c : cases) {

@@ -67,8 +67,9 @@ TEST_F(SkinInstall, FilesThatAreNoSkinsSayWhyAndStoreNothing) {
     const std::vector<std::filesystem::path> files = {
         outside("Plain.wsz", "just text"),
         outside("No_Main.wsz", testing::make_zip({testing::ZipEntrySpec{"pledit.txt", "[Text]"}})),
-        outside("Deck.zip", testing::modern_skin_file()),
-        outside("Nested.wsz", testing::modern_skin_file("Deck")),
+        outside("Deck.wal", testing::make_zip({testing::ZipEntrySpec{"Deck/readme.txt", "hi"}})),
+        outside("Nested.wsz", testing::make_zip({testing::ZipEntrySpec{"Deck/Skin.xml",
+                                                                       "<a v='" + std::string(70'000, 'v') + "'/>"}})),
         outside("Huge.wsz", too_large),
         m_outside.path() / "vanished.wsz",
     };
@@ -78,13 +79,14 @@ TEST_F(SkinInstall, FilesThatAreNoSkinsSayWhyAndStoreNothing) {
     EXPECT_TRUE(m_toasts->seen[0].text.starts_with("Plain is not a Winamp skin. not a zip archive ("))
         << m_toasts->seen[0].text;
     const std::vector<SeenToast> rest(m_toasts->seen.begin() + 1, m_toasts->seen.end());
-    const std::string modern = std::string(" is not a Winamp skin. ") + MODERN_SKINS_UNSUPPORTED_MESSAGE;
-    EXPECT_EQ(rest, (std::vector<SeenToast>{
-                        {ToastKind::Error, "No Main is not a Winamp skin. no main.bmp"},
-                        {ToastKind::Error, "Deck" + modern},
-                        {ToastKind::Error, "Nested" + modern},
-                        {ToastKind::Error, "Huge is not a Winamp skin. the file is larger than 64 MiB"},
-                    }));
+    EXPECT_EQ(
+        rest,
+        (std::vector<SeenToast>{
+            {ToastKind::Error, "No Main is not a Winamp skin. no main.bmp"},
+            {ToastKind::Error, "Deck is not a Winamp skin. no skin.xml"},
+            {ToastKind::Error, "Nested is not a Winamp skin. an attribute value or text run is longer than 64 KiB"},
+            {ToastKind::Error, "Huge is not a Winamp skin. the file is larger than 64 MiB"},
+        }));
     EXPECT_TRUE(!std::filesystem::exists(skins_folder()) || std::filesystem::is_empty(skins_folder()));
     EXPECT_FALSE(current().active_skin.has_value());
     EXPECT_EQ(current().player_mode, settings::PlayerMode::Modern);
@@ -99,6 +101,21 @@ TEST_F(SkinInstall, CancellingSaysNothingAndAPickerErrorIsShown) {
         framework::desktop::DesktopError{framework::desktop::DesktopErrorKind::System, "the portal is not running"}));
     run(pick_skin_files());
     EXPECT_EQ(m_toasts->seen, (std::vector<SeenToast>{{ToastKind::Error, "the portal is not running"}}));
+}
+
+TEST_F(SkinInstall, AModernSkinIsLoadedStoredAndActivated) {
+    pick({outside("Deck.zip", testing::make_zip({testing::ZipEntrySpec{"Deck/Skin.XML", R"(<WinampAbstractionLayer>
+<skininfo><name>Deck Deluxe</name></skininfo><container id="main"/></WinampAbstractionLayer>)"}}))});
+    EXPECT_EQ(m_toasts->seen, (std::vector<SeenToast>{{ToastKind::Success, "Installed Deck"}}));
+    EXPECT_EQ(installed_files(), std::vector<std::string>{"Deck.wal"});
+    const auto modern = use_skins().modern.get_untracked();
+    ASSERT_TRUE(modern.has_value());
+    EXPECT_EQ((*modern)->file, "Deck.wal");
+    EXPECT_EQ((*modern)->skin->name, "Deck Deluxe");
+    EXPECT_EQ((*modern)->skin->containers.size(), 1u);
+    EXPECT_FALSE(use_skins().classic.get_untracked().has_value());
+    EXPECT_EQ(current().active_skin, "Deck.wal");
+    EXPECT_EQ(current().player_mode, settings::PlayerMode::Winamp);
 }
 
 TEST_F(SkinInstall, AStoreThatCannotBeWrittenShowsTheWriteError) {

@@ -7,6 +7,10 @@
 #include "skins/library/skin_library_fixture.h"
 #include "skins/library/skin_preview.h"
 #include "skins/support/skin_fixture.h"
+#include "support/zip_fixture.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +57,22 @@ TEST_F(SkinList, ListsSkinFilesInOrderWithLabelsAndPreviewsEachOnce) {
     EXPECT_EQ(list_runs, runs_before);
     EXPECT_EQ(use_skins().previews.get_untracked().at("b.wsz")->identity(), picture);
     EXPECT_FALSE(use_skins().previews.get_untracked().at("x.wal.zip").has_value());
+}
+
+TEST_F(SkinList, AModernSkinShowsTheScreenshotItCarries) {
+    QImage shot(30, 20, QImage::Format_ARGB32);
+    shot.fill(QColor(1, 2, 3));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(shot.save(&buffer, "PNG"));
+    put_skin("Deck.wal", testing::make_zip({testing::ZipEntrySpec{"Deck/skin.xml", "<WasabiXML/>"},
+                                            testing::ZipEntrySpec{"Deck/Shots/SCREENSHOT.PNG", png.toStdString()}}));
+    run(refresh_skins_list());
+    const auto preview = use_skins().previews.get_untracked().at("Deck.wal");
+    ASSERT_TRUE(preview.has_value());
+    EXPECT_EQ(preview->width(), 30);
+    EXPECT_EQ(preview->height(), 20);
 }
 
 TEST_F(SkinList, AnEmptyCollectionGivesAnEmptyListAndNoPreviews) {

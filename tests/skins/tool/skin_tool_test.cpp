@@ -1,6 +1,6 @@
 // tolvex-skin run as a program on generated files: the one-line report of a complete and of a sparse
-// skin, the errors of a modern skin and of files that are no skins (exit 1), a file past the size cap,
-// bad arguments (exit 2), and --render's picture of the three windows at a scale.
+// skin and of a modern one, the errors of a modern skin and of files that are no skins (exit 1), a file past the size
+// cap, bad arguments (exit 2), and --render's picture of the three windows at a scale.
 
 #include "skins/support/skin_fixture.h"
 #include "support/temp_folder.h"
@@ -59,6 +59,17 @@ TEST_F(SkinTool, ReportsACompleteSkinAndWhatASparseOneFellBackOn) {
         << sparse.out;
 }
 
+TEST_F(SkinTool, ReportsAModernSkinThroughItsLoader) {
+    const Ran modern = run({file("Deck.wal", make_zip({ZipEntrySpec{"Deck/skin.xml", R"(<WinampAbstractionLayer>
+<skininfo><name>Deck Deluxe</name></skininfo><container id="main"/><scripts><script file="a.maki"/></scripts>
+</WinampAbstractionLayer>)"},
+                                                       ZipEntrySpec{"Deck/a.maki", "FG"}}))});
+    EXPECT_EQ(modern.code, 0);
+    EXPECT_EQ(modern.out,
+              "modern \"Deck\": \"Deck Deluxe\", containers 1, group definitions 14, bitmaps 28, images 23, "
+              "scripts 1, files 1, preview no\n");
+}
+
 TEST_F(SkinTool, FilesThatAreNoClassicSkinsGiveTheReadersError) {
     struct Case {
         std::string name;
@@ -66,8 +77,8 @@ TEST_F(SkinTool, FilesThatAreNoClassicSkinsGiveTheReadersError) {
         std::string out;
     };
     const Case cases[] = {
-        {"Deck.wal", make_zip({ZipEntrySpec{"Deck/skin.xml", "<WinampAbstractionLayer/>"}}),
-         "error: modern \"Deck\": modern skins cannot be loaded yet\n"},
+        {"Deck.wal", make_zip({ZipEntrySpec{"Deck/skin.xml", "<a v='" + std::string(70'000, 'v') + "'/>"}}),
+         "error: modern \"Deck\": an attribute value or text run is longer than 64 KiB\n"},
         {"empty.wsz", make_zip({ZipEntrySpec{"readme.txt", "hi"}}), "error: no main.bmp\n"},
         {"cut.wsz", make_zip(complete_skin_entries()).substr(0, 5000), ""},
         {"text.wsz", std::string("\0\xff\xfe text", 8), ""},

@@ -1,0 +1,138 @@
+#include "wal/archive/skin_loader.h"
+
+#include "framework/ui/image/image_decode.h"
+#include "wal/archive/base_definitions.h"
+#include "wal/archive/skin_includes.h"
+#include "wal/archive/skin_paths.h"
+#include "wal/archive/wal_files.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tolvex::wal::archive {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> IMAGE_ATTRIBUTES{"image",      "thumb",      "barleft",     "barright",
+                                                            "barmiddle",  "downimage",  "downthumb",   "hoverimage",
+                                                            "hoverthumb", "background", "activeimage", "inactiveimage"};
+
+bool has_image_extension(std::string_view value) {
+    const std::size_t dot = value.rfind('.');
+    if (dot == std::string_view::npos)
+        return false;
+    const std::string extension = skin_ascii_lower(value.substr(dot + 1));
+    return extension == "png" || extension == "bmp" || extension == "jpg" || extension == "jpeg";
+}
+
+bool is_font_file(std::string_view key) {
+    return key.ends_with(".ttf") || key.ends_with(".otf");
+}
+
+bool is_script_or_font(std::string_view key) {
+    return key.ends_with(".maki") || is_font_file(key);
+}
+
+}  // namespace
+
+void collect_image_refs(const xml::XmlElement& element, std::vector<std::string>& out) {
+    std::vector<const xml::XmlElement*> pending{&element};
+    while (!pending.empty()) {
+        const xml::XmlElement& current = *pending.back();
+        pending.pop_back();
+        for (const auto& [name, value] : current.attributes) {
+            if (std::ranges::find(IMAGE_ATTRIBUTES, name) != IMAGE_ATTRIBUTES.end() && has_image_extension(value))
+                out.push_back(normalize_skin_path(value));
+        }
+        for (const xml::XmlElement& child : current.children)
+            pending.push_back(&child);
+    }
+}
+
+model::SkinImageRef decode_skin_image(std::string_view bytes) {
+    framework::ui::ImageLimits limits;
+    limits.max_side = int(MAX_SKIN_IMAGE_SIDE);
+    limits.max_pixels = std::uint64_t(MAX_SKIN_IMAGE_SIDE) * MAX_SKIN_IMAGE_SIDE;
+    auto decoded = framework::ui::decode_image_rgba(bytes, limits);
+    if (!decoded || decoded->width == 0 || decoded->height == 0)
+        return nullptr;
+    auto image = std::make_shared<model::SkinImage>();
+    image->width = decoded->width;
+    image->height = decoded->height;
+    image->pixels = std::move(decoded->bytes);
+    return image;
+}
+
+std::expected<model::SkinModel, std::string> load_wal_skin(std::string_view bytes) {
+    auto table = open_wal_files(bytes);
+    if (!table)
+        return std::unexpected(std::move(table.error()));
+    if (!table->contains("skin.xml"))
+        return std::unexpected(std::string("no skin.xml"));
+
+    model::SkinModel skin;
+    xml::XmlBudget budget;
+    {
+        // The base is ours: read outside the skin's budget, so its caps count only the skin's own XML.
+        auto base = xml::parse_skin_xml(BASE_WASABI_XML);
+        for (const xml::XmlElement& element : *base)
+            model::apply_skin_element(skin, element, model::Origin::Builtin);
+    }
+    {
+        IncludeChain chain;
+        auto elements = expand_include(*table, "skin.xml", "", chain, 0, budget);
+        if (!elements)
+            return std::unexpected(std::move(elements.error()));
+        for (const xml::XmlElement& element : *elements)
+            model::apply_skin_element(skin, element, model::Origin::Skin);
+    }
+
+    for (const auto& [key, file] : *table) {
+        if (is_script_or_font(key))
+            skin.files.emplace(key, file);
+    }
+    skin.has_standard_frame = resolve_skin_file(*table, "", "scripts/standardframe.maki").has_value();
+
+    std::vector<std::string> names;
+    for (const auto& [id, bitmap] : skin.bitmaps)
+        names.push_back(bitmap.file);
+    for (const auto& [id, font] : skin.fonts) {
+        if (font.kind == model::FontKind::Bitmap)
+            names.push_back(font.file);
+    }
+    for (const auto& [id, definitions] : skin.groupdefs) {
+        for (const xml::XmlElement& definition : definitions)
+            collect_image_refs(definition, names);
+    }
+    for (const xml::XmlElement& container : skin.containers)
+        collect_image_refs(container, names);
+    std::ranges::sort(names);
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+
+    for (const std::string& name : names) {
+        model::SkinImageRef image;
+        if (name.starts_with("sys:")) {
+            image = draw_sys_image(name);
+        } else if (const SharedBytes file = skin_file_bytes(*table, name)) {
+            image = decode_skin_image(*file);
+        }
+        if (image)
+            skin.images.emplace(name, std::move(image));
+    }
+
+    for (const auto& [key, file] : skin.files) {
+        if (is_font_file(key))
+            skin.font_files.emplace(key, file);
+    }
+    for (const auto& [key, file] : *table) {
+        if (key.ends_with("screenshot.png") || key.ends_with("screenshot.jpg")) {
+            skin.preview = decode_skin_image(*file);
+            break;
+        }
+    }
+    if (skin.name.empty())
+        skin.name = "Modern skin";
+    return skin;
+}
+
+}  // namespace tolvex::wal::archive

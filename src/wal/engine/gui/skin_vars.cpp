@@ -1,0 +1,102 @@
+#include "wal/engine/gui/skin_vars.h"
+
+#include "framework/core/utf8_code_point.h"
+
+#include <array>
+
+namespace tolvex::wal::engine::gui {
+
+namespace {
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool is_valid_utf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto point = framework::core::decode_utf8_code_point(text, at);
+        if (!point.is_valid)
+            return false;
+        at += point.length;
+    }
+    return true;
+}
+
+std::string percent_decoded(std::string_view text) {
+    if (text.find('%') == std::string_view::npos)
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+            out += char(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return is_valid_utf8(out) ? out : std::string(text);
+}
+
+void replace_all(std::string& text, std::string_view pattern, std::string_view with) {
+    std::size_t at = text.find(pattern);
+    while (at != std::string::npos) {
+        text.replace(at, pattern.size(), with);
+        at = text.find(pattern, at + with.size());
+    }
+}
+
+}  // namespace
+
+ContainerContext context_of(const SkinEngine& engine, std::uint32_t parent) {
+    const GuiRecord* record = gui_record(engine, parent);
+    return record ? record->container : std::nullopt;
+}
+
+std::string substitute_skin_vars(const SkinEngine& engine, ContainerContext context, std::string_view text) {
+    std::string out = percent_decoded(text);
+    if (out.find('@') == std::string::npos && out.find(':') == std::string::npos)
+        return out;
+    std::string id;
+    std::string name;
+    if (context) {
+        if (const ContainerRecord* container = container_record(engine, *context)) {
+            id = container->id;
+            name = container->name;
+        }
+    }
+    const std::array<std::pair<std::string_view, std::string_view>, 10> steps{{
+        {"@HAVE_LIBRARY@", "0"},
+        {"@HAVE_ML@", "0"},
+        {"@HAVE_VIDEO@", "0"},
+        {"@HAVE_AVS@", "0"},
+        {"@COMPONENTNAME@", name},
+        {":componentname", name},
+        {"@CONTAINERID@", id},
+        {":containerid", id},
+        {"@SKINPATH@", ""},
+        {"@WINAMPPATH@", ""},
+    }};
+    for (const auto& [pattern, with] : steps)
+        replace_all(out, pattern, with);
+    return out;
+}
+
+ParamList object_script_params(const SkinEngine& engine, ContainerContext context,
+                               const std::vector<std::pair<std::string, std::string>>& attributes) {
+    ParamList params;
+    params.reserve(attributes.size());
+    for (const auto& [name, value] : attributes) {
+        if (name != "_dir")
+            params.emplace_back(name, substitute_skin_vars(engine, context, value));
+    }
+    return params;
+}
+
+}  // namespace tolvex::wal::engine::gui

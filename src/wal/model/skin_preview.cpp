@@ -1,0 +1,196 @@
+#include "wal/model/skin_preview.h"
+
+#include "framework/archive/zip_reader.h"
+#include "framework/tasks/real_clock.h"
+#include "wal/archive/skin_loader.h"
+#include "wal/archive/skin_paths.h"
+#include "wal/archive/wal_files.h"
+#include "wal/engine/gui/skin_builder.h"
+#include "wal/engine/skin_objects/engine_tick.h"
+#include "wal/engine/skin_objects/object_params.h"
+#include "wal/engine/skin_objects/player_events.h"
+#include "wal/maki/value/param_text.h"
+#include "wal/model/skin_pixels.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tolvex::wal::model {
+
+namespace {
+
+using engine::GuiRecord;
+using engine::WidgetKind;
+
+constexpr int PREVIEW_TICKS = 120;
+constexpr double TICK_MS = 20.0;
+constexpr std::uint8_t DRAWN_ALPHA = 9;
+
+std::optional<std::string_view> last_param(const engine::ParamList& params, std::string_view name) {
+    for (auto entry = params.rbegin(); entry != params.rend(); ++entry) {
+        if (entry->first == name)
+            return entry->second;
+    }
+    return std::nullopt;
+}
+
+std::int32_t clamped_alpha(std::optional<std::string_view> value) {
+    if (!value)
+        return 255;
+    const auto number = maki::parse_int_text(*value);
+    return number ? std::clamp(*number, 0, 255) : 255;
+}
+
+// The picture of a leaf object: until the renderer's own painter is wired here, the image-based leaves
+// (layers, buttons, animated layers) show their "image" scaled to their size; the others draw nothing.
+std::optional<SkinImage> paint_leaf(const SkinModel& skin, const GuiRecord& record, std::uint32_t width,
+                                    std::uint32_t height) {
+    switch (record.kind) {
+        case WidgetKind::Layer:
+        case WidgetKind::Button:
+        case WidgetKind::ToggleButton:
+        case WidgetKind::NStatesButton:
+        case WidgetKind::AnimatedLayer:
+            break;
+        default:
+            return std::nullopt;
+    }
+    const auto image_name = last_param(record.params, "image");
+    if (!image_name || image_name->empty())
+        return std::nullopt;
+    const SkinImageRef image = load_skin_image(skin, *image_name);
+    if (!image)
+        return std::nullopt;
+    return scale_skin_image(*image, width, height);
+}
+
+std::optional<SkinImage> cut_to_drawn(const SkinImage& canvas) {
+    std::uint32_t left = canvas.width;
+    std::uint32_t top = canvas.height;
+    std::uint32_t right = 0;
+    std::uint32_t bottom = 0;
+    bool any = false;
+    for (std::uint32_t row = 0; row < canvas.height; ++row) {
+        for (std::uint32_t column = 0; column < canvas.width; ++column) {
+            if (canvas.pixels[(std::size_t(row) * canvas.width + column) * 4 + 3] < DRAWN_ALPHA)
+                continue;
+            any = true;
+            left = std::min(left, column);
+            right = std::max(right, column);
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
+        }
+    }
+    if (!any)
+        return std::nullopt;
+    return crop_skin_image(canvas, std::int32_t(left), std::int32_t(top), std::int32_t(right - left + 1),
+                           std::int32_t(bottom - top + 1));
+}
+
+}  // namespace
+
+SkinImageRef screenshot_preview(std::string_view bytes) {
+    auto reader = framework::archive::ZipReader::open_bytes(bytes, archive::WAL_ARCHIVE_LIMITS);
+    if (!reader)
+        return nullptr;
+    constexpr std::array<std::string_view, 3> ENDINGS{"screenshot.png", "screenshot.jpg", "screenshot.bmp"};
+    for (const framework::archive::EntryInfo& entry : reader->entries()) {
+        const std::string name = archive::skin_ascii_lower(entry.name);
+        if (!std::ranges::any_of(ENDINGS, [&](std::string_view ending) { return name.ends_with(ending); }))
+            continue;
+        auto content = reader->read(entry.index);
+        return content ? archive::decode_skin_image(*content) : nullptr;
+    }
+    return nullptr;
+}
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> shown_layouts(const engine::SkinEngine& engine) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> shown;
+    for (const std::uint32_t container : engine.containers) {
+        const engine::ContainerRecord* record = engine::container_record(engine, container);
+        if (!record || !record->visible || record->current_layout >= record->layouts.size())
+            continue;
+        shown.emplace_back(container, record->layouts[record->current_layout]);
+    }
+    return shown;
+}
+
+void paint_object_tree(const engine::SkinEngine& engine, std::uint32_t index, SkinImage& canvas, std::uint32_t depth) {
+    const GuiRecord* record = engine::gui_record(engine, index);
+    if (!record || depth > MAX_PAINT_DEPTH || !record->visible)
+        return;
+    const float opacity = float(engine::gui_alpha(record->params)) / 255.0f *
+                          float(clamped_alpha(last_param(record->params, "activealpha"))) / 255.0f;
+    if (opacity <= 0.01f)
+        return;
+    const bool is_layout = record->kind == WidgetKind::Layout;
+    const std::int32_t x = is_layout ? 0 : record->rect.x;
+    const std::int32_t y = is_layout ? 0 : record->rect.y;
+    const std::int32_t w = record->rect.w;
+    const std::int32_t h = record->rect.h;
+    if (w < 1 || w > MAX_PAINTED_SIDE || h < 1 || h > MAX_PAINTED_SIDE)
+        return;
+    const SkinModel* skin = engine::gui::skin_model_of(engine);
+    if (record->kind != WidgetKind::Layout && record->kind != WidgetKind::Group) {
+        if (!skin)
+            return;
+        if (const auto picture = paint_leaf(*skin, *record, std::uint32_t(w), std::uint32_t(h)))
+            blit_image_alpha(canvas, *picture, x, y, opacity);
+        return;
+    }
+    SkinImage inner = blank_skin_image(std::uint32_t(w), std::uint32_t(h));
+    if (const auto background = last_param(record->params, "background"); skin && background && !background->empty()) {
+        if (const SkinImageRef image = load_skin_image(*skin, *background)) {
+            const SkinImage filled = engine::attr_bool(record->params, "tile")
+                                         ? tile_skin_image(*image, std::uint32_t(w), std::uint32_t(h))
+                                         : scale_skin_image(*image, std::uint32_t(w), std::uint32_t(h));
+            blit_image(inner, filled, 0, 0);
+        }
+    }
+    for (const std::uint32_t child : record->children)
+        paint_object_tree(engine, child, inner, depth + 1);
+    blit_image_alpha(canvas, inner, x, y, opacity);
+}
+
+SkinImageRef paint_main_layout(const engine::SkinEngine& engine) {
+    const auto shown = shown_layouts(engine);
+    if (shown.empty())
+        return nullptr;
+    auto chosen = std::ranges::find_if(shown, [&](const auto& pair) {
+        const engine::ContainerRecord* record = engine::container_record(engine, pair.first);
+        return record && archive::skin_ascii_lower(record->id) == "main";
+    });
+    if (chosen == shown.end())
+        chosen = shown.begin();
+    const GuiRecord* layout = engine::gui_record(engine, chosen->second);
+    if (!layout)
+        return nullptr;
+    const auto side = [](std::int32_t value) {
+        return std::uint32_t(std::clamp<std::int64_t>(value, 1, std::int64_t(MAX_PREVIEW_SIDE)));
+    };
+    SkinImage canvas = blank_skin_image(side(layout->rect.w), side(layout->rect.h));
+    paint_object_tree(engine, chosen->second, canvas, 0);
+    auto cut = cut_to_drawn(canvas);
+    return cut ? std::make_shared<const SkinImage>(std::move(*cut)) : nullptr;
+}
+
+SkinImageRef modern_skin_preview(std::string_view bytes) {
+    if (SkinImageRef screenshot = screenshot_preview(bytes))
+        return screenshot;
+    auto loaded = archive::load_wal_skin(bytes);
+    if (!loaded)
+        return nullptr;
+    const framework::tasks::RealClock clock;
+    auto access =
+        std::make_shared<const engine::gui::ModelSkinAccess>(std::make_shared<const SkinModel>(std::move(*loaded)));
+    engine::SkinEngine preview = engine::new_skin_engine(std::move(access), clock);
+    engine::gui::build_gui_objects(preview);
+    engine::dispatch_player_events(preview, engine::initial_player_snapshot());
+    for (int tick = 0; tick < PREVIEW_TICKS; ++tick)
+        engine::tick_skin_engine(preview, double(tick) * TICK_MS);
+    SkinImageRef picture = paint_main_layout(preview);
+    engine::unload_skin_engine(preview);
+    return picture;
+}
+
+}  // namespace tolvex::wal::model

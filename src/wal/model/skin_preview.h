@@ -1,0 +1,38 @@
+#pragma once
+// The preview picture of a modern skin. The screenshot it carries wins: the first archive entry, in
+// archive order, whose name in ASCII lower case ends with "screenshot.png", ".jpg" or ".bmp" (in any
+// folder), decoded as it is. Without one the skin is loaded, built in an engine of its own, run through
+// 120 ticks (2.4 s) of its scripts under the engine's guards, and its main layout painted off screen and
+// cut to what it drew. Never fails: what cannot be pictured gives none.
+// Pure functions of the bytes; any thread (the blocking executor). The engine belongs to one call.
+
+#include "wal/engine/core/skin_engine.h"
+#include "wal/model/skin_model.h"
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tolvex::wal::model {
+
+inline constexpr std::uint32_t MAX_PREVIEW_SIDE = 4096;
+inline constexpr std::int32_t MAX_PAINTED_SIDE = 8192;
+inline constexpr std::uint32_t MAX_PAINT_DEPTH = 40;
+
+// None when the archive does not open, holds no such entry, or it does not decode.
+[[nodiscard]] SkinImageRef screenshot_preview(std::string_view bytes);
+
+// The screenshot, else the rendered main layout; none when neither gives a picture.
+[[nodiscard]] SkinImageRef modern_skin_preview(std::string_view bytes);
+
+// (container, layout) of every shown container's current layout, in the engine's container order.
+[[nodiscard]] std::vector<std::pair<std::uint32_t, std::uint32_t>> shown_layouts(const engine::SkinEngine& engine);
+
+// Paints one object and, for layouts and groups, its descendants onto `canvas`.
+void paint_object_tree(const engine::SkinEngine& engine, std::uint32_t index, SkinImage& canvas, std::uint32_t depth);
+
+// The rendered preview of a built engine, as the preview task cuts it; none when nothing was drawn.
+[[nodiscard]] SkinImageRef paint_main_layout(const engine::SkinEngine& engine);
+
+}  // namespace tolvex::wal::model

@@ -1,0 +1,155 @@
+// The preview of a modern skin: the screenshot it carries wins (capitals and folders included); without
+// one the main layout is built, run and painted: the fixture skin's picture byte for byte, the canvas
+// clamps, invisible subtrees skipped, and a hostile script that cannot stop the preview.
+
+#include "wal/model/skin_preview.h"
+
+#include "framework/testing/expected_image.h"
+#include "support/wal/maki_assembler.h"
+#include "support/zip_fixture.h"
+#include "wal/model/skin_pixels.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace tolvex::wal::model {
+namespace {
+
+using testing::make_zip;
+using testing::ZipEntrySpec;
+
+std::string preview_png(int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+QImage to_qimage(const SkinImage& image) {
+    QImage out(int(image.width), int(image.height), QImage::Format_RGBA8888);
+    for (std::uint32_t row = 0; row < image.height; ++row)
+        std::memcpy(out.scanLine(int(row)), image.pixels.data() + std::size_t(row) * image.width * 4,
+                    std::size_t(image.width) * 4);
+    return out;
+}
+
+std::string fixture_skin(std::string_view layouts, std::vector<ZipEntrySpec> extra = {}) {
+    std::vector<ZipEntrySpec> entries{
+        ZipEntrySpec{"skin.xml",
+                     "<WinampAbstractionLayer><elements>"
+                     "<bitmap id=\"face\" file=\"img/face.png\"/>"
+                     "<bitmap id=\"dot\" file=\"img/dot.png\"/></elements>" +
+                         std::string(layouts) + "</WinampAbstractionLayer>"},
+        ZipEntrySpec{"img/face.png", preview_png(8, 6, QColor(30, 60, 90))},
+        ZipEntrySpec{"img/dot.png", preview_png(2, 2, QColor(250, 10, 10))},
+    };
+    for (ZipEntrySpec& entry : extra)
+        entries.push_back(std::move(entry));
+    return make_zip(entries);
+}
+
+TEST(ModernPreview, TheScreenshotWinsInAnyFolderAndCase) {
+    const std::string skin = fixture_skin(R"(<container id="main"><layout id="l" background="face"/></container>)",
+                                          {ZipEntrySpec{"Deck/Shots/ScreenShot.PNG", preview_png(5, 4, Qt::blue)}});
+    const SkinImageRef picture = modern_skin_preview(skin);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 5u);
+    EXPECT_EQ(picture->height, 4u);
+}
+
+TEST(ModernPreview, TheMainLayoutIsPaintedAndCutToWhatItDrew) {
+    const std::string skin = fixture_skin(R"(
+<container id="other"><layout id="o" w="50" h="50" background="dot"/></container>
+<groupdef id="cover"><layer image="dot" w="40" h="30"/></groupdef>
+<container id="Main"><layout id="normal" w="40" h="30">
+  <layer id="bg" image="face" x="4" y="2" w="16" h="12"/>
+  <group id="cover" alpha="0" w="40" h="30"/>
+  <layer image="dot" x="30" y="20" w="4" h="4" alpha="255" activealpha="2"/>
+  <layer image="dot" x="22" y="2" w="4" h="4" alpha="128"/>
+  <layer image="dot" x="0" y="0" w="3" h="3" visible="0"/>
+</layout><layout id="shade" w="5" h="5" background="dot"/></container>)");
+    const SkinImageRef picture = modern_skin_preview(skin);
+    ASSERT_TRUE(picture);
+    const auto compared = framework::testing::compare_image_with_expected(
+        to_qimage(*picture),
+        std::filesystem::path(std::getenv("TOLVEX_TEST_SOURCE_DIR")) / "tests/wal/archive/expected/main_layout.png", 0);
+    EXPECT_TRUE(compared.has_value()) << compared.error();
+    EXPECT_EQ(picture->width, 22u);  // from the face at x 4 to the half-faded dot ending at x 25
+    EXPECT_EQ(picture->height, 12u);
+}
+
+TEST(ModernPreview, TheCanvasIsClampedAndEmptyPaintGivesNone) {
+    const struct {
+        const char* layout;
+        std::optional<std::pair<std::uint32_t, std::uint32_t>> size;
+    } cases[] = {
+        {R"(<layout id="l" w="0" h="3" background="face"/>)", std::pair{1u, 3u}},
+        {R"(<layout id="l" w="5000" h="2" background="face"/>)", std::pair{4096u, 2u}},
+        {R"(<layout id="l" w="10" h="10"/>)", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const SkinImageRef picture =
+            modern_skin_preview(fixture_skin(std::string("<container id=\"main\">") + c.layout + "</container>"));
+        if (!c.size) {
+            EXPECT_FALSE(picture);
+            continue;
+        }
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(std::pair(picture->width, picture->height), *c.size);
+    }
+    EXPECT_FALSE(modern_skin_preview("not a skin"));
+    EXPECT_FALSE(
+        modern_skin_preview(fixture_skin(R"(<container id="main" default_visible="0"><layout/></container>)")));
+}
+
+TEST(ModernPreview, AScriptThatNeverEndsStillLeavesAPreview) {
+    const auto hostile = testing::assemble_maki_or_fail(R"(
+        class System
+        var sys System listen
+        event sys onScriptLoaded start
+        start: jmp start
+    )");
+    const std::string skin = fixture_skin(
+        R"(<container id="main"><layout id="l" w="8" h="6" background="face"><script file="s.maki"/></layout></container>)",
+        {ZipEntrySpec{"s.maki", std::string(hostile.begin(), hostile.end())}});
+    const SkinImageRef picture = modern_skin_preview(skin);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 8u);
+}
+
+TEST(SkinPixels, CropScaleTileAndBlend) {
+    SkinImage image = blank_skin_image(4, 2);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i)
+        image.pixels[i] = std::uint8_t(i);
+    const SkinImage cut = crop_skin_image(image, 3, -5, -1, 9);
+    EXPECT_EQ(std::pair(cut.width, cut.height), std::pair(1u, 2u));
+    EXPECT_EQ(cut.pixels[0], 12);
+    const SkinImage scaled = scale_skin_image(image, 8, 1);
+    EXPECT_EQ(scaled.pixels[4 * 7], 12);
+    const SkinImage tiled = tile_skin_image(image, 5, 3);
+    EXPECT_EQ(tiled.pixels[(2 * 5 + 4) * 4], 0);
+    EXPECT_EQ(tile_skin_image(blank_skin_image(0, 0), 2, 2).pixels, std::vector<std::uint8_t>(16, 0));
+
+    SkinImage canvas = blank_skin_image(2, 1);
+    canvas.pixels = {100, 100, 100, 255, 0, 0, 0, 0};
+    SkinImage red = blank_skin_image(1, 1);
+    red.pixels = {255, 0, 0, 128};
+    blit_image(canvas, red, 0, 0);
+    EXPECT_EQ(canvas.pixels[0], (255 * 128 + 100 * 127) / 255);
+    EXPECT_EQ(canvas.pixels[3], 255);
+    blit_image_alpha(canvas, red, 1, 0, 0.5f);
+    EXPECT_EQ(canvas.pixels[7], 64);
+    blit_image(canvas, red, 5, -3);  // outside: nothing
+}
+
+}  // namespace
+}  // namespace tolvex::wal::model

@@ -1,0 +1,286 @@
+// Building a loaded skin in the engine: the order scripts start in, inheritance, parameters, embedded
+// parameters, content groups and their depth bound, sent parameters, frames, containers and layouts, and
+// the skin variables. Scripts come from the test assembler and append their names to one public value.
+
+#include "wal/engine/gui/skin_builder.h"
+
+#include "framework/tasks/fake_clock.h"
+#include "support/wal/maki_assembler.h"
+#include "wal/engine/gui/skin_vars.h"
+#include "wal/engine/skin_objects/object_layout.h"
+#include "wal/xml/skin_xml.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tolvex::wal::engine::gui {
+namespace {
+
+// A script that appends its name (and, with `with_param`, its param in brackets) to the public "log",
+// and "name:xui" for each forwarded parameter.
+std::string logging_script(std::string_view name, bool with_param = false) {
+    std::string append = "push sys; push sys; push \"\"; push \"log\"; call System.getPublicString argc 2; ";
+    append += "push \"" + std::string(name) + "\"; add; ";
+    if (with_param)
+        append += "push \"(\"; add; push sys; call System.getParam; add; push \")\"; add; ";
+    append += "push \" \"; add; push \"log\"; call System.setPublicString argc 2; pop; ";
+    std::string xui = "push sys; push sys; push \"\"; push \"log\"; call System.getPublicString argc 2; push \"" +
+                      std::string(name) + ":xui \"; add; push \"log\"; call System.setPublicString argc 2; pop; ret";
+    const auto bytes = testing::assemble_maki_or_fail(
+        "class System\nvar sys System listen\n"
+        "event sys onScriptLoaded start\n"
+        "event sys onSetXuiParam xui\n"
+        "start: " +
+        append + "ret\nxui: " + xui + "\n");
+    return std::string(bytes.begin(), bytes.end());
+}
+
+constexpr std::uint32_t NO_PARENT = 1'000'000;
+
+class SkinBuilder : public ::testing::Test {
+protected:
+    // Builds the engine on a model merged from `skin_xml` over `base_xml`, with the named logging scripts.
+    void make(std::string_view skin_xml, std::vector<std::string> scripts = {}, std::string_view base_xml = {},
+              std::map<std::string, std::string> store = {}) {
+        model::SkinModel skin;
+        const auto base = xml::parse_skin_xml(base_xml);
+        for (const auto& element : *base)
+            model::apply_skin_element(skin, element, model::Origin::Builtin);
+        const auto own = xml::parse_skin_xml(skin_xml);
+        for (const auto& element : *own)
+            model::apply_skin_element(skin, element, model::Origin::Skin);
+        for (const std::string& name : scripts) {
+            const bool with_param = name.starts_with("p_");
+            skin.files.emplace(name + ".maki", std::make_shared<const std::string>(logging_script(name, with_param)));
+        }
+        engine = new_skin_engine(
+            std::make_shared<ModelSkinAccess>(std::make_shared<const model::SkinModel>(std::move(skin))), clock);
+        engine.script_store = std::move(store);
+    }
+
+    std::string log() const {
+        const auto found = engine.script_store.find("log");
+        return found == engine.script_store.end() ? "" : found->second;
+    }
+
+    const GuiRecord& record(std::uint32_t id) const { return *gui_record(engine, id); }
+
+    std::uint32_t find(std::uint32_t from, std::string_view id) const {
+        const auto found = find_object_by_id(engine, from, id, std::nullopt);
+        EXPECT_TRUE(found.has_value()) << id;
+        return found.value_or(0);
+    }
+
+    std::uint32_t layout_of(std::size_t container = 0, std::size_t layout = 0) const {
+        return container_record(engine, engine.containers.at(container))->layouts.at(layout);
+    }
+
+    std::size_t groups() const {
+        std::size_t count = 0;
+        for (std::uint32_t id = 0; id < engine.objects.size(); ++id)
+            count += is_live_gui(engine, id) && record(id).kind == WidgetKind::Group;
+        return count;
+    }
+
+    framework::tasks::FakeClock clock;
+    SkinEngine engine;
+};
+
+TEST_F(SkinBuilder, ScriptsStartInnerGroupsFirstThenLayoutsThenContainers) {
+    make(R"(<WinampAbstractionLayer>
+  <groupdef id="inner"><script file="inner.maki"/></groupdef>
+  <groupdef id="outer"><group id="inner"/><script file="outer.maki"/></groupdef>
+  <container id="main" name="Main Window">
+    <script file="p_container.maki" param="@CONTAINERID@"/>
+    <layout id="normal"><script file="p_layout.maki" param="@CONTAINERID@.x"/><group id="Outer"/>
+      <script file="missing.maki"/></layout>
+    <layout id="shade"><script file="shade.maki"/></layout>
+  </container>
+  <container id="later" dynamic="1"><layout id="l"><script file="never.maki"/></layout></container>
+  <scripts><script file="top.maki"/></scripts>
+</WinampAbstractionLayer>)",
+         {"inner", "outer", "p_container", "p_layout", "shade", "never", "top"});
+    build_gui_objects(engine);
+    EXPECT_EQ(log(), "inner outer p_layout(main.x) shade p_container(@CONTAINERID@) top ");
+    ASSERT_EQ(engine.containers.size(), 2u);
+    EXPECT_TRUE(container_record(engine, engine.containers[0])->visible);
+    EXPECT_EQ(container_record(engine, engine.containers[0])->name, "Main Window");
+    EXPECT_FALSE(container_record(engine, engine.containers[1])->realized);
+}
+
+TEST_F(SkinBuilder, XuiParametersFollowEachScriptsLoad) {
+    make(R"(<WasabiXML><groupdef id="btn" xuitag="My:Button" embed_xui="face"><text id="face"/>
+  <script file="one.maki"/><script file="two.maki"/></groupdef>
+  <container id="c"><layout id="l"><My:Button id="b" x="3" text="Play" tip="t"/></layout></container></WasabiXML>)",
+         {"one", "two"});
+    build_gui_objects(engine);
+    EXPECT_EQ(log(), "one one:xui one:xui two two:xui two:xui ");
+    const std::uint32_t face = find(layout_of(), "face");
+    const ParamList& params = record(face).params;
+    EXPECT_NE(std::ranges::find(params, std::pair<std::string, std::string>{"text", "Play"}), params.end());
+    EXPECT_EQ(std::ranges::count_if(params, [](const auto& p) { return p.first == "x"; }), 0);
+}
+
+TEST_F(SkinBuilder, MutualInheritanceGivesNineAlternatingCopies) {
+    make(R"(<WasabiXML><groupdef id="a" inherit_group="b" n="a"/><groupdef id="b" inherit_group="a" n="b"/>
+  <groupdef id="self" inherit_group="SELF" n="1"/><groupdef id="self" inherit_group="self" n="2"/>
+  <groupdef id="off" inherit_group="a" inherit_content="0" n="off"/></WasabiXML>)");
+    const auto chain_of = [&](std::string_view id) {
+        std::vector<xml::XmlElement> chain;
+        collect_groupdef_chain(engine, id, false, 0, chain, 0);
+        std::string names;
+        for (const auto& element : chain)
+            names += xml::xml_attribute_or_empty(element, "n");
+        return names;
+    };
+    EXPECT_EQ(chain_of("A"),
+              "abababab"
+              "a");
+    EXPECT_EQ(chain_of("self"), "12");
+    EXPECT_EQ(chain_of("off"), "off");
+}
+
+TEST_F(SkinBuilder, GroupParametersComeInTheirOrder) {
+    make(R"(<WasabiXML><groupdef id="Box" v="skin" instanceid="inst" inherit_params="1" _dir="xml"/></WasabiXML>)", {},
+         R"(<WasabiXML><groupdef id="box" id2="x" v="base" xuitag="T"/></WasabiXML>)");
+    const auto group = instantiate_gui_element(engine, NO_PARENT, "Box", {{"v", "element"}}, false, 0);
+    ASSERT_TRUE(group.has_value());
+    EXPECT_EQ(record(*group).params, (ParamList{{"id", "box"},
+                                                {"id2", "x"},
+                                                {"v", "base"},
+                                                {"id", "Box"},
+                                                {"v", "skin"},
+                                                {"instanceid", "inst"},
+                                                {"id", "inst"},
+                                                {"v", "element"},
+                                                {"_groupdef", "Box"}}));
+    const auto unknown = instantiate_gui_element(engine, NO_PARENT, "Nowhere", {}, false, 0);
+    EXPECT_EQ(record(*unknown).params, (ParamList{{"id", "Nowhere"}, {"_groupdef", "Nowhere"}}));
+}
+
+TEST_F(SkinBuilder, ContentRectsOfEightPiecesBuildAContentGroup) {
+    make(R"(<WasabiXML><groupdef id="inside"><layer id="filling"/></groupdef>
+  <groupdef id="eight" content="inside" contentrect="1, 2,3 ,4,0,0,1,1"/>
+  <groupdef id="seven" content="inside" contentrect="1,2,3,4,0,0,1"/>
+  <groupdef id="nine" content="inside" contentrect="1,2,3,4,0,0,1,1,9"/>
+  <groupdef id="scripted" content="inside" contentrect="1,2,3,4,0,0,1,1"><script file="s.maki"/></groupdef>
+  <groupdef id="loop" content="loop" contentrect="0,0,0,0,0,0,1,1"/></WasabiXML>)");
+    const auto eight = *instantiate_gui_element(engine, NO_PARENT, "eight", {}, false, 0);
+    ASSERT_EQ(record(eight).children.size(), 1u);
+    const GuiRecord& content = record(record(eight).children[0]);
+    EXPECT_EQ(content.params.back(), (std::pair<std::string, std::string>{"_groupdef", "inside"}));
+    EXPECT_EQ(content.params[1], (std::pair<std::string, std::string>{"x", "1"}));
+    EXPECT_EQ(content.params[2], (std::pair<std::string, std::string>{"y", "2"}));
+    for (const char* other : {"seven", "nine", "scripted"})
+        EXPECT_TRUE(record(*instantiate_gui_element(engine, NO_PARENT, other, {}, false, 0)).children.empty()) << other;
+    const std::size_t before = groups();
+    (void)instantiate_gui_element(engine, NO_PARENT, "loop", {}, false, 0);
+    EXPECT_EQ(groups() - before, MAX_BUILD_DEPTH + 1);
+}
+
+TEST_F(SkinBuilder, SentParametersReachLaterObjectsAndClimb) {
+    make(R"(<WasabiXML><groupdef id="panel"><sendparams target="label ; ;other" text="hi" _dir="x" id="s"/>
+    <text id="label"/><text id="other"/><hideobject target="gone"/><layer id="gone"/>
+    <sendparams group="sib" target="deep" alpha="9"/></groupdef>
+  <groupdef id="sib"><layer id="deep"/></groupdef>
+  <container id="c"><layout id="l"><group id="sibling" groupid="sib"/><group id="panel"/></layout></container></WasabiXML>)");
+    build_gui_objects(engine);
+    const std::uint32_t layout = layout_of();
+    const ParamList& label = record(find(layout, "label")).params;
+    EXPECT_EQ(label.back(), (std::pair<std::string, std::string>{"text", "hi"}));
+    EXPECT_EQ(record(find(layout, "other")).params.back(), (std::pair<std::string, std::string>{"text", "hi"}));
+    EXPECT_FALSE(record(find(layout, "gone")).visible);
+    EXPECT_EQ(record(find(layout, "deep")).params.back(), (std::pair<std::string, std::string>{"alpha", "9"}));
+}
+
+TEST_F(SkinBuilder, FramesSplitTheirArea) {
+    make(R"(<WasabiXML><groupdef id="a"/><groupdef id="b"/></WasabiXML>)");
+    struct FrameCase {
+        const char* element;
+        ParamList first;
+        ParamList second;
+    };
+    const FrameCase cases[] = {
+        {R"(<wasabi:frame orientation="Horizontal" height="100" top="a" bottom="b"/>)",
+         {{"x", "0"}, {"y", "0"}, {"h", "100"}, {"w", "0"}, {"relatw", "1"}},
+         {{"y", "104"}, {"x", "0"}, {"h", "-104"}, {"w", "0"}, {"relatw", "1"}, {"relath", "1"}}},
+        {R"(<wasabi:frame orientation="h" from="R" height="10" top="a" bottom="b"/>)",
+         {{"x", "0"}, {"y", "0"}, {"h", "-14"}, {"w", "0"}, {"relatw", "1"}, {"relath", "1"}},
+         {{"y", "-10"}, {"relaty", "1"}, {"x", "0"}, {"h", "10"}, {"w", "0"}, {"relatw", "1"}}},
+        {R"(<wasabi:frame width="x" left="a" right="b" height="5"/>)",
+         {{"x", "0"}, {"y", "0"}, {"w", "128"}, {"h", "0"}, {"relath", "1"}},
+         {{"x", "132"}, {"y", "0"}, {"w", "-132"}, {"h", "0"}, {"relatw", "1"}, {"relath", "1"}}},
+        {R"(<wasabi:frame from="right" width="20" right="b" top="a"/>)",
+         {},
+         {{"x", "-20"}, {"relatx", "1"}, {"y", "0"}, {"w", "20"}, {"h", "0"}, {"relath", "1"}}},
+    };
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.element);
+        const auto element = (*xml::parse_skin_xml(c.element))[0];
+        const auto parent = *instantiate_gui_element(engine, NO_PARENT, "a", {}, false, 0);
+        instantiate_frame(engine, parent, element, 0);
+        const GuiRecord& frame = record(record(parent).children.back());
+        std::vector<ParamList> parts;
+        for (const std::uint32_t child : frame.children) {
+            // Between the definition's id and the "_groupdef" every group ends with.
+            const ParamList& params = record(child).params;
+            parts.emplace_back(params.begin() + 1, params.end() - 1);
+        }
+        std::vector<ParamList> expected;
+        if (!c.first.empty())
+            expected.push_back(c.first);
+        expected.push_back(c.second);
+        EXPECT_EQ(parts, expected);
+    }
+}
+
+TEST_F(SkinBuilder, AContainerRealisesOnceAndRestoresItsStoredLayout) {
+    make(R"(<WasabiXML><container id="Main"><layout id="normal" w="0"/><layout id="Shade" h="14" background="none"/>
+  <layout id="bg" w="x" background="face"/></container>
+  <elements><bitmap id="face" file="f.png"/></elements></WasabiXML>)",
+         {}, {}, {{"layout_main", "SHADE"}});
+    build_gui_objects(engine);
+    const std::uint32_t container = engine.containers[0];
+    const ContainerRecord& record_c = *container_record(engine, container);
+    EXPECT_EQ(record_c.current_layout, 1u);
+    const std::size_t objects = engine.objects.size();
+    realize_container(engine, container);
+    EXPECT_EQ(engine.objects.size(), objects);
+    EXPECT_EQ(record(layout_of(0, 0)).rect, (ObjectRect{0, 0, 1, 200}));
+    EXPECT_EQ(record(layout_of(0, 1)).rect, (ObjectRect{0, 0, 320, 14}));
+    EXPECT_EQ(record(layout_of(0, 2)).rect, (ObjectRect{0, 0, 320, 200}));  // no image: no background size
+    EXPECT_EQ(record(layout_of(0, 1)).layout, layout_of(0, 1));
+}
+
+TEST_F(SkinBuilder, SkinVariablesAndPercentEscapes) {
+    make(R"(<WasabiXML><container id="main" name="My Deck"/></WasabiXML>)");
+    build_gui_objects(engine);
+    const std::uint32_t main = engine.containers[0];
+    const std::tuple<std::optional<std::uint32_t>, std::string_view, std::string_view> cases[] = {
+        {std::nullopt, "@HAVE_ML@", "0"},
+        {std::nullopt, "a@HAVE_ML@b", "a0b"},
+        {std::nullopt, "@have_ml@", "@have_ml@"},
+        {std::nullopt, "%41%42", "AB"},
+        {std::nullopt, "50%", "50%"},
+        {std::nullopt, "%4", "%4"},
+        {std::nullopt, "%4G", "%4G"},
+        {std::nullopt, "%%41", "%A"},
+        {std::nullopt, "%FF", "%FF"},
+        {std::nullopt, "%C3%A9", "\xC3\xA9"},
+        {std::nullopt, "%40HAVE_ML%40", "0"},
+        {std::nullopt, "@CONTAINERID@:containerid", ""},
+        {main, "@CONTAINERID@.x", "main.x"},
+        {main, "w:containerid", "wmain"},
+        {main, "@COMPONENTNAME@", "My Deck"},
+        {99, "@CONTAINERID@", ""},
+        {std::nullopt, "@SKINPATH@img/a.png", "img/a.png"},
+        {std::nullopt, "12:30", "12:30"},
+    };
+    for (const auto& [context, text, expected] : cases)
+        EXPECT_EQ(substitute_skin_vars(engine, context, text), expected) << text;
+    EXPECT_EQ(object_script_params(engine, std::nullopt, {{"_dir", "x"}, {"_dirt", "y"}}), (ParamList{{"_dirt", "y"}}));
+}
+
+}  // namespace
+}  // namespace tolvex::wal::engine::gui
