@@ -5,6 +5,7 @@
 #include "framework/desktop/app_core.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/runtime.h"
+#include "framework/secrets/libsecret_backend.h"
 #include "framework/tasks/spawn.h"
 #include "history/history_store.h"
 #include "library/library_store.h"
@@ -13,9 +14,11 @@
 #include "persist/kept_start.h"
 #include "player/store/player_store.h"
 #include "player/store/player_wiring.h"
+#include "plugins/store/plugin_store.h"
 #include "remote/remote_store.h"
 #include "root/root_hooks.h"
 #include "root/theme_application.h"
+#include "secrets/secrets.h"
 #include "settings/settings_store.h"
 #include "shell/navigation.h"
 #include "skins/library/skin_activation.h"
@@ -70,7 +73,11 @@ desktop::WindowDeclaration App::body() {
     library::init(std::move(lists.tracks), std::move(lists.playlists));
     // 6. History.
     history::init(history::load_stored_plays());
-    // 7. The plug-in store and the web source host: come with the web source host.
+    // 7. The plug-in store and the web source host, and the start-up task that reads the stored sign-ins
+    //    (through the desktop's Secret Service, never a file).
+    secrets::install_secret_backend(std::make_shared<framework::secrets::LibsecretBackend>(),
+                                    desktop::application_id());
+    plugins::init();
     // 8. Playlists fetched from the web services.
     remote::init();
     // 9 and 10. The player from the kept queue and position (and its pending seek).
