@@ -1,5 +1,6 @@
 #include "root/root.h"
 
+#include "blocker/host_rules.h"
 #include "framework/core/engine_thread.h"
 #include "framework/core/fatal.h"
 #include "framework/desktop/app_core.h"
@@ -64,7 +65,8 @@ desktop::WindowDeclaration App::body() {
     const reactive::Owner scope = reactive::current_owner();
     desktop::set_root_scope(scope);
     // 2. The program-wide scroll-bar look: the framework draws no scroll bars of its own yet.
-    // 3. The host block list into the web views' browser arguments: comes with the web source host.
+    // 3. The host block list into the web views' browser arguments, before any web view exists.
+    blocker::apply_host_block_list();
     // 4. Settings (the first storage call of the run), and the appearance and theme handed over.
     settings::init();
     (void)root::create_theme_application();

@@ -101,8 +101,9 @@ framework::tasks::Task<std::expected<void, std::string>> secret_delete(std::stri
     const Installed store = installed();
     if (auto refused = refusal(store, name))
         co_return std::unexpected(*refused);
-    auto job = framework::tasks::spawn_blocking(
-        [store, name] { return store.backend->remove(fs::SecretKey{store.service, name}, std::stop_token{}); });
+    auto job = framework::tasks::spawn_blocking([store, name] {
+        return store.backend->remove(fs::SecretKey{store.service, name}, std::stop_token{});
+    });
     auto result = co_await job;
     if (!result)
         co_return std::unexpected(result.error());

@@ -55,18 +55,18 @@ struct ScriptedPage {
             std::regex_search(script, match, id_pattern);
             const std::uint64_t id = std::stoull(match[1].str());
             switch (answer.kind) {
-            case Kind::Value:
-                done(Value{{"value", answer.value}});
-                break;
-            case Kind::Error:
-                done(std::unexpected(std::string("page threw")));
-                break;
-            case Kind::Promise:
-                promised_ids.push_back(id);
-                done(Value{{"rpc", id}});
-                break;
-            case Kind::Silent:
-                break;
+                case Kind::Value:
+                    done(Value{{"value", answer.value}});
+                    break;
+                case Kind::Error:
+                    done(std::unexpected(std::string("page threw")));
+                    break;
+                case Kind::Promise:
+                    promised_ids.push_back(id);
+                    done(Value{{"rpc", id}});
+                    break;
+                case Kind::Silent:
+                    break;
             }
         };
     }
@@ -152,8 +152,11 @@ TEST_F(PluginStore, a_stored_sign_in_is_verified_by_its_page) {
     };
     using K = ScriptedPage::Kind;
     const std::vector<Case> cases = {
-        {"yes at the fifth try", {{K::Value, false}, {K::Value, false}, {K::Error, nullptr}, {K::Value, 7}, {K::Value, true}},
-         {K::Value, false}, true, 5},
+        {"yes at the fifth try",
+         {{K::Value, false}, {K::Value, false}, {K::Error, nullptr}, {K::Value, 7}, {K::Value, true}},
+         {K::Value, false},
+         true,
+         5},
         {"no thirty times", {}, {K::Value, false}, false, 30},
         {"never an answer", {}, {K::Silent, nullptr}, true, 30},
         {"errors and one no", {{K::Value, false}}, {K::Error, nullptr}, false, 30},
@@ -244,7 +247,8 @@ TEST_F(PluginStore, sign_in_counts_only_reports_from_the_source_origin) {
     EXPECT_FALSE(webapp::report_sign_in("youtube", "http://music.youtube.com", "Eve"));
     clock.advance(1s);
     EXPECT_FALSE(result.has_value());
-    EXPECT_TRUE(webapp::report_sign_in("youtube", "https://music.youtube.com", "Ann\n<b>\x01" + std::string(1000, 'a')));
+    EXPECT_TRUE(
+        webapp::report_sign_in("youtube", "https://music.youtube.com", "Ann\n<b>\x01" + std::string(1000, 'a')));
     clock.advance(1s);
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(result->has_value());
@@ -311,7 +315,7 @@ TEST_F(PluginStore, signing_out_of_local_and_radio_forgets_their_credential_entr
     EXPECT_TRUE(radio->has_value());
     using Call = framework::secrets::FakeSecretBackend::Call;
     EXPECT_EQ(m_secrets->calls(), (std::vector<Call>{{"remove", {"tolvex-test", "local.oauth"}},
-                                                      {"remove", {"tolvex-test", "radio.oauth"}}}));
+                                                     {"remove", {"tolvex-test", "radio.oauth"}}}));
 
     m_secrets->set_mode(framework::secrets::FakeSecretBackend::Mode::Unavailable);
     std::optional<std::expected<void, std::string>> failed;

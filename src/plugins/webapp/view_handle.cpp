@@ -19,7 +19,8 @@ namespace {
 Reply page_error(const framework::json::Value& text) {
     if (!text.is_string())
         return std::unexpected(std::string("page error"));
-    return std::unexpected(std::string(framework::core::utf8_prefix(text.get_ref<const std::string&>(), PAGE_ERROR_CAP)));
+    return std::unexpected(
+        std::string(framework::core::utf8_prefix(text.get_ref<const std::string&>(), PAGE_ERROR_CAP)));
 }
 
 }  // namespace
@@ -31,8 +32,9 @@ std::string call_script(const std::string& expression, std::uint64_t rpc_id) {
            "if (v && typeof v.then === 'function') {\n"
            "  const post = (m) => { try { window.hostBridge.postMessage(m); } catch (e) {} };\n"
            "  v.then((r) => post({rpc: " +
-           id + ", ok: r === undefined ? null : r}),\n"
-                "         (e) => post({rpc: " +
+           id +
+           ", ok: r === undefined ? null : r}),\n"
+           "         (e) => post({rpc: " +
            id +
            ", err: String((e && e.message) || e)}));\n"
            "  return {rpc: " +
