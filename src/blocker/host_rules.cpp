@@ -15,11 +15,23 @@ constexpr std::string_view RULES_SWITCH = "--host-resolver-rules";
 
 bool is_white_space(char32_t c) {
     switch (c) {
-    case 0x09: case 0x0a: case 0x0b: case 0x0c: case 0x0d: case 0x20: case 0x85: case 0xa0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202f: case 0x205f: case 0x3000:
-        return true;
-    default:
-        return c >= 0x2000 && c <= 0x200a;
+        case 0x09:
+        case 0x0a:
+        case 0x0b:
+        case 0x0c:
+        case 0x0d:
+        case 0x20:
+        case 0x85:
+        case 0xa0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202f:
+        case 0x205f:
+        case 0x3000:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200a;
     }
 }
 
@@ -107,8 +119,9 @@ void apply_host_block_list() {
     if (!merged)
         return;
     if (!qputenv(VARIABLE, QByteArray::fromStdString(*merged)))
-        framework::log::warn("kyv_app_tolvex::blocker", "the host block list could not be put into the web views' "
-                                                        "browser arguments");
+        framework::log::warn("kyv_app_tolvex::blocker",
+                             "the host block list could not be put into the web views' "
+                             "browser arguments");
 }
 
 }  // namespace tolvex::blocker

@@ -108,7 +108,7 @@ Pending<void> WebPlugin::sign_out() const {
     set_web_account(id(), false, std::nullopt);
     if (const auto* app = webapp::find_web_app(id())) {
         const auto entry = webapp::webapp_entry(id());
-        entry.url.set(std::string(app->sign_out_url));
+        entry.url.set(webapp::web_app_addresses(*app).sign_out_url);
     }
     return settled<void>({});
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tolvex::plugins::webapp {
@@ -34,5 +35,16 @@ inline constexpr std::array<WebApp, 4> WEB_APPS{{
 
 // The record of a web source, or none for any other id.
 [[nodiscard]] const WebApp* find_web_app(std::string_view source_id);
+
+// The addresses a source's views use: the record's, or, when TOLVEX_WEBAPP_BASE holds an http(s) origin
+// (tests on loopback), "<base>/<id>/" as the start page, "<base>/<id>/sign-in", "<base>/<id>/sign-out"
+// and the base as the origin.
+struct WebAppAddresses {
+    std::string start_url;
+    std::string sign_in_url;
+    std::string sign_out_url;
+    std::string origin;
+};
+[[nodiscard]] WebAppAddresses web_app_addresses(const WebApp& app);
 
 }  // namespace tolvex::plugins::webapp

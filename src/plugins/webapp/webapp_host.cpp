@@ -64,13 +64,17 @@ private:
 void init() {
     WebAppContext context;
     for (const auto& app : WEB_APPS) {
-        WebAppEntry entry{reactive::create_signal(std::string(app.start_url)), ViewHandle{},
+        WebAppEntry entry{reactive::create_signal(web_app_addresses(app).start_url), ViewHandle{},
                           reactive::create_signal(false), reactive::create_signal(false)};
         context.entries.emplace(std::string(app.id), std::move(entry));
     }
     context.sign_in_source = reactive::create_signal(std::optional<std::string>{});
     context.sign_in_state = reactive::create_signal(SignInState{});
     slot().set(std::move(context));
+}
+
+bool is_initialized() {
+    return slot().is_set();
 }
 
 WebAppEntry webapp_entry(std::string_view source_id) {
@@ -147,7 +151,7 @@ bool report_sign_in(std::string_view source_id, std::string_view origin, std::st
     if (!app || source.get_untracked() != std::optional<std::string>(std::string(source_id)) ||
         sign_in_state().get_untracked().phase != SignInPhase::Waiting)
         return false;
-    if (origin != app->origin) {
+    if (origin != web_app_addresses(*app).origin) {
         framework::log::warn(LOG_TARGET, std::string(source_id) + ": a sign-in report from another origin is ignored");
         return false;
     }

@@ -53,6 +53,8 @@ struct SignInState {
 
 // Makes the four entries and the two sign-in signals under the current owner.
 void init();
+// True once init ran on this thread.
+[[nodiscard]] bool is_initialized();
 
 [[nodiscard]] WebAppEntry webapp_entry(std::string_view source_id);
 [[nodiscard]] framework::reactive::Signal<std::optional<std::string>> sign_in_source();
