@@ -13,11 +13,10 @@
 #include <QProcess>
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <map>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace tolvex::windows {
 
@@ -175,9 +174,9 @@ private:
                 const std::string id = view.substr(SIGN_IN_PREFIX.size());
                 if (value->is_object() && value->value("signedIn", false) == true) {
                     const auto account = value->find("account");
-                    webapp::report_sign_in(id, text("origin"),
-                                           account != value->end() && account->is_string() ? account->get<std::string>()
-                                                                                           : std::string());
+                    webapp::report_sign_in(
+                        id, text("origin"),
+                        account != value->end() && account->is_string() ? account->get<std::string>() : std::string());
                 }
             }
         } else if (kind == "closed" && view.starts_with(SIGN_IN_PREFIX)) {

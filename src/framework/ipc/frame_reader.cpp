@@ -11,7 +11,9 @@ std::expected<std::vector<nlohmann::json>, std::string> FrameReader::feed(std::s
     std::vector<nlohmann::json> values;
     std::size_t at = 0;
     while (m_buffer.size() - at >= 4) {
-        const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(m_buffer[at + i])); };
+        const auto byte = [&](std::size_t i) {
+            return static_cast<std::size_t>(static_cast<unsigned char>(m_buffer[at + i]));
+        };
         const std::size_t length = (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
         if (length > FRAME_CAP) {
             m_fault = "a frame of " + std::to_string(length) + " bytes is over the cap";

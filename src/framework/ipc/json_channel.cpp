@@ -2,11 +2,10 @@
 
 #include <QLocalSocket>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace framework::ipc {
 

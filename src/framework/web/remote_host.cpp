@@ -45,11 +45,16 @@ std::string text_of(const nlohmann::json& request, const char* name) {
 
 const char* state_name(LoadState state) {
     switch (state) {
-    case LoadState::Detached: return "detached";
-    case LoadState::Idle: return "idle";
-    case LoadState::Loading: return "loading";
-    case LoadState::Ready: return "ready";
-    case LoadState::Failed: return "failed";
+        case LoadState::Detached:
+            return "detached";
+        case LoadState::Idle:
+            return "idle";
+        case LoadState::Loading:
+            return "loading";
+        case LoadState::Ready:
+            return "ready";
+        case LoadState::Failed:
+            return "failed";
     }
     return "idle";
 }
@@ -127,12 +132,16 @@ void RemoteHost::open(const nlohmann::json& request) {
                 options.scripts.push_back({script.get<std::string>(), ScriptFrames::TopOnly});
 
     auto hosted = std::make_unique<Hosted>();
-    hosted->controller.set_state_handler(
-        [this, id](LoadState state) { send({{"ev", "state"}, {"view", id}, {"state", state_name(state)}}); });
+    hosted->controller.set_state_handler([this, id](LoadState state) {
+        send({{"ev", "state"}, {"view", id}, {"state", state_name(state)}});
+    });
     ViewController controller = hosted->controller;
     hosted->controller.set_message_handler([this, id, controller](const nlohmann::json& message) {
         const auto origin = parse_origin(controller.current_address());
-        send({{"ev", "message"}, {"view", id}, {"origin", origin ? to_string(*origin) : std::string()}, {"value", message}});
+        send({{"ev", "message"},
+              {"view", id},
+              {"origin", origin ? to_string(*origin) : std::string()},
+              {"value", message}});
     });
     (void)hosted->controller.load(text_of(request, "url"));
     auto view = WebView::create(options, hosted->controller);
@@ -146,7 +155,8 @@ void RemoteHost::open(const nlohmann::json& request) {
         hosted->window = std::make_unique<HostWindow>([this, id] {
             send({{"ev", "closed"}, {"view", id}});
             // Dropped from the event loop: the window is inside its own close event.
-            QMetaObject::invokeMethod(qApp, [this, id] { close_view(id, false); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [this, id] { close_view(id, false); }, Qt::QueuedConnection);
         });
         auto* layout = new QVBoxLayout(hosted->window.get());
         layout->setContentsMargins(0, 0, 0, 0);
