@@ -39,7 +39,8 @@ TEST(FrameReader, faults_end_the_channel_and_stay) {
     };
     const std::vector<Case> cases = {
         {"length over the cap", std::string("\xff\xff\xff\xff", 4) + "{}"},
-        {"nesting over the cap", frame_of(std::string(FRAME_DEPTH_CAP + 1, '[') + std::string(FRAME_DEPTH_CAP + 1, ']'))},
+        {"nesting over the cap",
+         frame_of(std::string(FRAME_DEPTH_CAP + 1, '[') + std::string(FRAME_DEPTH_CAP + 1, ']'))},
         {"not JSON", frame_of("{\"a\":")},
         {"two values in one frame", frame_of("1 2")},
     };
