@@ -70,6 +70,11 @@ public:
               {"title", framework::i18n::tr("webapp.sign_in_title", {{"name", std::string(app.name)}})}});
     }
 
+    void clear_profile(std::string_view id) {
+        if (ensure_started())
+            send({{"op", "clear_profile"}, {"profile", id}});
+    }
+
     void close_sign_in() {
         if (!m_sign_in)
             return;
@@ -238,6 +243,15 @@ void mount_web_host_link() {
             link->load(app->id, url);
         });
     }
+    auto seen = std::make_shared<std::map<std::string, std::uint64_t>>();
+    (void)reactive::create_effect([link, seen] {
+        const auto clears = webapp::profile_clears().get();
+        for (const auto& [id, count] : clears) {
+            if ((*seen)[id] != count)
+                link->clear_profile(id);
+            (*seen)[id] = count;
+        }
+    });
     (void)reactive::create_effect([link] {
         const auto source = webapp::sign_in_source().get();
         link->close_sign_in();

@@ -266,6 +266,7 @@ TEST_F(PluginStore, sign_in_counts_only_reports_from_the_source_origin) {
     EXPECT_FALSE(plugin_state("youtube").signed_in);
     EXPECT_FALSE(stored(account_key("youtube")).has_value());
     EXPECT_EQ(webapp::webapp_entry("youtube").url.get_untracked(), "https://www.youtube.com/logout");
+    EXPECT_EQ(webapp::profile_clears().get_untracked().at("youtube"), 1u) << "the profile is cleared too";
 }
 
 TEST_F(PluginStore, a_closed_or_dropped_sign_in_ends_and_resets_the_flow) {

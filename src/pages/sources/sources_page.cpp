@@ -4,6 +4,7 @@
 #include "framework/reactive/memo.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/signal.h"
+#include "framework/tasks/spawn.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/element_helpers.h"
@@ -12,7 +13,6 @@
 #include "kit/controls/theme_colors.h"
 #include "kit/toast/toast_host.h"
 #include "pages/frame/page_column.h"
-#include "framework/tasks/spawn.h"
 #include "plugins/source/plugin_table.h"
 #include "shell/page_frame.h"
 
@@ -43,9 +43,7 @@ Element status_badge(const plugins::SourcePlugin* plugin, rx::Memo<plugins::Plug
     return fw::ui::box(style()).child(fw::ui::reactive_child([plugin, state] {
         const plugins::PluginState current = state.get();
         const bool ready = plugin->ready();
-        const auto tone = [ready] {
-            return ready ? kit::theme_success_color() : kit::theme_fixed_color("warning");
-        };
+        const auto tone = [ready] { return ready ? kit::theme_success_color() : kit::theme_fixed_color("warning"); };
         return fw::ui::Built(
             fw::ui::box(style().row().items_center().height(20).padding_x(8).radius(9999).shrink(0).background(
                             [tone] { return ColourValue(tone().with_alpha_factor(0.14f)); }))
@@ -59,24 +57,28 @@ Element status_badge(const plugins::SourcePlugin* plugin, rx::Memo<plugins::Plug
 void run_sign_in(const plugins::SourcePlugin* plugin, rx::Signal<bool> signing_in, rx::Owner card) {
     // Under the card's owner: leaving the page drops the task, toast and reset included, but the buttons
     // rebuilt by the sign-in's own change of state do not.
-    (void)fw::tasks::spawn_local([plugin, signing_in]() -> fw::tasks::Task<> {
-        auto operation = plugin->sign_in();
-        const auto result = co_await std::move(operation);
-        if (result)
-            kit::push_toast(kit::ToastKind::Success, fw::i18n::tr("plugins.signed_in"));
-        else
-            kit::toast_error(result.error());
-        if (signing_in.is_alive())
-            signing_in.set(false);
-    }, card);
+    (void)fw::tasks::spawn_local(
+        [plugin, signing_in]() -> fw::tasks::Task<> {
+            auto operation = plugin->sign_in();
+            const auto result = co_await std::move(operation);
+            if (result)
+                kit::push_toast(kit::ToastKind::Success, fw::i18n::tr("plugins.signed_in"));
+            else
+                kit::toast_error(result.error());
+            if (signing_in.is_alive())
+                signing_in.set(false);
+        },
+        card);
 }
 
 void run_sign_out(const plugins::SourcePlugin* plugin, rx::Owner card) {
-    (void)fw::tasks::spawn_local([plugin]() -> fw::tasks::Task<> {
-        auto operation = plugin->sign_out();
-        (void)co_await std::move(operation);
-        kit::push_toast(kit::ToastKind::Info, fw::i18n::tr("plugins.signed_out"));
-    }, card);
+    (void)fw::tasks::spawn_local(
+        [plugin]() -> fw::tasks::Task<> {
+            auto operation = plugin->sign_out();
+            (void)co_await std::move(operation);
+            kit::push_toast(kit::ToastKind::Info, fw::i18n::tr("plugins.signed_out"));
+        },
+        card);
 }
 
 Element account_row(const plugins::SourcePlugin* plugin, rx::Memo<plugins::PluginState> state,
@@ -87,11 +89,11 @@ Element account_row(const plugins::SourcePlugin* plugin, rx::Memo<plugins::Plugi
     row.child(fw::ui::reactive_child([plugin, state, signing_in, id, card] {
         const bool signed_in = state.get().signed_in;
         if (signed_in) {
-            Element button = kit::button_style(kit::ButtonVariant::Outline, kit::ControlSize::Large,
-                                               kit::ControlShape::Rounded)
-                                 .style(style().padding_x(14).shrink(0))
-                                 .test_id("source-sign-out-" + id)
-                                 .label(fw::i18n::tr("plugins.sign_out"));
+            Element button =
+                kit::button_style(kit::ButtonVariant::Outline, kit::ControlSize::Large, kit::ControlShape::Rounded)
+                    .style(style().padding_x(14).shrink(0))
+                    .test_id("source-sign-out-" + id)
+                    .label(fw::i18n::tr("plugins.sign_out"));
             button.child(kit::icon_element(kit::Icon::LogOut, 16));
             button.child(fw::ui::text(fw::i18n::tr("plugins.sign_out")).style(style().font_size(13).font_weight(600)));
             return fw::ui::Built(kit::on_press(button, [plugin, card] { run_sign_out(plugin, card); }));
@@ -112,14 +114,14 @@ Element account_row(const plugins::SourcePlugin* plugin, rx::Memo<plugins::Plugi
             run_sign_in(plugin, signing_in, card);
         }));
     }));
-    row.child(fw::ui::show_when([signing_in] { return signing_in.get(); },
-                                [plugin] {
-                                    return fw::ui::Built(
-                                        fw::ui::text(fw::i18n::tr("plugins.waiting_window",
-                                                                  {{"name", std::string(plugin->name())}}))
-                                            .style(style().font_size(12).colour(token("muted-foreground")))
-                                            .test_id("source-waiting-" + std::string(plugin->id())));
-                                }));
+    row.child(fw::ui::show_when(
+        [signing_in] { return signing_in.get(); },
+        [plugin] {
+            return fw::ui::Built(
+                fw::ui::text(fw::i18n::tr("plugins.waiting_window", {{"name", std::string(plugin->name())}}))
+                    .style(style().font_size(12).colour(token("muted-foreground")))
+                    .test_id("source-waiting-" + std::string(plugin->id())));
+        }));
     return row;
 }
 
@@ -207,16 +209,16 @@ Element sources_page() {
                        .child(kit::icon_element(kit::Icon::Key, 15).style(style().colour(token("primary"))))
                        .child(fw::ui::text(fw::i18n::tr("sources.secure_other"))
                                   .style(style().font_size(12.5f).colour(token("muted-foreground"))));
-    Element content = fw::ui::box(style().gap(16))
-                          .test_id("sources-page")
-                          .on_layout([width](fw::ui::layout::Size size) { width.set(size.width); })
-                          .child(note)
-                          .child(fw::ui::reactive_child([columns] { return fw::ui::Built(source_grid(columns.get())); }));
-    return shell::page_frame(shell::header_row(fw::i18n::tr("nav.sources"), shell::SubtitleText([] {
-                                                   return fw::i18n::tr("sources.subtitle");
-                                               }),
-                                               {}),
-                             page_column(content));
+    Element content =
+        fw::ui::box(style().gap(16))
+            .test_id("sources-page")
+            .on_layout([width](fw::ui::layout::Size size) { width.set(size.width); })
+            .child(note)
+            .child(fw::ui::reactive_child([columns] { return fw::ui::Built(source_grid(columns.get())); }));
+    return shell::page_frame(
+        shell::header_row(fw::i18n::tr("nav.sources"),
+                          shell::SubtitleText([] { return fw::i18n::tr("sources.subtitle"); }), {}),
+        page_column(content));
 }
 
 }  // namespace tolvex::pages

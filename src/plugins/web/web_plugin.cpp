@@ -102,11 +102,12 @@ Pending<void> WebPlugin::sign_in() const {
     return run_sign_in(std::string(id()), std::string(name()));
 }
 
-// The stored account goes, and the hidden page goes to the service's sign-out address, so the service
-// does not stay signed in behind "Signed out".
+// The stored account goes, the source's profile is cleared and its hidden page goes to the service's
+// sign-out address, so the service does not stay signed in behind "Signed out".
 Pending<void> WebPlugin::sign_out() const {
     set_web_account(id(), false, std::nullopt);
-    if (const auto* app = webapp::find_web_app(id())) {
+    if (const auto* app = webapp::find_web_app(id()); app && webapp::is_initialized()) {
+        webapp::clear_webapp_profile(id());
         const auto entry = webapp::webapp_entry(id());
         entry.url.set(webapp::web_app_addresses(*app).sign_out_url);
     }

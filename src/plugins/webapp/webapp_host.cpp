@@ -26,6 +26,7 @@ struct WebAppContext {
     std::map<std::string, WebAppEntry, std::less<>> entries;
     reactive::Signal<std::optional<std::string>> sign_in_source;
     reactive::Signal<SignInState> sign_in_state;
+    reactive::Signal<std::map<std::string, std::uint64_t>> profile_clears;
 };
 
 const reactive::ThreadSlot<WebAppContext>& slot() {
@@ -70,6 +71,7 @@ void init() {
     }
     context.sign_in_source = reactive::create_signal(std::optional<std::string>{});
     context.sign_in_state = reactive::create_signal(SignInState{});
+    context.profile_clears = reactive::create_signal(std::map<std::string, std::uint64_t>{});
     slot().set(std::move(context));
 }
 
@@ -97,6 +99,18 @@ void start_webapp(std::string_view source_id) {
     const auto entry = webapp_entry(source_id);
     if (!entry.wanted.get_untracked())
         entry.wanted.set(true);
+}
+
+void clear_webapp_profile(std::string_view source_id) {
+    (void)webapp_entry(source_id);
+    const auto clears = slot().get().profile_clears;
+    auto counts = clears.get_untracked();
+    ++counts[std::string(source_id)];
+    clears.set(std::move(counts));
+}
+
+reactive::Signal<std::map<std::string, std::uint64_t>> profile_clears() {
+    return slot().get().profile_clears;
 }
 
 tasks::Task<Reply> webapp_call(std::string source_id, std::string expression) {

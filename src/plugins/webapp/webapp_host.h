@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,11 @@ void init();
 
 // Asks for the source's hidden view (sets `wanted` once).
 void start_webapp(std::string_view source_id);
+
+// Asks the web host to clear the source's profile (cookies, cache), so that a signed-out service does not
+// stay signed in behind the program's back. Each request counts up the source's clear counter.
+void clear_webapp_profile(std::string_view source_id);
+[[nodiscard]] framework::reactive::Signal<std::map<std::string, std::uint64_t>> profile_clears();
 
 // Evaluates `expression` in the source's hidden view, waiting at most READY_WAIT for it to be ready and
 // CALL_WAIT for the answer (a promise's answer comes later over the bridge).
