@@ -1,6 +1,7 @@
 // The web host process with the real engine, driven through the web source host's signals as the
 // program drives it: a source's hidden view loads its loopback page, a page promise's answer comes back
-// matched to its call, and a sign-in window's report ends the sign-in with the account text.
+// matched to its call, and a sign-in window whose pop-up reports to its opener ends the sign-in with the
+// account text.
 
 #include "windows/web_host_link.h"
 
@@ -45,8 +46,16 @@ window.__tolvex = {
 };
 </script>)";
 
+// The sign-in page opens a pop-up (a third-party sign-in), which reports back to its opener.
 const char* const SIGN_IN_PAGE = R"(<!doctype html><title>sign in</title><script>
-setTimeout(() => window.hostBridge.postMessage({ signedIn: true, account: "Ann\u0007 A." }), 50);
+window.addEventListener("message", (event) => {
+  if (event.data === "done") window.hostBridge.postMessage({ signedIn: true, account: "Ann\u0007 A." });
+});
+setTimeout(() => window.open("/youtube/provider", "provider"), 50);
+</script>)";
+
+const char* const PROVIDER_PAGE = R"(<!doctype html><title>provider</title><script>
+setTimeout(() => { window.opener.postMessage("done", "*"); window.close(); }, 50);
 </script>)";
 
 class WebHostLink : public ::testing::Test {
@@ -59,6 +68,7 @@ protected:
           m_flags("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox") {
         server.serve("/youtube/", PAGE);
         server.serve("/youtube/sign-in", SIGN_IN_PAGE);
+        server.serve("/youtube/provider", PROVIDER_PAGE);
     }
 
     tolvex::testing::TestHttpServer server;
@@ -102,6 +112,7 @@ TEST_F(WebHostLink, a_hidden_view_answers_calls_and_a_sign_in_window_reports_the
     });
     ASSERT_TRUE(wait_for([&] { return account.has_value(); }));
     EXPECT_EQ(*account, std::optional<std::string>("Ann A."));
+    EXPECT_EQ(server.requests("/youtube/provider"), 1) << "the report came through the pop-up";
     EXPECT_EQ(webapp::sign_in_source().get_untracked(), std::nullopt);
     owner.dispose();
 }
