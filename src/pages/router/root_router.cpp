@@ -10,6 +10,7 @@
 #include "pages/queue/queue_page.h"
 #include "pages/remote_playlist/remote_playlist_page.h"
 #include "pages/search/search_page.h"
+#include "pages/skins/skins_page.h"
 #include "pages/sources/sources_page.h"
 #include "pages/video/video_page.h"
 #include "shell/route_placeholder.h"
@@ -47,6 +48,8 @@ Element route_page(const shell::Route& route) {
             return video::video_page();
         case RouteKind::Sources:
             return sources_page();
+        case RouteKind::Skins:
+            return skins_page();
         default:
             return shell::route_placeholder_page(route);
     }
