@@ -1,7 +1,7 @@
 // The web host process with the real engine, driven through the web source host's signals as the
 // program drives it: a source's hidden view loads its loopback page, a page promise's answer comes back
 // matched to its call, and a sign-in window whose pop-up reports to its opener ends the sign-in with the
-// account text.
+// account text, and one that closes ends it as cancelled.
 
 #include "windows/web_host_link.h"
 
@@ -58,6 +58,11 @@ const char* const PROVIDER_PAGE = R"(<!doctype html><title>provider</title><scri
 setTimeout(() => { window.opener.postMessage("done", "*"); window.close(); }, 50);
 </script>)";
 
+// A sign-in page that goes away before any report, as a window the user closes.
+const char* const CLOSING_SIGN_IN_PAGE = R"(<!doctype html><title>sign in</title><script>
+setTimeout(() => window.close(), 50);
+</script>)";
+
 class WebHostLink : public ::testing::Test {
 protected:
     WebHostLink()
@@ -69,6 +74,8 @@ protected:
         server.serve("/youtube/", PAGE);
         server.serve("/youtube/sign-in", SIGN_IN_PAGE);
         server.serve("/youtube/provider", PROVIDER_PAGE);
+        server.serve("/soundcloud/", PAGE);
+        server.serve("/soundcloud/sign-in", CLOSING_SIGN_IN_PAGE);
     }
 
     tolvex::testing::TestHttpServer server;
@@ -113,6 +120,19 @@ TEST_F(WebHostLink, a_hidden_view_answers_calls_and_a_sign_in_window_reports_the
     ASSERT_TRUE(wait_for([&] { return account.has_value(); }));
     EXPECT_EQ(*account, std::optional<std::string>("Ann A."));
     EXPECT_EQ(server.requests("/youtube/provider"), 1) << "the report came through the pop-up";
+    EXPECT_EQ(webapp::sign_in_source().get_untracked(), std::nullopt);
+
+    std::optional<std::optional<std::string>> closed;
+    framework::reactive::with_owner(owner, [&] {
+        (void)framework::tasks::spawn_local(
+            [&closed]() -> framework::tasks::Task<> {
+                auto waiting = webapp::await_sign_in("soundcloud");
+                closed = co_await std::move(waiting);
+            },
+            owner);
+    });
+    ASSERT_TRUE(wait_for([&] { return closed.has_value(); }));
+    EXPECT_EQ(*closed, std::nullopt) << "a closed sign-in window cancels the sign-in";
     EXPECT_EQ(webapp::sign_in_source().get_untracked(), std::nullopt);
     owner.dispose();
 }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 #include <QWidget>
 
 #include <charconv>
@@ -161,6 +162,10 @@ void RemoteHost::open(const nlohmann::json& request) {
         auto* layout = new QVBoxLayout(hosted->window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(hosted->view->widget());
+        // A page that closes itself (window.close()) ends its window as the user's close would.
+        if (auto* engine_view = qobject_cast<QWebEngineView*>(hosted->view->widget()))
+            QObject::connect(engine_view->page(), &QWebEnginePage::windowCloseRequested, hosted->window.get(),
+                             &QWidget::close);
         hosted->window->setWindowTitle(QString::fromStdString(text_of(request, "title")));
         hosted->window->resize(480, 640);
         hosted->window->show();
