@@ -44,7 +44,6 @@ protected:
     explicit SourcesPage(int width = 1200) : PageTest({.width = width, .height = 800}) {}
     void show() {
         init_stores();
-        plugins::init();
         mount_page(sources_page);
         h.advance(std::chrono::milliseconds(600));
     }
@@ -65,7 +64,6 @@ TEST(SourceColumns, two_from_860_px) {
 
 TEST_F(SourcesPage, the_badge_follows_the_state) {
     init_stores();
-    plugins::init();
     class NotReady : public tolvex::testing::StandInPlugin {
     public:
         NotReady() : StandInPlugin("spotify") {}
