@@ -163,9 +163,10 @@ Element shell_component(const ShellViews& views) {
     shell.child(fw::ui::show_when(not_narrow, [collapsed] { return sidebar_view(collapsed); }))
         .child(main_column)
         .child(fw::ui::show_when(not_narrow, [] { return top_bar(); }))
-        .child(window_controls());
-    // FIXME: over everything, the now-playing view while the now-playing flag is set, and the skin player
-    // while the player kind is "winamp"; neither view is built yet, so nothing is mounted there.
+        .child(window_controls())
+        .child(now_playing_view(views));
+    // FIXME: over everything, the skin player while the player kind is "winamp"; it is not built yet, so
+    // nothing is mounted there.
     fw::log::debug(SHELL_LOG_TARGET, "shell built");
     return shell;
 }

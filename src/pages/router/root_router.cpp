@@ -2,6 +2,7 @@
 
 #include "framework/ui/element/ui.h"
 #include "kit/controls/motion_helpers.h"
+#include "pages/dj/dj_page.h"
 #include "pages/history/history_page.h"
 #include "pages/home/home_page.h"
 #include "pages/library/library_page.h"
@@ -48,6 +49,8 @@ Element route_page(const shell::Route& route) {
             return video::video_page();
         case RouteKind::Sources:
             return sources_page();
+        case RouteKind::Dj:
+            return dj::dj_page_view();
         case RouteKind::Skins:
             return skins_page();
         default:

@@ -5,6 +5,7 @@
 #include "plugins/webapp/web_apps.h"
 #include "plugins/webapp/webapp_host.h"
 
+#include <map>
 #include <string>
 
 namespace tolvex::plugins {
@@ -33,7 +34,20 @@ Pending<void> run_sign_in(std::string source_id, std::string name) {
     co_return std::expected<void, std::string>{};
 }
 
+std::map<std::string, std::shared_ptr<const WebSourceImplementation>, std::less<>>& implementations() {
+    thread_local std::map<std::string, std::shared_ptr<const WebSourceImplementation>, std::less<>> installed;
+    return installed;
+}
+
 }  // namespace
+
+void set_web_source_implementation(std::string_view source_id,
+                                   std::shared_ptr<const WebSourceImplementation> implementation) {
+    if (implementation)
+        implementations().insert_or_assign(std::string(source_id), std::move(implementation));
+    else if (const auto found = implementations().find(source_id); found != implementations().end())
+        implementations().erase(found);
+}
 
 Account web_account(std::string_view source_id) {
     if (!is_plugin_store_ready())
@@ -118,8 +132,11 @@ Pending<std::string> WebPlugin::resolve(Track) const {
     return not_supported<std::string>();
 }
 
-Pending<std::optional<PageState>> WebPlugin::request(PlaybackRequest) const {
-    return not_supported<std::optional<PageState>>();
+Pending<std::optional<PageState>> WebPlugin::request(PlaybackRequest request) const {
+    const auto found = implementations().find(id());
+    if (found == implementations().end())
+        return not_supported<std::optional<PageState>>();
+    return found->second->request(std::move(request));
 }
 
 }  // namespace tolvex::plugins
