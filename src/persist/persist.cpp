@@ -77,6 +77,23 @@ void persist_remove(std::string_view key) {
     store.remove(key);
 }
 
+void persist_save_string(std::string_view key, std::string_view text) {
+    framework::json::Writer writer;
+    writer.string(text);
+    auto written = writer.finish();
+    if (!written) {
+        framework::log::warn(LOG_TARGET, subject(key) + ": " + written.error().text);
+        return;
+    }
+    auto stored = storage_set(key, std::move(*written));
+    if (!stored)
+        framework::log::warn(LOG_TARGET, subject(key) + ": " + stored.error());
+}
+
+std::optional<std::string> persist_load_string(std::string_view key) {
+    return persist_load<std::string>(key);
+}
+
 bool is_marked_unreadable(std::string_view key) {
     return state().unreadable.contains(key);
 }

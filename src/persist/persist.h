@@ -106,6 +106,13 @@ void persist_save(std::string_view key, const T& record) {
         detail::log_write_failure(key, stored.error());
 }
 
+// Writes `text` as a JSON string under `key` at once. A failure is a warning in the log ("storage `KEY`:
+// ERROR") and never reaches the caller.
+void persist_save_string(std::string_view key, std::string_view text);
+
+// The JSON string under `key`: nothing when absent or unreadable (a warning, as persist_load).
+[[nodiscard]] std::optional<std::string> persist_load_string(std::string_view key);
+
 // For tests: forgets which keys were unreadable and whether the storage-full toast was shown.
 void reset_for_tests();
 

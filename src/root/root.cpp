@@ -2,12 +2,14 @@
 
 #include "backdrops/backdrops_store.h"
 #include "backdrops/backdrops_sync.h"
+#include "blocker/host_rules.h"
 #include "framework/core/engine_thread.h"
 #include "framework/core/fatal.h"
 #include "framework/desktop/app_core.h"
 #include "framework/desktop/window_registry.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/runtime.h"
+#include "framework/secrets/libsecret_backend.h"
 #include "framework/tasks/spawn.h"
 #include "framework/ui/scroll/scrollbar.h"
 #include "history/history_store.h"
@@ -18,9 +20,11 @@
 #include "persist/kept_start.h"
 #include "player/store/player_store.h"
 #include "player/store/player_wiring.h"
+#include "plugins/store/plugin_store.h"
 #include "remote/remote_store.h"
 #include "root/root_hooks.h"
 #include "root/theme_application.h"
+#include "secrets/secrets.h"
 #include "settings/settings_store.h"
 #include "shell/navigation.h"
 #include "skins/library/skin_activation.h"
@@ -89,7 +93,8 @@ desktop::WindowDeclaration App::body() {
     framework::ui::ScrollbarLook scrollbar_look;
     scrollbar_look.min_thumb_px = ROOT_MIN_SCROLL_THUMB_PX;
     framework::ui::set_scrollbar_look(std::move(scrollbar_look));
-    // 3. The host block list into the web views' browser arguments: comes with the web source host.
+    // 3. The host block list into the web views' browser arguments, before any web view exists.
+    blocker::apply_host_block_list();
     // 4. Settings (the first storage call of the run), and the appearance and theme handed over.
     settings::init();
     (void)root::create_theme_application();
@@ -98,7 +103,11 @@ desktop::WindowDeclaration App::body() {
     library::init(std::move(lists.tracks), std::move(lists.playlists));
     // 6. History.
     history::init(history::load_stored_plays());
-    // 7. The plug-in store and the web source host: come with the web source host.
+    // 7. The plug-in store and the web source host, and the start-up task that reads the stored sign-ins
+    //    (through the desktop's Secret Service, never a file).
+    secrets::install_secret_backend(std::make_shared<framework::secrets::LibsecretBackend>(),
+                                    desktop::application_id());
+    plugins::init();
     // 8. Playlists fetched from the web services.
     remote::init();
     // 9 and 10. The player from the kept queue and position (and its pending seek).

@@ -12,12 +12,14 @@
 #include "pages/router/root_router.h"
 #include "player/host/session_driver.h"
 #include "player/store/player_store.h"
+#include "plugins/webapp/webapp_host.h"
 #include "shell/navigation.h"
 #include "shell/shell_component.h"
 #include "shell/sidebar_collapse.h"
 #include "shell/width_class.h"
 #include "windows/backdrop_layer.h"
 #include "windows/playback_host_view.h"
+#include "windows/web_host_link.h"
 #include "windows/window_store.h"
 
 #include <string>
@@ -79,8 +81,10 @@ ui::Element main_window_view() {
         .top_inset = [] { return shell::top_inset(); },
         .open_video_page = [] { shell::navigate(shell::Route(shell::RouteKind::Video)); },
     }));
-    // 6. The hidden web views' box. FIXME: it holds the sources' web views and the sign-in window once the
-    //    web source host exists; until then it stays empty.
+    // 6. The hidden web views' box. The views themselves, and the sign-in window, live in the web host
+    //    process, which the link starts when a source's view is first wanted or a sign-in opens.
+    if (plugins::webapp::is_initialized())
+        mount_web_host_link();
     root.child(ui::box(ui::style()
                            .absolute()
                            .left(0)

@@ -200,6 +200,18 @@ def canvas_font():
     }
 
 
+def host_channel():
+    def frame(value):
+        body = compact(value).encode("utf-8")
+        return len(body).to_bytes(4, "big") + body
+
+    return {
+        "reply.bin": frame({"ev": "reply", "call": 1, "ok": {"tracks": []}}),
+        "two.bin": frame({"ev": "state", "view": "youtube", "state": "ready"}) + frame({"rpc": 3, "err": "x"}),
+        "huge_length.bin": b"\xff\xff\xff\xff{}",
+    }
+
+
 def web_message():
     return {
         "message.json": compact({"type": "results", "page": 1, "items": [{"id": "a", "title": "T", "n": 1.5}]}),
@@ -642,6 +654,7 @@ def main():
         "image_decode": image_decode(),
         "canvas_font": canvas_font(),
         "web_message": web_message(),
+        "host_channel": host_channel(),
         "icy_title": icy_title(),
         "radio_replies": radio_replies(),
         "media_container": media_container(files, videos),

@@ -7,10 +7,12 @@
 
 #include "framework/i18n/translate.h"
 #include "framework/reactive/runtime.h"
+#include "framework/secrets/fake_secret_backend.h"
 #include "framework/tasks/executor.h"
 #include "framework/tasks/fake_clock.h"
 #include "framework/tasks/spawn.h"
 #include "plugins/web/web_plugin.h"
+#include "secrets/secrets.h"
 #include "support/temp_folder.h"
 #include "wiring/root_wiring.h"
 
@@ -31,8 +33,11 @@ protected:
         const std::string table = tolvex::testing::read_file(source / "assets/locales/en.json");
         ASSERT_TRUE(framework::i18n::install_locale_tables("{\"en\": " + table + "}"));
         framework::i18n::set_language("en");
+        // Signing out of local and radio deletes their credential entries.
+        secrets::install_secret_backend(std::make_shared<framework::secrets::FakeSecretBackend>(), "tolvex-test");
     }
     void TearDown() override {
+        secrets::clear_secret_backend();
         wiring::clear_root_wiring();
         framework::i18n::reset_for_tests();
     }

@@ -6,6 +6,8 @@
 
 #include <QUrl>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
 
 namespace framework::web {
 
@@ -18,6 +20,10 @@ constexpr std::size_t LOGGED_CONSOLE_CAP = 500;
 
 WebPage::WebPage(QWebEngineProfile* profile, ViewKind kind, QObject* parent)
     : QWebEnginePage(profile, parent), m_kind(kind) {
+    // A shown view (a sign-in window) may open its provider's pop-up from a script; hidden views never
+    // get one (createWindow).
+    if (kind == ViewKind::Shown)
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     // Permissions are refused without asking: no source needs them, and a hidden view cannot ask.
     connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
         setFeaturePermission(origin, feature, PermissionDeniedByUser);
@@ -97,10 +103,23 @@ QStringList WebPage::chooseFiles(FileSelectionMode mode, const QStringList& old_
     return {};
 }
 
+// A shown view's pop-up (a third-party sign-in) opens in a window of its own on the same profile, so its
+// cookies reach the source; the engine keeps the pop-up's opener, so it can report back to the page that
+// opened it. Hidden views get none: nobody could see or close it.
 QWebEnginePage* WebPage::createWindow(WebWindowType) {
-    // FIXME: sign-in pages that open a pop-up (a third-party sign-in) get none; a shown view could
-    // open it in a window of its own on the same profile.
-    return nullptr;
+    if (m_kind != ViewKind::Shown)
+        return nullptr;
+    auto* window = new QWebEngineView();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto* page = new WebPage(profile(), ViewKind::Shown, window);
+    window->setPage(page);
+    connect(page, &QWebEnginePage::windowCloseRequested, window, &QWidget::close);
+    // The pop-up goes with the window that opened it.
+    if (QWidget* opener = QWebEngineView::forPage(this))
+        connect(opener, &QObject::destroyed, window, &QWidget::close);
+    window->resize(480, 640);
+    window->show();
+    return page;
 }
 
 }  // namespace framework::web

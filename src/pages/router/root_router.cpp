@@ -14,6 +14,7 @@
 #include "pages/search/search_page.h"
 #include "pages/settings/settings_page.h"
 #include "pages/skins/skins_page.h"
+#include "pages/sources/sources_page.h"
 #include "pages/video/video_page.h"
 #include "shell/route_placeholder.h"
 
@@ -48,6 +49,8 @@ Element route_page(const shell::Route& route) {
             return search_page();
         case RouteKind::Video:
             return video::video_page();
+        case RouteKind::Sources:
+            return sources_page();
         case RouteKind::Dj:
             return dj::dj_page_view();
         case RouteKind::Radio:

@@ -1,5 +1,6 @@
 #include "plugins/local/local_plugin.h"
 
+#include "secrets/secrets.h"
 #include "wiring/root_wiring.h"
 
 #include <functional>
@@ -39,9 +40,9 @@ Pending<void> LocalPlugin::sign_in() const {
     return refused<void>(std::string(NOT_SUPPORTED_TEXT));
 }
 
-// FIXME: signing out also deletes the source's entry in the credential store, which is not built yet.
+// Signing out deletes the source's credential entry and ends with that outcome.
 Pending<void> LocalPlugin::sign_out() const {
-    return settled<void>({});
+    return secrets::forget_secret("local");
 }
 
 Pending<std::string> LocalPlugin::resolve(Track track) const {

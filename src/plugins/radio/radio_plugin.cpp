@@ -1,5 +1,7 @@
 #include "plugins/radio/radio_plugin.h"
 
+#include "plugins/store/plugin_store.h"
+#include "secrets/secrets.h"
 #include "wiring/root_wiring.h"
 
 #include <utility>
@@ -34,8 +36,21 @@ Pending<void> RadioPlugin::sign_in() const {
     return refused<void>(std::string(NOT_SUPPORTED_TEXT));
 }
 
+namespace {
+
+// The common sign-out: the credential entry goes (its failure only logged), then the account.
+Pending<void> run_radio_sign_out() {
+    auto forget = secrets::forget_secret("radio");
+    (void)co_await std::move(forget);
+    if (is_plugin_store_ready())
+        set_web_account("radio", false, std::nullopt);
+    co_return std::expected<void, std::string>{};
+}
+
+}  // namespace
+
 Pending<void> RadioPlugin::sign_out() const {
-    return settled<void>({});
+    return run_radio_sign_out();
 }
 
 Pending<std::string> RadioPlugin::resolve(Track track) const {

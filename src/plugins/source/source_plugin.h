@@ -40,10 +40,12 @@ struct SourceCapabilities {
     bool operator==(const SourceCapabilities&) const = default;
 };
 
-// A setting a source would ask for when it is set up; no source declares one.
+// A setting a source would ask for when it is set up; no source declares one. A secret field's value
+// lives in the credential entry "<source>.<key>", an ordinary one under "tolvex.plugin.<source>.<key>".
 struct ConfigField {
     std::string key;
     std::string label_key;
+    bool secret = false;
 
     bool operator==(const ConfigField&) const = default;
 };

@@ -1,5 +1,10 @@
 #include "plugins/web/web_plugin.h"
 
+#include "framework/i18n/translate.h"
+#include "plugins/store/plugin_store.h"
+#include "plugins/webapp/web_apps.h"
+#include "plugins/webapp/webapp_host.h"
+
 #include <map>
 #include <string>
 
@@ -10,6 +15,23 @@ namespace {
 template <class T>
 Pending<T> not_supported() {
     return refused<T>(std::string(NOT_SUPPORTED_TEXT));
+}
+
+Pending<void> run_sign_in(std::string source_id, std::string name) {
+    auto waiting = webapp::await_sign_in(source_id);
+    auto account = co_await std::move(waiting);
+    if (!account)
+        co_return std::unexpected(framework::i18n::tr("webapp.cancelled"));
+    auto check = webapp::webapp_call(source_id, webapp::SIGNED_IN_EXPRESSION);
+    const auto reply = co_await std::move(check);
+    if (!reply)
+        co_return std::unexpected(
+            framework::i18n::tr("webapp.unreachable", {{"name", name}, {"reason", reply.error()}}));
+    if (!reply->is_boolean() || !reply->get<bool>())
+        co_return std::unexpected(
+            framework::i18n::tr("webapp.not_verified", {{"name", name}, {"reason", std::string()}}));
+    set_web_account(source_id, true, std::move(*account));
+    co_return std::expected<void, std::string>{};
 }
 
 std::map<std::string, std::shared_ptr<const WebSourceImplementation>, std::less<>>& implementations() {
@@ -27,8 +49,10 @@ void set_web_source_implementation(std::string_view source_id,
         implementations().erase(found);
 }
 
-Account web_account(std::string_view) {
-    return Account::SignedOut;
+Account web_account(std::string_view source_id) {
+    if (!is_plugin_store_ready())
+        return Account::SignedOut;
+    return plugin_state(source_id).signed_in ? Account::SignedIn : Account::SignedOut;
 }
 
 bool is_web_source_ready(std::string_view source_id, Account account) {
@@ -89,11 +113,19 @@ Pending<RemotePlaylist> WebPlugin::playlist(std::string) const {
 }
 
 Pending<void> WebPlugin::sign_in() const {
-    return not_supported<void>();
+    return run_sign_in(std::string(id()), std::string(name()));
 }
 
+// The stored account goes, the source's profile is cleared and its hidden page goes to the service's
+// sign-out address, so the service does not stay signed in behind "Signed out".
 Pending<void> WebPlugin::sign_out() const {
-    return not_supported<void>();
+    set_web_account(id(), false, std::nullopt);
+    if (const auto* app = webapp::find_web_app(id()); app && webapp::is_initialized()) {
+        webapp::clear_webapp_profile(id());
+        const auto entry = webapp::webapp_entry(id());
+        entry.url.set(webapp::web_app_addresses(*app).sign_out_url);
+    }
+    return settled<void>({});
 }
 
 Pending<std::string> WebPlugin::resolve(Track) const {

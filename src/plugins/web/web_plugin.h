@@ -2,10 +2,10 @@
 // The four web sources ("spotify", "applemusic", "youtube", "soundcloud"): each plays its tracks itself
 // in its own hidden web view, driven by playback requests. This file holds their identity and the rules
 // that follow from their account being signed in, as pure functions of the account.
-// FIXME: the catalogue, account and playback work belongs to the web source host and the signed-in flag
-// to the plug-in store; neither is built yet, so every account counts as signed out, no history is
-// offered, and the other operations end with "not supported" (the playlist edits with
-// "playlists.unsupported").
+// Signing in opens the source's sign-in window through the web source host, then asks the hidden page
+// whether it is signed in; the account then lives in the plug-in store.
+// FIXME: the catalogue and playback work of the page scripts is not wired yet: no history is offered and
+// those operations end with "not supported" (the playlist edits with "playlists.unsupported").
 // Engine thread only.
 
 #include "plugins/source/source_plugin.h"
@@ -18,7 +18,7 @@ namespace tolvex::plugins {
 
 enum class Account : std::uint8_t { SignedOut, SignedIn };
 
-// The account of a web source, as the plug-in store will keep it: signed out until that store exists.
+// The account of a web source as the plug-in store keeps it (signed out before the store exists).
 [[nodiscard]] Account web_account(std::string_view source_id);
 
 // Spotify is available, and ready to open an item, only while signed in; the other web sources always.

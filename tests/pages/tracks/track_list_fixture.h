@@ -23,6 +23,7 @@
 #include "persist/kept_start.h"
 #include "persist/persist.h"
 #include "player/store/player_store.h"
+#include "plugins/store/plugin_store.h"
 #include "remote/remote_store.h"
 #include "settings/settings_store.h"
 #include "support/page_setup.h"
@@ -93,6 +94,7 @@ protected:
                      std::optional<std::uint64_t> current = std::nullopt) {
         library::init(std::move(library_tracks), std::move(playlists));
         history::init(std::move(plays));
+        plugins::init();
         persist::KeptStart start;
         start.queue = std::move(queue);
         start.current_index = current;

@@ -1,0 +1,127 @@
+#include "blocker/host_rules.h"
+
+#include "framework/core/utf8_code_point.h"
+#include "framework/log/log.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace tolvex::blocker {
+
+namespace {
+
+constexpr const char* VARIABLE = "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS";
+constexpr std::string_view RULES_SWITCH = "--host-resolver-rules";
+
+bool is_white_space(char32_t c) {
+    switch (c) {
+        case 0x09:
+        case 0x0a:
+        case 0x0b:
+        case 0x0c:
+        case 0x0d:
+        case 0x20:
+        case 0x85:
+        case 0xa0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202f:
+        case 0x205f:
+        case 0x3000:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200a;
+    }
+}
+
+// The text without white space (any Unicode white space) at either end.
+std::string_view trim(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const auto point = framework::core::decode_utf8_code_point(text, begin);
+        if (!point.is_valid || !is_white_space(point.value))
+            break;
+        begin += point.length;
+    }
+    std::size_t end = begin;
+    for (std::size_t at = begin; at < text.size();) {
+        const auto point = framework::core::decode_utf8_code_point(text, at);
+        at += point.length;
+        if (!point.is_valid || !is_white_space(point.value))
+            end = at;
+    }
+    return text.substr(begin, end - begin);
+}
+
+bool is_valid_utf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto point = framework::core::decode_utf8_code_point(text, at);
+        if (!point.is_valid)
+            return false;
+        at += point.length;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> build_host_rules(std::string_view list) {
+    std::vector<std::string> rules;
+    std::size_t at = 0;
+    while (at < list.size()) {
+        const std::size_t end = list.find('\n', at);
+        std::string_view line = list.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        at = end == std::string_view::npos ? list.size() : end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        line = trim(line);
+        if (line.empty() || line.front() == '#')
+            continue;
+        rules.push_back("MAP " + std::string(line) + " ~NOTFOUND");
+        rules.push_back("MAP *." + std::string(line) + " ~NOTFOUND");
+    }
+    return rules;
+}
+
+std::string join_strings(const std::vector<std::string>& texts, std::string_view separator) {
+    std::string joined;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            joined.append(separator);
+        joined.append(texts[i]);
+    }
+    return joined;
+}
+
+std::string host_resolver_argument(std::string_view joined_rules) {
+    return "--host-resolver-rules=\"" + std::string(joined_rules) + "\"";
+}
+
+std::optional<std::string> merged_browser_arguments(const std::optional<std::string>& current,
+                                                    std::string_view joined_rules) {
+    if (joined_rules.empty())
+        return std::nullopt;
+    const std::string argument = host_resolver_argument(joined_rules);
+    if (!current || !is_valid_utf8(*current) || trim(*current).empty())
+        return argument;
+    if (current->find(RULES_SWITCH) != std::string::npos)
+        return std::nullopt;
+    return *current + " " + argument;
+}
+
+void apply_host_block_list() {
+    const std::string joined = join_strings(build_host_rules(host_block_list()), ",");
+    std::optional<std::string> current;
+    if (qEnvironmentVariableIsSet(VARIABLE))
+        current = qgetenv(VARIABLE).toStdString();
+    const auto merged = merged_browser_arguments(current, joined);
+    if (!merged)
+        return;
+    if (!qputenv(VARIABLE, QByteArray::fromStdString(*merged)))
+        framework::log::warn("kyv_app_tolvex::blocker",
+                             "the host block list could not be put into the web views' "
+                             "browser arguments");
+}
+
+}  // namespace tolvex::blocker

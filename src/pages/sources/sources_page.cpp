@@ -1,0 +1,224 @@
+#include "pages/sources/sources_page.h"
+
+#include "framework/i18n/translate.h"
+#include "framework/reactive/memo.h"
+#include "framework/reactive/owner.h"
+#include "framework/reactive/signal.h"
+#include "framework/tasks/spawn.h"
+#include "framework/ui/element/ui.h"
+#include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
+#include "kit/controls/icon.h"
+#include "kit/controls/motion_helpers.h"
+#include "kit/controls/theme_colors.h"
+#include "kit/toast/toast_host.h"
+#include "pages/frame/page_column.h"
+#include "plugins/source/plugin_table.h"
+#include "shell/page_frame.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace tolvex::pages {
+
+namespace fw = framework;
+namespace rx = framework::reactive;
+using fw::ui::ColourValue;
+using fw::ui::Element;
+using fw::ui::Len;
+using fw::ui::style;
+using fw::ui::token;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr float DEFAULT_RADIUS_LG_PX = 18.0f;
+constexpr float DEFAULT_RADIUS_SM_PX = 8.0f;
+
+rx::Memo<plugins::PluginState> card_state_of(std::string id) {
+    return rx::create_memo([id] { return plugins::plugin_state(id); });
+}
+
+Element status_badge(const plugins::SourcePlugin* plugin, rx::Memo<plugins::PluginState> state) {
+    return fw::ui::box(style()).child(fw::ui::reactive_child([plugin, state] {
+        const plugins::PluginState current = state.get();
+        const bool ready = plugin->ready();
+        const auto tone = [ready] { return ready ? kit::theme_success_color() : kit::theme_fixed_color("warning"); };
+        return fw::ui::Built(
+            fw::ui::box(style().row().items_center().height(20).padding_x(8).radius(9999).shrink(0).background(
+                            [tone] { return ColourValue(tone().with_alpha_factor(0.14f)); }))
+                .test_id("source-badge-" + std::string(plugin->id()))
+                .child(fw::ui::text(source_badge_text(*plugin, current))
+                           .style(style().font_size(11).font_weight(600).one_line().colour(
+                               [tone] { return ColourValue(tone()); }))));
+    }));
+}
+
+void run_sign_in(const plugins::SourcePlugin* plugin, rx::Signal<bool> signing_in, rx::Owner card) {
+    // Under the card's owner: leaving the page drops the task, toast and reset included, but the buttons
+    // rebuilt by the sign-in's own change of state do not.
+    (void)fw::tasks::spawn_local(
+        [plugin, signing_in]() -> fw::tasks::Task<> {
+            auto operation = plugin->sign_in();
+            const auto result = co_await std::move(operation);
+            if (result)
+                kit::push_toast(kit::ToastKind::Success, fw::i18n::tr("plugins.signed_in"));
+            else
+                kit::toast_error(result.error());
+            if (signing_in.is_alive())
+                signing_in.set(false);
+        },
+        card);
+}
+
+void run_sign_out(const plugins::SourcePlugin* plugin, rx::Owner card) {
+    (void)fw::tasks::spawn_local(
+        [plugin]() -> fw::tasks::Task<> {
+            auto operation = plugin->sign_out();
+            (void)co_await std::move(operation);
+            kit::push_toast(kit::ToastKind::Info, fw::i18n::tr("plugins.signed_out"));
+        },
+        card);
+}
+
+Element account_row(const plugins::SourcePlugin* plugin, rx::Memo<plugins::PluginState> state,
+                    rx::Signal<bool> signing_in) {
+    const std::string id(plugin->id());
+    const rx::Owner card = rx::current_owner();
+    Element row = fw::ui::box(style().row().items_center().gap(8).wrap());
+    row.child(fw::ui::reactive_child([plugin, state, signing_in, id, card] {
+        const bool signed_in = state.get().signed_in;
+        if (signed_in) {
+            Element button =
+                kit::button_style(kit::ButtonVariant::Outline, kit::ControlSize::Large, kit::ControlShape::Rounded)
+                    .style(style().padding_x(14).shrink(0))
+                    .test_id("source-sign-out-" + id)
+                    .label(fw::i18n::tr("plugins.sign_out"));
+            button.child(kit::icon_element(kit::Icon::LogOut, 16));
+            button.child(fw::ui::text(fw::i18n::tr("plugins.sign_out")).style(style().font_size(13).font_weight(600)));
+            return fw::ui::Built(kit::on_press(button, [plugin, card] { run_sign_out(plugin, card); }));
+        }
+        const std::string label = fw::i18n::tr("plugins.sign_in", {{"name", std::string(plugin->name())}});
+        Element button =
+            kit::button_style(kit::ButtonVariant::Brand, kit::ControlSize::Large, kit::ControlShape::Rounded)
+                .style(style().padding_x(14).shrink(0))
+                .test_id("source-sign-in-" + id)
+                .label(label)
+                .disabled([signing_in] { return signing_in.get(); });
+        button.child(kit::icon_element(kit::Icon::LogIn, 16));
+        button.child(fw::ui::text(label).style(style().font_size(13).font_weight(600)));
+        return fw::ui::Built(kit::on_press(button, [plugin, signing_in, card] {
+            if (signing_in.get_untracked())
+                return;
+            signing_in.set(true);
+            run_sign_in(plugin, signing_in, card);
+        }));
+    }));
+    row.child(fw::ui::show_when(
+        [signing_in] { return signing_in.get(); },
+        [plugin] {
+            return fw::ui::Built(
+                fw::ui::text(fw::i18n::tr("plugins.waiting_window", {{"name", std::string(plugin->name())}}))
+                    .style(style().font_size(12).colour(token("muted-foreground")))
+                    .test_id("source-waiting-" + std::string(plugin->id())));
+        }));
+    return row;
+}
+
+Element source_card(std::size_t index, const plugins::SourcePlugin* plugin) {
+    const std::string id(plugin->id());
+    const auto state = card_state_of(id);
+    const auto signing_in = rx::create_signal(false);
+    const auto source_colour = [id] { return kit::theme_fixed_color(id); };
+    Element tile = fw::ui::box(style().size(44, 44).shrink(0).radius(12).center().background([source_colour] {
+                       return ColourValue(source_colour().with_alpha_factor(0.15f));
+                   })).child(kit::icon_element(plugin->icon(), 22).style(style().colour([source_colour] {
+        return ColourValue(source_colour());
+    })));
+    const std::string name = id == "local" ? fw::i18n::tr("local.name") : std::string(plugin->name());
+    Element header = fw::ui::box(style().row().items_center().gap(12))
+                         .child(tile)
+                         .child(fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).gap(2))
+                                    .child(fw::ui::text(name).style(style().font_size(16).font_weight(600)))
+                                    .child(fw::ui::text(fw::i18n::tr(plugin->tagline()))
+                                               .style(style().font_size(12.5f).colour(token("muted-foreground")))))
+                         .child(status_badge(plugin, state));
+    Element card = fw::ui::box(style()
+                                   .padding(20)
+                                   .gap(16)
+                                   .radius(fw::ui::RadiusValue::theme("radius-lg", DEFAULT_RADIUS_LG_PX))
+                                   .background(token("card"))
+                                   .border(1, token("border")))
+                       .test_id("source-" + id)
+                       .child(header);
+    if (plugin->account_kind() == plugins::AccountKind::WebAccount)
+        card.child(account_row(plugin, state, signing_in));
+    if (const auto note = plugin->playback_note()) {
+        card.child(fw::ui::box(style()
+                                   .row()
+                                   .padding(12)
+                                   .gap(8)
+                                   .background(token("muted"))
+                                   .radius(fw::ui::RadiusValue::theme("radius-sm", DEFAULT_RADIUS_SM_PX)))
+                       .child(kit::icon_element(kit::Icon::Info, 15).style(style().colour(token("muted-foreground"))))
+                       .child(fw::ui::text(fw::i18n::tr(*note))
+                                  .style(style().font_size(12).flex(1, 1, Len(0)).colour(token("muted-foreground")))));
+    }
+    kit::play_entrance(card, {.duration = 360ms,
+                              .delay = std::chrono::milliseconds(40 * std::min<std::size_t>(index, 12)),
+                              .from_y = 10.0f});
+    return card;
+}
+
+Element source_grid(std::uint32_t columns) {
+    Element grid = fw::ui::box(style().gap(16)).test_id("sources-grid");
+    const auto& plugins = plugins::all_plugins();
+    for (std::size_t start = 0; start < plugins.size(); start += columns) {
+        Element row = fw::ui::box(style().row().gap(16)).test_id("sources-row");
+        for (std::size_t i = start; i < start + columns; ++i) {
+            Element cell = fw::ui::box(style().flex(1, 1, Len(0)).min_width(0));
+            if (i < plugins.size())
+                cell.child(source_card(i, plugins[i]));
+            row.child(cell);
+        }
+        grid.child(row);
+    }
+    return grid;
+}
+
+}  // namespace
+
+std::uint32_t source_columns_for(float width) {
+    return !std::isnan(width) && width >= TWO_COLUMNS_FROM_PX ? 2u : 1u;
+}
+
+std::string source_badge_text(const plugins::SourcePlugin& plugin, const plugins::PluginState& state) {
+    if (state.checking)
+        return fw::i18n::tr("common.loading");
+    if (!plugin.ready())
+        return fw::i18n::tr("sources.needs_setup");
+    if (!state.account || state.account->empty())
+        return fw::i18n::tr("sources.ready");
+    return fw::i18n::tr("sources.signed_in_as", {{"name", *state.account}});
+}
+
+Element sources_page() {
+    const auto width = rx::create_signal(0.0f);
+    const auto columns = rx::create_memo([width] { return source_columns_for(width.get()); });
+    Element note = fw::ui::box(style().row().items_center().gap(8))
+                       .child(kit::icon_element(kit::Icon::Key, 15).style(style().colour(token("primary"))))
+                       .child(fw::ui::text(fw::i18n::tr("sources.secure_other"))
+                                  .style(style().font_size(12.5f).colour(token("muted-foreground"))));
+    Element content =
+        fw::ui::box(style().gap(16))
+            .test_id("sources-page")
+            .on_layout([width](fw::ui::layout::Size size) { width.set(size.width); })
+            .child(note)
+            .child(fw::ui::reactive_child([columns] { return fw::ui::Built(source_grid(columns.get())); }));
+    return shell::page_frame(
+        shell::header_row(fw::i18n::tr("nav.sources"),
+                          shell::SubtitleText([] { return fw::i18n::tr("sources.subtitle"); }), {}),
+        page_column(content));
+}
+
+}  // namespace tolvex::pages

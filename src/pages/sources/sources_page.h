@@ -1,0 +1,28 @@
+#pragma once
+// The sources page: the six sources as cards in one column, or two from a page width of 860 px, each
+// with its icon tile, name, tagline and status badge ("Loading…", "Needs setup", "Ready" or "Signed in
+// as …"), the account row of a source with an account (sign in, the waiting line, sign out, and the toast
+// of the outcome) and the source's playback note. The grid is built again only when the column count
+// changes; a card follows its source's state in the plug-in store.
+// Engine thread only; the page's elements and tasks belong to the owner current at the call.
+
+#include "framework/ui/element/element.h"
+#include "plugins/source/source_plugin.h"
+#include "plugins/store/plugin_store.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tolvex::pages {
+
+inline constexpr float TWO_COLUMNS_FROM_PX = 860.0f;
+
+// 2 from 860 px, else 1 (not a number counts as narrow).
+[[nodiscard]] std::uint32_t source_columns_for(float width);
+
+// The badge's text for a source's state: first match of loading, not ready, no account, signed in.
+[[nodiscard]] std::string source_badge_text(const plugins::SourcePlugin& plugin, const plugins::PluginState& state);
+
+[[nodiscard]] framework::ui::Element sources_page();
+
+}  // namespace tolvex::pages

@@ -1,0 +1,142 @@
+#include "plugins/store/plugin_store.h"
+
+#include "framework/reactive/owner.h"
+#include "framework/reactive/thread_slot.h"
+#include "framework/tasks/sleep.h"
+#include "framework/tasks/spawn.h"
+#include "persist/persist.h"
+#include "plugins/source/plugin_table.h"
+#include "plugins/webapp/web_apps.h"
+#include "plugins/webapp/webapp_host.h"
+#include "secrets/secrets.h"
+
+#include <utility>
+
+namespace tolvex::plugins {
+
+namespace reactive = framework::reactive;
+namespace tasks = framework::tasks;
+
+namespace {
+
+const reactive::ThreadSlot<reactive::Signal<PluginStates>>& slot() {
+    static const reactive::ThreadSlot<reactive::Signal<PluginStates>> instance(PLUGINS_MISSING_MESSAGE);
+    return instance;
+}
+
+constexpr std::string_view WEB_ACCOUNT_NAME = "web_account";
+
+// Replaces one source's state in a copy of the map and sets the signal.
+template <class F>
+void change_state(const reactive::Signal<PluginStates>& store, std::string_view source_id, F&& change) {
+    auto states = store.get_untracked();
+    auto [at, inserted] = states.try_emplace(std::string(source_id));
+    change(at->second);
+    store.set(std::move(states));
+}
+
+}  // namespace
+
+void init() {
+    webapp::init();
+    PluginStates states;
+    for (const SourcePlugin* plugin : all_plugins()) {
+        PluginState state;
+        state.checking = true;
+        for (const ConfigField& field : plugin->config_fields()) {
+            if (field.secret)
+                continue;
+            if (auto value = persist::persist_load_string(plugin_storage_key(plugin->id(), field.key)))
+                state.values.insert_or_assign(field.key, std::move(*value));
+        }
+        states.insert_or_assign(std::string(plugin->id()), std::move(state));
+    }
+    auto store = reactive::create_signal(std::move(states));
+    slot().set(store);
+    (void)tasks::spawn_local(load_plugin_states(store), reactive::current_owner());
+}
+
+reactive::Signal<PluginStates> plugin_store() {
+    return slot().get();
+}
+
+bool is_plugin_store_ready() {
+    const auto* store = slot().try_get();
+    return store && store->is_alive();
+}
+
+PluginState plugin_state(std::string_view source_id) {
+    return plugin_store().with([source_id](const PluginStates& states) {
+        const auto found = states.find(source_id);
+        return found == states.end() ? PluginState{} : found->second;
+    });
+}
+
+std::string plugin_storage_key(std::string_view source_id, std::string_view name) {
+    return "tolvex.plugin." + std::string(source_id) + "." + std::string(name);
+}
+
+void set_web_account(std::string_view source_id, bool signed_in, std::optional<std::string> account) {
+    const SourcePlugin* plugin = plugin_for_source(source_id);
+    if (plugin && plugin->account_kind() == AccountKind::WebAccount) {
+        const std::string key = plugin_storage_key(source_id, WEB_ACCOUNT_NAME);
+        if (signed_in)
+            persist::persist_save_string(key, account.value_or(std::string()));
+        else
+            persist::persist_remove(key);
+    }
+    change_state(plugin_store(), source_id, [&](PluginState& state) {
+        state.signed_in = signed_in;
+        state.account = std::move(account);
+    });
+}
+
+tasks::Task<void> load_plugin_states(reactive::Signal<PluginStates> store) {
+    const reactive::Owner owner = reactive::current_owner();
+    for (const SourcePlugin* plugin : all_plugins()) {
+        const std::string id(plugin->id());
+        std::map<std::string, std::string> secret_values;
+        for (const ConfigField& field : plugin->config_fields()) {
+            if (!field.secret)
+                continue;
+            auto read = secrets::secret_get(secrets::field_entry_name(id, field.key));
+            if (auto value = co_await std::move(read))
+                secret_values.insert_or_assign(field.key, std::move(*value));
+        }
+        std::optional<std::string> account;
+        if (plugin->account_kind() == AccountKind::WebAccount)
+            account = persist::persist_load_string(plugin_storage_key(id, WEB_ACCOUNT_NAME));
+        const bool signed_in = plugin->account_kind() == AccountKind::WebAccount && account.has_value();
+        if (signed_in && webapp::find_web_app(id)) {
+            webapp::start_webapp(id);
+            (void)tasks::spawn_local(verify_web_sign_in(id), owner);
+        }
+        change_state(store, id, [&](PluginState& state) {
+            for (auto& [name, value] : secret_values)
+                state.values.insert_or_assign(name, std::move(value));
+            state.signed_in = signed_in;
+            if (account)
+                state.account = std::move(account);
+            state.checking = false;
+        });
+    }
+}
+
+tasks::Task<void> verify_web_sign_in(std::string source_id) {
+    bool answered_no = false;
+    for (int attempt = 0; attempt < webapp::VERIFY_TRIES; ++attempt) {
+        if (attempt > 0)
+            co_await tasks::sleep(webapp::VERIFY_PAUSE);
+        auto call = webapp::webapp_call(source_id, webapp::SIGNED_IN_EXPRESSION);
+        const auto reply = co_await std::move(call);
+        if (!reply || !reply->is_boolean())
+            continue;
+        if (reply->get<bool>())
+            co_return;
+        answered_no = true;
+    }
+    if (answered_no && plugin_state(source_id).signed_in)
+        set_web_account(source_id, false, std::nullopt);
+}
+
+}  // namespace tolvex::plugins

@@ -1,0 +1,123 @@
+#include "plugins/webapp/view_handle.h"
+
+#include "framework/core/engine_thread.h"
+#include "framework/core/utf8_prefix.h"
+
+#include <map>
+#include <utility>
+
+namespace tolvex::plugins::webapp {
+
+struct ViewHandle::State {
+    Evaluator evaluator;
+    std::uint64_t next_rpc = 1;
+    std::map<std::uint64_t, ReplyCallback> waiting;  // calls whose promise answers over the bridge
+};
+
+namespace {
+
+Reply page_error(const framework::json::Value& text) {
+    if (!text.is_string())
+        return std::unexpected(std::string("page error"));
+    return std::unexpected(
+        std::string(framework::core::utf8_prefix(text.get_ref<const std::string&>(), PAGE_ERROR_CAP)));
+}
+
+}  // namespace
+
+std::string call_script(const std::string& expression, std::uint64_t rpc_id) {
+    const std::string id = std::to_string(rpc_id);
+    return "(() => { const v = (" + expression +
+           ");\n"
+           "if (v && typeof v.then === 'function') {\n"
+           "  const post = (m) => { try { window.hostBridge.postMessage(m); } catch (e) {} };\n"
+           "  v.then((r) => post({rpc: " +
+           id +
+           ", ok: r === undefined ? null : r}),\n"
+           "         (e) => post({rpc: " +
+           id +
+           ", err: String((e && e.message) || e)}));\n"
+           "  return {rpc: " +
+           id +
+           "};\n"
+           "}\n"
+           "return {value: v === undefined ? null : v}; })()";
+}
+
+ViewHandle::ViewHandle() : m_state(std::make_shared<State>()) {}
+
+void ViewHandle::attach(Evaluator evaluator) const {
+    m_state->evaluator = std::move(evaluator);
+}
+
+void ViewHandle::detach() const {
+    m_state->evaluator = nullptr;
+    auto waiting = std::exchange(m_state->waiting, {});
+    for (auto& [id, done] : waiting)
+        done(std::unexpected(std::string("view closed")));
+}
+
+bool ViewHandle::is_attached() const {
+    return static_cast<bool>(m_state->evaluator);
+}
+
+std::uint64_t ViewHandle::call(const std::string& expression, ReplyCallback done) const {
+    framework::core::require_engine_thread();
+    if (!m_state->evaluator) {
+        done(std::unexpected(std::string("no view")));
+        return 0;
+    }
+    const std::uint64_t id = m_state->next_rpc++;
+    std::weak_ptr<State> weak = m_state;
+    m_state->evaluator(call_script(expression, id), [weak, id, done = std::move(done)](Reply reply) mutable {
+        if (!reply) {
+            done(std::move(reply));
+            return;
+        }
+        const auto& value = *reply;
+        if (value.is_object() && value.size() == 1 && value.contains("value")) {
+            done(value.at("value"));
+            return;
+        }
+        if (value.is_object() && value.size() == 1 && value.contains("rpc") && value.at("rpc").is_number_unsigned() &&
+            value.at("rpc").get<std::uint64_t>() == id) {
+            auto state = weak.lock();
+            if (!state) {
+                done(std::unexpected(std::string("view closed")));
+                return;
+            }
+            state->waiting.emplace(id, std::move(done));
+            return;
+        }
+        done(std::unexpected(std::string("unexpected reply")));
+    });
+    return id;
+}
+
+void ViewHandle::receive_message(const framework::json::Value& message) const {
+    if (!message.is_object() || !message.contains("rpc") || !message.at("rpc").is_number_unsigned())
+        return;
+    const bool has_ok = message.contains("ok");
+    const bool has_err = message.contains("err");
+    if (has_ok == has_err || message.size() != 2)
+        return;
+    const auto found = m_state->waiting.find(message.at("rpc").get<std::uint64_t>());
+    if (found == m_state->waiting.end())
+        return;
+    auto done = std::move(found->second);
+    m_state->waiting.erase(found);
+    if (has_ok)
+        done(message.at("ok"));
+    else
+        done(page_error(message.at("err")));
+}
+
+void ViewHandle::abandon(std::uint64_t rpc_id) const {
+    m_state->waiting.erase(rpc_id);
+}
+
+std::size_t ViewHandle::pending_calls() const {
+    return m_state->waiting.size();
+}
+
+}  // namespace tolvex::plugins::webapp

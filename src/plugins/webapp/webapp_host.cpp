@@ -1,0 +1,183 @@
+#include "plugins/webapp/webapp_host.h"
+
+#include "framework/core/fatal.h"
+#include "framework/core/utf8_code_point.h"
+#include "framework/core/utf8_prefix.h"
+#include "framework/log/log.h"
+#include "framework/reactive/owner.h"
+#include "framework/reactive/thread_slot.h"
+#include "framework/tasks/clock.h"
+#include "framework/tasks/future.h"
+#include "framework/tasks/sleep.h"
+#include "framework/tasks/spawn.h"
+#include "plugins/webapp/web_apps.h"
+
+#include <map>
+#include <utility>
+
+namespace tolvex::plugins::webapp {
+
+namespace reactive = framework::reactive;
+namespace tasks = framework::tasks;
+
+namespace {
+
+struct WebAppContext {
+    std::map<std::string, WebAppEntry, std::less<>> entries;
+    reactive::Signal<std::optional<std::string>> sign_in_source;
+    reactive::Signal<SignInState> sign_in_state;
+    reactive::Signal<std::map<std::string, std::uint64_t>> profile_clears;
+};
+
+const reactive::ThreadSlot<WebAppContext>& slot() {
+    static const reactive::ThreadSlot<WebAppContext> instance(WEBAPP_MISSING_MESSAGE);
+    return instance;
+}
+
+// Ends a call whose page did not answer within the bound.
+tasks::Task<void> bound_call(tasks::Promise<Reply> promise, ViewHandle view, std::uint64_t rpc_id) {
+    co_await tasks::sleep(CALL_WAIT);
+    view.abandon(rpc_id);
+    promise.set(std::unexpected(std::string("no answer")));
+}
+
+// Resets the sign-in signals when the waiting task ends or is dropped, which closes the window.
+class SignInReset {
+public:
+    SignInReset(reactive::Signal<std::optional<std::string>> source, reactive::Signal<SignInState> state)
+        : m_source(source), m_state(state) {}
+    SignInReset(const SignInReset&) = delete;
+    SignInReset& operator=(const SignInReset&) = delete;
+    ~SignInReset() {
+        if (m_source.is_alive())
+            m_source.set(std::nullopt);
+        if (m_state.is_alive())
+            m_state.set(SignInState{});
+    }
+
+private:
+    reactive::Signal<std::optional<std::string>> m_source;
+    reactive::Signal<SignInState> m_state;
+};
+
+}  // namespace
+
+void init() {
+    WebAppContext context;
+    for (const auto& app : WEB_APPS) {
+        WebAppEntry entry{reactive::create_signal(web_app_addresses(app).start_url), ViewHandle{},
+                          reactive::create_signal(false), reactive::create_signal(false)};
+        context.entries.emplace(std::string(app.id), std::move(entry));
+    }
+    context.sign_in_source = reactive::create_signal(std::optional<std::string>{});
+    context.sign_in_state = reactive::create_signal(SignInState{});
+    context.profile_clears = reactive::create_signal(std::map<std::string, std::uint64_t>{});
+    slot().set(std::move(context));
+}
+
+bool is_initialized() {
+    return slot().is_set();
+}
+
+WebAppEntry webapp_entry(std::string_view source_id) {
+    const auto& entries = slot().get().entries;
+    const auto found = entries.find(source_id);
+    if (found == entries.end())
+        framework::core::fatal(NO_ENTRY_MESSAGE);
+    return found->second;
+}
+
+reactive::Signal<std::optional<std::string>> sign_in_source() {
+    return slot().get().sign_in_source;
+}
+
+reactive::Signal<SignInState> sign_in_state() {
+    return slot().get().sign_in_state;
+}
+
+void start_webapp(std::string_view source_id) {
+    const auto entry = webapp_entry(source_id);
+    if (!entry.wanted.get_untracked())
+        entry.wanted.set(true);
+}
+
+void clear_webapp_profile(std::string_view source_id) {
+    (void)webapp_entry(source_id);
+    const auto clears = slot().get().profile_clears;
+    auto counts = clears.get_untracked();
+    ++counts[std::string(source_id)];
+    clears.set(std::move(counts));
+}
+
+reactive::Signal<std::map<std::string, std::uint64_t>> profile_clears() {
+    return slot().get().profile_clears;
+}
+
+tasks::Task<Reply> webapp_call(std::string source_id, std::string expression) {
+    start_webapp(source_id);
+    const WebAppEntry entry = webapp_entry(source_id);
+    const tasks::Instant ready_by = tasks::clock().now() + READY_WAIT;
+    while (!entry.ready.get_untracked()) {
+        if (tasks::clock().now() >= ready_by)
+            co_return std::unexpected(std::string("the page did not load"));
+        co_await tasks::sleep(READY_POLL);
+    }
+    auto [promise, future] = tasks::make_future<Reply>();
+    const std::uint64_t rpc_id = entry.view.call(expression, [promise](Reply reply) { promise.set(std::move(reply)); });
+    const tasks::TaskHandle bound = tasks::spawn_local(bound_call(promise, entry.view, rpc_id));
+    auto reply = co_await future;
+    bound.cancel();
+    co_return reply;
+}
+
+tasks::Task<std::optional<std::string>> await_sign_in(std::string source_id) {
+    start_webapp(source_id);
+    const auto source = sign_in_source();
+    const auto state = sign_in_state();
+    state.set(SignInState{});
+    source.set(source_id);
+    const SignInReset reset(source, state);
+    while (state.get_untracked().phase == SignInPhase::Waiting)
+        co_await tasks::sleep(SIGN_IN_POLL);
+    const SignInState ended = state.get_untracked();
+    if (ended.phase == SignInPhase::Cancelled)
+        co_return std::nullopt;
+    co_return ended.account;
+}
+
+std::string plain_account_text(std::string_view text) {
+    std::string plain;
+    std::size_t at = 0;
+    while (at < text.size() && plain.size() < ACCOUNT_TEXT_CAP) {
+        const auto point = framework::core::decode_utf8_code_point(text, at);
+        at += point.length;
+        const char32_t c = point.value;
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029)
+            continue;
+        framework::core::append_utf8(plain, c);
+    }
+    return std::string(framework::core::utf8_prefix(plain, ACCOUNT_TEXT_CAP));
+}
+
+bool report_sign_in(std::string_view source_id, std::string_view origin, std::string_view account) {
+    const WebApp* app = find_web_app(source_id);
+    const auto source = sign_in_source();
+    if (!app || source.get_untracked() != std::optional<std::string>(std::string(source_id)) ||
+        sign_in_state().get_untracked().phase != SignInPhase::Waiting)
+        return false;
+    if (origin != web_app_addresses(*app).origin) {
+        framework::log::warn(LOG_TARGET, std::string(source_id) + ": a sign-in report from another origin is ignored");
+        return false;
+    }
+    sign_in_state().set(SignInState{SignInPhase::Finished, plain_account_text(account)});
+    return true;
+}
+
+void cancel_sign_in(std::string_view source_id) {
+    if (sign_in_source().get_untracked() != std::optional<std::string>(std::string(source_id)))
+        return;
+    if (sign_in_state().get_untracked().phase == SignInPhase::Waiting)
+        sign_in_state().set(SignInState{SignInPhase::Cancelled, {}});
+}
+
+}  // namespace tolvex::plugins::webapp

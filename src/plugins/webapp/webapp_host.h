@@ -1,0 +1,89 @@
+#pragma once
+// The web source host's state and calls: one entry per web source (the address its hidden view shows,
+// the handle scripts run through, whether the view is ready, whether it is wanted), and the two signals
+// of the sign-in flow (which source signs in, and how it went). The main window mounts a source's hidden
+// view while `wanted` is set and its sign-in window while `sign_in_source` names it.
+// A sign-in report counts only when it comes from the source's own origin while that source signs in;
+// its account text is kept as plain text, capped. Waits are bounded: the view's readiness, each call.
+// Engine thread only; init runs once, in the root (through plugins::init).
+
+#include "framework/reactive/signal.h"
+#include "framework/tasks/task.h"
+#include "plugins/webapp/view_handle.h"
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvex::plugins::webapp {
+
+inline constexpr const char* WEBAPP_MISSING_MESSAGE = "webapp::init runs in the root";
+inline constexpr const char* NO_ENTRY_MESSAGE = "no entry found for key";
+inline constexpr std::string_view LOG_TARGET = "kyv_app_tolvex::plugins::webapp";
+
+// How long a call waits for the hidden view to be ready, and for the page's answer.
+inline constexpr std::chrono::seconds READY_WAIT{20};
+inline constexpr std::chrono::seconds CALL_WAIT{15};
+inline constexpr std::chrono::milliseconds READY_POLL{100};
+inline constexpr std::chrono::milliseconds SIGN_IN_POLL{250};
+// The account text a page reports is kept to this many bytes.
+inline constexpr std::size_t ACCOUNT_TEXT_CAP = 256;
+// The expression a signed-in check evaluates, and how many tries a start's check makes, 1 s apart.
+inline constexpr const char* SIGNED_IN_EXPRESSION = "window.__tolvex.signedIn()";
+inline constexpr int VERIFY_TRIES = 30;
+inline constexpr std::chrono::seconds VERIFY_PAUSE{1};
+
+struct WebAppEntry {
+    framework::reactive::Signal<std::string> url;
+    ViewHandle view;
+    framework::reactive::Signal<bool> ready;
+    framework::reactive::Signal<bool> wanted;
+};
+
+enum class SignInPhase : std::uint8_t { Waiting, Cancelled, Finished };
+
+struct SignInState {
+    SignInPhase phase = SignInPhase::Waiting;
+    std::string account;  // the finished sign-in's account text
+
+    bool operator==(const SignInState&) const = default;
+};
+
+// Makes the four entries and the two sign-in signals under the current owner.
+void init();
+// True once init ran on this thread.
+[[nodiscard]] bool is_initialized();
+
+[[nodiscard]] WebAppEntry webapp_entry(std::string_view source_id);
+[[nodiscard]] framework::reactive::Signal<std::optional<std::string>> sign_in_source();
+[[nodiscard]] framework::reactive::Signal<SignInState> sign_in_state();
+
+// Asks for the source's hidden view (sets `wanted` once).
+void start_webapp(std::string_view source_id);
+
+// Asks the web host to clear the source's profile (cookies, cache), so that a signed-out service does not
+// stay signed in behind the program's back. Each request counts up the source's clear counter.
+void clear_webapp_profile(std::string_view source_id);
+[[nodiscard]] framework::reactive::Signal<std::map<std::string, std::uint64_t>> profile_clears();
+
+// Evaluates `expression` in the source's hidden view, waiting at most READY_WAIT for it to be ready and
+// CALL_WAIT for the answer (a promise's answer comes later over the bridge).
+[[nodiscard]] framework::tasks::Task<Reply> webapp_call(std::string source_id, std::string expression);
+
+// Opens the source's sign-in and waits for it: the account text of a finished sign-in, none when it was
+// cancelled. Dropping the task closes the sign-in window and resets both signals.
+[[nodiscard]] framework::tasks::Task<std::optional<std::string>> await_sign_in(std::string source_id);
+
+// A page's report that the user signed in, from `origin`: taken only while that source signs in and only
+// from its own origin. True when it was taken.
+bool report_sign_in(std::string_view source_id, std::string_view origin, std::string_view account);
+// The sign-in window of the source was closed by the user.
+void cancel_sign_in(std::string_view source_id);
+
+// The account text as the program keeps it: control characters dropped, at most ACCOUNT_TEXT_CAP bytes.
+[[nodiscard]] std::string plain_account_text(std::string_view text);
+
+}  // namespace tolvex::plugins::webapp

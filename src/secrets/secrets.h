@@ -1,0 +1,39 @@
+#pragma once
+// The program's credential entries ("<source>.<field>", "<source>.oauth") in the desktop's Secret
+// Service, under the application's identifier. Each operation runs the blocking call on the blocking
+// executor and ends on the engine thread; there is no fallback, so a failed write stores nothing
+// anywhere and the error reaches the caller as a text that never holds the secret.
+// Engine thread only; the root installs the backend once (tests install a fake).
+
+#include "framework/secrets/secret_backend.h"
+#include "framework/tasks/task.h"
+
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvex::secrets {
+
+inline constexpr std::string_view LOG_TARGET = "kyv_app_tolvex::secrets";
+
+// Makes `backend` the store that every call below reaches, under `service`.
+void install_secret_backend(std::shared_ptr<framework::secrets::SecretBackend> backend, std::string service);
+// Drops the installed backend; later calls fail as with no Secret Service.
+void clear_secret_backend();
+
+// The secret, or none when the entry is missing or the store fails (the failure is logged).
+[[nodiscard]] framework::tasks::Task<std::optional<std::string>> secret_get(std::string name);
+// Writes the entry; the error is the store's text.
+[[nodiscard]] framework::tasks::Task<std::expected<void, std::string>> secret_set(std::string name, std::string value);
+// Deletes the entry (an absent entry is no error); the error is the store's text.
+[[nodiscard]] framework::tasks::Task<std::expected<void, std::string>> secret_delete(std::string name);
+// Deletes "<source_id>.oauth", logging a failure; ends with its outcome.
+[[nodiscard]] framework::tasks::Task<std::expected<void, std::string>> forget_secret(std::string source_id);
+
+// The entry names the sources use.
+[[nodiscard]] std::string field_entry_name(std::string_view source_id, std::string_view field);
+[[nodiscard]] std::string oauth_entry_name(std::string_view source_id);
+
+}  // namespace tolvex::secrets

@@ -1,0 +1,265 @@
+#include "windows/web_host_link.h"
+
+#include "framework/i18n/translate.h"
+#include "framework/ipc/json_channel.h"
+#include "framework/log/log.h"
+#include "framework/reactive/effect.h"
+#include "framework/reactive/owner.h"
+#include "plugins/webapp/web_apps.h"
+#include "plugins/webapp/webapp_host.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+namespace tolvex::windows {
+
+namespace webapp = plugins::webapp;
+namespace reactive = framework::reactive;
+
+namespace {
+
+using webapp::LOG_TARGET;
+constexpr std::string_view SIGN_IN_PREFIX = "sign-in-";
+
+class WebHostLink {
+public:
+    ~WebHostLink() { stop(); }
+
+    void open_hidden(const webapp::WebApp& app) {
+        if (!ensure_started())
+            return;
+        const auto entry = webapp::webapp_entry(app.id);
+        send({{"op", "open"},
+              {"view", app.id},
+              {"profile", app.id},
+              {"origin", webapp::web_app_addresses(app).origin},
+              {"url", entry.url.get_untracked()},
+              {"scripts", nlohmann::json::array()},
+              {"shown", false}});
+        entry.view.attach([this, id = std::string(app.id)](const std::string& expression, webapp::ReplyCallback done) {
+            evaluate(id, expression, std::move(done));
+        });
+        m_opened[std::string(app.id)] = true;
+    }
+
+    void load(std::string_view id, const std::string& url) {
+        if (m_opened.contains(std::string(id)))
+            send({{"op", "load"}, {"view", id}, {"url", url}});
+    }
+
+    void open_sign_in(const webapp::WebApp& app) {
+        if (!ensure_started()) {
+            webapp::cancel_sign_in(app.id);
+            return;
+        }
+        m_sign_in = std::string(app.id);
+        send({{"op", "open"},
+              {"view", std::string(SIGN_IN_PREFIX) + std::string(app.id)},
+              {"profile", app.id},
+              {"origin", webapp::web_app_addresses(app).origin},
+              {"url", webapp::web_app_addresses(app).sign_in_url},
+              {"scripts", nlohmann::json::array()},
+              {"shown", true},
+              {"title", framework::i18n::tr("webapp.sign_in_title", {{"name", std::string(app.name)}})}});
+    }
+
+    void clear_profile(std::string_view id) {
+        if (ensure_started())
+            send({{"op", "clear_profile"}, {"profile", id}});
+    }
+
+    void close_sign_in() {
+        if (!m_sign_in)
+            return;
+        send({{"op", "close"}, {"view", std::string(SIGN_IN_PREFIX) + *m_sign_in}});
+        m_sign_in.reset();
+    }
+
+private:
+    bool ensure_started() {
+        if (m_channel && m_channel->is_open())
+            return true;
+        auto pair = framework::ipc::make_socket_pair();
+        if (!pair) {
+            framework::log::error(LOG_TARGET, "web host: " + pair.error());
+            return false;
+        }
+        const auto [ours, theirs] = *pair;
+        m_process = std::make_unique<QProcess>();
+        m_process->setProgram(QString::fromStdString(web_host_program()));
+        m_process->setArguments({QStringLiteral("--channel-fd=%1").arg(theirs)});
+        m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process->setChildProcessModifier([theirs] { ::fcntl(theirs, F_SETFD, 0); });
+        m_process->start();
+        ::close(theirs);
+        if (!m_process->waitForStarted()) {
+            framework::log::error(LOG_TARGET, "web host: " + m_process->errorString().toStdString());
+            ::close(ours);
+            m_process.reset();
+            return false;
+        }
+        auto channel = framework::ipc::JsonChannel::adopt(ours);
+        if (!channel) {
+            framework::log::error(LOG_TARGET, "web host: " + channel.error());
+            return false;
+        }
+        m_channel = std::move(*channel);
+        m_channel->set_message_handler([this](nlohmann::json event) { receive(event); });
+        m_channel->set_closed_handler([this](const std::string& why) { lost(why); });
+        return true;
+    }
+
+    void stop() {
+        if (m_channel)
+            m_channel->set_closed_handler(nullptr);
+        m_channel.reset();
+        if (m_process) {
+            m_process->waitForFinished(3000);
+            if (m_process->state() != QProcess::NotRunning)
+                m_process->kill();
+            m_process->waitForFinished(1000);
+        }
+    }
+
+    void send(const nlohmann::json& request) {
+        if (m_channel)
+            (void)m_channel->send(request);
+    }
+
+    void evaluate(const std::string& id, const std::string& expression, webapp::ReplyCallback done) {
+        if (!m_channel || !m_channel->is_open()) {
+            done(std::unexpected(std::string("the web host is not running")));
+            return;
+        }
+        const std::uint64_t call = m_next_call++;
+        m_calls.emplace(call, std::move(done));
+        send({{"op", "eval"}, {"view", id}, {"call", call}, {"expression", expression}});
+    }
+
+    void receive(const nlohmann::json& event) {
+        if (!event.is_object())
+            return;
+        const auto text = [&](const char* name) {
+            const auto found = event.find(name);
+            return found != event.end() && found->is_string() ? found->get<std::string>() : std::string();
+        };
+        const std::string kind = text("ev");
+        const std::string view = text("view");
+        if (kind == "reply") {
+            const auto call = event.find("call");
+            if (call == event.end() || !call->is_number_unsigned())
+                return;
+            const auto found = m_calls.find(call->get<std::uint64_t>());
+            if (found == m_calls.end())
+                return;
+            auto done = std::move(found->second);
+            m_calls.erase(found);
+            if (event.contains("ok"))
+                done(event.at("ok"));
+            else
+                done(std::unexpected(text("err").empty() ? std::string("page error") : text("err")));
+        } else if (kind == "state") {
+            if (const auto* app = webapp::find_web_app(view))
+                webapp::webapp_entry(app->id).ready.set(text("state") == "ready");
+        } else if (kind == "message") {
+            const auto value = event.find("value");
+            if (value == event.end())
+                return;
+            if (const auto* app = webapp::find_web_app(view)) {
+                if (text("origin") == webapp::web_app_addresses(*app).origin)
+                    webapp::webapp_entry(app->id).view.receive_message(*value);
+            } else if (view.starts_with(SIGN_IN_PREFIX)) {
+                const std::string id = view.substr(SIGN_IN_PREFIX.size());
+                if (value->is_object() && value->value("signedIn", false) == true) {
+                    const auto account = value->find("account");
+                    webapp::report_sign_in(
+                        id, text("origin"),
+                        account != value->end() && account->is_string() ? account->get<std::string>() : std::string());
+                }
+            }
+        } else if (kind == "closed" && view.starts_with(SIGN_IN_PREFIX)) {
+            const std::string id = view.substr(SIGN_IN_PREFIX.size());
+            if (m_sign_in == id)
+                m_sign_in.reset();
+            webapp::cancel_sign_in(id);
+        }
+    }
+
+    void lost(const std::string& why) {
+        framework::log::warn(LOG_TARGET, "web host: " + why);
+        auto calls = std::exchange(m_calls, {});
+        for (auto& [call, done] : calls)
+            done(std::unexpected(std::string("the web host ended")));
+        for (const auto& app : webapp::WEB_APPS) {
+            const auto entry = webapp::webapp_entry(app.id);
+            entry.view.detach();
+            entry.ready.set(false);
+        }
+        m_opened.clear();
+        if (m_sign_in)
+            webapp::cancel_sign_in(*m_sign_in);
+        m_sign_in.reset();
+    }
+
+    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<framework::ipc::JsonChannel> m_channel;
+    std::map<std::uint64_t, webapp::ReplyCallback> m_calls;
+    std::uint64_t m_next_call = 1;
+    std::map<std::string, bool> m_opened;
+    std::optional<std::string> m_sign_in;
+};
+
+}  // namespace
+
+std::string web_host_program() {
+    if (const QByteArray chosen = qgetenv("TOLVEX_WEBHOST"); !chosen.isEmpty())
+        return chosen.toStdString();
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tolvex-webhost")).toStdString();
+}
+
+void mount_web_host_link() {
+    auto link = std::make_shared<WebHostLink>();
+    reactive::on_cleanup([link]() mutable { link.reset(); });
+    for (const auto& app : webapp::WEB_APPS) {
+        const auto entry = webapp::webapp_entry(app.id);
+        auto opened = std::make_shared<bool>(false);
+        (void)reactive::create_effect([link, entry, opened, app = &app] {
+            const bool wanted = entry.wanted.get();
+            const std::string url = entry.url.get();
+            if (!wanted)
+                return;
+            if (!*opened) {
+                *opened = true;
+                link->open_hidden(*app);
+                return;
+            }
+            link->load(app->id, url);
+        });
+    }
+    auto seen = std::make_shared<std::map<std::string, std::uint64_t>>();
+    (void)reactive::create_effect([link, seen] {
+        const auto clears = webapp::profile_clears().get();
+        for (const auto& [id, count] : clears) {
+            if ((*seen)[id] != count)
+                link->clear_profile(id);
+            (*seen)[id] = count;
+        }
+    });
+    (void)reactive::create_effect([link] {
+        const auto source = webapp::sign_in_source().get();
+        link->close_sign_in();
+        if (!source)
+            return;
+        if (const auto* app = webapp::find_web_app(*source))
+            link->open_sign_in(*app);
+    });
+}
+
+}  // namespace tolvex::windows

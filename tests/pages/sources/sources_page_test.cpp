@@ -1,0 +1,122 @@
+// The sources page: one column below 860 px and two from there, the status badge of each state, and a
+// sign-in from a card: the button disabled with the waiting line while it runs, then a toast (the error
+// text as it came, or "Signed in"), and "Sign out" with its toast.
+
+#include "pages/sources/sources_page.h"
+
+#include "framework/tasks/future.h"
+#include "pages/frame/page_fixture.h"
+#include "plugins/source/plugin_table.h"
+#include "plugins/store/plugin_store.h"
+#include "support/stand_in_plugin.h"
+
+namespace tolvex::pages::testing {
+namespace {
+
+class ScriptedSignIn : public tolvex::testing::StandInPlugin {
+public:
+    ScriptedSignIn() : StandInPlugin("youtube") {}
+    plugins::Pending<void> sign_in() const override {
+        auto [promise, future] = fw::tasks::make_future<std::expected<void, std::string>>();
+        m_pending.push_back(promise);
+        return wait(std::move(future));
+    }
+    plugins::Pending<void> sign_out() const override {
+        plugins::set_web_account("youtube", false, std::nullopt);
+        return plugins::settled<void>({});
+    }
+    void finish(std::expected<void, std::string> result) const {
+        if (result)
+            plugins::set_web_account("youtube", true, std::string("Ann"));
+        m_pending.back().set(std::move(result));
+    }
+
+private:
+    static plugins::Pending<void> wait(fw::tasks::Future<std::expected<void, std::string>> answer) {
+        auto result = co_await answer;
+        co_return result;
+    }
+    mutable std::vector<fw::tasks::Promise<std::expected<void, std::string>>> m_pending;
+};
+
+class SourcesPage : public PageTest {
+protected:
+    explicit SourcesPage(int width = 1200) : PageTest({.width = width, .height = 800}) {}
+    void show() {
+        init_stores();
+        mount_page(sources_page);
+        h.advance(std::chrono::milliseconds(600));
+    }
+    std::string text_of(const std::string& test_id) { return h.dump_text(h.find(by_test_id(test_id))); }
+};
+
+class NarrowSourcesPage : public SourcesPage {
+protected:
+    NarrowSourcesPage() : SourcesPage(600) {}
+};
+
+TEST(SourceColumns, two_from_860_px) {
+    EXPECT_EQ(source_columns_for(0.0f), 1u);
+    EXPECT_EQ(source_columns_for(859.9f), 1u);
+    EXPECT_EQ(source_columns_for(860.0f), 2u);
+    EXPECT_EQ(source_columns_for(std::nanf("")), 1u);
+}
+
+TEST_F(SourcesPage, the_badge_follows_the_state) {
+    init_stores();
+    class NotReady : public tolvex::testing::StandInPlugin {
+    public:
+        NotReady() : StandInPlugin("spotify") {}
+        bool ready() const override { return false; }
+    } spotify;
+    const auto& youtube = *plugins::plugin_for_source("youtube");
+    const auto state = [](bool checking, std::optional<std::string> account) {
+        plugins::PluginState s;
+        s.checking = checking;
+        s.signed_in = account.has_value();
+        s.account = std::move(account);
+        return s;
+    };
+    EXPECT_EQ(source_badge_text(youtube, state(true, "Ann")), "Loading…");
+    EXPECT_EQ(source_badge_text(spotify, state(false, "Ann")), "Needs setup");
+    EXPECT_EQ(source_badge_text(youtube, state(false, std::nullopt)), "Ready");
+    EXPECT_EQ(source_badge_text(youtube, state(false, "")), "Ready") << "no name to show";
+    EXPECT_EQ(source_badge_text(youtube, state(false, "Ann")), "Signed in as Ann");
+}
+
+TEST_F(SourcesPage, a_wide_page_has_two_columns_and_signs_in_from_a_card) {
+    ScriptedSignIn youtube;
+    plugins::ScopedPluginStandIn in_table(youtube);
+    show();
+    EXPECT_EQ(h.find_all(by_test_id("sources-row")).size(), 3u);
+    EXPECT_NE(text_of("source-local").find("Local files"), std::string::npos);
+    EXPECT_FALSE(h.find_first(by_test_id("source-sign-in-local")).has_value());
+    EXPECT_FALSE(h.find_first(by_test_id("source-sign-in-radio")).has_value());
+    EXPECT_NE(text_of("source-badge-youtube").find("Ready"), std::string::npos);
+
+    press("source-sign-in-youtube");
+    EXPECT_TRUE(is_disabled("source-sign-in-youtube"));
+    EXPECT_NE(text_of("source-waiting-youtube").find("in the window that opened"), std::string::npos);
+    youtube.finish(std::unexpected(std::string("Sign-in was cancelled.")));
+    h.settle();
+    EXPECT_FALSE(is_disabled("source-sign-in-youtube"));
+    EXPECT_FALSE(h.find_first(by_test_id("source-waiting-youtube")).has_value());
+    EXPECT_TRUE(shows_text("Sign-in was cancelled."));
+
+    press("source-sign-in-youtube");
+    youtube.finish({});
+    h.settle();
+    EXPECT_TRUE(shows_text("Signed in"));
+    EXPECT_NE(text_of("source-badge-youtube").find("Signed in as Ann"), std::string::npos);
+    press("source-sign-out-youtube");
+    EXPECT_TRUE(shows_text("Signed out"));
+    EXPECT_TRUE(h.find_first(by_test_id("source-sign-in-youtube")).has_value());
+}
+
+TEST_F(NarrowSourcesPage, a_narrow_page_has_one_column) {
+    show();
+    EXPECT_EQ(h.find_all(by_test_id("sources-row")).size(), 6u);
+}
+
+}  // namespace
+}  // namespace tolvex::pages::testing

@@ -1,0 +1,82 @@
+// The credential entries over a scripted Secret Service: a round trip, a missing entry, the store
+// unreachable (an error and nothing kept anywhere), and the names and sizes refused before the store.
+
+#include "secrets/secrets.h"
+
+#include "framework/log/log.h"
+#include "framework/reactive/runtime.h"
+#include "framework/secrets/credential_store.h"
+#include "framework/secrets/fake_secret_backend.h"
+#include "framework/tasks/executor.h"
+#include "framework/tasks/fake_clock.h"
+#include "framework/tasks/spawn.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace tolvex::secrets {
+namespace {
+
+using framework::secrets::FakeSecretBackend;
+
+class Secrets : public ::testing::Test {
+protected:
+    void SetUp() override { install_secret_backend(backend, "tolvex-test"); }
+    void TearDown() override { clear_secret_backend(); }
+
+    template <class T>
+    T run(framework::tasks::Task<T> task) {
+        std::optional<T> out;
+        framework::tasks::spawn_local([&out, task = std::move(task)]() mutable -> framework::tasks::Task<> {
+            out.emplace(co_await std::move(task));
+        });
+        clock.run_until_idle();
+        EXPECT_TRUE(out.has_value());
+        return out ? std::move(*out) : T{};
+    }
+
+    framework::reactive::Runtime runtime;
+    framework::tasks::FakeClock clock;
+    framework::tasks::Executor executor{clock};
+    std::shared_ptr<FakeSecretBackend> backend = std::make_shared<FakeSecretBackend>();
+    framework::log::Capture log;
+};
+
+TEST_F(Secrets, an_entry_is_written_read_and_deleted) {
+    EXPECT_EQ(run(secret_get("youtube.oauth")), std::nullopt);
+    EXPECT_TRUE(run(secret_set("youtube.oauth", "token")).has_value());
+    EXPECT_EQ(run(secret_get("youtube.oauth")), std::optional<std::string>("token"));
+    EXPECT_EQ(backend->entries(), (std::map<std::string, std::string>{{"tolvex-test\nyoutube.oauth", "token"}}));
+    EXPECT_TRUE(run(forget_secret("youtube")).has_value());
+    EXPECT_TRUE(backend->entries().empty());
+    EXPECT_TRUE(run(secret_delete("youtube.oauth")).has_value()) << "deleting an absent entry succeeds";
+}
+
+TEST_F(Secrets, without_a_secret_service_nothing_is_kept_and_the_error_is_told) {
+    backend->set_mode(FakeSecretBackend::Mode::Unavailable);
+    const auto written = run(secret_set("spotify.key", "s3cret"));
+    ASSERT_FALSE(written.has_value());
+    EXPECT_EQ(written.error().find("s3cret"), std::string::npos);
+    EXPECT_TRUE(backend->entries().empty());
+    EXPECT_EQ(run(secret_get("spotify.key")), std::nullopt);
+    EXPECT_FALSE(run(forget_secret("spotify")).has_value());
+    for (const auto& record : log.records())
+        EXPECT_EQ(record.message.find("s3cret"), std::string::npos) << record.message;
+
+    clear_secret_backend();
+    EXPECT_FALSE(run(secret_set("spotify.key", "s3cret")).has_value());
+}
+
+TEST_F(Secrets, names_and_sizes_outside_the_store_are_refused_before_it) {
+    EXPECT_FALSE(run(secret_set("", "v")).has_value());
+    EXPECT_FALSE(run(secret_set("bad\nname", "v")).has_value());
+    EXPECT_FALSE(run(secret_set(std::string(300, 'n'), "v")).has_value());
+    EXPECT_FALSE(
+        run(secret_set("big", std::string(framework::secrets::CredentialStore::MAX_VALUE_BYTES + 1, 'v'))).has_value());
+    EXPECT_TRUE(backend->calls().empty());
+    EXPECT_EQ(field_entry_name("spotify", "client_id"), "spotify.client_id");
+}
+
+}  // namespace
+}  // namespace tolvex::secrets
