@@ -13,6 +13,7 @@
 #include "framework/ui/theme/theme_state.h"
 #include "kit/controls/motion_helpers.h"
 #include "player/store/player_actions.h"
+#include "settings/settings_store.h"
 #include "settings/settings_writers.h"
 #include "shell/navigation.h"
 #include "shell/sidebar_collapse.h"
@@ -164,8 +165,15 @@ Element shell_component(const ShellViews& views) {
         .child(main_column)
         .child(fw::ui::show_when(not_narrow, [] { return top_bar(); }))
         .child(window_controls());
-    // FIXME: over everything, the now-playing view while the now-playing flag is set, and the skin player
-    // while the player kind is "winamp"; neither view is built yet, so nothing is mounted there.
+    // FIXME: over everything, the now-playing view while the now-playing flag is set; it is not built yet.
+    // The skin player lives while the player kind is "winamp" (its windows are its own).
+    if (views.skin_player)
+        shell.child(fw::ui::show_when(
+            [] {
+                return settings::use_settings_ctx().with(
+                    [](const settings::Settings& s) { return s.player_mode == settings::PlayerMode::Winamp; });
+            },
+            views.skin_player));
     fw::log::debug(SHELL_LOG_TARGET, "shell built");
     return shell;
 }

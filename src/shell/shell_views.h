@@ -17,6 +17,9 @@ struct ShellViews {
     std::function<framework::ui::Element(const Route&)> route_page;
     // The player bar, built once per shell. Empty: an empty bar of the bar's height in its colours.
     std::function<framework::ui::Element()> player_bar;
+    // The skinned player, shown while the player kind is "winamp" (it opens windows of its own). Empty:
+    // nothing is shown.
+    std::function<framework::ui::Element()> skin_player;
 };
 
 [[nodiscard]] framework::ui::Element build_route_page(const ShellViews& views, const Route& route);
