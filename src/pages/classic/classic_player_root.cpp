@@ -11,8 +11,8 @@
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "pages/classic/main_window_frame.h"
-#include "player/store/player_store.h"
 #include "player/store/player_readers.h"
+#include "player/store/player_store.h"
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
 #include "shell/drag_strip.h"
@@ -48,9 +48,9 @@ void install_skin_action() {
 }
 
 Element card_button(kit::ButtonVariant look, std::function<void()> action) {
-    return kit::on_press(kit::button_style(look, kit::ControlSize::Large, kit::ControlShape::Rounded)
-                             .style(Style().padding_x(14)),
-                         std::move(action));
+    return kit::on_press(
+        kit::button_style(look, kit::ControlSize::Large, kit::ControlShape::Rounded).style(Style().padding_x(14)),
+        std::move(action));
 }
 
 Element button_text(const char* key) {
@@ -110,9 +110,8 @@ Element classic_player_root(skins::ClassicSkinRef skin, reactive::Signal<bool> a
     return reactive::untrack([&]() -> Element {
         if (!skin)
             return no_skin_card(drag);
-        auto state = skins::make_classic_vis_state(skin, [] {
-            return player::use_player().stream_info.get_untracked().known;
-        });
+        auto state =
+            skins::make_classic_vis_state(skin, [] { return player::use_player().stream_info.get_untracked().known; });
         skins::classic_vis(*state, false);
         (void)tasks::spawn_local(run_vis_timer(state));
         const auto vis_mode = reactive::create_memo(read_vis_field);

@@ -40,9 +40,8 @@ Element classic_player_window(reactive::Signal<bool> active, reactive::Memo<floa
         .child(fw::ui::reactive_child([active, scale]() -> Element {
             const auto skin = skins::current_classic_skin();
             const float s = scale.get();
-            return reactive::untrack([&] {
-                return classic_player_root(skin.value_or(nullptr), active, DragRecord{}, s);
-            });
+            return reactive::untrack(
+                [&] { return classic_player_root(skin.value_or(nullptr), active, DragRecord{}, s); });
         }));
 }
 

@@ -20,12 +20,7 @@ std::optional<fw::ui::Image> skin_sprite(const skins::ClassicSkin& skin, std::st
 }
 
 Style skin_place(float scale, SkinRect rect) {
-    return Style()
-        .absolute()
-        .left(rect.x * scale)
-        .top(rect.y * scale)
-        .width(rect.w * scale)
-        .height(rect.h * scale);
+    return Style().absolute().left(rect.x * scale).top(rect.y * scale).width(rect.w * scale).height(rect.h * scale);
 }
 
 namespace {

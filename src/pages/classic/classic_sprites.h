@@ -52,7 +52,7 @@ framework::ui::Element as_control(framework::ui::Element element, std::string la
 // A skin button: a box at the rectangle that keeps its presses, labelled, running `action` on a plain
 // press; its normal sprite, and the pressed sprite over it while held. Missing sprites are left out.
 [[nodiscard]] framework::ui::Element sprite_button(const skins::ClassicSkin& skin, float scale, SkinRect rect,
-                                                   std::string_view normal, std::string_view pressed,
-                                                   std::string label, std::function<void()> action);
+                                                   std::string_view normal, std::string_view pressed, std::string label,
+                                                   std::function<void()> action);
 
 }  // namespace tolvex::pages::classic

@@ -53,9 +53,8 @@ void close_skinned_player(fw::desktop::CloseRequest& request) {
 
 Element skinned_player_host() {
     const auto active = reactive::create_signal(true);
-    const auto scale = reactive::create_memo([] {
-        return settings::use_settings_ctx().with([](const settings::Settings& s) { return s.winamp_scale; });
-    });
+    const auto scale = reactive::create_memo(
+        [] { return settings::use_settings_ctx().with([](const settings::Settings& s) { return s.winamp_scale; }); });
     const auto always_on_top = reactive::create_memo([] {
         return settings::use_settings_ctx().with([](const settings::Settings& s) { return s.winamp.always_on_top; });
     });
@@ -65,11 +64,10 @@ Element skinned_player_host() {
 
 Element skin_player_mount() {
     // The identity of the loaded modern skin: the host is rebuilt when it changes, and only then.
-    const auto modern = reactive::create_memo(
-        []() -> const void* {
-            const auto skin = skins::use_skins().modern.get();
-            return skin ? static_cast<const void*>(skin->get()) : nullptr;
-        });
+    const auto modern = reactive::create_memo([]() -> const void* {
+        const auto skin = skins::use_skins().modern.get();
+        return skin ? static_cast<const void*>(skin->get()) : nullptr;
+    });
     return fw::ui::box(fw::ui::Style().absolute().width(0).height(0))
         .test_id("skin-player-mount")
         .child(fw::ui::reactive_child([modern]() -> Element {

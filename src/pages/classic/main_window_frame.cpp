@@ -92,20 +92,21 @@ Element main_window_frame(const MainWindowInputs& inputs) {
     strip.child(title_button(*skin, scale, 264, "classic-close", "winamp.close", std::nullopt, "tb_close_p",
                              close_classic_player));
 
-    Element frame =
-        fw::ui::box(Style()
-                        .width(MAIN_WIDTH * scale)
-                        .height(fw::ui::Source<fw::ui::Len>(
-                            [scale] { return fw::ui::Len((read_main_shaded() ? SHADED_HEIGHT : MAIN_HEIGHT) * scale); }))
-                        .flex(0, 0, fw::ui::auto_length())
-                        .overflow_hidden())
-            .test_id("classic-main-window")
-            .label("Winamp \u2014 " + skin->title);
+    Element frame = fw::ui::box(Style()
+                                    .width(MAIN_WIDTH * scale)
+                                    .height(fw::ui::Source<fw::ui::Len>([scale] {
+                                        return fw::ui::Len((read_main_shaded() ? SHADED_HEIGHT : MAIN_HEIGHT) * scale);
+                                    }))
+                                    .flex(0, 0, fw::ui::auto_length())
+                                    .overflow_hidden())
+                        .test_id("classic-main-window")
+                        .label("Winamp \u2014 " + skin->title);
     // The full body draws over the title strip's lower part, so it lies under the strip; the shaded
     // strip has no picture of its own and lies over it, letting presses outside its controls through.
     const MainWindowInputs captured = inputs;
-    frame.child(fw::ui::show_when([] { return !read_main_shaded(); },
-                                  [captured] { return main_window(captured.skin, captured.scale, captured.main_image); }));
+    frame.child(
+        fw::ui::show_when([] { return !read_main_shaded(); },
+                          [captured] { return main_window(captured.skin, captured.scale, captured.main_image); }));
     frame.child(strip);
     frame.child(fw::ui::show_when(read_main_shaded, [captured] {
         return main_window_shade(captured.skin, captured.scale, captured.shade_image);

@@ -20,8 +20,7 @@ using fw::ui::Style;
 
 Element labelled_hotspot(float scale, float x, float y, float w, float h, std::string label,
                          std::function<void()> action) {
-    return kit::on_press(as_control(fw::ui::box(skin_place(scale, {x, y, w, h})), std::move(label)),
-                         std::move(action));
+    return kit::on_press(as_control(fw::ui::box(skin_place(scale, {x, y, w, h})), std::move(label)), std::move(action));
 }
 
 const char* shade_thumb_sprite_name(std::uint64_t position_ms, std::optional<std::uint64_t> duration_ms) {

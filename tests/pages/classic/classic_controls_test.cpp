@@ -32,7 +32,9 @@ protected:
 
     void press_skin(float x, float y) { h.press(QPointF(x + 0.5, y + 0.5)); }
 
-    std::vector<std::string> commands() { return m_engines->last ? m_engines->last->commands : std::vector<std::string>{}; }
+    std::vector<std::string> commands() {
+        return m_engines->last ? m_engines->last->commands : std::vector<std::string>{};
+    }
 };
 
 TEST_F(ClassicControlsTest, PlayRestartsWhatPlaysAndPauseResumesWhatIsPaused) {
@@ -98,8 +100,8 @@ TEST_F(ClassicControlsTest, TheMiniThumbChangesAtAThirdAndTwoThirds) {
         std::optional<std::uint64_t> duration;
         const char* sprite;
     } table[] = {
-        {0, std::nullopt, "shade_thumb_l"}, {5, 0, "shade_thumb_l"},   {32, 100, "shade_thumb_l"},
-        {33, 100, "shade_thumb"},          {66, 100, "shade_thumb"},  {67, 100, "shade_thumb_r"},
+        {0, std::nullopt, "shade_thumb_l"}, {5, 0, "shade_thumb_l"},  {32, 100, "shade_thumb_l"},
+        {33, 100, "shade_thumb"},           {66, 100, "shade_thumb"}, {67, 100, "shade_thumb_r"},
         {500, 100, "shade_thumb_r"},
     };
     for (const auto& row : table)
@@ -118,7 +120,8 @@ TEST_F(ClassicControlsTest, APlainPressOnTheVisualiserCyclesTheModeAndCtrlOrMeta
     h.press(find("classic-vis"));
     h.press(find("classic-vis"));
     EXPECT_EQ(settings_now().winamp.vis, start);
-    for (const framework::ui::Modifiers held : {framework::ui::Modifiers{.ctrl = true}, framework::ui::Modifiers{.meta = true}}) {
+    for (const framework::ui::Modifiers held :
+         {framework::ui::Modifiers{.ctrl = true}, framework::ui::Modifiers{.meta = true}}) {
         const auto items = classic::vis_mode_menu_items();
         ASSERT_EQ(items.size(), 3u);
         h.press(find("classic-vis"), {.click_count = 1, .modifiers = held});
@@ -159,9 +162,15 @@ TEST_F(ClassicControlsTest, TheOptionsMenuHasNineItemsWithTheSettingsChecks) {
         const char* label;
         std::optional<bool> checked;
     } expected[] = {
-        {"Tolvex window", std::nullopt}, {"Skins…", std::nullopt},       {"Preferences…", std::nullopt},
-        {"Time remaining", true},        {"Double size", true},          {"Always on top", false},
-        {"Equalizer", false},            {"Playlist editor", true},      {"Modern", std::nullopt},
+        {"Tolvex window", std::nullopt},
+        {"Skins…", std::nullopt},
+        {"Preferences…", std::nullopt},
+        {"Time remaining", true},
+        {"Double size", true},
+        {"Always on top", false},
+        {"Equalizer", false},
+        {"Playlist editor", true},
+        {"Modern", std::nullopt},
     };
     ASSERT_EQ(items.size(), std::size(expected));
     for (std::size_t i = 0; i < items.size(); ++i) {

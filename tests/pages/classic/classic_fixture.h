@@ -41,8 +41,8 @@ inline std::ostream& operator<<(std::ostream& out, const SheetPixel& p) {
 }
 
 // The coded skin, read and made into the record the skins store holds.
-inline skins::ClassicSkinRef coded_classic_skin(std::vector<tolvex::testing::ZipEntrySpec> entries =
-                                                    tolvex::testing::complete_skin_entries()) {
+inline skins::ClassicSkinRef coded_classic_skin(
+    std::vector<tolvex::testing::ZipEntrySpec> entries = tolvex::testing::complete_skin_entries()) {
     auto data = skins::read_wsz(tolvex::testing::make_zip(entries));
     EXPECT_TRUE(data.has_value());
     return skins::classic_skin_from_data("Coded_Skin.wsz", std::move(*data));
@@ -79,7 +79,9 @@ protected:
     }
 
     // The coded pixel shown at a skin point (its pixel's centre) at a scale.
-    SheetPixel at(float scale, float x, float y) { return decode_sheet_pixel(h.pixel((x + 0.5) * scale, (y + 0.5) * scale)); }
+    SheetPixel at(float scale, float x, float y) {
+        return decode_sheet_pixel(h.pixel((x + 0.5) * scale, (y + 0.5) * scale));
+    }
 
     settings::Settings settings_now() { return settings::read_settings(); }
 
