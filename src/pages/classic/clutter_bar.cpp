@@ -25,8 +25,10 @@ namespace {
 
 Element clutter_light(const skins::ClassicSkin& skin, float scale, const char* sprite, float top, float height,
                       std::function<bool()> lit) {
-    Element light = fw::ui::box(skin_place(scale, {0, top, 8, height}))
-                        .style(Style().opacity(fw::ui::Source<float>([lit] { return lit() ? 1.0f : 0.0f; })));
+    Element light =
+        fw::ui::box(skin_place(scale, {0, top, 8, height})).style(Style().opacity(fw::ui::Source<float>([lit] {
+            return lit() ? 1.0f : 0.0f;
+        })));
     if (auto image = skin_sprite(skin, sprite))
         light.child(style_inset_zero(new_element(std::move(*image))));
     return light;
@@ -54,7 +56,8 @@ Element clutter_bar(const skins::ClassicSkinRef& skin, float scale) {
         bar.child(style_inset_zero(new_element(std::move(*image))));
     bar.child(clutter_light(*skin, scale, "clutter_a", 11, 7, always_on_top_on).test_id("classic-clutter-a-lit"));
     bar.child(clutter_light(*skin, scale, "clutter_d", 25, 8, double_size_on).test_id("classic-clutter-d-lit"));
-    bar.child(clutter_button(*skin, scale, 3, 8, "winamp.options", "clutter_o", "classic-clutter-o", open_options_menu));
+    bar.child(
+        clutter_button(*skin, scale, 3, 8, "winamp.options", "clutter_o", "classic-clutter-o", open_options_menu));
     bar.child(clutter_button(*skin, scale, 11, 7, "winamp.always_on_top", "clutter_a", "classic-clutter-a",
                              toggle_always_on_top));
     bar.child(clutter_button(*skin, scale, 18, 7, "winamp.file_info", "clutter_i", "classic-clutter-i",

@@ -6,6 +6,7 @@
 #include "kit/controls/element_helpers.h"
 #include "pages/classic/classic_actions.h"
 #include "pages/classic/classic_menus.h"
+#include "pages/classic/classic_slider.h"
 #include "pages/classic/classic_sprites.h"
 #include "pages/classic/classic_transport.h"
 #include "pages/classic/clutter_bar.h"
@@ -120,11 +121,16 @@ Element main_window(skins::ClassicSkinRef skin, float scale,
     body.child(chosen_sprite(skin, scale, {239, 41, 29, 12}, "classic-stereo",
                              [lit = channels_lit(false)] { return std::string(lit() ? "stereo_on" : "stereo_off"); }));
 
+    body.child(volume_background(skin, scale));
+    body.child(volume_slider(skin, scale));
+    body.child(balance_background(skin, scale));
+    body.child(balance_slider(skin, scale));
     body.child(toggle_button(skin, scale, {219, 58, 23, 12}, "classic-eq-toggle", "winamp.show_eq", read_show_eq,
                              "eq_on", "eq_off", "eq_on_p", "eq_off_p", toggle_show_eq));
     body.child(toggle_button(skin, scale, {242, 58, 23, 12}, "classic-pl-toggle", "winamp.show_playlist",
                              read_show_playlist, "pl_on", "pl_off", "pl_on_p", "pl_off_p", toggle_show_playlist));
 
+    body.child(position_bar(skin, scale));
     body.child(sprite_button(*skin, scale, {16, 88, 23, 18}, "prev", "prev_p", fw::i18n::tr("player.previous"),
                              player::previous_track)
                    .test_id("classic-previous"));

@@ -4,9 +4,11 @@
 #include "framework/ui/element/element_kinds.h"
 #include "kit/controls/element_helpers.h"
 #include "pages/classic/classic_actions.h"
+#include "pages/classic/classic_slider.h"
 #include "pages/classic/classic_sprites.h"
 #include "pages/classic/classic_transport.h"
 #include "player/store/player_actions.h"
+#include "player/store/player_readers.h"
 #include "shell/drag_strip.h"
 
 #include <algorithm>
@@ -62,6 +64,14 @@ Element main_window_shade(skins::ClassicSkinRef skin, float scale,
                    .test_id("classic-shaded-eject"));
     root.child(positioned_sprite(fw::ui::box(), skin_sprite(*skin, "shade_pos"), scale, {226, 4, 17, 7})
                    .test_id("classic-shaded-posbar"));
+    root.child(classic_slider(
+                   playback_fraction_value(),
+                   [skin] {
+                       return skin_sprite(
+                           *skin, shade_thumb_sprite_name(player::read_position_ms(), player::read_duration_ms()));
+                   },
+                   std::nullopt, scale, {226, 4, 17, 7}, {3, 7, 0}, fw::i18n::tr("player.seek"))
+                   .test_id("classic-shaded-seek"));
     return root;
 }
 

@@ -47,7 +47,8 @@ TimeChars time_display_chars(std::optional<DisplayTime> time) {
     const std::uint64_t minutes = std::min<std::uint64_t>(time->ms / 60000, 99);
     const std::uint64_t seconds = (time->ms / 1000) % 60;
     TimeChars out{time->remaining, {}};
-    out.chars = {char('0' + minutes / 10), char('0' + minutes % 10), char('0' + seconds / 10), char('0' + seconds % 10)};
+    out.chars = {char('0' + minutes / 10), char('0' + minutes % 10), char('0' + seconds / 10),
+                 char('0' + seconds % 10)};
     return out;
 }
 
@@ -58,7 +59,8 @@ std::string mini_time_text(std::optional<DisplayTime> time) {
     char text[48];
     if (time->ms > 3'599'999)
         std::snprintf(text, sizeof text, "%s%llu:%02llu:%02llu", time->remaining ? "-" : "",
-                      static_cast<unsigned long long>(total_s / 3600), static_cast<unsigned long long>(total_s / 60 % 60),
+                      static_cast<unsigned long long>(total_s / 3600),
+                      static_cast<unsigned long long>(total_s / 60 % 60),
                       static_cast<unsigned long long>(total_s % 60));
     else
         std::snprintf(text, sizeof text, "%s%llu:%02llu", time->remaining ? "-" : "",
@@ -123,15 +125,16 @@ Element time_display(const skins::ClassicSkinRef& skin, float scale) {
     (void)tasks::spawn_local(run_blink(blink));
 
     Element overlay =
-        style_inset_zero(fw::ui::box(Style()
-                                         .pointer_events(fw::ui::PointerEvents::BoxNone)
-                                         .opacity(fw::ui::Source<float>([blink] { return blink.get() ? 1.0f : 0.0f; }))))
+        style_inset_zero(
+            fw::ui::box(Style().pointer_events(fw::ui::PointerEvents::BoxNone).opacity(fw::ui::Source<float>([blink] {
+                return blink.get() ? 1.0f : 0.0f;
+            }))))
             .test_id("classic-time");
     if (skin->numbers_sheet) {
         const auto& sheet = *skin->numbers_sheet;
         const bool wide = sheet.width >= WIDE_SHEET;
-        const auto piece = wide ? skins::crop_sprite(sheet, MINUS_X, 0, GLYPH_W, GLYPH_H)
-                                : skins::crop_sprite(sheet, 20, 6, 5, 1);
+        const auto piece =
+            wide ? skins::crop_sprite(sheet, MINUS_X, 0, GLYPH_W, GLYPH_H) : skins::crop_sprite(sheet, 20, 6, 5, 1);
         const SkinRect box = wide ? SkinRect{36, 26, 9, 13} : SkinRect{38, 32, 5, 1};
         overlay.child(positioned_sprite(fw::ui::box(), image_of(piece), scale, box)
                           .test_id("classic-time-minus")
@@ -142,13 +145,12 @@ Element time_display(const skins::ClassicSkinRef& skin, float scale) {
     for (std::size_t i = 0; i < 4; ++i)
         overlay.child(fw::ui::box(skin_place(scale, {lefts[i], 26, 9, 13}))
                           .test_id("classic-time-digit-" + std::to_string(i))
-                          .child(new_element(SpriteSource([skin, chars, i] {
-                              return time_digit_sprite(*skin, chars.get().chars[i]);
-                          }))));
-    overlay.child(kit::on_press(as_control(fw::ui::box(skin_place(scale, {36, 26, 63, 13})),
-                                           fw::i18n::tr("winamp.time_remaining"))
-                                    .test_id("classic-time-toggle"),
-                                toggle_time_remaining));
+                          .child(new_element(SpriteSource(
+                              [skin, chars, i] { return time_digit_sprite(*skin, chars.get().chars[i]); }))));
+    overlay.child(kit::on_press(
+        as_control(fw::ui::box(skin_place(scale, {36, 26, 63, 13})), fw::i18n::tr("winamp.time_remaining"))
+            .test_id("classic-time-toggle"),
+        toggle_time_remaining));
     return overlay;
 }
 

@@ -10,8 +10,8 @@
 namespace tolvex::pages::testing {
 namespace {
 
-using player::PlaybackStatus;
 using classic::DisplayTime;
+using player::PlaybackStatus;
 constexpr std::uint32_t NUMBERS_MARK = 0xEE;
 
 // A numbers sheet `width` wide whose pixel (x, y) is red x, green y, blue NUMBERS_MARK.
@@ -57,9 +57,12 @@ TEST_F(ClassicTimeTest, TheTimeCharactersFollowTheRules) {
         bool remaining;
         const char* chars;
     } table[] = {
-        {std::nullopt, false, "    "},         {DisplayTime{false, 59'999}, false, "0059"},
-        {DisplayTime{false, 60'000}, false, "0100"}, {DisplayTime{false, 6'000'000}, false, "9900"},
-        {DisplayTime{false, 6'059'000}, false, "9959"}, {DisplayTime{true, 149'500}, true, "0229"},
+        {std::nullopt, false, "    "},
+        {DisplayTime{false, 59'999}, false, "0059"},
+        {DisplayTime{false, 60'000}, false, "0100"},
+        {DisplayTime{false, 6'000'000}, false, "9900"},
+        {DisplayTime{false, 6'059'000}, false, "9959"},
+        {DisplayTime{true, 149'500}, true, "0229"},
     };
     for (const auto& row : table) {
         const auto chars = classic::time_display_chars(row.time);
