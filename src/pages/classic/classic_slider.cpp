@@ -86,18 +86,16 @@ Element classic_slider(SliderValue value, SpriteSource thumb_sprite, std::option
         offset.set((std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f)) * travel);
     });
 
-    Element thumb_box = fw::ui::box(Style()
-                                        .absolute()
-                                        .left(0)
-                                        .top(thumb.top * scale)
-                                        .width(thumb.width * scale)
-                                        .height(thumb.height * scale))
-                            .animated(fw::ui::AnimatedProperty::TranslateX, offset);
+    Element thumb_box =
+        fw::ui::box(
+            Style().absolute().left(0).top(thumb.top * scale).width(thumb.width * scale).height(thumb.height * scale))
+            .animated(fw::ui::AnimatedProperty::TranslateX, offset);
     thumb_box.child(style_inset_zero(new_element(std::move(thumb_sprite))));
     if (pressed)
-        thumb_box.child(style_inset_zero(new_element(std::move(*pressed)))
-                            .style(Style().opacity(
-                                fw::ui::Source<float>([dragging] { return dragging.get() ? 1.0f : 0.0f; }))));
+        thumb_box.child(
+            style_inset_zero(new_element(std::move(*pressed))).style(Style().opacity(fw::ui::Source<float>([dragging] {
+                return dragging.get() ? 1.0f : 0.0f;
+            }))));
 
     Element track_box = fw::ui::box(skin_place(scale, track)).role(fw::ui::Role::Adjustable).label(std::move(label));
     shell::mark_window_drag(track_box, shell::WindowDrag::KeepsPresses);
@@ -130,7 +128,8 @@ Element frame_background(const skins::ClassicSkinRef& skin, float scale, SkinRec
         .test_id(test_id)
         .child(new_element(SpriteSource([skin, balance]() -> std::optional<fw::ui::Image> {
             const auto& frames = balance ? skin->balance_frames : skin->volume_frames;
-            const float v = balance ? std::min(std::fabs(settings::read_balance_setting()), 1.0f) : player::read_volume();
+            const float v =
+                balance ? std::min(std::fabs(settings::read_balance_setting()), 1.0f) : player::read_volume();
             const auto k = slider_frame(frames.size(), v);
             if (!k)
                 return std::nullopt;
@@ -166,18 +165,17 @@ Element balance_slider(const skins::ClassicSkinRef& skin, float scale) {
 
 Element position_bar(const skins::ClassicSkinRef& skin, float scale) {
     Element slot = fw::ui::box(Style().absolute().left(0).top(0).width(0).height(0)).test_id("classic-position-slot");
-    slot.child(fw::ui::show_when([] { return player::current_track().has_value(); },
-                                 [skin, scale] {
-                                     Element bar = fw::ui::box().test_id("classic-position");
-                                     bar.child(positioned_sprite(fw::ui::box(), skin_sprite(*skin, "posbar"), scale,
-                                                                 {16, 72, 248, 10}));
-                                     bar.child(classic_slider(playback_fraction_value(), named(skin, "pos_thumb"),
-                                                              skin_sprite(*skin, "pos_thumb_p"), scale,
-                                                              {16, 72, 248, 10}, {29, 10, 0},
-                                                              fw::i18n::tr("player.seek"))
-                                                   .test_id("classic-seek"));
-                                     return bar;
-                                 }));
+    slot.child(fw::ui::show_when(
+        [] { return player::current_track().has_value(); },
+        [skin, scale] {
+            Element bar = fw::ui::box().test_id("classic-position");
+            bar.child(positioned_sprite(fw::ui::box(), skin_sprite(*skin, "posbar"), scale, {16, 72, 248, 10}));
+            bar.child(classic_slider(playback_fraction_value(), named(skin, "pos_thumb"),
+                                     skin_sprite(*skin, "pos_thumb_p"), scale, {16, 72, 248, 10}, {29, 10, 0},
+                                     fw::i18n::tr("player.seek"))
+                          .test_id("classic-seek"));
+            return bar;
+        }));
     return slot;
 }
 

@@ -10,6 +10,7 @@
 #include "pages/classic/classic_sprites.h"
 #include "pages/classic/classic_transport.h"
 #include "pages/classic/clutter_bar.h"
+#include "pages/classic/skin_text.h"
 #include "pages/classic/time_display.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
@@ -107,6 +108,8 @@ Element main_window(skins::ClassicSkinRef skin, float scale,
     vis.child(new_element(SpriteSource([main_image] { return main_image.get(); })));
     vis.on<fw::ui::PressEvent>([](const fw::ui::PressEvent& event) { vis_click(event.modifiers); });
     body.child(vis);
+    body.child(title_marquee(skin, scale));
+    body.child(stream_figures(skin, scale));
 
     const auto channels_lit = [](bool mono) {
         return [mono] {

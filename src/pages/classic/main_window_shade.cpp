@@ -7,6 +7,8 @@
 #include "pages/classic/classic_slider.h"
 #include "pages/classic/classic_sprites.h"
 #include "pages/classic/classic_transport.h"
+#include "pages/classic/skin_text.h"
+#include "pages/classic/time_display.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
 #include "shell/drag_strip.h"
@@ -50,6 +52,10 @@ Element main_window_shade(skins::ClassicSkinRef skin, float scale,
     shell::mark_window_drag(vis, shell::WindowDrag::KeepsPresses);
     vis.child(new_element(SpriteSource([shade_image] { return shade_image.get(); })));
     root.child(kit::on_press(vis, cycle_vis_mode));
+    root.child(fw::ui::box(skin_place(scale, {127, 4, 30, 6}).overflow_hidden())
+                   .test_id("classic-shaded-time")
+                   .child(skin_text_view(
+                       skin, [] { return mini_time_text(display_time_ms()); }, scale)));
     root.child(labelled_hotspot(scale, 169, 2, 7, 10, fw::i18n::tr("player.previous"), player::previous_track)
                    .test_id("classic-shaded-previous"));
     root.child(labelled_hotspot(scale, 176, 2, 10, 10, fw::i18n::tr("player.play"), player::play)

@@ -1,8 +1,9 @@
 // The classic sliders: volume and balance frames and writes (a press, a pan that writes once at its
 // end, the balance dead zone), and the position bar, which exists while a track is current and seeks.
 
-#include "pages/classic/classic_fixture.h"
 #include "pages/classic/classic_slider.h"
+
+#include "pages/classic/classic_fixture.h"
 #include "player/store/player_readers.h"
 
 namespace tolvex::pages::testing {
@@ -22,8 +23,8 @@ TEST_F(ClassicSliderTest, FramesFollowTheValueRoundedHalfAwayFromZero) {
         std::size_t frames;
         float value;
         std::optional<std::size_t> frame;
-    } table[] = {{28, 0.5f, 14}, {28, 0.0f, 0}, {28, 1.0f, 27}, {28, 2.0f, 27}, {28, -1.0f, 0}, {0, 0.5f, std::nullopt},
-                 {1, 0.9f, 0}};
+    } table[] = {{28, 0.5f, 14}, {28, 0.0f, 0},           {28, 1.0f, 27}, {28, 2.0f, 27},
+                 {28, -1.0f, 0}, {0, 0.5f, std::nullopt}, {1, 0.9f, 0}};
     for (const auto& row : table)
         EXPECT_EQ(classic::slider_frame(row.frames, row.value), row.frame) << row.frames << " " << row.value;
     EXPECT_EQ(classic::slider_travel(17, 29, 2), 1.0f);
