@@ -11,6 +11,7 @@
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "pages/classic/main_window_frame.h"
+#include "pages/classic/playlist_window.h"
 #include "player/store/player_readers.h"
 #include "player/store/player_store.h"
 #include "settings/settings_store.h"
@@ -126,6 +127,14 @@ Element classic_player_root(skins::ClassicSkinRef skin, reactive::Signal<bool> a
                                                         .active = active,
                                                         .main_image = state->main_image,
                                                         .shade_image = state->shade_image}));
+        // The equalizer's place comes between the main window and the editor.
+        const ClassicWindowInputs host{.skin = skin, .scale = scale, .drag = drag, .active = active};
+        column.child(fw::ui::show_when(
+            [] {
+                return settings::use_settings_ctx().with(
+                    [](const settings::Settings& s) { return s.winamp.show_playlist; });
+            },
+            [host] { return playlist_window_host(host); }));
         return column;
     });
 }

@@ -36,35 +36,80 @@ GlyphCell text_glyph(char32_t c) {
     if (c >= U'0' && c <= U'9')
         return {std::uint32_t(c - U'0'), 6};
     switch (c) {
-        case U'"': return {26, 0};
-        case U'@': return {27, 0};
-        case U'\u2026': return {10, 6};
-        case U'.': return {11, 6};
-        case U':': return {12, 6};
-        case U'(': case U'<': case U'{': return {13, 6};
-        case U')': case U'>': case U'}': return {14, 6};
-        case U'-': case U'~': case U'\u2013': case U'\u2014': return {15, 6};
-        case U'\'': case U'`': return {16, 6};
-        case U'!': return {17, 6};
-        case U'_': return {18, 6};
-        case U'+': return {19, 6};
-        case U'\\': return {20, 6};
-        case U'/': return {21, 6};
-        case U'[': return {22, 6};
-        case U']': return {23, 6};
-        case U'^': return {24, 6};
-        case U'&': return {25, 6};
-        case U'%': return {26, 6};
-        case U',': return {27, 6};
-        case U'=': return {28, 6};
-        case U'$': return {29, 6};
-        case U'#': return {30, 6};
-        case U'\u00e0': case U'\u00e1': case U'\u00e2': case U'\u00e3': case U'\u00e5': return {0, 12};
-        case U'\u00f2': case U'\u00f3': case U'\u00f4': case U'\u00f5': case U'\u00f6': return {1, 12};
-        case U'\u00e4': return {2, 12};
-        case U'?': return {3, 12};
-        case U'*': return {4, 12};
-        default: break;
+        case U'"':
+            return {26, 0};
+        case U'@':
+            return {27, 0};
+        case U'\u2026':
+            return {10, 6};
+        case U'.':
+            return {11, 6};
+        case U':':
+            return {12, 6};
+        case U'(':
+        case U'<':
+        case U'{':
+            return {13, 6};
+        case U')':
+        case U'>':
+        case U'}':
+            return {14, 6};
+        case U'-':
+        case U'~':
+        case U'\u2013':
+        case U'\u2014':
+            return {15, 6};
+        case U'\'':
+        case U'`':
+            return {16, 6};
+        case U'!':
+            return {17, 6};
+        case U'_':
+            return {18, 6};
+        case U'+':
+            return {19, 6};
+        case U'\\':
+            return {20, 6};
+        case U'/':
+            return {21, 6};
+        case U'[':
+            return {22, 6};
+        case U']':
+            return {23, 6};
+        case U'^':
+            return {24, 6};
+        case U'&':
+            return {25, 6};
+        case U'%':
+            return {26, 6};
+        case U',':
+            return {27, 6};
+        case U'=':
+            return {28, 6};
+        case U'$':
+            return {29, 6};
+        case U'#':
+            return {30, 6};
+        case U'\u00e0':
+        case U'\u00e1':
+        case U'\u00e2':
+        case U'\u00e3':
+        case U'\u00e5':
+            return {0, 12};
+        case U'\u00f2':
+        case U'\u00f3':
+        case U'\u00f4':
+        case U'\u00f5':
+        case U'\u00f6':
+            return {1, 12};
+        case U'\u00e4':
+            return {2, 12};
+        case U'?':
+            return {3, 12};
+        case U'*':
+            return {4, 12};
+        default:
+            break;
     }
     return {30, 0};
 }
@@ -92,7 +137,8 @@ std::optional<SkinText> render_skin_text(const skins::ClassicSkin& skin, std::st
 namespace {
 
 Element text_picture(const std::optional<SkinText>& rendered, float scale) {
-    return new_element(rendered->image).style(Style().width(rendered->width * scale).height(6 * scale).flex(0, 0, fw::ui::auto_length()));
+    return new_element(rendered->image)
+        .style(Style().width(rendered->width * scale).height(6 * scale).flex(0, 0, fw::ui::auto_length()));
 }
 
 std::string length_text(std::uint64_t d) {
@@ -137,7 +183,8 @@ Element title_marquee(const skins::ClassicSkinRef& skin, float scale) {
     const auto text = reactive::create_memo(
         [] { return marquee_text_for(player::current_track(), player::read_current_queue_index()); });
     const auto offset = animation::create_animated_value(0.0f);
-    Element box = fw::ui::box(skin_place(scale, {111, 27, MARQUEE_WIDTH, 6}).overflow_hidden()).test_id("classic-marquee");
+    Element box =
+        fw::ui::box(skin_place(scale, {111, 27, MARQUEE_WIDTH, 6}).overflow_hidden()).test_id("classic-marquee");
     box.child(fw::ui::reactive_child([skin, text, offset, scale]() -> fw::ui::Built {
         const std::string now = text.get();
         return reactive::untrack([&]() -> fw::ui::Built {
@@ -205,10 +252,12 @@ Element stream_figures(const skins::ClassicSkinRef& skin, float scale) {
     Element both = fw::ui::box(Style().absolute().left(0).top(0).width(0).height(0));
     both.child(fw::ui::box(skin_place(scale, {111, 43, 15, 6}).overflow_hidden())
                    .test_id("classic-kbps")
-                   .child(skin_text_view(skin, [kbps] { return kbps.get(); }, scale)));
+                   .child(skin_text_view(
+                       skin, [kbps] { return kbps.get(); }, scale)));
     both.child(fw::ui::box(skin_place(scale, {156, 43, 10, 6}).overflow_hidden())
                    .test_id("classic-khz")
-                   .child(skin_text_view(skin, [khz] { return khz.get(); }, scale)));
+                   .child(skin_text_view(
+                       skin, [khz] { return khz.get(); }, scale)));
     return both;
 }
 

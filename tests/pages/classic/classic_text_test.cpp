@@ -8,9 +8,9 @@
 namespace tolvex::pages::testing {
 namespace {
 
+using classic::GlyphCell;
 using player::PlaybackStatus;
 using player::StreamInfo;
-using classic::GlyphCell;
 
 class ClassicTextTest : public ClassicWindowTest {
 protected:
