@@ -58,13 +58,8 @@ struct WindowDeclaration {
     // Kept in the key-value storage under "kyv.window:" + id, and restored clamped to a visible screen.
     bool keeps_placement = false;
     bool resizable = true;
-    // Whether the desktop may maximise the window (its own command, a double press on its title strip).
-    bool maximizable = true;
     // Per-pixel alpha: what the content leaves transparent shows the desktop beneath.
     bool transparent = false;
-    // Whether the desktop draws a shadow around the window. X11 gives a frameless window none, so this
-    // is recorded for the desktops that honour it and changes nothing here.
-    bool shadow = true;
     ui::Source<bool> always_on_top = false;
     // The window follows its content's laid-out size (the content sets its own width and height).
     bool size_to_content = false;

@@ -33,10 +33,10 @@ fw::desktop::WindowDeclaration classic_window_declaration(reactive::Signal<bool>
                                                     .offset_for_window_controls = false,
                                                     .maximises_on_double_press = false};
     window.keeps_placement = true;
+    // Not resizable also means not maximisable here: the title double press maximises only a resizable
+    // window, and nothing else asks. A shadow is not asked for: X11 gives frameless windows none.
     window.resizable = false;
-    window.maximizable = false;
     window.transparent = true;
-    window.shadow = true;
     window.always_on_top = fw::ui::Source<bool>([always_on_top] { return always_on_top.get(); });
     window.size_to_content = true;
     window.content = [active, scale] { return classic_player_window(active, scale); };

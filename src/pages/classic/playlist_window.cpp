@@ -73,9 +73,8 @@ Element title_piece(const ClassicWindowInputs& in, const char* name, float x, fl
 
 Element bar_button(const ClassicWindowInputs& in, float x, float y, const char* label_key, const char* pressed,
                    const char* test_id, std::function<void()> action) {
-    Element button = as_control(fw::ui::box(skin_place(in.scale, {x, y, 9, 9})), fw::i18n::tr(label_key))
-                         .group()
-                         .test_id(test_id);
+    Element button =
+        as_control(fw::ui::box(skin_place(in.scale, {x, y, 9, 9})), fw::i18n::tr(label_key)).group().test_id(test_id);
     if (auto sprite = skin_sprite(*in.skin, pressed))
         button.child(pressed_overlay(std::move(*sprite)));
     return kit::on_press(button, std::move(action));
@@ -92,7 +91,8 @@ std::string clock_text(std::uint64_t ms) {
     char out[48];
     if (ms >= 3'600'000)
         std::snprintf(out, sizeof out, "%llu:%02llu:%02llu", static_cast<unsigned long long>(ms / 3'600'000),
-                      static_cast<unsigned long long>(ms / 60'000 % 60), static_cast<unsigned long long>(ms / 1000 % 60));
+                      static_cast<unsigned long long>(ms / 60'000 % 60),
+                      static_cast<unsigned long long>(ms / 1000 % 60));
     else
         std::snprintf(out, sizeof out, "%llu:%02llu", static_cast<unsigned long long>(ms / 60'000),
                       static_cast<unsigned long long>(ms / 1000 % 60));
@@ -137,8 +137,9 @@ Element playlist_window(const ClassicWindowInputs& in) {
 
     Element window = fw::ui::box(Style()
                                      .width(275 * scale)
-                                     .height(fw::ui::Source<fw::ui::Len>(
-                                         [rows, scale] { return fw::ui::Len(playlist_window_height(rows.get()) * scale); }))
+                                     .height(fw::ui::Source<fw::ui::Len>([rows, scale] {
+                                         return fw::ui::Len(playlist_window_height(rows.get()) * scale);
+                                     }))
                                      .flex(0, 0, fw::ui::auto_length())
                                      .overflow_hidden()
                                      .background(rgb_colour(in.skin->playlist_normal_bg)))
@@ -148,9 +149,11 @@ Element playlist_window(const ClassicWindowInputs& in) {
     window.child(title_piece(in, "pl_tl", 0, 25));
     window.child(title_piece(in, "pl_title", 88, 100));
     window.child(title_piece(in, "pl_tr", 250, 25));
-    window.child(drag_handle(fw::ui::box(skin_place(scale, {0, 0, 275, 20})).test_id("classic-playlist-drag"), in.drag));
+    window.child(
+        drag_handle(fw::ui::box(skin_place(scale, {0, 0, 275, 20})).test_id("classic-playlist-drag"), in.drag));
     window.child(bar_button(in, 254, 3, "winamp.shade", "pl_shade_p", "classic-playlist-shade", shade_playlist));
-    window.child(bar_button(in, 264, 3, "winamp.close_playlist", "pl_close_p", "classic-playlist-close", hide_playlist));
+    window.child(
+        bar_button(in, 264, 3, "winamp.close_playlist", "pl_close_p", "classic-playlist-close", hide_playlist));
 
     const auto queue_len = reactive::create_memo([] { return player::queue_len(); });
     (void)reactive::create_effect([queue_len, rows, first_row] {
@@ -177,11 +180,10 @@ Element playlist_window(const ClassicWindowInputs& in) {
                  {101, "winamp.pl_misc", 3},
                  {231, "winamp.pl_list", 4}};
     for (const auto& menu : menus)
-        bar.child(kit::on_press(as_control(fw::ui::box(skin_place(scale, {menu.x, 8, 22, 18})), fw::i18n::tr(menu.key))
-                                    .test_id(std::string("classic-playlist-menu-") + std::to_string(menu.index)),
-                                [open_menu, index = menu.index] {
-                                    open_menu.set(open_menu.get_untracked() == index ? NO_MENU : index);
-                                }));
+        bar.child(kit::on_press(
+            as_control(fw::ui::box(skin_place(scale, {menu.x, 8, 22, 18})), fw::i18n::tr(menu.key))
+                .test_id(std::string("classic-playlist-menu-") + std::to_string(menu.index)),
+            [open_menu, index = menu.index] { open_menu.set(open_menu.get_untracked() == index ? NO_MENU : index); }));
     bar.child(text_box(in.skin, scale, {191, 23, 25, 6}, "classic-playlist-mini-time",
                        [] { return mini_time_text(display_time_ms()); }));
     bar.child(labelled_hotspot(scale, 128, 22, 7, 8, fw::i18n::tr("player.previous"), player::previous_track));
