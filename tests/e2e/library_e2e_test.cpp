@@ -7,7 +7,7 @@
 // Each step waits for what it causes (a debug line of the shell or the toasts, a stored value, the
 // sound file), never for a while. Set TOLVEX_SCREENSHOT_DIR to keep pictures of each step.
 
-#include "e2e/app_process.h"
+#include "e2e/app_window_test.h"
 #include "e2e/x_session.h"
 #include "support/temp_folder.h"
 
@@ -36,8 +36,10 @@ constexpr QPoint FIRST_ROW(600, 221);
 
 const char* const TITLES[] = {"Alpha Tone", "Bravo Tone", "Charlie Tone"};
 
-class LibraryEndToEnd : public EndToEndTest {
+class LibraryEndToEnd : public AppWindowTest {
 protected:
+    LibraryEndToEnd() : AppWindowTest("tolvex-library-e2e") {}
+
     // Tagged FLAC files of 20 s tones in the music folder: the given titles, by "Test Band".
     void make_music(const std::vector<std::string>& titles, const std::vector<std::string>& artists = {"Test Band"}) {
         fs::create_directories(music());
@@ -61,16 +63,13 @@ protected:
     // Add music, the picker, the music folder's path typed into its name field, then Enter.
     void import_music_folder() {
         click(ADD_MUSIC);
-        ASSERT_TRUE(wait_for([] { return !s_x->windows_named("Add songs or folders").empty(); }))
-            << "the file picker did not open";
-        ASSERT_EQ(s_x->xdotool({"type", "--delay", "20", music().string()}).exit_code, 0);
-        key("Return");
+        answer_picker("Add songs or folders", music());
     }
 
     fs::path music() const { return m_root.path() / "music"; }
     fs::path capture() const { return m_root.path() / "sound.raw"; }
 
-    QProcessEnvironment app_environment() const {
+    QProcessEnvironment app_environment() const override {
         return tolvex::testing::app_environment(
             *s_x, {.data_folder = m_root.path() / "data",
                    .audio_driver = "disk",
@@ -78,103 +77,8 @@ protected:
                    .extra = {{"TOLVEX_SCAN_HOME", music().string()}, {"SDL_DISKAUDIOFILE", capture().string()}}});
     }
 
-    // Starts the program and waits until its shell is built; the window id, 0 when none appeared.
-    unsigned long start_app() {
-        const unsigned long window = m_apps.start(*s_x, app_environment());
-        m_window = window;
-        if (window == 0)
-            return 0;
-        EXPECT_TRUE(wait_for([&] { return s_x->geometry(window).has_value(); })) << "the window has no geometry";
-        EXPECT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
-        return window;
-    }
-
-    int stop_app() {
-        const int code = m_apps.stop(std::chrono::seconds(15));
-        m_output = m_apps.output();
-        return code;
-    }
-
-    // Clicks (once or twice) at a point of the main window. The caller waits for what the click does.
-    void click(QPoint at, int count = 1) {
-        const auto placed = s_x->geometry(m_window);
-        ASSERT_TRUE(placed);
-        const QPoint screen = placed->topLeft() + at;
-        // One xdotool run: the move lands before the click. (--sync would wait for ever when the pointer
-        // already stands there.)
-        ASSERT_EQ(s_x->xdotool({"mousemove", std::to_string(screen.x()), std::to_string(screen.y()), "click",
-                                "--repeat", std::to_string(count), "--delay", "80", "1"})
-                      .exit_code,
-                  0);
-    }
-
     // A click on the sidebar's Library entry, and the shell's word that it went there.
-    void open_library() {
-        const std::size_t before = m_apps.count_in_output("route: Library");
-        click(LIBRARY_ENTRY);
-        EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("route: Library") > before; }))
-            << "the Library entry did not open the library: " << m_apps.output();
-    }
-
-    // Off every control, so no hover shows in a picture (which waits for the screen to settle).
-    void move_pointer_away() {
-        const auto placed = s_x->geometry(m_window);
-        ASSERT_TRUE(placed);
-        (void)s_x->xdotool({"mousemove", std::to_string(placed->center().x()), std::to_string(placed->y() + 20)});
-    }
-
-    // A key into the focused window (the picker's name field, say); the caller waits for its effect.
-    void key(const std::string& chord) { ASSERT_EQ(s_x->xdotool({"key", chord}).exit_code, 0); }
-
-    // A chord of the shell's into the main window, and the shell's word that it ran it: `logged` is the
-    // chord as the shell names it ("mod+y").
-    void shortcut(const std::string& chord, const std::string& logged) {
-        ASSERT_EQ(s_x->xdotool({"windowfocus", "--sync", std::to_string(m_window)}).exit_code, 0);
-        const std::size_t before = m_apps.count_in_output("shortcut: " + logged);
-        ASSERT_EQ(s_x->xdotool({"key", "--clearmodifiers", chord}).exit_code, 0);
-        EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("shortcut: " + logged) > before; }))
-            << chord << " did not reach the shell: " << m_apps.output();
-    }
-
-    // Every notice shown so far has gone again (the toasts log both at debug level).
-    bool toasts_gone() {
-        const std::size_t shown = m_apps.count_in_output("toast shown: ");
-        return shown > 0 && m_apps.count_in_output("toast gone: ") == shown;
-    }
-
-    // With TOLVEX_SCREENSHOT_DIR set, a picture of the main window once two grabs in a row are the same
-    // (hover and entrance motions have run out), or the tenth grab while something keeps moving (a
-    // playing song's time). Pictures are for people; they check nothing.
-    void picture(const std::string& name) {
-        const char* folder = std::getenv("TOLVEX_SCREENSHOT_DIR");
-        if (folder == nullptr || m_window == 0)
-            return;
-        const auto placed = s_x->geometry(m_window);
-        if (!placed)
-            return;
-        const fs::path target = fs::path(folder) / (name + ".png");
-        const fs::path previous = m_root.path() / "previous-grab.png";
-        auto grab = [&](const fs::path& file) {
-            (void)run_command(
-                "ffmpeg",
-                {"-hide_banner", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-video_size",
-                 std::to_string(placed->width()) + "x" + std::to_string(placed->height()), "-i",
-                 s_x->display() + "+" + std::to_string(placed->x()) + "," + std::to_string(placed->y()), "-frames:v",
-                 "1", file.string()},
-                s_x->environment(), 20s);
-        };
-        grab(previous);
-        for (int grabs = 0; grabs < 10; ++grabs) {
-            grab(target);
-            if (read_file(target) == read_file(previous))
-                return;
-            std::error_code ignored;  // no grab (no x11grab in this ffmpeg): no picture either
-            fs::copy_file(target, previous, fs::copy_options::overwrite_existing, ignored);
-        }
-    }
-
-    // The stored value of a key, parsed; null when absent.
-    nlohmann::json stored(const std::string& key) const { return stored_value(m_root.path() / "data", key); }
+    void open_library() { open_route(LIBRARY_ENTRY, "Library"); }
 
     std::vector<std::string> library_titles() const {
         std::vector<std::string> titles;
@@ -205,10 +109,6 @@ protected:
         return false;
     }
 
-    TempFolder m_root{"tolvex-library-e2e"};
-    AppProcesses m_apps;
-    unsigned long m_window = 0;
-    std::string m_output;
     std::string m_no_ffmpeg;
 };
 

@@ -15,6 +15,23 @@ Error make(ErrorKind kind, std::string text) {
     return Error{kind, std::move(text)};
 }
 
+// A word read from the record (an unknown variant, a repeated key) between back-quotes, as the error
+// wording has it. The word is outside data and the text reaches the log, so it may not end the quoting
+// or expand anything where the text is pasted into a shell: back-quote, dollar and backslash get a
+// backslash, and a long word is cut like a described string.
+std::string ticked_word(std::string_view word) {
+    const std::string_view shown = core::utf8_prefix(word, MAX_DESCRIBED_STRING_BYTES);
+    std::string out = "`";
+    for (const char c : shown) {
+        if (c == '`' || c == '$' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    if (shown.size() < word.size())
+        out += "…";
+    return out + "`";
+}
+
 }  // namespace
 
 std::string describe(const Value& value) {
@@ -69,11 +86,11 @@ Error missing_field(std::string_view key) {
 }
 
 Error duplicate_field(std::string_view key) {
-    return make(ErrorKind::Duplicate, "duplicate field `" + std::string(key) + "`");
+    return make(ErrorKind::Duplicate, "duplicate field " + ticked_word(key));
 }
 
 Error unknown_variant(std::string_view word, std::span<const std::string_view> words) {
-    std::string text = "unknown variant `" + std::string(word) + "`, ";
+    std::string text = "unknown variant " + ticked_word(word) + ", ";
     auto ticked = [](std::string_view w) { return "`" + std::string(w) + "`"; };
     if (words.empty()) {
         text += "there are no variants";

@@ -17,7 +17,6 @@ constexpr float NARROW_SIDE_PX = 16.0f;
 constexpr float SIDE_PX = 32.0f;
 constexpr float BOTTOM_PX = 40.0f;
 constexpr float SECTION_GAP_PX = 28.0f;
-constexpr float TOP_BELOW_INSET_PX = 20.0f;
 
 }  // namespace
 
@@ -26,7 +25,7 @@ Element page_column(Element content) {
                       .padding_x([] { return Len(shell::is_narrow() ? NARROW_SIDE_PX : SIDE_PX); })
                       .padding_bottom(BOTTOM_PX)
                       .gap(SECTION_GAP_PX)
-                      .padding_top([] { return Len(shell::top_inset() + TOP_BELOW_INSET_PX); })
+                      .padding_top([] { return Len(shell::top_inset() + PAGE_COLUMN_TOP_PX); })
                       .shrink(0));
     content.test_id(PAGE_COLUMN_CONTENT_TEST_ID);
     return fw::ui::vertical_scroll(style().flex(1, 1, Len(0)).min_height(0))

@@ -11,6 +11,8 @@ namespace tolvex::pages {
 
 inline constexpr const char* PAGE_COLUMN_TEST_ID = "page-column";
 inline constexpr const char* PAGE_COLUMN_CONTENT_TEST_ID = "page-column-content";
+// Room above the first section, below the window's top inset.
+inline constexpr float PAGE_COLUMN_TOP_PX = 20.0f;
 
 // `content` becomes the scroll view's only child, with the paddings and gap above set on it.
 [[nodiscard]] framework::ui::Element page_column(framework::ui::Element content);

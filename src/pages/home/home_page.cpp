@@ -23,6 +23,8 @@
 #include "plugins/source/plugin_table.h"
 #include "shell/navigation.h"
 #include "shell/sidebar_playlists.h"
+#include "shell/top_bar.h"
+#include "shell/width_class.h"
 
 #include <algorithm>
 #include <chrono>
@@ -93,6 +95,12 @@ Element hero(rx::Memo<std::size_t> count) {
                         .radius(fw::ui::RadiusValue::theme("radius-xl", DEFAULT_RADIUS_XL_PX))
                         .overflow_hidden()
                         .shrink(0)
+                        // The banner spans the page's width: it starts below the title strip, whose right
+                        // end holds the window's own controls, instead of running under them.
+                        .margin_top([] {
+                            return Len(
+                                std::max(0.0f, shell::TOP_BAR_HEIGHT_PX - shell::top_inset() - PAGE_COLUMN_TOP_PX));
+                        })
                         .gradient([] {
                             return fw::ui::LinearGradient{fw::ui::GradientDirection::to(1, 1),
                                                           {{ColourValue(kit::theme_brand_from_color()), std::nullopt},
@@ -102,6 +110,7 @@ Element hero(rx::Memo<std::size_t> count) {
                         .shadow_preset("xl"))
             .child(circle)
             .child(content);
+    card.test_id(HOME_HERO_TEST_ID);
     kit::play_entrance(card, {.duration = 500ms, .from_scale = 0.97f});
     return card;
 }

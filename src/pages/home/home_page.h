@@ -12,6 +12,7 @@ namespace tolvex::pages {
 inline constexpr const char* HOME_GREETING_TEST_ID = "home-greeting";
 inline constexpr const char* HOME_PLAY_ALL_TEST_ID = "home-play-all";
 inline constexpr const char* HOME_PLAYLISTS_TEST_ID = "home-playlists";
+inline constexpr const char* HOME_HERO_TEST_ID = "home-hero";
 inline constexpr const char* HOME_SOURCE_CARD_CLASS = "home-source-card";
 
 [[nodiscard]] framework::ui::Element home_page();

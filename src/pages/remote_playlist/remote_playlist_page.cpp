@@ -15,6 +15,7 @@
 #include "pages/frame/root_task.h"
 #include "pages/frame/string_signal.h"
 #include "pages/playlist/playlist_meta.h"
+#include "pages/remote_playlist/remote_playlist_delete.h"
 #include "pages/tracks/row_values.h"
 #include "pages/tracks/select_mode_button.h"
 #include "pages/tracks/track_list.h"
@@ -211,7 +212,13 @@ Element remote_playlist_page(std::string source_id, std::string playlist_id) {
                     .child(kit::icon_element(kit::Icon::Refresh, 16)),
                 [source_id, id] {
                     remote::load_remote_playlist(source_id, id.get_untracked(), remote::LoadMode::Forced);
-                }));
+                }))
+            .child(fw::ui::show_when(
+                [manage = plugin->capabilities().can_manage_playlists, info] {
+                    return info.with(
+                        [&](const RemotePlaylistInfo& i) { return can_manage_remote_playlist(manage, i); });
+                },
+                [plugin, source_id, info, id] { return remote_delete_button(*plugin, source_id, info, id); }));
     Element column =
         fw::ui::box(style().flex(1, 1, Len(0)).min_width(240).gap(12))
             .child(

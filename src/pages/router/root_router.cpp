@@ -10,6 +10,7 @@
 #include "pages/queue/queue_page.h"
 #include "pages/remote_playlist/remote_playlist_page.h"
 #include "pages/search/search_page.h"
+#include "pages/skins/skins_page.h"
 #include "pages/video/video_page.h"
 #include "shell/route_placeholder.h"
 
@@ -44,6 +45,8 @@ Element route_page(const shell::Route& route) {
             return search_page();
         case RouteKind::Video:
             return video::video_page();
+        case RouteKind::Skins:
+            return skins_page();
         default:
             return shell::route_placeholder_page(route);
     }

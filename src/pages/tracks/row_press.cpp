@@ -88,11 +88,14 @@ void row_press(const RowState& row, const fw::ui::PressEvent& event) {
         const SelectionState& selection = row.context->selection;
         const auto& keys = event.modifiers;
         if (keys.meta) {
-            if (!selection.mode.get_untracked())
+            if (!selection.mode.get_untracked()) {
+                selection.entered_from_row.set(true);
                 selection.mode.set(true);
+            }
         } else if (selection.mode.get_untracked()) {
             // A selection press.
         } else if (keys.ctrl || keys.shift) {
+            selection.entered_from_row.set(true);
             selection.mode.set(true);
         } else {
             // The second press of a double press finds its row already started by the first; playing

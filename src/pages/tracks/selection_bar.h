@@ -16,6 +16,14 @@ namespace tolvex::tracks {
 
 // Below this window width the bar's buttons show icons only.
 inline constexpr float COMPACT_BAR_WINDOW_PX = 760.0f;
+// The bar's fixed height (a 34 px button, 6 px of padding and 1 px of border above and below) and the
+// room it takes in the list's column with its margins: known before layout, so the list can scroll by it
+// in the same frame the bar appears.
+inline constexpr float SELECTION_BAR_HEIGHT_PX = 48.0f;
+inline constexpr float SELECTION_BAR_MARGIN_TOP_PX = 4.0f;
+inline constexpr float SELECTION_BAR_MARGIN_BOTTOM_PX = 6.0f;
+inline constexpr float SELECTION_BAR_SPACE_PX =
+    SELECTION_BAR_HEIGHT_PX + SELECTION_BAR_MARGIN_TOP_PX + SELECTION_BAR_MARGIN_BOTTOM_PX;
 
 [[nodiscard]] framework::ui::Element selection_bar(const SharedTrackListContext& context);
 

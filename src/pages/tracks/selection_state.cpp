@@ -14,6 +14,7 @@ SelectionState create_selection_state() {
     selection.mode = reactive::create_signal(false);
     selection.selected = reactive::create_signal(RowIdSet{});
     selection.anchor = reactive::create_cell(std::optional<std::string>{});
+    selection.entered_from_row = reactive::create_cell(false);
     return selection;
 }
 

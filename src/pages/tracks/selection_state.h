@@ -27,6 +27,9 @@ struct SelectionState {
     framework::reactive::Signal<bool> mode;
     framework::reactive::Signal<RowIdSet> selected;
     framework::reactive::Cell<std::optional<std::string>> anchor;
+    // Set by a modifier press on a row that turns the mode on, taken by the list when the bar comes: the
+    // pointer rests on that row, so the rows must stay where they are (see track_list.cpp).
+    framework::reactive::Cell<bool> entered_from_row;
 };
 
 // A fresh state (off, nothing selected, no anchor) under the current owner, without keys.

@@ -1,6 +1,9 @@
 #include "pages/tracks/track_list.h"
 
+#include "framework/reactive/effect.h"
 #include "framework/reactive/memo.h"
+#include "framework/reactive/signal.h"
+#include "framework/ui/element/element_store.h"
 #include "framework/ui/element/ui.h"
 #include "framework/ui/input/window_input.h"
 #include "framework/ui/lists/virtual_list.h"
@@ -10,6 +13,9 @@
 #include "pages/tracks/selection_bar.h"
 #include "pages/tracks/track_row.h"
 
+#include <QPointF>
+
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -30,6 +36,49 @@ std::vector<std::uint64_t> keys_of(const std::vector<Track>& tracks) {
     for (const Track& track : tracks)
         keys.push_back(row_key(track.id));
     return keys;
+}
+
+// The selection bar stands above the rows in the list's column, so its coming pushes every row down by
+// its room. When a modifier press on a row brought it, the pointer rests on that row and a second press
+// would land on another one: then the rows are scrolled by the bar's room as it comes (and back as it
+// goes), in the same frame, so they stay under the pointer. A list too short to scroll that far gets
+// `room` after its last row, enough for the shrunken view to scroll by the bar's room (the view is known
+// from the last layout, before the bar takes its place). Entered from the select-mode button or the
+// keyboard, the bar simply takes its place above the rows: nothing is under the pointer to keep.
+void keep_rows_in_place_for_the_bar(const Element& rows, const TrackListSource& list, const SelectionState& selection,
+                                    fw::reactive::Signal<float> room) {
+    const fw::ui::ElementId rows_id = rows.id();
+    const auto mode = selection.mode;
+    const auto from_row = selection.entered_from_row;
+    bool shown = mode.get_untracked();
+    bool scrolled = false;
+    (void)fw::reactive::create_effect([rows_id, list, mode, from_row, room, shown, scrolled]() mutable {
+        const bool on = mode.get();
+        if (on == shown)
+            return;
+        shown = on;
+        fw::reactive::untrack([&] {
+            const float offset = float(fw::ui::scroll_offset(rows_id).y());
+            if (!on) {
+                if (scrolled) {
+                    room.set(0.0f);
+                    fw::ui::set_scroll_offset(rows_id, QPointF(0, std::max(0.0f, offset - SELECTION_BAR_SPACE_PX)));
+                }
+                scrolled = false;
+                return;
+            }
+            scrolled = from_row.get();
+            from_row.set(false);
+            if (!scrolled)
+                return;
+            // The last layout's height, read even while the press has marked the tree for a new one.
+            fw::ui::ElementStore& store = fw::ui::ElementStore::current();
+            const float viewport = store.layout().box(store.node(rows_id).layout_node).height;
+            const float content = 2 * TRACK_LIST_INSET_PX + float(list.size()) * order::TRACK_ROW_HEIGHT_PX;
+            room.set(std::max(0.0f, offset + viewport - content));
+            fw::ui::set_scroll_offset(rows_id, QPointF(0, offset + SELECTION_BAR_SPACE_PX));
+        });
+    });
 }
 
 }  // namespace
@@ -59,15 +108,18 @@ Element build_virtual_list(TrackListSource list, TrackListKind kind, SelectionSt
                          std::move(options), [duration_width] { return duration_width.get(); }});
     const SharedTrackListContext shared = context;
 
+    const auto mode = selection.mode;
+    const auto room = fw::reactive::create_signal(0.0f);
     Element rows = fw::ui::virtual_list(
         {.count = [list] { return list.size(); },
          .keys = [list] { return list.with(keys_of); },
          .row_height = order::TRACK_ROW_HEIGHT_PX,
          .insets = {TRACK_LIST_INSET_PX, TRACK_LIST_INSET_PX, TRACK_LIST_INSET_PX, TRACK_LIST_INSET_PX},
-         .row = [shared](const fw::ui::VirtualRow& slot) { return track_row(shared, slot); }});
+         .row = [shared](const fw::ui::VirtualRow& slot) { return track_row(shared, slot); },
+         .extra_bottom = [room] { return room.get(); }});
     rows.test_id("track-list-rows").role(fw::ui::Role::List);
+    keep_rows_in_place_for_the_bar(rows, list, selection, room);
 
-    const auto mode = selection.mode;
     return fw::ui::box(style().flex(1, 1, 0).min_height(0))
         .test_id("track-list")
         .child(fw::ui::show_when([mode] { return mode.get(); }, [shared] { return selection_bar(shared); }))

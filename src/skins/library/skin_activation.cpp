@@ -97,8 +97,10 @@ tasks::Task<> refresh_skins_list() {
 tasks::Task<std::expected<void, std::string>> activate_skin(std::string name) {
     const Skins skins = use_skins();
     skins.busy.set(true);
-    auto outcome = co_await open_and_publish(std::move(name));
+    auto outcome = co_await open_and_publish(name);
     skins.busy.set(false);
+    if (outcome)
+        framework::log::debug(SKINS_LOG_TARGET, "skin loaded: " + name);
     co_return outcome;
 }
 

@@ -122,6 +122,15 @@ const ErrorCase ERROR_CASES[] = {
     {"float_beyond_the_float_range", R"({"id":"a","eq":{"preamp":1e39}})",
      "invalid value: floating point `1e39`, expected f32"},
     {"list_as_null", R"({"id":"a","effects":null})", "invalid type: null, expected a sequence"},
+    // Words from the record cannot end the back-quotes or expand anything where the text is pasted.
+    {"variant_with_shell_characters", R"({"id":"a","repeat":"`$(id)\\"})",
+     R"(unknown variant `\`\$(id)\\`, expected one of `off`, `all`, `one`)"},
+    {"duplicate_key_with_a_back_quote", R"({"id":"a","x`y":1,"x`y":2})", R"(duplicate field `x\`y`)"},
+    {"long_variant_is_cut",
+     R"({"id":"a","repeat":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"})",
+     "unknown variant `aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…`, expected one of `off`, "
+     "`all`, "
+     "`one`"},
 };
 
 class ReadRecordErrors : public testing::TestWithParam<ErrorCase> {};

@@ -13,6 +13,7 @@
 #include "pages/home/home_values.h"
 #include "player/store/player_store.h"
 #include "shell/navigation.h"
+#include "shell/top_bar.h"
 #include "support/stand_in_plugin.h"
 
 namespace tolvex::pages::testing {
@@ -120,6 +121,12 @@ TEST_F(HomePageTest, the_greeting_follows_the_local_clock_when_the_page_is_built
     h.clock().set_wall_ms(SOME_MIDNIGHT_UTC_MS + 17 * HOUR_MS);  // 18:00 local
     show_home();
     EXPECT_NE(greeting().find("Good evening"), std::string::npos) << greeting();
+}
+
+TEST_F(HomePageTest, the_banner_starts_below_the_title_strip_that_holds_the_window_controls) {
+    init_stores();
+    show_home();
+    EXPECT_GE(h.rect(h.find(by_test_id(HOME_HERO_TEST_ID))).top(), double(shell::TOP_BAR_HEIGHT_PX));
 }
 
 TEST_F(HomePageTest, an_empty_library_shows_the_count_0_a_disabled_play_all_and_the_empty_block) {

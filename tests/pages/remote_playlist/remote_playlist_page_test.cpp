@@ -7,7 +7,9 @@
 
 #include "framework/tasks/sleep.h"
 #include "pages/frame/page_fixture.h"
+#include "pages/remote_playlist/remote_playlist_delete.h"
 #include "player/store/player_store.h"
+#include "remote/remote_store.h"
 #include "settings/settings_store.h"
 #include "shell/navigation.h"
 #include "support/stand_in_plugin.h"
@@ -132,6 +134,113 @@ TEST_F(RemotePlaylistPageTest, play_uses_the_stores_copy_and_records_the_playlis
     press(REMOTE_SHUFFLE_TEST_ID);
     EXPECT_TRUE(settings::read_settings().shuffle);
     EXPECT_EQ(spotify.requests, 1);
+}
+
+}  // namespace
+}  // namespace tolvex::pages::testing
+
+namespace tolvex::pages::testing {
+namespace {
+
+// A source that manages its playlists: its list holds the shown playlist twice and another one, and its
+// delete answers as the test says.
+class ManagedPlaylists : public ScriptedPlaylists {
+public:
+    plugins::SourceCapabilities capabilities() const override {
+        plugins::SourceCapabilities c = ScriptedPlaylists::capabilities();
+        c.can_manage_playlists = manages;
+        return c;
+    }
+    plugins::Pending<std::vector<plugins::RemotePlaylistInfo>> playlists() const override {
+        return plugins::settled<std::vector<plugins::RemotePlaylistInfo>>(listed);
+    }
+    plugins::Pending<void> remove(std::string id) const override {
+        removed.push_back(id);
+        return plugins::settled<void>(remove_answer);
+    }
+
+    bool manages = true;
+    std::vector<plugins::RemotePlaylistInfo> listed;
+    std::expected<void, std::string> remove_answer;
+    mutable std::vector<std::string> removed;
+};
+
+class RemoteDeleteTest : public RemotePlaylistPageTest {
+protected:
+    void open(plugins::RemotePlaylist shown) {
+        spotify.answer = shown;
+        plugins::RemotePlaylistInfo other = shown.info;
+        other.id = "other";
+        spotify.listed = {shown.info, other, shown.info};
+        show();
+        h.advance(600ms);
+    }
+    bool has_delete() { return h.find_first(by_test_id(REMOTE_DELETE_TEST_ID)).has_value(); }
+    std::vector<std::string> listed_ids() {
+        std::vector<std::string> ids;
+        const remote::PlaylistsState state = remote::source_playlists("spotify");
+        if (state.is_loaded())
+            for (const auto& info : *state.value)
+                ids.push_back(info.id);
+        return ids;
+    }
+    static plugins::RemotePlaylist owned(bool is_owned, bool is_fixed) {
+        plugins::RemotePlaylist p = playlist_of(2, true);
+        p.info.owned = is_owned;
+        p.info.fixed = is_fixed;
+        return p;
+    }
+
+    ManagedPlaylists spotify;
+};
+
+TEST_F(RemoteDeleteTest, only_an_owned_playlist_of_a_managing_source_that_is_not_built_in_offers_delete) {
+    init_stores();
+    plugins::ScopedPluginStandIn in_table(spotify);
+    const struct {
+        bool manages, owned, fixed, shown;
+    } cases[] = {
+        {true, true, false, true}, {true, false, false, false}, {true, true, true, false}, {false, true, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.manages << c.owned << c.fixed);
+        spotify.manages = c.manages;
+        remote::init();
+        open(owned(c.owned, c.fixed));
+        EXPECT_EQ(has_delete(), c.shown);
+    }
+}
+
+TEST_F(RemoteDeleteTest, cancel_keeps_it_a_refusal_shows_the_sources_text_and_success_leaves_for_the_overview) {
+    init_stores();
+    plugins::ScopedPluginStandIn in_table(spotify);
+    open(owned(true, false));
+    const auto ask = [&] {
+        press(REMOTE_DELETE_TEST_ID);
+        h.advance(300ms);
+        EXPECT_TRUE(shows_text("Delete \u201cRoad songs\u201d?"));
+        EXPECT_TRUE(shows_text("It's deleted at Spotify too. This can't be undone."));
+    };
+    ask();
+    h.press(h.find(by_text("Cancel")));
+    h.advance(500ms);
+    EXPECT_TRUE(spotify.removed.empty());
+
+    spotify.remove_answer = std::unexpected(std::string("The service said no"));
+    ask();
+    h.press(h.find(by_text("Delete")));
+    h.advance(500ms);
+    EXPECT_EQ(spotify.removed, std::vector<std::string>{"pl"});
+    EXPECT_EQ(toasts.seen.back(), (tolvex::testing::SeenToast{kit::ToastKind::Error, "The service said no"}));
+    EXPECT_EQ(listed_ids(), (std::vector<std::string>{"pl", "other", "pl"}));
+    EXPECT_EQ(shell::read_route().kind(), shell::RouteKind::Home) << "still on the page's route";
+
+    spotify.remove_answer = {};
+    ask();
+    h.press(h.find(by_text("Delete")));
+    h.advance(500ms);
+    EXPECT_EQ(listed_ids(), std::vector<std::string>{"other"}) << "every record of the deleted id goes";
+    EXPECT_EQ(shell::read_route().kind(), shell::RouteKind::Playlists);
+    EXPECT_EQ(toasts.seen.back(), (tolvex::testing::SeenToast{kit::ToastKind::Success, "Playlist deleted"}));
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(SelectionBar, the_add_to_playlist_menu_adds_the_selection_and_counts_what
     std::vector<std::string> opened;
     mount_list(library_source(), TrackListKind::library(),
                {.open_playlist = [&opened](const std::string& id) { opened.push_back(id); }});
-    select({"t2", "t0"});
+    select({"t0", "t2"});  // top first: the bar's coming scrolls the rows above the pointer out of view
     const auto choose = [&](const std::string& label) {
         press_bar("select.add_to_playlist");
         h.advance(300ms);

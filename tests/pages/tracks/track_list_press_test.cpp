@@ -117,6 +117,34 @@ TEST_F(TrackListPress, ctrl_starts_selecting_and_shift_adds_ranges_from_the_anch
     EXPECT_EQ(selected(), (RowIdSet{"t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8", "t9"}));
 }
 
+// Ctrl presses at one spot of the window: the bar's coming must not move the rows under it, so each press
+// toggles the same row; leaving the mode puts every row back where it was.
+class BarKeepsRows : public TrackListPress, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BarKeepsRows, presses_at_one_spot_keep_toggling_the_same_row_while_the_bar_comes_and_goes) {
+    init_stores(songs(GetParam()));
+    mount_list(library_source(), TrackListKind::library());
+    const QRectF before = h.rect(row_of("t2"));
+    const double first_row_gap = h.rect(row_of("t0")).top() - h.rect(list_rows()).top();
+    const QPointF spot = before.center();
+    h.press(spot, {.modifiers = {.ctrl = true}});
+    ASSERT_TRUE(h.find_first(by_test_id("selection-bar")));
+    EXPECT_EQ(selected(), RowIdSet{"t2"});
+    EXPECT_EQ(h.rect(row_of("t2")), before) << "the row moved under the pointer";
+    h.press(spot, {.modifiers = {.ctrl = true}});
+    EXPECT_TRUE(selected().empty()) << "the second press landed on another row";
+    h.press(spot, {.modifiers = {.ctrl = true}});
+    EXPECT_EQ(selected(), RowIdSet{"t2"});
+    h.key("escape");
+    ASSERT_FALSE(h.find_first(by_test_id("selection-bar")));
+    EXPECT_EQ(h.rect(row_of("t2")), before);
+    EXPECT_EQ(h.rect(row_of("t0")).top() - h.rect(list_rows()).top(), first_row_gap) << "scrolled back to the top";
+}
+
+// Three rows do not fill the view (nothing to scroll), forty do.
+INSTANTIATE_TEST_SUITE_P(TrackListPress, BarKeepsRows, ::testing::Values(3, 40),
+                         [](const auto& info) { return std::to_string(info.param) + "_rows"; });
+
 TEST_F(TrackListPress, in_selection_mode_the_play_button_plays_without_toggling_and_the_row_toggles_without_playing) {
     init_stores(songs(3));
     mount_list(library_source(), TrackListKind::library());

@@ -90,7 +90,10 @@ TEST_F(SkinActivation, RestoreReopensTheActiveSkin) {
     ASSERT_TRUE(use_skins().classic.get_untracked().has_value());
     EXPECT_EQ((*use_skins().classic.get_untracked())->name, "Kept.wsz");
     EXPECT_TRUE(use_skins().previews.get_untracked().at("Kept.wsz").has_value());
-    EXPECT_TRUE(m_log.records_of(SKINS_LOG_TARGET).empty());
+    EXPECT_EQ(m_log.records_of(SKINS_LOG_TARGET),
+              (std::vector<framework::log::Record>{
+                  {framework::log::Level::Debug, std::string(SKINS_LOG_TARGET), "skin loaded: Kept.wsz"}}))
+        << "no warning";
 }
 
 TEST_F(SkinActivation, RestoreForgetsARemovedSkinAndKeepsThePlayerMode) {

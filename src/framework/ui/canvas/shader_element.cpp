@@ -3,7 +3,8 @@
 #include "framework/reactive/effect.h"
 #include "framework/reactive/thread_slot.h"
 #include "framework/tasks/clock.h"
-#include "framework/ui/canvas/gl_renderer.h"
+#include "framework/tasks/executor.h"
+#include "framework/ui/canvas/gl_thread.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/element_store.h"
 
@@ -20,6 +21,18 @@ namespace {
 
 struct ShaderState {
     ShaderElementDescription description;
+    ElementId element;
+    // The last finished render, drawn until the next one arrives; whether one is under way, and when the
+    // last one was asked for (framework time).
+    QImage shown;
+    bool rendering = false;
+    double asked_at_ms = -1e18;
+    // A paint came while a render was under way: the finished one asks again. A repaint is due for a paint
+    // that came too soon after the last ask. The repaint that shows a finished render asks for nothing
+    // by itself, so a picture that nothing changes is not drawn again and again.
+    bool wanted = false;
+    bool repaint_timer = false;
+    bool arrived = false;
     // The element's clock: seconds counted while not paused.
     double counted_seconds = 0;
     double running_since_ms = 0;
@@ -49,11 +62,14 @@ std::shared_ptr<StateMap> states() {
     return STATES.get();
 }
 
-// The pixel budget of a render on this thread: a render blocks the engine thread, so a slow GPU path (a
-// software rasteriser on a busy machine) draws fewer pixels until a frame costs a few milliseconds.
+// The pixel budget of a render: renders run on the GL thread, one at a time, so a slow GPU path (a
+// software rasteriser on a busy machine) draws fewer pixels until a render fits a frame of the 30 per
+// second the views are drawn at.
 constexpr double MIN_SHADER_PIXELS = 12'288.0;
-constexpr double SLOW_RENDER_MS = 8.0;
-constexpr double FAST_RENDER_MS = 3.0;
+constexpr double SLOW_RENDER_MS = 30.0;
+constexpr double FAST_RENDER_MS = 12.0;
+// At most one render asked per element per frame of this length.
+constexpr double RENDER_FRAME_MS = 1000.0 / 30.0;
 
 double& pixel_budget() {
     thread_local double budget = MAX_SHADER_PIXELS;
@@ -68,27 +84,74 @@ void adapt_budget(double render_ms) {
         budget = std::min(MAX_SHADER_PIXELS, budget * 1.1);
 }
 
-void paint_shader(const ShaderState& state, QPainter& painter, const QSizeF& size) {
-    canvas::GlRenderer* gl = canvas::GlRenderer::instance();
-    if (!gl || !state.description.can_draw() || size.isEmpty())
+// Asks the GL thread for a render of the element as it is now, unless one is under way or was asked
+// less than a frame ago. The answer comes back on the engine thread and repaints the element.
+void ask_render(const std::shared_ptr<ShaderState>& state, const QSizeF& size, double device) {
+    const double now = tasks::clock().framework_ms();
+    if (state->rendering) {
+        state->wanted = true;  // the finished render repaints, and that paint asks again
         return;
-    const double device = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    }
+    if (const double wait_ms = state->asked_at_ms + RENDER_FRAME_MS - now; wait_ms > 0) {
+        if (!state->repaint_timer && tasks::Executor::try_current()) {
+            state->repaint_timer = true;
+            std::weak_ptr<ShaderState> weak = state;
+            const auto wait =
+                std::chrono::duration_cast<tasks::Duration>(std::chrono::duration<double, std::milli>(wait_ms));
+            (void)tasks::call_at(tasks::clock().now() + wait, [weak] {
+                if (const auto waiting = weak.lock()) {
+                    waiting->repaint_timer = false;
+                    request_repaint(waiting->element);
+                }
+            });
+        }
+        return;
+    }
+    state->wanted = false;
     const double scale = shader_render_scale(size.width(), size.height(), device, pixel_budget());
     const QSize pixels(std::max(1, static_cast<int>(std::lround(size.width() * scale))),
                        std::max(1, static_cast<int>(std::lround(size.height() * scale))));
     std::vector<canvas::GlUniform> uniforms;
-    uniforms.reserve(state.description.uniforms.size());
-    for (const ShaderUniform& u : state.description.uniforms)
+    uniforms.reserve(state->description.uniforms.size());
+    for (const ShaderUniform& u : state->description.uniforms)
         uniforms.push_back({u.name, u.values});
     const canvas::KyvBlock kyv{static_cast<float>(size.width()), static_cast<float>(size.height()),
-                               static_cast<float>(state.time_seconds()), static_cast<float>(scale), 0.0f};
-    // Measured on the machine's clock on purpose: this is the render's real cost, not program time.
-    const auto started = std::chrono::steady_clock::now();
-    const QImage image = gl->render(state.description.shader->program, pixels, kyv, uniforms);
-    adapt_budget(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+                               static_cast<float>(state->time_seconds()), static_cast<float>(scale), 0.0f};
+    state->rendering = true;
+    state->asked_at_ms = now;
+    std::weak_ptr<ShaderState> weak = state;
+    canvas::post_to_gl_thread([weak, shader = state->description.shader, pixels, kyv,
+                               uniforms = std::move(uniforms)](canvas::GlRenderer* gl) {
+        // Measured on the machine's clock on purpose: this is the render's real cost, not program time.
+        const auto started = std::chrono::steady_clock::now();
+        QImage image = gl ? gl->render(shader->program, pixels, kyv, uniforms) : QImage();
+        const double took_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        (void)tasks::post_to_engine([weak, image = std::move(image), took_ms]() mutable {
+            const auto finished = weak.lock();
+            if (!finished)
+                return;
+            finished->rendering = false;
+            finished->arrived = true;
+            finished->shown = std::move(image);
+            adapt_budget(took_ms);
+            request_repaint(finished->element);
+        });
+    });
+}
+
+void paint_shader(const std::shared_ptr<ShaderState>& state, QPainter& painter, const QSizeF& size) {
+    if (!state->description.can_draw() || size.isEmpty())
+        return;
+    const bool asks = !state->arrived || state->wanted;
+    state->arrived = false;
+    if (asks)
+        ask_render(state, size, painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
+    if (state->shown.isNull())
+        return;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(QRectF(QPointF(0, 0), size), image);
+    painter.drawImage(QRectF(QPointF(0, 0), size), state->shown);
     painter.restore();
 }
 
@@ -106,10 +169,11 @@ Element shader_element(ShaderElementProps props) {
     state->description.shader = props.shader;
     state->set_paused(false);
     Element element =
-        canvas_box([state](QPainter& painter, const QSizeF& size) { paint_shader(*state, painter, size); });
+        canvas_box([state](QPainter& painter, const QSizeF& size) { paint_shader(state, painter, size); });
     element.style(Style().pointer_events(PointerEvents::None));
     auto& store = ElementStore::current();
     const ElementId id = element.id();
+    state->element = id;
     std::weak_ptr<StateMap> weak_map = states();
     reactive::with_owner(store.node(id).owner, [&] {
         for (ShaderBinding& binding : props.uniforms) {

@@ -3,7 +3,7 @@
 #include "framework/reactive/owner.h"
 #include "framework/reactive/signal.h"
 #include "framework/reactive/thread_slot.h"
-#include "framework/ui/canvas/gl_renderer.h"
+#include "framework/ui/canvas/gl_thread.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,10 +20,6 @@ bool switched_off() {
     return value && std::strcmp(value, "1") == 0;
 }
 
-canvas::GlRenderer* renderer() {
-    return switched_off() ? nullptr : canvas::GlRenderer::instance();
-}
-
 // A program that uses the block, the platform's kyv and the functions a body needs.
 constexpr const char* PROBE_PROGRAM = R"(
 struct Uniforms { vec4 values[2]; float level; };
@@ -31,8 +27,10 @@ vec4 shade(vec2 uv) { return vec4(uv, uniforms.level + kyv.time * 0.0, smoothste
 )";
 
 bool probe() {
-    canvas::GlRenderer* gl = renderer();
-    return gl && gl->compile(PROBE_PROGRAM).has_value();
+    if (switched_off())
+        return false;
+    return canvas::run_on_gl_thread(
+        [](canvas::GlRenderer* gl) { return gl && gl->compile(PROBE_PROGRAM).has_value(); });
 }
 
 reactive::Signal<bool> flag() {
@@ -57,10 +55,14 @@ void override_shaders_can_draw(bool value) {
 }
 
 std::expected<std::shared_ptr<const CompiledShader>, std::string> compile_shader(const std::string& source) {
-    canvas::GlRenderer* gl = renderer();
-    if (!gl)
+    if (switched_off())
         return std::unexpected(std::string(SHADERS_CANNOT_DRAW_MESSAGE));
-    auto program = gl->compile(source);
+    auto program =
+        canvas::run_on_gl_thread([&source](canvas::GlRenderer* gl) -> std::expected<std::uint32_t, std::string> {
+            if (!gl)
+                return std::unexpected(std::string(SHADERS_CANNOT_DRAW_MESSAGE));
+            return gl->compile(source);
+        });
     if (!program)
         return std::unexpected(program.error());
     return std::make_shared<const CompiledShader>(CompiledShader{source, *program});

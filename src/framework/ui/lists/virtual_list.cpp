@@ -65,10 +65,10 @@ std::shared_ptr<ListState> list_state(ElementId list) {
     return found == slot->map->end() ? nullptr : found->second;
 }
 
-RowRange visible_range(const VirtualListProps& p, std::size_t count, float offset, float viewport) {
+RowRange visible_range(const VirtualListProps& p, std::size_t count, float offset, float viewport, float extra) {
     if (count == 0 || p.row_height <= 0)
         return {};
-    const float content = p.insets.top + float(count) * p.row_height + p.insets.bottom;
+    const float content = p.insets.top + float(count) * p.row_height + p.insets.bottom + extra;
     offset = std::clamp(offset, 0.0f, std::max(0.0f, content - viewport));
     const double first_visible = std::floor((offset - p.insets.top) / p.row_height);
     const double last_visible = std::ceil((offset + viewport - p.insets.top) / p.row_height);
@@ -171,8 +171,9 @@ Element virtual_list(VirtualListProps props, const Style& caller) {
         const bool has_keys = static_cast<bool>(p.keys);
         const float fixed_height = p.insets.top + p.insets.bottom;
         const float row_height = p.row_height;
-        Element content = box(style().shrink(0).height([count, fixed_height, row_height] {
-                              return fixed_height + float(count.get()) * row_height;
+        auto extra = reactive::create_memo([extra = p.extra_bottom] { return extra ? std::max(0.0f, extra()) : 0.0f; });
+        Element content = box(style().shrink(0).height([count, fixed_height, row_height, extra] {
+                              return fixed_height + float(count.get()) * row_height + extra.get();
                           })).class_name("virtual-list-content");
         view.child(content);
         list->content = content.id();
@@ -188,7 +189,7 @@ Element virtual_list(VirtualListProps props, const Style& caller) {
         auto range = reactive::create_memo([=, props = p] {
             const ScrollMetrics m = metrics.get();
             const float viewport = m.is_known ? m.viewport : window ? window->viewport().height : 0.0f;
-            return visible_range(props, count.get(), offset.get(), viewport);
+            return visible_range(props, count.get(), offset.get(), viewport, extra.get());
         });
         std::weak_ptr<ListState> weak = list;
         reactive::create_effect([weak, range, keys, has_keys] {

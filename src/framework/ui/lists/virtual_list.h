@@ -11,7 +11,9 @@
 //    it gives its own height (normally the row height, margins included). Rows paint in z order, so a
 //    dragged row lifted to z-index 10 paints over its neighbours; the view clips them all.
 //  - The list grows into the free space of a flex column (grow 1, shrink 1, basis 0, min height 0); a
-//    sibling appearing above it shrinks its viewport and rebuilds nothing.
+//    sibling appearing above it shrinks its viewport and rebuilds nothing. `extra_bottom` adds room after
+//    the last row, so the owner can scroll by such a sibling's height (keeping the rows where they were on
+//    screen) even when the rows do not fill the view.
 //     Element list = virtual_list({.count = [=] { return tracks.with([](auto& t) { return t.size(); }); },
 //                                  .keys = [=] { return keys_of(tracks.get()); },
 //                                  .row_height = 56, .insets = {4, 4, 4, 4},
@@ -51,6 +53,7 @@ struct VirtualListProps {
     VirtualListInsets insets;
     std::function<Element(const VirtualRow&)> row;
     std::size_t overscan = VIRTUAL_LIST_OVERSCAN;
+    std::function<float()> extra_bottom;  // reactive, px after the bottom inset; optional
 };
 
 // The list's element is its scroll view; the caller's style comes after the list's own.

@@ -1,14 +1,18 @@
 // The canvas element: it paints its drawing in its box, a live number that moves repaints it without
 // running the drawing function or laying anything out, it reports its laid-out size, and it takes
-// pointer events like any element. The canvas element is the mounted root here.
+// pointer events like any element. The canvas element is the mounted root here. A shader element draws
+// the renders of its GL thread as they arrive.
 
 #include "framework/ui/canvas/canvas_element.h"
 
 #include "framework/reactive/signal.h"
 #include "framework/testing/harness.h"
 #include "framework/ui/canvas/canvas2d.h"
+#include "framework/ui/canvas/shader_element.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace {
 
@@ -53,6 +57,36 @@ TEST(CanvasElement, paints_repaints_live_numbers_without_layout_reports_its_size
     ASSERT_EQ(pointers.size(), 3u);
     EXPECT_EQ(pointers[0].x, 50);
     EXPECT_EQ(pointers[2].phase, PointerEvent::Phase::Up);
+}
+
+}  // namespace
+
+namespace {
+
+// A shader element paints without waiting for the GPU: its first paint has no picture yet, the render
+// arrives from the GL thread and repaints it, and a changed uniform reaches the next render.
+TEST(ShaderElement, renders_off_the_engine_thread_and_draws_each_finished_picture) {
+    Harness h({.width = 100, .height = 100});
+    const auto compiled = compile_shader(R"(
+struct Uniforms { float red; };
+vec4 shade(vec2 uv) { return vec4(uniforms.red, 0.0, 1.0 - uniforms.red, 1.0); }
+)");
+    if (!compiled)
+        GTEST_SKIP() << "no GL context here: " << compiled.error();
+    auto red = reactive::create_signal(1.0f);
+    h.mount([&] {
+        Element element = shader_element(
+            {.shader = *compiled, .uniforms = {{"red", [red] { return std::vector<float>{red.get()}; }}}});
+        element.style(style().size(100, 100));
+        return element;
+    });
+    EXPECT_EQ(h.pixel(50, 50).alpha(), 0) << "nothing drawn before the first render is back";
+    ASSERT_TRUE(h.wait_until([&] { return h.pixel(50, 50).red() > 200; })) << "the render never arrived";
+    EXPECT_LT(h.pixel(50, 50).blue(), 50);
+
+    red.set(0.0f);
+    h.advance(std::chrono::milliseconds(100));  // past the frame that limits how often renders are asked
+    ASSERT_TRUE(h.wait_until([&] { return h.pixel(50, 50).blue() > 200; })) << "the new uniform was not drawn";
 }
 
 }  // namespace

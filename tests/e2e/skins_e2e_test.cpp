@@ -1,0 +1,75 @@
+// Classic skins in the real program under Xvfb: a generated skin installed from the skins page's
+// "Install skin…" through the file picker is stored in the data folder's "Skins", chosen (the settings
+// name it and the skinned player), and shows as a card; installing the same file again stores it under
+// the next free name; after a restart the chosen skin is loaded again. Positions are those of the main
+// window at its default 1200 x 800 size. Set TOLVEX_SCREENSHOT_DIR to keep pictures of each step.
+
+#include "e2e/app_window_test.h"
+#include "skins/support/skin_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace tolvex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr QPoint SKINS_ENTRY(70, 526);
+constexpr QPoint INSTALL_SKIN(1018, 49);
+constexpr const char* PICKER_TITLE = "Choose Winamp skins";
+
+class SkinsEndToEnd : public AppWindowTest {
+protected:
+    SkinsEndToEnd() : AppWindowTest("tolvex-skins-e2e") {}
+
+    QProcessEnvironment app_environment() const override {
+        return tolvex::testing::app_environment(
+            *s_x,
+            {.data_folder = data_folder(),
+             .log = "info,kyv_app_tolvex::shell=debug,kyv_app_tolvex::skins=debug,kyv_app_tolvex::ui::toast=debug"});
+    }
+
+    fs::path skin_file() const { return m_root.path() / "skins" / "Generated_Look.wsz"; }
+    void install_from_the_page() {
+        click(INSTALL_SKIN);
+        answer_picker(PICKER_TITLE, skin_file());
+    }
+};
+
+TEST_F(SkinsEndToEnd, a_skin_installed_from_the_page_is_stored_chosen_and_loaded_again_after_a_restart) {
+    fs::create_directories(skin_file().parent_path());
+    write_file(skin_file(), presentable_skin(210, "GENERATED LOOK"));
+    ASSERT_NE(start_app(), 0u);
+    open_route(SKINS_ENTRY, "Skins");
+    picture("skins-e2e-1-empty");
+
+    install_from_the_page();
+    ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("skin loaded: Generated_Look.wsz") > 0; }, 20s))
+        << "the installed skin was not loaded: " << m_apps.output();
+    EXPECT_TRUE(fs::exists(data_folder() / "Skins" / "Generated_Look.wsz"));
+    EXPECT_TRUE(wait_for([&] {
+        const auto settings = stored("tolvex.settings");
+        return settings.is_object() && settings.value("active_skin", "") == "Generated_Look.wsz" &&
+               settings.value("player_mode", "") == "winamp";
+    })) << stored("tolvex.settings").dump();
+    EXPECT_GT(m_apps.count_in_output("toast shown: "), 0u) << "no notice said it was installed";
+    picture("skins-e2e-2-installed");
+
+    install_from_the_page();
+    EXPECT_TRUE(wait_for([&] { return fs::exists(data_folder() / "Skins" / "Generated_Look 2.wsz"); }, 20s))
+        << "the second copy was not stored under the next free name: " << m_apps.output();
+    ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("skin loaded: Generated_Look 2.wsz") > 0; }, 20s));
+    EXPECT_EQ(stop_app(), 0) << m_output;
+
+    ASSERT_NE(start_app(), 0u);
+    EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("skin loaded: Generated_Look 2.wsz") > 0; }, 20s))
+        << "the chosen skin was not loaded at start: " << m_apps.output();
+    EXPECT_EQ(stop_app(), 0) << m_output;
+}
+
+}  // namespace
+}  // namespace tolvex::testing
