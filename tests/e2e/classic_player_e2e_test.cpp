@@ -45,12 +45,9 @@ protected:
     void seed() {
         fs::create_directories(data() / "Skins");
         std::ofstream(data() / "Skins" / "Fixture.wsz", std::ios::binary) << presentable_skin(210, "Fixture");
-        const nlohmann::json track = {{"id", "tone"},
-                                      {"source", "local"},
-                                      {"title", "Tone"},
-                                      {"artist", "Test signal"},
-                                      {"duration_ms", 60000},
-                                      {"locator", tone().string()}};
+        const nlohmann::json track = {{"id", "tone"},         {"source", "local"},
+                                      {"title", "Tone"},      {"artist", "Test signal"},
+                                      {"duration_ms", 60000}, {"locator", tone().string()}};
         const nlohmann::json queue = nlohmann::json::array({nlohmann::json::array({track}), 0});
         const nlohmann::json settings = {
             {"player_mode", "winamp"},
@@ -64,16 +61,17 @@ protected:
 
     void start() {
         m_main = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = data(),
-                                                          .audio_driver = "disk",
-                                                          .log = "info",
-                                                          .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
+                                                           .audio_driver = "disk",
+                                                           .log = "info",
+                                                           .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
         ASSERT_NE(m_main, 0u) << m_apps.output();
         ASSERT_TRUE(wait_for([&] { return !s_x->windows_named(WINDOW_NAME).empty(); }, 20s)) << m_apps.output();
         m_window = s_x->windows_named(WINDOW_NAME).front();
         // No window manager stacks the windows: the main window, which covers the screen's middle, may
         // lie over the classic one.
         ASSERT_EQ(s_x->xdotool({"windowraise", std::to_string(m_window)}).exit_code, 0);
-        ASSERT_TRUE(wait_for([&] { return !s_x->stacking_order().empty() && s_x->stacking_order().front() == m_window; }, 10s));
+        ASSERT_TRUE(
+            wait_for([&] { return !s_x->stacking_order().empty() && s_x->stacking_order().front() == m_window; }, 10s));
     }
 
     QRect placed() { return s_x->geometry(m_window).value_or(QRect()); }

@@ -34,11 +34,11 @@ void start_remote_delete(const std::string& source_id, rx::Signal<std::string> i
 void confirm_remote_delete(const plugins::SourcePlugin& plugin, const std::string& source_id,
                            rx::Memo<plugins::RemotePlaylistInfo> info, rx::Signal<std::string> id) {
     const std::string name = info.with_untracked([](const plugins::RemotePlaylistInfo& i) { return i.name; });
-    kit::open_dialog(kit::dialog_request(
-        fw::i18n::tr("playlists.delete_title", {{"name", name}}),
-        fw::i18n::tr("playlists.delete_remote_body", {{"name", std::string(plugin.name())}}),
-        fw::i18n::tr("common.delete"), kit::ConfirmLook::Destructive,
-        [source_id, id] { start_remote_delete(source_id, id); }));
+    kit::open_dialog(
+        kit::dialog_request(fw::i18n::tr("playlists.delete_title", {{"name", name}}),
+                            fw::i18n::tr("playlists.delete_remote_body", {{"name", std::string(plugin.name())}}),
+                            fw::i18n::tr("common.delete"), kit::ConfirmLook::Destructive,
+                            [source_id, id] { start_remote_delete(source_id, id); }));
 }
 
 // The source's loaded list without every record of the deleted id; any other state is left alone.
@@ -58,12 +58,12 @@ bool can_manage_remote_playlist(bool manage_flag, const plugins::RemotePlaylistI
 
 Element remote_delete_button(const plugins::SourcePlugin& plugin, std::string source_id,
                              rx::Memo<plugins::RemotePlaylistInfo> info, rx::Signal<std::string> id) {
-    Element button = kit::button_style(kit::ButtonVariant::Destructive, kit::ControlSize::Large,
-                                       kit::ControlShape::Rounded)
-                         .style(style().width(34).shrink(0))
-                         .label(fw::i18n::tr("playlists.delete"))
-                         .test_id(REMOTE_DELETE_TEST_ID)
-                         .child(kit::icon_element(kit::Icon::Trash, 16));
+    Element button =
+        kit::button_style(kit::ButtonVariant::Destructive, kit::ControlSize::Large, kit::ControlShape::Rounded)
+            .style(style().width(34).shrink(0))
+            .label(fw::i18n::tr("playlists.delete"))
+            .test_id(REMOTE_DELETE_TEST_ID)
+            .child(kit::icon_element(kit::Icon::Trash, 16));
     return kit::on_press(button, [&plugin, source_id = std::move(source_id), info, id] {
         confirm_remote_delete(plugin, source_id, info, id);
     });
