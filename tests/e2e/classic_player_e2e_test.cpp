@@ -3,7 +3,7 @@
 // 440 Hz tone in the queue. Its own frameless window is 550 × 232; dragging its title strip moves it and
 // it opens there again after a restart; a double press shades it (saved); the clutter bar's D halves it;
 // the skin's play button plays into SDL's disk driver, and the window's pixels show the status light
-// and the running digits change.
+// and the running digits change; its close button returns to the modern player.
 
 #include "e2e/app_process.h"
 #include "e2e/x_session.h"
@@ -164,6 +164,16 @@ TEST_F(ClassicPlayerEndToEnd, the_skinned_window_moves_shades_halves_and_plays) 
     EXPECT_TRUE(wait_for([&] { return region(grab(), digits) != region(first, digits); }, 10s));
     const auto grown = captured_bytes();
     EXPECT_TRUE(wait_for([&] { return captured_bytes() > grown; }, 10s));
+
+    // The skin's close button with the main window showing: back to the modern player, saved, and the
+    // classic window goes away while the program runs on.
+    click(QPoint(264 + 4, 3 + 4));
+    EXPECT_TRUE(wait_for([&] { return s_x->windows_named(WINDOW_NAME).empty(); }, 10s));
+    EXPECT_TRUE(wait_for([&] {
+        const auto settings = stored_value(data(), "tolvex.settings");
+        return settings.is_object() && settings.value("player_mode", "") == "modern";
+    }));
+    EXPECT_NE(m_apps.process_id(), 0);
     EXPECT_EQ(m_apps.stop(20s), 0);
 }
 

@@ -4,6 +4,8 @@
 #include "framework/desktop/window_registry.h"
 #include "framework/log/log.h"
 #include "framework/reactive/batch.h"
+#include "framework/tasks/sleep.h"
+#include "framework/tasks/spawn.h"
 #include "settings/settings_writers.h"
 
 #include <cmath>
@@ -87,13 +89,29 @@ bool app_window_in_view() {
     });
 }
 
-void close_classic_player() {
+namespace {
+
+void close_now() {
     if (app_window_in_view()) {
         settings::switch_to_modern_player();
         return;
     }
     fw::log::info("kyv_app_tolvex::winamp", "the classic player closed while the main window is hidden: quitting");
     fw::desktop::application_life().request_quit(0);
+}
+
+fw::tasks::Task<void> close_after_this_turn() {
+    co_await fw::tasks::yield_now();
+    close_now();
+}
+
+}  // namespace
+
+void close_classic_player() {
+    // Leaving the classic player closes its window, so this runs after the press or close request that
+    // asked for it has returned, never inside the window's own event.
+    const auto scope = fw::desktop::root_scope();
+    (void)fw::tasks::spawn_local(close_after_this_turn(), scope ? *scope : fw::reactive::current_owner());
 }
 
 }  // namespace tolvex::pages::classic

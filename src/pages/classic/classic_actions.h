@@ -29,7 +29,8 @@ void set_vis_mode(settings::VisMode mode);
 // before it reported a state, and while it is visible or minimised; false while it is hidden (or
 // closed). Reads untracked.
 [[nodiscard]] bool app_window_in_view();
-// The close rule: back to the modern player while the main window is in view, else quit.
+// The close rule, run on the engine thread's next turn: back to the modern player while the main
+// window is in view, else quit.
 void close_classic_player();
 
 }  // namespace tolvex::pages::classic

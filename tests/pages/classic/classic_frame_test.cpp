@@ -170,6 +170,7 @@ TEST_F(ClassicFrameTest, WithoutAMainWindowClosingReturnsToTheModernPlayer) {
     settings::update_settings([](settings::Settings& s) { s.player_mode = settings::PlayerMode::Winamp; });
     EXPECT_TRUE(classic::app_window_in_view());
     classic::close_classic_player();
+    h.settle();
     EXPECT_EQ(settings_now().player_mode, settings::PlayerMode::Modern);
 }
 
