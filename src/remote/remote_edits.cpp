@@ -101,4 +101,20 @@ void save_track_to_library(const std::optional<Track>& row_track) {
         kit::push_toast(kit::ToastKind::Success, framework::i18n::tr("tracks.saved"));
 }
 
+void rename_in_remote_store(std::string_view source_id, std::string_view playlist_id, const std::string& name) {
+    PlaylistsState listed = source_playlists(source_id);
+    if (listed.is_loaded()) {
+        for (RemotePlaylistInfo& info : *listed.value)
+            if (info.id == playlist_id)
+                info.name = name;
+        write_playlists_entry(source_id, std::move(listed));
+    }
+    const std::string key = opened_key(source_id, playlist_id);
+    OpenedState opened = remote_playlist_state(source_id, playlist_id);
+    if (opened.is_loaded()) {
+        opened.value->info.name = name;
+        write_opened_entry(key, std::move(opened));
+    }
+}
+
 }  // namespace tolvex::remote

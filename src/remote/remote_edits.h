@@ -31,6 +31,10 @@ void remove_from_remote_playlist(std::string_view source_id, std::string playlis
 void add_track_to_remote_playlist(std::string_view source_id, std::string_view playlist_id, std::string_view name,
                                   const std::optional<Track>& row_track);
 
+// Gives every record of the playlist in the source's loaded list, and its opened copy when loaded, the
+// name; other states are left alone. A rename shows at once this way, and a refused one is undone with it.
+void rename_in_remote_store(std::string_view source_id, std::string_view playlist_id, const std::string& name);
+
 // The row action "tracks.save_to_library": adds the row's track to the library and shows "tracks.saved"
 // when it was new there.
 void save_track_to_library(const std::optional<Track>& row_track);

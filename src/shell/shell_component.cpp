@@ -164,9 +164,9 @@ Element shell_component(const ShellViews& views) {
     shell.child(fw::ui::show_when(not_narrow, [collapsed] { return sidebar_view(collapsed); }))
         .child(main_column)
         .child(fw::ui::show_when(not_narrow, [] { return top_bar(); }))
-        .child(window_controls());
-    // FIXME: over everything, the now-playing view while the now-playing flag is set; it is not built yet.
-    // The skin player lives while the player kind is "winamp" (its windows are its own).
+        .child(window_controls())
+        .child(now_playing_view(views));
+    // Over everything, the skin player while the player kind is "winamp" (its windows are its own).
     if (views.skin_player)
         shell.child(fw::ui::show_when(
             [] {

@@ -144,6 +144,17 @@ def json_reader():
     }
 
 
+def lyrics_reply():
+    return {
+        "synced.json": json.dumps({"syncedLyrics": "[ar:Band]\n[00:01.00][00:30.50] Chorus\r\n[01:02.5]x\n",
+                                   "plainLyrics": "Chorus\n\nx\n", "instrumental": False}),
+        "plain.json": json.dumps({"syncedLyrics": None, "plainLyrics": "\n\nLa la\n"}),
+        "instrumental.json": json.dumps({"instrumental": True}),
+        "odd_tags.lrc": "[xx][+1:-5][1:1e400]Hi\n[00:01.00] [Chorus\n[-1:00]x\n",
+        "search.json": json.dumps([{"duration": 190.5, "syncedLyrics": "[00:01.00]a"}]),
+    }
+
+
 def theme_colours():
     css_vars = {"cssVars": {"theme": {"radius": "12px", "glow": 1},
                             "light": {"card": "#ffffff", "ring": "#7c3aed80"}, "dark": {"card": "#15131d"}}}
@@ -480,6 +491,7 @@ def main():
     videos = ffmpeg_files(VIDEO_SPECS)
     targets = {
         "json_reader": json_reader(),
+        "lyrics_reply": lyrics_reply(),
         "stored_records": stored_records(),
         "settings_reader": settings_reader(),
         "theme_colours": theme_colours(),

@@ -51,6 +51,9 @@ struct Node {
     std::uint32_t last_child = NO_ROW;
     std::uint32_t prev_sibling = NO_ROW;
     std::uint32_t next_sibling = NO_ROW;
+    // How many children are owners or effects: disposal looks for them again after each clean-up, and a
+    // node with hundreds of value children and clean-ups must not walk them every time.
+    std::uint32_t behaviour_children = 0;
 
     std::uint32_t read_index = 0;  // during a run: the next source expected, to reuse unchanged edges
     std::uint32_t update_runs = 0;

@@ -35,6 +35,8 @@ void Engine::attach_child(std::uint32_t parent, std::uint32_t child) {
     else
         p.first_child = child;
     p.last_child = child;
+    if (c.is_behaviour())
+        ++p.behaviour_children;
 }
 
 void Engine::detach_from_parent(std::uint32_t row) {
@@ -50,10 +52,14 @@ void Engine::detach_from_parent(std::uint32_t row) {
         m_nodes[node.next_sibling].prev_sibling = node.prev_sibling;
     else
         parent.last_child = node.prev_sibling;
+    if (node.is_behaviour())
+        --parent.behaviour_children;
     node.parent = node.prev_sibling = node.next_sibling = NO_ROW;
 }
 
 bool Engine::dispose_children(std::uint32_t row, bool behaviour) {
+    if (behaviour && m_nodes[row].behaviour_children == 0)
+        return false;
     // A snapshot: a child's clean-ups may add or remove siblings.
     std::vector<NodeId> children;
     for (std::uint32_t child = m_nodes[row].last_child; child != NO_ROW; child = m_nodes[child].prev_sibling) {
@@ -147,6 +153,7 @@ void Engine::release(std::uint32_t row) {
     node.queued = node.running = node.taken = node.disposed = false;
     node.borrows = node.pins = 0;
     node.parent = node.first_child = node.last_child = node.prev_sibling = node.next_sibling = NO_ROW;
+    node.behaviour_children = 0;
     node.read_index = node.update_runs = 0;
     node.runs = 0;
     node.sources.clear();

@@ -1,7 +1,9 @@
 #include "pages/frame/action_button.h"
 
+#include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 
 namespace tolvex::pages {
@@ -17,6 +19,15 @@ Element page_action_button(kit::Icon icon, std::string label) {
             .label(label);
     button.child(kit::icon_element(icon, 16));
     return button.child(fw::ui::text(std::move(label)).style(style().font_size(13).font_weight(600).one_line()));
+}
+
+Element icon_only_button(const IconOnlyButton& button, std::function<void()> action) {
+    return kit::on_press(kit::button_style(button.look, button.size, kit::ControlShape::Rounded)
+                             .style(style().width(button.width).shrink(0))
+                             .label(fw::i18n::tr(button.label_key))
+                             .test_id(button.test_id)
+                             .child(kit::icon_element(button.icon, button.icon_px)),
+                         std::move(action));
 }
 
 }  // namespace tolvex::pages

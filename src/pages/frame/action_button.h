@@ -1,16 +1,30 @@
 #pragma once
 // A header action of the pages (Shuffle, Clear, Refresh, Clear history): the outline button look with
 // 14 px at the sides, a 16 px icon and a 13 px label on one line. The caller adds the press, the
-// disabled state and a test id.
+// disabled state and a test id. And the icon-only buttons of the pages' headers (rename, save, cancel,
+// delete): a fixed width, the icon alone, the translated text as the button's label.
 // Engine thread only; the button belongs to the owner current at the call.
 
 #include "framework/ui/element/element.h"
+#include "kit/controls/button_style.h"
 #include "kit/controls/icon_set.h"
 
+#include <functional>
 #include <string>
 
 namespace tolvex::pages {
 
 [[nodiscard]] framework::ui::Element page_action_button(kit::Icon icon, std::string label);
+
+struct IconOnlyButton {
+    kit::ButtonVariant look;
+    kit::ControlSize size;
+    float width;
+    kit::Icon icon;
+    float icon_px;
+    const char* label_key;
+    const char* test_id;
+};
+[[nodiscard]] framework::ui::Element icon_only_button(const IconOnlyButton& button, std::function<void()> action);
 
 }  // namespace tolvex::pages

@@ -12,6 +12,7 @@
 #include "kit/dialog/dialog_host.h"
 #include "library/library_store.h"
 #include "library/playlist_writers.h"
+#include "pages/frame/action_button.h"
 #include "pages/frame/empty_state.h"
 #include "pages/frame/string_signal.h"
 #include "pages/frame/text_field.h"
@@ -41,16 +42,6 @@ namespace {
 
 constexpr float COVER_PX = 168.0f;
 constexpr float NOTE_SHARE = 0.42f;
-
-Element icon_button(kit::ButtonVariant look, kit::ControlSize size, float width, kit::Icon icon, float icon_px,
-                    const char* label_key, const char* test_id, std::function<void()> action) {
-    return kit::on_press(kit::button_style(look, size, kit::ControlShape::Rounded)
-                             .style(style().width(width).shrink(0))
-                             .label(fw::i18n::tr(label_key))
-                             .test_id(test_id)
-                             .child(kit::icon_element(icon, icon_px)),
-                         std::move(action));
-}
 
 Element labelled_button(kit::ButtonVariant look, kit::Icon icon, const char* label_key, const char* test_id) {
     const std::string label = fw::i18n::tr(label_key);
@@ -131,13 +122,13 @@ Element playlist_page(std::string playlist_id) {
     Element shuffle =
         labelled_button(kit::ButtonVariant::Secondary, kit::Icon::Shuffle, "player.shuffle", PLAYLIST_SHUFFLE_TEST_ID)
             .disabled([empty] { return empty.get(); });
-    Element buttons =
-        fw::ui::box(style().row().gap(8))
-            .child(kit::on_press(play, [play_playlist] { play_playlist(false); }))
-            .child(kit::on_press(shuffle, [play_playlist] { play_playlist(true); }))
-            .child(tracks::select_mode_button(selection))
-            .child(icon_button(kit::ButtonVariant::Destructive, kit::ControlSize::Large, 34, kit::Icon::Trash, 16,
-                               "playlists.delete", PLAYLIST_DELETE_TEST_ID, ask_delete));
+    Element buttons = fw::ui::box(style().row().gap(8))
+                          .child(kit::on_press(play, [play_playlist] { play_playlist(false); }))
+                          .child(kit::on_press(shuffle, [play_playlist] { play_playlist(true); }))
+                          .child(tracks::select_mode_button(selection))
+                          .child(icon_only_button({kit::ButtonVariant::Destructive, kit::ControlSize::Large, 34,
+                                                   kit::Icon::Trash, 16, "playlists.delete", PLAYLIST_DELETE_TEST_ID},
+                                                  ask_delete));
 
     auto title_area = fw::ui::reactive_child([=]() -> fw::ui::Built {
         const bool editing = renaming.get();
@@ -148,23 +139,24 @@ Element playlist_page(std::string playlist_id) {
                     .child(fw::ui::text([name] { return name.get(); })
                                .style(style().font_size(34).font_weight(700).letter_spacing(-0.8f).one_line().shrink(1))
                                .test_id(PLAYLIST_NAME_TEST_ID))
-                    .child(icon_button(kit::ButtonVariant::Ghost, kit::ControlSize::Small, 28, kit::Icon::Pencil, 14,
-                                       "playlists.rename", PLAYLIST_RENAME_TEST_ID, [name, rename_text, renaming] {
-                                           rename_text.set(name.get_untracked());
-                                           renaming.set(true);
-                                       }));
+                    .child(icon_only_button({kit::ButtonVariant::Ghost, kit::ControlSize::Small, 28, kit::Icon::Pencil,
+                                             14, "playlists.rename", PLAYLIST_RENAME_TEST_ID},
+                                            [name, rename_text, renaming] {
+                                                rename_text.set(name.get_untracked());
+                                                renaming.set(true);
+                                            }));
             }
             return row.child(text_field(rename_text, std::string(), kit::Icon::Pencil).style(style().width(320)))
-                .child(icon_button(kit::ButtonVariant::Primary, kit::ControlSize::Large, 34, kit::Icon::Check, 16,
-                                   "common.save", PLAYLIST_RENAME_SAVE_TEST_ID,
-                                   [rename_id, rename_text, renaming] {
-                                       (void)library::rename_playlist(rename_id.get_untracked(),
-                                                                      rename_text.get_untracked());
-                                       renaming.set(false);
-                                   }))
-                .child(icon_button(kit::ButtonVariant::Ghost, kit::ControlSize::Large, 34, kit::Icon::Close, 16,
-                                   "common.cancel", PLAYLIST_RENAME_CANCEL_TEST_ID,
-                                   [renaming] { renaming.set(false); }));
+                .child(icon_only_button({kit::ButtonVariant::Primary, kit::ControlSize::Large, 34, kit::Icon::Check, 16,
+                                         "common.save", PLAYLIST_RENAME_SAVE_TEST_ID},
+                                        [rename_id, rename_text, renaming] {
+                                            (void)library::rename_playlist(rename_id.get_untracked(),
+                                                                           rename_text.get_untracked());
+                                            renaming.set(false);
+                                        }))
+                .child(icon_only_button({kit::ButtonVariant::Ghost, kit::ControlSize::Large, 34, kit::Icon::Close, 16,
+                                         "common.cancel", PLAYLIST_RENAME_CANCEL_TEST_ID},
+                                        [renaming] { renaming.set(false); }));
         });
     });
 

@@ -7,6 +7,7 @@
 #include "kit/controls/icon.h"
 #include "kit/dialog/dialog_host.h"
 #include "kit/toast/toast_host.h"
+#include "pages/frame/action_button.h"
 #include "pages/frame/root_task.h"
 #include "plugins/source/plugin_table.h"
 #include "remote/remote_store.h"
@@ -17,7 +18,6 @@ namespace tolvex::pages {
 namespace fw = framework;
 namespace rx = framework::reactive;
 using fw::ui::Element;
-using fw::ui::style;
 
 namespace {
 
@@ -58,15 +58,10 @@ bool can_manage_remote_playlist(bool manage_flag, const plugins::RemotePlaylistI
 
 Element remote_delete_button(const plugins::SourcePlugin& plugin, std::string source_id,
                              rx::Memo<plugins::RemotePlaylistInfo> info, rx::Signal<std::string> id) {
-    Element button =
-        kit::button_style(kit::ButtonVariant::Destructive, kit::ControlSize::Large, kit::ControlShape::Rounded)
-            .style(style().width(34).shrink(0))
-            .label(fw::i18n::tr("playlists.delete"))
-            .test_id(REMOTE_DELETE_TEST_ID)
-            .child(kit::icon_element(kit::Icon::Trash, 16));
-    return kit::on_press(button, [&plugin, source_id = std::move(source_id), info, id] {
-        confirm_remote_delete(plugin, source_id, info, id);
-    });
+    return icon_only_button(
+        {kit::ButtonVariant::Destructive, kit::ControlSize::Large, 34, kit::Icon::Trash, 16, "playlists.delete",
+         REMOTE_DELETE_TEST_ID},
+        [&plugin, source_id = std::move(source_id), info, id] { confirm_remote_delete(plugin, source_id, info, id); });
 }
 
 fw::tasks::Task<> delete_remote_playlist_task(const plugins::SourcePlugin* plugin, std::string source_id,

@@ -16,6 +16,10 @@
 #include "pages/frame/string_signal.h"
 #include "pages/playlist/playlist_meta.h"
 #include "pages/remote_playlist/remote_playlist_delete.h"
+#include "pages/remote_playlist/remote_playlist_import.h"
+#include "pages/remote_playlist/remote_playlist_save.h"
+#include "pages/remote_playlist/remote_playlist_title.h"
+#include "pages/tracks/row_cells.h"
 #include "pages/tracks/row_values.h"
 #include "pages/tracks/select_mode_button.h"
 #include "pages/tracks/track_list.h"
@@ -26,6 +30,8 @@
 #include "settings/settings_writers.h"
 #include "shell/navigation.h"
 #include "shell/page_frame.h"
+
+#include <QString>
 
 #include <chrono>
 #include <limits>
@@ -84,15 +90,6 @@ RemotePlaylistInfo fallback_info(const std::string& source_id, const std::string
     return blank;
 }
 
-std::string meta_text(const RemotePlaylistInfo& info, const std::vector<Track>& tracks) {
-    std::string line;
-    if (!info.owner.empty())
-        line = info.owner + " \u00b7 ";
-    if (tracks.empty() && info.count)
-        return line + fw::i18n::tr_count("playlists.count", static_cast<std::int64_t>(*info.count));
-    return line + playlist_summary_text(tracks);
-}
-
 Element body_for(const RemoteViewState& view, const std::string& source_id, rx::Signal<std::string> id,
                  rx::Memo<std::vector<Track>> tracks, const tracks::SelectionState& selection) {
     const auto retry = [source_id, id] {
@@ -122,6 +119,26 @@ Element body_for(const RemoteViewState& view, const std::string& source_id, rx::
 }
 
 }  // namespace
+
+std::string remote_playlist_meta_text(const RemotePlaylistInfo& info, const std::vector<Track>& tracks) {
+    std::vector<std::string> pieces;
+    if (!info.owner.empty())
+        pieces.push_back(fw::i18n::tr("playlists.by", {{"name", info.owner}}));
+    if (!tracks.empty()) {
+        pieces.push_back(fw::i18n::tr_count("playlists.count", static_cast<std::int64_t>(tracks.size())));
+        std::uint64_t total = 0;
+        for (const Track& track : tracks)
+            total += track.duration_ms.value_or(0);
+        if (total > 0)
+            pieces.push_back(playlist_duration_text(total));
+    } else if (info.count) {
+        pieces.push_back(fw::i18n::tr_count("playlists.count", static_cast<std::int64_t>(*info.count)));
+    }
+    std::string line;
+    for (const std::string& piece : pieces)
+        line += (line.empty() ? "" : " \u00b7 ") + piece;
+    return line;
+}
 
 bool remote_playlist_info_eq(const RemotePlaylistInfo& a, const RemotePlaylistInfo& b) {
     return a == b;
@@ -194,15 +211,24 @@ Element remote_playlist_page(std::string source_id, std::string playlist_id) {
                                      }));
 
     const auto play = [info](bool shuffle) { spawn_play_remote_playlist(info.get_untracked(), shuffle); };
+    const auto nothing_shown = [list] { return list.with([](const std::vector<Track>& t) { return t.empty(); }); };
     Element buttons =
         fw::ui::box(style().row().wrap().gap(8))
             .child(kit::on_press(labelled_button(kit::ButtonVariant::Brand, kit::Icon::Play,
-                                                 fw::i18n::tr("player.play"), REMOTE_PLAY_TEST_ID),
+                                                 fw::i18n::tr("player.play"), REMOTE_PLAY_TEST_ID)
+                                     .disabled(nothing_shown),
                                  [play] { play(false); }))
             .child(kit::on_press(labelled_button(kit::ButtonVariant::Secondary, kit::Icon::Shuffle,
-                                                 fw::i18n::tr("player.shuffle"), REMOTE_SHUFFLE_TEST_ID),
+                                                 fw::i18n::tr("player.shuffle"), REMOTE_SHUFFLE_TEST_ID)
+                                     .disabled(nothing_shown),
                                  [play] { play(true); }))
             .child(tracks::select_mode_button(selection))
+            .child(remote_import_area(source_id, id, info, list))
+            .child(fw::ui::show_when(
+                [follow = plugin->capabilities().can_save_playlists, info] {
+                    return info.with([&](const RemotePlaylistInfo& i) { return can_save_remote_playlist(follow, i); });
+                },
+                [source_id, info, id] { return remote_save_button(source_id, info, id); }))
             .child(fw::ui::box(style().grow(1)))
             .child(kit::on_press(
                 kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Large, kit::ControlShape::Rounded)
@@ -220,23 +246,19 @@ Element remote_playlist_page(std::string source_id, std::string playlist_id) {
                 },
                 [plugin, source_id, info, id] { return remote_delete_button(*plugin, source_id, info, id); }));
     Element column =
-        fw::ui::box(style().flex(1, 1, Len(0)).min_width(240).gap(12))
-            .child(
-                fw::ui::text(fw::i18n::tr("playlists.kind_at", {{"name", std::string(plugin->name())}}))
-                    .style(style().font_size(11).font_weight(600).letter_spacing(1).colour(token("muted-foreground"))))
-            .child(fw::ui::text([info] { return info.with([](const RemotePlaylistInfo& i) { return i.name; }); })
-                       .style(style().font_size(34).font_weight(700).letter_spacing(-0.8f).one_line().shrink(1))
-                       .test_id(REMOTE_TITLE_TEST_ID))
-            .child(fw::ui::show_when(
-                [info] { return info.with([](const RemotePlaylistInfo& i) { return !i.description.empty(); }); },
-                [info] {
-                    return fw::ui::text(
-                               [info] { return info.with([](const RemotePlaylistInfo& i) { return i.description; }); })
-                        .style(style().font_size(13).line_clamp(2).colour(token("muted-foreground")));
-                }))
+        fw::ui::box(style().flex(1, 1, Len(0)).min_width(260).gap(12))
+            .child(fw::ui::box(style().row().items_center().gap(6).colour(tracks::theme_color_lookup(plugin->id())))
+                       .child(kit::icon_element(plugin->icon(), 14))
+                       .child(fw::ui::text(QString::fromStdString(fw::i18n::tr("playlists.kind_at",
+                                                                               {{"name", std::string(plugin->name())}}))
+                                               .toUpper()
+                                               .toStdString())
+                                  .style(style().font_size(11).font_weight(600).letter_spacing(1))))
+            .child(remote_title_area(plugin->capabilities().can_manage_playlists, source_id, info, id))
             .child(fw::ui::text([info, list] {
                        return info.with([&](const RemotePlaylistInfo& i) {
-                           return list.with([&](const std::vector<Track>& t) { return meta_text(i, t); });
+                           return list.with(
+                               [&](const std::vector<Track>& t) { return remote_playlist_meta_text(i, t); });
                        });
                    })
                        .style(style().font_size(13).colour(token("muted-foreground")))

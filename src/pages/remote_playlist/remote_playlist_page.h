@@ -31,6 +31,12 @@ struct RemoteViewState {
     bool operator==(const RemoteViewState&) const = default;
 };
 
+// The header's line of facts, joined by " · ": "by" the owner when there is one; the loaded tracks' count
+// and, when their known durations add up to more than 0, the total (m:ss, or h:mm:ss from an hour);
+// with no tracks loaded, the count the source reported, if any.
+[[nodiscard]] std::string remote_playlist_meta_text(const plugins::RemotePlaylistInfo& info,
+                                                    const std::vector<Track>& tracks);
+
 // The one equality of summaries: every field.
 [[nodiscard]] bool remote_playlist_info_eq(const plugins::RemotePlaylistInfo& a, const plugins::RemotePlaylistInfo& b);
 

@@ -34,10 +34,15 @@ SelectionState selection_shortcuts(TrackListSource rows) {
         });
         scope.dispose();
     });
-    framework::ui::on_key("escape", [selection] {
+    // Escape is the list's only while selection mode is on; otherwise it passes on (the now-playing page,
+    // registered before its queue list, closes on it).
+    framework::ui::on_key_or_pass("escape", [selection] {
+        if (!selection.mode.get_untracked())
+            return framework::ui::KeyOutcome::Passed;
         const reactive::Owner scope = reactive::create_child_owner();
         reactive::with_owner(scope, [&] { leave_selection_mode(selection); });
         scope.dispose();
+        return framework::ui::KeyOutcome::Handled;
     });
     return selection;
 }

@@ -36,7 +36,8 @@ struct SelectionState {
 [[nodiscard]] SelectionState create_selection_state();
 
 // A fresh state, and the list's two keys bound for as long as the current owner lives: "mod+a" turns the
-// mode on and selects every row of `rows`; "escape" leaves selection mode. A focused text field keeps
+// mode on and selects every row of `rows`; "escape" leaves selection mode while it is on, and otherwise
+// passes the key on to an earlier binding (the now-playing page's close). A focused text field keeps
 // its own mod+a, and an open dialog or menu takes escape first. Outside a window, or on a platform that
 // takes no keyboard shortcuts, the state comes without keys.
 [[nodiscard]] SelectionState selection_shortcuts(TrackListSource rows);

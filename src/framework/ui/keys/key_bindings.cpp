@@ -71,7 +71,7 @@ void WindowKeys::set_focus_hooks(std::function<ElementId()> focused, std::functi
     m_restore_focus = std::move(restore);
 }
 
-void WindowKeys::add_binding(Chord chord, std::function<void()> action, reactive::Owner owner,
+void WindowKeys::add_binding(Chord chord, std::function<KeyOutcome()> action, reactive::Owner owner,
                              std::shared_ptr<detail::KeyScopeNode> scope) {
     const std::uint64_t serial = ++m_serial;
     m_bindings.push_back({serial, std::move(chord), std::move(action), owner, std::move(scope)});
@@ -127,10 +127,13 @@ void WindowKeys::prune() {
         close_modal(node);
 }
 
-const WindowKeys::Binding* WindowKeys::find_binding(const Chord& chord, const detail::KeyScopeNode* within) const {
+const WindowKeys::Binding* WindowKeys::find_binding(const Chord& chord, const detail::KeyScopeNode* within,
+                                                    std::uint64_t before) const {
     const Binding* best = nullptr;
     for (const Binding& binding : m_bindings) {
         if (binding.chord != chord || !binding.owner.is_alive())
+            continue;
+        if (before != 0 && binding.serial >= before)
             continue;
         if (within && !is_inside(binding.scope.get(), within))
             continue;
@@ -140,36 +143,50 @@ const WindowKeys::Binding* WindowKeys::find_binding(const Chord& chord, const de
     return best;
 }
 
-void WindowKeys::run(const reactive::Owner& owner, const std::function<void()>& action) {
+KeyOutcome WindowKeys::run(const reactive::Owner& owner, const std::function<KeyOutcome()>& action) {
     if (!action || !owner.is_alive())
-        return;
+        return KeyOutcome::Handled;
     // A copy: the action may remove its own binding (a dialog closing on Escape disposes its owner).
-    const std::function<void()> copy = action;
-    reactive::with_owner(owner, [&] { reactive::batch(copy); });
+    const std::function<KeyOutcome()> copy = action;
+    KeyOutcome outcome = KeyOutcome::Handled;
+    reactive::with_owner(owner, [&] { reactive::batch([&] { outcome = copy(); }); });
+    return outcome;
+}
+
+bool WindowKeys::run_bindings(const Chord& chord, const detail::KeyScopeNode* within) {
+    std::uint64_t before = 0;
+    // Found again after each run: an action may add or remove bindings.
+    while (const Binding* binding = find_binding(chord, within, before)) {
+        before = binding->serial;
+        const reactive::Owner owner = binding->owner;
+        const std::function<KeyOutcome()> action = binding->action;
+        if (run(owner, action) == KeyOutcome::Handled)
+            return true;
+    }
+    return false;
 }
 
 bool WindowKeys::dispatch(const Chord& chord, bool editing_text) {
     prune();
     const detail::KeyScopeNode* modal = m_modals.empty() ? nullptr : m_modals.back().get();
     if (modal && is_escape(chord)) {
-        run(modal->owner, modal->options.on_escape);
+        const std::function<void()> escape = modal->options.on_escape;
+        run(modal->owner, [escape] {
+            if (escape)
+                escape();
+            return KeyOutcome::Handled;
+        });
         return true;
     }
     if (editing_text && chord.is_plain())
         return false;
     if (modal) {
-        if (const Binding* binding = find_binding(chord, modal)) {
-            run(binding->owner, binding->action);
+        if (run_bindings(chord, modal))
             return true;
-        }
         if (!modal->options.passes_other_keys)
             return true;
     }
-    if (const Binding* binding = find_binding(chord, nullptr)) {
-        run(binding->owner, binding->action);
-        return true;
-    }
-    return false;
+    return run_bindings(chord, nullptr);
 }
 
 bool WindowKeys::has_open_modal() const {
@@ -189,6 +206,14 @@ std::size_t WindowKeys::binding_count() const {
 }
 
 void on_key(std::string_view key, std::function<void()> action) {
+    on_key_or_pass(key, [action = std::move(action)] {
+        if (action)
+            action();
+        return KeyOutcome::Handled;
+    });
+}
+
+void on_key_or_pass(std::string_view key, std::function<KeyOutcome()> action) {
     auto chord = parse_chord(key);
     if (!chord)
         core::fatal(cannot_bind_message(key, chord.error()).c_str());

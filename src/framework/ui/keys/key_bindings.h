@@ -10,6 +10,8 @@
 //  5. the bindings of the innermost modal scope, the latest registered first; a modal scope that does
 //     not pass other keys stops every other key here;
 //  6. the window's bindings: the latest registered live binding of the chord runs, and the key stops.
+// A binding made with on_key_or_pass may decline a press (KeyOutcome::Passed): the key then goes on to
+// the binding of the same chord registered before it, within the same step.
 // Engine thread only.
 
 #include "framework/reactive/owner.h"
@@ -28,6 +30,9 @@ namespace framework::ui {
 // The stop of on_key for a chord that does not parse or that the system keeps:
 // "on_key: " + key + " cannot be bound: " + reason.
 std::string cannot_bind_message(std::string_view key, std::string_view reason);
+
+// What a binding that may decline did with a press.
+enum class KeyOutcome : std::uint8_t { Handled, Passed };
 
 struct ModalKeyScopeOptions {
     // Escape's action (close the pop-up). Empty: Escape is taken and does nothing.
@@ -82,7 +87,7 @@ public:
     void set_focus_hooks(std::function<ElementId()> focused, std::function<void(ElementId)> restore);
 
     // For on_key and open_modal_key_scope.
-    void add_binding(Chord chord, std::function<void()> action, reactive::Owner owner,
+    void add_binding(Chord chord, std::function<KeyOutcome()> action, reactive::Owner owner,
                      std::shared_ptr<detail::KeyScopeNode> scope);
     std::shared_ptr<detail::KeyScopeNode> open_modal(std::shared_ptr<detail::KeyScopeNode> parent,
                                                      ModalKeyScopeOptions options, reactive::Owner owner);
@@ -92,15 +97,18 @@ private:
     struct Binding {
         std::uint64_t serial;
         Chord chord;
-        std::function<void()> action;
+        std::function<KeyOutcome()> action;
         reactive::Owner owner;
         std::shared_ptr<detail::KeyScopeNode> scope;
     };
 
     void prune();
-    // The latest live binding of chord whose scope lies inside `within` (any scope when null).
-    const Binding* find_binding(const Chord& chord, const detail::KeyScopeNode* within) const;
-    static void run(const reactive::Owner& owner, const std::function<void()>& action);
+    // The latest live binding of chord whose scope lies inside `within` (any scope when null) registered
+    // before `before` (a serial; any when 0).
+    const Binding* find_binding(const Chord& chord, const detail::KeyScopeNode* within, std::uint64_t before = 0) const;
+    // Runs the chord's bindings inside `within` from the latest on until one handles it; false when none did.
+    bool run_bindings(const Chord& chord, const detail::KeyScopeNode* within);
+    static KeyOutcome run(const reactive::Owner& owner, const std::function<KeyOutcome()>& action);
 
     std::shared_ptr<detail::KeyScopeNode> m_root;
     std::vector<Binding> m_bindings;
@@ -113,6 +121,8 @@ private:
 // Registers chord under the current owner in the key scope found around it; stops with
 // cannot_bind_message() when the chord does not parse, the system keeps it, or no window is around.
 void on_key(std::string_view chord, std::function<void()> action);
+// The same for a binding that may decline a press and let an earlier binding of the chord have it.
+void on_key_or_pass(std::string_view chord, std::function<KeyOutcome()> action);
 
 // Opens a modal key scope in the scope found around the current owner and provides it there, so the
 // bindings registered under that owner afterwards belong to it. The overlay layer opens one for each

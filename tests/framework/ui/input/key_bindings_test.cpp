@@ -1,4 +1,5 @@
-// Key bindings of a window: the latest live binding of a chord runs and the key stops there; a binding
+// Key bindings of a window: the latest live binding of a chord runs and the key stops there, unless it
+// declines and passes the key to the binding before it; a binding
 // goes with its owner; an open modal key scope takes Escape before the page and keeps other keys from
 // the page; a focused element may consume a key first; refused chords stop with the fixed message.
 
@@ -33,6 +34,27 @@ TEST(KeyBindings, the_latest_live_binding_runs_and_the_key_stops_there) {
     h.key("mod+k");
     h.key("mod+j");
     EXPECT_EQ(ran, (std::vector<std::string>{"now playing panel", "shell"}));
+}
+
+TEST(KeyBindings, a_binding_that_declines_passes_the_key_to_the_one_before_it) {
+    Harness h;
+    auto selecting = reactive::create_signal(false);
+    std::vector<std::string> ran;
+    h.mount([&] {
+        on_key("escape", [&] { ran.push_back("page"); });
+        on_key_or_pass("escape", [&] {
+            if (!selecting.get_untracked())
+                return KeyOutcome::Passed;
+            ran.push_back("list");
+            return KeyOutcome::Handled;
+        });
+        on_key_or_pass("escape", [] { return KeyOutcome::Passed; });
+        return box();
+    });
+    h.key("escape");
+    selecting.set(true);
+    h.key("escape");
+    EXPECT_EQ(ran, (std::vector<std::string>{"page", "list"}));
 }
 
 TEST(KeyBindings, a_binding_registered_by_a_disposed_owner_no_longer_fires) {

@@ -1,0 +1,231 @@
+// The now-playing page in a window with the player bar: opening and closing on the fake clocks (the bar
+// slides away by 110 px and back, its artwork hides during the flight and shows again, a second close
+// removes the view at once, reduced motion fades), Escape closes even over the queue list, the measured
+// flight, the side panel's width threshold, the subtitle, the pulse, the kept tab and the queue's empty
+// text.
+
+#include "pages/now_playing/now_playing_page.h"
+
+#include "pages/now_playing/now_playing_motion.h"
+#include "pages/now_playing/tabs_panel.h"
+#include "pages/player_bar/player_bar.h"
+#include "pages/player_bar/player_bar_fixture.h"
+#include "pages/player_bar/track_summary.h"
+#include "player/store/player_actions.h"
+#include "player/store/player_readers.h"
+#include "shell/shell_component.h"
+#include "shell/shell_flags.h"
+#include "shell/shell_views.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvex::pages {
+namespace {
+
+namespace fw = framework;
+using namespace std::chrono_literals;
+using testing::song;
+
+class NowPlayingPage : public testing::PlayerBarTest {
+protected:
+    explicit NowPlayingPage(fw::testing::HarnessOptions options = {.width = 1200, .height = 800})
+        : PlayerBarTest(options) {}
+
+    // The bar under a page area, and the view over both while the flag is set.
+    void mount_window() {
+        shell::init_now_playing_flag();
+        h.mount([] {
+            using namespace fw::ui;
+            Element column = box(style().grow(1).column().background(token("background")))
+                                 .child(box(style().grow(1)))
+                                 .child(box(style().shrink(0))
+                                            .animated(AnimatedProperty::TranslateY, shell::player_bar_offset())
+                                            .child(player_bar()));
+            return box(style().grow(1))
+                .child(column)
+                .child(shell::now_playing_view(shell::ShellViews{.now_playing = now_playing_page}));
+        });
+    }
+    void open() {
+        shell::set_now_playing_open(true);
+        h.settle();
+    }
+    bool is_open() {
+        return fw::reactive::untrack([] { return shell::read_now_playing_open(); });
+    }
+    float bar_offset() { return shell::player_bar_offset().current(); }
+    float bar_artwork() { return bar_artwork_opacity().current(); }
+};
+
+TEST_F(NowPlayingPage, opens_from_the_bar_and_closes_back_into_it) {
+    play_songs({song("a"), song("b")});
+    mount_window();
+    h.press(find(TRACK_BUTTON_ID));
+    EXPECT_TRUE(is_open());
+    EXPECT_TRUE(exists(NOW_PLAYING_PAGE_ID));
+    h.advance(16ms);
+    h.advance(16ms);
+    EXPECT_EQ(bar_artwork(), 0.0f);  // the page's artwork has taken over
+    h.advance(2000ms);
+    EXPECT_NEAR(bar_offset(), PLAYER_BAR_AWAY_PX, 0.5f);
+    EXPECT_EQ(text_of(find(NOW_PLAYING_TITLE_ID)), "Title a");
+    EXPECT_EQ(text_of(find(NOW_PLAYING_SUBTITLE_ID)), "Artist a \u00B7 Album a");
+
+    h.key("escape");
+    EXPECT_TRUE(is_open());  // the exit plays first
+    h.advance(2000ms);
+    EXPECT_FALSE(is_open());
+    EXPECT_FALSE(exists(NOW_PLAYING_PAGE_ID));
+    EXPECT_NEAR(bar_offset(), 0.0f, 0.5f);
+    EXPECT_EQ(bar_artwork(), 1.0f);
+}
+
+TEST_F(NowPlayingPage, a_second_close_removes_the_view_at_once) {
+    play_songs({song("a")});
+    mount_window();
+    open();
+    h.advance(100ms);
+    h.press(find(NOW_PLAYING_CLOSE_ID));
+    EXPECT_TRUE(is_open());
+    shell::set_now_playing_open(false);
+    h.settle();
+    EXPECT_FALSE(is_open());
+    EXPECT_FALSE(exists(NOW_PLAYING_PAGE_ID));
+    h.advance(2000ms);
+    EXPECT_NEAR(bar_offset(), 0.0f, 0.5f);
+    EXPECT_EQ(bar_artwork(), 1.0f);
+    // Opening again works as the first time.
+    open();
+    EXPECT_TRUE(exists(NOW_PLAYING_PAGE_ID));
+}
+
+TEST_F(NowPlayingPage, with_reduced_motion_the_artwork_fades_and_the_bar_artwork_stays) {
+    h.set_reduced_motion(true);
+    play_songs({song("a")});
+    mount_window();
+    open();
+    h.advance(500ms);
+    EXPECT_EQ(bar_artwork(), 1.0f);
+    EXPECT_EQ(animated_opacity(find(NOW_PLAYING_FLIGHT_ID)), 1.0f);
+    shell::set_now_playing_open(false);
+    h.advance(500ms);
+    EXPECT_FALSE(is_open());
+    EXPECT_EQ(bar_artwork(), 1.0f);
+}
+
+TEST_F(NowPlayingPage, escape_closes_over_the_queue_list_unless_it_selects) {
+    play_songs({song("a"), song("b")});
+    mount_window();
+    open();
+    h.advance(1000ms);
+    ASSERT_EQ(now_playing_tab_signal().get_untracked(), QUEUE_TAB);
+    // In selection mode the list takes Escape first.
+    h.key("mod+a");
+    h.key("escape");
+    EXPECT_TRUE(is_open());
+    h.key("escape");
+    h.advance(2000ms);
+    EXPECT_FALSE(is_open());
+}
+
+TEST(NowPlayingFlag, closing_hands_over_to_the_handler_once) {
+    fw::testing::Harness h;
+    shell::set_now_playing_open(true);  // before the root made the flag: nothing
+    EXPECT_FALSE(fw::reactive::untrack([] { return shell::read_now_playing_open(); }));
+    shell::init_now_playing_flag();
+    shell::set_now_playing_open(true);
+    int calls = 0;
+    shell::set_now_playing_close_handler([&calls] { ++calls; });
+    shell::set_now_playing_open(false);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(fw::reactive::untrack([] { return shell::read_now_playing_open(); }));
+    shell::finish_now_playing_close();
+    EXPECT_FALSE(fw::reactive::untrack([] { return shell::read_now_playing_open(); }));
+    shell::set_now_playing_open(true);
+    shell::set_now_playing_open(false);  // the slot is empty: at once
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(fw::reactive::untrack([] { return shell::read_now_playing_open(); }));
+}
+
+TEST_F(NowPlayingPage, the_flight_is_measured_between_the_two_artworks) {
+    const ArtworkFlight measured = artwork_flight_between(QRectF(12, 640, 52, 52), QRectF(480, 120, 320, 320));
+    EXPECT_TRUE(measured.valid);
+    EXPECT_FLOAT_EQ(measured.dx, -602.0f);
+    EXPECT_FLOAT_EQ(measured.dy, 386.0f);
+    EXPECT_FLOAT_EQ(measured.scale, 0.1625f);
+    EXPECT_FALSE(artwork_flight_between(std::nullopt, QRectF(0, 0, 10, 10)).valid);
+    EXPECT_FALSE(artwork_flight_between(QRectF(0, 0, 10, 10), QRectF(0, 0, 0, 10)).valid);
+    const ArtworkFlight flat = artwork_flight_between(QRectF(0, 0, 10, 10), QRectF(0, 0, 100, 0));
+    EXPECT_TRUE(flat.valid);
+    EXPECT_FLOAT_EQ(flat.scale, 0.1f);
+}
+
+TEST_F(NowPlayingPage, subtitle_joins_artist_and_album) {
+    Track track = song("a");
+    EXPECT_EQ(now_playing_subtitle(std::nullopt), "");
+    EXPECT_EQ(now_playing_subtitle(track), "Artist a \u00B7 Album a");
+    track.artist.clear();
+    EXPECT_EQ(now_playing_subtitle(track), "\u2014 \u00B7 Album a");
+    track.artist = "X";
+    track.album.clear();
+    EXPECT_EQ(now_playing_subtitle(track), "X");
+    EXPECT_FALSE(is_now_playing_wide(900.0f));
+    EXPECT_TRUE(is_now_playing_wide(901.0f));
+}
+
+TEST_F(NowPlayingPage, the_pulse_settles_within_240_ms_of_a_pause) {
+    play_songs({song("a")});
+    mount_window();
+    open();
+    const auto pulse = find("now-playing-pulse");
+    auto scale = [&] {
+        const auto& animated = node(pulse.id()).animated;
+        return animated ? fw::ui::compose(animated->bindings).scale_x : 1.0f;
+    };
+    h.advance(1800ms);
+    EXPECT_GT(scale(), 1.01f);
+    player::pause();
+    poll_engine();
+    h.advance(240ms);
+    EXPECT_NEAR(scale(), 1.0f, 1e-4f);
+}
+
+TEST_F(NowPlayingPage, the_chosen_tab_is_kept_and_the_queue_shows_its_empty_text) {
+    start_player();
+    mount_window();
+    open();
+    h.advance(500ms);
+    EXPECT_TRUE(exists(QUEUE_EMPTY_ID));
+    EXPECT_EQ(text_of(find(QUEUE_EMPTY_ID)), "The queue is empty.");
+    const auto panel = find(NOW_PLAYING_PANEL_ID);
+    player::enqueue_tracks({song("x")});
+    h.settle();
+    EXPECT_FALSE(exists(QUEUE_EMPTY_ID));
+    EXPECT_EQ(find(NOW_PLAYING_PANEL_ID).id(), panel.id());  // the list came without a new panel
+
+    now_playing_tab_signal().set(LYRICS_TAB);
+    h.settle();
+    shell::set_now_playing_open(false);
+    h.advance(2000ms);
+    ASSERT_FALSE(is_open());
+    open();
+    h.advance(500ms);
+    EXPECT_EQ(now_playing_tab_signal().get_untracked(), LYRICS_TAB);
+    EXPECT_FALSE(exists(QUEUE_EMPTY_ID));
+}
+
+class NarrowNowPlayingPage : public NowPlayingPage {
+protected:
+    NarrowNowPlayingPage() : NowPlayingPage({.width = 900, .height = 800}) {}
+};
+
+TEST_F(NarrowNowPlayingPage, shows_no_panel_at_900_px) {
+    start_player();
+    mount_window();
+    open();
+    EXPECT_TRUE(exists(NOW_PLAYING_PAGE_ID));
+    EXPECT_FALSE(exists(NOW_PLAYING_PANEL_ID));
+}
+
+}  // namespace
+}  // namespace tolvex::pages
