@@ -39,7 +39,8 @@ namespace fw = framework;
 // The stores a page reads, as the root makes them, over an in-memory storage.
 struct PageStores {
     explicit PageStores(fw::testing::Harness& h, std::vector<Playlist> playlists = {})
-        : backend(std::make_unique<fw::desktop::FakeDesktopBackend>()), life([](int) {}),
+        : backend(std::make_unique<fw::desktop::FakeDesktopBackend>()),
+          life([](int) {}),
           media(std::make_shared<fw::desktop::MediaControls>(
               std::make_shared<fw::desktop::FakeMediaControlsBackend>(fw::desktop::media_command_queue()))),
           core(fw::desktop::AppCoreParts{"tolvex-bench", std::nullopt, &life, &backend, media}) {
