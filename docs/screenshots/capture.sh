@@ -3,7 +3,8 @@
 # dark appearance, into this folder (main-<width>x<height>-<light|dark>.png), then the library and search
 # pages in Spanish at 1200x800 (es-library-1200x800.png, es-search-1200x800.png), to see translated texts
 # fit their places, and the visualiser (visualizer-<effect>-<size>-<appearance>.png): bars while a low tone
-# plays at 1200x800 and 600x800, aurora at 1200x800, and the idle view with nothing queued. Needs Xvfb,
+# plays at 1200x800 and 600x800, aurora at 1200x800, and the idle view with nothing queued; the DJ page
+# playing a tone with a cover at 1200x800 and 600x800 and with a radio station current. Needs Xvfb,
 # xdotool, ImageMagick's import and ffmpeg (for the tone). Usage: docs/screenshots/capture.sh [path/to/tolvex] (default: build/app/tolvex).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -106,6 +107,53 @@ for appearance in light dark; do
     visualiser "$appearance" bars 1200x800 600x800
     visualiser "$appearance" aurora 1200x800
     visualiser "$appearance" "" 1200x800
+done
+rm -f "$tone"
+
+# The DJ page: a 440 Hz tone with a cover from the program's Covers folder, playing, at 1200x800 and
+# 600x800 (dj-<size>-<appearance>.png); and a radio station as the current item (dj-radio-1200x800-*.png).
+tone="$(mktemp --suffix=.wav)"
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=600" -ar 44100 "$tone"
+dj() {  # appearance, kind (song or radio), sizes...
+    local appearance="$1" kind="$2"
+    shift 2
+    data="$(mktemp -d)"
+    mkdir -p "$data/Covers"
+    ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=400x400" -frames:v 1 "$data/Covers/cover.png"
+    local settings="{\\\"theme\\\":\\\"$appearance\\\"}"
+    local item='{\"id\":\"tone\",\"source\":\"local\",\"title\":\"A 440\",\"artist\":\"Test signal\",\"locator\":\"'"$tone"'\",\"artwork\":\"'"$data/Covers/cover.png"'\"}'
+    if [ "$kind" = radio ]; then
+        item='{\"id\":\"station\",\"source\":\"radio\",\"title\":\"Loopback FM\",\"artist\":\"\",\"locator\":\"http://127.0.0.1:9/station.mp3\"}'
+    fi
+    printf '{"tolvex.settings":"%s","tolvex.player.queue":"[[%s],0]"}' "$settings" "$item" >"$data/storage.json"
+    DISPLAY="$display" TOLVEX_DATA_DIR="$data" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
+        DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$binary" >/dev/null 2>&1 &
+    app=$!
+    window="$(DISPLAY="$display" xdotool search --sync --onlyvisible --name '^Tolvex$' | head -1)"
+    DISPLAY="$display" xdotool windowsize "$window" 1200 800
+    sleep 1.5
+    if [ "$kind" = song ]; then
+        DISPLAY="$display" xdotool mousemove --window "$window" 722 745 click 1  # the player bar's play button
+        sleep 1
+    fi
+    DISPLAY="$display" xdotool mousemove --window "$window" 86 374 click 1  # the sidebar's DJ entry
+    for size in "$@"; do
+        DISPLAY="$display" xdotool windowsize "$window" "${size%x*}" "${size#*x}"
+        sleep 3  # the arm swings onto the record; the stage's entrance has settled
+        read -r x y < <(DISPLAY="$display" xwininfo -id "$window" |
+            awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+        local name="dj-${size}-${appearance}.png"
+        [ "$kind" = radio ] && name="dj-radio-${size}-${appearance}.png"
+        DISPLAY="$display" import -window root -crop "${size}+${x}+${y}" +repage "$here/$name"
+    done
+    kill "$app"
+    wait "$app" 2>/dev/null || true
+    app=""
+    rm -rf "$data"
+}
+for appearance in light dark; do
+    dj "$appearance" song 1200x800 600x800
+    dj "$appearance" radio 1200x800
 done
 rm -f "$tone"
 

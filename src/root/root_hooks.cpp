@@ -7,6 +7,7 @@
 #include "library/local_source.h"
 #include "player/store/command_queue.h"
 #include "player/store/player_readers.h"
+#include "radio/radio_tracks.h"
 #include "windows/window_store.h"
 #include "wiring/root_wiring.h"
 
@@ -32,6 +33,9 @@ void register_root_wiring() {
         .queue_tracks = player::read_queue_untracked,
         .send_volume_command = player::send_volume_command,
         .search_local_tracks = library::search_local_tracks,
+        .search_radio_tracks = radio::search_radio_tracks,
+        .saved_station_tracks = radio::saved_station_tracks,
+        .report_station_track_click = radio::report_station_track_click,
     });
     const auto audio_hook = desktop::application_life().add_quit_hook(AUDIO_QUIT_HOOK, stop_audio_threads);
 

@@ -5,9 +5,12 @@
 // ran, after its end, and in tests that leave it empty) makes its call do what the field's comment says.
 // Engine thread only; one record per process.
 
+#include "framework/tasks/task.h"
 #include "persist/track.h"
 
+#include <expected>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +29,16 @@ struct RootWiring {
     // library::search_local_tracks: the local tracks that match every word of a query (the "local"
     // source's search). Empty: the search finds nothing.
     std::function<std::vector<Track>(std::string_view query)> search_local_tracks;
+    // radio::search_radio_tracks: the directory's stations for a query, as tracks (the "radio" source's
+    // search). Empty: the search finds nothing.
+    std::function<framework::tasks::Task<std::expected<std::vector<Track>, std::string>>(std::string query)>
+        search_radio_tracks;
+    // radio::saved_station_tracks: the saved stations as tracks (the "radio" source's liked list). Empty:
+    // the list is empty.
+    std::function<std::vector<Track>()> saved_station_tracks;
+    // radio::report_station_track_click: sends the directory the click notice of a station track being
+    // opened, in a task of its own (the "radio" source's resolve). Empty: no notice is sent.
+    std::function<void(const Track& track)> report_station_track_click;
 };
 
 // The record as the root filled it (every field empty before and after).

@@ -223,6 +223,21 @@ def icy_title():
     }
 
 
+def radio_replies():
+    station = {"stationuuid": "u1", "name": " Jazz FM ", "url": "http://s/1", "url_resolved": "http://r/1",
+               "tags": "jazz, ,blues", "country": "The Bahamas", "countrycode": "bs", "bitrate": 128,
+               "votes": 3, "clickcount": 9, "geo_lat": 25.06, "geo_long": -77.34}
+    saved = {"uuid": "u1", "name": "Caf\u00e9", "url": "http://s/1", "homepage": "", "favicon": "",
+             "tags": ["jazz"], "country": "", "country_code": "", "state": "", "language": "", "codec": "",
+             "bitrate": 0, "votes": 0, "clicks": 0, "geo": [10.0, -23.5]}
+    return {
+        "stations.bin": b"\x00" + compact([station, {"stationuuid": "u2", "url": "http://s/2"}, 5]).encode(),
+        "countries.bin": b"\x01" + compact([{"iso_3166_1": "de", "stationcount": 3}, {"iso_3166_1": "DEU"}]).encode(),
+        "mirrors.bin": b"\x02" + compact([{"name": "de1.api.radio-browser.info"}, {"name": "a/b"}]).encode(),
+        "saved.bin": b"\xc0" + compact([saved]).encode(),
+    }
+
+
 # ---- images -------------------------------------------------------------------------------------------
 
 def png(width, height, colour_type, depth, rows, palette=None, interlace=0):
@@ -500,6 +515,7 @@ def main():
         "canvas_font": canvas_font(),
         "web_message": web_message(),
         "icy_title": icy_title(),
+        "radio_replies": radio_replies(),
         "media_container": media_container(files, videos),
         "tag_import": tag_import(files),
         "wal_maki_loader": wal_maki_loader(),

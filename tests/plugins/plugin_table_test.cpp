@@ -172,5 +172,32 @@ TEST_F(Plugins, the_local_search_is_the_librarys_through_the_root_wiring) {
     EXPECT_EQ(found->front().id, "local:blue");
 }
 
+TEST_F(Plugins, the_radio_search_saved_stations_and_click_notice_go_through_the_root_wiring) {
+    EXPECT_EQ(settle(plugin_for_source("radio")->search("jazz")).value(), std::vector<Track>{});
+    EXPECT_EQ(settle(*plugin_for_source("radio")->liked()).value(), std::vector<Track>{});
+    std::vector<std::string> clicked;
+    wiring::fill_root_wiring(
+        {.search_radio_tracks = [](std::string query) -> Pending<std::vector<Track>> {
+             Track found;
+             found.id = "radio:" + query;
+             co_return std::vector<Track>{found};
+         },
+         .saved_station_tracks =
+             [] {
+                 Track saved;
+                 saved.id = "radio:s1";
+                 return std::vector<Track>{saved};
+             },
+         .report_station_track_click = [&clicked](const Track& track) { clicked.push_back(track.id); }});
+    EXPECT_EQ(settle(plugin_for_source("radio")->search("jazz")).value().at(0).id, "radio:jazz");
+    EXPECT_EQ(settle(*plugin_for_source("radio")->liked()).value().at(0).id, "radio:s1");
+    Track station;
+    station.id = "radio:u1";
+    station.source = "radio";
+    station.locator = "https://radio.example/live";
+    EXPECT_EQ(settle(plugin_for_source("radio")->resolve(station)).value(), "https://radio.example/live");
+    EXPECT_EQ(clicked, std::vector<std::string>{"radio:u1"});
+}
+
 }  // namespace
 }  // namespace tolvex::plugins

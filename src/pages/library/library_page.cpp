@@ -13,6 +13,8 @@
 #include "pages/library/library_items.h"
 #include "pages/tracks/select_mode_button.h"
 #include "pages/tracks/track_list.h"
+#include "radio/radio_store.h"
+#include "radio/station_tracks.h"
 #include "shell/navigation.h"
 #include "shell/page_frame.h"
 
@@ -53,8 +55,10 @@ Element notice_view(LibraryNotice notice) {
 Element library_page() {
     const auto filter_text = rx::create_signal(std::string());
     const auto source = rx::create_signal(std::string(SOURCE_ALL));
-    // No station store exists yet, so the library's tracks are all the page lists.
-    const auto items = rx::create_memo([] { return library_items(library::read_library(), {}); });
+    // The saved stations follow the library's own tracks (a station the library holds is listed once).
+    const radio::RadioStore stations = radio::radio_store();
+    const auto items = rx::create_memo(
+        [stations] { return library_items(library::read_library(), radio::stations_to_tracks(stations.saved.get())); });
     const auto filtered = rx::create_memo([=] {
         return items.with(
             [&](const std::vector<Track>& all) { return library_filtered(all, filter_text.get(), source.get()); });

@@ -2,12 +2,14 @@
 
 #include "framework/ui/element/ui.h"
 #include "kit/controls/motion_helpers.h"
+#include "pages/dj/dj_page.h"
 #include "pages/history/history_page.h"
 #include "pages/home/home_page.h"
 #include "pages/library/library_page.h"
 #include "pages/playlist/playlist_page.h"
 #include "pages/playlists/playlists_page.h"
 #include "pages/queue/queue_page.h"
+#include "pages/radio/radio_page.h"
 #include "pages/remote_playlist/remote_playlist_page.h"
 #include "pages/search/search_page.h"
 #include "pages/skins/skins_page.h"
@@ -45,6 +47,10 @@ Element route_page(const shell::Route& route) {
             return search_page();
         case RouteKind::Video:
             return video::video_page();
+        case RouteKind::Dj:
+            return dj::dj_page_view();
+        case RouteKind::Radio:
+            return radio_page();
         case RouteKind::Skins:
             return skins_page();
         default:

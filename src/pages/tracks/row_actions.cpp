@@ -10,6 +10,7 @@
 #include "order/track_list_kind.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_store.h"
+#include "radio/radio_store.h"
 
 #include <algorithm>
 #include <optional>
@@ -73,6 +74,7 @@ void save_track_to_library(Track track) {
 
 void remove_tracks_from_library(std::span<const std::string> ids) {
     library::remove_from_library(ids);
+    radio::remove_saved_for_track_ids(ids);
 }
 
 void remove_row_from_queue(std::string_view row_id) {

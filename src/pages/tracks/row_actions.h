@@ -34,8 +34,7 @@ std::string new_playlist_with_track(const Track& track, const std::function<void
 void save_track_to_library(Track track);
 
 // Removes these ids from the library: every playlist that lists one keeps a copy of its track, and the
-// library and the playlists are saved.
-// FIXME: a "radio:" id also drops the saved station with that uuid once the radio store exists.
+// library and the playlists are saved. A "radio:" id also drops the saved station with that uuid.
 void remove_tracks_from_library(std::span<const std::string> ids);
 
 // Removes the entry with this row id (suffix included) from the queue unless it is the current entry;

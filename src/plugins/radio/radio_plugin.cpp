@@ -1,15 +1,21 @@
 #include "plugins/radio/radio_plugin.h"
 
+#include "wiring/root_wiring.h"
+
 #include <utility>
 
 namespace tolvex::plugins {
 
-Pending<std::vector<Track>> RadioPlugin::search(std::string) const {
-    return settled<std::vector<Track>>(std::vector<Track>{});
+Pending<std::vector<Track>> RadioPlugin::search(std::string query) const {
+    const auto& search = wiring::root_wiring().search_radio_tracks;
+    if (!search)
+        return settled<std::vector<Track>>(std::vector<Track>{});
+    return search(std::move(query));
 }
 
 std::optional<Pending<std::vector<Track>>> RadioPlugin::liked() const {
-    return settled<std::vector<Track>>(std::vector<Track>{});
+    const auto& saved = wiring::root_wiring().saved_station_tracks;
+    return settled<std::vector<Track>>(saved ? saved() : std::vector<Track>{});
 }
 
 Pending<std::vector<RemotePlaylistInfo>> RadioPlugin::playlists() const {
@@ -33,6 +39,8 @@ Pending<void> RadioPlugin::sign_out() const {
 }
 
 Pending<std::string> RadioPlugin::resolve(Track track) const {
+    if (const auto& report = wiring::root_wiring().report_station_track_click; report)
+        report(track);
     return settled<std::string>(std::move(track.locator));
 }
 

@@ -1,9 +1,7 @@
 #pragma once
-// The "radio" source: internet radio stations from the public directory. A station track resolves to its
-// stream address (its locator), which the player hands to the stream player.
-// FIXME: the directory search, the saved stations offered as the liked list, the click notice sent when a
-// station opens and the sign-out belong to the radio store, which is not built yet; until it is, the
-// search and the liked list are empty, resolving answers the locator and signing out ends at once.
+// The "radio" source: internet radio stations from the public directory. Its search and its liked list
+// (the saved stations) come from the radio area through the root's wiring; a station track resolves to
+// its stream address (its locator) at once, while the directory is sent the station's click notice.
 // Engine thread only.
 
 #include "plugins/source/source_plugin.h"

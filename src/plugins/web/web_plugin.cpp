@@ -1,5 +1,6 @@
 #include "plugins/web/web_plugin.h"
 
+#include <map>
 #include <string>
 
 namespace tolvex::plugins {
@@ -11,7 +12,20 @@ Pending<T> not_supported() {
     return refused<T>(std::string(NOT_SUPPORTED_TEXT));
 }
 
+std::map<std::string, std::shared_ptr<const WebSourceImplementation>, std::less<>>& implementations() {
+    thread_local std::map<std::string, std::shared_ptr<const WebSourceImplementation>, std::less<>> installed;
+    return installed;
+}
+
 }  // namespace
+
+void set_web_source_implementation(std::string_view source_id,
+                                   std::shared_ptr<const WebSourceImplementation> implementation) {
+    if (implementation)
+        implementations().insert_or_assign(std::string(source_id), std::move(implementation));
+    else if (const auto found = implementations().find(source_id); found != implementations().end())
+        implementations().erase(found);
+}
 
 Account web_account(std::string_view) {
     return Account::SignedOut;
@@ -86,8 +100,11 @@ Pending<std::string> WebPlugin::resolve(Track) const {
     return not_supported<std::string>();
 }
 
-Pending<std::optional<PageState>> WebPlugin::request(PlaybackRequest) const {
-    return not_supported<std::optional<PageState>>();
+Pending<std::optional<PageState>> WebPlugin::request(PlaybackRequest request) const {
+    const auto found = implementations().find(id());
+    if (found == implementations().end())
+        return not_supported<std::optional<PageState>>();
+    return found->second->request(std::move(request));
 }
 
 }  // namespace tolvex::plugins

@@ -11,6 +11,7 @@
 #include "plugins/source/source_plugin.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace tolvex::plugins {
@@ -25,6 +26,18 @@ enum class Account : std::uint8_t { SignedOut, SignedIn };
 // Every web source lists its playlists; Spotify can also save them and add to them, YouTube can manage,
 // save and add to them while signed in. None creates playlists.
 [[nodiscard]] SourceCapabilities web_capabilities(std::string_view source_id, Account account);
+
+// What drives a web source's hidden page. The web source host installs one per source (tests install
+// fakes); without one the source refuses playback requests with "not supported".
+class WebSourceImplementation {
+public:
+    virtual ~WebSourceImplementation() = default;
+    virtual Pending<std::optional<PageState>> request(PlaybackRequest request) const = 0;
+};
+
+// Installs (or with null removes) the implementation of `source_id` on this thread.
+void set_web_source_implementation(std::string_view source_id,
+                                   std::shared_ptr<const WebSourceImplementation> implementation);
 
 struct WebSourceIdentity {
     std::string_view id;

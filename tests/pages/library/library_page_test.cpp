@@ -6,6 +6,9 @@
 #include "pages/frame/add_music.h"
 #include "pages/frame/page_fixture.h"
 #include "pages/library/library_items.h"
+#include "pages/tracks/row_actions.h"
+#include "radio/radio_store.h"
+#include "radio/station_json.h"
 
 namespace tolvex::pages::testing {
 namespace {
@@ -174,6 +177,34 @@ TEST_P(LibraryPicture, twenty_tracks_fit_the_window) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, LibraryPicture, ::testing::Values(1200, 600));
+
+}  // namespace
+}  // namespace tolvex::pages::testing
+
+namespace tolvex::pages::testing {
+namespace {
+
+TEST_F(LibraryPage, the_radio_tab_lists_the_saved_stations_and_removing_one_drops_it_from_the_saved_list) {
+    radio::reset_radio_store_for_tests();
+    radio::Station station;
+    station.uuid = "j1";
+    station.name = "Jazz Radio";
+    station.url = "http://s/j1";
+    ASSERT_TRUE(memory().set(radio::SAVED_STATIONS_KEY, radio::saved_stations_text({station})).has_value());
+    init_stores({song("a1")});
+    show();
+    press("source-tab-radio");
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_TRUE(shows_text("Jazz Radio"));
+    EXPECT_FALSE(shows_text("No saved stations"));
+
+    const std::vector<std::string> ids{"radio:j1"};
+    tracks::remove_tracks_from_library(ids);
+    h.settle();
+    EXPECT_EQ(stored(radio::SAVED_STATIONS_KEY), std::optional<std::string>("[]"));
+    EXPECT_TRUE(shows_text("No saved stations"));
+    radio::reset_radio_store_for_tests();
+}
 
 }  // namespace
 }  // namespace tolvex::pages::testing

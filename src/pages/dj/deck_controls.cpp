@@ -1,0 +1,152 @@
+#include "pages/dj/deck_controls.h"
+
+#include "framework/reactive/batch.h"
+#include "player/store/player_actions.h"
+#include "player/store/player_readers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tolvex::pages::dj {
+
+namespace {
+
+namespace rx = framework::reactive;
+using deck::ArmPhase;
+using deck::DeckState;
+
+constexpr float FILTER_SNAP = 0.04f;
+constexpr float ECHO_SNAP = 0.03f;
+constexpr float PITCH_SNAP = 0.004f;
+constexpr std::uint64_t BACKSPIN_JUMP_MS = 3000;
+
+template <class F>
+void change(const deck::DeckSignal& state, F&& f) {
+    rx::untrack([&] {
+        DeckState s = state.get_untracked();
+        f(s);
+        state.set(std::move(s));
+    });
+}
+
+float knob_value(const framework::reactive::Signal<float>& start, KnobRange range, float dy) {
+    const float v = start.get_untracked() + (range.max - range.min) * (dy / -KNOB_SWEEP_PX);
+    return std::clamp(v, range.min, range.max);
+}
+
+// A whole number, halves to the even neighbour (the default rounding mode).
+long whole(float value) {
+    return std::lrint(value);
+}
+
+}  // namespace
+
+void toggle_deck_running(const deck::DeckSignal& state) {
+    change(state, [](DeckState& s) {
+        if (!s.running && s.arm_phase == ArmPhase::Rest && player::current_track_untracked())
+            s.arm_phase = ArmPhase::SwingingIn;
+        s.running = !s.running;
+    });
+}
+
+void select_rpm33(const deck::DeckSignal& state) {
+    change(state, [](DeckState& s) { s.rpm45 = false; });
+}
+
+void select_rpm45(const deck::DeckSignal& state) {
+    change(state, [](DeckState& s) { s.rpm45 = true; });
+}
+
+void start_backspin(const deck::DeckSignal& state, deck::DeckSupport support) {
+    change(state, [&](DeckState& s) {
+        s.platter_speed = support.native ? -4.0f : 0.0f;
+        s.backspin_left = 0.6f;
+    });
+    if (support.native)
+        return;
+    rx::untrack([] {
+        const std::uint64_t position = player::read_position_ms();
+        player::seek_to(position < BACKSPIN_JUMP_MS ? 0 : position - BACKSPIN_JUMP_MS);
+    });
+}
+
+void set_pitch_from_pointer(const deck::DeckSignal& state, float y, float track_height) {
+    const float u = std::clamp(track_height > 0.0f ? y / track_height : 0.5f, 0.0f, 1.0f);
+    float p = (0.5f - u) * 2.0f * PITCH_RANGE;
+    if (std::abs(p) < PITCH_SNAP)
+        p = 0.0f;
+    change(state, [p](DeckState& s) { s.pitch = p; });
+}
+
+void begin_knob_drag(const deck::DeckSignal& state, KnobField field, const framework::reactive::Signal<float>& start) {
+    rx::untrack([&] {
+        const DeckState s = state.get_untracked();
+        start.set(field == KnobField::Filter ? s.filter : s.echo);
+    });
+}
+
+void knob_drag_two_sided(const deck::DeckSignal& state, const framework::reactive::Signal<float>& start,
+                         KnobRange range, float dy) {
+    float v = rx::untrack([&] { return knob_value(start, range, dy); });
+    if (std::abs(v) < FILTER_SNAP)
+        v = 0.0f;
+    change(state, [v](DeckState& s) { s.filter = v; });
+}
+
+void knob_drag_one_sided(const deck::DeckSignal& state, const framework::reactive::Signal<float>& start,
+                         KnobRange range, float dy) {
+    float v = rx::untrack([&] { return knob_value(start, range, dy); });
+    if (v < ECHO_SNAP)
+        v = 0.0f;
+    change(state, [v](DeckState& s) { s.echo = v; });
+}
+
+std::string pitch_text(float pitch) {
+    const float percent = 100.0f * pitch;
+    // One decimal, halves to even: the tenths as a whole number.
+    const long tenths = whole(percent * 10.0f);
+    char text[32];
+    std::snprintf(text, sizeof text, "%c%ld.%ld%%", percent >= 0.0f ? '+' : '-', std::labs(tenths) / 10,
+                  std::labs(tenths) % 10);
+    return text;
+}
+
+std::string filter_text(float filter, const std::string& open_text) {
+    if (std::abs(filter) < FILTER_SNAP)
+        return open_text;
+    const long percent = whole(filter < 0.0f ? -100.0f * filter : 100.0f * filter);
+    return (filter < 0.0f ? "LP " : "HP ") + std::to_string(percent) + "%";
+}
+
+std::string echo_text(float echo, const std::string& off_text) {
+    if (echo < ECHO_SNAP)
+        return off_text;
+    return std::to_string(whole(100.0f * echo)) + "%";
+}
+
+float pitch_thumb_top(float pitch, float track_height) {
+    return (track_height - PITCH_THUMB_PX) * (0.5f - pitch / 0.16f);
+}
+
+float knob_pointer_angle(float value, KnobRange range) {
+    return ((value - range.min) / (range.max - range.min) * 1.5f - 0.75f) * deck::PI;
+}
+
+float deck_button_height(float d) {
+    return std::max(0.085f * d, 34.0f);
+}
+
+float deck_wide_button_width(float d) {
+    return std::max(0.2f * d, 88.0f);
+}
+
+float deck_dial_size(float d) {
+    return std::clamp(0.12f * d, 44.0f, 64.0f);
+}
+
+float pitch_track_height(float d) {
+    return 0.46f * d;
+}
+
+}  // namespace tolvex::pages::dj

@@ -1,0 +1,63 @@
+#pragma once
+// What the deck's hardware-style controls do and show: START/STOP, 33 and 45, BACKSPIN, the FILTER and
+// ECHO knobs (160 px of vertical travel from the value at the press sweeps the range) and the PITCH
+// fader (±8 %), with their value texts (ties to even), dial angles, thumb offset and sizes. The handlers
+// only change the deck's record; the frame step turns it into motion and sound.
+// Engine thread only.
+
+#include "deck/deck_motion.h"
+#include "deck/deck_params.h"
+#include "framework/reactive/signal.h"
+
+#include <string>
+
+namespace tolvex::pages::dj {
+
+struct KnobRange {
+    float min = 0;
+    float max = 1;
+};
+inline constexpr KnobRange FILTER_RANGE{-1.0f, 1.0f};
+inline constexpr KnobRange ECHO_RANGE{0.0f, 1.0f};
+
+inline constexpr float KNOB_SWEEP_PX = 160.0f;
+inline constexpr float PITCH_RANGE = 0.08f;
+inline constexpr float PITCH_THUMB_PX = 18.0f;
+
+void toggle_deck_running(const deck::DeckSignal& state);
+void select_rpm33(const deck::DeckSignal& state);
+void select_rpm45(const deck::DeckSignal& state);
+// `support` is read untracked: native items spin back, others stop and jump 3 s back.
+void start_backspin(const deck::DeckSignal& state, deck::DeckSupport support);
+// y in the track's own coordinates.
+void set_pitch_from_pointer(const deck::DeckSignal& state, float y, float track_height);
+
+enum class KnobField : std::uint8_t { Filter, Echo };
+void begin_knob_drag(const deck::DeckSignal& state, KnobField field, const framework::reactive::Signal<float>& start);
+// dy: the pointer's vertical travel since the press, downwards positive.
+void knob_drag_two_sided(const deck::DeckSignal& state, const framework::reactive::Signal<float>& start,
+                         KnobRange range, float dy);
+void knob_drag_one_sided(const deck::DeckSignal& state, const framework::reactive::Signal<float>& start,
+                         KnobRange range, float dy);
+
+// The texts and positions as pure functions of the values; the page binds them reactively.
+[[nodiscard]] std::string pitch_text(float pitch);
+[[nodiscard]] std::string filter_text(float filter, const std::string& open_text);
+[[nodiscard]] std::string echo_text(float echo, const std::string& off_text);
+[[nodiscard]] float pitch_thumb_top(float pitch, float track_height);
+[[nodiscard]] float knob_pointer_angle(float value, KnobRange range);  // radians
+
+// Sizes of the body, from the deck's height d.
+[[nodiscard]] float deck_button_height(float d);
+[[nodiscard]] float deck_wide_button_width(float d);
+[[nodiscard]] float deck_dial_size(float d);
+[[nodiscard]] float pitch_track_height(float d);
+
+[[nodiscard]] inline float effects_opacity(deck::DeckSupport support) {
+    return support.effects ? 1.0f : 0.35f;
+}
+[[nodiscard]] inline float speed_opacity(deck::DeckSupport support) {
+    return support.speed ? 1.0f : 0.4f;
+}
+
+}  // namespace tolvex::pages::dj

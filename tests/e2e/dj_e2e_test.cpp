@@ -1,0 +1,219 @@
+// The DJ page of the real program under Xvfb, heard through SDL's disk driver: a queued 440 Hz tone is
+// played, the page is opened while it plays, and the captured sound is measured after each gesture made
+// with xdotool. Holding the record still silences it, letting go brings 440 Hz back, the pitch fader's
+// top and bottom give 440 × 1.08 and 440 × 0.92 Hz, and leaving the page plays 440 Hz again. Places
+// follow the deck's geometry in the stage of the default 1200 x 800 window (268, 132; 900 x 548).
+
+#include "audio/audio_fixtures.h"
+#include "e2e/app_process.h"
+#include "e2e/x_session.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace tolvex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace tolvex::audio::testing;
+
+constexpr QPoint HOME_ENTRY(70, 70);
+constexpr QPoint DJ_ENTRY(86, 374);
+constexpr QPoint PLAY_BUTTON(722, 745);
+// A point on the record, 60 px right of its centre (725, 382).
+constexpr QPoint ON_RECORD(785, 382);
+// The speed buttons of the transport row, and the FILTER knob's dial.
+constexpr QPoint RPM33(682, 545);
+constexpr QPoint RPM45(724, 545);
+constexpr QPoint FILTER_DIAL(990, 395);
+// Inside the pitch track; far above and below it (a captured drag keeps the track).
+constexpr QPoint PITCH_TRACK(1100, 440);
+constexpr int FAR_ABOVE = 200;
+constexpr int FAR_BELOW = 700;
+
+constexpr double RATE = 44'100.0;
+constexpr std::size_t FRAME_BYTES = 8;  // f32 stereo
+
+class DjEndToEnd : public EndToEndTest {
+protected:
+    fs::path capture() const { return m_root.path() / "sound.raw"; }
+    fs::path tone() const { return m_root.path() / "tone.wav"; }
+
+    void write_storage() {
+        const nlohmann::json track = {{"id", "tone"},
+                                      {"source", "local"},
+                                      {"title", "A 440"},
+                                      {"artist", "Test signal"},
+                                      {"locator", tone().string()}};
+        const nlohmann::json queue = nlohmann::json::array({nlohmann::json::array({track}), 0});
+        fs::create_directories(m_root.path() / "data");
+        std::ofstream(m_root.path() / "data" / "storage.json")
+            << nlohmann::json{{"tolvex.player.queue", queue.dump()}}.dump();
+    }
+
+    std::string screen(QPoint at) const {
+        const auto placed = s_x->geometry(m_window);
+        const QPoint p = placed ? placed->topLeft() + at : at;
+        return std::to_string(p.x()) + " " + std::to_string(p.y());
+    }
+    void xdo(const std::string& script) {
+        std::vector<std::string> words;
+        std::string word;
+        for (const char c : script) {
+            if (c == ' ') {
+                if (!word.empty())
+                    words.push_back(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+        if (!word.empty())
+            words.push_back(word);
+        ASSERT_EQ(s_x->xdotool(words).exit_code, 0) << script;
+    }
+    void click(QPoint at) { xdo("mousemove " + screen(at) + " click 1"); }
+
+    std::size_t captured_frames() const {
+        std::error_code error;
+        const auto size = fs::file_size(capture(), error);
+        return error ? 0 : static_cast<std::size_t>(size / FRAME_BYTES);
+    }
+    // The left channel from `from` frames on, `count` frames long, once the capture holds it.
+    std::vector<float> frames(std::size_t from, std::size_t count) {
+        if (!wait_for([&] { return captured_frames() >= from + count; }, 20s))
+            return {};
+        const std::vector<float> all = read_f32_file(capture());
+        const std::vector<float> left = channel_of(all, 0);
+        if (left.size() < from + count)
+            return {};
+        return {left.begin() + static_cast<std::ptrdiff_t>(from),
+                left.begin() + static_cast<std::ptrdiff_t>(from + count)};
+    }
+    // The sound from 1.5 s to 2 s after now: the program has seen the gesture and the platter has eased
+    // to its speed (7 /s).
+    std::vector<float> settled_sound() {
+        const std::size_t now = captured_frames();
+        return frames(now + static_cast<std::size_t>(1.5 * RATE), static_cast<std::size_t>(0.5 * RATE));
+    }
+    double settled_frequency() {
+        const std::vector<float> sound = settled_sound();
+        return sound.empty() ? 0.0 : peak_frequency(sound, RATE);
+    }
+
+    TempFolder m_root;
+    AppProcesses m_apps;
+    unsigned long m_window = 0;
+};
+
+TEST_F(DjEndToEnd, the_record_stops_under_the_hand_and_the_pitch_fader_moves_the_tone) {
+    ASSERT_FALSE(make_audio(tone(), sine_input(440, 44'100, 90)).empty());
+    write_storage();
+    m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
+                                                         .audio_driver = "disk",
+                                                         .log = "info,kyv_app_tolvex::shell=debug",
+                                                         .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
+    ASSERT_NE(m_window, 0u);
+    ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
+    ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
+    click(PLAY_BUTTON);
+    ASSERT_TRUE(wait_for([&] { return captured_frames() > RATE; }, 20s)) << "no sound reached the audio device";
+    click(DJ_ENTRY);
+    ASSERT_TRUE(m_apps.wait_for_output("route: Dj")) << m_apps.output();
+    // The arm swings onto the record while the song plays.
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_NEAR(settled_frequency(), 440.0, 2.2);
+
+    // The hand holds the record still: silence; letting go brings the tone back.
+    xdo("mousemove " + screen(ON_RECORD) + " mousedown 1");
+    const std::vector<float> held = settled_sound();
+    ASSERT_FALSE(held.empty());
+    EXPECT_LT(rms(held), 0.02) << "held record still sounds";
+    xdo("mouseup 1");
+    EXPECT_NEAR(settled_frequency(), 440.0, 2.2);
+
+    // A fast forward arc, about two turns in 1.2 s, plays the record faster.
+    std::string arc = "mousemove " + screen(ON_RECORD) + " mousedown 1";
+    for (int i = 1; i <= 75; ++i) {
+        const double angle = 2.0 * 3.14159265 * i / 40.0;
+        const QPoint at(725 + static_cast<int>(std::lround(60 * std::cos(angle))),
+                        382 + static_cast<int>(std::lround(60 * std::sin(angle))));
+        arc += " sleep 0.016 mousemove " + screen(at);
+    }
+    const std::size_t arc_start = captured_frames();
+    xdo(arc + " mouseup 1");
+    const std::vector<float> fast = frames(arc_start + static_cast<std::size_t>(0.5 * RATE), 8192);
+    ASSERT_FALSE(fast.empty());
+    EXPECT_GT(peak_frequency(fast, RATE), 480.0);
+    EXPECT_NEAR(settled_frequency(), 440.0, 2.2);
+
+    // 45 turns a minute, then 33 again.
+    click(RPM45);
+    EXPECT_NEAR(settled_frequency(), 440.0 * 1.35, 440.0 * 1.35 * 0.005);
+    click(RPM33);
+    EXPECT_NEAR(settled_frequency(), 440.0, 2.2);
+
+    // The pitch fader at its top and bottom.
+    xdo("mousemove " + screen(PITCH_TRACK) + " mousedown 1 mousemove " + screen({PITCH_TRACK.x(), FAR_ABOVE}) +
+        " mouseup 1");
+    EXPECT_NEAR(settled_frequency(), 440.0 * 1.08, 440.0 * 1.08 * 0.005);
+    xdo("mousemove " + screen(PITCH_TRACK) + " mousedown 1 mousemove " + screen({PITCH_TRACK.x(), FAR_BELOW}) +
+        " mouseup 1");
+    EXPECT_NEAR(settled_frequency(), 440.0 * 0.92, 440.0 * 0.92 * 0.005);
+
+    // Leaving the page leaves the sound neutral.
+    click(HOME_ENTRY);
+    ASSERT_TRUE(m_apps.wait_for_output("route: Home")) << m_apps.output();
+    EXPECT_NEAR(settled_frequency(), 440.0, 2.2);
+    EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
+}
+
+TEST_F(DjEndToEnd, the_filter_turned_fully_either_way_cuts_a_1_khz_tone) {
+    ASSERT_FALSE(make_audio(tone(), sine_input(1000, 44'100, 90)).empty());
+    write_storage();
+    m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
+                                                         .audio_driver = "disk",
+                                                         .log = "info,kyv_app_tolvex::shell=debug",
+                                                         .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
+    ASSERT_NE(m_window, 0u);
+    ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
+    ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
+    click(PLAY_BUTTON);
+    ASSERT_TRUE(wait_for([&] { return captured_frames() > RATE; }, 20s)) << "no sound reached the audio device";
+    click(DJ_ENTRY);
+    ASSERT_TRUE(m_apps.wait_for_output("route: Dj")) << m_apps.output();
+    const std::vector<float> open = settled_sound();
+    ASSERT_FALSE(open.empty());
+    const double level = rms(open);
+    ASSERT_GT(level, 0.02);  // lavfi's sine is at 1/8 of full scale
+
+    // Fully left: the low-pass closes far below 1 kHz.
+    xdo("mousemove " + screen(FILTER_DIAL) + " mousedown 1 mousemove " + screen({FILTER_DIAL.x(), FAR_BELOW}) +
+        " mouseup 1");
+    const std::vector<float> low = settled_sound();
+    ASSERT_FALSE(low.empty());
+    EXPECT_LT(decibels(rms(low) / level), -40.0);
+    // Fully right: the high-pass opens far above it.
+    xdo("mousemove " + screen(FILTER_DIAL) + " mousedown 1 mousemove " + screen({FILTER_DIAL.x(), 60}) + " mouseup 1");
+    const std::vector<float> high = settled_sound();
+    ASSERT_FALSE(high.empty());
+    EXPECT_LT(decibels(rms(high) / level), -40.0);
+    // Leaving the page opens it again.
+    click(HOME_ENTRY);
+    ASSERT_TRUE(m_apps.wait_for_output("route: Home")) << m_apps.output();
+    const std::vector<float> dry = settled_sound();
+    ASSERT_FALSE(dry.empty());
+    EXPECT_NEAR(decibels(rms(dry) / level), 0.0, 1.0);
+    EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
+}
+
+}  // namespace
+}  // namespace tolvex::testing

@@ -1,0 +1,201 @@
+// Internet radio in the real program under Xvfb, its directory at a loopback server in this process and
+// one station streaming from another: the shortcut opens Radio and loads the stations with a position,
+// typing "jazz" sends one name and one tag request after the pause, a press on the row plays the station
+// (the directory hears the click notice, SDL's disk driver captures sound), the heart writes the saved
+// stations, and after a restart the saved station is still stored. Positions are those of the main
+// window at its default 1200 x 800 size. Every wait turns this process's event loop, so the servers
+// answer while the test waits.
+
+#include "audio/stream/stream_server.h"
+#include "e2e/app_process.h"
+#include "e2e/x_session.h"
+#include "support/loopback_server.h"
+#include "support/temp_folder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace tolvex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr QPoint RADIO_ENTRY(70, 221);
+constexpr QPoint SEARCH_FIELD(549, 113);
+constexpr QPoint FIRST_ROW(441, 237);
+constexpr QPoint FIRST_HEART(1142, 237);
+constexpr const char* SEARCH_SUFFIX = "&hidebroken=true&order=clickcount&reverse=true";
+
+// Turns this process's event loop until `done` holds (the servers answer only while it turns); false when
+// `limit_ms` of real time passed first (a safety bound).
+bool wait_turning(const std::function<bool()>& done, int limit_ms = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limit_ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+class RadioEndToEnd : public EndToEndTest {
+protected:
+    void SetUp() override {
+        EndToEndTest::SetUp();
+        const auto made = run_command(
+            "ffmpeg",
+            {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=20", "-c:a",
+             "libmp3lame", "-b:a", "128k", (m_root.path() / "tone.mp3").string()},
+            QProcessEnvironment::systemEnvironment(), std::chrono::seconds(30));
+        if (made.exit_code != 0)
+            GTEST_SKIP() << "ffmpeg could not make the stream: " << made.output;
+        std::ifstream in(m_root.path() / "tone.mp3", std::ios::binary);
+        stream.route("/jazz", StreamRoute{.body = std::string(std::istreambuf_iterator<char>(in), {}),
+                                          .body_seconds = 20.0,
+                                          .pace = 1.5});
+        const std::string station = R"({"stationuuid":"j1","name":"Jazz Radio","url":")" + stream.address("/jazz") +
+                                    R"(","clickcount":300,"tags":"jazz","geo_lat":40.7,"geo_long":-74.0})";
+        const std::string located = R"({"stationuuid":"m1","name":"Map One","url":")" + stream.address("/map") +
+                                    R"(","clickcount":50,"geo_lat":52.5,"geo_long":13.4})";
+        directory.script("/json/servers", json("[]"));
+        directory.script("/json/countries", json(R"([{"iso_3166_1":"DE","stationcount":1}])"));
+        directory.script(std::string("/json/stations/search?has_geo_info=true&limit=1500") + SEARCH_SUFFIX,
+                         json("[" + located + "]"));
+        directory.script(name_path("jazz"), json("[" + station + "]"));
+        directory.script(tag_path("jazz"), json("[" + station + "]"));
+        directory.script("/json/url/j1", json(R"({"ok":true})"));
+    }
+
+    static ScriptedAnswer json(std::string body) {
+        return ScriptedAnswer{200, {{"Content-Type", "application/json"}}, std::move(body)};
+    }
+    static std::string name_path(const std::string& value) {
+        return "/json/stations/search?name=" + value + "&limit=80" + SEARCH_SUFFIX;
+    }
+    static std::string tag_path(const std::string& value) {
+        return "/json/stations/search?tag=" + value + "&limit=60" + SEARCH_SUFFIX;
+    }
+    std::size_t requests_for(const std::string& path) const {
+        std::size_t count = 0;
+        for (const auto& request : directory.received())
+            count += request.path == path ? 1 : 0;
+        return count;
+    }
+
+    std::string received_paths() const {
+        std::string paths;
+        for (const auto& request : directory.received())
+            paths += request.path + "\n";
+        return paths;
+    }
+
+    fs::path capture() const { return m_root.path() / "sound.raw"; }
+
+    unsigned long start_app() {
+        const auto environment = app_environment(*s_x, {.data_folder = m_root.path() / "data",
+                                                        .audio_driver = "disk",
+                                                        .log = "info,kyv_app_tolvex::shell=debug",
+                                                        .extra = {{"TOLVEX_RADIO_BROWSER_BASE", directory.address("")},
+                                                                  {"SDL_DISKAUDIOFILE", capture().string()}}});
+        m_window = m_apps.start(*s_x, environment);
+        if (m_window == 0)
+            return 0;
+        EXPECT_TRUE(wait_turning([&] { return m_apps.count_in_output("shell built") > 0; })) << m_apps.output();
+        return m_window;
+    }
+
+    void click(QPoint at) {
+        const auto placed = s_x->geometry(m_window);
+        ASSERT_TRUE(placed);
+        const QPoint screen = placed->topLeft() + at;
+        ASSERT_EQ(
+            s_x->xdotool({"mousemove", std::to_string(screen.x()), std::to_string(screen.y()), "click", "1"}).exit_code,
+            0);
+    }
+
+    // The shell's shortcut into the focused window; when the window had not taken the keyboard (a busy
+    // machine), the sidebar's Radio entry instead.
+    void open_radio() {
+        (void)s_x->xdotool({"windowfocus", "--sync", std::to_string(m_window)});
+        ASSERT_EQ(s_x->xdotool({"key", "--clearmodifiers", "ctrl+shift+r"}).exit_code, 0);
+        if (!wait_turning([&] { return m_apps.count_in_output("route: Radio") > 0; }, 5000))
+            click(RADIO_ENTRY);
+        ASSERT_TRUE(wait_turning([&] { return m_apps.count_in_output("route: Radio") > 0; })) << m_apps.output();
+    }
+
+    bool captured_sound() const {
+        std::ifstream in(capture(), std::ios::binary);
+        char byte = 0;
+        while (in.get(byte))
+            if (byte != 0)
+                return true;
+        return false;
+    }
+
+    TempFolder m_root{"tolvex-radio-e2e"};
+    LoopbackServer directory;
+    StreamServer stream;
+    AppProcesses m_apps;
+    unsigned long m_window = 0;
+};
+
+TEST_F(RadioEndToEnd, SearchPlaySaveAndRestart) {
+    ASSERT_NE(start_app(), 0u) << "no main window";
+    open_radio();
+    ASSERT_TRUE(wait_turning([&] {
+        return requests_for(std::string("/json/stations/search?has_geo_info=true&limit=1500") + SEARCH_SUFFIX) == 1 &&
+               requests_for("/json/countries") == 1;
+    })) << "the background loads were not sent";
+
+    click(SEARCH_FIELD);
+    ASSERT_EQ(s_x->xdotool({"type", "--delay", "40", "jazz"}).exit_code, 0);
+    ASSERT_TRUE(wait_turning([&] { return requests_for(tag_path("jazz")) == 1; })) << "no tag search";
+    EXPECT_EQ(requests_for(name_path("jazz")), 1u);
+    EXPECT_EQ(requests_for(name_path("j")) + requests_for(name_path("ja")) + requests_for(name_path("jaz")), 0u)
+        << "a request before the pause";
+
+    // The result replaces the located list once its reply is in; a press that still met the located
+    // station (its click notice names it) is made again on the result.
+    for (int press = 0; press < 3 && requests_for("/json/url/j1") == 0; ++press) {
+        const std::size_t before = requests_for("/json/url/m1");
+        click(FIRST_ROW);
+        ASSERT_TRUE(wait_turning([&] {
+            return requests_for("/json/url/j1") == 1 || requests_for("/json/url/m1") > before;
+        })) << "no click notice: "
+            << m_apps.output() << received_paths();
+    }
+    ASSERT_EQ(requests_for("/json/url/j1"), 1u);
+    ASSERT_TRUE(wait_turning([&] { return !stream.requests().empty(); })) << "the stream was not opened";
+    ASSERT_TRUE(wait_turning([&] { return captured_sound(); })) << "no sound reached the disk driver";
+
+    click(FIRST_HEART);
+    ASSERT_TRUE(wait_turning([&] {
+        const auto saved = stored_value(m_root.path() / "data", "tolvex.radio.saved");
+        return saved.is_array() && saved.size() == 1 && saved[0].value("uuid", "") == "j1";
+    })) << "the heart did not save the station";
+
+    ASSERT_EQ(m_apps.stop(std::chrono::seconds(15)), 0) << m_apps.output();
+    ASSERT_NE(start_app(), 0u);
+    const auto saved = stored_value(m_root.path() / "data", "tolvex.radio.saved");
+    ASSERT_TRUE(saved.is_array());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].value("name", ""), "Jazz Radio");
+    EXPECT_EQ(m_apps.stop(std::chrono::seconds(15)), 0) << m_apps.output();
+}
+
+}  // namespace
+}  // namespace tolvex::testing

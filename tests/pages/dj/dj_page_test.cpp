@@ -1,0 +1,133 @@
+// The DJ page through the harness: the caption and the notices by item, the dimming of knobs and fader
+// (a dimmed knob keeps its value, the fader still moves), a knob and the fader moved by the pointer,
+// the notice width, the body rebuilt for a new size, and leaving the page leaves the sound neutral.
+
+#include "pages/dj/dj_page.h"
+
+#include "audio/native/engine_slot.h"
+#include "deck/deck_params.h"
+#include "framework/ui/element/element_store.h"
+#include "pages/frame/page_fixture.h"
+#include "player/store/player_store.h"
+#include "shell/page_frame.h"
+
+namespace tolvex::pages::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace tolvex::pages::dj;
+using player::PlaybackStatus;
+
+Track item_of(const std::string& id, const std::string& source, const std::string& artist) {
+    Track t = song(id);
+    t.source = source;
+    t.artist = artist;
+    return t;
+}
+
+class DjPage : public PageTest {
+protected:
+    void SetUp() override {
+        deck::reset_web_rate_state_for_tests();
+        audio::push_deck_params({});
+    }
+    void TearDown() override { audio::push_deck_params({}); }
+
+    void show(std::vector<Track> queue, std::optional<std::uint64_t> current, bool native = false) {
+        init_stores({}, {}, {}, std::move(queue), current);
+        player::use_player().stream_info.set({.kbps = 320, .sample_rate = 44'100, .channels = 2, .known = native});
+        // The stage's entrance is set at once, so places are final without running its half second.
+        h.set_reduced_motion(true);
+        mount_page(dj_page_view);
+        h.advance(16ms);
+    }
+    bool shows(const char* test_id) { return h.find_first(by_test_id(test_id)).has_value(); }
+    std::string text_of(const char* test_id) {
+        const auto& node = fw::ui::ElementStore::current().node(h.find(by_test_id(test_id)).id());
+        return node.text ? node.text->text() : std::string();
+    }
+    float opacity_of(const char* test_id) { return h.style_of(h.find(by_test_id(test_id))).opacity; }
+    QPointF centre_of(const char* test_id) { return h.rect(h.find(by_test_id(test_id))).center(); }
+    // A vertical drag on an element, in 16 ms steps.
+    void drag_by(const char* test_id, float dy) {
+        const QPointF from = centre_of(test_id);
+        h.pointer_down(from);
+        h.pointer_move(from + QPointF(0, dy / 2));
+        h.pointer_move(from + QPointF(0, dy));
+        h.pointer_up(from + QPointF(0, dy));
+        h.settle();
+    }
+};
+
+TEST_F(DjPage, caption_and_notices_follow_the_item) {
+    struct Case {
+        const char* name;
+        std::vector<Track> queue;
+        std::optional<std::uint64_t> current;
+        bool native;
+        std::string caption;
+        bool radio;
+        bool limited;
+    };
+    const Case cases[] = {
+        {"nothing", {}, std::nullopt, false, "Pick a song to put a record on", false, false},
+        {"radio", {item_of("r", "radio", "")}, 0, false, "Title r", true, false},
+        {"web", {item_of("w", "youtube", "Band")}, 0, false, "Band \u2014 Title w", false, true},
+        {"local, not yet opened", {item_of("l", "local", "Band")}, 0, false, "Band \u2014 Title l", false, true},
+        {"local, playing natively", {item_of("l", "local", "Band")}, 0, true, "Band \u2014 Title l", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(c.queue, c.current, c.native);
+        EXPECT_EQ(text_of(shell::PAGE_SUBTITLE_TEST_ID), c.caption);
+        EXPECT_EQ(shows(DJ_RADIO_NOTICE_TEST_ID), c.radio);
+        EXPECT_EQ(shows(DJ_LIMITED_NOTICE_TEST_ID), c.limited);
+        EXPECT_FLOAT_EQ(opacity_of(DJ_FILTER_GROUP_TEST_ID), c.native ? 1.0f : 0.35f);
+        if (c.radio)
+            EXPECT_LE(h.rect(h.find(by_test_id(DJ_RADIO_NOTICE_TEST_ID))).width(), 380.0);
+        h.window().unmount();
+        player::reset_player_for_tests();
+    }
+}
+
+TEST_F(DjPage, a_dimmed_knob_keeps_its_value_and_the_fader_still_moves) {
+    show({item_of("r", "radio", "")}, 0);
+    EXPECT_FLOAT_EQ(opacity_of(DJ_PITCH_TRACK_TEST_ID), 0.4f);
+    drag_by(DJ_FILTER_DIAL_TEST_ID, -60);
+    EXPECT_EQ(text_of(DJ_FILTER_VALUE_TEST_ID), "Open");
+    drag_by(DJ_ECHO_DIAL_TEST_ID, -60);
+    EXPECT_EQ(text_of(DJ_ECHO_VALUE_TEST_ID), "Off");
+    const QRectF track = h.rect(h.find(by_test_id(DJ_PITCH_TRACK_TEST_ID)));
+    h.pointer_down(QPointF(track.center().x(), track.top() + 1));
+    h.pointer_up(QPointF(track.center().x(), track.top() + 1));
+    h.settle();
+    EXPECT_EQ(text_of(DJ_PITCH_VALUE_TEST_ID), "+7.9%");
+}
+
+TEST_F(DjPage, knobs_turn_a_native_item_and_leaving_restores_the_sound) {
+    show({item_of("l", "local", "Band")}, 0, true);
+    EXPECT_FLOAT_EQ(opacity_of(DJ_FILTER_GROUP_TEST_ID), 1.0f);
+    EXPECT_FLOAT_EQ(opacity_of(DJ_PITCH_TRACK_TEST_ID), 1.0f);
+    drag_by(DJ_FILTER_DIAL_TEST_ID, -40);
+    EXPECT_EQ(text_of(DJ_FILTER_VALUE_TEST_ID), "HP 50%");
+    drag_by(DJ_ECHO_DIAL_TEST_ID, -80);
+    EXPECT_EQ(text_of(DJ_ECHO_VALUE_TEST_ID), "50%");
+    h.advance(32ms);
+    EXPECT_EQ(audio::current_deck_params(), (audio::DeckParams{1.0f, 0.5f, 0.5f}));
+    h.window().unmount();
+    h.settle();
+    EXPECT_EQ(audio::current_deck_params(), audio::DeckParams{});
+}
+
+TEST_F(DjPage, the_body_is_rebuilt_for_a_new_size) {
+    show({item_of("l", "local", "Band")}, 0, true);
+    const fw::ui::Element body = h.find(by_test_id(DJ_BODY_TEST_ID));
+    const QRectF button = h.rect(h.find(by_test_id(DJ_START_STOP_TEST_ID)));
+    EXPECT_GE(button.height(), 34.0);
+    h.window().resize_viewport(QSize(700, 800));
+    h.settle();
+    EXPECT_NE(h.find(by_test_id(DJ_BODY_TEST_ID)), body);
+}
+
+}  // namespace
+}  // namespace tolvex::pages::testing

@@ -1,0 +1,229 @@
+// The radio page through the harness, its directory at a loopback server: the search waits for a pause
+// in typing and sends one name and one tag request; a trailing space resends only a failed search;
+// leaving mid-request and coming back sends again; a failed load shows the failure block and "Try
+// again" loads once it recovers; a row press plays the list; the heart saves and the Saved view lists.
+
+#include "pages/radio/radio_page.h"
+
+#include "framework/testing/harness.h"
+#include "pages/frame/empty_state.h"
+#include "pages/frame/page_fixture.h"
+#include "pages/radio/radio_directory.h"
+#include "pages/radio/station_rows.h"
+#include "radio/directory_client.h"
+#include "radio/radio_store.h"
+#include "radio/station_json.h"
+#include "radio/station_search.h"
+#include "support/loopback_server.h"
+#include "support/scoped_variable.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace tolvex::pages::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using tolvex::testing::LoopbackServer;
+using tolvex::testing::ScopedVariable;
+using tolvex::testing::ScriptedAnswer;
+
+std::string radio_station_json(const std::string& uuid, std::uint64_t clicks, bool located = true) {
+    return R"({"stationuuid":")" + uuid + R"(","name":"Station )" + uuid + R"(","url":"http://s/)" + uuid +
+           R"(","clickcount":)" + std::to_string(clicks) + (located ? R"(,"geo_lat":10,"geo_long":20)" : "") + "}";
+}
+
+ScriptedAnswer radio_json(std::string body, int status = 200) {
+    return ScriptedAnswer{status, {{"Content-Type", "application/json"}}, std::move(body)};
+}
+
+class RadioPageTest : public PageTest {
+protected:
+    RadioPageTest() {
+        radio::reset_directory_for_tests();
+        radio::reset_radio_store_for_tests();
+        server.script("/json/servers", radio_json("[]"));
+        server.script("/json/countries", radio_json(R"([{"iso_3166_1":"DE","stationcount":2}])"));
+        server.script(radio::map_stations_path(),
+                      radio_json("[" + radio_station_json("m1", 5) + "," + radio_station_json("m2", 9) + "]"));
+    }
+    ~RadioPageTest() override {
+        h.window().unmount();
+        radio::reset_radio_store_for_tests();
+        radio::reset_directory_for_tests();
+    }
+
+    void show_radio() {
+        mount_page([] { return radio_page(); });
+    }
+
+    std::size_t requests_for(const std::string& path) {
+        std::size_t count = 0;
+        for (const auto& request : server.received())
+            count += request.path == path ? 1 : 0;
+        return count;
+    }
+    bool wait_for_requests(const std::string& path, std::size_t count) {
+        return h.wait_until([&] { return requests_for(path) >= count; });
+    }
+    RadioDirectoryState directory() { return use_radio_directory(); }
+    void type_query(const std::string& text) {
+        directory().query.set(text);
+        h.settle();
+    }
+    std::vector<fw::ui::Element> station_rows() { return h.find_all(fw::testing::by_class(STATION_ROW_CLASS)); }
+
+    LoopbackServer server;
+    ScopedVariable base{radio::DIRECTORY_BASE_VARIABLE.data(), server.address("")};
+};
+
+TEST_F(RadioPageTest, TheListShowsTheLocatedStationsMostClickedFirst) {
+    init_stores();
+    show_radio();
+    ASSERT_TRUE(h.wait_until([&] { return station_rows().size() == 2; }));
+    EXPECT_TRUE(shows_text("Station m2"));
+    EXPECT_EQ(requests_for("/json/countries"), 1u);
+    // A second visit starts nothing new: both loads are loaded.
+    h.window().unmount();
+    show_radio();
+    h.settle();
+    EXPECT_EQ(requests_for("/json/countries"), 1u);
+    EXPECT_EQ(requests_for(radio::map_stations_path()), 1u);
+}
+
+TEST_F(RadioPageTest, OneSearchPerPauseWithOneNameAndOneTagRequest) {
+    init_stores();
+    server.script(radio::name_search_path("jazz"), radio_json("[" + radio_station_json("j1", 3, false) + "]"));
+    server.script(radio::tag_search_path("jazz"), radio_json("[" + radio_station_json("j2", 7) + "]"));
+    show_radio();
+    for (const char* text : {"j", "ja", "jaz", "jazz"}) {
+        type_query(text);
+        h.advance(200ms);
+    }
+    EXPECT_EQ(requests_for(radio::name_search_path("j")), 0u);
+    EXPECT_TRUE(directory().results.get_untracked().is_loading());
+    h.advance(150ms);
+    ASSERT_TRUE(h.wait_until([&] { return directory().results.get_untracked().is_loaded(); }));
+    EXPECT_EQ(requests_for(radio::name_search_path("jazz")), 1u);
+    EXPECT_EQ(requests_for(radio::tag_search_path("jazz")), 1u);
+    EXPECT_EQ(requests_for(radio::name_search_path("jaz")), 0u);
+    ASSERT_TRUE(h.wait_until([&] { return station_rows().size() == 2; }));
+    EXPECT_TRUE(radio::radio_store().located.get_untracked().contains("j2"));
+
+    type_query("jazz ");
+    h.advance(1000ms);
+    h.settle();
+    EXPECT_EQ(requests_for(radio::name_search_path("jazz")), 1u) << "a trailing space sends nothing";
+}
+
+TEST_F(RadioPageTest, AFailedSearchIsSentAgainForATrailingSpace) {
+    init_stores();
+    server.script(radio::name_search_path("rock"), radio_json("[]", 500));
+    show_radio();
+    type_query("rock");
+    h.advance(350ms);
+    ASSERT_TRUE(h.wait_until([&] { return directory().results.get_untracked().is_failed(); }));
+    EXPECT_TRUE(shows_text("Radio Browser did not answer"));
+    EXPECT_TRUE(shows_text("Radio Browser answered 500"));
+    server.script(radio::name_search_path("rock"), radio_json("[" + radio_station_json("r1", 1) + "]"));
+    type_query("rock ");
+    h.advance(350ms);
+    ASSERT_TRUE(h.wait_until([&] { return directory().results.get_untracked().is_loaded(); }));
+    EXPECT_EQ(requests_for(radio::name_search_path("rock")), 2u);
+}
+
+TEST_F(RadioPageTest, LeavingMidRequestAndReturningSendsAgain) {
+    init_stores();
+    server.script(radio::name_search_path("news"), ScriptedAnswer{.never_answers = true});
+    show_radio();
+    type_query("news");
+    h.advance(350ms);
+    ASSERT_TRUE(wait_for_requests(radio::name_search_path("news"), 1));
+    h.window().unmount();
+    h.settle();
+    EXPECT_TRUE(directory().results.get_untracked().is_idle());
+    server.script(radio::name_search_path("news"), radio_json("[]"));
+    show_radio();
+    h.advance(350ms);
+    ASSERT_TRUE(wait_for_requests(radio::name_search_path("news"), 2));
+    ASSERT_TRUE(h.wait_until([&] { return directory().results.get_untracked().is_loaded(); }));
+    EXPECT_TRUE(shows_text("No stations found"));
+}
+
+TEST_F(RadioPageTest, AFailedLoadShowsItsTextAndTryAgainLoadsOnceItRecovers) {
+    init_stores();
+    server.script(radio::map_stations_path(), radio_json("[]", 500));
+    show_radio();
+    ASSERT_TRUE(h.wait_until([&] { return shows_text("Radio Browser answered 500"); }));
+    EXPECT_TRUE(shows_text("Radio Browser did not answer"));
+    server.script(radio::map_stations_path(), radio_json("[" + radio_station_json("m1", 5) + "]"));
+    press(RADIO_RETRY_TEST_ID);
+    ASSERT_TRUE(h.wait_until([&] { return station_rows().size() == 1; }));
+    EXPECT_EQ(requests_for(radio::map_stations_path()), 2u);
+    EXPECT_EQ(requests_for("/json/countries"), 1u) << "the loaded countries are not asked again";
+}
+
+TEST_F(RadioPageTest, ARowPressPlaysTheListAndTheHeartSavesForTheSavedView) {
+    init_stores();
+    show_radio();
+    ASSERT_TRUE(h.wait_until([&] { return station_rows().size() == 2; }));
+    h.press(station_rows()[1]);
+    h.settle();
+    ASSERT_EQ(queue().size(), 2u);
+    EXPECT_EQ(queue()[0].id, "radio:m2");
+    EXPECT_EQ(current(), std::optional<std::uint64_t>(1));
+    EXPECT_EQ(directory().selected.get_untracked(), std::optional<std::string>("m1"));
+
+    h.press(h.find_all(fw::testing::by_class(STATION_HEART_CLASS))[0]);
+    h.settle();
+    ASSERT_TRUE(stored(radio::SAVED_STATIONS_KEY).has_value());
+    EXPECT_NE(stored(radio::SAVED_STATIONS_KEY)->find(R"("uuid":"m2")"), std::string::npos);
+    EXPECT_TRUE(shows_text("Saved Station m2"));
+
+    directory().show_saved.set(true);
+    h.settle();
+    EXPECT_FALSE(h.find_first(fw::testing::by_test_id(RADIO_SEARCH_TEST_ID)).has_value());
+    ASSERT_EQ(station_rows().size(), 1u);
+    h.press(h.find_all(fw::testing::by_class(STATION_HEART_CLASS))[0]);
+    h.settle();
+    EXPECT_EQ(stored(radio::SAVED_STATIONS_KEY), std::optional<std::string>("[]"));
+    EXPECT_TRUE(shows_text("No saved stations"));
+    press(RADIO_SHOW_EXPLORE_TEST_ID);
+    EXPECT_FALSE(directory().show_saved.get_untracked());
+}
+
+}  // namespace
+}  // namespace tolvex::pages::testing
+
+namespace tolvex::pages::testing {
+namespace {
+
+TEST_F(RadioPageTest, TheHeadingNamesTheSearchAndTheCountryWithTheirCounts) {
+    init_stores();
+    server.script(radio::name_search_path("jazz"), radio_json("[" + radio_station_json("j1", 3, false) + "]"));
+    server.script(radio::tag_search_path("jazz"), radio_json("[]"));
+    server.script(radio::country_stations_path("DE"),
+                  radio_json("[" + radio_station_json("d1", 1) + "," + radio_station_json("d2", 2) + "]"));
+    show_radio();
+    ASSERT_TRUE(h.wait_until([&] { return shows_text("2 stations"); })) << "the located list's count";
+    EXPECT_TRUE(shows_text("On the map"));
+
+    type_query("  jazz ");
+    h.advance(350ms);
+    ASSERT_TRUE(h.wait_until([&] { return shows_text("1 station"); }));
+    EXPECT_TRUE(shows_text("Results for \u201Cjazz\u201D"));
+
+    type_query("");
+    select_country(directory(), std::string("DE"));
+    ASSERT_TRUE(h.wait_until([&] { return station_rows().size() == 2 && shows_text("DE"); }));
+    ASSERT_TRUE(h.wait_until([&] { return radio::radio_store().countries.get_untracked().is_loaded(); }));
+    h.settle();
+    EXPECT_TRUE(shows_text("2 stations")) << "the directory's count for the country";
+    press(RADIO_LEAVE_COUNTRY_TEST_ID);
+    EXPECT_FALSE(directory().country.get_untracked().has_value());
+    EXPECT_TRUE(shows_text("On the map"));
+}
+
+}  // namespace
+}  // namespace tolvex::pages::testing

@@ -1,0 +1,209 @@
+// The directory client against loopback servers: discovery once per run, the mirror order, fall-backs to
+// the entry host, the failure texts, and the searches and fetches built on it.
+
+#include "radio/station_search.h"
+#include "radio_test_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tolvex;
+using namespace tolvex::radio;
+using tolvex::testing::RadioTest;
+using tolvex::testing::ScriptedAnswer;
+
+std::size_t count_path(const tolvex::testing::LoopbackServer& server, const std::string& path) {
+    std::size_t count = 0;
+    for (const auto& request : server.received())
+        count += request.path == path ? 1 : 0;
+    return count;
+}
+
+std::string mirrors_reply(const std::vector<std::string>& names) {
+    std::string body = "[";
+    for (const std::string& name : names)
+        body += (body.size() > 1 ? "," : "") + ("{\"name\":\"" + name + "\"}");
+    return body + "]";
+}
+
+class DirectoryClient : public RadioTest {};
+
+TEST_F(DirectoryClient, DiscoversOnceAndStartsAtTheRandomMirror) {
+    entry.script("/json/servers", json_answer(mirrors_reply({"m2", "m0", "m1", "m0"})));
+    for (auto& mirror : mirrors)
+        mirror.script("/json/countries", json_answer("[]"));
+    m_random_byte = 7;  // 7 mod 3 = 1: m0, m1, m2 becomes m1, m2, m0
+
+    const DirectoryReply first = run(discover_radio_servers("/json/countries"));
+    ASSERT_TRUE(first.has_value()) << first.error();
+    EXPECT_EQ(radio_servers(),
+              (std::vector<std::string>{mirrors[1].address(""), mirrors[2].address(""), mirrors[0].address("")}));
+    EXPECT_EQ(count_path(mirrors[1], "/json/countries"), 1u);
+    EXPECT_EQ(count_path(mirrors[0], "/json/countries"), 0u);
+
+    (void)run(discover_radio_servers("/json/countries"));
+    EXPECT_EQ(count_path(entry, "/json/servers"), 1u);
+    EXPECT_EQ(count_path(mirrors[1], "/json/countries"), 2u);
+    for (const auto& request : mirrors[1].received()) {
+        bool has_agent = false;
+        for (const auto& [name, value] : request.headers)
+            has_agent = has_agent || (name == "User-Agent" && value == "Tolvex/0.1");
+        EXPECT_TRUE(has_agent);
+    }
+}
+
+TEST_F(DirectoryClient, ASingleMirrorIsUsedWithoutARandomByte) {
+    entry.script("/json/servers", json_answer(mirrors_reply({"m0"})));
+    mirrors[0].script("/json/countries", json_answer("[]"));
+    m_random_byte = 1;
+    ASSERT_TRUE(run(discover_radio_servers("/json/countries")).has_value());
+    EXPECT_EQ(radio_servers(), std::vector<std::string>{mirrors[0].address("")});
+}
+
+TEST_F(DirectoryClient, AFailedDiscoveryLeavesTheEntryHostAlone) {
+    const ScriptedAnswer failures[] = {
+        json_answer("[]", 500),
+        json_answer("not json"),
+        json_answer(R"({"name":"m0"})"),
+    };
+    for (const ScriptedAnswer& failure : failures) {
+        reset_directory_for_tests();
+        set_directory_test_hooks({.mirror_address = [this](std::string_view name) { return mirror_base(name); }});
+        log.clear();
+        entry.script("/json/servers", failure);
+        entry.script("/json/countries", json_answer("[]"));
+        ASSERT_TRUE(run(discover_radio_servers("/json/countries")).has_value());
+        EXPECT_TRUE(radio_servers().empty());
+        EXPECT_TRUE(log.records_of(LOG_TARGET).empty());
+    }
+}
+
+TEST_F(DirectoryClient, AMirrorThatAnswersAfterAnotherFailedMovesToTheFront) {
+    entry.script("/json/servers", json_answer(mirrors_reply({"m0", "m1", "m2"})));
+    mirrors[0].script("/json/countries", json_answer("[]", 503));
+    mirrors[1].script("/json/countries", json_answer("[]"));
+    ASSERT_TRUE(run(discover_radio_servers("/json/countries")).has_value());
+    EXPECT_EQ(radio_servers(),
+              (std::vector<std::string>{mirrors[1].address(""), mirrors[0].address(""), mirrors[2].address("")}));
+    const auto warnings = log.records_of(LOG_TARGET);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].message, "radio: " + mirrors[0].address("/json/countries") + ": Radio Browser answered 503");
+}
+
+TEST_F(DirectoryClient, EveryCandidateFailingEndsWithTheEntryHostsText) {
+    entry.script("/json/servers", json_answer(mirrors_reply({"m0", "m1"})));
+    mirrors[0].script("/json/countries", json_answer("[]", 404));
+    mirrors[1].script("/json/countries", json_answer("", 299));
+    entry.script("/json/countries", json_answer("[]", 500));
+    const DirectoryReply reply = run(discover_radio_servers("/json/countries"));
+    ASSERT_FALSE(reply.has_value());
+    EXPECT_EQ(reply.error(), "Radio Browser answered 500");
+    EXPECT_EQ(log.records_of(LOG_TARGET).size(), 3u);
+}
+
+TEST_F(DirectoryClient, StatusBoundsAndBodies) {
+    struct Case {
+        ScriptedAnswer answer;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {json_answer("[1]", 299), true},    {json_answer("[1]", 300), false},          {json_answer("", 200), false},
+        {json_answer("[1] x", 200), false}, {json_answer("  {\"a\":1}  ", 200), true},
+    };
+    for (const Case& c : cases) {
+        entry.script("/json/x", c.answer);
+        const DirectoryReply reply = run(radio_get(entry.address(""), "/json/x"));
+        EXPECT_EQ(reply.has_value(), c.succeeds) << c.answer.status << " " << c.answer.body;
+        if (!reply)
+            EXPECT_FALSE(reply.error().empty());
+    }
+}
+
+TEST_F(DirectoryClient, ABodyOverTheCapFailsThatAttempt) {
+    entry.script("/json/big", json_answer("[" + std::string(MAX_DIRECTORY_REPLY_BYTES, ' ') + "]"));
+    EXPECT_FALSE(run(radio_get(entry.address(""), "/json/big")).has_value());
+}
+
+TEST_F(DirectoryClient, ASilentServerEndsTheLoadFailed) {
+    set_directory_test_hooks({.total_timeout_ms = 50});
+    entry.script("/json/servers", ScriptedAnswer{.never_answers = true});
+    entry.script("/json/countries", ScriptedAnswer{.never_answers = true});
+    radio_store().countries.set(CountriesState::loading());
+    run_void(fetch_countries());
+    const CountriesState state = radio_store().countries.get_untracked();
+    ASSERT_TRUE(state.is_failed());
+    EXPECT_FALSE(state.message.empty());
+}
+
+std::string station_json(const std::string& uuid, const std::string& name, std::uint64_t clicks,
+                         const std::string& url = "") {
+    return R"({"stationuuid":")" + uuid + R"(","name":")" + name + R"(","url":")" +
+           (url.empty() ? "http://s/" + uuid : url) + R"(","clickcount":)" + std::to_string(clicks) + "}";
+}
+
+class StationSearch : public RadioTest {
+protected:
+    void SetUp() override {
+        RadioTest::SetUp();
+        entry.script("/json/servers", json_answer("[]"));
+    }
+};
+
+TEST_F(StationSearch, MergesNameAndTagResultsByClicks) {
+    entry.script(name_search_path("jazz%20fm"),
+                 json_answer("[" + station_json("a", "A", 5) + "," + station_json("b", "B", 9) + "]"));
+    entry.script(tag_search_path("jazz%20fm"),
+                 json_answer("[" + station_json("b", "B2", 100) + "," + station_json("c", "C", 5) + "," +
+                             station_json("d", "D", 1, "http://s/A/") + "]"));
+    const StationsReply reply = run(search_stations("  jazz fm "));
+    ASSERT_TRUE(reply.has_value()) << reply.error();
+    std::vector<std::string> uuids;
+    for (const Station& station : *reply)
+        uuids.push_back(station.uuid);
+    EXPECT_EQ(uuids, (std::vector<std::string>{"b", "a", "c"}));
+    EXPECT_EQ(name_search_path("jazz%20fm"),
+              "/json/stations/search?name=jazz%20fm&limit=80&hidebroken=true&order=clickcount&reverse=true");
+}
+
+TEST_F(StationSearch, ANameFailureFailsAndATagFailureIsSilent) {
+    entry.script(name_search_path("x"), json_answer("[]", 500));
+    const StationsReply failed = run(search_stations("x"));
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error(), "Radio Browser answered 500");
+    EXPECT_EQ(count_path(entry, tag_search_path("x")), 0u);
+
+    entry.script(name_search_path("y"), json_answer("[" + station_json("a", "A", 1) + "]"));
+    entry.script(tag_search_path("y"), json_answer("[]", 500));
+    const StationsReply names_only = run(search_stations("y"));
+    ASSERT_TRUE(names_only.has_value());
+    EXPECT_EQ(names_only->size(), 1u);
+}
+
+TEST_F(StationSearch, TheBackgroundFetchesLeaveTheirStates) {
+    entry.script("/json/countries", json_answer(R"([{"iso_3166_1":"de","stationcount":3}])"));
+    entry.script(map_stations_path(), json_answer(R"([{"stationuuid":"g","url":"http://g","geo_lat":1,"geo_long":2},)" +
+                                                  station_json("n", "N", 1) + "]"));
+    run_void(fetch_countries());
+    run_void(fetch_map_stations());
+    const RadioStore store = radio_store();
+    EXPECT_EQ(store.countries.get_untracked(), CountriesState::loaded({{"DE", 3}}));
+    EXPECT_TRUE(store.map_stations.get_untracked().is_loaded());
+    EXPECT_EQ(store.located.get_untracked().size(), 1u);
+    EXPECT_TRUE(store.located.get_untracked().contains("g"));
+
+    entry.script(map_stations_path(), json_answer("[]", 500));
+    run_void(fetch_map_stations());
+    EXPECT_EQ(store.map_stations.get_untracked(), MapStationsState::failed("Radio Browser answered 500"));
+    EXPECT_EQ(store.located.get_untracked().size(), 1u);
+}
+
+TEST_F(StationSearch, TheClickPathEncodesTheUuid) {
+    EXPECT_EQ(click_path("a b/c"), "/json/url/a%20b%2Fc");
+    EXPECT_EQ(click_path(""), "/json/url/");
+}
+
+}  // namespace
