@@ -13,6 +13,7 @@
 #include "framework/ui/theme/theme_state.h"
 #include "kit/controls/motion_helpers.h"
 #include "player/store/player_actions.h"
+#include "settings/settings_store.h"
 #include "settings/settings_writers.h"
 #include "shell/navigation.h"
 #include "shell/sidebar_collapse.h"
@@ -167,8 +168,14 @@ Element shell_component(const ShellViews& views) {
         .child(fw::ui::show_when(not_narrow, [] { return top_bar(); }))
         .child(window_controls())
         .child(now_playing_view(views));
-    // FIXME: over everything, the skin player while the player kind is "winamp"; it is not built yet, so
-    // nothing is mounted there.
+    // Over everything, the skin player while the player kind is "winamp" (its windows are its own).
+    if (views.skin_player)
+        shell.child(fw::ui::show_when(
+            [] {
+                return settings::use_settings_ctx().with(
+                    [](const settings::Settings& s) { return s.player_mode == settings::PlayerMode::Winamp; });
+            },
+            views.skin_player));
     fw::log::debug(SHELL_LOG_TARGET, "shell built");
     return shell;
 }

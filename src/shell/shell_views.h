@@ -22,6 +22,9 @@ struct ShellViews {
     // The now-playing view, built over the whole shell while the now-playing flag is set. Empty: nothing
     // is shown (the flag still opens and closes).
     std::function<framework::ui::Element()> now_playing;
+    // The skinned player, shown while the player kind is "winamp" (it opens windows of its own). Empty:
+    // nothing is shown.
+    std::function<framework::ui::Element()> skin_player;
 };
 
 [[nodiscard]] framework::ui::Element build_route_page(const ShellViews& views, const Route& route);

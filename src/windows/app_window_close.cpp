@@ -1,13 +1,32 @@
 #include "windows/app_window_close.h"
 
 #include "framework/desktop/app_core.h"
+#include "framework/desktop/window_registry.h"
+#include "framework/reactive/batch.h"
+#include "pages/classic/classic_window.h"
+#include "windows/window_store.h"
 
 namespace tolvex::windows {
+
+bool skinned_player_shows() {
+    return framework::reactive::untrack([] {
+        const auto window = framework::desktop::find_window(pages::classic::CLASSIC_WINDOW_ID);
+        if (!window || !window->is_open())
+            return false;
+        const auto visibility = (*window)->visibility();
+        return visibility == framework::desktop::WindowVisibility::Visible ||
+               visibility == framework::desktop::WindowVisibility::NotReported;
+    });
+}
 
 void on_app_window_close_request(framework::desktop::CloseRequest& request) {
     if (request.handled)
         return;
     request.handled = true;
+    if (skinned_player_shows()) {
+        hide_app_window();
+        return;
+    }
     framework::desktop::application_life().request_quit(0);
 }
 

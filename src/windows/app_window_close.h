@@ -1,15 +1,18 @@
 #pragma once
 // What closing the main window does. The program runs until it is asked to quit, and no tray icon or
-// menu offers a quit while the main window is hidden; so the close button quits the program.
-// FIXME: while a skinned player window shows, closing hides the main window instead (the skinned player
-// stays on screen and can bring it back); the skinned players are not built yet, so closing always quits.
+// menu offers a quit while the main window is hidden; so the close button quits the program, except
+// while the classic player's window shows: then it hides the main window (the classic player stays on
+// screen, can bring it back, and quits when closed while the main window is hidden).
 // Engine thread only; the root gives it to the main window as its close-request hook.
 
 #include "framework/desktop/window_declaration.h"
 
 namespace tolvex::windows {
 
-// Marks the request handled and quits as above; a request already handled is left alone.
+// Marks the request handled and quits or hides as above; a request already handled is left alone.
 void on_app_window_close_request(framework::desktop::CloseRequest& request);
+
+// Whether the classic player's window is open and not hidden or minimised away.
+[[nodiscard]] bool skinned_player_shows();
 
 }  // namespace tolvex::windows

@@ -1,0 +1,80 @@
+#include "pages/classic/classic_window.h"
+
+#include "framework/desktop/desktop_window.h"
+#include "framework/reactive/batch.h"
+#include "framework/ui/element/element_kinds.h"
+#include "pages/classic/classic_actions.h"
+#include "pages/classic/classic_player_window.h"
+#include "settings/settings_store.h"
+#include "skins/library/skins_store.h"
+
+#include <utility>
+
+namespace tolvex::pages::classic {
+
+namespace fw = framework;
+namespace reactive = framework::reactive;
+using fw::ui::Element;
+
+std::string classic_window_title() {
+    const auto skin = skins::current_classic_skin();
+    if (!skin || !*skin)
+        return "Winamp";
+    return "Winamp \u2014 " + (*skin)->title;
+}
+
+fw::desktop::WindowDeclaration classic_window_declaration(reactive::Signal<bool> active, reactive::Memo<float> scale,
+                                                          reactive::Memo<bool> always_on_top) {
+    fw::desktop::WindowDeclaration window;
+    window.id = CLASSIC_WINDOW_ID;
+    window.title = fw::ui::Source<std::string>([] { return classic_window_title(); });
+    window.title_bar = fw::desktop::TitleBarOptions{.platform_title_bar_hidden = true,
+                                                    .height = 0,
+                                                    .offset_for_window_controls = false,
+                                                    .maximises_on_double_press = false};
+    window.keeps_placement = true;
+    // Not resizable also means not maximisable here: the title double press maximises only a resizable
+    // window, and nothing else asks. A shadow is not asked for: X11 gives frameless windows none.
+    window.resizable = false;
+    window.transparent = true;
+    window.always_on_top = fw::ui::Source<bool>([always_on_top] { return always_on_top.get(); });
+    window.size_to_content = true;
+    window.content = [active, scale] { return classic_player_window(active, scale); };
+    window.hooks.on_close_request = close_skinned_player;
+    return window;
+}
+
+void close_skinned_player(fw::desktop::CloseRequest& request) {
+    if (request.handled)
+        return;
+    request.handled = true;
+    close_classic_player();
+}
+
+Element skinned_player_host() {
+    const auto active = reactive::create_signal(true);
+    const auto scale = reactive::create_memo(
+        [] { return settings::use_settings_ctx().with([](const settings::Settings& s) { return s.winamp_scale; }); });
+    const auto always_on_top = reactive::create_memo([] {
+        return settings::use_settings_ctx().with([](const settings::Settings& s) { return s.winamp.always_on_top; });
+    });
+    (void)fw::desktop::DesktopWindow::open(classic_window_declaration(active, scale, always_on_top));
+    return fw::ui::box(fw::ui::Style().absolute().width(0).height(0)).test_id("skin-player-host");
+}
+
+Element skin_player_mount() {
+    // The identity of the loaded modern skin: the host is rebuilt when it changes, and only then.
+    const auto modern = reactive::create_memo([]() -> const void* {
+        const auto skin = skins::use_skins().modern.get();
+        return skin ? static_cast<const void*>(skin->get()) : nullptr;
+    });
+    return fw::ui::box(fw::ui::Style().absolute().width(0).height(0))
+        .test_id("skin-player-mount")
+        .child(fw::ui::reactive_child([modern]() -> Element {
+            if (modern.get() != nullptr)
+                return fw::ui::box();
+            return reactive::untrack([] { return skinned_player_host(); });
+        }));
+}
+
+}  // namespace tolvex::pages::classic

@@ -1,0 +1,38 @@
+#pragma once
+// The classic player's desktop window "winamp": frameless, transparent, not resizable, sized by its
+// content, kept where the user left it, floating above other windows while "always on top" is set,
+// titled after the loaded skin. The mount opens it while the player kind is "winamp" and no modern skin
+// is loaded, and closes it with everything it holds when either changes.
+// Engine thread only; the window lives under the owner of the mount's child that opened it.
+
+#include "framework/desktop/window_declaration.h"
+#include "framework/reactive/memo.h"
+#include "framework/reactive/signal.h"
+#include "framework/ui/element/element.h"
+
+#include <string>
+
+namespace tolvex::pages::classic {
+
+inline constexpr const char* CLASSIC_WINDOW_ID = "winamp";
+
+// "Winamp — " and the loaded skin's title, or "Winamp" without one (tracked).
+[[nodiscard]] std::string classic_window_title();
+
+// The window's declaration around the content, with the values the host made for it.
+[[nodiscard]] framework::desktop::WindowDeclaration classic_window_declaration(
+    framework::reactive::Signal<bool> active, framework::reactive::Memo<float> scale,
+    framework::reactive::Memo<bool> always_on_top);
+
+// The close request: a handled one is left alone; otherwise the close rule of close_classic_player.
+void close_skinned_player(framework::desktop::CloseRequest& request);
+
+// Makes the window's values (active flag true, the scale memo, the always-on-top memo) and opens the
+// window under the current owner; the element it gives takes no room.
+[[nodiscard]] framework::ui::Element skinned_player_host();
+
+// What the shell shows while the player kind is "winamp": one host, built anew whenever the loaded
+// modern skin changes (with a modern skin loaded nothing is shown here yet).
+[[nodiscard]] framework::ui::Element skin_player_mount();
+
+}  // namespace tolvex::pages::classic

@@ -1,0 +1,181 @@
+// The classic player of the real program under Xvfb (no window manager): a data folder seeded with a
+// generated skin, the classic player mode at double size with the equalizer and editor hidden, and a
+// 440 Hz tone in the queue. Its own frameless window is 550 × 232; dragging its title strip moves it and
+// it opens there again after a restart; a double press shades it (saved); the clutter bar's D halves it;
+// the skin's play button plays into SDL's disk driver, and the window's pixels show the status light
+// and the running digits change; its close button returns to the modern player.
+
+#include "e2e/app_process.h"
+#include "e2e/x_session.h"
+#include "skins/support/skin_fixture.h"
+#include "support/temp_folder.h"
+
+#include <QImage>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace tolvex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* WINDOW_NAME = "Winamp \u2014 Fixture";
+
+class ClassicPlayerEndToEnd : public EndToEndTest {
+protected:
+    fs::path data() const { return m_root.path() / "data"; }
+    fs::path capture() const { return m_root.path() / "sound.raw"; }
+    fs::path tone() const { return m_root.path() / "tone.wav"; }
+
+    bool make_tone() {
+        return run_command("ffmpeg",
+                           {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                            "sine=frequency=440:duration=60", "-ar", "44100", tone().string()},
+                           QProcessEnvironment::systemEnvironment(), 30s)
+                   .exit_code == 0;
+    }
+
+    void seed() {
+        fs::create_directories(data() / "Skins");
+        std::ofstream(data() / "Skins" / "Fixture.wsz", std::ios::binary) << presentable_skin(210, "Fixture");
+        const nlohmann::json track = {{"id", "tone"},         {"source", "local"},
+                                      {"title", "Tone"},      {"artist", "Test signal"},
+                                      {"duration_ms", 60000}, {"locator", tone().string()}};
+        const nlohmann::json queue = nlohmann::json::array({nlohmann::json::array({track}), 0});
+        const nlohmann::json settings = {
+            {"player_mode", "winamp"},
+            {"active_skin", "Fixture.wsz"},
+            {"winamp_scale", 2.0},
+            {"winamp", {{"show_eq", false}, {"show_playlist", false}}},
+        };
+        std::ofstream(data() / "storage.json")
+            << nlohmann::json{{"tolvex.player.queue", queue.dump()}, {"tolvex.settings", settings.dump()}}.dump();
+    }
+
+    void start() {
+        m_main = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = data(),
+                                                           .audio_driver = "disk",
+                                                           .log = "info",
+                                                           .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
+        ASSERT_NE(m_main, 0u) << m_apps.output();
+        ASSERT_TRUE(wait_for([&] { return !s_x->windows_named(WINDOW_NAME).empty(); }, 20s)) << m_apps.output();
+        m_window = s_x->windows_named(WINDOW_NAME).front();
+        // No window manager stacks the windows: the main window, which covers the screen's middle, may
+        // lie over the classic one.
+        ASSERT_EQ(s_x->xdotool({"windowraise", std::to_string(m_window)}).exit_code, 0);
+        ASSERT_TRUE(
+            wait_for([&] { return !s_x->stacking_order().empty() && s_x->stacking_order().front() == m_window; }, 10s));
+    }
+
+    QRect placed() { return s_x->geometry(m_window).value_or(QRect()); }
+
+    bool size_is(int w, int h) {
+        return wait_for([&] { return placed().size() == QSize(w, h); }, 10s);
+    }
+
+    void click(QPoint at, int repeat = 1) {
+        const QPoint screen = placed().topLeft() + at;
+        ASSERT_EQ(s_x->xdotool({"mousemove", std::to_string(screen.x()), std::to_string(screen.y()), "click",
+                                "--repeat", std::to_string(repeat), "--delay", "60", "1"})
+                      .exit_code,
+                  0);
+    }
+
+    QImage grab() {
+        const QRect at = placed();
+        const fs::path file = m_root.path() / "grab.png";
+        (void)run_command("import", {"-window", std::to_string(m_window), file.string()}, s_x->environment(), 20s);
+        QImage image(QString::fromStdString(file.string()));
+        if (image.isNull() || image.size() != at.size())
+            return {};
+        return image;
+    }
+
+    // A small region of a grab, to compare.
+    static QImage region(const QImage& image, QRect r) { return image.isNull() ? QImage() : image.copy(r); }
+
+    std::uintmax_t captured_bytes() const {
+        std::error_code error;
+        const auto size = fs::file_size(capture(), error);
+        return error ? 0 : size;
+    }
+
+    TempFolder m_root;
+    AppProcesses m_apps;
+    unsigned long m_main = 0;
+    unsigned long m_window = 0;
+};
+
+TEST_F(ClassicPlayerEndToEnd, the_skinned_window_moves_shades_halves_and_plays) {
+    ASSERT_TRUE(make_tone()) << "ffmpeg could not make the tone";
+    seed();
+    start();
+    ASSERT_TRUE(size_is(550, 232)) << placed().width() << "x" << placed().height();
+    const auto hints = run_command("xprop", {"-id", std::to_string(m_window), "_MOTIF_WM_HINTS"}, s_x->environment());
+    // Flags (decorations given), functions, decorations: none.
+    EXPECT_NE(hints.output.find("= 0x2, 0x1, 0x0"), std::string::npos) << hints.output;
+
+    // Drag the title strip by (120, 80).
+    const QRect before = placed();
+    const QPoint from = before.topLeft() + QPoint(200, 14);
+    ASSERT_EQ(s_x->xdotool({"mousemove", "--sync", std::to_string(from.x()), std::to_string(from.y())}).exit_code, 0);
+    ASSERT_EQ(s_x->xdotool({"mousedown", "1"}).exit_code, 0);
+    for (int i = 1; i <= 8; ++i)
+        (void)s_x->xdotool({"mousemove", std::to_string(from.x() + 15 * i), std::to_string(from.y() + 10 * i)});
+    (void)s_x->xdotool({"mouseup", "1"});
+    EXPECT_TRUE(wait_for([&] { return placed().topLeft() == before.topLeft() + QPoint(120, 80); }, 10s))
+        << before.x() << "," << before.y() << " to " << placed().x() << "," << placed().y();
+    const QPoint moved = placed().topLeft();
+    ASSERT_TRUE(wait_for([&] { return !stored_value(data(), "kyv.window:winamp").is_null(); }, 10s));
+    EXPECT_EQ(m_apps.stop(20s), 0);
+    start();
+    EXPECT_TRUE(wait_for([&] { return placed().topLeft() == moved; }, 10s)) << placed().x() << "," << placed().y();
+
+    // A double press shades the window, and the setting is saved.
+    click(QPoint(200, 14), 2);
+    ASSERT_TRUE(size_is(550, 28)) << placed().width() << "x" << placed().height();
+    EXPECT_TRUE(wait_for([&] {
+        const auto settings = stored_value(data(), "tolvex.settings");
+        return settings.is_object() && settings["winamp"].value("main_shaded", false);
+    }));
+    click(QPoint(80, 14), 2);  // left of the shaded controls
+    ASSERT_TRUE(size_is(550, 232));
+
+    // The clutter bar's D: back to scale 1.
+    click(QPoint((10 + 4) * 2, (22 + 25 + 4) * 2));
+    ASSERT_TRUE(size_is(275, 116)) << placed().width() << "x" << placed().height();
+
+    // The skin's play button plays; the status light and the digits change.
+    const QImage stopped = grab();
+    ASSERT_FALSE(stopped.isNull());
+    click(QPoint(39 + 11, 88 + 9));
+    ASSERT_TRUE(wait_for([&] { return captured_bytes() > 100'000; }, 20s)) << "no sound reached the audio device";
+    const QRect light(26, 28, 9, 9);
+    const QRect digits(48, 26, 51, 13);
+    EXPECT_TRUE(wait_for([&] { return region(grab(), light) != region(stopped, light); }, 10s));
+    const QImage first = grab();
+    EXPECT_TRUE(wait_for([&] { return region(grab(), digits) != region(first, digits); }, 10s));
+    const auto grown = captured_bytes();
+    EXPECT_TRUE(wait_for([&] { return captured_bytes() > grown; }, 10s));
+
+    // The skin's close button with the main window showing: back to the modern player, saved, and the
+    // classic window goes away while the program runs on.
+    click(QPoint(264 + 4, 3 + 4));
+    EXPECT_TRUE(wait_for([&] { return s_x->windows_named(WINDOW_NAME).empty(); }, 10s));
+    EXPECT_TRUE(wait_for([&] {
+        const auto settings = stored_value(data(), "tolvex.settings");
+        return settings.is_object() && settings.value("player_mode", "") == "modern";
+    }));
+    EXPECT_NE(m_apps.process_id(), 0);
+    EXPECT_EQ(m_apps.stop(20s), 0);
+}
+
+}  // namespace
+}  // namespace tolvex::testing

@@ -1,0 +1,193 @@
+// The classic player's window content, root and main window frame: the no-skin card, pixel placement of
+// the coded skin at scale 1 and 2, shading by a double press, the active look and the rebuild on a scale
+// change.
+
+#include "framework/desktop/drag_area.h"
+#include "pages/classic/classic_actions.h"
+#include "pages/classic/classic_fixture.h"
+#include "pages/classic/main_window_frame.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tolvex::pages::testing {
+namespace {
+
+using skins::Sheet;
+namespace fw = framework;
+
+class ClassicFrameTest : public ClassicWindowTest {};
+
+TEST_F(ClassicFrameTest, WithoutASkinTheCardAsksForOneAndGoesBackToTheModernPlayer) {
+    settings::update_settings([](settings::Settings& s) { s.player_mode = settings::PlayerMode::Winamp; });
+    mount_window();
+    const auto card = find("classic-no-skin");
+    EXPECT_NE(h.dump_text(card).find("No skin chosen"), std::string::npos);
+    EXPECT_NE(h.dump_text(card).find("Install skin…"), std::string::npos);
+    // The card's texts move the window, its buttons keep their presses.
+    const QRectF box = h.rect(card);
+    EXPECT_EQ(fw::desktop::drag_mode_at(h.window().root().id(), box.topLeft() + QPointF(30, 25)),
+              fw::desktop::DragMode::Drag);
+    EXPECT_EQ(fw::desktop::drag_mode_at(h.window().root().id(), h.rect(find("classic-modern-player")).center()),
+              fw::desktop::DragMode::NoDrag);
+
+    h.press(find("classic-modern-player"));
+    EXPECT_EQ(settings_now().player_mode, settings::PlayerMode::Modern);
+    ASSERT_TRUE(saved_settings().has_value());
+    EXPECT_EQ(saved_settings()->player_mode, settings::PlayerMode::Modern);
+
+    // A skin loaded while the card shows replaces it by the main window.
+    set_scale(1);
+    load_skin();
+    EXPECT_FALSE(exists("classic-no-skin"));
+    EXPECT_EQ(h.rect(find("classic-main-window")).size(), QSizeF(275, 116));
+}
+
+struct PlacedPixel {
+    const char* what;
+    float x;  // skin pixels in the main window
+    float y;
+    SheetPixel expected;
+};
+
+// Points inside controls of the full form, with the sheet pixel the Parts' sprite and offset give.
+const PlacedPixel FULL_FORM[] = {
+    {"title bar", 100, 7, {Sheet::TitleBar, 27 + 100, 7}},
+    // The title-bar buttons have no picture of their own until pressed: the title bar shows there.
+    {"close button", 268, 7, {Sheet::TitleBar, 27 + 268, 7}},
+    {"background", 200, 80, {Sheet::Main, 200, 80}},
+    {"play status light", 30, 32, {Sheet::PlayPause, 18 + 4, 4}},
+    {"work light", 25, 32, {Sheet::PlayPause, 36 + 1, 4}},
+    {"mono light", 220, 45, {Sheet::MonoStereo, 29 + 8, 12 + 4}},
+    {"stereo light", 250, 45, {Sheet::MonoStereo, 0 + 11, 12 + 4}},
+    {"equalizer toggle", 225, 60, {Sheet::ShuffleRepeat, 0 + 6, 73 + 2}},
+    {"playlist toggle", 250, 63, {Sheet::ShuffleRepeat, 23 + 8, 73 + 5}},
+    {"previous", 20, 90, {Sheet::CButtons, 0 + 4, 2}},
+    {"play", 45, 95, {Sheet::CButtons, 23 + 6, 7}},
+    {"pause", 70, 100, {Sheet::CButtons, 46 + 8, 12}},
+    {"stop", 90, 92, {Sheet::CButtons, 69 + 5, 4}},
+    {"next", 120, 97, {Sheet::CButtons, 92 + 12, 9}},
+    {"eject", 140, 95, {Sheet::CButtons, 114 + 4, 6}},
+};
+
+TEST_F(ClassicFrameTest, EveryControlShowsItsSpriteAtItsPlaceAtScaleOneAndTwo) {
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        set_scale(scale);
+        load_skin();
+        mount_window();
+        EXPECT_EQ(h.rect(find("classic-main-window")).size(), QSizeF(275 * scale, 116 * scale));
+        for (const PlacedPixel& p : FULL_FORM)
+            EXPECT_EQ(at(scale, p.x, p.y), p.expected) << p.what;
+        EXPECT_EQ(h.rect(find("classic-mono")), QRectF(212 * scale, 41 * scale, 27 * scale, 12 * scale));
+    }
+}
+
+TEST_F(ClassicFrameTest, ADoublePressOnTheTitleStripShadesAndSavesASinglePressDoesNothing) {
+    set_scale(2);
+    load_skin();
+    mount_window();
+    h.press(QPointF(200, 14));
+    EXPECT_FALSE(settings_now().winamp.main_shaded);
+
+    h.press(QPointF(200, 14), {.click_count = 2});
+    EXPECT_TRUE(settings_now().winamp.main_shaded);
+    ASSERT_TRUE(saved_settings().has_value());
+    EXPECT_TRUE(saved_settings()->winamp.main_shaded);
+    EXPECT_EQ(h.rect(find("classic-main-window")).size(), QSizeF(550, 28));
+    EXPECT_FALSE(exists("classic-body"));
+    // The shaded strip: its title picture, the shade button's other sprite, the mini position bar.
+    EXPECT_EQ(at(2, 100, 2), (SheetPixel{Sheet::TitleBar, 27 + 100, 29 + 2}));
+    EXPECT_EQ(at(2, 258, 7), (SheetPixel{Sheet::TitleBar, 0 + 4, 27 + 4}));
+    EXPECT_EQ(at(2, 230, 7), (SheetPixel{Sheet::TitleBar, 0 + 4, 36 + 3}));
+    EXPECT_EQ(h.rect(find("classic-shaded-vis")), QRectF(158, 10, 76, 10));
+    // Between the shaded controls the strip still takes the double press.
+    h.press(QPointF(100, 14), {.click_count = 2});
+    EXPECT_FALSE(settings_now().winamp.main_shaded);
+    EXPECT_TRUE(exists("classic-body"));
+}
+
+TEST_F(ClassicFrameTest, TheShadeButtonShadesAndTheTitleFollowsTheActiveFlagWithoutARebuild) {
+    set_scale(1);
+    load_skin();
+    mount_window();
+    const auto body = find("classic-body");
+    active.set(false);
+    h.settle();
+    EXPECT_EQ(at(1, 100, 7), (SheetPixel{Sheet::TitleBar, 27 + 100, 15 + 7}));
+    EXPECT_EQ(find("classic-body"), body);
+    active.set(true);
+    h.settle();
+    EXPECT_EQ(at(1, 100, 7), (SheetPixel{Sheet::TitleBar, 27 + 100, 7}));
+
+    h.press(find("classic-shade"));
+    EXPECT_TRUE(settings_now().winamp.main_shaded);
+    EXPECT_EQ(h.rect(find("classic-main-window")).size(), QSizeF(275, 14));
+}
+
+TEST_F(ClassicFrameTest, AScaleChangeRebuildsAtTheNewSizeKeepingTheActiveFlag) {
+    set_scale(1);
+    load_skin();
+    mount_window();
+    active.set(false);
+    h.settle();
+    set_scale(2);
+    EXPECT_EQ(h.rect(find("classic-main-window")).size(), QSizeF(550, 232));
+    EXPECT_FALSE(active.get_untracked());
+    EXPECT_EQ(at(2, 100, 7), (SheetPixel{Sheet::TitleBar, 27 + 100, 15 + 7}));
+}
+
+TEST_F(ClassicFrameTest, TitleStripAndButtonsSplitTheWindowDragRegion) {
+    set_scale(2);
+    load_skin();
+    mount_window();
+    const auto root = h.window().root().id();
+    EXPECT_EQ(fw::desktop::drag_mode_at(root, QPointF(200, 14)), fw::desktop::DragMode::Drag);
+    for (const char* button : {"classic-options", "classic-minimise", "classic-shade", "classic-close"})
+        EXPECT_EQ(fw::desktop::drag_mode_at(root, h.rect(find(button)).center()), fw::desktop::DragMode::NoDrag)
+            << button;
+    EXPECT_EQ(h.rect(find("classic-options")), QRectF(12, 6, 18, 18));
+    EXPECT_EQ(h.rect(find("classic-close")), QRectF(528, 6, 18, 18));
+}
+
+TEST_F(ClassicFrameTest, DoubleSizeSwitchesBetweenOneAndTwo) {
+    const struct {
+        float scale;
+        float after;
+    } table[] = {{1, 2}, {1.5f, 2}, {2, 1}, {2.5f, 1}, {std::numeric_limits<float>::quiet_NaN(), 2}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.scale);
+        EXPECT_EQ(classic::double_size_after(row.scale), row.after);
+    }
+    set_scale(1.5f);
+    classic::toggle_double_size();
+    EXPECT_EQ(settings_now().winamp_scale, 2.0f);
+    ASSERT_TRUE(saved_settings().has_value());
+    EXPECT_EQ(saved_settings()->winamp_scale, 2.0f);
+}
+
+TEST_F(ClassicFrameTest, WithoutAMainWindowClosingReturnsToTheModernPlayer) {
+    settings::update_settings([](settings::Settings& s) { s.player_mode = settings::PlayerMode::Winamp; });
+    EXPECT_TRUE(classic::app_window_in_view());
+    classic::close_classic_player();
+    h.settle();
+    EXPECT_EQ(settings_now().player_mode, settings::PlayerMode::Modern);
+}
+
+TEST_F(ClassicFrameTest, ASkinMissingItsPiecesStillGivesWorkingControls) {
+    // Only the main bitmap: every other place stays empty, the buttons still act.
+    std::vector<tolvex::testing::ZipEntrySpec> entries;
+    for (auto& entry : tolvex::testing::complete_skin_entries())
+        if (entry.name == "main.bmp")
+            entries.push_back(entry);
+    set_scale(1);
+    load_skin(coded_classic_skin(entries));
+    mount_window();
+    EXPECT_EQ(at(1, 200, 80), (SheetPixel{Sheet::Main, 200, 80}));
+    EXPECT_EQ(at(1, 45, 95), (SheetPixel{Sheet::Main, 45, 95}));
+    h.press(QPointF(200, 7), {.click_count = 2});
+    EXPECT_TRUE(settings_now().winamp.main_shaded);
+}
+
+}  // namespace
+}  // namespace tolvex::pages::testing

@@ -1,0 +1,99 @@
+// The classic sliders: volume and balance frames and writes (a press, a pan that writes once at its
+// end, the balance dead zone), and the position bar, which exists while a track is current and seeks.
+
+#include "pages/classic/classic_slider.h"
+
+#include "pages/classic/classic_fixture.h"
+#include "player/store/player_readers.h"
+
+namespace tolvex::pages::testing {
+namespace {
+
+class ClassicSliderTest : public ClassicWindowTest {
+protected:
+    void mount_at(float scale) {
+        set_scale(scale);
+        load_skin();
+        mount_window();
+    }
+};
+
+TEST_F(ClassicSliderTest, FramesFollowTheValueRoundedHalfAwayFromZero) {
+    const struct {
+        std::size_t frames;
+        float value;
+        std::optional<std::size_t> frame;
+    } table[] = {{28, 0.5f, 14}, {28, 0.0f, 0},           {28, 1.0f, 27}, {28, 2.0f, 27},
+                 {28, -1.0f, 0}, {0, 0.5f, std::nullopt}, {1, 0.9f, 0}};
+    for (const auto& row : table)
+        EXPECT_EQ(classic::slider_frame(row.frames, row.value), row.frame) << row.frames << " " << row.value;
+    EXPECT_EQ(classic::slider_travel(17, 29, 2), 1.0f);
+    EXPECT_EQ(classic::press_fraction(3, 14, 1, 54), 0.0f);
+    EXPECT_EQ(classic::press_fraction(67, 14, 1, 54), 1.0f);
+    EXPECT_EQ(classic::pan_end_fraction(std::nullopt, 54), 0.0f);
+}
+
+TEST_F(ClassicSliderTest, AVolumeOfOneHalfShowsFrameFourteen) {
+    settings::set_volume_setting(0.5f);
+    mount_at(1);
+    const auto skin = skins::current_classic_skin();
+    ASSERT_TRUE(skin && *skin);
+    ASSERT_EQ((*skin)->volume_frames.size(), 28u);
+    // The coded volume sheet: frame k is the strip's row k, 15 pixels apart.
+    const SheetPixel shown = at(1, 107 + 2, 57 + 12);
+    EXPECT_EQ(shown.sheet, skins::Sheet::Volume);
+    EXPECT_EQ(shown.y, 14u * 15u + 12u);
+}
+
+TEST_F(ClassicSliderTest, APanWritesNothingUntilItEndsThenOnce) {
+    mount_at(2);
+    const QRectF track = h.rect(find("classic-volume"));
+    EXPECT_EQ(track, QRectF(214, 114, 136, 26));
+    settings::set_volume_setting(0.0f);
+    h.settle();
+    const auto saved_before = m_memory->get("tolvex.settings");
+    // From the thumb at the left end, 54 px of the 108 px travel.
+    const QPointF from(track.left() + 14, track.center().y());
+    h.pointer_down(from);
+    for (int i = 1; i <= 6; ++i)
+        h.pointer_move(from + QPointF(9 * i, 0));
+    EXPECT_EQ(settings_now().volume, 0.0f);
+    EXPECT_EQ(m_memory->get("tolvex.settings"), saved_before);
+    h.pointer_up(from + QPointF(54, 0));
+    EXPECT_NEAR(settings_now().volume, 0.5f, 0.01f);
+    ASSERT_TRUE(saved_settings().has_value());
+    EXPECT_NEAR(saved_settings()->volume, 0.5f, 0.01f);
+}
+
+TEST_F(ClassicSliderTest, ABalancePressNearTheCentreSnapsToTheCentre) {
+    mount_at(1);
+    const QRectF track = h.rect(find("classic-balance"));
+    // The thumb centre at 7 + 24 × 0.52: balance 0.04, inside the dead zone.
+    h.press(QPointF(track.left() + 7 + 24 * 0.52f, track.center().y()));
+    EXPECT_EQ(settings_now().balance, 0.0f);
+    h.press(QPointF(track.right() - 1, track.center().y()));
+    EXPECT_EQ(settings_now().balance, 1.0f);
+    h.press(QPointF(track.left() + 1, track.center().y()));
+    EXPECT_EQ(settings_now().balance, -1.0f);
+}
+
+TEST_F(ClassicSliderTest, ThePositionBarExistsWhileATrackIsCurrentAndSeeks) {
+    mount_at(1);
+    EXPECT_FALSE(exists("classic-seek"));
+    start_sessions();
+    player::play_tracks({song("a")}, 0, std::nullopt);
+    poll_engine();
+    ASSERT_TRUE(exists("classic-seek"));
+    const QRectF track = h.rect(find("classic-seek"));
+    EXPECT_EQ(track, QRectF(16, 72, 248, 10));
+    h.press(QPointF(track.right() - 2, track.center().y()));
+    poll_engine();
+    EXPECT_EQ(m_engines->last->commands.back(), "seek 200000");
+    player::stop_playback();
+    player::use_player().current.set(std::nullopt);
+    h.settle();
+    EXPECT_FALSE(exists("classic-seek"));
+}
+
+}  // namespace
+}  // namespace tolvex::pages::testing
