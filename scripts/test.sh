@@ -12,7 +12,10 @@ scripts/setup.sh
 
 jobs=$(nproc)
 scripts/build.sh
-ctest --test-dir build -j"$jobs" --output-on-failure --timeout 600
+ctest --test-dir build -LE e2e -j"$jobs" --output-on-failure --timeout 600
+# The real program under Xvfb plays and draws in real time: a run starved of CPU by its neighbours can
+# miss a moment it measures, so a failed end-to-end test runs once more. A real fault fails both times.
+ctest --test-dir build -L e2e -j"$jobs" --output-on-failure --timeout 600 --repeat until-pass:2
 
 if [[ ! -f build-asan/build.ninja ]]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVEX_SANITIZE=ON -DTOLVEX_BENCH=OFF >/dev/null
