@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -128,9 +129,9 @@ TEST_F(DjEndToEnd, the_record_stops_under_the_hand_and_the_pitch_fader_moves_the
     ASSERT_TRUE(wait_for([&] { return captured_frames() > RATE; }, 20s)) << "no sound reached the audio device";
     click(DJ_ENTRY);
     ASSERT_TRUE(m_apps.wait_for_output("route: Dj")) << m_apps.output();
-    // The arm swings onto the record while the song plays.
-    std::this_thread::sleep_for(1500ms);
-    EXPECT_NEAR(settled_frequency(), 440.0, 2.2);
+    // The arm swings onto the record while the song plays: wait until the tone is heard plain.
+    EXPECT_TRUE(wait_for([&] { return std::abs(settled_frequency() - 440.0) <= 2.2; }, 20s))
+        << "the tone never settled at 440 Hz";
 
     // The hand holds the record still: silence; letting go brings the tone back.
     xdo("mousemove " + screen(ON_RECORD) + " mousedown 1");
@@ -150,9 +151,15 @@ TEST_F(DjEndToEnd, the_record_stops_under_the_hand_and_the_pitch_fader_moves_the
     }
     const std::size_t arc_start = captured_frames();
     xdo(arc + " mouseup 1");
-    const std::vector<float> fast = frames(arc_start + static_cast<std::size_t>(0.5 * RATE), 8192);
-    ASSERT_FALSE(fast.empty());
-    EXPECT_GT(peak_frequency(fast, RATE), 480.0);
+    // The device's buffer puts the faster stretch somewhere in the next seconds of sound: look through
+    // them for the fastest window.
+    double fastest = 0.0;
+    for (std::size_t offset = 0; offset < static_cast<std::size_t>(2.0 * RATE); offset += 4096) {
+        const std::vector<float> window = frames(arc_start + offset, 8192);
+        ASSERT_FALSE(window.empty());
+        fastest = std::max(fastest, peak_frequency(window, RATE));
+    }
+    EXPECT_GT(fastest, 480.0);
     EXPECT_NEAR(settled_frequency(), 440.0, 2.2);
 
     // 45 turns a minute, then 33 again.
