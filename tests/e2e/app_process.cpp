@@ -2,6 +2,8 @@
 
 #include "support/temp_folder.h"
 
+#include <fstream>
+
 namespace tolvex::testing {
 
 std::unique_ptr<XSession> EndToEndTest::s_x;
@@ -21,6 +23,21 @@ QProcessEnvironment app_environment(const XSession& x, const AppLaunch& launch) 
 
 nlohmann::json storage_file(const std::filesystem::path& data_folder) {
     return nlohmann::json::parse(read_file(data_folder / "storage.json"), nullptr, false);
+}
+
+bool make_sine_file(const std::filesystem::path& file, int frequency_hz, int seconds) {
+    return run_command("ffmpeg",
+                       {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                        "sine=frequency=" + std::to_string(frequency_hz) + ":duration=" + std::to_string(seconds),
+                        "-ar", "44100", file.string()},
+                       QProcessEnvironment::systemEnvironment(), std::chrono::seconds(30))
+               .exit_code == 0;
+}
+
+void write_queued_track(const std::filesystem::path& data_folder, const nlohmann::json& track) {
+    const nlohmann::json queue = nlohmann::json::array({nlohmann::json::array({track}), 0});
+    std::filesystem::create_directories(data_folder);
+    std::ofstream(data_folder / "storage.json") << nlohmann::json{{"tolvex.player.queue", queue.dump()}}.dump();
 }
 
 nlohmann::json stored_value(const std::filesystem::path& data_folder, const std::string& key) {

@@ -34,6 +34,11 @@ struct AppLaunch {
 // The environment of one run under `x`.
 QProcessEnvironment app_environment(const XSession& x, const AppLaunch& launch);
 
+// A 44.1 kHz sine tone made by ffmpeg (the format follows the file's ending); false when it could not.
+bool make_sine_file(const std::filesystem::path& file, int frequency_hz, int seconds);
+// A data folder whose kept queue holds this one track, current: the program starts ready to play it.
+void write_queued_track(const std::filesystem::path& data_folder, const nlohmann::json& track);
+
 // The data folder's "storage.json", parsed; not an object when absent or unreadable.
 nlohmann::json storage_file(const std::filesystem::path& data_folder);
 // The JSON text stored under `key`, parsed; null while absent or not yet written.

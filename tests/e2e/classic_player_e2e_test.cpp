@@ -34,13 +34,7 @@ protected:
     fs::path capture() const { return m_root.path() / "sound.raw"; }
     fs::path tone() const { return m_root.path() / "tone.wav"; }
 
-    bool make_tone() {
-        return run_command("ffmpeg",
-                           {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                            "sine=frequency=440:duration=60", "-ar", "44100", tone().string()},
-                           QProcessEnvironment::systemEnvironment(), 30s)
-                   .exit_code == 0;
-    }
+    bool make_tone() { return make_sine_file(tone(), 440, 60); }
 
     void seed() {
         fs::create_directories(data() / "Skins");

@@ -54,10 +54,7 @@ protected:
                                       {"title", "A 440"},
                                       {"artist", "Test signal"},
                                       {"locator", tone().string()}};
-        const nlohmann::json queue = nlohmann::json::array({nlohmann::json::array({track}), 0});
-        fs::create_directories(m_root.path() / "data");
-        std::ofstream(m_root.path() / "data" / "storage.json")
-            << nlohmann::json{{"tolvex.player.queue", queue.dump()}}.dump();
+        write_queued_track(m_root.path() / "data", track);
     }
 
     std::string screen(QPoint at) const {

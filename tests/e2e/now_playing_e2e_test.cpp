@@ -40,13 +40,7 @@ protected:
     fs::path capture() const { return m_root.path() / "sound.raw"; }
     fs::path song() const { return m_root.path() / "alpha.flac"; }
 
-    bool make_song() {
-        return run_command("ffmpeg",
-                           {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                            "sine=frequency=440:duration=20", "-ar", "44100", song().string()},
-                           QProcessEnvironment::systemEnvironment(), 30s)
-                   .exit_code == 0;
-    }
+    bool make_song() { return make_sine_file(song(), 440, 20); }
 
     void write_storage() {
         const nlohmann::json track = {{"id", "alpha"},
@@ -56,10 +50,7 @@ protected:
                                       {"album", "Generated"},
                                       {"duration_ms", 20000},
                                       {"locator", song().string()}};
-        const nlohmann::json queue = nlohmann::json::array({nlohmann::json::array({track}), 0});
-        fs::create_directories(m_root.path() / "data");
-        std::ofstream(m_root.path() / "data" / "storage.json")
-            << nlohmann::json{{"tolvex.player.queue", queue.dump()}}.dump();
+        write_queued_track(m_root.path() / "data", track);
     }
 
     // Starts the stand-in service; its base address, empty when it did not start.

@@ -45,13 +45,7 @@ protected:
     fs::path capture() const { return m_root.path() / "sound.raw"; }
     fs::path tone() const { return m_root.path() / "tone.wav"; }
 
-    bool make_tone() {
-        return run_command("ffmpeg",
-                           {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                            "sine=frequency=80:duration=60", "-ar", "44100", tone().string()},
-                           QProcessEnvironment::systemEnvironment(), 30s)
-                   .exit_code == 0;
-    }
+    bool make_tone() { return make_sine_file(tone(), 80, 60); }
 
     void write_storage() {
         const nlohmann::json track = {{"id", "tone"},
@@ -59,10 +53,7 @@ protected:
                                       {"title", "Low tone"},
                                       {"artist", "Test signal"},
                                       {"locator", tone().string()}};
-        const nlohmann::json queue = nlohmann::json::array({nlohmann::json::array({track}), 0});
-        fs::create_directories(m_root.path() / "data");
-        std::ofstream(m_root.path() / "data" / "storage.json")
-            << nlohmann::json{{"tolvex.player.queue", queue.dump()}}.dump();
+        write_queued_track(m_root.path() / "data", track);
     }
 
     void click(QPoint at) {
