@@ -10,6 +10,7 @@
 #include "pages/visuals/artwork.h"
 #include "player/store/player_store.h"
 #include "settings/settings_writers.h"
+#include "support/claimed_png.h"
 #include "support/temp_folder.h"
 
 #include <QImage>
@@ -22,29 +23,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::uint32_t crc32_of(const std::string& bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-std::string be32(std::uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
-}
-
-// A PNG whose header claims width × height, with no picture data after it.
-std::string png_claiming(std::uint32_t width, std::uint32_t height) {
-    const std::string ihdr = "IHDR" + be32(width) + be32(height) + std::string("\x08\x06\x00\x00\x00", 5);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32_of(ihdr));
-}
-
 void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
+    tolvex::testing::write_file(path, bytes);
 }
 
 class ArtworkInput : public PageTest {
@@ -84,7 +65,7 @@ TEST_F(ArtworkInput, pictures_outside_the_rule_are_never_read_and_bad_ones_are_r
     const auto corrupt = fw::core::data_folder() / "Covers" / "corrupt.png";
     write_bytes(corrupt, "\x89PNG\r\n\x1a\n and then nothing a decoder can use");
     const auto huge = fw::core::data_folder() / "Covers" / "huge.png";
-    write_bytes(huge, png_claiming(20000, 20000));
+    write_bytes(huge, tolvex::testing::png_claiming(20000, 20000));
 
     const struct {
         std::string artwork;
