@@ -61,9 +61,12 @@ protected:
     void click(unsigned long window, int x, int y, int presses = 1) {
         const QRect at = geometry(window);
         const int screen_x = x < 0 ? at.right() + 1 + x : at.left() + x;
-        ASSERT_EQ(
-            s_x->xdotool({"mousemove", "--sync", std::to_string(screen_x), std::to_string(at.top() + y)}).exit_code, 0);
-        ASSERT_EQ(s_x->xdotool({"click", "--repeat", std::to_string(presses), "--delay", "60", "1"}).exit_code, 0);
+        // One xdotool run: the move lands before the press. (--sync would wait for ever when the pointer
+        // already stands there, as it does for a second press at one spot.)
+        ASSERT_EQ(s_x->xdotool({"mousemove", std::to_string(screen_x), std::to_string(at.top() + y), "click",
+                                "--repeat", std::to_string(presses), "--delay", "60", "1"})
+                      .exit_code,
+                  0);
     }
 
     // Presses at `from` (screen px), moves a first step and waits until the window manager has taken the
