@@ -20,7 +20,8 @@ using namespace std::chrono_literals;
 
 constexpr QPoint SYNTHWAVE_CARD(428, 815);
 constexpr QPoint CUSTOM_TAB(433, 562);
-constexpr QPoint ACCENT_FIELD(440, 709);
+constexpr QPoint ACCENT_TRIGGER(352, 707);
+constexpr QPoint PICKER_HEX_FIELD(352, 592);
 constexpr QPoint SAVE_THEME(1071, 621);
 constexpr QPoint SAVE_CONFIRM(1108, 744);
 
@@ -58,20 +59,23 @@ TEST_F(ThemesEndToEnd, a_preset_a_picked_picture_and_the_custom_theme_last_acros
 
     click(CUSTOM_TAB);
     ASSERT_TRUE(wait_for([&] { return stored("tolvex.settings").value("color_theme", "") == "synthwave"; }));
-    click(ACCENT_FIELD);
+    click(ACCENT_TRIGGER);
+    picture("themes-e2e-3-picker");
+    click(PICKER_HEX_FIELD);
     key("ctrl+a");
     for (const char* digit : {"0", "e", "a", "5", "e", "9"})
         key(digit);
     key("Return");
+    key("Escape");  // the picker closes: a press outside it would only close it
     EXPECT_TRUE(wait_for([&] {
         const auto settings = stored("tolvex.settings");
         return settings.value("color_theme", "") == "custom" && settings.contains("custom_theme") &&
                settings["custom_theme"].value("accent", "") == "#0EA5E9";
     })) << stored("tolvex.settings").dump();
-    picture("themes-e2e-3-custom");
+    picture("themes-e2e-4-custom");
 
     click(SAVE_THEME);
-    picture("themes-e2e-4-save");
+    picture("themes-e2e-5-save");
     const auto saved_count = [&] {
         const auto settings = stored("tolvex.settings");
         return settings.contains("saved_themes") ? settings["saved_themes"].size() : 0u;
@@ -88,13 +92,13 @@ TEST_F(ThemesEndToEnd, a_preset_a_picked_picture_and_the_custom_theme_last_acros
     EXPECT_EQ(settings_after_save["saved_themes"][0].value("name", ""), "My theme 1");
     EXPECT_EQ(settings_after_save.value("color_theme", ""), saved_id);
     EXPECT_TRUE(std::regex_match(saved_id, std::regex("saved-[0-9a-f]{12}"))) << saved_id;
-    picture("themes-e2e-5-saved");
+    picture("themes-e2e-6-saved");
     EXPECT_EQ(stop_app(), 0) << m_output;
 
     // After a restart the saved theme is still the active one, with its accent.
     ASSERT_NE(start_app(), 0u);
     open_settings_tall();
-    picture("themes-e2e-6-restarted");
+    picture("themes-e2e-7-restarted");
     const auto settings = stored("tolvex.settings");
     EXPECT_EQ(settings.value("color_theme", ""), saved_id);
     EXPECT_EQ(settings["custom_theme"].value("accent", ""), "#0EA5E9");

@@ -30,11 +30,9 @@ float radius_sm() {
 }  // namespace
 
 Element choice_track(fw::reactive::Signal<float> inner_width) {
-    return fw::ui::box(style()
-                           .row()
-                           .padding(CHOICE_TRACK_PADDING_PX)
-                           .background(fw::ui::token("muted"))
-                           .radius([] { return fw::ui::RadiusValue(radius_sm()); }))
+    return fw::ui::box(style().row().padding(CHOICE_TRACK_PADDING_PX).background(fw::ui::token("muted")).radius([] {
+               return fw::ui::RadiusValue(radius_sm());
+           }))
         .role(fw::ui::Role::TabList)
         .on_layout([inner_width](fw::ui::layout::Size size) {
             if (!std::isfinite(size.width))
@@ -45,8 +43,7 @@ Element choice_track(fw::reactive::Signal<float> inner_width) {
         });
 }
 
-Element choice_marker(std::function<std::size_t()> index, std::size_t count,
-                      fw::reactive::Signal<float> inner_width) {
+Element choice_marker(std::function<std::size_t()> index, std::size_t count, fw::reactive::Signal<float> inner_width) {
     const float options = float(std::max<std::size_t>(count, 1));
     const auto placed = std::make_shared<bool>(false);
     const fw::ui::animation::AnimatedValue offset = fw::ui::animation::create_animated_value(0.0f);
