@@ -155,6 +155,23 @@ def lyrics_reply():
     }
 
 
+def oauth_answers():
+    requests = {
+        "callback.txt": "GET /callback?code=c%2F1&state=abc+d HTTP/1.1\r\nHost: 127.0.0.1:43821\r\n\r\n",
+        "error.txt": "GET /callback?error=access_denied&state=s HTTP/1.1\r\n\r\n",
+        "other.txt": "GET /favicon.ico HTTP/1.1\r\n\r\n",
+    }
+    replies = {
+        "tokens.json": compact({"access_token": "a", "refresh_token": "r", "expires_in": 3600,
+                                "token_type": "Bearer"}),
+        "stored.json": compact({"access_token": "a", "refresh_token": None, "expires_at_ms": 1700000000000}),
+        "error.json": compact({"error": "invalid_grant"}),
+    }
+    seeds = {name: "\x00" + text for name, text in requests.items()}
+    seeds.update({name: "\x01" + text for name, text in replies.items()})
+    return seeds
+
+
 def theme_colours():
     css_vars = {"cssVars": {"theme": {"radius": "12px", "glow": 1},
                             "light": {"card": "#ffffff", "ring": "#7c3aed80"}, "dark": {"card": "#15131d"}}}
@@ -646,6 +663,7 @@ def main():
     targets = {
         "json_reader": json_reader(),
         "lyrics_reply": lyrics_reply(),
+        "oauth_answers": oauth_answers(),
         "stored_records": stored_records(),
         "settings_reader": settings_reader(),
         "theme_colours": theme_colours(),
