@@ -12,8 +12,9 @@ namespace fw = framework;
 using fw::ui::Element;
 using fw::ui::style;
 
-Element text_field(fw::reactive::Signal<std::string> text, std::string placeholder, kit::Icon icon) {
+Element text_field(fw::reactive::Signal<std::string> text, std::string placeholder, kit::Icon icon, FieldEcho echo) {
     fw::ui::TextInputProps props;
+    props.secret = echo == FieldEcho::Hidden;
     props.value = text;
     props.placeholder = std::move(placeholder);
     props.leading = [icon] {

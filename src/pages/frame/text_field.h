@@ -9,13 +9,17 @@
 #include "framework/ui/element/element.h"
 #include "kit/controls/icon_set.h"
 
+#include <cstdint>
 #include <string>
 
 namespace tolvex::pages {
 
 inline constexpr const char* TEXT_FIELD_TEST_ID = "filter-field";
 
+// A secret field shows dots in place of what is typed.
+enum class FieldEcho : std::uint8_t { Shown, Hidden };
+
 [[nodiscard]] framework::ui::Element text_field(framework::reactive::Signal<std::string> text, std::string placeholder,
-                                                kit::Icon icon);
+                                                kit::Icon icon, FieldEcho echo = FieldEcho::Shown);
 
 }  // namespace tolvex::pages
