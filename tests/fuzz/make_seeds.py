@@ -172,6 +172,21 @@ def oauth_answers():
     return seeds
 
 
+def web_page_answers():
+    track = {"id": "dQw4w9WgXcQ", "title": "Song", "artist": "Band", "album": "", "duration_ms": 215000,
+             "artwork": "https://i.ytimg.com/vi/x/hq.jpg", "entry": "e1"}
+    playlist = {"id": "PL1", "name": "Mix", "description": "", "owner": "Ann", "cover": None, "count": 3,
+                "editable": True, "owned": True, "saved": False, "fixed": False}
+    return {
+        "tracks.json": compact([track, dict(track, id="123", kind="episode"), None]),
+        "playlists.json": compact([playlist, {"id": ""}]),
+        "shelves.json": compact([{"title": "For you", "playlists": [playlist]}]),
+        "history.json": compact([{"track": track, "played_ms": 1700000000000, "day_only": True}]),
+        "opened.json": compact({"meta": playlist, "tracks": [track]}),
+        "state.json": compact({"duration_ms": 1000, "position_ms": 5, "playing": True, "ended": False}),
+    }
+
+
 def theme_colours():
     css_vars = {"cssVars": {"theme": {"radius": "12px", "glow": 1},
                             "light": {"card": "#ffffff", "ring": "#7c3aed80"}, "dark": {"card": "#15131d"}}}
@@ -664,6 +679,7 @@ def main():
         "json_reader": json_reader(),
         "lyrics_reply": lyrics_reply(),
         "oauth_answers": oauth_answers(),
+        "web_page_answers": web_page_answers(),
         "stored_records": stored_records(),
         "settings_reader": settings_reader(),
         "theme_colours": theme_colours(),
