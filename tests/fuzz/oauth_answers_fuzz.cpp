@@ -25,7 +25,8 @@ void check_tokens(const oauth::OAuthTokens& tokens) {
           "an access token empty or past its cap");
     check(!tokens.refresh_token || tokens.refresh_token->size() <= oauth::MAX_TOKEN_BYTES,
           "a refresh token past its cap");
-    check(oauth::read_stored_tokens(oauth::write_stored_tokens(tokens)) == tokens, "stored tokens read back differently");
+    check(oauth::read_stored_tokens(oauth::write_stored_tokens(tokens)) == tokens,
+          "stored tokens read back differently");
 }
 
 }  // namespace

@@ -4,13 +4,12 @@
 // kept only in the credential store and never logged; the wait's bound, a dropped sign-in, a refused
 // exchange.
 
-#include "plugins/oauth/oauth_authorize.h"
-
 #include "framework/i18n/translate.h"
 #include "framework/log/log.h"
 #include "framework/secrets/fake_secret_backend.h"
 #include "framework/tasks/spawn.h"
 #include "framework/testing/harness.h"
+#include "plugins/oauth/oauth_authorize.h"
 #include "plugins/oauth/oauth_callback.h"
 #include "plugins/oauth/oauth_tokens.h"
 #include "secrets/secrets.h"
@@ -104,12 +103,14 @@ TEST(OAuthTokenReply, tokens_are_read_checked_and_kept_in_their_stored_form) {
         EXPECT_EQ(*read, *c.tokens);
         EXPECT_EQ(read_stored_tokens(write_stored_tokens(*read)), c.tokens);
     }
-    EXPECT_EQ(write_stored_tokens({"a", std::nullopt, 5}), R"({"access_token":"a","expires_at_ms":5,"refresh_token":null})");
+    EXPECT_EQ(write_stored_tokens({"a", std::nullopt, 5}),
+              R"({"access_token":"a","expires_at_ms":5,"refresh_token":null})");
     EXPECT_EQ(read_stored_tokens("not json"), std::nullopt);
 }
 
 TEST(OAuthPkce, the_challenge_is_the_s256_of_the_verifier_and_tokens_are_fresh) {
-    EXPECT_EQ(pkce_challenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"), "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
+    EXPECT_EQ(pkce_challenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
+              "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
     const std::string first = random_url_token();
     EXPECT_EQ(first.size(), 43u);
     EXPECT_EQ(first.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
@@ -129,8 +130,8 @@ protected:
     ~OAuthFlow() override { secrets::clear_secret_backend(); }
 
     OAuthRequest request() const {
-        return OAuthRequest{"spotify", provider.address("/authorize"), provider.address("/token"), "client-1",
-                            {"user-read", "playlist-read"}, port};
+        return OAuthRequest{"spotify",  provider.address("/authorize"), provider.address("/token"),
+                            "client-1", {"user-read", "playlist-read"}, port};
     }
 
     // Starts the flow; the result lands in `result`.

@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <deque>
+#include <filesystem>
 
 namespace tolvex::plugins {
 namespace web_catalogue_test {
@@ -34,17 +34,21 @@ TEST(PageForms, a_track_gets_the_ids_and_locator_of_its_service) {
         Value form;
         std::optional<WebTrackIds> ids;
     } cases[] = {
-        {"youtube", "youtube", Value{{"id", "dQw4w9WgXcQ"}, {"title", "Song"}}, WebTrackIds{"youtube:dQw4w9WgXcQ", "dQw4w9WgXcQ"}},
-        {"soundcloud", "soundcloud", Value{{"id", "123456"}, {"title", "Song"}}, WebTrackIds{"soundcloud:123456", "123456"}},
+        {"youtube", "youtube", Value{{"id", "dQw4w9WgXcQ"}, {"title", "Song"}},
+         WebTrackIds{"youtube:dQw4w9WgXcQ", "dQw4w9WgXcQ"}},
+        {"soundcloud", "soundcloud", Value{{"id", "123456"}, {"title", "Song"}},
+         WebTrackIds{"soundcloud:123456", "123456"}},
         {"soundcloud not a number", "soundcloud", Value{{"id", "abc"}, {"title", "Song"}}, std::nullopt},
         {"spotify", "spotify", Value{{"id", "4uLU6hMCjMI75M1A2tKUQC"}, {"title", "Song"}},
          WebTrackIds{"spotify:4uLU6hMCjMI75M1A2tKUQC", "spotify:track:4uLU6hMCjMI75M1A2tKUQC"}},
         {"spotify episode", "spotify", Value{{"id", "e1"}, {"title", "Talk"}, {"kind", "episode"}},
          WebTrackIds{"spotify:e1", "spotify:episode:e1"}},
         {"spotify other kind", "spotify", Value{{"id", "a1"}, {"title", "Album"}, {"kind", "album"}}, std::nullopt},
-        {"apple music", "applemusic", Value{{"id", "1440857781"}, {"title", "Song"}}, WebTrackIds{"applemusic:1440857781", "1440857781"}},
+        {"apple music", "applemusic", Value{{"id", "1440857781"}, {"title", "Song"}},
+         WebTrackIds{"applemusic:1440857781", "1440857781"}},
         {"id with a space", "youtube", Value{{"id", "a b"}, {"title", "Song"}}, std::nullopt},
-        {"id too long", "youtube", Value{{"id", std::string(MAX_PAGE_ID_BYTES + 1, 'x')}, {"title", "Song"}}, std::nullopt},
+        {"id too long", "youtube", Value{{"id", std::string(MAX_PAGE_ID_BYTES + 1, 'x')}, {"title", "Song"}},
+         std::nullopt},
         {"id a number", "youtube", Value{{"id", 5}, {"title", "Song"}}, std::nullopt},
         {"no title", "youtube", Value{{"id", "x"}, {"title", "  "}}, std::nullopt},
         {"not an object", "youtube", Value::array({"x"}), std::nullopt},
@@ -66,12 +70,8 @@ TEST(PageForms, a_track_gets_the_ids_and_locator_of_its_service) {
 }
 
 TEST(PageForms, fields_are_trimmed_capped_and_unsafe_artwork_dropped) {
-    const Value form{{"id", " x "},
-                     {"title", "  Song \n"},
-                     {"artist", std::string(MAX_PAGE_TEXT_BYTES + 50, 'a')},
-                     {"album", 7},
-                     {"duration_ms", -5},
-                     {"artwork", "javascript:alert(1)"},
+    const Value form{{"id", " x "},   {"title", "  Song \n"}, {"artist", std::string(MAX_PAGE_TEXT_BYTES + 50, 'a')},
+                     {"album", 7},    {"duration_ms", -5},    {"artwork", "javascript:alert(1)"},
                      {"entry", "e-1"}};
     const auto track = read_page_track(form, "youtube", NOW);
     ASSERT_TRUE(track.has_value());
@@ -90,7 +90,8 @@ TEST(PageForms, fields_are_trimmed_capped_and_unsafe_artwork_dropped) {
     Value fine = form;
     fine["artwork"] = "https://i.ytimg.com/vi/x/hq.jpg";
     fine["duration_ms"] = 215000;
-    EXPECT_EQ(read_page_track(fine, "youtube", NOW)->artwork, std::optional<std::string>("https://i.ytimg.com/vi/x/hq.jpg"));
+    EXPECT_EQ(read_page_track(fine, "youtube", NOW)->artwork,
+              std::optional<std::string>("https://i.ytimg.com/vi/x/hq.jpg"));
     EXPECT_EQ(read_page_track(fine, "youtube", NOW)->duration_ms, std::optional<std::uint64_t>(215000));
 }
 
@@ -139,9 +140,9 @@ TEST(PageForms, lists_skip_entries_without_a_record_and_stop_at_their_cap) {
 }
 
 TEST(PageForms, an_opened_playlist_needs_its_meta_and_a_state_its_object) {
-    const auto opened = read_playlist_reply(
-        Value{{"meta", Value{{"id", "p"}, {"name", "N"}}}, {"tracks", Value::array({Value{{"id", "v"}, {"title", "a"}}})}},
-        "youtube", NOW);
+    const auto opened = read_playlist_reply(Value{{"meta", Value{{"id", "p"}, {"name", "N"}}},
+                                                  {"tracks", Value::array({Value{{"id", "v"}, {"title", "a"}}})}},
+                                            "youtube", NOW);
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(opened->info.name, "N");
     EXPECT_EQ(opened->tracks.size(), 1u);

@@ -89,9 +89,9 @@ Element setting_section(const plugins::SourcePlugin* plugin, const plugins::Conf
         if (!loading.get())
             entry_text.set(rx::untrack([&] { return stored_setting(source, key); }));
     });
-    const std::string help =
-        field.help_key.empty() ? std::string()
-                               : fw::i18n::tr(field.help_key, {{"redirect", plugins::oauth::redirect_address()}});
+    const std::string help = field.help_key.empty()
+                                 ? std::string()
+                                 : fw::i18n::tr(field.help_key, {{"redirect", plugins::oauth::redirect_address()}});
     const std::string test_id = "source-setting-" + source + "-" + key;
 
     Element input = text_field(entry_text, field.placeholder, secret ? kit::Icon::Key : kit::Icon::Info,

@@ -102,8 +102,9 @@ void CallbackListener::read(QTcpSocket* socket) {
         return;
     }
     m_finished = true;
-    answer(socket, 200, query->code ? "Signed in. You can close this window and return to Tolvex."
-                                    : "The sign-in did not finish. You can close this window.");
+    answer(socket, 200,
+           query->code ? "Signed in. You can close this window and return to Tolvex."
+                       : "The sign-in did not finish. You can close this window.");
     m_server->close();
     for (auto& [other, unused] : m_received)
         other->abort();
@@ -114,11 +115,12 @@ void CallbackListener::read(QTcpSocket* socket) {
 void CallbackListener::answer(QTcpSocket* socket, int status, const char* text) {
     m_received.erase(socket);
     QObject::disconnect(socket, nullptr, nullptr, nullptr);
-    const std::string body = std::string("<!doctype html><meta charset=\"utf-8\"><title>Tolvex</title><p>") + text +
-                             "</p>\n";
-    const std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reason_phrase(status) +
-                             "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                             std::to_string(body.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+    const std::string body =
+        std::string("<!doctype html><meta charset=\"utf-8\"><title>Tolvex</title><p>") + text + "</p>\n";
+    const std::string head =
+        "HTTP/1.1 " + std::to_string(status) + " " + reason_phrase(status) +
+        "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
     // The answer outlives the listener: the page reaches the browser even when the sign-in ends at once.
     socket->setParent(nullptr);
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

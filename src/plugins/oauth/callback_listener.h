@@ -34,8 +34,8 @@ public:
 
     // Listens on 127.0.0.1:`port`; the error says why the port could not be taken.
     [[nodiscard]] static std::expected<std::unique_ptr<CallbackListener>, std::string> open(std::uint16_t port,
-                                                                                          std::string state,
-                                                                                          Done done);
+                                                                                            std::string state,
+                                                                                            Done done);
     ~CallbackListener();
     CallbackListener(const CallbackListener&) = delete;
     CallbackListener& operator=(const CallbackListener&) = delete;

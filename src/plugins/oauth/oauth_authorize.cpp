@@ -102,11 +102,11 @@ tasks::Task<std::expected<void, std::string>> oauth_authorize(OAuthRequest reque
         fw::log::warn(LOG_TARGET, "oauth: " + source + ": " + listener.error());
         co_return std::unexpected(listener.error());
     }
-    fw::desktop::desktop_services().open_address(
-        authorization_address(request, state, pkce_challenge(verifier)), [promise](auto opened) {
-            if (!opened)
-                promise.set(Waited{WaitEnd::BrowserFailed, {}});
-        });
+    fw::desktop::desktop_services().open_address(authorization_address(request, state, pkce_challenge(verifier)),
+                                                 [promise](auto opened) {
+                                                     if (!opened)
+                                                         promise.set(Waited{WaitEnd::BrowserFailed, {}});
+                                                 });
     const tasks::TaskHandle bound = tasks::spawn_local(end_after(promise, OAUTH_WAIT));
     const Waited waited = co_await future;
     bound.cancel();

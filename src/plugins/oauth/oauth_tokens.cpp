@@ -47,9 +47,9 @@ std::expected<OAuthTokens, std::string> read_token_reply(const json::Value& repl
     if (const auto found = reply.find("expires_in"); found != reply.end() && !found->is_null()) {
         if (!found->is_number_integer() && !found->is_number_unsigned())
             return std::unexpected(std::string("expires_in is not a whole number"));
-        if (found->is_number_unsigned() ? found->get<std::uint64_t>() > MAX_EXPIRES_IN_SECONDS
-                                        : (found->get<std::int64_t>() < 0 ||
-                                           found->get<std::int64_t>() > MAX_EXPIRES_IN_SECONDS))
+        if (found->is_number_unsigned()
+                ? found->get<std::uint64_t>() > MAX_EXPIRES_IN_SECONDS
+                : (found->get<std::int64_t>() < 0 || found->get<std::int64_t>() > MAX_EXPIRES_IN_SECONDS))
             return std::unexpected(std::string("expires_in is out of range"));
         const auto seconds = found->is_number_unsigned() ? static_cast<std::int64_t>(found->get<std::uint64_t>())
                                                          : found->get<std::int64_t>();

@@ -73,7 +73,8 @@ std::string page_text(const json::Value& object, std::string_view key) {
     return std::string(trimmed(framework::core::utf8_prefix(text, MAX_PAGE_TEXT_BYTES)));
 }
 
-std::optional<WebTrackIds> web_track_ids(std::string_view source_id, std::string_view service_id, std::string_view kind) {
+std::optional<WebTrackIds> web_track_ids(std::string_view source_id, std::string_view service_id,
+                                         std::string_view kind) {
     if (!is_id_text(service_id))
         return std::nullopt;
     const std::string id(service_id);
@@ -138,7 +139,8 @@ std::optional<RemotePlaylistInfo> read_playlist_info(const json::Value& value, s
     return info;
 }
 
-std::optional<HistoryItem> read_history_item(const json::Value& value, std::string_view source_id, std::uint64_t now_ms) {
+std::optional<HistoryItem> read_history_item(const json::Value& value, std::string_view source_id,
+                                             std::uint64_t now_ms) {
     if (!value.is_object())
         return std::nullopt;
     const auto track = value.find("track");
@@ -174,13 +176,14 @@ std::expected<std::vector<Shelf>, std::string> read_shelves(const json::Value& r
 }
 
 std::expected<std::vector<HistoryItem>, std::string> read_history_items(const json::Value& reply,
-                                                                        std::string_view source_id, std::uint64_t now_ms) {
-    return read_list<HistoryItem>(reply,
-                                  [&](const json::Value& v) { return read_history_item(v, source_id, now_ms); });
+                                                                        std::string_view source_id,
+                                                                        std::uint64_t now_ms) {
+    return read_list<HistoryItem>(reply, [&](const json::Value& v) { return read_history_item(v, source_id, now_ms); });
 }
 
 std::expected<RemotePlaylist, PlaylistReplyError> read_playlist_reply(const json::Value& reply,
-                                                                      std::string_view source_id, std::uint64_t now_ms) {
+                                                                      std::string_view source_id,
+                                                                      std::uint64_t now_ms) {
     if (!reply.is_object())
         return std::unexpected(PlaylistReplyError::NotAnObject);
     const auto meta = reply.find("meta");
@@ -210,7 +213,8 @@ std::expected<std::optional<PageState>, std::string> read_page_state(const json:
 json::Value page_track_argument(const Track& track) {
     const std::string prefix = track.source + ":";
     const std::string service_id = track.id.starts_with(prefix) ? track.id.substr(prefix.size()) : track.id;
-    return json::Value{{"id", service_id}, {"locator", track.locator}, {"title", track.title}, {"artist", track.artist}};
+    return json::Value{
+        {"id", service_id}, {"locator", track.locator}, {"title", track.title}, {"artist", track.artist}};
 }
 
 }  // namespace tolvex::plugins

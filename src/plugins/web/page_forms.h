@@ -68,8 +68,8 @@ struct WebTrackIds {
 enum class PlaylistReplyError : std::uint8_t { NotAnObject, NoMeta };
 // An opened playlist: "meta" must give a summary.
 [[nodiscard]] std::expected<RemotePlaylist, PlaylistReplyError> read_playlist_reply(const framework::json::Value& reply,
-                                                                                   std::string_view source_id,
-                                                                                   std::uint64_t now_ms);
+                                                                                    std::string_view source_id,
+                                                                                    std::uint64_t now_ms);
 
 // A page state; none for null (the page has nothing to report), an error for any other form.
 [[nodiscard]] std::expected<std::optional<PageState>, std::string> read_page_state(const framework::json::Value& reply);

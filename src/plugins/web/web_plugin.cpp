@@ -130,9 +130,10 @@ SourceCapabilities WebPlugin::capabilities() const {
 
 // Spotify always, YouTube and SoundCloud while signed in, offer their play history; Apple Music never.
 std::optional<Pending<std::vector<HistoryItem>>> WebPlugin::history() const {
+    // Without the web source host there is no page to ask.
     const bool offered =
         id() == "spotify" || ((id() == "youtube" || id() == "soundcloud") && web_account(id()) == Account::SignedIn);
-    if (!offered)
+    if (!offered || !webapp::is_initialized())
         return std::nullopt;
     return call_page<std::vector<HistoryItem>>(std::string(id()),
                                                page_expression(id() == "spotify" ? "recent" : "history"),

@@ -3,9 +3,10 @@
 // store and confirms; white space alone removes; a failed credential write keeps Save enabled and shows
 // one error; the client id enables the sign-in button; the help line names the loopback address.
 
+#include "pages/sources/source_settings.h"
+
 #include "framework/secrets/fake_secret_backend.h"
 #include "pages/frame/page_fixture.h"
-#include "pages/sources/source_settings.h"
 #include "pages/sources/sources_page.h"
 #include "persist/persist.h"
 #include "plugins/source/plugin_table.h"
@@ -61,7 +62,9 @@ protected:
 
 TEST(TrimWhiteSpace, unicode_white_space_goes_from_both_ends_only) {
     EXPECT_EQ(trim_white_space("  abc  "), "abc");
-    EXPECT_EQ(trim_white_space("\t\xe3\x80\x80" "a b\xc2\xa0\n"), "a b");
+    EXPECT_EQ(trim_white_space("\t\xe3\x80\x80"
+                               "a b\xc2\xa0\n"),
+              "a b");
     EXPECT_EQ(trim_white_space(" \xe2\x80\x83 "), "");
     EXPECT_EQ(trim_white_space(""), "");
     EXPECT_EQ(trim_white_space("\xc3\xa9"), "\xc3\xa9");
@@ -93,7 +96,8 @@ TEST_F(SourceSettings, a_plain_setting_is_saved_trimmed_and_a_source_without_fie
 
 TEST_F(SourceSettings, a_secret_client_id_goes_to_the_credential_store_and_enables_the_sign_in) {
     show();
-    EXPECT_NE(h.dump_text(h.find(by_test_id("source-setting-spotify-client_id-help"))).find("http://127.0.0.1:43821/callback"),
+    EXPECT_NE(h.dump_text(h.find(by_test_id("source-setting-spotify-client_id-help")))
+                  .find("http://127.0.0.1:43821/callback"),
               std::string::npos);
     EXPECT_TRUE(is_disabled("source-sign-in-spotify")) << "a browser sign-in needs a client id";
 
