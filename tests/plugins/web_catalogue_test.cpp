@@ -11,6 +11,7 @@
 #include "plugins/store/plugin_store.h"
 #include "plugins/web/page_forms.h"
 #include "plugins/web/web_plugin.h"
+#include "plugins/webapp/view_handle.h"
 #include "plugins/webapp/webapp_host.h"
 #include "support/temp_folder.h"
 
@@ -282,6 +283,27 @@ TEST_F(WebCatalogue, edits_follow_the_capabilities_and_playback_requests_become_
     EXPECT_EQ(playback_expression(PlaybackRequest::rate(-20.0f)), "window.__tolvex.rate(-8.0)");
     EXPECT_EQ(playback_expression(PlaybackRequest::rate(std::nanf(""))), "window.__tolvex.rate(1.0)");
     EXPECT_EQ(playback_expression(PlaybackRequest::pause()), "window.__tolvex.pause()");
+}
+
+TEST_F(WebCatalogue, a_promise_answer_that_comes_before_its_evaluation_reply_is_kept) {
+    webapp::ViewHandle view;
+    std::vector<webapp::ReplyCallback> evaluations;
+    view.attach([&](const std::string&, webapp::ReplyCallback done) { evaluations.push_back(std::move(done)); });
+    std::optional<webapp::Reply> first;
+    std::optional<webapp::Reply> second;
+    const auto first_id = view.call("a()", [&](webapp::Reply reply) { first = std::move(reply); });
+    const auto second_id = view.call("b()", [&](webapp::Reply reply) { second = std::move(reply); });
+    view.receive_message(Value{{"rpc", first_id}, {"ok", 5}});
+    view.receive_message(Value{{"rpc", first_id}, {"ok", 6}});
+    view.receive_message(Value{{"rpc", second_id + 7}, {"ok", 1}});
+    EXPECT_FALSE(first.has_value()) << "not before the evaluation has answered";
+    evaluations[0](Value{{"rpc", first_id}});
+    EXPECT_EQ(first, std::optional<webapp::Reply>(Value(5))) << "the first answer counts";
+    evaluations[1](Value{{"rpc", second_id}});
+    EXPECT_FALSE(second.has_value());
+    view.receive_message(Value{{"rpc", second_id}, {"err", "late"}});
+    EXPECT_EQ(second, std::optional<webapp::Reply>(std::unexpected(std::string("late"))));
+    EXPECT_EQ(view.pending_calls(), 0u);
 }
 
 }  // namespace web_catalogue_test
