@@ -2,7 +2,8 @@
 // The filter field of the pages: a 36 px rounded box with a leading icon and a one-line
 // input bound to the caller's text signal. Every edit writes the whole text into the signal; a write to
 // the signal from elsewhere shows in the field. The border turns to the "ring" colour while the field
-// has the keyboard focus. The caller sets the width on the returned element.
+// has the keyboard focus; Enter runs `on_submit` when there is one. The caller sets the width on the
+// returned element.
 // Engine thread only; the signal belongs to the caller and outlives the field.
 
 #include "framework/reactive/signal.h"
@@ -10,6 +11,8 @@
 #include "kit/controls/icon_set.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace tolvex::pages {
@@ -20,6 +23,7 @@ inline constexpr const char* TEXT_FIELD_TEST_ID = "filter-field";
 enum class FieldEcho : std::uint8_t { Shown, Hidden };
 
 [[nodiscard]] framework::ui::Element text_field(framework::reactive::Signal<std::string> text, std::string placeholder,
-                                                kit::Icon icon, FieldEcho echo = FieldEcho::Shown);
+                                                std::optional<kit::Icon> icon, std::function<void()> on_submit = {},
+                                                FieldEcho echo = FieldEcho::Shown);
 
 }  // namespace tolvex::pages

@@ -94,7 +94,7 @@ Element setting_section(const plugins::SourcePlugin* plugin, const plugins::Conf
                                  : fw::i18n::tr(field.help_key, {{"redirect", plugins::oauth::redirect_address()}});
     const std::string test_id = "source-setting-" + source + "-" + key;
 
-    Element input = text_field(entry_text, field.placeholder, secret ? kit::Icon::Key : kit::Icon::Info,
+    Element input = text_field(entry_text, field.placeholder, secret ? kit::Icon::Key : kit::Icon::Info, {},
                                secret ? FieldEcho::Hidden : FieldEcho::Shown)
                         .test_id(test_id);
     Element save = kit::button_style(kit::ButtonVariant::Primary, kit::ControlSize::Large, kit::ControlShape::Rounded)
