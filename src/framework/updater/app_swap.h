@@ -22,7 +22,7 @@ inline constexpr std::string_view OLD_PREFIX = ".kyv-updater-old-";
     const std::filesystem::path& installed);
 
 // Moves `installed` aside and `staged_app` into its place; gives where the old version now is.
-[[nodiscard]] std::expected<std::filesystem::path, std::string> swap_app_folder(const std::filesystem::path& installed,
-                                                                                const std::filesystem::path& staged_app);
+[[nodiscard]] std::expected<std::filesystem::path, std::string> swap_app_folder(
+    const std::filesystem::path& installed, const std::filesystem::path& staged_app);
 
 }  // namespace framework::updater

@@ -1,11 +1,12 @@
 #include "framework/updater/content_patch.h"
 
+#include <zstd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
-#include <zstd.h>
 
 namespace framework::updater {
 

@@ -28,8 +28,7 @@ struct ContentLimits {
 
 // Decodes `patch` against `base`; "the patch cannot be applied: <reason>" or "the patch makes more than
 // <n> bytes" otherwise.
-[[nodiscard]] std::expected<std::string, std::string> apply_content_patch(std::string_view base,
-                                                                          std::string_view patch,
+[[nodiscard]] std::expected<std::string, std::string> apply_content_patch(std::string_view base, std::string_view patch,
                                                                           std::uint64_t max_output);
 
 }  // namespace framework::updater

@@ -10,9 +10,9 @@ namespace framework::updater {
 namespace {
 
 // Folders the system's package manager (or a read-only image) owns.
-constexpr std::array<std::string_view, 14> SYSTEM_PREFIXES = {
-    "/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/opt", "/etc", "/var", "/snap", "/nix", "/gnu",
-    "/app"};
+constexpr std::array<std::string_view, 14> SYSTEM_PREFIXES = {"/usr",   "/bin",    "/sbin", "/lib", "/lib32",
+                                                              "/lib64", "/libx32", "/opt",  "/etc", "/var",
+                                                              "/snap",  "/nix",    "/gnu",  "/app"};
 
 bool is_under(const std::filesystem::path& path, std::string_view prefix) {
     const std::string text = path.string();
@@ -39,7 +39,8 @@ std::expected<InstalledApp, std::string> find_installed_app(const std::filesyste
         return std::unexpected(std::string("the executable stands in the root folder"));
     std::error_code error;
     if (!std::filesystem::is_directory(folder / "assets", error))
-        return std::unexpected(folder.string() + " is not a self-contained app folder: no assets beside the executable");
+        return std::unexpected(folder.string() +
+                               " is not a self-contained app folder: no assets beside the executable");
     // A developer's build is rebuilt, not updated.
     for (std::filesystem::path at = folder; !at.empty(); at = at.parent_path()) {
         if (std::filesystem::exists(at / "CMakeCache.txt", error))

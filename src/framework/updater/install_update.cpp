@@ -73,8 +73,9 @@ tasks::Task<std::expected<std::string, std::string>> patched_archive(FeedPatch p
     auto bytes = co_await std::move(downloading);
     if (!bytes)
         co_return std::unexpected(bytes.error());
-    auto patching = tasks::spawn_blocking(
-        [folder, patch, running, patch_bytes = std::move(*bytes)] { return patch_installed(folder, patch, patch_bytes, running); });
+    auto patching = tasks::spawn_blocking([folder, patch, running, patch_bytes = std::move(*bytes)] {
+        return patch_installed(folder, patch, patch_bytes, running);
+    });
     auto patched = co_await patching;
     if (!patched)
         co_return std::unexpected(patched.error());
@@ -112,8 +113,7 @@ std::expected<StagedUpdate, std::string> unpack_staged(const InstalledApp& app, 
 
 tasks::Task<std::expected<StagedUpdate, std::string>> stage_update(AvailableUpdate update, InstalledApp app,
                                                                    std::string running_version,
-                                                                   std::string feed_address,
-                                                                   CheckedDownload download) {
+                                                                   std::string feed_address, CheckedDownload download) {
     std::optional<std::string> archive;
     std::string file_name;
     for (const FeedPatch& patch : update.asset.deltas) {

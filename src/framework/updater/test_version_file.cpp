@@ -29,8 +29,8 @@ std::optional<std::string> test_version_file(const std::filesystem::path& execut
                                           " does not hold a semantic version; ignored");
         return std::nullopt;
     }
-    log::info(UPDATER_LOG_TARGET, "updater: this copy counts as version " + version + " (" +
-                                      std::string(TEST_VERSION_FILE_VARIABLE) + ")");
+    log::info(UPDATER_LOG_TARGET,
+              "updater: this copy counts as version " + version + " (" + std::string(TEST_VERSION_FILE_VARIABLE) + ")");
     return version;
 }
 

@@ -17,18 +17,18 @@
 #include "framework/updater/content_patch.h"
 #include "framework/updater/install_update.h"
 #include "framework/updater/prompt_preferences.h"
-#include "framework/updater/updater.h"
 #include "framework/updater/test_version_file.h"
+#include "framework/updater/updater.h"
 #include "release_archive_writer.h"
 #include "support/loopback_server.h"
 #include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <zstd.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zstd.h>
 
 namespace framework::updater {
 namespace {
@@ -141,9 +141,8 @@ protected:
         server.script("/feed/" + release.archive_name, ScriptedAnswer{200, {}, release.archive});
         const std::string manifest =
             R"({"version":"0.2.2","notes":null,"platforms":{"linux-x86_64":{"url":")" + release.archive_name +
-            R"(","sha256":")" + release.sha256.value_or(sha256_hex(release.archive)) +
-            R"(","size":)" + std::to_string(release.size.value_or(release.archive.size())) +
-            R"(,"deltas":)" + release.deltas + "}}}";
+            R"(","sha256":")" + release.sha256.value_or(sha256_hex(release.archive)) + R"(","size":)" +
+            std::to_string(release.size.value_or(release.archive.size())) + R"(,"deltas":)" + release.deltas + "}}}";
         server.script("/feed/latest.json", ScriptedAnswer{200, {}, manifest});
         server.script("/feed/latest.json.sig",
                       ScriptedAnswer{200, {}, (release.signer ? *release.signer : key).sign(manifest)});
@@ -173,8 +172,9 @@ protected:
         return found;
     }
     bool logged_starting(log::Level level, std::string_view start) {
-        return std::ranges::any_of(logs.records_of(UPDATER_LOG_TARGET),
-                                   [&](const log::Record& r) { return r.level == level && r.message.starts_with(start); });
+        return std::ranges::any_of(logs.records_of(UPDATER_LOG_TARGET), [&](const log::Record& r) {
+            return r.level == level && r.message.starts_with(start);
+        });
     }
 
     reactive::Runtime runtime;
@@ -222,15 +222,20 @@ TEST_F(InstallRoad, a_release_that_fails_any_check_installs_nothing) {
     } cases[] = {
         {"another key's signature", {.archive = good, .signer = &other}, std::string(SIGNATURE_MISMATCH)},
         {"a wrong hash", {.archive = good, .sha256 = std::string(64, 'a')}, "SHA-256 " + sha256_hex(good)},
-        {"a wrong length", {.archive = good, .size = good.size() + 1},
+        {"a wrong length",
+         {.archive = good, .size = good.size() + 1},
          std::to_string(good.size()) + " bytes, the manifest says " + std::to_string(good.size() + 1)},
-        {"an entry climbing out", {.archive = archive_of(with(release_entries(), {"Tolvex-0.2.2/../../evil", "x"}))},
+        {"an entry climbing out",
+         {.archive = archive_of(with(release_entries(), {"Tolvex-0.2.2/../../evil", "x"}))},
          "leaves the app's folder"},
-        {"a link", {.archive = archive_of(with(release_entries(), {"Tolvex-0.2.2/lib", "", AE_IFLNK | 0777, "/usr/lib"}))},
+        {"a link",
+         {.archive = archive_of(with(release_entries(), {"Tolvex-0.2.2/lib", "", AE_IFLNK | 0777, "/usr/lib"}))},
          "links and devices are not installed"},
-        {"two top folders", {.archive = archive_of(with(release_entries(), {"Other/readme", "x"}))},
+        {"two top folders",
+         {.archive = archive_of(with(release_entries(), {"Other/readme", "x"}))},
          "the archive must hold one directory, the app"},
-        {"no executable", {.archive = archive_of({{"Tolvex-0.2.2/assets/theme.json", "{}"}})},
+        {"no executable",
+         {.archive = archive_of({{"Tolvex-0.2.2/assets/theme.json", "{}"}})},
          "the archive has no single app executable in Tolvex-0.2.2"},
         {"not an archive", {.archive_name = "tolvex-0.2.2.7z", .archive = good}, "not a .tar.gz, .tar or .zip"},
     };
@@ -266,8 +271,7 @@ TEST_F(InstallRoad, a_patch_from_the_running_version_is_used_when_the_installed_
     server.script("/feed/0.2.1.patch", ScriptedAnswer{200, {}, patch});
     const auto delta = [&](const std::string& from, const std::string& base_hash, const std::string& result) {
         return R"([{"from":")" + from + R"(","base":")" + base_hash + R"(","url":"0.2.1.patch","sha256":")" +
-               sha256_hex(patch) + R"(","size":)" + std::to_string(patch.size()) + R"(,"result":")" + result +
-               "\"}]";
+               sha256_hex(patch) + R"(","size":)" + std::to_string(patch.size()) + R"(,"result":")" + result + "\"}]";
     };
     const std::string good_delta = delta("0.2.1", sha256_hex(base), sha256_hex(release_tar));
     const struct {
@@ -310,7 +314,11 @@ TEST(ContentPatch, the_installed_content_stream_and_a_broken_patch) {
     tolvex::testing::write_file(folder.path() / "a", "run");
     std::filesystem::permissions(folder.path() / "a", std::filesystem::perms(0755));
     using namespace std::string_literals;
-    EXPECT_EQ(installed_content(folder.path()).value(), "a\0x\0"s "3\0run"s "b/c.txt\0-\0"s "2\0hi"s);
+    EXPECT_EQ(installed_content(folder.path()).value(),
+              "a\0x\0"s
+              "3\0run"s
+              "b/c.txt\0-\0"s
+              "2\0hi"s);
 
     std::filesystem::create_symlink("/etc", folder.path() / "link");
     EXPECT_FALSE(installed_content(folder.path()));
@@ -328,7 +336,8 @@ TEST_F(InstallRoad, a_quiet_automatic_install_waits_for_the_quit) {
     publish({.archive = archive_of(release_entries())});
     run(/*background=*/true);
     EXPECT_TRUE(host->dialogs.empty());
-    EXPECT_TRUE(logs.contains(log::Level::Info, UPDATER_LOG_TARGET, "updater: version 0.2.2 installs as the app quits"));
+    EXPECT_TRUE(
+        logs.contains(log::Level::Info, UPDATER_LOG_TARGET, "updater: version 0.2.2 installs as the app quits"));
     EXPECT_EQ(installed_program(), OLD_PROGRAM) << "nothing moves before the quit";
     EXPECT_EQ(beside(STAGING_PREFIX).size(), 1u);
     ASSERT_EQ(host->quit_work.size(), 1u);
