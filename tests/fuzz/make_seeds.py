@@ -661,6 +661,34 @@ def update_archive():
     }
 
 
+def update_patch():
+    import shutil as which_tool
+    import struct
+    import subprocess
+    import tempfile
+
+    def with_base(base, patch):
+        return bytes([len(base) // 8]) + base + patch
+
+    # A frame of one raw block: it makes its bytes whatever the installed content is.
+    target = b"tolvex-0.2.2/tolvex\0"
+    raw = struct.pack("<IB", 0xFD2FB528, 0x20) + bytes([len(target)])
+    raw += struct.pack("<I", 1 | (len(target) << 3))[:3] + target
+    base = b"tolvex\0x\0" + b"5\0" + b"0.2.1" + b"\0" * 8
+    seeds = {"raw.bin": with_base(base, raw), "cut.bin": with_base(base, raw[:-4])}
+    if which_tool.which("zstd"):
+        with tempfile.TemporaryDirectory() as folder:
+            old, new = os.path.join(folder, "old"), os.path.join(folder, "new")
+            with open(old, "wb") as f:
+                f.write(base * 8)
+            with open(new, "wb") as f:
+                f.write(base * 6 + b"0.2.2 tail" + base * 2)
+            made = subprocess.run(["zstd", "-q", "-c", "--patch-from=" + old, new], check=True,
+                                  capture_output=True).stdout
+            seeds["patch.bin"] = with_base(base * 8, made)
+    return seeds
+
+
 def theme_share():
     return {
         "shared.txt": b"Tolvex theme: #3366CC, #112233, #445566, #778899, #F0F0F0, 45%, round, flat",
@@ -697,6 +725,7 @@ def main():
         "wal_maki_interpreter": wal_maki_interpreter(),
         "update_feed": update_feed(),
         "update_archive": update_archive(),
+        "update_patch": update_patch(),
         "wal_skin_xml": wal_skin_xml(),
         "wal_skin_archive": wal_skin_archive(),
     }
