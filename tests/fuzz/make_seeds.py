@@ -155,6 +155,16 @@ def lyrics_reply():
     }
 
 
+def wal_script_store():
+    return {
+        "plain.json": json.dumps({"time_remaining": "1", "volume": "128"}, separators=(",", ":")),
+        "spaced.json": '{ "a" :\n "1" , "a":"2", "\\u00e9\\ud83d\\ude00": "\\"\\\\\\n" }\n',
+        "empty.json": "{}",
+        "number.json": '{"a":1}',
+        "array.json": "[]",
+    }
+
+
 def theme_colours():
     css_vars = {"cssVars": {"theme": {"radius": "12px", "glow": 1},
                             "light": {"card": "#ffffff", "ring": "#7c3aed80"}, "dark": {"card": "#15131d"}}}
@@ -646,6 +656,7 @@ def main():
     targets = {
         "json_reader": json_reader(),
         "lyrics_reply": lyrics_reply(),
+        "wal_script_store": wal_script_store(),
         "stored_records": stored_records(),
         "settings_reader": settings_reader(),
         "theme_colours": theme_colours(),
