@@ -53,8 +53,8 @@ VisData synthetic_vis(std::uint32_t frame) {
     const float t = float(frame) * 0.21f;
     for (std::size_t i = 0; i < VIS_BANDS; ++i) {
         const float fi = float(i);
-        data.spectrum[i] = (0.55f + 0.3f * std::sin(t * (1.0f + 0.13f * fi)) + 0.15f * std::sin(fi + 2.7f * t)) *
-                           (1.0f - fi / 36.0f);
+        data.spectrum[i] =
+            (0.55f + 0.3f * std::sin(t * (1.0f + 0.13f * fi)) + 0.15f * std::sin(fi + 2.7f * t)) * (1.0f - fi / 36.0f);
     }
     for (std::size_t j = 0; j < VIS_POINTS; ++j)
         data.waveform[j] = 0.6f * std::sin(0.35f * float(j) + 3.0f * t);
@@ -62,9 +62,8 @@ VisData synthetic_vis(std::uint32_t frame) {
 }
 
 void frame_tick() {
-    (void)with_host_state([](ModernHostState& state) {
-        wal::engine::tick_skin_engine(state.engine, fw::tasks::clock().framework_ms());
-    });
+    (void)with_host_state(
+        [](ModernHostState& state) { wal::engine::tick_skin_engine(state.engine, fw::tasks::clock().framework_ms()); });
     modern_page_wiring();
 }
 

@@ -19,7 +19,7 @@ inline constexpr std::size_t VIS_BANDS = 24;
 inline constexpr std::size_t VIS_POINTS = 76;
 
 struct VisData {
-    std::vector<float> spectrum = std::vector<float>(VIS_BANDS, 0.0f);  // 0..1, lowest band first
+    std::vector<float> spectrum = std::vector<float>(VIS_BANDS, 0.0f);   // 0..1, lowest band first
     std::vector<float> waveform = std::vector<float>(VIS_POINTS, 0.0f);  // -1..1, oldest first
 
     bool operator==(const VisData&) const = default;

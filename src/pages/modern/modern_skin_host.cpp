@@ -91,9 +91,9 @@ Element mount_modern_skin(const skins::ModernSkinRef& skin) {
         host.engine.now_ms = fw::tasks::clock().framework_ms();
         wal::engine::gui::build_gui_objects(host.engine);
         if (!host.engine.errors.empty())
-            fw::log::info(MODERN_LOG_TARGET, "wal: " + std::to_string(host.engine.errors.size()) +
-                                                 " script errors, first: " +
-                                                 optional_text_debug(host.engine.errors.front()));
+            fw::log::info(MODERN_LOG_TARGET,
+                          "wal: " + std::to_string(host.engine.errors.size()) +
+                              " script errors, first: " + optional_text_debug(host.engine.errors.front()));
     });
     modern_page_wiring();
 

@@ -1,12 +1,11 @@
 #include "pages/modern/player_snapshot_feed.h"
 
+#include "framework/reactive/batch.h"
 #include "pages/modern/modern_host_state.h"
 #include "pages/modern/page_update.h"
 #include "player/store/player_readers.h"
 #include "settings/settings_writers.h"
 #include "wal/engine/skin_objects/player_events.h"
-
-#include "framework/reactive/batch.h"
 
 #include <algorithm>
 #include <cmath>

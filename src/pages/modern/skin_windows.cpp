@@ -41,7 +41,8 @@ std::pair<float, float> layout_size(std::uint32_t layout) {
 // What a window shows until the skin's objects draw themselves: the layout's size in a plain colour.
 Element skin_window_placeholder(const SkinWindow& entry) {
     const auto [width, height] = layout_size(entry.layout);
-    return fw::ui::box(fw::ui::style().width(width).height(height).background(fw::ui::ColourValue(fw::ui::Rgba::from_rgb(0x33333d))))
+    return fw::ui::box(fw::ui::style().width(width).height(height).background(
+                           fw::ui::ColourValue(fw::ui::Rgba::from_rgb(0x33333d))))
         .test_id(skin_window_id(entry));
 }
 
@@ -55,9 +56,8 @@ void skin_window_close_requested(fw::desktop::CloseRequest& request, std::uint32
         classic::close_classic_player();
         return;
     }
-    (void)with_host_state([container](ModernHostState& state) {
-        wal::engine::set_container_visible(state.engine, container, false);
-    });
+    (void)with_host_state(
+        [container](ModernHostState& state) { wal::engine::set_container_visible(state.engine, container, false); });
     modern_page_wiring();
 }
 
@@ -75,8 +75,8 @@ fw::desktop::WindowDeclaration skin_window_declaration(const SkinWindow& entry, 
     window.always_on_top = fw::ui::Source<bool>([always_on_top] { return always_on_top.get(); });
     window.size_to_content = true;
     window.content = [entry] { return skin_window_placeholder(entry); };
-    window.hooks.on_close_request = [container = entry.container, is_main = entry.is_main](
-                                        fw::desktop::CloseRequest& request) {
+    window.hooks.on_close_request = [container = entry.container,
+                                     is_main = entry.is_main](fw::desktop::CloseRequest& request) {
         skin_window_close_requested(request, container, is_main);
     };
     return window;

@@ -2,6 +2,7 @@
 // skins carried out against the player and the settings, the update step doing nothing while the engine
 // is in use, and the frame tick and visualiser feed on the fake clock.
 
+#include "modern_host_fixture.h"
 #include "pages/modern/engine_actions.h"
 #include "pages/modern/frame_tick.h"
 #include "pages/modern/page_update.h"
@@ -10,8 +11,6 @@
 #include "player/store/player_readers.h"
 #include "shell/navigation.h"
 #include "support/toast_recorder.h"
-
-#include "modern_host_fixture.h"
 
 #include <cmath>
 #include <limits>
@@ -30,8 +29,12 @@ TEST(SkinLevels, convert_with_halves_away_from_zero_and_clamp_the_equalizer) {
         float scale;
         std::int32_t level;
     } levels[] = {
-        {0.8f, 255.0f, 204},   {1.0f, 255.0f, 255},  {-1.0f, 127.0f, -127},
-        {0.5f, 127.0f, 64},    {-0.5f, 127.0f, -64}, {std::numeric_limits<float>::quiet_NaN(), 255.0f, 0},
+        {0.8f, 255.0f, 204},
+        {1.0f, 255.0f, 255},
+        {-1.0f, 127.0f, -127},
+        {0.5f, 127.0f, 64},
+        {-0.5f, 127.0f, -64},
+        {std::numeric_limits<float>::quiet_NaN(), 255.0f, 0},
         {1e30f, 255.0f, std::numeric_limits<std::int32_t>::max()},
     };
     for (const auto& c : levels)
@@ -86,10 +89,9 @@ TEST_F(ModernFeed, a_stopped_player_and_a_playing_native_item_as_scripts_see_the
 }
 
 TEST_F(ModernFeed, the_feed_raises_script_events_and_the_store_follows) {
-    mount_host(modern_skin(
-        "deck.wal", std::string(THREE_CONTAINERS) + R"(<script file="s.maki"/>)",
-        {{"s.maki", system_script({{"onPlay", store_code("state", "playing") + "ret"},
-                                   {"onStop", store_code("state", "stopped") + "ret"}})}}));
+    mount_host(modern_skin("deck.wal", std::string(THREE_CONTAINERS) + R"(<script file="s.maki"/>)",
+                           {{"s.maki", system_script({{"onPlay", store_code("state", "playing") + "ret"},
+                                                      {"onStop", store_code("state", "stopped") + "ret"}})}}));
     EXPECT_FALSE(stored("wal-store-deck.wal").has_value());  // mounting raised nothing
     start_sessions();
     player::play_tracks({song("a")}, 0, std::nullopt);
@@ -145,7 +147,8 @@ TEST_F(ModernActions, reach_the_settings_with_their_conversions) {
         {EngineAction::with_value(Kind::SetPan, 5), [](const auto& s) { EXPECT_FLOAT_EQ(s.balance, 0.0f); }},
         {EngineAction::eq_band(12, 127), [](const auto& s) { EXPECT_FLOAT_EQ(s.eq.bands[9], 12.0f); }},
         {EngineAction::eq_band(2, 64), [](const auto& s) { EXPECT_NEAR(s.eq.bands[2], 6.047f, 0.001f); }},
-        {EngineAction::with_value(Kind::SetEqPreamp, -127), [](const auto& s) { EXPECT_FLOAT_EQ(s.eq.preamp, -12.0f); }},
+        {EngineAction::with_value(Kind::SetEqPreamp, -127),
+         [](const auto& s) { EXPECT_FLOAT_EQ(s.eq.preamp, -12.0f); }},
         {EngineAction::with_flag(Kind::SetEqEnabled, false), [](const auto& s) { EXPECT_FALSE(s.eq.enabled); }},
         {EngineAction::with_flag(Kind::SetShuffle, true), [](const auto& s) { EXPECT_TRUE(s.shuffle); }},
         {EngineAction::with_flag(Kind::SetShuffle, true), [](const auto& s) { EXPECT_TRUE(s.shuffle); }},
@@ -228,9 +231,8 @@ class ModernTimers : public ModernHostTest {};
 TEST_F(ModernTimers, the_tick_runs_the_engine_on_the_tick_clock_every_20_ms) {
     mount_host(modern_skin("deck.wal", THREE_CONTAINERS));
     h.advance(std::chrono::milliseconds(45));
-    on_host([](ModernHostState& state) {
-        EXPECT_DOUBLE_EQ(state.engine.now_ms, fw::tasks::clock().framework_ms() - 5.0);
-    });
+    on_host(
+        [](ModernHostState& state) { EXPECT_DOUBLE_EQ(state.engine.now_ms, fw::tasks::clock().framework_ms() - 5.0); });
 }
 
 TEST_F(ModernTimers, the_visualiser_moves_only_while_playing_and_makes_up_a_picture_for_web_items) {

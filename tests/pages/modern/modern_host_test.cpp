@@ -7,14 +7,13 @@
 #include "framework/desktop/desktop_window.h"
 #include "framework/desktop/window_registry.h"
 #include "framework/ui/text/font_registry.h"
+#include "modern_host_fixture.h"
 #include "pages/classic/classic_window.h"
 #include "pages/modern/page_update.h"
 #include "pages/modern/skin_windows.h"
 #include "settings/settings_writers.h"
 #include "support/toast_recorder.h"
 #include "wal/engine/skin_objects/containers.h"
-
-#include "modern_host_fixture.h"
 
 #include <QWidget>
 
@@ -73,8 +72,9 @@ TEST_F(ModernHostMount, shows_the_visible_containers_as_frameless_windows_and_lo
 TEST_F(ModernHostMount, a_second_skin_releases_the_first_engine_before_building_and_a_stale_cleanup_keeps_it) {
     const auto first = modern_skin("one.wal", THREE_CONTAINERS);
     const auto second =
-        modern_skin("two.wal", R"(<container id="solo"><layout id="l" w="10" h="10"/></container>)"
-                               R"(<script file="s.maki"/>)",
+        modern_skin("two.wal",
+                    R"(<container id="solo"><layout id="l" w="10" h="10"/></container>)"
+                    R"(<script file="s.maki"/>)",
                     {{"s.maki", system_script({{"onScriptLoaded", store_code("who", "two") + "ret"}})}});
     std::weak_ptr<const wal::model::SkinModel> first_model = first->skin;
     mount_host(first);
@@ -123,8 +123,9 @@ TEST_F(ModernHostMount, without_a_modern_skin_the_classic_window_opens_and_the_m
 }
 
 TEST_F(ModernHostMount, a_skin_with_no_visible_container_opens_nothing_until_a_script_shows_one) {
-    mount_host(modern_skin("dyn.wal", R"(<container id="a" dynamic="1"><layout id="l" w="5" h="5"/></container>)"
-                                      R"(<container id="b" default_visible="0"><layout id="l" w="5" h="5"/></container>)"));
+    mount_host(modern_skin("dyn.wal",
+                           R"(<container id="a" dynamic="1"><layout id="l" w="5" h="5"/></container>)"
+                           R"(<container id="b" default_visible="0"><layout id="l" w="5" h="5"/></container>)"));
     EXPECT_TRUE(shown_windows().empty());
     on_host([](ModernHostState& state) {
         wal::engine::set_container_visible(state.engine, state.engine.containers[0], true);

@@ -2,10 +2,10 @@
 // oversized values logged and ignored, writes at most once a second with the last change always written
 // (also when the host ends, so a restart finds it), and an oversized store refused with one log line.
 
-#include "pages/modern/page_update.h"
 #include "pages/modern/script_store.h"
 
 #include "modern_host_fixture.h"
+#include "pages/modern/page_update.h"
 
 namespace tolvex::pages::testing {
 namespace {
