@@ -32,9 +32,10 @@ std::string thousand_objects() {
     for (int i = 0; i < 1000; ++i)
         layers += "<layer id=\"l" + std::to_string(i) + "\" x=\"" + std::to_string(i % 100) + "\" y=\"" +
                   std::to_string(i / 100) + "\" w=\"4\" h=\"4\"/>";
-    return testing::make_zip({{"skin.xml", "<WinampAbstractionLayer><container id=\"main\"><layout id=\"normal\" "
-                                           "w=\"200\" h=\"100\">" +
-                                               layers + "</layout></container></WinampAbstractionLayer>"}});
+    return testing::make_zip({{"skin.xml",
+                               "<WinampAbstractionLayer><container id=\"main\"><layout id=\"normal\" "
+                               "w=\"200\" h=\"100\">" +
+                                   layers + "</layout></container></WinampAbstractionLayer>"}});
 }
 
 // Installs a host state for the generated skin: its generation, none when the skin did not load.
@@ -43,14 +44,16 @@ std::optional<std::uint64_t> install_bench_host(const framework::tasks::Clock& c
     if (!loaded)
         return std::nullopt;
     modern::ModernHostState state;
-    state.engine = wal::engine::new_skin_engine(std::make_shared<const wal::engine::gui::ModelSkinAccess>(*loaded), clock);
+    state.engine =
+        wal::engine::new_skin_engine(std::make_shared<const wal::engine::gui::ModelSkinAccess>(*loaded), clock);
     state.skin_id = "bench.wal";
     state.windows = framework::reactive::create_signal(std::vector<modern::SkinWindow>{});
     state.owner = framework::reactive::current_owner();
     const std::uint64_t generation = modern::next_host_generation();
     state.generation = generation;
     modern::install_host_state(std::move(state));
-    (void)modern::with_host_state([](modern::ModernHostState& host) { wal::engine::gui::build_gui_objects(host.engine); });
+    (void)modern::with_host_state(
+        [](modern::ModernHostState& host) { wal::engine::gui::build_gui_objects(host.engine); });
     modern::modern_page_wiring();
     return generation;
 }

@@ -104,10 +104,13 @@ TEST_F(ModernSkinEndToEnd, the_skin_opens_its_windows_runs_its_script_plays_and_
     EXPECT_TRUE(s_x->windows_named("Deck Playlist").empty());
 
     ASSERT_TRUE(wait_for([&] { return captured_bytes() > 100'000; }, 20s)) << "no sound reached the audio device";
-    EXPECT_TRUE(wait_for([&] {
-        const auto store = skin_store();
-        return store.value("seen", "") == "yes" && store.value("state", "") == "playing";
-    }, 10s)) << skin_store().dump();
+    EXPECT_TRUE(wait_for(
+        [&] {
+            const auto store = skin_store();
+            return store.value("seen", "") == "yes" && store.value("state", "") == "playing";
+        },
+        10s))
+        << skin_store().dump();
     EXPECT_EQ(m_apps.stop(20s), 0);
     EXPECT_EQ(skin_store().value("state", ""), "playing");
 
