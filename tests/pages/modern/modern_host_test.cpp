@@ -168,6 +168,21 @@ TEST_F(ModernHostMount, registers_the_skins_fonts_once_skipping_garbage_and_give
     EXPECT_FALSE(fw::ui::is_interface_font_family("A Skin's Own Face"));
 }
 
+TEST(ScriptErrorLine, shows_the_first_error_as_an_optional_text_with_its_escapes) {
+    const struct {
+        std::string error;
+        std::string shown;
+    } cases[] = {
+        {"a.maki: not a MAKI script", R"(Some("a.maki: not a MAKI script"))"},
+        {"say \"hi\" \\ there", R"(Some("say \"hi\" \\ there"))"},
+        {"tab\tline\nret\r\x01\x1b\x7f", R"(Some("tab\tline\nret\r\u{1}\u{1b}\u{7f}"))"},
+        {std::string("nul\0", 4), R"(Some("nul\0"))"},
+        {"", R"(Some(""))"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(modern::optional_text_debug(c.error), c.shown);
+}
+
 class ModernWindowHooks : public ModernHostTest {};
 
 TEST_F(ModernWindowHooks, closing_a_secondary_window_hides_its_container_and_a_handled_request_is_left_alone) {
