@@ -187,6 +187,16 @@ def web_page_answers():
     }
 
 
+def wal_script_store():
+    return {
+        "plain.json": json.dumps({"time_remaining": "1", "volume": "128"}, separators=(",", ":")),
+        "spaced.json": '{ "a" :\n "1" , "a":"2", "\\u00e9\\ud83d\\ude00": "\\"\\\\\\n" }\n',
+        "empty.json": "{}",
+        "number.json": '{"a":1}',
+        "array.json": "[]",
+    }
+
+
 def theme_colours():
     css_vars = {"cssVars": {"theme": {"radius": "12px", "glow": 1},
                             "light": {"card": "#ffffff", "ring": "#7c3aed80"}, "dark": {"card": "#15131d"}}}
@@ -708,6 +718,7 @@ def main():
         "lyrics_reply": lyrics_reply(),
         "oauth_answers": oauth_answers(),
         "web_page_answers": web_page_answers(),
+        "wal_script_store": wal_script_store(),
         "stored_records": stored_records(),
         "settings_reader": settings_reader(),
         "theme_colours": theme_colours(),
