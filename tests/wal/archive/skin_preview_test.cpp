@@ -7,7 +7,7 @@
 #include "framework/testing/expected_image.h"
 #include "support/wal/maki_assembler.h"
 #include "support/zip_fixture.h"
-#include "wal/model/skin_pixels.h"
+#include "wal/render/raster.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -127,28 +127,28 @@ TEST(ModernPreview, AScriptThatNeverEndsStillLeavesAPreview) {
 }
 
 TEST(SkinPixels, CropScaleTileAndBlend) {
-    SkinImage image = blank_skin_image(4, 2);
+    SkinImage image = *render::new_canvas(4, 2);
     for (std::size_t i = 0; i < image.pixels.size(); ++i)
         image.pixels[i] = std::uint8_t(i);
-    const SkinImage cut = crop_skin_image(image, 3, -5, -1, 9);
+    const SkinImage cut = render::crop_image(image, 3, -5, -1, 9);
     EXPECT_EQ(std::pair(cut.width, cut.height), std::pair(1u, 2u));
     EXPECT_EQ(cut.pixels[0], 12);
-    const SkinImage scaled = scale_skin_image(image, 8, 1);
+    const SkinImage scaled = *render::scale_image(image, 8, 1);
     EXPECT_EQ(scaled.pixels[4 * 7], 12);
-    const SkinImage tiled = tile_skin_image(image, 5, 3);
+    const SkinImage tiled = *render::tile_image(image, 5, 3);
     EXPECT_EQ(tiled.pixels[(2 * 5 + 4) * 4], 0);
-    EXPECT_EQ(tile_skin_image(blank_skin_image(0, 0), 2, 2).pixels, std::vector<std::uint8_t>(16, 0));
+    EXPECT_EQ(render::tile_image(*render::new_canvas(0, 0), 2, 2)->pixels, std::vector<std::uint8_t>(16, 0));
 
-    SkinImage canvas = blank_skin_image(2, 1);
+    SkinImage canvas = *render::new_canvas(2, 1);
     canvas.pixels = {100, 100, 100, 255, 0, 0, 0, 0};
-    SkinImage red = blank_skin_image(1, 1);
+    SkinImage red = *render::new_canvas(1, 1);
     red.pixels = {255, 0, 0, 128};
-    blit_image(canvas, red, 0, 0);
+    render::blit_image(canvas, red, 0, 0);
     EXPECT_EQ(canvas.pixels[0], (255 * 128 + 100 * 127) / 255);
     EXPECT_EQ(canvas.pixels[3], 255);
-    blit_image_alpha(canvas, red, 1, 0, 0.5f);
+    render::blit_image_alpha(canvas, red, 1, 0, 0.5f);
     EXPECT_EQ(canvas.pixels[7], 64);
-    blit_image(canvas, red, 5, -3);  // outside: nothing
+    render::blit_image(canvas, red, 5, -3);  // outside: nothing
 }
 
 }  // namespace
