@@ -86,6 +86,45 @@ TEST(ModernPreview, TheMainLayoutIsPaintedAndCutToWhatItDrew) {
     EXPECT_EQ(picture->height, 12u);
 }
 
+// A bitmap font of 3 × 4 cells, each cell's colour made from its column and row, with a clear spacing line.
+std::string font_png() {
+    QImage image(31 * 3, 3 * 4, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, y % 4 == 3 ? QColor(0, 0, 0, 0) : QColor(40 + x / 3 * 7, 250 - y / 4 * 90, 200));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+TEST(ModernPreview, EveryPaintedKindAppearsInThePicture) {
+    const std::string skin = fixture_skin(R"(
+<elements><bitmapfont id="digits" file="img/font.png" charwidth="3" charheight="4" hspacing="1"/>
+<color id="edge" value="#20C0FF"/></elements>
+<container id="main"><layout id="normal" w="64" h="40">
+  <rect x="0" y="0" w="64" h="40" color="16,16,24"/>
+  <gradient x="2" y="2" w="60" h="6" points="0=255,0,0;1=0,0,255"/>
+  <rect x="2" y="10" w="20" h="8" color="edge" filled="0"/>
+  <slider x="24" y="10" w="38" h="8" action="volume" barmiddle="face" thumb="dot"/>
+  <grid x="2" y="20" w="24" h="8" left="dot" middle="face" right="dot"/>
+  <text x="28" y="20" w="34" h="8" font="digits" display="time" timeroffstyle="1" align="center"/>
+  <togglebutton x="2" y="30" w="8" h="8" image="face" activeimage="dot"/>
+  <layer x="12" y="30" w="16" h="8" image="dot" tile="1"/>
+  <status x="30" y="30" w="8" h="8" stopbitmap="face" playbitmap="dot"/>
+  <vis x="40" y="30" w="20" h="8"/>
+</layout></container>)",
+                                          {ZipEntrySpec{"img/font.png", font_png()}});
+    const SkinImageRef picture = modern_skin_preview(skin);
+    ASSERT_TRUE(picture);
+    const auto compared = framework::testing::compare_image_with_expected(
+        to_qimage(*picture),
+        std::filesystem::path(std::getenv("TOLVEX_TEST_SOURCE_DIR")) / "tests/wal/archive/expected/every_kind.png", 0);
+    EXPECT_TRUE(compared.has_value()) << compared.error();
+}
+
 TEST(ModernPreview, TheCanvasIsClampedAndEmptyPaintGivesNone) {
     const struct {
         const char* layout;
