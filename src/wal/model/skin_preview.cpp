@@ -130,7 +130,7 @@ void paint_object_tree(const engine::SkinEngine& engine, std::uint32_t index, Sk
     render::blit_image_alpha(canvas, *inner, x, y, opacity);
 }
 
-SkinImageRef paint_main_layout(const engine::SkinEngine& engine) {
+SkinImageRef paint_main_layout(const engine::SkinEngine& engine, PaintCut cut_to) {
     const auto shown = shown_layouts(engine);
     if (shown.empty())
         return nullptr;
@@ -150,6 +150,8 @@ SkinImageRef paint_main_layout(const engine::SkinEngine& engine) {
     if (!canvas)
         return nullptr;
     paint_object_tree(engine, chosen->second, *canvas, 0);
+    if (cut_to == PaintCut::WholeLayout)
+        return std::make_shared<const SkinImage>(std::move(*canvas));
     auto cut = cut_to_drawn(*canvas);
     return cut ? std::make_shared<const SkinImage>(std::move(*cut)) : nullptr;
 }
