@@ -27,21 +27,6 @@ constexpr int PREVIEW_TICKS = 120;
 constexpr double TICK_MS = 20.0;
 constexpr std::uint8_t DRAWN_ALPHA = 9;
 
-std::optional<std::string_view> last_param(const engine::ParamList& params, std::string_view name) {
-    for (auto entry = params.rbegin(); entry != params.rend(); ++entry) {
-        if (entry->first == name)
-            return entry->second;
-    }
-    return std::nullopt;
-}
-
-std::int32_t clamped_alpha(std::optional<std::string_view> value) {
-    if (!value)
-        return 255;
-    const auto number = maki::parse_int_text(*value);
-    return number ? std::clamp(*number, 0, 255) : 255;
-}
-
 std::optional<SkinImage> cut_to_drawn(const SkinImage& canvas) {
     std::uint32_t left = canvas.width;
     std::uint32_t top = canvas.height;
@@ -97,8 +82,8 @@ void paint_object_tree(const engine::SkinEngine& engine, std::uint32_t index, Sk
     const GuiRecord* record = engine::gui_record(engine, index);
     if (!record || depth > MAX_PAINT_DEPTH || !record->visible)
         return;
-    const float opacity = float(engine::gui_alpha(record->params)) / 255.0f *
-                          float(clamped_alpha(last_param(record->params, "activealpha"))) / 255.0f;
+    const float opacity =
+        float(engine::gui_alpha(record->params)) / 255.0f * float(engine::gui_active_alpha(record->params)) / 255.0f;
     if (opacity <= 0.01f)
         return;
     const bool is_layout = record->kind == WidgetKind::Layout;
@@ -117,7 +102,8 @@ void paint_object_tree(const engine::SkinEngine& engine, std::uint32_t index, Sk
     auto inner = render::new_canvas(w, h);
     if (!inner)
         return;
-    if (const auto background = last_param(record->params, "background"); skin && background && !background->empty()) {
+    if (const auto background = engine::find_param_value("background", record->params);
+        skin && background && !background->empty()) {
         if (const SkinImageRef image = render::load_skin_image(*skin, *background)) {
             const auto filled = engine::attr_bool(record->params, "tile") ? render::tile_image(*image, w, h)
                                                                           : render::scale_image(*image, w, h);

@@ -63,6 +63,12 @@ std::int32_t gui_alpha(const ParamList& params) {
     return std::clamp(*number, 0, 255);
 }
 
+std::int32_t gui_active_alpha(const ParamList& params) {
+    const auto value = find_param_value("activealpha", params);
+    const auto number = value ? maki::parse_int_text(*value) : std::nullopt;
+    return number ? std::clamp(*number, 0, 255) : 255;
+}
+
 std::pair<std::int32_t, std::int32_t> slider_value_range(const ParamList& params) {
     const std::string action = maki::ascii_lower(find_param_value("action", params).value_or(""));
     if (action == "seek")

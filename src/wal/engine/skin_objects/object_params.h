@@ -40,6 +40,9 @@ namespace tolvex::wal::engine {
 // "alpha" clamped to 0..255; 255 when missing, holding a comma or not a number.
 [[nodiscard]] std::int32_t gui_alpha(const ParamList& params);
 
+// "activealpha" clamped to 0..255; 255 when missing or not a number.
+[[nodiscard]] std::int32_t gui_active_alpha(const ParamList& params);
+
 // A slider's range by its action: seek 0..65535, volume 0..255, pan and the equalizer -127..127, else the
 // "low" (default 0) and "high" (default 255) parameters. Low may exceed high; callers order them.
 [[nodiscard]] std::pair<std::int32_t, std::int32_t> slider_value_range(const ParamList& params);

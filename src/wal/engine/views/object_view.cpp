@@ -20,12 +20,6 @@ float alpha_of(std::int32_t value) {
     return float(value) / 255.0f;
 }
 
-std::int32_t clamped_param(const engine::ParamList& params, std::string_view name) {
-    const auto value = engine::find_param_value(name, params);
-    const auto number = value ? maki::parse_int_text(*value) : std::nullopt;
-    return number ? std::clamp(*number, 0, 255) : 255;
-}
-
 std::int32_t inactive_alpha(const engine::ParamList& params) {
     const auto value = engine::find_param_value("inactivealpha", params);
     const auto number = value ? maki::parse_int_text(*value) : std::nullopt;
@@ -77,7 +71,7 @@ ObjectView object_view(RenderCaches& caches, const engine::SkinEngine& engine, s
     const auto kind = record.kind;
 
     view.alpha = alpha_of(engine::gui_alpha(params));
-    view.active_alpha = alpha_of(clamped_param(params, "activealpha"));
+    view.active_alpha = alpha_of(engine::gui_active_alpha(params));
     view.inactive_alpha = alpha_of(inactive_alpha(params));
     view.children = record.children;
     view.ghost = maki::parse_bool_text(engine::attr_text(params, "ghost"), false);
