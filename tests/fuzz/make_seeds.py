@@ -605,6 +605,24 @@ def wal_skin_archive():
     }
 
 
+def wal_skin_render():
+    layout = ('<container id="main"><layout id="normal" w="90" h="60" background="a">'
+              '<layer image="a" w="30" h="20" tile="1"/><layer image="c" x="30" w="20" h="20"/>'
+              '<button image="b" downimage="a" x="50" w="8" h="8"/><togglebutton image="a" activeimage="b"/>'
+              '<nstatesbutton image="b" w="5" h="5"/><status stopbitmap="a" playbitmap="b"/>'
+              '<animatedlayer image="b.png" w="10" h="8" framewidth="10"/><slider action="volume" barmiddle="a" thumb="b"/>'
+              '<slider orientation="vertical" low="9" high="2" thumb="c"/><text font="f" display="time" align="center"/>'
+              '<text font="Verdana" text="hi" color="1,2,3" fontsize="300"/><vis colorallbands="#102030"/>'
+              '<grid left="a" middle="b" right="c"/><progressgrid middle="a" orientation="bottom"/>'
+              '<rect color="white" filled="0"/><gradient points="0=1,2,3;1=4,5,6,7" gradient_x2="0.5"/>'
+              '<windowholder hold="@all@"/></layout></container>')
+    return {
+        "layout.xml": "<WinampAbstractionLayer>" + layout + "</WinampAbstractionLayer>",
+        "colour.txt": "12, 300, -4, 7",
+        "points.txt": " 1 = 0,0,255 ; 0=255,0,0;x=1;-0=9;",
+    }
+
+
 def write(folder, seeds):
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
@@ -739,6 +757,7 @@ def main():
         "update_patch": update_patch(),
         "wal_skin_xml": wal_skin_xml(),
         "wal_skin_archive": wal_skin_archive(),
+        "wal_skin_render": wal_skin_render(),
     }
     for target, seeds in targets.items():
         write(os.path.join(out, target), seeds)

@@ -1,11 +1,13 @@
 // tolvex-skin: reads one skin file headlessly through the program's own reader and prints one line: the
 // kind, the skin's name, what it found and what it fell back on (exit 0), or the reader's error (exit 1).
-//     tolvex-skin FILE [--render OUT.png] [--scale N]
-// --render draws the classic windows' pictures into one PNG, enlarged N times (1 to 8, 2 by default).
+//     tolvex-skin FILE [--render OUT.png] [--scale N] [--ticks N]
+// --render draws the classic windows' pictures, or a modern skin's main layout after --ticks engine ticks
+// (0 to 100000, 0 by default) against a stopped player, into one PNG, enlarged N times (1 to 8, 2 by default).
 // Any file from outside is read under the skin caps. Main thread only.
 
 #include "framework/archive/zip_reader.h"
 #include "framework/storage/atomic_file.h"
+#include "modern_skin_run.h"
 #include "skin_report.h"
 #include "skins/wsz/skin_archive.h"
 
@@ -29,7 +31,13 @@ struct Options {
     std::string file;
     std::optional<std::string> render;
     int scale = DEFAULT_SCALE;
+    int ticks = 0;
 };
+
+bool read_number(std::string_view value, int& out, int low, int high) {
+    const auto parsed = std::from_chars(value.data(), value.data() + value.size(), out);
+    return parsed.ec == std::errc() && parsed.ptr == value.data() + value.size() && out >= low && out <= high;
+}
 
 std::optional<Options> parse(int argc, char** argv) {
     Options options;
@@ -38,10 +46,10 @@ std::optional<Options> parse(int argc, char** argv) {
         if (arg == "--render" && i + 1 < argc) {
             options.render = argv[++i];
         } else if (arg == "--scale" && i + 1 < argc) {
-            const std::string_view value = argv[++i];
-            const auto parsed = std::from_chars(value.data(), value.data() + value.size(), options.scale);
-            if (parsed.ec != std::errc() || parsed.ptr != value.data() + value.size() || options.scale < 1 ||
-                options.scale > MAX_SCALE)
+            if (!read_number(argv[++i], options.scale, 1, MAX_SCALE))
+                return std::nullopt;
+        } else if (arg == "--ticks" && i + 1 < argc) {
+            if (!read_number(argv[++i], options.ticks, 0, tolvex::tools::MAX_MODERN_TICKS))
                 return std::nullopt;
         } else if (options.file.empty() && !arg.starts_with("--")) {
             options.file = arg;
@@ -59,7 +67,7 @@ std::optional<Options> parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     const auto options = parse(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: tolvex-skin FILE [--render OUT.png] [--scale N]\n");
+        std::fprintf(stderr, "usage: tolvex-skin FILE [--render OUT.png] [--scale N] [--ticks N]\n");
         return 2;
     }
     const auto cap = tolvex::skins::SKIN_ARCHIVE_LIMITS.max_archive_bytes;
@@ -82,8 +90,12 @@ int main(int argc, char** argv) {
         // Fonts for the playlist's text need a GUI application; no window is opened.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
-        const auto picture = tolvex::tools::render_skin(*bytes, options->scale);
-        if (!picture || !picture->save(QString::fromStdString(*options->render), "PNG")) {
+        const auto picture = tolvex::tools::render_skin(*bytes, options->scale, options->ticks);
+        if (!picture) {
+            std::printf("error: %s\n", picture.error().c_str());
+            return 1;
+        }
+        if (!picture->save(QString::fromStdString(*options->render), "PNG")) {
             std::printf("error: cannot write %s\n", options->render->c_str());
             return 1;
         }

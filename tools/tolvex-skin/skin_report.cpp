@@ -1,5 +1,6 @@
 #include "skin_report.h"
 
+#include "modern_skin_run.h"
 #include "skins/classic/skin_names.h"
 #include "skins/library/modern_skin.h"
 #include "skins/library/skin_preview.h"
@@ -9,7 +10,6 @@
 #include "skins/wsz/skin_colors.h"
 #include "skins/wsz/skin_text.h"
 #include "skins/wsz/sprite_table.h"
-#include "wal/archive/skin_loader.h"
 
 #include <QPainter>
 
@@ -46,20 +46,6 @@ QColor colour_of(std::uint32_t rgb) {
     return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
 }
 
-// A modern skin through the program's loader: its name and what its definitions hold.
-std::expected<std::string, std::string> modern_report(const std::string& name, std::string_view bytes) {
-    const auto skin = wal::archive::load_wal_skin(bytes);
-    if (!skin)
-        return std::unexpected("modern \"" + name + "\": " + skin.error());
-    std::size_t groupdefs = 0;
-    for (const auto& [id, definitions] : skin->groupdefs)
-        groupdefs += definitions.size();
-    return "modern \"" + name + "\": \"" + skin->name + "\", containers " + std::to_string(skin->containers.size()) +
-           ", group definitions " + std::to_string(groupdefs) + ", bitmaps " + std::to_string(skin->bitmaps.size()) +
-           ", images " + std::to_string(skin->images.size()) + ", scripts " + std::to_string(skin->scripts.size()) +
-           ", files " + std::to_string(skin->files.size()) + ", preview " + (skin->preview ? "yes" : "no");
-}
-
 }  // namespace
 
 std::expected<std::string, std::string> skin_report(std::string_view file_name, std::string_view bytes) {
@@ -67,7 +53,7 @@ std::expected<std::string, std::string> skin_report(std::string_view file_name, 
     auto data = read_wsz(bytes);
     if (!data) {
         if (data.error().is_modern_skin() || has_modern_skin_xml(bytes))
-            return modern_report(name, bytes);
+            return modern_skin_report(name, bytes);
         return std::unexpected(data.error().text());
     }
     const auto archive = open_skin_archive(bytes);
@@ -109,8 +95,15 @@ std::expected<std::string, std::string> skin_report(std::string_view file_name, 
     return line;
 }
 
-std::expected<QImage, std::string> render_skin(std::string_view bytes, int scale) {
+std::expected<QImage, std::string> render_skin(std::string_view bytes, int scale, int ticks) {
     auto data = read_wsz(bytes);
+    if (!data && (data.error().is_modern_skin() || has_modern_skin_xml(bytes))) {
+        auto modern = render_modern_skin(bytes, ticks);
+        if (!modern)
+            return modern;
+        return modern->scaled(modern->width() * scale, modern->height() * scale, Qt::IgnoreAspectRatio,
+                              Qt::FastTransformation);
+    }
     if (!data)
         return std::unexpected(data.error().text());
     const auto archive = open_skin_archive(bytes);

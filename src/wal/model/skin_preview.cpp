@@ -10,7 +10,8 @@
 #include "wal/engine/skin_objects/object_params.h"
 #include "wal/engine/skin_objects/player_events.h"
 #include "wal/maki/value/param_text.h"
-#include "wal/model/skin_pixels.h"
+#include "wal/render/object_painter.h"
+#include "wal/render/raster.h"
 
 #include <algorithm>
 #include <array>
@@ -25,44 +26,6 @@ using engine::WidgetKind;
 constexpr int PREVIEW_TICKS = 120;
 constexpr double TICK_MS = 20.0;
 constexpr std::uint8_t DRAWN_ALPHA = 9;
-
-std::optional<std::string_view> last_param(const engine::ParamList& params, std::string_view name) {
-    for (auto entry = params.rbegin(); entry != params.rend(); ++entry) {
-        if (entry->first == name)
-            return entry->second;
-    }
-    return std::nullopt;
-}
-
-std::int32_t clamped_alpha(std::optional<std::string_view> value) {
-    if (!value)
-        return 255;
-    const auto number = maki::parse_int_text(*value);
-    return number ? std::clamp(*number, 0, 255) : 255;
-}
-
-// The picture of a leaf object: until the renderer's own painter is wired here, the image-based leaves
-// (layers, buttons, animated layers) show their "image" scaled to their size; the others draw nothing.
-std::optional<SkinImage> paint_leaf(const SkinModel& skin, const GuiRecord& record, std::uint32_t width,
-                                    std::uint32_t height) {
-    switch (record.kind) {
-        case WidgetKind::Layer:
-        case WidgetKind::Button:
-        case WidgetKind::ToggleButton:
-        case WidgetKind::NStatesButton:
-        case WidgetKind::AnimatedLayer:
-            break;
-        default:
-            return std::nullopt;
-    }
-    const auto image_name = last_param(record.params, "image");
-    if (!image_name || image_name->empty())
-        return std::nullopt;
-    const SkinImageRef image = load_skin_image(skin, *image_name);
-    if (!image)
-        return std::nullopt;
-    return scale_skin_image(*image, width, height);
-}
 
 std::optional<SkinImage> cut_to_drawn(const SkinImage& canvas) {
     std::uint32_t left = canvas.width;
@@ -83,8 +46,8 @@ std::optional<SkinImage> cut_to_drawn(const SkinImage& canvas) {
     }
     if (!any)
         return std::nullopt;
-    return crop_skin_image(canvas, std::int32_t(left), std::int32_t(top), std::int32_t(right - left + 1),
-                           std::int32_t(bottom - top + 1));
+    return render::crop_image(canvas, std::int32_t(left), std::int32_t(top), std::int32_t(right - left + 1),
+                              std::int32_t(bottom - top + 1));
 }
 
 }  // namespace
@@ -119,8 +82,8 @@ void paint_object_tree(const engine::SkinEngine& engine, std::uint32_t index, Sk
     const GuiRecord* record = engine::gui_record(engine, index);
     if (!record || depth > MAX_PAINT_DEPTH || !record->visible)
         return;
-    const float opacity = float(engine::gui_alpha(record->params)) / 255.0f *
-                          float(clamped_alpha(last_param(record->params, "activealpha"))) / 255.0f;
+    const float opacity =
+        float(engine::gui_alpha(record->params)) / 255.0f * float(engine::gui_active_alpha(record->params)) / 255.0f;
     if (opacity <= 0.01f)
         return;
     const bool is_layout = record->kind == WidgetKind::Layout;
@@ -132,27 +95,28 @@ void paint_object_tree(const engine::SkinEngine& engine, std::uint32_t index, Sk
         return;
     const SkinModel* skin = engine::gui::skin_model_of(engine);
     if (record->kind != WidgetKind::Layout && record->kind != WidgetKind::Group) {
-        if (!skin)
-            return;
-        if (const auto picture = paint_leaf(*skin, *record, std::uint32_t(w), std::uint32_t(h)))
-            blit_image_alpha(canvas, *picture, x, y, opacity);
+        if (const auto picture = render::paint_object(engine, index, w, h))
+            render::blit_image_alpha(canvas, *picture, x, y, opacity);
         return;
     }
-    SkinImage inner = blank_skin_image(std::uint32_t(w), std::uint32_t(h));
-    if (const auto background = last_param(record->params, "background"); skin && background && !background->empty()) {
-        if (const SkinImageRef image = load_skin_image(*skin, *background)) {
-            const SkinImage filled = engine::attr_bool(record->params, "tile")
-                                         ? tile_skin_image(*image, std::uint32_t(w), std::uint32_t(h))
-                                         : scale_skin_image(*image, std::uint32_t(w), std::uint32_t(h));
-            blit_image(inner, filled, 0, 0);
+    auto inner = render::new_canvas(w, h);
+    if (!inner)
+        return;
+    if (const auto background = engine::find_param_value("background", record->params);
+        skin && background && !background->empty()) {
+        if (const SkinImageRef image = render::load_skin_image(*skin, *background)) {
+            const auto filled = engine::attr_bool(record->params, "tile") ? render::tile_image(*image, w, h)
+                                                                          : render::scale_image(*image, w, h);
+            if (filled)
+                render::blit_image(*inner, *filled, 0, 0);
         }
     }
     for (const std::uint32_t child : record->children)
-        paint_object_tree(engine, child, inner, depth + 1);
-    blit_image_alpha(canvas, inner, x, y, opacity);
+        paint_object_tree(engine, child, *inner, depth + 1);
+    render::blit_image_alpha(canvas, *inner, x, y, opacity);
 }
 
-SkinImageRef paint_main_layout(const engine::SkinEngine& engine) {
+SkinImageRef paint_main_layout(const engine::SkinEngine& engine, PaintCut cut_to) {
     const auto shown = shown_layouts(engine);
     if (shown.empty())
         return nullptr;
@@ -168,9 +132,13 @@ SkinImageRef paint_main_layout(const engine::SkinEngine& engine) {
     const auto side = [](std::int32_t value) {
         return std::uint32_t(std::clamp<std::int64_t>(value, 1, std::int64_t(MAX_PREVIEW_SIDE)));
     };
-    SkinImage canvas = blank_skin_image(side(layout->rect.w), side(layout->rect.h));
-    paint_object_tree(engine, chosen->second, canvas, 0);
-    auto cut = cut_to_drawn(canvas);
+    auto canvas = render::new_canvas(side(layout->rect.w), side(layout->rect.h));
+    if (!canvas)
+        return nullptr;
+    paint_object_tree(engine, chosen->second, *canvas, 0);
+    if (cut_to == PaintCut::WholeLayout)
+        return std::make_shared<const SkinImage>(std::move(*canvas));
+    auto cut = cut_to_drawn(*canvas);
     return cut ? std::make_shared<const SkinImage>(std::move(*cut)) : nullptr;
 }
 

@@ -32,7 +32,11 @@ inline constexpr std::uint32_t MAX_PAINT_DEPTH = 40;
 // Paints one object and, for layouts and groups, its descendants onto `canvas`.
 void paint_object_tree(const engine::SkinEngine& engine, std::uint32_t index, SkinImage& canvas, std::uint32_t depth);
 
-// The rendered preview of a built engine, as the preview task cuts it; none when nothing was drawn.
-[[nodiscard]] SkinImageRef paint_main_layout(const engine::SkinEngine& engine);
+enum class PaintCut : std::uint8_t { ToDrawn, WholeLayout };
+
+// The main container's current layout (the container "main", else the first shown one) painted off screen:
+// cut to what it drew, as the preview task does (none when nothing was drawn), or the whole layout (none
+// when no container is shown).
+[[nodiscard]] SkinImageRef paint_main_layout(const engine::SkinEngine& engine, PaintCut cut = PaintCut::ToDrawn);
 
 }  // namespace tolvex::wal::model

@@ -1,9 +1,11 @@
 // tolvex-skin run as a program on generated files: the one-line report of a complete and of a sparse
 // skin and of a modern one, the errors of a modern skin and of files that are no skins (exit 1), a file past the size
-// cap, bad arguments (exit 2), and --render's picture of the three windows at a scale.
+// cap, bad arguments (exit 2), --render's picture of the three windows at a scale, and a modern skin built,
+// run for some ticks (a script that never ends included) and drawn.
 
 #include "skins/support/skin_fixture.h"
 #include "support/temp_folder.h"
+#include "support/wal/maki_assembler.h"
 
 #include <QImage>
 #include <QProcess>
@@ -65,9 +67,67 @@ TEST_F(SkinTool, ReportsAModernSkinThroughItsLoader) {
 </WinampAbstractionLayer>)"},
                                                        ZipEntrySpec{"Deck/a.maki", "FG"}}))});
     EXPECT_EQ(modern.code, 0);
-    EXPECT_EQ(modern.out,
-              "modern \"Deck\": \"Deck Deluxe\", containers 1, group definitions 14, bitmaps 28, images 23, "
-              "scripts 1, files 1, preview no\n");
+    EXPECT_TRUE(modern.out.starts_with(
+        "modern \"Deck\": \"Deck Deluxe\", containers 1, group definitions 14, bitmaps 28, images 23, "
+        "scripts 1, files 1, preview no; built: containers 1 (1 shown), layouts 0, objects 0, scripts loaded 0, "
+        "script errors 1, first: "))
+        << modern.out;
+}
+
+std::string modern_skin(std::string_view layouts, const std::vector<std::uint8_t>& script = {}) {
+    std::vector<ZipEntrySpec> entries{
+        ZipEntrySpec{"skin.xml",
+                     "<WinampAbstractionLayer><skininfo><name>Panel</name></skininfo><elements>"
+                     "<bitmap id=\"face\" file=\"face.png\"/></elements>" +
+                         std::string(layouts) + "</WinampAbstractionLayer>"},
+        ZipEntrySpec{"face.png",
+                     write_image(TestImage{6, 4, std::vector<std::uint32_t>(24, 0x3060C0)}, ImageFormat::Png)},
+    };
+    if (!script.empty())
+        entries.push_back(ZipEntrySpec{"s.maki", std::string(script.begin(), script.end())});
+    return make_zip(entries);
+}
+
+TEST_F(SkinTool, BuildsRunsAndRendersAModernSkin) {
+    const QString panel = file("Panel.wal", modern_skin(R"(<container id="main"><layout id="normal" w="12" h="8">
+<layer x="2" y="2" w="6" h="4" image="face"/><text x="0" y="0" w="12" h="8" text="hi"/></layout></container>)"));
+    const Ran report = run({panel});
+    EXPECT_EQ(report.code, 0);
+    EXPECT_NE(
+        report.out.find("; built: containers 1 (1 shown), layouts 1, objects 3, scripts loaded 0, script errors 0\n"),
+        std::string::npos)
+        << report.out;
+
+    const QString out = QString::fromStdString((m_folder / "panel.png").string());
+    const Ran ran = run({panel, "--render", out, "--ticks", "50", "--scale", "2"});
+    ASSERT_EQ(ran.code, 0) << ran.out;
+    const QImage picture(out);
+    ASSERT_EQ(picture.size(), QSize(24, 16));
+    EXPECT_EQ(picture.pixelColor(6, 6), QColor(0x30, 0x60, 0xC0));
+    EXPECT_EQ(picture.pixelColor(0, 0).alpha(), 0);  // a system-font text has no picture here
+
+    // A script that never ends is cut off by the engine's guard and reported; the picture is still drawn.
+    const auto endless = assemble_maki_or_fail(R"(
+        class System
+        var sys System listen
+        event sys onScriptLoaded start
+        start: jmp start
+    )");
+    const QString stuck = file("Stuck.wal", modern_skin(R"(<container id="main"><layout id="normal" w="6" h="4"
+background="face"><script file="s.maki"/></layout></container>)",
+                                                        endless));
+    const Ran stuck_report = run({stuck, "--render", out, "--ticks", "3"});
+    EXPECT_EQ(stuck_report.code, 0) << stuck_report.out;
+    EXPECT_NE(stuck_report.out.find("scripts loaded 1, script errors 1, first: "), std::string::npos)
+        << stuck_report.out;
+
+    const Ran hidden = run({file("Hidden.wal", modern_skin(R"(<container id="main" default_visible="0">
+<layout id="normal" w="6" h="4" background="face"/></container>)")),
+                            "--render", out});
+    EXPECT_EQ(hidden.code, 1);
+    EXPECT_TRUE(hidden.out.ends_with("error: no container is shown\n")) << hidden.out;
+    EXPECT_EQ(run({panel, "--ticks", "-1"}).code, 2);
+    EXPECT_EQ(run({panel, "--ticks", "100001"}).code, 2);
 }
 
 TEST_F(SkinTool, FilesThatAreNoClassicSkinsGiveTheReadersError) {

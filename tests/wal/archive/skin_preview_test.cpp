@@ -7,7 +7,7 @@
 #include "framework/testing/expected_image.h"
 #include "support/wal/maki_assembler.h"
 #include "support/zip_fixture.h"
-#include "wal/model/skin_pixels.h"
+#include "wal/render/raster.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -86,6 +86,45 @@ TEST(ModernPreview, TheMainLayoutIsPaintedAndCutToWhatItDrew) {
     EXPECT_EQ(picture->height, 12u);
 }
 
+// A bitmap font of 3 × 4 cells, each cell's colour made from its column and row, with a clear spacing line.
+std::string font_png() {
+    QImage image(31 * 3, 3 * 4, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, y % 4 == 3 ? QColor(0, 0, 0, 0) : QColor(40 + x / 3 * 7, 250 - y / 4 * 90, 200));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+TEST(ModernPreview, EveryPaintedKindAppearsInThePicture) {
+    const std::string skin = fixture_skin(R"(
+<elements><bitmapfont id="digits" file="img/font.png" charwidth="3" charheight="4" hspacing="1"/>
+<color id="edge" value="#20C0FF"/></elements>
+<container id="main"><layout id="normal" w="64" h="40">
+  <rect x="0" y="0" w="64" h="40" color="16,16,24"/>
+  <gradient x="2" y="2" w="60" h="6" points="0=255,0,0;1=0,0,255"/>
+  <rect x="2" y="10" w="20" h="8" color="edge" filled="0"/>
+  <slider x="24" y="10" w="38" h="8" action="volume" barmiddle="face" thumb="dot"/>
+  <grid x="2" y="20" w="24" h="8" left="dot" middle="face" right="dot"/>
+  <text x="28" y="20" w="34" h="8" font="digits" display="time" timeroffstyle="1" align="center"/>
+  <togglebutton x="2" y="30" w="8" h="8" image="face" activeimage="dot"/>
+  <layer x="12" y="30" w="16" h="8" image="dot" tile="1"/>
+  <status x="30" y="30" w="8" h="8" stopbitmap="face" playbitmap="dot"/>
+  <vis x="40" y="30" w="20" h="8"/>
+</layout></container>)",
+                                          {ZipEntrySpec{"img/font.png", font_png()}});
+    const SkinImageRef picture = modern_skin_preview(skin);
+    ASSERT_TRUE(picture);
+    const auto compared = framework::testing::compare_image_with_expected(
+        to_qimage(*picture),
+        std::filesystem::path(std::getenv("TOLVEX_TEST_SOURCE_DIR")) / "tests/wal/archive/expected/every_kind.png", 0);
+    EXPECT_TRUE(compared.has_value()) << compared.error();
+}
+
 TEST(ModernPreview, TheCanvasIsClampedAndEmptyPaintGivesNone) {
     const struct {
         const char* layout;
@@ -127,28 +166,28 @@ TEST(ModernPreview, AScriptThatNeverEndsStillLeavesAPreview) {
 }
 
 TEST(SkinPixels, CropScaleTileAndBlend) {
-    SkinImage image = blank_skin_image(4, 2);
+    SkinImage image = *render::new_canvas(4, 2);
     for (std::size_t i = 0; i < image.pixels.size(); ++i)
         image.pixels[i] = std::uint8_t(i);
-    const SkinImage cut = crop_skin_image(image, 3, -5, -1, 9);
+    const SkinImage cut = render::crop_image(image, 3, -5, -1, 9);
     EXPECT_EQ(std::pair(cut.width, cut.height), std::pair(1u, 2u));
     EXPECT_EQ(cut.pixels[0], 12);
-    const SkinImage scaled = scale_skin_image(image, 8, 1);
+    const SkinImage scaled = *render::scale_image(image, 8, 1);
     EXPECT_EQ(scaled.pixels[4 * 7], 12);
-    const SkinImage tiled = tile_skin_image(image, 5, 3);
+    const SkinImage tiled = *render::tile_image(image, 5, 3);
     EXPECT_EQ(tiled.pixels[(2 * 5 + 4) * 4], 0);
-    EXPECT_EQ(tile_skin_image(blank_skin_image(0, 0), 2, 2).pixels, std::vector<std::uint8_t>(16, 0));
+    EXPECT_EQ(render::tile_image(*render::new_canvas(0, 0), 2, 2)->pixels, std::vector<std::uint8_t>(16, 0));
 
-    SkinImage canvas = blank_skin_image(2, 1);
+    SkinImage canvas = *render::new_canvas(2, 1);
     canvas.pixels = {100, 100, 100, 255, 0, 0, 0, 0};
-    SkinImage red = blank_skin_image(1, 1);
+    SkinImage red = *render::new_canvas(1, 1);
     red.pixels = {255, 0, 0, 128};
-    blit_image(canvas, red, 0, 0);
+    render::blit_image(canvas, red, 0, 0);
     EXPECT_EQ(canvas.pixels[0], (255 * 128 + 100 * 127) / 255);
     EXPECT_EQ(canvas.pixels[3], 255);
-    blit_image_alpha(canvas, red, 1, 0, 0.5f);
+    render::blit_image_alpha(canvas, red, 1, 0, 0.5f);
     EXPECT_EQ(canvas.pixels[7], 64);
-    blit_image(canvas, red, 5, -3);  // outside: nothing
+    render::blit_image(canvas, red, 5, -3);  // outside: nothing
 }
 
 }  // namespace

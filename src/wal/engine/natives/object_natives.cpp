@@ -312,7 +312,7 @@ MakiValue set_activated(SkinEngine& engine, std::uint32_t id, bool on, bool noti
 
 MakiValue set_position(SkinEngine& engine, std::uint32_t id, std::int32_t value) {
     GuiRecord& record = *gui_record(engine, id);
-    auto [low, high] = slider_range(record.params);
+    auto [low, high] = slider_value_range(record.params);
     if (low > high)
         std::swap(low, high);
     record.position = clamp_int(value, low, high);

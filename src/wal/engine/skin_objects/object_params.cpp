@@ -20,6 +20,22 @@ std::optional<std::string_view> find_param_value(std::string_view name, const Pa
     return std::nullopt;
 }
 
+std::string_view attr_text(const ParamList& params, std::string_view name) {
+    return find_param_value(name, params).value_or(std::string_view());
+}
+
+bool attr_vertical(const ParamList& params) {
+    const auto value = find_param_value("orientation", params);
+    return value && !value->empty() && ((*value)[0] == 'v' || (*value)[0] == 'V');
+}
+
+std::optional<std::string_view> read_skin_option_bool(const std::map<std::string, std::string>& store) {
+    const auto stored = store.find("time_remaining");
+    if (stored == store.end())
+        return std::nullopt;
+    return std::string_view(stored->second);
+}
+
 std::int32_t attr_int(const ParamList& params, std::string_view name, std::int32_t default_value) {
     const auto value = find_param_value(name, params);
     if (!value)
@@ -47,7 +63,13 @@ std::int32_t gui_alpha(const ParamList& params) {
     return std::clamp(*number, 0, 255);
 }
 
-std::pair<std::int32_t, std::int32_t> slider_range(const ParamList& params) {
+std::int32_t gui_active_alpha(const ParamList& params) {
+    const auto value = find_param_value("activealpha", params);
+    const auto number = value ? maki::parse_int_text(*value) : std::nullopt;
+    return number ? std::clamp(*number, 0, 255) : 255;
+}
+
+std::pair<std::int32_t, std::int32_t> slider_value_range(const ParamList& params) {
     const std::string action = maki::ascii_lower(find_param_value("action", params).value_or(""));
     if (action == "seek")
         return {0, 65535};
@@ -92,7 +114,7 @@ void set_object_xml_param(SkinEngine& engine, std::uint32_t id, std::string_view
             layout_object(engine, id);
         }
     } else if (n == "low" || n == "high") {
-        auto [low, high] = slider_range(record->params);
+        auto [low, high] = slider_value_range(record->params);
         if (low > high)
             std::swap(low, high);
         record->position = std::clamp(record->position, low, high);

@@ -88,8 +88,7 @@ std::string display_text(const SkinEngine& engine, const ParamList& params) {
             return timer_off_text(params);
         bool show_remaining = key == "timeremaining";
         if (key == "time") {
-            const auto stored = engine.script_store.find("time_remaining");
-            show_remaining = stored != engine.script_store.end() && stored->second == "1";
+            show_remaining = read_skin_option_bool(engine.script_store) == std::optional<std::string_view>("1");
         }
         return time_text(params, show_remaining ? remaining : elapsed, show_remaining);
     } else if (key == "pl_time" || key == "pe_info") {

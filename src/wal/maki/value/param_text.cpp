@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace tolvex::wal::maki {
 
@@ -61,11 +62,25 @@ std::optional<double> parse_strict_decimal(std::string_view text) {
 
 }  // namespace
 
+std::optional<double> parse_float_text(std::string_view text) {
+    text = trim_white_space(text);
+    std::string_view body = text;
+    const bool negative = !body.empty() && body[0] == '-';
+    if (!body.empty() && (body[0] == '+' || body[0] == '-'))
+        body.remove_prefix(1);
+    const std::string word = ascii_lower(body);
+    if (word == "inf" || word == "infinity")
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    if (word == "nan")
+        return std::numeric_limits<double>::quiet_NaN();
+    return parse_strict_decimal(text);
+}
+
 std::optional<std::int32_t> parse_int_text(std::string_view text) {
     text = trim_white_space(text);
     if (const auto exact = parse_strict_int(text))
         return exact;
-    if (const auto number = parse_strict_decimal(text))
+    if (const auto number = parse_float_text(text))
         return saturate_to_i32(*number);
     return std::nullopt;
 }

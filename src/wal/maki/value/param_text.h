@@ -10,6 +10,10 @@
 
 namespace tolvex::wal::maki {
 
+// White_Space trimmed; a decimal number (sign, digits, point, exponent) or the words inf, infinity and nan in
+// any case; none otherwise.
+[[nodiscard]] std::optional<double> parse_float_text(std::string_view text);
+
 // White_Space trimmed; a decimal integer that fits 32 bits is itself; otherwise a decimal number (point and
 // exponent allowed) truncated toward zero and saturated; none for the empty text, a lone sign or a word.
 [[nodiscard]] std::optional<std::int32_t> parse_int_text(std::string_view text);
