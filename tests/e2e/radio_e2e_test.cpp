@@ -34,7 +34,7 @@ using namespace std::chrono_literals;
 
 constexpr QPoint RADIO_ENTRY(70, 221);
 constexpr QPoint SEARCH_FIELD(549, 113);
-constexpr QPoint FIRST_ROW(441, 237);
+constexpr QPoint FIRST_ROW(980, 237);
 constexpr QPoint FIRST_HEART(1142, 237);
 constexpr const char* SEARCH_SUFFIX = "&hidebroken=true&order=clickcount&reverse=true";
 

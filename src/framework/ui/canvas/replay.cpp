@@ -48,6 +48,36 @@ struct DrawState {
 // The canvas's miter limit is 10 line widths from the inside corner; Qt counts half as far.
 constexpr double QT_MITER_LIMIT = 5.0;
 
+// Qt's raster engine fills or strokes a path in time that grows with the area its bounding box covers
+// for every shape in it, so one path of thousands of small shapes spread over the canvas (the dots of a
+// map) takes seconds. A non-zero path with more shapes than this is painted shape by shape: the same
+// union where its shapes are apart; where two translucent shapes overlap the overlap is painted twice.
+// Even-odd paths are kept whole, since their shapes cut holes in each other.
+constexpr int SPLIT_SHAPES_ABOVE = 64;
+
+// The path's shapes (one per move-to) when there are more than SPLIT_SHAPES_ABOVE, else nothing.
+std::vector<QPainterPath> split_shapes(const QPainterPath& path) {
+    int moves = 0;
+    for (int i = 0; i < path.elementCount(); ++i)
+        moves += path.elementAt(i).isMoveTo() ? 1 : 0;
+    if (moves <= SPLIT_SHAPES_ABOVE)
+        return {};
+    std::vector<QPainterPath> shapes;
+    shapes.reserve(static_cast<std::size_t>(moves));
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            shapes.emplace_back(QPointF(e));
+        } else if (e.isLineTo()) {
+            shapes.back().lineTo(e);
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            shapes.back().cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+            i += 2;
+        }
+    }
+    return shapes;
+}
+
 bool finite(std::initializer_list<float> values) {
     return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
@@ -151,6 +181,15 @@ private:
             return skip();
         path->setFillRule(c.rule == FillRule::Evenodd ? Qt::OddEvenFill : Qt::WindingFill);
         const QBrush brush = to_qbrush(m_state.fill);
+        if (c.rule == FillRule::Nonzero) {
+            if (const std::vector<QPainterPath> shapes = split_shapes(*path); !shapes.empty()) {
+                paint(path->boundingRect(), [&](QPainter& p) {
+                    for (const QPainterPath& shape : shapes)
+                        p.fillPath(shape, brush);
+                });
+                return;
+            }
+        }
         paint(path->boundingRect(), [&](QPainter& p) { p.fillPath(*path, brush); });
     }
     void apply(const command::Stroke& c) {
@@ -338,6 +377,13 @@ private:
         if (m_state.shadow.is_visible()) {
             QPainterPathStroker stroker(pen);
             bounds = stroker.createStroke(path).boundingRect();
+        }
+        if (const std::vector<QPainterPath> shapes = split_shapes(path); !shapes.empty()) {
+            paint(bounds, [&](QPainter& p) {
+                for (const QPainterPath& shape : shapes)
+                    p.strokePath(shape, pen);
+            });
+            return;
         }
         paint(bounds, [&](QPainter& p) { p.strokePath(path, pen); });
     }
