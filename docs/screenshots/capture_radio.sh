@@ -85,7 +85,7 @@ for appearance in light dark; do
     sleep 1.5
     DISPLAY="$display" xdotool mousemove --window "$window" 549 113 click 1 type --delay 40 jazz
     sleep 1.5
-    DISPLAY="$display" xdotool mousemove --window "$window" 441 237 click 1   # plays the first result
+    DISPLAY="$display" xdotool mousemove --window "$window" 980 237 click 1   # plays the first result
     sleep 1
     DISPLAY="$display" xdotool mousemove --window "$window" 1142 237 click 1  # saves it
     DISPLAY="$display" xdotool mousemove --window "$window" 700 700

@@ -1,6 +1,7 @@
 #include "radio/station_tracks.h"
 
 #include "framework/i18n/translate.h"
+#include "radio/world_map.h"
 
 namespace tolvex::radio {
 
@@ -33,9 +34,11 @@ bool locale_is_portuguese() {
     return tag.size() >= 2 && tag.compare(0, 2, "pt") == 0;
 }
 
-std::string station_country_label(const Station& station, PlaceLanguage) {
-    // Country names come from the directory's own text until the world map's names are at hand.
-    const std::string& place = station.country;
+std::string station_country_label(const Station& station, PlaceLanguage language) {
+    // The map's name for the country code, else the directory's own text.
+    const MapCountry* country = find_map_country(station.country_code);
+    const std::string& place =
+        country ? map_country_name(*country, language == PlaceLanguage::Portuguese) : station.country;
     const std::string& region = station.state;
     if (region.empty())
         return place;

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 #include <QThread>
 
@@ -34,7 +35,9 @@ using namespace std::chrono_literals;
 
 constexpr QPoint RADIO_ENTRY(70, 221);
 constexpr QPoint SEARCH_FIELD(549, 113);
-constexpr QPoint FIRST_ROW(441, 237);
+constexpr QPoint FIRST_ROW(980, 237);
+// Inside the map panel of the explore view at the window's default size.
+constexpr QRect MAP_AREA(270, 200, 520, 480);
 constexpr QPoint FIRST_HEART(1142, 237);
 constexpr const char* SEARCH_SUFFIX = "&hidebroken=true&order=clickcount&reverse=true";
 
@@ -137,6 +140,34 @@ protected:
         ASSERT_TRUE(wait_turning([&] { return m_apps.count_in_output("route: Radio") > 0; })) << m_apps.output();
     }
 
+    // The map's part of the window, grabbed: null when the grab failed.
+    QImage grab_map() {
+        const auto placed = s_x->geometry(m_window);
+        if (!placed)
+            return {};
+        const std::filesystem::path file = m_root.path() / "map.png";
+        (void)run_command("import", {"-window", std::to_string(m_window), file.string()}, s_x->environment(),
+                          std::chrono::seconds(20));
+        const QImage image(QString::fromStdString(file.string()));
+        return image.isNull() ? QImage() : image.copy(MAP_AREA);
+    }
+
+    // Land (pixels away from the panel's own colour at its corner) and at least one saturated station dot.
+    static bool shows_land_and_dots(const QImage& map) {
+        if (map.isNull())
+            return false;
+        const QColor sea = map.pixelColor(4, 4);
+        std::size_t land = 0;
+        bool dot = false;
+        for (int y = 0; y < map.height(); ++y)
+            for (int x = 0; x < map.width(); ++x) {
+                const QColor c = map.pixelColor(x, y);
+                land += c != sea ? 1 : 0;
+                dot = dot || (c.hsvSaturationF() > 0.5 && c.valueF() > 0.3);
+            }
+        return dot && land > static_cast<std::size_t>(map.width() * map.height() / 10);
+    }
+
     bool captured_sound() const {
         std::ifstream in(capture(), std::ios::binary);
         char byte = 0;
@@ -160,6 +191,8 @@ TEST_F(RadioEndToEnd, SearchPlaySaveAndRestart) {
         return requests_for(std::string("/json/stations/search?has_geo_info=true&limit=1500") + SEARCH_SUFFIX) == 1 &&
                requests_for("/json/countries") == 1;
     })) << "the background loads were not sent";
+    EXPECT_TRUE(wait_turning([&] { return shows_land_and_dots(grab_map()); }))
+        << "the map shows no countries or no station dot";
 
     click(SEARCH_FIELD);
     ASSERT_EQ(s_x->xdotool({"type", "--delay", "40", "jazz"}).exit_code, 0);

@@ -292,6 +292,20 @@ def radio_replies():
     }
 
 
+def world_map_data():
+    import struct
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "..", "assets", "world_map.bin"), "rb") as shipped:
+        block_bytes = shipped.read()
+    # 177 small records: no outline, a malformed name, a triangle with its closing point.
+    small = b""
+    for i in range(177):
+        outline = struct.pack("<H", 4) + struct.pack("<8h", 0, 0, 100, 0, 0, 100, 0, 0) if i % 2 else b""
+        small += b"AB" + b"\x02\xc3(" + b"\x00" + struct.pack("<hh", 1000, -2000)
+        small += struct.pack("<H", 1 if i % 2 else 0) + outline
+    return {"shipped.bin": block_bytes, "small.bin": small, "short.bin": small[:-1]}
+
+
 # ---- images -------------------------------------------------------------------------------------------
 
 def png(width, height, colour_type, depth, rows, palette=None, interlace=0):
@@ -748,6 +762,7 @@ def main():
         "host_channel": host_channel(),
         "icy_title": icy_title(),
         "radio_replies": radio_replies(),
+        "world_map_data": world_map_data(),
         "media_container": media_container(files, videos),
         "tag_import": tag_import(files),
         "wal_maki_loader": wal_maki_loader(),

@@ -145,6 +145,17 @@ TEST_F(RadioStoreTest, StationTracksCarryTheirUuidAndASafeFavicon) {
     EXPECT_EQ(station_country_label(station, PlaceLanguage::English), "Rio, Sao Paulo");
     station.country = "";
     EXPECT_EQ(station_country_label(station, PlaceLanguage::English), "Rio");
+
+    // A code the world map knows names the country in the interface's language.
+    Station brazil = store_station("b1");
+    brazil.country = "Brasil (directory)";
+    brazil.country_code = "br";
+    EXPECT_EQ(station_country_label(brazil, PlaceLanguage::Portuguese), "Brasil");
+    EXPECT_EQ(station_country_label(brazil, PlaceLanguage::English), "Brazil");
+    brazil.state = "Sao Paulo";
+    EXPECT_EQ(station_country_label(brazil, PlaceLanguage::English), "Sao Paulo, Brazil");
+    brazil.country_code = "ZZ";
+    EXPECT_EQ(station_country_label(brazil, PlaceLanguage::English), "Sao Paulo, Brasil (directory)");
 }
 
 }  // namespace

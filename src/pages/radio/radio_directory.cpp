@@ -7,8 +7,10 @@
 #include "library/unicode_text.h"
 #include "pages/frame/kept_state.h"
 #include "pages/frame/root_task.h"
+#include "pages/radio/map_motion.h"
 #include "radio/station_reply.h"
 #include "radio/station_search.h"
+#include "radio/world_map.h"
 
 #include <utility>
 
@@ -24,10 +26,15 @@ RadioDirectoryState new_radio_directory() {
             rx::create_signal(std::string()),
             rx::create_signal(radio::StationsState::idle()),
             rx::create_cell(std::string()),
+            rx::create_signal(radio::DEFAULT_MAP_VIEW),
+            rx::create_signal(radio::DEFAULT_MAP_VIEW),
             rx::create_signal(std::optional<std::string>()),
             rx::create_signal(radio::StationsState::idle()),
             rx::create_signal(std::optional<std::string>()),
-            rx::create_cell(std::uint64_t{0})};
+            rx::create_signal(std::optional<std::string>()),
+            rx::create_cell(std::uint64_t{0}),
+            rx::create_cell(std::uint64_t{0}),
+            rx::create_cell(std::vector<FetchedArea>())};
 }
 
 // Lives in a search task's frame: when the task is dropped before it wrote its state (the page that owns
@@ -66,6 +73,7 @@ fw::tasks::Task<> radio_search_task(RadioDirectoryState state, std::string query
         co_return;
     }
     radio::remember_located_stations(*reply);
+    fly_map_to_stations(state, *reply);
     state.results.set(radio::StationsState::loaded(std::move(*reply)));
 }
 
@@ -135,6 +143,8 @@ void select_country(const RadioDirectoryState& state, std::optional<std::string>
         state.country_stations.set(radio::StationsState::idle());
         return;
     }
+    if (const radio::MapCountry* found = radio::find_map_country(*code))
+        fly_map_to(state, radio::fit_map_box(state.view.get_untracked(), found->bounds));
     state.country_stations.set(radio::StationsState::loading());
     spawn_root_task([state, code = *code] { return country_stations_task(state, code); });
 }

@@ -10,6 +10,7 @@
 #include "framework/reactive/cell.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/signal.h"
+#include "radio/map_view.h"
 #include "radio/radio_store.h"
 #include "radio/station.h"
 
@@ -17,20 +18,37 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolvex::pages {
 
 inline constexpr std::chrono::milliseconds RADIO_SEARCH_PAUSE{350};
+
+// A map area whose stations were asked for: its centre in degrees and its radius in km.
+struct FetchedArea {
+    float lon = 0.0f;
+    float lat = 0.0f;
+    float radius_km = 0.0f;
+};
 
 struct RadioDirectoryState {
     framework::reactive::Signal<bool> show_saved;
     framework::reactive::Signal<std::string> query;
     framework::reactive::Signal<radio::StationsState> results;
     framework::reactive::Cell<std::string> last_query;
+    // The view the map shows, and the copy of it taken once the map has been still for a moment.
+    framework::reactive::Signal<radio::MapView> view;
+    framework::reactive::Signal<radio::MapView> settled_view;
     framework::reactive::Signal<std::optional<std::string>> country;
     framework::reactive::Signal<radio::StationsState> country_stations;
+    // The station dot under the pointer.
+    framework::reactive::Signal<std::optional<std::string>> hovered;
     framework::reactive::Signal<std::optional<std::string>> selected;
     framework::reactive::Cell<std::uint64_t> search_token;
+    // The newest map flight: a flight stops at its next frame once this moves on.
+    framework::reactive::Cell<std::uint64_t> fly_token;
+    // The areas already fetched, the newest last, at most MAX_FETCHED_AREAS.
+    framework::reactive::Cell<std::vector<FetchedArea>> fetched_areas;
 
     bool is_alive() const { return show_saved.is_alive(); }
 };

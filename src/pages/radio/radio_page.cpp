@@ -12,12 +12,18 @@
 #include "library/unicode_text.h"
 #include "pages/frame/empty_state.h"
 #include "pages/frame/text_field.h"
+#include "pages/radio/map_motion.h"
+#include "pages/radio/map_panel.h"
 #include "pages/radio/station_rows.h"
 #include "radio/radio_store.h"
+#include "radio/world_map.h"
 #include "shell/page_frame.h"
+#include "shell/sidebar_collapse.h"
+#include "shell/width_class.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <variant>
 
 namespace tolvex::pages {
@@ -32,6 +38,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr float SEARCH_MAX_WIDTH_PX = 560.0f;
+constexpr float NARROW_MAP_HEIGHT_PX = 320.0f;
+constexpr float RESULTS_COLUMN_WIDTH_PX = 360.0f;
 
 enum class ListKind : std::uint8_t { Search, Country, Located };
 
@@ -109,7 +117,7 @@ std::string results_title_text(const RadioDirectoryState& state, const ListSourc
             return fw::i18n::tr("radio.results",
                                 {{"query", std::string(library::trim_white_space(state.query.get()))}});
         case ListKind::Country:
-            return state.country.get().value_or(std::string());
+            return country_chip_label(state.country.get());
         case ListKind::Located:
             break;
     }
@@ -133,7 +141,7 @@ std::string results_status_text(const ListSource& source, const radio::Countries
         case ListKind::Located:
             break;
     }
-    return count_text(source.located.size());
+    return fw::i18n::tr("radio.on_map_hint");
 }
 
 Element results_heading(RadioDirectoryState state, rx::Memo<ListSource> source) {
@@ -151,14 +159,29 @@ Element results_heading(RadioDirectoryState state, rx::Memo<ListSource> source) 
                    .child(fw::ui::text([state, source, store] {
                               return results_status_text(source.get(), store.countries.get(),
                                                          state.country.get().value_or(std::string()));
-                          }).style(style().font_size(12).colour(fw::ui::token("muted-foreground")))))
+                          })
+                              .style(style().font_size(12).line_clamp(2).colour(fw::ui::token("muted-foreground")))
+                              .test_id(RADIO_RESULTS_STATUS_TEST_ID)))
         .child(fw::ui::show_when(
             [source] { return source.get().kind == ListKind::Country; },
             [state, leave] { return kit::on_press(leave, [state] { select_country(state, std::nullopt); }); }));
 }
 
+// The content area is the window less the sidebar (none below the narrow width).
+bool wide_explore_layout() {
+    const float window = shell::window_width();
+    if (std::isnan(window))
+        return true;
+    const float sidebar =
+        window < shell::NARROW_BELOW_PX
+            ? 0.0f
+            : (shell::is_sidebar_collapsed() ? shell::SIDEBAR_COLLAPSED_PX : shell::SIDEBAR_EXPANDED_PX);
+    return window - sidebar > EXPLORE_WIDE_FROM_PX;
+}
+
 Element explore_view(RadioDirectoryState state) {
     const radio::RadioStore store = radio::radio_store();
+    const auto wide = rx::create_memo([] { return wide_explore_layout(); });
     const auto source = rx::create_memo([state, store] {
         ListSource shown;
         if (!library::is_blank(state.query.get())) {
@@ -170,20 +193,44 @@ Element explore_view(RadioDirectoryState state) {
         } else {
             shown.kind = ListKind::Located;
             shown.map_state = store.map_stations.get();
-            shown.located = store.located.with([](const radio::StationTable& table) { return located_list(table); });
+            const radio::MapView view = state.settled_view.get();
+            shown.located =
+                store.located.with([&](const radio::StationTable& table) { return area_list(table, view); });
         }
         return shown;
     });
-    Element column = fw::ui::box(style().flex(1, 1, Len(0)).min_height(0).overflow_hidden())
-                         .child(results_heading(state, source))
-                         .child(fw::ui::box(style().flex(1, 1, Len(0)).min_height(0))
-                                    .test_id(RADIO_LIST_AREA_TEST_ID)
-                                    .child(fw::ui::reactive_child([state, source]() -> fw::ui::Built {
-                                        const ListSource shown = source.get();
-                                        return rx::untrack([&] { return list_block(state, shown); });
-                                    })));
+    const auto shown = rx::create_memo([source] {
+        return source.with([](const ListSource& from) -> radio::StationList {
+            if (from.kind == ListKind::Located)
+                return from.located;
+            return from.state.is_loaded() ? *from.state.value : radio::StationList();
+        });
+    });
+    const auto narrowed =
+        rx::create_memo([state] { return !library::is_blank(state.query.get()) || state.country.get().has_value(); });
+    Element map = radio_map_panel(state, shown, narrowed);
+    map.style(style().when([wide] { return !wide.get(); }, style().flex(0, 0, Len(NARROW_MAP_HEIGHT_PX))));
+    Element column =
+        fw::ui::box(style()
+                        .flex(1, 1, Len(0))
+                        .min_height(0)
+                        .min_width(0)
+                        .overflow_hidden()
+                        .when([wide] { return wide.get(); }, style().flex(0, 0, Len(RESULTS_COLUMN_WIDTH_PX))))
+            .test_id(RADIO_RESULTS_COLUMN_TEST_ID)
+            .child(results_heading(state, source))
+            .child(fw::ui::box(style().flex(1, 1, Len(0)).min_height(0))
+                       .test_id(RADIO_LIST_AREA_TEST_ID)
+                       .child(fw::ui::reactive_child([state, source]() -> fw::ui::Built {
+                           const ListSource shown = source.get();
+                           return rx::untrack([&] { return list_block(state, shown); });
+                       })));
     kit::play_entrance(column, {.duration = 360ms, .from_y = 8.0f});
-    return column;
+    return fw::ui::box(
+               style().flex(1, 1, Len(0)).min_height(0).gap(16).when([wide] { return wide.get(); }, style().row()))
+        .test_id(RADIO_EXPLORE_TEST_ID)
+        .child(map)
+        .child(column);
 }
 
 Element saved_view(RadioDirectoryState state) {
@@ -226,19 +273,23 @@ Element view_switch(RadioDirectoryState state) {
 
 }  // namespace
 
-radio::StationList located_list(const radio::StationTable& table) {
+radio::StationList area_list(const radio::StationTable& table, const radio::MapView& view) {
+    const radio::MapBounds rect = radio::visible_map_rect(view);
     std::vector<const radio::Station*> order;
-    order.reserve(table.size());
-    for (const auto& [uuid, station] : table)
-        order.push_back(&station);
-    const std::size_t shown = std::min(order.size(), LOCATED_LIST_LIMIT);
-    std::ranges::partial_sort(order, order.begin() + static_cast<std::ptrdiff_t>(shown),
-                              [](const radio::Station* a, const radio::Station* b) {
-                                  return a->clicks != b->clicks ? a->clicks > b->clicks : a->uuid < b->uuid;
-                              });
+    for (const auto& [uuid, station] : table) {
+        if (!station.geo)
+            continue;
+        const radio::MapPoint at = radio::project_lon_lat(station.geo->lon, station.geo->lat);
+        if (rect.min_x <= at.x && at.x <= rect.max_x && rect.min_y <= at.y && at.y <= rect.max_y)
+            order.push_back(&station);
+    }
+    std::ranges::stable_sort(order, [](const radio::Station* a, const radio::Station* b) {
+        return a->clicks != b->clicks ? a->clicks > b->clicks : a->name < b->name;
+    });
+    const std::size_t kept = std::min(order.size(), AREA_LIST_LIMIT);
     radio::StationList list;
-    list.reserve(shown);
-    for (std::size_t i = 0; i < shown; ++i)
+    list.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i)
         list.push_back(*order[i]);
     return list;
 }
@@ -247,6 +298,8 @@ Element radio_page() {
     const RadioDirectoryState state = use_radio_directory();
     start_radio_loads();
     (void)radio_search_effect(state);
+    (void)settle_map_view_effect(state);
+    (void)area_stations_effect(state);
 
     Element header = shell::header_column().child(
         shell::header_row(fw::i18n::tr("nav.radio"), shell::SubtitleText([] { return fw::i18n::tr("radio.subtitle"); }),

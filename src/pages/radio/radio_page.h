@@ -7,6 +7,8 @@
 
 #include "framework/ui/element/element.h"
 #include "pages/radio/radio_directory.h"
+#include "radio/map_view.h"
+#include "radio/radio_store.h"
 #include "radio/station.h"
 
 #include <cstddef>
@@ -20,13 +22,18 @@ inline constexpr const char* RADIO_RETRY_TEST_ID = "radio-retry";
 inline constexpr const char* RADIO_SHOW_EXPLORE_TEST_ID = "radio-show-explore";
 inline constexpr const char* RADIO_RESULTS_TITLE_TEST_ID = "radio-results-title";
 inline constexpr const char* RADIO_LEAVE_COUNTRY_TEST_ID = "radio-leave-country";
-// The stations with a position that the list shows while nothing narrows it.
-inline constexpr std::size_t LOCATED_LIST_LIMIT = 150;
+inline constexpr const char* RADIO_RESULTS_STATUS_TEST_ID = "radio-results-status";
+inline constexpr const char* RADIO_RESULTS_COLUMN_TEST_ID = "radio-results-column";
+inline constexpr const char* RADIO_EXPLORE_TEST_ID = "radio-explore";
+// The stations in the map's view that the list shows while nothing narrows it.
+inline constexpr std::size_t AREA_LIST_LIMIT = 150;
+// The content width above which the map stands beside the list instead of above it.
+inline constexpr float EXPLORE_WIDE_FROM_PX = 900.0f;
 
 [[nodiscard]] framework::ui::Element radio_page();
 
-// The stations of the map table the explore list shows without a search or a country: the most clicked
-// first (ties by uuid), at most LOCATED_LIST_LIMIT.
-[[nodiscard]] radio::StationList located_list(const radio::StationTable& table);
+// The stations of the map table inside the view, the explore list without a search or a country: the most
+// clicked first, ties by name (bytes), at most AREA_LIST_LIMIT.
+[[nodiscard]] radio::StationList area_list(const radio::StationTable& table, const radio::MapView& view);
 
 }  // namespace tolvex::pages

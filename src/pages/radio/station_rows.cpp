@@ -10,6 +10,8 @@
 #include "kit/controls/motion_helpers.h"
 #include "kit/controls/theme_colors.h"
 #include "kit/toast/toast_host.h"
+#include "library/unicode_text.h"
+#include "pages/radio/map_motion.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
 #include "radio/radio_store.h"
@@ -176,8 +178,13 @@ void play_station_list(const RadioDirectoryState& state, const radio::StationLis
             player::toggle_play();
             return;
         }
-        if (position < list.size())
+        if (position < list.size()) {
             state.selected.set(list[position].uuid);
+            // While a search is shown the list is spread over the world: bring the station into view.
+            if (!library::is_blank(state.query.get_untracked()))
+                if (const auto target = radio::station_map_view(state.view.get_untracked(), list[position]))
+                    fly_map_to(state, *target);
+        }
         radio::remember_located_stations(list);
         radio::remember_stations(list);
         player::play_tracks(radio::stations_to_tracks(list), position, std::nullopt);

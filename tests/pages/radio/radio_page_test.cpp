@@ -7,15 +7,13 @@
 
 #include "framework/testing/harness.h"
 #include "pages/frame/empty_state.h"
-#include "pages/frame/page_fixture.h"
 #include "pages/radio/radio_directory.h"
+#include "pages/radio/radio_page_fixture.h"
 #include "pages/radio/station_rows.h"
 #include "radio/directory_client.h"
 #include "radio/radio_store.h"
 #include "radio/station_json.h"
 #include "radio/station_search.h"
-#include "support/loopback_server.h"
-#include "support/scoped_variable.h"
 
 #include <chrono>
 #include <string>
@@ -25,58 +23,6 @@ namespace tolvex::pages::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using tolvex::testing::LoopbackServer;
-using tolvex::testing::ScopedVariable;
-using tolvex::testing::ScriptedAnswer;
-
-std::string radio_station_json(const std::string& uuid, std::uint64_t clicks, bool located = true) {
-    return R"({"stationuuid":")" + uuid + R"(","name":"Station )" + uuid + R"(","url":"http://s/)" + uuid +
-           R"(","clickcount":)" + std::to_string(clicks) + (located ? R"(,"geo_lat":10,"geo_long":20)" : "") + "}";
-}
-
-ScriptedAnswer radio_json(std::string body, int status = 200) {
-    return ScriptedAnswer{status, {{"Content-Type", "application/json"}}, std::move(body)};
-}
-
-class RadioPageTest : public PageTest {
-protected:
-    RadioPageTest() {
-        radio::reset_directory_for_tests();
-        radio::reset_radio_store_for_tests();
-        server.script("/json/servers", radio_json("[]"));
-        server.script("/json/countries", radio_json(R"([{"iso_3166_1":"DE","stationcount":2}])"));
-        server.script(radio::map_stations_path(),
-                      radio_json("[" + radio_station_json("m1", 5) + "," + radio_station_json("m2", 9) + "]"));
-    }
-    ~RadioPageTest() override {
-        h.window().unmount();
-        radio::reset_radio_store_for_tests();
-        radio::reset_directory_for_tests();
-    }
-
-    void show_radio() {
-        mount_page([] { return radio_page(); });
-    }
-
-    std::size_t requests_for(const std::string& path) {
-        std::size_t count = 0;
-        for (const auto& request : server.received())
-            count += request.path == path ? 1 : 0;
-        return count;
-    }
-    bool wait_for_requests(const std::string& path, std::size_t count) {
-        return h.wait_until([&] { return requests_for(path) >= count; });
-    }
-    RadioDirectoryState directory() { return use_radio_directory(); }
-    void type_query(const std::string& text) {
-        directory().query.set(text);
-        h.settle();
-    }
-    std::vector<fw::ui::Element> station_rows() { return h.find_all(fw::testing::by_class(STATION_ROW_CLASS)); }
-
-    LoopbackServer server;
-    ScopedVariable base{radio::DIRECTORY_BASE_VARIABLE.data(), server.address("")};
-};
 
 TEST_F(RadioPageTest, TheListShowsTheLocatedStationsMostClickedFirst) {
     init_stores();
@@ -175,7 +121,7 @@ TEST_F(RadioPageTest, ARowPressPlaysTheListAndTheHeartSavesForTheSavedView) {
     EXPECT_EQ(current(), std::optional<std::uint64_t>(1));
     EXPECT_EQ(directory().selected.get_untracked(), std::optional<std::string>("m1"));
 
-    h.press(h.find_all(fw::testing::by_class(STATION_HEART_CLASS))[0]);
+    h.press(row_hearts()[0]);
     h.settle();
     ASSERT_TRUE(stored(radio::SAVED_STATIONS_KEY).has_value());
     EXPECT_NE(stored(radio::SAVED_STATIONS_KEY)->find(R"("uuid":"m2")"), std::string::npos);
@@ -206,8 +152,9 @@ TEST_F(RadioPageTest, TheHeadingNamesTheSearchAndTheCountryWithTheirCounts) {
     server.script(radio::country_stations_path("DE"),
                   radio_json("[" + radio_station_json("d1", 1) + "," + radio_station_json("d2", 2) + "]"));
     show_radio();
-    ASSERT_TRUE(h.wait_until([&] { return shows_text("2 stations"); })) << "the located list's count";
+    ASSERT_TRUE(h.wait_until([&] { return station_rows().size() == 2; }));
     EXPECT_TRUE(shows_text("On the map"));
+    EXPECT_TRUE(shows_text("Drag to move, scroll to zoom. Press a dot to play, a country for its stations."));
 
     type_query("  jazz ");
     h.advance(350ms);
@@ -216,7 +163,7 @@ TEST_F(RadioPageTest, TheHeadingNamesTheSearchAndTheCountryWithTheirCounts) {
 
     type_query("");
     select_country(directory(), std::string("DE"));
-    ASSERT_TRUE(h.wait_until([&] { return station_rows().size() == 2 && shows_text("DE"); }));
+    ASSERT_TRUE(h.wait_until([&] { return station_rows().size() == 2 && shows_text("Germany"); }));
     ASSERT_TRUE(h.wait_until([&] { return radio::radio_store().countries.get_untracked().is_loaded(); }));
     h.settle();
     EXPECT_TRUE(shows_text("2 stations")) << "the directory's count for the country";

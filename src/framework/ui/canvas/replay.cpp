@@ -48,6 +48,36 @@ struct DrawState {
 // The canvas's miter limit is 10 line widths from the inside corner; Qt counts half as far.
 constexpr double QT_MITER_LIMIT = 5.0;
 
+// Qt's raster engine fills or strokes a path in time that grows with the area its bounding box covers
+// for every shape in it, so one path of thousands of small shapes spread over the canvas (the dots of a
+// map) takes seconds. A non-zero path with more shapes than this is painted shape by shape: the same
+// union where its shapes are apart; where two translucent shapes overlap the overlap is painted twice.
+// Even-odd paths are kept whole, since their shapes cut holes in each other.
+constexpr int SPLIT_SHAPES_ABOVE = 64;
+
+// The path's shapes (one per move-to) when there are more than SPLIT_SHAPES_ABOVE, else nothing.
+std::vector<QPainterPath> split_shapes(const QPainterPath& path) {
+    int moves = 0;
+    for (int i = 0; i < path.elementCount(); ++i)
+        moves += path.elementAt(i).isMoveTo() ? 1 : 0;
+    if (moves <= SPLIT_SHAPES_ABOVE)
+        return {};
+    std::vector<QPainterPath> shapes;
+    shapes.reserve(static_cast<std::size_t>(moves));
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            shapes.emplace_back(QPointF(e));
+        } else if (e.isLineTo()) {
+            shapes.back().lineTo(e);
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            shapes.back().cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+            i += 2;
+        }
+    }
+    return shapes;
+}
+
 bool finite(std::initializer_list<float> values) {
     return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
@@ -111,22 +141,105 @@ private:
     }
 
     // The current path, kept in canvas coordinates (each point through the transform of its moment).
-    void apply(const command::BeginPath&) { m_builder.begin(); }
-    void apply(const command::MoveTo& c) { m_builder.move_to(c.x.value(), c.y.value(), m_painter.transform()); }
-    void apply(const command::LineTo& c) { m_builder.line_to(c.x.value(), c.y.value(), m_painter.transform()); }
+    void apply(const command::BeginPath&) {
+        m_builder.begin();
+        m_dots.clear();
+        m_dots_only = true;
+        m_dot_radius = 0.0;
+        m_dot_move.reset();
+    }
+    void apply(const command::MoveTo& c) {
+        m_builder.move_to(c.x.value(), c.y.value(), m_painter.transform());
+        if (m_dot_move)
+            m_dots_only = false;
+        m_dot_move = m_painter.transform().map(QPointF(c.x.value(), c.y.value()));
+    }
+    void apply(const command::LineTo& c) {
+        m_builder.line_to(c.x.value(), c.y.value(), m_painter.transform());
+        m_dots_only = false;
+    }
     void apply(const command::Arc& c) {
         m_builder.arc(c.cx.value(), c.cy.value(), c.radius.value(), c.start.value(), c.end.value(), c.counter_clockwise,
                       m_painter.transform());
+        note_dot(c);
     }
     void apply(const command::RoundRect& c) {
         m_builder.round_rect(c.x.value(), c.y.value(), c.w.value(), c.h.value(),
                              {c.radii[0].value(), c.radii[1].value(), c.radii[2].value(), c.radii[3].value()},
                              m_painter.transform());
+        m_dots_only = false;
+    }
+
+    // A path made only of many whole circles of one radius, each begun by a move to its start (a map's
+    // station dots), is painted from one small picture of the circle placed at each centre (rounded to
+    // whole pixels): thousands of dots then cost a few milliseconds instead of a rasterised path each.
+    void note_dot(const command::Arc& c) {
+        const QTransform t = m_painter.transform();
+        const float cx = c.cx.value(), cy = c.cy.value(), r = c.radius.value(), start = c.start.value();
+        const double sweep = arc_sweep(start, c.end.value(), c.counter_clockwise);
+        const bool uniform = t.type() <= QTransform::TxScale && std::abs(std::abs(t.m11()) - std::abs(t.m22())) < 1e-9;
+        const QPointF first = t.map(QPointF(cx + r * std::cos(start), cy + r * std::sin(start)));
+        const bool begun =
+            m_dot_move && std::abs(m_dot_move->x() - first.x()) < 1e-3 && std::abs(m_dot_move->y() - first.y()) < 1e-3;
+        const double radius = r * std::abs(t.m11());
+        if (!finite({cx, cy, r, start}) || !(r > 0.0F) || std::abs(sweep) < 2 * std::numbers::pi || !uniform ||
+            !begun || (!m_dots.empty() && radius != m_dot_radius)) {
+            m_dots_only = false;
+        } else {
+            m_dot_radius = radius;
+            m_dots.push_back(t.map(QPointF(cx, cy)));
+        }
+        m_dot_move.reset();
+    }
+
+    bool paints_as_dots() const {
+        return m_dots_only && m_dots.size() > static_cast<std::size_t>(SPLIT_SHAPES_ABOVE) &&
+               !m_state.shadow.is_visible() && m_dot_radius < 64.0;
+    }
+
+    // fill: the brush; stroke: the pen (its width in device pixels).
+    void paint_dots(const QBrush& brush, std::optional<QPen> pen) {
+        const double pen_width = pen ? pen->widthF() * std::abs(m_painter.transform().m11()) : 0.0;
+        // An even side puts the circle's centre on a pixel corner, where whole-pixel centres land exactly.
+        const int side = 2 * static_cast<int>(std::ceil(m_dot_radius + pen_width / 2)) + 4;
+        const double middle = side / 2.0;
+        QImage dot(side, side, QImage::Format_ARGB32_Premultiplied);
+        dot.fill(Qt::transparent);
+        {
+            QPainter sprite(&dot);
+            sprite.setRenderHint(QPainter::Antialiasing);
+            if (pen) {
+                QPen device_pen = *pen;
+                device_pen.setWidthF(pen_width);
+                sprite.setPen(device_pen);
+                sprite.setBrush(Qt::NoBrush);
+            } else {
+                sprite.setPen(Qt::NoPen);
+                sprite.setBrush(brush);
+            }
+            sprite.drawEllipse(QPointF(middle, middle), m_dot_radius, m_dot_radius);
+        }
+        QRectF bounds;
+        for (const QPointF& centre : m_dots)
+            bounds |= QRectF(centre.x() - middle, centre.y() - middle, side, side);
+        bool invertible = false;
+        const QRectF user_bounds = m_painter.transform().inverted(&invertible).mapRect(bounds);
+        paint(user_bounds, [&](QPainter& p) {
+            p.save();
+            p.resetTransform();
+            for (const QPointF& centre : m_dots)
+                p.drawImage(QPointF(std::round(centre.x() - middle), std::round(centre.y() - middle)), dot);
+            p.restore();
+        });
     }
     void apply(const command::Rect& c) {
         m_builder.rect(c.x.value(), c.y.value(), c.w.value(), c.h.value(), m_painter.transform());
+        m_dots_only = false;
     }
-    void apply(const command::ClosePath&) { m_builder.close(); }
+    void apply(const command::ClosePath&) {
+        m_builder.close();
+        m_dots_only = false;
+    }
 
     // The path a fill, stroke or clip uses, in the current user coordinates.
     std::optional<QPainterPath> user_path(const SharedPath& shared) {
@@ -151,12 +264,32 @@ private:
             return skip();
         path->setFillRule(c.rule == FillRule::Evenodd ? Qt::OddEvenFill : Qt::WindingFill);
         const QBrush brush = to_qbrush(m_state.fill);
+        if (!c.path && paints_as_dots() && brush.style() == Qt::SolidPattern) {
+            paint_dots(brush, std::nullopt);
+            return;
+        }
+        if (c.rule == FillRule::Nonzero) {
+            if (const std::vector<QPainterPath> shapes = split_shapes(*path); !shapes.empty()) {
+                paint(path->boundingRect(), [&](QPainter& p) {
+                    for (const QPainterPath& shape : shapes)
+                        p.fillPath(shape, brush);
+                });
+                return;
+            }
+        }
         paint(path->boundingRect(), [&](QPainter& p) { p.fillPath(*path, brush); });
     }
     void apply(const command::Stroke& c) {
         auto path = user_path(c.path);
         if (!path)
             return skip();
+        if (!c.path && paints_as_dots()) {
+            const QPen pen = current_pen();
+            if (pen.brush().style() == Qt::SolidPattern) {
+                paint_dots(pen.brush(), pen);
+                return;
+            }
+        }
         stroke_path(*path);
     }
     void apply(const command::Clip& c) {
@@ -339,6 +472,13 @@ private:
             QPainterPathStroker stroker(pen);
             bounds = stroker.createStroke(path).boundingRect();
         }
+        if (const std::vector<QPainterPath> shapes = split_shapes(path); !shapes.empty()) {
+            paint(bounds, [&](QPainter& p) {
+                for (const QPainterPath& shape : shapes)
+                    p.strokePath(shape, pen);
+            });
+            return;
+        }
         paint(bounds, [&](QPainter& p) { p.strokePath(path, pen); });
     }
 
@@ -385,6 +525,11 @@ private:
     std::size_t m_ignored_saves = 0;
     QPainterPath m_path;
     PathBuilder m_builder;
+    // The current path as dots, while it is nothing else (see note_dot), in device pixels.
+    std::vector<QPointF> m_dots;
+    double m_dot_radius = 0.0;
+    bool m_dots_only = true;
+    std::optional<QPointF> m_dot_move;
     std::unordered_map<const Path2D*, QPainterPath> m_shared_paths;
     ReplayReport m_report;
 };

@@ -98,6 +98,75 @@ TEST(FillRules, even_odd_leaves_a_hole_where_non_zero_fills) {
     EXPECT_PIXEL(non_zero, 50, 50, QColor(0, 0, 0), 0);
 }
 
+// A path of many shapes (more than the replay paints in one piece) fills and strokes each of them, and
+// an even-odd one keeps its holes.
+TEST(FillRules, a_path_of_many_shapes_paints_every_shape) {
+    auto grid = [](FillRule rule) {
+        return render(100, 100, [rule](Canvas2D& c) {
+            c.set_fill_style(Colour{255, 0, 0, 255});
+            c.set_stroke_style(Colour{0, 0, 255, 255});
+            c.set_line_width(2);
+            c.begin_path();
+            for (int row = 0; row < 10; ++row)
+                for (int column = 0; column < 10; ++column) {
+                    c.move_to(column * 10 + 5 + 3, row * 10 + 5);
+                    c.arc(column * 10 + 5, row * 10 + 5, 3, 0, 2 * PI);
+                }
+            c.rect(0, 0, 100, 100);
+            c.fill(rule);
+            c.begin_path();
+            for (int i = 0; i < 70; ++i)
+                c.rect(static_cast<float>(i % 10) * 10 + 1, static_cast<float>(i / 10) * 10 + 1, 0, 0);
+            c.rect(10, 80, 80, 10);
+            c.stroke();
+        });
+    };
+    const QImage non_zero = grid(FillRule::Nonzero);
+    EXPECT_PIXEL(non_zero, 5, 5, RED, 0);
+    EXPECT_PIXEL(non_zero, 95, 95, RED, 0);
+    EXPECT_PIXEL(non_zero, 10, 10, RED, 0) << "the large square is one of the shapes";
+    EXPECT_PIXEL(non_zero, 50, 80, BLUE, 0) << "the last shape of a long stroked path";
+    const QImage even_odd = grid(FillRule::Evenodd);
+    EXPECT_PIXEL(even_odd, 5, 5, CLEAR, 0) << "each circle a hole in the square";
+    EXPECT_PIXEL(even_odd, 95, 95, CLEAR, 0);
+    EXPECT_PIXEL(even_odd, 10, 10, RED, 0);
+}
+
+// Many whole circles of one radius in one path are painted from one picture of the circle: each dot
+// where its circle is, filled or ringed, and nothing between them; under a scale they grow with it.
+TEST(FillRules, a_path_of_many_dots_paints_each_dot) {
+    auto dots = [](bool stroked, float scale) {
+        return render(100, 100, [=](Canvas2D& c) {
+            c.scale(scale, scale);
+            c.set_fill_style(Colour{255, 0, 0, 255});
+            c.set_stroke_style(Colour{0, 0, 255, 255});
+            c.set_line_width(2 / scale);
+            c.begin_path();
+            for (int row = 0; row < 10; ++row)
+                for (int column = 0; column < 10; ++column) {
+                    const float x = static_cast<float>(column) * 10 / scale + 5 / scale;
+                    const float y = static_cast<float>(row) * 10 / scale + 5 / scale;
+                    c.move_to(x + 3 / scale, y);
+                    c.arc(x, y, 3 / scale, 0, 2 * PI);
+                }
+            if (stroked)
+                c.stroke();
+            else
+                c.fill();
+        });
+    };
+    for (const float scale : {1.0f, 2.0f}) {
+        const QImage filled = dots(false, scale);
+        EXPECT_PIXEL(filled, 5, 5, RED, 0);
+        EXPECT_PIXEL(filled, 95, 45, RED, 0);
+        EXPECT_PIXEL(filled, 10, 10, CLEAR, 0);
+        const QImage ringed = dots(true, scale);
+        EXPECT_PIXEL(ringed, 7, 5, BLUE, 0);
+        EXPECT_PIXEL(ringed, 97, 95, BLUE, 0);
+        EXPECT_PIXEL(ringed, 5, 5, CLEAR, 0) << "a ring, not a disc";
+    }
+}
+
 TEST(SharedPaths, are_reused_under_the_transform_in_force) {
     Path2D square;
     square.rect(0, 0, 10, 10);
