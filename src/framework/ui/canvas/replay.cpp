@@ -16,7 +16,9 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace framework::ui::canvas {
@@ -47,6 +49,18 @@ struct DrawState {
 
 // The canvas's miter limit is 10 line widths from the inside corner; Qt counts half as far.
 constexpr double QT_MITER_LIMIT = 5.0;
+
+// What a fill or stroke paints, in user coordinates, for the shadow cache: how it is painted, then the
+// path's elements.
+std::string shape_key(std::string how, const QPainterPath& path) {
+    how.push_back('\0');
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const double values[] = {static_cast<double>(e.type), e.x, e.y};
+        how.append(reinterpret_cast<const char*>(values), sizeof values);
+    }
+    return how;
+}
 
 bool finite(std::initializer_list<float> values) {
     return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
@@ -151,7 +165,12 @@ private:
             return skip();
         path->setFillRule(c.rule == FillRule::Evenodd ? Qt::OddEvenFill : Qt::WindingFill);
         const QBrush brush = to_qbrush(m_state.fill);
-        paint(path->boundingRect(), [&](QPainter& p) { p.fillPath(*path, brush); });
+        const auto key = [&] {
+            return shape_key((c.rule == FillRule::Evenodd ? "fill evenodd " : "fill nonzero ") + describe(m_state.fill),
+                             *path);
+        };
+        paint(
+            path->boundingRect(), [&](QPainter& p) { p.fillPath(*path, brush); }, key);
     }
     void apply(const command::Stroke& c) {
         auto path = user_path(c.path);
@@ -171,7 +190,13 @@ private:
         if (!rect)
             return skip();
         const QBrush brush = to_qbrush(m_state.fill);
-        paint(*rect, [&](QPainter& p) { p.fillRect(*rect, brush); });
+        const auto key = [&] {
+            QPainterPath path;
+            path.addRect(*rect);
+            return shape_key("fill rect " + describe(m_state.fill), path);
+        };
+        paint(
+            *rect, [&](QPainter& p) { p.fillRect(*rect, brush); }, key);
     }
     void apply(const command::StrokeRect& c) {
         const auto rect = rect_of(c.x, c.y, c.w, c.h);
@@ -339,7 +364,15 @@ private:
             QPainterPathStroker stroker(pen);
             bounds = stroker.createStroke(path).boundingRect();
         }
-        paint(bounds, [&](QPainter& p) { p.strokePath(path, pen); });
+        const auto key = [&] {
+            std::string how = "stroke " + describe(m_state.stroke);
+            const double style[] = {pen.widthF(), static_cast<double>(pen.capStyle()),
+                                    static_cast<double>(pen.joinStyle()), pen.miterLimit()};
+            how.append(reinterpret_cast<const char*>(style), sizeof style);
+            return shape_key(std::move(how), path);
+        };
+        paint(
+            bounds, [&](QPainter& p) { p.strokePath(path, pen); }, key);
     }
 
     QPen current_pen() const {
@@ -354,15 +387,21 @@ private:
         return pen;
     }
 
-    // Draws with the global alpha and compositing, the shadow first when there is one.
+    // Draws with the global alpha and compositing, the shadow first when there is one. shape_key,
+    // when given, describes what draw paints (so its shadow's mask can be reused); it is only asked
+    // for when there is a shadow.
     template <class Draw>
     void paint(const QRectF& user_bounds, Draw&& draw) {
+        paint(user_bounds, std::forward<Draw>(draw), [] { return std::string(); });
+    }
+    template <class Draw, class Key>
+    void paint(const QRectF& user_bounds, Draw&& draw, Key&& shape_key) {
         m_painter.setOpacity(m_state.global_alpha);
         m_painter.setCompositionMode(m_state.composite == CompositeOperation::Lighter
                                          ? QPainter::CompositionMode_Plus
                                          : QPainter::CompositionMode_SourceOver);
         if (m_state.shadow.is_visible())
-            paint_shadow(m_painter, m_state.shadow, user_bounds, draw);
+            paint_shadow(m_painter, m_state.shadow, user_bounds, draw, shape_key());
         draw(m_painter);
     }
 
