@@ -57,14 +57,6 @@ ShadowMask blurred_mask(const QRect& area, const QRect& shape, int shift, double
     return mask;
 }
 
-// Draws the mask's layer pixel for pixel: undo the device's scale, keep clip, opacity and composition.
-void composite(QPainter& painter, qreal ratio, const ShadowMask& mask, const QRect& area, const QColor& colour) {
-    painter.save();
-    painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
-    composite_shadow_mask(painter, mask, area, colour);
-    painter.restore();
-}
-
 template <class T>
 void append_bytes(std::string& key, const T& value) {
     key.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -109,25 +101,33 @@ void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& us
     if (shape.isEmpty())
         return;
     std::string key;
-    const ShadowMask* mask = nullptr;
+    CachedShadow* cached = nullptr;
     if (!shape_key.empty()) {
         key = cache_key(shape_key, to_device, offset, sigma, area, shape, painter.renderHints());
-        mask = shadow_cache().find(key);
+        cached = shadow_cache().find(key);
     }
-    if (!mask) {
+    painter.save();
+    // Draw in device pixels: undo the device's scale, keep clip, opacity and composition.
+    painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
+    if (!cached) {
         ShadowMask made = blurred_mask(area, shape, shift, sigma, [&](QPainter& offscreen) {
             offscreen.setRenderHints(painter.renderHints());
             offscreen.setTransform(to_device *
                                    QTransform::fromTranslate(offset.x() - shape.left(), offset.y() - shape.top()));
             draw(offscreen);
         });
-        if (key.empty()) {
-            composite(painter, ratio, made, area, shadow.colour);
-            return;
-        }
-        mask = &shadow_cache().keep(std::move(key), std::move(made));
+        composite_shadow_mask(painter, made, area, shadow.colour);
+        if (!key.empty())
+            shadow_cache().keep(std::move(key), std::move(made));
+    } else if (cached->layer && cached->layer->colour == shadow.colour) {
+        draw_shadow_layer(painter, *cached->layer, area.topLeft());
+    } else {
+        // Met a second time: likely still from now on, so its coloured layer is kept too.
+        ShadowLayer layer;
+        composite_shadow_mask(painter, cached->mask, area, shadow.colour, &layer);
+        shadow_cache().keep_layer(*cached, std::move(layer));
     }
-    composite(painter, ratio, *mask, area, shadow.colour);
+    painter.restore();
 }
 
 }  // namespace framework::ui::canvas

@@ -106,7 +106,8 @@ void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at) {
                 continue;
             any = true;
             const Between& b = s.columns[static_cast<std::size_t>(x)];
-            s.row_sums[static_cast<std::size_t>(b.first)] += in[x] * static_cast<std::uint32_t>(unit - b.weight_of_second);
+            s.row_sums[static_cast<std::size_t>(b.first)] +=
+                in[x] * static_cast<std::uint32_t>(unit - b.weight_of_second);
             s.row_sums[static_cast<std::size_t>(b.second)] += in[x] * static_cast<std::uint32_t>(b.weight_of_second);
         }
         if (!any)
@@ -127,11 +128,18 @@ void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at) {
             value = (value + (1U << (divide_bits - 1))) >> divide_bits;
         else
             value <<= -divide_bits;
-        mask.values[i] = static_cast<std::uint16_t>(std::min<std::uint32_t>(mask.values[i] + value, 255U << FRACTION_BITS));
+        mask.values[i] =
+            static_cast<std::uint16_t>(std::min<std::uint32_t>(mask.values[i] + value, 255U << FRACTION_BITS));
     }
 }
 
-void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRect& area, const QColor& colour) {
+void draw_shadow_layer(QPainter& painter, const ShadowLayer& layer, QPoint at) {
+    for (const QRect& band : layer.bands)
+        painter.drawImage(QPointF(at + band.topLeft()), layer.image, band);
+}
+
+void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRect& area, const QColor& colour,
+                           ShadowLayer* keep) {
     if (area.isEmpty() || mask.values.empty())
         return;
     Scratch& s = scratch();
@@ -181,17 +189,32 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
         return has_coverage(y) ? s.wide.data() + static_cast<std::size_t>(y) * row_length : s.zeros.data();
     };
 
-    s.layer.resize(row_length * static_cast<std::size_t>(h));
-    const QImage layer(reinterpret_cast<const uchar*>(s.layer.data()), w, h, w * 4,
-                       QImage::Format_ARGB32_Premultiplied);
+    // The layer's pixels: the scratch buffer, or an image of its own when it is kept.
+    std::uint32_t* pixels = nullptr;
+    std::size_t stride = row_length;
+    if (keep) {
+        keep->image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        keep->bands.clear();
+        keep->colour = colour;
+        if (keep->image.isNull())
+            return;
+        pixels = reinterpret_cast<std::uint32_t*>(keep->image.bits());
+        stride = static_cast<std::size_t>(keep->image.bytesPerLine()) / 4;
+    } else {
+        s.layer.resize(row_length * static_cast<std::size_t>(h));
+        pixels = s.layer.data();
+    }
+    const QImage layer =
+        keep ? keep->image
+             : QImage(reinterpret_cast<const uchar*>(pixels), w, h, w * 4, QImage::Format_ARGB32_Premultiplied);
     const int total_shift = 2 * (mask.shift + 1) + FRACTION_BITS;  // both weights are out of 4f²
     const std::uint32_t half = 1U << (total_shift - 1);
     for (int band = 0; band < h; band += BAND_ROWS) {
         const int band_end = std::min(h, band + BAND_ROWS);
         int first_column = mask.width;
         int last_column = -1;
-        for (int y = s.rows[static_cast<std::size_t>(band)].first; y <= s.rows[static_cast<std::size_t>(band_end - 1)].second;
-             ++y) {
+        for (int y = s.rows[static_cast<std::size_t>(band)].first;
+             y <= s.rows[static_cast<std::size_t>(band_end - 1)].second; ++y) {
             const Span span = s.spans[static_cast<std::size_t>(y)];
             if (span.first <= span.last) {
                 first_column = std::min(first_column, span.first);
@@ -209,13 +232,15 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
             const std::uint32_t* lower = stretched(b.second);
             const auto upper_weight = static_cast<std::uint32_t>(unit - b.weight_of_second);
             const auto lower_weight = static_cast<std::uint32_t>(b.weight_of_second);
-            std::uint32_t* out = s.layer.data() + static_cast<std::size_t>(y) * row_length;
+            std::uint32_t* out = pixels + static_cast<std::size_t>(y) * stride;
             // At most 255 × 256 × 4f², so the shifted value is at most 255.
             for (int x = x0; x < x1; ++x)
                 out[x] = by_coverage[(upper[x] * upper_weight + lower[x] * lower_weight + half) >> total_shift];
         }
-        painter.drawImage(QPointF(area.left() + x0, area.top() + band), layer,
-                          QRect(x0, band, x1 - x0, band_end - band));
+        const QRect rows(x0, band, x1 - x0, band_end - band);
+        if (keep)
+            keep->bands.push_back(rows);
+        painter.drawImage(QPointF(area.left() + x0, area.top() + band), layer, rows);
     }
 }
 

@@ -8,13 +8,13 @@
 // Engine thread (painting); the scratch buffers are per thread.
 
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 
 #include <cstdint>
 #include <vector>
 
-class QImage;
 class QPainter;
 
 namespace framework::ui::canvas {
@@ -33,8 +33,20 @@ struct ShadowMask {
 // mask's top-left corner.
 void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at);
 
+// A mask stretched and coloured: the image of the whole area, of which only the bands were made.
+struct ShadowLayer {
+    QImage image;
+    std::vector<QRect> bands;
+    QColor colour;
+};
+
 // Draws the mask, stretched to cover `area` (device pixels; the painter's world transform must be in
 // device pixels) and coloured with `colour`, under the painter's clip, opacity and composition mode.
-void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRect& area, const QColor& colour);
+// With keep, the layer is made in an image of its own and left there for draw_shadow_layer.
+void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRect& area, const QColor& colour,
+                           ShadowLayer* keep = nullptr);
+
+// Draws a kept layer again with its top-left corner at `at` (device pixels).
+void draw_shadow_layer(QPainter& painter, const ShadowLayer& layer, QPoint at);
 
 }  // namespace framework::ui::canvas

@@ -1,5 +1,5 @@
-// Shadows reused from the cache of blurred masks: a repeated shape takes its mask from the cache and
-// draws exactly what a fresh mask draws; a shape that differs in any way (place by a quarter pixel,
+// Shadows reused from the cache of blurred masks: a repeated shape takes its mask, then its layer,
+// from the cache and draws exactly what a fresh mask draws; a shape that differs in any way (place by a quarter pixel,
 // paint, blur, transform) is never served another's mask; the cache stays within its bounds.
 
 #include "framework/ui/canvas/shadow_cache.h"
@@ -52,14 +52,20 @@ QImage fresh_glow_picture(const Glow& g) {
     return picture;
 }
 
-TEST(ShadowCache, a_repeated_shape_reuses_its_mask_and_draws_the_same) {
+TEST(ShadowCache, a_repeated_shape_reuses_its_mask_and_then_its_layer_and_draws_the_same) {
+    // The first frame makes the masks, the second keeps their layers, the third only blends them.
     const Glow g;
+    const QImage fresh = fresh_glow_picture(g);
     const QImage first = glow_picture(g);
     const std::size_t kept = shadow_cache().size();
-    const QImage again = glow_picture(g);
-    EXPECT_EQ(shadow_cache().size(), kept) << "the second frame found every mask";
-    EXPECT_EQ(again, first);
-    EXPECT_EQ(again, fresh_glow_picture(g));
+    const std::size_t mask_bytes = shadow_cache().bytes();
+    const QImage second = glow_picture(g);
+    EXPECT_GT(shadow_cache().bytes(), mask_bytes) << "the layers are kept";
+    const QImage third = glow_picture(g);
+    EXPECT_EQ(shadow_cache().size(), kept) << "later frames found every shadow";
+    EXPECT_EQ(first, fresh);
+    EXPECT_EQ(second, fresh);
+    EXPECT_EQ(third, fresh);
 }
 
 TEST(ShadowCache, a_shape_that_differs_never_gets_another_shapes_mask) {
@@ -93,8 +99,8 @@ TEST(ShadowCache, keeps_within_its_bounds_dropping_the_least_recently_used) {
     EXPECT_NE(cache.find("shape " + std::to_string(MAX_CACHED_SHADOWS + 9)), nullptr);
 
     // A mask past the byte bound alone stays, as the one being drawn, and pushes out everything else.
-    const ShadowMask& huge = cache.keep("huge", ShadowMask::covering(QSize(4096, 4096), 0));
-    EXPECT_EQ(huge.width, 4096);
+    const CachedShadow& huge = cache.keep("huge", ShadowMask::covering(QSize(4096, 4096), 0));
+    EXPECT_EQ(huge.mask.width, 4096);
     EXPECT_EQ(cache.size(), 1U);
     cache.keep("small", ShadowMask::covering(QSize(8, 8), 0));
     EXPECT_EQ(cache.size(), 1U);
