@@ -1,6 +1,8 @@
 // The DJ deck's costs: a frame of a playing deck at the stage of a 1200x800 window (1136x668), the
 // drawing's operations and their replay onto an image (target 8 ms); and one frame step of a playing deck whose platter
 // and arm move, on a fake clock over the real player store (target 20 µs).
+// Figures before and after shadows became reduced coverage masks: ARCHITECTURE.md, "Frame budget of
+// the canvas".
 
 #include "deck/deck_motion.h"
 #include "framework/reactive/memo.h"

@@ -3,6 +3,8 @@
 // peaks, a beat, 240 sparks, 6 waves of 512 samples and 72 spectra), moving on each frame, drawn to
 // operations and replayed onto an image. Shader effects: one frame rendered on the GL path at the scale the shader
 // element picks.
+// Figures before and after shadows became reduced coverage masks: ARCHITECTURE.md, "Frame budget of
+// the canvas".
 
 #include "framework/reactive/runtime.h"
 #include "framework/ui/canvas/gl_renderer.h"

@@ -80,8 +80,9 @@ void blur_premultiplied(QImage& image, double sigma) {
 
 namespace {
 
-// Divides a box's sum by its width, rounded, with one multiplication: exact for sums below 2^22 and
-// widths below 1024, far past what a plane of 16-bit values and the largest blur reach.
+// Divides a box's sum by its width, rounded, with one multiplication instead of a division: exact
+// while sum × width stays below 2^32, which 16-bit values keep for boxes up to 256 wide (the widest
+// blur, 256 units at three device pixels a unit, needs about 100 at the reduced resolution).
 struct BoxDivider {
     explicit BoxDivider(int width)
         : m_half(static_cast<std::uint64_t>(width / 2)),
