@@ -1,6 +1,8 @@
-// The DJ deck's costs: a frame at the stage of a 1200x800 window (1136x668), the drawing's operations
-// and their replay onto an image (target 8 ms); and one frame step of a playing deck whose platter and
-// arm move, on a fake clock over the real player store (target 20 µs).
+// The DJ deck's costs: a frame of a playing deck at the stage of a 1200x800 window (1136x668), the
+// drawing's operations and their replay onto an image (target 8 ms); and one frame step of a playing deck whose platter
+// and arm move, on a fake clock over the real player store (target 20 µs).
+// Figures before and after shadows became reduced coverage masks: ARCHITECTURE.md, "Frame budget of
+// the canvas".
 
 #include "deck/deck_motion.h"
 #include "framework/reactive/memo.h"
@@ -51,6 +53,10 @@ void BM_deck_frame(benchmark::State& state) {
     QImage target(WIDTH, HEIGHT, QImage::Format_ARGB32_Premultiplied);
     std::size_t commands = 0;
     for (auto _ : state) {
+        // The platter turns and the arm follows the groove from one frame to the next.
+        deck.platter_angle += 0.07f;
+        deck.play_seconds += 0.016f;
+        deck.arm_angle += 0.0005f;
         canvas::Canvas2D c;
         dj::draw_deck_with(
             c, {deck, frame, geometry, std::nullopt, "A title", deck_bench_brand(), std::nullopt, std::nullopt});
@@ -62,7 +68,7 @@ void BM_deck_frame(benchmark::State& state) {
     }
     state.counters["commands"] = static_cast<double>(commands);
 }
-BENCHMARK(BM_deck_frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_deck_frame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_frame_step(benchmark::State& state) {
     framework::reactive::Runtime runtime;

@@ -1,7 +1,10 @@
 // The visualiser's frame costs at 1200x800 (the stage of a 1200x800 window is a little smaller, so this
-// is the upper bound). Canvas effects: the busiest frame the analysis makes (full levels and peaks, a
-// beat, 240 sparks, 6 waves of 512 samples and 72 spectra) drawn to operations and replayed onto an
-// image. Shader effects: one frame rendered on the GL path at the scale the shader element picks.
+// is the upper bound). Canvas effects: the busiest frame the analysis makes (near-full levels and
+// peaks, a beat, 240 sparks, 6 waves of 512 samples and 72 spectra), moving on each frame, drawn to
+// operations and replayed onto an image. Shader effects: one frame rendered on the GL path at the scale the shader
+// element picks.
+// Figures before and after shadows became reduced coverage masks: ARCHITECTURE.md, "Frame budget of
+// the canvas".
 
 #include "framework/reactive/runtime.h"
 #include "framework/ui/canvas/gl_renderer.h"
@@ -50,12 +53,26 @@ visuals::BrandStops brand() {
              visuals::Hsla{0.05f, 0.85f, 0.6f, 1}}};
 }
 
+// The next frame of music: the clock moves on, the levels and the newest wave change a little, as
+// they do from one frame to the next while a song plays (a repeated frame would find every shadow in
+// the canvas's cache and measure less than playing costs).
+void step(visuals::AnalysisFrame& f, int n) {
+    f.clock += 0.033f;
+    for (std::size_t k = 0; k < f.levels.size(); ++k)
+        f.levels[k] = 1.0f - 0.04f * static_cast<float>((k + static_cast<std::size_t>(n)) % 4);
+    for (std::size_t j = 0; j < f.wave.size(); ++j)
+        f.wave[j] = 0.9f * std::sin(0.05f * static_cast<float>(j) + 0.3f * static_cast<float>(n));
+    f.wave_history.back() = f.wave;
+}
+
 void BM_canvas_effect(benchmark::State& state) {
     const auto effect = static_cast<VisualEffect>(state.range(0));
-    const visuals::AnalysisFrame frame = busiest_frame();
+    visuals::AnalysisFrame frame = busiest_frame();
     QImage target(WIDTH, HEIGHT, QImage::Format_ARGB32_Premultiplied);
     std::size_t commands = 0;
+    int n = 0;
     for (auto _ : state) {
+        step(frame, ++n);
         const auto drawing = visuals::draw_effect({frame, effect, WIDTH, HEIGHT, brand()});
         target.fill(Qt::black);
         QPainter painter(&target);
@@ -64,7 +81,7 @@ void BM_canvas_effect(benchmark::State& state) {
     }
     state.counters["commands"] = static_cast<double>(commands);
 }
-BENCHMARK(BM_canvas_effect)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_canvas_effect)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_shader_effect(benchmark::State& state) {
     const auto effect = static_cast<VisualEffect>(state.range(0));

@@ -4,6 +4,7 @@
 #include "framework/ui/input/events.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/element_helpers.h"
+#include "kit/controls/motion_helpers.h"
 #include "pages/dj/deck_controls.h"
 #include "pages/dj/dj_page.h"
 
@@ -32,6 +33,10 @@ fw::ui::LinearGradient shade(float top, float bottom) {
     return {fw::ui::GradientDirection::angle(180.0f), {{grey(top), std::nullopt}, {grey(bottom), std::nullopt}}};
 }
 
+// A lamp's colour changes over 240 ms, every other look of a button over 180 ms.
+constexpr float LAMP_TRANSITION_MS = 240.0f;
+constexpr float BUTTON_TRANSITION_MS = 180.0f;
+
 fw::ui::ColourValue lamp(bool lit) {
     return lit ? fw::ui::token("primary") : fw::ui::token("muted-foreground").alpha(0.25f);
 }
@@ -45,8 +50,12 @@ struct ButtonLook {
 };
 
 Element deck_button(const ButtonLook& look, float height) {
-    Element pill =
-        fw::ui::box(style().size(Len(14), Len(3)).pill().background([lit = look.lit] { return lamp(lit()); }));
+    Element pill = fw::ui::box(style()
+                                   .size(Len(14), Len(3))
+                                   .pill()
+                                   .background([lit = look.lit] { return lamp(lit()); })
+                                   .transition(kit::entrance_transition("background-color", LAMP_TRANSITION_MS)))
+                       .test_id(std::string(look.test_id) + DJ_LAMP_TEST_ID_SUFFIX);
     Element button =
         fw::ui::box(style()
                         .size(Len(look.width), Len(height))
@@ -58,6 +67,7 @@ Element deck_button(const ButtonLook& look, float height) {
                         .border(1, white(0.10f))
                         .shadow_preset("md")
                         .cursor(fw::ui::Cursor::Pointer)
+                        .transition(kit::entrance_transition("all", BUTTON_TRANSITION_MS))
                         .focus_visible(style().outline(2, fw::ui::token("ring")))
                         .pressed(kit::scale_style(style(), 0.95f)))
             .test_id(look.test_id)

@@ -19,6 +19,8 @@ inline constexpr const char* DJ_START_STOP_TEST_ID = "dj-start-stop";
 inline constexpr const char* DJ_RPM33_TEST_ID = "dj-33";
 inline constexpr const char* DJ_RPM45_TEST_ID = "dj-45";
 inline constexpr const char* DJ_BACKSPIN_TEST_ID = "dj-backspin";
+// A button's lamp: the button's test id followed by this.
+inline constexpr const char* DJ_LAMP_TEST_ID_SUFFIX = "-lamp";
 inline constexpr const char* DJ_FILTER_DIAL_TEST_ID = "dj-filter-dial";
 inline constexpr const char* DJ_ECHO_DIAL_TEST_ID = "dj-echo-dial";
 inline constexpr const char* DJ_FILTER_GROUP_TEST_ID = "dj-filter-group";

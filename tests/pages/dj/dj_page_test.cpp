@@ -119,6 +119,25 @@ TEST_F(DjPage, knobs_turn_a_native_item_and_leaving_restores_the_sound) {
     EXPECT_EQ(audio::current_deck_params(), audio::DeckParams{});
 }
 
+TEST_F(DjPage, a_lamp_lights_up_gradually_when_the_motor_starts) {
+    show({item_of("l", "local", "Band")}, 0, true);
+    h.set_reduced_motion(false);
+    const std::string lamp_id = std::string(DJ_START_STOP_TEST_ID) + DJ_LAMP_TEST_ID_SUFFIX;
+    const QPointF lamp = centre_of(lamp_id.c_str());
+    const QColor off = h.pixel(lamp.x(), lamp.y());
+    // The player starts playing: the next frame step starts the motor, and START/STOP's lamp lights.
+    player::use_player().status.set(player::PlaybackStatus::Playing);
+    h.advance(16ms);
+    ASSERT_TRUE(fw::ui::has_state(h.find(by_test_id(DJ_START_STOP_TEST_ID)).states(), fw::ui::State::Selected));
+    h.advance(60ms);
+    const QColor between = h.pixel(lamp.x(), lamp.y());
+    h.advance(400ms);
+    const QColor lit = h.pixel(lamp.x(), lamp.y());
+    EXPECT_NE(lit, off);
+    EXPECT_NE(between, off) << "under way";
+    EXPECT_NE(between, lit) << "not there yet";
+}
+
 TEST_F(DjPage, the_body_is_rebuilt_for_a_new_size) {
     show({item_of("l", "local", "Band")}, 0, true);
     const fw::ui::Element body = h.find(by_test_id(DJ_BODY_TEST_ID));

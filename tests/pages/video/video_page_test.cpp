@@ -4,6 +4,7 @@
 
 #include "pages/video/video_page.h"
 
+#include "framework/desktop/fake_desktop_backend.h"
 #include "framework/log/log.h"
 #include "framework/ui/canvas/canvas_element.h"
 #include "framework/ui/canvas/shader_element.h"
@@ -219,6 +220,30 @@ TEST_F(VideoPage, a_paused_player_holds_the_shader_clock) {
     play(PlaybackStatus::Playing, true);
     h.advance(500ms);
     EXPECT_NEAR(clock() - held, 0.5, 0.04);  // plus the tick that play() waits for
+    shaders::reset_shader_cache_for_tests();
+}
+
+TEST_F(VideoPage, reduced_motion_holds_the_shader_clock_while_playing) {
+    shaders::reset_shader_cache_for_tests();
+    fw::ui::override_shaders_can_draw(true);
+    settings::update_settings([](settings::Settings& s) { s.video_effect = VisualEffect::Aurora; });
+    auto& desktop = dynamic_cast<fw::desktop::FakeDesktopBackend&>(m_backend->backend());
+    const auto set_reduced_motion = [&](bool reduced) {
+        fw::desktop::EnvironmentValues values = desktop.environment();
+        values.prefers_reduced_motion = reduced;
+        desktop.set_environment(values);
+        h.settle();
+    };
+    show();
+    play(PlaybackStatus::Playing, true);
+    const auto clock = [this] { return fw::ui::shader_time_of(h.find(by_test_id(VIDEO_SURFACE_TEST_ID))).value(); };
+    set_reduced_motion(true);
+    const double held = clock();
+    h.advance(2000ms);
+    EXPECT_EQ(clock(), held) << "the desktop asks for reduced motion: the picture stands still";
+    set_reduced_motion(false);
+    h.advance(1000ms);
+    EXPECT_NEAR(clock() - held, 1.0, 0.04);
     shaders::reset_shader_cache_for_tests();
 }
 

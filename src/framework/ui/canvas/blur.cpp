@@ -78,4 +78,87 @@ void blur_premultiplied(QImage& image, double sigma) {
     }
 }
 
+namespace {
+
+// Divides a box's sum by its width, rounded, with one multiplication instead of a division: exact
+// while sum × width stays below 2^32, which 16-bit values keep for boxes up to 256 wide (the widest
+// blur, 256 units at three device pixels a unit, needs about 100 at the reduced resolution).
+struct BoxDivider {
+    explicit BoxDivider(int width)
+        : m_half(static_cast<std::uint64_t>(width / 2)),
+          m_inverse(((std::uint64_t{1} << 32) + static_cast<std::uint64_t>(width) - 1) /
+                    static_cast<std::uint64_t>(width)) {}
+    std::uint16_t operator()(int sum) const {
+        return static_cast<std::uint16_t>(((static_cast<std::uint64_t>(sum) + m_half) * m_inverse) >> 32);
+    }
+
+private:
+    std::uint64_t m_half;
+    std::uint64_t m_inverse;
+};
+
+// Box passes over a one-channel plane. Rows keep one running sum; columns keep a running sum per column
+// and walk the rows in order, so both passes read memory forwards.
+void box_rows(const std::uint16_t* src, std::uint16_t* dst, int w, int h, int r) {
+    const BoxDivider divide(2 * r + 1);
+    for (int y = 0; y < h; ++y) {
+        const std::uint16_t* in = src + static_cast<std::ptrdiff_t>(y) * w;
+        std::uint16_t* out = dst + static_cast<std::ptrdiff_t>(y) * w;
+        int sum = 0;
+        for (int i = 0; i < std::min(r, w); ++i)
+            sum += in[i];
+        for (int x = 0; x < w; ++x) {
+            if (x + r < w)
+                sum += in[x + r];
+            out[x] = divide(sum);
+            if (x - r >= 0)
+                sum -= in[x - r];
+        }
+    }
+}
+
+void box_columns(const std::uint16_t* src, std::uint16_t* dst, int w, int h, int r, std::vector<int>& sums) {
+    const BoxDivider divide(2 * r + 1);
+    sums.assign(static_cast<std::size_t>(w), 0);
+    int* sum = sums.data();
+    for (int y = 0; y < std::min(r, h); ++y) {
+        const std::uint16_t* in = src + static_cast<std::ptrdiff_t>(y) * w;
+        for (int x = 0; x < w; ++x)
+            sum[x] += in[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        if (y + r < h) {
+            const std::uint16_t* in = src + static_cast<std::ptrdiff_t>(y + r) * w;
+            for (int x = 0; x < w; ++x)
+                sum[x] += in[x];
+        }
+        std::uint16_t* out = dst + static_cast<std::ptrdiff_t>(y) * w;
+        for (int x = 0; x < w; ++x)
+            out[x] = divide(sum[x]);
+        if (y - r >= 0) {
+            const std::uint16_t* in = src + static_cast<std::ptrdiff_t>(y - r) * w;
+            for (int x = 0; x < w; ++x)
+                sum[x] -= in[x];
+        }
+    }
+}
+
+}  // namespace
+
+void blur_plane(std::span<std::uint16_t> values, int width, int height, double sigma) {
+    if (!(sigma > 0.0) || width <= 0 || height <= 0 ||
+        values.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return;
+    thread_local std::vector<std::uint16_t> scratch;
+    thread_local std::vector<int> sums;
+    scratch.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (const int box : gaussian_box_widths(sigma)) {
+        const int r = (box - 1) / 2;
+        if (r == 0)
+            continue;
+        box_rows(values.data(), scratch.data(), width, height, r);
+        box_columns(scratch.data(), values.data(), width, height, r, sums);
+    }
+}
+
 }  // namespace framework::ui::canvas

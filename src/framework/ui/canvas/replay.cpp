@@ -16,7 +16,9 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace framework::ui::canvas {
@@ -76,6 +78,18 @@ std::vector<QPainterPath> split_shapes(const QPainterPath& path) {
         }
     }
     return shapes;
+}
+
+// What a fill or stroke paints, in user coordinates, for the shadow cache: how it is painted, then the
+// path's elements.
+std::string shape_key(std::string how, const QPainterPath& path) {
+    how.push_back('\0');
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const double values[] = {static_cast<double>(e.type), e.x, e.y};
+        how.append(reinterpret_cast<const char*>(values), sizeof values);
+    }
+    return how;
 }
 
 bool finite(std::initializer_list<float> values) {
@@ -264,20 +278,28 @@ private:
             return skip();
         path->setFillRule(c.rule == FillRule::Evenodd ? Qt::OddEvenFill : Qt::WindingFill);
         const QBrush brush = to_qbrush(m_state.fill);
+        const auto key = [&] {
+            return shape_key((c.rule == FillRule::Evenodd ? "fill evenodd " : "fill nonzero ") + describe(m_state.fill),
+                             *path);
+        };
         if (!c.path && paints_as_dots() && brush.style() == Qt::SolidPattern) {
             paint_dots(brush, std::nullopt);
             return;
         }
         if (c.rule == FillRule::Nonzero) {
             if (const std::vector<QPainterPath> shapes = split_shapes(*path); !shapes.empty()) {
-                paint(path->boundingRect(), [&](QPainter& p) {
-                    for (const QPainterPath& shape : shapes)
-                        p.fillPath(shape, brush);
-                });
+                paint(
+                    path->boundingRect(),
+                    [&](QPainter& p) {
+                        for (const QPainterPath& shape : shapes)
+                            p.fillPath(shape, brush);
+                    },
+                    key);
                 return;
             }
         }
-        paint(path->boundingRect(), [&](QPainter& p) { p.fillPath(*path, brush); });
+        paint(
+            path->boundingRect(), [&](QPainter& p) { p.fillPath(*path, brush); }, key);
     }
     void apply(const command::Stroke& c) {
         auto path = user_path(c.path);
@@ -304,7 +326,13 @@ private:
         if (!rect)
             return skip();
         const QBrush brush = to_qbrush(m_state.fill);
-        paint(*rect, [&](QPainter& p) { p.fillRect(*rect, brush); });
+        const auto key = [&] {
+            QPainterPath path;
+            path.addRect(*rect);
+            return shape_key("fill rect " + describe(m_state.fill), path);
+        };
+        paint(
+            *rect, [&](QPainter& p) { p.fillRect(*rect, brush); }, key);
     }
     void apply(const command::StrokeRect& c) {
         const auto rect = rect_of(c.x, c.y, c.w, c.h);
@@ -472,14 +500,25 @@ private:
             QPainterPathStroker stroker(pen);
             bounds = stroker.createStroke(path).boundingRect();
         }
+        const auto key = [&] {
+            std::string how = "stroke " + describe(m_state.stroke);
+            const double style[] = {pen.widthF(), static_cast<double>(pen.capStyle()),
+                                    static_cast<double>(pen.joinStyle()), pen.miterLimit()};
+            how.append(reinterpret_cast<const char*>(style), sizeof style);
+            return shape_key(std::move(how), path);
+        };
         if (const std::vector<QPainterPath> shapes = split_shapes(path); !shapes.empty()) {
-            paint(bounds, [&](QPainter& p) {
-                for (const QPainterPath& shape : shapes)
-                    p.strokePath(shape, pen);
-            });
+            paint(
+                bounds,
+                [&](QPainter& p) {
+                    for (const QPainterPath& shape : shapes)
+                        p.strokePath(shape, pen);
+                },
+                key);
             return;
         }
-        paint(bounds, [&](QPainter& p) { p.strokePath(path, pen); });
+        paint(
+            bounds, [&](QPainter& p) { p.strokePath(path, pen); }, key);
     }
 
     QPen current_pen() const {
@@ -494,15 +533,21 @@ private:
         return pen;
     }
 
-    // Draws with the global alpha and compositing, the shadow first when there is one.
+    // Draws with the global alpha and compositing, the shadow first when there is one. shape_key,
+    // when given, describes what draw paints (so its shadow's mask can be reused); it is only asked
+    // for when there is a shadow.
     template <class Draw>
     void paint(const QRectF& user_bounds, Draw&& draw) {
+        paint(user_bounds, std::forward<Draw>(draw), [] { return std::string(); });
+    }
+    template <class Draw, class Key>
+    void paint(const QRectF& user_bounds, Draw&& draw, Key&& shape_key) {
         m_painter.setOpacity(m_state.global_alpha);
         m_painter.setCompositionMode(m_state.composite == CompositeOperation::Lighter
                                          ? QPainter::CompositionMode_Plus
                                          : QPainter::CompositionMode_SourceOver);
         if (m_state.shadow.is_visible())
-            paint_shadow(m_painter, m_state.shadow, user_bounds, draw);
+            paint_shadow(m_painter, m_state.shadow, user_bounds, draw, shape_key());
         draw(m_painter);
     }
 

@@ -2,6 +2,8 @@
 
 #include "framework/ui/canvas/blur.h"
 #include "framework/ui/canvas/limits.h"
+#include "framework/ui/canvas/shadow_cache.h"
+#include "framework/ui/canvas/shadow_mask.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace framework::ui::canvas {
 
@@ -24,10 +27,59 @@ QRect device_pixels(QPainter& painter) {
             static_cast<int>(std::ceil(device->height() * ratio))};
 }
 
+// A Gaussian this wide leaves no detail finer than a few pixels, so its mask can be drawn and blurred
+// at a fraction of the device's resolution and stretched back smoothly with no visible difference, as
+// long as the reduced deviation stays at MIN_REDUCED_SIGMA pixels or more. The work falls with the
+// square of the reduction, which is a power of two so that stretching divides exactly.
+constexpr double MIN_REDUCED_SIGMA = 3.0;
+constexpr int MAX_REDUCTION_SHIFT = 3;
+
+int reduction_shift_for(double sigma) {
+    int shift = 0;
+    while (shift < MAX_REDUCTION_SHIFT && sigma / (1 << (shift + 1)) >= MIN_REDUCED_SIGMA)
+        ++shift;
+    return shift;
+}
+
+// The shape's coverage, drawn in device pixels over the shape's own box only and spread into a mask
+// at the reduced resolution, blurred; the shadow has one colour, so coverage is all that is blurred.
+template <class Draw>
+ShadowMask blurred_mask(const QRect& area, const QRect& shape, int shift, double sigma, Draw&& draw) {
+    ShadowMask mask = ShadowMask::covering(area.size(), shift);
+    QImage coverage(shape.size(), QImage::Format_Alpha8);
+    coverage.fill(0);
+    {
+        QPainter offscreen(&coverage);
+        draw(offscreen);
+    }
+    add_coverage(mask, coverage, shape.topLeft() - area.topLeft());
+    blur_plane(mask.values, mask.width, mask.height, sigma / (1 << shift));
+    return mask;
+}
+
+template <class T>
+void append_bytes(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Everything the blurred mask depends on besides the shape: where it lands, the blur, the boxes.
+std::string cache_key(std::string_view shape_key, const QTransform& to_device, QPointF offset, double sigma,
+                      const QRect& area, const QRect& shape, QPainter::RenderHints hints) {
+    std::string key(shape_key);
+    for (const qreal value :
+         {to_device.m11(), to_device.m12(), to_device.m13(), to_device.m21(), to_device.m22(), to_device.m23(),
+          to_device.m31(), to_device.m32(), to_device.m33(), offset.x(), offset.y(), sigma})
+        append_bytes(key, value);
+    for (const int value : {area.left(), area.top(), area.width(), area.height(), shape.left(), shape.top(),
+                            shape.width(), shape.height(), static_cast<int>(hints)})
+        append_bytes(key, value);
+    return key;
+}
+
 }  // namespace
 
 void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& user_bounds,
-                  const std::function<void(QPainter&)>& draw) {
+                  const std::function<void(QPainter&)>& draw, std::string_view shape_key) {
     if (!shadow.is_visible() || user_bounds.isEmpty())
         return;
     const qreal ratio = painter.device()->devicePixelRatioF();
@@ -44,25 +96,37 @@ void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& us
     if (area.isEmpty())
         return;
 
-    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter offscreen(&layer);
-        offscreen.setRenderHints(painter.renderHints());
-        offscreen.setTransform(to_device *
-                               QTransform::fromTranslate(offset.x() - area.left(), offset.y() - area.top()));
-        draw(offscreen);
-        offscreen.resetTransform();
-        offscreen.setOpacity(1.0);
-        offscreen.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        offscreen.fillRect(layer.rect(), shadow.colour);
+    const int shift = reduction_shift_for(sigma);
+    const QRect shape = to_device.mapRect(user_bounds).translated(offset).toAlignedRect() & area;
+    if (shape.isEmpty())
+        return;
+    std::string key;
+    CachedShadow* cached = nullptr;
+    if (!shape_key.empty()) {
+        key = cache_key(shape_key, to_device, offset, sigma, area, shape, painter.renderHints());
+        cached = shadow_cache().find(key);
     }
-    blur_premultiplied(layer, sigma);
-
     painter.save();
-    // Draw the layer pixel for pixel: undo the device's scale, keep clip, opacity and composition.
+    // Draw in device pixels: undo the device's scale, keep clip, opacity and composition.
     painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
-    painter.drawImage(QPointF(area.topLeft()), layer);
+    if (!cached) {
+        ShadowMask made = blurred_mask(area, shape, shift, sigma, [&](QPainter& offscreen) {
+            offscreen.setRenderHints(painter.renderHints());
+            offscreen.setTransform(to_device *
+                                   QTransform::fromTranslate(offset.x() - shape.left(), offset.y() - shape.top()));
+            draw(offscreen);
+        });
+        composite_shadow_mask(painter, made, area, shadow.colour);
+        if (!key.empty())
+            shadow_cache().keep(std::move(key), std::move(made));
+    } else if (cached->layer && cached->layer->colour == shadow.colour) {
+        draw_shadow_layer(painter, *cached->layer, area.topLeft());
+    } else {
+        // Met a second time: likely still from now on, so its coloured layer is kept too.
+        ShadowLayer layer;
+        composite_shadow_mask(painter, cached->mask, area, shadow.colour, &layer);
+        shadow_cache().keep_layer(*cached, std::move(layer));
+    }
     painter.restore();
 }
 

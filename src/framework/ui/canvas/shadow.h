@@ -1,15 +1,16 @@
 #pragma once
-// Shadows: QPainter has none, so a shadowed shape is drawn a second time into an offscreen image in
-// device pixels, turned into the shadow colour (keeping the shape's coverage), blurred with a
-// deviation of blur / 2, and composited at the shadow offset under the painter's clip, opacity and
-// composition mode, before the shape itself is drawn. Offsets and blur are in canvas units and do not
-// follow the transform, as in the HTML canvas.
+// Shadows: QPainter has none, so a shadowed shape is drawn a second time as a coverage mask, blurred
+// with a deviation of blur / 2, coloured with the shadow colour and composited at the shadow offset
+// under the painter's clip, opacity and composition mode, before the shape itself is drawn. A wide blur
+// is worked at a reduced resolution (it keeps no finer detail). Offsets and blur are in canvas units
+// and do not follow the transform, as in the HTML canvas.
 // Engine thread (painting).
 
 #include <QColor>
 #include <QRectF>
 
 #include <functional>
+#include <string_view>
 
 class QPainter;
 
@@ -27,7 +28,9 @@ struct ShadowStyle {
 
 // Paints the shadow of what draw paints; user_bounds bounds it in the painter's current coordinates.
 // draw gets a painter already transformed like `painter` and must set its own pen and brush.
+// shape_key, when not empty, tells exactly what draw paints in those coordinates (shape, pen, paint):
+// a shadow met again with the same key, transform, blur and clip reuses its blurred mask.
 void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& user_bounds,
-                  const std::function<void(QPainter&)>& draw);
+                  const std::function<void(QPainter&)>& draw, std::string_view shape_key = {});
 
 }  // namespace framework::ui::canvas

@@ -396,6 +396,106 @@ TEST(Shadows, apply_to_strokes_and_text_and_follow_the_clip) {
     EXPECT_PIXEL(image, 50, 70, CLEAR, 0);            // the second one's falls outside the clip
 }
 
+// The weight (summed alpha) and centre of what lies in rows from `top` down: a shadow thrown there by
+// a large offset, apart from its shape.
+struct ShadowMoments {
+    double weight = 0;
+    double x = 0;
+    double y = 0;
+};
+
+ShadowMoments moments_below(const QImage& image, int top) {
+    ShadowMoments m;
+    for (int y = top; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double a = pixel(image, x, y).alpha();
+            m.weight += a;
+            m.x += a * (x + 0.5);
+            m.y += a * (y + 0.5);
+        }
+    if (m.weight > 0) {
+        m.x /= m.weight;
+        m.y /= m.weight;
+    }
+    return m;
+}
+
+TEST(Shadows, keep_their_weight_and_place_at_every_blur_and_scale) {
+    // Each shape casts its shadow 300 units down, away from itself; the shadow must carry the shape's
+    // coverage (its area times 255) and sit under the shape's centre, whether the blur is small (worked
+    // in device pixels) or wide (worked at a reduced resolution), and for shapes thinner than a pixel
+    // of that resolution.
+    const struct {
+        const char* name;
+        std::function<void(Canvas2D&)> shape;
+        double area;
+        double centre_x;
+        double centre_y;
+    } shapes[] = {
+        {"square", [](Canvas2D& c) { c.fill_rect(80.4f, 30.2f, 20, 20); }, 400, 90.4, 40.2},
+        {"thin bar", [](Canvas2D& c) { c.fill_rect(100.3f, 10, 1.7f, 100); }, 170, 101.15, 60},
+        {"slanted line",
+         [](Canvas2D& c) {
+             c.set_line_width(2);
+             c.begin_path();
+             c.move_to(60, 20);
+             c.line_to(140, 100);
+             c.stroke();
+         },
+         2 * 80 * std::sqrt(2.0), 100, 60},
+    };
+    // The widest blur's shadow (three deviations of 32 units past the shape) still fits the canvas.
+    for (const double scale : {1.0, 2.0})
+        for (const float blur : {4.0f, 12.0f, 30.0f, 60.0f})
+            for (const auto& shape : shapes) {
+                const QImage image = render(
+                    400, 600,
+                    [&](Canvas2D& c) {
+                        c.set_shadow_colour(Colour{0, 0, 0, 255});
+                        c.set_shadow_blur(blur);
+                        c.set_shadow_offset(0, 300);
+                        c.set_fill_style(Colour{255, 0, 0, 255});
+                        c.set_stroke_style(Colour{255, 0, 0, 255});
+                        c.translate(100, 0);
+                        shape.shape(c);
+                    },
+                    scale);
+                const ShadowMoments m = moments_below(image, static_cast<int>(200 * scale));
+                const std::string what =
+                    std::string(shape.name) + " blur " + std::to_string(blur) + " scale " + std::to_string(scale);
+                // A thin shape's widest shadow is a few levels deep at most; its faint rim rounds away in
+                // eight bits, so it keeps a little less of its weight.
+                const double kept = blur >= 60.0f ? 0.06 : 0.03;
+                const double weight = shape.area * 255 * scale * scale;
+                EXPECT_NEAR(m.weight, weight, kept * weight) << what;
+                EXPECT_NEAR(m.x / scale, shape.centre_x + 100, 0.5) << what;
+                EXPECT_NEAR(m.y / scale, shape.centre_y + 300, 0.5) << what;
+            }
+}
+
+TEST(Shadows, a_shadow_is_the_same_after_a_larger_one) {
+    // The shadow's working buffers are reused from one shadow to the next; nothing of a larger shadow
+    // may show in a smaller one drawn after it.
+    const auto small = [](Canvas2D& c) {
+        c.set_shadow_colour(Colour{0, 0, 255, 200});
+        c.set_shadow_blur(20);
+        c.set_fill_style(Colour{255, 0, 0, 255});
+        c.fill_rect(60, 70, 30, 10);
+    };
+    const QImage alone = render(150, 150, small);
+    const QImage after = render(150, 150, [&](Canvas2D& c) {
+        c.save();
+        c.set_shadow_colour(Colour{0, 255, 0, 255});
+        c.set_shadow_blur(40);
+        c.set_shadow_offset(0, 500);  // its shadow falls outside the canvas
+        c.fill_rect(0, 0, 150, 150);
+        c.restore();
+        c.clear_rect(0, 0, 150, 150);
+        small(c);
+    });
+    EXPECT_EQ(alone, after);
+}
+
 // The ink box of what was drawn (alpha above half), as left, top, right, bottom.
 QRect ink(const QImage& image) {
     int left = image.width(), top = image.height(), right = -1, bottom = -1;

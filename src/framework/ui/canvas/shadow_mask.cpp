@@ -1,0 +1,247 @@
+#include "framework/ui/canvas/shadow_mask.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+namespace framework::ui::canvas {
+
+namespace {
+
+// Rows per band: Qt hands a blend of more than 96 rows to its thread pool and waits for it, which
+// costs more than the blend itself at these sizes.
+constexpr int BAND_ROWS = 64;
+constexpr int FRACTION_BITS = 8;
+
+// The shadow's colour (premultiplied) for each coverage.
+std::array<std::uint32_t, 256> colour_by_coverage(const QColor& colour) {
+    const QRgb premultiplied = qPremultiply(colour.rgba());
+    std::array<std::uint32_t, 256> by_coverage{};
+    for (int a = 0; a < 256; ++a) {
+        auto scaled = [a](int channel) { return static_cast<std::uint32_t>((channel * a + 127) / 255); };
+        by_coverage[static_cast<std::size_t>(a)] = scaled(qAlpha(premultiplied)) << 24 |
+                                                   scaled(qRed(premultiplied)) << 16 |
+                                                   scaled(qGreen(premultiplied)) << 8 | scaled(qBlue(premultiplied));
+    }
+    return by_coverage;
+}
+
+// Where a device pixel falls between two mask pixels along one side: the pixel centre x + 0.5 lies at
+// (2x + 1 - f) / 2f mask pixels past the first mask pixel's centre, so the weights are whole
+// multiples of 1 / 2f. Past the mask's ends the end pixel takes all.
+struct Between {
+    int first = 0;
+    int second = 0;
+    int weight_of_second = 0;  // out of 2f
+};
+
+void fill_between_table(std::vector<Between>& table, int from, int device_count, int mask_count, int factor) {
+    table.resize(static_cast<std::size_t>(device_count));
+    const int unit = 2 * factor;
+    for (int i = 0; i < device_count; ++i) {
+        const int position = 2 * (from + i) + 1 - factor;
+        const int index = position >= 0 ? position / unit : -1;
+        table[static_cast<std::size_t>(i)] = {std::clamp(index, 0, mask_count - 1),
+                                              std::clamp(index + 1, 0, mask_count - 1), position - index * unit};
+    }
+}
+
+// The columns of a mask row that hold coverage; first > last when none does.
+struct Span {
+    int first = 0;
+    int last = -1;
+};
+
+struct Scratch {
+    std::vector<Between> columns;
+    std::vector<Between> rows;
+    std::vector<Span> spans;
+    std::vector<std::uint32_t> row_sums;
+    std::vector<std::uint32_t> sums;
+    std::vector<std::uint32_t> wide;
+    std::vector<std::uint32_t> zeros;
+    std::vector<std::uint32_t> layer;
+};
+
+Scratch& scratch() {
+    thread_local Scratch buffers;
+    return buffers;
+}
+
+}  // namespace
+
+ShadowMask ShadowMask::covering(QSize device, int shift) {
+    ShadowMask mask;
+    const int reduction = 1 << shift;
+    mask.width = (std::max(device.width(), 0) + reduction - 1) >> shift;
+    mask.height = (std::max(device.height(), 0) + reduction - 1) >> shift;
+    mask.shift = shift;
+    mask.values.assign(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height), 0);
+    return mask;
+}
+
+void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at) {
+    if (mask.values.empty() || coverage.isNull())
+        return;
+    Scratch& s = scratch();
+    const int factor = 1 << mask.shift;
+    const int unit = 2 * factor;
+    const int w = coverage.width();
+    fill_between_table(s.columns, at.x(), w, mask.width, factor);
+    fill_between_table(s.rows, at.y(), coverage.height(), mask.height, factor);
+    // Tent weights along each side sum to 2f² per mask pixel of full coverage; both sides to 4f⁴.
+    const int divide_bits = 2 + 4 * mask.shift - FRACTION_BITS;
+    const auto columns = static_cast<std::size_t>(mask.width);
+    s.sums.assign(columns * static_cast<std::size_t>(mask.height), 0);
+    s.row_sums.resize(columns);
+    for (int y = 0; y < coverage.height(); ++y) {
+        const uchar* in = coverage.constScanLine(y);
+        std::fill(s.row_sums.begin(), s.row_sums.end(), 0);
+        bool any = false;
+        for (int x = 0; x < w; ++x) {
+            if (in[x] == 0)
+                continue;
+            any = true;
+            const Between& b = s.columns[static_cast<std::size_t>(x)];
+            s.row_sums[static_cast<std::size_t>(b.first)] +=
+                in[x] * static_cast<std::uint32_t>(unit - b.weight_of_second);
+            s.row_sums[static_cast<std::size_t>(b.second)] += in[x] * static_cast<std::uint32_t>(b.weight_of_second);
+        }
+        if (!any)
+            continue;
+        const Between& b = s.rows[static_cast<std::size_t>(y)];
+        std::uint32_t* upper = s.sums.data() + static_cast<std::size_t>(b.first) * columns;
+        std::uint32_t* lower = s.sums.data() + static_cast<std::size_t>(b.second) * columns;
+        const auto upper_weight = static_cast<std::uint32_t>(unit - b.weight_of_second);
+        const auto lower_weight = static_cast<std::uint32_t>(b.weight_of_second);
+        for (std::size_t x = 0; x < columns; ++x) {
+            upper[x] += s.row_sums[x] * upper_weight;
+            lower[x] += s.row_sums[x] * lower_weight;
+        }
+    }
+    for (std::size_t i = 0; i < s.sums.size(); ++i) {
+        std::uint32_t value = s.sums[i];
+        if (divide_bits > 0)
+            value = (value + (1U << (divide_bits - 1))) >> divide_bits;
+        else
+            value <<= -divide_bits;
+        mask.values[i] =
+            static_cast<std::uint16_t>(std::min<std::uint32_t>(mask.values[i] + value, 255U << FRACTION_BITS));
+    }
+}
+
+void draw_shadow_layer(QPainter& painter, const ShadowLayer& layer, QPoint at) {
+    for (const QRect& band : layer.bands)
+        painter.drawImage(QPointF(at + band.topLeft()), layer.image, band);
+}
+
+void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRect& area, const QColor& colour,
+                           ShadowLayer* keep) {
+    if (area.isEmpty() || mask.values.empty())
+        return;
+    Scratch& s = scratch();
+    const auto by_coverage = colour_by_coverage(colour);
+    const int factor = 1 << mask.shift;
+    const int unit = 2 * factor;
+    const int w = area.width();
+    const int h = area.height();
+    fill_between_table(s.columns, 0, w, mask.width, factor);
+    fill_between_table(s.rows, 0, h, mask.height, factor);
+    const auto mask_row = [&](int y) { return mask.values.data() + static_cast<std::size_t>(y) * mask.width; };
+
+    s.spans.assign(static_cast<std::size_t>(mask.height), Span{});
+    for (int y = 0; y < mask.height; ++y) {
+        const std::uint16_t* row = mask_row(y);
+        int first = 0;
+        while (first < mask.width && row[first] == 0)
+            ++first;
+        int last = mask.width - 1;
+        while (last >= first && row[last] == 0)
+            --last;
+        s.spans[static_cast<std::size_t>(y)] = {first, last};
+    }
+    const auto has_coverage = [&](int y) {
+        const Span span = s.spans[static_cast<std::size_t>(y)];
+        return span.first <= span.last;
+    };
+
+    // Each mask row that has coverage stretched along x, in units of 1 / 2f.
+    const auto row_length = static_cast<std::size_t>(w);
+    s.wide.resize(static_cast<std::size_t>(mask.height) * row_length);
+    for (int y = 0; y < mask.height; ++y) {
+        if (!has_coverage(y))
+            continue;
+        const std::uint16_t* in = mask_row(y);
+        std::uint32_t* out = s.wide.data() + static_cast<std::size_t>(y) * row_length;
+        for (std::size_t x = 0; x < row_length; ++x) {
+            const Between& b = s.columns[x];
+            out[x] = in[b.first] * static_cast<std::uint32_t>(unit - b.weight_of_second) +
+                     in[b.second] * static_cast<std::uint32_t>(b.weight_of_second);
+        }
+    }
+
+    // A row without coverage was not stretched: it reads as zeros.
+    s.zeros.assign(row_length, 0);
+    const auto stretched = [&](int y) -> const std::uint32_t* {
+        return has_coverage(y) ? s.wide.data() + static_cast<std::size_t>(y) * row_length : s.zeros.data();
+    };
+
+    // The layer's pixels: the scratch buffer, or an image of its own when it is kept.
+    std::uint32_t* pixels = nullptr;
+    std::size_t stride = row_length;
+    if (keep) {
+        keep->image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        keep->bands.clear();
+        keep->colour = colour;
+        if (keep->image.isNull())
+            return;
+        pixels = reinterpret_cast<std::uint32_t*>(keep->image.bits());
+        stride = static_cast<std::size_t>(keep->image.bytesPerLine()) / 4;
+    } else {
+        s.layer.resize(row_length * static_cast<std::size_t>(h));
+        pixels = s.layer.data();
+    }
+    const QImage layer =
+        keep ? keep->image
+             : QImage(reinterpret_cast<const uchar*>(pixels), w, h, w * 4, QImage::Format_ARGB32_Premultiplied);
+    const int total_shift = 2 * (mask.shift + 1) + FRACTION_BITS;  // both weights are out of 4f²
+    const std::uint32_t half = 1U << (total_shift - 1);
+    for (int band = 0; band < h; band += BAND_ROWS) {
+        const int band_end = std::min(h, band + BAND_ROWS);
+        int first_column = mask.width;
+        int last_column = -1;
+        for (int y = s.rows[static_cast<std::size_t>(band)].first;
+             y <= s.rows[static_cast<std::size_t>(band_end - 1)].second; ++y) {
+            const Span span = s.spans[static_cast<std::size_t>(y)];
+            if (span.first <= span.last) {
+                first_column = std::min(first_column, span.first);
+                last_column = std::max(last_column, span.last);
+            }
+        }
+        if (first_column > last_column)
+            continue;
+        // Mask column c reaches device columns up to one mask pixel either side of its own.
+        const int x0 = std::max(0, (first_column - 1) * factor);
+        const int x1 = std::min(w, (last_column + 2) * factor);
+        for (int y = band; y < band_end; ++y) {
+            const Between& b = s.rows[static_cast<std::size_t>(y)];
+            const std::uint32_t* upper = stretched(b.first);
+            const std::uint32_t* lower = stretched(b.second);
+            const auto upper_weight = static_cast<std::uint32_t>(unit - b.weight_of_second);
+            const auto lower_weight = static_cast<std::uint32_t>(b.weight_of_second);
+            std::uint32_t* out = pixels + static_cast<std::size_t>(y) * stride;
+            // At most 255 × 256 × 4f², so the shifted value is at most 255.
+            for (int x = x0; x < x1; ++x)
+                out[x] = by_coverage[(upper[x] * upper_weight + lower[x] * lower_weight + half) >> total_shift];
+        }
+        const QRect rows(x0, band, x1 - x0, band_end - band);
+        if (keep)
+            keep->bands.push_back(rows);
+        painter.drawImage(QPointF(area.left() + x0, area.top() + band), layer, rows);
+    }
+}
+
+}  // namespace framework::ui::canvas

@@ -1,0 +1,52 @@
+#pragma once
+// A shadow's coverage at a reduced resolution (2^shift device pixels a side per mask pixel), kept with
+// eight bits below the point, and the two steps around its blur. Coverage in device pixels is spread
+// into it with tent weights, which keep both a shape's weight and its centre however thin it is; it
+// is composited back stretched with the matching bilinear weights in exact integer steps, made and
+// drawn in bands of rows cut to where the mask has coverage, so a thin slanted shape's shadow does not
+// cost its whole bounding box.
+// Engine thread (painting); the scratch buffers are per thread.
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+
+namespace framework::ui::canvas {
+
+struct ShadowMask {
+    int width = 0;
+    int height = 0;
+    int shift = 0;
+    std::vector<std::uint16_t> values;  // row-major; full coverage is 255 × 256
+
+    // A cleared mask that covers `device` pixels at 2^shift pixels a side.
+    static ShadowMask covering(QSize device, int shift);
+};
+
+// Adds device-pixel coverage (Format_Alpha8) whose top-left pixel lies `at` device pixels from the
+// mask's top-left corner.
+void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at);
+
+// A mask stretched and coloured: the image of the whole area, of which only the bands were made.
+struct ShadowLayer {
+    QImage image;
+    std::vector<QRect> bands;
+    QColor colour;
+};
+
+// Draws the mask, stretched to cover `area` (device pixels; the painter's world transform must be in
+// device pixels) and coloured with `colour`, under the painter's clip, opacity and composition mode.
+// With keep, the layer is made in an image of its own and left there for draw_shadow_layer.
+void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRect& area, const QColor& colour,
+                           ShadowLayer* keep = nullptr);
+
+// Draws a kept layer again with its top-left corner at `at` (device pixels).
+void draw_shadow_layer(QPainter& painter, const ShadowLayer& layer, QPoint at);
+
+}  // namespace framework::ui::canvas
