@@ -58,8 +58,8 @@ std::optional<skins::SkinBitmap> eq_graph_canvas(const skins::ClassicSkin& skin,
         const float p1 = b[std::size_t(k)];
         const float p2 = b[std::size_t(k + 1)];
         const float p3 = b[std::size_t(std::min(k + 2, 9))];
-        const float s = 2 * p1 + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t +
-                        (-p0 + 3 * p1 - 3 * p2 + p3) * t * t * t;
+        const float s =
+            2 * p1 + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t + (-p0 + 3 * p1 - 3 * p2 + p3) * t * t * t;
         const int row = eq_graph_row(0.5f * s);
         const int from = x == 0 ? row : std::min(row, previous);
         const int to = x == 0 ? row : std::max(row, previous);

@@ -14,8 +14,7 @@
 namespace tolvex::pages::classic {
 
 // The canvas for a curve over the skin's pieces; none without a graph background.
-[[nodiscard]] std::optional<skins::SkinBitmap> eq_graph_canvas(const skins::ClassicSkin& skin,
-                                                               const settings::Eq& eq);
+[[nodiscard]] std::optional<skins::SkinBitmap> eq_graph_canvas(const skins::ClassicSkin& skin, const settings::Eq& eq);
 // The row (0..18) a value lands on: value / −12 × 9 + 9, rounded half away from zero (NaN gives 0).
 [[nodiscard]] int eq_graph_row(float value);
 

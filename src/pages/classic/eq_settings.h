@@ -19,7 +19,7 @@ namespace tolvex::pages::classic {
 // The slider index of the preamp; bands are 0..9.
 inline constexpr std::size_t PREAMP_SLIDER = 10;
 inline constexpr std::array<float, settings::BAND_COUNT> EQ_BAND_HZ{60,   170,  310,   600,   1000,
-                                                                   3000, 6000, 12000, 14000, 16000};
+                                                                    3000, 6000, 12000, 14000, 16000};
 
 struct EqPreset {
     const char* name;

@@ -39,16 +39,15 @@ Element flag_button(const skins::ClassicSkinRef& skin, float scale, SkinRect rec
     button.child(style_inset_zero(
         new_element(SpriteSource([skin, flag, on, off] { return skin_sprite(*skin, flag() ? on : off); }))));
     button.child(style_inset_zero(new_element(SpriteSource([skin, flag, on, off] {
-                                      return skin_sprite(*skin, (flag() ? on : off) + "_p");
-                                  })))
-                     .style(Style().opacity(0.0f).group_pressed(Style().opacity(1.0f))));
+                     return skin_sprite(*skin, (flag() ? on : off) + "_p");
+                 }))).style(Style().opacity(0.0f).group_pressed(Style().opacity(1.0f))));
     return kit::on_press(button, std::move(action));
 }
 
 Element level_mark(float scale, SkinRect rect, const char* label, float gain) {
-    return kit::on_press(as_control(fw::ui::box(skin_place(scale, rect)), label)
-                             .test_id(std::string("classic-eq-mark-") + label),
-                         [gain] { set_all_eq_bands(gain); });
+    return kit::on_press(
+        as_control(fw::ui::box(skin_place(scale, rect)), label).test_id(std::string("classic-eq-mark-") + label),
+        [gain] { set_all_eq_bands(gain); });
 }
 
 float read_gain(std::size_t k) {
@@ -126,16 +125,15 @@ Element eq_shade_bar(const ClassicWindowInputs& in) {
     const auto& skin = in.skin;
     Element bar = fw::ui::box(Style().width(275 * s).height(14 * s)).test_id("classic-eq-shaded");
     Element handle = style_inset_zero(fw::ui::box()).test_id("classic-eq-shaded-drag");
-    handle.child(fw::ui::box(skin_place(s, {0, 0, 275, 14}))
-                     .child(new_element(SpriteSource([skin, active = in.active] {
-                         return skin_sprite(*skin, active.get() ? "eqs_bg" : "eqs_bg_inactive");
-                     }))));
+    handle.child(fw::ui::box(skin_place(s, {0, 0, 275, 14})).child(new_element(SpriteSource([skin, active = in.active] {
+        return skin_sprite(*skin, active.get() ? "eqs_bg" : "eqs_bg_inactive");
+    }))));
     bar.child(drag_handle(handle, in.drag));
     bar.child(classic_slider(
                   volume_value(),
                   [skin] {
-                      return skin_sprite(*skin, shade_thumb_name(player::read_volume(), "eqs_vol_l", "eqs_vol_c",
-                                                                 "eqs_vol_r"));
+                      return skin_sprite(
+                          *skin, shade_thumb_name(player::read_volume(), "eqs_vol_l", "eqs_vol_c", "eqs_vol_r"));
                   },
                   std::nullopt, s, {61, 4, 97, 7}, {3, 7, 0}, fw::i18n::tr("player.volume"))
                   .test_id("classic-eq-shaded-volume"));

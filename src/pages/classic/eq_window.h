@@ -20,8 +20,8 @@ namespace tolvex::pages::classic {
 [[nodiscard]] framework::ui::Element eq_shade_bar(const ClassicWindowInputs& inputs);
 
 // One vertical equalizer slider: k 0..9 a band, 10 the preamp, at track x in skin pixels.
-[[nodiscard]] framework::ui::Element eq_slider(const skins::ClassicSkinRef& skin, float scale, std::size_t k,
-                                               float x, std::string label);
+[[nodiscard]] framework::ui::Element eq_slider(const skins::ClassicSkinRef& skin, float scale, std::size_t k, float x,
+                                               std::string label);
 
 // The shade bar's thumb names by fraction: the first below 0.33, the last above 0.66, else the middle.
 [[nodiscard]] const char* shade_thumb_name(float fraction, const char* low, const char* middle, const char* high);

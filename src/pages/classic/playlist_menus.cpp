@@ -40,16 +40,16 @@ void add_from_source() {
 
 const char* bar_sprite(PlaylistMenu menu) {
     switch (menu) {
-    case PlaylistMenu::Add:
-        return "pl_bar_add";
-    case PlaylistMenu::Remove:
-        return "pl_bar_rem";
-    case PlaylistMenu::Select:
-        return "pl_bar_sel";
-    case PlaylistMenu::Misc:
-        return "pl_bar_misc";
-    case PlaylistMenu::List:
-        return "pl_bar_list";
+        case PlaylistMenu::Add:
+            return "pl_bar_add";
+        case PlaylistMenu::Remove:
+            return "pl_bar_rem";
+        case PlaylistMenu::Select:
+            return "pl_bar_sel";
+        case PlaylistMenu::Misc:
+            return "pl_bar_misc";
+        case PlaylistMenu::List:
+            return "pl_bar_list";
     }
     return "";
 }
@@ -58,16 +58,16 @@ const char* bar_sprite(PlaylistMenu menu) {
 
 float bar_menu_x(PlaylistMenu menu) {
     switch (menu) {
-    case PlaylistMenu::Add:
-        return 14;
-    case PlaylistMenu::Remove:
-        return 43;
-    case PlaylistMenu::Select:
-        return 72;
-    case PlaylistMenu::Misc:
-        return 101;
-    case PlaylistMenu::List:
-        return 231;
+        case PlaylistMenu::Add:
+            return 14;
+        case PlaylistMenu::Remove:
+            return 43;
+        case PlaylistMenu::Select:
+            return 72;
+        case PlaylistMenu::Misc:
+            return 101;
+        case PlaylistMenu::List:
+            return 231;
     }
     return 0;
 }
@@ -84,10 +84,9 @@ std::vector<MenuItem> sort_menu_items() {
     const auto item = [](const char* key, player::SortMode mode) {
         return MenuItem{.label = fw::i18n::tr(key), .action = [mode] { player::sort_queue(mode); }, .checked = false};
     };
-    return {item("winamp.sort_title", player::SortMode::ByTitle),
-            item("winamp.sort_artist", player::SortMode::ByArtist),
-            item("winamp.sort_reverse", player::SortMode::Reverse),
-            item("winamp.sort_random", player::SortMode::Random)};
+    return {
+        item("winamp.sort_title", player::SortMode::ByTitle), item("winamp.sort_artist", player::SortMode::ByArtist),
+        item("winamp.sort_reverse", player::SortMode::Reverse), item("winamp.sort_random", player::SortMode::Random)};
 }
 
 void playlist_sort_menu(const PlaylistState& state) {
@@ -124,27 +123,27 @@ std::vector<BarMenuEntry> bar_menu_entries(PlaylistMenu menu, const PlaylistStat
         return BarMenuEntry{fw::i18n::tr(key), sprite, std::move(action)};
     };
     switch (menu) {
-    case PlaylistMenu::Add:
-        return {entry("winamp.add_url", "pla_url", add_from_source),
-                entry("winamp.add_dir", "pla_dir", player::add_files_to_queue),
-                entry("winamp.add_file", "pla_file", player::add_files_to_queue)};
-    case PlaylistMenu::Remove:
-        return {entry("winamp.remove_dupes", "plr_misc", [sel] { player::remove_duplicates(sel); }),
-                entry("winamp.remove_all", "plr_all", [sel] { player::remove_all_and_clear(sel); }),
-                entry("winamp.crop", "plr_crop", [sel] { player::crop_to_selection(sel); }),
-                entry("winamp.remove_selected", "plr_sel", [sel] { player::remove_selected(sel); })};
-    case PlaylistMenu::Select:
-        return {entry("winamp.select_invert", "pls_inv", [sel] { player::select_invert(sel); }),
-                entry("winamp.select_none", "pls_zero", [sel] { player::select_none(sel); }),
-                entry("winamp.select_all", "pls_all", [state] { select_all(state); })};
-    case PlaylistMenu::Misc:
-        return {entry("winamp.sort", "plm_sort", [state] { playlist_sort_menu(state); }),
-                entry("winamp.file_info", "plm_info", player::show_track_info),
-                entry("winamp.menu_preferences", "plm_opts", open_preferences)};
-    case PlaylistMenu::List:
-        return {entry("winamp.list_new", "pll_new", [sel] { player::remove_all_and_clear(sel); }),
-                entry("winamp.list_save", "pll_save", library::save_queue_as_playlist),
-                entry("winamp.list_load", "pll_load", load_list_menu)};
+        case PlaylistMenu::Add:
+            return {entry("winamp.add_url", "pla_url", add_from_source),
+                    entry("winamp.add_dir", "pla_dir", player::add_files_to_queue),
+                    entry("winamp.add_file", "pla_file", player::add_files_to_queue)};
+        case PlaylistMenu::Remove:
+            return {entry("winamp.remove_dupes", "plr_misc", [sel] { player::remove_duplicates(sel); }),
+                    entry("winamp.remove_all", "plr_all", [sel] { player::remove_all_and_clear(sel); }),
+                    entry("winamp.crop", "plr_crop", [sel] { player::crop_to_selection(sel); }),
+                    entry("winamp.remove_selected", "plr_sel", [sel] { player::remove_selected(sel); })};
+        case PlaylistMenu::Select:
+            return {entry("winamp.select_invert", "pls_inv", [sel] { player::select_invert(sel); }),
+                    entry("winamp.select_none", "pls_zero", [sel] { player::select_none(sel); }),
+                    entry("winamp.select_all", "pls_all", [state] { select_all(state); })};
+        case PlaylistMenu::Misc:
+            return {entry("winamp.sort", "plm_sort", [state] { playlist_sort_menu(state); }),
+                    entry("winamp.file_info", "plm_info", player::show_track_info),
+                    entry("winamp.menu_preferences", "plm_opts", open_preferences)};
+        case PlaylistMenu::List:
+            return {entry("winamp.list_new", "pll_new", [sel] { player::remove_all_and_clear(sel); }),
+                    entry("winamp.list_save", "pll_save", library::save_queue_as_playlist),
+                    entry("winamp.list_load", "pll_load", load_list_menu)};
     }
     return {};
 }

@@ -26,8 +26,8 @@ struct BarMenuEntry {
 [[nodiscard]] float bar_menu_x(PlaylistMenu menu);
 
 // The pop-up of the open menu, or an empty element (rebuilt when the menu or the rows change).
-[[nodiscard]] framework::ui::Element playlist_menus(const ClassicWindowInputs& inputs, float height,
-                                                    PlaylistMenu menu, const PlaylistState& state);
+[[nodiscard]] framework::ui::Element playlist_menus(const ClassicWindowInputs& inputs, float height, PlaylistMenu menu,
+                                                    const PlaylistState& state);
 
 // A menu button's press: opens its menu, or closes it when it is the open one.
 void toggle_open_menu(const PlaylistState& state, PlaylistMenu menu);

@@ -155,42 +155,39 @@ Element row_slot(const ClassicWindowInputs& in, const PlaylistState& state, std:
         return current && *current == first_row.get() + u;
     });
     const auto skin = in.skin;
-    const fw::ui::Source<fw::ui::ColourValue> text_colour([skin, is_current] {
-        return skin_colour(is_current.get() ? skin->playlist_current : skin->playlist_normal);
-    });
+    const fw::ui::Source<fw::ui::ColourValue> text_colour(
+        [skin, is_current] { return skin_colour(is_current.get() ? skin->playlist_current : skin->playlist_normal); });
     const auto selection = state.selection;
-    Element row =
-        fw::ui::box(Style()
-                        .absolute()
-                        .left(0)
-                        .top(13.0f * float(u) * s)
-                        .width(fw::ui::percent(100))
-                        .height(13 * s)
-                        .row()
-                        .align_items(fw::ui::layout::Align::Center)
-                        .padding_x(fw::ui::Len(2 * s))
-                        .display_none(fw::ui::Source<bool>([track] { return !track.get().has_value(); }))
-                        .background(fw::ui::Source<fw::ui::ColourValue>([skin, selection, first_row, u] {
-                            return selection.get().contains(first_row.get() + u)
-                                       ? skin_colour(skin->playlist_selected_bg)
-                                       : fw::ui::ColourValue();
-                        })))
-            .role(fw::ui::Role::Button)
-            .label(fw::ui::Source<std::string>([label] { return label.get(); }))
-            .test_id("classic-playlist-row-" + std::to_string(u));
-    Style label_style = Style()
-                            .flex(1, 1, fw::ui::Len(0))
-                            .one_line()
-                            .font_size(9 * 0.9f * s)
-                            .colour(text_colour);
+    Element row = fw::ui::box(Style()
+                                  .absolute()
+                                  .left(0)
+                                  .top(13.0f * float(u) * s)
+                                  .width(fw::ui::percent(100))
+                                  .height(13 * s)
+                                  .row()
+                                  .align_items(fw::ui::layout::Align::Center)
+                                  .padding_x(fw::ui::Len(2 * s))
+                                  .display_none(fw::ui::Source<bool>([track] { return !track.get().has_value(); }))
+                                  .background(fw::ui::Source<fw::ui::ColourValue>([skin, selection, first_row, u] {
+                                      return selection.get().contains(first_row.get() + u)
+                                                 ? skin_colour(skin->playlist_selected_bg)
+                                                 : fw::ui::ColourValue();
+                                  })))
+                      .role(fw::ui::Role::Button)
+                      .label(fw::ui::Source<std::string>([label] { return label.get(); }))
+                      .test_id("classic-playlist-row-" + std::to_string(u));
+    Style label_style = Style().flex(1, 1, fw::ui::Len(0)).one_line().font_size(9 * 0.9f * s).colour(text_colour);
     if (const auto family = usable_font_name(skin->playlist_font))
         label_style.font_family(*family);
-    row.child(fw::ui::text(fw::ui::Source<std::string>([label] { return label.get(); })).style(label_style));
+    row.child(fw::ui::text(fw::ui::Source<std::string>([label] { return label.get(); }))
+                  .style(label_style)
+                  .test_id("classic-playlist-label-" + std::to_string(u)));
     row.child(fw::ui::text(fw::ui::Source<std::string>([track] {
                   const auto t = track.get();
                   return t && t->duration_ms ? duration_text(*t->duration_ms) : std::string();
               }))
-                  .style(Style().font_size(9 * 0.9f * s).colour(text_colour)));
+                  .style(Style().font_size(9 * 0.9f * s).colour(text_colour))
+                  .test_id("classic-playlist-duration-" + std::to_string(u)));
     const auto anchor = state.anchor;
     row.apply(fw::ui::on_press([first_row, u, selection, anchor](const fw::ui::PressEvent& event) {
         const std::uint64_t i = first_row.get_untracked() + u;
@@ -210,14 +207,14 @@ Element row_slot(const ClassicWindowInputs& in, const PlaylistState& state, std:
 Element playlist_rows_view(const ClassicWindowInputs& in, float height, std::uint32_t slot_count,
                            const PlaylistState& state) {
     const float s = in.scale;
-    Element list = fw::ui::box(
-                       Style().absolute().left(12 * s).top(20 * s).width(244 * s).height((height - 58) * s).overflow_hidden())
-                       .test_id("classic-playlist-rows");
+    Element list =
+        fw::ui::box(
+            Style().absolute().left(12 * s).top(20 * s).width(244 * s).height((height - 58) * s).overflow_hidden())
+            .test_id("classic-playlist-rows");
     shell::mark_window_drag(list, shell::WindowDrag::KeepsPresses);
     list.on<fw::ui::WheelEvent>([state, s](const fw::ui::WheelEvent& event) {
         const std::uint64_t first = state.first_row.get_untracked();
-        const std::uint64_t last =
-            max_first_row(state.queue_count.get_untracked(), state.visible_rows.get_untracked());
+        const std::uint64_t last = max_first_row(state.queue_count.get_untracked(), state.visible_rows.get_untracked());
         state.first_row.set(wheel_first_row(first, last, event.dy, event.mode, s));
     });
     for (std::uint32_t u = 0; u < slot_count; ++u)
@@ -232,15 +229,14 @@ void scroll_to_fraction(const PlaylistState& state, float fraction) {
 }
 
 Element playlist_scroll_bar(const ClassicWindowInputs& in, float height, const PlaylistState& state) {
-    const SliderValue value{
-        [state]() -> float {
-            const std::uint64_t count = state.queue_count.get();
-            const std::uint64_t visible = state.visible_rows.get();
-            if (visible >= count)
-                return 0.0f;
-            return float(state.first_row.get()) / float(count - visible);
-        },
-        [state](float c) { scroll_to_fraction(state, c); }};
+    const SliderValue value{[state]() -> float {
+                                const std::uint64_t count = state.queue_count.get();
+                                const std::uint64_t visible = state.visible_rows.get();
+                                if (visible >= count)
+                                    return 0.0f;
+                                return float(state.first_row.get()) / float(count - visible);
+                            },
+                            [state](float c) { scroll_to_fraction(state, c); }};
     const auto skin = in.skin;
     return classic_slider(
                value, [skin] { return skin_sprite(*skin, "pl_scroll"); }, skin_sprite(*skin, "pl_scroll_p"), in.scale,

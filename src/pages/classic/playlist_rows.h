@@ -38,8 +38,7 @@ struct SelectionStep {
 [[nodiscard]] SelectionStep press_selection(const player::QueueSelection& selection,
                                             std::optional<std::uint64_t> anchor, std::uint64_t i,
                                             framework::ui::Modifiers modifiers);
-[[nodiscard]] std::string selection_time_text(const player::QueueSelection& selection,
-                                              const std::vector<Track>& queue);
+[[nodiscard]] std::string selection_time_text(const player::QueueSelection& selection, const std::vector<Track>& queue);
 // The skin's font name when it may be used as a family name.
 [[nodiscard]] std::optional<std::string> usable_font_name(const std::optional<std::string>& name);
 

@@ -57,18 +57,18 @@ std::vector<Track> sort_by_keys(std::vector<Track> tracks, SortMode mode) {
 
 std::vector<Track> sorted_tracks(std::vector<Track> tracks, SortMode mode, const RandomSource& random) {
     switch (mode) {
-    case SortMode::ByTitle:
-    case SortMode::ByArtist:
-        return sort_by_keys(std::move(tracks), mode);
-    case SortMode::Reverse:
-        std::reverse(tracks.begin(), tracks.end());
-        return tracks;
-    case SortMode::Random:
-        for (std::size_t i = tracks.size(); i >= 2; --i) {
-            const std::size_t r = random() % i;
-            std::swap(tracks[i - 1], tracks[r]);
-        }
-        return tracks;
+        case SortMode::ByTitle:
+        case SortMode::ByArtist:
+            return sort_by_keys(std::move(tracks), mode);
+        case SortMode::Reverse:
+            std::reverse(tracks.begin(), tracks.end());
+            return tracks;
+        case SortMode::Random:
+            for (std::size_t i = tracks.size(); i >= 2; --i) {
+                const std::size_t r = random() % i;
+                std::swap(tracks[i - 1], tracks[r]);
+            }
+            return tracks;
     }
     return tracks;
 }

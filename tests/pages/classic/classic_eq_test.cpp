@@ -3,13 +3,12 @@
 // menu, the on and auto switches with the per-track curves, the response picture, the shade bar and the
 // window's shown and shaded options; and skins that lack its pieces.
 
+#include "framework/core/data_folder.h"
 #include "pages/classic/classic_actions.h"
+#include "pages/classic/classic_fixture.h"
 #include "pages/classic/eq_graph.h"
 #include "pages/classic/eq_settings.h"
 #include "pages/classic/eq_window.h"
-
-#include "framework/core/data_folder.h"
-#include "pages/classic/classic_fixture.h"
 #include "persist/track_eqs.h"
 #include "player/store/player_readers.h"
 
@@ -69,7 +68,8 @@ TEST_F(ClassicEqTest, APressWritesTheGainUnderTheThumbCentre) {
             EXPECT_EQ(eq_now().bands[4], p.gain) << scale << " " << p.y;
         }
         // The preamp slider writes the preamp only.
-        h.press(QPointF(slider(classic::PREAMP_SLIDER).center().x(), slider(classic::PREAMP_SLIDER).top() + 5.5 * scale));
+        h.press(
+            QPointF(slider(classic::PREAMP_SLIDER).center().x(), slider(classic::PREAMP_SLIDER).top() + 5.5 * scale));
         EXPECT_EQ(eq_now().preamp, 12.0f);
         EXPECT_EQ(eq_now().bands[0], 0.0f);
         h.window().unmount();
