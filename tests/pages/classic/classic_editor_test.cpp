@@ -2,11 +2,10 @@
 // colours, the wheel, the selection by presses and its time text, the scroll bar, the bar menus with
 // their places and edits, sorting, and saving and loading lists; and a skin whose font name is absurd.
 
-#include "pages/classic/playlist_menus.h"
-#include "pages/classic/playlist_rows.h"
-
 #include "library/library_store.h"
 #include "pages/classic/classic_fixture.h"
+#include "pages/classic/playlist_menus.h"
+#include "pages/classic/playlist_rows.h"
 #include "player/store/player_readers.h"
 #include "wiring/root_wiring.h"
 
@@ -135,8 +134,8 @@ TEST_F(ClassicEditorTest, TheWheelMovesWholeRowsWithinTheQueue) {
         float scale;
         std::uint64_t from;
         std::uint64_t to;
-    } table[] = {{48, Mode::Pixels, 1, 0, 4},  {48, Mode::Pixels, 2, 0, 2},   {3, Mode::Lines, 1, 0, 3},
-                 {6, Mode::Pixels, 1, 0, 0},   {100, Mode::Lines, 1, 3, 16},  {-5, Mode::Lines, 1, 3, 0},
+    } table[] = {{48, Mode::Pixels, 1, 0, 4},   {48, Mode::Pixels, 2, 0, 2},          {3, Mode::Lines, 1, 0, 3},
+                 {6, Mode::Pixels, 1, 0, 0},    {100, Mode::Lines, 1, 3, 16},         {-5, Mode::Lines, 1, 3, 0},
                  {6.5f, Mode::Pixels, 1, 0, 1}, {std::nanf(""), Mode::Lines, 1, 4, 4}};
     for (const auto& row : table)
         EXPECT_EQ(classic::wheel_first_row(row.from, 16, row.delta, row.mode, row.scale), row.to)
@@ -169,14 +168,10 @@ TEST_F(ClassicEditorTest, PressesSelectByModifiersAroundTheAnchorAndADoublePress
         std::optional<std::uint64_t> anchor;
     } steps[] = {
         {2, shift, {2}, std::nullopt},  // Shift without an anchor: a plain press that sets no anchor
-        {3, shift, {3}, std::nullopt},
-        {5, plain, {5}, 5},
-        {2, shift, {2, 3, 4, 5}, 5},
-        {8, shift, {5, 6, 7, 8}, 5},
-        {6, ctrl, {5, 7, 8}, 6},
-        {3, Modifiers{.ctrl = true, .shift = true}, {3, 4, 5, 6}, 6},
-        {4, meta, {3, 5, 6}, 4},
-        {1, alt, {1}, 1},
+        {3, shift, {3}, std::nullopt}, {5, plain, {5}, 5},
+        {2, shift, {2, 3, 4, 5}, 5},   {8, shift, {5, 6, 7, 8}, 5},
+        {6, ctrl, {5, 7, 8}, 6},       {3, Modifiers{.ctrl = true, .shift = true}, {3, 4, 5, 6}, 6},
+        {4, meta, {3, 5, 6}, 4},       {1, alt, {1}, 1},
     };
     player::QueueSelection selection;
     std::optional<std::uint64_t> anchor;
