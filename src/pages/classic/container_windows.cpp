@@ -109,8 +109,7 @@ Element container_windows(std::function<std::vector<ContainerWindowItem>()> item
                         [](const settings::Settings& s) { return s.winamp.always_on_top; });
                 });
                 const auto active = reactive::create_signal(true);
-                (void)fw::desktop::DesktopWindow::open(
-                    container_window_declaration(item, active, always_on_top, host));
+                (void)fw::desktop::DesktopWindow::open(container_window_declaration(item, active, always_on_top, host));
                 return fw::ui::box(fw::ui::Style().absolute().width(0).height(0));
             }));
 }

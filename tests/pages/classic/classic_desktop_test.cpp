@@ -3,13 +3,12 @@
 // container windows kept by key (ids, no shadow, the one-time raise, the first title kept, a removed key
 // closing its window).
 
-#include "pages/classic/classic_window.h"
-#include "pages/classic/container_windows.h"
-#include "pages/classic/skin_raise.h"
-
 #include "framework/desktop/window_registry.h"
 #include "framework/tasks/spawn.h"
 #include "pages/classic/classic_fixture.h"
+#include "pages/classic/classic_window.h"
+#include "pages/classic/container_windows.h"
+#include "pages/classic/skin_raise.h"
 #include "skins/library/skin_choice.h"
 
 #include <QWidget>
@@ -112,9 +111,10 @@ TEST_F(ClassicDesktopTest, ContainerWindowsFollowTheListByKey) {
         {"Main", "Main", 0, 0, true}, {"Lyrics", "lyrics", 1, 1, false}, {"Twin", "main", 0, 2, true}});
     std::map<std::string, int> raises;
     classic::ContainerHost host{
-        .body = [](std::uint32_t view, fw::reactive::Signal<bool>) {
-            return fw::ui::box(fw::ui::Style().width(40).height(20)).test_id("body-" + std::to_string(view));
-        },
+        .body =
+            [](std::uint32_t view, fw::reactive::Signal<bool>) {
+                return fw::ui::box(fw::ui::Style().width(40).height(20)).test_id("body-" + std::to_string(view));
+            },
         .hide_layout = {},
         .focus = [&raises](const fw::desktop::WindowHandle& w) { ++raises[w->id()]; },
     };
