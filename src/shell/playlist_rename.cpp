@@ -3,11 +3,9 @@
 #include "framework/i18n/translate.h"
 #include "framework/reactive/cell.h"
 #include "framework/ui/element/element_kinds.h"
-#include "framework/ui/element/element_ref.h"
 #include "framework/ui/input/events.h"
 #include "framework/ui/input/window_input.h"
 #include "framework/ui/text_input/text_input.h"
-#include "framework/ui/window/window_surface.h"
 #include "library/playlist_writers.h"
 #include "shell/style_tokens.h"
 
@@ -75,11 +73,7 @@ Element playlist_rename_field(std::string id, reactive::Signal<Playlist> playlis
     // A press on the row must not reach the row's own handler (which would navigate).
     field.on<fw::ui::PressEvent>([](const fw::ui::PressEvent&) {});
 
-    // Focus once the field is in the window's tree, after the frame that lays it out.
-    fw::ui::ElementRef reference;
-    field.ref(reference);
-    if (fw::ui::WindowInput* input = fw::ui::WindowInput::around_current_owner())
-        input->window().after_next_frame([reference] { (void)fw::ui::request_focus(reference); });
+    fw::ui::focus_after_next_frame(field);
     return field;
 }
 

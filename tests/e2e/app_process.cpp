@@ -25,12 +25,20 @@ nlohmann::json storage_file(const std::filesystem::path& data_folder) {
     return nlohmann::json::parse(read_file(data_folder / "storage.json"), nullptr, false);
 }
 
-bool make_sine_file(const std::filesystem::path& file, int frequency_hz, int seconds) {
-    return run_command("ffmpeg",
-                       {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                        "sine=frequency=" + std::to_string(frequency_hz) + ":duration=" + std::to_string(seconds),
-                        "-ar", "44100", file.string()},
-                       QProcessEnvironment::systemEnvironment(), std::chrono::seconds(30))
+bool make_sine_file(const std::filesystem::path& file, int frequency_hz, int seconds,
+                    const std::vector<std::pair<std::string, std::string>>& tags) {
+    std::vector<std::string> arguments{
+        "-hide_banner", "-loglevel",
+        "error",        "-y",
+        "-f",           "lavfi",
+        "-i",           "sine=frequency=" + std::to_string(frequency_hz) + ":duration=" + std::to_string(seconds),
+        "-ar",          "44100"};
+    for (const auto& [name, value] : tags) {
+        arguments.push_back("-metadata");
+        arguments.push_back(name + "=" + value);
+    }
+    arguments.push_back(file.string());
+    return run_command("ffmpeg", arguments, QProcessEnvironment::systemEnvironment(), std::chrono::seconds(30))
                .exit_code == 0;
 }
 

@@ -74,14 +74,10 @@ bool AppWindowTest::toasts_gone() {
     return shown > 0 && m_apps.count_in_output("toast gone: ") == shown;
 }
 
-void AppWindowTest::picture(const std::string& name) {
-    const char* folder = std::getenv("TOLVEX_SCREENSHOT_DIR");
-    if (folder == nullptr || m_window == 0)
-        return;
-    const auto placed = s_x->geometry(m_window);
+bool AppWindowTest::grab_when_still(const fs::path& target) {
+    const auto placed = m_window == 0 ? std::nullopt : s_x->geometry(m_window);
     if (!placed)
-        return;
-    const fs::path target = fs::path(folder) / (name + ".png");
+        return false;
     const fs::path previous = m_root.path() / "previous-grab.png";
     auto grab = [&](const fs::path& file) {
         (void)run_command("ffmpeg",
@@ -95,10 +91,21 @@ void AppWindowTest::picture(const std::string& name) {
     for (int grabs = 0; grabs < 10; ++grabs) {
         grab(target);
         if (read_file(target) == read_file(previous))
-            return;
+            return true;
         std::error_code ignored;  // no grab (no x11grab in this ffmpeg): no picture either
         fs::copy_file(target, previous, fs::copy_options::overwrite_existing, ignored);
     }
+    return false;
+}
+
+void AppWindowTest::wait_until_still() {
+    (void)grab_when_still(m_root.path() / "still-grab.png");
+}
+
+void AppWindowTest::picture(const std::string& name) {
+    const char* folder = std::getenv("TOLVEX_SCREENSHOT_DIR");
+    if (folder != nullptr)
+        (void)grab_when_still(fs::path(folder) / (name + ".png"));
 }
 
 }  // namespace tolvex::testing

@@ -47,6 +47,13 @@ protected:
     // (hover and entrance motions have run out), or the tenth grab while something keeps moving.
     // Pictures are for people; they check nothing.
     void picture(const std::string& name);
+    // Waits until two grabs of the window in a row are the same (at most ten grabs): what a key or a
+    // click changed has been laid out and drawn, so the next click meets the new layout.
+    void wait_until_still();
+
+    // Grabs the window into `target` once two grabs in a row are the same; false when it kept moving
+    // or could not be grabbed.
+    bool grab_when_still(const std::filesystem::path& target);
 
     std::filesystem::path data_folder() const { return m_root.path() / "data"; }
     // The stored value of a key, parsed; null when absent.

@@ -46,15 +46,10 @@ protected:
         for (std::size_t i = 0; i < titles.size(); ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "song%02zu.flac", i);
-            const auto made =
-                run_command("ffmpeg",
-                            {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                             "sine=frequency=" + std::to_string(330 + 55 * i) + ":duration=20", "-metadata",
-                             "title=" + titles[i], "-metadata", "artist=" + artists[i % artists.size()], "-metadata",
-                             "album=Generated", "-c:a", "flac", (music() / name).string()},
-                            QProcessEnvironment::systemEnvironment(), std::chrono::seconds(30));
-            if (made.exit_code != 0) {
-                m_no_ffmpeg = made.output.empty() ? "ffmpeg failed" : made.output;
+            if (!make_sine_file(
+                    music() / name, 330 + 55 * static_cast<int>(i), 20,
+                    {{"title", titles[i]}, {"artist", artists[i % artists.size()]}, {"album", "Generated"}})) {
+                m_no_ffmpeg = "ffmpeg failed";
                 return;
             }
         }

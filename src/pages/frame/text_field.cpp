@@ -12,13 +12,16 @@ namespace fw = framework;
 using fw::ui::Element;
 using fw::ui::style;
 
-Element text_field(fw::reactive::Signal<std::string> text, std::string placeholder, kit::Icon icon) {
+Element text_field(fw::reactive::Signal<std::string> text, std::string placeholder, std::optional<kit::Icon> icon,
+                   std::function<void()> on_submit) {
     fw::ui::TextInputProps props;
     props.value = text;
     props.placeholder = std::move(placeholder);
-    props.leading = [icon] {
-        return kit::icon_element(icon, 15).style(style().colour(fw::ui::token("muted-foreground")).shrink(0));
-    };
+    props.on_submit = std::move(on_submit);
+    if (icon)
+        props.leading = [icon = *icon] {
+            return kit::icon_element(icon, 15).style(style().colour(fw::ui::token("muted-foreground")).shrink(0));
+        };
     return fw::ui::text_input(std::move(props), style()
                                                     .height(36)
                                                     .padding_x(12)

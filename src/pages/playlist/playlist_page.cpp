@@ -14,8 +14,8 @@
 #include "library/playlist_writers.h"
 #include "pages/frame/action_button.h"
 #include "pages/frame/empty_state.h"
+#include "pages/frame/rename_editor.h"
 #include "pages/frame/string_signal.h"
-#include "pages/frame/text_field.h"
 #include "pages/playlist/playlist_meta.h"
 #include "pages/tracks/row_values.h"
 #include "pages/tracks/select_mode_button.h"
@@ -146,17 +146,15 @@ Element playlist_page(std::string playlist_id) {
                                                 renaming.set(true);
                                             }));
             }
-            return row.child(text_field(rename_text, std::string(), kit::Icon::Pencil).style(style().width(320)))
-                .child(icon_only_button({kit::ButtonVariant::Primary, kit::ControlSize::Large, 34, kit::Icon::Check, 16,
-                                         "common.save", PLAYLIST_RENAME_SAVE_TEST_ID},
-                                        [rename_id, rename_text, renaming] {
-                                            (void)library::rename_playlist(rename_id.get_untracked(),
-                                                                           rename_text.get_untracked());
-                                            renaming.set(false);
-                                        }))
-                .child(icon_only_button({kit::ButtonVariant::Ghost, kit::ControlSize::Large, 34, kit::Icon::Close, 16,
-                                         "common.cancel", PLAYLIST_RENAME_CANCEL_TEST_ID},
-                                        [renaming] { renaming.set(false); }));
+            return rename_editor_row(rename_text, {.save =
+                                                       [rename_id, rename_text, renaming] {
+                                                           (void)library::rename_playlist(rename_id.get_untracked(),
+                                                                                          rename_text.get_untracked());
+                                                           renaming.set(false);
+                                                       },
+                                                   .cancel = [renaming] { renaming.set(false); },
+                                                   .save_test_id = PLAYLIST_RENAME_SAVE_TEST_ID,
+                                                   .cancel_test_id = PLAYLIST_RENAME_CANCEL_TEST_ID});
         });
     });
 

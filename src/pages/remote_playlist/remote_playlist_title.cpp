@@ -4,8 +4,8 @@
 #include "kit/toast/toast_host.h"
 #include "library/unicode_text.h"
 #include "pages/frame/action_button.h"
+#include "pages/frame/rename_editor.h"
 #include "pages/frame/root_task.h"
-#include "pages/frame/text_field.h"
 #include "pages/remote_playlist/remote_playlist_page.h"
 #include "plugins/source/plugin_table.h"
 #include "remote/remote_edits.h"
@@ -63,15 +63,12 @@ Element title_row(bool can_rename, rx::Memo<RemotePlaylistInfo> info, rx::Signal
 
 Element rename_form(const std::string& source_id, rx::Signal<std::string> id, rx::Signal<std::string> rename_text,
                     rx::Signal<bool> renaming) {
-    return fw::ui::box(style().row().items_center().gap(8).min_width(0))
-        .child(text_field(rename_text, std::string(), kit::Icon::Pencil).style(style().width(320)))
-        .child(icon_only_button(
-            {kit::ButtonVariant::Primary, kit::ControlSize::Large, 34, kit::Icon::Check, 16, "common.save",
-             REMOTE_RENAME_SAVE_TEST_ID},
-            [source_id, id, rename_text, renaming] { save_remote_rename(source_id, id, rename_text, renaming); }))
-        .child(icon_only_button({kit::ButtonVariant::Ghost, kit::ControlSize::Large, 34, kit::Icon::Close, 16,
-                                 "common.cancel", REMOTE_RENAME_CANCEL_TEST_ID},
-                                [renaming] { renaming.set(false); }));
+    return rename_editor_row(
+        rename_text,
+        {.save = [source_id, id, rename_text, renaming] { save_remote_rename(source_id, id, rename_text, renaming); },
+         .cancel = [renaming] { renaming.set(false); },
+         .save_test_id = REMOTE_RENAME_SAVE_TEST_ID,
+         .cancel_test_id = REMOTE_RENAME_CANCEL_TEST_ID});
 }
 
 }  // namespace

@@ -89,6 +89,29 @@ TEST_F(PlaylistPageTest, rename_stores_the_trimmed_name_keeps_the_old_one_for_bl
     EXPECT_EQ(stored_name("pl"), "Night drive");
 }
 
+// The field takes the focus as it opens: typed keys go into it (a space is a space, not play/pause),
+// Enter saves as the save button does and Escape closes it as cancel does.
+TEST_F(PlaylistPageTest, the_rename_field_takes_the_keys_enter_saves_and_escape_cancels) {
+    init_stores(songs(1), {Playlist{"pl", "Road", {"t0"}, 1, {}, std::nullopt}});
+    show("pl");
+    press(PLAYLIST_RENAME_TEST_ID);
+    h.settle();
+    h.key("ctrl+a");
+    h.type_text(" Late train ");
+    h.key("enter");
+    h.settle();
+    EXPECT_EQ(stored_name("pl"), "Late train");
+    EXPECT_TRUE(h.find_first(by_test_id(PLAYLIST_NAME_TEST_ID))) << "Enter closed the editor";
+
+    press(PLAYLIST_RENAME_TEST_ID);
+    h.settle();
+    h.type_text("Dropped");
+    h.key("escape");
+    h.settle();
+    EXPECT_EQ(stored_name("pl"), "Late train");
+    EXPECT_TRUE(h.find_first(by_test_id(PLAYLIST_NAME_TEST_ID))) << "Escape closed the editor";
+}
+
 TEST_F(PlaylistPageTest, delete_asks_then_shows_the_library_and_the_tracks_stay) {
     init_stores(songs(2), {Playlist{"pl", "Road", {"t0"}, 1, {}, std::nullopt},
                            Playlist{"keep", "Keep", {"t1"}, 2, {}, std::nullopt}});

@@ -244,6 +244,13 @@ bool request_focus(const ElementRef& reference) {
     return request_focus(reference.element());
 }
 
+void focus_after_next_frame(Element& element) {
+    ElementRef reference;
+    element.ref(reference);
+    if (WindowInput* input = WindowInput::around_current_owner())
+        input->window().after_next_frame([reference] { (void)request_focus(reference); });
+}
+
 void request_layout_animation(const animation::LayoutAnimationRequest& request) {
     if (WindowInput* input = WindowInput::around_current_owner())
         input->window().request_layout_animation(request);

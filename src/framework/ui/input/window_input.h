@@ -29,6 +29,7 @@ class QWidget;
 
 namespace framework::ui {
 
+class Element;
 class WindowSurface;
 
 class WindowInput final : public QObject {
@@ -76,6 +77,9 @@ private:
 // once yield one turn first, so the element is mounted).
 bool request_focus(ElementId element);
 bool request_focus(const ElementRef& reference);
+// Gives the focus to an element being built (a field that opens for typing) once it is in the window's
+// tree, after the frame that lays it out. Nothing happens outside a window.
+void focus_after_next_frame(Element& element);
 
 // Animates the next layout change of the window around the current owner (see window/layout_animator.h).
 // Nothing happens outside a window. Callers skip it under reduced motion.

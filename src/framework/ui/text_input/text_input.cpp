@@ -1,5 +1,6 @@
 #include "framework/ui/text_input/text_input.h"
 
+#include "framework/log/log.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/owner.h"
 #include "framework/ui/element/element_kinds.h"
@@ -18,6 +19,9 @@
 namespace framework::ui {
 
 namespace {
+
+// Where a field that takes the keyboard focus says so (debug), for tests that type into it.
+constexpr std::string_view LOG_TARGET = "framework::ui::text_input";
 
 // A character no font draws as anything: the text area measures one line of the field's font.
 constexpr const char* LINE_PROBE = "\u00a0";
@@ -115,9 +119,10 @@ Element text_input(TextInputProps props, const Style& caller) {
     input->focus().set_hooks(field_id, FocusHooks{[state, &window](bool gained) {
                                                       if (!state->editor)
                                                           return;
-                                                      if (gained)
+                                                      if (gained) {
                                                           state->editor->setFocus(Qt::OtherFocusReason);
-                                                      else if (state->editor->hasFocus())
+                                                          log::debug(LOG_TARGET, "editor focused");
+                                                      } else if (state->editor->hasFocus())
                                                           window.setFocus(Qt::OtherFocusReason);
                                                   },
                                                   true});
