@@ -48,6 +48,7 @@ Track numbered(std::size_t i) {
 struct ClassicStores {
     ClassicStores(fw::testing::Harness& h, std::vector<Track> queue, std::optional<std::uint64_t> current)
         : memory(std::make_shared<fw::storage::MemoryStorage>()) {
+        ::setenv("TOLVEX_TEST_SOURCE_DIR", TOLVEX_SOURCE_DIR, 0);
         tolvex::testing::begin_page_setup(h, memory);
         skins::init();
         shell::init_shell_state();

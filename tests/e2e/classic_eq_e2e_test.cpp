@@ -55,11 +55,11 @@ protected:
     fs::path tones() const { return m_root.path() / "tones.wav"; }
 
     bool make_tones() {
-        return run_command("ffmpeg",
-                           {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                            "aevalsrc=0.1*sin(2*PI*60*t)+0.1*sin(2*PI*1000*t)+0.1*sin(2*PI*16000*t):s=44100:d=120",
-                            file_arg()},
-                           QProcessEnvironment::systemEnvironment(), 60s)
+        return run_command(
+                   "ffmpeg",
+                   {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                    "aevalsrc=0.1*sin(2*PI*60*t)+0.1*sin(2*PI*1000*t)+0.1*sin(2*PI*16000*t):s=44100:d=120", file_arg()},
+                   QProcessEnvironment::systemEnvironment(), 60s)
                    .exit_code == 0;
     }
     std::string file_arg() const { return tones().string(); }
@@ -67,9 +67,9 @@ protected:
     void seed() {
         fs::create_directories(data() / "Skins");
         std::ofstream(data() / "Skins" / "Heard.wsz", std::ios::binary) << presentable_skin(30, "Heard");
-        const nlohmann::json track = {{"id", "tones"},          {"source", "local"},
-                                      {"title", "Tones"},       {"artist", "Test signal"},
-                                      {"duration_ms", 120000},  {"locator", tones().string()}};
+        const nlohmann::json track = {{"id", "tones"},         {"source", "local"},
+                                      {"title", "Tones"},      {"artist", "Test signal"},
+                                      {"duration_ms", 120000}, {"locator", tones().string()}};
         const nlohmann::json queue = nlohmann::json::array({nlohmann::json::array({track}), 0});
         const nlohmann::json settings = {
             {"player_mode", "winamp"},
@@ -85,9 +85,9 @@ protected:
 
     void click(QPoint at) {
         const QPoint screen = placed().topLeft() + at;
-        ASSERT_EQ(s_x->xdotool({"mousemove", std::to_string(screen.x()), std::to_string(screen.y()), "click", "1"})
-                      .exit_code,
-                  0);
+        ASSERT_EQ(
+            s_x->xdotool({"mousemove", std::to_string(screen.x()), std::to_string(screen.y()), "click", "1"}).exit_code,
+            0);
     }
 
     std::size_t captured_frames() const {

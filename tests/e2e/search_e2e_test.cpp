@@ -76,8 +76,7 @@ protected:
     void new_playlist() {
         const std::size_t before = m_apps.count_in_output("route: Playlist(");
         click(NEW_PLAYLIST);
-        ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("route: Playlist(") > before; }))
-            << m_apps.output();
+        ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("route: Playlist(") > before; })) << m_apps.output();
         wait_until_still();
     }
 };
