@@ -4,6 +4,7 @@
 
 #include "library/library_store.h"
 #include "pages/classic/classic_fixture.h"
+#include "pages/classic/eq_settings.h"
 #include "pages/classic/playlist_menus.h"
 #include "pages/classic/playlist_rows.h"
 #include "player/store/player_readers.h"
@@ -12,6 +13,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace tolvex::pages::testing {
 namespace {
@@ -35,7 +39,10 @@ Track named(const std::string& id, std::string artist, std::optional<std::uint64
 
 class ClassicEditorTest : public ClassicWindowTest {
 protected:
-    ClassicEditorTest() : ClassicWindowTest({.width = 600, .height = 700}) { library::init({}, {}); }
+    explicit ClassicEditorTest(framework::testing::HarnessOptions options = {.width = 600, .height = 700})
+        : ClassicWindowTest(options) {
+        library::init({}, {});
+    }
 
     // The editor right under the main window (equalizer hidden), at scale 1 unless told.
     void mount_editor(std::uint32_t rows, std::vector<Track> queue = {}, float scale = 1,
@@ -324,6 +331,58 @@ TEST_F(ClassicEditorTest, AnAbsurdFontNameFallsBackToTheDefaultFont) {
     EXPECT_EQ(classic::usable_font_name(std::string("Tahoma")), std::optional<std::string>("Tahoma"));
     EXPECT_EQ(classic::usable_font_name(std::string("a\nb")), std::nullopt);
 }
+
+}  // namespace
+}  // namespace tolvex::pages::testing
+
+namespace tolvex::pages::testing {
+namespace {
+
+// The whole classic stack in a presentable generated skin (main window, equalizer with a preset curve,
+// editor with 12 tracks) at scale 1 and 2: the three windows lie one under the other at their sizes. With
+// TOLVEX_SCREENSHOT_DIR set, the pictures are kept as classic-stack-scale-<s>.png.
+class ClassicStackPicture : public ClassicEditorTest, public ::testing::WithParamInterface<int> {
+protected:
+    ClassicStackPicture() : ClassicEditorTest({.width = 560, .height = 940}) {}
+};
+
+TEST_P(ClassicStackPicture, the_three_windows_stack_at_their_sizes) {
+    const float scale = float(GetParam());
+    std::vector<Track> twelve;
+    const char* const artists[] = {"Aurora Lane", "The Night Owls", "Kenji Mori", ""};
+    for (int i = 0; i < 12; ++i) {
+        Track t = song("s" + std::to_string(i));
+        t.title = "Song number " + std::to_string(i + 1);
+        t.artist = artists[i % 4];
+        t.duration_ms = 150'000 + std::uint64_t(i) * 9'000;
+        twelve.push_back(t);
+    }
+    player::use_player().queue.set(twelve);
+    player::use_player().current.set(2);
+    settings::update_settings([](settings::Settings& s) {
+        s.winamp.show_eq = true;
+        s.winamp.show_playlist = true;
+        s.winamp.playlist_rows = 4;
+        s.eq.bands = classic::eq_presets()[13].gains;  // "Rock"
+        s.eq.preamp = 3.2f;
+    });
+    set_scale(scale);
+    auto data = skins::read_wsz(tolvex::testing::presentable_skin(210, "Fixture"));
+    ASSERT_TRUE(data.has_value());
+    load_skin(skins::classic_skin_from_data("Fixture.wsz", std::move(*data)));
+    mount_window();
+    h.press(row(3));
+    h.press(row(5), {.click_count = 1, .modifiers = {.ctrl = true}});
+    h.settle();
+    EXPECT_EQ(h.rect(find("classic-eq-host")), QRectF(0, 116 * scale, 275 * scale, 116 * scale));
+    EXPECT_EQ(h.rect(find("classic-playlist")), QRectF(0, 232 * scale, 275 * scale, 232 * scale));
+    EXPECT_EQ(slots_built(), 13u);
+    if (const char* folder = std::getenv("TOLVEX_SCREENSHOT_DIR"))
+        EXPECT_TRUE(
+            h.save_png(std::filesystem::path(folder) / ("classic-stack-scale-" + std::to_string(GetParam()) + ".png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ClassicStackPicture, ::testing::Values(1, 2));
 
 }  // namespace
 }  // namespace tolvex::pages::testing
