@@ -26,7 +26,7 @@ PACKAGES=(
   ffmpeg chromium xvfb xauth xdotool x11-utils imagemagick dbus dbus-x11 playerctl gnome-keyring libsecret-tools
   # a small window manager for the tests of the window's own controls and edges
   openbox
-  python3 procps psmisc openssl zlib1g-dev
+  python3 python3-xlib procps psmisc openssl zlib1g-dev
 )
 
 missing=()

@@ -49,8 +49,17 @@ std::vector<Taps> tent_taps(std::uint32_t source_size, std::uint32_t output_size
     return all;
 }
 
+// Rounds half away from zero into 0..255, as std::lround and a clamp would, without a library call: the
+// sum in double is exact for every float in range, so truncating it rounds as lround does.
 std::uint8_t to_channel(float value) {
-    return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+    const float held = std::clamp(value, 0.0f, 255.0f);
+    return static_cast<std::uint8_t>(static_cast<double>(held) + 0.5);
+}
+
+// Adds `weight` times one source row of bytes to the float accumulator.
+void accumulate_row(float* __restrict out, const std::uint8_t* __restrict in, std::size_t count, float weight) {
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] += weight * static_cast<float>(in[i]);
 }
 
 }  // namespace
@@ -64,38 +73,36 @@ BackdropSize held_backdrop_size(std::uint32_t width, std::uint32_t height) {
 }
 
 ui::RgbaBuffer tent_scale(const ui::RgbaBuffer& source, BackdropSize size) {
-    // Vertical pass: source width × new height, accumulated in floats.
+    // Each output row is made whole before the next: the vertical pass accumulates the row's source rows
+    // in floats (one source width), rounds it to the channel type as each pass does, and the horizontal
+    // pass reads that row at once, so no full-size intermediate picture is kept.
     const std::uint32_t w = source.width;
+    const std::size_t row_values = static_cast<std::size_t>(w) * 4;
     const auto rows = tent_taps(source.height, size.height);
-    std::vector<float> middle(static_cast<std::size_t>(w) * size.height * 4, 0.0f);
+    const auto columns = tent_taps(w, size.width);
+    ui::RgbaBuffer result{size.width, size.height,
+                          std::vector<std::uint8_t>(std::size_t(size.width) * size.height * 4)};
+    std::vector<float> middle(row_values);
     for (std::uint32_t y = 0; y < size.height; ++y) {
-        float* out = middle.data() + static_cast<std::size_t>(y) * w * 4;
+        std::fill(middle.begin(), middle.end(), 0.0f);
         const Taps& taps = rows[y];
         for (std::size_t k = 0; k < taps.weights.size(); ++k) {
             const float weight = taps.weights[k];
             if (weight == 0.0f)
                 continue;
-            const std::uint8_t* in = source.bytes.data() + static_cast<std::size_t>(taps.first + k) * w * 4;
-            for (std::size_t i = 0; i < static_cast<std::size_t>(w) * 4; ++i)
-                out[i] += weight * in[i];
+            accumulate_row(middle.data(), source.bytes.data() + (taps.first + k) * row_values, row_values, weight);
         }
-    }
-    // The vertical pass rounds to the channel type, as each pass does.
-    for (float& value : middle)
-        value = static_cast<float>(to_channel(value));
-    const auto columns = tent_taps(w, size.width);
-    ui::RgbaBuffer result{size.width, size.height,
-                          std::vector<std::uint8_t>(std::size_t(size.width) * size.height * 4)};
-    for (std::uint32_t y = 0; y < size.height; ++y) {
-        const float* in = middle.data() + static_cast<std::size_t>(y) * w * 4;
+        for (float& value : middle)
+            value = static_cast<float>(to_channel(value));
         std::uint8_t* out = result.bytes.data() + static_cast<std::size_t>(y) * size.width * 4;
         for (std::uint32_t x = 0; x < size.width; ++x) {
-            const Taps& taps = columns[x];
+            const Taps& column = columns[x];
             float sum[4] = {0, 0, 0, 0};
-            for (std::size_t k = 0; k < taps.weights.size(); ++k) {
-                const float* pixel = in + static_cast<std::size_t>(taps.first + k) * 4;
+            const float* pixel = middle.data() + static_cast<std::size_t>(column.first) * 4;
+            for (const float weight : column.weights) {
                 for (int c = 0; c < 4; ++c)
-                    sum[c] += taps.weights[k] * pixel[c];
+                    sum[c] += weight * pixel[c];
+                pixel += 4;
             }
             for (int c = 0; c < 4; ++c)
                 out[std::size_t(x) * 4 + c] = to_channel(sum[c]);

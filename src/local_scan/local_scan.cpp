@@ -92,7 +92,7 @@ tasks::Task<> scan_local_folders() {
     auto job = tasks::spawn_blocking([input = std::move(input)] { return scan_blocking(input); });
     auto found = co_await job;
     if (found) {
-        framework::log::info(library::LIBRARY_LOG_TARGET, "scan: " + std::to_string(found->size()) + " songs found");
+        framework::log::debug(library::LIBRARY_LOG_TARGET, "scan: done, " + std::to_string(found->size()) + " found");
         store.found.set(*found);
         persist::persist_save_tracks(persist::LOCAL_FOUND_KEY, *found);
     } else {

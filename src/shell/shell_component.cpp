@@ -160,7 +160,10 @@ Element shell_component(const ShellViews& views) {
         .child(bar_holder)
         .child(fw::ui::show_when(narrow, [] { return tab_bar(); }));
 
-    Element shell = fw::ui::box(Style().row().flex(1, 1, fw::ui::Len(0)).min_height(0)).test_id(SHELL_TEST_ID);
+    // min_width(0): the shell takes the window's width, never its content's (a page's row of cards wider
+    // than the window scrolls inside the page instead of widening everything).
+    Element shell =
+        fw::ui::box(Style().row().flex(1, 1, fw::ui::Len(0)).min_width(0).min_height(0)).test_id(SHELL_TEST_ID);
     // Files dropped anywhere on the window go to the skin installer, which keeps the skin files alone.
     (void)fw::ui::register_file_drop_handler(skins::skin_drop_handler);
     shell.child(fw::ui::show_when(not_narrow, [collapsed] { return sidebar_view(collapsed); }))

@@ -43,6 +43,26 @@ TEST(BackdropScaling, TheTentFilterAveragesNeighboursAndKeepsAFlatColour) {
                   (std::vector<std::uint8_t>{10, 120, 240, 255}));
 }
 
+TEST(BackdropScaling, EachAxisIsFilteredOnItsOwnAndARampStaysARamp) {
+    // Red climbs 4 per column, green 6 per row; quartered both ways, a symmetric tent gives each sample
+    // the ramp's value at its centre, so away from the edges red is 16 j + 6 and green 24 k + 9.
+    framework::ui::RgbaBuffer ramp{60, 40, {}};
+    for (std::uint32_t y = 0; y < 40; ++y)
+        for (std::uint32_t x = 0; x < 60; ++x)
+            ramp.bytes.insert(ramp.bytes.end(), {std::uint8_t(4 * x), std::uint8_t(6 * y), 0, 255});
+    const auto scaled = tent_scale(ramp, {15, 10});
+    ASSERT_EQ(scaled.bytes.size(), 15u * 10 * 4);
+    for (std::uint32_t k = 1; k < 9; ++k) {
+        for (std::uint32_t j = 1; j < 14; ++j) {
+            const std::uint8_t* pixel = scaled.bytes.data() + (k * 15 + j) * 4;
+            EXPECT_NEAR(pixel[0], 16 * j + 6, 1) << j << "," << k;
+            EXPECT_NEAR(pixel[1], 24 * k + 9, 1) << j << "," << k;
+            EXPECT_EQ(pixel[2], 0);
+            EXPECT_EQ(pixel[3], 255);
+        }
+    }
+}
+
 TEST(BackdropDecoding, APictureIsDecodedByItsContentAndALargeOneIsScaled) {
     const auto small = decode_backdrop_pixels(testing::generated_picture(64, 48, "BMP"));
     ASSERT_TRUE(small.has_value()) << small.error();

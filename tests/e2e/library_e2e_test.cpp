@@ -190,5 +190,60 @@ TEST_F(LibraryEndToEnd, twenty_tracks_at_a_wide_and_a_narrow_window) {
     EXPECT_EQ(stop_app(), 0) << m_output;
 }
 
+// A song whose file carries a cover picture: the import keeps the picture's bytes in the data folder's
+// "Covers" and the stored track points there, and the bar and the now-playing view show it (pictures).
+TEST_F(LibraryEndToEnd, an_imported_cover_is_kept_in_the_covers_folder_and_the_track_points_to_it) {
+    fs::create_directories(music());
+    const fs::path cover = m_root.path() / "cover.png";
+    const auto picture_made = run_command("ffmpeg",
+                                          {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                           "testsrc2=size=300x300", "-frames:v", "1", cover.string()},
+                                          QProcessEnvironment::systemEnvironment(), 30s);
+    const auto song_made = run_command("ffmpeg",
+                                       {"-hide_banner",
+                                        "-loglevel",
+                                        "error",
+                                        "-y",
+                                        "-f",
+                                        "lavfi",
+                                        "-i",
+                                        "sine=frequency=440:duration=20",
+                                        "-i",
+                                        cover.string(),
+                                        "-map",
+                                        "0:a",
+                                        "-map",
+                                        "1:v",
+                                        "-c:a",
+                                        "flac",
+                                        "-c:v",
+                                        "copy",
+                                        "-disposition:v",
+                                        "attached_pic",
+                                        "-metadata",
+                                        "title=Covered Song",
+                                        "-metadata",
+                                        "artist=Test Band",
+                                        (music() / "covered.flac").string()},
+                                       QProcessEnvironment::systemEnvironment(), 30s);
+    if (picture_made.exit_code != 0 || song_made.exit_code != 0)
+        GTEST_SKIP() << "ffmpeg could not make the covered song: " << picture_made.output << song_made.output;
+    ASSERT_NE(start_app(), 0u);
+    open_library();
+    import_music_folder();
+    ASSERT_TRUE(wait_for([&] { return library_titles().size() == 1; }, 20s)) << "the import did not store the track";
+
+    const auto track = stored("tolvex.library")[0];
+    ASSERT_TRUE(track["artwork"].is_string()) << track.dump();
+    const fs::path kept = track["artwork"].get<std::string>();
+    EXPECT_EQ(kept.parent_path(), data_folder() / "Covers") << kept;
+    EXPECT_EQ(read_file(kept), read_file(cover)) << "the kept cover is not the file's picture";
+
+    click(FIRST_ROW, 2);
+    EXPECT_TRUE(wait_for([&] { return captured_sound(); }, 20s)) << "no sound reached the audio device";
+    picture("e2e-cover-in-the-bar");
+    EXPECT_EQ(stop_app(), 0) << m_output;
+}
+
 }  // namespace
 }  // namespace tolvex::testing

@@ -32,7 +32,7 @@ constexpr QPoint DELETE_PLAYLIST(777, 173);
 constexpr QPoint CONFIRM_DELETE(739, 430);
 
 const char* const SONGS[] = {"Alpha Song", "Bravo Song", "Charlie Song"};
-constexpr const char* SCANNED = "scan: 3 songs found";
+constexpr const char* SCANNED = "scan: done, 3 found";
 
 class SearchEndToEnd : public AppWindowTest {
 protected:
@@ -43,10 +43,11 @@ protected:
 
     QProcessEnvironment app_environment() const override {
         return tolvex::testing::app_environment(
-            *s_x, {.data_folder = data_folder(),
-                   .audio_driver = "disk",
-                   .log = "info,kyv_app_tolvex::shell=debug,framework::ui::text_input=debug",
-                   .extra = {{"TOLVEX_SCAN_HOME", music().string()}, {"SDL_DISKAUDIOFILE", capture().string()}}});
+            *s_x,
+            {.data_folder = data_folder(),
+             .audio_driver = "disk",
+             .log = "info,kyv_app_tolvex::shell=debug,kyv_app_tolvex::library=debug,framework::ui::text_input=debug",
+             .extra = {{"TOLVEX_SCAN_HOME", music().string()}, {"SDL_DISKAUDIOFILE", capture().string()}}});
     }
 
     bool make_music() const {

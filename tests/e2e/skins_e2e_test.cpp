@@ -1,16 +1,22 @@
 // Classic skins in the real program under Xvfb: a generated skin installed from the skins page's
 // "Install skin…" through the file picker is stored in the data folder's "Skins", chosen (the settings
 // name it and the skinned player), and shows as a card; installing the same file again stores it under
-// the next free name; after a restart the chosen skin is loaded again. Positions are those of the main
-// window at its default 1200 x 800 size. Set TOLVEX_SCREENSHOT_DIR to keep pictures of each step.
+// the next free name; after a restart the chosen skin is loaded again. A skin file dropped on the window
+// (XDND, as a file manager drops it: tests/e2e/xdnd_drop.py) is installed and chosen; a file that is no
+// skin gets a message and changes nothing. Positions are those of the main window at its default
+// 1200 x 800 size. Set TOLVEX_SCREENSHOT_DIR to keep pictures of each step.
 
 #include "e2e/app_window_test.h"
+#include "e2e/x_session.h"
 #include "skins/support/skin_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace tolvex::testing {
 namespace {
@@ -34,6 +40,14 @@ protected:
     }
 
     fs::path skin_file() const { return m_root.path() / "skins" / "Generated_Look.wsz"; }
+    // Drops the files on the middle of the window; the helper's exit code (0: the window took the drop).
+    int drop_on_window(const std::vector<fs::path>& files) {
+        const fs::path script = fs::path(std::getenv("TOLVEX_TEST_SOURCE_DIR")) / "tests/e2e/xdnd_drop.py";
+        std::vector<std::string> arguments{script.string(), std::to_string(m_window), "600", "400"};
+        for (const fs::path& file : files)
+            arguments.push_back(file.string());
+        return run_command("/usr/bin/python3", arguments, s_x->environment(), 20s).exit_code;
+    }
     void install_from_the_page() {
         click(INSTALL_SKIN);
         answer_picker(PICKER_TITLE, skin_file());
@@ -68,6 +82,30 @@ TEST_F(SkinsEndToEnd, a_skin_installed_from_the_page_is_stored_chosen_and_loaded
     ASSERT_NE(start_app(), 0u);
     EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("skin loaded: Generated_Look 2.wsz") > 0; }, 20s))
         << "the chosen skin was not loaded at start: " << m_apps.output();
+    EXPECT_EQ(stop_app(), 0) << m_output;
+}
+
+TEST_F(SkinsEndToEnd, a_skin_dropped_on_the_window_is_installed_and_a_file_that_is_no_skin_changes_nothing) {
+    const fs::path dropped = m_root.path() / "drops" / "Dropped_Look.wsz";
+    const fs::path not_a_skin = m_root.path() / "drops" / "Notes.wsz";
+    fs::create_directories(dropped.parent_path());
+    write_file(dropped, presentable_skin(120, "DROPPED LOOK"));
+    write_file(not_a_skin, "just some text, not an archive");
+    ASSERT_NE(start_app(), 0u);
+
+    ASSERT_EQ(drop_on_window({not_a_skin}), 0) << "the window did not take the drop";
+    EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("toast shown: ") > 0; }, 20s))
+        << "no message said the file is no skin: " << m_apps.output();
+    EXPECT_FALSE(fs::exists(data_folder() / "Skins" / "Notes.wsz"));
+
+    ASSERT_EQ(drop_on_window({dropped}), 0) << "the window did not take the drop";
+    ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("skin loaded: Dropped_Look.wsz") > 0; }, 20s))
+        << "the dropped skin was not loaded: " << m_apps.output();
+    EXPECT_TRUE(fs::exists(data_folder() / "Skins" / "Dropped_Look.wsz"));
+    EXPECT_TRUE(wait_for([&] {
+        const auto settings = stored("tolvex.settings");
+        return settings.is_object() && settings.value("active_skin", "") == "Dropped_Look.wsz";
+    })) << stored("tolvex.settings").dump();
     EXPECT_EQ(stop_app(), 0) << m_output;
 }
 

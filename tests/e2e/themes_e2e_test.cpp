@@ -1,8 +1,10 @@
 // Themes in the real program under Xvfb: Ctrl+, shows the theme section with its preset cards; pressing
-// Synthwave stores it as the colour theme; on the Custom tab the accent's hex field takes 0EA5E9 and
-// Enter, and Save stores the palette as "My theme 1", which is active; after a restart it still is.
-// Positions are those of the main window at 1200 x 1000, the settings page unscrolled. Set TOLVEX_SCREENSHOT_DIR to
-// keep pictures of each step.
+// Synthwave stores it as the colour theme; on the Custom tab the accent's picker opens and its hex field
+// takes 0EA5E9 and Enter, and Save stores the palette as "My theme 1", which is active; after a restart it
+// still is. Then a generated 3000 x 2000 PNG picked through the real file dialog becomes the custom
+// palette's background at 35 % under twelve hex digits + ".png" in "Backdrops", and a drag along the tint
+// slider stores the full tint. Positions are those of the main window at 1200 x 1000 (the settings page
+// unscrolled, or three wheel steps down). Set TOLVEX_SCREENSHOT_DIR to keep pictures of each step.
 
 #include "e2e/app_window_test.h"
 
@@ -20,9 +22,16 @@ using namespace std::chrono_literals;
 
 constexpr QPoint SYNTHWAVE_CARD(428, 815);
 constexpr QPoint CUSTOM_TAB(433, 562);
-constexpr QPoint ACCENT_FIELD(440, 709);
+constexpr QPoint SYNTHWAVE_CUSTOMIZE(539, 881);
+constexpr QPoint ACCENT_TRIGGER(352, 707);
+constexpr QPoint PICKER_HEX_FIELD(352, 592);
 constexpr QPoint SAVE_THEME(1071, 621);
 constexpr QPoint SAVE_CONFIRM(1108, 744);
+// With the page scrolled three wheel steps down on the Custom tab.
+constexpr QPoint PAGE_POINT(900, 700);
+constexpr QPoint IMAGE_CHOOSE(448, 833);
+constexpr QPoint TINT_START(300, 593);
+constexpr QPoint TINT_END(545, 593);
 
 class ThemesEndToEnd : public AppWindowTest {
 protected:
@@ -35,6 +44,45 @@ protected:
         ASSERT_EQ(s_x->xdotool({"windowsize", std::to_string(m_window), "1200", "1000"}).exit_code, 0);
         ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window) && s_x->geometry(m_window)->height() == 1000; }));
         shortcut("ctrl+comma", "mod+,");
+    }
+
+    // The stored settings, an empty object until the program has stored them.
+    nlohmann::json settings() const {
+        const nlohmann::json value = stored("tolvex.settings");
+        return value.is_object() ? value : nlohmann::json::object();
+    }
+
+    // The stored custom palette, an empty object while there is none.
+    nlohmann::json custom_palette() const {
+        const nlohmann::json all = settings();
+        return all.contains("custom_theme") && all["custom_theme"].is_object() ? all["custom_theme"]
+                                                                               : nlohmann::json::object();
+    }
+
+    // Wheel steps down (or up, for a negative count) over a point of the main window.
+    void wheel(QPoint at, int steps) {
+        const auto placed = s_x->geometry(m_window);
+        ASSERT_TRUE(placed);
+        const QPoint screen = placed->topLeft() + at;
+        ASSERT_EQ(s_x->xdotool({"mousemove", std::to_string(screen.x()), std::to_string(screen.y()), "click",
+                                "--repeat", std::to_string(std::abs(steps)), "--delay", "60", steps > 0 ? "5" : "4"})
+                      .exit_code,
+                  0);
+    }
+    // A press at `from`, a move to `to` in ten steps, a release there.
+    void drag(QPoint from, QPoint to) {
+        const auto placed = s_x->geometry(m_window);
+        ASSERT_TRUE(placed);
+        std::vector<std::string> arguments{"mousemove", std::to_string(placed->x() + from.x()),
+                                           std::to_string(placed->y() + from.y()), "mousedown", "1"};
+        for (int step = 1; step <= 10; ++step) {
+            const QPoint at = placed->topLeft() + from + (to - from) * step / 10;
+            for (const std::string& part : {std::string("sleep"), std::string("0.03"), std::string("mousemove"),
+                                            std::to_string(at.x()), std::to_string(at.y())})
+                arguments.push_back(part);
+        }
+        arguments.insert(arguments.end(), {"sleep", "0.05", "mouseup", "1"});
+        ASSERT_EQ(s_x->xdotool(arguments).exit_code, 0);
     }
 
     QProcessEnvironment app_environment() const override {
@@ -52,29 +100,31 @@ TEST_F(ThemesEndToEnd, a_preset_a_picked_picture_and_the_custom_theme_last_acros
     picture("themes-e2e-1-gallery");
 
     click(SYNTHWAVE_CARD);
-    EXPECT_TRUE(wait_for([&] { return stored("tolvex.settings").value("color_theme", "") == "synthwave"; }))
-        << stored("tolvex.settings").dump();
+    EXPECT_TRUE(wait_for([&] { return settings().value("color_theme", "") == "synthwave"; })) << settings().dump();
     picture("themes-e2e-2-synthwave");
 
     click(CUSTOM_TAB);
-    ASSERT_TRUE(wait_for([&] { return stored("tolvex.settings").value("color_theme", "") == "synthwave"; }));
-    click(ACCENT_FIELD);
+    ASSERT_TRUE(wait_for([&] { return settings().value("color_theme", "") == "synthwave"; }));
+    click(ACCENT_TRIGGER);
+    picture("themes-e2e-3-picker");
+    click(PICKER_HEX_FIELD);
     key("ctrl+a");
     for (const char* digit : {"0", "e", "a", "5", "e", "9"})
         key(digit);
     key("Return");
+    key("Escape");  // the picker closes: a press outside it would only close it
     EXPECT_TRUE(wait_for([&] {
-        const auto settings = stored("tolvex.settings");
-        return settings.value("color_theme", "") == "custom" && settings.contains("custom_theme") &&
-               settings["custom_theme"].value("accent", "") == "#0EA5E9";
-    })) << stored("tolvex.settings").dump();
-    picture("themes-e2e-3-custom");
+        const auto saved = settings();
+        return saved.value("color_theme", "") == "custom" && saved.contains("custom_theme") &&
+               saved["custom_theme"].value("accent", "") == "#0EA5E9";
+    })) << settings().dump();
+    picture("themes-e2e-4-custom");
 
     click(SAVE_THEME);
-    picture("themes-e2e-4-save");
+    picture("themes-e2e-5-save");
     const auto saved_count = [&] {
-        const auto settings = stored("tolvex.settings");
-        return settings.contains("saved_themes") ? settings["saved_themes"].size() : 0u;
+        const auto saved = settings();
+        return saved.contains("saved_themes") ? saved["saved_themes"].size() : 0u;
     };
     // The popover may open after the first press on its Save: a press that missed it lands on the preview,
     // which does nothing, and is made again.
@@ -82,22 +132,68 @@ TEST_F(ThemesEndToEnd, a_preset_a_picked_picture_and_the_custom_theme_last_acros
         click(SAVE_CONFIRM);
         (void)wait_for([&] { return saved_count() > 0; }, 2s);
     }
-    const auto settings_after_save = stored("tolvex.settings");
+    const auto settings_after_save = settings();
     ASSERT_EQ(saved_count(), 1u) << settings_after_save.dump();
     const std::string saved_id = settings_after_save["saved_themes"][0].value("id", "");
     EXPECT_EQ(settings_after_save["saved_themes"][0].value("name", ""), "My theme 1");
     EXPECT_EQ(settings_after_save.value("color_theme", ""), saved_id);
     EXPECT_TRUE(std::regex_match(saved_id, std::regex("saved-[0-9a-f]{12}"))) << saved_id;
-    picture("themes-e2e-5-saved");
+    picture("themes-e2e-6-saved");
     EXPECT_EQ(stop_app(), 0) << m_output;
 
     // After a restart the saved theme is still the active one, with its accent.
     ASSERT_NE(start_app(), 0u);
     open_settings_tall();
-    picture("themes-e2e-6-restarted");
-    const auto settings = stored("tolvex.settings");
-    EXPECT_EQ(settings.value("color_theme", ""), saved_id);
-    EXPECT_EQ(settings["custom_theme"].value("accent", ""), "#0EA5E9");
+    picture("themes-e2e-7-restarted");
+    EXPECT_EQ(settings().value("color_theme", ""), saved_id);
+    EXPECT_EQ(custom_palette().value("accent", ""), "#0EA5E9");
+    EXPECT_EQ(stop_app(), 0) << m_output;
+}
+
+TEST_F(ThemesEndToEnd, a_picked_picture_shows_at_35_percent_and_a_tint_drag_is_stored) {
+    // A 3000 x 2000 picture, made here.
+    const fs::path picked = m_root.path() / "dunes.png";
+    ASSERT_EQ(run_command("ffmpeg",
+                          {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                           "testsrc2=size=3000x2000:rate=1", "-frames:v", "1", picked.string()},
+                          QProcessEnvironment::systemEnvironment(), 60s)
+                  .exit_code,
+              0);
+    ASSERT_NE(start_app(), 0u);
+    open_settings_tall();
+    // The page may still be coming in at the first press: it is made again until it lands.
+    const auto customized = [&] { return settings().value("color_theme", "") == "custom"; };
+    for (int attempt = 0; attempt < 5 && !customized(); ++attempt) {
+        click(SYNTHWAVE_CUSTOMIZE);
+        (void)wait_for(customized, 2s);
+    }
+    ASSERT_TRUE(customized()) << settings().dump();
+    wheel(PAGE_POINT, 3);
+    picture("themes-e2e-picture-1-scrolled");
+
+    click(IMAGE_CHOOSE);
+    answer_picker("Choose a background image", picked);
+    std::string image;
+    EXPECT_TRUE(wait_for(
+        [&] {
+            const auto saved = settings();
+            if (!saved.contains("custom_theme") || !saved["custom_theme"].contains("backdrop"))
+                return false;
+            image = saved["custom_theme"]["backdrop"].value("image", "");
+            return saved.value("color_theme", "") == "custom" &&
+                   saved["custom_theme"]["backdrop"].value("opacity", 0.0) == 0.35;
+        },
+        20s))
+        << settings().dump() << m_apps.output();
+    ASSERT_TRUE(std::regex_match(image, std::regex("[0-9a-f]{12}\\.png"))) << image;
+    EXPECT_EQ(fs::file_size(data_folder() / "Backdrops" / image), fs::file_size(picked));
+    picture("themes-e2e-picture-2-picked");
+
+    const double tint_before = custom_palette().value("tint", -1.0);
+    drag(TINT_START, TINT_END);
+    EXPECT_TRUE(wait_for([&] { return custom_palette().value("tint", -1.0) == 1.0; }))
+        << tint_before << " " << settings().dump();
+    picture("themes-e2e-picture-3-tint");
     EXPECT_EQ(stop_app(), 0) << m_output;
 }
 

@@ -1,9 +1,12 @@
 // The frame every routed page shares: its side paddings follow the window across 640 px without a
-// rebuild, and the title row has a subtitle only when given one, which follows what it reads.
+// rebuild, and the title row has a subtitle only when given one, which follows what it reads; a page
+// whose row of cards is wider than the window scrolls that row and leaves the shell the window's width.
 
 #include "shell/page_frame.h"
 
 #include "framework/reactive/signal.h"
+#include "framework/ui/scroll/scroll_view.h"
+#include "shell/shell_component.h"
 #include "shell_fixture.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +61,22 @@ TEST_F(PageFrame, the_subtitle_exists_only_when_given_and_follows_what_it_reads)
     h.settle();
     EXPECT_TRUE(has_text("12 tracks"));
     EXPECT_TRUE(has_text("Library"));
+}
+
+TEST_F(PageFrame, a_row_wider_than_the_window_scrolls_and_the_shell_keeps_the_window_width) {
+    views.route_page = [](const Route&) {
+        fw::ui::Element row = fw::ui::box(fw::ui::style().row().gap(8));
+        for (int i = 0; i < 20; ++i)
+            row.child(fw::ui::box(fw::ui::style().width(150).height(150).shrink(0)));
+        return titled_frame("Wide").child(fw::ui::horizontal_scroll().child(row));
+    };
+    make_stores();
+    mount_shell();
+    for (const int width : {1200, 600}) {
+        resize(width);
+        EXPECT_LE(rect(SHELL_TEST_ID).right(), double(width)) << width;
+        EXPECT_LE(rect(PLAYER_BAR_HOLDER_TEST_ID).right(), double(width)) << width;
+    }
 }
 
 }  // namespace

@@ -52,12 +52,14 @@ public:
     bool end_array() { return close(); }
 
     bool key(std::string& name) {
-        auto& object = *m_stack.back();
-        if (m_options.reject_duplicates && object.contains(name)) {
-            m_error = duplicate_field(name);
+        auto& members = m_stack.back()->get_ref<Value::object_t&>();
+        // One look-up: the member is made here, or found when it is given again.
+        auto [member, made] = members.try_emplace(std::move(name));
+        if (!made && m_options.reject_duplicates) {
+            m_error = duplicate_field(member->first);
             return false;
         }
-        m_slot = &object[name];
+        m_slot = &member->second;
         return true;
     }
 

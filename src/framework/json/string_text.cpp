@@ -3,6 +3,7 @@
 #include "framework/core/utf8_code_point.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace framework::json {
 
@@ -97,6 +98,15 @@ std::string quoted(std::string_view text) {
 bool is_valid_utf8(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
+        // Runs of ASCII, most of any stored text, are passed eight bytes at a time.
+        std::uint64_t word = 0;
+        if (text.size() - at >= sizeof word) {
+            std::memcpy(&word, text.data() + at, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                at += sizeof word;
+                continue;
+            }
+        }
         std::size_t length = sequence_length(text, at);
         if (length == 0)
             return false;

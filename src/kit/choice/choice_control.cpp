@@ -2,19 +2,15 @@
 
 #include "framework/reactive/effect.h"
 #include "framework/reactive/signal.h"
-#include "framework/ui/animation/animated_value.h"
-#include "framework/ui/animation/easing.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/input/window_input.h"
-#include "framework/ui/theme/theme_state.h"
 #include "framework/ui/window/window_surface.h"
+#include "kit/choice/choice_track.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
-#include "kit/controls/theme_colors.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -35,17 +31,12 @@ constexpr int LABEL_WEIGHT = 500;
 constexpr float OPTION_PADDING_PX = 12.0f;
 constexpr float NARROW_OPTION_PADDING_PX = 6.0f;
 constexpr float MIN_WIDTH_EXTRA_PX = 24.0f;
-constexpr float MARKER_RADIUS_INSET_PX = 2.0f;
 constexpr float FOCUS_RING_PX = 2.0f;
 
 // Tracked; a tree outside a window counts as wide.
 bool is_narrow_window() {
     fw::ui::WindowInput* input = fw::ui::WindowInput::around_current_owner();
     return input && input->window().viewport().width < CHOICE_NARROW_BELOW_PX;
-}
-
-float radius_sm() {
-    return fw::ui::theme_number("radius-sm").value_or(DEFAULT_RADIUS_SM_PX);
 }
 
 }  // namespace
@@ -62,47 +53,17 @@ Element choice_control(std::vector<ChoiceOption> options, std::function<std::uin
     auto values = std::make_shared<std::vector<std::uint32_t>>();
     for (const ChoiceOption& option : options)
         values->push_back(option.value);
-    const float count = float(std::max<std::size_t>(options.size(), 1));
     const reactive::Signal<float> inner_width = reactive::create_signal(0.0f);
     const reactive::Signal<float> widest_content = reactive::create_signal(0.0f);
-    const auto placed = std::make_shared<bool>(false);
-    const fw::ui::animation::AnimatedValue offset = fw::ui::animation::create_animated_value(0.0f);
 
-    // The marker glides to the current option once it has been placed with a known width, and jumps before
-    // that or while motion is reduced.
-    (void)reactive::create_effect([values, current, inner_width, placed, offset] {
-        const float target = choice_marker_offset(*values, current(), inner_width.get());
-        if (*placed && !reduced_motion()) {
-            (void)offset.tween(target, std::chrono::milliseconds(CHOICE_SLIDE_MS), entrance_easing());
-            return;
-        }
-        offset.set(target);
-        *placed = inner_width.get_untracked() > 0.0f;
-    });
-
-    Element track = fw::ui::box(style()
-                                    .row()
-                                    .padding(CHOICE_TRACK_PADDING_PX)
-                                    .background(fw::ui::token("muted"))
-                                    .radius([] { return fw::ui::RadiusValue(radius_sm()); })
-                                    .when(is_narrow_window, style().width(fw::ui::percent(100))))
-                        .role(fw::ui::Role::TabList)
-                        .on_layout([inner_width](fw::ui::layout::Size size) {
-                            if (std::isfinite(size.width))
-                                inner_width.set(std::max(0.0f, size.width - 2 * CHOICE_TRACK_PADDING_PX));
-                        });
-    Element marker = fw::ui::box(style()
-                                     .absolute()
-                                     .top(CHOICE_TRACK_PADDING_PX)
-                                     .bottom(CHOICE_TRACK_PADDING_PX)
-                                     .left(CHOICE_TRACK_PADDING_PX)
-                                     .width([inner_width, count] { return Len(inner_width.get() / count); })
-                                     .radius([] { return fw::ui::RadiusValue(radius_sm() - MARKER_RADIUS_INSET_PX); })
-                                     .background(fw::ui::token("card"))
-                                     .shadow_preset("sm"))
-                         .class_name(CHOICE_MARKER_CLASS)
-                         .animated(fw::ui::AnimatedProperty::TranslateX, offset);
-    track.child(marker);
+    Element track =
+        choice_track(inner_width).style(style().when(is_narrow_window, style().width(fw::ui::percent(100))));
+    track.child(choice_marker(
+        [values, current] {
+            const auto found = std::find(values->begin(), values->end(), current());
+            return found == values->end() ? std::size_t{0} : std::size_t(found - values->begin());
+        },
+        values->size(), inner_width));
 
     for (ChoiceOption& option : options) {
         const std::uint32_t value = option.value;

@@ -7,6 +7,7 @@
 // Engine thread only; what it makes belongs to the owner current while it is built.
 
 #include "framework/ui/element/element.h"
+#include "kit/choice/choice_track.h"
 #include "kit/controls/icon_set.h"
 
 #include <cstdint>
@@ -17,11 +18,8 @@
 
 namespace tolvex::kit {
 
-inline constexpr float CHOICE_TRACK_PADDING_PX = 3.0f;
 inline constexpr float CHOICE_OPTION_HEIGHT_PX = 28.0f;
 inline constexpr float CHOICE_NARROW_BELOW_PX = 640.0f;
-inline constexpr int CHOICE_SLIDE_MS = 240;
-inline constexpr const char* CHOICE_MARKER_CLASS = "choice-marker";
 inline constexpr const char* CHOICE_OPTION_CLASS = "choice-option";
 
 struct ChoiceOption {

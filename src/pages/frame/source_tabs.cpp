@@ -3,11 +3,10 @@
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
 #include "history/history_view.h"
+#include "kit/choice/choice_track.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
-#include "kit/controls/motion_helpers.h"
 #include "plugins/source/plugin_table.h"
-#include "shell/style_tokens.h"
 #include "shell/width_class.h"
 
 #include <algorithm>
@@ -22,8 +21,7 @@ using fw::ui::style;
 
 namespace {
 
-constexpr float TRACK_PADDING_PX = 3.0f;
-constexpr float SLIDE_MS = 240.0f;
+constexpr float TRACK_PADDING_PX = kit::CHOICE_TRACK_PADDING_PX;
 
 }  // namespace
 
@@ -62,7 +60,6 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
     const auto track_width = fw::reactive::create_signal(0.0f);
     const auto widest_content = fw::reactive::create_signal(0.0f);
     const auto available = fw::reactive::create_signal(0.0f);
-    const bool slides = !kit::reduced_motion();
     // A tab is as wide as the widest tab content plus 24 px, but never so wide that the strip would not
     // fit the row it stands in: a strip that cannot fit beside what comes before it wraps onto a line of
     // its own, and one that cannot fit that line either makes its tabs narrower (their labels end with
@@ -77,39 +74,18 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
     };
 
     Element track =
-        fw::ui::box(
-            style()
-                .row()
-                .padding(TRACK_PADDING_PX)
-                .radius_from([] { return shell::theme_radius_sm(); })
-                .background(fw::ui::token("muted"))
-                .width([] { return shell::is_narrow() ? Len(fw::ui::percent(100)) : Len(fw::ui::auto_length()); })
-                .shrink(1)
-                .min_width(0))
-            .test_id(SOURCE_TABS_TEST_ID)
-            .role(fw::ui::Role::TabList);
-    track.on_layout([track_width](fw::ui::layout::Size size) {
-        const float inner = std::max(0.0f, size.width - 2 * TRACK_PADDING_PX);
-        if (track_width.get_untracked() != inner)
-            track_width.set(inner);
-    });
-    Element indicator =
-        fw::ui::box(style()
-                        .absolute()
-                        .top(TRACK_PADDING_PX)
-                        .bottom(TRACK_PADDING_PX)
-                        .left([=] {
-                            const auto index = static_cast<float>(selected.with(
-                                [&](const std::string& id) { return selected_tab_index(*shared_tabs, id); }));
-                            return Len(TRACK_PADDING_PX + index * track_width.get() / count);
-                        })
-                        .width([=] { return Len(track_width.get() / count); })
-                        .radius(6)
-                        .background(fw::ui::token("card"))
-                        .shadow_preset("sm"));
-    if (slides)
-        indicator.style(style().transition(kit::entrance_transition("left", SLIDE_MS)));
-    track.child(indicator);
+        kit::choice_track(track_width)
+            .style(
+                style()
+                    .width([] { return shell::is_narrow() ? Len(fw::ui::percent(100)) : Len(fw::ui::auto_length()); })
+                    .shrink(1)
+                    .min_width(0))
+            .test_id(SOURCE_TABS_TEST_ID);
+    track.child(kit::choice_marker(
+        [selected, shared_tabs] {
+            return selected.with([&](const std::string& id) { return selected_tab_index(*shared_tabs, id); });
+        },
+        shared_tabs->size(), track_width));
 
     for (const TabEntry& tab : *shared_tabs) {
         const std::string id = tab.id;

@@ -12,7 +12,6 @@
 #include "framework/ui/controls/switch_control.h"
 #include "framework/ui/controls/value_slider.h"
 #include "framework/ui/element/ui.h"
-#include "framework/ui/text_input/text_input.h"
 #include "kit/choice/choice_control.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/element_helpers.h"
@@ -55,11 +54,6 @@ const ColourField COLOUR_FIELDS[] = {
 
 EditPhase phase_of(fw::ui::SliderPhase phase) {
     return phase == fw::ui::SliderPhase::Live ? EditPhase::Live : EditPhase::Final;
-}
-
-// What the hex field shows for a stored colour: six (or eight) upper-case digits without "#".
-std::string shown_digits(const std::string& stored) {
-    return themes::hex_colour_text(themes::parse_hex_colour_or_fallback(stored)).substr(1);
 }
 
 Element text_of(const std::string& text, float size, float weight, const char* colour = "foreground") {
@@ -108,12 +102,21 @@ std::vector<fw::ui::Hsla> preset_swatch_colours() {
     return colours;
 }
 
-// The 36 px trigger showing the colour, opening the picker in a popover.
-Element picker_trigger(const ColourField& field, const rx::Signal<themes::Palette>& working,
-                       const std::function<std::string()>& read) {
-    const auto swatch_colour = [read] {
-        const themes::Rgba rgba = themes::to_rgba(themes::parse_hex_colour_or_fallback(read()));
-        return fw::ui::ColourValue(fw::ui::Rgba{rgba.r, rgba.g, rgba.b, rgba.a});
+fw::ui::Rgba drawn_colour(const std::string& stored, float alpha_factor = 1.0f) {
+    const themes::Rgba rgba = themes::to_rgba(themes::parse_hex_colour_or_fallback(stored));
+    return fw::ui::Rgba{rgba.r, rgba.g, rgba.b, rgba.a * alpha_factor};
+}
+
+// Whether a trigger stretches: the accent's and the surface's end in a spacer, the gradient's sit in
+// their bar at their natural width.
+enum class TriggerWidth : std::uint8_t { Natural, Stretched };
+
+// The 36 px trigger: the colour's swatch and its text on a faint wash of the colour; a press opens the
+// colour picker in a popover.
+Element colour_picker_for(const ColourField& field, const rx::Signal<themes::Palette>& working, TriggerWidth width) {
+    const auto read = [field, working] {
+        return working.with(
+            [&field](const themes::Palette& p) { return field.field(const_cast<themes::Palette&>(p)); });
     };
     fw::ui::Popover popover = fw::ui::popover({.popup_style = style()
                                                                   .width(256)
@@ -123,18 +126,36 @@ Element picker_trigger(const ColourField& field, const rx::Signal<themes::Palett
                                                                   .background(token("popover"))
                                                                   .border(1, token("border"))
                                                                   .shadow_preset("xl")});
-    popover.trigger(
+    Element trigger =
         fw::ui::box(style()
-                        .size(36, 36)
-                        .center()
-                        .radius(8)
+                        .row()
+                        .items_center()
+                        .gap(8)
+                        .height(36)
+                        .padding_left(5)
+                        .padding_right(12)
+                        .pill()
+                        .background([read] { return fw::ui::ColourValue(drawn_colour(read(), 0.14f)); })
                         .cursor(fw::ui::Cursor::Pointer)
                         .focus_visible(style().outline(2, token("ring")).outline_offset(2)))
             .role(fw::ui::Role::Button)
             .focusable()
             .label(fw::i18n::tr(field.label_key))
             .test_id(colour_trigger_test_id(field.id))
-            .child(fw::ui::box(style().size(26, 26).radius(6).border(1, token("border")).background(swatch_colour))));
+            .child(fw::ui::box(style().size(26, 26).shrink(0).pill().border(1, token("border")).background([read] {
+                return fw::ui::ColourValue(drawn_colour(read()));
+            })))
+            .child(
+                fw::ui::text([read] { return themes::hex_colour_text(themes::parse_hex_colour_or_fallback(read())); })
+                    .style(style().width(68).shrink(1).min_width(0).font_size(13).one_line().colour(
+                        token("muted-foreground")))
+                    .test_id(colour_text_test_id(field.id)));
+    if (width == TriggerWidth::Stretched)
+        trigger.child(fw::ui::box(style().grow(1).shrink(1)));
+    else
+        // Three triggers are wider than the narrowest column: in the bar they give up their text first.
+        trigger.style(style().shrink(1).min_width(0).overflow_hidden());
+    popover.trigger(trigger);
     popover.child(fw::ui::colour_picker(
         {.value = [read] { return to_framework(themes::parse_hex_colour_or_fallback(read())); },
          .on_change =
@@ -148,56 +169,44 @@ Element picker_trigger(const ColourField& field, const rx::Signal<themes::Palett
          .area_label = fw::i18n::tr("themes.picker_area"),
          .hue_label = fw::i18n::tr("themes.picker_hue"),
          .hex_label = fw::i18n::tr("themes.picker_hex")}));
-    return popover.element();
+    // The popover's element holds the trigger at the trigger's own width; here the trigger takes the
+    // element's width, so it can stretch (the accent, the surface) or shrink (in the bar).
+    Element element = popover.element();
+    element.style(style().align_items(fw::ui::layout::Align::Stretch));
+    if (width == TriggerWidth::Natural)
+        element.style(style().shrink(1).min_width(0));
+    return element;
 }
 
-// A colour's swatch and hex field: Enter takes six (or three, four, eight) hex digits; anything else
-// puts the stored colour back.
-Element colour_field(const ColourField& field, const rx::Signal<themes::Palette>& working) {
-    const auto read = [field, working] {
-        return working.with(
-            [&field](const themes::Palette& p) { return field.field(const_cast<themes::Palette&>(p)); });
+// The gradient itself as a pill, left to right, with the picker of each stop at its place.
+Element gradient_bar(const rx::Signal<themes::Palette>& working) {
+    const auto stop = [working](int index) {
+        return fw::ui::ColourValue(
+            drawn_colour(working.with([index](const themes::Palette& p) { return p.gradient[index]; })));
     };
-    const rx::Signal<std::string> text = rx::create_signal(rx::untrack([&] { return shown_digits(read()); }));
-    // A palette changed elsewhere (an import, Surprise me, a preset) shows in the field.
-    (void)rx::create_effect([read, text] {
-        const std::string digits = shown_digits(read());
-        rx::untrack([&] { text.set(digits); });
-    });
-    const auto submit = [field, working, text] {
-        const auto colour = themes::parse_hex_colour(text.get_untracked());
-        if (!colour) {
-            text.set(shown_digits(working.with_untracked(
-                [&field](const themes::Palette& p) { return field.field(const_cast<themes::Palette&>(p)); })));
-            return;
-        }
-        const std::string stored = themes::hex_colour_text(*colour);
-        text.set(stored.substr(1));
-        edit_working_palette(
-            working, [&field, &stored](themes::Palette& p) { field.field(p) = stored; }, EditPhase::Final);
-    };
-    Element input =
-        fw::ui::text_input({.value = text, .placeholder = std::string("7C3AED"), .on_submit = submit, .max_length = 9},
-                           style().grow(1).min_width(0).font_size(13))
-            .label(fw::i18n::tr(field.label_key))
-            .test_id(colour_field_test_id(field.id));
-    return fw::ui::box(style()
-                           .row()
-                           .items_center()
-                           .gap(8)
-                           .height(40)
-                           .padding_x(2)
-                           .min_width(140)
-                           .radius(8)
-                           .border(1, token("border"))
-                           .background(token("card")))
-        .child(picker_trigger(field, working, read))
-        .child(fw::ui::text("#").style(style().font_size(13).colour(token("muted-foreground"))))
-        .child(input);
+    Element bar = fw::ui::box(style()
+                                  .row()
+                                  .items_center()
+                                  .justify(fw::ui::layout::Justify::SpaceBetween)
+                                  .height(42)
+                                  .padding_x(5)
+                                  .pill()
+                                  .border(1, token("border"))
+                                  .gradient([stop] {
+                                      return fw::ui::LinearGradient{
+                                          fw::ui::GradientDirection::to(1, 0),
+                                          {{stop(0), std::nullopt}, {stop(1), std::nullopt}, {stop(2), std::nullopt}}};
+                                  }))
+                      .test_id(THEME_GRADIENT_BAR_TEST_ID);
+    for (int i = 1; i <= 3; ++i)
+        bar.child(colour_picker_for(COLOUR_FIELDS[i], working, TriggerWidth::Natural));
+    return bar;
 }
 
 Element tint_row(const rx::Signal<themes::Palette>& working) {
     const auto tint = [working] { return working.with([](const themes::Palette& p) { return p.tint; }); };
+    // The track runs from a faint wash of the surface colour to the colour itself, as the tint does.
+    const auto surface = [working] { return working.with([](const themes::Palette& p) { return p.surface; }); };
     Element slider = fw::ui::value_slider(
         {.value = [tint] { return std::round(tint() * 100.0f); },
          .on_change =
@@ -206,7 +215,14 @@ Element tint_row(const rx::Signal<themes::Palette>& working) {
                      working, [value](themes::Palette& p) { p.tint = value / 100.0f; }, phase_of(phase));
              },
          .label = fw::i18n::tr("themes.tint"),
-         .root_style = style().grow(1).basis(0).min_width(80)});
+         .root_style = style().grow(1).shrink(1).basis(0).min_width(80),
+         .track_style = style().border(1, token("border")).gradient([surface] {
+             return fw::ui::LinearGradient{fw::ui::GradientDirection::to(1, 0),
+                                           {{fw::ui::ColourValue(drawn_colour(surface(), 0.12f)), std::nullopt},
+                                            {fw::ui::ColourValue(drawn_colour(surface())), std::nullopt}}};
+         }),
+         .range_style = style().opacity(0),
+         .thumb_style = style().background([surface] { return fw::ui::ColourValue(drawn_colour(surface())); })});
     slider.test_id(THEME_TINT_SLIDER_TEST_ID);
     return fw::ui::box(style().row().items_center().gap(12).grow(1).basis(0).min_width(200))
         .child(slider)
@@ -246,7 +262,8 @@ Element glow_row(const rx::Signal<themes::Palette>& working) {
                             edit_working_palette(
                                 working, [on](themes::Palette& p) { p.glow = on; }, EditPhase::Final);
                         },
-                    .label = fw::i18n::tr("themes.glow")})
+                    .label = fw::i18n::tr("themes.glow"),
+                    .knob_style = style().background(token("card"))})
                    .test_id(THEME_GLOW_TEST_ID));
 }
 
@@ -323,16 +340,28 @@ Element image_section(const rx::Signal<themes::Palette>& working) {
     return labelled_section(fw::i18n::tr("themes.image"), column, fw::i18n::tr("themes.image_help"));
 }
 
+// One appearance's miniature under its heading (the sun or the moon and the appearance's name, in the
+// current interface's colours).
+Element appearance_preview(std::shared_ptr<const themes::ResolvedTheme> theme, themes::Appearance appearance) {
+    const bool dark = appearance == themes::Appearance::Dark;
+    return fw::ui::box(style().gap(6))
+        .child(fw::ui::box(style().row().items_center().gap(6).colour(token("muted-foreground")))
+                   .child(kit::icon_element(dark ? kit::Icon::Moon : kit::Icon::Sun, 13))
+                   .child(fw::ui::text(fw::i18n::tr(dark ? "settings.dark" : "settings.light"))
+                              .style(style().font_size(12).font_weight(500))))
+        .child(theme_preview(std::move(theme), 112, appearance));
+}
+
+// The working palette in light and, below it, in dark; derived once per change for both.
 Element previews(const rx::Signal<themes::Palette>& working) {
-    return fw::ui::box(style().gap(8)).child(fw::ui::reactive_child([working]() -> fw::ui::Built {
+    return fw::ui::box().child(fw::ui::reactive_child([working]() -> fw::ui::Built {
         const themes::Palette palette = working.get();
         return rx::untrack([&] {
             auto theme = std::make_shared<const themes::ResolvedTheme>(themes::derive_theme_colors(palette));
-            return fw::ui::box(style().row().gap(8))
-                .child(
-                    fw::ui::box(style().grow(1).basis(0)).child(theme_preview(theme, 120, themes::Appearance::Light)))
-                .child(
-                    fw::ui::box(style().grow(1).basis(0)).child(theme_preview(theme, 120, themes::Appearance::Dark)));
+            return fw::ui::box(style().gap(12))
+                .test_id(THEME_PREVIEWS_TEST_ID)
+                .child(appearance_preview(theme, themes::Appearance::Light))
+                .child(appearance_preview(theme, themes::Appearance::Dark));
         });
     }));
 }
@@ -408,7 +437,7 @@ Element status_bar(const rx::Signal<themes::Palette>& working, const RandomSourc
 
 }  // namespace
 
-std::string colour_field_test_id(std::string_view field) {
+std::string colour_text_test_id(std::string_view field) {
     return "theme-colour-" + std::string(field);
 }
 
@@ -433,17 +462,16 @@ std::string tint_percent_label(float tint) {
 }
 
 Element custom_tab_body(rx::Signal<themes::Palette> working, RandomSource random) {
-    Element gradient = fw::ui::box(style().row().wrap().gap(8));
-    for (int i = 1; i <= 3; ++i)
-        gradient.child(colour_field(COLOUR_FIELDS[i], working));
     Element surfaces = fw::ui::box(style().row().wrap().items_center().gap(8))
-                           .child(colour_field(COLOUR_FIELDS[4], working))
+                           .child(colour_picker_for(COLOUR_FIELDS[4], working, TriggerWidth::Stretched))
                            .child(tint_row(working));
     Element left =
         fw::ui::box(style().grow(1).shrink(1).basis(0).min_width(300).gap(16))
-            .child(labelled_section(fw::i18n::tr("themes.accent"), colour_field(COLOUR_FIELDS[0], working),
+            .child(labelled_section(fw::i18n::tr("themes.accent"),
+                                    colour_picker_for(COLOUR_FIELDS[0], working, TriggerWidth::Stretched),
                                     fw::i18n::tr("themes.accent_help")))
-            .child(labelled_section(fw::i18n::tr("themes.gradient"), gradient, fw::i18n::tr("themes.gradient_help")))
+            .child(labelled_section(fw::i18n::tr("themes.gradient"), gradient_bar(working),
+                                    fw::i18n::tr("themes.gradient_help")))
             .child(labelled_section(fw::i18n::tr("themes.surfaces"), surfaces, fw::i18n::tr("themes.surfaces_help")))
             .child(labelled_section(fw::i18n::tr("themes.corners"),
                                     fw::ui::box(style().row()).child(corners_choice(working)), std::nullopt))

@@ -1,10 +1,10 @@
 #pragma once
 // The Custom tab of the theme section: the status bar (editing a saved theme or not) with Save, Save
-// changes and the naming popover, and the editor over the working palette: hex fields for the accent, the
-// three gradient colours and the surface, the tint, corners, glow, the background image with its opacity,
-// and light and dark previews. Every control edits the working palette; a live change (a drag) sets the
-// settings signal without saving, a final one saves the custom palette.
-// Engine thread only; the working palette belongs to the theme section.
+// changes and the naming popover, and the editor over the working palette: colour pickers for the accent,
+// the three gradient colours (on a bar showing the gradient) and the surface, the tint, corners, glow, the
+// background image with its opacity, and light and dark previews. Every control edits the working palette; a live
+// change (a drag) sets the settings signal without saving, a final one saves the custom palette. Engine thread only;
+// the working palette belongs to the theme section.
 
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/element.h"
@@ -27,13 +27,15 @@ inline constexpr const char* THEME_IMAGE_CHOOSE_TEST_ID = "theme-image-choose";
 inline constexpr const char* THEME_IMAGE_REMOVE_TEST_ID = "theme-image-remove";
 inline constexpr const char* THEME_THUMBNAIL_TEST_ID = "theme-thumbnail";
 inline constexpr const char* THEME_GLOW_TEST_ID = "theme-glow";
+inline constexpr const char* THEME_GRADIENT_BAR_TEST_ID = "theme-gradient-bar";
+inline constexpr const char* THEME_PREVIEWS_TEST_ID = "theme-previews";
 
 // Whether an edit is still moving (a drag) or done.
 enum class EditPhase : std::uint8_t { Live, Final };
 
-// The hex field of one colour: "accent", "gradient-0" to "gradient-2", "surface".
-[[nodiscard]] std::string colour_field_test_id(std::string_view field);
-// The picker's trigger (the swatch) of one colour.
+// The colour's text on its picker's trigger: "accent", "gradient-0" to "gradient-2", "surface".
+[[nodiscard]] std::string colour_text_test_id(std::string_view field);
+// The picker's trigger of one colour.
 [[nodiscard]] std::string colour_trigger_test_id(std::string_view field);
 
 // Changes the working palette; Live sets the settings signal only, Final also saves.

@@ -86,6 +86,38 @@ TEST_P(DecodeStore, takes_only_one_object_of_strings) {
 INSTANTIATE_TEST_SUITE_P(Storage, DecodeStore, testing::ValuesIn(DECODE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Images edited by hand may use every escape JSON has; each reads as JSON says, and what JSON refuses
+// is refused.
+TEST(StoreFile, reads_every_json_escape_and_refuses_what_json_refuses) {
+    const struct {
+        std::string_view image;
+        std::optional<std::string> text;
+    } cases[] = {
+        {R"({"k":"caf\u00e9 \u00E9"})", "caf\u00e9 \u00e9"},
+        {R"({"k":"\ud83c\udfb5"})", "\U0001F3B5"},
+        {R"({"k":"\/\b\f\n\r\t\"\\"})", "/\b\f\n\r\t\"\\"},
+        {R"({"k":"nul \u0000 inside"})", std::string("nul \0 inside", 12)},
+        {"{\"k\":\"\xc3\xa9 raw\"}", "\u00e9 raw"},
+        {R"({"k":"\udc00"})", std::nullopt},      // a low surrogate alone
+        {R"({"k":"\ud83c x"})", std::nullopt},    // a high surrogate without its low half
+        {R"({"k":"\u12"})", std::nullopt},        // too few hex digits
+        {R"({"k":"\x41"})", std::nullopt},        // no such escape
+        {"{\"k\":\"tab\there\"}", std::nullopt},  // a raw control character
+        {"{\"k\":\"\xff\"}", std::nullopt},       // a byte that is not UTF-8
+        {R"({"k":"1",})", std::nullopt},          // a comma before the end
+        {R"({"k" "1"})", std::nullopt},           // no colon
+    };
+    for (const auto& c : cases) {
+        auto entries = decode_store(c.image);
+        if (!c.text) {
+            EXPECT_FALSE(entries.has_value()) << c.image;
+            continue;
+        }
+        ASSERT_TRUE(entries.has_value()) << c.image << ": " << entries.error();
+        EXPECT_EQ(entries->at("k"), *c.text) << c.image;
+    }
+}
+
 TEST(StoreFile, decodes_what_it_encodes) {
     Entries entries{
         {"a", std::string("\0\x01\x1f\"\\/\x7f", 7)}, {"tolvex.library", "[{\"title\":\"“é”…\"}]"}, {"", ""}};

@@ -5,6 +5,7 @@
 #include "framework/reactive/effect.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/text_input/text_input.h"
+#include "kit/choice/choice_track.h"
 #include "pages/frame/empty_state.h"
 #include "pages/frame/page_fixture.h"
 #include "pages/frame/source_tabs.h"
@@ -58,10 +59,17 @@ TEST_F(FrameTest, the_chooser_writes_the_pressed_id_and_marks_no_tab_for_an_unkn
     };
     EXPECT_EQ(h.find_all(fw::testing::by_class(SOURCE_TAB_CLASS)).size(), 7u);
     EXPECT_EQ(selected_tabs(), 0u);
+    // The marker of the segmented choice, one tab wide, under the first tab for an unknown id.
+    const auto marker = [&] { return h.rect(h.find(fw::testing::by_class(kit::CHOICE_MARKER_CLASS))); };
+    const QRectF first = h.rect(h.find(by_test_id("source-tab-all")));
+    EXPECT_NEAR(marker().left(), first.left(), 0.5);
+    EXPECT_NEAR(marker().width(), first.width(), 0.5);
     press("source-tab-soundcloud");
     EXPECT_EQ(chosen.get_untracked(), "soundcloud");
     EXPECT_EQ(selected_tabs(), 1u);
     EXPECT_TRUE(fw::ui::has_state(h.find(by_test_id("source-tab-soundcloud")).states(), fw::ui::State::Selected));
+    h.advance(std::chrono::milliseconds(kit::CHOICE_SLIDE_MS + 60));
+    EXPECT_NEAR(marker().left(), h.rect(h.find(by_test_id("source-tab-soundcloud"))).left(), 0.5);
 }
 
 TEST(TabLists, library_and_history_tabs_in_their_fixed_order) {

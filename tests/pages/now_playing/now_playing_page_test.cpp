@@ -13,6 +13,7 @@
 #include "pages/player_bar/track_summary.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
+#include "shell/navigation.h"
 #include "shell/shell_component.h"
 #include "shell/shell_flags.h"
 #include "shell/shell_views.h"
@@ -78,6 +79,25 @@ TEST_F(NowPlayingPage, opens_from_the_bar_and_closes_back_into_it) {
     EXPECT_FALSE(exists(NOW_PLAYING_PAGE_ID));
     EXPECT_NEAR(bar_offset(), 0.0f, 0.5f);
     EXPECT_EQ(bar_artwork(), 1.0f);
+}
+
+// The view lies over the pages and leaves the route alone: going to another page (a shortcut, the
+// back button) keeps it open and the same view, and closing it shows the page gone to.
+TEST_F(NowPlayingPage, a_route_change_keeps_the_view_open) {
+    shell::init_shell_state();
+    play_songs({song("a")});
+    mount_window();
+    open();
+    h.advance(2000ms);
+    const auto page = find(NOW_PLAYING_PAGE_ID);
+    shell::navigate(shell::Route(shell::RouteKind::Library));
+    h.settle();
+    EXPECT_TRUE(is_open());
+    EXPECT_EQ(find(NOW_PLAYING_PAGE_ID), page) << "the view was built again";
+    h.key("escape");
+    h.advance(2000ms);
+    EXPECT_FALSE(is_open());
+    EXPECT_EQ(shell::read_route(), shell::Route(shell::RouteKind::Library));
 }
 
 TEST_F(NowPlayingPage, a_second_close_removes_the_view_at_once) {

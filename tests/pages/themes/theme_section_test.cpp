@@ -15,9 +15,12 @@
 #include "pages/frame/page_fixture.h"
 #include "pages/themes/theme_editor.h"
 #include "pages/themes/theme_gallery.h"
+#include "pages/themes/theme_preview.h"
 #include "settings/settings_writers.h"
 #include "settings/theme_writers.h"
 #include "support/temp_folder.h"
+#include "themes/colour.h"
+#include "themes/hex_colour.h"
 #include "themes/presets.h"
 
 #include <QLineEdit>
@@ -67,6 +70,21 @@ protected:
         tolvex::testing::write_file(backdrops_folder() / name, "x");
     }
     bool has_backdrop(const std::string& name) { return std::filesystem::exists(backdrops_folder() / name); }
+    // The colour a picker's trigger shows as text ("#FF0000").
+    bool trigger_shows(const std::string& field, const std::string& text) {
+        return h.find_first(by_test_id(colour_text_test_id(field)) && fw::testing::by_text(text)).has_value();
+    }
+    // Opens a colour's picker and returns its hex field.
+    fw::ui::Element open_hex_field(const std::string& field) {
+        press(colour_trigger_test_id(field));
+        h.advance(500ms);
+        return h.find(by_class(fw::ui::COLOUR_HEX_CLASS));
+    }
+    void type_into(fw::ui::Element field, const std::string& text) {
+        h.focus(field);
+        fw::ui::text_input_editor(field)->clear();
+        h.type_text(text);
+    }
 };
 
 TEST_F(ThemeSectionTest, the_gallery_shows_nine_presets_and_a_press_chooses_one) {
@@ -120,7 +138,7 @@ TEST_F(ThemeSectionTest, customizing_heavy_metal_stores_its_palette_without_orig
     EXPECT_EQ(s.custom_theme, themes::preset_palette(*themes::find_preset("heavy-metal")));
     EXPECT_FALSE(s.custom_origin.has_value());
     EXPECT_TRUE(shows_text("Save this theme to keep it with the presets."));
-    EXPECT_EQ(fw::ui::text_input_editor(h.find(by_test_id(colour_field_test_id("accent"))))->text(), "FF0000");
+    EXPECT_TRUE(trigger_shows("accent", "#FF0000"));
 }
 
 TEST_F(ThemeSectionTest, deleting_a_saved_theme_keeps_the_look_clears_the_origin_and_cleans_up_images) {
@@ -180,20 +198,21 @@ TEST_F(ThemeSectionTest, the_editor_takes_a_hex_colour_shows_the_tint_and_saves_
     h.settle();
     EXPECT_TRUE(shows_text("30%"));
 
-    const auto field = h.find(by_test_id(colour_field_test_id("accent")));
-    h.focus(field);
-    fw::ui::text_input_editor(field)->clear();
-    h.type_text("0EA5E9");
+    const auto field = open_hex_field("accent");
+    type_into(field, "0EA5E9");
     h.key("Enter");
     h.settle();
     EXPECT_EQ(current().custom_theme->accent, "#0EA5E9");
     EXPECT_NE(stored_settings().find("#0EA5E9"), std::string::npos);
+    EXPECT_TRUE(trigger_shows("accent", "#0EA5E9"));
     // Not a colour: the stored one comes back.
-    h.focus(field);
-    h.type_text("zz");
+    type_into(field, "zz");
     h.key("Enter");
     h.settle();
-    EXPECT_EQ(fw::ui::text_input_editor(field)->text(), "0EA5E9");
+    EXPECT_EQ(fw::ui::text_input_editor(field)->text(), "#0EA5E9");
+    EXPECT_EQ(current().custom_theme->accent, "#0EA5E9");
+    h.key("Escape");
+    h.advance(500ms);
 
     press(THEME_SAVE_TEST_ID);
     press(THEME_SAVE_CONFIRM_TEST_ID);
@@ -209,6 +228,54 @@ TEST_F(ThemeSectionTest, the_editor_takes_a_hex_colour_shows_the_tint_and_saves_
     EXPECT_TRUE(h.find_first(by_test_id(THEME_SAVE_CHANGES_TEST_ID)).has_value());
     EXPECT_EQ(toasts.seen.back(),
               (tolvex::testing::SeenToast{kit::ToastKind::Success, "Saved “My theme 1” to your themes."}));
+}
+
+TEST_F(ThemeSectionTest, the_triggers_wear_their_colours_and_a_gradient_stop_changes_alone_on_its_bar) {
+    show();
+    press(preset_customize_test_id("tolvex"));
+    h.advance(500ms);
+    const themes::Palette before = *current().custom_theme;
+    const auto colour_of = [](const std::string& text, float alpha) {
+        const themes::Rgba c = themes::to_rgba(themes::parse_hex_colour_or_fallback(text));
+        return fw::ui::Rgba{c.r, c.g, c.b, c.a * alpha};
+    };
+    const auto near = [](fw::ui::Rgba a, fw::ui::Rgba b) {
+        return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f &&
+               std::abs(a.a - b.a) < 1e-3f;
+    };
+    const auto trigger = h.find(by_test_id(colour_trigger_test_id("accent")));
+    EXPECT_FLOAT_EQ(float(h.rect(trigger).height()), 36.0f);
+    EXPECT_TRUE(near(h.style_of(trigger).background, colour_of(before.accent, 0.14f)));
+    EXPECT_TRUE(trigger_shows("accent", themes::hex_colour_text(themes::parse_hex_colour_or_fallback(before.accent))));
+
+    const auto bar_stops = [&] {
+        std::vector<fw::ui::Rgba> stops;
+        for (const auto& stop : h.style_of(h.find(by_test_id(THEME_GRADIENT_BAR_TEST_ID))).gradient.value().stops)
+            stops.push_back(stop.colour);
+        return stops;
+    };
+    ASSERT_EQ(bar_stops().size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(near(bar_stops()[i], colour_of(before.gradient[i], 1.0f))) << i;
+
+    const auto field = open_hex_field("gradient-1");
+    type_into(field, "112233");
+    h.key("Enter");
+    h.settle();
+    themes::Palette expected = before;
+    expected.gradient[1] = "#112233";
+    EXPECT_EQ(*current().custom_theme, expected);
+    EXPECT_TRUE(near(bar_stops()[1], colour_of("#112233", 1.0f)));
+    EXPECT_TRUE(trigger_shows("gradient-1", "#112233"));
+
+    // Both appearances are previewed, light above dark, whatever the interface shows.
+    const auto previews = h.find_all(by_class(THEME_PREVIEW_CLASS));
+    const auto in_editor = std::ranges::count_if(previews, [&](const fw::ui::Element& preview) {
+        return h.rect(h.find(by_test_id(THEME_PREVIEWS_TEST_ID))).contains(h.rect(preview));
+    });
+    EXPECT_EQ(in_editor, 2);
+    EXPECT_TRUE(shows_text("Light"));
+    EXPECT_TRUE(shows_text("Dark"));
 }
 
 TEST_F(ThemeSectionTest, a_tint_drag_sets_the_settings_at_each_step_and_stores_once_at_release) {
@@ -259,14 +326,14 @@ TEST_F(ThemeSectionTest, a_language_change_keeps_the_working_palette_and_an_impo
     show();
     press(preset_customize_test_id("evergreen"));
     h.advance(500ms);
-    const auto field = h.find(by_test_id(colour_field_test_id("accent")));
-    h.focus(field);
-    fw::ui::text_input_editor(field)->clear();
-    h.type_text("123456");
+    const auto field = open_hex_field("accent");
+    type_into(field, "123456");
     h.settle();  // typed, not yet taken
     settings::update_settings([](settings::Settings& s) { s.language = "en"; });
     h.settle();
     EXPECT_EQ(fw::ui::text_input_editor(field)->text(), "123456");
+    h.key("Escape");
+    h.advance(500ms);
 
     ASSERT_TRUE(
         m_backend->set_clipboard_text("Tolvex theme: #3366CC, #112233, #445566, #778899, #F0F0F0, 45%, round, flat"));
@@ -274,7 +341,7 @@ TEST_F(ThemeSectionTest, a_language_change_keeps_the_working_palette_and_an_impo
     h.advance(500ms);
     EXPECT_EQ(current().custom_theme->accent, "#3366cc");
     EXPECT_EQ(current().custom_theme->corners, themes::Corners::Round);
-    EXPECT_EQ(fw::ui::text_input_editor(h.find(by_test_id(colour_field_test_id("accent"))))->text(), "3366CC");
+    EXPECT_TRUE(trigger_shows("accent", "#3366CC"));
     EXPECT_EQ(toasts.seen.back(), (tolvex::testing::SeenToast{kit::ToastKind::Success, "Theme imported."}));
 }
 
@@ -318,7 +385,7 @@ TEST_F(ThemeSectionTest, surprise_me_with_zero_bytes_applies_the_red_palette_and
     h.advance(500ms);
     EXPECT_EQ(current().color_theme, "custom");
     EXPECT_EQ(current().custom_theme->accent, "#CF3030");
-    EXPECT_EQ(fw::ui::text_input_editor(h.find(by_test_id(colour_field_test_id("accent"))))->text(), "CF3030");
+    EXPECT_TRUE(trigger_shows("accent", "#CF3030"));
 }
 
 }  // namespace

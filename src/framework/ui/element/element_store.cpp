@@ -115,6 +115,8 @@ void ElementStore::free(ElementId element) {
         detach(n->parent, element);
     for (ElementId child : n->children) {
         if (ElementNode* c = find(child)) {
+            // A child that outlives its parent (kept content) is off the window until attached again.
+            c->paint.is_visited = false;
             c->parent = {};
             m_layout.remove_child(n->layout_node, c->layout_node);
         }

@@ -65,6 +65,10 @@ void ElementStore::detach(ElementId parent, ElementId child) {
         return;
     if (c->paint.is_visited)
         invalidate_window_rect(parent, c->paint.subtree_bounds);
+    // A detached subtree is no longer on the window (a closed pop-up's kept panel): whatever asks whether
+    // it shows (a field's editor widget, hit tests, focus) walks up to this node and finds it unvisited.
+    // It is placed again when it is attached again.
+    c->paint.is_visited = false;
     c->parent = {};
     m_layout.remove_child(p.layout_node, c->layout_node);
     request_frame_for(parent);

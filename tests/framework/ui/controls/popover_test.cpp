@@ -7,6 +7,9 @@
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/input/events.h"
+#include "framework/ui/text_input/text_input.h"
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,37 @@ TEST(Popover, opens_below_its_trigger_with_the_focus_on_its_first_control_and_ke
     h.key("escape");
     EXPECT_FALSE(open.get_untracked());
     EXPECT_EQ(reported, (std::vector<bool>{true, false, false}));
+}
+
+TEST(Popover, a_text_field_in_its_panel_leaves_the_window_with_the_panel) {
+    // The panel's content is kept across openings: while it is closed, its field's editor widget must not
+    // stay on the window where the panel last stood.
+    Harness h({.width = 400, .height = 300});
+    auto text = reactive::create_signal(std::string("#0EA5E9"));
+    h.mount([&] {
+        Popover p = popover({.popup_style = style().width(200).padding(8),
+                             .starting_style = style().opacity(0).scale(0.96f),
+                             .ending_style = style().opacity(0).scale(0.98f)});
+        p.trigger(box(style().size(40, 20)).test_id("open"))
+            .child(text_input({.value = text}, style().height(30)).test_id("field"));
+        return box(style().size(400, 300).padding(20).align_items(layout::Align::FlexStart)).child(p.element());
+    });
+    for (const char* closing : {"escape", "outside"}) {
+        h.press(h.find(by_test_id("open")));
+        h.advance(std::chrono::milliseconds(500));
+        const Element field = h.find(by_test_id("field"));
+        QLineEdit* editor = text_input_editor(field);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_FALSE(editor->isHidden()) << closing;
+        h.focus(field);
+        if (std::string(closing) == "escape")
+            h.key("escape");
+        else
+            h.press(QPointF(380, 280));
+        h.advance(std::chrono::milliseconds(500));
+        EXPECT_FALSE(h.find_first(by_test_id("popover")).has_value()) << closing;
+        EXPECT_TRUE(editor->isHidden()) << closing;
+    }
 }
 
 }  // namespace
