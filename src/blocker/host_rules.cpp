@@ -66,8 +66,8 @@ bool is_valid_utf8(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> build_host_rules(std::string_view list) {
-    std::vector<std::string> rules;
+std::vector<std::string> block_list_hosts(std::string_view list) {
+    std::vector<std::string> hosts;
     std::size_t at = 0;
     while (at < list.size()) {
         const std::size_t end = list.find('\n', at);
@@ -78,8 +78,16 @@ std::vector<std::string> build_host_rules(std::string_view list) {
         line = trim(line);
         if (line.empty() || line.front() == '#')
             continue;
-        rules.push_back("MAP " + std::string(line) + " ~NOTFOUND");
-        rules.push_back("MAP *." + std::string(line) + " ~NOTFOUND");
+        hosts.emplace_back(line);
+    }
+    return hosts;
+}
+
+std::vector<std::string> build_host_rules(std::string_view list) {
+    std::vector<std::string> rules;
+    for (const std::string& host : block_list_hosts(list)) {
+        rules.push_back("MAP " + host + " ~NOTFOUND");
+        rules.push_back("MAP *." + host + " ~NOTFOUND");
     }
     return rules;
 }

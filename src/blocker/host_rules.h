@@ -15,6 +15,10 @@ namespace tolvex::blocker {
 // The built-in list: a header line, then one host per line.
 [[nodiscard]] std::string_view host_block_list();
 
+// The hosts of the list, in order: lines split at line feeds (a carriage return before one goes too) and
+// trimmed of white space; empty and "#" lines give none. The web host's request blocker takes them.
+[[nodiscard]] std::vector<std::string> block_list_hosts(std::string_view list);
+
 // Per host of the list, in order: "MAP h ~NOTFOUND" then "MAP *.h ~NOTFOUND". Lines are split at line
 // feeds (a carriage return before one goes too) and trimmed of white space; empty and "#" lines give none.
 [[nodiscard]] std::vector<std::string> build_host_rules(std::string_view list);

@@ -5,6 +5,7 @@
 #include "framework/log/log.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/owner.h"
+#include "plugins/webapp/page_scripts.h"
 #include "plugins/webapp/web_apps.h"
 #include "plugins/webapp/webapp_host.h"
 
@@ -41,7 +42,7 @@ public:
               {"profile", app.id},
               {"origin", webapp::web_app_addresses(app).origin},
               {"url", entry.url.get_untracked()},
-              {"scripts", nlohmann::json::array()},
+              {"scripts", nlohmann::json::array({webapp::page_script(app.id)})},
               {"shown", false}});
         entry.view.attach([this, id = std::string(app.id)](const std::string& expression, webapp::ReplyCallback done) {
             evaluate(id, expression, std::move(done));
@@ -65,7 +66,7 @@ public:
               {"profile", app.id},
               {"origin", webapp::web_app_addresses(app).origin},
               {"url", webapp::web_app_addresses(app).sign_in_url},
-              {"scripts", nlohmann::json::array()},
+              {"scripts", nlohmann::json::array({webapp::page_script(app.id)})},
               {"shown", true},
               {"title", framework::i18n::tr("webapp.sign_in_title", {{"name", std::string(app.name)}})}});
     }

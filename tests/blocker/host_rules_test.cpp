@@ -56,6 +56,10 @@ TEST(HostBlockList, rules_come_two_per_host_from_trimmed_lines) {
               (std::vector<std::string>{"MAP x.example ~NOTFOUND", "MAP *.x.example ~NOTFOUND"}))
         << "Unicode white space is trimmed too";
     EXPECT_TRUE(build_host_rules("# only the header\n").empty());
+    EXPECT_EQ(block_list_hosts("# header\n  ads.example \r\n\ntrack.example"),
+              (std::vector<std::string>{"ads.example", "track.example"}));
+    EXPECT_EQ(block_list_hosts(host_block_list()).size() * 2, build_host_rules(host_block_list()).size())
+        << "the request blocker gets the hosts the resolver rules name";
     EXPECT_EQ(join_strings({}, ","), "");
     EXPECT_EQ(join_strings({"a"}, ","), "a");
     EXPECT_EQ(join_strings({"a", "b", "c"}, ", "), "a, b, c");

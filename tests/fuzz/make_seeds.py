@@ -155,6 +155,38 @@ def lyrics_reply():
     }
 
 
+def oauth_answers():
+    requests = {
+        "callback.txt": "GET /callback?code=c%2F1&state=abc+d HTTP/1.1\r\nHost: 127.0.0.1:43821\r\n\r\n",
+        "error.txt": "GET /callback?error=access_denied&state=s HTTP/1.1\r\n\r\n",
+        "other.txt": "GET /favicon.ico HTTP/1.1\r\n\r\n",
+    }
+    replies = {
+        "tokens.json": compact({"access_token": "a", "refresh_token": "r", "expires_in": 3600,
+                                "token_type": "Bearer"}),
+        "stored.json": compact({"access_token": "a", "refresh_token": None, "expires_at_ms": 1700000000000}),
+        "error.json": compact({"error": "invalid_grant"}),
+    }
+    seeds = {name: "\x00" + text for name, text in requests.items()}
+    seeds.update({name: "\x01" + text for name, text in replies.items()})
+    return seeds
+
+
+def web_page_answers():
+    track = {"id": "dQw4w9WgXcQ", "title": "Song", "artist": "Band", "album": "", "duration_ms": 215000,
+             "artwork": "https://i.ytimg.com/vi/x/hq.jpg", "entry": "e1"}
+    playlist = {"id": "PL1", "name": "Mix", "description": "", "owner": "Ann", "cover": None, "count": 3,
+                "editable": True, "owned": True, "saved": False, "fixed": False}
+    return {
+        "tracks.json": compact([track, dict(track, id="123", kind="episode"), None]),
+        "playlists.json": compact([playlist, {"id": ""}]),
+        "shelves.json": compact([{"title": "For you", "playlists": [playlist]}]),
+        "history.json": compact([{"track": track, "played_ms": 1700000000000, "day_only": True}]),
+        "opened.json": compact({"meta": playlist, "tracks": [track]}),
+        "state.json": compact({"duration_ms": 1000, "position_ms": 5, "playing": True, "ended": False}),
+    }
+
+
 def theme_colours():
     css_vars = {"cssVars": {"theme": {"radius": "12px", "glow": 1},
                             "light": {"card": "#ffffff", "ring": "#7c3aed80"}, "dark": {"card": "#15131d"}}}
@@ -646,6 +678,8 @@ def main():
     targets = {
         "json_reader": json_reader(),
         "lyrics_reply": lyrics_reply(),
+        "oauth_answers": oauth_answers(),
+        "web_page_answers": web_page_answers(),
         "stored_records": stored_records(),
         "settings_reader": settings_reader(),
         "theme_colours": theme_colours(),

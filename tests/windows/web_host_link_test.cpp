@@ -63,6 +63,15 @@ const char* const CLOSING_SIGN_IN_PAGE = R"(<!doctype html><title>sign in</title
 setTimeout(() => window.close(), 50);
 </script>)";
 
+// A service page that defines nothing of its own: the injected page script gives window.__tolvex,
+// playing through the page's media element.
+const char* const BARE_PAGE = R"(<!doctype html><title>service</title><audio></audio>)";
+
+// A sign-in page whose MusicKit instance says the user is authorised.
+const char* const AUTHORISED_PAGE = R"(<!doctype html><title>sign in</title><script>
+window.MusicKit = { getInstance: () => ({ isAuthorized: true }) };
+</script>)";
+
 class WebHostLink : public ::testing::Test {
 protected:
     WebHostLink()
@@ -76,6 +85,25 @@ protected:
         server.serve("/youtube/provider", PROVIDER_PAGE);
         server.serve("/soundcloud/", PAGE);
         server.serve("/soundcloud/sign-in", CLOSING_SIGN_IN_PAGE);
+        server.serve("/spotify/", BARE_PAGE);
+        server.serve("/track/abc", BARE_PAGE);
+        server.serve("/applemusic/", BARE_PAGE);
+        server.serve("/applemusic/sign-in", AUTHORISED_PAGE);
+    }
+
+    // Runs `expression` in the source's hidden view and waits for its answer.
+    webapp::Reply call(framework::reactive::Owner owner, const std::string& source, const std::string& expression) {
+        std::optional<webapp::Reply> reply;
+        framework::reactive::with_owner(owner, [&] {
+            (void)framework::tasks::spawn_local(
+                [&reply, source, expression]() -> framework::tasks::Task<> {
+                    auto call = webapp::webapp_call(source, expression);
+                    reply = co_await std::move(call);
+                },
+                owner);
+        });
+        EXPECT_TRUE(wait_for([&] { return reply.has_value(); }));
+        return reply.value_or(std::unexpected(std::string("no answer")));
     }
 
     tolvex::testing::TestHttpServer server;
@@ -134,6 +162,40 @@ TEST_F(WebHostLink, a_hidden_view_answers_calls_and_a_sign_in_window_reports_the
     ASSERT_TRUE(wait_for([&] { return closed.has_value(); }));
     EXPECT_EQ(*closed, std::nullopt) << "a closed sign-in window cancels the sign-in";
     EXPECT_EQ(webapp::sign_in_source().get_untracked(), std::nullopt);
+    owner.dispose();
+}
+
+TEST_F(WebHostLink, the_injected_page_script_plays_through_the_media_element_and_reports_a_sign_in) {
+    const auto owner = framework::reactive::create_child_owner();
+    framework::reactive::with_owner(owner, [] {
+        webapp::init();
+        mount_web_host_link();
+    });
+    using framework::json::Value;
+    const Value idle{{"duration_ms", nullptr}, {"position_ms", 0}, {"playing", false}, {"ended", false}};
+    EXPECT_EQ(call(owner, "spotify", "window.__tolvex.state()"), webapp::Reply(idle));
+    EXPECT_EQ(call(owner, "spotify", "window.__tolvex.rate(100)"), webapp::Reply(idle));
+    EXPECT_EQ(call(owner, "spotify", "document.querySelector('audio').playbackRate"), webapp::Reply(Value(8)));
+    EXPECT_EQ(call(owner, "spotify", "window.__tolvex.volume(-2)"), webapp::Reply(idle));
+    EXPECT_EQ(call(owner, "spotify", "document.querySelector('audio').volume"), webapp::Reply(Value(0)));
+    EXPECT_EQ(call(owner, "spotify", "window.__tolvex.search('x')"),
+              webapp::Reply(std::unexpected(std::string("not supported"))));
+    EXPECT_EQ(call(owner, "spotify", "window.__tolvex.signedIn()"), webapp::Reply(Value(false)));
+    EXPECT_EQ(call(owner, "spotify", R"(window.__tolvex.load({"id":"abc","locator":"spotify:track:abc"}))"),
+              webapp::Reply(Value(nullptr)));
+    EXPECT_TRUE(wait_for([&] { return server.requests("/track/abc") == 1; })) << "load opens the track's page";
+
+    std::optional<std::optional<std::string>> account;
+    framework::reactive::with_owner(owner, [&] {
+        (void)framework::tasks::spawn_local(
+            [&account]() -> framework::tasks::Task<> {
+                auto waiting = webapp::await_sign_in("applemusic");
+                account = co_await std::move(waiting);
+            },
+            owner);
+    });
+    ASSERT_TRUE(wait_for([&] { return account.has_value(); }));
+    EXPECT_EQ(*account, std::optional<std::string>("")) << "the page script saw the authorised instance";
     owner.dispose();
 }
 

@@ -13,8 +13,9 @@ using fw::ui::Element;
 using fw::ui::style;
 
 Element text_field(fw::reactive::Signal<std::string> text, std::string placeholder, std::optional<kit::Icon> icon,
-                   std::function<void()> on_submit) {
+                   std::function<void()> on_submit, FieldEcho echo) {
     fw::ui::TextInputProps props;
+    props.secret = echo == FieldEcho::Hidden;
     props.value = text;
     props.placeholder = std::move(placeholder);
     props.on_submit = std::move(on_submit);

@@ -10,6 +10,7 @@
 #include "framework/ui/element/element.h"
 #include "kit/controls/icon_set.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,7 +19,11 @@ namespace tolvex::pages {
 
 inline constexpr const char* TEXT_FIELD_TEST_ID = "filter-field";
 
+// A secret field shows dots in place of what is typed.
+enum class FieldEcho : std::uint8_t { Shown, Hidden };
+
 [[nodiscard]] framework::ui::Element text_field(framework::reactive::Signal<std::string> text, std::string placeholder,
-                                                std::optional<kit::Icon> icon, std::function<void()> on_submit = {});
+                                                std::optional<kit::Icon> icon, std::function<void()> on_submit = {},
+                                                FieldEcho echo = FieldEcho::Shown);
 
 }  // namespace tolvex::pages

@@ -13,6 +13,7 @@
 #include "kit/controls/theme_colors.h"
 #include "kit/toast/toast_host.h"
 #include "pages/frame/page_column.h"
+#include "pages/sources/source_settings.h"
 #include "plugins/source/plugin_table.h"
 #include "shell/page_frame.h"
 
@@ -104,7 +105,12 @@ Element account_row(const plugins::SourcePlugin* plugin, rx::Memo<plugins::Plugi
                 .style(style().padding_x(14).shrink(0))
                 .test_id("source-sign-in-" + id)
                 .label(label)
-                .disabled([signing_in] { return signing_in.get(); });
+                .disabled([plugin, signing_in, id] {
+                    // A browser sign-in cannot start without the client id the user saves on the card.
+                    const bool needs_client_id = plugin->account_kind() == plugins::AccountKind::BrowserAccount &&
+                                                 stored_setting(id, "client_id").empty();
+                    return signing_in.get() || needs_client_id;
+                });
         button.child(kit::icon_element(kit::Icon::LogIn, 16));
         button.child(fw::ui::text(label).style(style().font_size(13).font_weight(600)));
         return fw::ui::Built(kit::on_press(button, [plugin, signing_in, card] {
@@ -114,14 +120,17 @@ Element account_row(const plugins::SourcePlugin* plugin, rx::Memo<plugins::Plugi
             run_sign_in(plugin, signing_in, card);
         }));
     }));
-    row.child(fw::ui::show_when(
-        [signing_in] { return signing_in.get(); },
-        [plugin] {
-            return fw::ui::Built(
-                fw::ui::text(fw::i18n::tr("plugins.waiting_window", {{"name", std::string(plugin->name())}}))
-                    .style(style().font_size(12).colour(token("muted-foreground")))
-                    .test_id("source-waiting-" + std::string(plugin->id())));
-        }));
+    row.child(
+        fw::ui::show_when([signing_in] { return signing_in.get(); },
+                          [plugin] {
+                              const std::string waiting =
+                                  plugin->account_kind() == plugins::AccountKind::WebAccount
+                                      ? fw::i18n::tr("plugins.waiting_window", {{"name", std::string(plugin->name())}})
+                                      : fw::i18n::tr("plugins.waiting_browser");
+                              return fw::ui::Built(fw::ui::text(waiting)
+                                                       .style(style().font_size(12).colour(token("muted-foreground")))
+                                                       .test_id("source-waiting-" + std::string(plugin->id())));
+                          }));
     return row;
 }
 
@@ -151,7 +160,9 @@ Element source_card(std::size_t index, const plugins::SourcePlugin* plugin) {
                                    .border(1, token("border")))
                        .test_id("source-" + id)
                        .child(header);
-    if (plugin->account_kind() == plugins::AccountKind::WebAccount)
+    for (const plugins::ConfigField& field : plugin->config_fields())
+        card.child(setting_section(plugin, field));
+    if (plugin->account_kind() != plugins::AccountKind::NoAccount)
         card.child(account_row(plugin, state, signing_in));
     if (const auto note = plugin->playback_note()) {
         card.child(fw::ui::box(style()

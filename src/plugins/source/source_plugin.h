@@ -22,7 +22,9 @@
 
 namespace tolvex::plugins {
 
-enum class AccountKind : std::uint8_t { NoAccount = 0, WebAccount = 3 };
+// A web account is signed in to in the service's own pages, in a window; a browser account through the
+// system browser (OAuth), which needs a stored "client_id".
+enum class AccountKind : std::uint8_t { NoAccount = 0, BrowserAccount = 2, WebAccount = 3 };
 
 enum class PlaybackKind : std::uint8_t {
     Resolved = 0,  // resolved to a locator that the program plays itself
@@ -40,12 +42,15 @@ struct SourceCapabilities {
     bool operator==(const SourceCapabilities&) const = default;
 };
 
-// A setting a source would ask for when it is set up; no source declares one. A secret field's value
-// lives in the credential entry "<source>.<key>", an ordinary one under "tolvex.plugin.<source>.<key>".
+// A setting a source asks for on its card, in display order; no source declares one yet. A secret field's
+// value lives in the credential entry "<source>.<key>", an ordinary one under "tolvex.plugin.<source>.<key>".
+// The help is looked up with one placeholder, `redirect` (the browser sign-in's loopback address).
 struct ConfigField {
     std::string key;
     std::string label_key;
     bool secret = false;
+    std::string help_key;
+    std::string placeholder;  // plain text, not a localisation key
 
     bool operator==(const ConfigField&) const = default;
 };

@@ -106,7 +106,12 @@ tasks::Task<void> load_plugin_states(reactive::Signal<PluginStates> store) {
         std::optional<std::string> account;
         if (plugin->account_kind() == AccountKind::WebAccount)
             account = persist::persist_load_string(plugin_storage_key(id, WEB_ACCOUNT_NAME));
-        const bool signed_in = plugin->account_kind() == AccountKind::WebAccount && account.has_value();
+        bool signed_in = plugin->account_kind() == AccountKind::WebAccount && account.has_value();
+        if (plugin->account_kind() == AccountKind::BrowserAccount) {
+            // A browser account counts as signed in while its tokens are kept.
+            auto tokens = secrets::secret_get(secrets::oauth_entry_name(id));
+            signed_in = (co_await std::move(tokens)).has_value();
+        }
         if (signed_in && webapp::find_web_app(id)) {
             webapp::start_webapp(id);
             (void)tasks::spawn_local(verify_web_sign_in(id), owner);

@@ -1,10 +1,14 @@
 #include "plugins/web/web_plugin.h"
 
 #include "framework/i18n/translate.h"
+#include "framework/tasks/clock.h"
 #include "plugins/store/plugin_store.h"
+#include "plugins/web/page_forms.h"
 #include "plugins/webapp/web_apps.h"
 #include "plugins/webapp/webapp_host.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -32,6 +36,44 @@ Pending<void> run_sign_in(std::string source_id, std::string name) {
             framework::i18n::tr("webapp.not_verified", {{"name", name}, {"reason", std::string()}}));
     set_web_account(source_id, true, std::move(*account));
     co_return std::expected<void, std::string>{};
+}
+
+namespace json = framework::json;
+
+std::uint64_t now_ms() {
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(0, framework::tasks::clock().wall_ms()));
+}
+
+// "window.__tolvex.<method>(<arguments as JSON>)".
+std::string page_expression(std::string_view method, const std::vector<json::Value>& arguments = {}) {
+    std::string expression = "window.__tolvex." + std::string(method) + "(";
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        expression += (i ? "," : "") + arguments[i].dump(-1, ' ', false, json::Value::error_handler_t::replace);
+    return expression + ")";
+}
+
+// Calls the page and reads its answer with `read`; the error is the call's or the reader's text.
+template <class T, class Read>
+Pending<T> call_page(std::string source_id, std::string expression, Read read) {
+    if (!webapp::is_initialized())
+        co_return std::unexpected(std::string(NOT_SUPPORTED_TEXT));
+    auto call = webapp::webapp_call(source_id, std::move(expression));
+    const webapp::Reply reply = co_await std::move(call);
+    if (!reply)
+        co_return std::unexpected(reply.error());
+    co_return read(*reply, source_id);
+}
+
+Pending<void> call_page_edit(std::string source_id, std::string expression) {
+    return call_page<void>(std::move(source_id), std::move(expression),
+                           [](const json::Value&, const std::string&) { return std::expected<void, std::string>{}; });
+}
+
+json::Value tracks_argument(const std::vector<Track>& tracks) {
+    json::Value list = json::Value::array();
+    for (const Track& track : tracks)
+        list.push_back(page_track_argument(track));
+    return list;
 }
 
 std::map<std::string, std::shared_ptr<const WebSourceImplementation>, std::less<>>& implementations() {
@@ -86,30 +128,87 @@ SourceCapabilities WebPlugin::capabilities() const {
     return web_capabilities(id(), web_account(id()));
 }
 
-// FIXME: Spotify always, YouTube and SoundCloud while signed in, offer their play history through the web
-// source host; until it exists there is none to fetch, and the history sync skips the source quietly.
+// Spotify always, YouTube and SoundCloud while signed in, offer their play history; Apple Music never.
 std::optional<Pending<std::vector<HistoryItem>>> WebPlugin::history() const {
-    return std::nullopt;
+    // Without the web source host there is no page to ask.
+    const bool offered =
+        id() == "spotify" || ((id() == "youtube" || id() == "soundcloud") && web_account(id()) == Account::SignedIn);
+    if (!offered || !webapp::is_initialized())
+        return std::nullopt;
+    return call_page<std::vector<HistoryItem>>(std::string(id()),
+                                               page_expression(id() == "spotify" ? "recent" : "history"),
+                                               [](const json::Value& reply, const std::string& source) {
+                                                   return read_history_items(reply, source, now_ms());
+                                               });
 }
 
-Pending<std::vector<Track>> WebPlugin::search(std::string) const {
-    return not_supported<std::vector<Track>>();
+Pending<std::vector<Track>> WebPlugin::search(std::string query) const {
+    return call_page<std::vector<Track>>(
+        std::string(id()), page_expression("search", {json::Value(std::move(query))}),
+        [](const json::Value& reply, const std::string& source) { return read_page_tracks(reply, source, now_ms()); });
 }
 
 std::optional<Pending<std::vector<Track>>> WebPlugin::liked() const {
-    return not_supported<std::vector<Track>>();
+    return call_page<std::vector<Track>>(
+        std::string(id()), page_expression("liked"),
+        [](const json::Value& reply, const std::string& source) { return read_page_tracks(reply, source, now_ms()); });
 }
 
 Pending<std::vector<RemotePlaylistInfo>> WebPlugin::playlists() const {
-    return not_supported<std::vector<RemotePlaylistInfo>>();
+    return call_page<std::vector<RemotePlaylistInfo>>(
+        std::string(id()), page_expression("playlists"),
+        [](const json::Value& reply, const std::string& source) { return read_playlist_infos(reply, source); });
 }
 
 Pending<std::vector<Shelf>> WebPlugin::suggested() const {
-    return not_supported<std::vector<Shelf>>();
+    return call_page<std::vector<Shelf>>(
+        std::string(id()), page_expression("suggested"),
+        [](const json::Value& reply, const std::string& source) { return read_shelves(reply, source); });
 }
 
-Pending<RemotePlaylist> WebPlugin::playlist(std::string) const {
-    return not_supported<RemotePlaylist>();
+Pending<RemotePlaylist> WebPlugin::playlist(std::string playlist_id) const {
+    return call_page<RemotePlaylist>(
+        std::string(id()), page_expression("playlist", {json::Value(std::move(playlist_id))}),
+        [](const json::Value& reply, const std::string& source) -> std::expected<RemotePlaylist, std::string> {
+            auto read = read_playlist_reply(reply, source, now_ms());
+            if (!read)
+                return std::unexpected(framework::i18n::tr("playlists.not_found"));
+            return std::move(*read);
+        });
+}
+
+Pending<void> WebPlugin::rename(std::string playlist_id, std::string name) const {
+    if (!capabilities().can_manage_playlists)
+        return playlists_unsupported<void>();
+    return call_page_edit(std::string(id()), page_expression("rename", {json::Value(std::move(playlist_id)),
+                                                                        json::Value(std::move(name))}));
+}
+
+Pending<void> WebPlugin::remove(std::string playlist_id) const {
+    if (!capabilities().can_manage_playlists)
+        return playlists_unsupported<void>();
+    return call_page_edit(std::string(id()), page_expression("remove", {json::Value(std::move(playlist_id))}));
+}
+
+Pending<void> WebPlugin::follow(std::string playlist_id, bool is_following) const {
+    if (!capabilities().can_save_playlists)
+        return playlists_unsupported<void>();
+    return call_page_edit(std::string(id()),
+                          page_expression("follow", {json::Value(std::move(playlist_id)), json::Value(is_following)}));
+}
+
+Pending<void> WebPlugin::addTo(std::string playlist_id, std::vector<Track> tracks) const {
+    if (!capabilities().can_add_to_playlists)
+        return playlists_unsupported<void>();
+    return call_page_edit(std::string(id()),
+                          page_expression("addTo", {json::Value(std::move(playlist_id)), tracks_argument(tracks)}));
+}
+
+Pending<void> WebPlugin::removeFrom(std::string playlist_id, std::vector<Track> tracks) const {
+    if (!capabilities().can_add_to_playlists)
+        return playlists_unsupported<void>();
+    return call_page_edit(std::string(id()), page_expression("removeFrom", {json::Value(std::move(playlist_id)),
+                                                                            tracks_argument(tracks)}));
 }
 
 Pending<void> WebPlugin::sign_in() const {
@@ -133,10 +232,34 @@ Pending<std::string> WebPlugin::resolve(Track) const {
 }
 
 Pending<std::optional<PageState>> WebPlugin::request(PlaybackRequest request) const {
-    const auto found = implementations().find(id());
-    if (found == implementations().end())
-        return not_supported<std::optional<PageState>>();
-    return found->second->request(std::move(request));
+    if (const auto found = implementations().find(id()); found != implementations().end())
+        return found->second->request(std::move(request));
+    return call_page<std::optional<PageState>>(
+        std::string(id()), playback_expression(request),
+        [](const json::Value& reply, const std::string&) { return read_page_state(reply); });
+}
+
+std::string playback_expression(const PlaybackRequest& request) {
+    using Kind = PlaybackRequest::Kind;
+    switch (request.kind) {
+        case Kind::Load:
+            return page_expression("load", {page_track_argument(request.track)});
+        case Kind::Seek:
+            return page_expression("seek", {json::Value(request.position_ms)});
+        case Kind::Volume:
+            return page_expression("volume", {json::Value(std::isfinite(request.value)
+                                                              ? std::clamp(static_cast<double>(request.value), 0.0, 1.0)
+                                                              : 1.0)});
+        case Kind::Rate:
+            return page_expression("rate", {json::Value(std::isfinite(request.value)
+                                                            ? std::clamp(static_cast<double>(request.value), -8.0, 8.0)
+                                                            : 1.0)});
+        case Kind::Pause:
+        case Kind::Play:
+        case Kind::State:
+            break;
+    }
+    return page_expression(playback_request_name(request.kind));
 }
 
 }  // namespace tolvex::plugins

@@ -4,8 +4,9 @@
 // that follow from their account being signed in, as pure functions of the account.
 // Signing in opens the source's sign-in window through the web source host, then asks the hidden page
 // whether it is signed in; the account then lives in the plug-in store.
-// FIXME: the catalogue and playback work of the page scripts is not wired yet: no history is offered and
-// those operations end with "not supported" (the playlist edits with "playlists.unsupported").
+// The catalogue and playback are calls of the page's `window.__tolvex` methods through the web source
+// host, their answers read by the page forms' readers; an edit the source's capabilities do not allow ends
+// with "playlists.unsupported" without asking the page.
 // Engine thread only.
 
 #include "plugins/source/source_plugin.h"
@@ -27,13 +28,17 @@ enum class Account : std::uint8_t { SignedOut, SignedIn };
 // save and add to them while signed in. None creates playlists.
 [[nodiscard]] SourceCapabilities web_capabilities(std::string_view source_id, Account account);
 
-// What drives a web source's hidden page. The web source host installs one per source (tests install
-// fakes); without one the source refuses playback requests with "not supported".
+// What drives a web source's playback in place of its page's own methods (tests install fakes); without
+// one the source's requests go to its page.
 class WebSourceImplementation {
 public:
     virtual ~WebSourceImplementation() = default;
     virtual Pending<std::optional<PageState>> request(PlaybackRequest request) const = 0;
 };
+
+// The page call a playback request becomes: "window.__tolvex.load({...})", ...; a volume is held to 0..1
+// and a rate to -8..8 (not a number: 1).
+[[nodiscard]] std::string playback_expression(const PlaybackRequest& request);
 
 // Installs (or with null removes) the implementation of `source_id` on this thread.
 void set_web_source_implementation(std::string_view source_id,
@@ -68,6 +73,11 @@ public:
     Pending<std::vector<RemotePlaylistInfo>> playlists() const override;
     Pending<std::vector<Shelf>> suggested() const override;
     Pending<RemotePlaylist> playlist(std::string playlist_id) const override;
+    Pending<void> rename(std::string playlist_id, std::string name) const override;
+    Pending<void> remove(std::string playlist_id) const override;
+    Pending<void> follow(std::string playlist_id, bool is_following) const override;
+    Pending<void> addTo(std::string playlist_id, std::vector<Track> tracks) const override;       // NOLINT: page name
+    Pending<void> removeFrom(std::string playlist_id, std::vector<Track> tracks) const override;  // NOLINT
 
     Pending<void> sign_in() const override;
     Pending<void> sign_out() const override;

@@ -4,6 +4,7 @@
 #include "framework/core/utf8_prefix.h"
 
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace tolvex::plugins::webapp {
@@ -12,6 +13,9 @@ struct ViewHandle::State {
     Evaluator evaluator;
     std::uint64_t next_rpc = 1;
     std::map<std::uint64_t, ReplyCallback> waiting;  // calls whose promise answers over the bridge
+    // Calls whose evaluation has not answered yet, and a bridge answer that came before it did: a promise
+    // settled at once posts its answer before the evaluation's own reply reaches the program.
+    std::map<std::uint64_t, std::optional<Reply>> sent;
 };
 
 namespace {
@@ -69,7 +73,17 @@ std::uint64_t ViewHandle::call(const std::string& expression, ReplyCallback done
     }
     const std::uint64_t id = m_state->next_rpc++;
     std::weak_ptr<State> weak = m_state;
+    m_state->sent.emplace(id, std::nullopt);
     m_state->evaluator(call_script(expression, id), [weak, id, done = std::move(done)](Reply reply) mutable {
+        std::optional<Reply> early;
+        if (auto state = weak.lock()) {
+            if (const auto found = state->sent.find(id); found != state->sent.end()) {
+                early = std::move(found->second);
+                state->sent.erase(found);
+            } else {
+                return;  // abandoned
+            }
+        }
         if (!reply) {
             done(std::move(reply));
             return;
@@ -84,6 +98,10 @@ std::uint64_t ViewHandle::call(const std::string& expression, ReplyCallback done
             auto state = weak.lock();
             if (!state) {
                 done(std::unexpected(std::string("view closed")));
+                return;
+            }
+            if (early) {
+                done(std::move(*early));
                 return;
             }
             state->waiting.emplace(id, std::move(done));
@@ -101,19 +119,24 @@ void ViewHandle::receive_message(const framework::json::Value& message) const {
     const bool has_err = message.contains("err");
     if (has_ok == has_err || message.size() != 2)
         return;
-    const auto found = m_state->waiting.find(message.at("rpc").get<std::uint64_t>());
+    const std::uint64_t id = message.at("rpc").get<std::uint64_t>();
+    Reply answer = has_ok ? Reply(message.at("ok")) : page_error(message.at("err"));
+    if (const auto early = m_state->sent.find(id); early != m_state->sent.end()) {
+        if (!early->second)
+            early->second = std::move(answer);
+        return;
+    }
+    const auto found = m_state->waiting.find(id);
     if (found == m_state->waiting.end())
         return;
     auto done = std::move(found->second);
     m_state->waiting.erase(found);
-    if (has_ok)
-        done(message.at("ok"));
-    else
-        done(page_error(message.at("err")));
+    done(std::move(answer));
 }
 
 void ViewHandle::abandon(std::uint64_t rpc_id) const {
     m_state->waiting.erase(rpc_id);
+    m_state->sent.erase(rpc_id);
 }
 
 std::size_t ViewHandle::pending_calls() const {

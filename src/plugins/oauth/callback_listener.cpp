@@ -1,0 +1,133 @@
+#include "plugins/oauth/callback_listener.h"
+
+#include "framework/log/log.h"
+#include "plugins/oauth/oauth_callback.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace tolvex::plugins::oauth {
+
+namespace {
+
+constexpr std::string_view LOG_TARGET = "kyv_app_tolvex::plugins::oauth";
+
+const char* reason_phrase(int status) {
+    switch (status) {
+        case 200:
+            return "OK";
+        case 400:
+            return "Bad Request";
+        case 404:
+            return "Not Found";
+        default:
+            return "Request Header Fields Too Large";
+    }
+}
+
+}  // namespace
+
+CallbackListener::CallbackListener(std::string state, Done done)
+    : m_server(std::make_unique<QTcpServer>()), m_state(std::move(state)), m_done(std::move(done)) {}
+
+std::expected<std::unique_ptr<CallbackListener>, std::string> CallbackListener::open(std::uint16_t port,
+                                                                                     std::string state, Done done) {
+    std::unique_ptr<CallbackListener> listener(new CallbackListener(std::move(state), std::move(done)));
+    listener->m_server->setMaxPendingConnections(static_cast<int>(MAX_CALLBACK_CONNECTIONS));
+    if (!listener->m_server->listen(QHostAddress(QHostAddress::LocalHost), port))
+        return std::unexpected("port " + std::to_string(port) + " of 127.0.0.1 cannot be used (" +
+                               listener->m_server->errorString().toStdString() + ")");
+    CallbackListener* self = listener.get();
+    QObject::connect(listener->m_server.get(), &QTcpServer::newConnection, listener->m_server.get(),
+                     [self] { self->accept_pending(); });
+    return listener;
+}
+
+CallbackListener::~CallbackListener() {
+    // The sockets still being read go with the server; their handlers must not reach this object then.
+    for (auto& [socket, unused] : m_received)
+        QObject::disconnect(socket, nullptr, nullptr, nullptr);
+    m_received.clear();
+    m_server->close();
+    m_server.reset();
+}
+
+bool CallbackListener::is_listening() const {
+    return m_server->isListening();
+}
+
+void CallbackListener::accept_pending() {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        if (m_finished || m_received.size() >= MAX_CALLBACK_CONNECTIONS) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        m_received.emplace(socket, std::string());
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+            m_received.erase(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void CallbackListener::read(QTcpSocket* socket) {
+    const auto found = m_received.find(socket);
+    if (found == m_received.end())
+        return;
+    std::string& received = found->second;
+    const QByteArray bytes = socket->read(static_cast<qint64>(MAX_CALLBACK_HEAD_BYTES + 1 - received.size()));
+    received.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (received.size() > MAX_CALLBACK_HEAD_BYTES) {
+        answer(socket, 431, "The request is too large.");
+        return;
+    }
+    if (!is_callback_head_complete(received))
+        return;
+    const auto query = read_callback_request(received);
+    if (!query) {
+        framework::log::warn(LOG_TARGET, "oauth callback: a request is refused: " + query.error());
+        answer(socket, query.error() == "wrong path" ? 404 : 400, "This address only takes a sign-in's answer.");
+        return;
+    }
+    if (m_finished || query->state != std::optional<std::string>(m_state)) {
+        framework::log::warn(LOG_TARGET, "oauth callback: a request without this sign-in's state is refused");
+        answer(socket, 400, "This answer does not belong to the sign-in that is waiting.");
+        return;
+    }
+    if (!query->code && !query->error) {
+        answer(socket, 400, "The answer holds neither a code nor an error.");
+        return;
+    }
+    m_finished = true;
+    answer(socket, 200,
+           query->code ? "Signed in. You can close this window and return to Tolvex."
+                       : "The sign-in did not finish. You can close this window.");
+    m_server->close();
+    for (auto& [other, unused] : m_received)
+        other->abort();
+    m_received.clear();
+    m_done(CallbackOutcome{query->code, query->error});
+}
+
+void CallbackListener::answer(QTcpSocket* socket, int status, const char* text) {
+    m_received.erase(socket);
+    QObject::disconnect(socket, nullptr, nullptr, nullptr);
+    const std::string body =
+        std::string("<!doctype html><meta charset=\"utf-8\"><title>Tolvex</title><p>") + text + "</p>\n";
+    const std::string head =
+        "HTTP/1.1 " + std::to_string(status) + " " + reason_phrase(status) +
+        "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+    // The answer outlives the listener: the page reaches the browser even when the sign-in ends at once.
+    socket->setParent(nullptr);
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    socket->write((head + body).c_str(), static_cast<qint64>(head.size() + body.size()));
+    socket->disconnectFromHost();
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        socket->deleteLater();
+}
+
+}  // namespace tolvex::plugins::oauth
