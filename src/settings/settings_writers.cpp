@@ -99,6 +99,22 @@ void toggle_shuffle_setting() {
     update_settings([](Settings& s) { s.shuffle = !s.shuffle; });
 }
 
+Repeat next_repeat(Repeat repeat) {
+    switch (repeat) {
+        case Repeat::Off:
+            return Repeat::All;
+        case Repeat::All:
+            return Repeat::One;
+        case Repeat::One:
+            break;
+    }
+    return Repeat::Off;
+}
+
+void cycle_repeat_setting() {
+    update_settings([](Settings& s) { s.repeat = next_repeat(s.repeat); });
+}
+
 void switch_to_modern_player() {
     update_settings([](Settings& s) { s.player_mode = PlayerMode::Modern; });
     if (auto show = wiring::root_wiring().show_app_window)

@@ -35,6 +35,8 @@ void set_balance_setting(float balance);
 // plays (the root's wiring: send_volume_command).
 void set_volume_setting(float volume);
 void toggle_shuffle_setting();
+// The repeat writer of the player bar and of modern skins: off -> all -> one -> off, set and saved.
+void cycle_repeat_setting();
 // Sets the modern player face, saves, then shows the app window (the root's wiring: show_app_window).
 void switch_to_modern_player();
 void toggle_player_mode();
@@ -52,6 +54,8 @@ void set_player_mode(PlayerMode mode);
 void set_language(const std::optional<std::string>& code);
 
 // The rules of the writers above, as pure functions.
+// The repeat mode after `repeat` in the cycle above.
+[[nodiscard]] Repeat next_repeat(Repeat repeat);
 // -1..1, then 0 when the magnitude is below the dead zone; nothing for NaN (the previous value stays).
 [[nodiscard]] std::optional<float> clamped_balance(float balance);
 // 0..1; nothing for NaN.

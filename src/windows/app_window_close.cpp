@@ -4,11 +4,14 @@
 #include "framework/desktop/window_registry.h"
 #include "framework/reactive/batch.h"
 #include "pages/classic/classic_window.h"
+#include "pages/modern/skin_windows.h"
 #include "windows/window_store.h"
 
 namespace tolvex::windows {
 
 bool skinned_player_shows() {
+    if (pages::modern::modern_skin_window_shows())
+        return true;
     return framework::reactive::untrack([] {
         const auto window = framework::desktop::find_window(pages::classic::CLASSIC_WINDOW_ID);
         if (!window || !window->is_open())

@@ -1,8 +1,9 @@
 #pragma once
 // What closing the main window does. The program runs until it is asked to quit, and no tray icon or
 // menu offers a quit while the main window is hidden; so the close button quits the program, except
-// while the classic player's window shows: then it hides the main window (the classic player stays on
-// screen, can bring it back, and quits when closed while the main window is hidden).
+// while a skinned player's window shows (the classic player's, or a modern skin's): then it hides the main
+// window (the skinned player stays on screen, can bring it back, and quits when closed while the main
+// window is hidden).
 // Engine thread only; the root gives it to the main window as its close-request hook.
 
 #include "framework/desktop/window_declaration.h"
@@ -12,7 +13,7 @@ namespace tolvex::windows {
 // Marks the request handled and quits or hides as above; a request already handled is left alone.
 void on_app_window_close_request(framework::desktop::CloseRequest& request);
 
-// Whether the classic player's window is open and not hidden or minimised away.
+// Whether the classic player's window or a modern skin's window is open and not hidden or minimised away.
 [[nodiscard]] bool skinned_player_shows();
 
 }  // namespace tolvex::windows

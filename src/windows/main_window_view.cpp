@@ -7,7 +7,7 @@
 #include "framework/ui/element/ui.h"
 #include "kit/dialog/dialog_view.h"
 #include "kit/toast/toast_view.h"
-#include "pages/classic/classic_window.h"
+#include "pages/modern/modern_skin_host.h"
 #include "pages/now_playing/now_playing_page.h"
 #include "pages/player_bar/player_bar.h"
 #include "pages/router/root_router.h"
@@ -69,7 +69,7 @@ ui::Element main_window_view() {
     const shell::ShellViews views{.route_page = pages::root_router,
                                   .player_bar = pages::player_bar,
                                   .now_playing = pages::now_playing_page,
-                                  .skin_player = pages::classic::skin_player_mount};
+                                  .skin_player = pages::modern::skin_player_mount};
     root.child(ui::box(ui::style().flex(1, 1, ui::Len(0)).min_height(0).row())
                    .test_id("shell-layer")
                    .child(ui::reactive_child([locale, views] { return ui::Built(shell::shell_memo(locale, views)); })));

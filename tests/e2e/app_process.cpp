@@ -64,10 +64,15 @@ AppProcesses::~AppProcesses() {
 }
 
 unsigned long AppProcesses::start(const XSession& x, const QProcessEnvironment& environment) {
+    return start(x, environment, TOLVEX_BINARY);
+}
+
+unsigned long AppProcesses::start(const XSession& x, const QProcessEnvironment& environment,
+                                  const std::string& program) {
     auto app = std::make_unique<QProcess>();
     app->setProcessEnvironment(environment);
     app->setProcessChannelMode(QProcess::MergedChannels);
-    app->start(TOLVEX_BINARY, {});
+    app->start(QString::fromStdString(program), {});
     if (!app->waitForStarted(5000))
         return 0;
     m_apps.push_back(std::move(app));

@@ -56,6 +56,8 @@ public:
     // Starts the program (TOLVEX_BINARY) and waits for its main window ("Tolvex"); the window's id, 0 when
     // none appeared. The output read so far starts afresh with each run.
     unsigned long start(const XSession& x, const QProcessEnvironment& environment);
+    // The same with another copy of the program.
+    unsigned long start(const XSession& x, const QProcessEnvironment& environment, const std::string& program);
     // SIGTERM to the last run, then the exit code of a normal exit (-1 for a crash or a hang past `limit`).
     int stop(std::chrono::milliseconds limit);
     // Waits for the last run to end by itself: its exit code (-1 for a crash, or when it still runs after

@@ -187,6 +187,16 @@ def web_page_answers():
     }
 
 
+def wal_script_store():
+    return {
+        "plain.json": json.dumps({"time_remaining": "1", "volume": "128"}, separators=(",", ":")),
+        "spaced.json": '{ "a" :\n "1" , "a":"2", "\\u00e9\\ud83d\\ude00": "\\"\\\\\\n" }\n',
+        "empty.json": "{}",
+        "number.json": '{"a":1}',
+        "array.json": "[]",
+    }
+
+
 def theme_colours():
     css_vars = {"cssVars": {"theme": {"radius": "12px", "glow": 1},
                             "light": {"card": "#ffffff", "ring": "#7c3aed80"}, "dark": {"card": "#15131d"}}}
@@ -661,6 +671,34 @@ def update_archive():
     }
 
 
+def update_patch():
+    import shutil as which_tool
+    import struct
+    import subprocess
+    import tempfile
+
+    def with_base(base, patch):
+        return bytes([len(base) // 8]) + base + patch
+
+    # A frame of one raw block: it makes its bytes whatever the installed content is.
+    target = b"tolvex-0.2.2/tolvex\0"
+    raw = struct.pack("<IB", 0xFD2FB528, 0x20) + bytes([len(target)])
+    raw += struct.pack("<I", 1 | (len(target) << 3))[:3] + target
+    base = b"tolvex\0x\0" + b"5\0" + b"0.2.1" + b"\0" * 8
+    seeds = {"raw.bin": with_base(base, raw), "cut.bin": with_base(base, raw[:-4])}
+    if which_tool.which("zstd"):
+        with tempfile.TemporaryDirectory() as folder:
+            old, new = os.path.join(folder, "old"), os.path.join(folder, "new")
+            with open(old, "wb") as f:
+                f.write(base * 8)
+            with open(new, "wb") as f:
+                f.write(base * 6 + b"0.2.2 tail" + base * 2)
+            made = subprocess.run(["zstd", "-q", "-c", "--patch-from=" + old, new], check=True,
+                                  capture_output=True).stdout
+            seeds["patch.bin"] = with_base(base * 8, made)
+    return seeds
+
+
 def theme_share():
     return {
         "shared.txt": b"Tolvex theme: #3366CC, #112233, #445566, #778899, #F0F0F0, 45%, round, flat",
@@ -680,6 +718,7 @@ def main():
         "lyrics_reply": lyrics_reply(),
         "oauth_answers": oauth_answers(),
         "web_page_answers": web_page_answers(),
+        "wal_script_store": wal_script_store(),
         "stored_records": stored_records(),
         "settings_reader": settings_reader(),
         "theme_colours": theme_colours(),
@@ -697,6 +736,7 @@ def main():
         "wal_maki_interpreter": wal_maki_interpreter(),
         "update_feed": update_feed(),
         "update_archive": update_archive(),
+        "update_patch": update_patch(),
         "wal_skin_xml": wal_skin_xml(),
         "wal_skin_archive": wal_skin_archive(),
     }

@@ -200,8 +200,8 @@ protected:
         // Settings, through their writers where the program has one.
         settings::set_volume_setting(0.35f);
         settings::set_balance_setting(-0.5f);
-        pages::cycle_repeat_setting();
-        pages::cycle_repeat_setting();
+        settings::cycle_repeat_setting();
+        settings::cycle_repeat_setting();
         key(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);    // the sidebar
         key(Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);  // the classic player
         settings::set_winamp_scale(15);

@@ -1,6 +1,7 @@
 #include "framework/desktop/launcher.h"
 
 #include "framework/core/data_folder.h"
+#include "framework/desktop/app_restart.h"
 #include "framework/desktop/app_session.h"
 #include "framework/desktop/linux_desktop_backend.h"
 #include "framework/desktop/media_command_queue.h"
@@ -83,9 +84,7 @@ std::vector<std::string> arguments_of(int argc, char** argv) {
     return arguments;
 }
 
-}  // namespace
-
-int launch(int argc, char** argv, const LaunchConfig& config) {
+int run_program(int argc, char** argv, const LaunchConfig& config) {
     // 1. The data folder, where the storage, the log, the lock and every collection live.
     // A folder someone else can change would let them plant links that our writes follow: refuse it
     // plainly on standard error, whatever the log filter says.
@@ -154,6 +153,15 @@ int launch(int argc, char** argv, const LaunchConfig& config) {
         log::warn(LAUNCHER_LOG_TARGET, "storage: the last changes were not written within 2 s");
     web::close_web_engine();
     log::info(LAUNCHER_LOG_TARGET, "quit with exit code " + std::to_string(exit_code));
+    return exit_code;
+}
+
+}  // namespace
+
+int launch(int argc, char** argv, const LaunchConfig& config) {
+    const int exit_code = run_program(argc, argv, config);
+    // A newly installed version starts only now, once this copy's single-instance lock is gone.
+    restart_if_requested(argv);
     return exit_code;
 }
 

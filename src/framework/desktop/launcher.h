@@ -7,7 +7,8 @@
 // once on the engine thread and runs the event loop. A quit request, SIGTERM or SIGINT ends the loop
 // through the quit hooks (the program stops its audio threads there); then the windows keep their
 // placement, the root is disposed, the storage gets up to 2 s to write its last changes and the web
-// profiles are closed.
+// profiles are closed. Last, when a newly installed version asked for a restart (app_restart.h), the
+// process becomes that executable.
 // The process's main thread, which becomes the engine thread; call it once, from main().
 
 #include "framework/desktop/app_info.h"

@@ -1,6 +1,9 @@
 #include "framework/updater/updater.h"
 
 #include "framework/log/log.h"
+#include "framework/tasks/blocking.h"
+#include "framework/updater/checked_download.h"
+#include "framework/updater/install_update.h"
 #include "framework/updater/prompt_preferences.h"
 
 namespace framework::updater {
@@ -33,11 +36,102 @@ tasks::Task<> show_error(UpdaterHost& host, std::string message) {
     (void)co_await answer;
 }
 
+CheckedDownload downloads_of(const std::shared_ptr<UpdaterHost>& host) {
+    return [host](std::string address, std::optional<std::uint64_t> size, std::optional<std::string> sha256) {
+        return host->download(std::move(address), size, std::move(sha256));
+    };
+}
+
+std::string cannot_install(const std::string& version, const std::string& error) {
+    return "updater: cannot install version " + version + ": " + error;
+}
+
+// The version a quiet install has staged for the quit, so later background checks in the same run do
+// not stage it again; cleared once the quit has installed it. Engine thread.
+std::optional<std::string>& version_installing_at_quit() {
+    static std::optional<std::string> version;
+    return version;
+}
+
+// Stages the release now and swaps it in as the program quits.
+tasks::Task<> install_at_quit(std::shared_ptr<UpdaterHost> host, AvailableUpdate update, InstalledApp app,
+                              std::string running, std::string feed_address) {
+    const std::string version = update.version;
+    if (version_installing_at_quit() == version) {
+        log::info(UPDATER_LOG_TARGET, "updater: version " + version + " installs as the app quits");
+        co_return;
+    }
+    auto staging =
+        stage_update(std::move(update), app, std::move(running), std::move(feed_address), downloads_of(host));
+    auto staged = co_await std::move(staging);
+    if (!staged) {
+        log::warn(UPDATER_LOG_TARGET, cannot_install(version, staged.error()));
+        co_return;
+    }
+    version_installing_at_quit() = version;
+    host->at_quit([app, staged = *staged, version] {
+        // "Install Update" may have installed a release since; then the staged copy is not wanted.
+        if (version_installing_at_quit() != version) {
+            discard_staged(staged);
+            return;
+        }
+        version_installing_at_quit().reset();
+        if (auto installed = install_staged(app, staged); !installed)
+            log::warn(UPDATER_LOG_TARGET, cannot_install(version, installed.error()));
+        else
+            log::info(UPDATER_LOG_TARGET,
+                      "updater: version " + version + " installed; the one before is in " + installed->string());
+    });
+    log::info(UPDATER_LOG_TARGET, "updater: version " + version + " installs as the app quits");
+}
+
+// "Install Update": stages, swaps and restarts into the new version; any failure is shown and the
+// running version stays.
+tasks::Task<> install_now(std::shared_ptr<UpdaterHost> host, AvailableUpdate update, std::string running,
+                          std::string feed_address) {
+    const std::string version = update.version;
+    const auto app = host->installed_app();
+    if (!app) {
+        co_await show_error(*host, "this copy of the app cannot be updated in place");
+        co_return;
+    }
+    auto staging =
+        stage_update(std::move(update), *app, std::move(running), std::move(feed_address), downloads_of(host));
+    auto staged = co_await std::move(staging);
+    if (!staged) {
+        log::warn(UPDATER_LOG_TARGET, cannot_install(version, staged.error()));
+        co_await show_error(*host, staged.error());
+        co_return;
+    }
+    auto swapping = tasks::spawn_blocking([app = *app, staged = *staged] { return install_staged(app, staged); });
+    auto installed = co_await swapping;
+    std::expected<std::filesystem::path, std::string> old =
+        std::unexpected(installed ? std::string() : installed.error());
+    if (installed)
+        old = std::move(*installed);
+    if (!old) {
+        log::warn(UPDATER_LOG_TARGET, cannot_install(version, old.error()));
+        co_await show_error(*host, old.error());
+        co_return;
+    }
+    // A quiet install waiting for the quit would now put an older copy back.
+    version_installing_at_quit().reset();
+    log::info(UPDATER_LOG_TARGET,
+              "updater: version " + version + " installed; the one before is in " + old->string() + "; restarting");
+    host->restart(app->folder / app->executable_name);
+}
+
 }  // namespace
 
 tasks::Task<std::expected<FeedCheck, std::string>> UpdaterHost::check(UpdaterConfig config, std::string version,
                                                                       std::string locale) {
     return check_feed(std::move(config), std::move(version), std::move(locale));
+}
+
+tasks::Task<std::expected<std::string, std::string>> UpdaterHost::download(std::string address,
+                                                                           std::optional<std::uint64_t> size,
+                                                                           std::optional<std::string> sha256) {
+    return download_checked(std::move(address), size, std::move(sha256));
 }
 
 std::string update_prompt_message(std::string_view app_name, std::string_view version, std::string_view running,
@@ -92,6 +186,12 @@ tasks::Task<> check_and_prompt(UpdateCheckOptions options, std::shared_ptr<Updat
         log::info(UPDATER_LOG_TARGET, "updater: version " + update.version + " was skipped");
         co_return;
     }
+    if (background && preferences.automatic) {
+        if (const auto app = host->installed_app()) {
+            co_await install_at_quit(host, update, *app, running, config->feed_address);
+            co_return;
+        }
+    }
     const bool in_place = host->installable_in_place();
     auto answer = host->ask({"A new version of " + name + " is available!",
                              update_prompt_message(name, update.version, running, update.notes),
@@ -113,7 +213,7 @@ tasks::Task<> check_and_prompt(UpdateCheckOptions options, std::shared_ptr<Updat
         host->open_address(update.asset_address);
         co_return;
     }
-    co_await show_error(*host, "installing in place is not available in this build");
+    co_await install_now(host, update, running, config->feed_address);
 }
 
 }  // namespace framework::updater

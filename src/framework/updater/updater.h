@@ -4,14 +4,18 @@
 // a skipped version) or talks to the user in its own fixed English dialogs: "Update Error!", "You're up
 // to date!" and the update prompt with "Install Update" or "Update", "Skip This Version" and "Remind Me
 // Later". A skipped version goes to "updates/prompt.json". "Update" opens the release's https address in
-// the browser through the desktop service; a plain http address is never opened.
+// the browser through the desktop service; a plain http address is never opened. "Install Update" (a
+// copy in a self-contained folder of the user's) stages the release, swaps it in and restarts; with
+// "automatic" kept, a background check stages it quietly and the swap waits for the program's quit.
 // Engine thread only: a local task; its dialogs and the desktop are reached through UpdaterHost.
 
 #include "framework/tasks/future.h"
 #include "framework/tasks/task.h"
 #include "framework/updater/feed_check.h"
+#include "framework/updater/install_place.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -47,14 +51,24 @@ public:
     virtual std::string app_name() = 0;
     virtual std::string running_version() = 0;
     virtual std::filesystem::path data_folder() = 0;
+    // The copy an update may replace in place; none: it stays as it is and "Update" opens the release.
+    virtual std::optional<InstalledApp> installed_app() { return std::nullopt; }
     // Whether an update can replace this copy in place.
-    virtual bool installable_in_place() = 0;
+    virtual bool installable_in_place() { return installed_app().has_value(); }
     // Answers with the pressed button's index, or none when dismissed.
     virtual tasks::Future<std::optional<std::size_t>> ask(UpdaterDialog dialog) = 0;
     virtual void open_address(const std::string& address) = 0;
     // Runs the feed check (the HTTP client by default).
     virtual tasks::Task<std::expected<FeedCheck, std::string>> check(UpdaterConfig config, std::string version,
                                                                      std::string locale);
+    // Fetches a file the manifest names, held to its length and hash (the HTTP client by default).
+    virtual tasks::Task<std::expected<std::string, std::string>> download(std::string address,
+                                                                          std::optional<std::uint64_t> size,
+                                                                          std::optional<std::string> sha256);
+    // Quits, then starts `executable` (the new version) in place of this process.
+    virtual void restart(const std::filesystem::path& executable) = 0;
+    // Runs `work` while the program quits.
+    virtual void at_quit(std::function<void()> work) = 0;
 };
 
 // The prompt's message: "<name> <new> is now available—you have <running>." and, when the notes are not

@@ -63,19 +63,4 @@ Element skinned_player_host() {
     return fw::ui::box(fw::ui::Style().absolute().width(0).height(0)).test_id("skin-player-host");
 }
 
-Element skin_player_mount() {
-    // The identity of the loaded modern skin: the host is rebuilt when it changes, and only then.
-    const auto modern = reactive::create_memo([]() -> const void* {
-        const auto skin = skins::use_skins().modern.get();
-        return skin ? static_cast<const void*>(skin->get()) : nullptr;
-    });
-    return fw::ui::box(fw::ui::Style().absolute().width(0).height(0))
-        .test_id("skin-player-mount")
-        .child(fw::ui::reactive_child([modern]() -> Element {
-            if (modern.get() != nullptr)
-                return fw::ui::box();
-            return reactive::untrack([] { return skinned_player_host(); });
-        }));
-}
-
 }  // namespace tolvex::pages::classic

@@ -2,7 +2,7 @@
 // The classic player's desktop window "winamp": frameless, transparent, not resizable, sized by its
 // content, kept where the user left it, floating above other windows while "always on top" is set,
 // titled after the loaded skin. The mount opens it while the player kind is "winamp" and no modern skin
-// is loaded, and closes it with everything it holds when either changes.
+// is loaded (the skinned player's host opens it), and closes it with everything it holds when either changes.
 // Engine thread only; the window lives under the owner of the mount's child that opened it.
 
 #include "framework/desktop/window_declaration.h"
@@ -30,9 +30,5 @@ void close_skinned_player(framework::desktop::CloseRequest& request);
 // Makes the window's values (active flag true, the scale memo, the always-on-top memo) and opens the
 // window under the current owner; the element it gives takes no room.
 [[nodiscard]] framework::ui::Element skinned_player_host();
-
-// What the shell shows while the player kind is "winamp": one host, built anew whenever the loaded
-// modern skin changes (with a modern skin loaded nothing is shown here yet).
-[[nodiscard]] framework::ui::Element skin_player_mount();
 
 }  // namespace tolvex::pages::classic

@@ -30,18 +30,6 @@ constexpr float DOT_BOTTOM_PX = 1.0f;
 constexpr float DOT_TRANSITION_MS = 240.0f;
 constexpr float DOT_OFF_SCALE = 0.2f;
 
-settings::Repeat next_repeat(settings::Repeat repeat) {
-    switch (repeat) {
-        case settings::Repeat::Off:
-            return settings::Repeat::All;
-        case settings::Repeat::All:
-            return settings::Repeat::One;
-        case settings::Repeat::One:
-            break;
-    }
-    return settings::Repeat::Off;
-}
-
 // The dot under the icon: shown at full size while on; shrunk to a fifth and faded out while off.
 Element active_dot(reactive::Memo<bool> on) {
     return fw::ui::box(style()
@@ -66,10 +54,6 @@ Element toggle_glyph(kit::Icon shown) {
 }
 
 }  // namespace
-
-void cycle_repeat_setting() {
-    settings::update_settings([](settings::Settings& s) { s.repeat = next_repeat(s.repeat); });
-}
 
 Element toggle_icon_button(const ToggleIconButton& member) {
     const reactive::Memo<bool> on = reactive::create_memo(member.is_on);
@@ -99,7 +83,7 @@ Element repeat_button() {
     return toggle_icon_button({
         .label_key = "player.repeat",
         .is_on = [] { return settings::read_repeat_setting() != settings::Repeat::Off; },
-        .press = [] { cycle_repeat_setting(); },
+        .press = [] { settings::cycle_repeat_setting(); },
         .icon =
             [] {
                 return settings::read_repeat_setting() == settings::Repeat::One ? kit::Icon::RepeatOne

@@ -43,8 +43,4 @@ struct ToggleIconButton {
 // On while the player face is the classic (winamp) one; a press flips the face.
 [[nodiscard]] framework::ui::Element classic_player_switch();
 
-// The repeat writer: the next mode after the current one (off -> all -> one -> off), set and saved.
-// Also what a modern skin's repeat action calls.
-void cycle_repeat_setting();
-
 }  // namespace tolvex::pages

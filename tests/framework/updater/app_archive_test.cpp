@@ -4,51 +4,18 @@
 
 #include "framework/updater/app_archive.h"
 
+#include "release_archive_writer.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fstream>
 
 namespace framework::updater {
 namespace {
 
-struct ArchiveEntry {
-    std::string name;
-    std::string content;
-    unsigned mode = AE_IFREG | 0644;
-    std::string link;  // a symbolic link's target
-};
-
-// Writes an archive of the kind the name's ending says (.tar.gz, .tar, .zip).
-void write_archive(const std::filesystem::path& path, const std::vector<ArchiveEntry>& entries) {
-    struct archive* writer = archive_write_new();
-    const std::string name = path.filename().string();
-    if (name.ends_with(".zip")) {
-        archive_write_set_format_zip(writer);
-    } else {
-        archive_write_set_format_pax_restricted(writer);
-        if (name.ends_with(".gz"))
-            archive_write_add_filter_gzip(writer);
-    }
-    archive_write_open_filename(writer, path.c_str());
-    for (const auto& e : entries) {
-        struct archive_entry* entry = archive_entry_new();
-        archive_entry_set_pathname(entry, e.name.c_str());
-        archive_entry_set_mode(entry, e.mode);
-        archive_entry_set_size(entry, static_cast<la_int64_t>(e.content.size()));
-        if (!e.link.empty())
-            archive_entry_set_symlink(entry, e.link.c_str());
-        archive_write_header(writer, entry);
-        if (!e.content.empty())
-            archive_write_data(writer, e.content.data(), e.content.size());
-        archive_entry_free(entry);
-    }
-    archive_write_close(writer);
-    archive_write_free(writer);
-}
+using testing::ArchiveEntry;
+using testing::write_archive;
 
 const ArchiveEntry APP_FOLDER{"tolvex-0.2.2/", "", AE_IFDIR | 0755};
 const ArchiveEntry APP_EXECUTABLE{"tolvex-0.2.2/tolvex", "#!/bin/sh\necho 0.2.2\n", AE_IFREG | 0755};

@@ -45,6 +45,8 @@ public:
     tasks::Task<std::expected<FeedCheck, std::string>> check(UpdaterConfig, std::string, std::string) override {
         co_return outcome;
     }
+    void restart(const std::filesystem::path&) override { ADD_FAILURE() << "no install here"; }
+    void at_quit(std::function<void()>) override { ADD_FAILURE() << "no install here"; }
 
     bool configured = true;
     std::filesystem::path folder;

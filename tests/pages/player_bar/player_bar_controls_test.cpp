@@ -244,7 +244,7 @@ TEST_F(PlayerBarControls, shuffle_toggles_is_saved_and_follows_a_change_made_els
     h.settle();
     EXPECT_FALSE(node(button.id()).accessibility.selected);
     EXPECT_FALSE(saved_settings()->shuffle);
-    cycle_repeat_setting();
+    settings::cycle_repeat_setting();
     h.settle();
     EXPECT_TRUE(node(find(REPEAT_BUTTON_ID).id()).accessibility.selected);
 }

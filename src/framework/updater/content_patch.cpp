@@ -1,0 +1,106 @@
+#include "framework/updater/content_patch.h"
+
+#include <zstd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
+
+namespace framework::updater {
+
+namespace {
+
+// The largest window a patch may ask for: 1 GiB, the installed content's own cap.
+constexpr int MAX_PATCH_WINDOW_LOG = 30;
+
+struct FileEntry {
+    std::string relative;
+    std::filesystem::path path;
+    bool executable = false;
+    std::uint64_t size = 0;
+};
+
+}  // namespace
+
+std::expected<std::string, std::string> installed_content(const std::filesystem::path& folder,
+                                                          const ContentLimits& limits) {
+    std::vector<FileEntry> files;
+    std::uint64_t total = 0;
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator walk(folder, std::filesystem::directory_options::none, error);
+    if (error)
+        return std::unexpected(folder.string() + ": " + error.message());
+    for (const auto end = std::filesystem::recursive_directory_iterator(); walk != end; walk.increment(error)) {
+        if (error)
+            return std::unexpected(folder.string() + ": " + error.message());
+        const std::filesystem::path& path = walk->path();
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0)
+            return std::unexpected(path.string() + ": cannot be read");
+        if (S_ISDIR(status.st_mode))
+            continue;
+        if (!S_ISREG(status.st_mode))
+            return std::unexpected(path.string() + ": a link or special file in the installed app");
+        if (files.size() >= limits.max_files)
+            return std::unexpected("the installed app has more than " + std::to_string(limits.max_files) + " files");
+        total += static_cast<std::uint64_t>(status.st_size);
+        if (total > limits.max_bytes)
+            return std::unexpected("the installed app is larger than " + std::to_string(limits.max_bytes) + " bytes");
+        files.push_back({path.lexically_relative(folder).generic_string(), path, (status.st_mode & 0111) != 0,
+                         static_cast<std::uint64_t>(status.st_size)});
+    }
+    std::ranges::sort(files, {}, &FileEntry::relative);
+    std::string stream;
+    stream.reserve(static_cast<std::size_t>(total) + files.size() * 64);
+    for (const FileEntry& file : files) {
+        stream += file.relative;
+        stream += '\0';
+        stream += file.executable ? 'x' : '-';
+        stream += '\0';
+        stream += std::to_string(file.size);
+        stream += '\0';
+        std::ifstream in(file.path, std::ios::binary);
+        const std::size_t at = stream.size();
+        stream.resize(at + static_cast<std::size_t>(file.size));
+        if (!in.read(stream.data() + at, static_cast<std::streamsize>(file.size)))
+            return std::unexpected(file.path.string() + ": cannot be read");
+    }
+    return stream;
+}
+
+std::expected<std::string, std::string> apply_content_patch(std::string_view base, std::string_view patch,
+                                                            std::uint64_t max_output) {
+    const std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> context(ZSTD_createDCtx(), &ZSTD_freeDCtx);
+    if (!context)
+        return std::unexpected(std::string("the patch cannot be applied: out of memory"));
+    const auto failed = [](std::size_t code) {
+        return std::unexpected("the patch cannot be applied: " + std::string(ZSTD_getErrorName(code)));
+    };
+    if (const auto code = ZSTD_DCtx_setParameter(context.get(), ZSTD_d_windowLogMax, MAX_PATCH_WINDOW_LOG);
+        ZSTD_isError(code))
+        return failed(code);
+    if (const auto code = ZSTD_DCtx_refPrefix(context.get(), base.data(), base.size()); ZSTD_isError(code))
+        return failed(code);
+    std::string output;
+    std::string block(ZSTD_DStreamOutSize(), '\0');
+    ZSTD_inBuffer in{patch.data(), patch.size(), 0};
+    std::size_t last = 1;
+    while (in.pos < in.size || last != 0) {
+        ZSTD_outBuffer out{block.data(), block.size(), 0};
+        last = ZSTD_decompressStream(context.get(), &out, &in);
+        if (ZSTD_isError(last))
+            return failed(last);
+        if (output.size() + out.pos > max_output)
+            return std::unexpected("the patch makes more than " + std::to_string(max_output) + " bytes");
+        output.append(block.data(), out.pos);
+        if (in.pos == in.size && out.pos == 0 && last != 0)
+            return std::unexpected(std::string("the patch cannot be applied: it is cut short"));
+        if (last == 0 && in.pos < in.size)
+            return std::unexpected(std::string("the patch cannot be applied: bytes after its frame"));
+    }
+    return output;
+}
+
+}  // namespace framework::updater

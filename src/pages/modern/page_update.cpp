@@ -1,0 +1,94 @@
+#include "pages/modern/page_update.h"
+
+#include "framework/reactive/batch.h"
+#include "framework/reactive/owner.h"
+#include "pages/modern/engine_actions.h"
+#include "pages/modern/modern_host_state.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tolvex::pages::modern {
+
+namespace reactive = framework::reactive;
+
+namespace {
+
+bool g_carrying_out = false;
+
+struct CarryingOut {
+    CarryingOut() { g_carrying_out = true; }
+    ~CarryingOut() { g_carrying_out = false; }
+    CarryingOut(const CarryingOut&) = delete;
+    CarryingOut& operator=(const CarryingOut&) = delete;
+};
+
+struct TakenWork {
+    std::vector<reactive::Signal<std::uint64_t>> changed;
+    std::optional<std::vector<SkinWindow>> windows;
+    reactive::Signal<std::vector<SkinWindow>> windows_signal;
+    std::vector<wal::engine::EngineAction> actions;
+    std::optional<std::string> store_text;
+    std::shared_ptr<ScriptStoreWriter> store_writer;
+};
+
+}  // namespace
+
+void modern_page_wiring() {
+    if (g_carrying_out)
+        return;
+    TakenWork work;
+    const bool ran = with_host_state([&work](ModernHostState& state) {
+        wal::engine::SkinEngine& engine = state.engine;
+        for (const std::uint32_t object : std::exchange(engine.changed, {})) {
+            if (!wal::engine::live_slot(engine, object))
+                continue;
+            if (const auto found = state.view_signals.find(object); found != state.view_signals.end())
+                work.changed.push_back(found->second);
+        }
+        if (engine.windows_changed) {
+            engine.windows_changed = false;
+            work.windows = visible_skin_windows(engine);
+            work.windows_signal = state.windows;
+        }
+        work.actions = std::exchange(engine.pending_actions, {});
+        if (engine.store_dirty) {
+            engine.store_dirty = false;
+            work.store_text = script_store_text(engine.script_store);
+            work.store_writer = state.store_writer;
+        }
+    });
+    if (!ran)
+        return;
+    const CarryingOut carrying_out;
+    reactive::untrack([&work] {
+        for (const auto& signal : work.changed)
+            if (signal.is_alive())
+                signal.set(signal.get_untracked() + 1);
+        if (work.windows && work.windows_signal.is_alive() && work.windows_signal.get_untracked() != *work.windows)
+            work.windows_signal.set(std::move(*work.windows));
+        for (wal::engine::EngineAction& action : work.actions)
+            run_engine_action(std::move(action));
+        if (work.store_text && work.store_writer)
+            work.store_writer->changed(std::move(*work.store_text));
+    });
+}
+
+std::optional<reactive::Signal<std::uint64_t>> object_revision_signal(std::uint32_t object) {
+    std::optional<reactive::Signal<std::uint64_t>> signal;
+    (void)with_host_state([&](ModernHostState& state) {
+        if (const auto found = state.view_signals.find(object); found != state.view_signals.end()) {
+            signal = found->second;
+            return;
+        }
+        if (!state.owner.is_alive())
+            return;
+        signal = reactive::with_owner(state.owner, [] { return reactive::create_signal(std::uint64_t{0}); });
+        state.view_signals.emplace(object, *signal);
+    });
+    return signal;
+}
+
+}  // namespace tolvex::pages::modern

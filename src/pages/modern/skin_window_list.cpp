@@ -1,0 +1,45 @@
+#include "pages/modern/skin_window_list.h"
+
+#include "wal/engine/core/skin_engine.h"
+#include "wal/engine/skin_objects/containers.h"
+
+namespace tolvex::pages::modern {
+
+namespace {
+
+std::string ascii_lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
+std::vector<SkinWindow> visible_skin_windows(const wal::engine::SkinEngine& engine) {
+    std::vector<SkinWindow> windows;
+    for (const auto& [container, layout] : wal::engine::visible_container_layouts(engine)) {
+        const auto* record = wal::engine::container_record(engine, container);
+        if (!record)
+            continue;
+        SkinWindow window;
+        window.title = record->name.empty() ? record->id : record->name;
+        window.id_lower = ascii_lower(record->id);
+        window.container = container;
+        window.layout = layout;
+        window.is_main = window.id_lower == "main";
+        windows.push_back(std::move(window));
+    }
+    return windows;
+}
+
+std::string skin_window_key(const SkinWindow& window) {
+    // A unit separator cannot occur in a number, so two keys never run into each other.
+    return window.id_lower + '\x1f' + std::to_string(window.layout);
+}
+
+std::string skin_window_id(const SkinWindow& window) {
+    return SKIN_WINDOW_ID_PREFIX + window.id_lower;
+}
+
+}  // namespace tolvex::pages::modern

@@ -1,0 +1,112 @@
+#include "pages/modern/skin_windows.h"
+
+#include "framework/desktop/desktop_window.h"
+#include "framework/desktop/window_registry.h"
+#include "framework/reactive/batch.h"
+#include "framework/ui/element/element_kinds.h"
+#include "framework/ui/element/keyed_children.h"
+#include "pages/classic/classic_actions.h"
+#include "pages/modern/modern_host_state.h"
+#include "pages/modern/page_update.h"
+#include "wal/engine/skin_objects/containers.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace tolvex::pages::modern {
+
+namespace fw = framework;
+namespace reactive = framework::reactive;
+using fw::ui::Element;
+
+namespace {
+
+// The largest side a skin window is given, whatever the layout says.
+constexpr std::int32_t MAX_WINDOW_SIDE = 8192;
+
+// The layout's laid-out size, within 1..8192 a side; 1 x 1 while the engine is in use or gone.
+std::pair<float, float> layout_size(std::uint32_t layout) {
+    std::pair<float, float> size{1.0f, 1.0f};
+    const auto borrowed = modern_host().try_borrow();
+    if (!borrowed || !**borrowed)
+        return size;
+    if (const auto* record = wal::engine::gui_record((**borrowed)->engine, layout)) {
+        size.first = float(std::clamp(record->rect.w, 1, MAX_WINDOW_SIDE));
+        size.second = float(std::clamp(record->rect.h, 1, MAX_WINDOW_SIDE));
+    }
+    return size;
+}
+
+// What a window shows until the skin's objects draw themselves: the layout's size in a plain colour.
+Element skin_window_placeholder(const SkinWindow& entry) {
+    const auto [width, height] = layout_size(entry.layout);
+    return fw::ui::box(fw::ui::style().width(width).height(height).background(
+                           fw::ui::ColourValue(fw::ui::Rgba::from_rgb(0x33333d))))
+        .test_id(skin_window_id(entry));
+}
+
+}  // namespace
+
+void skin_window_close_requested(fw::desktop::CloseRequest& request, std::uint32_t container, bool is_main) {
+    if (request.handled)
+        return;
+    request.handled = true;
+    if (is_main) {
+        classic::close_classic_player();
+        return;
+    }
+    (void)with_host_state(
+        [container](ModernHostState& state) { wal::engine::set_container_visible(state.engine, container, false); });
+    modern_page_wiring();
+}
+
+fw::desktop::WindowDeclaration skin_window_declaration(const SkinWindow& entry, reactive::Memo<bool> always_on_top) {
+    fw::desktop::WindowDeclaration window;
+    window.id = skin_window_id(entry);
+    window.title = entry.title;
+    window.title_bar = fw::desktop::TitleBarOptions{.platform_title_bar_hidden = true,
+                                                    .height = 0,
+                                                    .offset_for_window_controls = false,
+                                                    .maximises_on_double_press = false};
+    window.keeps_placement = true;
+    window.resizable = false;
+    window.transparent = true;
+    window.always_on_top = fw::ui::Source<bool>([always_on_top] { return always_on_top.get(); });
+    window.size_to_content = true;
+    window.content = [entry] { return skin_window_placeholder(entry); };
+    window.hooks.on_close_request = [container = entry.container,
+                                     is_main = entry.is_main](fw::desktop::CloseRequest& request) {
+        skin_window_close_requested(request, container, is_main);
+    };
+    return window;
+}
+
+Element skin_windows_view(reactive::Signal<std::vector<SkinWindow>> windows, reactive::Memo<bool> always_on_top) {
+    return fw::ui::box(fw::ui::style().absolute().width(0).height(0))
+        .test_id("modern-skin-windows")
+        .child(fw::ui::keyed<SkinWindow, std::string>(
+            [windows] { return windows.is_alive() ? windows.get() : std::vector<SkinWindow>{}; },
+            [](const SkinWindow& entry) { return skin_window_key(entry); },
+            [always_on_top](reactive::Signal<SkinWindow> item, reactive::Signal<std::size_t>) {
+                const SkinWindow entry = item.get_untracked();
+                (void)fw::desktop::DesktopWindow::open(skin_window_declaration(entry, always_on_top));
+                return fw::ui::box(fw::ui::style().absolute().width(0).height(0));
+            }));
+}
+
+bool modern_skin_window_shows() {
+    return reactive::untrack([] {
+        for (const auto& window : fw::desktop::open_windows()) {
+            if (!window.is_open() || !window->id().starts_with(SKIN_WINDOW_ID_PREFIX))
+                continue;
+            const auto visibility = window->visibility();
+            if (visibility == fw::desktop::WindowVisibility::Visible ||
+                visibility == fw::desktop::WindowVisibility::NotReported)
+                return true;
+        }
+        return false;
+    });
+}
+
+}  // namespace tolvex::pages::modern

@@ -1,0 +1,34 @@
+#pragma once
+// The desktop windows of a modern skin: one frameless window per entry of the host's windows list, keyed by
+// the entry's lower-cased id and layout (a kept key keeps its window; a container that switches layouts
+// gets a new one), id "wal-" and the lower-cased container id, titled after the container, floating above
+// other windows while "always on top" is set (without being made again). Closing a secondary window hides
+// its container in the engine, and the window goes when the update step drops it from the list; closing
+// the main window leaves the skin player by the classic player's rule (back to the app's own interface,
+// or quitting while the app's window is hidden).
+// Engine thread only; the windows live under the rows of the keyed list, so under the host.
+
+#include "framework/desktop/window_declaration.h"
+#include "framework/reactive/memo.h"
+#include "framework/reactive/signal.h"
+#include "framework/ui/element/element.h"
+#include "pages/modern/skin_window_list.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tolvex::pages::modern {
+
+void skin_window_close_requested(framework::desktop::CloseRequest& request, std::uint32_t container, bool is_main);
+
+[[nodiscard]] framework::desktop::WindowDeclaration skin_window_declaration(
+    const SkinWindow& entry, framework::reactive::Memo<bool> always_on_top);
+
+// The element holding the keyed list of windows over `windows`; it takes no room.
+[[nodiscard]] framework::ui::Element skin_windows_view(framework::reactive::Signal<std::vector<SkinWindow>> windows,
+                                                       framework::reactive::Memo<bool> always_on_top);
+
+// Whether a modern skin window is open and not hidden or minimised away. Reads untracked.
+[[nodiscard]] bool modern_skin_window_shows();
+
+}  // namespace tolvex::pages::modern

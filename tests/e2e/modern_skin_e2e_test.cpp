@@ -1,0 +1,124 @@
+// A modern skin as the player in the real program under Xvfb: a data folder seeded with a skin generated
+// here (skin.xml and an assembled script), the skinned player mode, the values the skin kept last time and
+// a queued tone. The skin's visible containers open as frameless windows named after them (the hidden
+// one does not); its script reads the kept value, asks to play (the tone reaches SDL's disk driver), hears
+// that playback started, and what it stores is in storage.json, also after a restart.
+
+#include "e2e/app_process.h"
+#include "e2e/x_session.h"
+#include "support/temp_folder.h"
+#include "support/wal/maki_assembler.h"
+#include "support/zip_fixture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace tolvex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* MAIN_NAME = "Deck Main";
+
+std::string deck_skin() {
+    const auto script = assemble_maki_or_fail(R"(
+        class System
+        var sys System listen
+        event sys onScriptLoaded loaded
+        event sys onPlay played
+        loaded: push sys; push sys; push ""; push "kept"; call System.getPublicString argc 2
+                push "seen"; call System.setPublicString argc 2; pop
+                push sys; call System.play; pop; ret
+        played: push sys; push "playing"; push "state"; call System.setPublicString argc 2; pop; ret
+    )");
+    return make_zip({
+        {"skin.xml", R"(<WinampAbstractionLayer>)"
+                     R"(<container id="main" name="Deck Main"><layout id="normal" w="120" h="40"/></container>)"
+                     R"(<container id="eq" name="Deck Equalizer"><layout id="e" w="60" h="30"/></container>)"
+                     R"(<container id="pl" name="Deck Playlist" default_visible="0"><layout id="p" w="9" h="9"/>)"
+                     R"(</container><script file="scripts/deck.maki"/></WinampAbstractionLayer>)"},
+        {"scripts/deck.maki", std::string(script.begin(), script.end())},
+    });
+}
+
+class ModernSkinEndToEnd : public EndToEndTest {
+protected:
+    fs::path data() const { return m_root.path() / "data"; }
+    fs::path capture() const { return m_root.path() / "sound.raw"; }
+    fs::path tone() const { return m_root.path() / "tone.wav"; }
+
+    void seed() {
+        fs::create_directories(data() / "Skins");
+        std::ofstream(data() / "Skins" / "Deck.wal", std::ios::binary) << deck_skin();
+        write_queued_track(data(), {{"id", "tone"},
+                                    {"source", "local"},
+                                    {"title", "Tone"},
+                                    {"artist", "Test signal"},
+                                    {"duration_ms", 60000},
+                                    {"locator", tone().string()}});
+        nlohmann::json storage = storage_file(data());
+        storage["tolvex.settings"] = nlohmann::json{{"player_mode", "winamp"}, {"active_skin", "Deck.wal"}}.dump();
+        storage["wal-store-Deck.wal"] = R"({"kept":"yes"})";
+        std::ofstream(data() / "storage.json") << storage.dump();
+    }
+
+    void start() {
+        m_main = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = data(),
+                                                           .audio_driver = "disk",
+                                                           .log = "info",
+                                                           .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
+        ASSERT_NE(m_main, 0u) << m_apps.output();
+        ASSERT_TRUE(wait_for([&] { return !s_x->windows_named(MAIN_NAME).empty(); }, 20s)) << m_apps.output();
+    }
+
+    std::uintmax_t captured_bytes() const {
+        std::error_code error;
+        const auto size = fs::file_size(capture(), error);
+        return error ? 0 : size;
+    }
+
+    nlohmann::json skin_store() const {
+        const nlohmann::json value = stored_value(data(), "wal-store-Deck.wal");
+        return value.is_object() ? value : nlohmann::json::object();
+    }
+
+    TempFolder m_root;
+    AppProcesses m_apps;
+    unsigned long m_main = 0;
+};
+
+TEST_F(ModernSkinEndToEnd, the_skin_opens_its_windows_runs_its_script_plays_and_keeps_its_values) {
+    ASSERT_TRUE(make_sine_file(tone(), 440, 60)) << "ffmpeg could not make the tone";
+    seed();
+    start();
+    const unsigned long main = s_x->windows_named(MAIN_NAME).front();
+    const auto hints = run_command("xprop", {"-id", std::to_string(main), "_MOTIF_WM_HINTS"}, s_x->environment());
+    EXPECT_NE(hints.output.find(", 0x0"), std::string::npos) << hints.output;  // no decorations
+    EXPECT_TRUE(wait_for([&] { return s_x->geometry(main).value_or(QRect()).size() == QSize(120, 40); }, 10s));
+    EXPECT_FALSE(s_x->windows_named("Deck Equalizer").empty());
+    EXPECT_TRUE(s_x->windows_named("Deck Playlist").empty());
+
+    ASSERT_TRUE(wait_for([&] { return captured_bytes() > 100'000; }, 20s)) << "no sound reached the audio device";
+    EXPECT_TRUE(wait_for(
+        [&] {
+            const auto store = skin_store();
+            return store.value("seen", "") == "yes" && store.value("state", "") == "playing";
+        },
+        10s))
+        << skin_store().dump();
+    EXPECT_EQ(m_apps.stop(20s), 0);
+    EXPECT_EQ(skin_store().value("state", ""), "playing");
+
+    start();
+    EXPECT_FALSE(s_x->windows_named("Deck Equalizer").empty());
+    EXPECT_EQ(m_apps.stop(20s), 0);
+    EXPECT_EQ(skin_store().value("kept", ""), "yes");
+}
+
+}  // namespace
+}  // namespace tolvex::testing

@@ -1,0 +1,230 @@
+// The modern skin host: a mount builds the skin and shows its visible containers as frameless windows
+// named after them, logs script errors once, reads the stored values; a second skin releases the first
+// engine before it builds, and a stale cleanup leaves the newer host alone; the window hooks hide a
+// secondary container, leave the skin player from the main window and follow "always on top"; without a
+// modern skin the classic player's window opens.
+
+#include "framework/desktop/desktop_window.h"
+#include "framework/desktop/window_registry.h"
+#include "framework/ui/text/font_registry.h"
+#include "modern_host_fixture.h"
+#include "pages/classic/classic_window.h"
+#include "pages/modern/page_update.h"
+#include "pages/modern/skin_windows.h"
+#include "settings/settings_writers.h"
+#include "support/toast_recorder.h"
+#include "wal/engine/skin_objects/containers.h"
+
+#include <QWidget>
+
+#include <fstream>
+#include <iterator>
+
+namespace tolvex::pages::testing {
+namespace {
+
+namespace fw = framework;
+using modern::ModernHostState;
+using modern::SkinWindow;
+
+class ModernHostMount : public ModernHostTest {};
+
+TEST_F(ModernHostMount, shows_the_visible_containers_as_frameless_windows_and_logs_script_errors_once) {
+    fw::log::Capture logs;
+    tolvex::testing::ToastRecorder toasts;
+    const auto skin = modern_skin(
+        "deck.wal",
+        std::string(THREE_CONTAINERS) + R"(<script file="a.maki"/><script file="bad.maki"/><script file="gone.maki"/>)",
+        {{"a.maki", system_script({{"onScriptLoaded", store_code("loaded", "yes") +
+                                                          "push sys; push \"hello\"; call System.messageBox argc 1; "
+                                                          "pop; ret"}})},
+         {"bad.maki", "not a script"}});
+    m_memory->set("wal-store-deck.wal", R"( {"kept" : "1", "kept":"2"} )").value();
+    mount_host(skin);
+
+    const auto windows = shown_windows();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[0].title, "Main Window");
+    EXPECT_EQ(windows[0].id_lower, "main");
+    EXPECT_TRUE(windows[0].is_main);
+    EXPECT_EQ(windows[1].title, "eq");  // no name: the id
+    EXPECT_FALSE(windows[1].is_main);
+    for (const char* id : {"wal-main", "wal-eq"}) {
+        SCOPED_TRACE(id);
+        const auto window = fw::desktop::find_window(id);
+        ASSERT_TRUE(window && window->is_open());
+        EXPECT_TRUE((*window)->widget()->windowFlags() & Qt::FramelessWindowHint);
+    }
+    EXPECT_EQ(fw::desktop::find_window("wal-main")->get()->widget()->windowTitle().toStdString(), "Main Window");
+    EXPECT_FALSE(fw::desktop::find_window("wal-pl"));
+
+    const auto errors = logs.records_of(modern::MODERN_LOG_TARGET);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].message.starts_with("wal: 1 script errors, first: Some(\"")) << errors[0].message;
+    // The stored values were read leniently (the later "kept" wins) and the script's write went back.
+    on_host([](ModernHostState& state) { EXPECT_EQ(state.engine.script_store.at("kept"), "2"); });
+    EXPECT_EQ(stored("wal-store-deck.wal"), R"({"kept":"2","loaded":"yes"})");
+    // The load event's message box went through the first update step.
+    ASSERT_EQ(toasts.seen.size(), 1u);
+    EXPECT_EQ(toasts.seen[0], (tolvex::testing::SeenToast{kit::ToastKind::Info, "hello"}));
+}
+
+TEST_F(ModernHostMount, a_second_skin_releases_the_first_engine_before_building_and_a_stale_cleanup_keeps_it) {
+    const auto first = modern_skin("one.wal", THREE_CONTAINERS);
+    const auto second =
+        modern_skin("two.wal",
+                    R"(<container id="solo"><layout id="l" w="10" h="10"/></container>)"
+                    R"(<script file="s.maki"/>)",
+                    {{"s.maki", system_script({{"onScriptLoaded", store_code("who", "two") + "ret"}})}});
+    std::weak_ptr<const wal::model::SkinModel> first_model = first->skin;
+    mount_host(first);
+    const fw::reactive::Owner first_owner = m_host;
+
+    // The shell mounts the new host before it disposes of the old one.
+    skins::set_modern_skin(second);
+    const fw::reactive::Owner second_owner = fw::reactive::create_child_owner();
+    fw::reactive::with_owner(second_owner, [] { (void)modern::modern_skin_host(); });
+    h.settle();
+    EXPECT_TRUE(first_owner.is_alive());
+    on_host([](ModernHostState& state) { EXPECT_EQ(state.skin_id, "two.wal"); });
+    m_host.dispose();
+    h.settle();
+    EXPECT_TRUE(first_model.expired() || first_model.use_count() == 1);  // only the test's own record holds it
+    on_host([](ModernHostState& state) {
+        EXPECT_EQ(state.skin_id, "two.wal");
+        EXPECT_EQ(state.engine.script_store.at("who"), "two");
+    });
+    EXPECT_TRUE(fw::desktop::find_window("wal-solo").has_value());
+    EXPECT_FALSE(fw::desktop::find_window("wal-main").has_value() && fw::desktop::find_window("wal-main")->is_open());
+    EXPECT_FALSE(stored("wal-store-one.wal").has_value());
+    EXPECT_EQ(stored("wal-store-two.wal"), R"({"who":"two"})");
+    m_host = second_owner;
+}
+
+TEST_F(ModernHostMount, without_a_modern_skin_the_classic_window_opens_and_the_mount_follows_the_loaded_skin) {
+    h.mount([] { return modern::skin_player_mount(); });
+    h.settle();
+    EXPECT_TRUE(fw::desktop::find_window(classic::CLASSIC_WINDOW_ID).has_value());
+    EXPECT_FALSE(modern::modern_skin_window_shows());
+
+    skins::set_modern_skin(modern_skin("one.wal", THREE_CONTAINERS));
+    h.settle();
+    EXPECT_FALSE(fw::desktop::find_window(classic::CLASSIC_WINDOW_ID).has_value() &&
+                 fw::desktop::find_window(classic::CLASSIC_WINDOW_ID)->is_open());
+    EXPECT_TRUE(modern::modern_skin_window_shows());
+    EXPECT_EQ(shown_windows().size(), 2u);
+
+    // Removing the skin: the classic window again, and the host's state is gone.
+    skins::use_skins().modern.set(std::nullopt);
+    h.settle();
+    EXPECT_TRUE(fw::desktop::find_window(classic::CLASSIC_WINDOW_ID)->is_open());
+    EXPECT_FALSE(modern::with_host_state([](ModernHostState&) {}));
+    EXPECT_FALSE(modern::modern_skin_window_shows());
+}
+
+TEST_F(ModernHostMount, a_skin_with_no_visible_container_opens_nothing_until_a_script_shows_one) {
+    mount_host(modern_skin("dyn.wal",
+                           R"(<container id="a" dynamic="1"><layout id="l" w="5" h="5"/></container>)"
+                           R"(<container id="b" default_visible="0"><layout id="l" w="5" h="5"/></container>)"));
+    EXPECT_TRUE(shown_windows().empty());
+    on_host([](ModernHostState& state) {
+        wal::engine::set_container_visible(state.engine, state.engine.containers[0], true);
+    });
+    modern::modern_page_wiring();
+    h.settle();
+    ASSERT_EQ(shown_windows().size(), 1u);
+    EXPECT_TRUE(fw::desktop::find_window("wal-a")->is_open());
+}
+
+std::string dejavu_serif_bytes() {
+    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST_F(ModernHostMount, registers_the_skins_fonts_once_skipping_garbage_and_gives_them_back_at_the_end) {
+    const std::string serif = dejavu_serif_bytes();
+    ASSERT_FALSE(serif.empty()) << "fonts-dejavu-core is one of the packages scripts/setup.sh installs";
+    const std::size_t before = fw::ui::registered_font_count();
+    const std::string body = std::string(R"(<elements><truetypefont id="Broken" file="bad.ttf"/>)"
+                                         R"(<truetypefont id="face" file="Fonts\Serif.TTF"/>)"
+                                         R"(<truetypefont id="again" file="copy.ttf"/>)"
+                                         R"(<truetypefont id="absent" file="none.ttf"/></elements>)") +
+                             THREE_CONTAINERS;
+    const auto skin = modern_skin("fonts.wal", body,
+                                  {{"bad.ttf", "not a font at all"}, {"fonts/serif.ttf", serif}, {"copy.ttf", serif}});
+    mount_host(skin);
+    on_host([](ModernHostState& state) {
+        EXPECT_EQ(state.skin_fonts.size(), 2u);
+        EXPECT_FALSE(state.skin_fonts.contains("broken"));
+        EXPECT_EQ(state.skin_fonts.at("face"), "DejaVu Serif");
+        EXPECT_EQ(state.skin_fonts.at("again"), "DejaVu Serif");
+    });
+    EXPECT_EQ(fw::ui::registered_font_count(), before + 1);  // one file's content, registered once
+    unmount_host();
+    EXPECT_EQ(fw::ui::registered_font_count(), before);
+
+    EXPECT_TRUE(fw::ui::is_interface_font_family("sans-serif"));
+    EXPECT_TRUE(fw::ui::is_interface_font_family("MONOSPACE"));
+    EXPECT_FALSE(fw::ui::is_interface_font_family("A Skin's Own Face"));
+}
+
+TEST(ScriptErrorLine, shows_the_first_error_as_an_optional_text_with_its_escapes) {
+    const struct {
+        std::string error;
+        std::string shown;
+    } cases[] = {
+        {"a.maki: not a MAKI script", R"(Some("a.maki: not a MAKI script"))"},
+        {"say \"hi\" \\ there", R"(Some("say \"hi\" \\ there"))"},
+        {"tab\tline\nret\r\x01\x1b\x7f", R"(Some("tab\tline\nret\r\u{1}\u{1b}\u{7f}"))"},
+        {std::string("nul\0", 4), R"(Some("nul\0"))"},
+        {"", R"(Some(""))"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(modern::optional_text_debug(c.error), c.shown);
+}
+
+class ModernWindowHooks : public ModernHostTest {};
+
+TEST_F(ModernWindowHooks, closing_a_secondary_window_hides_its_container_and_a_handled_request_is_left_alone) {
+    mount_host(modern_skin("deck.wal", THREE_CONTAINERS));
+    const auto eq = fw::desktop::find_window("wal-eq");
+    ASSERT_TRUE(eq && eq->is_open());
+    const std::uint32_t container = shown_windows()[1].container;
+
+    fw::desktop::CloseRequest handled{.handled = true};
+    modern::skin_window_close_requested(handled, container, false);
+    EXPECT_EQ(shown_windows().size(), 2u);
+
+    eq->request_close();
+    h.settle();
+    ASSERT_EQ(shown_windows().size(), 1u);
+    EXPECT_EQ(shown_windows()[0].id_lower, "main");
+    EXPECT_FALSE(eq->is_open());
+    on_host([container](ModernHostState& state) {
+        EXPECT_FALSE(wal::engine::container_record(state.engine, container)->visible);
+    });
+}
+
+TEST_F(ModernWindowHooks, closing_the_main_window_returns_to_the_app_while_it_can_be_seen) {
+    settings::set_player_mode(settings::PlayerMode::Winamp);
+    mount_host(modern_skin("deck.wal", THREE_CONTAINERS));
+    fw::desktop::find_window("wal-main")->request_close();
+    h.settle();
+    EXPECT_EQ(settings::read_settings().player_mode, settings::PlayerMode::Modern);
+}
+
+TEST_F(ModernWindowHooks, always_on_top_follows_the_setting_without_making_the_windows_again) {
+    mount_host(modern_skin("deck.wal", THREE_CONTAINERS));
+    const auto before = fw::desktop::find_window("wal-main");
+    ASSERT_TRUE(before);
+    EXPECT_FALSE((*before)->widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+    settings::update_settings([](settings::Settings& s) { s.winamp.always_on_top = true; });
+    h.settle();
+    const auto after = fw::desktop::find_window("wal-main");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(*before, *after);
+    EXPECT_TRUE((*after)->widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+}  // namespace
+}  // namespace tolvex::pages::testing
