@@ -174,7 +174,7 @@ private:
     void on_double_press(QMouseEvent* event) {
         const auto& declaration = m_window.declaration();
         if (event->button() != Qt::LeftButton || !declaration.title_bar.platform_title_bar_hidden ||
-            !declaration.title_bar.maximises_on_double_press || !declaration.resizable)
+            !declaration.title_bar.maximises_on_double_press || !declaration.resizable || !declaration.maximizable)
             return;
         if (!press_moves_window(m_window.surface()->root().id(), event->position(), declaration.title_bar.height))
             return;
@@ -395,7 +395,7 @@ void DesktopWindow::minimise() {
 }
 
 void DesktopWindow::maximise() {
-    if (m_surface && !m_surface->isMaximized())
+    if (m_surface && m_declaration.maximizable && !m_surface->isMaximized())
         m_surface->showMaximized();
 }
 

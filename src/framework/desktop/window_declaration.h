@@ -58,6 +58,12 @@ struct WindowDeclaration {
     // Kept in the key-value storage under "kyv.window:" + id, and restored clamped to a visible screen.
     bool keeps_placement = false;
     bool resizable = true;
+    // Whether the window may be maximised (by the title double press or a maximise command); only a
+    // resizable window ever is.
+    bool maximizable = true;
+    // Whether the desktop should draw a shadow around the window. X11 draws none for a frameless window
+    // whatever is asked, so there it is only recorded.
+    bool shadow = true;
     // Per-pixel alpha: what the content leaves transparent shows the desktop beneath.
     bool transparent = false;
     ui::Source<bool> always_on_top = false;

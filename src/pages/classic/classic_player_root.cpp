@@ -10,6 +10,7 @@
 #include "kit/controls/button_style.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
+#include "pages/classic/eq_window.h"
 #include "pages/classic/main_window_frame.h"
 #include "pages/classic/playlist_window.h"
 #include "player/store/player_readers.h"
@@ -127,8 +128,12 @@ Element classic_player_root(skins::ClassicSkinRef skin, reactive::Signal<bool> a
                                                         .active = active,
                                                         .main_image = state->main_image,
                                                         .shade_image = state->shade_image}));
-        // The equalizer's place comes between the main window and the editor.
         const ClassicWindowInputs host{.skin = skin, .scale = scale, .drag = drag, .active = active};
+        column.child(fw::ui::show_when(
+            [] {
+                return settings::use_settings_ctx().with([](const settings::Settings& s) { return s.winamp.show_eq; });
+            },
+            [host] { return eq_window_host(host); }));
         column.child(fw::ui::show_when(
             [] {
                 return settings::use_settings_ctx().with(

@@ -3,14 +3,11 @@
 #include "framework/desktop/window_registry.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
-#include "framework/tasks/sleep.h"
-#include "framework/tasks/spawn.h"
 #include "framework/ui/element/element_kinds.h"
 #include "pages/classic/classic_player_root.h"
-#include "skins/library/skin_choice.h"
+#include "pages/classic/skin_raise.h"
 #include "skins/library/skins_store.h"
 
-#include <chrono>
 #include <memory>
 
 namespace tolvex::pages::classic {
@@ -39,26 +36,8 @@ Element classic_player_window(reactive::Signal<bool> active, reactive::Memo<floa
                 reactive::untrack([&] { active.set(*change); });
         });
     }
-    if (window && window->is_open()) {
-        // After a skin choice the window comes to the front 60 ms later; a later choice within that time
-        // takes the earlier one's place, and a closed window gets nothing.
-        const auto revision = skins::use_skin_revision();
-        auto seen = std::make_shared<std::uint64_t>(revision.get_untracked());
-        auto pending = std::make_shared<std::optional<fw::tasks::TaskHandle>>();
-        (void)reactive::create_effect([window = *window, revision, seen, pending] {
-            const std::uint64_t now = revision.get();
-            if (now == *seen)
-                return;
-            *seen = now;
-            if (*pending)
-                (*pending)->cancel();
-            *pending = fw::tasks::spawn_local([window]() -> fw::tasks::Task<void> {
-                co_await fw::tasks::sleep(std::chrono::milliseconds(60));
-                if (window.is_open())
-                    window.focus();
-            });
-        });
-    }
+    if (window && window->is_open())
+        raise_on_skin_change(raise_target(*window));
     return fw::ui::box(fw::ui::Style().align_items(fw::ui::layout::Align::FlexStart))
         .test_id("classic-player-window")
         .child(fw::ui::reactive_child([active, scale]() -> Element {

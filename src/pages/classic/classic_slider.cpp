@@ -74,8 +74,10 @@ std::optional<std::size_t> slider_frame(std::size_t frames, float value) {
 }
 
 Element classic_slider(SliderValue value, SpriteSource thumb_sprite, std::optional<fw::ui::Image> pressed, float scale,
-                       SkinRect track, ThumbSize thumb, std::string label) {
-    const float travel = slider_travel(track.w, thumb.width, scale);
+                       SkinRect track, ThumbSize thumb, std::string label, SliderAxis axis) {
+    const bool vertical = axis == SliderAxis::Vertical;
+    const float travel =
+        vertical ? slider_travel(track.h, thumb.height, scale) : slider_travel(track.w, thumb.width, scale);
     const float start = std::clamp(reactive::untrack([&] { return value.source(); }), 0.0f, 1.0f);
     const auto offset = fw::ui::animation::create_animated_value(start * travel);
     const auto dragging = reactive::create_signal(false);
@@ -87,9 +89,13 @@ Element classic_slider(SliderValue value, SpriteSource thumb_sprite, std::option
     });
 
     Element thumb_box =
-        fw::ui::box(
-            Style().absolute().left(0).top(thumb.top * scale).width(thumb.width * scale).height(thumb.height * scale))
-            .animated(fw::ui::AnimatedProperty::TranslateX, offset);
+        fw::ui::box(Style()
+                        .absolute()
+                        .left(thumb.left * scale)
+                        .top(thumb.top * scale)
+                        .width(thumb.width * scale)
+                        .height(thumb.height * scale))
+            .animated(vertical ? fw::ui::AnimatedProperty::TranslateY : fw::ui::AnimatedProperty::TranslateX, offset);
     thumb_box.child(style_inset_zero(new_element(std::move(thumb_sprite))));
     if (pressed)
         thumb_box.child(
@@ -100,22 +106,23 @@ Element classic_slider(SliderValue value, SpriteSource thumb_sprite, std::option
     Element track_box = fw::ui::box(skin_place(scale, track)).role(fw::ui::Role::Adjustable).label(std::move(label));
     shell::mark_window_drag(track_box, shell::WindowDrag::KeepsPresses);
     const auto sink = value.sink;
-    const float thumb_width = thumb.width;
-    track_box.apply(fw::ui::on_press([sink, thumb_width, scale, travel](const fw::ui::PressEvent& event) {
-        sink(press_fraction(event.x, thumb_width, scale, travel));
+    const float thumb_length = vertical ? thumb.height : thumb.width;
+    track_box.apply(fw::ui::on_press([sink, thumb_length, scale, travel, vertical](const fw::ui::PressEvent& event) {
+        sink(press_fraction(vertical ? event.y : event.x, thumb_length, scale, travel));
     }));
     track_box.apply(fw::ui::on_pan(fw::ui::PanHandlers{
         .start = [dragging](const fw::ui::PanEvent&) { dragging.set(true); },
         .move = {},
         .end =
-            [sink, offset, dragging, travel](const fw::ui::PanEvent& event) {
-                const float f = pan_end_fraction(event.offset_x, travel);
+            [sink, offset, dragging, travel, vertical](const fw::ui::PanEvent& event) {
+                const float f = pan_end_fraction(vertical ? event.offset_y : event.offset_x, travel);
                 offset.set(travel * f);
                 dragging.set(false);
                 sink(f);
             },
     }));
-    track_box.apply(fw::ui::bind_pan(fw::ui::PanAxis::Horizontal, offset, 0.0f, travel));
+    track_box.apply(
+        fw::ui::bind_pan(vertical ? fw::ui::PanAxis::Vertical : fw::ui::PanAxis::Horizontal, offset, 0.0f, travel));
     track_box.child(thumb_box);
     return track_box;
 }

@@ -10,6 +10,7 @@
 #include "pages/classic/classic_sprites.h"
 #include "skins/classic/classic_skin.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,11 +27,17 @@ struct ThumbSize {
     float width = 0;
     float height = 0;
     float top = 0;
+    float left = 0;
 };
+
+// Which way the thumb travels; a vertical slider takes its presses and pans along y, with the thumb's
+// height and the track's height.
+enum class SliderAxis : std::uint8_t { Horizontal, Vertical };
 
 [[nodiscard]] framework::ui::Element classic_slider(SliderValue value, SpriteSource thumb_sprite,
                                                     std::optional<framework::ui::Image> pressed, float scale,
-                                                    SkinRect track, ThumbSize thumb, std::string label);
+                                                    SkinRect track, ThumbSize thumb, std::string label,
+                                                    SliderAxis axis = SliderAxis::Horizontal);
 
 // The fraction a press at `x` px along the track gives, and a pan's end offset gives.
 [[nodiscard]] float press_fraction(float x, float thumb_width, float scale, float travel);

@@ -33,9 +33,10 @@ fw::desktop::WindowDeclaration classic_window_declaration(reactive::Signal<bool>
                                                     .offset_for_window_controls = false,
                                                     .maximises_on_double_press = false};
     window.keeps_placement = true;
-    // Not resizable also means not maximisable here: the title double press maximises only a resizable
-    // window, and nothing else asks. A shadow is not asked for: X11 gives frameless windows none.
+    // The shadow is asked for, though X11 draws none around a frameless window.
     window.resizable = false;
+    window.maximizable = false;
+    window.shadow = true;
     window.transparent = true;
     window.always_on_top = fw::ui::Source<bool>([always_on_top] { return always_on_top.get(); });
     window.size_to_content = true;

@@ -10,10 +10,13 @@
 #include "pages/classic/classic_sprites.h"
 #include "pages/classic/classic_transport.h"
 #include "pages/classic/main_window_shade.h"
+#include "pages/classic/playlist_menus.h"
+#include "pages/classic/playlist_rows.h"
 #include "pages/classic/skin_text.h"
 #include "pages/classic/time_display.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
+#include "player/store/player_store.h"
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
 #include "shell/drag_strip.h"
@@ -31,8 +34,6 @@ using fw::ui::Element;
 using fw::ui::Style;
 
 namespace {
-
-constexpr std::uint8_t NO_MENU = 255;
 
 std::uint32_t read_rows() {
     return settings::use_settings_ctx().with([](const settings::Settings& s) { return s.winamp.playlist_rows; });
@@ -87,18 +88,6 @@ Element text_box(const skins::ClassicSkinRef& skin, float scale, SkinRect rect, 
         .child(skin_text_view(skin, std::move(text), scale));
 }
 
-std::string clock_text(std::uint64_t ms) {
-    char out[48];
-    if (ms >= 3'600'000)
-        std::snprintf(out, sizeof out, "%llu:%02llu:%02llu", static_cast<unsigned long long>(ms / 3'600'000),
-                      static_cast<unsigned long long>(ms / 60'000 % 60),
-                      static_cast<unsigned long long>(ms / 1000 % 60));
-    else
-        std::snprintf(out, sizeof out, "%llu:%02llu", static_cast<unsigned long long>(ms / 60'000),
-                      static_cast<unsigned long long>(ms / 1000 % 60));
-    return out;
-}
-
 fw::ui::ColourValue rgb_colour(std::uint32_t rgb) {
     return fw::ui::ColourValue(fw::ui::Rgba::from_rgb(rgb & 0xffffff));
 }
@@ -110,7 +99,7 @@ float playlist_window_height(std::uint32_t rows) {
 }
 
 std::uint32_t visible_row_count(std::uint32_t rows) {
-    return std::max<std::uint32_t>(1, (29 * rows + 58) / 13);
+    return std::max<std::uint32_t>(1, std::uint32_t((29 * std::uint64_t(rows) + 58) / 13));
 }
 
 std::string current_track_title_text(const std::optional<Track>& track, std::optional<std::uint64_t> index) {
@@ -123,17 +112,13 @@ std::string current_track_title_text(const std::optional<Track>& track, std::opt
 std::string current_track_duration_text(const std::optional<Track>& track) {
     if (!track || !track->duration_ms)
         return {};
-    return clock_text(*track->duration_ms);
+    return duration_text(*track->duration_ms);
 }
 
 Element playlist_window(const ClassicWindowInputs& in) {
     const float scale = in.scale;
-    const auto rows = reactive::create_memo(read_rows);
-    // Window-local state the rows, scroll bar and menus share; it starts afresh with each build.
-    const auto selection = reactive::create_signal(std::set<std::uint64_t>());
-    const auto first_row = reactive::create_signal(std::uint64_t(0));
-    const auto open_menu = reactive::create_signal(NO_MENU);
-    (void)selection;
+    const PlaylistState state = make_playlist_state();
+    const auto rows = state.rows;
 
     Element window = fw::ui::box(Style()
                                      .width(275 * scale)
@@ -155,35 +140,39 @@ Element playlist_window(const ClassicWindowInputs& in) {
     window.child(
         bar_button(in, 264, 3, "winamp.close_playlist", "pl_close_p", "classic-playlist-close", hide_playlist));
 
-    const auto queue_len = reactive::create_memo([] { return player::queue_len(); });
-    (void)reactive::create_effect([queue_len, rows, first_row] {
-        const std::uint64_t visible = visible_row_count(rows.get());
-        const std::uint64_t len = queue_len.get();
-        const std::uint64_t last = len > visible ? len - visible : 0;
-        if (first_row.get_untracked() > last)
-            first_row.set(last);
-    });
-    // The frame tiles, rows and scroll bar go into this layer; it passes presses through.
-    window.child(style_inset_zero(fw::ui::box(Style().pointer_events(fw::ui::PointerEvents::BoxNone)))
-                     .test_id("classic-playlist-list"));
+    // The frame tiles, rows and scroll bar, built again when the rows change.
+    window.child(fw::ui::reactive_child([in, state]() -> Element {
+        const float height = playlist_window_height(state.rows.get());
+        const std::uint32_t slot_count = state.visible_rows.get();
+        return reactive::untrack([&] {
+            return style_inset_zero(fw::ui::box(Style().pointer_events(fw::ui::PointerEvents::BoxNone)))
+                .test_id("classic-playlist-list")
+                .child(playlist_frame_tiles(in, height))
+                .child(playlist_rows_view(in, height, slot_count, state))
+                .child(playlist_scroll_bar(in, height, state));
+        });
+    }));
 
     const auto grip = fw::ui::animation::create_animated_value(0.0f);
     Element bar = fw::ui::box(Style().absolute().left(0).right(0).bottom(0).height(38 * scale))
                       .test_id("classic-playlist-bottom");
     const struct {
-        float x;
         const char* key;
-        std::uint8_t index;
-    } menus[] = {{14, "winamp.pl_add", 0},
-                 {43, "winamp.pl_remove", 1},
-                 {72, "winamp.pl_select", 2},
-                 {101, "winamp.pl_misc", 3},
-                 {231, "winamp.pl_list", 4}};
+        PlaylistMenu menu;
+    } menus[] = {{"winamp.pl_add", PlaylistMenu::Add},
+                 {"winamp.pl_remove", PlaylistMenu::Remove},
+                 {"winamp.pl_select", PlaylistMenu::Select},
+                 {"winamp.pl_misc", PlaylistMenu::Misc},
+                 {"winamp.pl_list", PlaylistMenu::List}};
     for (const auto& menu : menus)
         bar.child(kit::on_press(
-            as_control(fw::ui::box(skin_place(scale, {menu.x, 8, 22, 18})), fw::i18n::tr(menu.key))
-                .test_id(std::string("classic-playlist-menu-") + std::to_string(menu.index)),
-            [open_menu, index = menu.index] { open_menu.set(open_menu.get_untracked() == index ? NO_MENU : index); }));
+            as_control(fw::ui::box(skin_place(scale, {bar_menu_x(menu.menu), 8, 22, 18})), fw::i18n::tr(menu.key))
+                .test_id(std::string("classic-playlist-menu-") + std::to_string(int(menu.menu))),
+            [state, m = menu.menu] { toggle_open_menu(state, m); }));
+    bar.child(text_box(in.skin, scale, {131, 10, 60, 6}, "classic-playlist-selection-time", [state] {
+        return player::use_player().queue.with(
+            [&](const std::vector<Track>& queue) { return selection_time_text(state.selection.get(), queue); });
+    }));
     bar.child(text_box(in.skin, scale, {191, 23, 25, 6}, "classic-playlist-mini-time",
                        [] { return mini_time_text(display_time_ms()); }));
     bar.child(labelled_hotspot(scale, 128, 22, 7, 8, fw::i18n::tr("player.previous"), player::previous_track));
@@ -209,9 +198,17 @@ Element playlist_window(const ClassicWindowInputs& in) {
     }));
     bar.child(grip_box);
     window.child(bar);
-    // The pop-up bars of the open menu go into this last layer, over everything.
+    // The pop-up of the open menu lies in this last layer, over everything; closed, it takes no presses.
     window.child(style_inset_zero(fw::ui::box(Style().pointer_events(fw::ui::PointerEvents::BoxNone)))
-                     .test_id("classic-playlist-menus"));
+                     .test_id("classic-playlist-menus")
+                     .child(fw::ui::reactive_child([in, state]() -> Element {
+                         const std::uint8_t open = state.open_menu.get();
+                         const float height = playlist_window_height(state.rows.get());
+                         if (open == NO_MENU || open > std::uint8_t(PlaylistMenu::List))
+                             return fw::ui::box();
+                         return reactive::untrack(
+                             [&] { return playlist_menus(in, height, PlaylistMenu(open), state); });
+                     })));
     return window;
 }
 

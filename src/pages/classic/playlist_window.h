@@ -9,7 +9,7 @@
 
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/element.h"
-#include "pages/classic/classic_player_root.h"
+#include "pages/classic/classic_window_inputs.h"
 #include "persist/track.h"
 #include "skins/classic/classic_skin.h"
 
@@ -18,13 +18,6 @@
 #include <string>
 
 namespace tolvex::pages::classic {
-
-struct ClassicWindowInputs {
-    skins::ClassicSkinRef skin;
-    float scale = 1.0f;
-    DragRecord drag;
-    framework::reactive::Signal<bool> active;
-};
 
 // The editor's host: 275 × scale wide, the full form or the shade bar as `playlist_shaded` says.
 [[nodiscard]] framework::ui::Element playlist_window_host(const ClassicWindowInputs& inputs);

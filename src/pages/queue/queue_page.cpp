@@ -9,12 +9,12 @@
 #include "order/queue_snapshot.h"
 #include "pages/frame/action_button.h"
 #include "pages/frame/empty_state.h"
-#include "pages/queue/queue_shuffle.h"
 #include "pages/queue/queue_subtitle.h"
 #include "pages/tracks/select_mode_button.h"
 #include "pages/tracks/track_list.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
+#include "player/store/queue_sort.h"
 #include "shell/navigation.h"
 #include "shell/page_frame.h"
 
@@ -35,7 +35,7 @@ Element queue_page() {
     Element shuffle = kit::on_press(page_action_button(kit::Icon::Shuffle, fw::i18n::tr("queue.shuffle"))
                                         .test_id(QUEUE_SHUFFLE_TEST_ID)
                                         .disabled([=] { return queue_is_empty.get(); }),
-                                    [] { shuffle_queue(); });
+                                    [] { player::sort_queue(player::SortMode::Random); });
     Element clear = kit::on_press(
         page_action_button(kit::Icon::Trash, fw::i18n::tr("queue.clear")).test_id(QUEUE_CLEAR_TEST_ID).disabled([=] {
             return queue_is_empty.get();

@@ -1,6 +1,7 @@
 #include "skins/library/skin_choice.h"
 
 #include "framework/reactive/owner.h"
+#include "framework/reactive/thread_slot.h"
 #include "kit/toast/toast_host.h"
 #include "settings/settings_writers.h"
 #include "skins/library/skin_activation.h"
@@ -12,11 +13,12 @@ namespace tolvex::skins {
 namespace rx = framework::reactive;
 
 rx::Signal<std::uint64_t> use_skin_revision() {
-    thread_local std::optional<rx::Signal<std::uint64_t>> revision;
-    // A runtime made again (each test makes its own) starts a fresh counter.
-    if (!revision || !revision->is_alive())
-        revision = rx::with_owner(rx::root_owner(), [] { return rx::create_signal(std::uint64_t{0}); });
-    return *revision;
+    // Kept in the runtime's own slot: a runtime made again (each test makes its own) starts a fresh
+    // counter, and a handle of an ended runtime is never read (its row may name another node now).
+    static const rx::ThreadSlot<rx::Signal<std::uint64_t>> revision("the skin revision is made on first use");
+    if (!revision.is_set())
+        revision.set(rx::with_owner(rx::root_owner(), [] { return rx::create_signal(std::uint64_t{0}); }));
+    return revision.get();
 }
 
 framework::tasks::Task<> use_skin_task(std::string file) {

@@ -50,7 +50,8 @@ inline skins::ClassicSkinRef coded_classic_skin(
 
 class ClassicWindowTest : public PlayerBarTest {
 protected:
-    ClassicWindowTest() : PlayerBarTest({.width = 600, .height = 300}) {
+    explicit ClassicWindowTest(framework::testing::HarnessOptions options = {.width = 600, .height = 300})
+        : PlayerBarTest(options) {
         skins::init();
         shell::init_shell_state();
         start_player();

@@ -14,6 +14,7 @@ protected:
             s.winamp.playlist_rows = rows;
             s.winamp.show_playlist = true;
             s.winamp.playlist_shaded = false;
+            s.winamp.show_eq = false;
         });
         set_scale(1);
         load_skin();

@@ -4,8 +4,8 @@
 #include "pages/queue/queue_page.h"
 
 #include "pages/frame/page_fixture.h"
-#include "pages/queue/queue_shuffle.h"
 #include "pages/queue/queue_subtitle.h"
+#include "player/store/queue_sort.h"
 
 namespace tolvex::pages::testing {
 namespace {
@@ -22,7 +22,7 @@ Track timed(std::string id, std::optional<std::uint64_t> ms) {
 }
 
 // A fixed sequence of "random" numbers, repeated.
-RandomSource sequence(std::vector<std::uint32_t> numbers) {
+player::RandomSource sequence(std::vector<std::uint32_t> numbers) {
     auto at = std::make_shared<std::size_t>(0);
     return [numbers, at] { return numbers[(*at)++ % numbers.size()]; };
 }
@@ -49,17 +49,18 @@ TEST(QueueSubtitle, adds_the_total_time_and_a_plus_when_some_duration_is_unknown
 
 TEST(QueueShuffle, draws_each_swap_from_the_source_last_position_first) {
     // i = 3: r = 5 % 3 = 2 (no move); i = 2: r = 1 % 2 = 1 (no move) -> unchanged.
-    EXPECT_EQ(tracks::testing::ids_of(shuffled(songs(3), sequence({5, 1}))),
+    EXPECT_EQ(tracks::testing::ids_of(player::sorted_tracks(songs(3), player::SortMode::Random, sequence({5, 1}))),
               (std::vector<std::string>{"t0", "t1", "t2"}));
     // i = 3: r = 0 -> swap 2 and 0: t2 t1 t0; i = 2: r = 0 -> swap 1 and 0: t1 t2 t0.
-    EXPECT_EQ(tracks::testing::ids_of(shuffled(songs(3), sequence({0}))), (std::vector<std::string>{"t1", "t2", "t0"}));
-    EXPECT_EQ(shuffled({}, sequence({0})).size(), 0u);
+    EXPECT_EQ(tracks::testing::ids_of(player::sorted_tracks(songs(3), player::SortMode::Random, sequence({0}))),
+              (std::vector<std::string>{"t1", "t2", "t0"}));
+    EXPECT_EQ(player::sorted_tracks({}, player::SortMode::Random, sequence({0})).size(), 0u);
 }
 
 TEST_F(QueuePage, shuffle_keeps_the_current_track_current_at_its_first_new_position) {
     std::vector<Track> queue = songs(5);
     init_stores({}, {}, {}, queue, 1);
-    shuffle_queue(sequence({0}));
+    player::sort_queue(player::SortMode::Random, sequence({0}));
     const auto after = this->queue();
     ASSERT_EQ(after.size(), 5u);
     ASSERT_TRUE(current());
@@ -69,7 +70,7 @@ TEST_F(QueuePage, shuffle_keeps_the_current_track_current_at_its_first_new_posit
 
 TEST_F(QueuePage, shuffle_with_the_current_id_queued_twice_makes_its_first_position_current) {
     init_stores({}, {}, {}, {song("a"), song("b"), song("a")}, 2);
-    shuffle_queue(sequence({1, 0}));  // i = 3: r = 1 -> a a b; i = 2: r = 0 -> a a b
+    player::sort_queue(player::SortMode::Random, sequence({1, 0}));  // i = 3: r = 1 -> a a b; i = 2: r = 0 -> a a b
     EXPECT_EQ(current(), std::optional<std::uint64_t>(0));
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+// Bringing the skinned windows to the front: a window that watches skin choices comes forward 60 ms after
+// each successful one (a second choice within that time replaces the pending raise; a window opened after
+// a choice has already seen it; a closed window gets nothing), and a modern skin's secondary container
+// window comes forward once, 60 ms after it is built. The raise is a local task owned by the caller's
+// owner, so closing the window first cancels it.
+// Engine thread only.
+
+#include "framework/desktop/desktop_window.h"
+
+#include <chrono>
+#include <functional>
+
+namespace tolvex::pages::classic {
+
+inline constexpr std::chrono::milliseconds RAISE_DELAY{60};
+
+// What a raise needs of a window: whether it is open now, and its focus request.
+struct RaiseTarget {
+    std::function<bool()> is_open;
+    std::function<void()> focus;
+};
+
+[[nodiscard]] RaiseTarget raise_target(const framework::desktop::WindowHandle& window);
+
+// Watches the skin revision under the current owner.
+void raise_on_skin_change(RaiseTarget target);
+// One raise 60 ms from now, under the current owner.
+void raise_new_container_window(RaiseTarget target);
+
+}  // namespace tolvex::pages::classic
