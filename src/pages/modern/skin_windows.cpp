@@ -6,6 +6,7 @@
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/keyed_children.h"
 #include "pages/classic/classic_actions.h"
+#include "pages/classic/skin_raise.h"
 #include "pages/modern/modern_host_state.h"
 #include "pages/modern/page_update.h"
 #include "wal/engine/skin_objects/containers.h"
@@ -38,6 +39,20 @@ std::pair<float, float> layout_size(std::uint32_t layout) {
     return size;
 }
 
+// The main window comes forward after each skin choice, the others once after they are built.
+void raise_when_due(const SkinWindow& entry, const SkinWindowFocus& focus) {
+    const auto window = fw::desktop::use_window();
+    if (!window || !window->is_open())
+        return;
+    classic::RaiseTarget target = classic::raise_target(*window);
+    if (focus)
+        target.focus = [focus, handle = *window] { focus(handle); };
+    if (entry.is_main)
+        classic::raise_on_skin_change(std::move(target));
+    else
+        classic::raise_new_container_window(std::move(target));
+}
+
 // What a window shows until the skin's objects draw themselves: the layout's size in a plain colour.
 Element skin_window_placeholder(const SkinWindow& entry) {
     const auto [width, height] = layout_size(entry.layout);
@@ -61,7 +76,8 @@ void skin_window_close_requested(fw::desktop::CloseRequest& request, std::uint32
     modern_page_wiring();
 }
 
-fw::desktop::WindowDeclaration skin_window_declaration(const SkinWindow& entry, reactive::Memo<bool> always_on_top) {
+fw::desktop::WindowDeclaration skin_window_declaration(const SkinWindow& entry, reactive::Memo<bool> always_on_top,
+                                                       SkinWindowFocus focus) {
     fw::desktop::WindowDeclaration window;
     window.id = skin_window_id(entry);
     window.title = entry.title;
@@ -71,10 +87,15 @@ fw::desktop::WindowDeclaration skin_window_declaration(const SkinWindow& entry, 
                                                     .maximises_on_double_press = false};
     window.keeps_placement = true;
     window.resizable = false;
+    window.maximizable = false;
     window.transparent = true;
+    window.shadow = false;
     window.always_on_top = fw::ui::Source<bool>([always_on_top] { return always_on_top.get(); });
     window.size_to_content = true;
-    window.content = [entry] { return skin_window_placeholder(entry); };
+    window.content = [entry, focus] {
+        raise_when_due(entry, focus);
+        return skin_window_placeholder(entry);
+    };
     window.hooks.on_close_request = [container = entry.container,
                                      is_main = entry.is_main](fw::desktop::CloseRequest& request) {
         skin_window_close_requested(request, container, is_main);
@@ -82,15 +103,16 @@ fw::desktop::WindowDeclaration skin_window_declaration(const SkinWindow& entry, 
     return window;
 }
 
-Element skin_windows_view(reactive::Signal<std::vector<SkinWindow>> windows, reactive::Memo<bool> always_on_top) {
+Element skin_windows_view(reactive::Signal<std::vector<SkinWindow>> windows, reactive::Memo<bool> always_on_top,
+                          SkinWindowFocus focus) {
     return fw::ui::box(fw::ui::style().absolute().width(0).height(0))
         .test_id("modern-skin-windows")
         .child(fw::ui::keyed<SkinWindow, std::string>(
             [windows] { return windows.is_alive() ? windows.get() : std::vector<SkinWindow>{}; },
             [](const SkinWindow& entry) { return skin_window_key(entry); },
-            [always_on_top](reactive::Signal<SkinWindow> item, reactive::Signal<std::size_t>) {
+            [always_on_top, focus](reactive::Signal<SkinWindow> item, reactive::Signal<std::size_t>) {
                 const SkinWindow entry = item.get_untracked();
-                (void)fw::desktop::DesktopWindow::open(skin_window_declaration(entry, always_on_top));
+                (void)fw::desktop::DesktopWindow::open(skin_window_declaration(entry, always_on_top, focus));
                 return fw::ui::box(fw::ui::style().absolute().width(0).height(0));
             }));
 }

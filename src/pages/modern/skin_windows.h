@@ -5,9 +5,11 @@
 // other windows while "always on top" is set (without being made again). Closing a secondary window hides
 // its container in the engine, and the window goes when the update step drops it from the list; closing
 // the main window leaves the skin player by the classic player's rule (back to the app's own interface,
-// or quitting while the app's window is hidden).
+// or quitting while the app's window is hidden). The windows cast no shadow and cannot be maximised; the
+// main one comes to the front 60 ms after each skin choice, the others once, 60 ms after they are built.
 // Engine thread only; the windows live under the rows of the keyed list, so under the host.
 
+#include "framework/desktop/desktop_window.h"
 #include "framework/desktop/window_declaration.h"
 #include "framework/reactive/memo.h"
 #include "framework/reactive/signal.h"
@@ -15,18 +17,23 @@
 #include "pages/modern/skin_window_list.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tolvex::pages::modern {
 
 void skin_window_close_requested(framework::desktop::CloseRequest& request, std::uint32_t container, bool is_main);
 
+// How a window is brought to the front; empty: the desktop's own request (tests count them instead).
+using SkinWindowFocus = std::function<void(const framework::desktop::WindowHandle&)>;
+
 [[nodiscard]] framework::desktop::WindowDeclaration skin_window_declaration(
-    const SkinWindow& entry, framework::reactive::Memo<bool> always_on_top);
+    const SkinWindow& entry, framework::reactive::Memo<bool> always_on_top, SkinWindowFocus focus = {});
 
 // The element holding the keyed list of windows over `windows`; it takes no room.
 [[nodiscard]] framework::ui::Element skin_windows_view(framework::reactive::Signal<std::vector<SkinWindow>> windows,
-                                                       framework::reactive::Memo<bool> always_on_top);
+                                                       framework::reactive::Memo<bool> always_on_top,
+                                                       SkinWindowFocus focus = {});
 
 // Whether a modern skin window is open and not hidden or minimised away. Reads untracked.
 [[nodiscard]] bool modern_skin_window_shows();

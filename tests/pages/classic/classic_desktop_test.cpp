@@ -1,19 +1,14 @@
 // The skinned player's desktop windows on the offscreen platform with the fake clock: the raise after
-// skin choices, the classic window's attributes and its always-on-top level, and a modern skin's
-// container windows kept by key (ids, no shadow, the one-time raise, the first title kept, a removed key
-// closing its window).
+// skin choices, the classic window's attributes and its always-on-top level.
 
 #include "framework/desktop/window_registry.h"
 #include "framework/tasks/spawn.h"
 #include "pages/classic/classic_fixture.h"
 #include "pages/classic/classic_window.h"
-#include "pages/classic/container_windows.h"
 #include "pages/classic/skin_raise.h"
 #include "skins/library/skin_choice.h"
 
 #include <QWidget>
-
-#include <map>
 
 namespace tolvex::pages::testing {
 namespace {
@@ -103,63 +98,6 @@ TEST_F(ClassicDesktopTest, TheClassicWindowCastsAShadowAndFloatsWithoutReopening
     EXPECT_TRUE((*window)->widget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     (*window)->maximise();
     EXPECT_FALSE((*window)->widget()->isMaximized());
-}
-
-TEST_F(ClassicDesktopTest, ContainerWindowsFollowTheListByKey) {
-    using classic::ContainerWindowItem;
-    auto items = fw::reactive::create_signal(std::vector<ContainerWindowItem>{
-        {"Main", "Main", 0, 0, true}, {"Lyrics", "lyrics", 1, 1, false}, {"Twin", "main", 0, 2, true}});
-    std::map<std::string, int> raises;
-    classic::ContainerHost host{
-        .body =
-            [](std::uint32_t view, fw::reactive::Signal<bool>) {
-                return fw::ui::box(fw::ui::Style().width(40).height(20)).test_id("body-" + std::to_string(view));
-            },
-        .hide_layout = {},
-        .focus = [&raises](const fw::desktop::WindowHandle& w) { ++raises[w->id()]; },
-    };
-    h.mount([items, host] { return classic::container_windows([items] { return items.get(); }, host); });
-    h.settle();
-    const auto main = fw::desktop::find_window("wal-main");
-    const auto lyrics = fw::desktop::find_window("wal-lyrics");
-    ASSERT_TRUE(main && lyrics);
-    // "Main" and "main" are one container: one window.
-    std::size_t wal_windows = 0;
-    for (const auto& w : fw::desktop::open_windows())
-        wal_windows += w.is_open() && w->id().starts_with("wal-");
-    EXPECT_EQ(wal_windows, 2u);
-    EXPECT_FALSE((*lyrics)->declaration().shadow);
-    EXPECT_FALSE((*lyrics)->declaration().maximizable);
-    EXPECT_TRUE((*lyrics)->declaration().size_to_content);
-
-    // The secondary comes forward once, 60 ms after it was built; the main one waits for a skin choice.
-    h.advance(std::chrono::milliseconds(59));
-    EXPECT_EQ(raises["wal-lyrics"], 0);
-    h.advance(std::chrono::milliseconds(1));
-    EXPECT_EQ(raises["wal-lyrics"], 1);
-    EXPECT_EQ(raises["wal-main"], 0);
-    h.advance(std::chrono::milliseconds(500));
-    EXPECT_EQ(raises["wal-lyrics"], 1);
-    auto revision = skins::use_skin_revision();
-    revision.set(revision.get_untracked() + 1);
-    h.advance(std::chrono::milliseconds(60));
-    EXPECT_EQ(raises["wal-main"], 1);
-    EXPECT_EQ(raises["wal-lyrics"], 1);
-
-    // A changed title keeps the window and its first title; a removed key closes its window.
-    QWidget* widget = (*lyrics)->widget();
-    items.set({{"Main", "Main", 0, 0, true}, {"Words", "lyrics", 1, 1, false}});
-    h.settle();
-    ASSERT_TRUE(lyrics->is_open());
-    EXPECT_EQ((*lyrics)->widget(), widget);
-    EXPECT_EQ(widget->windowTitle().toStdString(), "Lyrics");
-    items.set({{"Main", "Main", 0, 0, true}});
-    h.settle();
-    EXPECT_FALSE(lyrics->is_open());
-    EXPECT_TRUE(main->is_open());
-    h.window().unmount();
-    h.settle();
-    EXPECT_FALSE(main->is_open());
 }
 
 }  // namespace

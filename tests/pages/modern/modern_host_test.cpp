@@ -2,7 +2,9 @@
 // named after them, logs script errors once, reads the stored values; a second skin releases the first
 // engine before it builds, and a stale cleanup leaves the newer host alone; the window hooks hide a
 // secondary container, leave the skin player from the main window and follow "always on top"; without a
-// modern skin the classic player's window opens.
+// modern skin the classic player's window opens; the windows list kept by key (ids, no shadow, the
+// one-time raise of a secondary, the main one raised after a skin choice, the first title kept, a removed
+// key closing its window).
 
 #include "framework/desktop/desktop_window.h"
 #include "framework/desktop/window_registry.h"
@@ -12,6 +14,7 @@
 #include "pages/modern/page_update.h"
 #include "pages/modern/skin_windows.h"
 #include "settings/settings_writers.h"
+#include "skins/library/skin_choice.h"
 #include "support/toast_recorder.h"
 #include "wal/engine/skin_objects/containers.h"
 
@@ -19,6 +22,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 
 namespace tolvex::pages::testing {
 namespace {
@@ -224,6 +228,54 @@ TEST_F(ModernWindowHooks, always_on_top_follows_the_setting_without_making_the_w
     ASSERT_TRUE(after);
     EXPECT_EQ(*before, *after);
     EXPECT_TRUE((*after)->widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(ModernWindowHooks, the_windows_follow_the_list_by_key_and_come_forward_when_due) {
+    auto items = fw::reactive::create_signal(std::vector<SkinWindow>{
+        {"Main", "main", 0, 10, true}, {"Lyrics", "lyrics", 1, 11, false}, {"Main", "main", 0, 10, true}});
+    std::map<std::string, int> raises;
+    h.mount([items, &raises] {
+        const auto on_top = fw::reactive::create_memo([] { return false; });
+        return modern::skin_windows_view(items, on_top,
+                                         [&raises](const fw::desktop::WindowHandle& w) { ++raises[w->id()]; });
+    });
+    h.settle();
+    const auto main = fw::desktop::find_window("wal-main");
+    const auto lyrics = fw::desktop::find_window("wal-lyrics");
+    ASSERT_TRUE(main && lyrics);
+    std::size_t wal_windows = 0;
+    for (const auto& w : fw::desktop::open_windows())
+        wal_windows += w.is_open() && w->id().starts_with("wal-");
+    EXPECT_EQ(wal_windows, 2u) << "one key, one window";
+    EXPECT_FALSE((*lyrics)->declaration().shadow);
+    EXPECT_FALSE((*lyrics)->declaration().maximizable);
+    EXPECT_TRUE((*lyrics)->declaration().size_to_content);
+
+    // The secondary comes forward once, 60 ms after it was built; the main one waits for a skin choice.
+    h.advance(std::chrono::milliseconds(59));
+    EXPECT_EQ(raises["wal-lyrics"], 0);
+    h.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(raises["wal-lyrics"], 1);
+    EXPECT_EQ(raises["wal-main"], 0);
+    h.advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(raises["wal-lyrics"], 1);
+    auto revision = skins::use_skin_revision();
+    revision.set(revision.get_untracked() + 1);
+    h.advance(std::chrono::milliseconds(60));
+    EXPECT_EQ(raises["wal-main"], 1);
+    EXPECT_EQ(raises["wal-lyrics"], 1);
+
+    // A changed title keeps the window and its first title; a removed key closes its window.
+    QWidget* widget = (*lyrics)->widget();
+    items.set({{"Main", "main", 0, 10, true}, {"Words", "lyrics", 1, 11, false}});
+    h.settle();
+    ASSERT_TRUE(lyrics->is_open());
+    EXPECT_EQ((*lyrics)->widget(), widget);
+    EXPECT_EQ(widget->windowTitle().toStdString(), "Lyrics");
+    items.set({{"Main", "main", 0, 10, true}});
+    h.settle();
+    EXPECT_FALSE(lyrics->is_open());
+    EXPECT_TRUE(main->is_open());
 }
 
 }  // namespace
