@@ -23,23 +23,28 @@ std::string classic_window_title() {
     return "Winamp \u2014 " + (*skin)->title;
 }
 
-fw::desktop::WindowDeclaration classic_window_declaration(reactive::Signal<bool> active, reactive::Memo<float> scale,
-                                                          reactive::Memo<bool> always_on_top) {
+fw::desktop::WindowDeclaration skinned_window_base(std::string id, reactive::Memo<bool> always_on_top) {
     fw::desktop::WindowDeclaration window;
-    window.id = CLASSIC_WINDOW_ID;
-    window.title = fw::ui::Source<std::string>([] { return classic_window_title(); });
+    window.id = std::move(id);
     window.title_bar = fw::desktop::TitleBarOptions{.platform_title_bar_hidden = true,
                                                     .height = 0,
                                                     .offset_for_window_controls = false,
                                                     .maximises_on_double_press = false};
     window.keeps_placement = true;
-    // The shadow is asked for, though X11 draws none around a frameless window.
     window.resizable = false;
     window.maximizable = false;
-    window.shadow = true;
     window.transparent = true;
     window.always_on_top = fw::ui::Source<bool>([always_on_top] { return always_on_top.get(); });
     window.size_to_content = true;
+    return window;
+}
+
+fw::desktop::WindowDeclaration classic_window_declaration(reactive::Signal<bool> active, reactive::Memo<float> scale,
+                                                          reactive::Memo<bool> always_on_top) {
+    fw::desktop::WindowDeclaration window = skinned_window_base(CLASSIC_WINDOW_ID, always_on_top);
+    window.title = fw::ui::Source<std::string>([] { return classic_window_title(); });
+    // The shadow is asked for, though X11 draws none around a frameless window.
+    window.shadow = true;
     window.content = [active, scale] { return classic_player_window(active, scale); };
     window.hooks.on_close_request = close_skinned_player;
     return window;

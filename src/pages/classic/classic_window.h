@@ -19,6 +19,11 @@ inline constexpr const char* CLASSIC_WINDOW_ID = "winamp";
 // "Winamp — " and the loaded skin's title, or "Winamp" without one (tracked).
 [[nodiscard]] std::string classic_window_title();
 
+// What every skinned player window shares: no platform frame or title bar, transparent, not resizable or
+// maximisable, sized by its content, kept where the user left it, floating while `always_on_top` holds.
+[[nodiscard]] framework::desktop::WindowDeclaration skinned_window_base(std::string id,
+                                                                        framework::reactive::Memo<bool> always_on_top);
+
 // The window's declaration around the content, with the values the host made for it.
 [[nodiscard]] framework::desktop::WindowDeclaration classic_window_declaration(
     framework::reactive::Signal<bool> active, framework::reactive::Memo<float> scale,

@@ -6,6 +6,7 @@
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/keyed_children.h"
 #include "pages/classic/classic_actions.h"
+#include "pages/classic/classic_window.h"
 #include "pages/classic/skin_raise.h"
 #include "pages/modern/modern_host_state.h"
 #include "pages/modern/page_update.h"
@@ -78,20 +79,9 @@ void skin_window_close_requested(fw::desktop::CloseRequest& request, std::uint32
 
 fw::desktop::WindowDeclaration skin_window_declaration(const SkinWindow& entry, reactive::Memo<bool> always_on_top,
                                                        SkinWindowFocus focus) {
-    fw::desktop::WindowDeclaration window;
-    window.id = skin_window_id(entry);
+    fw::desktop::WindowDeclaration window = classic::skinned_window_base(skin_window_id(entry), always_on_top);
     window.title = entry.title;
-    window.title_bar = fw::desktop::TitleBarOptions{.platform_title_bar_hidden = true,
-                                                    .height = 0,
-                                                    .offset_for_window_controls = false,
-                                                    .maximises_on_double_press = false};
-    window.keeps_placement = true;
-    window.resizable = false;
-    window.maximizable = false;
-    window.transparent = true;
     window.shadow = false;
-    window.always_on_top = fw::ui::Source<bool>([always_on_top] { return always_on_top.get(); });
-    window.size_to_content = true;
     window.content = [entry, focus] {
         raise_when_due(entry, focus);
         return skin_window_placeholder(entry);
