@@ -241,7 +241,7 @@ void WebView::follow_origin(bool is_expected) {
         return;
     // Moved between worlds rather than detached: Qt keeps one transport for the page's life, and
     // tearing it down while a navigation is pending is not safe. No script runs in the other world.
-    const quint32 world = is_expected ? QWebEngineScript::MainWorld : CLOSED_BRIDGE_WORLD;
+    const quint32 world = is_expected ? quint32(QWebEngineScript::MainWorld) : CLOSED_BRIDGE_WORLD;
     if (m_channel_world == world)
         return;
     m_channel_world = world;

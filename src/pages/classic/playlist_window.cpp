@@ -35,10 +35,6 @@ using fw::ui::Style;
 
 namespace {
 
-std::uint32_t read_rows() {
-    return settings::use_settings_ctx().with([](const settings::Settings& s) { return s.winamp.playlist_rows; });
-}
-
 bool read_playlist_shaded() {
     return settings::use_settings_ctx().with([](const settings::Settings& s) { return s.winamp.playlist_shaded; });
 }

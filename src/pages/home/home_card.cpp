@@ -90,8 +90,12 @@ Element home_card(std::string title, std::string subtitle, std::optional<std::st
                                .transition(kit::entrance_transition("all", 240))
                                .pointer_events(fw::ui::PointerEvents::None)
                                .group_hover(style().opacity(1.0f).translate_y(0.0f)))
+            .class_name(HOME_CARD_BADGE_CLASS)
             .child(kit::icon_element(kit::Icon::Play, 18));
     };
+    Element artwork_area = fw::ui::box().child(cover);
+    if (badge_shown == CardBadge::Play)
+        artwork_area.child(make_badge());
 
     Element card =
         fw::ui::box(style()
@@ -110,7 +114,7 @@ Element home_card(std::string title, std::string subtitle, std::optional<std::st
             .role(fw::ui::Role::Button)
             .focusable()
             .group()
-            .child(fw::ui::box().child(cover).child(make_badge()))
+            .child(std::move(artwork_area))
             .child(fw::ui::text(title).style(style().font_size(13.5f).font_weight(600).one_line().padding_x(4)))
             .child(fw::ui::text(subtitle).style(
                 style().font_size(12).one_line().padding_x(4).colour(token("muted-foreground"))));

@@ -21,6 +21,7 @@ namespace tolvex::pages {
 
 inline constexpr const char* HOME_CARD_CLASS = "home-card";
 inline constexpr const char* HOME_CARD_IMAGE_CLASS = "home-card-image";
+inline constexpr const char* HOME_CARD_BADGE_CLASS = "home-card-badge";
 
 // Plays the shelf's list from `index`.
 struct PlayShelf {

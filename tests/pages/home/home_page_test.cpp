@@ -163,6 +163,7 @@ TEST_F(HomePageTest, a_song_played_five_times_shows_once_and_its_card_plays_the_
     // The first shelf on the page is recently played: loop, p0, p1, p2, p3.
     const auto cards = h.find_all(by_class(HOME_CARD_CLASS));
     ASSERT_GE(cards.size(), 5u);
+    EXPECT_GE(h.find_all(by_class(HOME_CARD_BADGE_CLASS)).size(), 5u) << "shelf cards play, and show it";
     h.press(cards[3]);
     h.settle();
     const auto& player = player::use_player();

@@ -98,6 +98,7 @@ TEST_F(PlaylistsPageTest, the_own_tab_lists_the_librarys_playlists_with_their_su
                  Playlist{"d", "Odd", {"t0", "gone"}, 4, {}, Origin{"elsewhere", "y"}}});
     show();
     EXPECT_EQ(cards(), 4u);
+    EXPECT_TRUE(h.find_all(by_class(HOME_CARD_BADGE_CLASS)).empty()) << "a playlist card opens, it does not play";
     EXPECT_TRUE(shows_text("1 track"));
     EXPECT_TRUE(shows_text("0 tracks"));
     EXPECT_TRUE(shows_text("From Spotify"));
