@@ -3,7 +3,8 @@
 # in the light and the dark appearance: home-<size>-<appearance>.png with a library, plays and playlists
 # kept from an earlier run; search-local-<size>-<appearance>.png with the songs found in a scanned music
 # folder; playlists-<size>-<appearance>.png (the own tab) and playlists-youtube-1200x800-light.png (a
-# source's tab, signed out); playlist-<size>-<appearance>.png with twelve tracks. Needs Xvfb, xdotool,
+# source's tab, signed out); playlist-<size>-<appearance>.png with twelve tracks; and the skins page with
+# no skin installed (skins-empty-1200x800-<appearance>.png). Needs Xvfb, xdotool,
 # xwininfo, ImageMagick's import and ffmpeg. Usage: docs/screenshots/capture_pages.sh [path/to/tolvex]
 # (default: build/app/tolvex).
 set -euo pipefail
@@ -97,8 +98,10 @@ for appearance in light dark; do
     fi
     press 70 454  # the sidebar's first playlist
     both_sizes playlist "$appearance"
+    press 70 602  # Skins, with no skin installed
+    capture "skins-empty-1200x800-$appearance.png" 1200x800
     kill "$app"
     wait "$app" 2>/dev/null || true
     app=""
 done
-echo "written: home-*, search-local-*, playlists-*, playlist-*"
+echo "written: home-*, search-local-*, playlists-*, playlist-*, skins-empty-*"
