@@ -14,6 +14,8 @@ namespace {
 
 // The largest window a patch may ask for: 1 GiB, the installed content's own cap.
 constexpr int MAX_PATCH_WINDOW_LOG = 30;
+// The smallest window the decoder accepts as a limit (zstd's own lower bound).
+constexpr int MIN_PATCH_WINDOW_LOG = 10;
 
 struct FileEntry {
     std::string relative;
@@ -78,8 +80,13 @@ std::expected<std::string, std::string> apply_content_patch(std::string_view bas
     const auto failed = [](std::size_t code) {
         return std::unexpected("the patch cannot be applied: " + std::string(ZSTD_getErrorName(code)));
     };
-    if (const auto code = ZSTD_DCtx_setParameter(context.get(), ZSTD_d_windowLogMax, MAX_PATCH_WINDOW_LOG);
-        ZSTD_isError(code))
+    // A frame never needs a window larger than the base it refers to plus what it may make, so a patch
+    // cannot make the decoder reserve more than that, whatever its header declares.
+    int window_log = MIN_PATCH_WINDOW_LOG;
+    while (window_log < MAX_PATCH_WINDOW_LOG &&
+           (std::uint64_t{1} << window_log) < std::uint64_t{base.size()} + max_output)
+        ++window_log;
+    if (const auto code = ZSTD_DCtx_setParameter(context.get(), ZSTD_d_windowLogMax, window_log); ZSTD_isError(code))
         return failed(code);
     if (const auto code = ZSTD_DCtx_refPrefix(context.get(), base.data(), base.size()); ZSTD_isError(code))
         return failed(code);

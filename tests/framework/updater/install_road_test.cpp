@@ -329,6 +329,23 @@ TEST(ContentPatch, the_installed_content_stream_and_a_broken_patch) {
     EXPECT_FALSE(apply_content_patch(base, patch.substr(0, patch.size() - 3), 1 << 20));
     EXPECT_FALSE(apply_content_patch(base, patch + "junk", 1 << 20));
     EXPECT_EQ(apply_content_patch(base, patch, 100).error(), "the patch makes more than 100 bytes");
+
+    // A frame whose header asks for a 128 MiB window, applied to make at most 1 MiB, is refused before the
+    // decoder reserves that window.
+    const std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> compressor(ZSTD_createCCtx(), &ZSTD_freeCCtx);
+    ASSERT_FALSE(ZSTD_isError(ZSTD_CCtx_setParameter(compressor.get(), ZSTD_c_windowLog, 27)));
+    ASSERT_FALSE(ZSTD_isError(ZSTD_CCtx_setParameter(compressor.get(), ZSTD_c_contentSizeFlag, 0)));
+    const std::string small = "a small release";
+    std::string wide(ZSTD_compressBound(small.size()), '\0');
+    ZSTD_inBuffer in{small.data(), small.size(), 0};
+    ZSTD_outBuffer out{wide.data(), wide.size(), 0};
+    // Fed in two steps, so the compressor does not know the size and keeps the window it was given.
+    ASSERT_FALSE(ZSTD_isError(ZSTD_compressStream2(compressor.get(), &out, &in, ZSTD_e_continue)));
+    ZSTD_inBuffer none{nullptr, 0, 0};
+    ASSERT_EQ(ZSTD_compressStream2(compressor.get(), &out, &none, ZSTD_e_end), 0u);
+    wide.resize(out.pos);
+    EXPECT_FALSE(apply_content_patch("", wide, 1 << 20));
+    EXPECT_EQ(apply_content_patch("", wide, std::uint64_t{1} << 28).value(), small) << "a large enough cap reads it";
 }
 
 TEST_F(InstallRoad, a_quiet_automatic_install_waits_for_the_quit) {
