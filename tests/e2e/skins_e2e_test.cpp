@@ -55,7 +55,6 @@ protected:
 };
 
 TEST_F(SkinsEndToEnd, a_skin_installed_from_the_page_is_stored_chosen_and_loaded_again_after_a_restart) {
-    fs::create_directories(skin_file().parent_path());
     write_file(skin_file(), presentable_skin(210, "GENERATED LOOK"));
     ASSERT_NE(start_app(), 0u);
     open_route(SKINS_ENTRY, "Skins");
@@ -88,7 +87,6 @@ TEST_F(SkinsEndToEnd, a_skin_installed_from_the_page_is_stored_chosen_and_loaded
 TEST_F(SkinsEndToEnd, a_skin_dropped_on_the_window_is_installed_and_a_file_that_is_no_skin_changes_nothing) {
     const fs::path dropped = m_root.path() / "drops" / "Dropped_Look.wsz";
     const fs::path not_a_skin = m_root.path() / "drops" / "Notes.wsz";
-    fs::create_directories(dropped.parent_path());
     write_file(dropped, presentable_skin(120, "DROPPED LOOK"));
     write_file(not_a_skin, "just some text, not an archive");
     ASSERT_NE(start_app(), 0u);

@@ -22,6 +22,7 @@ private:
 
 // Reads a whole file as bytes; empty when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
+// Writes the bytes as the whole file, making its folders first.
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Points TOLVEX_DATA_DIR at a fresh folder for the lifetime of the object and restores the previous one.

@@ -21,11 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void deck_write_bytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    tolvex::testing::write_file(path, bytes);
-}
-
 class DjArtwork : public PageTest {
 protected:
     DjArtwork() { fw::core::reset_data_folder_for_tests(); }
@@ -50,9 +45,9 @@ TEST_F(DjArtwork, pictures_outside_the_rule_are_never_read_and_bad_ones_are_refu
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(QString::fromStdString(outside.string())));
     const auto corrupt = fw::core::data_folder() / "Covers" / "corrupt.png";
-    deck_write_bytes(corrupt, "\x89PNG\r\n\x1a\n and then nothing a decoder can use");
+    tolvex::testing::write_file(corrupt, "\x89PNG\r\n\x1a\n and then nothing a decoder can use");
     const auto huge = fw::core::data_folder() / "Covers" / "huge.png";
-    deck_write_bytes(huge, tolvex::testing::png_claiming(20000, 20000));
+    tolvex::testing::write_file(huge, tolvex::testing::png_claiming(20000, 20000));
 
     const struct {
         std::string artwork;

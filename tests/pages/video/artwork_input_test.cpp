@@ -23,11 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    tolvex::testing::write_file(path, bytes);
-}
-
 class ArtworkInput : public PageTest {
 protected:
     ArtworkInput() { fw::core::reset_data_folder_for_tests(); }
@@ -63,9 +58,9 @@ TEST_F(ArtworkInput, pictures_outside_the_rule_are_never_read_and_bad_ones_are_r
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(QString::fromStdString(outside.string())));
     const auto corrupt = fw::core::data_folder() / "Covers" / "corrupt.png";
-    write_bytes(corrupt, "\x89PNG\r\n\x1a\n and then nothing a decoder can use");
+    tolvex::testing::write_file(corrupt, "\x89PNG\r\n\x1a\n and then nothing a decoder can use");
     const auto huge = fw::core::data_folder() / "Covers" / "huge.png";
-    write_bytes(huge, tolvex::testing::png_claiming(20000, 20000));
+    tolvex::testing::write_file(huge, tolvex::testing::png_claiming(20000, 20000));
 
     const struct {
         std::string artwork;
