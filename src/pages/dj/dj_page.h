@@ -27,6 +27,7 @@ inline constexpr const char* DJ_FILTER_GROUP_TEST_ID = "dj-filter-group";
 inline constexpr const char* DJ_ECHO_GROUP_TEST_ID = "dj-echo-group";
 inline constexpr const char* DJ_FILTER_VALUE_TEST_ID = "dj-filter-value";
 inline constexpr const char* DJ_ECHO_VALUE_TEST_ID = "dj-echo-value";
+inline constexpr const char* DJ_PITCH_COLUMN_TEST_ID = "dj-pitch-column";
 inline constexpr const char* DJ_PITCH_TRACK_TEST_ID = "dj-pitch-track";
 inline constexpr const char* DJ_PITCH_THUMB_TEST_ID = "dj-pitch-thumb";
 inline constexpr const char* DJ_PITCH_VALUE_TEST_ID = "dj-pitch-value";
