@@ -12,7 +12,9 @@
 namespace tolvex::pages::dj {
 
 inline constexpr const char* DJ_STAGE_TEST_ID = "dj-stage";
+// The deck's moving part; its still part (sleeve, body, platter, record) is drawn beneath.
 inline constexpr const char* DJ_CANVAS_TEST_ID = "dj-deck-canvas";
+inline constexpr const char* DJ_STILL_CANVAS_TEST_ID = "dj-deck-still-canvas";
 inline constexpr const char* DJ_POINTER_LAYER_TEST_ID = "dj-pointer-layer";
 inline constexpr const char* DJ_BODY_TEST_ID = "dj-body";
 inline constexpr const char* DJ_START_STOP_TEST_ID = "dj-start-stop";

@@ -7,6 +7,7 @@
 #include "audio/native/engine_slot.h"
 #include "deck/deck_params.h"
 #include "deck/deck_state.h"
+#include "framework/ui/canvas/canvas_element.h"
 #include "framework/ui/element/element_store.h"
 #include "pages/frame/page_fixture.h"
 #include "player/store/player_store.h"
@@ -147,6 +148,24 @@ TEST_F(DjPage, the_body_is_rebuilt_for_a_new_size) {
     h.window().resize_viewport(QSize(700, 800));
     h.settle();
     EXPECT_NE(h.find(by_test_id(DJ_BODY_TEST_ID)), body);
+}
+
+// The deck's still part is drawn once while the moving part follows every frame step; the moving
+// canvas is the one that is repainted.
+TEST_F(DjPage, the_still_part_of_the_deck_is_not_drawn_again_while_the_record_turns) {
+    show({item_of("l", "local", "Band")}, 0, true);
+    player::use_player().status.set(player::PlaybackStatus::Playing);
+    h.advance(32ms);
+    const auto still = fw::ui::canvas_view_of(h.find(by_test_id(DJ_STILL_CANVAS_TEST_ID)));
+    const auto moving = fw::ui::canvas_view_of(h.find(by_test_id(DJ_CANVAS_TEST_ID)));
+    ASSERT_TRUE(still.is_valid() && moving.is_valid());
+    const std::uint64_t still_draws = still.draw_count();
+    const std::uint64_t moving_draws = moving.draw_count();
+    h.advance(160ms);
+    EXPECT_EQ(still.draw_count(), still_draws);
+    EXPECT_GE(moving.draw_count(), moving_draws + 5);
+    EXPECT_NE(still.dump().find("round_rect"), std::string::npos) << "the body and sleeve are in the still part";
+    EXPECT_EQ(moving.dump().find("shadow_blur 40"), std::string::npos) << "the body is not in the moving part";
 }
 
 // On a wide window the knobs keep their place, centred 1.38 deck heights in; on a narrow one the deck
