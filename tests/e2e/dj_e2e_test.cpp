@@ -1,11 +1,14 @@
 // The DJ page of the real program under Xvfb, heard through SDL's disk driver: a queued 440 Hz tone is
 // played, the page is opened while it plays, and the captured sound is measured after each gesture made
 // with xdotool. Holding the record still silences it, letting go brings 440 Hz back, the pitch fader's
-// top and bottom give 440 × 1.08 and 440 × 0.92 Hz, and leaving the page plays 440 Hz again. Places
-// follow the deck's geometry in the stage of the default 1200 x 800 window (268, 132; 900 x 548).
+// top and bottom give 440 × 1.08 and 440 × 0.92 Hz, and leaving the page plays 440 Hz again. A radio
+// station from loopback shows the radio card in the header (read by OCR from a grab). Places follow the
+// deck's geometry in the stage of the default 1200 x 800 window (268, 132; 900 x 548).
 
 #include "audio/audio_fixtures.h"
 #include "e2e/app_process.h"
+#include "e2e/loopback_station.h"
+#include "e2e/screen_text.h"
 #include "e2e/x_session.h"
 #include "support/temp_folder.h"
 
@@ -39,6 +42,8 @@ constexpr QPoint FILTER_DIAL(990, 395);
 constexpr QPoint PITCH_TRACK(1100, 440);
 constexpr int FAR_ABOVE = 200;
 constexpr int FAR_BELOW = 700;
+// The right end of the header, where the notes on a limited source stand.
+constexpr QRect HEADER_NOTES(700, 10, 500, 120);
 
 constexpr double RATE = 44'100.0;
 constexpr std::size_t FRAME_BYTES = 8;  // f32 stereo
@@ -216,6 +221,31 @@ TEST_F(DjEndToEnd, the_filter_turned_fully_either_way_cuts_a_1_khz_tone) {
     const std::vector<float> dry = settled_sound();
     ASSERT_FALSE(dry.empty());
     EXPECT_NEAR(decibels(rms(dry) / level), 0.0, 1.0);
+    EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
+}
+
+TEST_F(DjEndToEnd, a_radio_station_shows_the_radio_card) {
+    const LoopbackStation station(m_root.path() / "served", 440, 60);
+    ASSERT_TRUE(station.is_serving());
+    write_queued_track(m_root.path() / "data", station.track("Loopback FM"));
+    m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
+                                                         .audio_driver = "disk",
+                                                         .log = "info,kyv_app_tolvex::shell=debug",
+                                                         .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
+    ASSERT_NE(m_window, 0u);
+    ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
+    ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
+    click(PLAY_BUTTON);
+    click(DJ_ENTRY);
+    ASSERT_TRUE(m_apps.wait_for_output("route: Dj")) << m_apps.output();
+    std::string notes;
+    EXPECT_TRUE(wait_for(
+        [&] {
+            notes = text_in(grab_window(*s_x, m_window, m_root.path()), HEADER_NOTES, m_root.path());
+            return notes.find("Scratching") != std::string::npos && notes.find("radio") != std::string::npos;
+        },
+        20s))
+        << "the header reads: " << notes;
     EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
 }
 
