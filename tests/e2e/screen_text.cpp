@@ -29,8 +29,8 @@ QImage grab_window(const XSession& x, unsigned long window, const std::filesyste
     (void)run_command("ffmpeg",
                       {"-hide_banner", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-video_size",
                        std::to_string(placed->width()) + "x" + std::to_string(placed->height()), "-i",
-                       x.display() + "+" + std::to_string(placed->x()) + "," + std::to_string(placed->y()),
-                       "-frames:v", "1", file.string()},
+                       x.display() + "+" + std::to_string(placed->x()) + "," + std::to_string(placed->y()), "-frames:v",
+                       "1", file.string()},
                       x.environment(), 20s);
     return QImage(QString::fromStdString(file.string()));
 }
@@ -49,8 +49,7 @@ std::string text_in(const QImage& picture, QRect area, const std::filesystem::pa
     // One thread: tesseract's own threads only wait for each other on a busy machine.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("OMP_THREAD_LIMIT", "1");
-    const CommandResult read =
-        run_command("tesseract", {file.string(), base.string(), "--psm", "6"}, environment, 60s);
+    const CommandResult read = run_command("tesseract", {file.string(), base.string(), "--psm", "6"}, environment, 60s);
     std::ifstream in(base.string() + ".txt");
     if (read.exit_code != 0 || !in)
         return {};
