@@ -37,9 +37,9 @@ constexpr QPoint ON_RECORD(785, 382);
 // The speed buttons of the transport row, and the FILTER knob's dial.
 constexpr QPoint RPM33(682, 545);
 constexpr QPoint RPM45(724, 545);
-constexpr QPoint FILTER_DIAL(990, 395);
-constexpr QPoint ECHO_DIAL(1054, 395);
-constexpr QPoint BACKSPIN(1020, 490);
+constexpr QPoint FILTER_DIAL(974, 395);
+constexpr QPoint ECHO_DIAL(1042, 395);
+constexpr QPoint BACKSPIN(1008, 486);
 // Inside the pitch track; far above and below it (a captured drag keeps the track).
 constexpr QPoint PITCH_TRACK(1100, 440);
 constexpr int FAR_ABOVE = 200;
