@@ -79,34 +79,6 @@ void object_double_press(engine::SkinEngine& skin, std::uint32_t object, std::in
     engine::run_standard_action(skin, object, action, param);
 }
 
-// The value a pointer at (local_x, local_y) gives a slider, as an offset from the low end of its range.
-std::optional<std::int32_t> slider_offset(const engine::SkinEngine& skin, std::uint32_t object, float local_x,
-                                          float local_y) {
-    const engine::GuiRecord* record = engine::gui_record(skin, object);
-    if (!record)
-        return std::nullopt;
-    const auto [low, high] = engine::slider_value_range(record->params);
-    float thumb_w = 0;
-    float thumb_h = 0;
-    if (const auto thumb = engine::find_param_value("thumb", record->params); thumb && skin.skin)
-        if (const auto size = skin.skin->bitmap_size(*thumb)) {
-            thumb_w = float(size->w);
-            thumb_h = float(size->h);
-        }
-    const float w = float(record->rect.w);
-    const float h = float(record->rect.h);
-    float fraction = 0;
-    if (engine::attr_vertical(record->params)) {
-        const float t = (local_y - 0.5f * thumb_h) / std::max(h - thumb_h, 1.0f);
-        fraction = 1.0f - std::min(1.0f, std::max(0.0f, t));
-    } else {
-        const float t = (local_x - 0.5f * thumb_w) / std::max(w - thumb_w, 1.0f);
-        fraction = std::min(1.0f, std::max(0.0f, t));
-    }
-    const float offset = float(double(high) - double(low)) * fraction;
-    return saturate_to_int(std::round(offset));
-}
-
 // Queues the request a slider's action names for its new value and keeps the last snapshot in step with
 // the volume, balance and bands it sets.
 void slider_request(engine::SkinEngine& skin, const engine::ParamList& params, std::int32_t value, SliderStep step) {
@@ -114,7 +86,8 @@ void slider_request(engine::SkinEngine& skin, const engine::ParamList& params, s
     auto& pending = skin.pending_actions;
     if (action == "volume") {
         skin.last_player.volume = value;
-        engine::queue_engine_action(pending, engine::EngineAction::with_value(engine::EngineActionKind::SetVolume, value));
+        engine::queue_engine_action(pending,
+                                    engine::EngineAction::with_value(engine::EngineActionKind::SetVolume, value));
     } else if (action == "pan") {
         skin.last_player.pan = value;
         engine::queue_engine_action(pending, engine::EngineAction::with_value(engine::EngineActionKind::SetPan, value));
@@ -128,7 +101,8 @@ void slider_request(engine::SkinEngine& skin, const engine::ParamList& params, s
             engine::queue_engine_action(pending, engine::EngineAction::eq_band(std::uint64_t(*band - 1), value));
         }
     } else if (action == "eq_preamp") {
-        engine::queue_engine_action(pending, engine::EngineAction::with_value(engine::EngineActionKind::SetEqPreamp, value));
+        engine::queue_engine_action(pending,
+                                    engine::EngineAction::with_value(engine::EngineActionKind::SetEqPreamp, value));
     } else if (action == "seek" && step == SliderStep::Final) {
         const std::int64_t length = std::max<std::int64_t>(skin.last_player.length_ms, 0);
         const std::int64_t ms = length * std::int64_t(value) / 65535;
@@ -197,34 +171,63 @@ void object_button_up(engine::SkinEngine& skin, std::uint32_t object, engine::Mo
         engine::activate_object(skin, object, button);
 }
 
+std::optional<std::int32_t> slider_pointer_offset(const engine::SkinEngine& skin, std::uint32_t object, float local_x,
+                                                  float local_y) {
+    const engine::GuiRecord* record = engine::gui_record(skin, object);
+    if (!record)
+        return std::nullopt;
+    const auto [low, high] = engine::slider_value_range(record->params);
+    float thumb_w = 0;
+    float thumb_h = 0;
+    if (const auto thumb = engine::find_param_value("thumb", record->params); thumb && skin.skin)
+        if (const auto size = skin.skin->bitmap_size(*thumb)) {
+            thumb_w = float(size->w);
+            thumb_h = float(size->h);
+        }
+    const float w = float(record->rect.w);
+    const float h = float(record->rect.h);
+    float fraction = 0;
+    if (engine::attr_vertical(record->params)) {
+        const float t = (local_y - 0.5f * thumb_h) / std::max(h - thumb_h, 1.0f);
+        fraction = 1.0f - std::min(1.0f, std::max(0.0f, t));
+    } else {
+        const float t = (local_x - 0.5f * thumb_w) / std::max(w - thumb_w, 1.0f);
+        fraction = std::min(1.0f, std::max(0.0f, t));
+    }
+    const float offset = float(double(high) - double(low)) * fraction;
+    return saturate_to_int(std::round(offset));
+}
+
+void apply_slider_offset(engine::SkinEngine& skin, std::uint32_t object, std::int32_t offset, SliderStep step) {
+    engine::GuiRecord* record = engine::gui_record(skin, object);
+    if (!record)
+        return;
+    const auto [low, high] = engine::slider_value_range(record->params);
+    const std::int64_t wanted = std::int64_t(low) + offset;
+    const std::int32_t value = std::int32_t(std::clamp<std::int64_t>(wanted, std::min(low, high), std::max(low, high)));
+    record->position = value;
+    engine::mark_changed(skin, object);
+    // The events may delete the object or grow the table: nothing below reads the record again.
+    const engine::ParamList params = record->params;
+    raise_event(skin, object, "onSetPosition", value);
+    slider_request(skin, params, value, step);
+    if (step == SliderStep::Final)
+        raise_event(skin, object, "onSetFinalPosition", value);
+}
+
 void set_slider_from_pointer(std::uint32_t object, float local_x, float local_y, SliderStep step) {
     std::optional<std::int32_t> offset;
     {
         auto shared = modern_host().try_borrow();
         if (shared && **shared) {
-            offset = slider_offset((**shared)->engine, object, local_x, local_y);
+            offset = slider_pointer_offset((**shared)->engine, object, local_x, local_y);
             if (!offset)
                 return;
         }
     }
-    if (offset) {
-        (void)with_host_state([&](ModernHostState& state) {
-            engine::SkinEngine& skin = state.engine;
-            engine::GuiRecord* record = engine::gui_record(skin, object);
-            if (!record)
-                return;
-            const auto [low, high] = engine::slider_value_range(record->params);
-            const std::int64_t wanted = std::int64_t(low) + *offset;
-            const std::int32_t value = std::int32_t(std::clamp<std::int64_t>(wanted, std::min(low, high), std::max(low, high)));
-            record->position = value;
-            engine::mark_changed(skin, object);
-            const engine::ParamList params = record->params;
-            raise_event(skin, object, "onSetPosition", value);
-            slider_request(skin, params, value, step);
-            if (step == SliderStep::Final)
-                raise_event(skin, object, "onSetFinalPosition", value);
-        });
-    }
+    if (offset)
+        (void)with_host_state(
+            [&](ModernHostState& state) { apply_slider_offset(state.engine, object, *offset, step); });
     modern_page_wiring();
 }
 
@@ -250,10 +253,11 @@ PointerListener object_release_handler(std::uint32_t object, ObjectViewSignal vi
         if (event.phase != PointerEvent::Phase::Up && event.phase != PointerEvent::Phase::Cancel)
             return;
         // A cancelled sequence (the window lost the pointer) ends the press without a click.
-        const ReleasePlace place =
-            event.phase == PointerEvent::Phase::Up
-                ? view.with_untracked([&](const wal::views::ObjectView& v) { return release_place(v, event.x, event.y); })
-                : ReleasePlace::Outside;
+        const ReleasePlace place = event.phase == PointerEvent::Phase::Up
+                                       ? view.with_untracked([&](const wal::views::ObjectView& v) {
+                                             return release_place(v, event.x, event.y);
+                                         })
+                                       : ReleasePlace::Outside;
         const std::int32_t x = window_coordinate(event.window_x);
         const std::int32_t y = window_coordinate(event.window_y);
         with_engine_then_update(

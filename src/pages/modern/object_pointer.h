@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace tolvex::pages::modern {
 
@@ -56,6 +57,15 @@ void object_button_down(wal::engine::SkinEngine& engine, std::uint32_t object, w
 // onLeftButtonUp or onRightButtonUp with x, y, then the click when inside and pressed (or secondary).
 void object_button_up(wal::engine::SkinEngine& engine, std::uint32_t object, wal::engine::MouseButton button,
                       std::int32_t x, std::int32_t y, ReleasePlace place);
+
+// What a pointer at a position relative to a slider gives it, as an offset from the low end of its range
+// (the thumb's centre follows the pointer; a vertical slider's top is its high end); none for an object
+// that is no live GUI object.
+[[nodiscard]] std::optional<std::int32_t> slider_pointer_offset(const wal::engine::SkinEngine& engine,
+                                                                std::uint32_t object, float local_x, float local_y);
+// Sets a slider to its low end plus `offset` (kept in its range), raises onSetPosition, queues the request
+// its action names (a seek only at the final step) and raises onSetFinalPosition at the final step.
+void apply_slider_offset(wal::engine::SkinEngine& engine, std::uint32_t object, std::int32_t offset, SliderStep step);
 
 // Moves a slider to a position relative to it, raises onSetPosition (and onSetFinalPosition at the end),
 // and queues the request its action names; a seek only at the end. Runs the update step when it had the
