@@ -21,8 +21,8 @@ using fw::ui::Style;
 namespace {
 
 fw::ui::ColourValue colour_value(SkinColor color) {
-    return fw::ui::ColourValue(
-        fw::ui::Rgba{float(color.r) / 255.0f, float(color.g) / 255.0f, float(color.b) / 255.0f, float(color.a) / 255.0f});
+    return fw::ui::ColourValue(fw::ui::Rgba{float(color.r) / 255.0f, float(color.g) / 255.0f, float(color.b) / 255.0f,
+                                            float(color.a) / 255.0f});
 }
 
 }  // namespace
@@ -66,7 +66,9 @@ std::string playlist_row_text(const PlaylistRow& row) {
 }
 
 PlaylistRow read_playlist_row(fw::reactive::Signal<PlaylistRow> item) {
-    return item.with_untracked([](const PlaylistRow& row) { return PlaylistRow{row.position, player::clone_track(row.track)}; });
+    return item.with_untracked([](const PlaylistRow& row) {
+        return PlaylistRow{row.position, player::clone_track(row.track)};
+    });
 }
 
 SkinColor playlist_row_text_color(std::uint64_t position, PlaylistRowColors colors) {
@@ -93,18 +95,20 @@ Element playlist_editor_row(fw::reactive::Signal<PlaylistRow> item, fw::reactive
     return fw::ui::box(Style().height(16).padding_x(fw::ui::Len(4)).row().align_items(fw::ui::layout::Align::Center))
         .test_id("skin-playlist-row-" + std::to_string(position))
         .child(text)
-        .apply(fw::ui::on_press([position](const fw::ui::PressEvent& event) { play_row_on_double_click(position, event); }));
+        .apply(fw::ui::on_press(
+            [position](const fw::ui::PressEvent& event) { play_row_on_double_click(position, event); }));
 }
 
 Element skin_playlist_editor() {
     const PlaylistEditorColors colors = playlist_editor_colors();
     const PlaylistRowColors row_colors = colors.rows;
-    Element inner = fw::ui::box(Style().width(fw::ui::percent(100)).height(fw::ui::percent(100)))
-                        .child(fw::ui::keyed<PlaylistRow, PlaylistRowKey>(
-                            [] { return playlist_editor_items(); }, [](const PlaylistRow& row) { return playlist_row_key(row); },
-                            [row_colors](fw::reactive::Signal<PlaylistRow> item, fw::reactive::Signal<std::size_t> index) {
-                                return playlist_editor_row(item, index, row_colors);
-                            }));
+    Element inner =
+        fw::ui::box(Style().width(fw::ui::percent(100)).height(fw::ui::percent(100)))
+            .child(fw::ui::keyed<PlaylistRow, PlaylistRowKey>(
+                [] { return playlist_editor_items(); }, [](const PlaylistRow& row) { return playlist_row_key(row); },
+                [row_colors](fw::reactive::Signal<PlaylistRow> item, fw::reactive::Signal<std::size_t> index) {
+                    return playlist_editor_row(item, index, row_colors);
+                }));
     return classic::style_inset_zero(fw::ui::box(Style().background(colour_value(colors.background)).overflow_hidden()))
         .test_id("skin-playlist-editor")
         .child(inner);

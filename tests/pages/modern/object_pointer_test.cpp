@@ -501,5 +501,51 @@ TEST_F(ObjectPointer, dragging_the_volume_slider_sets_the_volume_and_a_cancelled
     EXPECT_EQ(log_of(second), "onSetPosition(128) onLeftButtonUp(0,20) ");
 }
 
+TEST_F(ObjectPointer, bound_to_elements_the_handlers_follow_the_real_pointer) {
+    const std::uint32_t button = object_named("btn");
+    const std::uint32_t vol = object_named("vol");
+    const std::uint16_t clicks = record_on(button,
+                                           {{"onLeftButtonDown", 2},
+                                            {"onLeftButtonUp", 2},
+                                            {"onLeftClick", 0},
+                                            {"onEnterArea", 0},
+                                            {"onLeaveArea", 0},
+                                            {"onLeftButtonDblClk", 2}},
+                                           "Button");
+    const std::uint16_t drags = record_on(vol, {{"onSetFinalPosition", 1}, {"onLeftButtonUp", 2}}, "Slider");
+    const auto button_view = view_of(20, 10);
+    const auto slider_view = view_of(100, 10);
+    h.mount([&] {
+        using namespace fw::ui;
+        return box(Style().width(120).height(40))
+            .child(box(Style().absolute().left(0).top(0).width(20).height(10))
+                       .apply(modern::object_pointer_behaviour(button, button_view, modern::PointerTargetKind::Plain)))
+            .child(box(Style().absolute().left(0).top(20).width(100).height(10))
+                       .apply(modern::object_pointer_behaviour(vol, slider_view, modern::PointerTargetKind::Slider)));
+    });
+    h.settle();
+    h.hover({5, 3});
+    h.pointer_down({5, 3});
+    h.pointer_up({5, 3});
+    EXPECT_EQ(log_of(clicks), "onEnterArea() onLeftButtonDown(5,3) onLeftButtonUp(5,3) onLeftClick() ");
+    // Out and back in while held: no click.
+    h.advance(std::chrono::milliseconds(1000));
+    h.pointer_down({5, 3});
+    h.pointer_move({60, 3});
+    h.pointer_move({6, 3});
+    h.pointer_up({6, 3});
+    EXPECT_EQ(log_of(clicks),
+              "onEnterArea() onLeftButtonDown(5,3) onLeftButtonUp(5,3) onLeftClick() "
+              "onLeftButtonDown(5,3) onLeaveArea() onEnterArea() onLeftButtonUp(6,3) ");
+    h.advance(std::chrono::milliseconds(1000));
+    h.press(QPointF(5, 3), {.click_count = 2});
+    EXPECT_NE(log_of(clicks).find("onLeftButtonDblClk(5,3) onLeftButtonUp(5,3) "), std::string::npos) << log_of(clicks);
+
+    h.drag({50, 25}, {95, 25});
+    h.settle();
+    EXPECT_EQ(log_of(drags), "onSetFinalPosition(255) onLeftButtonUp(95,25) ");
+    EXPECT_FLOAT_EQ(saved_settings().value_or(settings::Settings{}).volume, 1.0f);
+}
+
 }  // namespace pointer_tests
 }  // namespace tolvex::pages::testing

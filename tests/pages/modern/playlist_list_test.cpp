@@ -2,9 +2,10 @@
 // across queue changes, a double click playing its row, and the list colours from the skin or the
 // defaults, with and without a host.
 
+#include "pages/modern/playlist_list.h"
+
 #include "framework/ui/element/element_kinds.h"
 #include "modern_host_fixture.h"
-#include "pages/modern/playlist_list.h"
 #include "player/store/player_readers.h"
 #include "player/store/player_store.h"
 
