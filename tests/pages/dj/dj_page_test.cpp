@@ -85,8 +85,9 @@ TEST_F(DjPage, caption_and_notices_follow_the_item) {
         EXPECT_EQ(shows(DJ_RADIO_NOTICE_TEST_ID), c.radio);
         EXPECT_EQ(shows(DJ_LIMITED_NOTICE_TEST_ID), c.limited);
         EXPECT_FLOAT_EQ(opacity_of(DJ_FILTER_GROUP_TEST_ID), c.native ? 1.0f : 0.35f);
-        if (c.radio)
+        if (c.radio) {
             EXPECT_LE(h.rect(h.find(by_test_id(DJ_RADIO_NOTICE_TEST_ID))).width(), 380.0);
+        }
         h.window().unmount();
         player::reset_player_for_tests();
     }
@@ -193,8 +194,9 @@ TEST_F(DjPage, no_two_controls_overlap_on_a_narrow_or_a_wide_window) {
         }
         const deck::DeckGeometry g = deck::deck_geometry_for(stage.width(), stage.height());
         const QRectF knobs = rects[3] | rects[4];
-        if (width == 1200)
+        if (width == 1200) {
             EXPECT_NEAR(knobs.center().x(), stage.left() + g.deck_x + 1.38 * g.deck_h, 0.5);
+        }
         // The tonearm's pivot stays uncovered.
         for (const QRectF& r : rects)
             EXPECT_FALSE(r.contains(stage.topLeft() + QPointF(g.pivot_x, g.pivot_y)));
