@@ -4,11 +4,10 @@
 // keeps Save enabled and again stores nothing in the clear.
 // One test per process: the session bus connection is made once per process, on the bus this test starts.
 
-#include "pages/sources/source_settings.h"
-
 #include "framework/secrets/libsecret_backend.h"
 #include "framework/tasks/spawn.h"
 #include "pages/frame/page_fixture.h"
+#include "pages/sources/source_settings.h"
 #include "pages/sources/sources_page.h"
 #include "persist/persist.h"
 #include "plugins/source/plugin_table.h"
@@ -85,8 +84,7 @@ protected:
 
     std::optional<std::string> read_back(const std::string& name) {
         std::optional<std::optional<std::string>> out;
-        (void)fw::tasks::spawn_local(
-            [&out, name]() -> fw::tasks::Task<> { out = co_await secrets::secret_get(name); });
+        (void)fw::tasks::spawn_local([&out, name]() -> fw::tasks::Task<> { out = co_await secrets::secret_get(name); });
         h.clock().run_until_idle();
         EXPECT_TRUE(out.has_value());
         return out.value_or(std::nullopt);
