@@ -5,8 +5,8 @@ serves HTTPS on a free port and prints "PORT <port> SPKI <base64 SHA-256 of the 
 the hosts to it and trust that one key. The browser reaches it under the real host names through
 host-resolver rules; pages are chosen by the Host header and the path:
 
-- accounts.google.com: the sign-in page opens a pop-up (a third-party sign-in) that answers its opener,
-  which then goes to music.youtube.com's "/signed-in".
+- accounts.google.com: the first sign-in page opens a pop-up (a third-party sign-in) that answers its
+  opener, which then goes to music.youtube.com's "/signed-in"; later sign-in pages wait for the user.
 - music.youtube.com "/signed-in": sets the SAPISID cookie and reports the account to the host bridge.
 - music.youtube.com, any other path: a scripted player that defines window.__tolvex; its position runs on
   the page's clock while it plays. Every call it takes is told back as a request to "/call?<what>".
@@ -22,6 +22,8 @@ import subprocess
 import sys
 
 HOSTS = ["music.youtube.com", "accounts.google.com", "www.youtube.com"]
+
+WAITING = b"""<!doctype html><title>Sign in</title><p>Waiting for the user</p>"""
 
 SIGN_IN = b"""<!doctype html><title>Sign in</title><script>
 window.addEventListener("message", (event) => {
@@ -85,12 +87,17 @@ def make_certificate(folder):
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
+    sign_in_pages = 0
+
     def do_GET(self):
         host = self.headers.get("Host", "").split(":")[0]
         print(f"REQUEST {host} {self.path}", flush=True)
         headers = [("Content-Type", "text/html; charset=utf-8")]
-        if host == "accounts.google.com":
-            body = POPUP if self.path.startswith("/popup") else SIGN_IN
+        if host == "accounts.google.com" and self.path.startswith("/popup"):
+            body = POPUP
+        elif host == "accounts.google.com" and not self.path.startswith("/favicon"):
+            Handler.sign_in_pages += 1
+            body = SIGN_IN if Handler.sign_in_pages == 1 else WAITING
         elif host == "music.youtube.com" and self.path.startswith("/signed-in"):
             headers.append(("Set-Cookie", "SAPISID=fixture-session; Secure; Path=/; Max-Age=86400"))
             body = SIGNED_IN

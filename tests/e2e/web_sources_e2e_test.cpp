@@ -4,9 +4,11 @@
 // YouTube card opens a window "Sign in to YouTube"; the stand-in signs in through a pop-up, the window
 // closes, the account is kept and named; a YouTube track kept in the library plays from the library page,
 // its time moves and a pause holds; after a restart the source is still signed in, and signing out
-// removes the kept account. Positions are those of the main window at its default 1200 x 800 size.
+// removes the kept account; a sign-in window the user closes cancels that sign-in, and the button starts
+// another. Positions are those of the main window at its default 1200 x 800 size.
 
 #include "e2e/app_window_test.h"
+#include "e2e/window_close_request.h"
 #include "e2e/x_session.h"
 
 #include <QProcess>
@@ -110,8 +112,8 @@ protected:
         const std::string prefix = "music.youtube.com /call?";
         for (const auto& line : service_requests())
             if (line.rfind(prefix, 0) == 0)
-                calls.push_back(QUrl::fromPercentEncoding(QByteArray::fromStdString(line.substr(prefix.size())))
-                                    .toStdString());
+                calls.push_back(
+                    QUrl::fromPercentEncoding(QByteArray::fromStdString(line.substr(prefix.size()))).toStdString());
         return calls;
     }
 
@@ -137,12 +139,13 @@ protected:
                                   ", MAP accounts.google.com 127.0.0.1:" + m_port +
                                   ", MAP www.youtube.com 127.0.0.1:" + m_port;
         auto environment = testing::app_environment(
-            *s_x, {.data_folder = data_folder(),
-                   .log = "info,kyv_app_tolvex::shell=debug,kyv_app_tolvex::ui::toast=debug",
-                   .extra = {{"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS",
-                              "--host-resolver-rules=\"" + rules + "\" --ignore-certificate-errors-spki-list=" + m_spki},
-                             {"TOLVEX_WEBHOST", (fs::path(std::getenv("TOLVEX_TEST_BINARY_DIR")) / "app/tolvex-webhost")
-                                                    .string()}}});
+            *s_x,
+            {.data_folder = data_folder(),
+             .log = "info,kyv_app_tolvex::shell=debug,kyv_app_tolvex::ui::toast=debug",
+             .extra = {{"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS",
+                        "--host-resolver-rules=\"" + rules + "\" --ignore-certificate-errors-spki-list=" + m_spki},
+                       {"TOLVEX_WEBHOST",
+                        (fs::path(std::getenv("TOLVEX_TEST_BINARY_DIR")) / "app/tolvex-webhost").string()}}});
         // Chromium's sandbox cannot run as root (CI containers).
         environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
         environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
@@ -151,10 +154,14 @@ protected:
 
     // One YouTube track kept in the library, as a search hit or a pasted link keeps it.
     void write_library() {
-        const nlohmann::json track = {{"id", "youtube:fixture01"}, {"source", "youtube"},
-                                      {"title", "Fixture Song"},    {"artist", "Fixture Band"},
-                                      {"album", ""},                {"duration_ms", 180000},
-                                      {"artwork", nullptr},         {"locator", "fixture01"},
+        const nlohmann::json track = {{"id", "youtube:fixture01"},
+                                      {"source", "youtube"},
+                                      {"title", "Fixture Song"},
+                                      {"artist", "Fixture Band"},
+                                      {"album", ""},
+                                      {"duration_ms", 180000},
+                                      {"artwork", nullptr},
+                                      {"locator", "fixture01"},
                                       {"added_ms", 1}};
         fs::create_directories(data_folder());
         std::ofstream(data_folder() / "storage.json")
@@ -255,6 +262,22 @@ TEST_F(WebSourcesEndToEnd, SignInPlayRestartAndSignOut) {
     ASSERT_TRUE(wait_for([&] { return stored_account().is_null(); }, WEB_LIMIT))
         << "the account key stayed: " << m_apps.output();
     EXPECT_GT(m_apps.count_in_output("toast shown: "), toasts);
+
+    // A sign-in window the user closes cancels the sign-in, and the button can start another.
+    wait_until_still();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        click(YOUTUBE_SIGN_IN);
+        std::vector<unsigned long> windows;
+        ASSERT_TRUE(wait_for([&] { return !(windows = s_x->windows_named(SIGN_IN_TITLE)).empty(); }, WEB_LIMIT))
+            << "no sign-in window at attempt " << attempt;
+        const std::size_t cancelled = m_apps.count_in_output("Sign-in was cancelled.");
+        ASSERT_TRUE(send_close_request(s_x->display(), windows.front()));
+        ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("Sign-in was cancelled.") > cancelled; }, WEB_LIMIT))
+            << m_apps.output();
+        EXPECT_TRUE(wait_for([&] { return s_x->windows_named(SIGN_IN_TITLE).empty(); }, WEB_LIMIT));
+        EXPECT_TRUE(stored_account().is_null());
+        wait_until_still();
+    }
     ASSERT_EQ(stop_app(), 0) << m_output;
     EXPECT_TRUE(stored_account().is_null());
 }

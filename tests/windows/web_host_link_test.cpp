@@ -89,6 +89,10 @@ const char* const SOUNDCLOUD_PAGE = R"(<!doctype html><title>sound</title><scrip
 document.cookie = "oauth_token=tok-2; path=/";
 </script>)";
 
+// A signed-in Spotify page: the account's user widget is shown.
+const char* const SPOTIFY_SIGNED_IN_PAGE = R"(<!doctype html><title>sign in</title>
+<a data-testid="user-widget-link" href="/user">Ann</a>)";
+
 // Replies as the services document them, each with an entry that gives no record.
 const std::pair<const char*, const char*> API_REPLIES[] = {
     {"/get_access_token", R"({"accessToken":"tok-1","accessTokenExpirationTimestampMs":4102444800000})"},
@@ -133,6 +137,7 @@ protected:
         server.serve("/youtube/provider", PROVIDER_PAGE);
         server.serve("/soundcloud/", SOUNDCLOUD_PAGE);
         server.serve("/dj/wave", BARE_PAGE);
+        server.serve("/spotify/sign-in", SPOTIFY_SIGNED_IN_PAGE);
         server.serve("/soundcloud/sign-in", CLOSING_SIGN_IN_PAGE);
         server.serve("/spotify/", BARE_PAGE);
         server.serve("/track/abc", BARE_PAGE);
@@ -309,6 +314,19 @@ TEST_F(WebHostLink, the_catalogue_calls_answer_from_the_services_documented_apis
     }
     EXPECT_EQ(server.requests("/get_access_token"), 1) << "the token is kept while it is valid";
     EXPECT_EQ(server.requests("/api/spotify/v1/playlists/pl1/followers"), 1);
+
+    // A sign-in window names the account as the service's API tells it.
+    std::optional<std::optional<std::string>> account;
+    framework::reactive::with_owner(owner, [&] {
+        (void)framework::tasks::spawn_local(
+            [&account]() -> framework::tasks::Task<> {
+                auto waiting = webapp::await_sign_in("spotify");
+                account = co_await std::move(waiting);
+            },
+            owner);
+    });
+    ASSERT_TRUE(wait_for([&] { return account.has_value(); }));
+    EXPECT_EQ(*account, std::optional<std::string>("Ann"));
 
     // SoundCloud opens a track at the page address its API gives for the number.
     EXPECT_EQ(call(owner, "soundcloud", R"(window.__tolvex.load({"id":"123","locator":"123"}))"),
