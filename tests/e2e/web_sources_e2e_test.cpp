@@ -3,9 +3,9 @@
 // host-resolver rules, trusting that service's throw-away key and nothing else. The sign-in button on the
 // YouTube card opens a window "Sign in to YouTube"; the stand-in signs in through a pop-up, the window
 // closes, the account is kept and named; a YouTube track kept in the library plays from the library page,
-// its time moves and a pause holds; after a restart the source is still signed in, and signing out
-// removes the kept account; a sign-in window the user closes cancels that sign-in, and the button starts
-// another. Positions are those of the main window at its default 1200 x 800 size.
+// its time moves, a language change keeps the playing page and a pause holds; after a restart the source is still
+// signed in, and signing out removes the kept account; a sign-in window the user closes cancels that sign-in, and the
+// button starts another. Positions are those of the main window at its default 1200 x 800 size.
 
 #include "e2e/app_window_test.h"
 #include "e2e/window_close_request.h"
@@ -37,6 +37,9 @@ constexpr QPoint LIBRARY_ENTRY(70, 146);
 constexpr QPoint SOURCES_ENTRY(70, 488);
 constexpr QPoint FIRST_ROW(600, 221);
 constexpr QPoint PLAY_PAUSE(722, 744);
+// The settings page's language choice and its Spanish entry.
+constexpr QPoint LANGUAGE(1101, 211);
+constexpr QPoint SPANISH(1050, 311);
 constexpr QPoint YOUTUBE_SIGN_IN(840, 508);
 constexpr QPoint YOUTUBE_SIGN_OUT(803, 515);
 
@@ -115,6 +118,29 @@ protected:
                 calls.push_back(
                     QUrl::fromPercentEncoding(QByteArray::fromStdString(line.substr(prefix.size()))).toStdString());
         return calls;
+    }
+
+    // Pages of music.youtube.com loaded (the player's reports and icons aside).
+    std::size_t count_page_loads() {
+        std::size_t loads = 0;
+        for (const auto& line : service_requests())
+            loads += line.rfind("music.youtube.com ", 0) == 0 && line.find(" /call?") == std::string::npos &&
+                             line.find(" /favicon") == std::string::npos
+                         ? 1
+                         : 0;
+        return loads;
+    }
+
+    // Back to English in the stopped program's storage, so the rest of the test reads English texts.
+    void speak_english() {
+        auto file = storage_file(data_folder());
+        ASSERT_TRUE(file.is_object());
+        auto settings = stored("tolvex.settings");
+        ASSERT_TRUE(settings.is_object());
+        EXPECT_EQ(settings.value("language", ""), "es");
+        settings["language"] = "en";
+        file["tolvex.settings"] = settings.dump();
+        std::ofstream(data_folder() / "storage.json") << file.dump();
     }
 
     std::size_t count_call(const std::string& call) {
@@ -214,6 +240,23 @@ TEST_F(WebSourcesEndToEnd, SignInPlayRestartAndSignOut) {
         WEB_LIMIT))
         << "the time does not move";
 
+    // A language change builds the shell anew, but the playing page stays: it is not loaded again and its
+    // time goes on.
+    const std::size_t page_loads = count_page_loads();
+    shortcut("ctrl+comma", "mod+,");
+    ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("route: Settings") > 0; })) << m_apps.output();
+    wait_until_still();
+    click(LANGUAGE);
+    wait_until_still();
+    const std::size_t shells = m_apps.count_in_output("shell built");
+    click(SPANISH);
+    ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("shell built") > shells; })) << m_apps.output();
+    const long before_change = playing_positions().back();
+    ASSERT_TRUE(wait_for([&] { return playing_positions().back() > before_change; }, WEB_LIMIT))
+        << "the time stopped with the language change";
+    EXPECT_EQ(count_page_loads(), page_loads) << "the playing page was loaded again";
+    wait_until_still();
+
     click(PLAY_PAUSE);
     ASSERT_TRUE(wait_for(
         [&] {
@@ -248,6 +291,7 @@ TEST_F(WebSourcesEndToEnd, SignInPlayRestartAndSignOut) {
         }
     }
     ASSERT_EQ(stop_app(), 0) << m_output;
+    speak_english();
 
     const std::size_t checks_before = count_call("signedIn true");
     ASSERT_NE(start_app(), 0u);
