@@ -335,5 +335,17 @@ TEST_F(WebHostLink, the_catalogue_calls_answer_from_the_services_documented_apis
     owner.dispose();
 }
 
+TEST_F(WebHostLink, a_page_that_never_answers_fails_the_call_and_the_next_call_still_answers) {
+    const auto owner = framework::reactive::create_child_owner();
+    framework::reactive::with_owner(owner, [] {
+        webapp::init();
+        mount_web_host_link();
+    });
+    EXPECT_EQ(call(owner, "youtube", "new Promise(() => {})"), webapp::Reply(std::unexpected(std::string("no answer"))))
+        << "a promise that never settles ends at the call's bound";
+    EXPECT_EQ(call(owner, "youtube", "window.__tolvex.signedIn()"), webapp::Reply(framework::json::Value(true)));
+    owner.dispose();
+}
+
 }  // namespace
 }  // namespace tolvex::windows
