@@ -1,0 +1,236 @@
+#include "framework/json/pull_reader.h"
+
+#include "framework/json/string_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace framework::json {
+
+namespace {
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Bytes that end a run of plain string text: the closing quotation mark, a backslash, a control character.
+bool ends_run(unsigned char c) {
+    return c == '"' || c == '\\' || c < 0x20;
+}
+
+void append_code_point(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+}  // namespace
+
+bool PullReader::take_null() {
+    skip_space();
+    if (m_text.substr(m_at, 4) != "null")
+        return false;
+    m_at += 4;
+    return true;
+}
+
+bool PullReader::read_plain_key(std::string_view& out) {
+    if (!take('"'))
+        return false;
+    std::size_t end = m_at;
+    while (end < m_text.size() && !ends_run(static_cast<unsigned char>(m_text[end])))
+        ++end;
+    if (end == m_text.size() || m_text[end] != '"')
+        return false;
+    out = m_text.substr(m_at, end - m_at);
+    m_at = end + 1;
+    return true;
+}
+
+bool PullReader::read_string(std::string& out) {
+    out.clear();
+    if (!take('"'))
+        return false;
+    for (;;) {
+        // The run of plain bytes up to the next quotation mark, backslash or control character is copied at
+        // once; a run holding a byte above ASCII is checked as UTF-8 on its own, which is the same as
+        // checking the whole text, since an escape always decodes to whole characters.
+        std::size_t end = m_at;
+        unsigned char high = 0;
+        while (end < m_text.size()) {
+            const auto c = static_cast<unsigned char>(m_text[end]);
+            if (ends_run(c))
+                break;
+            high |= c;
+            ++end;
+        }
+        const std::string_view run = m_text.substr(m_at, end - m_at);
+        if ((high & 0x80) != 0 && !is_valid_utf8(run))
+            return false;
+        out.append(run);
+        m_at = end;
+        if (m_at >= m_text.size())
+            return false;
+        const char c = m_text[m_at++];
+        if (c == '"')
+            return true;
+        if (c != '\\' || !read_escape(out))
+            return false;  // a raw control character, or a bad escape
+    }
+}
+
+bool PullReader::read_escape(std::string& out) {
+    if (m_at >= m_text.size())
+        return false;
+    switch (m_text[m_at++]) {
+        case '"':
+            out += '"';
+            return true;
+        case '\\':
+            out += '\\';
+            return true;
+        case '/':
+            out += '/';
+            return true;
+        case 'b':
+            out += '\b';
+            return true;
+        case 'f':
+            out += '\f';
+            return true;
+        case 'n':
+            out += '\n';
+            return true;
+        case 'r':
+            out += '\r';
+            return true;
+        case 't':
+            out += '\t';
+            return true;
+        case 'u':
+            return read_code_point(out);
+        default:
+            return false;
+    }
+}
+
+bool PullReader::hex4(std::uint32_t& out) {
+    if (m_text.size() - m_at < 4)
+        return false;
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const char c = m_text[m_at++];
+        value <<= 4;
+        if (c >= '0' && c <= '9')
+            value |= static_cast<std::uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            value |= static_cast<std::uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            value |= static_cast<std::uint32_t>(c - 'A' + 10);
+        else
+            return false;
+    }
+    out = value;
+    return true;
+}
+
+bool PullReader::read_code_point(std::string& out) {
+    std::uint32_t code = 0;
+    if (!hex4(code) || (code >= 0xDC00 && code <= 0xDFFF))
+        return false;
+    if (code >= 0xD800 && code <= 0xDBFF) {  // a high surrogate needs its low half right after it
+        std::uint32_t low = 0;
+        if (m_text.substr(m_at, 2) != "\\u")
+            return false;
+        m_at += 2;
+        if (!hex4(low) || low < 0xDC00 || low > 0xDFFF)
+            return false;
+        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+    }
+    append_code_point(out, code);
+    return true;
+}
+
+bool PullReader::read_u64(std::uint64_t& out) {
+    skip_space();
+    const std::size_t start = m_at;
+    if (start >= m_text.size() || !is_digit(m_text[start]))
+        return false;
+    std::size_t end = start + 1;
+    while (end < m_text.size() && is_digit(m_text[end]))
+        ++end;
+    // A leading zero, a fraction or an exponent is a form the general reader reads (or refuses) its own way.
+    if ((m_text[start] == '0' && end - start > 1) ||
+        (end < m_text.size() && (m_text[end] == '.' || m_text[end] == 'e' || m_text[end] == 'E')))
+        return false;
+    auto [ptr, error] = std::from_chars(m_text.data() + start, m_text.data() + end, out);
+    if (error != std::errc() || ptr != m_text.data() + end)
+        return false;
+    m_at = end;
+    return true;
+}
+
+bool PullReader::read_f64(double& out) {
+    skip_space();
+    // The number's text by JSON's grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+    const std::size_t start = m_at;
+    std::size_t at = start;
+    const auto digits = [&] {
+        const std::size_t from = at;
+        while (at < m_text.size() && is_digit(m_text[at]))
+            ++at;
+        return at - from;
+    };
+    if (at < m_text.size() && m_text[at] == '-')
+        ++at;
+    if (at >= m_text.size() || !is_digit(m_text[at]))
+        return false;
+    const bool leading_zero = m_text[at] == '0';
+    const std::size_t integer_digits = digits();
+    if (leading_zero && integer_digits > 1)
+        return false;
+    bool is_integer = true;
+    if (at < m_text.size() && m_text[at] == '.') {
+        ++at;
+        if (digits() == 0)
+            return false;
+        is_integer = false;
+    }
+    if (at < m_text.size() && (m_text[at] == 'e' || m_text[at] == 'E')) {
+        ++at;
+        if (at < m_text.size() && (m_text[at] == '+' || m_text[at] == '-'))
+            ++at;
+        if (digits() == 0)
+            return false;
+        is_integer = false;
+    }
+    double value = 0;
+    auto [ptr, error] = std::from_chars(m_text.data() + start, m_text.data() + at, value);
+    if (error != std::errc() || ptr != m_text.data() + at || !std::isfinite(value))
+        return false;
+    // A subnormal result is read by the general reader through the C library; leave that rare case to it.
+    if (value != 0 && std::fabs(value) < 0x1p-1022)
+        return false;
+    // The general reader keeps an integer as one and turns it into a double when asked: "-0" is then 0,
+    // without the sign a decimal "-0.0" keeps.
+    if (is_integer && value == 0)
+        value = 0;
+    out = value;
+    m_at = at;
+    return true;
+}
+
+}  // namespace framework::json
