@@ -3,6 +3,7 @@
 #include "framework/json/pull_reader.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace tolvex::persist {
 
@@ -114,11 +115,28 @@ bool read_track(PullReader& reader, Track& track) {
     return (seen & REQUIRED) == REQUIRED;
 }
 
+// At least the number of tracks in a list of the written form, which holds one brace per track (braces
+// inside texts only add to it): the list is then made without moving tracks as it grows.
+std::size_t brace_count(std::string_view text) {
+    std::size_t count = 0;
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    while (at < end) {
+        const void* found = std::memchr(at, '{', static_cast<std::size_t>(end - at));
+        if (found == nullptr)
+            break;
+        ++count;
+        at = static_cast<const char*>(found) + 1;
+    }
+    return count;
+}
+
 }  // namespace
 
 std::optional<std::vector<Track>> read_track_list_direct(std::string_view text) {
     PullReader reader(text);
     std::vector<Track> tracks;
+    tracks.reserve(brace_count(text));
     if (!reader.take('['))
         return std::nullopt;
     if (!reader.take(']')) {

@@ -67,17 +67,21 @@ void expect_agreement(const DirectCase& row, const std::optional<T>& direct) {
 const DirectCase TRACK_CASES[] = {
     {"empty_list", "[]", Road::Direct},
     {"empty_list_with_whitespace", " \t[\r\n]\n", Road::Direct},
-    {"every_member_as_written", R"([{"id":"a","source":"local","title":"T","artist":"C","album":"B","duration_ms":1000,"artwork":"https://i/a.jpg","locator":"/x","added_ms":5,"entry":"e1"},{"id":"b","source":"radio","title":"U","artist":"","album":"","duration_ms":null,"artwork":null,"locator":"http://r","added_ms":0}])",
+    {"every_member_as_written",
+     R"([{"id":"a","source":"local","title":"T","artist":"C","album":"B","duration_ms":1000,"artwork":"https://i/a.jpg","locator":"/x","added_ms":5,"entry":"e1"},{"id":"b","source":"radio","title":"U","artist":"","album":"","duration_ms":null,"artwork":null,"locator":"http://r","added_ms":0}])",
      Road::Direct},
     {"members_in_any_order_with_whitespace",
      " [ { \"entry\" : null , \"locator\":\"/x\" ,\"title\" :\"T\",\n\"source\":\"local\",\t\"id\":\"a\" } ] ",
      Road::Direct},
     {"only_the_required_members", R"([{"id":"a","source":"local","title":"T","locator":"/x"}])", Road::Direct},
-    {"every_escape", R"([{"id":"\u0061\u00e9\u20ac\ud83c\udfb5","source":"q\"b\\s\/l\b\f\n\r\t","title":"\u0000\u001f","locator":"\uD834\uDD1E"}])",
+    {"every_escape",
+     R"([{"id":"\u0061\u00e9\u20ac\ud83c\udfb5","source":"q\"b\\s\/l\b\f\n\r\t","title":"\u0000\u001f","locator":"\uD834\uDD1E"}])",
      Road::Direct},
-    {"raw_non_ascii", "[{\"id\":\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5\",\"source\":\"l\",\"title\":\"T\",\"locator\":\"/x\"}]",
+    {"raw_non_ascii",
+     "[{\"id\":\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5\",\"source\":\"l\",\"title\":\"T\",\"locator\":\"/x\"}]",
      Road::Direct},
-    {"largest_u64", R"([{"id":"a","source":"l","title":"T","locator":"/x","added_ms":18446744073709551615,"duration_ms":0}])",
+    {"largest_u64",
+     R"([{"id":"a","source":"l","title":"T","locator":"/x","added_ms":18446744073709551615,"duration_ms":0}])",
      Road::Direct},
     // Outside the direct road: the general reader reads these or names the fault.
     {"u64_overflow", R"([{"id":"a","source":"l","title":"T","locator":"/x","added_ms":18446744073709551616}])",
@@ -121,8 +125,7 @@ const DirectCase TRACK_CASES[] = {
     {"cut_utf8_sequence", "[{\"id\":\"\xe2\x82\",\"source\":\"l\",\"title\":\"T\",\"locator\":\"/x\"}]", Road::General},
     {"lone_high_surrogate", R"([{"id":"\ud800","source":"l","title":"T","locator":"/x"}])", Road::General},
     {"lone_low_surrogate", R"([{"id":"\udc00","source":"l","title":"T","locator":"/x"}])", Road::General},
-    {"high_surrogate_then_letter", R"([{"id":"\ud800\u0041","source":"l","title":"T","locator":"/x"}])",
-     Road::General},
+    {"high_surrogate_then_letter", R"([{"id":"\ud800\u0041","source":"l","title":"T","locator":"/x"}])", Road::General},
     {"short_unicode_escape", R"([{"id":"\u00e","source":"l","title":"T","locator":"/x"}])", Road::General},
     {"unknown_escape", R"([{"id":"\x41","source":"l","title":"T","locator":"/x"}])", Road::General},
     {"cut_null", R"([{"id":"a","source":"l","title":"T","locator":"/x","entry":nul}])", Road::General},
@@ -140,17 +143,20 @@ INSTANTIATE_TEST_SUITE_P(Tracks, TrackListRoads, ::testing::ValuesIn(TRACK_CASES
 
 const DirectCase EQ_CASES[] = {
     {"empty_map", "{}", Road::Direct},
-    {"as_written", R"({"a":[1.5,[0.0,-0.0,1.0,2.5,-12.0,12.0,0.1,1e-7,3.4028235e38,-3.4028235e38]],"b":[0.0,[0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0]]})",
+    {"as_written",
+     R"({"a":[1.5,[0.0,-0.0,1.0,2.5,-12.0,12.0,0.1,1e-7,3.4028235e38,-3.4028235e38]],"b":[0.0,[0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0]]})",
      Road::Direct},
     {"whitespace_around_every_token", "{ \"a\" : [ 1 , [ 0,0,0,0,0,0,0,0,0,0 ] ] }\n", Road::Direct},
-    {"integers_and_minus_zero", R"({"a":[-0,[0,-0,-5,18446744073709551615,18446744073709551616,-9223372036854775809,7,0,1,2]]})",
-     Road::Direct},
-    {"exponents_and_many_digits", R"({"a":[1E+2,[1e-45,1.4e-45,-2.5E-3,0.30000000000000004,123456789.123456789,1e20,0e5,-0e0,1.17549435e-38,9.999999e37]]})",
+    {"integers_and_minus_zero",
+     R"({"a":[-0,[0,-0,-5,18446744073709551615,18446744073709551616,-9223372036854775809,7,0,1,2]]})", Road::Direct},
+    {"exponents_and_many_digits",
+     R"({"a":[1E+2,[1e-45,1.4e-45,-2.5E-3,0.30000000000000004,123456789.123456789,1e20,0e5,-0e0,1.17549435e-38,9.999999e37]]})",
      Road::Direct},
     {"a_track_id_twice_keeps_the_later_curve",
      R"({"a":[1,[0,0,0,0,0,0,0,0,0,0]],"b":[3,[0,0,0,0,0,0,0,0,0,0]],"a":[2,[1,1,1,1,1,1,1,1,1,1]]})", Road::Direct},
     {"ids_out_of_order", R"({"z":[1,[0,0,0,0,0,0,0,0,0,0]],"a":[2,[0,0,0,0,0,0,0,0,0,0]]})", Road::Direct},
-    {"escaped_and_non_ascii_ids", "{\"q\\\"\\\\\\u0001\\ud83c\\udfb5\":[0,[0,0,0,0,0,0,0,0,0,0]],\"\xc3\xa9\":[1,[0,0,0,0,0,0,0,0,0,0]]}",
+    {"escaped_and_non_ascii_ids",
+     "{\"q\\\"\\\\\\u0001\\ud83c\\udfb5\":[0,[0,0,0,0,0,0,0,0,0,0]],\"\xc3\xa9\":[1,[0,0,0,0,0,0,0,0,0,0]]}",
      Road::Direct},
     // Outside the direct road.
     {"float_overflow", R"({"a":[3.4028236e38,[0,0,0,0,0,0,0,0,0,0]]})", Road::General},
@@ -185,9 +191,15 @@ INSTANTIATE_TEST_SUITE_P(TrackEqs, TrackEqsRoads, ::testing::ValuesIn(EQ_CASES),
 // Floats whose text is awkward: signed zeros, the smallest and largest, many digits, the float that needs
 // one digit more than its shortest text to read back, and values at the layout's switch to exponents.
 const float AWKWARD_FLOATS[] = {
-    0.0f,           -0.0f,           std::numeric_limits<float>::denorm_min(), -FLT_MIN, FLT_MIN, FLT_MAX, -FLT_MAX,
-    1e-7f,          1.5e-7f,         1e-6f,  1e-5f,  0.1f,   1.0f / 3,     -2.0f / 3, 123456.789f,
-    16777216.0f,    16777217.0f,     1e13f,  9.999999e12f, 1e14f, 7.038531e-26f, 12.0f, -12.0f,  0.6f, -11.4f,
+    0.0f,         -0.0f,       std::numeric_limits<float>::denorm_min(),
+    -FLT_MIN,     FLT_MIN,     FLT_MAX,
+    -FLT_MAX,     1e-7f,       1.5e-7f,
+    1e-6f,        1e-5f,       0.1f,
+    1.0f / 3,     -2.0f / 3,   123456.789f,
+    16777216.0f,  16777217.0f, 1e13f,
+    9.999999e12f, 1e14f,       7.038531e-26f,
+    12.0f,        -12.0f,      0.6f,
+    -11.4f,
 };
 
 TEST(TrackEqsWriter, lays_out_the_bytes_of_the_general_writer) {
@@ -205,7 +217,8 @@ TEST(TrackEqsWriter, lays_out_the_bytes_of_the_general_writer) {
                 return value;
         }
     };
-    const std::string ids[] = {"local:1", "q\"\\\x01\x1f", "\xc3\xa9t\xc3\xa9", "bad\xff\xfe", "", "radio:\xf0\x9f\x8e\xb5"};
+    const std::string ids[] = {"local:1", "q\"\\\x01\x1f",         "\xc3\xa9t\xc3\xa9", "bad\xff\xfe",
+                               "",        "radio:\xf0\x9f\x8e\xb5"};
     for (std::size_t i = 0; i < 400; ++i) {
         EqCurve curve;
         curve.preamp = i % 2 == 0 ? awkward() : any_float();

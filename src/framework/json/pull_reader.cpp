@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 namespace framework::json {
@@ -17,6 +18,36 @@ bool is_digit(char c) {
 // Bytes that end a run of plain string text: the closing quotation mark, a backslash, a control character.
 bool ends_run(unsigned char c) {
     return c == '"' || c == '\\' || c < 0x20;
+}
+
+// The end of the run of plain string bytes from `at`: the first quotation mark, backslash or control
+// character, or the end of the text. Eight bytes are looked at a time (most stored text is plain); `high`
+// gathers the bytes' top bits, so a caller knows whether the run needs a UTF-8 check.
+std::size_t plain_run_end(std::string_view text, std::size_t at, unsigned char& high) {
+    constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+    constexpr std::uint64_t HIGHS = 0x8080808080808080ULL;
+    while (text.size() - at >= sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        const std::uint64_t quotes = word ^ (ONES * '"');
+        const std::uint64_t backslashes = word ^ (ONES * '\\');
+        // A byte's top bit is set here exactly when some byte is a quotation mark, a backslash or below 0x20.
+        const std::uint64_t stops =
+            ((quotes - ONES) & ~quotes) | ((backslashes - ONES) & ~backslashes) | ((word - ONES * 0x20) & ~word);
+        if ((stops & HIGHS) != 0)
+            break;
+        if ((word & HIGHS) != 0)
+            high = 0x80;
+        at += sizeof word;
+    }
+    while (at < text.size()) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (ends_run(c))
+            break;
+        high |= c;
+        ++at;
+    }
+    return at;
 }
 
 void append_code_point(std::string& out, std::uint32_t code) {
@@ -50,9 +81,8 @@ bool PullReader::take_null() {
 bool PullReader::read_plain_key(std::string_view& out) {
     if (!take('"'))
         return false;
-    std::size_t end = m_at;
-    while (end < m_text.size() && !ends_run(static_cast<unsigned char>(m_text[end])))
-        ++end;
+    unsigned char high = 0;
+    const std::size_t end = plain_run_end(m_text, m_at, high);
     if (end == m_text.size() || m_text[end] != '"')
         return false;
     out = m_text.substr(m_at, end - m_at);
@@ -68,15 +98,8 @@ bool PullReader::read_string(std::string& out) {
         // The run of plain bytes up to the next quotation mark, backslash or control character is copied at
         // once; a run holding a byte above ASCII is checked as UTF-8 on its own, which is the same as
         // checking the whole text, since an escape always decodes to whole characters.
-        std::size_t end = m_at;
         unsigned char high = 0;
-        while (end < m_text.size()) {
-            const auto c = static_cast<unsigned char>(m_text[end]);
-            if (ends_run(c))
-                break;
-            high |= c;
-            ++end;
-        }
+        const std::size_t end = plain_run_end(m_text, m_at, high);
         const std::string_view run = m_text.substr(m_at, end - m_at);
         if ((high & 0x80) != 0 && !is_valid_utf8(run))
             return false;
