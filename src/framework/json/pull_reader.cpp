@@ -2,6 +2,7 @@
 
 #include "framework/json/string_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -49,6 +50,11 @@ std::size_t plain_run_end(std::string_view text, std::size_t at, unsigned char& 
     }
     return at;
 }
+
+// The powers of ten a double holds exactly.
+constexpr std::array<double, 23> EXACT_POWERS_OF_TEN{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 void append_code_point(std::string& out, std::uint32_t code) {
     if (code < 0x80) {
@@ -209,44 +215,81 @@ bool PullReader::read_u64(std::uint64_t& out) {
 bool PullReader::read_f64(double& out) {
     skip_space();
     // The number's text by JSON's grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+    // Its significant digits are gathered on the way, for the exact short road below.
     const std::size_t start = m_at;
     std::size_t at = start;
-    const auto digits = [&] {
+    std::uint64_t significand = 0;
+    int significant_digits = 0;  // counted from the first digit that is not a leading zero
+    int scale = 0;               // the power of ten the significand is scaled by
+    const auto digits = [&](bool is_fraction) {
         const std::size_t from = at;
-        while (at < m_text.size() && is_digit(m_text[at]))
+        while (at < m_text.size() && is_digit(m_text[at])) {
+            const auto digit = static_cast<std::uint64_t>(m_text[at] - '0');
+            if (significand != 0 || digit != 0) {
+                ++significant_digits;
+                if (significant_digits <= 19)
+                    significand = significand * 10 + digit;
+            }
+            if (is_fraction)
+                --scale;
             ++at;
+        }
         return at - from;
     };
-    if (at < m_text.size() && m_text[at] == '-')
+    const bool negative = at < m_text.size() && m_text[at] == '-';
+    if (negative)
         ++at;
     if (at >= m_text.size() || !is_digit(m_text[at]))
         return false;
     const bool leading_zero = m_text[at] == '0';
-    const std::size_t integer_digits = digits();
+    const std::size_t integer_digits = digits(false);
     if (leading_zero && integer_digits > 1)
         return false;
     bool is_integer = true;
     if (at < m_text.size() && m_text[at] == '.') {
         ++at;
-        if (digits() == 0)
+        if (digits(true) == 0)
             return false;
         is_integer = false;
     }
+    int exponent = 0;
+    bool exponent_is_short = true;
     if (at < m_text.size() && (m_text[at] == 'e' || m_text[at] == 'E')) {
         ++at;
+        bool exponent_negative = false;
         if (at < m_text.size() && (m_text[at] == '+' || m_text[at] == '-'))
+            exponent_negative = m_text[at++] == '-';
+        const std::size_t from = at;
+        while (at < m_text.size() && is_digit(m_text[at])) {
+            if (at - from < 6)
+                exponent = exponent * 10 + (m_text[at] - '0');
+            else
+                exponent_is_short = false;
             ++at;
-        if (digits() == 0)
+        }
+        if (at == from)
             return false;
+        if (exponent_negative)
+            exponent = -exponent;
         is_integer = false;
     }
     double value = 0;
-    auto [ptr, error] = std::from_chars(m_text.data() + start, m_text.data() + at, value);
-    if (error != std::errc() || ptr != m_text.data() + at || !std::isfinite(value))
-        return false;
-    // A subnormal result is read by the general reader through the C library; leave that rare case to it.
-    if (value != 0 && std::fabs(value) < 0x1p-1022)
-        return false;
+    const int power = scale + exponent;
+    // A significand below 2^53 and a power of ten a double holds exactly round once in one multiplication
+    // or division: exactly the double the text stands for. Anything else is read by the library.
+    if (exponent_is_short && significant_digits <= 15 && power >= -22 && power <= 22) {
+        const double magnitude =
+            power >= 0 ? static_cast<double>(significand) * EXACT_POWERS_OF_TEN[static_cast<std::size_t>(power)]
+                       : static_cast<double>(significand) / EXACT_POWERS_OF_TEN[static_cast<std::size_t>(-power)];
+        value = negative ? -magnitude : magnitude;
+    } else {
+        auto [ptr, error] = std::from_chars(m_text.data() + start, m_text.data() + at, value);
+        if (error != std::errc() || ptr != m_text.data() + at || !std::isfinite(value))
+            return false;
+        // A subnormal result is read by the general reader through the C library; leave that rare case to it.
+        if (value != 0 && std::fabs(value) < 0x1p-1022)
+            return false;
+    }
     // The general reader keeps an integer as one and turns it into a double when asked: "-0" is then 0,
     // without the sign a decimal "-0.0" keeps.
     if (is_integer && value == 0)
