@@ -2,6 +2,7 @@
 
 #include "framework/json/pull_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -115,9 +116,13 @@ bool read_track(PullReader& reader, Track& track) {
     return (seen & REQUIRED) == REQUIRED;
 }
 
+// The shortest track the direct reader takes: {"id":"","source":"","title":"","locator":""}.
+constexpr std::size_t SHORTEST_TRACK_BYTES = 45;
+
 // At least the number of tracks in a list of the written form, which holds one brace per track (braces
-// inside texts only add to it): the list is then made without moving tracks as it grows.
-std::size_t brace_count(std::string_view text) {
+// inside texts only add to it): the list is then made without moving tracks as it grows. Never more than
+// the text could hold, so a text of braces alone does not reserve room for millions of tracks.
+std::size_t track_room(std::string_view text) {
     std::size_t count = 0;
     const char* at = text.data();
     const char* const end = text.data() + text.size();
@@ -128,7 +133,7 @@ std::size_t brace_count(std::string_view text) {
         ++count;
         at = static_cast<const char*>(found) + 1;
     }
-    return count;
+    return std::min(count, text.size() / SHORTEST_TRACK_BYTES);
 }
 
 }  // namespace
@@ -136,7 +141,7 @@ std::size_t brace_count(std::string_view text) {
 std::optional<std::vector<Track>> read_track_list_direct(std::string_view text) {
     PullReader reader(text);
     std::vector<Track> tracks;
-    tracks.reserve(brace_count(text));
+    tracks.reserve(track_room(text));
     if (!reader.take('['))
         return std::nullopt;
     if (!reader.take(']')) {
