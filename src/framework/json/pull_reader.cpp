@@ -3,6 +3,7 @@
 #include "framework/json/string_text.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -35,8 +36,16 @@ std::size_t plain_run_end(std::string_view text, std::size_t at, unsigned char& 
         // A byte's top bit is set here exactly when some byte is a quotation mark, a backslash or below 0x20.
         const std::uint64_t stops =
             ((quotes - ONES) & ~quotes) | ((backslashes - ONES) & ~backslashes) | ((word - ONES * 0x20) & ~word);
-        if ((stops & HIGHS) != 0)
-            break;
+        if ((stops & HIGHS) != 0) {
+            if constexpr (std::endian::native != std::endian::little)
+                break;
+            // The lowest flagged byte is the first stop (a borrow only ever flags bytes above a true one).
+            const int before = std::countr_zero(stops & HIGHS) / 8;
+            const std::uint64_t plain_bytes = (std::uint64_t{1} << (8 * before)) - 1;
+            if ((word & HIGHS & plain_bytes) != 0)
+                high = 0x80;
+            return at + static_cast<std::size_t>(before);
+        }
         if ((word & HIGHS) != 0)
             high = 0x80;
         at += sizeof word;
