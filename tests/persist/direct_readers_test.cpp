@@ -141,6 +141,21 @@ TEST_P(TrackListRoads, the_direct_reader_agrees_with_the_general_one) {
 INSTANTIATE_TEST_SUITE_P(Tracks, TrackListRoads, ::testing::ValuesIn(TRACK_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(TrackListRoads, a_text_of_hundreds_of_kilobytes_with_escapes_reads_whole) {
+    // Long texts are given their room at once instead of growing: the text must still come out whole.
+    std::string title;
+    for (std::size_t i = 0; title.size() < 700'000; ++i)
+        title += "line " + std::to_string(i) + " \\\"quoted\\\" \\u00e9\\n";
+    const std::string text = R"([{"id":"a","source":"l","title":")" + title +
+                             R"(","locator":"/x"},{"id":"b","source":"l","title":"T","locator":"/y"}])";
+    const auto direct = read_track_list_direct(text);
+    ASSERT_TRUE(direct.has_value());
+    const auto general = general_read<std::vector<Track>>(text);
+    ASSERT_TRUE(general.has_value());
+    EXPECT_EQ(*direct, *general);
+    EXPECT_GT((*direct)[0].title.size(), 500'000u);
+}
+
 const DirectCase EQ_CASES[] = {
     {"empty_map", "{}", Road::Direct},
     {"as_written",

@@ -17,6 +17,9 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// A text this long is given room for all that is left of the input before it grows again.
+constexpr std::size_t LONG_TEXT_BYTES = 256 * 1024;
+
 // Bytes that end a run of plain string text: the closing quotation mark, a backslash, a control character.
 bool ends_run(unsigned char c) {
     return c == '"' || c == '\\' || c < 0x20;
@@ -118,6 +121,11 @@ bool PullReader::read_string(std::string& out) {
         const std::string_view run = m_text.substr(m_at, end - m_at);
         if ((high & 0x80) != 0 && !is_valid_utf8(run))
             return false;
+        // A long text (the library inside the storage image) would otherwise grow by doubling, copying and
+        // touching every page again; the rest of the input bounds what is left of it, and a large block's
+        // pages that are never written cost no memory.
+        if (out.capacity() - out.size() < run.size() && out.size() >= LONG_TEXT_BYTES)
+            out.reserve(out.size() + (m_text.size() - m_at));
         out.append(run);
         m_at = end;
         if (m_at >= m_text.size())
