@@ -205,13 +205,12 @@ TEST_F(SkinElements, each_kind_of_object_takes_the_pointer_its_own_way) {
 }
 
 TEST_F(SkinElements, ghosts_groups_and_regions_follow_their_rules) {
-    show_main(modern_skin(
-        "deck.wal",
-        R"(<groupdef id="plain"><button id="inner" x="2" y="2" w="10" h="10"/></groupdef>)"
-        R"(<container id="main"><layout id="l" w="100" h="40">)"
-        R"(<group id="plain" x="0" y="0" w="50" h="40" move="1"/>)"
-        R"(<button id="ghostly" x="60" y="0" w="20" h="20" ghost="1"/>)"
-        R"(</layout></container>)"));
+    show_main(modern_skin("deck.wal",
+                          R"(<groupdef id="plain"><button id="inner" x="2" y="2" w="10" h="10"/></groupdef>)"
+                          R"(<container id="main"><layout id="l" w="100" h="40">)"
+                          R"(<group id="plain" x="0" y="0" w="50" h="40" move="1"/>)"
+                          R"(<button id="ghostly" x="60" y="0" w="20" h="20" ghost="1"/>)"
+                          R"(</layout></container>)"));
     const auto root = h.window().root().id();
     const auto group = element_of(object_named("plain"));
     const auto inner = element_of(object_named("inner"));
@@ -262,6 +261,38 @@ TEST_F(SkinElements, the_window_hands_the_pointer_to_the_engine) {
     on_host([&](ModernHostState& state) { EXPECT_FALSE(state.engine.mouse_layout.has_value()); });
 }
 
+TEST_F(SkinElements, the_pointer_reaches_buttons_and_sliders_through_the_window) {
+    show_main(deck());
+    const std::uint32_t play = object_named("play");
+    // Held down, the play button is pressed; the eq button's click shows the equalizer's container.
+    h.pointer_down(QPointF(10, 10));
+    on_host([&](ModernHostState& state) { EXPECT_TRUE(wal::engine::gui_record(state.engine, play)->dragging); });
+    h.pointer_up(QPointF(10, 10));
+    on_host([&](ModernHostState& state) { EXPECT_FALSE(wal::engine::gui_record(state.engine, play)->dragging); });
+    ASSERT_EQ(shown_windows().size(), 1u);
+    h.press(QPointF(50, 10));
+    EXPECT_EQ(shown_windows().size(), 2u);
+    // Dragging the volume slider (4, 24, 60 x 8) to its left end turns the volume down.
+    h.drag(QPointF(40, 28), QPointF(0, 28));
+    ASSERT_TRUE(saved_settings().has_value());
+    EXPECT_FLOAT_EQ(saved_settings()->volume, 0.0f);
+}
+
+TEST_F(SkinElements, a_click_on_a_half_transparent_layers_clear_half_reaches_the_button_beneath) {
+    auto files = tolvex::testing::deck_skin_files();
+    files[0].bytes = R"(<WinampAbstractionLayer><elements><bitmap id="half" file="img/half.png"/></elements>)"
+                     R"(<container id="main"><layout id="l" w="60" h="30">)"
+                     R"(<button id="under" x="0" y="0" w="30" h="30" action="toggle" param="eq"/>)"
+                     R"(<layer id="half" image="half" x="0" y="0" w="30" h="30"/>)"
+                     R"(</layout></container><container id="eq" default_visible="0"><layout id="e" w="9" h="9"/>)"
+                     R"(</container></WinampAbstractionLayer>)";
+    show_main(modern_skin_from(std::move(files)));
+    h.press(QPointF(5, 10));  // the opaque half takes it (it would move the window) and does nothing else
+    EXPECT_EQ(shown_windows().size(), 1u);
+    h.press(QPointF(22, 10));
+    EXPECT_EQ(shown_windows().size(), 2u);
+}
+
 TEST(SkinContent, bitmap_texts_sit_by_their_alignment_and_centre_vertically) {
     using wal::views::TextAlign;
     const struct {
@@ -270,12 +301,9 @@ TEST(SkinContent, bitmap_texts_sit_by_their_alignment_and_centre_vertically) {
         std::int32_t width, height;
         std::int32_t left, top;
     } cases[] = {
-        {50, 9, TextAlign::Left, 100, 14, 0, 2},
-        {50, 9, TextAlign::Center, 100, 14, 25, 2},
-        {50, 9, TextAlign::Right, 100, 14, 50, 2},
-        {103, 9, TextAlign::Right, 100, 14, -3, 2},
-        {103, 9, TextAlign::Center, 100, 14, -1, 2},
-        {10, 20, TextAlign(7), 30, 10, 10, -5},
+        {50, 9, TextAlign::Left, 100, 14, 0, 2},     {50, 9, TextAlign::Center, 100, 14, 25, 2},
+        {50, 9, TextAlign::Right, 100, 14, 50, 2},   {103, 9, TextAlign::Right, 100, 14, -3, 2},
+        {103, 9, TextAlign::Center, 100, 14, -1, 2}, {10, 20, TextAlign(7), 30, 10, 10, -5},
     };
     for (const auto& c : cases) {
         wal::views::visuals::BitmapText text;
