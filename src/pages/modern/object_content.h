@@ -40,7 +40,7 @@ struct VisPixels {
     std::int32_t height = 1;
     std::vector<std::uint8_t> rgba;
 };
-[[nodiscard]] VisPixels paint_vis_pixels(const wal::views::visuals::Vis& vis, std::int32_t width,
-                                         std::int32_t height, const VisData& data);
+[[nodiscard]] VisPixels paint_vis_pixels(const wal::views::visuals::Vis& vis, std::int32_t width, std::int32_t height,
+                                         const VisData& data);
 
 }  // namespace tolvex::pages::modern

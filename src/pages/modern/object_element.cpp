@@ -80,7 +80,9 @@ Element keeps_presses(Element element) {
 }
 
 Style rect_style(const ViewSignal& view) {
-    const auto field = [view](RectField which) { return [view, which] { return Len(object_rect_binding(view, which)); }; };
+    const auto field = [view](RectField which) {
+        return [view, which] { return Len(object_rect_binding(view, which)); };
+    };
     return Style()
         .absolute()
         .left(field(RectField::X))
@@ -142,8 +144,8 @@ Element object_element(std::uint32_t object, ActiveFlag active) {
     Element element = fw::ui::box(look).test_id("skin-object-" + std::to_string(object));
     element.child(object_content_view(view));
     if (!setup.ghost && !setup.interactive && setup.has_region)
-        element.child(hit_region_overlay(hit_region_list(view), setup.drags_window ? RegionDrag::MovesWindow
-                                                                                   : RegionDrag::Swallows));
+        element.child(hit_region_overlay(hit_region_list(view),
+                                         setup.drags_window ? RegionDrag::MovesWindow : RegionDrag::Swallows));
     element.child(object_children(view, active));
     if (setup.ghost) {
         element.style(Style().pointer_events(fw::ui::PointerEvents::None));

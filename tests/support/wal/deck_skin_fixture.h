@@ -106,9 +106,10 @@ inline std::vector<ZipEntrySpec> deck_skin_files(const std::string& script = {},
         {"img/eqb.png", deck_button_png(QColor(200, 200, 210), QColor(220, 140, 40))},
         {"img/tog.png", deck_button_png(QColor(160, 160, 170), QColor(70, 70, 80))},
         {"img/tog_on.png", deck_button_png(QColor(160, 160, 170), QColor(80, 220, 110))},
-        {"img/bar.png", deck_png(60, 8, [](int x, int y) {
-             return y >= 3 && y <= 4 ? QColor(90 + x, 90 + x, 110, 255) : QColor(0, 0, 0, 0);
-         })},
+        {"img/bar.png", deck_png(60, 8,
+                                 [](int x, int y) {
+                                     return y >= 3 && y <= 4 ? QColor(90 + x, 90 + x, 110, 255) : QColor(0, 0, 0, 0);
+                                 })},
         {"img/thumb.png", deck_png(6, 8, [](int, int) { return QColor(240, 200, 60); })},
         {"img/half.png",
          deck_png(30, 30, [](int x, int) { return x < 15 ? QColor(200, 60, 90, 255) : QColor(0, 0, 0, 0); })},
