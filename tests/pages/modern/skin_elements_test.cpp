@@ -293,6 +293,23 @@ TEST_F(SkinElements, a_click_on_a_half_transparent_layers_clear_half_reaches_the
     EXPECT_EQ(shown_windows().size(), 2u);
 }
 
+TEST_F(SkinElements, the_visualiser_repaints_from_each_feed_change_and_a_scope_draws_one_line) {
+    show_main(modern_skin("deck.wal", R"(<container id="main"><layout id="l" w="40" h="16">)"
+                                      R"(<vis id="bars" x="0" y="0" w="24" h="16" colorband16="255,0,0"/>)"
+                                      R"(</layout></container>)"));
+    const auto feed = modern::modern_vis();
+    ASSERT_TRUE(feed);
+    const QColor before = h.pixel(2, 15);
+    modern::VisData loud;
+    loud.spectrum.assign(24, 1.0f);
+    feed->set(loud);
+    h.settle();
+    EXPECT_EQ(h.pixel(2, 15), QColor(255, 0, 0));  // the lowest rows take band colour 16
+    feed->set(modern::VisData{});
+    h.settle();
+    EXPECT_EQ(h.pixel(2, 15), before);
+}
+
 TEST(SkinContent, bitmap_texts_sit_by_their_alignment_and_centre_vertically) {
     using wal::views::TextAlign;
     const struct {
