@@ -5,7 +5,9 @@
 // group, alpha region: a click on a half-transparent bitmap's clear half reaches what lies beneath), the
 // window's pointer handlers, and the content's pure rules: bitmap-text placement and visualiser pixels.
 
+#include "framework/desktop/desktop_window.h"
 #include "framework/desktop/drag_area.h"
+#include "framework/desktop/window_registry.h"
 #include "framework/reactive/effect.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/element/hit_test.h"
@@ -17,6 +19,10 @@
 #include "pages/modern/page_update.h"
 #include "pages/modern/skin_windows.h"
 #include "support/wal/deck_skin_fixture.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
 
 #include <cmath>
 #include <limits>
@@ -176,6 +182,44 @@ TEST_F(SkinElements, a_layout_fades_by_its_inactive_alpha_while_its_window_is_no
     m_active.set(true);
     h.settle();
     EXPECT_NEAR(h.style_of(layout).opacity, 128.0 / 255.0, 1e-4);
+}
+
+// The element with `test_id` in the tree under `root`, or an invalid one.
+fw::ui::ElementId find_under(fw::ui::ElementId root, const std::string& test_id) {
+    auto& store = fw::ui::ElementStore::current();
+    const fw::ui::ElementNode* node = store.find(root);
+    if (!node)
+        return {};
+    if (node->test_id == test_id)
+        return root;
+    for (const fw::ui::ElementId child : node->children)
+        if (const auto found = find_under(child, test_id); found.is_valid())
+            return found;
+    return {};
+}
+
+TEST_F(SkinElements, a_skin_window_that_loses_the_focus_fades_its_layout_by_the_inactive_alpha) {
+    mount_host(modern_skin("deck.wal", R"(<container id="main"><layout id="l" w="20" h="10" )"
+                                       R"(inactivealpha="128"/></container>)"));
+    const auto window = fw::desktop::find_window("wal-main");
+    ASSERT_TRUE(window && window->is_open());
+    const auto layout =
+        find_under((*window)->surface()->root().id(), "skin-object-" + std::to_string(shown_windows().at(0).layout));
+    ASSERT_TRUE(layout.is_valid());
+    const auto opacity = [&] { return fw::ui::Element(layout).computed_style().opacity; };
+    const auto report = [&](QEvent::Type type) {
+        QEvent event(type);
+        QApplication::sendEvent((*window)->widget(), &event);
+        h.settle();
+    };
+    report(QEvent::WindowActivate);
+    EXPECT_FLOAT_EQ(opacity(), 1.0f);
+    report(QEvent::WindowDeactivate);
+    EXPECT_NEAR(opacity(), 128.0f / 255.0f, 1e-4);
+    report(QEvent::WindowActivate);
+    EXPECT_FLOAT_EQ(opacity(), 1.0f);
+    report(QEvent::WindowDeactivate);
+    EXPECT_NEAR(opacity(), 128.0f / 255.0f, 1e-4);
 }
 
 TEST_F(SkinElements, each_kind_of_object_takes_the_pointer_its_own_way) {
