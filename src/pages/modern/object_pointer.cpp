@@ -335,4 +335,19 @@ HoverListener object_leave_handler(std::uint32_t object) {
     };
 }
 
+framework::ui::Behaviour object_pointer_behaviour(std::uint32_t object, ObjectViewSignal view, PointerTargetKind kind) {
+    return [object, view, kind](framework::ui::Element& element) {
+        element.apply(framework::ui::window_drag_region(framework::ui::DragRegion::NoDrag));
+        element.on<HoverEvent>(object_enter_handler(object)).on<HoverEvent>(object_leave_handler(object));
+        if (kind == PointerTargetKind::Slider)
+            element.apply(framework::ui::on_drag({.start = slider_press_handler(object),
+                                                  .move = slider_drag_handler(object),
+                                                  .end = slider_release_handler(object, view),
+                                                  .cancel = slider_release_handler(object, view)}));
+        else
+            element.on<PointerEvent>(object_press_handler(object))
+                .on<PointerEvent>(object_release_handler(object, view));
+        element.on<framework::ui::ContextMenuEvent>(object_context_menu_handler(object));
+    };
+}
 }  // namespace tolvex::pages::modern

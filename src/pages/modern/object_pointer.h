@@ -6,20 +6,16 @@
 // finds the state busy or empty still runs the step. The mouse wheel reaches no script.
 // Engine thread only.
 //
-// Binding, per object element whose view is interactive and not a ghost (each handler holds the index):
-//     element.on<HoverEvent>(object_enter_handler(i)).on<HoverEvent>(object_leave_handler(i));
-//     not a slider:  element.on<PointerEvent>(object_press_handler(i))
-//                           .on<PointerEvent>(object_release_handler(i, view_signal));
-//     a slider:      element.apply(on_drag({.start = slider_press_handler(i), .move = slider_drag_handler(i),
-//                                           .end = slider_release_handler(i, view_signal),
-//                                           .cancel = slider_release_handler(i, view_signal)}));
-//     then           element.on<ContextMenuEvent>(object_context_menu_handler(i));
-// The press handler takes the down of a pointer sequence (so the element captures the pointer and the up
-// reaches the release handler wherever it lands); it counts double presses itself, since the down carries
-// no click count. A cancelled sequence counts as a release outside the object: no click, no seek.
+// Binding, per object element whose view is interactive and not a ghost: object_pointer_behaviour(i, view,
+// kind) adds, in order, enter and leave; then press and release (two PointerEvent listeners) or, for a
+// slider, a drag gesture whose start, moves and both endings go to the slider handlers; then the context
+// menu. The press handler takes the down of a pointer sequence (so the element captures the pointer and
+// the up reaches the release handler wherever it lands); it counts double presses itself, since the down
+// carries no click count. A cancelled sequence counts as a release outside the object: no click, no seek.
 
 #include "framework/reactive/signal.h"
 #include "framework/ui/input/events.h"
+#include "framework/ui/input/gestures.h"
 #include "wal/engine/core/skin_engine.h"
 #include "wal/engine/skin_objects/activation.h"
 #include "wal/engine/views/object_view.h"
@@ -37,6 +33,9 @@ using PointerListener = std::function<void(const framework::ui::PointerEvent&)>;
 using PanListener = std::function<void(const framework::ui::PanEvent&)>;
 using HoverListener = std::function<void(const framework::ui::HoverEvent&)>;
 using ContextMenuListener = std::function<void(const framework::ui::ContextMenuEvent&)>;
+
+// A slider takes drags; every other object presses and releases.
+enum class PointerTargetKind : std::uint8_t { Plain, Slider };
 
 // Whether a release lies within the object (a release outside never clicks).
 enum class ReleasePlace : std::uint8_t { Outside, Inside };
@@ -82,5 +81,9 @@ void set_slider_from_pointer(std::uint32_t object, float local_x, float local_y,
 [[nodiscard]] ContextMenuListener object_context_menu_handler(std::uint32_t object);
 [[nodiscard]] HoverListener object_enter_handler(std::uint32_t object);
 [[nodiscard]] HoverListener object_leave_handler(std::uint32_t object);
+
+// All of an interactive object's handlers on its element, which never drags the window.
+[[nodiscard]] framework::ui::Behaviour object_pointer_behaviour(std::uint32_t object, ObjectViewSignal view,
+                                                                PointerTargetKind kind);
 
 }  // namespace tolvex::pages::modern

@@ -2,8 +2,9 @@
 // the handlers on a mounted skin: clicks, a press that leaves before its release, context menus, double
 // presses and their actions, and slider drags that reach the settings, with a recorder script listening.
 
-#include "modern_host_fixture.h"
 #include "pages/modern/object_pointer.h"
+
+#include "modern_host_fixture.h"
 #include "support/wal/skin_fixture.h"
 #include "wal/engine/core/script_loader.h"
 #include "wal/engine/core/value_assign.h"
@@ -35,7 +36,11 @@ TEST(WindowCoordinates, truncate_toward_zero_and_saturate) {
         float value;
         std::int32_t coordinate;
     } cases[] = {
-        {-3.7f, -3}, {12.9f, 12}, {0.0f, 0}, {NaN, 0}, {1e20f, std::numeric_limits<std::int32_t>::max()},
+        {-3.7f, -3},
+        {12.9f, 12},
+        {0.0f, 0},
+        {NaN, 0},
+        {1e20f, std::numeric_limits<std::int32_t>::max()},
         {-1e20f, std::numeric_limits<std::int32_t>::min()},
     };
     for (const auto& c : cases)
@@ -50,9 +55,9 @@ TEST(ReleasePlaces, lie_within_the_view_rectangle_and_nan_lies_outside) {
         float y;
         modern::ReleasePlace place;
     } cases[] = {
-        {0, 0, modern::ReleasePlace::Inside},       {19.9f, 9.9f, modern::ReleasePlace::Inside},
-        {20, 5, modern::ReleasePlace::Outside},     {5, 10, modern::ReleasePlace::Outside},
-        {-0.1f, 0, modern::ReleasePlace::Outside},  {NaN, 5, modern::ReleasePlace::Outside},
+        {0, 0, modern::ReleasePlace::Inside},      {19.9f, 9.9f, modern::ReleasePlace::Inside},
+        {20, 5, modern::ReleasePlace::Outside},    {5, 10, modern::ReleasePlace::Outside},
+        {-0.1f, 0, modern::ReleasePlace::Outside}, {NaN, 5, modern::ReleasePlace::Outside},
         {5, NaN, modern::ReleasePlace::Outside},
     };
     for (const auto& c : cases)
@@ -116,8 +121,12 @@ TEST_F(SliderPointer, the_thumb_centre_follows_the_pointer_within_the_range) {
 }
 
 TEST_F(SliderPointer, a_slider_raises_its_position_and_queues_what_its_action_names) {
-    const auto volume_is = [](std::int32_t v) { return [v](const engine::PlayerSnapshot& s) { return s.volume == v; }; };
-    const auto band2_is = [](std::int32_t v) { return [v](const engine::PlayerSnapshot& s) { return s.eq_bands[2] == v; }; };
+    const auto volume_is = [](std::int32_t v) {
+        return [v](const engine::PlayerSnapshot& s) { return s.volume == v; };
+    };
+    const auto band2_is = [](std::int32_t v) {
+        return [v](const engine::PlayerSnapshot& s) { return s.eq_bands[2] == v; };
+    };
     const auto unchanged = [](const engine::PlayerSnapshot& s) {
         auto expected = engine::initial_player_snapshot();
         expected.length_ms = 200'000;
@@ -132,28 +141,76 @@ TEST_F(SliderPointer, a_slider_raises_its_position_and_queues_what_its_action_na
         std::string log;
         std::function<bool(const engine::PlayerSnapshot&)> snapshot;
     } cases[] = {
-        {"volume", {{"action", "Volume"}}, 128, SliderStep::Moving, {EngineAction::with_value(Kind::SetVolume, 128)},
-         "onSetPosition(128) ", volume_is(128)},
-        {"pan", {{"action", "pan"}}, 127, SliderStep::Moving, {EngineAction::with_value(Kind::SetPan, 0)},
-         "onSetPosition(0) ", [](const auto& s) { return s.pan == 0; }},
-        {"band 3 is index 2", {{"action", "eq_band"}, {"param", "3"}}, 177, SliderStep::Moving,
-         {EngineAction::eq_band(2, 50)}, "onSetPosition(50) ", band2_is(50)},
-        {"band 0", {{"action", "eq_band"}, {"param", "0"}}, 177, SliderStep::Moving, {}, "onSetPosition(50) ",
+        {"volume",
+         {{"action", "Volume"}},
+         128,
+         SliderStep::Moving,
+         {EngineAction::with_value(Kind::SetVolume, 128)},
+         "onSetPosition(128) ",
+         volume_is(128)},
+        {"pan",
+         {{"action", "pan"}},
+         127,
+         SliderStep::Moving,
+         {EngineAction::with_value(Kind::SetPan, 0)},
+         "onSetPosition(0) ",
+         [](const auto& s) { return s.pan == 0; }},
+        {"band 3 is index 2",
+         {{"action", "eq_band"}, {"param", "3"}},
+         177,
+         SliderStep::Moving,
+         {EngineAction::eq_band(2, 50)},
+         "onSetPosition(50) ",
+         band2_is(50)},
+        {"band 0",
+         {{"action", "eq_band"}, {"param", "0"}},
+         177,
+         SliderStep::Moving,
+         {},
+         "onSetPosition(50) ",
          unchanged},
-        {"band 11", {{"action", "eq_band"}, {"param", "11"}}, 177, SliderStep::Moving, {}, "onSetPosition(50) ",
+        {"band 11",
+         {{"action", "eq_band"}, {"param", "11"}},
+         177,
+         SliderStep::Moving,
+         {},
+         "onSetPosition(50) ",
          unchanged},
-        {"band without param", {{"action", "eq_band"}}, 177, SliderStep::Final, {},
-         "onSetPosition(50) onSetFinalPosition(50) ", unchanged},
-        {"preamp in mixed case", {{"action", "eq_band"}, {"param", "PreAmp"}}, 0, SliderStep::Moving,
-         {EngineAction::with_value(Kind::SetEqPreamp, -127)}, "onSetPosition(-127) ", unchanged},
-        {"eq_preamp", {{"action", "eq_preamp"}}, 254, SliderStep::Moving,
-         {EngineAction::with_value(Kind::SetEqPreamp, 127)}, "onSetPosition(127) ", unchanged},
-        {"seek while dragged", {{"action", "seek"}}, 32768, SliderStep::Moving, {}, "onSetPosition(32768) ",
+        {"band without param",
+         {{"action", "eq_band"}},
+         177,
+         SliderStep::Final,
+         {},
+         "onSetPosition(50) onSetFinalPosition(50) ",
          unchanged},
-        {"seek at the end", {{"action", "seek"}}, 32768, SliderStep::Final,
-         {EngineAction::with_value(Kind::Seek, 100'001)}, "onSetPosition(32768) onSetFinalPosition(32768) ",
+        {"preamp in mixed case",
+         {{"action", "eq_band"}, {"param", "PreAmp"}},
+         0,
+         SliderStep::Moving,
+         {EngineAction::with_value(Kind::SetEqPreamp, -127)},
+         "onSetPosition(-127) ",
          unchanged},
-        {"no action, out of range", {}, 9000, SliderStep::Final, {}, "onSetPosition(255) onSetFinalPosition(255) ",
+        {"eq_preamp",
+         {{"action", "eq_preamp"}},
+         254,
+         SliderStep::Moving,
+         {EngineAction::with_value(Kind::SetEqPreamp, 127)},
+         "onSetPosition(127) ",
+         unchanged},
+        {"seek while dragged", {{"action", "seek"}}, 32768, SliderStep::Moving, {}, "onSetPosition(32768) ", unchanged},
+        {"seek at the end",
+         {{"action", "seek"}},
+         32768,
+         SliderStep::Final,
+         {EngineAction::with_value(Kind::Seek, 100'001)},
+         "onSetPosition(32768) onSetFinalPosition(32768) ",
+         unchanged},
+        {"no action, out of range",
+         {},
+         9000,
+         SliderStep::Final,
+         {},
+         "onSetPosition(255) onSetFinalPosition(255) ",
          unchanged},
     };
     for (const auto& c : cases) {
@@ -239,7 +296,9 @@ protected:
 
     std::string log_of(std::uint16_t recorder) {
         std::string log;
-        on_host([&](ModernHostState& state) { log = std::string(state.engine.scripts[recorder].variables[2].value.text()); });
+        on_host([&](ModernHostState& state) {
+            log = std::string(state.engine.scripts[recorder].variables[2].value.text());
+        });
         return log;
     }
 
@@ -286,19 +345,26 @@ TEST_F(ObjectPointer, a_click_needs_the_press_and_the_release_inside_without_lea
         std::vector<Step> steps;
         std::string log;
     } cases[] = {
-        {"click", {Step::Enter, Step::Down, Step::Up},
+        {"click",
+         {Step::Enter, Step::Down, Step::Up},
          "onEnterArea() onLeftButtonDown(5,3) onLeftButtonUp(5,3) onLeftClick() "},
-        {"press, leave, back, release", {Step::Enter, Step::Down, Step::Leave, Step::Enter, Step::Up},
+        {"press, leave, back, release",
+         {Step::Enter, Step::Down, Step::Leave, Step::Enter, Step::Up},
          "onEnterArea() onLeftButtonDown(5,3) onLeaveArea() onEnterArea() onLeftButtonUp(5,3) "},
-        {"release at the right edge", {Step::Enter, Step::Down, Step::UpOutside},
+        {"release at the right edge",
+         {Step::Enter, Step::Down, Step::UpOutside},
          "onEnterArea() onLeftButtonDown(5,3) onLeftButtonUp(20,3) "},
-        {"cancelled", {Step::Enter, Step::Down, Step::Cancel},
+        {"cancelled",
+         {Step::Enter, Step::Down, Step::Cancel},
          "onEnterArea() onLeftButtonDown(5,3) onLeftButtonUp(5,3) "},
-        {"entering twice raises once", {Step::Enter, Step::Enter, Step::Leave, Step::Leave},
+        {"entering twice raises once",
+         {Step::Enter, Step::Enter, Step::Leave, Step::Leave},
          "onEnterArea() onLeaveArea() "},
-        {"double press", {Step::Down, Step::Up, Step::Down, Step::Up},
+        {"double press",
+         {Step::Down, Step::Up, Step::Down, Step::Up},
          "onLeftButtonDown(5,3) onLeftButtonUp(5,3) onLeftClick() onLeftButtonDblClk(5,3) onLeftButtonUp(5,3) "},
-        {"two presses apart in time", {Step::Down, Step::Up, Step::DownLater, Step::Up},
+        {"two presses apart in time",
+         {Step::Down, Step::Up, Step::DownLater, Step::Up},
          "onLeftButtonDown(5,3) onLeftButtonUp(5,3) onLeftClick() onLeftButtonDown(5,3) onLeftButtonUp(5,3) "
          "onLeftClick() "},
         {"context menu", {Step::ContextMenu}, "onRightButtonDown(0,0) onRightButtonUp(0,0) onRightClick() "},
@@ -306,26 +372,47 @@ TEST_F(ObjectPointer, a_click_needs_the_press_and_the_release_inside_without_lea
     const std::uint32_t button = object_named("btn");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::uint16_t recorder =
-            record_on(button,
-                      {{"onLeftButtonDown", 2}, {"onLeftButtonUp", 2}, {"onLeftButtonDblClk", 2}, {"onRightButtonDown", 2},
-                       {"onRightButtonUp", 2}, {"onLeftClick", 0}, {"onRightClick", 0}, {"onEnterArea", 0},
-                       {"onLeaveArea", 0}},
-                      "Button");
+        const std::uint16_t recorder = record_on(button,
+                                                 {{"onLeftButtonDown", 2},
+                                                  {"onLeftButtonUp", 2},
+                                                  {"onLeftButtonDblClk", 2},
+                                                  {"onRightButtonDown", 2},
+                                                  {"onRightButtonUp", 2},
+                                                  {"onLeftClick", 0},
+                                                  {"onRightClick", 0},
+                                                  {"onEnterArea", 0},
+                                                  {"onLeaveArea", 0}},
+                                                 "Button");
         const auto press = modern::object_press_handler(button);
         const auto release = modern::object_release_handler(button, view_of(20, 10));
         const auto enter = modern::object_enter_handler(button);
         const auto leave = modern::object_leave_handler(button);
         for (const Step step : c.steps) {
             switch (step) {
-                case Step::Enter: enter(HoverEvent{true, 1, 1}); break;
-                case Step::Leave: leave(HoverEvent{false, 30, 1}); break;
-                case Step::Down: press(pointer(Phase::Down, 5.9f, 3.2f, 1000)); break;
-                case Step::DownLater: press(pointer(Phase::Down, 5.9f, 3.2f, 2000)); break;
-                case Step::Up: release(pointer(Phase::Up, 5.9f, 3.2f)); break;
-                case Step::UpOutside: release(pointer(Phase::Up, 20, 3)); break;
-                case Step::Cancel: release(pointer(Phase::Cancel, 5.9f, 3.2f)); break;
-                case Step::ContextMenu: modern::object_context_menu_handler(button)({}); break;
+                case Step::Enter:
+                    enter(HoverEvent{true, 1, 1});
+                    break;
+                case Step::Leave:
+                    leave(HoverEvent{false, 30, 1});
+                    break;
+                case Step::Down:
+                    press(pointer(Phase::Down, 5.9f, 3.2f, 1000));
+                    break;
+                case Step::DownLater:
+                    press(pointer(Phase::Down, 5.9f, 3.2f, 2000));
+                    break;
+                case Step::Up:
+                    release(pointer(Phase::Up, 5.9f, 3.2f));
+                    break;
+                case Step::UpOutside:
+                    release(pointer(Phase::Up, 20, 3));
+                    break;
+                case Step::Cancel:
+                    release(pointer(Phase::Cancel, 5.9f, 3.2f));
+                    break;
+                case Step::ContextMenu:
+                    modern::object_context_menu_handler(button)({});
+                    break;
             }
         }
         EXPECT_EQ(log_of(recorder), c.log);
@@ -399,17 +486,65 @@ TEST_F(ObjectPointer, dragging_the_volume_slider_sets_the_volume_and_a_cancelled
     end(pan(PanEvent::Phase::End, 5, 5));
     h.settle();
     EXPECT_FLOAT_EQ(volume(), 0.0f);
-    EXPECT_EQ(log_of(recorder), "onLeftButtonDown(50,25) onSetPosition(128) onSetPosition(255) onSetPosition(0) "
-                                "onSetFinalPosition(0) onLeftButtonUp(5,25) ");
+    EXPECT_EQ(log_of(recorder),
+              "onLeftButtonDown(50,25) onSetPosition(128) onSetPosition(255) onSetPosition(0) "
+              "onSetFinalPosition(0) onLeftButtonUp(5,25) ");
     EXPECT_EQ(record_of(vol).position, 0);
     EXPECT_FALSE(record_of(vol).dragging);
 
-    const std::uint16_t second = record_on(vol, {{"onSetPosition", 1}, {"onSetFinalPosition", 1}, {"onLeftButtonUp", 2}}, "Slider");
+    const std::uint16_t second =
+        record_on(vol, {{"onSetPosition", 1}, {"onSetFinalPosition", 1}, {"onLeftButtonUp", 2}}, "Slider");
     start(pan(PanEvent::Phase::Start, 50, 5));
     end(pan(PanEvent::Phase::Cancel, 0, 0, false));
     h.settle();
     EXPECT_FLOAT_EQ(volume(), 128.0f / 255.0f);
     EXPECT_EQ(log_of(second), "onSetPosition(128) onLeftButtonUp(0,20) ");
+}
+
+TEST_F(ObjectPointer, bound_to_elements_the_handlers_follow_the_real_pointer) {
+    const std::uint32_t button = object_named("btn");
+    const std::uint32_t vol = object_named("vol");
+    const std::uint16_t clicks = record_on(button,
+                                           {{"onLeftButtonDown", 2},
+                                            {"onLeftButtonUp", 2},
+                                            {"onLeftClick", 0},
+                                            {"onEnterArea", 0},
+                                            {"onLeaveArea", 0},
+                                            {"onLeftButtonDblClk", 2}},
+                                           "Button");
+    const std::uint16_t drags = record_on(vol, {{"onSetFinalPosition", 1}, {"onLeftButtonUp", 2}}, "Slider");
+    const auto button_view = view_of(20, 10);
+    const auto slider_view = view_of(100, 10);
+    h.mount([&] {
+        using namespace fw::ui;
+        return box(Style().width(120).height(40))
+            .child(box(Style().absolute().left(0).top(0).width(20).height(10))
+                       .apply(modern::object_pointer_behaviour(button, button_view, modern::PointerTargetKind::Plain)))
+            .child(box(Style().absolute().left(0).top(20).width(100).height(10))
+                       .apply(modern::object_pointer_behaviour(vol, slider_view, modern::PointerTargetKind::Slider)));
+    });
+    h.settle();
+    h.hover({5, 3});
+    h.pointer_down({5, 3});
+    h.pointer_up({5, 3});
+    EXPECT_EQ(log_of(clicks), "onEnterArea() onLeftButtonDown(5,3) onLeftButtonUp(5,3) onLeftClick() ");
+    // Out and back in while held: no click.
+    h.advance(std::chrono::milliseconds(1000));
+    h.pointer_down({5, 3});
+    h.pointer_move({60, 3});
+    h.pointer_move({6, 3});
+    h.pointer_up({6, 3});
+    EXPECT_EQ(log_of(clicks),
+              "onEnterArea() onLeftButtonDown(5,3) onLeftButtonUp(5,3) onLeftClick() "
+              "onLeftButtonDown(5,3) onLeaveArea() onEnterArea() onLeftButtonUp(6,3) ");
+    h.advance(std::chrono::milliseconds(1000));
+    h.press(QPointF(5, 3), {.click_count = 2});
+    EXPECT_NE(log_of(clicks).find("onLeftButtonDblClk(5,3) onLeftButtonUp(5,3) "), std::string::npos) << log_of(clicks);
+
+    h.drag({50, 25}, {95, 25});
+    h.settle();
+    EXPECT_EQ(log_of(drags), "onSetFinalPosition(255) onLeftButtonUp(95,25) ");
+    EXPECT_FLOAT_EQ(saved_settings().value_or(settings::Settings{}).volume, 1.0f);
 }
 
 }  // namespace pointer_tests
