@@ -5,6 +5,7 @@
 #include "framework/ui/image/image.h"
 #include "framework/ui/theme/colour.h"
 #include "pages/classic/classic_sprites.h"
+#include "pages/modern/playlist_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,12 +94,6 @@ Element vis_visual(const visuals::Vis& vis, const ViewSignal& view) {
     };
     return inset_box().child(fw::ui::image(std::move(source))
                                  .style(Style().width(fw::ui::percent(100)).height(fw::ui::percent(100)).pixelated()));
-}
-
-// The playlist editor's list comes in its own element; until then its object shows an empty box that keeps
-// the pointer, as the list will.
-Element playlist_editor_visual() {
-    return inset_box().test_id("skin-playlist-editor");
 }
 
 void put_pixel(VisPixels& pixels, std::int32_t x, std::int32_t y, wal::render::SkinColor colour) {
@@ -202,7 +197,7 @@ Element visual_elements(wal::views::ObjectVisual visual, const ViewSignal& view)
             } else if constexpr (std::is_same_v<Shown, visuals::Vis>) {
                 return vis_visual(shown, view);
             } else {
-                return playlist_editor_visual();
+                return skin_playlist_editor();
             }
         },
         visual);

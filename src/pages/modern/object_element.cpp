@@ -57,23 +57,6 @@ bool is_slider(std::uint32_t object) {
     return record && record->kind == wal::engine::WidgetKind::Slider;
 }
 
-// The pointer handlers of an interactive object: enter and leave, then a press and a release (or, for a
-// slider, the drag gesture), then the context menu.
-void bind_pointer_handlers(Element& element, std::uint32_t object, const ViewSignal& view) {
-    element.on<fw::ui::HoverEvent>(object_enter_handler(object));
-    element.on<fw::ui::HoverEvent>(object_leave_handler(object));
-    if (is_slider(object)) {
-        element.apply(fw::ui::on_drag({.start = slider_press_handler(object),
-                                       .move = slider_drag_handler(object),
-                                       .end = slider_release_handler(object, view),
-                                       .cancel = slider_release_handler(object, view)}));
-    } else {
-        element.on<fw::ui::PointerEvent>(object_press_handler(object));
-        element.on<fw::ui::PointerEvent>(object_release_handler(object, view));
-    }
-    element.on<fw::ui::ContextMenuEvent>(object_context_menu_handler(object));
-}
-
 Element keeps_presses(Element element) {
     shell::mark_window_drag(element, shell::WindowDrag::KeepsPresses);
     return element;
@@ -151,7 +134,8 @@ Element object_element(std::uint32_t object, ActiveFlag active) {
         element.style(Style().pointer_events(fw::ui::PointerEvents::None));
     } else if (setup.interactive) {
         element = keeps_presses(element);
-        bind_pointer_handlers(element, object, view);
+        element.apply(object_pointer_behaviour(
+            object, view, is_slider(object) ? PointerTargetKind::Slider : PointerTargetKind::Plain));
     } else if (setup.has_region) {
         element.style(Style().pointer_events(fw::ui::PointerEvents::BoxNone));
     } else if (setup.drags_window && (setup.shows_image || !setup.is_container)) {

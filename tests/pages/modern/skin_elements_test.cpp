@@ -18,6 +18,7 @@
 #include "pages/modern/object_element.h"
 #include "pages/modern/page_update.h"
 #include "pages/modern/skin_windows.h"
+#include "player/store/player_store.h"
 #include "support/wal/deck_skin_fixture.h"
 
 #include <QApplication>
@@ -352,6 +353,17 @@ TEST_F(SkinElements, the_visualiser_repaints_from_each_feed_change_and_a_scope_d
     feed->set(modern::VisData{});
     h.settle();
     EXPECT_EQ(h.pixel(2, 15), before);
+}
+
+TEST_F(SkinElements, a_playlist_holder_shows_the_queue_and_its_rows_take_the_pointer) {
+    player::use_player().queue.set({song("a"), song("b")});
+    show_main(modern_skin("deck.wal", R"(<container id="main"><layout id="l" w="100" h="40">)"
+                                      R"(<windowholder id="pe" x="0" y="0" w="100" h="40" hold="@all@"/>)"
+                                      R"(</layout></container>)"));
+    const auto editor = h.find(fw::testing::by_test_id("skin-playlist-editor"));
+    EXPECT_TRUE(lies_in(editor.id(), element_of(object_named("pe")).id()));
+    EXPECT_TRUE(h.find_first(fw::testing::by_test_id("skin-playlist-row-1")).has_value());
+    EXPECT_NE(h.style_of(editor).pointer_events, fw::ui::PointerEvents::None);
 }
 
 TEST(SkinContent, bitmap_texts_sit_by_their_alignment_and_centre_vertically) {
