@@ -366,6 +366,27 @@ TEST_F(SkinElements, a_playlist_holder_shows_the_queue_and_its_rows_take_the_poi
     EXPECT_NE(h.style_of(editor).pointer_events, fw::ui::PointerEvents::None);
 }
 
+TEST_F(SkinElements, a_layout_clips_what_passes_its_edge) {
+    auto files = tolvex::testing::deck_skin_files();
+    files[0].bytes = R"(<WinampAbstractionLayer><elements><bitmap id="thumb" file="img/thumb.png"/></elements>)"
+                     R"(<container id="main"><layout id="l" w="20" h="10">)"
+                     R"(<layer id="over" image="thumb" x="16" y="0" w="8" h="8"/>)"
+                     R"(</layout></container></WinampAbstractionLayer>)";
+    show_main(modern_skin_from(std::move(files)));
+    EXPECT_EQ(h.pixel(18, 4), QColor(240, 200, 60));
+    EXPECT_NE(h.pixel(22, 4), QColor(240, 200, 60));
+}
+
+TEST_F(SkinElements, without_a_host_an_element_is_empty_and_takes_no_pointer) {
+    const auto active = fw::reactive::create_signal(true);
+    h.mount([&] { return fw::ui::box().child(modern::object_element(5, active)); });
+    h.settle();
+    const auto element = h.find(fw::testing::by_test_id("skin-object-5"));
+    EXPECT_EQ(h.rect(element).size(), QSizeF(0, 0));
+    EXPECT_EQ(h.style_of(element).pointer_events, fw::ui::PointerEvents::None);
+    EXPECT_NE(modern::object_view_signal(5), modern::object_view_signal(5));  // nothing keeps them
+}
+
 TEST(SkinContent, bitmap_texts_sit_by_their_alignment_and_centre_vertically) {
     using wal::views::TextAlign;
     const struct {
