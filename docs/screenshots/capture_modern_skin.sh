@@ -4,45 +4,28 @@
 # window and its equalizer (opened with the skin's own eq button) over the app's window, at 1200x800 and
 # 600x800 (modern-skin-<size>.png). Needs Xvfb, xdotool, xwininfo and ImageMagick's import.
 # Usage: docs/screenshots/capture_modern_skin.sh [path/to/tolvex] [path/to/write_deck_skin]
-set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-binary="${1:-$here/../../build/app/tolvex}"
+source "$(dirname "$0")/session.sh"
 writer="${2:-$here/../../build/tests/support/wal/write_deck_skin}"
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-app=""
-data="$(mktemp -d)"
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-    rm -rf "$data"
-}
-trap cleanup EXIT
-sleep 1
-mkdir -p "$data/Skins"
-"$writer" "$data/Skins/Deck.wal"
-printf '{"tolvex.settings":"{\\"theme\\":\\"light\\",\\"player_mode\\":\\"winamp\\",\\"active_skin\\":\\"Deck.wal\\"}"}' \
-    >"$data/storage.json"
-DISPLAY="$display" TOLVEX_DATA_DIR="$data" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
-    DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$binary" >/dev/null 2>&1 &
-app=$!
 x() { DISPLAY="$display" "$@"; }
-deck="$(x xdotool search --sync --onlyvisible --name '^Deck Main$' | head -1)"
-window="$(x xdotool search --sync --onlyvisible --name '^Tolvex$' | head -1)"
 origin() {
     x xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}'
 }
-x xdotool windowmove "$deck" 60 90
+data="$work/data"
+mkdir -p -m 700 "$data/Skins"
+"$writer" "$data/Skins/Deck.wal"
+printf '{"tolvex.settings":"{\\"theme\\":\\"light\\",\\"player_mode\\":\\"winamp\\",\\"active_skin\\":\\"Deck.wal\\"}"}' \
+    >"$data/storage.json"
+start_tolvex "$data"
+deck="$(x xdotool search --sync --onlyvisible --name '^Deck Main$' | head -1)"
 x xdotool windowraise "$deck"
 sleep 0.5
 x xdotool mousemove --window "$deck" 52 10 click 1  # the skin's eq button
 equalizer="$(x xdotool search --sync --onlyvisible --name '^Deck Equalizer$' | head -1)"
 for size in 1200x800 600x800; do
-    width="${size%x*}"
-    x xdotool windowsize "$window" "$width" "${size#*x}"
+    resize "$size"
     sleep 1.5  # the resize and a settled frame
     read -r left top < <(origin "$window")
+    width="${size%x*}"
     # Over the page's lower right, the equalizer under the main window.
     x xdotool windowmove "$deck" $((left + width - 200)) $((top + 480))
     x xdotool windowmove "$equalizer" $((left + width - 200)) $((top + 524))
@@ -50,5 +33,6 @@ for size in 1200x800 600x800; do
     x xdotool windowraise "$equalizer"
     x xdotool mousemove 1500 950  # the pointer away from the skin
     sleep 0.5
-    x import -window root -crop "${size}+${left}+${top}" +repage "$here/modern-skin-${size}.png"
+    capture "modern-skin-${size}.png" "$size"
 done
+stop_tolvex
