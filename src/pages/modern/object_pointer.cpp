@@ -171,7 +171,7 @@ void object_button_up(engine::SkinEngine& skin, std::uint32_t object, engine::Mo
         engine::activate_object(skin, object, button);
 }
 
-std::optional<std::int32_t> slider_pointer_offset(const engine::SkinEngine& skin, std::uint32_t object, float local_x,
+std::optional<std::int64_t> slider_pointer_offset(const engine::SkinEngine& skin, std::uint32_t object, float local_x,
                                                   float local_y) {
     const engine::GuiRecord* record = engine::gui_record(skin, object);
     if (!record)
@@ -195,10 +195,12 @@ std::optional<std::int32_t> slider_pointer_offset(const engine::SkinEngine& skin
         fraction = std::min(1.0f, std::max(0.0f, t));
     }
     const float offset = float(double(high) - double(low)) * fraction;
-    return saturate_to_int(std::round(offset));
+    // In 64 bits: a slider over the whole 32-bit range reaches its far end (high − low exceeds 32 bits).
+    const float rounded = std::round(offset);
+    return std::isnan(rounded) ? 0 : std::int64_t(std::clamp(double(rounded), -9.0e18, 9.0e18));
 }
 
-void apply_slider_offset(engine::SkinEngine& skin, std::uint32_t object, std::int32_t offset, SliderStep step) {
+void apply_slider_offset(engine::SkinEngine& skin, std::uint32_t object, std::int64_t offset, SliderStep step) {
     engine::GuiRecord* record = engine::gui_record(skin, object);
     if (!record)
         return;
@@ -216,7 +218,7 @@ void apply_slider_offset(engine::SkinEngine& skin, std::uint32_t object, std::in
 }
 
 void set_slider_from_pointer(std::uint32_t object, float local_x, float local_y, SliderStep step) {
-    std::optional<std::int32_t> offset;
+    std::optional<std::int64_t> offset;
     {
         auto shared = modern_host().try_borrow();
         if (shared && **shared) {

@@ -60,11 +60,11 @@ void object_button_up(wal::engine::SkinEngine& engine, std::uint32_t object, wal
 // What a pointer at a position relative to a slider gives it, as an offset from the low end of its range
 // (the thumb's centre follows the pointer; a vertical slider's top is its high end); none for an object
 // that is no live GUI object.
-[[nodiscard]] std::optional<std::int32_t> slider_pointer_offset(const wal::engine::SkinEngine& engine,
+[[nodiscard]] std::optional<std::int64_t> slider_pointer_offset(const wal::engine::SkinEngine& engine,
                                                                 std::uint32_t object, float local_x, float local_y);
 // Sets a slider to its low end plus `offset` (kept in its range), raises onSetPosition, queues the request
 // its action names (a seek only at the final step) and raises onSetFinalPosition at the final step.
-void apply_slider_offset(wal::engine::SkinEngine& engine, std::uint32_t object, std::int32_t offset, SliderStep step);
+void apply_slider_offset(wal::engine::SkinEngine& engine, std::uint32_t object, std::int64_t offset, SliderStep step);
 
 // Moves a slider to a position relative to it, raises onSetPosition (and onSetFinalPosition at the end),
 // and queues the request its action names; a seek only at the end. Runs the update step when it had the

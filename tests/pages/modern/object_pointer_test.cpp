@@ -108,6 +108,21 @@ TEST_F(SliderPointer, the_thumb_centre_follows_the_pointer_within_the_range) {
         {"low above high, far left", {{"low", "100"}, {"high", "0"}}, 100, 10, 0, 5, 100},
         {"low above high, far right", {{"low", "100"}, {"high", "0"}}, 100, 10, 100, 5, 0},
         {"low equals high", {{"low", "7"}, {"high", "7"}}, 100, 10, 80, 5, 7},
+        {"whole 32-bit range, far right",
+         {{"low", "-2147483648"}, {"high", "2147483647"}},
+         100,
+         10,
+         100,
+         5,
+         std::numeric_limits<std::int32_t>::max()},
+        {"whole 32-bit range, far left",
+         {{"low", "-2147483648"}, {"high", "2147483647"}},
+         100,
+         10,
+         0,
+         5,
+         std::numeric_limits<std::int32_t>::min()},
+        {"hostile width", {{"action", "volume"}}, std::numeric_limits<std::int32_t>::max(), 10, 1e9f, 5, 119},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
