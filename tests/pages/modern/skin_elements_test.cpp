@@ -430,7 +430,7 @@ TEST(SkinContent, the_visualiser_paints_bars_by_height_and_one_scope_pixel_per_c
     data.spectrum.assign(100, 1.0f);
     pixels = modern::paint_vis_pixels(vis, 50, 4, data);
     EXPECT_EQ(red_at(pixels, 49, 0), 1);
-    // NaN counts as silence; a zero-size object gets one pixel.
+    // A zero-size object gets one pixel (NaN levels included).
     data.spectrum.assign(24, std::nanf(""));
     pixels = modern::paint_vis_pixels(vis, 0, 0, data);
     EXPECT_EQ(std::pair(pixels.width, pixels.height), std::pair(1, 1));
