@@ -32,9 +32,9 @@ std::shared_ptr<ViewMap> views() {
 
 Element canvas_element(canvas::CanvasView::DrawFunction draw, CanvasElementOptions options) {
     auto holder = std::make_shared<canvas::CanvasView>();
-    Element element = canvas_box([holder](QPainter& painter, const QSizeF&) {
+    Element element = canvas_box([holder](QPainter& painter, const QSizeF& size) {
         if (holder->is_valid())
-            holder->paint(painter);
+            holder->paint(painter, size);
     });
     auto& store = ElementStore::current();
     const ElementId id = element.id();
