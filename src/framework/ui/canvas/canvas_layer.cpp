@@ -2,9 +2,13 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QTransform>
 
 #include <cmath>
+#include <exception>
 
 namespace framework::ui::canvas {
 
@@ -13,9 +17,37 @@ namespace {
 // Past this many device pixels a layer would cost more memory than replaying per band costs time.
 constexpr qint64 MAX_LAYER_PIXELS = qint64{4096} * 4096;
 
+// Qt's raster engine splits any fill of more than about 96 spans over the global thread pool and waits
+// for it, unless the painting thread is one of that pool's; on a busy machine the hand-overs cost more
+// than the fills. Run on a free pool thread, the whole replay fills in one go. With no thread free
+// (or when already on one) it runs here, as before.
+ReplayReport run_on_pool_thread(const std::function<ReplayReport()>& run) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool || pool->contains(QThread::currentThread()))
+        return run();
+    ReplayReport report;
+    std::exception_ptr failure;
+    QSemaphore done;
+    const bool started = pool->tryStart([&] {
+        try {
+            report = run();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.release();
+    });
+    if (!started)
+        return run();
+    done.acquire();
+    if (failure)
+        std::rethrow_exception(failure);
+    return report;
+}
+
 }  // namespace
 
-ReplayReport CanvasLayer::paint(QPainter& painter, QSizeF size, std::uint64_t revision, const Replay& replay) {
+ReplayReport CanvasLayer::paint(QPainter& painter, QSizeF size, std::uint64_t revision, const Replay& replay,
+                                ReplayThread thread) {
     const QTransform to_device = painter.deviceTransform();
     if (to_device.type() > QTransform::TxScale || !(to_device.m11() > 0) || !(to_device.m22() > 0) ||
         !(size.width() > 0) || !(size.height() > 0))
@@ -33,12 +65,15 @@ ReplayReport CanvasLayer::paint(QPainter& painter, QSizeF size, std::uint64_t re
     if (!m_valid || !(key == m_key)) {
         if (m_image.size() != key.pixels)
             m_image = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
-        m_image.fill(Qt::transparent);
-        QPainter layer(&m_image);
-        layer.setRenderHints(painter.renderHints());
-        layer.setTransform(QTransform(key.scale_x, 0, 0, key.scale_y, fraction.x(), fraction.y()));
-        m_report = replay(layer);
-        layer.end();
+        const QPainter::RenderHints hints = painter.renderHints();
+        const auto draw = [&] {
+            m_image.fill(Qt::transparent);
+            QPainter layer(&m_image);
+            layer.setRenderHints(hints);
+            layer.setTransform(QTransform(key.scale_x, 0, 0, key.scale_y, fraction.x(), fraction.y()));
+            return replay(layer);
+        };
+        m_report = thread == ReplayThread::Pool ? run_on_pool_thread(draw) : draw();
         m_key = key;
         m_valid = true;
         ++m_replays;

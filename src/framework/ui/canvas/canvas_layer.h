@@ -4,6 +4,8 @@
 // per revision into an image at the painter's device scale and sub-pixel offset, and each band copies
 // its rows. Like the HTML canvas, the drawing composites within its own transparent picture, which is
 // then drawn with the painter's opacity and clip. A rotated or mirrored painter replays directly.
+// The layer's image is its own, so its replay may run on a thread of Qt's global pool, where Qt's
+// raster engine fills without handing each large fill to that pool and waiting for it.
 // Engine thread (painting); one layer per canvas.
 
 #include "framework/ui/canvas/replay.h"
@@ -19,6 +21,10 @@ class QPainter;
 
 namespace framework::ui::canvas {
 
+// Where a layer's replay runs: the painting thread, or a free thread of Qt's global pool while the
+// painting thread waits (only for a replay that reads no live numbers and asks no image cache).
+enum class ReplayThread : std::uint8_t { Painting, Pool };
+
 class CanvasLayer {
 public:
     using Replay = std::function<ReplayReport(QPainter&)>;
@@ -26,7 +32,8 @@ public:
     // Paints the picture of `revision` over (0, 0, size) in the painter's current coordinates;
     // `replay` draws it in canvas units and runs only when the revision, the device scale, the size
     // or the sub-pixel offset changed since the last paint.
-    ReplayReport paint(QPainter& painter, QSizeF size, std::uint64_t revision, const Replay& replay);
+    ReplayReport paint(QPainter& painter, QSizeF size, std::uint64_t revision, const Replay& replay,
+                       ReplayThread thread = ReplayThread::Painting);
 
     // How many times the picture was replayed (for tests).
     std::uint64_t replays() const { return m_replays; }

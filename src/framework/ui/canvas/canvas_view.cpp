@@ -89,8 +89,18 @@ ReplayReport CanvasView::paint(QPainter& painter) const {
 ReplayReport CanvasView::paint(QPainter& painter, QSizeF size) const {
     const auto drawing = m_state->drawing.get_untracked();
     return reactive::untrack([&] {
-        return m_state->layer.paint(painter, size, m_state->revision.get_untracked(),
-                                    [&](QPainter& target) { return replay(*drawing, target, m_state->images.get()); });
+        // Live numbers are read through this thread's reactive runtime, so only a drawing without them
+        // may be replayed on another thread; its images are looked up here first.
+        bool live = false;
+        drawing->for_each_live([&](const Number&) { live = true; });
+        if (live)
+            return m_state->layer.paint(painter, size, m_state->revision.get_untracked(), [&](QPainter& target) {
+                return replay(*drawing, target, m_state->images.get());
+            });
+        const FoundImages images = find_images(*drawing, m_state->images.get());
+        return m_state->layer.paint(
+            painter, size, m_state->revision.get_untracked(),
+            [&](QPainter& target) { return replay(*drawing, target, images); }, ReplayThread::Pool);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "framework/ui/canvas/path_builder.h"
 #include "framework/ui/canvas/qt_paint.h"
 #include "framework/ui/canvas/shadow.h"
+#include "framework/ui/canvas/stroke_outline.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -99,6 +100,8 @@ bool finite(std::initializer_list<float> values) {
 class Replayer {
 public:
     Replayer(QPainter& painter, ImageCache* images) : m_painter(painter), m_images(images), m_builder(m_path) {}
+    Replayer(QPainter& painter, const FoundImages& found)
+        : m_painter(painter), m_images(nullptr), m_found(&found), m_builder(m_path) {}
 
     ReplayReport run(const Drawing& drawing) {
         m_painter.save();
@@ -387,7 +390,7 @@ private:
     void apply(const command::SetCompositeOperation& c) { m_state.composite = c.operation; }
 
     void apply(const command::DrawImage& c) {
-        const QImage* image = m_images ? m_images->find_or_request(c.address) : nullptr;
+        const QImage* image = find_image(c.address);
         if (!image) {
             ++m_report.images_missing;
             return;
@@ -495,11 +498,6 @@ private:
     // Shared steps.
     void stroke_path(const QPainterPath& path) {
         const QPen pen = current_pen();
-        QRectF bounds = path.boundingRect();
-        if (m_state.shadow.is_visible()) {
-            QPainterPathStroker stroker(pen);
-            bounds = stroker.createStroke(path).boundingRect();
-        }
         const auto key = [&] {
             std::string how = "stroke " + describe(m_state.stroke);
             const double style[] = {pen.widthF(), static_cast<double>(pen.capStyle()),
@@ -507,7 +505,22 @@ private:
             how.append(reinterpret_cast<const char*>(style), sizeof style);
             return shape_key(std::move(how), path);
         };
-        if (const std::vector<QPainterPath> shapes = split_shapes(path); !shapes.empty()) {
+        const std::vector<QPainterPath> shapes = split_shapes(path);
+        if (shapes.empty() && (m_state.shadow.is_visible() || is_wide_lone_segment(path, pen))) {
+            // One outline serves the shadow's bounds, its mask and the stroke itself; a lone segment's
+            // is built directly rather than by Qt's general stroker.
+            const QPainterPath outline = stroke_outline(path, pen);
+            const QBrush brush = pen.brush();
+            paint(
+                outline.boundingRect(), [&](QPainter& p) { p.fillPath(outline, brush); }, key);
+            return;
+        }
+        QRectF bounds = path.boundingRect();
+        if (m_state.shadow.is_visible()) {
+            QPainterPathStroker stroker(pen);
+            bounds = stroker.createStroke(path).boundingRect();
+        }
+        if (!shapes.empty()) {
             paint(
                 bounds,
                 [&](QPainter& p) {
@@ -519,6 +532,14 @@ private:
         }
         paint(
             bounds, [&](QPainter& p) { p.strokePath(path, pen); }, key);
+    }
+
+    // Qt rasterises its own outline of a line under two device pixels wide a little differently (up to 15
+    // levels at its edge pixels); such thin lines keep the stroker.
+    bool is_wide_lone_segment(const QPainterPath& path, const QPen& pen) const {
+        const double scale = std::sqrt(std::abs(m_painter.deviceTransform().determinant()));
+        return path.elementCount() == 2 && path.elementAt(0).isMoveTo() && path.elementAt(1).isLineTo() &&
+               pen.widthF() * scale >= 2.0;
     }
 
     QPen current_pen() const {
@@ -563,8 +584,17 @@ private:
 
     void skip() { ++m_report.skipped; }
 
+    const QImage* find_image(const std::string& address) {
+        if (m_found) {
+            const auto found = m_found->find(address);
+            return found == m_found->end() ? nullptr : found->second;
+        }
+        return m_images ? m_images->find_or_request(address) : nullptr;
+    }
+
     QPainter& m_painter;
     ImageCache* m_images;
+    const FoundImages* m_found = nullptr;
     DrawState m_state;
     std::vector<DrawState> m_stack;
     std::size_t m_ignored_saves = 0;
@@ -584,6 +614,20 @@ private:
 ReplayReport replay(const Drawing& drawing, QPainter& painter, ImageCache* images) {
     Replayer replayer(painter, images);
     return replayer.run(drawing);
+}
+
+ReplayReport replay(const Drawing& drawing, QPainter& painter, const FoundImages& images) {
+    Replayer replayer(painter, images);
+    return replayer.run(drawing);
+}
+
+FoundImages find_images(const Drawing& drawing, ImageCache* images) {
+    FoundImages found;
+    for (const Command& command : drawing.commands())
+        if (const auto* draw = std::get_if<command::DrawImage>(&command))
+            if (!found.contains(draw->address))
+                found.emplace(draw->address, images ? images->find_or_request(draw->address) : nullptr);
+    return found;
 }
 
 }  // namespace framework::ui::canvas

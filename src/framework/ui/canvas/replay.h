@@ -2,10 +2,15 @@
 // replay: paints a Drawing onto a QPainter, command by command, with the HTML canvas's state model:
 // save and restore keep paints, line style, shadow, alpha, compositing, font, text layout, transform
 // and clip (not the current path); the painter's own state is restored afterwards. Live numbers are
-// read as they are met. Images come from the cache, which asks for missing ones.
-// Engine thread (painting).
+// read as they are met. Images come from the cache, which asks for missing ones, or from images looked
+// up beforehand.
+// Engine thread (painting), or any thread with images looked up beforehand and no live numbers.
 
 #include <cstddef>
+#include <string>
+#include <unordered_map>
+
+class QImage;
 
 class QPainter;
 
@@ -22,5 +27,15 @@ struct ReplayReport {
 
 // images may be null: every image is then skipped.
 ReplayReport replay(const Drawing& drawing, QPainter& painter, ImageCache* images = nullptr);
+
+// Images by address, looked up before the replay; an address missing or null is skipped as missing.
+using FoundImages = std::unordered_map<std::string, const QImage*>;
+
+// The same replay with images already found: it asks no cache, so it may run on another thread while
+// the cache's own thread waits for it.
+ReplayReport replay(const Drawing& drawing, QPainter& painter, const FoundImages& images);
+
+// Looks up (and asks the cache for) every image the drawing draws.
+FoundImages find_images(const Drawing& drawing, ImageCache* images);
 
 }  // namespace framework::ui::canvas

@@ -252,5 +252,46 @@ TEST_F(CanvasHost, a_canvas_painted_in_bands_is_replayed_once_per_revision) {
     EXPECT_TRUE(near(pixel(turned, 100, 60), QColor(200, 120, 200), 40));
 }
 
+// A layer may replay on another thread, but a drawing that reads live numbers or images from the
+// cache must still see them: the live number as it is now, the image asked for once and drawn once here.
+TEST_F(CanvasHost, a_layer_draws_live_numbers_and_arrived_images) {
+    auto pan = reactive::create_signal(0.0F);
+    const CanvasView panned = CanvasView::create([pan] {
+        Canvas2D c;
+        c.translate(live_signal("pan", pan), 0);
+        c.fill_rect(0, 0, 10, 10);
+        return c.finish();
+    });
+    std::vector<std::string> asked;
+    ImageDelivery pending;
+    const CanvasView cover = CanvasView::create(
+        [] {
+            Canvas2D c;
+            c.draw_image("https://img.example/cover.png", {0, 0, 8, 8}, {0, 0, 40, 40});
+            return c.finish();
+        },
+        [&](const std::string& address, ImageDelivery deliver) {
+            asked.push_back(address);
+            pending = std::move(deliver);
+        });
+    const auto layered = [](const CanvasView& view) {
+        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        view.paint(painter, QSizeF(40, 40));
+        return image;
+    };
+    pan.set(20.0F);
+    const QImage moved = layered(panned);
+    EXPECT_TRUE(near(pixel(moved, 25, 5), QColor(0, 0, 0), 0));
+    EXPECT_TRUE(near(pixel(moved, 5, 5), QColor(0, 0, 0, 0), 0));
+
+    EXPECT_TRUE(near(pixel(layered(cover), 20, 20), QColor(0, 0, 0, 0), 0)) << "not arrived yet";
+    layered(cover);
+    EXPECT_EQ(asked, std::vector<std::string>{"https://img.example/cover.png"}) << "asked for once";
+    pending(testing_support::test_scene_cover());
+    EXPECT_TRUE(near(pixel(layered(cover), 20, 20), QColor(240, 200, 60), 2));
+}
+
 }  // namespace
 }  // namespace framework::ui::canvas
