@@ -90,10 +90,11 @@ ReplayReport CanvasView::paint(QPainter& painter, QSizeF size) const {
     const auto drawing = m_state->drawing.get_untracked();
     return reactive::untrack([&] {
         // Live numbers are read through this thread's reactive runtime, so only a drawing without them
-        // may be replayed on another thread; its images are looked up here first.
-        bool live = false;
-        drawing->for_each_live([&](const Number&) { live = true; });
-        if (live)
+        // may be replayed on another thread (Qt 6 draws text into images on any thread); its images are
+        // looked up here first.
+        bool stays = false;
+        drawing->for_each_live([&](const Number&) { stays = true; });
+        if (stays)
             return m_state->layer.paint(painter, size, m_state->revision.get_untracked(), [&](QPainter& target) {
                 return replay(*drawing, target, m_state->images.get());
             });
