@@ -3,11 +3,13 @@
 // peaks, a beat, 240 sparks, 6 waves of 512 samples and 72 spectra), moving on each frame, drawn to
 // operations and replayed onto an image. Shader effects: one frame rendered on the GL path at the scale the shader
 // element picks.
-// Canvas effects are also painted as the window paints them, in bands of rows. Figures: ARCHITECTURE.md,
+// Canvas effects are also painted as the window paints them, in bands of rows, and into a canvas layer on
+// the painting thread or a pool thread. Figures: ARCHITECTURE.md,
 // "Frame budget of the canvas".
 
 #include "framework/reactive/runtime.h"
 #include "framework/reactive/signal.h"
+#include "framework/ui/canvas/canvas_layer.h"
 #include "framework/ui/canvas/canvas_view.h"
 #include "framework/ui/canvas/gl_renderer.h"
 #include "framework/ui/canvas/replay.h"
@@ -116,6 +118,33 @@ void BM_canvas_effect_in_window_bands(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_canvas_effect_in_window_bands)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// One replay into a canvas layer, on the painting thread (mode 0) or on a thread of Qt's global pool
+// (mode 1), where Qt does not hand each large fill to that pool and wait for it.
+void BM_canvas_layer_replay(benchmark::State& state) {
+    const auto effect = static_cast<VisualEffect>(state.range(0));
+    const auto thread =
+        state.range(1) == 1 ? framework::ui::canvas::ReplayThread::Pool : framework::ui::canvas::ReplayThread::Painting;
+    visuals::AnalysisFrame frame = busiest_frame();
+    framework::ui::canvas::CanvasLayer layer;
+    QImage target(WIDTH, HEIGHT, QImage::Format_ARGB32_Premultiplied);
+    std::uint64_t revision = 0;
+    for (auto _ : state) {
+        step(frame, static_cast<int>(++revision));
+        const auto drawing = visuals::draw_effect({frame, effect, WIDTH, HEIGHT, brand()});
+        const framework::ui::canvas::FoundImages images;
+        target.fill(Qt::black);
+        QPainter painter(&target);
+        layer.paint(
+            painter, QSizeF(WIDTH, HEIGHT), revision,
+            [&](QPainter& p) { return framework::ui::canvas::replay(drawing, p, images); }, thread);
+    }
+}
+BENCHMARK(BM_canvas_layer_replay)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
