@@ -8,12 +8,22 @@
 
 #include <QPainter>
 
+#include <optional>
 #include <utility>
 
 namespace framework::ui::canvas {
 
 namespace {
 constexpr std::string_view LOG_TARGET = "framework::ui::canvas";
+
+// What a layered paint of one revision needs to know before it may replay on another thread.
+struct Prepared {
+    std::uint64_t revision = 0;
+    std::shared_ptr<const Drawing> drawing;
+    bool live = false;
+    FoundImages images;
+};
+
 }  // namespace
 
 struct CanvasView::State {
@@ -23,6 +33,7 @@ struct CanvasView::State {
     reactive::Signal<std::uint64_t> revision;
     std::uint64_t draw_count = 0;
     CanvasLayer layer;
+    std::optional<Prepared> prepared;
     bool warned_about_caps = false;
 
     void bump() {
@@ -91,17 +102,23 @@ ReplayReport CanvasView::paint(QPainter& painter, QSizeF size) const {
     return reactive::untrack([&] {
         // Live numbers are read through this thread's reactive runtime, so only a drawing without them
         // may be replayed on another thread (Qt 6 draws text into images on any thread); its images are
-        // looked up here first.
-        bool stays = false;
-        drawing->for_each_live([&](const Number&) { stays = true; });
-        if (stays)
-            return m_state->layer.paint(painter, size, m_state->revision.get_untracked(), [&](QPainter& target) {
+        // looked up here first. Both are worked out once per revision, not once per band painted.
+        const std::uint64_t revision = m_state->revision.get_untracked();
+        if (!m_state->prepared || m_state->prepared->revision != revision || m_state->prepared->drawing != drawing) {
+            Prepared next{revision, drawing, false, {}};
+            drawing->for_each_live([&](const Number&) { next.live = true; });
+            if (!next.live)
+                next.images = find_images(*drawing, m_state->images.get());
+            m_state->prepared = std::move(next);
+        }
+        const Prepared& prepared = *m_state->prepared;
+        if (prepared.live)
+            return m_state->layer.paint(painter, size, revision, [&](QPainter& target) {
                 return replay(*drawing, target, m_state->images.get());
             });
-        const FoundImages images = find_images(*drawing, m_state->images.get());
         return m_state->layer.paint(
-            painter, size, m_state->revision.get_untracked(),
-            [&](QPainter& target) { return replay(*drawing, target, images); }, ReplayThread::Pool);
+            painter, size, revision, [&](QPainter& target) { return replay(*drawing, target, prepared.images); },
+            ReplayThread::Pool);
     });
 }
 
