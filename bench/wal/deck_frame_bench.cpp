@@ -1,7 +1,8 @@
 // One playing frame of Deck, the skin the end-to-end runs drive (drawn in code, with its stop button,
 // compact layout and a script answering playback): the player's state handed in with the position moved on,
 // the engine's tick, the page update step over the objects of its shown windows, and the visualiser feed's
-// picture. The target: 2 ms or less a frame.
+// picture. The target: 2 ms or less a frame. The second form marks every object changed in every frame, so
+// the update step recomputes every view from the render caches (the worst a busy script can ask).
 
 #include "framework/reactive/owner.h"
 #include "framework/reactive/runtime.h"
@@ -33,16 +34,7 @@ namespace modern = tolvex::pages::modern;
 
 // Deck with a script that stores and shows the playback state, as in the end-to-end runs.
 std::optional<std::string> deck_with_script() {
-    const auto script = testing::assemble_maki(R"(
-        class System
-        var sys System listen
-        event sys onPlay played
-        event sys onStop stopped
-        played: push sys; push "playing"; push "state"; call System.setPublicString argc 2; pop
-                push sys; call System.getScriptGroup argc 0; push "status"; call Group.getObject argc 1
-                push "playing"; call Text.setText argc 1; pop; ret
-        stopped: push sys; push "stopped"; push "state"; call System.setPublicString argc 2; pop; ret
-    )");
+    const auto script = testing::assemble_maki(testing::DECK_STATE_SCRIPT);
     if (!script)
         return std::nullopt;
     return testing::make_zip(testing::deck_skin_files(
@@ -50,7 +42,9 @@ std::optional<std::string> deck_with_script() {
         testing::DeckControls::Full));
 }
 
-void modern_deck_playing_frame(benchmark::State& state) {
+enum class Marked { Script, Everything };
+
+void deck_playing_frame(benchmark::State& state, Marked marked) {
     framework::reactive::Runtime runtime;
     framework::storage::install_storage(std::make_shared<framework::storage::MemoryStorage>());
     const framework::tasks::RealClock clock;
@@ -97,9 +91,12 @@ void modern_deck_playing_frame(benchmark::State& state) {
     for (auto _ : state) {
         now_ms += 20;
         player.position_ms = static_cast<std::int32_t>(now_ms) % player.length_ms;
-        (void)modern::with_host_state([&player, now_ms](modern::ModernHostState& host) {
+        (void)modern::with_host_state([&player, now_ms, marked](modern::ModernHostState& host) {
             wal::engine::dispatch_player_events(host.engine, player);
             wal::engine::tick_skin_engine(host.engine, now_ms);
+            if (marked == Marked::Everything)
+                for (std::uint32_t object = 0; object < host.engine.objects.size(); ++object)
+                    wal::engine::mark_changed(host.engine, object);
         });
         modern::modern_page_wiring();
         vis.set(modern::synthetic_vis(++frame));
@@ -107,7 +104,15 @@ void modern_deck_playing_frame(benchmark::State& state) {
     modern::release_host_generation(generation);
     framework::storage::install_storage(nullptr);
 }
+void modern_deck_playing_frame(benchmark::State& state) {
+    deck_playing_frame(state, Marked::Script);
+}
 BENCHMARK(modern_deck_playing_frame)->Unit(benchmark::kMicrosecond);
+
+void modern_deck_playing_frame_all_changed(benchmark::State& state) {
+    deck_playing_frame(state, Marked::Everything);
+}
+BENCHMARK(modern_deck_playing_frame_all_changed)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -56,18 +56,7 @@ std::string deck_skin() {
 // Deck drawn in code (tests/support/wal/deck_skin_fixture.h), with its stop button and compact layout, and a
 // script that stores what it hears and shows it in the layout's status text.
 std::string drawn_deck_skin() {
-    const auto script = assemble_maki_or_fail(R"(
-        class System
-        var sys System listen
-        event sys onPlay played
-        event sys onStop stopped
-        played: push sys; push "playing"; push "state"; call System.setPublicString argc 2; pop
-                push sys; call System.getScriptGroup argc 0; push "status"; call Group.getObject argc 1
-                push "playing"; call Text.setText argc 1; pop; ret
-        stopped: push sys; push "stopped"; push "state"; call System.setPublicString argc 2; pop
-                 push sys; call System.getScriptGroup argc 0; push "status"; call Group.getObject argc 1
-                 push "stopped"; call Text.setText argc 1; pop; ret
-    )");
+    const auto script = assemble_maki_or_fail(DECK_STATE_SCRIPT);
     return make_zip(deck_skin_files(
         "scripts/deck.maki", {{"scripts/deck.maki", std::string(script.begin(), script.end())}}, DeckControls::Full));
 }

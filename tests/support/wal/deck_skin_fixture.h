@@ -64,6 +64,21 @@ inline std::string deck_font_png() {
 // drawn without them, the end-to-end runs use them.
 enum class DeckControls { Pictured, Full };
 
+// Deck's script for its full controls (the source the test assembler reads): it stores "playing" or
+// "stopped" under "state" as playback starts or stops and shows the same word in the status text.
+inline constexpr const char* DECK_STATE_SCRIPT = R"(
+    class System
+    var sys System listen
+    event sys onPlay played
+    event sys onStop stopped
+    played: push sys; push "playing"; push "state"; call System.setPublicString argc 2; pop
+            push sys; call System.getScriptGroup argc 0; push "status"; call Group.getObject argc 1
+            push "playing"; call Text.setText argc 1; pop; ret
+    stopped: push sys; push "stopped"; push "state"; call System.setPublicString argc 2; pop
+             push sys; call System.getScriptGroup argc 0; push "status"; call Group.getObject argc 1
+             push "stopped"; call Text.setText argc 1; pop; ret
+)";
+
 // The skin.xml of Deck with `script` (a file name, or none) loaded by the main layout's script tag.
 inline std::string deck_skin_xml(const std::string& script = {}, DeckControls controls = DeckControls::Pictured) {
     std::string xml =
