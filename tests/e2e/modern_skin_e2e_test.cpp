@@ -201,6 +201,10 @@ TEST_F(ModernSkinEndToEnd, the_skins_buttons_play_set_the_volume_and_open_the_eq
     ASSERT_TRUE(s_x->is_viewable(m_main));
     ASSERT_TRUE(send_close_request(s_x->display(), s_x->windows_named(MAIN_NAME).front()));
     EXPECT_TRUE(wait_for([&] { return s_x->windows_named(MAIN_NAME).empty(); }, 10s)) << m_apps.output();
+    EXPECT_TRUE(wait_for([&] {
+        const auto settings = stored_value(data(), "tolvex.settings");
+        return settings.is_object() && settings.value("player_mode", "") == "modern";
+    })) << stored_value(data(), "tolvex.settings").dump();
     EXPECT_TRUE(s_x->is_viewable(m_main));
     EXPECT_NE(m_apps.process_id(), 0);
     EXPECT_EQ(m_apps.stop(20s), 0);
