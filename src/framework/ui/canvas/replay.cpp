@@ -1,11 +1,13 @@
 #include "framework/ui/canvas/replay.h"
 
 #include "framework/ui/canvas/drawing.h"
+#include "framework/ui/canvas/fill_pairs.h"
 #include "framework/ui/canvas/image_cache.h"
 #include "framework/ui/canvas/limits.h"
 #include "framework/ui/canvas/path_builder.h"
 #include "framework/ui/canvas/qt_paint.h"
 #include "framework/ui/canvas/shadow.h"
+#include "framework/ui/canvas/sprite_stamp.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -103,9 +105,15 @@ public:
     ReplayReport run(const Drawing& drawing) {
         m_painter.save();
         m_painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-        for (const Command& command : drawing.commands()) {
+        const std::vector<Command>& commands = drawing.commands();
+        for (std::size_t i = 0; i < commands.size(); ++i) {
             ++m_report.commands;
-            std::visit([this](const auto& c) { apply(c); }, command);
+            if (paint_fill_pair(commands, i)) {
+                m_report.commands += 2;
+                i += 2;
+                continue;
+            }
+            std::visit([this](const auto& c) { apply(c); }, commands[i]);
         }
         // Saves left open still hold painter states.
         for (std::size_t i = 0; i < m_stack.size(); ++i)
@@ -115,6 +123,23 @@ public:
     }
 
 private:
+    // An opaque fill of a shared path and a second fill of it right after, painted as one fill of the
+    // second colour blended onto the first (see fill_pairs.h); false when commands[at] starts no such pair.
+    bool paint_fill_pair(const std::vector<Command>& commands, std::size_t at) {
+        const auto* under = std::get_if<Colour>(&m_state.fill);
+        if (!under || under->a != 255 || m_state.global_alpha != 1.0F ||
+            m_state.composite != CompositeOperation::SourceOver || m_state.shadow.is_visible())
+            return false;
+        const std::optional<Colour> over = second_fill_of_pair(commands, at);
+        const std::optional<Colour> blended = over ? blend_onto_opaque(*under, *over) : std::nullopt;
+        if (!blended)
+            return false;
+        m_state.fill = *blended;
+        apply(std::get<command::Fill>(commands[at]));
+        m_state.fill = *over;
+        return true;
+    }
+
     // State.
     void apply(const command::Save&) {
         if (m_stack.size() >= MAX_SAVE_DEPTH) {
@@ -238,11 +263,15 @@ private:
             bounds |= QRectF(centre.x() - middle, centre.y() - middle, side, side);
         bool invertible = false;
         const QRectF user_bounds = m_painter.transform().inverted(&invertible).mapRect(bounds);
+        std::vector<QPoint> corners;
+        corners.reserve(m_dots.size());
+        for (const QPointF& centre : m_dots)
+            corners.emplace_back(static_cast<int>(std::round(centre.x() - middle)),
+                                 static_cast<int>(std::round(centre.y() - middle)));
         paint(user_bounds, [&](QPainter& p) {
             p.save();
             p.resetTransform();
-            for (const QPointF& centre : m_dots)
-                p.drawImage(QPointF(std::round(centre.x() - middle), std::round(centre.y() - middle)), dot);
+            stamp_sprite(p, dot, corners);
             p.restore();
         });
     }

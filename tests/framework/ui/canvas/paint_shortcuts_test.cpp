@@ -1,0 +1,180 @@
+// The replay's two shortcuts checked against painting the long way: a shared path filled opaque and then
+// tinted at once is painted as one fill whose inside matches the two fills exactly and whose edge stays
+// within a few levels; and a picture stamped at many points matches drawing it at each point, onto a
+// plain image, under a clip, and where the painter needs Qt's own drawing (scale, opacity).
+
+#include "framework/ui/canvas/fill_pairs.h"
+#include "framework/ui/canvas/path.h"
+#include "framework/ui/canvas/qt_paint.h"
+#include "framework/ui/canvas/replay.h"
+#include "framework/ui/canvas/sprite_stamp.h"
+
+#include "canvas_support.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+namespace framework::ui::canvas {
+namespace {
+
+using testing_support::render;
+
+// The largest difference of any channel between two images of one size.
+int largest_difference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
+// A ring with a hole (even-odd) and a second island: curves, straight edges and slanted ones.
+SharedPath region_path() {
+    Path2D path;
+    path.move_to(10, 12);
+    path.line_to(70, 8);
+    path.line_to(88, 60);
+    path.line_to(30, 90);
+    path.close_path();
+    path.move_to(40, 40);
+    path.line_to(60, 42);
+    path.line_to(50, 62);
+    path.close_path();
+    path.move_to(92, 88);
+    path.arc(85, 88, 7, 0, 6.2831855f, false);
+    path.close_path();
+    return share(std::move(path));
+}
+
+TEST(FillPairs, paint_inside_exactly_as_two_fills_and_edges_within_a_few_levels) {
+    const QColor background(240, 236, 250);
+    const Colour land{229, 231, 235, 255};
+    for (const std::uint8_t tint_alpha : {0, 13, 84, 107, 200, 255}) {
+        const Colour tint{109, 40, 217, tint_alpha};
+        const SharedPath path = region_path();
+        const QImage once = render(
+            100, 100,
+            [&](Canvas2D& c) {
+                c.set_fill_style(land);
+                c.fill(path, FillRule::Evenodd);
+                c.set_fill_style(tint);
+                c.fill(path, FillRule::Evenodd);
+            },
+            1.0, background);
+        // The long way: Qt's two fills of the same path.
+        QImage twice(100, 100, QImage::Format_ARGB32_Premultiplied);
+        twice.fill(background);
+        {
+            QPainter painter(&twice);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath qt_path;
+            qt_path.setFillRule(Qt::OddEvenFill);
+            qt_path.moveTo(10, 12);
+            qt_path.lineTo(70, 8);
+            qt_path.lineTo(88, 60);
+            qt_path.lineTo(30, 90);
+            qt_path.closeSubpath();
+            qt_path.moveTo(40, 40);
+            qt_path.lineTo(60, 42);
+            qt_path.lineTo(50, 62);
+            qt_path.closeSubpath();
+            qt_path.moveTo(92, 88);
+            qt_path.arcTo(QRectF(78, 81, 14, 14), 0, -360);
+            qt_path.closeSubpath();
+            painter.fillPath(qt_path, to_qcolor(land));
+            painter.fillPath(qt_path, to_qcolor(tint));
+        }
+        SCOPED_TRACE(static_cast<int>(tint_alpha));
+        EXPECT_EQ(once.pixel(30, 30), twice.pixel(30, 30)) << "inside the ring";
+        EXPECT_EQ(once.pixel(80, 40), twice.pixel(80, 40)) << "inside the ring";
+        EXPECT_EQ(once.pixel(50, 48), twice.pixel(50, 48)) << "the hole";
+        EXPECT_EQ(once.pixel(3, 3), twice.pixel(3, 3)) << "outside";
+        EXPECT_LE(largest_difference(once, twice), 4);
+    }
+}
+
+TEST(FillPairs, are_only_an_opaque_fill_then_a_colour_then_the_same_path) {
+    const SharedPath path = region_path();
+    const SharedPath other = region_path();
+    const Colour tint{1, 2, 3, 40};
+    auto pair = [&](const SharedPath& second, FillRule rule, Paint paint) {
+        return std::vector<Command>{command::Fill{FillRule::Evenodd, path}, command::SetFillStyle{std::move(paint)},
+                                    command::Fill{rule, second}};
+    };
+    EXPECT_EQ(second_fill_of_pair(pair(path, FillRule::Evenodd, tint), 0), tint);
+    EXPECT_FALSE(second_fill_of_pair(pair(other, FillRule::Evenodd, tint), 0)) << "another path";
+    EXPECT_FALSE(second_fill_of_pair(pair(path, FillRule::Nonzero, tint), 0)) << "another rule";
+    EXPECT_FALSE(second_fill_of_pair(pair(path, FillRule::Evenodd, Gradient::linear(0, 0, 1, 1)), 0)) << "not a colour";
+    EXPECT_FALSE(second_fill_of_pair(pair(path, FillRule::Evenodd, tint), 1)) << "too near the end";
+    const std::vector<Command> current{command::Fill{}, command::SetFillStyle{tint}, command::Fill{}};
+    EXPECT_FALSE(second_fill_of_pair(current, 0)) << "the current path may change between";
+
+    EXPECT_FALSE(blend_onto_opaque(Colour{10, 10, 10, 254}, tint)) << "under must be opaque";
+    EXPECT_EQ(blend_onto_opaque(Colour{10, 20, 30, 255}, Colour{200, 100, 0, 255}), (Colour{200, 100, 0, 255}));
+    EXPECT_EQ(blend_onto_opaque(Colour{10, 20, 30, 255}, Colour{200, 100, 0, 0}), (Colour{10, 20, 30, 255}));
+}
+
+// A 7 × 7 translucent sprite with clear corners, premultiplied.
+QImage test_sprite() {
+    QImage sprite(7, 7, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    QPainter painter(&sprite);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(255, 255, 255, 180), 1.2));
+    painter.setBrush(QColor(109, 40, 217, 230));
+    painter.drawEllipse(QPointF(3.5, 3.5), 2.4, 2.4);
+    return sprite;
+}
+
+TEST(SpriteStamps, match_drawing_the_picture_at_each_point) {
+    const QImage sprite = test_sprite();
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> place(-8, 66);
+    std::vector<QPoint> points;
+    for (int i = 0; i < 400; ++i)
+        points.emplace_back(place(random), place(random));
+
+    struct Case {
+        const char* name;
+        double scale;
+        double opacity;
+        bool clipped;
+    };
+    const Case cases[] = {{"plain", 1.0, 1.0, false},
+                          {"clipped", 1.0, 1.0, true},
+                          {"scaled image", 2.0, 1.0, false},
+                          {"half opacity", 1.0, 0.5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto paint = [&](bool stamped) {
+            QImage target(static_cast<int>(64 * c.scale), static_cast<int>(64 * c.scale),
+                          QImage::Format_ARGB32_Premultiplied);
+            target.setDevicePixelRatio(c.scale);
+            target.fill(QColor(30, 120, 60, 200));
+            QPainter painter(&target);
+            painter.setOpacity(c.opacity);
+            if (c.clipped)
+                painter.setClipRect(QRect(5, 9, 40, 31));
+            if (stamped)
+                stamp_sprite(painter, sprite, points);
+            else
+                for (const QPoint& point : points)
+                    painter.drawImage(point, sprite);
+            return target;
+        };
+        EXPECT_EQ(paint(true), paint(false));
+    }
+}
+
+}  // namespace
+}  // namespace framework::ui::canvas
