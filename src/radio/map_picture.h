@@ -24,8 +24,8 @@ public:
     // Paints drawing (made for size) with the drag offsets now at pan, over background (the colour
     // the drawing fills its view with). Pan must be what the drawing's live offsets read; the caller
     // reads them untracked, as painting must subscribe nothing.
-    void paint(const std::shared_ptr<const framework::ui::canvas::Drawing>& drawing, QPainter& painter,
-               QSizeF size, QPointF pan, QColor background);
+    void paint(const std::shared_ptr<const framework::ui::canvas::Drawing>& drawing, QPainter& painter, QSizeF size,
+               QPointF pan, QColor background);
 
     // How many times the drawing was replayed into the image (tests and benchmarks).
     [[nodiscard]] int replays() const { return m_replays; }

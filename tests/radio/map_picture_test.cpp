@@ -82,8 +82,7 @@ QImage replayed(const cv::Drawing& drawing, int width = WIDTH) {
     return image;
 }
 
-QImage through(MapPicture& picture, const std::shared_ptr<const cv::Drawing>& drawing, QPointF pan,
-               int width = WIDTH) {
+QImage through(MapPicture& picture, const std::shared_ptr<const cv::Drawing>& drawing, QPointF pan, int width = WIDTH) {
     QImage image = blank(width);
     QPainter painter(&image);
     picture.paint(drawing, painter, QSizeF(width, HEIGHT), pan, SEA);

@@ -3,13 +3,12 @@
 // within a few levels; and a picture stamped at many points matches drawing it at each point, onto a
 // plain image, under a clip, and where the painter needs Qt's own drawing (scale, opacity).
 
+#include "canvas_support.h"
 #include "framework/ui/canvas/fill_pairs.h"
 #include "framework/ui/canvas/path.h"
 #include "framework/ui/canvas/qt_paint.h"
 #include "framework/ui/canvas/replay.h"
 #include "framework/ui/canvas/sprite_stamp.h"
-
-#include "canvas_support.h"
 
 #include <QPainter>
 #include <QPainterPath>
