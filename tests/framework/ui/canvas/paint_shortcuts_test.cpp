@@ -175,5 +175,57 @@ TEST(SpriteStamps, match_drawing_the_picture_at_each_point) {
     }
 }
 
+// A path of many dots that turns into something else, built on the canvas's current path and as a
+// shared path: the shared one never takes the dots' shortcut, so both must paint the same.
+TEST(SpriteStamps, a_path_that_stops_being_dots_paints_whole) {
+    enum class Ending : std::uint8_t { LineThenFill, CloseThenStroke, Clip, FewDots };
+    for (const Ending ending : {Ending::LineThenFill, Ending::CloseThenStroke, Ending::Clip, Ending::FewDots}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        const int dots = ending == Ending::FewDots ? 40 : 120;
+        auto record = [&](auto&& add) {
+            for (int i = 0; i < dots; ++i) {
+                const float x = 6.0f + static_cast<float>(i % 12) * 8.0f;
+                const float y = 6.0f + static_cast<float>(i / 12) * 9.0f;
+                add.move_to(x + 2.5f, y);
+                add.arc(x, y, 2.5f, 0, 6.2831855f, false);
+            }
+            if (ending == Ending::LineThenFill || ending == Ending::CloseThenStroke) {
+                add.line_to(90, 95);
+                add.line_to(10, 95);
+            }
+            if (ending == Ending::CloseThenStroke)
+                add.close_path();
+        };
+        auto finish = [&](Canvas2D& c, const SharedPath* shared) {
+            c.set_fill_style(Colour{20, 90, 200, 200});
+            c.set_stroke_style(Colour{200, 40, 20, 255});
+            c.set_line_width(1.5f);
+            switch (ending) {
+                case Ending::LineThenFill:
+                case Ending::FewDots:
+                    shared ? c.fill(*shared) : c.fill();
+                    break;
+                case Ending::CloseThenStroke:
+                    shared ? c.stroke(*shared) : c.stroke();
+                    break;
+                case Ending::Clip:
+                    shared ? c.clip(*shared) : c.clip();
+                    c.fill_rect(0, 0, 100, 100);
+                    break;
+            }
+        };
+        const QImage current = render(100, 100, [&](Canvas2D& c) {
+            c.begin_path();
+            record(c);
+            finish(c, nullptr);
+        });
+        Path2D path;
+        record(path);
+        const SharedPath shared = share(std::move(path));
+        const QImage whole = render(100, 100, [&](Canvas2D& c) { finish(c, &shared); });
+        EXPECT_EQ(current, whole);
+    }
+}
+
 }  // namespace
 }  // namespace framework::ui::canvas
