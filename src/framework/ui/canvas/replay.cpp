@@ -308,7 +308,7 @@ private:
         paint(user_bounds, [&](QPainter& p) {
             p.save();
             p.resetTransform();
-            stamp_sprite(p, dot, corners);
+            stamp_sprite(p, dot, corners, StampOrder::Any);
             p.restore();
         });
     }

@@ -52,7 +52,13 @@ std::optional<QRect> direct_area(QPainter& painter, const QImage& sprite) {
 
 }  // namespace
 
-void stamp_sprite(QPainter& painter, const QImage& sprite, std::span<const QPoint> at) {
+void stamp_sprite(QPainter& painter, const QImage& sprite, std::span<const QPoint> given, StampOrder order) {
+    std::vector<QPoint> sorted;
+    if (order == StampOrder::Any) {
+        sorted.assign(given.begin(), given.end());
+        std::ranges::sort(sorted, [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
+    }
+    const std::span<const QPoint> at = order == StampOrder::Any ? std::span<const QPoint>(sorted) : given;
     const std::optional<QRect> area = direct_area(painter, sprite);
     if (!area) {
         for (const QPoint& point : at)

@@ -8,13 +8,20 @@
 #include <QImage>
 #include <QPoint>
 
+#include <cstdint>
 #include <span>
 
 class QPainter;
 
 namespace framework::ui::canvas {
 
+// Given: the stamps overlap in the order of the points. Any: a picture of one colour (only its coverage
+// varies), whose overlaps come out alike in any order, up to rounding (a level or two where many pile
+// up); the stamps are then placed row by row, which keeps the target's memory at hand.
+enum class StampOrder : std::uint8_t { Given, Any };
+
 // Each point is where the picture's top-left pixel goes, in the painter's device pixels.
-void stamp_sprite(QPainter& painter, const QImage& sprite, std::span<const QPoint> at);
+void stamp_sprite(QPainter& painter, const QImage& sprite, std::span<const QPoint> at,
+                  StampOrder order = StampOrder::Given);
 
 }  // namespace framework::ui::canvas

@@ -1,7 +1,8 @@
 // The replay's two shortcuts checked against painting the long way: a shared path filled opaque and then
 // tinted at once is painted as one fill whose inside matches the two fills exactly and whose edge stays
-// within a few levels; and a picture stamped at many points matches drawing it at each point, onto a
-// plain image, under a clip, and where the painter needs Qt's own drawing (scale, opacity).
+// within a few levels; a picture stamped at many points matches drawing it at each point, onto a plain
+// image, under a clip, and where the painter needs Qt's own drawing (scale, opacity), and one of a single
+// colour comes out alike stamped in any order; a path of dots that turns into another shape paints whole.
 
 #include "canvas_support.h"
 #include "framework/ui/canvas/fill_pairs.h"
@@ -173,6 +174,32 @@ TEST(SpriteStamps, match_drawing_the_picture_at_each_point) {
         };
         EXPECT_EQ(paint(true), paint(false));
     }
+}
+
+TEST(SpriteStamps, of_one_colour_come_out_alike_in_any_order) {
+    QImage disc(9, 9, QImage::Format_ARGB32_Premultiplied);
+    disc.fill(Qt::transparent);
+    {
+        QPainter painter(&disc);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(109, 40, 217, 220));
+        painter.drawEllipse(QPointF(4.5, 4.5), 3.3, 3.3);
+    }
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> place(-4, 60);
+    std::vector<QPoint> points;
+    for (int i = 0; i < 600; ++i)
+        points.emplace_back(place(random), place(random));
+    auto paint = [&](StampOrder order) {
+        QImage target(64, 64, QImage::Format_ARGB32_Premultiplied);
+        target.fill(QColor(240, 236, 250));
+        QPainter painter(&target);
+        stamp_sprite(painter, disc, points, order);
+        return target;
+    };
+    // Each overlap rounds once: where many stamps pile up, a level or two apart.
+    EXPECT_LE(largest_difference(paint(StampOrder::Any), paint(StampOrder::Given)), 2);
 }
 
 // A path of many dots that turns into something else, built on the canvas's current path and as a
