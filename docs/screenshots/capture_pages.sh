@@ -7,21 +7,7 @@
 # no skin installed (skins-empty-1200x800-<appearance>.png). Needs Xvfb, xdotool,
 # xwininfo, ImageMagick's import and ffmpeg. Usage: docs/screenshots/capture_pages.sh [path/to/tolvex]
 # (default: build/app/tolvex).
-set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-binary="${1:-$here/../../build/app/tolvex}"
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-app=""
-work="$(mktemp -d)"
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-sleep 1
+source "$(dirname "$0")/session.sh"
 
 # Twelve short tagged songs, found by the scan and kept in the seeded library.
 titles=("Morning Light" "Paper Boats" "Northern Line" "Slow Rivers" "Glass Harbour" "Late Trains"
@@ -56,23 +42,18 @@ json.dump(store, open(f"{folder}/storage.json", "w"))
 EOF
 }
 
-capture() {  # file, size
-    read -r x y < <(DISPLAY="$display" xwininfo -id "$window" |
-        awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
-    DISPLAY="$display" import -window root -crop "$2+${x}+${y}" +repage "$here/$1"
-}
-press() {  # x, y at the default 1200x800 size
-    DISPLAY="$display" xdotool mousemove --window "$window" "$1" "$2" click 1
+open_at() {  # x, y at the default 1200x800 size
+    press "$1" "$2"
     sleep 1.5  # the page's entrance has settled
 }
 both_sizes() {  # name (without size and appearance), appearance
     for size in 1200x800 600x800; do
-        DISPLAY="$display" xdotool windowsize "$window" "${size%x*}" "${size#*x}"
+        resize "$size"
         DISPLAY="$display" xdotool mousemove --window "$window" 5 790  # off every control
         sleep 1.5
         capture "$1-${size}-$2.png" "$size"
     done
-    DISPLAY="$display" xdotool windowsize "$window" 1200 800
+    resize 1200x800
     sleep 1
 }
 
@@ -80,28 +61,23 @@ for appearance in light dark; do
     data="$work/data-$appearance"
     mkdir -p "$data"
     seed "$appearance" "$data"
-    DISPLAY="$display" TOLVEX_DATA_DIR="$data" TOLVEX_SCAN_HOME="$work/music" QT_QPA_PLATFORM=xcb \
-        SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$binary" >/dev/null 2>&1 &
-    app=$!
-    window="$(DISPLAY="$display" xdotool search --sync --onlyvisible --name '^Tolvex$' | head -1)"
-    DISPLAY="$display" xdotool windowsize "$window" 1200 800
+    start_tolvex "$data" TOLVEX_SCAN_HOME="$work/music"
+    resize 1200x800
     sleep 3  # the first layout at this size and the cards' entrance
     both_sizes home "$appearance"
-    press 70 108  # the sidebar's Search entry: the first visit scans the music folder
+    open_at 70 108  # the sidebar's Search entry: the first visit scans the music folder
     sleep 1
     both_sizes search-local "$appearance"
-    press 70 184  # Playlists
+    open_at 70 184  # Playlists
     both_sizes playlists "$appearance"
     if [ "$appearance" = light ]; then
-        press 698 116  # the YouTube tab
+        open_at 698 116  # the YouTube tab
         capture playlists-youtube-1200x800-light.png 1200x800
     fi
-    press 70 454  # the sidebar's first playlist
+    open_at 70 454  # the sidebar's first playlist
     both_sizes playlist "$appearance"
-    press 70 602  # Skins, with no skin installed
+    open_at 70 602  # Skins, with no skin installed
     capture "skins-empty-1200x800-$appearance.png" 1200x800
-    kill "$app"
-    wait "$app" 2>/dev/null || true
-    app=""
+    stop_tolvex
 done
 echo "written: home-*, search-local-*, playlists-*, playlist-*, skins-empty-*"

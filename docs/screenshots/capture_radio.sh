@@ -5,23 +5,8 @@
 # (radio-explore-<size>-<appearance>.png), and the saved view at 1200x800 (radio-saved-1200x800-light.png).
 # Needs Xvfb, xdotool, xwininfo, ImageMagick's import, ffmpeg and python3.
 # Usage: docs/screenshots/capture_radio.sh [path/to/tolvex] (default: build/app/tolvex).
-set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-binary="${1:-$here/../../build/app/tolvex}"
-work="$(mktemp -d)"
-display=":$((90 + RANDOM % 400))"
+source "$(dirname "$0")/session.sh"
 port=$((20000 + RANDOM % 20000))
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-app=""
-server=""
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    [ -n "$server" ] && kill "$server" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=220:duration=120 -c:a libmp3lame -b:a 64k \
     "$work/tone.mp3"
 cat >"$work/server.py" <<'PY'
@@ -64,22 +49,15 @@ PY
 python3 "$work/server.py" "$port" "$work/tone.mp3" &
 server=$!
 sleep 1
-capture() {  # name size
+settled_capture() {  # name size
     sleep 2  # the entrance motions and a settled frame
-    read -r x y < <(DISPLAY="$display" xwininfo -id "$window" |
-        awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
-    DISPLAY="$display" import -window root -crop "$2+${x}+${y}" +repage "$here/$1"
+    capture "$1" "$2"
 }
 for appearance in light dark; do
     data="$work/data-$appearance"
-    mkdir -m 700 "$data"
-    printf '{"tolvex.settings":"{\\"theme\\":\\"%s\\"}"}' "$appearance" >"$data/storage.json"
-    DISPLAY="$display" TOLVEX_DATA_DIR="$data" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
-        TOLVEX_RADIO_BROWSER_BASE="http://127.0.0.1:$port" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent \
-        "$binary" >/dev/null 2>&1 &
-    app=$!
-    window="$(DISPLAY="$display" xdotool search --sync --onlyvisible --name '^Tolvex$' | head -1)"
-    DISPLAY="$display" xdotool windowsize "$window" 1200 800
+    appearance_storage "$data" "$appearance"
+    start_tolvex "$data" TOLVEX_RADIO_BROWSER_BASE="http://127.0.0.1:$port"
+    resize 1200x800
     sleep 1
     DISPLAY="$display" xdotool mousemove --window "$window" 900 650 click 1 key --clearmodifiers ctrl+shift+r
     sleep 1.5
@@ -90,17 +68,15 @@ for appearance in light dark; do
     DISPLAY="$display" xdotool mousemove --window "$window" 1142 237 click 1  # saves it
     DISPLAY="$display" xdotool mousemove --window "$window" 700 700
     sleep 4  # the toast goes
-    capture "radio-explore-1200x800-$appearance.png" 1200x800
-    DISPLAY="$display" xdotool windowsize "$window" 600 800
-    capture "radio-explore-600x800-$appearance.png" 600x800
+    settled_capture "radio-explore-1200x800-$appearance.png" 1200x800
+    resize 600x800
+    settled_capture "radio-explore-600x800-$appearance.png" 600x800
     if [ "$appearance" = light ]; then
-        DISPLAY="$display" xdotool windowsize "$window" 1200 800
+        resize 1200x800
         sleep 1
         DISPLAY="$display" xdotool mousemove --window "$window" 1041 62 click 1  # the Saved option
         DISPLAY="$display" xdotool mousemove --window "$window" 700 700
-        capture "radio-saved-1200x800-light.png" 1200x800
+        settled_capture "radio-saved-1200x800-light.png" 1200x800
     fi
-    kill "$app"
-    wait "$app" 2>/dev/null || true
-    app=""
+    stop_tolvex
 done

@@ -5,56 +5,26 @@
 # key made here by openssl, and the quiet check 20 s after the start shows the prompt. Needs Xvfb,
 # xdotool, xwininfo, ImageMagick's import, openssl and python3.
 # Usage: docs/screenshots/capture_settings.sh [path/to/tolvex] (default: build/app/tolvex).
-set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-binary="${1:-$here/../../build/app/tolvex}"
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-app=""
-server=""
-work="$(mktemp -d)"
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    [ -n "$server" ] && kill "$server" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-sleep 1
+source "$(dirname "$0")/session.sh"
 
 start() {  # appearance, extra environment...
     rm -rf "$work/data" "$work/config"
-    mkdir -m 700 "$work/data"
-    printf '{"tolvex.settings":"{\\"theme\\":\\"%s\\"}"}' "$1" >"$work/data/storage.json"
+    appearance_storage "$work/data" "$1"
     shift
-    env DISPLAY="$display" TOLVEX_DATA_DIR="$work/data" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
-        DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$@" "$binary" >"$work/app.log" 2>&1 &
-    app=$!
-    window="$(DISPLAY="$display" xdotool search --sync --onlyvisible --name '^Tolvex$' | head -1)"
-}
-stop() {
-    kill "$app"
-    wait "$app" 2>/dev/null || true
-    app=""
-}
-capture() {  # file, size
-    read -r x y < <(DISPLAY="$display" xwininfo -id "$window" |
-        awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
-    DISPLAY="$display" import -window root -crop "$2+${x}+${y}" +repage "$here/$1"
+    start_tolvex "$work/data" "$@"
 }
 
 for appearance in light dark; do
     start "$appearance"
-    DISPLAY="$display" xdotool windowsize "$window" 1200 800
+    resize 1200x800
     sleep 1.5
     DISPLAY="$display" xdotool windowfocus --sync "$window" key ctrl+comma
     for size in 1200x800 600x800; do
-        DISPLAY="$display" xdotool windowsize "$window" "${size%x*}" "${size#*x}"
+        resize "$size"
         sleep 1.5  # the resize, the page's entrance and a settled frame
         capture "settings-${size}-${appearance}.png" "$size"
     done
-    stop
+    stop_tolvex
 done
 
 # The update prompt: a signed feed offering 9.9.9 on loopback.
@@ -71,10 +41,10 @@ until port="$(grep -o 'port [0-9]*' "$work/server.log" | grep -o '[0-9]*')"; do 
 printf '{"url":"http://127.0.0.1:%s/latest.json","allowHttp":true,"publicKey":"%s"}' "$port" "$public_key" \
     >"$work/kyv-updater.json"
 start light TOLVEX_UPDATER_CONFIG="$work/kyv-updater.json" TOLVEX_LOG=info
-DISPLAY="$display" xdotool windowsize "$window" 1200 800
+resize 1200x800
 until grep -q 'updater: asking' "$work/app.log"; do sleep 1; done
 sleep 1  # the dialog's entrance
 capture update-prompt-1200x800.png 1200x800
-stop
+stop_tolvex
 
 echo "written: settings-*.png update-prompt-1200x800.png"

@@ -6,28 +6,13 @@
 # and the dark appearance and at 600x800 in the light one. Needs Xvfb, xdotool, xwininfo, ImageMagick's
 # convert and import, and python3. Usage: docs/screenshots/capture_themes.sh [path/to/tolvex]
 # (default: build/app/tolvex).
-set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-binary="${1:-$here/../../build/app/tolvex}"
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-app=""
-data=""
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-    [ -n "$data" ] && rm -rf "$data"
-}
-trap cleanup EXIT
-sleep 1
+source "$(dirname "$0")/session.sh"
 picture="3f2a9c1b7d4e.png"
 # The data folder: settings with two saved themes; `active` is the colour theme ("custom" opens the editor).
 make_data() {
     local appearance="$1" active="$2"
-    data="$(mktemp -d)"
-    chmod 700 "$data"
-    mkdir -m 700 "$data/Backdrops"
+    data="$work/data-$appearance-$active"
+    mkdir -p -m 700 "$data/Backdrops"
     convert -size 1600x1000 plasma:orange-purple -blur 0x6 "$data/Backdrops/$picture"
     python3 - "$data/storage.json" "$appearance" "$active" "$picture" <<'PY'
 import json, sys
@@ -45,26 +30,16 @@ json.dump({"tolvex.settings": json.dumps(settings)}, open(path, "w"))
 PY
     chmod 600 "$data/storage.json"
 }
-capture() {
-    local window="$1" size="$2" name="$3"
-    read -r x y < <(DISPLAY="$display" xwininfo -id "$window" |
-        awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
-    DISPLAY="$display" import -window root -crop "${size}+${x}+${y}" +repage "$here/$name"
-}
 shoot() {
     local appearance="$1" active="$2" stem="$3"
     shift 3
     make_data "$appearance" "$active"
-    DISPLAY="$display" TOLVEX_DATA_DIR="$data" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
-        DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$binary" >/dev/null 2>&1 &
-    app=$!
-    local window
-    window="$(DISPLAY="$display" xdotool search --sync --onlyvisible --name '^Tolvex$' | head -1)"
+    start_tolvex "$data"
     for shot in "$@"; do
         # A shot is SIZE:WHEEL, the window's size and the wheel steps down to the card's part to show.
         local size="${shot%:*}" steps="${shot#*:}"
         local width="${size%x*}" height="${size#*x}"
-        DISPLAY="$display" xdotool windowsize "$window" "$width" "$height"
+        resize "$size"
         sleep 1.5
         # Without a window manager the keys go to the window under the pointer.
         DISPLAY="$display" xdotool mousemove --window "$window" $((width / 2)) 300 key ctrl+comma
@@ -74,13 +49,9 @@ shoot() {
         sleep 1.5
         DISPLAY="$display" xdotool mousemove --window "$window" $((width - 4)) $((height - 4))
         sleep 0.5
-        capture "$window" "$size" "$stem-$size-$appearance.png"
+        capture "$stem-$size-$appearance.png" "$size"
     done
-    kill "$app"
-    wait "$app" 2>/dev/null || true
-    app=""
-    rm -rf "$data"
-    data=""
+    stop_tolvex
 }
 shoot light saved-a1b2c3d4e5f6 themes-gallery-saved 1200x800:4 600x800:2
 shoot dark saved-a1b2c3d4e5f6 themes-gallery-saved 1200x800:4
