@@ -337,16 +337,15 @@ TEST_F(RadioEndToEnd, SearchPlaySaveAndRestart) {
         << "a request before the pause";
 
     // The result replaces the located list once its reply is in; a press that still met the located
-    // station (its click notice names it) is made again on the result.
+    // station (its click notice names it), or that the list's swap took from under the pointer (no
+    // notice at all), is made again on the result.
     for (int press = 0; press < 3 && requests_for("/json/url/j1") == 0; ++press) {
         const std::size_t before = requests_for("/json/url/m1");
         click(FIRST_ROW);
-        ASSERT_TRUE(wait_turning([&] {
-            return requests_for("/json/url/j1") == 1 || requests_for("/json/url/m1") > before;
-        })) << "no click notice: "
-            << m_apps.output() << received_paths();
+        (void)wait_turning([&] { return requests_for("/json/url/j1") == 1 || requests_for("/json/url/m1") > before; },
+                           8000);
     }
-    ASSERT_EQ(requests_for("/json/url/j1"), 1u);
+    ASSERT_EQ(requests_for("/json/url/j1"), 1u) << "no click notice: " << m_apps.output() << received_paths();
     ASSERT_TRUE(wait_turning([&] { return !stream.requests().empty(); })) << "the stream was not opened";
     ASSERT_TRUE(wait_turning([&] { return captured_sound(); })) << "no sound reached the disk driver";
 
