@@ -33,7 +33,7 @@ std::optional<Colour> second_fill_of_pair(std::span<const Command> commands, std
     if (!first || !style || !second || !first->path || first->path != second->path || first->rule != second->rule)
         return std::nullopt;
     const auto* colour = std::get_if<Colour>(&style->paint);
-    return colour ? std::optional<Colour>(*colour) : std::nullopt;
+    return colour && colour->a < 255 ? std::optional<Colour>(*colour) : std::nullopt;
 }
 
 }  // namespace framework::ui::canvas

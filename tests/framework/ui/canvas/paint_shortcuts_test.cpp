@@ -115,6 +115,7 @@ TEST(FillPairs, are_only_an_opaque_fill_then_a_colour_then_the_same_path) {
     EXPECT_FALSE(second_fill_of_pair(pair(other, FillRule::Evenodd, tint), 0)) << "another path";
     EXPECT_FALSE(second_fill_of_pair(pair(path, FillRule::Nonzero, tint), 0)) << "another rule";
     EXPECT_FALSE(second_fill_of_pair(pair(path, FillRule::Evenodd, Gradient::linear(0, 0, 1, 1)), 0)) << "not a colour";
+    EXPECT_FALSE(second_fill_of_pair(pair(path, FillRule::Evenodd, Colour{1, 2, 3, 255}), 0)) << "an opaque colour";
     EXPECT_FALSE(second_fill_of_pair(pair(path, FillRule::Evenodd, tint), 1)) << "too near the end";
     const std::vector<Command> current{command::Fill{}, command::SetFillStyle{tint}, command::Fill{}};
     EXPECT_FALSE(second_fill_of_pair(current, 0)) << "the current path may change between";
