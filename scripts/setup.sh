@@ -24,6 +24,8 @@ PACKAGES=(
   fonts-noto-cjk fonts-dejavu-core fontconfig
   # test peers and fixture tools
   ffmpeg chromium xvfb xauth xdotool x11-utils imagemagick dbus dbus-x11 playerctl gnome-keyring libsecret-tools
+  # reading texts the program shows in a grab of its window (end-to-end tests)
+  tesseract-ocr tesseract-ocr-eng
   # a small window manager for the tests of the window's own controls and edges
   openbox
   python3 python3-xlib procps psmisc openssl zlib1g-dev

@@ -40,7 +40,11 @@ visuals::BrandStops deck_bench_brand() {
              visuals::Hsla{0.05f, 0.85f, 0.6f, 1}}};
 }
 
+// Mode 0: the whole drawing made and replayed each frame. Mode 1: as the page paints it, the still part
+// (sleeve, body, platter, record) kept as a picture from its one replay and drawn, the moving part made
+// and replayed over it.
 void BM_deck_frame(benchmark::State& state) {
+    const bool split = state.range(0) == 1;
     tolvex::deck::DeckState deck;
     deck.platter_angle = 1.0f;
     deck.play_seconds = 3.0f;
@@ -51,6 +55,16 @@ void BM_deck_frame(benchmark::State& state) {
     frame.beat = 0.8f;
     const auto geometry = tolvex::deck::deck_geometry_for(WIDTH, HEIGHT);
     QImage target(WIDTH, HEIGHT, QImage::Format_ARGB32_Premultiplied);
+    QImage still(WIDTH, HEIGHT, QImage::Format_ARGB32_Premultiplied);
+    still.fill(Qt::transparent);
+    if (split) {
+        canvas::Canvas2D c;
+        dj::draw_deck_with(
+            c, {deck, frame, geometry, std::nullopt, "A title", deck_bench_brand(), std::nullopt, std::nullopt},
+            dj::DeckPart::Still);
+        QPainter painter(&still);
+        canvas::replay(c.finish(), painter);
+    }
     std::size_t commands = 0;
     for (auto _ : state) {
         // The platter turns and the arm follows the groove from one frame to the next.
@@ -59,16 +73,19 @@ void BM_deck_frame(benchmark::State& state) {
         deck.arm_angle += 0.0005f;
         canvas::Canvas2D c;
         dj::draw_deck_with(
-            c, {deck, frame, geometry, std::nullopt, "A title", deck_bench_brand(), std::nullopt, std::nullopt});
+            c, {deck, frame, geometry, std::nullopt, "A title", deck_bench_brand(), std::nullopt, std::nullopt},
+            split ? dj::DeckPart::Moving : dj::DeckPart::Whole);
         const canvas::Drawing drawing = c.finish();
         target.fill(Qt::black);
         QPainter painter(&target);
+        if (split)
+            painter.drawImage(0, 0, still);
         canvas::replay(drawing, painter);
         commands = drawing.size();
     }
     state.counters["commands"] = static_cast<double>(commands);
 }
-BENCHMARK(BM_deck_frame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_deck_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_frame_step(benchmark::State& state) {
     framework::reactive::Runtime runtime;

@@ -3,10 +3,12 @@
 // peaks, a beat, 240 sparks, 6 waves of 512 samples and 72 spectra), moving on each frame, drawn to
 // operations and replayed onto an image. Shader effects: one frame rendered on the GL path at the scale the shader
 // element picks.
-// Figures before and after shadows became reduced coverage masks: ARCHITECTURE.md, "Frame budget of
-// the canvas".
+// Canvas effects are also painted as the window paints them, in bands of rows. Figures: ARCHITECTURE.md,
+// "Frame budget of the canvas".
 
 #include "framework/reactive/runtime.h"
+#include "framework/reactive/signal.h"
+#include "framework/ui/canvas/canvas_view.h"
 #include "framework/ui/canvas/gl_renderer.h"
 #include "framework/ui/canvas/replay.h"
 #include "framework/ui/canvas/shader_element.h"
@@ -82,6 +84,42 @@ void BM_canvas_effect(benchmark::State& state) {
     state.counters["commands"] = static_cast<double>(commands);
 }
 BENCHMARK(BM_canvas_effect)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The same frames as the window paints them: in bands of 32 rows, each band clipped to its rows and
+// painting the canvas it crosses. Mode 0 replays the drawing in every band; mode 1 goes through the
+// canvas's layer, which replays once per frame and copies rows per band.
+void BM_canvas_effect_in_window_bands(benchmark::State& state) {
+    const auto effect = static_cast<VisualEffect>(state.range(0));
+    const bool layered = state.range(1) == 1;
+    auto frame = framework::reactive::create_signal(busiest_frame(), framework::reactive::Compare::AlwaysChanged);
+    const auto view = framework::ui::canvas::CanvasView::create([frame, effect] {
+        return visuals::draw_effect({frame.get(), effect, WIDTH, HEIGHT, brand()});
+    });
+    QImage target(WIDTH, HEIGHT, QImage::Format_ARGB32_Premultiplied);
+    constexpr int BAND = 32;
+    int n = 0;
+    for (auto _ : state) {
+        visuals::AnalysisFrame next = frame.get_untracked();
+        step(next, ++n);
+        frame.set(std::move(next));
+        target.fill(Qt::black);
+        QPainter painter(&target);
+        for (int top = 0; top < HEIGHT; top += BAND) {
+            painter.save();
+            painter.setClipRect(QRect(0, top, WIDTH, BAND));
+            if (layered)
+                view.paint(painter, QSizeF(WIDTH, HEIGHT));
+            else
+                view.paint(painter);
+            painter.restore();
+        }
+    }
+}
+BENCHMARK(BM_canvas_effect_in_window_bands)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_shader_effect(benchmark::State& state) {
     const auto effect = static_cast<VisualEffect>(state.range(0));

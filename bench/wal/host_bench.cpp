@@ -1,6 +1,7 @@
 // The modern skin host's per-frame work on a generated skin of 1,000 objects: the update step with nothing
 // changed (the target: 20 µs) and one frame of the engine followed by the update step (the target: 2 ms
-// with the visualiser's frame). The skin is generated as the tests generate theirs.
+// with the visualiser's frame), and the update step with all 1,000 on screen and marked changed. The skin
+// is generated as the tests generate theirs.
 
 #include "framework/reactive/owner.h"
 #include "framework/reactive/runtime.h"
@@ -10,6 +11,7 @@
 #include "framework/tasks/real_clock.h"
 #include "pages/modern/frame_tick.h"
 #include "pages/modern/modern_host_state.h"
+#include "pages/modern/object_view_signal.h"
 #include "pages/modern/page_update.h"
 #include "skins/library/modern_skin.h"
 #include "support/zip_fixture.h"
@@ -96,6 +98,34 @@ void modern_engine_frame(benchmark::State& state) {
     framework::storage::install_storage(nullptr);
 }
 BENCHMARK(modern_engine_frame)->Unit(benchmark::kMicrosecond);
+
+// Every one of the 1,000 objects on screen (a view signal each) and marked changed in every frame: the
+// update step computes 1,000 views from the caches and writes none, since none differs.
+void modern_update_step_all_views(benchmark::State& state) {
+    framework::reactive::Runtime runtime;
+    framework::storage::install_storage(std::make_shared<framework::storage::MemoryStorage>());
+    const framework::tasks::RealClock clock;
+    const auto generation = install_bench_host(clock);
+    if (!generation) {
+        state.SkipWithError("the generated skin did not load");
+        return;
+    }
+    std::uint32_t objects = 0;
+    (void)modern::with_host_state(
+        [&objects](modern::ModernHostState& host) { objects = std::uint32_t(host.engine.objects.size()); });
+    for (std::uint32_t object = 0; object < objects; ++object)
+        (void)modern::object_view_signal(object);
+    for (auto _ : state) {
+        (void)modern::with_host_state([objects](modern::ModernHostState& host) {
+            for (std::uint32_t object = 0; object < objects; ++object)
+                wal::engine::mark_changed(host.engine, object);
+        });
+        modern::modern_page_wiring();
+    }
+    modern::release_host_generation(*generation);
+    framework::storage::install_storage(nullptr);
+}
+BENCHMARK(modern_update_step_all_views)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

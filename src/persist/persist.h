@@ -10,6 +10,7 @@
 #include "framework/json/json.h"
 #include "framework/log/log.h"
 
+#include <concepts>
 #include <expected>
 #include <optional>
 #include <string>
@@ -24,16 +25,34 @@ inline constexpr std::string_view STORAGE_FULL_KEY = "storage.full";
 
 // How the stored text of a T is parsed. The default is the strict reader (a member given twice is an
 // error). A record whose stored form lets a later member replace an earlier one of the same name
-// specialises this with its own options.
+// specialises this with its own options. A large record read or written whole often may also give
+//     static std::optional<T> read_direct(std::string_view text);
+//     static std::optional<std::string> write_direct(const T& record);
+// which work on the text straight and give exactly what the general reader and writer give, or nothing
+// where the text (or record) is outside what they take; the general reader or writer then does the work.
 template <class T>
 struct StoredForm {
     static framework::json::ParseOptions parse_options() { return {}; }
+};
+
+template <class T>
+concept HasDirectReader = requires(std::string_view text) {
+    { StoredForm<T>::read_direct(text) } -> std::same_as<std::optional<T>>;
+};
+
+template <class T>
+concept HasDirectWriter = requires(const T& record) {
+    { StoredForm<T>::write_direct(record) } -> std::same_as<std::optional<std::string>>;
 };
 
 // The record held by `text`: the text is parsed by the record's StoredForm and read by the record's
 // `read_value`, found by argument-dependent lookup; a T starts value-initialised (its defaults).
 template <class T>
 [[nodiscard]] std::expected<T, framework::json::Error> read_stored(std::string_view text) {
+    if constexpr (HasDirectReader<T>) {
+        if (auto direct = StoredForm<T>::read_direct(text))
+            return std::move(*direct);
+    }
     auto value = framework::json::parse(text, StoredForm<T>::parse_options());
     if (!value)
         return std::unexpected(value.error());
@@ -49,6 +68,10 @@ template <class T>
 // finite has no JSON form).
 template <class T>
 [[nodiscard]] std::expected<std::string, framework::json::Error> write_stored(const T& record) {
+    if constexpr (HasDirectWriter<T>) {
+        if (auto direct = StoredForm<T>::write_direct(record))
+            return std::move(*direct);
+    }
     framework::json::Writer writer;
     using framework::json::write_value;
     write_value(writer, record);

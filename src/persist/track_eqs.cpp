@@ -1,5 +1,7 @@
 #include "persist/track_eqs.h"
 
+#include "persist/track_eqs_text.h"
+
 #include <cmath>
 #include <utility>
 
@@ -24,6 +26,14 @@ void write_value(json::Writer& writer, const EqCurve& curve) {
 }  // namespace tolvex
 
 namespace tolvex::persist {
+
+std::optional<TrackEqs> StoredForm<TrackEqs>::read_direct(std::string_view text) {
+    return read_track_eqs_direct(text);
+}
+
+std::optional<std::string> StoredForm<TrackEqs>::write_direct(const TrackEqs& eqs) {
+    return track_eqs_text(eqs);
+}
 
 std::optional<TrackEqs> load_track_eqs() {
     return persist_load<TrackEqs>(TRACK_EQS_KEY);

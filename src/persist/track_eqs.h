@@ -47,6 +47,9 @@ struct StoredForm<TrackEqs> {
         options.reject_duplicates = false;
         return options;
     }
+    // The map is read and written whole at every store: both go straight between the text and the map.
+    static std::optional<TrackEqs> read_direct(std::string_view text);
+    static std::optional<std::string> write_direct(const TrackEqs& eqs);
 };
 
 // The stored map, or nothing when none is stored or the text is unreadable (with the layer's warning).

@@ -1,5 +1,7 @@
 #include "persist/track_json.h"
 
+#include "persist/track_list_reader.h"
+
 #include <array>
 #include <utility>
 
@@ -161,6 +163,10 @@ std::expected<T, json::Error> read_one(const json::Value& value) {
 }
 
 }  // namespace
+
+std::optional<std::vector<Track>> StoredForm<std::vector<Track>>::read_direct(std::string_view text) {
+    return read_track_list_direct(text);
+}
 
 std::expected<std::vector<Track>, json::Error> parse_tracks(std::string_view text) {
     return read_stored<std::vector<Track>>(text);

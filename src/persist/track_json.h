@@ -11,6 +11,7 @@
 #include "persist/track.h"
 
 #include <expected>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,13 @@ inline constexpr std::string_view LIBRARY_KEY = "tolvex.library";
 inline constexpr std::string_view LOCAL_FOUND_KEY = "tolvex.local.found";
 inline constexpr std::string_view PLAYLISTS_KEY = "tolvex.playlists";
 inline constexpr std::string_view HISTORY_KEY = "tolvex.history";
+
+// A stored track list is read straight from its text where it has the form the program writes.
+template <>
+struct StoredForm<std::vector<Track>> {
+    static framework::json::ParseOptions parse_options() { return {}; }
+    static std::optional<std::vector<Track>> read_direct(std::string_view text);
+};
 
 // Readers of one stored array (the whole text) and of single values.
 [[nodiscard]] std::expected<std::vector<Track>, framework::json::Error> parse_tracks(std::string_view text);

@@ -1,11 +1,14 @@
 // The DJ page of the real program under Xvfb, heard through SDL's disk driver: a queued 440 Hz tone is
 // played, the page is opened while it plays, and the captured sound is measured after each gesture made
 // with xdotool. Holding the record still silences it, letting go brings 440 Hz back, the pitch fader's
-// top and bottom give 440 × 1.08 and 440 × 0.92 Hz, and leaving the page plays 440 Hz again. Places
-// follow the deck's geometry in the stage of the default 1200 x 800 window (268, 132; 900 x 548).
+// top and bottom give 440 × 1.08 and 440 × 0.92 Hz, and leaving the page plays 440 Hz again. A radio
+// station from loopback shows the radio card in the header (read by OCR from a grab). Places follow the
+// deck's geometry in the stage of the default 1200 x 800 window (268, 132; 900 x 548).
 
 #include "audio/audio_fixtures.h"
 #include "e2e/app_process.h"
+#include "e2e/loopback_station.h"
+#include "e2e/screen_text.h"
 #include "e2e/x_session.h"
 #include "support/temp_folder.h"
 
@@ -34,11 +37,15 @@ constexpr QPoint ON_RECORD(785, 382);
 // The speed buttons of the transport row, and the FILTER knob's dial.
 constexpr QPoint RPM33(682, 545);
 constexpr QPoint RPM45(724, 545);
-constexpr QPoint FILTER_DIAL(990, 395);
+constexpr QPoint FILTER_DIAL(974, 395);
+constexpr QPoint ECHO_DIAL(1042, 395);
+constexpr QPoint BACKSPIN(1008, 486);
 // Inside the pitch track; far above and below it (a captured drag keeps the track).
 constexpr QPoint PITCH_TRACK(1100, 440);
 constexpr int FAR_ABOVE = 200;
 constexpr int FAR_BELOW = 700;
+// The right end of the header, where the notes on a limited source stand.
+constexpr QRect HEADER_NOTES(700, 10, 500, 120);
 
 constexpr double RATE = 44'100.0;
 constexpr std::size_t FRAME_BYTES = 8;  // f32 stereo
@@ -105,6 +112,29 @@ protected:
     double settled_frequency() {
         const std::vector<float> sound = settled_sound();
         return sound.empty() ? 0.0 : peak_frequency(sound, RATE);
+    }
+
+    // Starts the program on the stored queue, plays, and opens the DJ page once sound flows.
+    void play_and_open_the_deck() {
+        m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
+                                                             .audio_driver = "disk",
+                                                             .log = "info,kyv_app_tolvex::shell=debug",
+                                                             .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
+        ASSERT_NE(m_window, 0u);
+        ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
+        ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
+        click(PLAY_BUTTON);
+        ASSERT_TRUE(wait_for([&] { return captured_frames() > RATE; }, 20s)) << "no sound reached the audio device";
+        click(DJ_ENTRY);
+        ASSERT_TRUE(m_apps.wait_for_output("route: Dj")) << m_apps.output();
+    }
+
+    // The RMS of `sound` over `length` frames from `at`; 0 outside it.
+    static double level_at(const std::vector<float>& sound, std::size_t at, std::size_t length) {
+        if (at + length > sound.size())
+            return 0.0;
+        return rms({sound.begin() + static_cast<std::ptrdiff_t>(at),
+                    sound.begin() + static_cast<std::ptrdiff_t>(at + length)});
     }
 
     TempFolder m_root;
@@ -216,6 +246,99 @@ TEST_F(DjEndToEnd, the_filter_turned_fully_either_way_cuts_a_1_khz_tone) {
     const std::vector<float> dry = settled_sound();
     ASSERT_FALSE(dry.empty());
     EXPECT_NEAR(decibels(rms(dry) / level), 0.0, 1.0);
+    EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
+}
+
+TEST_F(DjEndToEnd, echo_at_full_repeats_a_burst_each_time_quieter) {
+    // A 40 ms burst of 1 kHz every 3 s, silence between.
+    ASSERT_FALSE(make_audio(tone(), {"-f", "lavfi", "-i",
+                                     "aevalsrc=if(lt(mod(t\\,3)\\,0.04)\\,0.5*sin(2*PI*1000*t)\\,0):s=44100:d=90"})
+                     .empty());
+    write_storage();
+    play_and_open_the_deck();
+    // The arm is on the record and the record up to speed after four seconds of sound.
+    ASSERT_FALSE(frames(captured_frames() + static_cast<std::size_t>(4 * RATE), 1).empty());
+    xdo("mousemove " + screen(ECHO_DIAL) + " mousedown 1 mousemove " + screen({ECHO_DIAL.x(), 60}) + " mouseup 1");
+    // Two seconds for the gesture to reach the sound, then one whole period of bursts.
+    const std::vector<float> heard =
+        frames(captured_frames() + static_cast<std::size_t>(2 * RATE), static_cast<std::size_t>(3 * RATE));
+    ASSERT_FALSE(heard.empty());
+    const auto burst = static_cast<std::size_t>(0.04 * RATE);
+    const auto delay = static_cast<std::size_t>(0.36 * RATE);
+    // The burst itself: the loudest 40 ms that a first repeat can follow within the window.
+    std::size_t start = 0;
+    double loudest = 0.0;
+    for (std::size_t at = 0; at + 2 * delay + burst < heard.size(); at += 64) {
+        const double level = level_at(heard, at, burst);
+        if (level > loudest) {
+            loudest = level;
+            start = at;
+        }
+    }
+    ASSERT_GT(loudest, 0.1) << "no burst heard";
+    const double first = level_at(heard, start + delay, burst);
+    const double second = level_at(heard, start + 2 * delay, burst);
+    const double between = level_at(heard, start + delay / 2, burst);
+    EXPECT_GT(first, 0.3 * loudest) << "no repeat 0.36 s later";
+    EXPECT_LT(first, loudest);
+    EXPECT_GT(second, 0.2 * first) << "no second repeat";
+    EXPECT_LT(second, first);
+    EXPECT_LT(between, 0.1 * loudest) << "sound between the repeats";
+    EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
+}
+
+TEST_F(DjEndToEnd, backspin_brings_an_earlier_step_back) {
+    // A tone that rises by 50 Hz every quarter of a second from 300 Hz.
+    ASSERT_FALSE(
+        make_audio(tone(), {"-f", "lavfi", "-i", "aevalsrc=0.4*sin(2*PI*(300+50*floor(4*t))*t):s=44100:d=20"}).empty());
+    write_storage();
+    play_and_open_the_deck();
+    ASSERT_FALSE(frames(captured_frames() + static_cast<std::size_t>(3 * RATE), 1).empty());
+    // The step playing when BACKSPIN is pressed.
+    const std::size_t pressed = captured_frames();
+    click(BACKSPIN);
+    const std::vector<float> before = frames(pressed - 2048, 2048);
+    ASSERT_FALSE(before.empty());
+    const double step_before = peak_frequency(before, RATE);
+    // The record spins back for a while and then runs forward again: the steps fall below the one of
+    // the press, and after the lowest they rise again, one by one, as forward play goes over them.
+    std::vector<double> steps;
+    for (std::size_t offset = 0; offset < static_cast<std::size_t>(3 * RATE); offset += 2048) {
+        const std::vector<float> window = frames(pressed + offset, 2048);
+        ASSERT_FALSE(window.empty());
+        steps.push_back(rms(window) > 0.05 ? peak_frequency(window, RATE) : 0.0);
+    }
+    const auto lowest = std::min_element(steps.begin(), steps.end(),
+                                         [](double a, double b) { return (a > 0 ? a : 1e9) < (b > 0 ? b : 1e9); });
+    ASSERT_NE(lowest, steps.end());
+    EXPECT_LT(*lowest, step_before - 90.0) << "before: " << step_before << " Hz";
+    const double risen = *std::max_element(lowest, steps.end());
+    EXPECT_GT(risen, *lowest + 90.0) << "forward play did not come back over the earlier steps";
+    EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
+}
+
+TEST_F(DjEndToEnd, a_radio_station_shows_the_radio_card) {
+    const LoopbackStation station(m_root.path() / "served", 440, 60);
+    ASSERT_TRUE(station.is_serving());
+    write_queued_track(m_root.path() / "data", station.track("Loopback FM"));
+    m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
+                                                         .audio_driver = "disk",
+                                                         .log = "info,kyv_app_tolvex::shell=debug",
+                                                         .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
+    ASSERT_NE(m_window, 0u);
+    ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
+    ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
+    click(PLAY_BUTTON);
+    click(DJ_ENTRY);
+    ASSERT_TRUE(m_apps.wait_for_output("route: Dj")) << m_apps.output();
+    std::string notes;
+    EXPECT_TRUE(wait_for(
+        [&] {
+            notes = text_in(grab_window(*s_x, m_window, m_root.path()), HEADER_NOTES, m_root.path());
+            return notes.find("Scratching") != std::string::npos && notes.find("radio") != std::string::npos;
+        },
+        20s))
+        << "the header reads: " << notes;
     EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
 }
 

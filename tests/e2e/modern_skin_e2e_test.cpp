@@ -2,13 +2,17 @@
 // here (skin.xml and an assembled script), the skinned player mode, the values the skin kept last time and
 // a queued tone. The skin's visible containers open as frameless windows named after them (the hidden
 // one does not); its script reads the kept value, asks to play (the tone reaches SDL's disk driver), hears
-// that playback started, and what it stores is in storage.json, also after a restart.
+// that playback started, and what it stores is in storage.json, also after a restart. A skin drawn in code
+// is played, turned down and asked for its equalizer through its own buttons, pressed with xdotool.
 
 #include "e2e/app_process.h"
 #include "e2e/x_session.h"
 #include "support/temp_folder.h"
+#include "support/wal/deck_skin_fixture.h"
 #include "support/wal/maki_assembler.h"
 #include "support/zip_fixture.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -46,15 +50,29 @@ std::string deck_skin() {
     });
 }
 
+// Deck drawn in code (tests/support/wal/deck_skin_fixture.h) with a script that stores what it hears.
+std::string drawn_deck_skin() {
+    const auto script = assemble_maki_or_fail(R"(
+        class System
+        var sys System listen
+        event sys onPlay played
+        event sys onStop stopped
+        played: push sys; push "playing"; push "state"; call System.setPublicString argc 2; pop; ret
+        stopped: push sys; push "stopped"; push "state"; call System.setPublicString argc 2; pop; ret
+    )");
+    return make_zip(
+        deck_skin_files("scripts/deck.maki", {{"scripts/deck.maki", std::string(script.begin(), script.end())}}));
+}
+
 class ModernSkinEndToEnd : public EndToEndTest {
 protected:
     fs::path data() const { return m_root.path() / "data"; }
     fs::path capture() const { return m_root.path() / "sound.raw"; }
     fs::path tone() const { return m_root.path() / "tone.wav"; }
 
-    void seed() {
+    void seed(const std::string& skin = deck_skin()) {
         fs::create_directories(data() / "Skins");
-        std::ofstream(data() / "Skins" / "Deck.wal", std::ios::binary) << deck_skin();
+        std::ofstream(data() / "Skins" / "Deck.wal", std::ios::binary) << skin;
         write_queued_track(data(), {{"id", "tone"},
                                     {"source", "local"},
                                     {"title", "Tone"},
@@ -85,6 +103,30 @@ protected:
     nlohmann::json skin_store() const {
         const nlohmann::json value = stored_value(data(), "wal-store-Deck.wal");
         return value.is_object() ? value : nlohmann::json::object();
+    }
+
+    // The main skin window brought over the app's window (no window manager stacks them).
+    unsigned long raised_main() {
+        const unsigned long window = s_x->windows_named(MAIN_NAME).front();
+        (void)s_x->xdotool({"windowraise", std::to_string(window)});
+        (void)wait_for([&] { return !s_x->stacking_order().empty() && s_x->stacking_order().front() == window; }, 10s);
+        return window;
+    }
+
+    QPoint on_screen(unsigned long window, QPoint at) const {
+        return s_x->geometry(window).value_or(QRect()).topLeft() + at;
+    }
+
+    void click(QPoint screen) {
+        ASSERT_EQ(
+            s_x->xdotool({"mousemove", "--sync", std::to_string(screen.x()), std::to_string(screen.y()), "click", "1"})
+                .exit_code,
+            0);
+    }
+
+    double stored_volume() const {
+        const auto settings = stored_value(data(), "tolvex.settings");
+        return settings.is_object() ? settings.value("volume", -1.0) : -1.0;
     }
 
     TempFolder m_root;
@@ -118,6 +160,37 @@ TEST_F(ModernSkinEndToEnd, the_skin_opens_its_windows_runs_its_script_plays_and_
     EXPECT_FALSE(s_x->windows_named("Deck Equalizer").empty());
     EXPECT_EQ(m_apps.stop(20s), 0);
     EXPECT_EQ(skin_store().value("kept", ""), "yes");
+}
+
+TEST_F(ModernSkinEndToEnd, the_skins_buttons_play_set_the_volume_and_open_the_equalizer) {
+    ASSERT_TRUE(make_sine_file(tone(), 440, 60)) << "ffmpeg could not make the tone";
+    seed(drawn_deck_skin());
+    start();
+    EXPECT_TRUE(s_x->windows_named("Deck Equalizer").empty());  // hidden until asked for
+    const unsigned long main = raised_main();
+    ASSERT_TRUE(wait_for([&] { return s_x->geometry(main).value_or(QRect()).size() == QSize(120, 40); }, 10s));
+
+    // The play button (4, 4, 16 x 12): the tone reaches the disk driver and the script hears it.
+    click(on_screen(main, QPoint(12, 10)));
+    ASSERT_TRUE(wait_for([&] { return captured_bytes() > 100'000; }, 20s)) << "no sound reached the audio device\n"
+                                                                           << m_apps.output();
+    EXPECT_TRUE(wait_for([&] { return skin_store().value("state", "") == "playing"; }, 10s)) << skin_store().dump();
+
+    // Dragging the volume slider (4, 24, 60 x 8) to its low end stores a lower volume.
+    const double before = stored_volume();
+    const QPoint from = on_screen(main, QPoint(60, 28));
+    ASSERT_EQ(s_x->xdotool({"mousemove", "--sync", std::to_string(from.x()), std::to_string(from.y())}).exit_code, 0);
+    ASSERT_EQ(s_x->xdotool({"mousedown", "1"}).exit_code, 0);
+    for (int i = 1; i <= 8; ++i)
+        (void)s_x->xdotool({"mousemove", std::to_string(from.x() - 7 * i), std::to_string(from.y())});
+    (void)s_x->xdotool({"mouseup", "1"});
+    EXPECT_TRUE(wait_for([&] { return stored_volume() >= 0.0 && stored_volume() < 0.2; }, 10s))
+        << "volume before " << before << ", now " << stored_volume();
+
+    // The eq button (44, 4, 16 x 12) shows the equalizer's container as its own window.
+    click(on_screen(raised_main(), QPoint(52, 10)));
+    EXPECT_TRUE(wait_for([&] { return !s_x->windows_named("Deck Equalizer").empty(); }, 10s)) << m_apps.output();
+    EXPECT_EQ(m_apps.stop(20s), 0);
 }
 
 }  // namespace

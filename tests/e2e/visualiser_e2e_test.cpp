@@ -5,22 +5,29 @@
 // bars (the stage starts 268 px from the left and 132 px from the top; its baseline is at 0.66 of its
 // 548 px height). Each step waits for what it causes (the shell's route line, the sound file, a grab).
 // A radio station served from loopback is a source the program cannot hear: its bars are synthesised,
-// so bands far above the station's tone stand up too, and the chip offers "Allow…" (its press reaches
-// no settings pane here).
+// so bands far above the station's tone stand up too, and the chip says so (read by OCR from a grab).
+// A float WAV with NaN and infinite samples among a tone plays: the bars still rise, every sample that
+// reaches the audio device is finite, and the program ends cleanly.
 
+#include "audio/audio_fixtures.h"
 #include "e2e/app_process.h"
+#include "e2e/loopback_station.h"
+#include "e2e/screen_text.h"
 #include "e2e/x_session.h"
 #include "support/temp_folder.h"
 
 #include <QImage>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace tolvex::testing {
 namespace {
@@ -39,6 +46,8 @@ constexpr QPoint SECOND_EFFECT(1022, 113);
 constexpr QPoint HIGH_BAND(982, 394);
 // The middle of the stage (132 + 548 / 2 px down), where a silent scope draws its newest trace.
 constexpr QPoint SCOPE_MIDDLE(700, 406);
+// The status chip, 14 px inside the stage's top right corner (the stage ends 32 px from the right).
+constexpr QRect STATUS_CHIP(668, 136, 500, 48);
 
 class VisualiserEndToEnd : public EndToEndTest {
 protected:
@@ -46,6 +55,37 @@ protected:
     fs::path tone() const { return m_root.path() / "tone.wav"; }
 
     bool make_tone() { return make_sine_file(tone(), 80, 60); }
+
+    // A mono 32-bit float WAV of an 80 Hz tone in which every 97th sample is NaN and every 131st is
+    // infinite, alternately positive and negative.
+    void make_broken_float_tone() {
+        constexpr std::uint32_t RATE = 44'100;
+        std::vector<float> samples = audio::testing::sine(80, RATE, RATE * 30, 0.5);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            if (i % 97 == 0)
+                samples[i] = std::numeric_limits<float>::quiet_NaN();
+            else if (i % 131 == 0)
+                samples[i] = (i / 131) % 2 == 0 ? std::numeric_limits<float>::infinity()
+                                                : -std::numeric_limits<float>::infinity();
+        }
+        const auto bytes = static_cast<std::uint32_t>(samples.size() * sizeof(float));
+        std::ofstream out(tone(), std::ios::binary);
+        const auto put32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        const auto put16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out.write("RIFF", 4);
+        put32(36 + bytes);
+        out.write("WAVEfmt ", 8);
+        put32(16);
+        put16(3);  // IEEE float
+        put16(1);
+        put32(RATE);
+        put32(RATE * 4);
+        put16(4);
+        put16(32);
+        out.write("data", 4);
+        put32(bytes);
+        out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+    }
 
     void write_storage() {
         const nlohmann::json track = {{"id", "tone"},
@@ -76,19 +116,11 @@ protected:
 
     // The window's pixel at a window point, from a fresh grab; black when nothing could be grabbed.
     QColor grabbed(QPoint at) {
-        const auto placed = s_x->geometry(m_window);
-        if (!placed)
-            return Qt::black;
-        const fs::path file = m_root.path() / "grab.png";
-        (void)run_command("ffmpeg",
-                          {"-hide_banner", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0",
-                           "-video_size", std::to_string(placed->width()) + "x" + std::to_string(placed->height()),
-                           "-i", s_x->display() + "+" + std::to_string(placed->x()) + "," + std::to_string(placed->y()),
-                           "-frames:v", "1", file.string()},
-                          s_x->environment(), 20s);
-        const QImage image(QString::fromStdString(file.string()));
+        const QImage image = grab_window(*s_x, m_window, m_root.path());
         return image.isNull() ? QColor(Qt::black) : image.pixelColor(at);
     }
+    // What the status chip says now.
+    std::string chip_text() { return text_in(grab_window(*s_x, m_window, m_root.path()), STATUS_CHIP, m_root.path()); }
 
     TempFolder m_root;
     AppProcesses m_apps;
@@ -111,44 +143,44 @@ TEST_F(VisualiserEndToEnd, bars_stand_tall_while_a_tone_plays_and_fall_to_their_
     ASSERT_TRUE(wait_for([&] { return captured_sound(); }, 20s)) << "no sound reached the audio device";
     EXPECT_TRUE(wait_for([&] { return grabbed(HIGH_IN_FIRST_BAR).lightness() > 90; }, 20s))
         << "the first bar did not rise: " << grabbed(HIGH_IN_FIRST_BAR).name().toStdString();
+    std::string chip;
+    EXPECT_TRUE(wait_for([&] { return (chip = chip_text()).find("Live audio") != std::string::npos; }, 20s))
+        << "the chip reads: " << chip;
     click(PLAY_BUTTON);
     EXPECT_TRUE(wait_for([&] { return grabbed(HIGH_IN_FIRST_BAR).lightness() < 40; }, 20s))
         << "the first bar did not fall: " << grabbed(HIGH_IN_FIRST_BAR).name().toStdString();
     EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
 }
 
-TEST_F(VisualiserEndToEnd, a_radio_station_from_loopback_draws_the_stand_in_feed) {
-    const fs::path served = m_root.path() / "served";
-    fs::create_directories(served);
-    ASSERT_EQ(run_command("ffmpeg",
-                          {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                           "sine=frequency=80:duration=60", "-c:a", "libmp3lame", (served / "station.mp3").string()},
-                          QProcessEnvironment::systemEnvironment(), 30s)
-                  .exit_code,
-              0);
-    QProcess server;
-    server.setWorkingDirectory(QString::fromStdString(served.string()));
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start("python3", {"-u", "-m", "http.server", "--bind", "127.0.0.1", "0"});
-    ASSERT_TRUE(server.waitForStarted(10'000));
-    std::string banner;
-    ASSERT_TRUE(wait_for([&] {
-        server.waitForReadyRead(100);
-        banner += server.readAll().toStdString();
-        return banner.find(" port ") != std::string::npos && banner.find(") ...") != std::string::npos;
-    }));
-    const auto at = banner.find(" port ") + 6;
-    const std::string port = banner.substr(at, banner.find(' ', at) - at);
+TEST_F(VisualiserEndToEnd, a_float_file_with_nan_and_infinite_samples_plays_finite_sound_and_bars) {
+    make_broken_float_tone();
+    write_storage();
+    m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
+                                                         .audio_driver = "disk",
+                                                         .log = "info,kyv_app_tolvex::shell=debug",
+                                                         .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
+    ASSERT_NE(m_window, 0u);
+    ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
+    ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
+    click(VISUALIZER_ENTRY);
+    ASSERT_TRUE(m_apps.wait_for_output("route: Video")) << m_apps.output();
+    click(PLAY_BUTTON);
+    ASSERT_TRUE(wait_for([&] { return captured_sound(); }, 20s)) << "no sound reached the audio device";
+    EXPECT_TRUE(wait_for([&] { return grabbed(HIGH_IN_FIRST_BAR).lightness() > 90; }, 20s))
+        << "the first bar did not rise: " << grabbed(HIGH_IN_FIRST_BAR).name().toStdString();
+    click(PLAY_BUTTON);
+    EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
+    const std::vector<float> heard = audio::testing::read_f32_file(capture());
+    ASSERT_FALSE(heard.empty());
+    const auto broken = std::count_if(heard.begin(), heard.end(), [](float v) { return !std::isfinite(v); });
+    EXPECT_EQ(broken, 0) << "of " << heard.size() << " samples";
+    EXPECT_GT(audio::testing::rms(heard), 0.05) << "the tone itself was not heard";
+}
 
-    const nlohmann::json station = {{"id", "station"},
-                                    {"source", "radio"},
-                                    {"title", "Loopback FM"},
-                                    {"artist", ""},
-                                    {"locator", "http://127.0.0.1:" + port + "/station.mp3"}};
-    fs::create_directories(m_root.path() / "data");
-    std::ofstream(m_root.path() / "data" / "storage.json")
-        << nlohmann::json{{"tolvex.player.queue", nlohmann::json::array({nlohmann::json::array({station}), 0}).dump()}}
-               .dump();
+TEST_F(VisualiserEndToEnd, a_radio_station_from_loopback_draws_the_stand_in_feed) {
+    const LoopbackStation station(m_root.path() / "served", 80, 60);
+    ASSERT_TRUE(station.is_serving());
+    write_queued_track(m_root.path() / "data", station.track("Loopback FM"));
     m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
                                                          .audio_driver = "disk",
                                                          .log = "info,kyv_app_tolvex::shell=debug",
@@ -162,9 +194,10 @@ TEST_F(VisualiserEndToEnd, a_radio_station_from_loopback_draws_the_stand_in_feed
     EXPECT_TRUE(wait_for([&] { return grabbed(HIGH_BAND).lightness() > 90; }, 30s))
         << "bar 40 did not rise: " << grabbed(HIGH_BAND).name().toStdString() << "\n"
         << m_apps.output();
+    std::string chip;
+    EXPECT_TRUE(wait_for([&] { return (chip = chip_text()).find("Approximate") != std::string::npos; }, 20s))
+        << "the chip reads: " << chip;
     EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
-    server.kill();
-    server.waitForFinished(5'000);
 }
 
 TEST_F(VisualiserEndToEnd, the_chosen_effect_survives_a_restart) {

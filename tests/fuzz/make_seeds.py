@@ -122,6 +122,20 @@ def stored_records():
     return seeds
 
 
+def stored_direct_readers():
+    spaced = json.dumps([TRACK, RADIO], ensure_ascii=True, indent=1)
+    return {
+        "library.json": compact([TRACK, RADIO]),
+        "library_spaced.json": spaced,
+        "library_array_form.json": compact([list(TRACK.values())]),
+        "eqs.json": compact(EQS),
+        "eqs_numbers.json": '{"a":[-0,[0,-0.0,1e-45,3.4028235e38,1E+2,18446744073709551616,0.1,-7,2.5e-3,1]],'
+                            '"\\u00e9":[0,[0,0,0,0,0,0,0,0,0,0]],"a":[1,[1,1,1,1,1,1,1,1,1,1]]}',
+        "empty_list.json": "[]",
+        "empty_map.json": "{}",
+    }
+
+
 def settings_reader():
     return {
         "full.json": compact(SETTINGS),
@@ -752,6 +766,7 @@ def main():
         "web_page_answers": web_page_answers(),
         "wal_script_store": wal_script_store(),
         "stored_records": stored_records(),
+        "stored_direct_readers": stored_direct_readers(),
         "settings_reader": settings_reader(),
         "theme_colours": theme_colours(),
         "theme_share": theme_share(),

@@ -1,11 +1,13 @@
 // The web host process with the real engine, driven through the web source host's signals as the
 // program drives it: a source's hidden view loads its loopback page, a page promise's answer comes back
 // matched to its call, and a sign-in window whose pop-up reports to its opener ends the sign-in with the
-// account text, and one that closes ends it as cancelled.
+// account text, and one that closes ends it as cancelled. The services' catalogue calls answer from
+// stand-ins of their documented web APIs on the same loopback server.
 
 #include "windows/web_host_link.h"
 
 #include "../framework/web/test_http_server.h"
+#include "framework/json/parse.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/runtime.h"
 #include "framework/tasks/executor.h"
@@ -72,6 +74,56 @@ const char* const AUTHORISED_PAGE = R"(<!doctype html><title>sign in</title><scr
 window.MusicKit = { getInstance: () => ({ isAuthorized: true }) };
 </script>)";
 
+// A stand-in of MusicKit JS: its instance asks the loopback server for the API's documents.
+const char* const MUSICKIT_PAGE = R"(<!doctype html><title>music</title><script>
+window.MusicKit = { getInstance: () => ({
+  isAuthorized: true,
+  storefrontId: "gb",
+  api: { music: (path, query) => fetch("/api/applemusic" + path + "?" + new URLSearchParams(query))
+    .then((reply) => reply.json()).then((data) => ({ data })) },
+}) };
+</script>)";
+
+// A signed-in SoundCloud page: its token in the cookie the API takes.
+const char* const SOUNDCLOUD_PAGE = R"(<!doctype html><title>sound</title><script>
+document.cookie = "oauth_token=tok-2; path=/";
+</script>)";
+
+// A signed-in Spotify page: the account's user widget is shown.
+const char* const SPOTIFY_SIGNED_IN_PAGE = R"(<!doctype html><title>sign in</title>
+<a data-testid="user-widget-link" href="/user">Ann</a>)";
+
+// Replies as the services document them, each with an entry that gives no record.
+const std::pair<const char*, const char*> API_REPLIES[] = {
+    {"/get_access_token", R"({"accessToken":"tok-1","accessTokenExpirationTimestampMs":4102444800000})"},
+    {"/api/spotify/v1/me", R"({"id":"ann","display_name":"Ann"})"},
+    {"/api/spotify/v1/search", R"({"tracks":{"items":[{"id":"t1","type":"track","name":"One","duration_ms":200000,
+       "artists":[{"name":"A"},{"name":"B"}],"album":{"name":"Al","images":[{"url":"https://i.scdn.co/image/1"}]}},
+       {"name":"no id"}]}})"},
+    {"/api/spotify/v1/me/player/recently-played",
+     R"({"items":[{"track":{"id":"e1","type":"episode","name":"Ep","show":{"name":"Show"}},
+       "played_at":"2026-01-02T03:04:05.000Z"},{"track":{"id":"t2"},"played_at":"never"}]})"},
+    {"/api/spotify/v1/me/playlists",
+     R"({"items":[{"id":"pl1","name":"Mine","description":"d","owner":{"id":"ann","display_name":"Ann"},
+       "tracks":{"total":3}},{"id":"pl2","name":"Shared","owner":{"id":"bob"},"tracks":{"total":-1},
+       "collaborative":true},{"name":"no id"}]})"},
+    {"/api/spotify/v1/playlists/pl1/followers", ""},
+    {"/api/applemusic/v1/catalog/gb/search",
+     R"({"results":{"songs":{"data":[{"id":"111","type":"songs","attributes":{"name":"S","artistName":"Ar",
+       "albumName":"Alb","durationInMillis":123000,"artwork":{"url":"https://is1.mzstatic.com/{w}x{h}bb.jpg"}}}]}}})"},
+    {"/api/applemusic/v1/me/library/songs",
+     R"({"data":[{"id":"i.abc","attributes":{"name":"L","playParams":{"id":"i.abc","catalogId":"222"}}},
+       {"id":"i.def","attributes":{"name":"Upload"}},{"attributes":{}}]})"},
+    {"/api/applemusic/v1/me/library/playlists/p.1",
+     R"({"data":[{"id":"p.1","attributes":{"name":"Mix","canEdit":true,"description":{"standard":"mine"}},
+       "relationships":{"tracks":{"data":[{"id":"111","attributes":{"name":"S"}}]}}}]})"},
+    {"/api/soundcloud/tracks", R"({"collection":[{"kind":"track","id":123,"title":"Wave","user":{"username":"dj"},
+       "duration":61000,"artwork_url":"https://i1.sndcdn.com/a.jpg"},{"kind":"playlist","id":5}]})"},
+    {"/api/soundcloud/tracks/123", R"({"id":123,"permalink_url":"https://soundcloud.com/dj/wave"})"},
+    {"/api/soundcloud/me/playlists",
+     R"([{"id":9,"title":"Set","user":{"username":"dj"},"track_count":4},{"id":"x9"}])"},
+};
+
 class WebHostLink : public ::testing::Test {
 protected:
     WebHostLink()
@@ -83,11 +135,15 @@ protected:
         server.serve("/youtube/", PAGE);
         server.serve("/youtube/sign-in", SIGN_IN_PAGE);
         server.serve("/youtube/provider", PROVIDER_PAGE);
-        server.serve("/soundcloud/", PAGE);
+        server.serve("/soundcloud/", SOUNDCLOUD_PAGE);
+        server.serve("/dj/wave", BARE_PAGE);
+        server.serve("/spotify/sign-in", SPOTIFY_SIGNED_IN_PAGE);
         server.serve("/soundcloud/sign-in", CLOSING_SIGN_IN_PAGE);
         server.serve("/spotify/", BARE_PAGE);
         server.serve("/track/abc", BARE_PAGE);
-        server.serve("/applemusic/", BARE_PAGE);
+        server.serve("/applemusic/", MUSICKIT_PAGE);
+        for (const auto& [path, body] : API_REPLIES)
+            server.serve(path, body, "application/json");
         server.serve("/applemusic/sign-in", AUTHORISED_PAGE);
     }
 
@@ -178,8 +234,9 @@ TEST_F(WebHostLink, the_injected_page_script_plays_through_the_media_element_and
     EXPECT_EQ(call(owner, "spotify", "document.querySelector('audio').playbackRate"), webapp::Reply(Value(8)));
     EXPECT_EQ(call(owner, "spotify", "window.__tolvex.volume(-2)"), webapp::Reply(idle));
     EXPECT_EQ(call(owner, "spotify", "document.querySelector('audio').volume"), webapp::Reply(Value(0)));
-    EXPECT_EQ(call(owner, "spotify", "window.__tolvex.search('x')"),
-              webapp::Reply(std::unexpected(std::string("not supported"))));
+    EXPECT_EQ(call(owner, "spotify", "window.__tolvex.rename('p', 'n')"),
+              webapp::Reply(std::unexpected(std::string("not supported"))))
+        << "a call the service does not offer";
     EXPECT_EQ(call(owner, "spotify", "window.__tolvex.signedIn()"), webapp::Reply(Value(false)));
     EXPECT_EQ(call(owner, "spotify", R"(window.__tolvex.load({"id":"abc","locator":"spotify:track:abc"}))"),
               webapp::Reply(Value(nullptr)));
@@ -196,6 +253,97 @@ TEST_F(WebHostLink, the_injected_page_script_plays_through_the_media_element_and
     });
     ASSERT_TRUE(wait_for([&] { return account.has_value(); }));
     EXPECT_EQ(*account, std::optional<std::string>("")) << "the page script saw the authorised instance";
+    owner.dispose();
+}
+
+TEST_F(WebHostLink, the_catalogue_calls_answer_from_the_services_documented_apis) {
+    const auto owner = framework::reactive::create_child_owner();
+    framework::reactive::with_owner(owner, [] {
+        webapp::init();
+        mount_web_host_link();
+    });
+    using framework::json::Value;
+    struct Case {
+        const char* source;
+        const char* expression;
+        const char* answer;  // JSON, or the rejection's text after "!"
+    };
+    const Case cases[] = {
+        {"spotify", "search('one')",
+         R"([{"id":"t1","title":"One","artist":"A, B","album":"Al","duration_ms":200000,
+             "artwork":"https://i.scdn.co/image/1","kind":"track"}])"},
+        {"spotify", "recent()",
+         R"([{"track":{"id":"e1","title":"Ep","artist":"Show","album":"","duration_ms":null,"artwork":"",
+             "kind":"episode"},"played_ms":1767323045000,"day_only":false}])"},
+        {"spotify", "playlists()",
+         R"([{"id":"pl1","name":"Mine","description":"d","owner":"Ann","cover":"","count":3,"owned":true,
+              "editable":true,"saved":true,"fixed":false},
+             {"id":"pl2","name":"Shared","description":"","owner":"bob","cover":"","count":null,"owned":false,
+              "editable":true,"saved":true,"fixed":false}])"},
+        {"spotify", "follow('pl1', true)", "null"},
+        {"spotify", "liked()", "!the service answered 404"},
+        {"applemusic", "search('s')",
+         R"([{"id":"111","title":"S","artist":"Ar","album":"Alb","duration_ms":123000,
+             "artwork":"https://is1.mzstatic.com/600x600bb.jpg","kind":"track"}])"},
+        {"applemusic", "liked()",
+         R"([{"id":"222","title":"L","artist":"","album":"","duration_ms":null,"artwork":"","kind":"track"},
+             {"id":"i.def","title":"Upload","artist":"","album":"","duration_ms":null,"artwork":"","kind":"track"}])"},
+        {"applemusic", "playlist('p.1')",
+         R"({"meta":{"id":"p.1","name":"Mix","description":"mine","owner":"","cover":"","count":1,"owned":true,
+                     "editable":true,"saved":true,"fixed":false},
+             "tracks":[{"id":"111","title":"S","artist":"","album":"","duration_ms":null,"artwork":"",
+                        "kind":"track"}]})"},
+        {"applemusic", "addTo('p.1', [])", "!not supported"},
+        {"soundcloud", "search('wave')",
+         R"([{"id":"123","title":"Wave","artist":"dj","album":"","duration_ms":61000,
+             "artwork":"https://i1.sndcdn.com/a.jpg","kind":"track"}])"},
+        {"soundcloud", "playlists()",
+         R"([{"id":"9","name":"Set","description":"","owner":"dj","cover":"","count":4,"owned":true,
+              "editable":false,"saved":true,"fixed":false}])"},
+        {"soundcloud", "history()", "!not supported"},
+        {"soundcloud", "suggested()", "!not supported"},
+    };
+    // The reply as a text, so that a difference shows.
+    const auto shown = [](const webapp::Reply& reply) { return reply ? reply->dump() : "!" + reply.error(); };
+    for (const Case& c : cases) {
+        const std::string answer = c.answer;
+        const auto reply = call(owner, c.source, std::string("window.__tolvex.") + c.expression);
+        const webapp::Reply expected = answer.starts_with("!") ? webapp::Reply(std::unexpected(answer.substr(1)))
+                                                               : webapp::Reply(*framework::json::parse_strict(answer));
+        EXPECT_EQ(reply, expected) << c.source << " " << c.expression << ": " << shown(reply);
+    }
+    EXPECT_EQ(server.requests("/get_access_token"), 1) << "the token is kept while it is valid";
+    EXPECT_EQ(server.requests("/api/spotify/v1/playlists/pl1/followers"), 1);
+
+    // A sign-in window names the account as the service's API tells it.
+    std::optional<std::optional<std::string>> account;
+    framework::reactive::with_owner(owner, [&] {
+        (void)framework::tasks::spawn_local(
+            [&account]() -> framework::tasks::Task<> {
+                auto waiting = webapp::await_sign_in("spotify");
+                account = co_await std::move(waiting);
+            },
+            owner);
+    });
+    ASSERT_TRUE(wait_for([&] { return account.has_value(); }));
+    EXPECT_EQ(*account, std::optional<std::string>("Ann"));
+
+    // SoundCloud opens a track at the page address its API gives for the number.
+    EXPECT_EQ(call(owner, "soundcloud", R"(window.__tolvex.load({"id":"123","locator":"123"}))"),
+              webapp::Reply(Value(nullptr)));
+    EXPECT_TRUE(wait_for([&] { return server.requests("/dj/wave") == 1; })) << "load opens the track's page";
+    owner.dispose();
+}
+
+TEST_F(WebHostLink, a_page_that_never_answers_fails_the_call_and_the_next_call_still_answers) {
+    const auto owner = framework::reactive::create_child_owner();
+    framework::reactive::with_owner(owner, [] {
+        webapp::init();
+        mount_web_host_link();
+    });
+    EXPECT_EQ(call(owner, "youtube", "new Promise(() => {})"), webapp::Reply(std::unexpected(std::string("no answer"))))
+        << "a promise that never settles ends at the call's bound";
+    EXPECT_EQ(call(owner, "youtube", "window.__tolvex.signedIn()"), webapp::Reply(framework::json::Value(true)));
     owner.dispose();
 }
 

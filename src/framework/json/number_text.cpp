@@ -1,7 +1,10 @@
 #include "framework/json/number_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
@@ -10,26 +13,32 @@ namespace framework::json {
 
 namespace {
 
-// A finite, non-zero number as decimal digits times a power of ten: value = digits × 10^exponent.
+// A finite, non-zero number as decimal digits times a power of ten: value = digits × 10^exponent. Held in
+// place: numbers are written by the thousand when a whole record is saved.
 struct Decimal {
-    std::string digits;  // no leading zeros, no trailing zeros
+    std::array<char, 32> buffer{};  // no leading zeros, no trailing zeros
+    int length = 0;
     int exponent = 0;
+
+    std::string_view digits() const { return {buffer.data(), static_cast<std::size_t>(length)}; }
 };
 
+// The digits and exponent of std::to_chars' scientific form "d.ddde±xx".
 Decimal decimal_of(std::string_view text) {
-    auto e = text.find('e');
     Decimal decimal;
-    for (char c : text.substr(0, e))
-        if (c != '.')
-            decimal.digits += c;
-    while (decimal.digits.size() > 1 && decimal.digits.back() == '0')
-        decimal.digits.pop_back();
+    std::size_t at = 0;
+    for (; at < text.size() && text[at] != 'e'; ++at) {
+        if (text[at] != '.' && decimal.length < static_cast<int>(decimal.buffer.size()))
+            decimal.buffer[static_cast<std::size_t>(decimal.length++)] = text[at];
+    }
+    while (decimal.length > 1 && decimal.buffer[static_cast<std::size_t>(decimal.length - 1)] == '0')
+        --decimal.length;
     int scientific_exponent = 0;
-    auto exponent_text = text.substr(e + 1);
+    auto exponent_text = at < text.size() ? text.substr(at + 1) : std::string_view();
     if (!exponent_text.empty() && exponent_text.front() == '+')
         exponent_text.remove_prefix(1);
     std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), scientific_exponent);
-    decimal.exponent = scientific_exponent - static_cast<int>(decimal.digits.size() - 1);
+    decimal.exponent = scientific_exponent - (decimal.length - 1);
     return decimal;
 }
 
@@ -37,13 +46,39 @@ std::string_view scientific_text(char (&buffer)[64], std::to_chars_result result
     return std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
-// True when `text` reads back as `value` the way the reader reads a 32-bit float: as a double first,
+// The powers of ten a double holds exactly.
+constexpr std::array<double, 23> EXACT_POWERS_OF_TEN{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The double nearest to `decimal`, as a reader of its text gets it. With at most 15 digits and a power of
+// ten a double holds exactly, one multiplication or division rounds once, which is exact reading;
+// otherwise the library reads the text.
+double double_of(const Decimal& decimal) {
+    if (decimal.length <= 15 && decimal.exponent >= -22 && decimal.exponent <= 22) {
+        std::uint64_t whole = 0;
+        for (char c : decimal.digits())
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+        const double power = EXACT_POWERS_OF_TEN[static_cast<std::size_t>(std::abs(decimal.exponent))];
+        const auto wide = static_cast<double>(whole);
+        return decimal.exponent >= 0 ? wide * power : wide / power;
+    }
+    char text[48];
+    const std::string_view digits = decimal.digits();
+    std::memcpy(text, digits.data(), digits.size());
+    char* end = text + digits.size();
+    *end++ = 'e';
+    end = std::to_chars(end, text + sizeof text, decimal.exponent).ptr;
+    double wide = 0;
+    std::from_chars(text, end, wide);
+    return wide;
+}
+
+// True when `decimal` reads back as `value` the way the reader reads a 32-bit float: as a double first,
 // then narrowed. Two roundings can differ from one when the double lands exactly halfway between two
 // floats; among all 32-bit floats this happens to a handful of shortest texts (7.038531e-26 is one).
-bool reads_back_through_double(std::string_view text, float value) {
-    double wide = 0;
-    std::from_chars(text.data(), text.data() + text.size(), wide);
-    return static_cast<float>(wide) == value;
+bool reads_back_through_double(const Decimal& decimal, float value) {
+    return static_cast<float>(double_of(decimal)) == value;
 }
 
 template <class Float>
@@ -51,43 +86,44 @@ Decimal shortest_decimal(Float magnitude) {
     // The scientific form of std::to_chars without a precision is the shortest text that reads back
     // exactly: "d.ddde±xx". Its digits and exponent are all the layout below needs.
     char buffer[64];
-    auto text = scientific_text(
-        buffer, std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific));
+    Decimal decimal = decimal_of(scientific_text(
+        buffer, std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific)));
     if constexpr (std::is_same_v<Float, float>) {
         // Nine significant digits always survive the double step; take the shortest length that does.
-        int precision = static_cast<int>(decimal_of(text).digits.size());
-        while (!reads_back_through_double(text, magnitude) && precision <= 8) {
-            text = scientific_text(buffer, std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                                         std::chars_format::scientific, precision));
+        int precision = decimal.length;
+        while (!reads_back_through_double(decimal, magnitude) && precision <= 8) {
+            decimal = decimal_of(scientific_text(buffer, std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                                                       std::chars_format::scientific, precision)));
             ++precision;
         }
     }
-    return decimal_of(text);
+    return decimal;
 }
 
 // Lays out digits × 10^exponent. `max_integer_digits` is 13 for 32-bit and 16 for 64-bit floats: up to that
 // many integer digits stay plain decimals, larger numbers take exponent form.
 void append_layout(std::string& out, const Decimal& decimal, int max_integer_digits) {
-    const int length = static_cast<int>(decimal.digits.size());
+    const std::string_view digits = decimal.digits();
+    const int length = decimal.length;
     const int k = decimal.exponent;
     const int kk = length + k;  // 10^(kk-1) <= value < 10^kk
     if (k >= 0 && kk <= max_integer_digits) {
-        out += decimal.digits;
+        out += digits;
         out.append(static_cast<std::size_t>(k), '0');
         out += ".0";
     } else if (kk > 0 && kk <= max_integer_digits) {
-        out.append(decimal.digits, 0, static_cast<std::size_t>(kk));
+        out.append(digits.substr(0, static_cast<std::size_t>(kk)));
         out += '.';
-        out.append(decimal.digits, static_cast<std::size_t>(kk));
+        out.append(digits.substr(static_cast<std::size_t>(kk)));
     } else if (kk > -6 && kk <= 0) {
         out += "0.";
         out.append(static_cast<std::size_t>(-kk), '0');
-        out += decimal.digits;
+        out += digits;
     } else {
-        out += decimal.digits[0];
+        out += digits[0];
         if (length > 1) {
             out += '.';
-            out.append(decimal.digits, 1);
+            out.append(digits.substr(1));
         }
         out += 'e';
         out += std::to_string(kk - 1);

@@ -149,4 +149,38 @@ float pitch_track_height(float d) {
     return 0.46f * d;
 }
 
+namespace {
+
+// The widest value text of a knob at 11 px, with a little air.
+constexpr float KNOB_TEXT_ROOM_PX = 52.0f;
+constexpr float KNOB_ROW_GAP_PX = 16.0f;
+constexpr float CONTROL_GAP_PX = 8.0f;
+// The tonearm's pivot disc reaches 0.065 d right of the pivot, which sits 0.98 d in.
+constexpr float PIVOT_CLEAR = 0.98f + 0.065f;
+
+}  // namespace
+
+float knob_group_width(float d) {
+    return std::max(deck_dial_size(d), KNOB_TEXT_ROOM_PX);
+}
+
+KnobColumnBox knob_column_box(const deck::DeckGeometry& geometry) {
+    const float x = geometry.deck_x;
+    const float d = geometry.deck_h;
+    // As wide as what it holds: its children are centred, so this changes nothing where it fits.
+    const float width = std::max(2.0f * knob_group_width(d) + KNOB_ROW_GAP_PX, deck_wide_button_width(d));
+    const float centre = x + 1.38f * d;
+    const float pitch_left = x + geometry.deck_w - 0.13f * d - 24.0f;
+    KnobColumnBox box{centre - width / 2, geometry.deck_y + 0.4f * d, width};
+    const float right_limit = pitch_left - CONTROL_GAP_PX;
+    if (box.left + width <= right_limit)
+        return box;
+    box.left = right_limit - width;
+    if (box.left >= x + PIVOT_CLEAR * d + CONTROL_GAP_PX)
+        return box;
+    box.left = std::min(centre - width / 2, x + geometry.deck_w - width);
+    box.top = geometry.deck_y + d + 2.0f * CONTROL_GAP_PX;
+    return box;
+}
+
 }  // namespace tolvex::pages::dj

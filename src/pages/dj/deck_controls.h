@@ -52,6 +52,20 @@ void knob_drag_one_sided(const deck::DeckSignal& state, const framework::reactiv
 [[nodiscard]] float deck_wide_button_width(float d);
 [[nodiscard]] float deck_dial_size(float d);
 [[nodiscard]] float pitch_track_height(float d);
+// A knob group's width: its dial, or room for its widest value text ("LP 100%") when that is wider, so
+// the row keeps its width while a value changes.
+[[nodiscard]] float knob_group_width(float d);
+
+// Where the knob column goes. Its place is centred 1.38 d right of the deck's left edge, 0.4 d down;
+// on a small deck that place reaches into the pitch column, so the column moves left up to 8 px from
+// it, and when that would cover the tonearm's pivot it goes below the deck box instead (a narrow window
+// leaves room below a deck that its width makes small).
+struct KnobColumnBox {
+    float left = 0;
+    float top = 0;
+    float width = 0;
+};
+[[nodiscard]] KnobColumnBox knob_column_box(const deck::DeckGeometry& geometry);
 
 [[nodiscard]] inline float effects_opacity(deck::DeckSupport support) {
     return support.effects ? 1.0f : 0.35f;

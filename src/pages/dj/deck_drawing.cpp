@@ -113,6 +113,7 @@ struct Painter {
         c.stroke();
     }
 
+    // What stands still while the deck plays: the platter, the record with its shadow and its grooves.
     void platter_and_record() const {
         const auto& g = in.geometry;
         const float r = g.radius;
@@ -122,13 +123,6 @@ struct Painter {
         c.set_fill_style(two_stops(Gradient::radial(cx, cy, 0.9f * p, cx, cy, p), rgba(0x525252ff), rgba(0x2e2e2eff)));
         circle(cx, cy, p);
         c.fill();
-
-        const float drift = in.state.platter_angle - NOMINAL_RAD_PER_S * in.state.play_seconds;
-        for (int i = 0; i < 90; ++i) {
-            const float a = 2.0f * (static_cast<float>(i) / 90.0f * deck::PI) + drift;
-            c.set_fill_style(rgba(0xd9d9d98c));
-            c.fill_rect(cx + 0.985f * p * std::cos(a) - 1.0f, cy + 0.985f * p * std::sin(a) - 1.0f, 2, 2);
-        }
 
         c.save();
         c.set_shadow_colour(rgba(0x00000099));
@@ -145,7 +139,21 @@ struct Painter {
             circle(cx, cy, (static_cast<float>(i) / 34.0f * 0.56f + 0.38f) * r);
             c.stroke();
         }
+    }
 
+    // What moves: the strobe dots on the platter's rim, the sheen, the turning label, the beat ring.
+    void record_motion() const {
+        const auto& g = in.geometry;
+        const float r = g.radius;
+        const float p = 1.06f * r;
+        const float cx = g.centre_x;
+        const float cy = g.centre_y;
+        const float drift = in.state.platter_angle - NOMINAL_RAD_PER_S * in.state.play_seconds;
+        for (int i = 0; i < 90; ++i) {
+            const float a = 2.0f * (static_cast<float>(i) / 90.0f * deck::PI) + drift;
+            c.set_fill_style(rgba(0xd9d9d98c));
+            c.fill_rect(cx + 0.985f * p * std::cos(a) - 1.0f, cy + 0.985f * p * std::sin(a) - 1.0f, 2, 2);
+        }
         const float beat = in.frame.beat;
         c.save();
         circle(cx, cy, r);
@@ -258,20 +266,25 @@ struct Painter {
 
 }  // namespace
 
-void draw_deck_with(canvas::Canvas2D& canvas, const DeckDrawingInputs& in) {
+void draw_deck_with(canvas::Canvas2D& canvas, const DeckDrawingInputs& in, DeckPart part) {
     if (!(in.geometry.deck_w > 0.0f))
         return;
     const Painter painter{canvas, in};
-    painter.sleeve();
-    painter.body();
-    painter.platter_and_record();
-    painter.tonearm();
-    painter.meter();
+    if (part != DeckPart::Moving) {
+        painter.sleeve();
+        painter.body();
+        painter.platter_and_record();
+    }
+    if (part != DeckPart::Still) {
+        painter.record_motion();
+        painter.tonearm();
+        painter.meter();
+    }
 }
 
 void draw_deck(canvas::Canvas2D& canvas, const deck::DeckState& state, const visuals::AnalysisFrame& frame,
-               const deck::DeckGeometry& geometry, const std::optional<std::string>& artwork,
-               const std::string& title) {
+               const deck::DeckGeometry& geometry, const std::optional<std::string>& artwork, const std::string& title,
+               DeckPart part) {
     std::optional<visuals::CropRect> sleeve_crop;
     std::optional<visuals::CropRect> label_crop;
     if (artwork) {
@@ -279,8 +292,8 @@ void draw_deck(canvas::Canvas2D& canvas, const deck::DeckState& state, const vis
         sleeve_crop = visuals::artwork_cover_crop(*artwork, geometry.side_w, geometry.side_w);
         label_crop = visuals::artwork_cover_crop(*artwork, label_side, label_side);
     }
-    draw_deck_with(canvas,
-                   {state, frame, geometry, artwork, title, visuals::read_brand_stops(), sleeve_crop, label_crop});
+    draw_deck_with(
+        canvas, {state, frame, geometry, artwork, title, visuals::read_brand_stops(), sleeve_crop, label_crop}, part);
 }
 
 }  // namespace tolvex::pages::dj

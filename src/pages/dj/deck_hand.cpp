@@ -143,14 +143,20 @@ void release_deck(const DeckHands& hands) {
 }
 
 void paint_deck(framework::ui::canvas::Canvas2D& canvas, const deck::GeometryMemo& geometry,
-                const deck::DeckSignal& state, const visuals::FrameSignal& frame) {
+                const deck::DeckSignal& state, const visuals::FrameSignal& frame, DeckPart part) {
     const deck::DeckGeometry g = geometry.get();
     const std::optional<std::string> artwork = visuals::current_artwork_url();
     const auto track = player::current_track();
     const std::string title = track ? track->title : std::string();
+    if (part == DeckPart::Still) {
+        // Nothing that changes every frame is read, so this drawing runs again only for a new size,
+        // artwork, title or theme.
+        draw_deck(canvas, DeckState{}, visuals::AnalysisFrame{}, g, artwork, title, part);
+        return;
+    }
     const DeckState s = state.get();
     const visuals::SharedFrame analysis = frame.get();
-    draw_deck(canvas, s, *analysis, g, artwork, title);
+    draw_deck(canvas, s, *analysis, g, artwork, title, part);
 }
 
 }  // namespace tolvex::pages::dj

@@ -8,6 +8,7 @@
 #include "deck/deck_motion.h"
 #include "framework/reactive/signal.h"
 #include "framework/ui/canvas/canvas2d.h"
+#include "pages/dj/deck_drawing.h"
 #include "pages/visuals/audio_levels_ticker.h"
 
 #include <cstdint>
@@ -39,8 +40,9 @@ void press_deck(const DeckHands& hands, DeckPointer pointer);
 void scratch_drag(const DeckHands& hands, DeckPointer pointer);
 void release_deck(const DeckHands& hands);
 
-// The paint callback: the deck's drawing for the current state, frame, artwork and title.
+// The paint callback: the deck's drawing (or one part of it) for the current state, frame, artwork and
+// title; the still part reads neither state nor frame.
 void paint_deck(framework::ui::canvas::Canvas2D& canvas, const deck::GeometryMemo& geometry,
-                const deck::DeckSignal& state, const visuals::FrameSignal& frame);
+                const deck::DeckSignal& state, const visuals::FrameSignal& frame, DeckPart part = DeckPart::Whole);
 
 }  // namespace tolvex::pages::dj

@@ -92,7 +92,8 @@ struct KnobLook {
     KnobField field;
 };
 
-Element knob(const KnobLook& look, float s, const deck::DeckSignal& state, const SupportMemo& support) {
+Element knob(const KnobLook& look, float d, const deck::DeckSignal& state, const SupportMemo& support) {
+    const float s = deck_dial_size(d);
     const auto start = rx::create_signal(0.0f);
     const auto press_y = std::make_shared<float>(0.0f);
     const auto value = [state, field = look.field] {
@@ -138,8 +139,9 @@ Element knob(const KnobLook& look, float s, const deck::DeckSignal& state, const
         }
     });
     const std::string open_or_off = look.field == KnobField::Filter ? "dj.open" : "dj.off";
-    return fw::ui::box(
-               style().column().items_center().gap(6).opacity([support] { return effects_opacity(support.get()); }))
+    return fw::ui::box(style().width(knob_group_width(d)).column().items_center().gap(6).opacity([support] {
+               return effects_opacity(support.get());
+           }))
         .test_id(look.group_id)
         .child(dial)
         .child(fw::ui::text(look.label)
@@ -183,6 +185,7 @@ Element pitch_column(float t, const deck::DeckSignal& state, const SupportMemo& 
             set_pitch_from_pointer(state, e.y, t);
     });
     return fw::ui::box(style().width(48).column().items_center().gap(6))
+        .test_id(DJ_PITCH_COLUMN_TEST_ID)
         .child(fw::ui::text(tr("dj.pitch"))
                    .style(style().font_size(10).font_weight(600).letter_spacing(1.0f).colour(white(0.6f)).one_line()))
         .child(track)
@@ -201,8 +204,8 @@ Element dj_page_body(const deck::DeckGeometry& geometry, const deck::DeckSignal&
     const float m = 0.035f * d;
     const float e = deck_button_height(d);
     const float wide = deck_wide_button_width(d);
-    const float s = deck_dial_size(d);
     const float t = pitch_track_height(d);
+    const KnobColumnBox column = knob_column_box(geometry);
 
     Element transport = fw::ui::box(style().absolute().left(x + m).top(y + d - e - m).row().gap(8));
     transport.child(deck_button({DJ_START_STOP_TEST_ID, tr("dj.start_stop"), wide,
@@ -216,12 +219,12 @@ Element dj_page_body(const deck::DeckGeometry& geometry, const deck::DeckSignal&
     Element knob_row = fw::ui::box(style().row().gap(16).justify(fw::ui::layout::Justify::Center));
     knob_row.child(knob({DJ_FILTER_GROUP_TEST_ID, DJ_FILTER_DIAL_TEST_ID, DJ_FILTER_VALUE_TEST_ID, tr("dj.filter"),
                          FILTER_RANGE, KnobField::Filter},
-                        s, state, support));
+                        d, state, support));
     knob_row.child(knob({DJ_ECHO_GROUP_TEST_ID, DJ_ECHO_DIAL_TEST_ID, DJ_ECHO_VALUE_TEST_ID, tr("dj.echo"), ECHO_RANGE,
                          KnobField::Echo},
-                        s, state, support));
+                        d, state, support));
     Element knobs = fw::ui::box(
-        style().absolute().left(x + 1.2f * d).width(0.36f * d).top(y + 0.4f * d).column().gap(16).items_center());
+        style().absolute().left(column.left).width(column.width).top(column.top).column().gap(16).items_center());
     knobs.child(knob_row);
     knobs.child(deck_button({DJ_BACKSPIN_TEST_ID, tr("dj.backspin"), wide, [] { return false; },
                              [state, support] { start_backspin(state, support.get_untracked()); }},

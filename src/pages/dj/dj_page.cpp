@@ -83,11 +83,24 @@ Element page_header(const SupportMemo& support) {
         .child(notes);
 }
 
+// The deck's still part under its moving part: each canvas keeps its picture, so the still one is
+// replayed only when its own drawing changes.
+Element deck_still_canvas(const DeckHands& hands, const visuals::FrameSignal& frame) {
+    const auto draw = [geometry = hands.geometry, state = hands.state, frame] {
+        fw::ui::canvas::Canvas2D canvas;
+        paint_deck(canvas, geometry, state, frame, DeckPart::Still);
+        return canvas.finish();
+    };
+    return fw::ui::canvas_element(draw, {.loader = load_allowed_picture})
+        .style(style().absolute().inset(0).pointer_events(fw::ui::PointerEvents::None))
+        .test_id(DJ_STILL_CANVAS_TEST_ID);
+}
+
 Element deck_canvas(const DeckHands& hands, const visuals::FrameSignal& frame,
                     const rx::Signal<visuals::StageSize>& size) {
     const auto draw = [geometry = hands.geometry, state = hands.state, frame] {
         fw::ui::canvas::Canvas2D canvas;
-        paint_deck(canvas, geometry, state, frame);
+        paint_deck(canvas, geometry, state, frame, DeckPart::Moving);
         return canvas.finish();
     };
     return fw::ui::canvas_element(draw, {.loader = load_allowed_picture,
@@ -153,6 +166,7 @@ Element dj_page_view() {
                 }))
             .test_id(DJ_STAGE_TEST_ID);
     stage.child(visuals::artwork_probe_view());
+    stage.child(deck_still_canvas(hands, frame));
     stage.child(deck_canvas(hands, frame, size));
     stage.child(pointer_layer(hands));
     stage.child(fw::ui::reactive_child<deck::DeckGeometry>(

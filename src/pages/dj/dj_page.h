@@ -12,7 +12,9 @@
 namespace tolvex::pages::dj {
 
 inline constexpr const char* DJ_STAGE_TEST_ID = "dj-stage";
+// The deck's moving part; its still part (sleeve, body, platter, record) is drawn beneath.
 inline constexpr const char* DJ_CANVAS_TEST_ID = "dj-deck-canvas";
+inline constexpr const char* DJ_STILL_CANVAS_TEST_ID = "dj-deck-still-canvas";
 inline constexpr const char* DJ_POINTER_LAYER_TEST_ID = "dj-pointer-layer";
 inline constexpr const char* DJ_BODY_TEST_ID = "dj-body";
 inline constexpr const char* DJ_START_STOP_TEST_ID = "dj-start-stop";
@@ -27,6 +29,7 @@ inline constexpr const char* DJ_FILTER_GROUP_TEST_ID = "dj-filter-group";
 inline constexpr const char* DJ_ECHO_GROUP_TEST_ID = "dj-echo-group";
 inline constexpr const char* DJ_FILTER_VALUE_TEST_ID = "dj-filter-value";
 inline constexpr const char* DJ_ECHO_VALUE_TEST_ID = "dj-echo-value";
+inline constexpr const char* DJ_PITCH_COLUMN_TEST_ID = "dj-pitch-column";
 inline constexpr const char* DJ_PITCH_TRACK_TEST_ID = "dj-pitch-track";
 inline constexpr const char* DJ_PITCH_THUMB_TEST_ID = "dj-pitch-thumb";
 inline constexpr const char* DJ_PITCH_VALUE_TEST_ID = "dj-pitch-value";

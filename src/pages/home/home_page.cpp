@@ -190,11 +190,14 @@ Element source_card(const plugins::SourcePlugin& plugin, std::size_t index) {
 }  // namespace
 
 Element home_page() {
-    const auto count = rx::create_memo([] { return library::read_library().size(); });
+    // Both read the list in place: a copy of a large library costs a start more than the rest of the page.
+    const auto count = rx::create_memo([] {
+        return library::use_library().tracks.with([](const std::vector<Track>& tracks) { return tracks.size(); });
+    });
     const auto played = rx::create_memo([] { return recently_played_from(history::recent_plays()); });
     const auto has_played =
         rx::create_memo([played] { return !played.with([](const auto& list) { return list.empty(); }); });
-    const auto added = rx::create_memo([] { return recently_added_from(library::read_library()); });
+    const auto added = rx::create_memo([] { return library::use_library().tracks.with(recently_added_from); });
 
     Element recently_added = titled_section(
         fw::i18n::tr("home.recent"),

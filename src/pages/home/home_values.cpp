@@ -1,6 +1,7 @@
 #include "pages/home/home_values.h"
 
 #include <algorithm>
+#include <numeric>
 #include <set>
 #include <string>
 
@@ -38,12 +39,22 @@ std::vector<Track> recently_played_from(const std::vector<Play>& plays) {
     return tracks;
 }
 
-std::vector<Track> recently_added_from(std::vector<Track> library) {
-    std::stable_sort(library.begin(), library.end(),
-                     [](const Track& a, const Track& b) { return a.added_ms > b.added_ms; });
-    if (library.size() > HOME_SHELF_LIMIT)
-        library.resize(HOME_SHELF_LIMIT);
-    return library;
+std::vector<Track> recently_added_from(const std::vector<Track>& library) {
+    // The newest positions first, an earlier position first among equal times (what a stable sort keeps).
+    std::vector<std::size_t> order(library.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const auto newer = [&library](std::size_t a, std::size_t b) {
+        if (library[a].added_ms != library[b].added_ms)
+            return library[a].added_ms > library[b].added_ms;
+        return a < b;
+    };
+    const std::size_t kept = std::min(order.size(), HOME_SHELF_LIMIT);
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept), order.end(), newer);
+    std::vector<Track> tracks;
+    tracks.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i)
+        tracks.push_back(library[order[i]]);
+    return tracks;
 }
 
 }  // namespace tolvex::pages

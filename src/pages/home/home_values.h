@@ -23,7 +23,8 @@ inline constexpr std::size_t HOME_SHELF_LIMIT = 12;
 // `plays` newest first (as the history gives them): the distinct tracks of the plays that are not hidden.
 [[nodiscard]] std::vector<Track> recently_played_from(const std::vector<Play>& plays);
 
-// The library's tracks by added time, newest first, stable, cut to 12.
-[[nodiscard]] std::vector<Track> recently_added_from(std::vector<Track> library);
+// The library's tracks by added time, newest first, stable, cut to 12. Only those 12 are copied: the home
+// page derives this from the whole library at every start.
+[[nodiscard]] std::vector<Track> recently_added_from(const std::vector<Track>& library);
 
 }  // namespace tolvex::pages

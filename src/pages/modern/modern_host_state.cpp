@@ -36,7 +36,7 @@ void release_host_state(ModernHostState& state) {
     }
     wal::engine::unload_skin_engine(state.engine);
     state.view_signals.clear();
-    state.skin_fonts.clear();
+    state.caches = {};
     for (const auto& lease : std::exchange(state.font_leases, {}))
         framework::ui::release_font(lease);
 }

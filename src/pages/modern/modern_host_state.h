@@ -1,9 +1,10 @@
 #pragma once
-// The live state of the modern skin player: the skin's engine, the skin's id, the per-object revision
-// signals of the objects on screen, the skin's registered font families, the list of windows to show, the
-// owner the host ran under, its generation, and the writer of the scripts' stored values. One state per
-// engine thread, in MODERN_HOST behind a borrow check: every user takes it only when it is free and does
-// nothing otherwise (the work is dropped, not queued; the next update catches up).
+// The live state of the modern skin player: the skin's engine, the skin's id, the per-object view signals
+// of the objects on screen, the render caches (images, hit regions and the skin's registered font
+// families), the list of windows to show, the owner the host ran under, its generation, and the writer of
+// the scripts' stored values. One state per engine thread, in MODERN_HOST behind a borrow check: every
+// user takes it only when it is free and does nothing otherwise (the work is dropped, not queued; the next
+// update catches up).
 // Engine thread only.
 
 #include "framework/reactive/borrow_cell.h"
@@ -14,6 +15,8 @@
 #include "pages/modern/script_store.h"
 #include "pages/modern/skin_window_list.h"
 #include "wal/engine/core/skin_engine.h"
+#include "wal/engine/views/object_view.h"
+#include "wal/engine/views/render_cache.h"
 
 #include <cstdint>
 #include <map>
@@ -31,10 +34,11 @@ inline constexpr const char* MODERN_LOG_TARGET = "kyv_app_tolvex::pages::modern"
 struct ModernHostState {
     wal::engine::SkinEngine engine;
     std::string skin_id;
-    // Object index to the signal its element reads; the update step raises it when the object changed.
-    std::unordered_map<std::uint32_t, framework::reactive::Signal<std::uint64_t>> view_signals;
-    // A skin font's id to the family it was registered under.
-    std::unordered_map<std::string, std::string> skin_fonts;
+    // Object index to the signal holding its view, made by the first element of the object; the update step
+    // writes a new view there when the object's look changed.
+    std::unordered_map<std::uint32_t, framework::reactive::Signal<wal::views::ObjectView>> view_signals;
+    // Pictures and hit regions by key, and a skin font's id to the family it was registered under.
+    wal::views::RenderCaches caches;
     // The claims on the registered fonts, given back with the state.
     std::vector<framework::ui::FontLease> font_leases;
     framework::reactive::Signal<std::vector<SkinWindow>> windows;

@@ -4,6 +4,7 @@
 #include "framework/reactive/owner.h"
 #include "pages/modern/engine_actions.h"
 #include "pages/modern/modern_host_state.h"
+#include "pages/modern/object_view_signal.h"
 
 #include <memory>
 #include <string>
@@ -26,7 +27,7 @@ struct CarryingOut {
 };
 
 struct TakenWork {
-    std::vector<reactive::Signal<std::uint64_t>> changed;
+    std::vector<std::pair<ViewSignal, wal::views::ObjectView>> changed;
     std::optional<std::vector<SkinWindow>> windows;
     reactive::Signal<std::vector<SkinWindow>> windows_signal;
     std::vector<wal::engine::EngineAction> actions;
@@ -46,7 +47,7 @@ void modern_page_wiring() {
             if (!wal::engine::live_slot(engine, object))
                 continue;
             if (const auto found = state.view_signals.find(object); found != state.view_signals.end())
-                work.changed.push_back(found->second);
+                work.changed.emplace_back(found->second, wal::views::object_view(state.caches, engine, object));
         }
         if (engine.windows_changed) {
             engine.windows_changed = false;
@@ -64,9 +65,15 @@ void modern_page_wiring() {
         return;
     const CarryingOut carrying_out;
     reactive::untrack([&work] {
-        for (const auto& signal : work.changed)
-            if (signal.is_alive())
-                signal.set(signal.get_untracked() + 1);
+        reactive::batch([&work] {
+            for (auto& [signal, view] : work.changed) {
+                if (!signal.is_alive())
+                    continue;
+                if (!signal.with_untracked(
+                        [&view](const wal::views::ObjectView& shown) { return same_object_view(shown, view); }))
+                    signal.set(std::move(view));
+            }
+        });
         if (work.windows && work.windows_signal.is_alive() && work.windows_signal.get_untracked() != *work.windows)
             work.windows_signal.set(std::move(*work.windows));
         for (wal::engine::EngineAction& action : work.actions)
@@ -74,21 +81,6 @@ void modern_page_wiring() {
         if (work.store_text && work.store_writer)
             work.store_writer->changed(std::move(*work.store_text));
     });
-}
-
-std::optional<reactive::Signal<std::uint64_t>> object_revision_signal(std::uint32_t object) {
-    std::optional<reactive::Signal<std::uint64_t>> signal;
-    (void)with_host_state([&](ModernHostState& state) {
-        if (const auto found = state.view_signals.find(object); found != state.view_signals.end()) {
-            signal = found->second;
-            return;
-        }
-        if (!state.owner.is_alive())
-            return;
-        signal = reactive::with_owner(state.owner, [] { return reactive::create_signal(std::uint64_t{0}); });
-        state.view_signals.emplace(object, *signal);
-    });
-    return signal;
 }
 
 }  // namespace tolvex::pages::modern

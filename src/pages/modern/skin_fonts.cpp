@@ -33,7 +33,7 @@ fw::tasks::Task<> register_skin_fonts_task(SkinFontFiles fonts, std::uint64_t ge
         if (!lease)
             continue;
         const bool kept = with_own_host(generation, [&](ModernHostState& state) {
-            state.skin_fonts[id] = lease->family;
+            state.caches.skin_fonts[id] = lease->family;
             state.font_leases.push_back(*lease);
         });
         if (!kept)

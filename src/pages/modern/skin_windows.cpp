@@ -3,16 +3,22 @@
 #include "framework/desktop/desktop_window.h"
 #include "framework/desktop/window_registry.h"
 #include "framework/reactive/batch.h"
+#include "framework/reactive/effect.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/keyed_children.h"
+#include "framework/ui/input/events.h"
 #include "pages/classic/classic_actions.h"
+#include "pages/classic/classic_player_window.h"
 #include "pages/classic/classic_window.h"
 #include "pages/classic/skin_raise.h"
 #include "pages/modern/modern_host_state.h"
+#include "pages/modern/object_bindings.h"
 #include "pages/modern/page_update.h"
 #include "wal/engine/skin_objects/containers.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -25,19 +31,10 @@ using fw::ui::Element;
 namespace {
 
 // The largest side a skin window is given, whatever the layout says.
-constexpr std::int32_t MAX_WINDOW_SIDE = 8192;
+constexpr float MAX_WINDOW_SIDE = 8192.0f;
 
-// The layout's laid-out size, within 1..8192 a side; 1 x 1 while the engine is in use or gone.
-std::pair<float, float> layout_size(std::uint32_t layout) {
-    std::pair<float, float> size{1.0f, 1.0f};
-    const auto borrowed = modern_host().try_borrow();
-    if (!borrowed || !**borrowed)
-        return size;
-    if (const auto* record = wal::engine::gui_record((**borrowed)->engine, layout)) {
-        size.first = float(std::clamp(record->rect.w, 1, MAX_WINDOW_SIDE));
-        size.second = float(std::clamp(record->rect.h, 1, MAX_WINDOW_SIDE));
-    }
-    return size;
+float window_side(float side) {
+    return std::clamp(side, 0.0f, MAX_WINDOW_SIDE);
 }
 
 // The main window comes forward after each skin choice, the others once after they are built.
@@ -54,12 +51,21 @@ void raise_when_due(const SkinWindow& entry, const SkinWindowFocus& focus) {
         classic::raise_new_container_window(std::move(target));
 }
 
-// What a window shows until the skin's objects draw themselves: the layout's size in a plain colour.
-Element skin_window_placeholder(const SkinWindow& entry) {
-    const auto [width, height] = layout_size(entry.layout);
-    return fw::ui::box(fw::ui::style().width(width).height(height).background(
-                           fw::ui::ColourValue(fw::ui::Rgba::from_rgb(0x33333d))))
-        .test_id(skin_window_id(entry));
+// Follows the window's state reports: the active flag changes only on a real change after a known state.
+void window_active_watch(ActiveFlag active) {
+    const auto window = fw::desktop::use_window();
+    if (!window || !window->is_open())
+        return;
+    auto last = std::make_shared<std::optional<std::optional<bool>>>();
+    (void)reactive::create_effect([window = *window, active, last] {
+        if (!window.is_open())
+            return;
+        const std::optional<bool> now = window->is_active();
+        const auto change = classic::active_flag_change(*last, now);
+        *last = now;
+        if (change)
+            reactive::untrack([&] { active.set(*change); });
+    });
 }
 
 }  // namespace
@@ -77,14 +83,32 @@ void skin_window_close_requested(fw::desktop::CloseRequest& request, std::uint32
     modern_page_wiring();
 }
 
+Element skin_window_content(const SkinWindow& entry, ActiveFlag active) {
+    const ViewSignal layout = object_view_signal(entry.layout);
+    const std::uint32_t layout_object = entry.layout;
+    return fw::ui::box(fw::ui::style()
+                           .width([layout] { return fw::ui::Len(window_side(window_width_binding(layout))); })
+                           .height([layout] { return fw::ui::Len(window_side(window_height_binding(layout))); }))
+        .test_id(skin_window_id(entry))
+        .on<fw::ui::HoverEvent>([layout_object](const fw::ui::HoverEvent& event) {
+            if (event.entered)
+                skin_pointer_moved(layout_object, event.x, event.y);
+            else
+                skin_pointer_left();
+        })
+        .child(object_element(entry.layout, active));
+}
+
 fw::desktop::WindowDeclaration skin_window_declaration(const SkinWindow& entry, reactive::Memo<bool> always_on_top,
                                                        SkinWindowFocus focus) {
     fw::desktop::WindowDeclaration window = classic::skinned_window_base(skin_window_id(entry), always_on_top);
     window.title = entry.title;
     window.shadow = false;
     window.content = [entry, focus] {
+        const ActiveFlag active = reactive::create_signal(true);
+        window_active_watch(active);
         raise_when_due(entry, focus);
-        return skin_window_placeholder(entry);
+        return skin_window_content(entry, active);
     };
     window.hooks.on_close_request = [container = entry.container,
                                      is_main = entry.is_main](fw::desktop::CloseRequest& request) {

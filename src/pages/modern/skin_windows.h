@@ -7,6 +7,8 @@
 // the main window leaves the skin player by the classic player's rule (back to the app's own interface,
 // or quitting while the app's window is hidden). The windows cast no shadow and cannot be maximised; the
 // main one comes to the front 60 ms after each skin choice, the others once, 60 ms after they are built.
+// A window shows its layout's element tree, sized to the layout (at most 8192 a side), with an active
+// flag of its own that fades layouts with an inactive alpha while another window is active.
 // Engine thread only; the windows live under the rows of the keyed list, so under the host.
 
 #include "framework/desktop/desktop_window.h"
@@ -14,6 +16,7 @@
 #include "framework/reactive/memo.h"
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/element.h"
+#include "pages/modern/object_element.h"
 #include "pages/modern/skin_window_list.h"
 
 #include <cstdint>
@@ -21,6 +24,10 @@
 #include <vector>
 
 namespace tolvex::pages::modern {
+
+// A window's content: the layout's element with the window's active flag, sized to the layout, handing
+// the pointer's moves over it and its leaving to the engine.
+[[nodiscard]] framework::ui::Element skin_window_content(const SkinWindow& entry, ActiveFlag active);
 
 void skin_window_close_requested(framework::desktop::CloseRequest& request, std::uint32_t container, bool is_main);
 

@@ -6,6 +6,8 @@
 
 #include "audio/native/engine_slot.h"
 #include "deck/deck_params.h"
+#include "deck/deck_state.h"
+#include "framework/ui/canvas/canvas_element.h"
 #include "framework/ui/element/element_store.h"
 #include "pages/frame/page_fixture.h"
 #include "player/store/player_store.h"
@@ -83,8 +85,9 @@ TEST_F(DjPage, caption_and_notices_follow_the_item) {
         EXPECT_EQ(shows(DJ_RADIO_NOTICE_TEST_ID), c.radio);
         EXPECT_EQ(shows(DJ_LIMITED_NOTICE_TEST_ID), c.limited);
         EXPECT_FLOAT_EQ(opacity_of(DJ_FILTER_GROUP_TEST_ID), c.native ? 1.0f : 0.35f);
-        if (c.radio)
+        if (c.radio) {
             EXPECT_LE(h.rect(h.find(by_test_id(DJ_RADIO_NOTICE_TEST_ID))).width(), 380.0);
+        }
         h.window().unmount();
         player::reset_player_for_tests();
     }
@@ -146,6 +149,60 @@ TEST_F(DjPage, the_body_is_rebuilt_for_a_new_size) {
     h.window().resize_viewport(QSize(700, 800));
     h.settle();
     EXPECT_NE(h.find(by_test_id(DJ_BODY_TEST_ID)), body);
+}
+
+// The deck's still part is drawn once while the moving part follows every frame step; the moving
+// canvas is the one that is repainted.
+TEST_F(DjPage, the_still_part_of_the_deck_is_not_drawn_again_while_the_record_turns) {
+    show({item_of("l", "local", "Band")}, 0, true);
+    player::use_player().status.set(player::PlaybackStatus::Playing);
+    h.advance(32ms);
+    const auto still = fw::ui::canvas_view_of(h.find(by_test_id(DJ_STILL_CANVAS_TEST_ID)));
+    const auto moving = fw::ui::canvas_view_of(h.find(by_test_id(DJ_CANVAS_TEST_ID)));
+    ASSERT_TRUE(still.is_valid() && moving.is_valid());
+    const std::uint64_t still_draws = still.draw_count();
+    const std::uint64_t moving_draws = moving.draw_count();
+    h.advance(160ms);
+    EXPECT_EQ(still.draw_count(), still_draws);
+    EXPECT_GE(moving.draw_count(), moving_draws + 5);
+    EXPECT_NE(still.dump().find("round_rect"), std::string::npos) << "the body and sleeve are in the still part";
+    EXPECT_EQ(moving.dump().find("shadow_blur 40"), std::string::npos) << "the body is not in the moving part";
+}
+
+// On a wide window the knobs keep their place, centred 1.38 deck heights in; on a narrow one the deck
+// is small and the knobs give way to the pitch column and the tonearm.
+TEST_F(DjPage, no_two_controls_overlap_on_a_narrow_or_a_wide_window) {
+    const char* controls[] = {DJ_START_STOP_TEST_ID,   DJ_RPM33_TEST_ID,      DJ_RPM45_TEST_ID,
+                              DJ_FILTER_GROUP_TEST_ID, DJ_ECHO_GROUP_TEST_ID, DJ_BACKSPIN_TEST_ID,
+                              DJ_PITCH_COLUMN_TEST_ID};
+    for (const int width : {600, 1200}) {
+        SCOPED_TRACE(width);
+        h.window().resize_viewport(QSize(width, 800));
+        show({item_of("l", "local", "Band")}, 0, true);
+        // The widest value texts, so the knob groups are at their widest.
+        drag_by(DJ_FILTER_DIAL_TEST_ID, 200);
+        drag_by(DJ_ECHO_DIAL_TEST_ID, -200);
+        ASSERT_EQ(text_of(DJ_FILTER_VALUE_TEST_ID), "LP 100%");
+        const QRectF stage = h.rect(h.find(by_test_id(DJ_STAGE_TEST_ID)));
+        std::vector<QRectF> rects;
+        for (const char* id : controls)
+            rects.push_back(h.rect(h.find(by_test_id(id))));
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            EXPECT_TRUE(stage.contains(rects[i])) << controls[i];
+            for (std::size_t j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(rects[i].intersects(rects[j])) << controls[i] << " and " << controls[j];
+        }
+        const deck::DeckGeometry g = deck::deck_geometry_for(stage.width(), stage.height());
+        const QRectF knobs = rects[3] | rects[4];
+        if (width == 1200) {
+            EXPECT_NEAR(knobs.center().x(), stage.left() + g.deck_x + 1.38 * g.deck_h, 0.5);
+        }
+        // The tonearm's pivot stays uncovered.
+        for (const QRectF& r : rects)
+            EXPECT_FALSE(r.contains(stage.topLeft() + QPointF(g.pivot_x, g.pivot_y)));
+        h.window().unmount();
+        player::reset_player_for_tests();
+    }
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // skins carried out against the player and the settings, the update step doing nothing while the engine
 // is in use, and the frame tick and visualiser feed on the fake clock.
 
+#include "framework/reactive/effect.h"
 #include "modern_host_fixture.h"
 #include "pages/modern/engine_actions.h"
 #include "pages/modern/frame_tick.h"
+#include "pages/modern/object_view_signal.h"
 #include "pages/modern/page_update.h"
 #include "pages/modern/player_snapshot_feed.h"
 #include "persist/track_eqs.h"
@@ -106,32 +108,41 @@ TEST_F(ModernFeed, the_feed_raises_script_events_and_the_store_follows) {
 TEST_F(ModernFeed, the_update_step_does_nothing_while_the_engine_is_in_use_and_catches_up_after) {
     tolvex::testing::ToastRecorder toasts;
     mount_host(modern_skin("deck.wal", THREE_CONTAINERS));
-    const auto revision = modern::object_revision_signal(0);
-    ASSERT_TRUE(revision);
-    on_host([](ModernHostState& state) {
+    const std::uint32_t layout = shown_windows().at(0).layout;
+    const auto view = modern::object_view_signal(layout);
+    int writes = 0;
+    (void)fw::reactive::create_effect([view, &writes] {
+        view.track();
+        ++writes;
+    });
+    ASSERT_EQ(writes, 1);
+    on_host([layout](ModernHostState& state) {
         state.engine.pending_actions.push_back(EngineAction::with_text(Kind::MessageBox, "later"));
-        state.engine.changed.insert(0);
+        wal::engine::gui_record(state.engine, layout)->rect.w = 99;
+        state.engine.changed.insert(layout);
         state.engine.changed.insert(999'999);  // no such object: forgotten
     });
     {
         auto busy = modern::modern_host().borrow_mut();
         modern::modern_page_wiring();
         modern::frame_tick();
-        EXPECT_FALSE(modern::object_revision_signal(0));
     }
     EXPECT_TRUE(toasts.seen.empty());
-    EXPECT_EQ(revision->get_untracked(), 0u);
+    EXPECT_EQ(view.get_untracked().rect.w, 120);
     modern::modern_page_wiring();
-    EXPECT_EQ(revision->get_untracked(), 1u);
+    EXPECT_EQ(view.get_untracked().rect.w, 99);
+    EXPECT_EQ(writes, 2);
     ASSERT_EQ(toasts.seen.size(), 1u);
     EXPECT_EQ(toasts.seen[0].text, "later");
     on_host([](ModernHostState& state) {
         EXPECT_TRUE(state.engine.changed.empty());
         EXPECT_TRUE(state.engine.pending_actions.empty());
     });
-    // Nothing marked: the signal is left alone.
+    // Nothing marked, or marked without a change: the signal is left alone.
     modern::modern_page_wiring();
-    EXPECT_EQ(revision->get_untracked(), 1u);
+    on_host([layout](ModernHostState& state) { state.engine.changed.insert(layout); });
+    modern::modern_page_wiring();
+    EXPECT_EQ(writes, 2);
 }
 
 class ModernActions : public ModernHostTest {};

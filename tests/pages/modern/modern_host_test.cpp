@@ -158,10 +158,10 @@ TEST_F(ModernHostMount, registers_the_skins_fonts_once_skipping_garbage_and_give
                                   {{"bad.ttf", "not a font at all"}, {"fonts/serif.ttf", serif}, {"copy.ttf", serif}});
     mount_host(skin);
     on_host([](ModernHostState& state) {
-        EXPECT_EQ(state.skin_fonts.size(), 2u);
-        EXPECT_FALSE(state.skin_fonts.contains("broken"));
-        EXPECT_EQ(state.skin_fonts.at("face"), "DejaVu Serif");
-        EXPECT_EQ(state.skin_fonts.at("again"), "DejaVu Serif");
+        EXPECT_EQ(state.caches.skin_fonts.size(), 2u);
+        EXPECT_FALSE(state.caches.skin_fonts.contains("broken"));
+        EXPECT_EQ(state.caches.skin_fonts.at("face"), "DejaVu Serif");
+        EXPECT_EQ(state.caches.skin_fonts.at("again"), "DejaVu Serif");
     });
     EXPECT_EQ(fw::ui::registered_font_count(), before + 1);  // one file's content, registered once
     unmount_host();

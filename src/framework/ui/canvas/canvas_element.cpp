@@ -38,7 +38,7 @@ Element canvas_element(canvas::CanvasView::DrawFunction draw, CanvasElementOptio
         if (custom)
             custom(*holder, painter, size);
         else
-            holder->paint(painter);
+            holder->paint(painter, size);
     });
     auto& store = ElementStore::current();
     const ElementId id = element.id();

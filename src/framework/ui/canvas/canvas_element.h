@@ -24,7 +24,7 @@ using CanvasPainter = std::function<void(const canvas::CanvasView&, QPainter&, c
 struct CanvasElementOptions {
     canvas::ImageLoader loader;                 // empty: the image store's load_image
     std::function<void(layout::Size)> on_size;  // after each layout that changed the size
-    CanvasPainter painter;                      // empty: the view's drawing replayed as it is
+    CanvasPainter painter;                      // empty: the view paints through its own layer
 };
 
 Element canvas_element(canvas::CanvasView::DrawFunction draw, CanvasElementOptions options = {});

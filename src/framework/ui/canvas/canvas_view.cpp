@@ -4,6 +4,7 @@
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/signal.h"
+#include "framework/ui/canvas/canvas_layer.h"
 
 #include <QPainter>
 
@@ -21,6 +22,7 @@ struct CanvasView::State {
     reactive::Signal<std::shared_ptr<const Drawing>> drawing;
     reactive::Signal<std::uint64_t> revision;
     std::uint64_t draw_count = 0;
+    CanvasLayer layer;
     bool warned_about_caps = false;
 
     void bump() {
@@ -82,6 +84,18 @@ ReplayReport CanvasView::paint(QPainter& painter) const {
     const auto drawing = m_state->drawing.get_untracked();
     // Painting reads live numbers; that must not subscribe whatever effect happens to run the paint.
     return reactive::untrack([&] { return replay(*drawing, painter, m_state->images.get()); });
+}
+
+ReplayReport CanvasView::paint(QPainter& painter, QSizeF size) const {
+    const auto drawing = m_state->drawing.get_untracked();
+    return reactive::untrack([&] {
+        return m_state->layer.paint(painter, size, m_state->revision.get_untracked(),
+                                    [&](QPainter& target) { return replay(*drawing, target, m_state->images.get()); });
+    });
+}
+
+std::uint64_t CanvasView::replay_count() const {
+    return m_state->layer.replays();
 }
 
 QImage CanvasView::render(QSize size, double scale, QColor background) const {

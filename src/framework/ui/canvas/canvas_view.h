@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,11 @@ public:
 
     // Paints the last drawing in the painter's current coordinates (canvas units).
     ReplayReport paint(QPainter& painter) const;
+    // The same over a canvas of `size`, through the view's layer: painted again in many bands, or with
+    // no new revision, the drawing is replayed once.
+    ReplayReport paint(QPainter& painter, QSizeF size) const;
+    // How many times paint(painter, size) replayed the drawing.
+    std::uint64_t replay_count() const;
     // The picture as an image of size (canvas units) at scale device pixels per unit, over background.
     QImage render(QSize size, double scale = 1.0, QColor background = Qt::transparent) const;
     // The drawing's text dump.

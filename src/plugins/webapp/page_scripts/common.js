@@ -65,8 +65,11 @@ if (!window.__tolvex) {
     signedIn().then((yes) => {
       if (!yes || reported) return;
       reported = true;
-      const account = typeof service.account === "function" ? String(service.account() || "") : "";
-      window.hostBridge.postMessage({ signedIn: true, account });
+      // The account's name where the service tells it (at once or later); none is no failure.
+      const named = typeof service.account === "function" ? Promise.resolve().then(() => service.account()) : null;
+      Promise.resolve(named)
+        .then((name) => (typeof name === "string" ? name : ""), () => "")
+        .then((account) => window.hostBridge.postMessage({ signedIn: true, account }));
     }, () => {});
   };
   setInterval(report, 1000);

@@ -170,5 +170,87 @@ TEST(ImageCacheRules, keeps_at_most_its_cap_of_addresses_forgetting_the_oldest_a
     EXPECT_NE(cache.find_or_request("/cover" + std::to_string(MAX_CACHED_IMAGES + 9) + ".png"), nullptr);
 }
 
+// The window paints in bands of a few dozen rows: through the layer the drawing is replayed once per
+// revision however many bands there are, and the banded picture is the drawing replayed whole (a
+// shadow across bands included), also at a scale and a sub-pixel offset; a rotated painter replays
+// directly.
+TEST_F(CanvasHost, a_canvas_painted_in_bands_is_replayed_once_per_revision) {
+    auto hue = reactive::create_signal(0);
+    const CanvasView view = CanvasView::create([hue] {
+        Canvas2D c;
+        c.set_fill_style(Colour{static_cast<std::uint8_t>(hue.get()), 120, 200, 255});
+        c.fill_rect(0, 0, 120, 90);
+        c.set_shadow_colour(Colour{0, 0, 0, 160});
+        c.set_shadow_blur(8);
+        c.set_line_cap(LineCap::Round);
+        c.set_line_width(5);
+        c.set_stroke_style(Colour{250, 240, 20, 200});
+        c.begin_path();
+        c.move_to(10, 80);
+        c.line_to(110, 12);
+        c.stroke();
+        c.set_composite_operation(CompositeOperation::Lighter);
+        c.set_fill_style(Colour{90, 20, 20, 180});
+        c.begin_path();
+        c.arc(60, 45, 30, 0, 6.2831853F);
+        c.fill();
+        return c.finish();
+    });
+    const struct {
+        const char* name;
+        double scale;
+        QPointF offset;
+    } cases[] = {{"whole pixels", 1.0, {8, 6}}, {"scaled, between pixels", 1.5, {8.25, 6.5}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize device(static_cast<int>(140 * c.scale), static_cast<int>(110 * c.scale));
+        auto paint_in_bands = [&](QImage& target, bool layered) {
+            target.fill(QColor(20, 30, 40));
+            QPainter painter(&target);
+            const int band = layered ? 7 : device.height();
+            for (int top = 0; top < device.height(); top += band) {
+                painter.save();
+                painter.setClipRect(QRect(0, top, device.width(), band));
+                painter.scale(c.scale, c.scale);
+                painter.translate(c.offset);
+                painter.setClipRect(QRectF(0, 0, 120, 90), Qt::IntersectClip);
+                if (layered)
+                    view.paint(painter, QSizeF(120, 90));
+                else
+                    view.paint(painter);
+                painter.restore();
+            }
+        };
+        QImage direct(device, QImage::Format_ARGB32_Premultiplied);
+        QImage layered(device, QImage::Format_ARGB32_Premultiplied);
+        const std::uint64_t before = view.replay_count();
+        paint_in_bands(direct, false);
+        paint_in_bands(layered, true);
+        EXPECT_EQ(view.replay_count(), before + 1);
+        int worst = 0;
+        for (int y = 0; y < device.height(); ++y)
+            for (int x = 0; x < device.width(); ++x) {
+                const QColor a = direct.pixelColor(x, y), b = layered.pixelColor(x, y);
+                worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                  std::abs(a.blue() - b.blue())});
+            }
+        EXPECT_LE(worst, 3);
+        paint_in_bands(layered, true);
+        EXPECT_EQ(view.replay_count(), before + 1) << "nothing new";
+        hue.set(hue.get_untracked() + 100);
+        paint_in_bands(layered, true);
+        EXPECT_EQ(view.replay_count(), before + 2) << "a new drawing";
+    }
+    QImage turned(200, 200, QImage::Format_ARGB32_Premultiplied);
+    turned.fill(Qt::black);
+    QPainter painter(&turned);
+    painter.translate(100, 20);
+    painter.rotate(30);
+    const std::uint64_t before = view.replay_count();
+    view.paint(painter, QSizeF(120, 90));
+    EXPECT_EQ(view.replay_count(), before);
+    EXPECT_TRUE(near(pixel(turned, 100, 60), QColor(200, 120, 200), 40));
+}
+
 }  // namespace
 }  // namespace framework::ui::canvas

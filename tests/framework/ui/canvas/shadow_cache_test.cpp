@@ -90,8 +90,9 @@ TEST(ShadowCache, keeps_within_its_bounds_dropping_the_least_recently_used) {
     ShadowCache cache;
     for (std::size_t i = 0; i < MAX_CACHED_SHADOWS + 10; ++i) {
         cache.keep("shape " + std::to_string(i), ShadowMask::covering(QSize(8, 8), 0));
-        if (i == MAX_CACHED_SHADOWS - 1)
+        if (i == MAX_CACHED_SHADOWS - 1) {
             ASSERT_NE(cache.find("shape 0"), nullptr);  // used again: now among the newest
+        }
     }
     EXPECT_EQ(cache.size(), MAX_CACHED_SHADOWS);
     EXPECT_NE(cache.find("shape 0"), nullptr);

@@ -1,0 +1,64 @@
+#pragma once
+// PullReader: reads JSON text token by token without building a Value, for the direct readers of records
+// whose stored shape is known and large (a start spends its reading time in them). Each call answers false
+// when the text does not hold what the caller asked for, or holds it in a form the reader does not take;
+// the caller then hands the whole text to the general reader, which reads it or names the exact error.
+// Whatever it does give is what the general reader gives for the same text. Any thread; one text per reader.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace framework::json {
+
+class PullReader {
+public:
+    explicit PullReader(std::string_view text) : m_text(text) {}
+
+    // Skips whitespace, then takes `c` when it stands there.
+    bool take(char c) {
+        skip_space();
+        if (m_at < m_text.size() && m_text[m_at] == c) {
+            ++m_at;
+            return true;
+        }
+        return false;
+    }
+    // Skips whitespace, then takes the literal `null` when it stands there.
+    bool take_null();
+    // True when nothing but whitespace is left.
+    bool at_end() {
+        skip_space();
+        return m_at == m_text.size();
+    }
+
+    // A string's decoded text into `out` (replacing what it held): escapes decoded, UTF-8 checked.
+    bool read_string(std::string& out);
+    // A string that holds no escape and no control character, as its raw bytes (not checked for UTF-8:
+    // callers compare it against their own member names).
+    bool read_plain_key(std::string_view& out);
+    // A non-negative integer written without sign, fraction or exponent that fits 64 bits.
+    bool read_u64(std::uint64_t& out);
+    // Any number, as the double the general reader gives for it. False for a number beyond the double
+    // range or too small to be read exactly the general reader's way.
+    bool read_f64(double& out);
+
+private:
+    void skip_space() {
+        while (m_at < m_text.size()) {
+            const char c = m_text[m_at];
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t')
+                return;
+            ++m_at;
+        }
+    }
+    bool read_escape(std::string& out);
+    bool read_code_point(std::string& out);
+    bool hex4(std::uint32_t& out);
+
+    std::string_view m_text;
+    std::size_t m_at = 0;
+};
+
+}  // namespace framework::json

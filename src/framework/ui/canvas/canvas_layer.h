@@ -1,0 +1,51 @@
+#pragma once
+// CanvasLayer: a canvas's own picture, kept between paints. The window paints in bands a few dozen rows
+// high, and a canvas replayed straight onto it would be replayed once per band; the layer replays once
+// per revision into an image at the painter's device scale and sub-pixel offset, and each band copies
+// its rows. Like the HTML canvas, the drawing composites within its own transparent picture, which is
+// then drawn with the painter's opacity and clip. A rotated or mirrored painter replays directly.
+// Engine thread (painting); one layer per canvas.
+
+#include "framework/ui/canvas/replay.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QSizeF>
+
+#include <cstdint>
+#include <functional>
+
+class QPainter;
+
+namespace framework::ui::canvas {
+
+class CanvasLayer {
+public:
+    using Replay = std::function<ReplayReport(QPainter&)>;
+
+    // Paints the picture of `revision` over (0, 0, size) in the painter's current coordinates;
+    // `replay` draws it in canvas units and runs only when the revision, the device scale, the size
+    // or the sub-pixel offset changed since the last paint.
+    ReplayReport paint(QPainter& painter, QSizeF size, std::uint64_t revision, const Replay& replay);
+
+    // How many times the picture was replayed (for tests).
+    std::uint64_t replays() const { return m_replays; }
+
+private:
+    struct Key {
+        std::uint64_t revision = 0;
+        QSize pixels;
+        qreal scale_x = 0;
+        qreal scale_y = 0;
+        QPointF fraction;
+        bool operator==(const Key&) const = default;
+    };
+
+    QImage m_image;
+    Key m_key;
+    bool m_valid = false;
+    ReplayReport m_report;
+    std::uint64_t m_replays = 0;
+};
+
+}  // namespace framework::ui::canvas
