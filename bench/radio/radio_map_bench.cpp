@@ -1,6 +1,7 @@
-// The radio page's world map at 1200x800: drawing and replaying a frame at several zooms, replaying a
-// panned frame, the country counts join and the tint lookups of one picture, and a hover hit test over
-// 6,000 located stations; and the countries and the dots of a zoom-1 frame apart.
+// The radio page's world map at 1200x800: a frame drawn and painted at several zooms; a frame of a drag
+// (and its first frame, and for comparison the moved picture replayed whole); the country counts join
+// and the tint lookups of one picture; a hover hit test over 6,000 located stations; and the countries
+// and the dots of a zoom-1 frame apart.
 
 #include "framework/json/parse.h"
 #include "framework/reactive/runtime.h"
@@ -9,6 +10,7 @@
 #include "framework/ui/canvas/replay.h"
 #include "radio/map_drawing.h"
 #include "radio/map_hits.h"
+#include "radio/map_picture.h"
 #include "radio/radio_store.h"
 #include "radio/station_reply.h"
 #include "radio/world_map.h"
@@ -21,6 +23,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -93,12 +96,16 @@ void paint(const framework::ui::canvas::Drawing& drawing, QImage& target) {
     framework::ui::canvas::replay(drawing, painter);
 }
 
+// A frame as the map element paints one: the drawing made, replayed into the kept picture, and copied.
 void BM_zoom_frame(benchmark::State& state) {
     const float zoom = static_cast<float>(state.range(0));
     QImage target(static_cast<int>(WIDTH), static_cast<int>(HEIGHT), QImage::Format_ARGB32_Premultiplied);
+    radio::MapPicture picture;
     for (auto _ : state) {
-        const auto drawing = radio::draw_world_map(scene().input(zoom));
-        paint(drawing, target);
+        const auto drawing =
+            std::make_shared<const framework::ui::canvas::Drawing>(radio::draw_world_map(scene().input(zoom)));
+        QPainter painter(&target);
+        picture.paint(drawing, painter, QSizeF(WIDTH, HEIGHT), QPointF(0, 0), Qt::white);
     }
 }
 BENCHMARK(BM_zoom_frame)->Arg(1)->Arg(4)->Arg(24)->Unit(benchmark::kMillisecond);
@@ -110,13 +117,46 @@ void BM_draw_only(benchmark::State& state) {
 }
 BENCHMARK(BM_draw_only)->Arg(1)->Arg(4)->Arg(24)->Unit(benchmark::kMillisecond);
 
+// Dragging at zoom 4: the offsets move, the drawing stays, the kept picture is copied moved.
 void BM_pan_frame(benchmark::State& state) {
+    QImage target(static_cast<int>(WIDTH), static_cast<int>(HEIGHT), QImage::Format_ARGB32_Premultiplied);
+    auto pan = std::make_shared<float>(0.0f);
+    auto in = scene().input(4.0f);
+    in.pan_x = framework::ui::canvas::Number::live("pan_x", [pan] { return *pan; });
+    const auto drawing = std::make_shared<const framework::ui::canvas::Drawing>(radio::draw_world_map(in));
+    radio::MapPicture picture;
+    float step = 0.0f;
+    for (auto _ : state) {
+        *pan = 1.0f + std::fmod(step, 200.0f);
+        step += 7.0f;
+        QPainter painter(&target);
+        picture.paint(drawing, painter, QSizeF(WIDTH, HEIGHT), QPointF(*pan, 0), Qt::white);
+    }
+    state.counters["replays"] = picture.replays();
+}
+BENCHMARK(BM_pan_frame)->Unit(benchmark::kMillisecond);
+
+// The first frame of a drag at zoom 4: the picture replayed with its margin.
+void BM_pan_start(benchmark::State& state) {
+    QImage target(static_cast<int>(WIDTH), static_cast<int>(HEIGHT), QImage::Format_ARGB32_Premultiplied);
+    const auto drawing =
+        std::make_shared<const framework::ui::canvas::Drawing>(radio::draw_world_map(scene().input(4.0f, 3.0f)));
+    for (auto _ : state) {
+        radio::MapPicture picture;
+        QPainter painter(&target);
+        picture.paint(drawing, painter, QSizeF(WIDTH, HEIGHT), QPointF(3, 0), Qt::white);
+    }
+}
+BENCHMARK(BM_pan_start)->Unit(benchmark::kMillisecond);
+
+// A translated frame replayed whole, as every drag frame was before the kept picture.
+void BM_pan_replay(benchmark::State& state) {
     QImage target(static_cast<int>(WIDTH), static_cast<int>(HEIGHT), QImage::Format_ARGB32_Premultiplied);
     const auto drawing = radio::draw_world_map(scene().input(4.0f, 120.0f));
     for (auto _ : state)
         paint(drawing, target);
 }
-BENCHMARK(BM_pan_frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pan_replay)->Unit(benchmark::kMillisecond);
 
 void BM_counts_join(benchmark::State& state) {
     const std::string text = counts_reply();

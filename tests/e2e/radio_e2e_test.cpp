@@ -2,9 +2,11 @@
 // one station streaming from another: the shortcut opens Radio and loads the stations with a position,
 // typing "jazz" sends one name and one tag request after the pause, a press on the row plays the station
 // (the directory hears the click notice, SDL's disk driver captures sound), the heart writes the saved
-// stations, and after a restart the saved station is still stored. Positions are those of the main
-// window at its default 1200 x 800 size. Every wait turns this process's event loop, so the servers
-// answer while the test waits.
+// stations, and after a restart the saved station is still stored. The map tints countries by their
+// station counts in the theme's colours, and a press on a country selects it (tinted as selected in the
+// middle of the map after the flight) and lists its stations. Positions are those of the main window at
+// its default 1200 x 800 size. Every wait turns this process's event loop, so the servers answer while
+// the test waits.
 
 #include "audio/stream/stream_server.h"
 #include "e2e/app_process.h"
@@ -21,10 +23,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
+#include <optional>
 #include <string>
 
 namespace tolvex::testing {
@@ -38,6 +45,8 @@ constexpr QPoint SEARCH_FIELD(549, 113);
 constexpr QPoint FIRST_ROW(980, 237);
 // Inside the map panel of the explore view at the window's default size.
 constexpr QRect MAP_AREA(270, 200, 520, 480);
+// The map panel itself (the canvas inside its border).
+constexpr QRect MAP_PANEL(257, 145, 546, 566);
 constexpr QPoint FIRST_HEART(1142, 237);
 constexpr const char* SEARCH_SUFFIX = "&hidebroken=true&order=clickcount&reverse=true";
 
@@ -75,12 +84,18 @@ protected:
         const std::string located = R"({"stationuuid":"m1","name":"Map One","url":")" + stream.address("/map") +
                                     R"(","clickcount":50,"geo_lat":52.5,"geo_long":13.4})";
         directory.script("/json/servers", json("[]"));
-        directory.script("/json/countries", json(R"([{"iso_3166_1":"DE","stationcount":1}])"));
+        directory.script("/json/countries",
+                         json(R"([{"iso_3166_1":"AU","stationcount":3},{"iso_3166_1":"DE","stationcount":1}])"));
         directory.script(std::string("/json/stations/search?has_geo_info=true&limit=1500") + SEARCH_SUFFIX,
                          json("[" + located + "]"));
         directory.script(name_path("jazz"), json("[" + station + "]"));
         directory.script(tag_path("jazz"), json("[" + station + "]"));
         directory.script("/json/url/j1", json(R"({"ok":true})"));
+        const std::string carioca = R"({"stationuuid":"b1","name":"Radio Carioca","url":")" + stream.address("/jazz") +
+                                    R"(","countrycode":"BR","clickcount":80,"geo_lat":-22.9,"geo_long":-43.2})";
+        directory.script("/json/stations/search?countrycode=BR&limit=300&" + std::string(SEARCH_SUFFIX + 1),
+                         json("[" + carioca + "]"));
+        directory.script("/json/url/b1", json(R"({"ok":true})"));
     }
 
     static ScriptedAnswer json(std::string body) {
@@ -140,6 +155,14 @@ protected:
         ASSERT_TRUE(wait_turning([&] { return m_apps.count_in_output("route: Radio") > 0; })) << m_apps.output();
     }
 
+    // The whole window, grabbed: null when the grab failed.
+    QImage grab_window() {
+        const std::filesystem::path file = m_root.path() / "window.png";
+        (void)run_command("import", {"-window", std::to_string(m_window), file.string()}, s_x->environment(),
+                          std::chrono::seconds(20));
+        return QImage(QString::fromStdString(file.string()));
+    }
+
     // The map's part of the window, grabbed: null when the grab failed.
     QImage grab_map() {
         const auto placed = s_x->geometry(m_window);
@@ -184,6 +207,118 @@ protected:
     unsigned long m_window = 0;
 };
 
+// Where a place is drawn in the window while the map shows the whole world (zoom 1, centred on the
+// map's own middle), by the map's projection.
+QPoint whole_world_point(float lon, float lat) {
+    constexpr float MAP_HEIGHT = 0.6553458f;
+    constexpr float CENTRE_Y = 0.35113713f;
+    const float width = static_cast<float>(MAP_PANEL.width());
+    const float height = static_cast<float>(MAP_PANEL.height());
+    const float scale = std::min(width, height / MAP_HEIGHT);
+    const float phi = std::clamp(lat, -85.0f, 85.0f) * std::numbers::pi_v<float> / 180.0f;
+    const float x = (lon + 180.0f) / 360.0f;
+    const float y =
+        0.5f - std::log(std::tan(std::numbers::pi_v<float> / 4 + phi / 2)) / (2 * std::numbers::pi_v<float>);
+    return MAP_PANEL.topLeft() + QPoint(static_cast<int>(std::lround((x - 0.5f) * scale + width / 2)),
+                                        static_cast<int>(std::lround((y - CENTRE_Y) * scale + height / 2)));
+}
+
+// The land colour with the count tint at `strength` over it, in the theme the map shows (its sea is the
+// theme's card colour): land "muted", tint "primary".
+struct MapColours {
+    QColor sea;
+    QColor land;
+    QColor tint;
+
+    QColor tinted(float strength) const {
+        const int alpha = static_cast<int>(std::lround(strength * 255.0f));
+        auto mix = [alpha](int under, int over) {
+            return static_cast<int>(std::lround((under * (255.0 - alpha) + over * alpha) / 255.0));
+        };
+        return QColor(mix(land.red(), tint.red()), mix(land.green(), tint.green()), mix(land.blue(), tint.blue()));
+    }
+};
+
+std::optional<MapColours> theme_map_colours(QColor sea) {
+    const char* source = std::getenv("TOLVEX_TEST_SOURCE_DIR");
+    if (!source)
+        return std::nullopt;
+    std::ifstream in(std::filesystem::path(source) / "assets" / "theme.json");
+    const auto theme = nlohmann::json::parse(in, nullptr, false);
+    if (theme.is_discarded())
+        return std::nullopt;
+    for (const char* appearance : {"light", "dark"}) {
+        const auto* colours = &theme;
+        // The appearance's colours sit in the first object that holds them.
+        for (const auto& [key, value] : theme.items())
+            if (value.is_object() && value.contains(appearance))
+                colours = &value;
+        const auto& named = (*colours)[appearance];
+        const auto colour = [&](const char* name) { return QColor(QString::fromStdString(named.value(name, ""))); };
+        if (colour("card") == sea)
+            return MapColours{sea, colour("muted"), colour("primary")};
+    }
+    return std::nullopt;
+}
+
+bool close_to(QColor actual, QColor expected, int tolerance = 3) {
+    return std::abs(actual.red() - expected.red()) <= tolerance &&
+           std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+std::string colour_text(QColor colour) {
+    return colour.name().toStdString();
+}
+
+// The countries list Australia with 3 stations and Germany with 1: Australia takes the full count tint
+// (0.33), a country the list lacks the least (0.05). A press on Brazil selects it: the map flies there
+// and tints it as selected (0.42), the directory is asked for its stations, and the first row plays
+// the one it answers.
+TEST_F(RadioEndToEnd, CountTintsAndAPressOnACountry) {
+    ASSERT_NE(start_app(), 0u) << "no main window";
+    open_radio();
+    ASSERT_TRUE(wait_turning([&] {
+        return requests_for(std::string("/json/stations/search?has_geo_info=true&limit=1500") + SEARCH_SUFFIX) == 1 &&
+               requests_for("/json/countries") == 1;
+    })) << "the background loads were not sent";
+
+    const QPoint australia = whole_world_point(134.0f, -25.0f);
+    const QPoint brazil = whole_world_point(-52.0f, -10.0f);
+    std::optional<MapColours> colours;
+    QImage window;
+    const bool tinted = wait_turning([&] {
+        window = grab_window();
+        if (window.isNull())
+            return false;
+        colours = theme_map_colours(window.pixelColor(MAP_PANEL.topLeft() + QPoint(6, 6)));
+        return colours && close_to(window.pixelColor(australia), colours->tinted(0.33f)) &&
+               close_to(window.pixelColor(brazil), colours->tinted(0.05f));
+    });
+    ASSERT_TRUE(colours) << "the map's sea is no theme's card colour";
+    EXPECT_TRUE(tinted) << "Australia " << colour_text(window.pixelColor(australia)) << ", expected "
+                        << colour_text(colours->tinted(0.33f)) << "; Brazil " << colour_text(window.pixelColor(brazil))
+                        << ", expected " << colour_text(colours->tinted(0.05f));
+
+    click(brazil);
+    ASSERT_TRUE(wait_turning([&] {
+        return requests_for("/json/stations/search?countrycode=BR&limit=300&" + std::string(SEARCH_SUFFIX + 1)) == 1;
+    })) << "no request for the country's stations: "
+        << received_paths();
+    // The flight ends with Brazil in the middle of the panel, tinted as the selected country.
+    const QPoint middle = MAP_PANEL.center();
+    EXPECT_TRUE(wait_turning([&] {
+        window = grab_window();
+        return !window.isNull() && close_to(window.pixelColor(middle), colours->tinted(0.42f));
+    })) << "the middle of the map is "
+        << colour_text(window.pixelColor(middle)) << ", expected " << colour_text(colours->tinted(0.42f));
+
+    click(FIRST_ROW);
+    ASSERT_TRUE(wait_turning([&] { return requests_for("/json/url/b1") == 1; }))
+        << "the country's station did not play: " << received_paths();
+    EXPECT_EQ(m_apps.stop(std::chrono::seconds(15)), 0) << m_apps.output();
+}
+
 TEST_F(RadioEndToEnd, SearchPlaySaveAndRestart) {
     ASSERT_NE(start_app(), 0u) << "no main window";
     open_radio();
@@ -202,16 +337,15 @@ TEST_F(RadioEndToEnd, SearchPlaySaveAndRestart) {
         << "a request before the pause";
 
     // The result replaces the located list once its reply is in; a press that still met the located
-    // station (its click notice names it) is made again on the result.
+    // station (its click notice names it), or that the list's swap took from under the pointer (no
+    // notice at all), is made again on the result.
     for (int press = 0; press < 3 && requests_for("/json/url/j1") == 0; ++press) {
         const std::size_t before = requests_for("/json/url/m1");
         click(FIRST_ROW);
-        ASSERT_TRUE(wait_turning([&] {
-            return requests_for("/json/url/j1") == 1 || requests_for("/json/url/m1") > before;
-        })) << "no click notice: "
-            << m_apps.output() << received_paths();
+        (void)wait_turning([&] { return requests_for("/json/url/j1") == 1 || requests_for("/json/url/m1") > before; },
+                           8000);
     }
-    ASSERT_EQ(requests_for("/json/url/j1"), 1u);
+    ASSERT_EQ(requests_for("/json/url/j1"), 1u) << "no click notice: " << m_apps.output() << received_paths();
     ASSERT_TRUE(wait_turning([&] { return !stream.requests().empty(); })) << "the stream was not opened";
     ASSERT_TRUE(wait_turning([&] { return captured_sound(); })) << "no sound reached the disk driver";
 

@@ -127,56 +127,60 @@ TEST_P(PlaylistRewrite, reads_and_writes_back) {
 INSTANTIATE_TEST_SUITE_P(Playlists, PlaylistRewrite, ::testing::ValuesIn(PLAYLIST_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-#define TRACK_A R"({"id":"a","source":"local","title":"T","locator":"/x"})"
-#define TRACK_A_WRITTEN \
+#define JSON_TRACK_A R"({"id":"a","source":"local","title":"T","locator":"/x"})"
+#define JSON_TRACK_A_WRITTEN \
     R"({"id":"a","source":"local","title":"T","artist":"","album":"","duration_ms":null,"artwork":null,"locator":"/x","added_ms":0})"
 
 const RewriteCase PLAY_CASES[] = {
-    {"missing_flags_read_as_false_and_hidden_false_is_left_out", "[{\"key\":\"k\",\"track\":" TRACK_A ",\"at_ms\":0}]",
-     "[{\"key\":\"k\",\"track\":" TRACK_A_WRITTEN ",\"at_ms\":0,\"day_only\":false,\"in_app\":false}]"},
+    {"missing_flags_read_as_false_and_hidden_false_is_left_out",
+     "[{\"key\":\"k\",\"track\":" JSON_TRACK_A ",\"at_ms\":0}]",
+     "[{\"key\":\"k\",\"track\":" JSON_TRACK_A_WRITTEN ",\"at_ms\":0,\"day_only\":false,\"in_app\":false}]"},
     {"a_play_of_the_program_without_origin",
-     "[{\"key\":\"k\",\"track\":" TRACK_A
+     "[{\"key\":\"k\",\"track\":" JSON_TRACK_A
      ",\"at_ms\":1700000000000,\"day_only\":false,\"in_app\":true,\"hidden\":false}]",
-     "[{\"key\":\"k\",\"track\":" TRACK_A_WRITTEN ",\"at_ms\":1700000000000,\"day_only\":false,\"in_app\":true}]"},
+     "[{\"key\":\"k\",\"track\":" JSON_TRACK_A_WRITTEN ",\"at_ms\":1700000000000,\"day_only\":false,\"in_app\":true}]"},
     {"hidden_true_stands_between_source_ms_and_origin",
      "[{\"origin\":{\"name\":\"Mix\",\"id\":\"p\",\"kind\":\"playlist\"},\"hidden\":true,\"source_ms\":5,\"key\":\"k\","
-     "\"track\":" TRACK_A ",\"at_ms\":7,\"day_only\":true}]",
-     "[{\"key\":\"k\",\"track\":" TRACK_A_WRITTEN
+     "\"track\":" JSON_TRACK_A ",\"at_ms\":7,\"day_only\":true}]",
+     "[{\"key\":\"k\",\"track\":" JSON_TRACK_A_WRITTEN
      ",\"at_ms\":7,\"day_only\":true,\"in_app\":false,\"source_ms\":5,\"hidden\":true,\"origin\":{\"kind\":"
      "\"playlist\",\"id\":\"p\",\"name\":\"Mix\"}}]"},
     {"hidden_true_follows_in_app_without_source_ms",
-     "[{\"key\":\"k\",\"track\":" TRACK_A ",\"at_ms\":7,\"hidden\":true}]",
-     "[{\"key\":\"k\",\"track\":" TRACK_A_WRITTEN ",\"at_ms\":7,\"day_only\":false,\"in_app\":false,\"hidden\":true}]"},
+     "[{\"key\":\"k\",\"track\":" JSON_TRACK_A ",\"at_ms\":7,\"hidden\":true}]",
+     "[{\"key\":\"k\",\"track\":" JSON_TRACK_A_WRITTEN
+     ",\"at_ms\":7,\"day_only\":false,\"in_app\":false,\"hidden\":true}]"},
     {"a_remote_origin_writes_kind_source_id_name",
-     "[{\"key\":\"k\",\"track\":" TRACK_A ",\"at_ms\":18446744073709551615,\"origin\":{\"id\":\"x\",\"extra\":[1],"
+     "[{\"key\":\"k\",\"track\":" JSON_TRACK_A ",\"at_ms\":18446744073709551615,\"origin\":{\"id\":\"x\",\"extra\":[1],"
      "\"name\":\"N\",\"source\":\"spotify\",\"kind\":\"remote\"}}]",
-     "[{\"key\":\"k\",\"track\":" TRACK_A_WRITTEN
+     "[{\"key\":\"k\",\"track\":" JSON_TRACK_A_WRITTEN
      ",\"at_ms\":18446744073709551615,\"day_only\":false,\"in_app\":false,\"origin\":{\"kind\":\"remote\",\"source\":"
      "\"spotify\",\"id\":\"x\",\"name\":\"N\"}}]"},
-    {"origin_null_is_left_out", "[{\"key\":\"k\",\"track\":" TRACK_A ",\"at_ms\":1,\"origin\":null}]",
-     "[{\"key\":\"k\",\"track\":" TRACK_A_WRITTEN ",\"at_ms\":1,\"day_only\":false,\"in_app\":false}]"},
-    {"without_at_ms", "[{\"key\":\"k\",\"track\":" TRACK_A "}]", "unreadable: missing field `at_ms`"},
+    {"origin_null_is_left_out", "[{\"key\":\"k\",\"track\":" JSON_TRACK_A ",\"at_ms\":1,\"origin\":null}]",
+     "[{\"key\":\"k\",\"track\":" JSON_TRACK_A_WRITTEN ",\"at_ms\":1,\"day_only\":false,\"in_app\":false}]"},
+    {"without_at_ms", "[{\"key\":\"k\",\"track\":" JSON_TRACK_A "}]", "unreadable: missing field `at_ms`"},
     {"without_track", "[{\"key\":\"k\",\"at_ms\":1}]", "unreadable: missing field `track`"},
     {"a_bad_track_inside_a_play", "[{\"key\":\"k\",\"track\":{\"id\":\"a\"},\"at_ms\":1}]",
      "unreadable: missing field `source`"},
     {"kind_with_a_capital",
-     "[{\"key\":\"k\",\"track\":" TRACK_A
+     "[{\"key\":\"k\",\"track\":" JSON_TRACK_A
      ",\"at_ms\":1,\"origin\":{\"kind\":\"Playlist\",\"id\":\"p\",\"name\":\"M\"}}]",
      "unreadable: unknown variant `Playlist`, expected `playlist` or `remote`"},
-    {"kind_missing", "[{\"key\":\"k\",\"track\":" TRACK_A ",\"at_ms\":1,\"origin\":{\"id\":\"p\",\"name\":\"M\"}}]",
+    {"kind_missing",
+     "[{\"key\":\"k\",\"track\":" JSON_TRACK_A ",\"at_ms\":1,\"origin\":{\"id\":\"p\",\"name\":\"M\"}}]",
      "unreadable: missing field `kind`"},
     {"kind_a_number",
-     "[{\"key\":\"k\",\"track\":" TRACK_A ",\"at_ms\":1,\"origin\":{\"kind\":1,\"id\":\"p\",\"name\":\"M\"}}]",
+     "[{\"key\":\"k\",\"track\":" JSON_TRACK_A ",\"at_ms\":1,\"origin\":{\"kind\":1,\"id\":\"p\",\"name\":\"M\"}}]",
      "unreadable: invalid type: integer `1`"},
     {"kind_twice",
-     "[{\"key\":\"k\",\"track\":" TRACK_A
+     "[{\"key\":\"k\",\"track\":" JSON_TRACK_A
      ",\"at_ms\":1,\"origin\":{\"kind\":\"playlist\",\"kind\":\"playlist\",\"id\":\"p\",\"name\":\"M\"}}]",
      "unreadable: duplicate field `kind`"},
     {"remote_without_source",
-     "[{\"key\":\"k\",\"track\":" TRACK_A ",\"at_ms\":1,\"origin\":{\"kind\":\"remote\",\"id\":\"p\",\"name\":\"M\"}}]",
+     "[{\"key\":\"k\",\"track\":" JSON_TRACK_A
+     ",\"at_ms\":1,\"origin\":{\"kind\":\"remote\",\"id\":\"p\",\"name\":\"M\"}}]",
      "unreadable: missing field `source`"},
     {"an_origin_that_is_an_array",
-     "[{\"key\":\"k\",\"track\":" TRACK_A ",\"at_ms\":1,\"origin\":[\"playlist\",\"p\",\"M\"]}]",
+     "[{\"key\":\"k\",\"track\":" JSON_TRACK_A ",\"at_ms\":1,\"origin\":[\"playlist\",\"p\",\"M\"]}]",
      "unreadable: invalid type: sequence"},
 };
 

@@ -118,8 +118,9 @@ TEST_F(DirectoryClient, StatusBoundsAndBodies) {
         entry.script("/json/x", c.answer);
         const DirectoryReply reply = run(radio_get(entry.address(""), "/json/x"));
         EXPECT_EQ(reply.has_value(), c.succeeds) << c.answer.status << " " << c.answer.body;
-        if (!reply)
+        if (!reply) {
             EXPECT_FALSE(reply.error().empty());
+        }
     }
 }
 

@@ -79,7 +79,7 @@ TEST_F(RadioStoreTest, RemovingLibraryTracksDropsTheirStations) {
 TEST_F(RadioStoreTest, StationsWithoutPositionsLeaveTheMapTableUntouched) {
     const RadioStore store = radio_store();
     int runs = 0;
-    auto effect = framework::reactive::create_effect([&] {
+    [[maybe_unused]] auto effect = framework::reactive::create_effect([&] {
         store.located.track();
         ++runs;
     });

@@ -5,6 +5,7 @@
 #include "framework/reactive/memo.h"
 #include "framework/ui/animation/animated_value.h"
 #include "framework/ui/canvas/canvas_element.h"
+#include "framework/ui/canvas/qt_paint.h"
 #include "framework/ui/element/ui.h"
 #include "framework/ui/input/gestures.h"
 #include "framework/ui/theme/theme_state.h"
@@ -20,9 +21,12 @@
 #include "player/store/player_actions.h"
 #include "radio/map_drawing.h"
 #include "radio/map_hits.h"
+#include "radio/map_picture.h"
 #include "radio/radio_store.h"
 #include "radio/station_tracks.h"
 #include "radio/world_map.h"
+
+#include <QPainter>
 
 #include <chrono>
 #include <limits>
@@ -64,8 +68,12 @@ radio::UuidSet uuid_set(const radio::StationList& stations) {
     return set;
 }
 
+float pan_offset(const anim::AnimatedValue& value) {
+    return value.is_released() ? 0.0f : value.get();
+}
+
 fw::ui::canvas::Number live_pan(std::string name, anim::AnimatedValue value) {
-    return fw::ui::canvas::Number::live(std::move(name), [value] { return value.is_released() ? 0.0f : value.get(); });
+    return fw::ui::canvas::Number::live(std::move(name), [value] { return pan_offset(value); });
 }
 
 Element map_button(kit::Icon icon, const char* label_key, const char* test_id, std::function<void()> action) {
@@ -177,10 +185,21 @@ Element map_canvas(RadioDirectoryState state, rx::Memo<radio::UuidSet> listed, r
             });
         });
     };
+    // Painted from a kept picture, so a drag only moves an image.
+    auto picture = std::make_shared<radio::MapPicture>();
+    auto paint = [picture, pan_x, pan_y](const fw::ui::canvas::CanvasView& view, QPainter& painter,
+                                         const QSizeF& size) {
+        rx::untrack([&] {
+            const QPointF pan(pan_offset(pan_x), pan_offset(pan_y));
+            const QColor background = fw::ui::canvas::to_qcolor(radio::map_colour(map_palette().map_background));
+            picture->paint(view.drawing(), painter, size, pan, background);
+        });
+    };
     Element canvas =
         fw::ui::canvas_element(
             std::move(draw),
-            {.on_size = [state](fw::ui::layout::Size size) { set_map_viewport(state, size.width, size.height); }})
+            {.on_size = [state](fw::ui::layout::Size size) { set_map_viewport(state, size.width, size.height); },
+             .painter = std::move(paint)})
             .style(
                 style()
                     .absolute()

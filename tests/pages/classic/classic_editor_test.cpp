@@ -377,9 +377,10 @@ TEST_P(ClassicStackPicture, the_three_windows_stack_at_their_sizes) {
     EXPECT_EQ(h.rect(find("classic-eq-host")), QRectF(0, 116 * scale, 275 * scale, 116 * scale));
     EXPECT_EQ(h.rect(find("classic-playlist")), QRectF(0, 232 * scale, 275 * scale, 232 * scale));
     EXPECT_EQ(slots_built(), 13u);
-    if (const char* folder = std::getenv("TOLVEX_SCREENSHOT_DIR"))
+    if (const char* folder = std::getenv("TOLVEX_SCREENSHOT_DIR")) {
         EXPECT_TRUE(
             h.save_png(std::filesystem::path(folder) / ("classic-stack-scale-" + std::to_string(GetParam()) + ".png")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ClassicStackPicture, ::testing::Values(1, 2));

@@ -239,7 +239,7 @@ TEST_F(ClassicEqTest, AutoRemembersTheCurveOnEveryWriteAndRestoresItWhenATrackSt
 }
 
 TEST_F(ClassicEqTest, AnUnreadableCurveMapIsCopiedAsideBeforeTheFirstStoreReplacesIt) {
-    m_memory->set("tolvex.eq.tracks", "{not json");
+    ASSERT_TRUE(m_memory->set("tolvex.eq.tracks", "{not json"));
     mount_eq(1);
     settings::update_settings([](settings::Settings& s) { s.eq.is_auto = true; });
     start_sessions();

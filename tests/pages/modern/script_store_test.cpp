@@ -53,10 +53,12 @@ TEST(ScriptStoreText, reads_leniently_and_refuses_what_is_not_an_object_of_texts
         SCOPED_TRACE(c.text.substr(0, 40));
         const auto read = modern::read_script_store(c.text);
         EXPECT_EQ(read.has_value(), c.read.has_value());
-        if (read && c.read)
+        if (read && c.read) {
             EXPECT_EQ(*read, *c.read);
-        if (!read)
+        }
+        if (!read) {
             EXPECT_FALSE(read.error().empty());
+        }
     }
 }
 

@@ -141,8 +141,9 @@ TEST_F(SkinElements, the_tree_follows_the_objects_and_a_changed_view_touches_onl
         ++expected_writes;
         EXPECT_EQ(element_of(play), play_element);  // bound, never rebuilt
         EXPECT_EQ(h.style_of(play_element).is_hidden(), c.hidden);
-        if (!c.hidden)
+        if (!c.hidden) {
             EXPECT_EQ(h.rect(play_element), c.rect);
+        }
         EXPECT_EQ(m_writes[play], expected_writes);
         EXPECT_EQ(m_writes[eq], 1);
         EXPECT_EQ(h.rect(eq_element), eq_rect);

@@ -24,7 +24,7 @@ protected:
 TEST_F(SkinActivation, AClassicSkinLoadsAndIsSaved) {
     put_skin("My_Blue_Skin.wsz", classic_skin_file(0x0000FF));
     std::vector<bool> busy;
-    auto watch = framework::reactive::create_effect([&] { busy.push_back(use_skins().busy.get()); });
+    [[maybe_unused]] auto watch = framework::reactive::create_effect([&] { busy.push_back(use_skins().busy.get()); });
     ASSERT_TRUE(run(activate_skin("My_Blue_Skin.wsz")).has_value());
     const auto classic = use_skins().classic.get_untracked();
     ASSERT_TRUE(classic.has_value());

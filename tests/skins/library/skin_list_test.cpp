@@ -29,7 +29,7 @@ TEST_F(SkinList, ListsSkinFilesInOrderWithLabelsAndPreviewsEachOnce) {
     put_skin("x.wal.zip", "not an archive");
     put_skin(".hidden.wsz", classic_skin_file(0x0000AA));
     int list_runs = 0;
-    auto watch = framework::reactive::create_effect([&] {
+    [[maybe_unused]] auto watch = framework::reactive::create_effect([&] {
         (void)use_skins().installed.get();
         ++list_runs;
     });
@@ -77,7 +77,7 @@ TEST_F(SkinList, AModernSkinShowsTheScreenshotItCarries) {
 
 TEST_F(SkinList, AnEmptyCollectionGivesAnEmptyListAndNoPreviews) {
     int list_runs = 0;
-    auto watch = framework::reactive::create_effect([&] {
+    [[maybe_unused]] auto watch = framework::reactive::create_effect([&] {
         (void)use_skins().installed.get();
         ++list_runs;
     });

@@ -32,8 +32,12 @@ std::shared_ptr<ViewMap> views() {
 
 Element canvas_element(canvas::CanvasView::DrawFunction draw, CanvasElementOptions options) {
     auto holder = std::make_shared<canvas::CanvasView>();
-    Element element = canvas_box([holder](QPainter& painter, const QSizeF& size) {
-        if (holder->is_valid())
+    Element element = canvas_box([holder, custom = std::move(options.painter)](QPainter& painter, const QSizeF& size) {
+        if (!holder->is_valid())
+            return;
+        if (custom)
+            custom(*holder, painter, size);
+        else
             holder->paint(painter, size);
     });
     auto& store = ElementStore::current();

@@ -12,13 +12,19 @@
 #include "framework/ui/canvas/canvas_view.h"
 #include "framework/ui/element/element.h"
 
+#include <QSizeF>
+
 #include <functional>
 
 namespace framework::ui {
 
+// How the element paints its view: given the view, the painter (element coordinates) and the size.
+using CanvasPainter = std::function<void(const canvas::CanvasView&, QPainter&, const QSizeF&)>;
+
 struct CanvasElementOptions {
     canvas::ImageLoader loader;                 // empty: the image store's load_image
     std::function<void(layout::Size)> on_size;  // after each layout that changed the size
+    CanvasPainter painter;                      // empty: the view paints through its own layer
 };
 
 Element canvas_element(canvas::CanvasView::DrawFunction draw, CanvasElementOptions options = {});

@@ -1,11 +1,13 @@
 #include "framework/ui/canvas/replay.h"
 
 #include "framework/ui/canvas/drawing.h"
+#include "framework/ui/canvas/fill_pairs.h"
 #include "framework/ui/canvas/image_cache.h"
 #include "framework/ui/canvas/limits.h"
 #include "framework/ui/canvas/path_builder.h"
 #include "framework/ui/canvas/qt_paint.h"
 #include "framework/ui/canvas/shadow.h"
+#include "framework/ui/canvas/sprite_stamp.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -13,6 +15,7 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -103,9 +106,15 @@ public:
     ReplayReport run(const Drawing& drawing) {
         m_painter.save();
         m_painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-        for (const Command& command : drawing.commands()) {
+        const std::vector<Command>& commands = drawing.commands();
+        for (std::size_t i = 0; i < commands.size(); ++i) {
             ++m_report.commands;
-            std::visit([this](const auto& c) { apply(c); }, command);
+            if (paint_fill_pair(commands, i)) {
+                m_report.commands += 2;
+                i += 2;
+                continue;
+            }
+            std::visit([this](const auto& c) { apply(c); }, commands[i]);
         }
         // Saves left open still hold painter states.
         for (std::size_t i = 0; i < m_stack.size(); ++i)
@@ -115,6 +124,23 @@ public:
     }
 
 private:
+    // An opaque fill of a shared path and a second fill of it right after, painted as one fill of the
+    // second colour blended onto the first (see fill_pairs.h); false when commands[at] starts no such pair.
+    bool paint_fill_pair(const std::vector<Command>& commands, std::size_t at) {
+        const auto* under = std::get_if<Colour>(&m_state.fill);
+        if (!under || under->a != 255 || m_state.global_alpha != 1.0F ||
+            m_state.composite != CompositeOperation::SourceOver || m_state.shadow.is_visible())
+            return false;
+        const std::optional<Colour> over = second_fill_of_pair(commands, at);
+        const std::optional<Colour> blended = over ? blend_onto_opaque(*under, *over) : std::nullopt;
+        if (!blended)
+            return false;
+        m_state.fill = *blended;
+        apply(std::get<command::Fill>(commands[at]));
+        m_state.fill = *over;
+        return true;
+    }
+
     // State.
     void apply(const command::Save&) {
         if (m_stack.size() >= MAX_SAVE_DEPTH) {
@@ -157,31 +183,67 @@ private:
     // The current path, kept in canvas coordinates (each point through the transform of its moment).
     void apply(const command::BeginPath&) {
         m_builder.begin();
+        m_held.clear();
         m_dots.clear();
         m_dots_only = true;
         m_dot_radius = 0.0;
         m_dot_move.reset();
     }
     void apply(const command::MoveTo& c) {
-        m_builder.move_to(c.x.value(), c.y.value(), m_painter.transform());
         if (m_dot_move)
-            m_dots_only = false;
+            leave_dots();
+        const HeldStep step{false, {c.x.value(), c.y.value()}, m_painter.transform()};
+        if (m_dots_only)
+            m_held.push_back(step);
+        else
+            add_step(step);
         m_dot_move = m_painter.transform().map(QPointF(c.x.value(), c.y.value()));
     }
     void apply(const command::LineTo& c) {
+        leave_dots();
         m_builder.line_to(c.x.value(), c.y.value(), m_painter.transform());
-        m_dots_only = false;
     }
     void apply(const command::Arc& c) {
-        m_builder.arc(c.cx.value(), c.cy.value(), c.radius.value(), c.start.value(), c.end.value(), c.counter_clockwise,
-                      m_painter.transform());
         note_dot(c);
+        const HeldStep step{true,
+                            {c.cx.value(), c.cy.value(), c.radius.value(), c.start.value(), c.end.value()},
+                            m_painter.transform(),
+                            c.counter_clockwise};
+        if (m_dots_only)
+            m_held.push_back(step);
+        else
+            add_step(step);
     }
     void apply(const command::RoundRect& c) {
+        leave_dots();
         m_builder.round_rect(c.x.value(), c.y.value(), c.w.value(), c.h.value(),
                              {c.radii[0].value(), c.radii[1].value(), c.radii[2].value(), c.radii[3].value()},
                              m_painter.transform());
+    }
+
+    // While the current path may still be painted as dots, its moves and arcs are held instead of being
+    // built into the path; they are built, in order, once anything else needs the path.
+    struct HeldStep {
+        bool arc = false;
+        std::array<float, 5> values{};  // move: x y; arc: cx cy radius start end
+        QTransform transform;
+        bool counter_clockwise = false;
+    };
+    void add_step(const HeldStep& step) {
+        const auto& v = step.values;
+        if (step.arc)
+            m_builder.arc(v[0], v[1], v[2], v[3], v[4], step.counter_clockwise, step.transform);
+        else
+            m_builder.move_to(v[0], v[1], step.transform);
+    }
+    void build_held() {
+        for (const HeldStep& step : m_held)
+            add_step(step);
+        m_held.clear();
+    }
+    void leave_dots() {
         m_dots_only = false;
+        build_held();
     }
 
     // A path made only of many whole circles of one radius, each begun by a move to its start (a map's
@@ -198,7 +260,7 @@ private:
         const double radius = r * std::abs(t.m11());
         if (!finite({cx, cy, r, start}) || !(r > 0.0F) || std::abs(sweep) < 2 * std::numbers::pi || !uniform ||
             !begun || (!m_dots.empty() && radius != m_dot_radius)) {
-            m_dots_only = false;
+            leave_dots();
         } else {
             m_dot_radius = radius;
             m_dots.push_back(t.map(QPointF(cx, cy)));
@@ -208,7 +270,7 @@ private:
 
     bool paints_as_dots() const {
         return m_dots_only && m_dots.size() > static_cast<std::size_t>(SPLIT_SHAPES_ABOVE) &&
-               !m_state.shadow.is_visible() && m_dot_radius < 64.0;
+               !m_state.shadow.is_visible() && m_dot_radius < 64.0 && m_painter.transform().isInvertible();
     }
 
     // fill: the brush; stroke: the pen (its width in device pixels).
@@ -238,21 +300,25 @@ private:
             bounds |= QRectF(centre.x() - middle, centre.y() - middle, side, side);
         bool invertible = false;
         const QRectF user_bounds = m_painter.transform().inverted(&invertible).mapRect(bounds);
+        std::vector<QPoint> corners;
+        corners.reserve(m_dots.size());
+        for (const QPointF& centre : m_dots)
+            corners.emplace_back(static_cast<int>(std::round(centre.x() - middle)),
+                                 static_cast<int>(std::round(centre.y() - middle)));
         paint(user_bounds, [&](QPainter& p) {
             p.save();
             p.resetTransform();
-            for (const QPointF& centre : m_dots)
-                p.drawImage(QPointF(std::round(centre.x() - middle), std::round(centre.y() - middle)), dot);
+            stamp_sprite(p, dot, corners, StampOrder::Any);
             p.restore();
         });
     }
     void apply(const command::Rect& c) {
+        leave_dots();
         m_builder.rect(c.x.value(), c.y.value(), c.w.value(), c.h.value(), m_painter.transform());
-        m_dots_only = false;
     }
     void apply(const command::ClosePath&) {
+        leave_dots();
         m_builder.close();
-        m_dots_only = false;
     }
 
     // The path a fill, stroke or clip uses, in the current user coordinates.
@@ -265,6 +331,7 @@ private:
             }
             return found->second;
         }
+        build_held();
         bool invertible = false;
         const QTransform inverse = m_painter.transform().inverted(&invertible);
         if (!invertible)
@@ -273,19 +340,19 @@ private:
     }
 
     void apply(const command::Fill& c) {
-        auto path = user_path(c.path);
-        if (!path)
-            return skip();
-        path->setFillRule(c.rule == FillRule::Evenodd ? Qt::OddEvenFill : Qt::WindingFill);
         const QBrush brush = to_qbrush(m_state.fill);
-        const auto key = [&] {
-            return shape_key((c.rule == FillRule::Evenodd ? "fill evenodd " : "fill nonzero ") + describe(m_state.fill),
-                             *path);
-        };
         if (!c.path && paints_as_dots() && brush.style() == Qt::SolidPattern) {
             paint_dots(brush, std::nullopt);
             return;
         }
+        auto path = user_path(c.path);
+        if (!path)
+            return skip();
+        path->setFillRule(c.rule == FillRule::Evenodd ? Qt::OddEvenFill : Qt::WindingFill);
+        const auto key = [&] {
+            return shape_key((c.rule == FillRule::Evenodd ? "fill evenodd " : "fill nonzero ") + describe(m_state.fill),
+                             *path);
+        };
         if (c.rule == FillRule::Nonzero) {
             if (const std::vector<QPainterPath> shapes = split_shapes(*path); !shapes.empty()) {
                 paint(
@@ -302,9 +369,6 @@ private:
             path->boundingRect(), [&](QPainter& p) { p.fillPath(*path, brush); }, key);
     }
     void apply(const command::Stroke& c) {
-        auto path = user_path(c.path);
-        if (!path)
-            return skip();
         if (!c.path && paints_as_dots()) {
             const QPen pen = current_pen();
             if (pen.brush().style() == Qt::SolidPattern) {
@@ -312,6 +376,9 @@ private:
                 return;
             }
         }
+        auto path = user_path(c.path);
+        if (!path)
+            return skip();
         stroke_path(*path);
     }
     void apply(const command::Clip& c) {
@@ -575,6 +642,7 @@ private:
     double m_dot_radius = 0.0;
     bool m_dots_only = true;
     std::optional<QPointF> m_dot_move;
+    std::vector<HeldStep> m_held;
     std::unordered_map<const Path2D*, QPainterPath> m_shared_paths;
     ReplayReport m_report;
 };

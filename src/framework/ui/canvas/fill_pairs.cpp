@@ -1,0 +1,39 @@
+#include "framework/ui/canvas/fill_pairs.h"
+
+#include <cstdint>
+
+namespace framework::ui::canvas {
+
+namespace {
+
+// x·a/255 the way the raster engine rounds it.
+std::uint32_t byte_mul(std::uint32_t x, std::uint32_t a) {
+    const std::uint32_t t = x * a;
+    return (t + (t >> 8) + 0x80) >> 8;
+}
+
+}  // namespace
+
+std::optional<Colour> blend_onto_opaque(Colour under, Colour over) {
+    if (under.a != 255)
+        return std::nullopt;
+    const std::uint32_t a = over.a;
+    const auto channel = [a](std::uint8_t base, std::uint8_t top) {
+        return static_cast<std::uint8_t>(byte_mul(top, a) + byte_mul(base, 255 - a));
+    };
+    return Colour{channel(under.r, over.r), channel(under.g, over.g), channel(under.b, over.b), 255};
+}
+
+std::optional<Colour> second_fill_of_pair(std::span<const Command> commands, std::size_t at) {
+    if (at + 2 >= commands.size())
+        return std::nullopt;
+    const auto* first = std::get_if<command::Fill>(&commands[at]);
+    const auto* style = std::get_if<command::SetFillStyle>(&commands[at + 1]);
+    const auto* second = std::get_if<command::Fill>(&commands[at + 2]);
+    if (!first || !style || !second || !first->path || first->path != second->path || first->rule != second->rule)
+        return std::nullopt;
+    const auto* colour = std::get_if<Colour>(&style->paint);
+    return colour && colour->a < 255 ? std::optional<Colour>(*colour) : std::nullopt;
+}
+
+}  // namespace framework::ui::canvas
