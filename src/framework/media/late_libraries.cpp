@@ -8,12 +8,11 @@
 // A library or function that cannot be loaded ends the process with the loader's message: the program
 // was built against them and cannot go on without them.
 
-#include <dlfcn.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <mutex>
 #include <vector>
 
