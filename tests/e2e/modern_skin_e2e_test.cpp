@@ -3,9 +3,12 @@
 // a queued tone. The skin's visible containers open as frameless windows named after them (the hidden
 // one does not); its script reads the kept value, asks to play (the tone reaches SDL's disk driver), hears
 // that playback started, and what it stores is in storage.json, also after a restart. A skin drawn in code
-// is played, turned down and asked for its equalizer through its own buttons, pressed with xdotool.
+// is played, turned down, stopped, switched to its compact layout and asked for its equalizer through its own
+// buttons, pressed with xdotool; its windows asked to close hide the equalizer, return to the app, or end
+// the program while the app's window is hidden.
 
 #include "e2e/app_process.h"
+#include "e2e/window_close_request.h"
 #include "e2e/x_session.h"
 #include "support/temp_folder.h"
 #include "support/wal/deck_skin_fixture.h"
@@ -50,18 +53,12 @@ std::string deck_skin() {
     });
 }
 
-// Deck drawn in code (tests/support/wal/deck_skin_fixture.h) with a script that stores what it hears.
+// Deck drawn in code (tests/support/wal/deck_skin_fixture.h), with its stop button and compact layout, and a
+// script that stores what it hears and shows it in the layout's status text.
 std::string drawn_deck_skin() {
-    const auto script = assemble_maki_or_fail(R"(
-        class System
-        var sys System listen
-        event sys onPlay played
-        event sys onStop stopped
-        played: push sys; push "playing"; push "state"; call System.setPublicString argc 2; pop; ret
-        stopped: push sys; push "stopped"; push "state"; call System.setPublicString argc 2; pop; ret
-    )");
-    return make_zip(
-        deck_skin_files("scripts/deck.maki", {{"scripts/deck.maki", std::string(script.begin(), script.end())}}));
+    const auto script = assemble_maki_or_fail(DECK_STATE_SCRIPT);
+    return make_zip(deck_skin_files(
+        "scripts/deck.maki", {{"scripts/deck.maki", std::string(script.begin(), script.end())}}, DeckControls::Full));
 }
 
 class ModernSkinEndToEnd : public EndToEndTest {
@@ -187,10 +184,59 @@ TEST_F(ModernSkinEndToEnd, the_skins_buttons_play_set_the_volume_and_open_the_eq
     EXPECT_TRUE(wait_for([&] { return stored_volume() >= 0.0 && stored_volume() < 0.2; }, 10s))
         << "volume before " << before << ", now " << stored_volume();
 
-    // The eq button (44, 4, 16 x 12) shows the equalizer's container as its own window.
+    // The eq button (44, 4, 16 x 12) shows the equalizer's container as its own window; asked to close, the
+    // window goes and the process stays.
     click(on_screen(raised_main(), QPoint(52, 10)));
-    EXPECT_TRUE(wait_for([&] { return !s_x->windows_named("Deck Equalizer").empty(); }, 10s)) << m_apps.output();
+    ASSERT_TRUE(wait_for([&] { return !s_x->windows_named("Deck Equalizer").empty(); }, 10s)) << m_apps.output();
+    ASSERT_TRUE(send_close_request(s_x->display(), s_x->windows_named("Deck Equalizer").front()));
+    EXPECT_TRUE(wait_for([&] { return s_x->windows_named("Deck Equalizer").empty(); }, 10s)) << m_apps.output();
+    EXPECT_NE(m_apps.process_id(), 0);
+
+    // The stop button (64, 4, 16 x 12): the script hears playback stop.
+    click(on_screen(raised_main(), QPoint(72, 10)));
+    EXPECT_TRUE(wait_for([&] { return skin_store().value("state", "") == "stopped"; }, 10s)) << skin_store().dump();
+
+    // Closing the main skin window while the app's window shows returns to the app: the skin's windows go,
+    // the app's window stays, and the program runs on.
+    ASSERT_TRUE(s_x->is_viewable(m_main));
+    ASSERT_TRUE(send_close_request(s_x->display(), s_x->windows_named(MAIN_NAME).front()));
+    EXPECT_TRUE(wait_for([&] { return s_x->windows_named(MAIN_NAME).empty(); }, 10s)) << m_apps.output();
+    EXPECT_TRUE(wait_for([&] {
+        const auto settings = stored_value(data(), "tolvex.settings");
+        return settings.is_object() && settings.value("player_mode", "") == "modern";
+    })) << stored_value(data(), "tolvex.settings").dump();
+    EXPECT_TRUE(s_x->is_viewable(m_main));
+    EXPECT_NE(m_apps.process_id(), 0);
     EXPECT_EQ(m_apps.stop(20s), 0);
+}
+
+TEST_F(ModernSkinEndToEnd, a_restart_keeps_the_layout_chosen_and_closing_the_skin_with_the_app_hidden_quits) {
+    ASSERT_TRUE(make_sine_file(tone(), 440, 60)) << "ffmpeg could not make the tone";
+    seed(drawn_deck_skin());
+    start();
+    // The switch button (64, 16, 16 x 6) shows the compact layout (60 x 20) in the main container's window.
+    click(on_screen(raised_main(), QPoint(72, 19)));
+    ASSERT_TRUE(wait_for(
+        [&] {
+            const auto windows = s_x->windows_named(MAIN_NAME);
+            return !windows.empty() && s_x->geometry(windows.front()).value_or(QRect()).size() == QSize(60, 20);
+        },
+        10s))
+        << m_apps.output();
+    EXPECT_EQ(m_apps.stop(20s), 0);
+    EXPECT_EQ(skin_store().value("layout_main", ""), "compact") << skin_store().dump();
+
+    start();
+    const unsigned long main = s_x->windows_named(MAIN_NAME).front();
+    EXPECT_TRUE(wait_for([&] { return s_x->geometry(main).value_or(QRect()).size() == QSize(60, 20); }, 10s));
+
+    // The app's window asked to close only hides while the skin shows; the skin's main window asked to
+    // close then ends the program cleanly.
+    ASSERT_TRUE(send_close_request(s_x->display(), m_main));
+    ASSERT_TRUE(wait_for([&] { return !s_x->is_viewable(m_main); }, 10s)) << m_apps.output();
+    EXPECT_NE(m_apps.process_id(), 0);
+    ASSERT_TRUE(send_close_request(s_x->display(), s_x->windows_named(MAIN_NAME).front()));
+    EXPECT_EQ(m_apps.wait_for_exit(20s), 0) << m_apps.output();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "pages/modern/skin_windows.h"
 #include "player/store/player_store.h"
 #include "support/wal/deck_skin_fixture.h"
+#include "wal/engine/skin_objects/player_events.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -151,6 +152,35 @@ TEST_F(SkinElements, the_tree_follows_the_objects_and_a_changed_view_touches_onl
     // Marked changed with nothing different: no write at all.
     change(play, [](auto&) {});
     EXPECT_EQ(m_writes[play], expected_writes);
+}
+
+// Deck with its full controls: the script's answer to playback starting and stopping is stored and shown
+// in the status text's view.
+TEST_F(SkinElements, the_scripts_answer_to_playback_shows_in_the_status_text) {
+    const auto script = tolvex::testing::assemble_maki_or_fail(tolvex::testing::DECK_STATE_SCRIPT);
+    show_main(modern_skin_from(tolvex::testing::deck_skin_files(
+        "scripts/deck.maki", {{"scripts/deck.maki", std::string(script.begin(), script.end())}},
+        tolvex::testing::DeckControls::Full)));
+    const std::uint32_t status = object_named("status");
+    const struct {
+        std::int32_t player_status;
+        const char* shown;
+    } cases[] = {{1, "playing"}, {0, "stopped"}, {1, "playing"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        on_host([&](ModernHostState& state) {
+            wal::engine::PlayerSnapshot player = state.engine.last_player;
+            player.status = c.player_status;
+            wal::engine::dispatch_player_events(state.engine, player);
+            EXPECT_EQ(state.engine.script_store["state"], c.shown);
+        });
+        modern::modern_page_wiring();
+        h.settle();
+        const auto view = modern::object_view_signal(status).get_untracked();
+        const auto* text = std::get_if<wal::views::visuals::Text>(&view.visual);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, c.shown);
+    }
 }
 
 TEST_F(SkinElements, children_keep_their_elements_when_reordered_and_only_a_removed_one_goes) {

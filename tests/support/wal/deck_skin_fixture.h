@@ -2,7 +2,9 @@
 // "Deck", a modern skin drawn in code for the skin windows' pictures, the end-to-end runs and the
 // screenshots: a main container (a movable background, play and eq buttons with pressed and hovered
 // looks, a toggle button, a volume slider, a bitmap-font time and a half-transparent 30 x 30 layer) and an
-// equalizer container. Every picture is made here from its coordinates, so the files are the test's own.
+// equalizer container. With its controls the main container also has a stop button, a status text and a
+// second, compact layout with buttons switching between the two. Every picture is made here from its
+// coordinates, so the files are the test's own.
 // Test code only (Qt's image writer encodes the PNGs).
 
 #include "support/zip_fixture.h"
@@ -58,8 +60,27 @@ inline std::string deck_font_png() {
     });
 }
 
+// Whether Deck's main container has its stop button, status text and compact layout: the pictures are
+// drawn without them, the end-to-end runs use them.
+enum class DeckControls { Pictured, Full };
+
+// Deck's script for its full controls (the source the test assembler reads): it stores "playing" or
+// "stopped" under "state" as playback starts or stops and shows the same word in the status text.
+inline constexpr const char* DECK_STATE_SCRIPT = R"(
+    class System
+    var sys System listen
+    event sys onPlay played
+    event sys onStop stopped
+    played: push sys; push "playing"; push "state"; call System.setPublicString argc 2; pop
+            push sys; call System.getScriptGroup argc 0; push "status"; call Group.getObject argc 1
+            push "playing"; call Text.setText argc 1; pop; ret
+    stopped: push sys; push "stopped"; push "state"; call System.setPublicString argc 2; pop
+             push sys; call System.getScriptGroup argc 0; push "status"; call Group.getObject argc 1
+             push "stopped"; call Text.setText argc 1; pop; ret
+)";
+
 // The skin.xml of Deck with `script` (a file name, or none) loaded by the main layout's script tag.
-inline std::string deck_skin_xml(const std::string& script = {}) {
+inline std::string deck_skin_xml(const std::string& script = {}, DeckControls controls = DeckControls::Pictured) {
     std::string xml =
         "<WinampAbstractionLayer><elements>"
         "<bitmap id=\"bg\" file=\"img/bg.png\"/>"
@@ -84,10 +105,23 @@ inline std::string deck_skin_xml(const std::string& script = {}) {
         "<slider id=\"volume\" x=\"4\" y=\"24\" w=\"60\" h=\"8\" action=\"volume\" barmiddle=\"bar\" thumb=\"thumb\"/>"
         "<text id=\"time\" x=\"66\" y=\"22\" w=\"20\" h=\"12\" font=\"digits\" text=\"1:23\" align=\"center\"/>"
         "<layer id=\"half\" image=\"half\" x=\"88\" y=\"4\" w=\"30\" h=\"30\"/>";
+    if (controls == DeckControls::Full)
+        xml +=
+            "<button id=\"stop\" x=\"64\" y=\"4\" w=\"16\" h=\"12\" image=\"tog\" action=\"stop\"/>"
+            "<button id=\"tocompact\" x=\"64\" y=\"16\" w=\"16\" h=\"6\" image=\"eqb\" action=\"switch\" "
+            "param=\"compact\"/>"
+            "<text id=\"status\" x=\"0\" y=\"34\" w=\"88\" h=\"6\" text=\"\"/>";
     if (!script.empty())
         xml += "<script file=\"" + script + "\"/>";
+    xml += "</layout>";
+    if (controls == DeckControls::Full)
+        xml +=
+            "<layout id=\"compact\" w=\"60\" h=\"20\">"
+            "<layer id=\"cbg\" image=\"eqbg\" x=\"0\" y=\"0\" w=\"60\" h=\"20\"/>"
+            "<button id=\"tonormal\" x=\"4\" y=\"4\" w=\"16\" h=\"12\" image=\"eqb\" action=\"switch\" "
+            "param=\"normal\"/></layout>";
     xml +=
-        "</layout></container>"
+        "</container>"
         "<container id=\"eq\" name=\"Deck Equalizer\" default_visible=\"0\"><layout id=\"eqnormal\" w=\"60\" "
         "h=\"30\"><layer id=\"eqbg\" image=\"eqbg\" x=\"0\" y=\"0\" w=\"60\" h=\"30\"/></layout></container>"
         "</WinampAbstractionLayer>";
@@ -95,9 +129,10 @@ inline std::string deck_skin_xml(const std::string& script = {}) {
 }
 
 // The files of Deck, skin.xml first; `extra` (a script, say) goes after them.
-inline std::vector<ZipEntrySpec> deck_skin_files(const std::string& script = {}, std::vector<ZipEntrySpec> extra = {}) {
+inline std::vector<ZipEntrySpec> deck_skin_files(const std::string& script = {}, std::vector<ZipEntrySpec> extra = {},
+                                                 DeckControls controls = DeckControls::Pictured) {
     std::vector<ZipEntrySpec> files{
-        {"skin.xml", deck_skin_xml(script)},
+        {"skin.xml", deck_skin_xml(script, controls)},
         {"img/bg.png",
          deck_png(120, 40, [](int x, int y) { return QColor(30 + x / 4, 34 + y, 48 + (x + y) % 8, 255); })},
         {"img/play.png", deck_button_png(QColor(200, 200, 210), QColor(60, 130, 220))},
