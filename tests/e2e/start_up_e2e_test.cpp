@@ -1,6 +1,7 @@
-// What the real program loads to show its first window: a start with no web view and no video maps no
-// Qt WebEngine or Qt Multimedia library and creates no OpenGL context (no GL driver is mapped). The
-// libraries are read from the running program's /proc/<pid>/maps once its main window is up.
+// What the real program loads to show its first window: a start with no web view, no video and nothing
+// played maps no Qt WebEngine, Qt Multimedia, FFmpeg or SDL library and creates no OpenGL context (no GL
+// driver is mapped). The libraries are read from the running program's /proc/<pid>/maps once its main
+// window is up.
 
 #include "e2e/app_process.h"
 #include "e2e/x_session.h"
@@ -35,7 +36,7 @@ protected:
     AppProcesses m_apps;
 };
 
-TEST_F(StartUp, a_start_without_web_views_or_video_maps_no_web_engine_multimedia_or_gl_driver) {
+TEST_F(StartUp, a_start_without_web_views_video_or_playback_maps_no_web_engine_multimedia_codecs_audio_or_gl_driver) {
     ASSERT_NE(m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_data.path()})), 0u);
     const auto libraries = mapped_libraries(m_apps.process_id());
     ASSERT_TRUE(std::ranges::any_of(libraries, [](const std::string& name) {
@@ -43,6 +44,10 @@ TEST_F(StartUp, a_start_without_web_views_or_video_maps_no_web_engine_multimedia
     })) << "the maps were not read";
     for (const std::string& name : libraries) {
         EXPECT_FALSE(name.starts_with("libQt6WebEngine") || name.starts_with("libQt6Multimedia")) << name;
+        // FFmpeg (and the codec libraries it links) and SDL are loaded at the first playback.
+        EXPECT_FALSE(name.starts_with("libavcodec") || name.starts_with("libavformat") ||
+                     name.starts_with("libavutil") || name.starts_with("libSDL2"))
+            << name;
         EXPECT_FALSE(name.starts_with("libtolvex_")) << name << ": a module is loaded at its first use";
         // Mesa's drivers and LLVM are loaded only when an OpenGL context is made.
         EXPECT_FALSE(name.ends_with("_dri.so") || name.starts_with("libLLVM")) << name;
