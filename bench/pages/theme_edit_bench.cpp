@@ -47,7 +47,7 @@ void BM_theme_live_edit_step(benchmark::State& state) {
     fw::desktop::AppCore core(fw::desktop::AppCoreParts{"tolvex-bench", std::nullopt, &life, &services, media});
     tolvex::settings::init();
     tolvex::backdrops::init();
-    const auto application = tolvex::root::create_theme_application();
+    [[maybe_unused]] const auto application = tolvex::root::create_theme_application();
     h.mount([] {
         return fw::ui::box(fw::ui::style().grow(1).min_height(0).padding(24).background(fw::ui::token("background")))
             .child(tolvex::pages::theme_section());
@@ -63,7 +63,7 @@ void BM_theme_live_edit_step(benchmark::State& state) {
     h.pointer_move(QPointF(track.left() + 40, y));
     // Counts the settings changes, to show that every step reached the settings.
     int changes = 0;
-    const auto counter = fw::reactive::create_effect([&changes] {
+    [[maybe_unused]] const auto counter = fw::reactive::create_effect([&changes] {
         (void)tolvex::settings::use_settings_ctx().with([](const auto& s) { return s.custom_theme; });
         ++changes;
     });
