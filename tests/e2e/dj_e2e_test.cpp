@@ -114,8 +114,8 @@ protected:
         return sound.empty() ? 0.0 : peak_frequency(sound, RATE);
     }
 
-    // Starts the program on the stored queue, plays, and opens the DJ page once sound flows.
-    void play_and_open_the_deck() {
+    // Starts the program on the stored queue, its sound going to the capture file, and waits for its shell.
+    void start_capturing() {
         m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
                                                              .audio_driver = "disk",
                                                              .log = "info,kyv_app_tolvex::shell=debug",
@@ -123,6 +123,11 @@ protected:
         ASSERT_NE(m_window, 0u);
         ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
         ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
+    }
+
+    // Starts the program on the stored queue, plays, and opens the DJ page once sound flows.
+    void play_and_open_the_deck() {
+        ASSERT_NO_FATAL_FAILURE(start_capturing());
         click(PLAY_BUTTON);
         ASSERT_TRUE(wait_for([&] { return captured_frames() > RATE; }, 20s)) << "no sound reached the audio device";
         click(DJ_ENTRY);
@@ -145,17 +150,7 @@ protected:
 TEST_F(DjEndToEnd, the_record_stops_under_the_hand_and_the_pitch_fader_moves_the_tone) {
     ASSERT_FALSE(make_audio(tone(), sine_input(440, 44'100, 90)).empty());
     write_storage();
-    m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
-                                                         .audio_driver = "disk",
-                                                         .log = "info,kyv_app_tolvex::shell=debug",
-                                                         .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
-    ASSERT_NE(m_window, 0u);
-    ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
-    ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
-    click(PLAY_BUTTON);
-    ASSERT_TRUE(wait_for([&] { return captured_frames() > RATE; }, 20s)) << "no sound reached the audio device";
-    click(DJ_ENTRY);
-    ASSERT_TRUE(m_apps.wait_for_output("route: Dj")) << m_apps.output();
+    ASSERT_NO_FATAL_FAILURE(play_and_open_the_deck());
     // The arm swings onto the record while the song plays: wait until the tone is heard plain.
     EXPECT_TRUE(wait_for([&] { return std::abs(settled_frequency() - 440.0) <= 2.2; }, 20s))
         << "the tone never settled at 440 Hz";
@@ -213,17 +208,7 @@ TEST_F(DjEndToEnd, the_record_stops_under_the_hand_and_the_pitch_fader_moves_the
 TEST_F(DjEndToEnd, the_filter_turned_fully_either_way_cuts_a_1_khz_tone) {
     ASSERT_FALSE(make_audio(tone(), sine_input(1000, 44'100, 90)).empty());
     write_storage();
-    m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
-                                                         .audio_driver = "disk",
-                                                         .log = "info,kyv_app_tolvex::shell=debug",
-                                                         .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
-    ASSERT_NE(m_window, 0u);
-    ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
-    ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
-    click(PLAY_BUTTON);
-    ASSERT_TRUE(wait_for([&] { return captured_frames() > RATE; }, 20s)) << "no sound reached the audio device";
-    click(DJ_ENTRY);
-    ASSERT_TRUE(m_apps.wait_for_output("route: Dj")) << m_apps.output();
+    ASSERT_NO_FATAL_FAILURE(play_and_open_the_deck());
     const std::vector<float> open = settled_sound();
     ASSERT_FALSE(open.empty());
     const double level = rms(open);
@@ -255,7 +240,7 @@ TEST_F(DjEndToEnd, echo_at_full_repeats_a_burst_each_time_quieter) {
                                      "aevalsrc=if(lt(mod(t\\,3)\\,0.04)\\,0.5*sin(2*PI*1000*t)\\,0):s=44100:d=90"})
                      .empty());
     write_storage();
-    play_and_open_the_deck();
+    ASSERT_NO_FATAL_FAILURE(play_and_open_the_deck());
     // The arm is on the record and the record up to speed after four seconds of sound.
     ASSERT_FALSE(frames(captured_frames() + static_cast<std::size_t>(4 * RATE), 1).empty());
     xdo("mousemove " + screen(ECHO_DIAL) + " mousedown 1 mousemove " + screen({ECHO_DIAL.x(), 60}) + " mouseup 1");
@@ -292,7 +277,7 @@ TEST_F(DjEndToEnd, backspin_brings_an_earlier_step_back) {
     ASSERT_FALSE(
         make_audio(tone(), {"-f", "lavfi", "-i", "aevalsrc=0.4*sin(2*PI*(300+50*floor(4*t))*t):s=44100:d=20"}).empty());
     write_storage();
-    play_and_open_the_deck();
+    ASSERT_NO_FATAL_FAILURE(play_and_open_the_deck());
     ASSERT_FALSE(frames(captured_frames() + static_cast<std::size_t>(3 * RATE), 1).empty());
     // The step playing when BACKSPIN is pressed.
     const std::size_t pressed = captured_frames();
@@ -321,13 +306,7 @@ TEST_F(DjEndToEnd, a_radio_station_shows_the_radio_card) {
     const LoopbackStation station(m_root.path() / "served", 440, 60);
     ASSERT_TRUE(station.is_serving());
     write_queued_track(m_root.path() / "data", station.track("Loopback FM"));
-    m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
-                                                         .audio_driver = "disk",
-                                                         .log = "info,kyv_app_tolvex::shell=debug",
-                                                         .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
-    ASSERT_NE(m_window, 0u);
-    ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
-    ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
+    ASSERT_NO_FATAL_FAILURE(start_capturing());
     click(PLAY_BUTTON);
     click(DJ_ENTRY);
     ASSERT_TRUE(m_apps.wait_for_output("route: Dj")) << m_apps.output();

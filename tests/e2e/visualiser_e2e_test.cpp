@@ -52,6 +52,16 @@ constexpr QRect STATUS_CHIP(668, 136, 500, 48);
 class VisualiserEndToEnd : public EndToEndTest {
 protected:
     fs::path capture() const { return m_root.path() / "sound.raw"; }
+    // Starts the program on the stored queue, its sound going to the capture file, and waits for its shell.
+    void start_capturing() {
+        m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
+                                                             .audio_driver = "disk",
+                                                             .log = "info,kyv_app_tolvex::shell=debug",
+                                                             .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
+        ASSERT_NE(m_window, 0u);
+        ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
+        ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
+    }
     fs::path tone() const { return m_root.path() / "tone.wav"; }
 
     bool make_tone() { return make_sine_file(tone(), 80, 60); }
@@ -130,13 +140,7 @@ protected:
 TEST_F(VisualiserEndToEnd, bars_stand_tall_while_a_tone_plays_and_fall_to_their_minimum_when_paused) {
     ASSERT_TRUE(make_tone()) << "ffmpeg could not make the tone";
     write_storage();
-    m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
-                                                         .audio_driver = "disk",
-                                                         .log = "info,kyv_app_tolvex::shell=debug",
-                                                         .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
-    ASSERT_NE(m_window, 0u);
-    ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
-    ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
+    ASSERT_NO_FATAL_FAILURE(start_capturing());
     click(VISUALIZER_ENTRY);
     ASSERT_TRUE(m_apps.wait_for_output("route: Video")) << m_apps.output();
     click(PLAY_BUTTON);
@@ -155,13 +159,7 @@ TEST_F(VisualiserEndToEnd, bars_stand_tall_while_a_tone_plays_and_fall_to_their_
 TEST_F(VisualiserEndToEnd, a_float_file_with_nan_and_infinite_samples_plays_finite_sound_and_bars) {
     make_broken_float_tone();
     write_storage();
-    m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
-                                                         .audio_driver = "disk",
-                                                         .log = "info,kyv_app_tolvex::shell=debug",
-                                                         .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
-    ASSERT_NE(m_window, 0u);
-    ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
-    ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
+    ASSERT_NO_FATAL_FAILURE(start_capturing());
     click(VISUALIZER_ENTRY);
     ASSERT_TRUE(m_apps.wait_for_output("route: Video")) << m_apps.output();
     click(PLAY_BUTTON);
@@ -181,13 +179,7 @@ TEST_F(VisualiserEndToEnd, a_radio_station_from_loopback_draws_the_stand_in_feed
     const LoopbackStation station(m_root.path() / "served", 80, 60);
     ASSERT_TRUE(station.is_serving());
     write_queued_track(m_root.path() / "data", station.track("Loopback FM"));
-    m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
-                                                         .audio_driver = "disk",
-                                                         .log = "info,kyv_app_tolvex::shell=debug",
-                                                         .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
-    ASSERT_NE(m_window, 0u);
-    ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
-    ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
+    ASSERT_NO_FATAL_FAILURE(start_capturing());
     click(VISUALIZER_ENTRY);
     ASSERT_TRUE(m_apps.wait_for_output("route: Video")) << m_apps.output();
     click(PLAY_BUTTON);
