@@ -284,21 +284,7 @@ protected:
     // A script listening to the object that logs the named events with their integer arguments.
     std::uint16_t record_on(std::uint32_t target, std::vector<std::pair<std::string, int>> events,
                             const std::string& class_name) {
-        std::string source = "class System\nclass " + class_name + "\nvar sys System listen\nvar obj " + class_name +
-                             " listen\nvar log string \"\"\nvar a1 null\nvar a2 null\n";
-        std::string code;
-        for (std::size_t e = 0; e < events.size(); ++e) {
-            const auto& [event, argc] = events[e];
-            source += "event obj " + event + " h" + std::to_string(e) + "\n";
-            code += "h" + std::to_string(e) + ": ";
-            for (int i = 1; i <= argc; ++i)
-                code += "popto a" + std::to_string(i) + "; ";
-            code += "push log; push log; push \"" + event + "(\"; add; ";
-            for (int i = 1; i <= argc; ++i)
-                code += std::string(i > 1 ? "push \",\"; add; " : "") + "push a" + std::to_string(i) + "; add; ";
-            code += "push \") \"; add; assign; pop; ret\n";
-        }
-        const auto bytes = tolvex::testing::assemble_maki_or_fail(source + code);
+        const auto bytes = tolvex::testing::assemble_maki_or_fail(engine::event_recorder_script(events, class_name));
         std::uint16_t script = 0;
         on_host([&](ModernHostState& state) {
             const auto loaded = engine::load_maki_script(state.engine, "recorder.maki", bytes, std::nullopt, "");

@@ -15,6 +15,29 @@
 
 namespace tolvex::wal::engine {
 
+// The assembly of a recorder script: its variable 1 ("obj", of `class_name`) listens, and each named event,
+// with its count of arguments, appends "event(a,b) " to its variable 2 ("log").
+inline std::string event_recorder_script(const std::vector<std::pair<std::string, int>>& events,
+                                         std::string_view class_name) {
+    std::string source = "class System\nclass " + std::string(class_name) + "\nvar sys System listen\nvar obj " +
+                         std::string(class_name) + " listen\nvar log string \"\"\n";
+    for (int i = 1; i <= 7; ++i)
+        source += "var a" + std::to_string(i) + " null\n";
+    std::string code;
+    for (std::size_t e = 0; e < events.size(); ++e) {
+        const auto& [event, argc] = events[e];
+        source += "event obj " + event + " h" + std::to_string(e) + "\n";
+        code += "h" + std::to_string(e) + ": ";
+        for (int i = 1; i <= argc; ++i)
+            code += "popto a" + std::to_string(i) + "; ";
+        code += "push log; push log; push \"" + event + "(\"; add; ";
+        for (int i = 1; i <= argc; ++i)
+            code += std::string(i > 1 ? "push \",\"; add; " : "") + "push a" + std::to_string(i) + "; add; ";
+        code += "push \") \"; add; assign; pop; ret\n";
+    }
+    return source + code;
+}
+
 class SkinFixture : public EngineFixture {
 protected:
     SkinFixture() : SkinFixture(std::make_shared<testing::TestSkin>()) {}
@@ -51,23 +74,7 @@ protected:
     // Gives the script index; read the log with log_of.
     std::uint16_t record_events(std::uint32_t target, std::vector<std::pair<std::string, int>> events,
                                 std::string_view class_name = "GuiObject") {
-        std::string source = "class System\nclass " + std::string(class_name) + "\nvar sys System listen\nvar obj " +
-                             std::string(class_name) + " listen\nvar log string \"\"\n";
-        for (int i = 1; i <= 7; ++i)
-            source += "var a" + std::to_string(i) + " null\n";
-        std::string code;
-        for (std::size_t e = 0; e < events.size(); ++e) {
-            const auto& [event, argc] = events[e];
-            source += "event obj " + event + " h" + std::to_string(e) + "\n";
-            code += "h" + std::to_string(e) + ": ";
-            for (int i = 1; i <= argc; ++i)
-                code += "popto a" + std::to_string(i) + "; ";
-            code += "push log; push log; push \"" + event + "(\"; add; ";
-            for (int i = 1; i <= argc; ++i)
-                code += std::string(i > 1 ? "push \",\"; add; " : "") + "push a" + std::to_string(i) + "; add; ";
-            code += "push \") \"; add; assign; pop; ret\n";
-        }
-        const std::uint16_t s = load(source + code, "recorder.maki");
+        const std::uint16_t s = load(event_recorder_script(events, class_name), "recorder.maki");
         (void)assign_variable(engine, s, 1, maki::MakiValue::object(target));
         return s;
     }
