@@ -1,7 +1,7 @@
-// The radio page's world map at 1200x800: a frame drawn and painted at several zooms; a frame of a drag
-// (and its first frame, and for comparison the moved picture replayed whole); the country counts join
-// and the tint lookups of one picture; a hover hit test over 6,000 located stations; and the countries
-// and the dots of a zoom-1 frame apart.
+// The radio page's world map at 1200x800: a frame drawn and painted at several zooms, and one where only
+// the station under the pointer changed; a frame of a drag (and its first frame, and for comparison the
+// moved picture replayed whole); the country counts join and the tint lookups of one picture; a hover
+// hit test over 6,000 located stations; and the countries and the dots of a zoom-1 frame apart.
 
 #include "framework/json/parse.h"
 #include "framework/reactive/runtime.h"
@@ -96,19 +96,39 @@ void paint(const framework::ui::canvas::Drawing& drawing, QImage& target) {
     framework::ui::canvas::replay(drawing, painter);
 }
 
-// A frame as the map element paints one: the drawing made, replayed into the kept picture, and copied.
+// A frame of a zoom as the map element paints one: the drawing made, replayed into the kept picture, and
+// copied. Each frame is a little further in or out than the last, as in a flight or a wheel turn.
 void BM_zoom_frame(benchmark::State& state) {
     const float zoom = static_cast<float>(state.range(0));
     QImage target(static_cast<int>(WIDTH), static_cast<int>(HEIGHT), QImage::Format_ARGB32_Premultiplied);
     radio::MapPicture picture;
+    bool further = false;
     for (auto _ : state) {
-        const auto drawing =
-            std::make_shared<const framework::ui::canvas::Drawing>(radio::draw_world_map(scene().input(zoom)));
+        further = !further;
+        const auto drawing = std::make_shared<const framework::ui::canvas::Drawing>(
+            radio::draw_world_map(scene().input(further ? zoom * 1.02f : zoom)));
         QPainter painter(&target);
         picture.paint(drawing, painter, QSizeF(WIDTH, HEIGHT), QPointF(0, 0), Qt::white);
     }
 }
 BENCHMARK(BM_zoom_frame)->Arg(1)->Arg(4)->Arg(24)->Unit(benchmark::kMillisecond);
+
+// A frame of the pointer moving over the dots: the view stays, the station under the pointer changes.
+void BM_hover_frame(benchmark::State& state) {
+    const float zoom = static_cast<float>(state.range(0));
+    QImage target(static_cast<int>(WIDTH), static_cast<int>(HEIGHT), QImage::Format_ARGB32_Premultiplied);
+    radio::MapPicture picture;
+    int station = 0;
+    for (auto _ : state) {
+        auto in = scene().input(zoom);
+        in.hovered = "station-" + std::to_string(station);
+        station = (station + 37) % 6000;
+        const auto drawing = std::make_shared<const framework::ui::canvas::Drawing>(radio::draw_world_map(in));
+        QPainter painter(&target);
+        picture.paint(drawing, painter, QSizeF(WIDTH, HEIGHT), QPointF(0, 0), Qt::white);
+    }
+}
+BENCHMARK(BM_hover_frame)->Arg(1)->Arg(4)->Arg(24)->Unit(benchmark::kMillisecond);
 
 void BM_draw_only(benchmark::State& state) {
     const float zoom = static_cast<float>(state.range(0));
