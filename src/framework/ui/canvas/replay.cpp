@@ -257,7 +257,9 @@ private:
         const float cx = c.cx.value(), cy = c.cy.value(), r = c.radius.value(), start = c.start.value();
         const double sweep = arc_sweep(start, c.end.value(), c.counter_clockwise);
         const bool uniform = t.type() <= QTransform::TxScale && std::abs(std::abs(t.m11()) - std::abs(t.m22())) < 1e-9;
-        const QPointF first = t.map(QPointF(cx + r * std::cos(start), cy + r * std::sin(start)));
+        // Dots begin at angle 0, where the start point needs no cosine.
+        const QPointF first =
+            t.map(start == 0.0F ? QPointF(cx + r, cy) : QPointF(cx + r * std::cos(start), cy + r * std::sin(start)));
         const bool begun =
             m_dot_move && std::abs(m_dot_move->x() - first.x()) < 1e-3 && std::abs(m_dot_move->y() - first.y()) < 1e-3;
         const double radius = r * std::abs(t.m11());
@@ -298,9 +300,14 @@ private:
             }
             sprite.drawEllipse(QPointF(middle, middle), m_dot_radius, m_dot_radius);
         }
-        QRectF bounds;
-        for (const QPointF& centre : m_dots)
-            bounds |= QRectF(centre.x() - middle, centre.y() - middle, side, side);
+        double left = m_dots.front().x(), right = left, top = m_dots.front().y(), bottom = top;
+        for (const QPointF& centre : m_dots) {
+            left = std::min(left, centre.x());
+            right = std::max(right, centre.x());
+            top = std::min(top, centre.y());
+            bottom = std::max(bottom, centre.y());
+        }
+        const QRectF bounds(left - middle, top - middle, right - left + side, bottom - top + side);
         bool invertible = false;
         const QRectF user_bounds = m_painter.transform().inverted(&invertible).mapRect(bounds);
         std::vector<QPoint> corners;

@@ -9,6 +9,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace framework::ui::canvas {
 
 namespace {
@@ -50,23 +54,69 @@ std::optional<QRect> direct_area(QPainter& painter, const QImage& sprite) {
     return area;
 }
 
+// One row of a stamp: dst = src + dst·(255 − src alpha)/255 for each pixel. A clear source pixel
+// leaves the target as it is and an opaque one replaces it, exactly, so no pixel needs a branch.
+void blend_row(std::uint32_t* dst, const std::uint32_t* src, int count) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, in 16-bit lanes with the raster engine's rounding (as its own SSE2 code).
+    const __m128i colour_mask = _mm_set1_epi32(0x00ff00ff);
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i full = _mm_set1_epi32(255);
+    for (; x + 4 <= count; x += 4) {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        __m128i alpha = _mm_sub_epi32(full, _mm_srli_epi32(source, 24));
+        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+        __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(target, 8), alpha);
+        __m128i rb = _mm_mullo_epi16(_mm_and_si128(target, colour_mask), alpha);
+        ag = _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half);
+        rb = _mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half);
+        const __m128i kept = _mm_or_si128(_mm_andnot_si128(colour_mask, ag), _mm_srli_epi16(rb, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_add_epi32(source, kept));
+    }
+#endif
+    for (; x < count; ++x)
+        dst[x] = src[x] + byte_mul(dst[x], 255 - (src[x] >> 24));
+}
+
+// The points whose picture reaches the area, ordered by row (a counting sort: the rows are few and
+// the points many), keeping their order within a row.
+std::vector<QPoint> by_row(std::span<const QPoint> given, QSize sprite, const QRect& area) {
+    const int first_row = area.top() - sprite.height() + 1;
+    const auto rows = static_cast<std::size_t>(area.height() + sprite.height() - 1);
+    std::vector<std::uint32_t> starts(rows + 1, 0);
+    const auto reaches = [&](const QPoint& point) {
+        return point.y() >= first_row && point.y() <= area.bottom() && point.x() > area.left() - sprite.width() &&
+               point.x() <= area.right();
+    };
+    for (const QPoint& point : given)
+        if (reaches(point))
+            ++starts[static_cast<std::size_t>(point.y() - first_row) + 1];
+    for (std::size_t row = 0; row < rows; ++row)
+        starts[row + 1] += starts[row];
+    std::vector<QPoint> sorted(starts[rows]);
+    for (const QPoint& point : given)
+        if (reaches(point))
+            sorted[starts[static_cast<std::size_t>(point.y() - first_row)]++] = point;
+    return sorted;
+}
+
 }  // namespace
 
 void stamp_sprite(QPainter& painter, const QImage& sprite, std::span<const QPoint> given, StampOrder order) {
-    std::vector<QPoint> sorted;
-    if (order == StampOrder::Any) {
-        sorted.assign(given.begin(), given.end());
-        std::ranges::sort(sorted, [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
-    }
-    const std::span<const QPoint> at = order == StampOrder::Any ? std::span<const QPoint>(sorted) : given;
     const std::optional<QRect> area = direct_area(painter, sprite);
     if (!area) {
-        for (const QPoint& point : at)
+        for (const QPoint& point : given)
             painter.drawImage(point, sprite);
         return;
     }
-    if (area->isEmpty())
+    if (area->isEmpty() || sprite.isNull())
         return;
+    std::vector<QPoint> sorted;
+    if (order == StampOrder::Any)
+        sorted = by_row(given, sprite.size(), *area);
+    const std::span<const QPoint> at = order == StampOrder::Any ? std::span<const QPoint>(sorted) : given;
     // The painter's engine holds the image's pixels: write those (bits() could detach a copy).
     const auto* target = static_cast<const QImage*>(painter.device());
     auto* pixels = const_cast<uchar*>(target->constBits());
@@ -96,16 +146,12 @@ void stamp_sprite(QPainter& painter, const QImage& sprite, std::span<const QPoin
             const Run run = runs[static_cast<std::size_t>(y - point.y())];
             const int from = std::max(placed.left(), point.x() + run.first);
             const int to = std::min(placed.right() + 1, point.x() + run.end);
+            if (from >= to)
+                continue;
             auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * target_stride);
             const auto* source =
                 reinterpret_cast<const std::uint32_t*>(sprite_pixels + (y - point.y()) * sprite_stride);
-            for (int x = from; x < to; ++x) {
-                const std::uint32_t s = source[x - point.x()];
-                if (s >= 0xff000000U)
-                    row[x] = s;
-                else if (s != 0)
-                    row[x] = s + byte_mul(row[x], 255 - (s >> 24));
-            }
+            blend_row(row + from, source + (from - point.x()), to - from);
         }
     }
 }
