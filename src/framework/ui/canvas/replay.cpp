@@ -20,6 +20,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -100,17 +101,31 @@ bool finite(std::initializer_list<float> values) {
     return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
+// A command that paints (rather than setting state or building the current path).
+bool paints(const Command& command) {
+    return std::holds_alternative<command::Fill>(command) || std::holds_alternative<command::Stroke>(command) ||
+           std::holds_alternative<command::FillRect>(command) || std::holds_alternative<command::StrokeRect>(command) ||
+           std::holds_alternative<command::ClearRect>(command) || std::holds_alternative<command::DrawImage>(command) ||
+           std::holds_alternative<command::FillText>(command) || std::holds_alternative<command::StrokeText>(command);
+}
+
 class Replayer {
 public:
     Replayer(QPainter& painter, ImageCache* images) : m_painter(painter), m_images(images), m_builder(m_path) {}
     Replayer(QPainter& painter, const FoundImages& found)
         : m_painter(painter), m_images(nullptr), m_found(&found), m_builder(m_path) {}
 
-    ReplayReport run(const Drawing& drawing) {
+    ReplayReport run(const Drawing& drawing, CommandRange range = {}) {
         m_painter.save();
         m_painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-        const std::vector<Command>& commands = drawing.commands();
+        const std::span<const Command> commands =
+            std::span(drawing.commands()).first(std::min(range.end, drawing.commands().size()));
         for (std::size_t i = 0; i < commands.size(); ++i) {
+            if (i < range.first) {
+                if (!paints(commands[i]))
+                    std::visit([this](const auto& c) { apply(c); }, commands[i]);
+                continue;
+            }
             ++m_report.commands;
             if (paint_fill_pair(commands, i)) {
                 m_report.commands += 2;
@@ -129,7 +144,7 @@ public:
 private:
     // An opaque fill of a shared path and a second fill of it right after, painted as one fill of the
     // second colour blended onto the first (see fill_pairs.h); false when commands[at] starts no such pair.
-    bool paint_fill_pair(const std::vector<Command>& commands, std::size_t at) {
+    bool paint_fill_pair(std::span<const Command> commands, std::size_t at) {
         const auto* under = std::get_if<Colour>(&m_state.fill);
         if (!under || under->a != 255 || m_state.global_alpha != 1.0F ||
             m_state.composite != CompositeOperation::SourceOver || m_state.shadow.is_visible())
@@ -689,6 +704,11 @@ private:
 ReplayReport replay(const Drawing& drawing, QPainter& painter, ImageCache* images) {
     Replayer replayer(painter, images);
     return replayer.run(drawing);
+}
+
+ReplayReport replay(const Drawing& drawing, QPainter& painter, CommandRange range, ImageCache* images) {
+    Replayer replayer(painter, images);
+    return replayer.run(drawing, range);
 }
 
 ReplayReport replay(const Drawing& drawing, QPainter& painter, const FoundImages& images) {

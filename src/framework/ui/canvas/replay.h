@@ -28,6 +28,15 @@ struct ReplayReport {
 // images may be null: every image is then skipped.
 ReplayReport replay(const Drawing& drawing, QPainter& painter, ImageCache* images = nullptr);
 
+// Part of a drawing: the commands from `first` up to `end`. Those before `first` still set the state
+// (transform, clip, styles, saves, the current path) and paint nothing, so a picture kept of them can
+// be painted on from there; the report counts the commands of the part.
+struct CommandRange {
+    std::size_t first = 0;
+    std::size_t end = static_cast<std::size_t>(-1);
+};
+ReplayReport replay(const Drawing& drawing, QPainter& painter, CommandRange range, ImageCache* images = nullptr);
+
 // Images by address, looked up before the replay; an address missing or null is skipped as missing.
 using FoundImages = std::unordered_map<std::string, const QImage*>;
 

@@ -1,7 +1,7 @@
 // Replaying drawings onto QPainter, checked pixel by pixel: arc directions, fill rules, shared paths,
 // gradient ends and directions, additive compositing, alpha, clipping, transforms (including points
-// added under different transforms), line caps, rounded rectangles, blurred shadows at two scales and
-// text placement.
+// added under different transforms), line caps, rounded rectangles, blurred shadows at two scales,
+// text placement, and a drawing replayed in parts.
 
 #include "framework/ui/canvas/replay.h"
 
@@ -15,6 +15,7 @@
 #include <cmath>
 #include <numbers>
 #include <tuple>
+#include <vector>
 
 namespace framework::ui::canvas {
 namespace {
@@ -579,6 +580,54 @@ TEST(Replay, ignores_a_restore_without_a_save_and_leaves_the_painter_as_it_found
     const Drawing drawing = canvas.finish();
     replay(drawing, painter);
     EXPECT_EQ(painter.transform(), QTransform::fromTranslate(3, 4));
+}
+
+// A drawing replayed in two parts onto one image is the whole replay, whatever the state carried across
+// the cut: a transform, a clip, styles, a save, a current path begun before it, a fill pair cut in two.
+TEST(Replay, in_parts_paints_what_the_whole_replay_paints) {
+    Canvas2D canvas;
+    canvas.set_fill_style(Colour{30, 30, 30, 255});
+    canvas.fill_rect(0, 0, 40, 40);
+    canvas.save();
+    canvas.translate(4, 3);
+    canvas.rect(0, 0, 30, 20);
+    canvas.clip();
+    canvas.set_fill_style(Colour{200, 40, 40, 255});
+    Path2D square;
+    square.rect(2, 2, 16, 16);
+    const SharedPath shared = share(std::move(square));
+    canvas.fill(shared);
+    canvas.set_fill_style(Colour{40, 40, 200, 120});
+    canvas.fill(shared);
+    canvas.set_stroke_style(Colour{250, 250, 0, 255});
+    canvas.set_line_width(3);
+    canvas.begin_path();
+    canvas.move_to(0, 30);
+    canvas.line_to(40, 0);
+    canvas.stroke();
+    canvas.restore();
+    canvas.fill_rect(30, 30, 5, 5);
+    const Drawing drawing = canvas.finish();
+    std::size_t painted = 0;
+    const auto paint = [&](std::vector<CommandRange> parts) {
+        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painted = 0;
+        for (const CommandRange part : parts)
+            painted += replay(drawing, painter, part).commands;
+        return image;
+    };
+    const QImage whole = paint({{}});
+    for (std::size_t cut = 0; cut <= drawing.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(paint({{0, cut}, {cut}}), whole);
+        EXPECT_EQ(painted, drawing.size());
+    }
+    const QImage last = paint({{drawing.size() - 1}});
+    EXPECT_EQ(painted, 1U);
+    EXPECT_PIXEL(last, 32, 32, QColor(30, 30, 30), 0) << "the fill style the restore brought back";
+    EXPECT_PIXEL(last, 10, 10, CLEAR, 0) << "nothing before the part is painted";
 }
 
 }  // namespace
