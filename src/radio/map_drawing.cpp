@@ -168,6 +168,11 @@ cv::Drawing draw_world_map(const MapPaintInput& input) {
         canvas.set_fill_style(name.selected ? map_colour(palette.name_text) : map_colour(palette.country_name, 0.85f));
         canvas.fill_text(name.text, name.at.x, name.at.y);
     }
+    // The stations in a state of their own (see map_stations_start), with the outlines' round joins.
+    canvas.restore();
+    canvas.save();
+    canvas.translate(input.pan_x, input.pan_y);
+    canvas.set_line_join(cv::LineJoin::Round);
 
     const float r = map_dot_radius(view.zoom);
     std::vector<MapPoint> dimmed;
@@ -245,6 +250,18 @@ cv::Drawing draw_world_map(const MapPaintInput& input) {
 
     canvas.restore();
     return canvas.finish();
+}
+
+std::size_t map_stations_start(const cv::Drawing& drawing) {
+    const std::vector<cv::Command>& commands = drawing.commands();
+    int depth = 0;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (std::holds_alternative<cv::command::Save>(commands[i]))
+            ++depth;
+        else if (std::holds_alternative<cv::command::Restore>(commands[i]) && --depth == 0)
+            return i + 1;
+    }
+    return commands.size();
 }
 
 }  // namespace tolvex::radio

@@ -204,5 +204,29 @@ TEST(MapDrawing, TheShippedMapAndLivePanOffsets) {
     EXPECT_EQ(dump_lines(drawing)[3], "translate @pan_x=-3 0") << "read when painted, not when drawn";
 }
 
+TEST(MapDrawing, TheStationsBeginAfterTheCountries) {
+    DrawingFixture f;
+    f.map.push_back(square_country("AA", "Wide country", 0.1f, 0.1f, 0.2f));
+    f.table["plain"] = located("plain", 0, 0);
+    f.table["marked"] = located("marked", 45, 0);
+    f.input.hovered = "marked";
+    const cv::Drawing drawing = f.draw();
+    const auto lines = dump_lines(drawing);
+    const std::size_t start = map_stations_start(drawing);
+    ASSERT_LT(start, lines.size());
+    const std::vector<std::string> countries(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(start));
+    const std::vector<std::string> stations(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.end());
+    EXPECT_EQ(count_lines(countries, "fill evenodd"), 2u);
+    EXPECT_EQ(count_lines(countries, "fill_text"), 1u) << "the country's name";
+    EXPECT_EQ(count_lines(countries, "arc"), 0u);
+    EXPECT_EQ(countries.back(), "restore");
+    EXPECT_EQ(count_lines(stations, "arc"), 2u);
+    EXPECT_EQ(count_lines(stations, "fill evenodd"), 0u);
+    EXPECT_EQ(stations.front(), "save");
+    EXPECT_EQ(stations[1], "translate 0 0");
+    EXPECT_EQ(stations[2], "line_join round") << "the outlines' joins, as the stations had them";
+    EXPECT_EQ(map_stations_start(cv::Drawing()), 0u);
+}
+
 }  // namespace
 }  // namespace tolvex::radio

@@ -1,6 +1,7 @@
 // The map's kept picture against replaying the drawing each frame: at rest it is the replay itself; a
 // drag by whole pixels within its margin paints the moved replay without replaying again; a new
-// drawing, a new size or a drag past the margin replays it.
+// drawing, a new size or a drag past the margin replays it; while only the stations change, they are
+// painted over the kept countries, and the picture is still the replay itself.
 
 #include "radio/map_picture.h"
 
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace tolvex::radio {
 namespace picture_test {
@@ -51,8 +54,13 @@ struct PictureScene {
         }
     }
 
+    std::optional<std::string> hovered;
+    std::optional<std::string> country;
+
     std::shared_ptr<const cv::Drawing> draw(int width = WIDTH) {
         MapPaintInput input;
+        input.hovered = hovered;
+        input.country = country;
         input.view = MapView{0.5f, 0.33f, 1.3f, static_cast<float>(width), static_cast<float>(HEIGHT)};
         input.map = &map;
         input.located = &table;
@@ -140,6 +148,45 @@ TEST(MapPicture, ANewDrawingOrSizeReplays) {
     const auto wider = scene.draw(260);
     EXPECT_EQ(through(picture, wider, {}, 260), replayed(*wider, 260));
     EXPECT_EQ(picture.replays(), 3);
+}
+
+TEST(MapPicture, WhileOnlyTheStationsChangeTheyArePaintedOverTheKeptCountries) {
+    PictureScene scene;
+    MapPicture picture;
+    struct Step {
+        std::optional<std::string> hovered;
+        std::optional<std::string> country;
+        QPointF pan;
+        int station_replays;
+    };
+    // The first drawing with new countries replays whole, the second keeps them, the third reuses them;
+    // a selected country, or a drag that replays with a margin, are new countries.
+    const Step steps[] = {{std::nullopt, std::nullopt, {}, 0},
+                          {"s4", std::nullopt, {}, 0},
+                          {"s40", std::nullopt, {}, 1},
+                          {std::nullopt, std::nullopt, {}, 2},
+                          {"s40", "C3", {}, 2},
+                          {"s41", "C3", {}, 2},
+                          {"s42", "C3", {}, 3},
+                          {"s42", "C3", {60, 0}, 3},
+                          {"s43", "C3", {60, 0}, 3},
+                          {"s44", "C3", {60, 0}, 4}};
+    int replays = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.hovered.value_or("-") << " " << step.country.value_or("-") << " "
+                                        << step.pan.x());
+        scene.hovered = step.hovered;
+        scene.country = step.country;
+        *scene.pan = step.pan;
+        const auto drawing = scene.draw();
+        const QImage painted = through(picture, drawing, step.pan);
+        EXPECT_EQ(picture.replays(), ++replays);
+        EXPECT_EQ(picture.station_replays(), step.station_replays);
+        if (step.pan.isNull())
+            EXPECT_EQ(painted, replayed(*drawing));
+        else
+            EXPECT_LE(largest_channel_difference(painted, replayed(*drawing)), 2);
+    }
 }
 
 }  // namespace picture_test
