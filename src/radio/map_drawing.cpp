@@ -126,6 +126,8 @@ cv::Drawing draw_world_map(const MapPaintInput& input) {
     const float keep_top = view.center_y - 3.0f * h / (2.0f * s);
     const float keep_bottom = view.center_y + 3.0f * h / (2.0f * s);
 
+    // At most ten commands a country and two a name.
+    canvas.reserve(16 + (input.map ? 12 * input.map->size() : 0));
     std::vector<QueuedName> names;
     if (input.map) {
         for (const MapCountry& country : *input.map) {
@@ -199,6 +201,8 @@ cv::Drawing draw_world_map(const MapPaintInput& input) {
         }
     }
 
+    // Two commands a dot, a few for each group and about twenty for each marked station.
+    canvas.reserve(canvas.size() + 2 * (dimmed.size() + plain.size() + saved.size()) + 20 * marked.size() + 32);
     dot_group_path(canvas, dimmed, 0.8f * r);
     canvas.set_fill_style(map_colour(palette.dot_dim, 0.35f));
     canvas.fill(cv::FillRule::Nonzero);

@@ -3,6 +3,7 @@
 #include "framework/core/utf8_prefix.h"
 #include "framework/ui/canvas/limits.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace framework::ui::canvas {
@@ -164,6 +165,10 @@ void Canvas2D::fill_text(std::string_view text, Number x, Number y, std::optiona
 
 void Canvas2D::stroke_text(std::string_view text, Number x, Number y, std::optional<Number> max_width) {
     push(command::StrokeText{std::string(core::utf8_prefix(text, MAX_TEXT_BYTES)), x, y, max_width});
+}
+
+void Canvas2D::reserve(std::size_t commands) {
+    m_commands.reserve(std::min(commands, MAX_COMMANDS));
 }
 
 Drawing Canvas2D::finish() {

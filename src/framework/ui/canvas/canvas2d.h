@@ -72,6 +72,9 @@ public:
     void stroke_text(std::string_view text, Number x, Number y, std::optional<Number> max_width = std::nullopt);
 
     std::size_t size() const { return m_commands.size(); }
+    // Room for this many commands in all (at most MAX_COMMANDS), for a drawing that knows how many it
+    // records: thousands of commands then grow no list copy by copy.
+    void reserve(std::size_t commands);
     // The drawing so far; the recorder is empty afterwards.
     Drawing finish();
 
