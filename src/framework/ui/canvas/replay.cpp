@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -202,6 +203,7 @@ private:
     void apply(const command::BeginPath&) {
         m_builder.begin();
         m_held.clear();
+        m_held_transforms.clear();
         m_dots.clear();
         m_dots_only = true;
         m_dot_radius = 0.0;
@@ -210,12 +212,12 @@ private:
     void apply(const command::MoveTo& c) {
         if (m_dot_move)
             leave_dots();
-        const HeldStep step{false, {c.x.value(), c.y.value()}, m_painter.transform()};
+        const float x = c.x.value(), y = c.y.value();
         if (m_dots_only)
-            m_held.push_back(step);
+            m_held.push_back({false, false, held_transform(), {x, y}});
         else
-            add_step(step);
-        m_dot_move = m_painter.transform().map(QPointF(c.x.value(), c.y.value()));
+            m_builder.move_to(x, y, m_painter.transform());
+        m_dot_move = m_painter.transform().map(QPointF(x, y));
     }
     void apply(const command::LineTo& c) {
         leave_dots();
@@ -223,14 +225,11 @@ private:
     }
     void apply(const command::Arc& c) {
         note_dot(c);
-        const HeldStep step{true,
-                            {c.cx.value(), c.cy.value(), c.radius.value(), c.start.value(), c.end.value()},
-                            m_painter.transform(),
-                            c.counter_clockwise};
+        const std::array<float, 5> v{c.cx.value(), c.cy.value(), c.radius.value(), c.start.value(), c.end.value()};
         if (m_dots_only)
-            m_held.push_back(step);
+            m_held.push_back({true, c.counter_clockwise, held_transform(), v});
         else
-            add_step(step);
+            m_builder.arc(v[0], v[1], v[2], v[3], v[4], c.counter_clockwise, m_painter.transform());
     }
     void apply(const command::RoundRect& c) {
         leave_dots();
@@ -240,24 +239,31 @@ private:
     }
 
     // While the current path may still be painted as dots, its moves and arcs are held instead of being
-    // built into the path; they are built, in order, once anything else needs the path.
+    // built into the path; they are built, in order, once anything else needs the path. A step names
+    // its transform by its place in a list that grows only when the transform changes: thousands of
+    // dots are held in a few hundred kilobytes.
     struct HeldStep {
         bool arc = false;
-        std::array<float, 5> values{};  // move: x y; arc: cx cy radius start end
-        QTransform transform;
         bool counter_clockwise = false;
+        std::uint32_t transform = 0;
+        std::array<float, 5> values{};  // move: x y; arc: cx cy radius start end
     };
-    void add_step(const HeldStep& step) {
-        const auto& v = step.values;
-        if (step.arc)
-            m_builder.arc(v[0], v[1], v[2], v[3], v[4], step.counter_clockwise, step.transform);
-        else
-            m_builder.move_to(v[0], v[1], step.transform);
+    std::uint32_t held_transform() {
+        if (m_held_transforms.empty() || m_held_transforms.back() != m_painter.transform())
+            m_held_transforms.push_back(m_painter.transform());
+        return static_cast<std::uint32_t>(m_held_transforms.size() - 1);
     }
     void build_held() {
-        for (const HeldStep& step : m_held)
-            add_step(step);
+        for (const HeldStep& step : m_held) {
+            const auto& v = step.values;
+            const QTransform& t = m_held_transforms[step.transform];
+            if (step.arc)
+                m_builder.arc(v[0], v[1], v[2], v[3], v[4], step.counter_clockwise, t);
+            else
+                m_builder.move_to(v[0], v[1], t);
+        }
         m_held.clear();
+        m_held_transforms.clear();
     }
     void leave_dots() {
         m_dots_only = false;
@@ -695,6 +701,7 @@ private:
     bool m_dots_only = true;
     std::optional<QPointF> m_dot_move;
     std::vector<HeldStep> m_held;
+    std::vector<QTransform> m_held_transforms;
     std::unordered_map<const Path2D*, QPainterPath> m_shared_paths;
     ReplayReport m_report;
 };
