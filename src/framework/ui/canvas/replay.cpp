@@ -9,6 +9,7 @@
 #include "framework/ui/canvas/shadow.h"
 #include "framework/ui/canvas/sprite_stamp.h"
 #include "framework/ui/canvas/stroke_outline.h"
+#include "framework/ui/canvas/text_strokes.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -575,9 +576,18 @@ private:
         }
         const QRectF bounds(left, baseline - ascent, width, ascent + descent);
         if (stroked) {
-            QPainterPath path;
-            path.addText(QPointF(left, baseline), m_state.font, text);
-            stroke_path(path);
+            // Without a shadow, alpha or another compositing, from a kept picture (a name's halo).
+            const bool plain = !m_state.shadow.is_visible() && m_state.global_alpha == 1.0F &&
+                               m_state.composite == CompositeOperation::SourceOver;
+            if (plain) {
+                m_painter.setOpacity(1.0);
+                m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            }
+            if (!plain || !stroke_text_kept(m_painter, text, m_state.font, {left, baseline}, current_pen())) {
+                QPainterPath path;
+                path.addText(QPointF(left, baseline), m_state.font, text);
+                stroke_path(path);
+            }
         } else {
             const QBrush brush = to_qbrush(m_state.fill);
             const QFont font = m_state.font;

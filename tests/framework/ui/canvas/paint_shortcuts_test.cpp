@@ -2,7 +2,8 @@
 // tinted at once is painted as one fill whose inside matches the two fills exactly and whose edge stays
 // within a few levels; a picture stamped at many points matches drawing it at each point, onto a plain
 // image, under a clip, and where the painter needs Qt's own drawing (scale, opacity), and one of a single
-// colour comes out alike stamped in any order; a path of dots that turns into another shape paints whole.
+// colour comes out alike stamped in any order; a path of dots that turns into another shape paints whole;
+// a stroked text painted from a kept picture matches stroking its outline in place.
 
 #include "canvas_support.h"
 #include "framework/ui/canvas/fill_pairs.h"
@@ -10,6 +11,7 @@
 #include "framework/ui/canvas/qt_paint.h"
 #include "framework/ui/canvas/replay.h"
 #include "framework/ui/canvas/sprite_stamp.h"
+#include "framework/ui/canvas/text_strokes.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -252,6 +254,61 @@ TEST(SpriteStamps, a_path_that_stops_being_dots_paints_whole) {
         const SharedPath shared = share(std::move(path));
         const QImage whole = render(100, 100, [&](Canvas2D& c) { finish(c, &shared); });
         EXPECT_EQ(current, whole);
+    }
+}
+
+// A stroked text (a name's halo) from a kept picture against Qt stroking the text's outline in place:
+// at sub-pixel positions, under a scale, clipped, and condensed to a maximum width; a second stroke of
+// the same text at the same offset is not made again, and a rotated one is stroked in place.
+TEST(TextStrokes, match_stroking_the_outline_in_place) {
+    const QColor background(240, 236, 250);
+    struct Case {
+        const char* name;
+        float x;
+        float y;
+        float scale;
+        bool clipped;
+        float max_width;
+    };
+    const Case cases[] = {{"whole pixels", 10, 30, 1, false, 0},
+                          {"sub-pixel", 10.3f, 30.7f, 1, false, 0},
+                          {"scaled", 6.45f, 20.2f, 1.5f, false, 0},
+                          {"clipped", 10.6f, 30.1f, 1, true, 0},
+                          {"condensed", 10.25f, 30.5f, 1, false, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto record = [&](Canvas2D& canvas) {
+            canvas.set_font("600 12px system-ui");
+            canvas.set_stroke_style(Colour{250, 250, 252, 255});
+            canvas.set_line_width(3);
+            canvas.set_line_join(LineJoin::Round);
+            canvas.scale(c.scale, c.scale);
+            if (c.clipped) {
+                canvas.rect(0, 0, 40, 60);
+                canvas.clip();
+            }
+            c.max_width > 0 ? canvas.stroke_text("Radio Station 9", c.x, c.y, c.max_width)
+                            : canvas.stroke_text("Radio Station 9", c.x, c.y);
+        };
+        Canvas2D canvas;
+        record(canvas);
+        const Drawing drawing = canvas.finish();
+        const auto paint = [&](bool kept) {
+            QImage image(140, 60, QImage::Format_ARGB32_Premultiplied);
+            image.fill(background);
+            QPainter painter(&image);
+            if (!kept)
+                painter.rotate(1e-9);  // not a plain painter: the outline is stroked in place
+            replay(drawing, painter);
+            return image;
+        };
+        const int made = text_strokes_made();
+        const QImage first = paint(true);
+        EXPECT_EQ(text_strokes_made(), made + 1);
+        EXPECT_EQ(paint(true), first);
+        EXPECT_EQ(text_strokes_made(), made + 1) << "kept";
+        EXPECT_LE(largest_difference(first, paint(false)), 1);
+        EXPECT_EQ(text_strokes_made(), made + 1) << "rotated: stroked in place";
     }
 }
 
