@@ -160,6 +160,11 @@ void MapPicture::render(const std::shared_ptr<const framework::ui::canvas::Drawi
 
 void MapPicture::clear(QImage& image, const Frame& frame, QColor background) {
     image.setDevicePixelRatio(frame.scale);
+    // An image that is the view at whole pixels is covered by the drawing's opaque background.
+    const QSizeF pixels = frame.size * frame.scale;
+    if (frame.margin == 0.0 && background.alpha() == 255 && pixels.width() == image.width() &&
+        pixels.height() == image.height())
+        return;
     // The margin gets the background: the view's own background rectangle does not move with a drag.
     image.fill(Qt::transparent);
     if (frame.margin > 0.0) {

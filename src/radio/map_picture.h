@@ -48,7 +48,8 @@ private:
 
     void render(const std::shared_ptr<const framework::ui::canvas::Drawing>& drawing, const Frame& frame,
                 QColor background);
-    // The image cleared for a frame, with the background in its margin.
+    // The image cleared for a frame, with the background in its margin (left as it is where the
+    // drawing's own opaque background will cover it).
     static void clear(QImage& image, const Frame& frame, QColor background);
 
     std::shared_ptr<const framework::ui::canvas::Drawing> m_drawing;
