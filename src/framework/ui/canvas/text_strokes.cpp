@@ -6,8 +6,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPainterPathStroker>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -70,8 +70,11 @@ std::string key_of(const QString& text, const QFont& font, const QPen& pen, doub
 KeptStroke make(const QString& text, const QFont& font, const QPen& pen, double sx, double sy, QPointF fraction) {
     QPainterPath path;
     path.addText(QPointF(0, 0), font, text);
+    // The stroke reaches half its width beyond the outline's control points, a square cap's corner a
+    // little further, a miter's tip up to its limit in pen widths: bounds without stroking twice.
+    const double beyond = pen.widthF() * (pen.joinStyle() == Qt::MiterJoin ? std::max(pen.miterLimit(), 1.0) : 1.0);
     const QTransform place(sx, 0, 0, sy, fraction.x(), fraction.y());
-    const QRectF reach = place.map(QPainterPathStroker(pen).createStroke(path)).boundingRect();
+    const QRectF reach = place.mapRect(path.controlPointRect().adjusted(-beyond, -beyond, beyond, beyond));
     KeptStroke made;
     if (reach.isEmpty())
         return made;

@@ -258,8 +258,9 @@ TEST(SpriteStamps, a_path_that_stops_being_dots_paints_whole) {
 }
 
 // A stroked text (a name's halo) from a kept picture against Qt stroking the text's outline in place:
-// at sub-pixel positions, under a scale, clipped, and condensed to a maximum width; a second stroke of
-// the same text at the same offset is not made again, and a rotated one is stroked in place.
+// at sub-pixel positions, under a scale, clipped, condensed to a maximum width and with mitred joins
+// (whose tips reach furthest); a second stroke of the same text at the same offset is not made again,
+// and a rotated one is stroked in place.
 TEST(TextStrokes, match_stroking_the_outline_in_place) {
     const QColor background(240, 236, 250);
     struct Case {
@@ -269,19 +270,19 @@ TEST(TextStrokes, match_stroking_the_outline_in_place) {
         float scale;
         bool clipped;
         float max_width;
+        LineJoin join = LineJoin::Round;
     };
-    const Case cases[] = {{"whole pixels", 10, 30, 1, false, 0},
-                          {"sub-pixel", 10.3f, 30.7f, 1, false, 0},
-                          {"scaled", 6.45f, 20.2f, 1.5f, false, 0},
-                          {"clipped", 10.6f, 30.1f, 1, true, 0},
-                          {"condensed", 10.25f, 30.5f, 1, false, 60}};
+    const Case cases[] = {
+        {"whole pixels", 10, 30, 1, false, 0},      {"sub-pixel", 10.3f, 30.7f, 1, false, 0},
+        {"scaled", 6.45f, 20.2f, 1.5f, false, 0},   {"clipped", 10.6f, 30.1f, 1, true, 0},
+        {"condensed", 10.25f, 30.5f, 1, false, 60}, {"mitred", 10.5f, 30.5f, 1, false, 0, LineJoin::Miter}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto record = [&](Canvas2D& canvas) {
             canvas.set_font("600 12px system-ui");
             canvas.set_stroke_style(Colour{250, 250, 252, 255});
             canvas.set_line_width(3);
-            canvas.set_line_join(LineJoin::Round);
+            canvas.set_line_join(c.join);
             canvas.scale(c.scale, c.scale);
             if (c.clipped) {
                 canvas.rect(0, 0, 40, 60);
