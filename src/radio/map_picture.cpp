@@ -131,21 +131,20 @@ void MapPicture::render(const std::shared_ptr<const framework::ui::canvas::Drawi
         cv::replay(*drawing, painter, range);
     };
     const std::size_t stations = map_stations_start(*drawing);
-    const bool land_kept = same_frame && m_land_of && same_countries(*m_land_of, *drawing);
-    if (!land_kept && same_frame && m_drawing && same_countries(*m_drawing, *drawing)) {
+    const bool same_land = same_frame && m_drawing && same_countries(*m_drawing, *drawing);
+    const bool land_kept = same_land && m_land_kept;
+    if (same_land && !m_land_kept) {
         // The second drawing in a row with these countries: keep them.
         if (m_land.size() != pixels)
             m_land = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         clear(m_land, frame, background);
         replay_into(m_land, {0, stations});
-        m_land_of = drawing;
-    } else if (!land_kept) {
-        m_land_of.reset();
     }
+    m_land_kept = same_land;
     if (m_image.size() != pixels)
         m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     m_image.setDevicePixelRatio(frame.scale);
-    if (m_land_of) {
+    if (m_land_kept) {
         std::memcpy(m_image.bits(), m_land.constBits(), static_cast<std::size_t>(m_land.sizeInBytes()));
         replay_into(m_image, {stations});
         m_station_replays += land_kept ? 1 : 0;

@@ -55,9 +55,9 @@ private:
     std::shared_ptr<const framework::ui::canvas::Drawing> m_drawing;
     QImage m_image;
     Frame m_frame;
-    // The countries of m_land_of's drawing, made for m_frame; none while they last changed.
+    // The countries of m_drawing, made for m_frame, when kept (not while they last changed).
     QImage m_land;
-    std::shared_ptr<const framework::ui::canvas::Drawing> m_land_of;
+    bool m_land_kept = false;
     int m_replays = 0;
     int m_station_replays = 0;
 };
