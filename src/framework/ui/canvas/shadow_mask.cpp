@@ -1,5 +1,7 @@
 #include "framework/ui/canvas/shadow_mask.h"
 
+#include "framework/ui/canvas/pixel_blend.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -71,6 +73,35 @@ Scratch& scratch() {
     return buffers;
 }
 
+// The painter's image when a layer's pixels may be blended into it by hand: a plain premultiplied ARGB
+// target painted in its own pixels.
+QImage* hand_blend_target(QPainter& painter) {
+    QImage* image = plain_image_target(painter);
+    if (!image || image->format() != QImage::Format_ARGB32_Premultiplied || !painter.deviceTransform().isIdentity())
+        return nullptr;
+    return image;
+}
+
+// Draws `rows` of layer with their top-left corner at `at` (device pixels): by hand into a plain
+// target, else by Qt.
+void draw_rows(QPainter& painter, QImage* target, const QImage& layer, const QRect& rows, QPoint at) {
+    if (!target) {
+        painter.drawImage(QPointF(at), layer, rows);
+        return;
+    }
+    const QRect onto = QRect(at, rows.size()) & target->rect();
+    if (onto.isEmpty())
+        return;
+    const std::uint32_t opacity = opacity_byte(painter);
+    const bool plus = painter.compositionMode() == QPainter::CompositionMode_Plus;
+    const QPoint from = rows.topLeft() + (onto.topLeft() - at);
+    for (int y = 0; y < onto.height(); ++y) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(layer.constScanLine(from.y() + y)) + from.x();
+        auto* out = reinterpret_cast<std::uint32_t*>(target->scanLine(onto.top() + y)) + onto.left();
+        blend_row(out, in, onto.width(), opacity, plus);
+    }
+}
+
 }  // namespace
 
 ShadowMask ShadowMask::covering(QSize device, int shift) {
@@ -134,8 +165,9 @@ void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at) {
 }
 
 void draw_shadow_layer(QPainter& painter, const ShadowLayer& layer, QPoint at) {
+    QImage* target = hand_blend_target(painter);
     for (const QRect& band : layer.bands)
-        painter.drawImage(QPointF(at + band.topLeft()), layer.image, band);
+        draw_rows(painter, target, layer.image, band, at + band.topLeft());
 }
 
 void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRect& area, const QColor& colour,
@@ -143,7 +175,7 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
     if (area.isEmpty() || mask.values.empty())
         return;
     Scratch& s = scratch();
-    const auto by_coverage = colour_by_coverage(colour);
+    QImage* target = hand_blend_target(painter);
     const int factor = 1 << mask.shift;
     const int unit = 2 * factor;
     const int w = area.width();
@@ -189,6 +221,14 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
         return has_coverage(y) ? s.wide.data() + static_cast<std::size_t>(y) * row_length : s.zeros.data();
     };
 
+    // Blended by hand, the painter's opacity is the colour's; a kept layer stays in the shadow's colour.
+    QColor faded = colour;
+    if (target && !keep)
+        faded.setAlphaF(colour.alphaF() * std::clamp(painter.opacity(), 0.0, 1.0));
+    const auto by_coverage = colour_by_coverage(faded);
+    const bool plus = painter.compositionMode() == QPainter::CompositionMode_Plus;
+    const QRect onto = target ? target->rect() : QRect();
+
     // The layer's pixels: the scratch buffer, or an image of its own when it is kept.
     std::uint32_t* pixels = nullptr;
     std::size_t stride = row_length;
@@ -226,6 +266,27 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
         // Mask column c reaches device columns up to one mask pixel either side of its own.
         const int x0 = std::max(0, (first_column - 1) * factor);
         const int x1 = std::min(w, (last_column + 2) * factor);
+        if (target && !keep) {
+            // Straight into the painter's image, only where the layer lands on it.
+            const int from_x = std::max(x0, onto.left() - area.left());
+            const int to_x = std::min(x1, onto.right() + 1 - area.left());
+            for (int y = std::max(band, onto.top() - area.top()); y < std::min(band_end, onto.bottom() + 1 - area.top());
+                 ++y) {
+                const Between& b = s.rows[static_cast<std::size_t>(y)];
+                const std::uint32_t* upper = stretched(b.first);
+                const std::uint32_t* lower = stretched(b.second);
+                const auto upper_weight = static_cast<std::uint32_t>(unit - b.weight_of_second);
+                const auto lower_weight = static_cast<std::uint32_t>(b.weight_of_second);
+                auto* out = reinterpret_cast<std::uint32_t*>(target->scanLine(area.top() + y)) + area.left();
+                for (int x = from_x; x < to_x; ++x) {
+                    const std::uint32_t pixel =
+                        by_coverage[(upper[x] * upper_weight + lower[x] * lower_weight + half) >> total_shift];
+                    if (pixel != 0)
+                        out[x] = blend_pixel(out[x], pixel, plus);
+                }
+            }
+            continue;
+        }
         for (int y = band; y < band_end; ++y) {
             const Between& b = s.rows[static_cast<std::size_t>(y)];
             const std::uint32_t* upper = stretched(b.first);
@@ -240,7 +301,7 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
         const QRect rows(x0, band, x1 - x0, band_end - band);
         if (keep)
             keep->bands.push_back(rows);
-        painter.drawImage(QPointF(area.left() + x0, area.top() + band), layer, rows);
+        draw_rows(painter, target, layer, rows, QPoint(area.left() + x0, area.top() + band));
     }
 }
 

@@ -1,5 +1,8 @@
 #include "framework/ui/canvas/solid_fill.h"
 
+#include "framework/ui/canvas/pixel_blend.h"
+
+#include <QGradient>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -13,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace framework::ui::canvas {
@@ -159,36 +163,6 @@ bool to_outline(const QPainterPath& path, const QTransform& to_device, Outline& 
     return fits;
 }
 
-// Qt's rounded division by 255 of a product of two bytes (per channel, two channels at once).
-inline std::uint32_t byte_mul(std::uint32_t pixel, std::uint32_t a) {
-    std::uint32_t t = (pixel & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    pixel = ((pixel >> 8) & 0xff00ff) * a;
-    pixel = pixel + ((pixel >> 8) & 0xff00ff) + 0x800080;
-    pixel &= 0xff00ff00;
-    return pixel | t;
-}
-
-inline std::uint32_t interpolate(std::uint32_t x, std::uint32_t a, std::uint32_t y, std::uint32_t b) {
-    std::uint32_t t = (x & 0xff00ff) * a + (y & 0xff00ff) * b;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a + ((y >> 8) & 0xff00ff) * b;
-    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
-    x &= 0xff00ff00;
-    return x | t;
-}
-
-inline std::uint32_t add_saturated(std::uint32_t d, std::uint32_t s) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t sum = ((d >> shift) & 0xff) + ((s >> shift) & 0xff);
-        out |= std::min<std::uint32_t>(sum, 255) << shift;
-    }
-    return out;
-}
-
 struct Blend {
     uchar* bits = nullptr;
     qsizetype stride = 0;
@@ -247,30 +221,39 @@ void blend_spans(int y, int count, const FT_Span* spans, void* user) {
     }
 }
 
+// Whether every colour the brush paints is opaque (an alpha-only target then needs no colour).
+bool is_opaque(const QBrush& brush) {
+    if (brush.style() == Qt::SolidPattern)
+        return brush.color().alpha() == 255;
+    const QGradient* gradient = brush.gradient();
+    if (!gradient)
+        return false;
+    const QGradientStops stops = gradient->stops();
+    return !stops.isEmpty() &&
+           std::all_of(stops.begin(), stops.end(), [](const QGradientStop& stop) { return stop.second.alpha() == 255; });
+}
+
+// The colour a fill with brush paints on image, if it is one colour there.
+std::optional<QColor> single_colour(const QImage& image, const QBrush& brush) {
+    if (brush.style() == Qt::SolidPattern)
+        return brush.color();
+    if (image.format() == QImage::Format_Alpha8 && is_opaque(brush))
+        return QColor(Qt::white);
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool can_fill_solid(QPainter& painter, const QBrush& brush) {
-    if (brush.style() != Qt::SolidPattern || !painter.testRenderHint(QPainter::Antialiasing) ||
-        painter.hasClipping())
-        return false;
-    const QPainter::CompositionMode mode = painter.compositionMode();
-    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Plus)
-        return false;
-    QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image)
-        return false;
-    auto* image = static_cast<QImage*>(device);
-    const QImage::Format format = image->format();
-    // A shared image would be copied by bits(), leaving the painter on the old pixels.
-    if ((format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_Alpha8) || !image->isDetached())
-        return false;
-    return painter.deviceTransform().type() != QTransform::TxProject && library() != nullptr;
+    const QImage* image = plain_image_target(painter);
+    return image && painter.testRenderHint(QPainter::Antialiasing) && single_colour(*image, brush) &&
+           painter.deviceTransform().type() != QTransform::TxProject && library() != nullptr;
 }
 
 bool fill_solid(QPainter& painter, const QPainterPath& path, const QBrush& brush) {
     if (!can_fill_solid(painter, brush))
         return false;
-    auto* image = static_cast<QImage*>(painter.device());
+    QImage* image = plain_image_target(painter);
     const QImage::Format format = image->format();
     const QPainter::CompositionMode mode = painter.compositionMode();
     const QTransform to_device = painter.deviceTransform();
@@ -285,7 +268,7 @@ bool fill_solid(QPainter& painter, const QPainterPath& path, const QBrush& brush
     if (box.isEmpty())
         return true;
 
-    QRgba64 colour = brush.color().rgba64();
+    QRgba64 colour = single_colour(*image, brush)->rgba64();
     colour.setAlpha(static_cast<quint16>(std::lround(colour.alpha() * std::clamp(painter.opacity(), 0.0, 1.0))));
     Blend blend;
     blend.bits = image->bits();

@@ -4,7 +4,8 @@
 // and walks the whole outline again for each band: 15 ms for one wave at 1200x800, where FreeType's
 // rasteriser takes about 1 ms for the same exact-area coverage (within two levels of Qt's). Only the
 // plain case is taken: an image painter (premultiplied ARGB or Alpha8) with anti-aliasing, no clip,
-// source-over or plus, a solid colour; anything else is left to Qt.
+// source-over or plus, a solid colour (or on Alpha8, a shadow's mask, any opaque brush); anything else
+// is left to Qt.
 // Any thread (one FreeType library per thread).
 
 #include <QBrush>
