@@ -270,8 +270,8 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
             // Straight into the painter's image, only where the layer lands on it.
             const int from_x = std::max(x0, onto.left() - area.left());
             const int to_x = std::min(x1, onto.right() + 1 - area.left());
-            for (int y = std::max(band, onto.top() - area.top()); y < std::min(band_end, onto.bottom() + 1 - area.top());
-                 ++y) {
+            for (int y = std::max(band, onto.top() - area.top());
+                 y < std::min(band_end, onto.bottom() + 1 - area.top()); ++y) {
                 const Between& b = s.rows[static_cast<std::size_t>(y)];
                 const std::uint32_t* upper = stretched(b.first);
                 const std::uint32_t* lower = stretched(b.second);

@@ -229,8 +229,8 @@ bool is_opaque(const QBrush& brush) {
     if (!gradient)
         return false;
     const QGradientStops stops = gradient->stops();
-    return !stops.isEmpty() &&
-           std::all_of(stops.begin(), stops.end(), [](const QGradientStop& stop) { return stop.second.alpha() == 255; });
+    return !stops.isEmpty() && std::all_of(stops.begin(), stops.end(),
+                                           [](const QGradientStop& stop) { return stop.second.alpha() == 255; });
 }
 
 // The colour a fill with brush paints on image, if it is one colour there.
