@@ -60,6 +60,13 @@ inline std::uint32_t blend_pixel(std::uint32_t d, std::uint32_t s, bool plus) {
     return plus ? add_saturated(d, s) : s + byte_mul(d, 255 - (s >> 24));
 }
 
+// Blends colour (premultiplied) times a coverage over a premultiplied ARGB row, source-over: a shadow's
+// stretched mask, where pixel x's coverage is (upper[x] × upper_weight + lower[x] × lower_weight +
+// half) >> shift, a byte. Equal to blend_pixel with byte_mul(colour, coverage), and vectorised.
+void blend_coverage_over(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower, int length,
+                         std::uint32_t upper_weight, std::uint32_t lower_weight, std::uint32_t half, int shift,
+                         std::uint32_t colour);
+
 // Blends a row of premultiplied pixels onto a premultiplied ARGB row, scaled by opacity (a byte).
 void blend_row(std::uint32_t* out, const std::uint32_t* in, int length, std::uint32_t opacity, bool plus);
 

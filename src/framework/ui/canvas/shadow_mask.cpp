@@ -278,6 +278,12 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
                 const auto upper_weight = static_cast<std::uint32_t>(unit - b.weight_of_second);
                 const auto lower_weight = static_cast<std::uint32_t>(b.weight_of_second);
                 auto* out = reinterpret_cast<std::uint32_t*>(target->scanLine(area.top() + y)) + area.left();
+                if (!plus) {
+                    if (to_x > from_x)
+                        blend_coverage_over(out + from_x, upper + from_x, lower + from_x, to_x - from_x, upper_weight,
+                                            lower_weight, half, total_shift, by_coverage[255]);
+                    continue;
+                }
                 for (int x = from_x; x < to_x; ++x) {
                     const std::uint32_t pixel =
                         by_coverage[(upper[x] * upper_weight + lower[x] * lower_weight + half) >> total_shift];
