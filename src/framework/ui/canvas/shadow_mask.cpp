@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace framework::ui::canvas {
 
@@ -128,29 +129,43 @@ void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at) {
     const auto columns = static_cast<std::size_t>(mask.width);
     s.sums.assign(columns * static_cast<std::size_t>(mask.height), 0);
     s.row_sums.resize(columns);
+    std::fill(s.row_sums.begin(), s.row_sums.end(), 0);
     for (int y = 0; y < coverage.height(); ++y) {
         const uchar* in = coverage.constScanLine(y);
-        std::fill(s.row_sums.begin(), s.row_sums.end(), 0);
-        bool any = false;
+        // A slanted thin shape covers little of its box: empty stretches are skipped eight bytes at a
+        // time, and only the mask columns the row reached are carried into the sums.
+        std::size_t first = columns;
+        std::size_t last = 0;
         for (int x = 0; x < w; ++x) {
+            if (x + 8 <= w) {
+                std::uint64_t eight = 0;
+                std::memcpy(&eight, in + x, sizeof eight);
+                if (eight == 0) {
+                    x += 7;
+                    continue;
+                }
+            }
             if (in[x] == 0)
                 continue;
-            any = true;
             const Between& b = s.columns[static_cast<std::size_t>(x)];
-            s.row_sums[static_cast<std::size_t>(b.first)] +=
-                in[x] * static_cast<std::uint32_t>(unit - b.weight_of_second);
-            s.row_sums[static_cast<std::size_t>(b.second)] += in[x] * static_cast<std::uint32_t>(b.weight_of_second);
+            const auto left = static_cast<std::size_t>(b.first);
+            const auto right = static_cast<std::size_t>(b.second);
+            first = std::min(first, left);
+            last = std::max(last, right);
+            s.row_sums[left] += in[x] * static_cast<std::uint32_t>(unit - b.weight_of_second);
+            s.row_sums[right] += in[x] * static_cast<std::uint32_t>(b.weight_of_second);
         }
-        if (!any)
+        if (first > last)
             continue;
         const Between& b = s.rows[static_cast<std::size_t>(y)];
         std::uint32_t* upper = s.sums.data() + static_cast<std::size_t>(b.first) * columns;
         std::uint32_t* lower = s.sums.data() + static_cast<std::size_t>(b.second) * columns;
         const auto upper_weight = static_cast<std::uint32_t>(unit - b.weight_of_second);
         const auto lower_weight = static_cast<std::uint32_t>(b.weight_of_second);
-        for (std::size_t x = 0; x < columns; ++x) {
+        for (std::size_t x = first; x <= last; ++x) {
             upper[x] += s.row_sums[x] * upper_weight;
             lower[x] += s.row_sums[x] * lower_weight;
+            s.row_sums[x] = 0;
         }
     }
     for (std::size_t i = 0; i < s.sums.size(); ++i) {
