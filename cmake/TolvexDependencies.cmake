@@ -18,5 +18,7 @@ pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
+# The canvas's solid fills: FreeType's anti-aliasing rasteriser.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 
 set(CMAKE_AUTOMOC OFF)

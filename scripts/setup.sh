@@ -18,6 +18,8 @@ PACKAGES=(
   shared-mime-info ca-certificates
   # Unicode case mapping of skin scripts
   libicu-dev
+  # the canvas's anti-aliased solid fills
+  libfreetype-dev
   # tests and benchmarks; libFuzzer for the fuzz targets (scripts/fuzz.sh)
   libgtest-dev libgmock-dev libbenchmark-dev libfuzzer-15-dev
   # fonts (CJK text must render)

@@ -7,6 +7,7 @@
 #include "framework/ui/canvas/path_builder.h"
 #include "framework/ui/canvas/qt_paint.h"
 #include "framework/ui/canvas/shadow.h"
+#include "framework/ui/canvas/solid_fill.h"
 #include "framework/ui/canvas/sprite_stamp.h"
 #include "framework/ui/canvas/stroke_outline.h"
 #include "framework/ui/canvas/text_strokes.h"
@@ -391,14 +392,14 @@ private:
                     path->boundingRect(),
                     [&](QPainter& p) {
                         for (const QPainterPath& shape : shapes)
-                            p.fillPath(shape, brush);
+                            fill_path(p, shape, brush);
                     },
                     key);
                 return;
             }
         }
         paint(
-            path->boundingRect(), [&](QPainter& p) { p.fillPath(*path, brush); }, key);
+            path->boundingRect(), [&](QPainter& p) { fill_path(p, *path, brush); }, key);
     }
     void apply(const command::Stroke& c) {
         if (!c.path && paints_as_dots()) {
@@ -617,7 +618,7 @@ private:
             const QPainterPath outline = stroke_outline(path, pen);
             const QBrush brush = pen.brush();
             paint(
-                outline.boundingRect(), [&](QPainter& p) { p.fillPath(outline, brush); }, key);
+                outline.boundingRect(), [&](QPainter& p) { fill_path(p, outline, brush); }, key);
             return;
         }
         QRectF bounds = path.boundingRect();
@@ -636,7 +637,18 @@ private:
             return;
         }
         paint(
-            bounds, [&](QPainter& p) { p.strokePath(path, pen); }, key);
+            bounds,
+            [&](QPainter& p) {
+                if (!can_fill_solid(p, pen.brush()) || !fill_solid(p, stroke_outline(path, pen), pen.brush()))
+                    p.strokePath(path, pen);
+            },
+            key);
+    }
+
+    // A solid colour is filled through FreeType's rasteriser where it can be (see solid_fill.h).
+    static void fill_path(QPainter& p, const QPainterPath& path, const QBrush& brush) {
+        if (!fill_solid(p, path, brush))
+            p.fillPath(path, brush);
     }
 
     // Qt rasterises its own outline of a line under two device pixels wide a little differently (up to 15

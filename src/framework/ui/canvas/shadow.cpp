@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace framework::ui::canvas {
@@ -100,16 +102,34 @@ void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& us
     const QRect shape = to_device.mapRect(user_bounds).translated(offset).toAlignedRect() & area;
     if (shape.isEmpty())
         return;
+    // What the cache holds for this shadow, taken out under its lock: the layer when it is in this
+    // colour, else the mask (both are cheap to copy next to compositing them).
     std::string key;
-    CachedShadow* cached = nullptr;
+    std::optional<ShadowLayer> cached_layer;
+    std::optional<ShadowMask> cached_mask;
+    SharedShadowCache& shared = shared_shadow_cache();
     if (!shape_key.empty()) {
         key = cache_key(shape_key, to_device, offset, sigma, area, shape, painter.renderHints());
-        cached = shadow_cache().find(key);
+        const std::scoped_lock lock(shared.lock);
+        if (const CachedShadow* cached = shared.cache.find(key)) {
+            if (cached->layer && cached->layer->colour == shadow.colour)
+                cached_layer = *cached->layer;
+            else
+                cached_mask = cached->mask;
+        }
     }
     painter.save();
     // Draw in device pixels: undo the device's scale, keep clip, opacity and composition.
     painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
-    if (!cached) {
+    if (cached_layer) {
+        draw_shadow_layer(painter, *cached_layer, area.topLeft());
+    } else if (cached_mask) {
+        // Met a second time: likely still from now on, so its coloured layer is kept too.
+        ShadowLayer layer;
+        composite_shadow_mask(painter, *cached_mask, area, shadow.colour, &layer);
+        const std::scoped_lock lock(shared.lock);
+        shared.cache.keep_layer(key, std::move(layer));
+    } else {
         ShadowMask made = blurred_mask(area, shape, shift, sigma, [&](QPainter& offscreen) {
             offscreen.setRenderHints(painter.renderHints());
             offscreen.setTransform(to_device *
@@ -117,15 +137,10 @@ void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& us
             draw(offscreen);
         });
         composite_shadow_mask(painter, made, area, shadow.colour);
-        if (!key.empty())
-            shadow_cache().keep(std::move(key), std::move(made));
-    } else if (cached->layer && cached->layer->colour == shadow.colour) {
-        draw_shadow_layer(painter, *cached->layer, area.topLeft());
-    } else {
-        // Met a second time: likely still from now on, so its coloured layer is kept too.
-        ShadowLayer layer;
-        composite_shadow_mask(painter, cached->mask, area, shadow.colour, &layer);
-        shadow_cache().keep_layer(*cached, std::move(layer));
+        if (!key.empty()) {
+            const std::scoped_lock lock(shared.lock);
+            shared.cache.keep(std::move(key), std::move(made));
+        }
     }
     painter.restore();
 }

@@ -34,14 +34,20 @@ CachedShadow& ShadowCache::keep(std::string key, ShadowMask mask) {
     return m_entries.front().shadow;
 }
 
-void ShadowCache::keep_layer(CachedShadow& shadow, ShadowLayer layer) {
-    if (m_entries.empty() || &m_entries.front().shadow != &shadow)
+void ShadowCache::keep_layer(const std::string& key, ShadowLayer layer) {
+    CachedShadow* shadow = find(key);
+    if (!shadow)
         return;
-    const std::string& key = m_entries.front().key;
-    m_bytes -= bytes_of(key, shadow);
-    shadow.layer = std::move(layer);
-    m_bytes += bytes_of(key, shadow);
+    m_bytes -= bytes_of(key, *shadow);
+    shadow->layer = std::move(layer);
+    m_bytes += bytes_of(key, *shadow);
     drop_past_bounds();
+}
+
+void ShadowCache::clear() {
+    m_entries.clear();
+    m_index.clear();
+    m_bytes = 0;
 }
 
 void ShadowCache::drop_past_bounds() {
@@ -54,9 +60,9 @@ void ShadowCache::drop_past_bounds() {
     }
 }
 
-ShadowCache& shadow_cache() {
-    thread_local ShadowCache cache;
-    return cache;
+SharedShadowCache& shared_shadow_cache() {
+    static SharedShadowCache shared;
+    return shared;
 }
 
 }  // namespace framework::ui::canvas

@@ -4,12 +4,14 @@
 // shapes (a deck's body, a sleeve), whose shadows then cost only their compositing; a mask met a
 // second time also keeps its coloured layer, so from then on it is only blended. Bounded in entries
 // and bytes; the least recently used go first.
-// Engine thread (painting): one cache per thread.
+// Any thread: one cache shared by all, used with its lock held (a canvas's layer is replayed on
+// whichever thread of Qt's pool is free, and should meet the masks its earlier frames left).
 
 #include "framework/ui/canvas/shadow_mask.h"
 
 #include <cstddef>
 #include <list>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -30,9 +32,10 @@ public:
     CachedShadow* find(const std::string& key);
     // Keeps mask under key and returns it; drops the least recently used past the bounds.
     CachedShadow& keep(std::string key, ShadowMask mask);
-    // Gives the most recently used shadow (the one just found or kept) its layer; drops the least
-    // recently used others past the bounds.
-    void keep_layer(CachedShadow& shadow, ShadowLayer layer);
+    // Gives the shadow kept under key its layer, making it the most recently used; drops the least
+    // recently used others past the bounds. Nothing when none is kept under key.
+    void keep_layer(const std::string& key, ShadowLayer layer);
+    void clear();
 
     std::size_t size() const { return m_entries.size(); }
     std::size_t bytes() const { return m_bytes; }
@@ -48,7 +51,12 @@ private:
     std::size_t m_bytes = 0;
 };
 
-// This thread's cache.
-ShadowCache& shadow_cache();
+struct SharedShadowCache {
+    std::mutex lock;
+    ShadowCache cache;
+};
+
+// The cache every thread shares; touch it only with its lock held.
+SharedShadowCache& shared_shadow_cache();
 
 }  // namespace framework::ui::canvas

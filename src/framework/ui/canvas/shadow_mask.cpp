@@ -1,11 +1,14 @@
 #include "framework/ui/canvas/shadow_mask.h"
 
+#include "framework/ui/canvas/pixel_blend.h"
+
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace framework::ui::canvas {
 
@@ -71,6 +74,35 @@ Scratch& scratch() {
     return buffers;
 }
 
+// The painter's image when a layer's pixels may be blended into it by hand: a plain premultiplied ARGB
+// target painted in its own pixels.
+QImage* hand_blend_target(QPainter& painter) {
+    QImage* image = plain_image_target(painter);
+    if (!image || image->format() != QImage::Format_ARGB32_Premultiplied || !painter.deviceTransform().isIdentity())
+        return nullptr;
+    return image;
+}
+
+// Draws `rows` of layer with their top-left corner at `at` (device pixels): by hand into a plain
+// target, else by Qt.
+void draw_rows(QPainter& painter, QImage* target, const QImage& layer, const QRect& rows, QPoint at) {
+    if (!target) {
+        painter.drawImage(QPointF(at), layer, rows);
+        return;
+    }
+    const QRect onto = QRect(at, rows.size()) & target->rect();
+    if (onto.isEmpty())
+        return;
+    const std::uint32_t opacity = opacity_byte(painter);
+    const bool plus = painter.compositionMode() == QPainter::CompositionMode_Plus;
+    const QPoint from = rows.topLeft() + (onto.topLeft() - at);
+    for (int y = 0; y < onto.height(); ++y) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(layer.constScanLine(from.y() + y)) + from.x();
+        auto* out = reinterpret_cast<std::uint32_t*>(target->scanLine(onto.top() + y)) + onto.left();
+        blend_row(out, in, onto.width(), opacity, plus);
+    }
+}
+
 }  // namespace
 
 ShadowMask ShadowMask::covering(QSize device, int shift) {
@@ -97,29 +129,43 @@ void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at) {
     const auto columns = static_cast<std::size_t>(mask.width);
     s.sums.assign(columns * static_cast<std::size_t>(mask.height), 0);
     s.row_sums.resize(columns);
+    std::fill(s.row_sums.begin(), s.row_sums.end(), 0);
     for (int y = 0; y < coverage.height(); ++y) {
         const uchar* in = coverage.constScanLine(y);
-        std::fill(s.row_sums.begin(), s.row_sums.end(), 0);
-        bool any = false;
+        // A slanted thin shape covers little of its box: empty stretches are skipped eight bytes at a
+        // time, and only the mask columns the row reached are carried into the sums.
+        std::size_t first = columns;
+        std::size_t last = 0;
         for (int x = 0; x < w; ++x) {
+            if (x + 8 <= w) {
+                std::uint64_t eight = 0;
+                std::memcpy(&eight, in + x, sizeof eight);
+                if (eight == 0) {
+                    x += 7;
+                    continue;
+                }
+            }
             if (in[x] == 0)
                 continue;
-            any = true;
             const Between& b = s.columns[static_cast<std::size_t>(x)];
-            s.row_sums[static_cast<std::size_t>(b.first)] +=
-                in[x] * static_cast<std::uint32_t>(unit - b.weight_of_second);
-            s.row_sums[static_cast<std::size_t>(b.second)] += in[x] * static_cast<std::uint32_t>(b.weight_of_second);
+            const auto left = static_cast<std::size_t>(b.first);
+            const auto right = static_cast<std::size_t>(b.second);
+            first = std::min(first, left);
+            last = std::max(last, right);
+            s.row_sums[left] += in[x] * static_cast<std::uint32_t>(unit - b.weight_of_second);
+            s.row_sums[right] += in[x] * static_cast<std::uint32_t>(b.weight_of_second);
         }
-        if (!any)
+        if (first > last)
             continue;
         const Between& b = s.rows[static_cast<std::size_t>(y)];
         std::uint32_t* upper = s.sums.data() + static_cast<std::size_t>(b.first) * columns;
         std::uint32_t* lower = s.sums.data() + static_cast<std::size_t>(b.second) * columns;
         const auto upper_weight = static_cast<std::uint32_t>(unit - b.weight_of_second);
         const auto lower_weight = static_cast<std::uint32_t>(b.weight_of_second);
-        for (std::size_t x = 0; x < columns; ++x) {
+        for (std::size_t x = first; x <= last; ++x) {
             upper[x] += s.row_sums[x] * upper_weight;
             lower[x] += s.row_sums[x] * lower_weight;
+            s.row_sums[x] = 0;
         }
     }
     for (std::size_t i = 0; i < s.sums.size(); ++i) {
@@ -134,8 +180,9 @@ void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at) {
 }
 
 void draw_shadow_layer(QPainter& painter, const ShadowLayer& layer, QPoint at) {
+    QImage* target = hand_blend_target(painter);
     for (const QRect& band : layer.bands)
-        painter.drawImage(QPointF(at + band.topLeft()), layer.image, band);
+        draw_rows(painter, target, layer.image, band, at + band.topLeft());
 }
 
 void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRect& area, const QColor& colour,
@@ -143,7 +190,7 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
     if (area.isEmpty() || mask.values.empty())
         return;
     Scratch& s = scratch();
-    const auto by_coverage = colour_by_coverage(colour);
+    QImage* target = hand_blend_target(painter);
     const int factor = 1 << mask.shift;
     const int unit = 2 * factor;
     const int w = area.width();
@@ -189,6 +236,14 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
         return has_coverage(y) ? s.wide.data() + static_cast<std::size_t>(y) * row_length : s.zeros.data();
     };
 
+    // Blended by hand, the painter's opacity is the colour's; a kept layer stays in the shadow's colour.
+    QColor faded = colour;
+    if (target && !keep)
+        faded.setAlphaF(colour.alphaF() * std::clamp(painter.opacity(), 0.0, 1.0));
+    const auto by_coverage = colour_by_coverage(faded);
+    const bool plus = painter.compositionMode() == QPainter::CompositionMode_Plus;
+    const QRect onto = target ? target->rect() : QRect();
+
     // The layer's pixels: the scratch buffer, or an image of its own when it is kept.
     std::uint32_t* pixels = nullptr;
     std::size_t stride = row_length;
@@ -226,6 +281,33 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
         // Mask column c reaches device columns up to one mask pixel either side of its own.
         const int x0 = std::max(0, (first_column - 1) * factor);
         const int x1 = std::min(w, (last_column + 2) * factor);
+        if (target && !keep) {
+            // Straight into the painter's image, only where the layer lands on it.
+            const int from_x = std::max(x0, onto.left() - area.left());
+            const int to_x = std::min(x1, onto.right() + 1 - area.left());
+            for (int y = std::max(band, onto.top() - area.top());
+                 y < std::min(band_end, onto.bottom() + 1 - area.top()); ++y) {
+                const Between& b = s.rows[static_cast<std::size_t>(y)];
+                const std::uint32_t* upper = stretched(b.first);
+                const std::uint32_t* lower = stretched(b.second);
+                const auto upper_weight = static_cast<std::uint32_t>(unit - b.weight_of_second);
+                const auto lower_weight = static_cast<std::uint32_t>(b.weight_of_second);
+                auto* out = reinterpret_cast<std::uint32_t*>(target->scanLine(area.top() + y)) + area.left();
+                if (!plus) {
+                    if (to_x > from_x)
+                        blend_coverage_over(out + from_x, upper + from_x, lower + from_x, to_x - from_x, upper_weight,
+                                            lower_weight, half, total_shift, by_coverage[255]);
+                    continue;
+                }
+                for (int x = from_x; x < to_x; ++x) {
+                    const std::uint32_t pixel =
+                        by_coverage[(upper[x] * upper_weight + lower[x] * lower_weight + half) >> total_shift];
+                    if (pixel != 0)
+                        out[x] = blend_pixel(out[x], pixel, plus);
+                }
+            }
+            continue;
+        }
         for (int y = band; y < band_end; ++y) {
             const Between& b = s.rows[static_cast<std::size_t>(y)];
             const std::uint32_t* upper = stretched(b.first);
@@ -240,7 +322,7 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
         const QRect rows(x0, band, x1 - x0, band_end - band);
         if (keep)
             keep->bands.push_back(rows);
-        painter.drawImage(QPointF(area.left() + x0, area.top() + band), layer, rows);
+        draw_rows(painter, target, layer, rows, QPoint(area.left() + x0, area.top() + band));
     }
 }
 

@@ -1,6 +1,7 @@
 // Shadows reused from the cache of blurred masks: a repeated shape takes its mask, then its layer,
 // from the cache and draws exactly what a fresh mask draws; a shape that differs in any way (place by a quarter pixel,
-// paint, blur, transform) is never served another's mask; the cache stays within its bounds.
+// paint, blur, transform) is never served another's mask; the cache stays within its bounds. The cache is
+// shared by all threads.
 
 #include "framework/ui/canvas/shadow_cache.h"
 
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace framework::ui::canvas {
 namespace {
@@ -45,10 +48,23 @@ QImage glow_picture(const Glow& g) {
     });
 }
 
-// Drawn on a thread of its own, whose cache is empty: what a fresh mask draws.
+void clear_shared_cache() {
+    SharedShadowCache& shared = shared_shadow_cache();
+    const std::scoped_lock lock(shared.lock);
+    shared.cache.clear();
+}
+
+std::pair<std::size_t, std::size_t> shared_cache_size_and_bytes() {
+    SharedShadowCache& shared = shared_shadow_cache();
+    const std::scoped_lock lock(shared.lock);
+    return {shared.cache.size(), shared.cache.bytes()};
+}
+
+// Drawn with the cache empty, which it leaves empty: what a fresh mask draws.
 QImage fresh_glow_picture(const Glow& g) {
-    QImage picture;
-    std::thread([&] { picture = glow_picture(g); }).join();
+    clear_shared_cache();
+    const QImage picture = glow_picture(g);
+    clear_shared_cache();
     return picture;
 }
 
@@ -57,12 +73,13 @@ TEST(ShadowCache, a_repeated_shape_reuses_its_mask_and_then_its_layer_and_draws_
     const Glow g;
     const QImage fresh = fresh_glow_picture(g);
     const QImage first = glow_picture(g);
-    const std::size_t kept = shadow_cache().size();
-    const std::size_t mask_bytes = shadow_cache().bytes();
+    const auto [kept, mask_bytes] = shared_cache_size_and_bytes();
     const QImage second = glow_picture(g);
-    EXPECT_GT(shadow_cache().bytes(), mask_bytes) << "the layers are kept";
-    const QImage third = glow_picture(g);
-    EXPECT_EQ(shadow_cache().size(), kept) << "later frames found every shadow";
+    EXPECT_GT(shared_cache_size_and_bytes().second, mask_bytes) << "the layers are kept";
+    // Another thread (a canvas replayed on Qt's pool) meets the same masks and layers.
+    QImage third;
+    std::thread([&] { third = glow_picture(g); }).join();
+    EXPECT_EQ(shared_cache_size_and_bytes().first, kept) << "later frames found every shadow";
     EXPECT_EQ(first, fresh);
     EXPECT_EQ(second, fresh);
     EXPECT_EQ(third, fresh);
@@ -80,8 +97,9 @@ TEST(ShadowCache, a_shape_that_differs_never_gets_another_shapes_mask) {
         {"turned", {.turn = 0.01f}},
     };
     for (const auto& change : changes) {
+        const QImage fresh = fresh_glow_picture(change.g);
         (void)glow_picture(base);
-        EXPECT_EQ(glow_picture(change.g), fresh_glow_picture(change.g)) << change.what;
+        EXPECT_EQ(glow_picture(change.g), fresh) << change.what;
         EXPECT_NE(glow_picture(change.g), glow_picture(base)) << change.what;
     }
 }

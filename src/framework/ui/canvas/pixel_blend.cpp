@@ -1,0 +1,53 @@
+#include "framework/ui/canvas/pixel_blend.h"
+
+#include <QImage>
+#include <QPaintDevice>
+
+#include <cmath>
+
+namespace framework::ui::canvas {
+
+QImage* plain_image_target(QPainter& painter) {
+    if (painter.hasClipping())
+        return nullptr;
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Plus)
+        return nullptr;
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_Alpha8) || !image->isDetached())
+        return nullptr;
+    return image;
+}
+
+std::uint32_t opacity_byte(const QPainter& painter) {
+    return static_cast<std::uint32_t>(std::lround(255.0 * std::clamp(painter.opacity(), 0.0, 1.0)));
+}
+
+// Branch-free so that it vectorises (this file is built with -O3); the AVX2 copy is chosen at load
+// time where the processor has it. A coverage of 0 leaves the pixel exactly as it was.
+__attribute__((target_clones("avx2", "default"))) void blend_coverage_over(
+    std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower, int length, std::uint32_t upper_weight,
+    std::uint32_t lower_weight, std::uint32_t half, int shift, std::uint32_t colour) {
+    for (int x = 0; x < length; ++x) {
+        const std::uint32_t coverage = (upper[x] * upper_weight + lower[x] * lower_weight + half) >> shift;
+        const std::uint32_t source = byte_mul(colour, coverage);
+        out[x] = source + byte_mul(out[x], 255 - (source >> 24));
+    }
+}
+
+void blend_row(std::uint32_t* out, const std::uint32_t* in, int length, std::uint32_t opacity, bool plus) {
+    for (int i = 0; i < length; ++i) {
+        std::uint32_t s = in[i];
+        if (s == 0)
+            continue;
+        if (opacity != 255)
+            s = byte_mul(s, opacity);
+        out[i] = blend_pixel(out[i], s, plus);
+    }
+}
+
+}  // namespace framework::ui::canvas

@@ -1,0 +1,302 @@
+#include "framework/ui/canvas/solid_fill.h"
+
+#include "framework/ui/canvas/pixel_blend.h"
+
+#include <QGradient>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QRgba64>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace framework::ui::canvas {
+
+namespace {
+
+// FreeType's rasteriser works in 1/256 pixel within 32 bits; past this many device pixels from the
+// origin Qt fills instead.
+constexpr double MAX_DEVICE_COORDINATE = 1 << 20;
+// An outline's points and contours are counted in shorts.
+constexpr int MAX_OUTLINE_COUNT = SHRT_MAX;
+
+struct Library {
+    FT_Library handle = nullptr;
+    Library() {
+        if (FT_Init_FreeType(&handle) != 0)
+            handle = nullptr;
+    }
+    ~Library() {
+        if (handle)
+            FT_Done_FreeType(handle);
+    }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+};
+
+FT_Library library() {
+    thread_local Library per_thread;
+    return per_thread.handle;
+}
+
+struct Outline {
+    std::vector<FT_Vector> points;
+    std::vector<char> tags;
+    std::vector<short> contours;
+};
+
+// Qt's raster engine flattens curves to lines within a quarter of a device pixel before it rasterises
+// them; FreeType would render them exactly, which differs at a circle's rim by up to a dozen levels. So
+// curves are flattened here the way Qt's outline mapper does (halving until flat enough, nine levels
+// at most), in user space with the threshold scaled by the transform.
+struct Cubic {
+    QPointF p1, p2, p3, p4;
+    void split(Cubic& first, Cubic& second) const {
+        const QPointF c = (p2 + p3) * 0.5;
+        const QPointF a = (p1 + p2) * 0.5;
+        const QPointF b = (p3 + p4) * 0.5;
+        const QPointF start = p1, end = p4;
+        first.p1 = start;
+        first.p2 = a;
+        second.p4 = end;
+        second.p3 = b;
+        first.p3 = (a + c) * 0.5;
+        second.p2 = (b + c) * 0.5;
+        first.p4 = second.p1 = (first.p3 + second.p2) * 0.5;
+    }
+};
+
+template <class Add>
+void flatten(const Cubic& curve, double threshold, Add&& add) {
+    Cubic stack[10];
+    int levels[10];
+    stack[0] = curve;
+    levels[0] = 9;
+    int top = 0;
+    while (top >= 0) {
+        Cubic& b = stack[top];
+        const double dx = b.p4.x() - b.p1.x();
+        const double dy = b.p4.y() - b.p1.y();
+        double length = std::abs(dx) + std::abs(dy);
+        double deviation = 0;
+        if (length > 1.0) {
+            deviation = std::abs(dx * (b.p1.y() - b.p2.y()) - dy * (b.p1.x() - b.p2.x())) +
+                        std::abs(dx * (b.p1.y() - b.p3.y()) - dy * (b.p1.x() - b.p3.x()));
+        } else {
+            deviation = std::abs(b.p1.x() - b.p2.x()) + std::abs(b.p1.y() - b.p2.y()) + std::abs(b.p1.x() - b.p3.x()) +
+                        std::abs(b.p1.y() - b.p3.y());
+            length = 1.0;
+        }
+        if (deviation < threshold * length || levels[top] == 0) {
+            add(b.p4);
+            --top;
+        } else {
+            b.split(stack[top + 1], b);
+            levels[top + 1] = --levels[top];
+            ++top;
+        }
+    }
+}
+
+// How much the transform enlarges, as Qt's raster engine reckons it for its curve threshold.
+double scale_of(const QTransform& t) {
+    if (t.type() <= QTransform::TxTranslate)
+        return 1.0;
+    if (t.type() == QTransform::TxScale)
+        return std::max(std::abs(t.m11()), std::abs(t.m22()));
+    const double x = t.m11() * t.m11() + t.m21() * t.m21();
+    const double y = t.m12() * t.m12() + t.m22() * t.m22();
+    return std::sqrt(std::max(x, y));
+}
+
+// The path, mapped to device pixels and flattened, as FreeType's outline (26.6 fixed point, y upwards);
+// false when it is too large.
+bool to_outline(const QPainterPath& path, const QTransform& to_device, Outline& out) {
+    out.points.clear();
+    out.tags.clear();
+    out.contours.clear();
+    const double scale = scale_of(to_device);
+    const double threshold = scale > 0 ? 0.25 / scale : 0.25;
+    bool fits = true;
+    const auto add = [&](QPointF user) {
+        const QPointF p = to_device.map(user);
+        if (!(std::abs(p.x()) < MAX_DEVICE_COORDINATE && std::abs(p.y()) < MAX_DEVICE_COORDINATE)) {
+            fits = false;
+            return;
+        }
+        out.points.push_back({std::lround(p.x() * 64), std::lround(-p.y() * 64)});
+        out.tags.push_back(FT_CURVE_TAG_ON);
+    };
+    const int count = path.elementCount();
+    QPointF last;
+    for (int i = 0; i < count && fits; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            if (!out.points.empty())
+                out.contours.push_back(static_cast<short>(out.points.size() - 1));
+        } else if (out.points.empty()) {
+            return false;
+        }
+        if (e.isCurveTo() && i + 2 < count) {
+            flatten({last, e, path.elementAt(i + 1), path.elementAt(i + 2)}, threshold, add);
+            last = path.elementAt(i + 2);
+            i += 2;
+        } else {
+            add(e);
+            last = e;
+        }
+        if (out.points.size() > static_cast<std::size_t>(MAX_OUTLINE_COUNT) ||
+            out.contours.size() >= static_cast<std::size_t>(MAX_OUTLINE_COUNT))
+            return false;
+    }
+    if (!out.points.empty())
+        out.contours.push_back(static_cast<short>(out.points.size() - 1));
+    return fits;
+}
+
+struct Blend {
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+    int left = 0;  // the target's columns and rows
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+    std::uint32_t colour = 0;  // premultiplied
+    bool plus = false;
+    bool alpha_only = false;
+};
+
+// Blends one span of coverage onto a premultiplied ARGB row as Qt's solid fills do.
+void blend_argb(std::uint32_t* row, int length, std::uint32_t colour, std::uint32_t coverage, bool plus) {
+    if (plus) {
+        for (int i = 0; i < length; ++i) {
+            const std::uint32_t sum = add_saturated(row[i], colour);
+            row[i] = coverage == 255 ? sum : interpolate(sum, coverage, row[i], 255 - coverage);
+        }
+        return;
+    }
+    const std::uint32_t source = coverage == 255 ? colour : byte_mul(colour, coverage);
+    const std::uint32_t keep = 255 - (source >> 24);
+    if (keep == 0) {
+        std::fill(row, row + length, source);
+        return;
+    }
+    for (int i = 0; i < length; ++i)
+        row[i] = source + byte_mul(row[i], keep);
+}
+
+void blend_alpha(uchar* row, int length, std::uint32_t alpha, std::uint32_t coverage, bool plus) {
+    const std::uint32_t source = (alpha * coverage + 127) / 255;
+    for (int i = 0; i < length; ++i) {
+        const std::uint32_t d = row[i];
+        row[i] = static_cast<uchar>(plus ? std::min<std::uint32_t>(255, d + source)
+                                         : source + (d * (255 - source) + 127) / 255);
+    }
+}
+
+void blend_spans(int y, int count, const FT_Span* spans, void* user) {
+    const auto& b = *static_cast<const Blend*>(user);
+    const int row = -y - 1;  // FreeType counts rows upwards
+    if (row < b.top || row >= b.bottom)
+        return;
+    uchar* line = b.bits + static_cast<qsizetype>(row) * b.stride;
+    for (int i = 0; i < count; ++i) {
+        const int x0 = std::max(b.left, static_cast<int>(spans[i].x));
+        const int x1 = std::min(b.right, spans[i].x + static_cast<int>(spans[i].len));
+        if (x1 <= x0 || spans[i].coverage == 0)
+            continue;
+        if (b.alpha_only)
+            blend_alpha(line + x0, x1 - x0, b.colour >> 24, spans[i].coverage, b.plus);
+        else
+            blend_argb(reinterpret_cast<std::uint32_t*>(line) + x0, x1 - x0, b.colour, spans[i].coverage, b.plus);
+    }
+}
+
+// Whether every colour the brush paints is opaque (an alpha-only target then needs no colour).
+bool is_opaque(const QBrush& brush) {
+    if (brush.style() == Qt::SolidPattern)
+        return brush.color().alpha() == 255;
+    const QGradient* gradient = brush.gradient();
+    if (!gradient)
+        return false;
+    const QGradientStops stops = gradient->stops();
+    return !stops.isEmpty() && std::all_of(stops.begin(), stops.end(),
+                                           [](const QGradientStop& stop) { return stop.second.alpha() == 255; });
+}
+
+// The colour a fill with brush paints on image, if it is one colour there.
+std::optional<QColor> single_colour(const QImage& image, const QBrush& brush) {
+    if (brush.style() == Qt::SolidPattern)
+        return brush.color();
+    if (image.format() == QImage::Format_Alpha8 && is_opaque(brush))
+        return QColor(Qt::white);
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool can_fill_solid(QPainter& painter, const QBrush& brush) {
+    const QImage* image = plain_image_target(painter);
+    return image && painter.testRenderHint(QPainter::Antialiasing) && single_colour(*image, brush) &&
+           painter.deviceTransform().type() != QTransform::TxProject && library() != nullptr;
+}
+
+bool fill_solid(QPainter& painter, const QPainterPath& path, const QBrush& brush) {
+    if (!can_fill_solid(painter, brush))
+        return false;
+    QImage* image = plain_image_target(painter);
+    const QImage::Format format = image->format();
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    const QTransform to_device = painter.deviceTransform();
+    FT_Library ft = library();
+
+    thread_local Outline outline;
+    if (!to_outline(path, to_device, outline))
+        return false;
+    if (outline.points.empty())
+        return true;
+    const QRect box = to_device.mapRect(path.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1) & image->rect();
+    if (box.isEmpty())
+        return true;
+
+    QRgba64 colour = single_colour(*image, brush)->rgba64();
+    colour.setAlpha(static_cast<quint16>(std::lround(colour.alpha() * std::clamp(painter.opacity(), 0.0, 1.0))));
+    Blend blend;
+    blend.bits = image->bits();
+    blend.stride = image->bytesPerLine();
+    blend.left = box.left();
+    blend.right = box.right() + 1;
+    blend.top = box.top();
+    blend.bottom = box.bottom() + 1;
+    blend.colour = qPremultiply(colour).toArgb32();
+    blend.plus = mode == QPainter::CompositionMode_Plus;
+    blend.alpha_only = format == QImage::Format_Alpha8;
+    if ((blend.colour >> 24) == 0 && !blend.plus)
+        return true;
+
+    FT_Outline ft_outline{};
+    ft_outline.n_points = static_cast<short>(outline.points.size());
+    ft_outline.n_contours = static_cast<short>(outline.contours.size());
+    ft_outline.points = outline.points.data();
+    ft_outline.tags = outline.tags.data();
+    ft_outline.contours = outline.contours.data();
+    ft_outline.flags = path.fillRule() == Qt::OddEvenFill ? FT_OUTLINE_EVEN_ODD_FILL : FT_OUTLINE_NONE;
+    FT_Raster_Params params{};
+    params.source = &ft_outline;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = blend_spans;
+    params.user = &blend;
+    params.clip_box = {box.left(), -(box.bottom() + 1), box.right() + 1, -box.top()};
+    return FT_Outline_Render(ft, &ft_outline, &params) == 0;
+}
+
+}  // namespace framework::ui::canvas

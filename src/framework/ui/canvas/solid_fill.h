@@ -1,0 +1,25 @@
+#pragma once
+// Solid fills rasterised by FreeType's anti-aliasing rasteriser and blended straight into the painter's
+// image. Qt's raster engine splits a long outline (a stroked 512-point wave) into bands of a few rows
+// and walks the whole outline again for each band: 15 ms for one wave at 1200x800, where FreeType's
+// rasteriser takes about 1 ms for the same exact-area coverage (within two levels of Qt's). Only the
+// plain case is taken: an image painter (premultiplied ARGB or Alpha8) with anti-aliasing, no clip,
+// source-over or plus, a solid colour (or on Alpha8, a shadow's mask, any opaque brush); anything else
+// is left to Qt.
+// Any thread (one FreeType library per thread).
+
+#include <QBrush>
+#include <QPainterPath>
+
+class QPainter;
+
+namespace framework::ui::canvas {
+
+// Whether fill_solid takes a fill with brush on this painter (so that a stroke's outline is worth making).
+bool can_fill_solid(QPainter& painter, const QBrush& brush);
+
+// Fills path (in the painter's current coordinates, with its own fill rule) with brush; false, having
+// painted nothing, when the case is not the plain one above and Qt must fill it.
+bool fill_solid(QPainter& painter, const QPainterPath& path, const QBrush& brush);
+
+}  // namespace framework::ui::canvas
