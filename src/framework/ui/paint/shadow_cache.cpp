@@ -30,25 +30,58 @@ std::array<int, 3> box_sizes(float sigma) {
     return sizes;
 }
 
-// One box blur of radius r over a line of `count` values spaced by `stride`.
-void box_line(std::uint8_t* data, int count, int stride, int r, std::vector<std::uint8_t>& scratch) {
+// One box blur of radius r along a row of `count` values (zero beyond its ends).
+void box_row(std::uint8_t* data, int count, int r, std::vector<std::uint8_t>& scratch) {
     if (r <= 0 || count <= 0)
         return;
-    scratch.resize(std::size_t(count));
-    for (int i = 0; i < count; ++i)
-        scratch[std::size_t(i)] = data[i * stride];
+    scratch.assign(data, data + count);
     const int window = 2 * r + 1;
     int sum = 0;
-    for (int i = -r; i <= r; ++i)
-        sum += (i >= 0 && i < count) ? scratch[std::size_t(i)] : 0;
+    for (int i = 0; i <= r && i < count; ++i)
+        sum += scratch[std::size_t(i)];
     for (int i = 0; i < count; ++i) {
-        data[i * stride] = std::uint8_t((sum + window / 2) / window);
+        data[i] = std::uint8_t((sum + window / 2) / window);
         const int out = i - r;
         const int in = i + r + 1;
         if (out >= 0)
             sum -= scratch[std::size_t(out)];
         if (in < count)
             sum += scratch[std::size_t(in)];
+    }
+}
+
+// The same box blur down every column at once. Walking one column at a time strides through the whole
+// image for each of its pixels, which made this pass most of a shadow's cost; here each step is a row.
+void box_columns(QImage& alpha, int r, std::vector<std::uint8_t>& source, std::vector<int>& sums) {
+    const int w = alpha.width(), h = alpha.height();
+    if (r <= 0 || w <= 0 || h <= 0)
+        return;
+    const auto stride = std::size_t(alpha.bytesPerLine());
+    const std::size_t width = std::size_t(w);
+    source.resize(width * std::size_t(h));
+    for (int y = 0; y < h; ++y)
+        std::copy_n(alpha.constScanLine(y), width, source.data() + std::size_t(y) * width);
+    sums.assign(width, 0);
+    for (int y = 0; y <= r && y < h; ++y) {
+        const std::uint8_t* row = source.data() + std::size_t(y) * width;
+        for (std::size_t x = 0; x < width; ++x)
+            sums[x] += row[x];
+    }
+    const int window = 2 * r + 1;
+    std::uint8_t* out = alpha.bits();
+    for (int y = 0; y < h; ++y, out += stride) {
+        for (std::size_t x = 0; x < width; ++x)
+            out[x] = std::uint8_t((sums[x] + window / 2) / window);
+        if (y - r >= 0) {
+            const std::uint8_t* leaving = source.data() + std::size_t(y - r) * width;
+            for (std::size_t x = 0; x < width; ++x)
+                sums[x] -= leaving[x];
+        }
+        if (y + r + 1 < h) {
+            const std::uint8_t* entering = source.data() + std::size_t(y + r + 1) * width;
+            for (std::size_t x = 0; x < width; ++x)
+                sums[x] += entering[x];
+        }
     }
 }
 
@@ -60,12 +93,12 @@ void blur_alpha(QImage& image, float sigma) {
     QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
     const int w = alpha.width(), h = alpha.height();
     std::vector<std::uint8_t> scratch;
+    std::vector<int> sums;
     for (int r2 : box_sizes(sigma)) {
         const int r = (r2 - 1) / 2;
         for (int y = 0; y < h; ++y)
-            box_line(alpha.scanLine(y), w, 1, r, scratch);
-        for (int x = 0; x < w; ++x)
-            box_line(alpha.bits() + x, h, int(alpha.bytesPerLine()), r, scratch);
+            box_row(alpha.scanLine(y), w, r, scratch);
+        box_columns(alpha, r, scratch, sums);
     }
     image = alpha.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }

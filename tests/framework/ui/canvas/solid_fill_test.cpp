@@ -96,13 +96,28 @@ TEST(SolidFills, paint_what_qt_fills_within_two_levels) {
         {"a wave's stroke", wave_outline, QColor(90, 220, 250)},
         {"a translucent wave, scaled", wave_outline, translucent, QImage::Format_ARGB32_Premultiplied,
          QPainter::CompositionMode_SourceOver, 1.0, 1.5},
-        {"a circle between pixels", [] { return circle({60.3, 50.7}, 33.2); }, translucent},
-        {"a circle added, at half opacity", [] { return circle({70, 60}, 40); }, QColor(120, 40, 200, 220),
-         QImage::Format_ARGB32_Premultiplied, QPainter::CompositionMode_Plus, 0.5},
+        {"a circle between pixels",
+         [] {
+             return circle({60.3, 50.7}, 33.2);
+         },
+         translucent},
+        {"a circle added, at half opacity",
+         [] {
+             return circle({70, 60}, 40);
+         },
+         QColor(120, 40, 200, 220), QImage::Format_ARGB32_Premultiplied, QPainter::CompositionMode_Plus, 0.5},
         {"an even-odd ring", ring, QColor(255, 255, 255)},
-        {"past every edge", [] { return circle({85, 65}, 120); }, translucent},
+        {"past every edge",
+         [] {
+             return circle({85, 65}, 120);
+         },
+         translucent},
         {"a mask of a wave", wave_outline, QColor(0, 0, 0, 200), QImage::Format_Alpha8},
-        {"a mask of an opaque gradient", [] { return circle({80, 60}, 30); }, opaque, QImage::Format_Alpha8},
+        {"a mask of an opaque gradient",
+         [] {
+             return circle({80, 60}, 30);
+         },
+         opaque, QImage::Format_Alpha8},
     };
     for (const FillCase& c : cases)
         EXPECT_LE(worst_byte(filled(c, true), filled(c, false)), 2) << c.name;
