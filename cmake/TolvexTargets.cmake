@@ -1,7 +1,8 @@
 # Helpers that keep every area's CMakeLists.txt to a few lines.
 #
 # tolvex_library(<name> SOURCES ... [DEPS ...] [AUTOMOC])
-#   A static library whose headers are included from the src/ root ("framework/log/log.h").
+#   A static library whose headers are included from the src/ root ("framework/log/log.h"). With
+#   TOLVEX_UNITY_LIBRARIES (on by default) its files are compiled as one unit, up to eight at a time.
 # tolvex_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [QT] [AUTOMOC] [TIMEOUT s])
 #   A GoogleTest executable registered with CTest as one test. Tests run headless:
 #   offscreen Qt, SDL's dummy audio driver, a private temporary data folder; the test main sets
@@ -10,7 +11,7 @@
 #   files are compiled as one unit, up to six at a time.
 # tolvex_module(<name> SOURCES ... [DEPS ...])
 #   A module loaded at run time at its first use (framework/core/loaded_module.h): libtolvex_<name>.so,
-#   written beside the executable, which depends on it but never links it.
+#   written beside the executable, which depends on it but never links it. Compiled in units like a library.
 # tolvex_bench(<name> SOURCES ... [DEPS ...])
 #   A Google Benchmark executable under bench/.
 # tolvex_fuzz_target(<name> DEPS ... [SOURCES ...])
@@ -20,6 +21,21 @@
 #   the kept inputs in tests/fuzz/corpus/<name>/ and the seeds tests/fuzz/make_seeds.py writes.
 
 option(TOLVEX_UNITY_TESTS "Compile each test executable's files together, a few at a time" ON)
+option(TOLVEX_UNITY_LIBRARIES "Compile each of the program's libraries' files together, a few at a time" ON)
+
+# Compiles a target's files together, `batch` at a time, so the shared headers are parsed once per batch:
+# names at file scope (anonymous namespaces included) must differ between the target's files, and a macro a
+# .cpp file defines must be #undef'd at its end. A file that cannot share a unit says why beside its
+# SKIP_UNITY_BUILD_INCLUSION.
+function(tolvex_unity_build target batch)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  # GCC warns of a type with a member of internal linkage when the type is outside the main file, as it
+  # would be in a header. In a unit every file is outside it, so each coroutine frame holding a lambda and
+  # each class with a member from an anonymous namespace would warn; the trees without units still check.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
 
 function(tolvex_library name)
   cmake_parse_arguments(ARG "AUTOMOC" "" "SOURCES;DEPS" ${ARGN})
@@ -28,6 +44,9 @@ function(tolvex_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if(ARG_AUTOMOC)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  if(TOLVEX_UNITY_LIBRARIES)
+    tolvex_unity_build(${name} 8)
   endif()
 endfunction()
 
@@ -44,10 +63,8 @@ function(tolvex_test name)
   if(ARG_AUTOMOC)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
-  # A test's files are compiled together, a few at a time, so the shared headers are parsed once per
-  # batch: names at file scope (anonymous namespaces included) must differ between a test's files.
   if(TOLVEX_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+    tolvex_unity_build(${name} 6)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
@@ -91,6 +108,9 @@ function(tolvex_module name)
   target_link_libraries(tolvex_${name} PRIVATE ${ARG_DEPS})
   set_target_properties(tolvex_${name} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/app" CXX_VISIBILITY_PRESET hidden)
+  if(TOLVEX_UNITY_LIBRARIES)
+    tolvex_unity_build(tolvex_${name} 8)
+  endif()
   set_property(GLOBAL APPEND PROPERTY TOLVEX_MODULES tolvex_${name})
 endfunction()
 

@@ -23,8 +23,8 @@ using fw::ui::Style;
 
 namespace {
 
-constexpr float BUTTON_PX = 28.0f;
-constexpr float ICON_PX = 14.0f;
+constexpr float CONTROL_BUTTON_PX = 28.0f;
+constexpr float CONTROL_ICON_PX = 14.0f;
 constexpr float GAP_PX = 4.0f;
 constexpr float END_PX = 10.0f;
 
@@ -36,7 +36,8 @@ constexpr std::string_view RESTORE_FRAGMENT =
 Element drawn_icon(std::string_view fragment) {
     std::string document;
     document.append(kit::ICON_SVG_OPEN).append(fragment).append(kit::ICON_SVG_CLOSE);
-    return fw::ui::svg(std::move(document)).style(fw::ui::style().width(ICON_PX).height(ICON_PX).shrink(0));
+    return fw::ui::svg(std::move(document))
+        .style(fw::ui::style().width(CONTROL_ICON_PX).height(CONTROL_ICON_PX).shrink(0));
 }
 
 void with_window(const std::function<void(const fw::desktop::WindowHandle&)>& command) {
@@ -46,7 +47,7 @@ void with_window(const std::function<void(const fw::desktop::WindowHandle&)>& co
 
 Element control_button(std::string test_id, std::function<std::string()> label, std::function<void()> action) {
     Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, kit::ControlShape::Pill)
-                         .style(Style().width(BUTTON_PX).shrink(0))
+                         .style(Style().width(CONTROL_BUTTON_PX).shrink(0))
                          .test_id(std::move(test_id))
                          .label([label] { return label(); });
     button.apply(fw::ui::with_tooltip(label));
@@ -65,7 +66,7 @@ Element window_controls() {
     Element minimise = control_button(
         MINIMISE_TEST_ID, [] { return fw::i18n::tr("window.minimise"); },
         [] { with_window([](const auto& window) { window.minimise(); }); });
-    minimise.child(kit::icon_element(kit::Icon::Minus, ICON_PX));
+    minimise.child(kit::icon_element(kit::Icon::Minus, CONTROL_ICON_PX));
 
     Element maximise = control_button(
         MAXIMISE_TEST_ID, [] { return fw::i18n::tr(window_is_maximised() ? "window.restore" : "window.maximise"); },
@@ -78,7 +79,7 @@ Element window_controls() {
     Element close = control_button(
         CLOSE_TEST_ID, [] { return fw::i18n::tr("common.close"); },
         [] { with_window([](const auto& window) { window.request_close(); }); });
-    close.child(kit::icon_element(kit::Icon::Close, ICON_PX));
+    close.child(kit::icon_element(kit::Icon::Close, CONTROL_ICON_PX));
 
     Element bar = fw::ui::box(Style()
                                   .absolute()

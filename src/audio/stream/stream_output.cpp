@@ -24,7 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int MAX_DEVICE_CHANNELS = 8;
-constexpr auto PLAY_OUT_POLL = 10ms;
+constexpr auto RATE_CHANGE_PLAY_OUT_POLL = 10ms;
 
 // The stream's volume through the same stage as local files: no equalizer, no balance.
 AudioSettings settings_for(float volume) {
@@ -118,7 +118,7 @@ std::expected<void, std::string> StreamOutput::ensure_rate(std::uint32_t rate) {
         // relaxed: only its value matters here; the seek itself is taken under its lock.)
         while (m_shared.ring.producer_size() > 0 && !m_shared.is_stopped() &&
                !m_shared.seek_pending.load(std::memory_order_relaxed))
-            m_shared.sleep_unless_stopped(PLAY_OUT_POLL);
+            m_shared.sleep_unless_stopped(RATE_CHANGE_PLAY_OUT_POLL);
         SDL_LockAudioDevice(m_device);
         // Relaxed, both: set together under the device lock (invariant 2); readers on other threads
         // get them through the release of the rate in open().

@@ -1,5 +1,6 @@
 #include "framework/desktop/application_life.h"
 
+#include "framework/desktop/desktop_log.h"
 #include "framework/log/log.h"
 
 #include <QCoreApplication>
@@ -9,10 +10,6 @@
 #include <exception>
 
 namespace framework::desktop {
-
-namespace {
-constexpr const char* LOG_TARGET = "framework::desktop";
-}  // namespace
 
 ApplicationLife::ApplicationLife(std::function<void(int)> end_event_loop)
     : m_end_event_loop(end_event_loop ? std::move(end_event_loop) : std::function<void(int)>(&QCoreApplication::exit)),
@@ -69,9 +66,9 @@ void ApplicationLife::run_quit_hooks() {
         try {
             hook.run();
         } catch (const std::exception& error) {
-            log::error(LOG_TARGET, "quit hook `" + hook.name + "` failed: " + error.what());
+            log::error(DESKTOP_LOG_TARGET, "quit hook `" + hook.name + "` failed: " + error.what());
         } catch (...) {
-            log::error(LOG_TARGET, "quit hook `" + hook.name + "` failed");
+            log::error(DESKTOP_LOG_TARGET, "quit hook `" + hook.name + "` failed");
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "framework/desktop/mpris_adaptors.h"
 
+#include "framework/desktop/desktop_log.h"
 #include "framework/log/log.h"
 
 #include <cmath>
@@ -7,7 +8,6 @@
 namespace framework::desktop {
 
 namespace {
-constexpr const char* LOG_TARGET = "framework::desktop";
 const QString NO_TRACK_PATH = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
 }  // namespace
 
@@ -54,7 +54,7 @@ std::int64_t MprisShared::position_us() const {
 
 void MprisShared::push(MediaCommand command) const {
     if (!commands->push(command))
-        log::debug(LOG_TARGET, "media command dropped: the queue is full");
+        log::debug(DESKTOP_LOG_TARGET, "media command dropped: the queue is full");
 }
 
 MprisRootAdaptor::MprisRootAdaptor(QObject* parent, const MprisShared* shared)

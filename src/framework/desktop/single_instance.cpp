@@ -1,5 +1,6 @@
 #include "framework/desktop/single_instance.h"
 
+#include "framework/desktop/desktop_log.h"
 #include "framework/desktop/instance_message.h"
 #include "framework/log/log.h"
 
@@ -23,7 +24,6 @@ namespace framework::desktop {
 
 namespace {
 
-constexpr const char* LOG_TARGET = "framework::desktop";
 constexpr const char* LOCK_FILE_NAME = "instance.lock";
 constexpr const char* SOCKET_FILE_NAME = "instance.socket";
 // Names the private folder the socket sits in when the data folder's path is too long for it.
@@ -212,7 +212,7 @@ void SingleInstance::accept_connections() {
         auto* deadline = new QTimer(socket);
         deadline->setSingleShot(true);
         QObject::connect(deadline, &QTimer::timeout, socket, [socket] {
-            log::warn(LOG_TARGET, "a later launch did not finish its message in time");
+            log::warn(DESKTOP_LOG_TARGET, "a later launch did not finish its message in time");
             socket->abort();
         });
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -223,7 +223,7 @@ void SingleInstance::accept_connections() {
             if (parsed.state == InstanceMessageState::Incomplete)
                 return;
             if (parsed.state == InstanceMessageState::Malformed) {
-                log::warn(LOG_TARGET, "dropped a malformed message from a later launch");
+                log::warn(DESKTOP_LOG_TARGET, "dropped a malformed message from a later launch");
                 socket->abort();
                 return;
             }

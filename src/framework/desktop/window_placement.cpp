@@ -1,5 +1,6 @@
 #include "framework/desktop/window_placement.h"
 
+#include "framework/desktop/desktop_log.h"
 #include "framework/log/log.h"
 #include "framework/storage/storage.h"
 
@@ -15,8 +16,6 @@
 namespace framework::desktop {
 
 namespace {
-
-constexpr std::string_view LOG_TARGET = "framework::desktop";
 
 std::optional<int> bounded_int(const nlohmann::json& value, bool positive) {
     if (!value.is_number_integer())
@@ -114,14 +113,15 @@ std::optional<Placement> load_placement(std::string_view window_id) {
         return std::nullopt;
     auto placement = read_placement(*text);
     if (!placement)
-        log::warn(LOG_TARGET, "window `" + std::string(window_id) + "`: the kept placement is unreadable, ignored");
+        log::warn(DESKTOP_LOG_TARGET,
+                  "window `" + std::string(window_id) + "`: the kept placement is unreadable, ignored");
     return placement;
 }
 
 void save_placement(std::string_view window_id, const Placement& placement) {
     auto written = storage::storage().set(placement_key(window_id), placement_text(placement));
     if (!written)
-        log::error(LOG_TARGET,
+        log::error(DESKTOP_LOG_TARGET,
                    "window `" + std::string(window_id) + "`: the placement was not kept: " + written.error().text);
 }
 

@@ -1,5 +1,7 @@
 #include "framework/json/number_text.h"
 
+#include "framework/json/exact_powers_of_ten.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -45,11 +47,6 @@ Decimal decimal_of(std::string_view text) {
 std::string_view scientific_text(char (&buffer)[64], std::to_chars_result result) {
     return std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
-
-// The powers of ten a double holds exactly.
-constexpr std::array<double, 23> EXACT_POWERS_OF_TEN{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The double nearest to `decimal`, as a reader of its text gets it. With at most 15 digits and a power of
 // ten a double holds exactly, one multiplication or division rounds once, which is exact reading;

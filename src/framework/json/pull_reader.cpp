@@ -1,5 +1,6 @@
 #include "framework/json/pull_reader.h"
 
+#include "framework/json/exact_powers_of_ten.h"
 #include "framework/json/string_text.h"
 
 #include <array>
@@ -62,11 +63,6 @@ std::size_t plain_run_end(std::string_view text, std::size_t at, unsigned char& 
     }
     return at;
 }
-
-// The powers of ten a double holds exactly.
-constexpr std::array<double, 23> EXACT_POWERS_OF_TEN{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 void append_code_point(std::string& out, std::uint32_t code) {
     if (code < 0x80) {

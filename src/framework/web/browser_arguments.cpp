@@ -2,6 +2,7 @@
 
 #include "framework/core/fatal.h"
 #include "framework/log/log.h"
+#include "framework/web/web_log.h"
 
 #include <QCoreApplication>
 
@@ -12,8 +13,6 @@
 namespace framework::web {
 
 namespace {
-
-constexpr std::string_view LOG_TARGET = "framework::web";
 
 // Switches whose value is a comma-separated list that Chromium reads as a whole: two sources of
 // rules must be joined, not one dropped.
@@ -206,7 +205,7 @@ void apply_browser_arguments() {
     if (state.applied_arguments == arguments)
         return;
     if (state.is_engine_started) {
-        log::warn(LOG_TARGET,
+        log::warn(WEB_LOG_TARGET,
                   "web views: browser arguments changed after the first web view; they apply at the next start");
         state.applied_arguments = arguments;
         return;
@@ -219,7 +218,7 @@ void apply_browser_arguments() {
         added.emplace_back(keep_running);
     const MergedFlags merged = merge_chromium_flags(*state.base_flags, added);
     for (const std::string& ignored : merged.ignored)
-        log::warn(LOG_TARGET, "web views: browser argument ignored: " + shortened(ignored));
+        log::warn(WEB_LOG_TARGET, "web views: browser argument ignored: " + shortened(ignored));
     ::setenv(CHROMIUM_FLAGS_VARIABLE, merged.flags.c_str(), 1);
     state.applied_arguments = arguments;
 }

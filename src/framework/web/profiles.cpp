@@ -5,6 +5,7 @@
 #include "framework/web/browser_arguments.h"
 #include "framework/web/main_thread.h"
 #include "framework/web/request_blocker.h"
+#include "framework/web/web_log.h"
 
 #include <QCoreApplication>
 #include <QWebEngineProfile>
@@ -26,8 +27,6 @@ struct Profile::State {
 };
 
 namespace {
-
-constexpr std::string_view LOG_TARGET = "framework::web";
 
 struct Registry {
     std::map<std::string, Profile, std::less<>> profiles;
@@ -155,7 +154,7 @@ std::expected<Profile, WebError> ensure_profile(std::string_view name, const Pro
         qAddPostRoutine(close_profiles);
         shared.has_clean_up = true;
     }
-    log::debug(LOG_TARGET, "web views: profile " + std::string(name) + " in " + folder.string());
+    log::debug(WEB_LOG_TARGET, "web views: profile " + std::string(name) + " in " + folder.string());
     return profile;
 }
 

@@ -21,7 +21,7 @@ namespace framework::web {
 
 namespace {
 
-constexpr std::string_view LOG_TARGET = "tolvex::web::remote";
+constexpr std::string_view REMOTE_HOST_LOG_TARGET = "tolvex::web::remote";
 
 // A window that tells when the user closes it.
 class HostWindow final : public QWidget {
@@ -86,7 +86,7 @@ void RemoteHost::send(nlohmann::json event) {
 
 void RemoteHost::handle(const nlohmann::json& request) {
     if (!request.is_object()) {
-        log::warn(LOG_TARGET, "a request that is not an object is dropped");
+        log::warn(REMOTE_HOST_LOG_TARGET, "a request that is not an object is dropped");
         return;
     }
     const std::string op = text_of(request, "op");
@@ -107,7 +107,7 @@ void RemoteHost::handle(const nlohmann::json& request) {
             profile->qt_profile()->clearAllVisitedLinks();
         }
     } else {
-        log::warn(LOG_TARGET, "an unknown request is dropped");
+        log::warn(REMOTE_HOST_LOG_TARGET, "an unknown request is dropped");
     }
 }
 
@@ -117,7 +117,7 @@ void RemoteHost::open(const nlohmann::json& request) {
         return;
     auto profile = ensure_profile(text_of(request, "profile"));
     if (!profile) {
-        log::warn(LOG_TARGET, "view " + id + ": " + profile.error().text);
+        log::warn(REMOTE_HOST_LOG_TARGET, "view " + id + ": " + profile.error().text);
         send({{"ev", "state"}, {"view", id}, {"state", "failed"}});
         return;
     }
@@ -147,7 +147,7 @@ void RemoteHost::open(const nlohmann::json& request) {
     (void)hosted->controller.load(text_of(request, "url"));
     auto view = WebView::create(options, hosted->controller);
     if (!view) {
-        log::warn(LOG_TARGET, "view " + id + ": " + view.error().text);
+        log::warn(REMOTE_HOST_LOG_TARGET, "view " + id + ": " + view.error().text);
         send({{"ev", "state"}, {"view", id}, {"state", "failed"}});
         return;
     }

@@ -3,6 +3,7 @@
 #include "framework/core/utf8_prefix.h"
 #include "framework/log/log.h"
 #include "framework/web/page_message.h"
+#include "framework/web/web_log.h"
 
 #include <QUrl>
 #include <QWebEngineFullScreenRequest>
@@ -13,7 +14,6 @@ namespace framework::web {
 
 namespace {
 
-constexpr std::string_view LOG_TARGET = "framework::web";
 constexpr std::size_t LOGGED_CONSOLE_CAP = 500;
 
 }  // namespace
@@ -45,7 +45,7 @@ void WebPage::keep_top_frame(std::optional<Origin> origin, TopNavigationListener
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
     // Other schemes would reach the desktop's handlers for them (mail, other applications).
     if (!is_allowed_scheme(url.scheme().toLower())) {
-        log::debug(LOG_TARGET, "web views: navigation refused: " + url.scheme().toStdString() + " address");
+        log::debug(WEB_LOG_TARGET, "web views: navigation refused: " + url.scheme().toStdString() + " address");
         return false;
     }
     if (!is_main_frame)
@@ -55,9 +55,9 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     const bool is_host_load = type == NavigationTypeTyped || type == NavigationTypeReload;
     if (m_top_origin && !is_host_load && origin_of(url) != *m_top_origin) {
         const auto target = origin_of(url);
-        log::debug(LOG_TARGET, "web views: top frame kept at " + to_string(*m_top_origin) + ", navigation to " +
-                                   (target ? to_string(*target) : url.scheme().toStdString() + " address") +
-                                   " refused");
+        log::debug(WEB_LOG_TARGET, "web views: top frame kept at " + to_string(*m_top_origin) + ", navigation to " +
+                                       (target ? to_string(*target) : url.scheme().toStdString() + " address") +
+                                       " refused");
         return false;
     }
     if (!QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame))
@@ -87,13 +87,13 @@ bool WebPage::javaScriptPrompt(const QUrl& origin, const QString& message, const
 
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
                                        const QString& source) {
-    if (!log::enabled(log::Level::Debug, LOG_TARGET))
+    if (!log::enabled(log::Level::Debug, WEB_LOG_TARGET))
         return;
     const std::string text = message.toStdString();
     const std::string where = source.toStdString();
-    log::debug(LOG_TARGET, "web page console: " + std::string(core::utf8_prefix(text, LOGGED_CONSOLE_CAP)) + " (" +
-                               std::string(core::utf8_prefix(where, LOGGED_CONSOLE_CAP)) + ":" + std::to_string(line) +
-                               ")");
+    log::debug(WEB_LOG_TARGET, "web page console: " + std::string(core::utf8_prefix(text, LOGGED_CONSOLE_CAP)) + " (" +
+                                   std::string(core::utf8_prefix(where, LOGGED_CONSOLE_CAP)) + ":" +
+                                   std::to_string(line) + ")");
 }
 
 QStringList WebPage::chooseFiles(FileSelectionMode mode, const QStringList& old_files,

@@ -4,6 +4,7 @@
 #include "framework/web/bridge_script.h"
 #include "framework/web/main_thread.h"
 #include "framework/web/page_message.h"
+#include "framework/web/web_log.h"
 
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
@@ -16,7 +17,6 @@ namespace framework::web {
 
 namespace {
 
-constexpr std::string_view LOG_TARGET = "framework::web";
 // The world the bridge's channel sits in while the top frame is elsewhere: one no script of the page,
 // of the bridge or of the host runs in, so a foreign page has no way to the host at all.
 constexpr quint32 CLOSED_BRIDGE_WORLD = QWebEngineScript::ApplicationWorld;
@@ -118,7 +118,7 @@ void WebView::set_up_page(const ViewOptions& options) {
                      [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                          if (status == QWebEnginePage::NormalTerminationStatus)
                              return;
-                         log::warn(LOG_TARGET, "web view: page process ended abnormally");
+                         log::warn(WEB_LOG_TARGET, "web view: page process ended abnormally");
                          m_controller.set_state(LoadState::Failed);
                      });
     QObject::connect(m_view, &QObject::destroyed, [this] { view_destroyed(); });
@@ -274,7 +274,7 @@ void WebView::warn_dropped(const std::string& why) {
     if (m_dropped_warnings >= DROPPED_WARNING_CAP)
         return;
     ++m_dropped_warnings;
-    log::warn(LOG_TARGET, "web view: dropped " + why);
+    log::warn(WEB_LOG_TARGET, "web view: dropped " + why);
 }
 
 // The widget went with a window that owned it: the view can do nothing more.

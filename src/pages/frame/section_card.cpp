@@ -5,13 +5,13 @@
 namespace tolvex::pages {
 
 namespace {
-constexpr float DEFAULT_RADIUS_LG_PX = 18.0f;
+constexpr float SECTION_CARD_RADIUS_PX = 18.0f;
 }  // namespace
 
 framework::ui::Style section_card_style() {
     using framework::ui::token;
     return framework::ui::style()
-        .radius(framework::ui::RadiusValue::theme("radius-lg", DEFAULT_RADIUS_LG_PX))
+        .radius(framework::ui::RadiusValue::theme("radius-lg", SECTION_CARD_RADIUS_PX))
         .background(token("card"))
         .border(1, token("border"));
 }

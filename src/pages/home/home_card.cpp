@@ -34,8 +34,8 @@ constexpr float COVER_PX = 152.0f;
 constexpr float NOTE_SHARE = 0.42f;
 constexpr float BADGE_PX = 40.0f;
 constexpr float BADGE_RISE_PX = 6.0f;
-constexpr float DEFAULT_RADIUS_LG_PX = 18.0f;
-constexpr std::size_t LAST_STAGGERED_CARD = 12;
+constexpr float CARD_RADIUS_PX = 18.0f;
+constexpr std::size_t LAST_STAGGERED_SHELF_CARD = 12;
 constexpr std::chrono::milliseconds STAGGER{40};
 constexpr const char* EM_DASH = "\u2014";
 
@@ -103,7 +103,7 @@ Element home_card(std::string title, std::string subtitle, std::optional<std::st
                         .shrink(0)
                         .padding(8)
                         .gap(8)
-                        .radius(fw::ui::RadiusValue::theme("radius-lg", DEFAULT_RADIUS_LG_PX))
+                        .radius(fw::ui::RadiusValue::theme("radius-lg", CARD_RADIUS_PX))
                         .cursor(fw::ui::Cursor::Pointer)
                         .transition(kit::entrance_transition("all", 180))
                         .hover(style().background([] { return ColourValue(kit::theme_hover_color()); }))
@@ -119,7 +119,7 @@ Element home_card(std::string title, std::string subtitle, std::optional<std::st
             .child(fw::ui::text(subtitle).style(
                 style().font_size(12).one_line().padding_x(4).colour(token("muted-foreground"))));
     kit::play_entrance(card, {.duration = 360ms,
-                              .delay = STAGGER * static_cast<int>(std::min(index, LAST_STAGGERED_CARD)),
+                              .delay = STAGGER * static_cast<int>(std::min(index, LAST_STAGGERED_SHELF_CARD)),
                               .from_y = 10.0f});
     return kit::on_press(card, [action = std::move(action), index] {
         if (const auto* shelf = std::get_if<PlayShelf>(&action))

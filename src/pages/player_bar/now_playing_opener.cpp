@@ -13,8 +13,8 @@ namespace fw = framework;
 
 namespace {
 
-constexpr float BUTTON_PX = 34.0f;
-constexpr float ICON_PX = 16.0f;
+constexpr float OPENER_BUTTON_PX = 34.0f;
+constexpr float OPENER_ICON_PX = 16.0f;
 
 }  // namespace
 
@@ -26,11 +26,11 @@ fw::ui::Element open_now_playing_button() {
     const std::string label = fw::i18n::tr("player.open_now_playing");
     fw::ui::Element button =
         kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Medium, kit::ControlShape::Pill)
-            .style(fw::ui::style().width(BUTTON_PX).shrink(0))
+            .style(fw::ui::style().width(OPENER_BUTTON_PX).shrink(0))
             .label(label)
             .hint(label)
             .test_id(OPEN_NOW_PLAYING_BUTTON_ID)
-            .child(kit::icon_element(kit::Icon::Expand, ICON_PX));
+            .child(kit::icon_element(kit::Icon::Expand, OPENER_ICON_PX));
     return kit::on_press(button, [] { open_now_playing(); });
 }
 

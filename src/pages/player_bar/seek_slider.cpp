@@ -32,7 +32,7 @@ constexpr float RULE_HEIGHT_PX = 3.0f;
 constexpr float PILL_GAP_PX = 6.0f;
 constexpr float PILL_PADDING_PX = 8.0f;
 constexpr float PILL_ALPHA = 0.14f;
-constexpr float DOT_PX = 6.0f;
+constexpr float SEEK_DOT_PX = 6.0f;
 constexpr float TEXT_SIZE_PX = 10.0f;
 constexpr float TEXT_SPACING_PX = 0.6f;
 constexpr auto BADGE_FADE = std::chrono::milliseconds(240);
@@ -86,9 +86,10 @@ Element player_live_badge() {
     const anim::AnimatedValue pulse = anim::create_animated_value(1.0f);
     run_pulse(pulse);
 
-    Element dot = fw::ui::box(style().size(DOT_PX, DOT_PX).shrink(0).pill().background(fw::ui::token("destructive")))
-                      .test_id(LIVE_DOT_ID)
-                      .animated(fw::ui::AnimatedProperty::Opacity, pulse);
+    Element dot =
+        fw::ui::box(style().size(SEEK_DOT_PX, SEEK_DOT_PX).shrink(0).pill().background(fw::ui::token("destructive")))
+            .test_id(LIVE_DOT_ID)
+            .animated(fw::ui::AnimatedProperty::Opacity, pulse);
     Element pill = fw::ui::box(style()
                                    .row()
                                    .items_center()

@@ -66,14 +66,14 @@ std::optional<LocalTime> local_time(std::uint64_t utc_ms) {
     return t;
 }
 
-std::string two_digits(unsigned value) {
+std::string two_digit_field(unsigned value) {
     return value < 10 ? "0" + std::to_string(value) : std::to_string(value);
 }
 
 std::string with_time(std::string label, const LocalTime& play, bool day_only) {
     if (day_only)
         return label;
-    return label + " " + two_digits(play.minute_of_day / 60) + ":" + two_digits(play.minute_of_day % 60);
+    return label + " " + two_digit_field(play.minute_of_day / 60) + ":" + two_digit_field(play.minute_of_day % 60);
 }
 
 }  // namespace

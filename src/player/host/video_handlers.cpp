@@ -18,7 +18,7 @@ namespace {
 
 constexpr float VOLUME_CURVE = 1.6f;
 
-void set_times(std::uint64_t position_ms, std::uint64_t duration_ms) {
+void set_times_ms(std::uint64_t position_ms, std::uint64_t duration_ms) {
     const Player& p = use_player();
     reactive::untrack([&] {
         reactive::batch([&] {
@@ -44,12 +44,12 @@ float video_volume() {
 }
 
 void on_video_duration(float duration_s) {
-    set_times(0, seconds_to_ms(duration_s));
+    set_times_ms(0, seconds_to_ms(duration_s));
     record_play(PlaybackStatus::Playing);
 }
 
 void on_video_time(float position_s, float duration_s) {
-    set_times(seconds_to_ms(position_s), seconds_to_ms(duration_s));
+    set_times_ms(seconds_to_ms(position_s), seconds_to_ms(duration_s));
     if (!use_player().video_paused.get_untracked())
         record_play(PlaybackStatus::Playing);
 }

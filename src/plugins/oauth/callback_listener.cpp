@@ -11,8 +11,6 @@ namespace tolvex::plugins::oauth {
 
 namespace {
 
-constexpr std::string_view LOG_TARGET = "kyv_app_tolvex::plugins::oauth";
-
 const char* reason_phrase(int status) {
     switch (status) {
         case 200:
@@ -88,12 +86,12 @@ void CallbackListener::read(QTcpSocket* socket) {
         return;
     const auto query = read_callback_request(received);
     if (!query) {
-        framework::log::warn(LOG_TARGET, "oauth callback: a request is refused: " + query.error());
+        framework::log::warn(OAUTH_LOG_TARGET, "oauth callback: a request is refused: " + query.error());
         answer(socket, query.error() == "wrong path" ? 404 : 400, "This address only takes a sign-in's answer.");
         return;
     }
     if (m_finished || query->state != std::optional<std::string>(m_state)) {
-        framework::log::warn(LOG_TARGET, "oauth callback: a request without this sign-in's state is refused");
+        framework::log::warn(OAUTH_LOG_TARGET, "oauth callback: a request without this sign-in's state is refused");
         answer(socket, 400, "This answer does not belong to the sign-in that is waiting.");
         return;
     }

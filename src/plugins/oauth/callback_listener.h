@@ -14,12 +14,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QTcpServer;
 class QTcpSocket;
 
 namespace tolvex::plugins::oauth {
 
+inline constexpr std::string_view OAUTH_LOG_TARGET = "kyv_app_tolvex::plugins::oauth";
 inline constexpr std::size_t MAX_CALLBACK_CONNECTIONS = 8;
 
 // What the service handed back: a code, or its error word.

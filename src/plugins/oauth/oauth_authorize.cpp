@@ -24,8 +24,6 @@ namespace tasks = framework::tasks;
 
 namespace {
 
-constexpr std::string_view LOG_TARGET = "kyv_app_tolvex::plugins::oauth";
-
 enum class WaitEnd : std::uint8_t { Answered, BrowserFailed, TimedOut };
 
 struct Waited {
@@ -99,7 +97,7 @@ tasks::Task<std::expected<void, std::string>> oauth_authorize(OAuthRequest reque
         promise.set(Waited{WaitEnd::Answered, std::move(outcome)});
     });
     if (!listener) {
-        fw::log::warn(LOG_TARGET, "oauth: " + source + ": " + listener.error());
+        fw::log::warn(OAUTH_LOG_TARGET, "oauth: " + source + ": " + listener.error());
         co_return std::unexpected(listener.error());
     }
     fw::desktop::desktop_services().open_address(authorization_address(request, state, pkce_challenge(verifier)),
@@ -115,7 +113,7 @@ tasks::Task<std::expected<void, std::string>> oauth_authorize(OAuthRequest reque
     if (waited.end == WaitEnd::BrowserFailed)
         co_return std::unexpected(fw::i18n::tr("plugins.browser_failed"));
     if (waited.end == WaitEnd::TimedOut || !waited.outcome.code) {
-        fw::log::info(LOG_TARGET, "oauth: " + source + ": the sign-in ended without a code");
+        fw::log::info(OAUTH_LOG_TARGET, "oauth: " + source + ": the sign-in ended without a code");
         co_return std::unexpected(fw::i18n::tr("plugins.sign_in_cancelled"));
     }
 
@@ -135,21 +133,21 @@ tasks::Task<std::expected<void, std::string>> oauth_authorize(OAuthRequest reque
     auto fetching = fetch_json(std::move(exchange));
     const JsonReply reply = co_await std::move(fetching);
     if (!reply) {
-        fw::log::warn(LOG_TARGET, "oauth: " + source + ": the token exchange failed with status " +
-                                      std::to_string(reply.error().status));
+        fw::log::warn(OAUTH_LOG_TARGET, "oauth: " + source + ": the token exchange failed with status " +
+                                            std::to_string(reply.error().status));
         co_return std::unexpected(reply.error().message.empty() ? std::string("the token exchange failed")
                                                                 : reply.error().message);
     }
     auto tokens = read_token_reply(*reply, tasks::clock().wall_ms());
     if (!tokens) {
-        fw::log::warn(LOG_TARGET, "oauth: " + source + ": the token reply is refused: " + tokens.error());
+        fw::log::warn(OAUTH_LOG_TARGET, "oauth: " + source + ": the token reply is refused: " + tokens.error());
         co_return std::unexpected(tokens.error());
     }
     auto storing = secrets::secret_set(secrets::oauth_entry_name(source), write_stored_tokens(*tokens));
     const auto stored = co_await std::move(storing);
     if (!stored)
         co_return std::unexpected(stored.error());
-    fw::log::info(LOG_TARGET, "oauth: " + source + ": signed in");
+    fw::log::info(OAUTH_LOG_TARGET, "oauth: " + source + ": signed in");
     mark_signed_in(source);
     co_return std::expected<void, std::string>{};
 }

@@ -4,7 +4,7 @@ namespace tolvex::plugins::oauth {
 
 namespace {
 
-int hex_value(char c) {
+int percent_digit_value(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -30,8 +30,8 @@ std::optional<std::string> decode_query_value(std::string_view text) {
         } else if (c == '%') {
             if (i + 2 >= text.size())
                 return std::nullopt;
-            const int high = hex_value(text[i + 1]);
-            const int low = hex_value(text[i + 2]);
+            const int high = percent_digit_value(text[i + 1]);
+            const int low = percent_digit_value(text[i + 2]);
             if (high < 0 || low < 0)
                 return std::nullopt;
             decoded.push_back(static_cast<char>(high * 16 + low));

@@ -29,7 +29,7 @@ struct WebAppContext {
     reactive::Signal<std::map<std::string, std::uint64_t>> profile_clears;
 };
 
-const reactive::ThreadSlot<WebAppContext>& slot() {
+const reactive::ThreadSlot<WebAppContext>& webapp_context_slot() {
     static const reactive::ThreadSlot<WebAppContext> instance(WEBAPP_MISSING_MESSAGE);
     return instance;
 }
@@ -72,15 +72,15 @@ void init() {
     context.sign_in_source = reactive::create_signal(std::optional<std::string>{});
     context.sign_in_state = reactive::create_signal(SignInState{});
     context.profile_clears = reactive::create_signal(std::map<std::string, std::uint64_t>{});
-    slot().set(std::move(context));
+    webapp_context_slot().set(std::move(context));
 }
 
 bool is_initialized() {
-    return slot().is_set();
+    return webapp_context_slot().is_set();
 }
 
 WebAppEntry webapp_entry(std::string_view source_id) {
-    const auto& entries = slot().get().entries;
+    const auto& entries = webapp_context_slot().get().entries;
     const auto found = entries.find(source_id);
     if (found == entries.end())
         framework::core::fatal(NO_ENTRY_MESSAGE);
@@ -88,11 +88,11 @@ WebAppEntry webapp_entry(std::string_view source_id) {
 }
 
 reactive::Signal<std::optional<std::string>> sign_in_source() {
-    return slot().get().sign_in_source;
+    return webapp_context_slot().get().sign_in_source;
 }
 
 reactive::Signal<SignInState> sign_in_state() {
-    return slot().get().sign_in_state;
+    return webapp_context_slot().get().sign_in_state;
 }
 
 void start_webapp(std::string_view source_id) {
@@ -103,14 +103,14 @@ void start_webapp(std::string_view source_id) {
 
 void clear_webapp_profile(std::string_view source_id) {
     (void)webapp_entry(source_id);
-    const auto clears = slot().get().profile_clears;
+    const auto clears = webapp_context_slot().get().profile_clears;
     auto counts = clears.get_untracked();
     ++counts[std::string(source_id)];
     clears.set(std::move(counts));
 }
 
 reactive::Signal<std::map<std::string, std::uint64_t>> profile_clears() {
-    return slot().get().profile_clears;
+    return webapp_context_slot().get().profile_clears;
 }
 
 tasks::Task<Reply> webapp_call(std::string source_id, std::string expression) {

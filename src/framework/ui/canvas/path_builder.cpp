@@ -12,7 +12,7 @@ namespace {
 
 constexpr double TAU = 2.0 * std::numbers::pi;
 
-bool finite(std::initializer_list<float> values) {
+bool all_finite(std::initializer_list<float> values) {
     return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
@@ -68,14 +68,14 @@ void PathBuilder::begin() {
 }
 
 void PathBuilder::move_to(float x, float y, const QTransform& t) {
-    if (!finite({x, y}))
+    if (!all_finite({x, y}))
         return;
     m_path.moveTo(t.map(point(x, y)));
     m_has_current = true;
 }
 
 void PathBuilder::line_to(float x, float y, const QTransform& t) {
-    if (!finite({x, y}))
+    if (!all_finite({x, y}))
         return;
     if (!m_has_current) {
         move_to(x, y, t);
@@ -86,7 +86,7 @@ void PathBuilder::line_to(float x, float y, const QTransform& t) {
 
 void PathBuilder::arc(float cx, float cy, float radius, float start, float end, bool counter_clockwise,
                       const QTransform& t) {
-    if (!finite({cx, cy, radius, start, end}) || radius < 0.0F)
+    if (!all_finite({cx, cy, radius, start, end}) || radius < 0.0F)
         return;
     const double r = std::min<double>(radius, MAX_COORDINATE);
     const QPointF centre = point(cx, cy);
@@ -115,7 +115,7 @@ void PathBuilder::add_closed(const QPainterPath& piece, QPointF corner, const QT
 }
 
 void PathBuilder::rect(float x, float y, float w, float h, const QTransform& t) {
-    if (!finite({x, y, w, h}))
+    if (!all_finite({x, y, w, h}))
         return;
     const QPointF corner = point(x, y);
     const QPointF far = point(x + w, y + h);
@@ -129,7 +129,7 @@ void PathBuilder::rect(float x, float y, float w, float h, const QTransform& t) 
 }
 
 void PathBuilder::round_rect(float x, float y, float w, float h, std::array<float, 4> radii, const QTransform& t) {
-    if (!finite({x, y, w, h, radii[0], radii[1], radii[2], radii[3]}))
+    if (!all_finite({x, y, w, h, radii[0], radii[1], radii[2], radii[3]}))
         return;
     if (std::any_of(radii.begin(), radii.end(), [](float r) { return r < 0.0F; }))
         return;

@@ -5,19 +5,12 @@
 #include "framework/reactive/effect.h"
 #include "framework/ui/element/bind_source.h"
 #include "framework/ui/element/children.h"
+#include "framework/ui/element/current_store.h"
 #include "framework/ui/element/element_ref.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/style/utility_classes.h"
 
 namespace framework::ui {
-
-namespace {
-
-ElementStore& store() {
-    return ElementStore::current();
-}
-
-}  // namespace
 
 bool Element::is_alive() const {
     return store().contains(m_id);

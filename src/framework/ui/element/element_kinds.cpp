@@ -3,6 +3,7 @@
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
 #include "framework/ui/element/bind_source.h"
+#include "framework/ui/element/current_store.h"
 #include "framework/ui/element/element_store.h"
 
 #include <algorithm>
@@ -10,10 +11,6 @@
 namespace framework::ui {
 
 namespace {
-
-ElementStore& store() {
-    return ElementStore::current();
-}
 
 // A picture's size for layout: natural, or scaled to keep its ratio when one side is fixed.
 layout::Size keep_ratio(layout::Size natural, const layout::MeasureInput& input) {

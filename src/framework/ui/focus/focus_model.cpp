@@ -1,6 +1,7 @@
 #include "framework/ui/focus/focus_model.h"
 
 #include "framework/reactive/owner.h"
+#include "framework/ui/element/current_store.h"
 #include "framework/ui/element/element.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/input/events.h"
@@ -11,10 +12,6 @@
 namespace framework::ui {
 
 namespace {
-
-ElementStore& store() {
-    return ElementStore::current();
-}
 
 bool is_shown(const ElementNode& node) {
     if (!node.paint.is_visited || node.computed.is_hidden())

@@ -2,6 +2,7 @@
 
 #include "framework/reactive/batch.h"
 #include "framework/tasks/clock.h"
+#include "framework/ui/element/current_store.h"
 #include "framework/ui/element/element.h"
 #include "framework/ui/element/element_geometry.h"
 #include "framework/ui/element/hit_test.h"
@@ -16,10 +17,6 @@
 namespace framework::ui {
 
 namespace {
-
-ElementStore& store() {
-    return ElementStore::current();
-}
 
 double now_ms() {
     return tasks::clock().framework_ms();

@@ -4,6 +4,7 @@
 // that scrolls only horizontally moves it sideways (shelves of cards).
 
 #include "framework/reactive/batch.h"
+#include "framework/ui/element/current_store.h"
 #include "framework/ui/element/element.h"
 #include "framework/ui/element/element_geometry.h"
 #include "framework/ui/input/listeners.h"
@@ -14,10 +15,6 @@
 namespace framework::ui {
 
 namespace {
-
-ElementStore& store() {
-    return ElementStore::current();
-}
 
 struct Range {
     float max_x = 0;

@@ -4,6 +4,7 @@
 #include "framework/reactive/effect.h"
 #include "framework/reactive/memo.h"
 #include "framework/reactive/thread_slot.h"
+#include "framework/ui/element/current_store.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/input/window_input.h"
@@ -17,10 +18,6 @@
 namespace framework::ui {
 
 namespace {
-
-ElementStore& store() {
-    return ElementStore::current();
-}
 
 struct RowRange {
     std::size_t first = 0;

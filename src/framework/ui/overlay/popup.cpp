@@ -5,6 +5,7 @@
 #include "framework/tasks/clock.h"
 #include "framework/tasks/executor.h"
 #include "framework/ui/animation/animation_clock.h"
+#include "framework/ui/element/current_store.h"
 #include "framework/ui/element/element_geometry.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/element_store.h"
@@ -37,10 +38,6 @@ PopupMap& popups() {
     if (!POPUPS.is_set())
         POPUPS.set(PopupSlot{std::make_shared<PopupMap>()});
     return *POPUPS.get().map;
-}
-
-ElementStore& store() {
-    return ElementStore::current();
 }
 
 bool is_inside(ElementId element, ElementId container) {

@@ -3,6 +3,7 @@
 // effects, not places), and moves the view by the alignment. An element whose layout is not current
 // (just built) is measured after the next frame.
 
+#include "framework/ui/element/current_store.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/element/window_host.h"
 #include "framework/ui/scroll/scroll_state.h"
@@ -12,10 +13,6 @@
 namespace framework::ui {
 
 namespace {
-
-ElementStore& store() {
-    return ElementStore::current();
-}
 
 bool layout_is_current(ElementId element) {
     for (const ElementNode* at = store().find(element); at; at = store().find(at->parent))

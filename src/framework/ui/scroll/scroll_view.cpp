@@ -3,6 +3,7 @@
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/thread_slot.h"
+#include "framework/ui/element/current_store.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/input/window_input.h"
@@ -28,10 +29,6 @@ StateMap& states() {
         return *slot->map;
     SCROLL_VIEWS.set(StateSlot{std::make_shared<StateMap>()});
     return *SCROLL_VIEWS.get().map;
-}
-
-ElementStore& store() {
-    return ElementStore::current();
 }
 
 // The view's sizes as the last layout left them.

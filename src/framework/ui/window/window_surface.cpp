@@ -4,6 +4,7 @@
 #include "framework/tasks/clock.h"
 #include "framework/tasks/executor.h"
 #include "framework/ui/element/children.h"
+#include "framework/ui/element/current_store.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/element/restyle.h"
@@ -20,9 +21,6 @@
 namespace framework::ui {
 
 namespace {
-ElementStore& store() {
-    return ElementStore::current();
-}
 // Below the raster engine's threshold for parallel fills (measured: 64-row fills already wake its pool).
 constexpr int PAINT_BAND_PIXELS = 32;
 }  // namespace

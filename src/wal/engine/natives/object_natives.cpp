@@ -26,7 +26,7 @@ constexpr std::string_view NATIVES_LOG_TARGET = "kyv_app_tolvex::wal::engine::na
 // A resize argument of this value keeps the current coordinate.
 constexpr std::int32_t KEEP_COORDINATE = 65533;
 
-enum class Op {
+enum class ObjectOp {
     Show,
     Hide,
     IsVisible,
@@ -109,130 +109,130 @@ enum class Op {
     AnswerNull,
 };
 
-const std::unordered_map<std::string_view, Op>& operations() {
-    static const std::unordered_map<std::string_view, Op> table = {
-        {"show", Op::Show},
-        {"hide", Op::Hide},
-        {"isvisible", Op::IsVisible},
-        {"getleft", Op::GetLeft},
-        {"gettop", Op::GetTop},
-        {"getwidth", Op::GetWidth},
-        {"getheight", Op::GetHeight},
-        {"getguix", Op::GetGuiX},
-        {"getguiy", Op::GetGuiY},
-        {"getguiw", Op::GetGuiW},
-        {"getguih", Op::GetGuiH},
-        {"getguirelatx", Op::GetGuiRelatX},
-        {"getguirelaty", Op::GetGuiRelatY},
-        {"getguirelatw", Op::GetGuiRelatW},
-        {"getguirelath", Op::GetGuiRelatH},
-        {"resize", Op::Resize},
-        {"getautowidth", Op::GetAutoWidth},
-        {"gettextwidth", Op::GetAutoWidth},
-        {"getautoheight", Op::GetAutoHeight},
-        {"setalpha", Op::SetAlpha},
-        {"getalpha", Op::GetAlpha},
-        {"ismouseoverrect", Op::IsMouseOverRect},
-        {"clienttoscreenx", Op::SameCoordinate},
-        {"clienttoscreeny", Op::SameCoordinate},
-        {"clienttoscreenw", Op::SameCoordinate},
-        {"clienttoscreenh", Op::SameCoordinate},
-        {"screentoclientx", Op::SameCoordinate},
-        {"screentoclienty", Op::SameCoordinate},
-        {"bringtofront", Op::BringToFront},
-        {"bringtoback", Op::BringToBack},
-        {"getid", Op::GetId},
-        {"getparent", Op::GetParent},
-        {"getparentlayout", Op::GetParentLayout},
-        {"getcontainer", Op::GetContainer},
-        {"gettopparent", Op::GetTopParent},
-        {"islayout", Op::IsLayout},
-        {"findobject", Op::FindObject},
-        {"getobject", Op::GetObject},
-        {"getnumobjects", Op::GetNumObjects},
-        {"enumobject", Op::EnumObject},
-        {"init", Op::Init},
-        {"sendaction", Op::SendAction},
-        {"settargetx", Op::SetTargetX},
-        {"settargety", Op::SetTargetY},
-        {"settargetw", Op::SetTargetW},
-        {"settargeth", Op::SetTargetH},
-        {"settargeta", Op::SetTargetA},
-        {"settargetspeed", Op::SetTargetSpeed},
-        {"gototarget", Op::GotoTarget},
-        {"canceltarget", Op::CancelTarget},
-        {"isgoingtotarget", Op::IsGoingToTarget},
-        {"reversetarget", Op::ReverseTarget},
-        {"setxmlparam", Op::SetXmlParam},
-        {"getxmlparam", Op::GetXmlParam},
-        {"settext", Op::SetText},
-        {"setalternatetext", Op::SetAlternateText},
-        {"gettext", Op::GetText},
-        {"leftclick", Op::LeftClick},
-        {"rightclick", Op::RightClick},
-        {"getactivated", Op::GetActivated},
-        {"ischecked", Op::GetActivated},
-        {"getcurcfgval", Op::GetCurCfgVal},
-        {"setactivated", Op::SetActivated},
-        {"setchecked", Op::SetActivatedNoCallback},
-        {"setactivatednocallback", Op::SetActivatedNoCallback},
-        {"setposition", Op::SetPosition},
-        {"getposition", Op::GetPosition},
-        {"play", Op::Play},
-        {"stop", Op::Stop},
-        {"pause", Op::Pause},
-        {"isplaying", Op::IsPlaying},
-        {"gotoframe", Op::GotoFrame},
-        {"getcurframe", Op::GetCurFrame},
-        {"getlength", Op::GetLength},
-        {"setspeed", Op::SetSpeed},
-        {"setstartframe", Op::SetStartFrame},
-        {"setendframe", Op::SetEndFrame},
-        {"setautoreplay", Op::SetAutoReplay},
-        {"setmode", Op::SetMode},
-        {"getmode", Op::GetMode},
-        {"nextmode", Op::NextMode},
+const std::unordered_map<std::string_view, ObjectOp>& object_operations() {
+    static const std::unordered_map<std::string_view, ObjectOp> table = {
+        {"show", ObjectOp::Show},
+        {"hide", ObjectOp::Hide},
+        {"isvisible", ObjectOp::IsVisible},
+        {"getleft", ObjectOp::GetLeft},
+        {"gettop", ObjectOp::GetTop},
+        {"getwidth", ObjectOp::GetWidth},
+        {"getheight", ObjectOp::GetHeight},
+        {"getguix", ObjectOp::GetGuiX},
+        {"getguiy", ObjectOp::GetGuiY},
+        {"getguiw", ObjectOp::GetGuiW},
+        {"getguih", ObjectOp::GetGuiH},
+        {"getguirelatx", ObjectOp::GetGuiRelatX},
+        {"getguirelaty", ObjectOp::GetGuiRelatY},
+        {"getguirelatw", ObjectOp::GetGuiRelatW},
+        {"getguirelath", ObjectOp::GetGuiRelatH},
+        {"resize", ObjectOp::Resize},
+        {"getautowidth", ObjectOp::GetAutoWidth},
+        {"gettextwidth", ObjectOp::GetAutoWidth},
+        {"getautoheight", ObjectOp::GetAutoHeight},
+        {"setalpha", ObjectOp::SetAlpha},
+        {"getalpha", ObjectOp::GetAlpha},
+        {"ismouseoverrect", ObjectOp::IsMouseOverRect},
+        {"clienttoscreenx", ObjectOp::SameCoordinate},
+        {"clienttoscreeny", ObjectOp::SameCoordinate},
+        {"clienttoscreenw", ObjectOp::SameCoordinate},
+        {"clienttoscreenh", ObjectOp::SameCoordinate},
+        {"screentoclientx", ObjectOp::SameCoordinate},
+        {"screentoclienty", ObjectOp::SameCoordinate},
+        {"bringtofront", ObjectOp::BringToFront},
+        {"bringtoback", ObjectOp::BringToBack},
+        {"getid", ObjectOp::GetId},
+        {"getparent", ObjectOp::GetParent},
+        {"getparentlayout", ObjectOp::GetParentLayout},
+        {"getcontainer", ObjectOp::GetContainer},
+        {"gettopparent", ObjectOp::GetTopParent},
+        {"islayout", ObjectOp::IsLayout},
+        {"findobject", ObjectOp::FindObject},
+        {"getobject", ObjectOp::GetObject},
+        {"getnumobjects", ObjectOp::GetNumObjects},
+        {"enumobject", ObjectOp::EnumObject},
+        {"init", ObjectOp::Init},
+        {"sendaction", ObjectOp::SendAction},
+        {"settargetx", ObjectOp::SetTargetX},
+        {"settargety", ObjectOp::SetTargetY},
+        {"settargetw", ObjectOp::SetTargetW},
+        {"settargeth", ObjectOp::SetTargetH},
+        {"settargeta", ObjectOp::SetTargetA},
+        {"settargetspeed", ObjectOp::SetTargetSpeed},
+        {"gototarget", ObjectOp::GotoTarget},
+        {"canceltarget", ObjectOp::CancelTarget},
+        {"isgoingtotarget", ObjectOp::IsGoingToTarget},
+        {"reversetarget", ObjectOp::ReverseTarget},
+        {"setxmlparam", ObjectOp::SetXmlParam},
+        {"getxmlparam", ObjectOp::GetXmlParam},
+        {"settext", ObjectOp::SetText},
+        {"setalternatetext", ObjectOp::SetAlternateText},
+        {"gettext", ObjectOp::GetText},
+        {"leftclick", ObjectOp::LeftClick},
+        {"rightclick", ObjectOp::RightClick},
+        {"getactivated", ObjectOp::GetActivated},
+        {"ischecked", ObjectOp::GetActivated},
+        {"getcurcfgval", ObjectOp::GetCurCfgVal},
+        {"setactivated", ObjectOp::SetActivated},
+        {"setchecked", ObjectOp::SetActivatedNoCallback},
+        {"setactivatednocallback", ObjectOp::SetActivatedNoCallback},
+        {"setposition", ObjectOp::SetPosition},
+        {"getposition", ObjectOp::GetPosition},
+        {"play", ObjectOp::Play},
+        {"stop", ObjectOp::Stop},
+        {"pause", ObjectOp::Pause},
+        {"isplaying", ObjectOp::IsPlaying},
+        {"gotoframe", ObjectOp::GotoFrame},
+        {"getcurframe", ObjectOp::GetCurFrame},
+        {"getlength", ObjectOp::GetLength},
+        {"setspeed", ObjectOp::SetSpeed},
+        {"setstartframe", ObjectOp::SetStartFrame},
+        {"setendframe", ObjectOp::SetEndFrame},
+        {"setautoreplay", ObjectOp::SetAutoReplay},
+        {"setmode", ObjectOp::SetMode},
+        {"getmode", ObjectOp::GetMode},
+        {"nextmode", ObjectOp::NextMode},
         // Objects are always enabled: scripts that ask must not read them as disabled.
-        {"isactive", Op::AnswerOne},
-        {"isenabled", Op::AnswerOne},
-        {"getenabled", Op::AnswerOne},
-        {"istransparencysafe", Op::AnswerOne},
-        {"islayoutanimationsafe", Op::AnswerOne},
-        {"getscale", Op::AnswerScale},
-        {"getsnapadjusttop", Op::AnswerZero},
-        {"getsnapadjustleft", Op::AnswerZero},
-        {"getsnapadjustright", Op::AnswerZero},
-        {"getsnapadjustbottom", Op::AnswerZero},
-        {"isinvalid", Op::AnswerZero},
-        {"isloading", Op::AnswerZero},
-        {"getscroll", Op::AnswerZero},
-        {"getnumchildren", Op::AnswerZero},
-        {"getfirstitemselected", Op::AnswerMinusOne},
-        {"getnextitemselected", Op::AnswerMinusOne},
-        {"getitemlabel", Op::AnswerEmptyText},
-        {"enumchildren", Op::AnswerNoObject},
-        {"lock", Op::AnswerNull},
-        {"unlock", Op::AnswerNull},
-        {"lockui", Op::AnswerNull},
-        {"unlockui", Op::AnswerNull},
-        {"setfocus", Op::AnswerNull},
-        {"setscale", Op::AnswerNull},
-        {"setenabled", Op::AnswerNull},
-        {"settooltip", Op::AnswerNull},
-        {"setregion", Op::AnswerNull},
-        {"setregionfrommap", Op::AnswerNull},
-        {"snapadjust", Op::AnswerNull},
-        {"setredrawonresize", Op::AnswerNull},
-        {"redock", Op::AnswerNull},
-        {"beforeredock", Op::AnswerNull},
-        {"center", Op::AnswerNull},
-        {"refresh", Op::AnswerNull},
-        {"additem", Op::AnswerNull},
-        {"deleteallitems", Op::AnswerNull},
-        {"scrolltoitem", Op::AnswerNull},
-        {"setfontsize", Op::AnswerNull},
-        {"setscroll", Op::AnswerNull},
-        {"navigateurl", Op::AnswerNull},
+        {"isactive", ObjectOp::AnswerOne},
+        {"isenabled", ObjectOp::AnswerOne},
+        {"getenabled", ObjectOp::AnswerOne},
+        {"istransparencysafe", ObjectOp::AnswerOne},
+        {"islayoutanimationsafe", ObjectOp::AnswerOne},
+        {"getscale", ObjectOp::AnswerScale},
+        {"getsnapadjusttop", ObjectOp::AnswerZero},
+        {"getsnapadjustleft", ObjectOp::AnswerZero},
+        {"getsnapadjustright", ObjectOp::AnswerZero},
+        {"getsnapadjustbottom", ObjectOp::AnswerZero},
+        {"isinvalid", ObjectOp::AnswerZero},
+        {"isloading", ObjectOp::AnswerZero},
+        {"getscroll", ObjectOp::AnswerZero},
+        {"getnumchildren", ObjectOp::AnswerZero},
+        {"getfirstitemselected", ObjectOp::AnswerMinusOne},
+        {"getnextitemselected", ObjectOp::AnswerMinusOne},
+        {"getitemlabel", ObjectOp::AnswerEmptyText},
+        {"enumchildren", ObjectOp::AnswerNoObject},
+        {"lock", ObjectOp::AnswerNull},
+        {"unlock", ObjectOp::AnswerNull},
+        {"lockui", ObjectOp::AnswerNull},
+        {"unlockui", ObjectOp::AnswerNull},
+        {"setfocus", ObjectOp::AnswerNull},
+        {"setscale", ObjectOp::AnswerNull},
+        {"setenabled", ObjectOp::AnswerNull},
+        {"settooltip", ObjectOp::AnswerNull},
+        {"setregion", ObjectOp::AnswerNull},
+        {"setregionfrommap", ObjectOp::AnswerNull},
+        {"snapadjust", ObjectOp::AnswerNull},
+        {"setredrawonresize", ObjectOp::AnswerNull},
+        {"redock", ObjectOp::AnswerNull},
+        {"beforeredock", ObjectOp::AnswerNull},
+        {"center", ObjectOp::AnswerNull},
+        {"refresh", ObjectOp::AnswerNull},
+        {"additem", ObjectOp::AnswerNull},
+        {"deleteallitems", ObjectOp::AnswerNull},
+        {"scrolltoitem", ObjectOp::AnswerNull},
+        {"setfontsize", ObjectOp::AnswerNull},
+        {"setscroll", ObjectOp::AnswerNull},
+        {"navigateurl", ObjectOp::AnswerNull},
     };
     return table;
 }
@@ -335,191 +335,192 @@ MakiValue maki_object_natives(SkinEngine& engine, std::uint32_t target, std::str
     if (!is_live_gui(engine, target))
         return MakiValue::from_int(0);
     // 2 and 3. The method by its name; a slider's position only under Slider and Frame.
-    const auto found = operations().find(name);
-    if (found == operations().end())
+    const auto found = object_operations().find(name);
+    if (found == object_operations().end())
         return not_implemented(class_name, name);
-    const Op op = found->second;
-    if ((op == Op::SetPosition || op == Op::GetPosition) && class_name != "Slider" && class_name != "Frame")
+    const ObjectOp op = found->second;
+    if ((op == ObjectOp::SetPosition || op == ObjectOp::GetPosition) && class_name != "Slider" && class_name != "Frame")
         return not_implemented(class_name, name);
     GuiRecord& record = *gui_record(engine, target);
     const auto int_value = [](std::int32_t value) { return MakiValue::from_int(value); };
     switch (op) {
-        case Op::Show:
-        case Op::Hide:
-            set_object_visible(engine, target, op == Op::Show);
+        case ObjectOp::Show:
+        case ObjectOp::Hide:
+            set_object_visible(engine, target, op == ObjectOp::Show);
             return {};
-        case Op::IsVisible:
+        case ObjectOp::IsVisible:
             return MakiValue::from_bool(record.visible ? 1 : 0);
-        case Op::GetLeft:
+        case ObjectOp::GetLeft:
             return int_value(record.rect.x);
-        case Op::GetTop:
+        case ObjectOp::GetTop:
             return int_value(record.rect.y);
-        case Op::GetWidth:
+        case ObjectOp::GetWidth:
             return int_value(record.rect.w);
-        case Op::GetHeight:
+        case ObjectOp::GetHeight:
             return int_value(record.rect.h);
-        case Op::GetGuiX:
+        case ObjectOp::GetGuiX:
             return int_value(gui_param_int(engine, target, "x"));
-        case Op::GetGuiY:
+        case ObjectOp::GetGuiY:
             return int_value(gui_param_int(engine, target, "y"));
-        case Op::GetGuiW:
+        case ObjectOp::GetGuiW:
             return int_value(gui_param_int(engine, target, "w"));
-        case Op::GetGuiH:
+        case ObjectOp::GetGuiH:
             return int_value(gui_param_int(engine, target, "h"));
-        case Op::GetGuiRelatX:
+        case ObjectOp::GetGuiRelatX:
             return int_value(gui_param_int(engine, target, "relatx"));
-        case Op::GetGuiRelatY:
+        case ObjectOp::GetGuiRelatY:
             return int_value(gui_param_int(engine, target, "relaty"));
-        case Op::GetGuiRelatW:
+        case ObjectOp::GetGuiRelatW:
             return int_value(gui_param_int(engine, target, "relatw"));
-        case Op::GetGuiRelatH:
+        case ObjectOp::GetGuiRelatH:
             return int_value(gui_param_int(engine, target, "relath"));
-        case Op::Resize:
+        case ObjectOp::Resize:
             return resize(engine, target, args);
-        case Op::GetAutoWidth:
+        case ObjectOp::GetAutoWidth:
             return int_value(natural_size(engine, target).first);
-        case Op::GetAutoHeight:
+        case ObjectOp::GetAutoHeight:
             return int_value(natural_size(engine, target).second);
-        case Op::SetAlpha:
+        case ObjectOp::SetAlpha:
             set_object_xml_param(engine, target, "alpha", maki::format_int_text(clamp_int(arg_int(args, 0), 0, 255)));
             return {};
-        case Op::GetAlpha:
+        case ObjectOp::GetAlpha:
             return int_value(gui_alpha(record.params));
-        case Op::IsMouseOverRect:
+        case ObjectOp::IsMouseOverRect:
             return int_value(record.mouse_inside || mouse_over_rect(engine, target) ? 1 : 0);
-        case Op::SameCoordinate:
+        case ObjectOp::SameCoordinate:
             return int_value(arg_int(args, 0));
-        case Op::BringToFront:
-        case Op::BringToBack:
-            bring_to_front(engine, target, op == Op::BringToFront);
+        case ObjectOp::BringToFront:
+        case ObjectOp::BringToBack:
+            bring_to_front(engine, target, op == ObjectOp::BringToFront);
             return {};
-        case Op::GetId:
+        case ObjectOp::GetId:
             return MakiValue::from_text(record.id);
-        case Op::GetParent:
+        case ObjectOp::GetParent:
             return object_value(record.parent);
-        case Op::GetParentLayout:
+        case ObjectOp::GetParentLayout:
             return object_value(record.layout);
-        case Op::GetContainer:
+        case ObjectOp::GetContainer:
             return object_value(record.container);
-        case Op::GetTopParent:
+        case ObjectOp::GetTopParent:
             return MakiValue::object(top_parent(engine, target));
-        case Op::IsLayout:
+        case ObjectOp::IsLayout:
             return MakiValue::from_bool(record.kind == WidgetKind::Layout ? 1 : 0);
-        case Op::FindObject:
+        case ObjectOp::FindObject:
             return object_value(find_object_upward(engine, target, arg_text(args, 0)));
-        case Op::GetObject:
+        case ObjectOp::GetObject:
             return object_value(find_child_by_id(engine, target, arg_text(args, 0)));
-        case Op::GetNumObjects:
+        case ObjectOp::GetNumObjects:
             return int_value(static_cast<std::int32_t>(record.children.size()));
-        case Op::EnumObject:
+        case ObjectOp::EnumObject:
             return object_value(enum_child(engine, target, arg_int(args, 0)));
-        case Op::Init:
+        case ObjectOp::Init:
             if (!args.empty() && args[0].is_present_object())
                 (void)reparent_object(engine, target, args[0].object_id());
             return {};
-        case Op::SendAction:
+        case ObjectOp::SendAction:
             return send_action(engine, target, args);
-        case Op::SetTargetX:
-        case Op::SetTargetY:
-        case Op::SetTargetW:
-        case Op::SetTargetH:
-        case Op::SetTargetA:
-            record.target[static_cast<std::size_t>(op) - static_cast<std::size_t>(Op::SetTargetX)] = arg_int(args, 0);
+        case ObjectOp::SetTargetX:
+        case ObjectOp::SetTargetY:
+        case ObjectOp::SetTargetW:
+        case ObjectOp::SetTargetH:
+        case ObjectOp::SetTargetA:
+            record.target[static_cast<std::size_t>(op) - static_cast<std::size_t>(ObjectOp::SetTargetX)] =
+                arg_int(args, 0);
             return {};
-        case Op::SetTargetSpeed:
+        case ObjectOp::SetTargetSpeed:
             set_target_speed(record, arg_double(args, 0));
             return {};
-        case Op::GotoTarget:
+        case ObjectOp::GotoTarget:
             start_target_move(engine, target);
             return {};
-        case Op::CancelTarget:
+        case ObjectOp::CancelTarget:
             record.target_animation.active = false;
             return {};
-        case Op::IsGoingToTarget:
+        case ObjectOp::IsGoingToTarget:
             return MakiValue::from_bool(record.target_animation.active ? 1 : 0);
-        case Op::ReverseTarget:
+        case ObjectOp::ReverseTarget:
             return {};
-        case Op::SetXmlParam:
+        case ObjectOp::SetXmlParam:
             set_object_xml_param(engine, target, arg_text(args, 0), arg_text(args, 1));
             return {};
-        case Op::GetXmlParam: {
+        case ObjectOp::GetXmlParam: {
             const auto value = find_param_value(maki::ascii_lower(arg_text(args, 0)), record.params);
             return MakiValue::from_text(value.value_or(""));
         }
-        case Op::SetText:
-        case Op::SetAlternateText:
-            return set_text(engine, target, args, op == Op::SetAlternateText);
-        case Op::GetText:
+        case ObjectOp::SetText:
+        case ObjectOp::SetAlternateText:
+            return set_text(engine, target, args, op == ObjectOp::SetAlternateText);
+        case ObjectOp::GetText:
             return string_value(engine, text_display_value(engine, target));
-        case Op::LeftClick:
-        case Op::RightClick:
-            activate_object(engine, target, op == Op::LeftClick ? MouseButton::Left : MouseButton::Right);
+        case ObjectOp::LeftClick:
+        case ObjectOp::RightClick:
+            activate_object(engine, target, op == ObjectOp::LeftClick ? MouseButton::Left : MouseButton::Right);
             return {};
-        case Op::GetActivated:
+        case ObjectOp::GetActivated:
             return MakiValue::from_bool(record.activated ? 1 : 0);
-        case Op::GetCurCfgVal:
+        case ObjectOp::GetCurCfgVal:
             return int_value(record.activated ? 1 : 0);
-        case Op::SetActivated:
-        case Op::SetActivatedNoCallback:
-            return set_activated(engine, target, arg_truth(args, 0), op == Op::SetActivated);
-        case Op::SetPosition:
+        case ObjectOp::SetActivated:
+        case ObjectOp::SetActivatedNoCallback:
+            return set_activated(engine, target, arg_truth(args, 0), op == ObjectOp::SetActivated);
+        case ObjectOp::SetPosition:
             return set_position(engine, target, arg_int(args, 0));
-        case Op::GetPosition:
+        case ObjectOp::GetPosition:
             return int_value(record.position);
-        case Op::Play:
+        case ObjectOp::Play:
             record.playing = engine.now_ms;
             return raise(engine, target, "onPlay");
-        case Op::Stop:
+        case ObjectOp::Stop:
             record.playing.reset();
             return raise(engine, target, "onStop");
-        case Op::Pause:
+        case ObjectOp::Pause:
             record.playing.reset();
             return raise(engine, target, "onPause");
-        case Op::IsPlaying:
+        case ObjectOp::IsPlaying:
             return MakiValue::from_bool(record.playing ? 1 : 0);
-        case Op::GotoFrame:
+        case ObjectOp::GotoFrame:
             record.frame = std::max(arg_int(args, 0), 0);
             mark_changed(engine, target);
             return {};
-        case Op::GetCurFrame:
+        case ObjectOp::GetCurFrame:
             return int_value(record.frame);
-        case Op::GetLength:
+        case ObjectOp::GetLength:
             return int_value(animation_frame_count(engine, target));
-        case Op::SetSpeed:
+        case ObjectOp::SetSpeed:
             set_object_xml_param(engine, target, "speed", maki::format_int_text(arg_int(args, 0)));
             return {};
-        case Op::SetStartFrame:
+        case ObjectOp::SetStartFrame:
             set_object_xml_param(engine, target, "start", maki::format_int_text(arg_int(args, 0)));
             return {};
-        case Op::SetEndFrame:
+        case ObjectOp::SetEndFrame:
             set_object_xml_param(engine, target, "end", maki::format_int_text(arg_int(args, 0)));
             return {};
-        case Op::SetAutoReplay:
+        case ObjectOp::SetAutoReplay:
             set_object_xml_param(engine, target, "autoreplay", arg_truth(args, 0) ? "1" : "0");
             return {};
-        case Op::SetMode:
+        case ObjectOp::SetMode:
             record.mode = arg_int(args, 0);
             mark_changed(engine, target);
             return {};
-        case Op::GetMode:
+        case ObjectOp::GetMode:
             return int_value(record.mode);
-        case Op::NextMode:
+        case ObjectOp::NextMode:
             record.mode = static_cast<std::int32_t>((std::int64_t{record.mode} + 1) % 3);
             mark_changed(engine, target);
             return {};
-        case Op::AnswerOne:
+        case ObjectOp::AnswerOne:
             return int_value(1);
-        case Op::AnswerScale:
+        case ObjectOp::AnswerScale:
             return MakiValue::from_double(1.0);
-        case Op::AnswerZero:
+        case ObjectOp::AnswerZero:
             return int_value(0);
-        case Op::AnswerMinusOne:
+        case ObjectOp::AnswerMinusOne:
             return int_value(-1);
-        case Op::AnswerEmptyText:
+        case ObjectOp::AnswerEmptyText:
             return MakiValue::from_text("");
-        case Op::AnswerNoObject:
+        case ObjectOp::AnswerNoObject:
             return MakiValue::absent_object();
-        case Op::AnswerNull:
+        case ObjectOp::AnswerNull:
             return {};
     }
     return MakiValue::from_int(0);

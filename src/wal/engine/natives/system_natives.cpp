@@ -21,7 +21,7 @@ using maki::MakiValue;
 
 namespace {
 
-enum class Op {
+enum class SystemOp {
     // Transport and window commands.
     Play,
     Pause,
@@ -83,91 +83,91 @@ enum class Op {
     SetPublic,
 };
 
-const std::unordered_map<std::string_view, Op>& operations() {
-    static const std::unordered_map<std::string_view, Op> table = {
-        {"play", Op::Play},
-        {"pause", Op::Pause},
-        {"stop", Op::Stop},
-        {"next", Op::Next},
-        {"previous", Op::Previous},
-        {"eject", Op::Eject},
-        {"seekto", Op::SeekTo},
-        {"minimizeapplication", Op::Minimize},
-        {"navigateurl", Op::NavigateUrl},
-        {"navigateurlbrowser", Op::NavigateUrl},
-        {"messagebox", Op::MessageBox},
-        {"setvolume", Op::SetVolume},
-        {"setpan", Op::SetPan},
-        {"seteqband", Op::SetEqBand},
-        {"seteqpreamp", Op::SetEqPreamp},
-        {"seteq", Op::SetEq},
-        {"getstatus", Op::GetStatus},
-        {"getposition", Op::GetPosition},
-        {"getplayitemlength", Op::GetPlayItemLength},
-        {"getvolume", Op::GetVolume},
-        {"getpan", Op::GetPan},
-        {"geteqband", Op::GetEqBand},
-        {"geteqpreamp", Op::GetEqPreamp},
-        {"geteq", Op::GetEq},
-        {"getleftvumeter", Op::GetLeftVu},
-        {"getrightvumeter", Op::GetRightVu},
-        {"getplayitemstring", Op::GetPlayItemString},
-        {"getsonginfotext", Op::GetSongInfoText},
-        {"getsonginfotexttranslated", Op::GetSongInfoText},
-        {"getplayitemdisplaytitle", Op::GetPlayItemDisplayTitle},
-        {"getplayitemmetadatastring", Op::GetPlayItemMetaDataString},
-        {"getruntimeversion", Op::GetRuntimeVersion},
-        {"getdecodername", Op::GetDecoderName},
-        {"isappactive", Op::AnswerOne},
-        {"isdesktopalphaavailable", Op::AnswerOne},
-        {"istransparencyavailable", Op::AnswerOne},
-        {"getviewportwidth", Op::Answer1920},
-        {"getviewportwidthfromguiobject", Op::Answer1920},
-        {"getmonitorwidth", Op::Answer1920},
-        {"getmonitorwidthfromguiobject", Op::Answer1920},
-        {"getviewportheight", Op::Answer1080},
-        {"getviewportheightfromguiobject", Op::Answer1080},
-        {"getmonitorheight", Op::Answer1080},
-        {"getmonitorheightfromguiobject", Op::Answer1080},
-        {"getviewportwidthfrompoint", Op::AnswerZero},
-        {"getmonitorwidthfrompoint", Op::AnswerZero},
-        {"getviewportheightfrompoint", Op::AnswerZero},
-        {"getmonitorheightfrompoint", Op::AnswerZero},
-        {"getmonitorleft", Op::AnswerZero},
-        {"getmonitorleftfromguiobject", Op::AnswerZero},
-        {"getmonitorleftfrompoint", Op::AnswerZero},
-        {"getmonitortop", Op::AnswerZero},
-        {"getmonitortopfromguiobject", Op::AnswerZero},
-        {"getmonitortopfrompoint", Op::AnswerZero},
-        {"getviewportleft", Op::AnswerZero},
-        {"getviewportleftfromguiobject", Op::AnswerZero},
-        {"getviewportleftfrompoint", Op::AnswerZero},
-        {"getviewporttop", Op::AnswerZero},
-        {"getviewporttopfromguiobject", Op::AnswerZero},
-        {"getviewporttopfrompoint", Op::AnswerZero},
-        {"getmouseposx", Op::GetMousePosX},
-        {"getmouseposy", Op::GetMousePosY},
-        {"getparam", Op::GetParam},
-        {"getscriptgroup", Op::GetScriptGroup},
-        {"getskinname", Op::GetSkinName},
-        {"getcontainer", Op::GetContainer},
-        {"newdynamiccontainer", Op::NewDynamicContainer},
-        {"showwindow", Op::ShowWindow},
-        {"hidewindow", Op::HideWindow},
-        {"hidenamedwindow", Op::HideWindow},
-        {"isnamedwindowvisible", Op::IsNamedWindowVisible},
-        {"newgroup", Op::NewGroup},
-        {"newgroupaslayout", Op::NewGroup},
-        {"isobjectvalid", Op::IsObjectValid},
-        {"triggeraction", Op::TriggerAction},
-        {"getprivatestring", Op::GetPrivateString},
-        {"getprivateint", Op::GetPrivateInt},
-        {"setprivatestring", Op::SetPrivate},
-        {"setprivateint", Op::SetPrivate},
-        {"getpublicstring", Op::GetPublicString},
-        {"getpublicint", Op::GetPublicInt},
-        {"setpublicstring", Op::SetPublic},
-        {"setpublicint", Op::SetPublic},
+const std::unordered_map<std::string_view, SystemOp>& system_operations() {
+    static const std::unordered_map<std::string_view, SystemOp> table = {
+        {"play", SystemOp::Play},
+        {"pause", SystemOp::Pause},
+        {"stop", SystemOp::Stop},
+        {"next", SystemOp::Next},
+        {"previous", SystemOp::Previous},
+        {"eject", SystemOp::Eject},
+        {"seekto", SystemOp::SeekTo},
+        {"minimizeapplication", SystemOp::Minimize},
+        {"navigateurl", SystemOp::NavigateUrl},
+        {"navigateurlbrowser", SystemOp::NavigateUrl},
+        {"messagebox", SystemOp::MessageBox},
+        {"setvolume", SystemOp::SetVolume},
+        {"setpan", SystemOp::SetPan},
+        {"seteqband", SystemOp::SetEqBand},
+        {"seteqpreamp", SystemOp::SetEqPreamp},
+        {"seteq", SystemOp::SetEq},
+        {"getstatus", SystemOp::GetStatus},
+        {"getposition", SystemOp::GetPosition},
+        {"getplayitemlength", SystemOp::GetPlayItemLength},
+        {"getvolume", SystemOp::GetVolume},
+        {"getpan", SystemOp::GetPan},
+        {"geteqband", SystemOp::GetEqBand},
+        {"geteqpreamp", SystemOp::GetEqPreamp},
+        {"geteq", SystemOp::GetEq},
+        {"getleftvumeter", SystemOp::GetLeftVu},
+        {"getrightvumeter", SystemOp::GetRightVu},
+        {"getplayitemstring", SystemOp::GetPlayItemString},
+        {"getsonginfotext", SystemOp::GetSongInfoText},
+        {"getsonginfotexttranslated", SystemOp::GetSongInfoText},
+        {"getplayitemdisplaytitle", SystemOp::GetPlayItemDisplayTitle},
+        {"getplayitemmetadatastring", SystemOp::GetPlayItemMetaDataString},
+        {"getruntimeversion", SystemOp::GetRuntimeVersion},
+        {"getdecodername", SystemOp::GetDecoderName},
+        {"isappactive", SystemOp::AnswerOne},
+        {"isdesktopalphaavailable", SystemOp::AnswerOne},
+        {"istransparencyavailable", SystemOp::AnswerOne},
+        {"getviewportwidth", SystemOp::Answer1920},
+        {"getviewportwidthfromguiobject", SystemOp::Answer1920},
+        {"getmonitorwidth", SystemOp::Answer1920},
+        {"getmonitorwidthfromguiobject", SystemOp::Answer1920},
+        {"getviewportheight", SystemOp::Answer1080},
+        {"getviewportheightfromguiobject", SystemOp::Answer1080},
+        {"getmonitorheight", SystemOp::Answer1080},
+        {"getmonitorheightfromguiobject", SystemOp::Answer1080},
+        {"getviewportwidthfrompoint", SystemOp::AnswerZero},
+        {"getmonitorwidthfrompoint", SystemOp::AnswerZero},
+        {"getviewportheightfrompoint", SystemOp::AnswerZero},
+        {"getmonitorheightfrompoint", SystemOp::AnswerZero},
+        {"getmonitorleft", SystemOp::AnswerZero},
+        {"getmonitorleftfromguiobject", SystemOp::AnswerZero},
+        {"getmonitorleftfrompoint", SystemOp::AnswerZero},
+        {"getmonitortop", SystemOp::AnswerZero},
+        {"getmonitortopfromguiobject", SystemOp::AnswerZero},
+        {"getmonitortopfrompoint", SystemOp::AnswerZero},
+        {"getviewportleft", SystemOp::AnswerZero},
+        {"getviewportleftfromguiobject", SystemOp::AnswerZero},
+        {"getviewportleftfrompoint", SystemOp::AnswerZero},
+        {"getviewporttop", SystemOp::AnswerZero},
+        {"getviewporttopfromguiobject", SystemOp::AnswerZero},
+        {"getviewporttopfrompoint", SystemOp::AnswerZero},
+        {"getmouseposx", SystemOp::GetMousePosX},
+        {"getmouseposy", SystemOp::GetMousePosY},
+        {"getparam", SystemOp::GetParam},
+        {"getscriptgroup", SystemOp::GetScriptGroup},
+        {"getskinname", SystemOp::GetSkinName},
+        {"getcontainer", SystemOp::GetContainer},
+        {"newdynamiccontainer", SystemOp::NewDynamicContainer},
+        {"showwindow", SystemOp::ShowWindow},
+        {"hidewindow", SystemOp::HideWindow},
+        {"hidenamedwindow", SystemOp::HideWindow},
+        {"isnamedwindowvisible", SystemOp::IsNamedWindowVisible},
+        {"newgroup", SystemOp::NewGroup},
+        {"newgroupaslayout", SystemOp::NewGroup},
+        {"isobjectvalid", SystemOp::IsObjectValid},
+        {"triggeraction", SystemOp::TriggerAction},
+        {"getprivatestring", SystemOp::GetPrivateString},
+        {"getprivateint", SystemOp::GetPrivateInt},
+        {"setprivatestring", SystemOp::SetPrivate},
+        {"setprivateint", SystemOp::SetPrivate},
+        {"getpublicstring", SystemOp::GetPublicString},
+        {"getpublicint", SystemOp::GetPublicInt},
+        {"setpublicstring", SystemOp::SetPublic},
+        {"setpublicint", SystemOp::SetPublic},
     };
     return table;
 }
@@ -248,8 +248,8 @@ MakiValue show_named_window(SkinEngine& engine, const std::string& name, bool vi
 }  // namespace
 
 MakiValue maki_system_natives(SkinEngine& engine, std::uint16_t script, std::string_view name, Args args) {
-    const auto found = operations().find(name);
-    if (found == operations().end()) {
+    const auto found = system_operations().find(name);
+    if (found == system_operations().end()) {
         if (auto value = system_text_native(engine, name, args))
             return std::move(*value);
         if (auto value = system_time_native(engine, name, args))
@@ -258,80 +258,80 @@ MakiValue maki_system_natives(SkinEngine& engine, std::uint16_t script, std::str
     }
     const PlayerSnapshot& player = engine.last_player;
     switch (found->second) {
-        case Op::Play:
+        case SystemOp::Play:
             return queue_player_command(engine, EngineAction::plain(Kind::Play));
-        case Op::Pause:
+        case SystemOp::Pause:
             return queue_player_command(engine, EngineAction::plain(Kind::Pause));
-        case Op::Stop:
+        case SystemOp::Stop:
             return queue_player_command(engine, EngineAction::plain(Kind::Stop));
-        case Op::Next:
+        case SystemOp::Next:
             return queue_player_command(engine, EngineAction::plain(Kind::Next));
-        case Op::Previous:
+        case SystemOp::Previous:
             return queue_player_command(engine, EngineAction::plain(Kind::Previous));
-        case Op::Eject:
+        case SystemOp::Eject:
             return queue_player_command(engine, EngineAction::plain(Kind::Eject));
-        case Op::SeekTo:
+        case SystemOp::SeekTo:
             return queue_player_command(engine, EngineAction::with_value(Kind::Seek, arg_int(args, 0)));
-        case Op::Minimize:
+        case SystemOp::Minimize:
             return queue_player_command(engine, EngineAction::plain(Kind::Minimize));
-        case Op::NavigateUrl:
+        case SystemOp::NavigateUrl:
             return queue_player_command(engine, EngineAction::with_text(Kind::OpenUrl, arg_text(args, 0)));
-        case Op::MessageBox:
+        case SystemOp::MessageBox:
             queue_engine_action(engine.pending_actions, EngineAction::with_text(Kind::MessageBox, arg_text(args, 0)));
             return MakiValue::from_int(1);
-        case Op::SetVolume: {
+        case SystemOp::SetVolume: {
             const std::int32_t volume = clamp_int(arg_int(args, 0), 0, 255);
             return set_player(engine, EngineAction::with_value(Kind::SetVolume, volume),
                               [&](PlayerSnapshot& s) { s.volume = volume; });
         }
-        case Op::SetPan: {
+        case SystemOp::SetPan: {
             const std::int32_t pan = clamp_int(arg_int(args, 0), -127, 127);
             return set_player(engine, EngineAction::with_value(Kind::SetPan, pan),
                               [&](PlayerSnapshot& s) { s.pan = pan; });
         }
-        case Op::SetEqBand: {
+        case SystemOp::SetEqBand: {
             const std::int32_t band = clamp_int(arg_int(args, 0), 0, 9);
             const std::int32_t value = clamp_int(arg_int(args, 1), -127, 127);
             return set_player(engine, EngineAction::eq_band(static_cast<std::uint64_t>(band), value),
                               [&](PlayerSnapshot& s) { s.eq_bands[static_cast<std::size_t>(band)] = value; });
         }
-        case Op::SetEqPreamp: {
+        case SystemOp::SetEqPreamp: {
             const std::int32_t value = clamp_int(arg_int(args, 0), -127, 127);
             return set_player(engine, EngineAction::with_value(Kind::SetEqPreamp, value),
                               [&](PlayerSnapshot& s) { s.eq_preamp = value; });
         }
-        case Op::SetEq: {
+        case SystemOp::SetEq: {
             const bool on = arg_int(args, 0) != 0;
             return set_player(engine, EngineAction::with_flag(Kind::SetEqEnabled, on),
                               [&](PlayerSnapshot& s) { s.eq_on = on; });
         }
-        case Op::GetStatus:
+        case SystemOp::GetStatus:
             return MakiValue::from_int(player.status);
-        case Op::GetPosition:
+        case SystemOp::GetPosition:
             return MakiValue::from_int(player.position_ms);
-        case Op::GetPlayItemLength:
+        case SystemOp::GetPlayItemLength:
             return MakiValue::from_int(player.length_ms < 1 ? -1 : player.length_ms);
-        case Op::GetVolume:
+        case SystemOp::GetVolume:
             return MakiValue::from_int(player.volume);
-        case Op::GetPan:
+        case SystemOp::GetPan:
             return MakiValue::from_int(player.pan);
-        case Op::GetEqBand:
+        case SystemOp::GetEqBand:
             return MakiValue::from_int(player.eq_bands[static_cast<std::size_t>(clamp_int(arg_int(args, 0), 0, 9))]);
-        case Op::GetEqPreamp:
+        case SystemOp::GetEqPreamp:
             return MakiValue::from_int(player.eq_preamp);
-        case Op::GetEq:
+        case SystemOp::GetEq:
             return MakiValue::from_int(player.eq_on ? 1 : 0);
-        case Op::GetLeftVu:
+        case SystemOp::GetLeftVu:
             return MakiValue::from_int(player.vu_left);
-        case Op::GetRightVu:
+        case SystemOp::GetRightVu:
             return MakiValue::from_int(player.vu_right);
-        case Op::GetPlayItemString:
+        case SystemOp::GetPlayItemString:
             return MakiValue::from_text(player.locator);
-        case Op::GetSongInfoText:
+        case SystemOp::GetSongInfoText:
             return MakiValue::from_text(player.info);
-        case Op::GetPlayItemDisplayTitle:
+        case SystemOp::GetPlayItemDisplayTitle:
             return MakiValue::from_text(player.artist.empty() ? player.title : player.artist + " - " + player.title);
-        case Op::GetPlayItemMetaDataString: {
+        case SystemOp::GetPlayItemMetaDataString: {
             const std::string field = maki::ascii_lower(arg_text(args, 0));
             if (field == "title")
                 return MakiValue::from_text(player.title);
@@ -343,71 +343,71 @@ MakiValue maki_system_natives(SkinEngine& engine, std::uint16_t script, std::str
                 return MakiValue::from_text(maki::format_int_text(player.length_ms));
             return MakiValue::from_text("");
         }
-        case Op::GetRuntimeVersion:
+        case SystemOp::GetRuntimeVersion:
             return MakiValue::from_double(5.66);
-        case Op::GetDecoderName:
+        case SystemOp::GetDecoderName:
             return MakiValue::from_text("Tolvex");
-        case Op::AnswerOne:
+        case SystemOp::AnswerOne:
             return MakiValue::from_int(1);
-        case Op::Answer1920:
+        case SystemOp::Answer1920:
             return MakiValue::from_int(1920);
-        case Op::Answer1080:
+        case SystemOp::Answer1080:
             return MakiValue::from_int(1080);
-        case Op::AnswerZero:
+        case SystemOp::AnswerZero:
             return MakiValue::from_int(0);
-        case Op::GetMousePosX:
+        case SystemOp::GetMousePosX:
             return MakiValue::from_int(engine.mouse_x);
-        case Op::GetMousePosY:
+        case SystemOp::GetMousePosY:
             return MakiValue::from_int(engine.mouse_y);
-        case Op::GetParam:
+        case SystemOp::GetParam:
             return MakiValue::from_text(script < engine.scripts.size() ? engine.scripts[script].param : std::string());
-        case Op::GetScriptGroup:
+        case SystemOp::GetScriptGroup:
             return object_value(script < engine.scripts.size() ? engine.scripts[script].group : std::nullopt);
-        case Op::GetSkinName:
+        case SystemOp::GetSkinName:
             return MakiValue::from_text(engine.skin->skin_name());
-        case Op::GetContainer:
+        case SystemOp::GetContainer:
             return object_value(find_container(engine, arg_text(args, 0)));
-        case Op::NewDynamicContainer: {
+        case SystemOp::NewDynamicContainer: {
             const auto container = find_container(engine, arg_text(args, 0));
             if (container)
                 engine.skin->realize_container(engine, *container);
             return object_value(container);
         }
-        case Op::ShowWindow:
+        case SystemOp::ShowWindow:
             return show_named_window(engine, arg_text(args, 0), true);
-        case Op::HideWindow:
+        case SystemOp::HideWindow:
             return show_named_window(engine, arg_text(args, 0), false);
-        case Op::IsNamedWindowVisible: {
+        case SystemOp::IsNamedWindowVisible: {
             const auto container = find_container(engine, arg_text(args, 0));
             const ContainerRecord* record = container ? container_record(engine, *container) : nullptr;
             return MakiValue::from_bool(record && record->visible ? 1 : 0);
         }
-        case Op::NewGroup:
+        case SystemOp::NewGroup:
             return new_group(engine, script, arg_text(args, 0));
-        case Op::IsObjectValid:
+        case SystemOp::IsObjectValid:
             return MakiValue::from_bool(
                 !args.empty() && args[0].is_present_object() && live_slot(engine, args[0].object_id()) ? 1 : 0);
-        case Op::TriggerAction: {
+        case SystemOp::TriggerAction: {
             const std::uint32_t id = !args.empty() && args[0].is_present_object() ? args[0].object_id() : 0;
             run_standard_action(engine, id, arg_text(args, 1), arg_text(args, 2));
             return {};
         }
-        case Op::GetPrivateString: {
+        case SystemOp::GetPrivateString: {
             const auto value = stored(engine, arg_text(args, 0) + "_" + arg_text(args, 1));
             return string_value(engine, value ? *value : arg_text(args, 2));
         }
-        case Op::GetPrivateInt:
+        case SystemOp::GetPrivateInt:
             return stored_int(engine, arg_text(args, 0) + "_" + arg_text(args, 1), args, 2);
-        case Op::SetPrivate:
+        case SystemOp::SetPrivate:
             store(engine, arg_text(args, 0) + "_" + arg_text(args, 1), arg_text(args, 2));
             return {};
-        case Op::GetPublicString: {
+        case SystemOp::GetPublicString: {
             const auto value = stored(engine, arg_text(args, 0));
             return string_value(engine, value ? *value : arg_text(args, 1));
         }
-        case Op::GetPublicInt:
+        case SystemOp::GetPublicInt:
             return stored_int(engine, arg_text(args, 0), args, 1);
-        case Op::SetPublic:
+        case SystemOp::SetPublic:
             store(engine, arg_text(args, 0), arg_text(args, 1));
             return {};
     }

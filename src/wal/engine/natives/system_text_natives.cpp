@@ -16,7 +16,7 @@ using maki::MakiValue;
 
 namespace {
 
-enum class Op {
+enum class TextOp {
     Sin,
     Cos,
     Tan,
@@ -50,39 +50,39 @@ enum class Op {
     GetExtension,
 };
 
-const std::unordered_map<std::string_view, Op>& operations() {
-    static const std::unordered_map<std::string_view, Op> table = {
-        {"sin", Op::Sin},
-        {"cos", Op::Cos},
-        {"tan", Op::Tan},
-        {"asin", Op::Asin},
-        {"acos", Op::Acos},
-        {"atan", Op::Atan},
-        {"atan2", Op::Atan2},
-        {"pow", Op::Pow},
-        {"sqr", Op::Sqr},
-        {"sqrt", Op::Sqrt},
-        {"log10", Op::Log10},
-        {"ln", Op::Ln},
-        {"integertostring", Op::IntegerToString},
-        {"stringtointeger", Op::StringToInteger},
-        {"stringtofloat", Op::StringToFloat},
-        {"floattostring", Op::FloatToString},
-        {"integertotime", Op::IntegerToTime},
-        {"integertolongtime", Op::IntegerToLongTime},
-        {"translate", Op::Translate},
-        {"strlen", Op::Strlen},
-        {"strupper", Op::Strupper},
-        {"strlower", Op::Strlower},
-        {"strleft", Op::Strleft},
-        {"strright", Op::Strright},
-        {"strmid", Op::Strmid},
-        {"strsearch", Op::Strsearch},
-        {"gettoken", Op::GetToken},
-        {"urlencode", Op::UrlEncode},
-        {"removepath", Op::RemovePath},
-        {"getpath", Op::GetPath},
-        {"getextension", Op::GetExtension},
+const std::unordered_map<std::string_view, TextOp>& text_operations() {
+    static const std::unordered_map<std::string_view, TextOp> table = {
+        {"sin", TextOp::Sin},
+        {"cos", TextOp::Cos},
+        {"tan", TextOp::Tan},
+        {"asin", TextOp::Asin},
+        {"acos", TextOp::Acos},
+        {"atan", TextOp::Atan},
+        {"atan2", TextOp::Atan2},
+        {"pow", TextOp::Pow},
+        {"sqr", TextOp::Sqr},
+        {"sqrt", TextOp::Sqrt},
+        {"log10", TextOp::Log10},
+        {"ln", TextOp::Ln},
+        {"integertostring", TextOp::IntegerToString},
+        {"stringtointeger", TextOp::StringToInteger},
+        {"stringtofloat", TextOp::StringToFloat},
+        {"floattostring", TextOp::FloatToString},
+        {"integertotime", TextOp::IntegerToTime},
+        {"integertolongtime", TextOp::IntegerToLongTime},
+        {"translate", TextOp::Translate},
+        {"strlen", TextOp::Strlen},
+        {"strupper", TextOp::Strupper},
+        {"strlower", TextOp::Strlower},
+        {"strleft", TextOp::Strleft},
+        {"strright", TextOp::Strright},
+        {"strmid", TextOp::Strmid},
+        {"strsearch", TextOp::Strsearch},
+        {"gettoken", TextOp::GetToken},
+        {"urlencode", TextOp::UrlEncode},
+        {"removepath", TextOp::RemovePath},
+        {"getpath", TextOp::GetPath},
+        {"getextension", TextOp::GetExtension},
     };
     return table;
 }
@@ -137,59 +137,59 @@ std::string url_encode(std::string_view text) {
 }  // namespace
 
 std::optional<MakiValue> system_text_native(SkinEngine& engine, std::string_view name, Args args) {
-    const auto found = operations().find(name);
-    if (found == operations().end())
+    const auto found = text_operations().find(name);
+    if (found == text_operations().end())
         return std::nullopt;
     const auto number = [](double value) { return MakiValue::from_double(value); };
     switch (found->second) {
-        case Op::Sin:
+        case TextOp::Sin:
             return number(std::sin(arg_double(args, 0)));
-        case Op::Cos:
+        case TextOp::Cos:
             return number(std::cos(arg_double(args, 0)));
-        case Op::Tan:
+        case TextOp::Tan:
             return number(std::tan(arg_double(args, 0)));
-        case Op::Asin:
+        case TextOp::Asin:
             return number(std::asin(arg_double(args, 0)));
-        case Op::Acos:
+        case TextOp::Acos:
             return number(std::acos(arg_double(args, 0)));
-        case Op::Atan:
+        case TextOp::Atan:
             return number(std::atan(arg_double(args, 0)));
-        case Op::Atan2:
+        case TextOp::Atan2:
             return number(std::atan2(arg_double(args, 0), arg_double(args, 1)));
-        case Op::Pow:
+        case TextOp::Pow:
             return number(std::pow(arg_double(args, 0), arg_double(args, 1)));
-        case Op::Sqr:
+        case TextOp::Sqr:
             return number(arg_double(args, 0) * arg_double(args, 0));
-        case Op::Sqrt:
+        case TextOp::Sqrt:
             return number(std::sqrt(arg_double(args, 0)));
-        case Op::Log10:
+        case TextOp::Log10:
             return number(std::log10(arg_double(args, 0)));
-        case Op::Ln:
+        case TextOp::Ln:
             return number(std::log(arg_double(args, 0)));
-        case Op::IntegerToString:
+        case TextOp::IntegerToString:
             return MakiValue::from_text(maki::format_int_text(arg_int(args, 0)));
-        case Op::StringToInteger:
+        case TextOp::StringToInteger:
             return MakiValue::from_int(maki::text_to_int(arg_text(args, 0)));
-        case Op::StringToFloat:
+        case TextOp::StringToFloat:
             return MakiValue::from_float(static_cast<float>(maki::text_to_float(arg_text(args, 0))));
-        case Op::FloatToString:
+        case TextOp::FloatToString:
             return string_value(engine, float_to_string(arg_double(args, 0), arg_int(args, 1)));
-        case Op::IntegerToTime:
+        case TextOp::IntegerToTime:
             return MakiValue::from_text(maki::format_time_ms(arg_int(args, 0)));
-        case Op::IntegerToLongTime:
+        case TextOp::IntegerToLongTime:
             return MakiValue::from_text(maki::format_time_hms(arg_int(args, 0)));
-        case Op::Translate:
+        case TextOp::Translate:
             return string_value(engine, arg_text(args, 0));
-        case Op::Strlen:
+        case TextOp::Strlen:
             return MakiValue::from_int(static_cast<std::int32_t>(std::min<std::int64_t>(
                 maki::utf16_length(arg_text(args, 0)), std::numeric_limits<std::int32_t>::max())));
-        case Op::Strupper:
+        case TextOp::Strupper:
             return string_value(engine, maki::text_to_upper(arg_text(args, 0)));
-        case Op::Strlower:
+        case TextOp::Strlower:
             return string_value(engine, maki::text_to_lower(arg_text(args, 0)));
-        case Op::Strleft:
+        case TextOp::Strleft:
             return string_value(engine, maki::utf16_substring(arg_text(args, 0), 0, std::max(arg_int(args, 1), 0)));
-        case Op::Strright: {
+        case TextOp::Strright: {
             const std::string text = arg_text(args, 0);
             const std::int64_t length = maki::utf16_length(text);
             const std::int64_t k = std::clamp<std::int64_t>(arg_int(args, 1), 0, length);
@@ -199,9 +199,9 @@ std::optional<MakiValue> system_text_native(SkinEngine& engine, std::string_view
                                                           length - k, std::numeric_limits<std::int32_t>::max())),
                                                       static_cast<std::int32_t>(k)));
         }
-        case Op::Strmid:
+        case TextOp::Strmid:
             return string_value(engine, maki::utf16_substring(arg_text(args, 0), arg_int(args, 1), arg_int(args, 2)));
-        case Op::Strsearch: {
+        case TextOp::Strsearch: {
             const std::string text = arg_text(args, 0);
             const std::string part = arg_text(args, 1);
             const std::size_t at = text.find(part);
@@ -209,21 +209,21 @@ std::optional<MakiValue> system_text_native(SkinEngine& engine, std::string_view
                 return MakiValue::from_int(-1);
             return MakiValue::from_int(static_cast<std::int32_t>(maki::utf16_index(text, at)));
         }
-        case Op::GetToken:
+        case TextOp::GetToken:
             return string_value(engine, get_token(arg_text(args, 0), arg_text(args, 1), arg_int(args, 2)));
-        case Op::UrlEncode:
+        case TextOp::UrlEncode:
             return string_value(engine, url_encode(arg_text(args, 0)));
-        case Op::RemovePath: {
+        case TextOp::RemovePath: {
             const std::string text = arg_text(args, 0);
             const std::size_t at = text.find_last_of("/\\");
             return string_value(engine, at == std::string::npos ? text : text.substr(at + 1));
         }
-        case Op::GetPath: {
+        case TextOp::GetPath: {
             const std::string text = arg_text(args, 0);
             const std::size_t at = text.find_last_of("/\\");
             return string_value(engine, at == std::string::npos ? std::string() : text.substr(0, at));
         }
-        case Op::GetExtension: {
+        case TextOp::GetExtension: {
             const std::string text = arg_text(args, 0);
             const std::size_t at = text.rfind('.');
             return string_value(engine, at == std::string::npos ? std::string() : text.substr(at + 1));

@@ -9,24 +9,24 @@ using maki::MakiValue;
 
 namespace {
 
-enum class Op { GetDate, GetTimeOfDay, Year, Month, Day, Dow, Doy, Hour, Min, Sec, Dst, DateToTime, Random };
+enum class TimeOp { GetDate, GetTimeOfDay, Year, Month, Day, Dow, Doy, Hour, Min, Sec, Dst, DateToTime, Random };
 
-const std::unordered_map<std::string_view, Op>& operations() {
-    static const std::unordered_map<std::string_view, Op> table = {
-        {"getdate", Op::GetDate},
-        {"gettimeofday", Op::GetTimeOfDay},
-        {"getdateyear", Op::Year},
-        {"getdatemonth", Op::Month},
-        {"getdateday", Op::Day},
-        {"getdatedow", Op::Dow},
-        {"getdatedoy", Op::Doy},
-        {"getdatehour", Op::Hour},
-        {"getdatemin", Op::Min},
-        {"getdatesec", Op::Sec},
-        {"getdatedst", Op::Dst},
-        {"datetotime", Op::DateToTime},
-        {"datetolongtime", Op::DateToTime},
-        {"random", Op::Random},
+const std::unordered_map<std::string_view, TimeOp>& time_operations() {
+    static const std::unordered_map<std::string_view, TimeOp> table = {
+        {"getdate", TimeOp::GetDate},
+        {"gettimeofday", TimeOp::GetTimeOfDay},
+        {"getdateyear", TimeOp::Year},
+        {"getdatemonth", TimeOp::Month},
+        {"getdateday", TimeOp::Day},
+        {"getdatedow", TimeOp::Dow},
+        {"getdatedoy", TimeOp::Doy},
+        {"getdatehour", TimeOp::Hour},
+        {"getdatemin", TimeOp::Min},
+        {"getdatesec", TimeOp::Sec},
+        {"getdatedst", TimeOp::Dst},
+        {"datetotime", TimeOp::DateToTime},
+        {"datetolongtime", TimeOp::DateToTime},
+        {"random", TimeOp::Random},
     };
     return table;
 }
@@ -118,24 +118,24 @@ std::uint64_t next_random(std::int64_t unix_time_ms) {
 }
 
 std::optional<MakiValue> system_time_native(SkinEngine& engine, std::string_view name, Args args) {
-    const auto found = operations().find(name);
-    if (found == operations().end())
+    const auto found = time_operations().find(name);
+    if (found == time_operations().end())
         return std::nullopt;
     const std::int64_t wall_ms = engine.clock->wall_ms();
     switch (found->second) {
-        case Op::GetDate:
+        case TimeOp::GetDate:
             return MakiValue::from_int(static_cast<std::int32_t>(
                 std::min<std::int64_t>(wall_ms / 1000, std::numeric_limits<std::int32_t>::max())));
-        case Op::GetTimeOfDay: {
+        case TimeOp::GetTimeOfDay: {
             const std::int64_t local_ms = wall_ms + std::int64_t{engine.clock->utc_offset_seconds(wall_ms)} * 1000;
             return MakiValue::from_int(
                 static_cast<std::int32_t>(local_ms - floor_div(local_ms, 86'400'000) * 86'400'000));
         }
-        case Op::Dst:
+        case TimeOp::Dst:
             return MakiValue::from_int(0);
-        case Op::DateToTime:
+        case TimeOp::DateToTime:
             return MakiValue::from_text("");
-        case Op::Random: {
+        case TimeOp::Random: {
             const std::int32_t bound = arg_int(args, 0);
             if (bound < 1)
                 return MakiValue::from_int(0);
@@ -147,19 +147,19 @@ std::optional<MakiValue> system_time_native(SkinEngine& engine, std::string_view
     }
     const LocalFields fields = local_fields(engine, arg_int(args, 0));
     switch (found->second) {
-        case Op::Year:
+        case TimeOp::Year:
             return MakiValue::from_int(fields.year);
-        case Op::Month:
+        case TimeOp::Month:
             return MakiValue::from_int(fields.month);
-        case Op::Day:
+        case TimeOp::Day:
             return MakiValue::from_int(fields.day);
-        case Op::Dow:
+        case TimeOp::Dow:
             return MakiValue::from_int(fields.weekday);
-        case Op::Doy:
+        case TimeOp::Doy:
             return MakiValue::from_int(fields.year_day);
-        case Op::Hour:
+        case TimeOp::Hour:
             return MakiValue::from_int(fields.hour);
-        case Op::Min:
+        case TimeOp::Min:
             return MakiValue::from_int(fields.minute);
         default:
             return MakiValue::from_int(fields.second);

@@ -17,11 +17,6 @@ using Size = std::pair<std::int32_t, std::int32_t>;
 // A bitmap that the skin does not have still takes room, so a missing picture shows as a gap.
 constexpr Size MISSING_BITMAP{64, 64};
 
-std::optional<std::int32_t> readable(const ParamList& params, std::string_view name) {
-    const auto value = find_param_value(name, params);
-    return value ? maki::parse_int_text(*value) : std::nullopt;
-}
-
 std::optional<Size> bitmap(const SkinEngine& engine, std::string_view id) {
     const auto size = engine.skin->bitmap_size(id);
     if (!size)
@@ -37,18 +32,13 @@ Size image_size(const SkinEngine& engine, const ParamList& params) {
     return bitmap(engine, *image).value_or(MISSING_BITMAP);
 }
 
-std::int32_t saturate(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
 Size text_size(const SkinEngine& engine, std::uint32_t id, const ParamList& params) {
     const std::string text = text_display_value(engine, id);
     const auto characters = static_cast<std::int64_t>(maki::code_point_count(text));
-    const std::int32_t font_size = readable(params, "fontsize").value_or(14);
+    const std::int32_t font_size = attr_int_if_set(params, "fontsize").value_or(14);
     const std::string font = maki::ascii_lower(find_param_value("font", params).value_or(""));
     if (const auto metrics = engine.skin->bitmap_font(font)) {
-        return {saturate(characters * (static_cast<std::int64_t>(metrics->char_width) + metrics->h_spacing)),
+        return {saturate_int32(characters * (static_cast<std::int64_t>(metrics->char_width) + metrics->h_spacing)),
                 metrics->char_height};
     }
     // Without a bitmap font a character is taken as 0.55 of the font size wide (single precision).
@@ -60,7 +50,7 @@ Size text_size(const SkinEngine& engine, std::uint32_t id, const ParamList& para
         width = std::numeric_limits<std::int32_t>::min();
     else
         width = static_cast<std::int32_t>(product);
-    return {width, saturate(static_cast<std::int64_t>(font_size) + 2)};
+    return {width, saturate_int32(static_cast<std::int64_t>(font_size) + 2)};
 }
 
 Size container_size(const SkinEngine& engine, const ParamList& params) {
@@ -69,8 +59,8 @@ Size container_size(const SkinEngine& engine, const ParamList& params) {
     std::optional<Size> background;
     if (const auto name = find_param_value("background", params); name && !name->empty())
         background = bitmap(engine, *name).value_or(MISSING_BITMAP);
-    const std::int32_t w = readable(params, "default_w").value_or(background ? background->first : 320);
-    const std::int32_t h = readable(params, "default_h").value_or(background ? background->second : 200);
+    const std::int32_t w = attr_int_if_set(params, "default_w").value_or(background ? background->first : 320);
+    const std::int32_t h = attr_int_if_set(params, "default_h").value_or(background ? background->second : 200);
     return {w, h};
 }
 
@@ -114,9 +104,9 @@ std::pair<std::int32_t, std::int32_t> natural_size(const SkinEngine& engine, std
             return status_size(engine, params);
         case WidgetKind::AnimatedLayer: {
             Size size = image_size(engine, params);
-            if (const auto w = readable(params, "framewidth"); w && *w >= 1)
+            if (const auto w = attr_int_if_set(params, "framewidth"); w && *w >= 1)
                 size.first = *w;
-            if (const auto h = readable(params, "frameheight"); h && *h > 0)
+            if (const auto h = attr_int_if_set(params, "frameheight"); h && *h > 0)
                 size.second = *h;
             return size;
         }
@@ -132,9 +122,9 @@ std::int32_t animation_frame_count(const SkinEngine& engine, std::uint32_t id) {
     const auto image = find_param_value("image", record->params);
     const Size size = image ? bitmap(engine, *image).value_or(Size{0, 0}) : Size{0, 0};
     const auto at_least_one = [](std::int32_t count) { return count < 2 ? 1 : count; };
-    if (const auto fh = readable(record->params, "frameheight"); fh && *fh > 0)
+    if (const auto fh = attr_int_if_set(record->params, "frameheight"); fh && *fh > 0)
         return at_least_one(size.second / *fh);
-    if (const auto fw = readable(record->params, "framewidth"); fw && *fw > 0)
+    if (const auto fw = attr_int_if_set(record->params, "framewidth"); fw && *fw > 0)
         return at_least_one(size.first / *fw);
     if (record->rect.w > 0 && record->rect.w < size.first)
         return at_least_one(size.first / record->rect.w);

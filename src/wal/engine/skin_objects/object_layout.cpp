@@ -8,7 +8,6 @@
 #include "wal/maki/value/unicode_text.h"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 namespace tolvex::wal::engine {
@@ -34,26 +33,16 @@ RelativeMode relative_mode(const ParamList& params, std::string_view name) {
     return RelativeMode::Absolute;
 }
 
-std::optional<std::int32_t> readable(const ParamList& params, std::string_view name) {
-    const auto value = find_param_value(name, params);
-    return value ? maki::parse_int_text(*value) : std::nullopt;
-}
-
-std::int32_t saturate(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
 std::int32_t apply_mode(std::int64_t value, std::int64_t parent, RelativeMode mode) {
     switch (mode) {
         case RelativeMode::Offset:
-            return saturate(value + parent);
+            return saturate_int32(value + parent);
         case RelativeMode::Percent:
-            return saturate(value * parent / 100);
+            return saturate_int32(value * parent / 100);
         case RelativeMode::Absolute:
             break;
     }
-    return saturate(value);
+    return saturate_int32(value);
 }
 
 // Steps 3 to 9 for one object with a parent; gives whether it is an autowidth object.
@@ -63,11 +52,11 @@ bool place_object(SkinEngine& engine, std::uint32_t id) {
     const std::int64_t pw = parent ? parent->rect.w : 0;
     const std::int64_t ph = parent ? parent->rect.h : 0;
     const ParamList& params = record.params;
-    std::int64_t x = readable(params, "x").value_or(0);
-    std::int64_t y = readable(params, "y").value_or(0);
+    std::int64_t x = attr_int_if_set(params, "x").value_or(0);
+    std::int64_t y = attr_int_if_set(params, "y").value_or(0);
     // A size that is given, or none (the natural size fills in); kept as a flag and a value.
-    const auto given_w = readable(params, "w");
-    const auto given_h = readable(params, "h");
+    const auto given_w = attr_int_if_set(params, "w");
+    const auto given_h = attr_int_if_set(params, "h");
     bool has_w = given_w.has_value();
     bool has_h = given_h.has_value();
     std::int64_t w = given_w.value_or(0);
@@ -77,7 +66,7 @@ bool place_object(SkinEngine& engine, std::uint32_t id) {
     RelativeMode mode_w = relative_mode(params, "relatw");
     RelativeMode mode_h = relative_mode(params, "relath");
     // A positive "fitparent" fills the parent; a negative -k leaves a margin of k on every side.
-    if (const auto fit = readable(params, "fitparent"); fit && *fit != 0) {
+    if (const auto fit = attr_int_if_set(params, "fitparent"); fit && *fit != 0) {
         const std::int64_t margin = *fit < 0 ? -static_cast<std::int64_t>(*fit) : 0;
         x = margin;
         y = margin;
@@ -120,7 +109,7 @@ void apply_autowidth(SkinEngine& engine, std::uint32_t id) {
     if (!found || *found == id)
         return;
     const ObjectRect other = gui_record(engine, *found)->rect;
-    gui_record(engine, id)->rect.w = saturate(static_cast<std::int64_t>(other.x) + other.w);
+    gui_record(engine, id)->rect.w = saturate_int32(static_cast<std::int64_t>(other.x) + other.w);
 }
 
 }  // namespace
@@ -187,10 +176,10 @@ void resize_layout(SkinEngine& engine, std::uint32_t id, std::int32_t w, std::in
     GuiRecord* record = gui_record(engine, id);
     if (!record)
         return;
-    const std::int32_t min_w = readable(record->params, "minimum_w").value_or(1);
-    const std::int32_t min_h = readable(record->params, "minimum_h").value_or(1);
-    const std::int32_t max_w = readable(record->params, "maximum_w").value_or(8192);
-    const std::int32_t max_h = readable(record->params, "maximum_h").value_or(8192);
+    const std::int32_t min_w = attr_int_if_set(record->params, "minimum_w").value_or(1);
+    const std::int32_t min_h = attr_int_if_set(record->params, "minimum_h").value_or(1);
+    const std::int32_t max_w = attr_int_if_set(record->params, "maximum_w").value_or(8192);
+    const std::int32_t max_h = attr_int_if_set(record->params, "maximum_h").value_or(8192);
     const std::int32_t new_w = w < min_w ? min_w : std::min(w, std::max(max_w, min_w));
     const std::int32_t new_h = h < min_h ? min_h : std::min(h, std::max(max_h, min_h));
     if (new_w == record->rect.w && new_h == record->rect.h)

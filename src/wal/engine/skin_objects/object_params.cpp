@@ -7,6 +7,7 @@
 #include "wal/maki/value/unicode_text.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tolvex::wal::engine {
 
@@ -41,6 +42,16 @@ std::int32_t attr_int(const ParamList& params, std::string_view name, std::int32
     if (!value)
         return default_value;
     return maki::parse_int_text(*value).value_or(default_value);
+}
+
+std::optional<std::int32_t> attr_int_if_set(const ParamList& params, std::string_view name) {
+    const auto value = find_param_value(name, params);
+    return value ? maki::parse_int_text(*value) : std::nullopt;
+}
+
+std::int32_t saturate_int32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int32_t gui_param_int(const SkinEngine& engine, std::uint32_t id, std::string_view name) {

@@ -28,6 +28,12 @@ namespace tolvex::wal::engine {
 // The last entry read with parse_int_text, or the default.
 [[nodiscard]] std::int32_t attr_int(const ParamList& params, std::string_view name, std::int32_t default_value);
 
+// The last entry read with parse_int_text; none when it is missing or not a number.
+[[nodiscard]] std::optional<std::int32_t> attr_int_if_set(const ParamList& params, std::string_view name);
+
+// The value clamped to the range of a 32-bit int.
+[[nodiscard]] std::int32_t saturate_int32(std::int64_t value);
+
 // The last entry read with parse_bool_text and the default false; false when missing.
 [[nodiscard]] bool attr_bool(const ParamList& params, std::string_view name);
 
