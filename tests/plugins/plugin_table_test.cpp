@@ -80,8 +80,9 @@ TEST_F(Plugins, identities_hold_together) {
         EXPECT_FALSE(plugin->name().empty());
         // A key the table lacks reads as the key itself.
         EXPECT_NE(framework::i18n::tr(plugin->tagline()), plugin->tagline());
-        if (const auto note = plugin->playback_note())
+        if (const auto note = plugin->playback_note()) {
             EXPECT_NE(framework::i18n::tr(*note), *note);
+        }
         icons.insert(plugin->icon());
         EXPECT_EQ(plugin->account_kind() == AccountKind::WebAccount, plugin->playback_kind() == PlaybackKind::Web);
         EXPECT_TRUE(plugin->config_fields().empty());

@@ -156,7 +156,7 @@ TEST_F(FilePickerTest, opens_in_the_music_folder_else_home_then_where_the_last_c
     const QString home_path = QString::fromStdString(home.path().string());
     auto opened_in = [&] {
         QString where;
-        services.pick(PickRequest{"Add music", PickKind::FilesOrFolders, true, std::nullopt}, [](PickAnswer) {});
+        services.pick(PickRequest{"Add music", PickKind::FilesOrFolders, true, std::nullopt}, [](const PickAnswer&) {});
         if (QFileDialog* dialog = shown_dialog()) {
             where = dialog->directory().absolutePath();
             dialog->reject();

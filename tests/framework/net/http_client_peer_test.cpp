@@ -336,8 +336,9 @@ TEST_P(HttpBrokenTransfers, are_transport_errors_not_answers) {
     ASSERT_FALSE(answer->has_value()) << "answered " << (*answer)->status << " with " << (*answer)->body.size()
                                       << " bytes";
     EXPECT_EQ(answer->error().kind, HttpErrorKind::Transport);
-    if (!row.message.empty())
+    if (!row.message.empty()) {
         EXPECT_EQ(answer->error().message, row.message);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(HttpClient, HttpBrokenTransfers, testing::ValuesIn(BROKEN_CASES),

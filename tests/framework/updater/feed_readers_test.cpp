@@ -65,7 +65,7 @@ TEST(FeedSignature, verifies_the_exact_bytes_with_the_configured_key_only) {
         ASSERT_FALSE(verified);
         EXPECT_EQ(verified.error(), SIGNATURE_MISMATCH);
     }
-    for (const std::string bad_key :
+    for (const std::string& bad_key :
          {std::string("AAAA"), key.public_key().substr(1), std::string("%%%%"), encode_base64(std::string(33, 'x'))}) {
         const auto verified = verify_manifest(manifest, signature, bad_key);
         ASSERT_FALSE(verified);

@@ -267,8 +267,9 @@ TEST_P(DigitSheet, comes_from_numbers_or_else_nums_ex) {
     }
     const ClassicSkinData data = read_entries(entries);
     ASSERT_EQ(data.numbers_sheet.has_value(), GetParam().width.has_value());
-    if (GetParam().width)
+    if (GetParam().width) {
         EXPECT_EQ(data.numbers_sheet->width, *GetParam().width);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, DigitSheet,

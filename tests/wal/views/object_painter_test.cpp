@@ -43,8 +43,9 @@ protected:
         if (state)
             state(record(id));
         auto picture = paint_object(engine, id, w, h);
-        if (picture)
+        if (picture) {
             EXPECT_EQ(std::pair(picture->width, picture->height), std::pair(std::uint32_t(w), std::uint32_t(h)));
+        }
         return picture;
     }
 };

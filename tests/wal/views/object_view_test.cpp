@@ -520,10 +520,12 @@ TEST_F(ObjectViews, HostileSizesGiveNoImageAndNoCrash) {
         engine.last_player.position_ms = 1;
         engine.last_player.length_ms = 1;
         const ObjectView got = view(id);
-        if (const auto* image = std::get_if<visuals::Image>(&got.visual))
+        if (const auto* image = std::get_if<visuals::Image>(&got.visual)) {
             EXPECT_LE(std::int64_t(image->image.width()) * image->image.height(), 8192 * 8192) << got.key;
-        if (const auto* slider = std::get_if<visuals::Slider>(&got.visual))
+        }
+        if (const auto* slider = std::get_if<visuals::Slider>(&got.visual)) {
             EXPECT_FALSE(slider->bar);
+        }
         EXPECT_FALSE(std::holds_alternative<visuals::BitmapText>(got.visual));
     }
     const std::uint32_t untiled = object(WidgetKind::Layer, {{"image", "half"}}, HUGE, HUGE);

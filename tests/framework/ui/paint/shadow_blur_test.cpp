@@ -11,7 +11,9 @@ namespace {
 
 using framework::ui::blur_alpha;
 
-int alpha_at(const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)); }
+int alpha_at(const QImage& image, int x, int y) {
+    return qAlpha(image.pixel(x, y));
+}
 
 TEST(ShadowBlur, a_point_spreads_evenly_in_every_direction_and_keeps_its_weight) {
     for (const float sigma : {1.5f, 3.0f, 6.5f}) {
