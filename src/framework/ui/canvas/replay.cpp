@@ -639,7 +639,8 @@ private:
         paint(
             bounds,
             [&](QPainter& p) {
-                if (!can_fill_solid(p, pen.brush()) || !fill_solid(p, stroke_outline(path, pen), pen.brush()))
+                if (is_hairline(p, pen) || !can_fill_solid(p, pen.brush()) ||
+                    !fill_solid(p, stroke_outline(path, pen), pen.brush()))
                     p.strokePath(path, pen);
             },
             key);
@@ -649,6 +650,14 @@ private:
     static void fill_path(QPainter& p, const QPainterPath& path, const QBrush& brush) {
         if (!fill_solid(p, path, brush))
             p.fillPath(path, brush);
+    }
+
+    // Qt strokes a line at most one device pixel wide with its cosmetic stroker, which walks the path
+    // once: far cheaper than any outline of it (the world map's 0.7 px borders cost three times as much
+    // through an outline).
+    static bool is_hairline(const QPainter& p, const QPen& pen) {
+        const double scale = std::sqrt(std::abs(p.deviceTransform().determinant()));
+        return pen.widthF() * scale <= 1.0;
     }
 
     // Qt rasterises its own outline of a line under two device pixels wide a little differently (up to 15
