@@ -7,6 +7,7 @@
 
 #include "audio/audio_fixtures.h"
 #include "e2e/app_process.h"
+#include "e2e/capturing_test.h"
 #include "e2e/loopback_station.h"
 #include "e2e/screen_text.h"
 #include "e2e/x_session.h"
@@ -50,9 +51,8 @@ constexpr QRect HEADER_NOTES(700, 10, 500, 120);
 constexpr double RATE = 44'100.0;
 constexpr std::size_t FRAME_BYTES = 8;  // f32 stereo
 
-class DjEndToEnd : public EndToEndTest {
+class DjEndToEnd : public CapturingEndToEndTest {
 protected:
-    fs::path capture() const { return m_root.path() / "sound.raw"; }
     fs::path tone() const { return m_root.path() / "tone.wav"; }
 
     void write_storage() {
@@ -114,17 +114,6 @@ protected:
         return sound.empty() ? 0.0 : peak_frequency(sound, RATE);
     }
 
-    // Starts the program on the stored queue, its sound going to the capture file, and waits for its shell.
-    void start_capturing() {
-        m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
-                                                             .audio_driver = "disk",
-                                                             .log = "info,kyv_app_tolvex::shell=debug",
-                                                             .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
-        ASSERT_NE(m_window, 0u);
-        ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
-        ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
-    }
-
     // Starts the program on the stored queue, plays, and opens the DJ page once sound flows.
     void play_and_open_the_deck() {
         ASSERT_NO_FATAL_FAILURE(start_capturing());
@@ -141,10 +130,6 @@ protected:
         return rms({sound.begin() + static_cast<std::ptrdiff_t>(at),
                     sound.begin() + static_cast<std::ptrdiff_t>(at + length)});
     }
-
-    TempFolder m_root;
-    AppProcesses m_apps;
-    unsigned long m_window = 0;
 };
 
 TEST_F(DjEndToEnd, the_record_stops_under_the_hand_and_the_pitch_fader_moves_the_tone) {

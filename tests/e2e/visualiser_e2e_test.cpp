@@ -11,6 +11,7 @@
 
 #include "audio/audio_fixtures.h"
 #include "e2e/app_process.h"
+#include "e2e/capturing_test.h"
 #include "e2e/loopback_station.h"
 #include "e2e/screen_text.h"
 #include "e2e/x_session.h"
@@ -49,19 +50,8 @@ constexpr QPoint SCOPE_MIDDLE(700, 406);
 // The status chip, 14 px inside the stage's top right corner (the stage ends 32 px from the right).
 constexpr QRect STATUS_CHIP(668, 136, 500, 48);
 
-class VisualiserEndToEnd : public EndToEndTest {
+class VisualiserEndToEnd : public CapturingEndToEndTest {
 protected:
-    fs::path capture() const { return m_root.path() / "sound.raw"; }
-    // Starts the program on the stored queue, its sound going to the capture file, and waits for its shell.
-    void start_capturing() {
-        m_window = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = m_root.path() / "data",
-                                                             .audio_driver = "disk",
-                                                             .log = "info,kyv_app_tolvex::shell=debug",
-                                                             .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
-        ASSERT_NE(m_window, 0u);
-        ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window).has_value(); }));
-        ASSERT_TRUE(m_apps.wait_for_output("shell built")) << m_apps.output();
-    }
     fs::path tone() const { return m_root.path() / "tone.wav"; }
 
     bool make_tone() { return make_sine_file(tone(), 80, 60); }
@@ -131,10 +121,6 @@ protected:
     }
     // What the status chip says now.
     std::string chip_text() { return text_in(grab_window(*s_x, m_window, m_root.path()), STATUS_CHIP, m_root.path()); }
-
-    TempFolder m_root;
-    AppProcesses m_apps;
-    unsigned long m_window = 0;
 };
 
 TEST_F(VisualiserEndToEnd, bars_stand_tall_while_a_tone_plays_and_fall_to_their_minimum_when_paused) {
