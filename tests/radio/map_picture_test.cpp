@@ -5,6 +5,7 @@
 
 #include "radio/map_picture.h"
 
+#include "framework/testing/expected_image.h"
 #include "framework/ui/canvas/replay.h"
 #include "radio/map_drawing.h"
 
@@ -97,17 +98,6 @@ QImage through(MapPicture& picture, const std::shared_ptr<const cv::Drawing>& dr
     return image;
 }
 
-int largest_channel_difference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return largest;
-}
-
 TEST(MapPicture, AtRestIsTheReplayAndPaintsAgainWithoutReplaying) {
     PictureScene scene;
     const auto drawing = scene.draw();
@@ -134,7 +124,7 @@ TEST(MapPicture, ADragWithinTheMarginMovesTheKeptPicture) {
         *scene.pan = step.pan;
         const QImage moved = through(picture, drawing, step.pan);
         EXPECT_EQ(picture.replays(), step.replays);
-        EXPECT_LE(largest_channel_difference(moved, replayed(*drawing)), 2);
+        EXPECT_LE(framework::testing::largest_channel_difference(moved, replayed(*drawing)), 2);
     }
 }
 
@@ -185,7 +175,7 @@ TEST(MapPicture, WhileOnlyTheStationsChangeTheyArePaintedOverTheKeptCountries) {
         if (step.pan.isNull())
             EXPECT_EQ(painted, replayed(*drawing));
         else
-            EXPECT_LE(largest_channel_difference(painted, replayed(*drawing)), 2);
+            EXPECT_LE(framework::testing::largest_channel_difference(painted, replayed(*drawing)), 2);
     }
 }
 

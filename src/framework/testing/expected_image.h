@@ -18,4 +18,8 @@ namespace framework::testing {
                                                                            const std::filesystem::path& expected_png,
                                                                            int tolerance);
 
+// The largest difference of any channel (as stored, premultiplied where the format is) between two
+// images of one size: how far a shortcut's picture strays from the one it stands in for.
+int largest_channel_difference(const QImage& a, const QImage& b);
+
 }  // namespace framework::testing

@@ -6,6 +6,7 @@
 // a stroked text painted from a kept picture matches stroking its outline in place.
 
 #include "canvas_support.h"
+#include "framework/testing/expected_image.h"
 #include "framework/ui/canvas/fill_pairs.h"
 #include "framework/ui/canvas/path.h"
 #include "framework/ui/canvas/qt_paint.h"
@@ -27,18 +28,6 @@ namespace framework::ui::canvas {
 namespace {
 
 using testing_support::render;
-
-// The largest difference of any channel between two images of one size.
-int largest_difference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return largest;
-}
 
 // A ring with a hole (even-odd) and a second island: curves, straight edges and slanted ones.
 SharedPath region_path() {
@@ -101,7 +90,7 @@ TEST(FillPairs, paint_inside_exactly_as_two_fills_and_edges_within_a_few_levels)
         EXPECT_EQ(once.pixel(80, 40), twice.pixel(80, 40)) << "inside the ring";
         EXPECT_EQ(once.pixel(50, 48), twice.pixel(50, 48)) << "the hole";
         EXPECT_EQ(once.pixel(3, 3), twice.pixel(3, 3)) << "outside";
-        EXPECT_LE(largest_difference(once, twice), 4);
+        EXPECT_LE(framework::testing::largest_channel_difference(once, twice), 4);
     }
 }
 
@@ -202,7 +191,7 @@ TEST(SpriteStamps, of_one_colour_come_out_alike_in_any_order) {
         return target;
     };
     // Each overlap rounds once: where many stamps pile up, a level or two apart.
-    EXPECT_LE(largest_difference(paint(StampOrder::Any), paint(StampOrder::Given)), 2);
+    EXPECT_LE(framework::testing::largest_channel_difference(paint(StampOrder::Any), paint(StampOrder::Given)), 2);
 }
 
 // A path of many dots that turns into something else, built on the canvas's current path and as a
@@ -308,7 +297,7 @@ TEST(TextStrokes, match_stroking_the_outline_in_place) {
         EXPECT_EQ(text_strokes_made(), made + 1);
         EXPECT_EQ(paint(true), first);
         EXPECT_EQ(text_strokes_made(), made + 1) << "kept";
-        EXPECT_LE(largest_difference(first, paint(false)), 1);
+        EXPECT_LE(framework::testing::largest_channel_difference(first, paint(false)), 1);
         EXPECT_EQ(text_strokes_made(), made + 1) << "rotated: stroked in place";
     }
 }
