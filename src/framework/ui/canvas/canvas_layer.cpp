@@ -7,8 +7,10 @@
 #include <QThreadPool>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 namespace framework::ui::canvas {
 
@@ -17,31 +19,66 @@ namespace {
 // Past this many device pixels a layer would cost more memory than replaying per band costs time.
 constexpr qint64 MAX_LAYER_PIXELS = qint64{4096} * 4096;
 
-// Qt's raster engine splits any fill of more than about 96 spans over the global thread pool and waits
-// for it, unless the painting thread is one of that pool's; on a busy machine the hand-overs cost more
-// than the fills. Run on a free pool thread, the whole replay fills in one go. With no thread free
-// (or when already on one) it runs here, as before.
-ReplayReport run_on_pool_thread(const std::function<ReplayReport()>& run) {
+// Below this many rows a strip of its own costs more than it saves: every strip walks every command,
+// and a shadow is worked with its blur's reach around each strip it crosses.
+constexpr int MIN_STRIP_ROWS = 128;
+constexpr int MAX_STRIPS = 4;
+
+// Runs run(0) ... run(count - 1) on free threads of Qt's global pool while this thread waits; a strip
+// no thread is free for (or all of them, when already on a pool thread) runs here. On a pool thread Qt's
+// raster engine fills without handing each fill of more than about 96 spans to that same pool and
+// waiting for it, which on a busy machine costs more than the fills. The report is the first strip's:
+// every strip replays the same commands.
+ReplayReport run_on_pool_threads(int count, const std::function<ReplayReport(int)>& run) {
     QThreadPool* pool = QThreadPool::globalInstance();
-    if (!pool || pool->contains(QThread::currentThread()))
-        return run();
-    ReplayReport report;
-    std::exception_ptr failure;
-    QSemaphore done;
-    const bool started = pool->tryStart([&] {
-        try {
-            report = run();
-        } catch (...) {
-            failure = std::current_exception();
+    if (!pool || pool->contains(QThread::currentThread())) {
+        ReplayReport first;
+        for (int i = 0; i < count; ++i) {
+            const ReplayReport report = run(i);
+            if (i == 0)
+                first = report;
         }
-        done.release();
-    });
-    if (!started)
-        return run();
-    done.acquire();
-    if (failure)
-        std::rethrow_exception(failure);
-    return report;
+        return first;
+    }
+    std::vector<ReplayReport> reports(static_cast<std::size_t>(count));
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(count));
+    QSemaphore done;
+    int started = 0;
+    std::vector<int> here;
+    for (int i = 0; i < count; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        const bool on_pool = pool->tryStart([&, i, slot] {
+            try {
+                reports[slot] = run(i);
+            } catch (...) {
+                failures[slot] = std::current_exception();
+            }
+            done.release();
+        });
+        if (on_pool)
+            ++started;
+        else
+            here.push_back(i);
+    }
+    for (const int i : here) {
+        try {
+            reports[static_cast<std::size_t>(i)] = run(i);
+        } catch (...) {
+            failures[static_cast<std::size_t>(i)] = std::current_exception();
+        }
+    }
+    done.acquire(started);
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    return reports.front();
+}
+
+// How many strips of rows a pool replay of `rows` is split into: one per thread the pool may run.
+int strip_count(int rows) {
+    const QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool ? pool->maxThreadCount() : 1;
+    return std::clamp(std::min(threads, rows / MIN_STRIP_ROWS), 1, MAX_STRIPS);
 }
 
 }  // namespace
@@ -66,14 +103,24 @@ ReplayReport CanvasLayer::paint(QPainter& painter, QSizeF size, std::uint64_t re
         if (m_image.size() != key.pixels)
             m_image = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
         const QPainter::RenderHints hints = painter.renderHints();
-        const auto draw = [&] {
-            m_image.fill(Qt::transparent);
-            QPainter layer(&m_image);
+        // Each strip is an image over its own rows of the layer, so no clip is needed and strips drawn at
+        // once never touch each other's pixels; every command is per pixel (a shadow's mask is made
+        // from the shape, not from what is drawn), so the strips add up to the picture drawn whole.
+        const int strips = thread == ReplayThread::Pool ? strip_count(key.pixels.height()) : 1;
+        uchar* const bits = m_image.bits();
+        const qsizetype stride = m_image.bytesPerLine();
+        const auto draw_strip = [&](int index) {
+            const int top = key.pixels.height() * index / strips;
+            const int bottom = key.pixels.height() * (index + 1) / strips;
+            QImage rows(bits + top * stride, key.pixels.width(), bottom - top, stride,
+                        QImage::Format_ARGB32_Premultiplied);
+            rows.fill(Qt::transparent);
+            QPainter layer(&rows);
             layer.setRenderHints(hints);
-            layer.setTransform(QTransform(key.scale_x, 0, 0, key.scale_y, fraction.x(), fraction.y()));
+            layer.setTransform(QTransform(key.scale_x, 0, 0, key.scale_y, fraction.x(), fraction.y() - top));
             return replay(layer);
         };
-        m_report = thread == ReplayThread::Pool ? run_on_pool_thread(draw) : draw();
+        m_report = thread == ReplayThread::Pool ? run_on_pool_threads(strips, draw_strip) : draw_strip(0);
         m_key = key;
         m_valid = true;
         ++m_replays;

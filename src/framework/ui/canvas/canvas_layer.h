@@ -4,8 +4,9 @@
 // per revision into an image at the painter's device scale and sub-pixel offset, and each band copies
 // its rows. Like the HTML canvas, the drawing composites within its own transparent picture, which is
 // then drawn with the painter's opacity and clip. A rotated or mirrored painter replays directly.
-// The layer's image is its own, so its replay may run on a thread of Qt's global pool, where Qt's
-// raster engine fills without handing each large fill to that pool and waiting for it.
+// The layer's image is its own, so its replay may run on threads of Qt's global pool, in strips of rows
+// drawn at once, where Qt's raster engine fills without handing each large fill to that pool and
+// waiting for it.
 // Engine thread (painting); one layer per canvas.
 
 #include "framework/ui/canvas/replay.h"
@@ -21,8 +22,8 @@ class QPainter;
 
 namespace framework::ui::canvas {
 
-// Where a layer's replay runs: the painting thread, or a free thread of Qt's global pool while the
-// painting thread waits (only for a replay that reads no live numbers and asks no image cache).
+// Where a layer's replay runs: the painting thread, or free threads of Qt's global pool, a strip of
+// rows each, while the painting thread waits (only for a replay that reads no live numbers and asks no image cache).
 enum class ReplayThread : std::uint8_t { Painting, Pool };
 
 class CanvasLayer {

@@ -43,6 +43,22 @@ int reduction_shift_for(double sigma) {
     return shift;
 }
 
+// The part of a shadow's whole area worth working: what reaches the visible pixels, with the blur's
+// reach around them, since a shape just outside the device still casts its shadow in (a layer replayed
+// in strips meets this at every strip's edge). Its corner keeps the whole area's grid of reduced pixels,
+// so a shadow cut by an edge has the same values as the whole one where it shows.
+QRect worked_area(const QRect& whole, const QRect& visible, int spread, int shift) {
+    if (visible.isEmpty())
+        return {};
+    QRect area = whole & visible.adjusted(-spread, -spread, spread, spread);
+    if (area.isEmpty() || !area.intersects(visible))
+        return {};
+    const int mask = ~((1 << shift) - 1);
+    area.setLeft(whole.left() + ((area.left() - whole.left()) & mask));
+    area.setTop(whole.top() + ((area.top() - whole.top()) & mask));
+    return area;
+}
+
 // The shape's coverage, drawn in device pixels over the shape's own box only and spread into a mask
 // at the reduced resolution, blurred; the shadow has one colour, so coverage is all that is blurred.
 template <class Draw>
@@ -90,15 +106,15 @@ void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& us
     // Three deviations hold all but a thousandth of the blur.
     const int spread = sigma > 0 ? static_cast<int>(std::ceil(3.0 * sigma)) + 1 : 1;
     const QPointF offset(shadow.offset_x * ratio, shadow.offset_y * ratio);
-    QRect area =
+    const QRect whole =
         to_device.mapRect(user_bounds).translated(offset).toAlignedRect().adjusted(-spread, -spread, spread, spread);
-    area &= device_pixels(painter);
+    QRect visible = device_pixels(painter);
     if (painter.hasClipping())
-        area &= to_device.mapRect(painter.clipBoundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
+        visible &= to_device.mapRect(painter.clipBoundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    const int shift = reduction_shift_for(sigma);
+    const QRect area = worked_area(whole, visible, spread, shift);
     if (area.isEmpty())
         return;
-
-    const int shift = reduction_shift_for(sigma);
     const QRect shape = to_device.mapRect(user_bounds).translated(offset).toAlignedRect() & area;
     if (shape.isEmpty())
         return;

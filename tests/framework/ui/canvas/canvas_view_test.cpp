@@ -9,7 +9,9 @@
 #include "framework/reactive/runtime.h"
 #include "framework/reactive/signal.h"
 #include "framework/ui/canvas/canvas2d.h"
+#include "framework/ui/canvas/canvas_layer.h"
 #include "framework/ui/canvas/limits.h"
+#include "framework/ui/canvas/replay.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +252,61 @@ TEST_F(CanvasHost, a_canvas_painted_in_bands_is_replayed_once_per_revision) {
     view.paint(painter, QSizeF(120, 90));
     EXPECT_EQ(view.replay_count(), before);
     EXPECT_TRUE(near(pixel(turned, 100, 60), QColor(200, 120, 200), 40));
+}
+
+// On the pool a tall layer is drawn in strips of rows at once; shadows across the strips' edges, an
+// additive glow and an image come out as the drawing replayed whole.
+TEST_F(CanvasHost, a_layer_drawn_in_strips_is_the_drawing_replayed_whole) {
+    QImage cover(16, 16, QImage::Format_ARGB32_Premultiplied);
+    cover.fill(QColor(30, 200, 90));
+    const Drawing drawing = [] {
+        Canvas2D c;
+        c.set_fill_style(Colour{30, 40, 60, 255});
+        c.fill_rect(0, 0, 300, 700);
+        c.set_shadow_colour(Colour{240, 80, 200, 220});
+        for (int k = 0; k < 12; ++k) {
+            c.set_shadow_blur(static_cast<float>(6 + 5 * k));
+            c.set_fill_style(Colour{static_cast<std::uint8_t>(20 * k), 160, 220, 255});
+            c.begin_path();
+            c.round_rect(static_cast<float>(10 + 24 * k), static_cast<float>(690 - 55 * k), 16,
+                         static_cast<float>(55 * k + 20), 4);
+            c.fill();
+        }
+        c.set_shadow_blur(0);
+        c.set_composite_operation(CompositeOperation::Lighter);
+        c.set_fill_style(Colour{90, 20, 20, 180});
+        c.begin_path();
+        c.arc(150, 350, 120, 0, 6.2831853F);
+        c.fill();
+        c.draw_image("/art/cover.png", 40, 100, 200, 500);
+        return c.finish();
+    }();
+    const FoundImages images{{"/art/cover.png", &cover}};
+    const QSize device(300, 700);
+    QImage whole(device, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::black);
+    {
+        QPainter painter(&whole);
+        painter.setRenderHint(QPainter::Antialiasing);
+        replay(drawing, painter, images);
+    }
+    QImage strips(device, QImage::Format_ARGB32_Premultiplied);
+    strips.fill(Qt::black);
+    CanvasLayer layer;
+    {
+        QPainter painter(&strips);
+        painter.setRenderHint(QPainter::Antialiasing);
+        layer.paint(
+            painter, QSizeF(device), 1, [&](QPainter& p) { return replay(drawing, p, images); }, ReplayThread::Pool);
+    }
+    int worst = 0;
+    for (int y = 0; y < device.height(); ++y)
+        for (int x = 0; x < device.width(); ++x) {
+            const QColor a = whole.pixelColor(x, y), b = strips.pixelColor(x, y);
+            worst = std::max(
+                {worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+        }
+    EXPECT_LE(worst, 2);
 }
 
 // A layer may replay on another thread, but a drawing that reads live numbers or images from the

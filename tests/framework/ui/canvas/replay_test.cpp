@@ -497,6 +497,28 @@ TEST(Shadows, a_shadow_is_the_same_after_a_larger_one) {
     EXPECT_EQ(alone, after);
 }
 
+// As in a browser's canvas, a shape partly past the canvas's edge casts its whole shadow: what shows is
+// what a larger canvas shows in the same place.
+TEST(Shadows, a_shape_past_the_edge_casts_its_whole_shadow_in) {
+    for (const float blur : {6.0f, 40.0f}) {
+        SCOPED_TRACE(blur);
+        const auto draw = [blur](Canvas2D& c, float shift) {
+            c.translate(shift, shift);
+            c.set_shadow_colour(Colour{0, 0, 0, 255});
+            c.set_shadow_blur(blur);
+            c.set_fill_style(Colour{255, 255, 255, 255});
+            c.fill_rect(-30, -30, 34, 34);
+        };
+        const QImage cut = render(80, 80, [&](Canvas2D& c) { draw(c, 0); });
+        const QImage whole = render(160, 160, [&](Canvas2D& c) { draw(c, 80); });
+        int worst = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 80; ++x)
+                worst = std::max(worst, std::abs(pixel(cut, x, y).alpha() - pixel(whole, x + 80, y + 80).alpha()));
+        EXPECT_LE(worst, 2);
+    }
+}
+
 // The ink box of what was drawn (alpha above half), as left, top, right, bottom.
 QRect ink(const QImage& image) {
     int left = image.width(), top = image.height(), right = -1, bottom = -1;
