@@ -19,9 +19,9 @@ namespace {
 // Past this many device pixels a layer would cost more memory than replaying per band costs time.
 constexpr qint64 MAX_LAYER_PIXELS = qint64{4096} * 4096;
 
-// Below this many rows a strip of its own costs more than it saves: every strip walks every command,
-// and a shadow is worked with its blur's reach around each strip it crosses.
-constexpr int MIN_STRIP_ROWS = 128;
+// Below this many pixels across a strip of its own costs more than it saves: every strip walks every
+// command, and a shadow is worked with its blur's reach around each strip it crosses.
+constexpr int MIN_STRIP_PIXELS = 128;
 constexpr int MAX_STRIPS = 4;
 
 // Runs run(0) ... run(count - 1) on free threads of Qt's global pool while this thread waits; a strip
@@ -74,11 +74,12 @@ ReplayReport run_on_pool_threads(int count, const std::function<ReplayReport(int
     return reports.front();
 }
 
-// How many strips of rows a pool replay of `rows` is split into: one per thread the pool may run.
-int strip_count(int rows) {
+// How many strips a pool replay `length` pixels along its longer side is split into: one per thread the
+// pool may run.
+int strip_count(int length) {
     const QThreadPool* pool = QThreadPool::globalInstance();
     const int threads = pool ? pool->maxThreadCount() : 1;
-    return std::clamp(std::min(threads, rows / MIN_STRIP_ROWS), 1, MAX_STRIPS);
+    return std::clamp(std::min(threads, length / MIN_STRIP_PIXELS), 1, MAX_STRIPS);
 }
 
 }  // namespace
@@ -103,21 +104,29 @@ ReplayReport CanvasLayer::paint(QPainter& painter, QSizeF size, std::uint64_t re
         if (m_image.size() != key.pixels)
             m_image = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
         const QPainter::RenderHints hints = painter.renderHints();
-        // Each strip is an image over its own rows of the layer, so no clip is needed and strips drawn at
-        // once never touch each other's pixels; every command is per pixel (a shadow's mask is made
-        // from the shape, not from what is drawn), so the strips add up to the picture drawn whole.
-        const int strips = thread == ReplayThread::Pool ? strip_count(key.pixels.height()) : 1;
+        // Each strip is an image over its own part of the layer, so no clip is needed and strips drawn
+        // at once never touch each other's pixels; every command is per pixel (a shadow's mask is made
+        // from the shape, not from what is drawn), so the strips add up to the picture drawn whole. The
+        // layer is cut across its longer side: a tall shape then mostly lies in one strip of a wide
+        // canvas, and its shadow is worked once.
+        const bool columns = key.pixels.width() > key.pixels.height();
+        const int length = columns ? key.pixels.width() : key.pixels.height();
+        const int strips = thread == ReplayThread::Pool ? strip_count(length) : 1;
         uchar* const bits = m_image.bits();
         const qsizetype stride = m_image.bytesPerLine();
         const auto draw_strip = [&](int index) {
-            const int top = key.pixels.height() * index / strips;
-            const int bottom = key.pixels.height() * (index + 1) / strips;
-            QImage rows(bits + top * stride, key.pixels.width(), bottom - top, stride,
+            const int start = length * index / strips;
+            const int end = length * (index + 1) / strips;
+            const QPoint corner = columns ? QPoint(start, 0) : QPoint(0, start);
+            const QSize pixels =
+                columns ? QSize(end - start, key.pixels.height()) : QSize(key.pixels.width(), end - start);
+            QImage part(bits + corner.y() * stride + corner.x() * 4, pixels.width(), pixels.height(), stride,
                         QImage::Format_ARGB32_Premultiplied);
-            rows.fill(Qt::transparent);
-            QPainter layer(&rows);
+            part.fill(Qt::transparent);
+            QPainter layer(&part);
             layer.setRenderHints(hints);
-            layer.setTransform(QTransform(key.scale_x, 0, 0, key.scale_y, fraction.x(), fraction.y() - top));
+            layer.setTransform(
+                QTransform(key.scale_x, 0, 0, key.scale_y, fraction.x() - corner.x(), fraction.y() - corner.y()));
             return replay(layer);
         };
         m_report = thread == ReplayThread::Pool ? run_on_pool_threads(strips, draw_strip) : draw_strip(0);

@@ -254,13 +254,18 @@ TEST_F(CanvasHost, a_canvas_painted_in_bands_is_replayed_once_per_revision) {
     EXPECT_TRUE(near(pixel(turned, 100, 60), QColor(200, 120, 200), 40));
 }
 
-// On the pool a tall layer is drawn in strips of rows at once; shadows across the strips' edges, an
-// additive glow and an image come out as the drawing replayed whole.
+// On the pool a layer is drawn in strips at once, cut across its longer side; shadows across the
+// strips' edges, an additive glow and an image come out as the drawing replayed whole, on a tall and
+// on a wide (turned) canvas.
 TEST_F(CanvasHost, a_layer_drawn_in_strips_is_the_drawing_replayed_whole) {
     QImage cover(16, 16, QImage::Format_ARGB32_Premultiplied);
     cover.fill(QColor(30, 200, 90));
-    const Drawing drawing = [] {
+    const auto draw = [](bool turned) {
         Canvas2D c;
+        if (turned) {
+            c.translate(0, 300);
+            c.rotate(-1.5707963F);
+        }
         c.set_fill_style(Colour{30, 40, 60, 255});
         c.fill_rect(0, 0, 300, 700);
         c.set_shadow_colour(Colour{240, 80, 200, 220});
@@ -280,33 +285,38 @@ TEST_F(CanvasHost, a_layer_drawn_in_strips_is_the_drawing_replayed_whole) {
         c.fill();
         c.draw_image("/art/cover.png", 40, 100, 200, 500);
         return c.finish();
-    }();
+    };
     const FoundImages images{{"/art/cover.png", &cover}};
-    const QSize device(300, 700);
-    QImage whole(device, QImage::Format_ARGB32_Premultiplied);
-    whole.fill(Qt::black);
-    {
-        QPainter painter(&whole);
-        painter.setRenderHint(QPainter::Antialiasing);
-        replay(drawing, painter, images);
-    }
-    QImage strips(device, QImage::Format_ARGB32_Premultiplied);
-    strips.fill(Qt::black);
-    CanvasLayer layer;
-    {
-        QPainter painter(&strips);
-        painter.setRenderHint(QPainter::Antialiasing);
-        layer.paint(
-            painter, QSizeF(device), 1, [&](QPainter& p) { return replay(drawing, p, images); }, ReplayThread::Pool);
-    }
-    int worst = 0;
-    for (int y = 0; y < device.height(); ++y)
-        for (int x = 0; x < device.width(); ++x) {
-            const QColor a = whole.pixelColor(x, y), b = strips.pixelColor(x, y);
-            worst = std::max(
-                {worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "wide" : "tall");
+        const Drawing drawing = draw(turned);
+        const QSize device = turned ? QSize(700, 300) : QSize(300, 700);
+        QImage whole(device, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::black);
+        {
+            QPainter painter(&whole);
+            painter.setRenderHint(QPainter::Antialiasing);
+            replay(drawing, painter, images);
         }
-    EXPECT_LE(worst, 2);
+        QImage strips(device, QImage::Format_ARGB32_Premultiplied);
+        strips.fill(Qt::black);
+        CanvasLayer layer;
+        {
+            QPainter painter(&strips);
+            painter.setRenderHint(QPainter::Antialiasing);
+            layer.paint(
+                painter, QSizeF(device), 1, [&](QPainter& p) { return replay(drawing, p, images); },
+                ReplayThread::Pool);
+        }
+        int worst = 0;
+        for (int y = 0; y < device.height(); ++y)
+            for (int x = 0; x < device.width(); ++x) {
+                const QColor a = whole.pixelColor(x, y), b = strips.pixelColor(x, y);
+                worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                  std::abs(a.blue() - b.blue())});
+            }
+        EXPECT_LE(worst, 2);
+    }
 }
 
 // A layer may replay on another thread, but a drawing that reads live numbers or images from the
