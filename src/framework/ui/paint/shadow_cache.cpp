@@ -103,6 +103,106 @@ void blur_alpha(QImage& image, float sigma) {
     image = alpha.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+namespace {
+
+// How far the blur of this sigma carries a pixel: the sum of its three boxes' radii.
+int blur_reach(float sigma) {
+    if (sigma <= 0.25f)
+        return 0;
+    int reach = 0;
+    for (int size : box_sizes(sigma))
+        reach += (size - 1) / 2;
+    return reach;
+}
+
+// Along one axis of the image: the shape's straight run between its corners, where every line across the
+// axis holds the same mask, is shortened by `cut` lines. The blur of a straight edge is the same all along
+// it, so the picture of the shortened shape, with its line `split` repeated `cut` more times, is the
+// picture of the whole shape. No cut where the run is not much longer than the blur needs.
+struct AxisCut {
+    int split = 0;
+    int cut = 0;
+    // The line of the shortened picture that line `at` of the whole one repeats.
+    int source(int at) const { return at <= split ? at : at <= split + cut ? split : at - cut; }
+};
+
+// A cut saves less than its copying costs below this many lines.
+constexpr int MIN_CUT_LINES = 16;
+
+AxisCut axis_cut(int pad, float length, float start_corner, float end_corner, int reach) {
+    // Lines wholly inside the straight run, clear of the corners and of the edges' antialiasing.
+    const int from = pad + int(std::ceil(start_corner)) + 1;
+    const int to = pad + int(std::floor(length - end_corner)) - 1;
+    // What the shortened picture keeps of the run: the blur's reach on each side of two shared lines.
+    const int kept = 2 * reach + 2;
+    const int cut = to - from - kept;
+    if (cut < MIN_CUT_LINES)
+        return {};
+    return {from + reach + 1, cut};
+}
+
+// The whole picture from the shortened one: lines and columns past each split shifted by its cut, the
+// split's own line and column repeated across it.
+QImage stretched(const QImage& small, const AxisCut& across, const AxisCut& down) {
+    QImage whole(small.width() + across.cut, small.height() + down.cut, QImage::Format_ARGB32_Premultiplied);
+    const auto left = std::size_t(across.split + 1);
+    const auto right = std::size_t(small.width()) - left;
+    for (int y = 0; y < whole.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(small.constScanLine(down.source(y)));
+        auto* to = reinterpret_cast<QRgb*>(whole.scanLine(y));
+        std::copy_n(from, left, to);
+        std::fill_n(to + left, std::size_t(across.cut), from[across.split]);
+        std::copy_n(from + left, right, to + left + std::size_t(across.cut));
+    }
+    return whole;
+}
+
+}  // namespace
+
+ShadowCache::Picture render_shadow(float width, float height, const Radii& radii, float blur, float spread, Rgba colour,
+                                   ShadowRender render) {
+    // The blur reaches about blur px beyond the shape (three standard deviations of blur / 2 is 1.5 blur,
+    // but what lies past blur is under 1/255).
+    const int pad = int(std::ceil(blur)) + 1;
+    const float shape_w = std::max(0.0f, width + 2 * spread);
+    const float shape_h = std::max(0.0f, height + 2 * spread);
+    const int image_w = int(std::ceil(shape_w)) + 2 * pad;
+    const int image_h = int(std::ceil(shape_h)) + 2 * pad;
+    ShadowCache::Picture picture;
+    picture.offset = QPointF(-spread - pad, -spread - pad);
+    if (image_w <= 0 || image_h <= 0 || image_w > 8192 || image_h > 8192)
+        return picture;
+    Radii grown = radii;
+    for (float& r : grown)
+        r = r > 0 ? std::max(0.0f, r + spread) : 0.0f;
+    const Radii capped = capped_radii(grown, shape_w, shape_h);
+    // A wide shadow (a page's panel) is blurred on its shape shortened to its corners and a few blur widths.
+    AxisCut across;
+    AxisCut down;
+    if (render == ShadowRender::Stretched) {
+        const int reach = blur_reach(blur / 2);
+        across = axis_cut(pad, shape_w, std::max(capped[0], capped[3]), std::max(capped[1], capped[2]), reach);
+        down = axis_cut(pad, shape_h, std::max(capped[0], capped[1]), std::max(capped[3], capped[2]), reach);
+    }
+    QImage image(image_w - across.cut, image_h - down.cut, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The radii capped for the whole shape: the shortened one keeps the same corners.
+        painter.fillPath(rounded_path(QRectF(pad, pad, shape_w - float(across.cut), shape_h - float(down.cut)), capped),
+                         Qt::black);
+    }
+    blur_alpha(image, blur / 2);
+    {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), QColor::fromRgbF(colour.r, colour.g, colour.b, colour.a));
+    }
+    picture.image = across.cut > 0 || down.cut > 0 ? stretched(image, across, down) : image;
+    return picture;
+}
+
 ShadowCache::Picture ShadowCache::get(float width, float height, const Radii& radii, float blur, float spread,
                                       Rgba colour) {
     auto quarter = [](float v) { return std::int32_t(std::lround(v * 4)); };
@@ -117,35 +217,9 @@ ShadowCache::Picture ShadowCache::get(float width, float height, const Radii& ra
             m_entries.splice(m_entries.begin(), m_entries, it);
             return it->second;
         }
-    // The blur reaches about blur px beyond the shape (three standard deviations of blur / 2 is 1.5 blur,
-    // but what lies past blur is under 1/255).
-    const int pad = int(std::ceil(blur)) + 1;
-    const float shape_w = std::max(0.0f, width + 2 * spread);
-    const float shape_h = std::max(0.0f, height + 2 * spread);
-    const int image_w = int(std::ceil(shape_w)) + 2 * pad;
-    const int image_h = int(std::ceil(shape_h)) + 2 * pad;
-    Picture picture;
-    picture.offset = QPointF(-spread - pad, -spread - pad);
-    if (image_w <= 0 || image_h <= 0 || image_w > 8192 || image_h > 8192)
+    Picture picture = render_shadow(width, height, radii, blur, spread, colour);
+    if (picture.image.isNull())
         return picture;
-    QImage image(image_w, image_h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Radii grown = radii;
-        for (float& r : grown)
-            r = r > 0 ? std::max(0.0f, r + spread) : 0.0f;
-        painter.fillPath(rounded_path(QRectF(pad, pad, shape_w, shape_h), capped_radii(grown, shape_w, shape_h)),
-                         Qt::black);
-    }
-    blur_alpha(image, blur / 2);
-    {
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(image.rect(), QColor::fromRgbF(colour.r, colour.g, colour.b, colour.a));
-    }
-    picture.image = image;
     ++m_renders;
     m_entries.emplace_front(key, picture);
     if (m_entries.size() > MAX_SHADOW_IMAGES)

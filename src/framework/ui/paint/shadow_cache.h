@@ -46,6 +46,17 @@ private:
     std::uint64_t m_renders = 0;
 };
 
+enum class ShadowRender {
+    Stretched,  // long straight edges blurred once on a shortened shape and stretched back: the same picture
+    Whole,      // the whole shape blurred, for comparison
+};
+
+// One shadow picture, rendered now (sizes in device pixels). The blur of a straight edge is the same all
+// along it, so a wide shape's picture is blurred on the shape shortened to its corners and a few blur widths
+// and stretched back to its size: the same picture for a fraction of the blur's cost.
+ShadowCache::Picture render_shadow(float width, float height, const Radii& radii, float blur, float spread, Rgba colour,
+                                   ShadowRender render = ShadowRender::Stretched);
+
 // Blurs the alpha of an ARGB32 premultiplied image in place (three passes of a box blur per axis).
 void blur_alpha(QImage& image, float sigma);
 
