@@ -122,11 +122,9 @@ int blur_reach(float sigma) {
 struct AxisCut {
     int split = 0;
     int cut = 0;
-    // The line of the shortened picture that line `at` of the whole one repeats.
-    int source(int at) const { return at <= split ? at : at <= split + cut ? split : at - cut; }
 };
 
-// A cut saves less than its copying costs below this many lines.
+// A cut saves less than the extra pieces of its painting cost below this many lines.
 constexpr int MIN_CUT_LINES = 16;
 
 AxisCut axis_cut(int pad, float length, float start_corner, float end_corner, int reach) {
@@ -141,20 +139,23 @@ AxisCut axis_cut(int pad, float length, float start_corner, float end_corner, in
     return {from + reach + 1, cut};
 }
 
-// The whole picture from the shortened one: lines and columns past each split shifted by its cut, the
-// split's own line and column repeated across it.
-QImage stretched(const QImage& small, const AxisCut& across, const AxisCut& down) {
-    QImage whole(small.width() + across.cut, small.height() + down.cut, QImage::Format_ARGB32_Premultiplied);
-    const auto left = std::size_t(across.split + 1);
-    const auto right = std::size_t(small.width()) - left;
-    for (int y = 0; y < whole.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(small.constScanLine(down.source(y)));
-        auto* to = reinterpret_cast<QRgb*>(whole.scanLine(y));
-        std::copy_n(from, left, to);
-        std::fill_n(to + left, std::size_t(across.cut), from[across.split]);
-        std::copy_n(from + left, right, to + left + std::size_t(across.cut));
+// One axis of a picture as painted: up to three bands of the image, the middle one its split line repeated.
+struct Band {
+    int from = 0;    // in the image
+    int length = 0;  // in the image
+    int to = 0;      // as painted
+    int painted = 0;
+};
+
+int bands(int length, int split, int cut, std::array<Band, 3>& out) {
+    if (cut <= 0) {
+        out[0] = {0, length, 0, length};
+        return 1;
     }
-    return whole;
+    out[0] = {0, split + 1, 0, split + 1};
+    out[1] = {split, 1, split + 1, cut};
+    out[2] = {split + 1, length - split - 1, split + 1 + cut, length - split - 1};
+    return 3;
 }
 
 }  // namespace
@@ -179,7 +180,7 @@ ShadowCache::Picture render_shadow(float width, float height, const Radii& radii
     // A wide shadow (a page's panel) is blurred on its shape shortened to its corners and a few blur widths.
     AxisCut across;
     AxisCut down;
-    if (render == ShadowRender::Stretched) {
+    if (render == ShadowRender::Shortened) {
         const int reach = blur_reach(blur / 2);
         across = axis_cut(pad, shape_w, std::max(capped[0], capped[3]), std::max(capped[1], capped[2]), reach);
         down = axis_cut(pad, shape_h, std::max(capped[0], capped[1]), std::max(capped[3], capped[2]), reach);
@@ -199,8 +200,34 @@ ShadowCache::Picture render_shadow(float width, float height, const Radii& radii
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(image.rect(), QColor::fromRgbF(colour.r, colour.g, colour.b, colour.a));
     }
-    picture.image = across.cut > 0 || down.cut > 0 ? stretched(image, across, down) : image;
+    picture.image = image;
+    picture.split = QPoint(across.split, down.split);
+    picture.cut = QSize(across.cut, down.cut);
     return picture;
+}
+
+void draw_shadow(QPainter& painter, const ShadowCache::Picture& picture, QPointF at, qreal scale) {
+    std::array<Band, 3> columns{};
+    std::array<Band, 3> rows{};
+    const int column_count = bands(picture.image.width(), picture.split.x(), picture.cut.width(), columns);
+    const int row_count = bands(picture.image.height(), picture.split.y(), picture.cut.height(), rows);
+    for (int r = 0; r < row_count; ++r)
+        for (int c = 0; c < column_count; ++c) {
+            const Band& x = columns[std::size_t(c)];
+            const Band& y = rows[std::size_t(r)];
+            if (x.length <= 0 || y.length <= 0)
+                continue;
+            const QRectF target(at + QPointF(x.to, y.to) / scale, QSizeF(x.painted, y.painted) / scale);
+            painter.drawImage(target, picture.image, QRectF(x.from, y.from, x.length, y.length));
+        }
+}
+
+QImage unfolded(const ShadowCache::Picture& picture) {
+    QImage whole(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    QPainter painter(&whole);
+    draw_shadow(painter, picture, QPointF(0, 0), 1.0);
+    return whole;
 }
 
 ShadowCache::Picture ShadowCache::get(float width, float height, const Radii& radii, float blur, float spread,

@@ -60,6 +60,7 @@ using framework::ui::Radii;
 using framework::ui::render_shadow;
 using framework::ui::Rgba;
 using framework::ui::ShadowRender;
+using framework::ui::unfolded;
 
 struct ShadowCase {
     const char* name;
@@ -86,16 +87,18 @@ TEST_P(ShadowPicture, the_stretched_picture_is_the_whole_shape_blurred) {
     const auto& c = GetParam();
     const Rgba colour{0.1f, 0.2f, 0.3f, 0.6f};
     const auto whole = render_shadow(c.width, c.height, c.radii, c.blur, c.spread, colour, ShadowRender::Whole);
-    const auto stretched = render_shadow(c.width, c.height, c.radii, c.blur, c.spread, colour);
+    const auto shortened = render_shadow(c.width, c.height, c.radii, c.blur, c.spread, colour);
     ASSERT_FALSE(whole.image.isNull());
-    ASSERT_EQ(stretched.image.size(), whole.image.size());
-    EXPECT_EQ(stretched.offset, whole.offset);
-    ASSERT_EQ(stretched.image.format(), whole.image.format());
+    EXPECT_TRUE(whole.cut.isNull());
+    EXPECT_EQ(shortened.offset, whole.offset);
+    const QImage stretched = unfolded(shortened);
+    ASSERT_EQ(stretched.size(), whole.image.size());
+    ASSERT_EQ(stretched.format(), whole.image.format());
     int worst = 0;
     for (int y = 0; y < whole.image.height(); ++y)
         for (int x = 0; x < whole.image.width(); ++x) {
             const QRgb a = whole.image.pixel(x, y);
-            const QRgb b = stretched.image.pixel(x, y);
+            const QRgb b = stretched.pixel(x, y);
             worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
                               std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
         }
