@@ -100,11 +100,11 @@ bool is_marked_unreadable(std::string_view key) {
 
 namespace detail {
 
-std::optional<std::string> get_text(std::string_view key) {
-    auto text = framework::storage::storage().get(key);
-    if (!text)
-        state().unreadable.erase(std::string(key));
-    return text;
+bool read_text(std::string_view key, const std::function<void(std::string_view)>& visit) {
+    if (framework::storage::storage().read(key, visit))
+        return true;
+    state().unreadable.erase(std::string(key));
+    return false;
 }
 
 void note_readable(std::string_view key) {

@@ -12,6 +12,7 @@
 
 #include <concepts>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,8 +92,9 @@ void persist_remove(std::string_view key);
 [[nodiscard]] bool is_marked_unreadable(std::string_view key);
 
 namespace detail {
-// The stored text under `key`, or nothing; remembers whether the key was read as unreadable.
-std::optional<std::string> get_text(std::string_view key);
+// Hands the stored text under `key` to `visit` in place (it must not call the storage); false when the key
+// holds nothing, which also forgets that the key was unreadable.
+bool read_text(std::string_view key, const std::function<void(std::string_view)>& visit);
 void note_readable(std::string_view key);
 void note_unreadable(std::string_view key, std::string_view error);
 void log_write_failure(std::string_view key, std::string_view error);
@@ -103,16 +105,16 @@ void log_write_failure(std::string_view key, std::string_view error);
 // stored text is never changed by a load.
 template <class T>
 [[nodiscard]] std::optional<T> persist_load(std::string_view key) {
-    auto text = detail::get_text(key);
-    if (!text)
+    // Parsed where the storage holds the text: a large library is not copied first.
+    std::optional<std::expected<T, framework::json::Error>> record;
+    if (!detail::read_text(key, [&record](std::string_view text) { record.emplace(read_stored<T>(text)); }))
         return std::nullopt;
-    auto record = read_stored<T>(*text);
-    if (!record) {
-        detail::note_unreadable(key, record.error().text);
+    if (!*record) {
+        detail::note_unreadable(key, record->error().text);
         return std::nullopt;
     }
     detail::note_readable(key);
-    return std::move(*record);
+    return std::move(**record);
 }
 
 // Writes the record whole under `key`. Failures are logged at error level as "storage `KEY`: ERROR" and

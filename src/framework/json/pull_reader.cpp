@@ -1,5 +1,6 @@
 #include "framework/json/pull_reader.h"
 
+#include "framework/core/large_block.h"
 #include "framework/json/exact_powers_of_ten.h"
 #include "framework/json/string_text.h"
 
@@ -120,8 +121,10 @@ bool PullReader::read_string(std::string& out) {
         // A long text (the library inside the storage image) would otherwise grow by doubling, copying and
         // touching every page again; the rest of the input bounds what is left of it, and a large block's
         // pages that are never written cost no memory.
-        if (out.capacity() - out.size() < run.size() && out.size() >= LONG_TEXT_BYTES)
+        if (out.capacity() - out.size() < run.size() && out.size() >= LONG_TEXT_BYTES) {
             out.reserve(out.size() + (m_text.size() - m_at));
+            core::advise_large_block(out.data() + out.size(), out.capacity() - out.size());
+        }
         out.append(run);
         m_at = end;
         if (m_at >= m_text.size())

@@ -1,5 +1,8 @@
 #include "framework/storage/atomic_file.h"
 
+#include "framework/core/large_block.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -85,24 +88,50 @@ std::expected<std::string, int> read_whole_file(const std::filesystem::path& pat
     if (file.get() < 0)
         return std::unexpected(errno);
     std::string bytes;
+    int error = 0;
+    bool at_end = false;
+    // Reads into the text's own room, so the bytes are copied once (the kept store is megabytes at a start).
+    const auto read_up_to = [&](std::size_t room) {
+        const std::size_t had = bytes.size();
+        bytes.resize_and_overwrite(had + room, [&](char* data, std::size_t size) {
+            core::advise_large_block(data + had, size - had);
+            std::size_t used = had;
+            while (used < size) {
+                const ssize_t got = ::read(file.get(), data + used, size - used);
+                if (got < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    error = errno;
+                    break;
+                }
+                if (got == 0) {
+                    at_end = true;
+                    break;
+                }
+                used += static_cast<std::size_t>(got);
+            }
+            return used;
+        });
+    };
+    // A regular file is read in one piece of its size and a byte more, which finds its end; anything else
+    // (or a file that grows meanwhile) in pieces that double.
+    constexpr std::size_t PIECE_BYTES = 1 << 16;
+    std::size_t room = PIECE_BYTES;
     struct stat status {};
     if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
         static_cast<std::uint64_t>(status.st_size) <= max_bytes)
-        bytes.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::unexpected(errno);
-        }
-        if (got == 0)
-            return bytes;
-        if (bytes.size() + static_cast<std::size_t>(got) > max_bytes)
-            return std::unexpected(EFBIG);
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        room = static_cast<std::size_t>(status.st_size) + 1;
+    while (!at_end && error == 0 && bytes.size() <= max_bytes) {
+        // At the limit, one byte more tells a file of exactly the limit from a longer one.
+        const std::uint64_t left = max_bytes - bytes.size();
+        read_up_to(left == 0 ? 1 : static_cast<std::size_t>(std::min<std::uint64_t>(room, left)));
+        room = std::max(bytes.size(), PIECE_BYTES);
     }
+    if (error != 0)
+        return std::unexpected(error);
+    if (bytes.size() > max_bytes)
+        return std::unexpected(EFBIG);
+    return bytes;
 }
 
 }  // namespace framework::storage

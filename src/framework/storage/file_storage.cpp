@@ -74,6 +74,15 @@ std::optional<std::string> FileStorage::get(std::string_view key) {
     return m_store.get(key);
 }
 
+bool FileStorage::read(std::string_view key, const std::function<void(std::string_view)>& visit) {
+    ensure_open();
+    const auto* text = m_store.find(key);
+    if (text == nullptr)
+        return false;
+    visit(*text);
+    return true;
+}
+
 std::expected<void, SetError> FileStorage::set(std::string_view key, std::string text) {
     ensure_open();
     auto changed = m_store.set(key, std::move(text));

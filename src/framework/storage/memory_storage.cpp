@@ -12,6 +12,15 @@ std::optional<std::string> MemoryStorage::get(std::string_view key) {
     return m_store.get(key);
 }
 
+bool MemoryStorage::read(std::string_view key, const std::function<void(std::string_view)>& visit) {
+    core::require_engine_thread();
+    const auto* text = m_store.find(key);
+    if (text == nullptr)
+        return false;
+    visit(*text);
+    return true;
+}
+
 std::expected<void, SetError> MemoryStorage::set(std::string_view key, std::string text) {
     core::require_engine_thread();
     auto changed = m_store.set(key, std::move(text));

@@ -18,6 +18,7 @@ public:
     explicit MemoryStorage(Entries entries);
 
     std::optional<std::string> get(std::string_view key) override;
+    bool read(std::string_view key, const std::function<void(std::string_view)>& visit) override;
     [[nodiscard]] std::expected<void, SetError> set(std::string_view key, std::string text) override;
     void remove(std::string_view key) override;
     bool flush(std::chrono::milliseconds) override { return true; }

@@ -22,6 +22,14 @@ Service& service() {
 
 }  // namespace
 
+bool Storage::read(std::string_view key, const std::function<void(std::string_view)>& visit) {
+    auto text = get(key);
+    if (!text)
+        return false;
+    visit(*text);
+    return true;
+}
+
 Storage& storage() {
     core::require_engine_thread();
     auto& state = service();

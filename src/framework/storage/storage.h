@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,10 @@ public:
 
     // A copy of the text under `key`, or nothing.
     virtual std::optional<std::string> get(std::string_view key) = 0;
+    // Hands the text under `key` to `visit` without copying it (a large library is read this way at the
+    // start) and answers whether the key was there. The view lives only during the call, and `visit` must
+    // not call the storage. This default copies through get().
+    virtual bool read(std::string_view key, const std::function<void(std::string_view)>& visit);
     // Stores `text` under `key`. Setting the text a key already holds succeeds and changes nothing.
     [[nodiscard]] virtual std::expected<void, SetError> set(std::string_view key, std::string text) = 0;
     // Removes `key`; an absent key changes nothing.

@@ -10,10 +10,14 @@ StoreMap::StoreMap(Entries entries) : m_entries(std::move(entries)) {
 }
 
 std::optional<std::string> StoreMap::get(std::string_view key) const {
+    if (const auto* text = find(key))
+        return *text;
+    return std::nullopt;
+}
+
+const std::string* StoreMap::find(std::string_view key) const {
     auto found = m_entries.find(key);
-    if (found == m_entries.end())
-        return std::nullopt;
-    return found->second;
+    return found == m_entries.end() ? nullptr : &found->second;
 }
 
 std::expected<bool, SetError> StoreMap::set(std::string_view key, std::string text) {

@@ -26,6 +26,8 @@ public:
     explicit StoreMap(Entries entries);
 
     std::optional<std::string> get(std::string_view key) const;
+    // The text under `key` in place, or nullptr; valid until the next change of the store.
+    const std::string* find(std::string_view key) const;
 
     // True when the store changed; false for a byte-identical text.
     [[nodiscard]] std::expected<bool, SetError> set(std::string_view key, std::string text);

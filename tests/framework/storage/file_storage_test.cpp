@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace framework::storage {
 namespace {
@@ -279,6 +281,52 @@ TEST_F(FileStore, flush_can_be_called_from_another_thread) {
     std::thread([&] { flushed = store.flush(WAIT); }).join();
     EXPECT_TRUE(flushed);
     EXPECT_EQ(file_entries().at("a").size(), 1u << 20);
+}
+
+// A store that answers get() only, so read() is the interface's own.
+class GetOnlyStorage final : public Storage {
+public:
+    std::optional<std::string> get(std::string_view key) override { return m_inner.get(key); }
+    std::expected<void, SetError> set(std::string_view key, std::string text) override {
+        return m_inner.set(key, std::move(text));
+    }
+    void remove(std::string_view key) override { m_inner.remove(key); }
+    bool flush(std::chrono::milliseconds) override { return true; }
+
+private:
+    MemoryStorage m_inner;
+};
+
+// read() hands over the text get() copies: for a key read from the file (with escapes), one set since, one
+// removed and one never there. The file and memory stores hand over the text they hold, not a copy, so a
+// large library is not copied at the start.
+TEST_F(FileStore, read_hands_over_what_get_copies_and_the_stores_do_not_copy_it) {
+    write_file(file(), R"({"a":"from \"the file\"","b":"2"})");
+    FileStorage file_store;
+    MemoryStorage memory_store(decode_store(read_file(file())).value());
+    GetOnlyStorage get_only;
+    ASSERT_TRUE(get_only.set("a", R"(from "the file")").has_value());
+    ASSERT_TRUE(get_only.set("b", "2").has_value());
+    const std::vector<std::pair<Storage*, bool>> stores{{&file_store, true}, {&memory_store, true}, {&get_only, false}};
+    for (const auto& [store, in_place] : stores) {
+        ASSERT_TRUE(store->set("c", "set later").has_value());
+        store->remove("b");
+        for (std::string_view key : {"a", "b", "c", "d"}) {
+            std::optional<std::string> seen;
+            const char* first = nullptr;
+            const bool found = store->read(key, [&](std::string_view text) {
+                seen = std::string(text);
+                first = text.data();
+            });
+            EXPECT_EQ(found, seen.has_value()) << key;
+            EXPECT_EQ(seen, store->get(key)) << key;
+            if (!found || !in_place)
+                continue;
+            const char* again = nullptr;
+            store->read(key, [&](std::string_view text) { again = text.data(); });
+            EXPECT_EQ(again, first) << key;
+        }
+    }
 }
 
 TEST_F(FileStore, the_process_store_can_be_replaced_by_a_memory_store) {

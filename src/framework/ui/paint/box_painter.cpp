@@ -52,10 +52,8 @@ void paint_shadows(QPainter& painter, const ElementNode& node, const QRectF& bor
                                    float(it->blur * scale), float(it->spread * scale), it->colour);
         if (picture.image.isNull())
             continue;
-        const QRectF target(QPointF(it->x, it->y) + picture.offset / scale,
-                            QSizeF(picture.image.width() / scale, picture.image.height() / scale));
         painter.setRenderHint(QPainter::SmoothPixmapTransform, !axis_aligned);
-        painter.drawImage(target, picture.image);
+        draw_shadow(painter, picture, QPointF(it->x, it->y) + picture.offset / scale, scale);
     }
     painter.restore();
 }

@@ -103,6 +103,133 @@ void blur_alpha(QImage& image, float sigma) {
     image = alpha.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+namespace {
+
+// How far the blur of this sigma carries a pixel: the sum of its three boxes' radii.
+int blur_reach(float sigma) {
+    if (sigma <= 0.25f)
+        return 0;
+    int reach = 0;
+    for (int size : box_sizes(sigma))
+        reach += (size - 1) / 2;
+    return reach;
+}
+
+// Along one axis of the image: the shape's straight run between its corners, where every line across the
+// axis holds the same mask, is shortened by `cut` lines. The blur of a straight edge is the same all along
+// it, so the picture of the shortened shape, with its line `split` repeated `cut` more times, is the
+// picture of the whole shape. No cut where the run is not much longer than the blur needs.
+struct AxisCut {
+    int split = 0;
+    int cut = 0;
+};
+
+// A cut saves less than the extra pieces of its painting cost below this many lines.
+constexpr int MIN_CUT_LINES = 16;
+
+AxisCut axis_cut(int pad, float length, float start_corner, float end_corner, int reach) {
+    // Lines wholly inside the straight run, clear of the corners and of the edges' antialiasing.
+    const int from = pad + int(std::ceil(start_corner)) + 1;
+    const int to = pad + int(std::floor(length - end_corner)) - 1;
+    // What the shortened picture keeps of the run: the blur's reach on each side of two shared lines.
+    const int kept = 2 * reach + 2;
+    const int cut = to - from - kept;
+    if (cut < MIN_CUT_LINES)
+        return {};
+    return {from + reach + 1, cut};
+}
+
+// One axis of a picture as painted: up to three bands of the image, the middle one its split line repeated.
+struct Band {
+    int from = 0;    // in the image
+    int length = 0;  // in the image
+    int to = 0;      // as painted
+    int painted = 0;
+};
+
+int bands(int length, int split, int cut, std::array<Band, 3>& out) {
+    if (cut <= 0) {
+        out[0] = {0, length, 0, length};
+        return 1;
+    }
+    out[0] = {0, split + 1, 0, split + 1};
+    out[1] = {split, 1, split + 1, cut};
+    out[2] = {split + 1, length - split - 1, split + 1 + cut, length - split - 1};
+    return 3;
+}
+
+}  // namespace
+
+ShadowCache::Picture render_shadow(float width, float height, const Radii& radii, float blur, float spread, Rgba colour,
+                                   ShadowRender render) {
+    // The blur reaches about blur px beyond the shape (three standard deviations of blur / 2 is 1.5 blur,
+    // but what lies past blur is under 1/255).
+    const int pad = int(std::ceil(blur)) + 1;
+    const float shape_w = std::max(0.0f, width + 2 * spread);
+    const float shape_h = std::max(0.0f, height + 2 * spread);
+    const int image_w = int(std::ceil(shape_w)) + 2 * pad;
+    const int image_h = int(std::ceil(shape_h)) + 2 * pad;
+    ShadowCache::Picture picture;
+    picture.offset = QPointF(-spread - pad, -spread - pad);
+    if (image_w <= 0 || image_h <= 0 || image_w > 8192 || image_h > 8192)
+        return picture;
+    Radii grown = radii;
+    for (float& r : grown)
+        r = r > 0 ? std::max(0.0f, r + spread) : 0.0f;
+    const Radii capped = capped_radii(grown, shape_w, shape_h);
+    // A wide shadow (a page's panel) is blurred on its shape shortened to its corners and a few blur widths.
+    AxisCut across;
+    AxisCut down;
+    if (render == ShadowRender::Shortened) {
+        const int reach = blur_reach(blur / 2);
+        across = axis_cut(pad, shape_w, std::max(capped[0], capped[3]), std::max(capped[1], capped[2]), reach);
+        down = axis_cut(pad, shape_h, std::max(capped[0], capped[1]), std::max(capped[3], capped[2]), reach);
+    }
+    QImage image(image_w - across.cut, image_h - down.cut, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The radii capped for the whole shape: the shortened one keeps the same corners.
+        painter.fillPath(rounded_path(QRectF(pad, pad, shape_w - float(across.cut), shape_h - float(down.cut)), capped),
+                         Qt::black);
+    }
+    blur_alpha(image, blur / 2);
+    {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), QColor::fromRgbF(colour.r, colour.g, colour.b, colour.a));
+    }
+    picture.image = image;
+    picture.split = QPoint(across.split, down.split);
+    picture.cut = QSize(across.cut, down.cut);
+    return picture;
+}
+
+void draw_shadow(QPainter& painter, const ShadowCache::Picture& picture, QPointF at, qreal scale) {
+    std::array<Band, 3> columns{};
+    std::array<Band, 3> rows{};
+    const int column_count = bands(picture.image.width(), picture.split.x(), picture.cut.width(), columns);
+    const int row_count = bands(picture.image.height(), picture.split.y(), picture.cut.height(), rows);
+    for (int r = 0; r < row_count; ++r)
+        for (int c = 0; c < column_count; ++c) {
+            const Band& x = columns[std::size_t(c)];
+            const Band& y = rows[std::size_t(r)];
+            if (x.length <= 0 || y.length <= 0)
+                continue;
+            const QRectF target(at + QPointF(x.to, y.to) / scale, QSizeF(x.painted, y.painted) / scale);
+            painter.drawImage(target, picture.image, QRectF(x.from, y.from, x.length, y.length));
+        }
+}
+
+QImage unfolded(const ShadowCache::Picture& picture) {
+    QImage whole(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    QPainter painter(&whole);
+    draw_shadow(painter, picture, QPointF(0, 0), 1.0);
+    return whole;
+}
+
 ShadowCache::Picture ShadowCache::get(float width, float height, const Radii& radii, float blur, float spread,
                                       Rgba colour) {
     auto quarter = [](float v) { return std::int32_t(std::lround(v * 4)); };
@@ -117,35 +244,9 @@ ShadowCache::Picture ShadowCache::get(float width, float height, const Radii& ra
             m_entries.splice(m_entries.begin(), m_entries, it);
             return it->second;
         }
-    // The blur reaches about blur px beyond the shape (three standard deviations of blur / 2 is 1.5 blur,
-    // but what lies past blur is under 1/255).
-    const int pad = int(std::ceil(blur)) + 1;
-    const float shape_w = std::max(0.0f, width + 2 * spread);
-    const float shape_h = std::max(0.0f, height + 2 * spread);
-    const int image_w = int(std::ceil(shape_w)) + 2 * pad;
-    const int image_h = int(std::ceil(shape_h)) + 2 * pad;
-    Picture picture;
-    picture.offset = QPointF(-spread - pad, -spread - pad);
-    if (image_w <= 0 || image_h <= 0 || image_w > 8192 || image_h > 8192)
+    Picture picture = render_shadow(width, height, radii, blur, spread, colour);
+    if (picture.image.isNull())
         return picture;
-    QImage image(image_w, image_h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Radii grown = radii;
-        for (float& r : grown)
-            r = r > 0 ? std::max(0.0f, r + spread) : 0.0f;
-        painter.fillPath(rounded_path(QRectF(pad, pad, shape_w, shape_h), capped_radii(grown, shape_w, shape_h)),
-                         Qt::black);
-    }
-    blur_alpha(image, blur / 2);
-    {
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(image.rect(), QColor::fromRgbF(colour.r, colour.g, colour.b, colour.a));
-    }
-    picture.image = image;
     ++m_renders;
     m_entries.emplace_front(key, picture);
     if (m_entries.size() > MAX_SHADOW_IMAGES)
