@@ -8,7 +8,8 @@
 #   offscreen Qt, SDL's dummy audio driver, a private temporary data folder; the test main sets
 #   TOLVEX_TEST_SOURCE_DIR and TOLVEX_TEST_BINARY_DIR (the repository and the build tree). QT gives the process
 #   an offscreen QApplication before the tests run. With TOLVEX_UNITY_TESTS (on by default) a test's
-#   files are compiled as one unit, up to six at a time.
+#   files are compiled as one unit, up to six at a time; with TOLVEX_PRECOMPILED_TESTS (on by default)
+#   each unit starts from a precompiled header (tests/support/precompiled).
 # tolvex_module(<name> SOURCES ... [DEPS ...])
 #   A module loaded at run time at its first use (framework/core/loaded_module.h): libtolvex_<name>.so,
 #   written beside the executable, which depends on it but never links it. Compiled in units like a library.
@@ -22,6 +23,7 @@
 
 option(TOLVEX_UNITY_TESTS "Compile each test executable's files together, a few at a time" ON)
 option(TOLVEX_UNITY_LIBRARIES "Compile each of the program's libraries' files together, a few at a time" ON)
+option(TOLVEX_PRECOMPILED_TESTS "Precompile the headers that the test files share" ON)
 
 # Compiles a target's files together, `batch` at a time, so the shared headers are parsed once per batch:
 # names at file scope (anonymous namespaces included) must differ between the target's files, and a macro a
@@ -50,6 +52,60 @@ function(tolvex_library name)
   endif()
 endfunction()
 
+# Whether the target links Qt, itself or through the libraries it links.
+function(tolvex_links_qt target result)
+  set(queue ${target})
+  set(seen)
+  while(queue)
+    list(POP_FRONT queue item)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(item IN_LIST seen OR NOT TARGET "${item}")
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(item MATCHES "^Qt6?::")
+      set(${result} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(links ${item} ${property})
+      if(links)
+        list(APPEND queue ${links})
+      endif()
+    endforeach()
+  endwhile()
+  set(${result} FALSE PARENT_SCOPE)
+endfunction()
+
+# A target of the tests starts each unit from a precompiled header (tests/support/CMakeLists.txt): that of
+# test_precompiled_qt when it links Qt, that of test_precompiled otherwise, so the headers nearly every
+# test file includes are parsed twice a build instead of once a unit. GCC takes a precompiled header only
+# under the flags and macros it was made with: every such target compiles position-independent and with
+# -pthread (_REENTRANT), as the owners do, whatever its libraries ask for. A mismatch shows as a
+# -Winvalid-pch warning, and the unit then parses the headers itself.
+function(tolvex_precompiled_test_headers target)
+  tolvex_links_qt(${target} links_qt)
+  if(links_qt)
+    set(owner test_precompiled_qt)
+  else()
+    set(owner test_precompiled)
+  endif()
+  target_compile_options(${target} PRIVATE ${TOLVEX_PRECOMPILED_TEST_FLAGS})
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+set(TOLVEX_PRECOMPILED_TEST_FLAGS -fPIC -pthread)
+
+# Compiles a target of the tests as a test executable is: six files to a unit, from the tests'
+# precompiled header. For test executables and helper libraries made without tolvex_test.
+function(tolvex_compile_like_tests target)
+  if(TOLVEX_UNITY_TESTS)
+    tolvex_unity_build(${target} 6)
+  endif()
+  if(TOLVEX_PRECOMPILED_TESTS)
+    tolvex_precompiled_test_headers(${target})
+  endif()
+endfunction()
+
 function(tolvex_test name)
   cmake_parse_arguments(ARG "AUTOMOC;QT" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -63,9 +119,7 @@ function(tolvex_test name)
   if(ARG_AUTOMOC)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
-  if(TOLVEX_UNITY_TESTS)
-    tolvex_unity_build(${name} 6)
-  endif()
+  tolvex_compile_like_tests(${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()

@@ -8,6 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+# The test files start from a precompiled header: ccache caches such a unit only when told to trust the
+# header's macros and modification times (ccache's "Precompiled headers" notes).
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 scripts/setup.sh
 
 jobs=$(nproc)

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (element.text_node.is_valid())
             tree.set_measure(element.text_node, tolvex::testing::square_text_measurer(element.text, element.font_size));
     }
-    for (const auto [width, height] : {std::pair<float, std::optional<float>>{1200, 800}, {375, std::nullopt}}) {
+    for (const auto& [width, height] : {std::pair<float, std::optional<float>>{1200, 800}, {375, std::nullopt}}) {
         tree.compute_layout(document->root, width, height);
         for (const auto& element : document->elements)
             check(is_finite(tree.box(element.node)), "layout gave a box that is not finite");

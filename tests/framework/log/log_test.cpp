@@ -136,7 +136,9 @@ TEST(LogFile, stays_under_its_cap_and_keeps_one_previous_file) {
     const auto log = folder.path() / LOG_FILE_NAME;
     const auto previous = folder.path() / PREVIOUS_LOG_FILE_NAME;
     // An older run left a full log and an older previous one.
-    tolvex::testing::write_file(log, std::string(LOG_FILE_CAP_BYTES - 10, 'o') + "\n");
+    std::string full_log(LOG_FILE_CAP_BYTES - 9, 'o');
+    full_log.back() = '\n';
+    tolvex::testing::write_file(log, full_log);
     tolvex::testing::write_file(previous, "the oldest lines\n");
     const std::string megabyte(1024 * 1024, 'x');
     without_standard_error([&] {

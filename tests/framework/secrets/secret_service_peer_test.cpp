@@ -95,7 +95,10 @@ TEST_F(WithKeyring, set_get_and_delete_round_trip_through_the_keyring) {
     const auto environment = helper_environment(bus->environment());
     EXPECT_EQ(helper({"get", "spotify.oauth"}, environment), "absent\n");
     EXPECT_EQ(helper({"set", "spotify.oauth", SECRET}, environment), "ok\n");
-    EXPECT_EQ(helper({"get", "spotify.oauth"}, environment), std::string("value ") + SECRET + "\n");
+    std::string stored = "value ";
+    stored += SECRET;
+    stored += '\n';
+    EXPECT_EQ(helper({"get", "spotify.oauth"}, environment), stored);
     EXPECT_EQ(helper({"get", "youtube.api_key"}, environment), "absent\n");
     EXPECT_EQ(helper({"remove", "spotify.oauth"}, environment), "ok\n");
     EXPECT_EQ(helper({"get", "spotify.oauth"}, environment), "absent\n");

@@ -142,10 +142,12 @@ TEST(Paint, an_svg_icon_takes_the_inherited_text_colour) {
 TEST(Paint, an_svg_document_is_parsed_once_for_many_icons) {
     Harness h({.width = 300, .height = 60});
     const auto before = SvgIcon::parse_count();
-    h.mount([] {
+    std::string icon(SQUARE_ICON);
+    icon += ' ';
+    h.mount([icon] {
         auto row = box(style().row());
         for (int i = 0; i < 10; ++i)
-            row.child(svg(std::string(SQUARE_ICON) + " ").style(style().size(20, 20)));
+            row.child(svg(icon).style(style().size(20, 20)));
         return row;
     });
     EXPECT_EQ(SvgIcon::parse_count(), before + 1);
