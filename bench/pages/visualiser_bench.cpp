@@ -123,8 +123,9 @@ BENCHMARK(BM_canvas_effect_in_window_bands)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// One replay into a canvas layer, on the painting thread (mode 0) or on a thread of Qt's global pool
-// (mode 1), where Qt does not hand each large fill to that pool and wait for it.
+// One replay into a canvas layer, on the painting thread (mode 0) or, as the window replays a canvas, on
+// threads of Qt's global pool in strips drawn at once (mode 1), where Qt does not hand each large fill
+// to that pool and wait for it. The frame's budget is mode 1's wall time.
 void BM_canvas_layer_replay(benchmark::State& state) {
     const auto effect = static_cast<VisualEffect>(state.range(0));
     const auto thread =
@@ -145,7 +146,7 @@ void BM_canvas_layer_replay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_canvas_layer_replay)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
