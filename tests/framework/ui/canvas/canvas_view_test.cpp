@@ -8,6 +8,7 @@
 #include "framework/reactive/effect.h"
 #include "framework/reactive/runtime.h"
 #include "framework/reactive/signal.h"
+#include "framework/testing/expected_image.h"
 #include "framework/ui/canvas/canvas2d.h"
 #include "framework/ui/canvas/canvas_layer.h"
 #include "framework/ui/canvas/limits.h"
@@ -24,7 +25,7 @@ namespace {
 using testing_support::near;
 using testing_support::pixel;
 
-class CanvasHost : public testing::Test {
+class CanvasHost : public ::testing::Test {
 protected:
     reactive::Runtime runtime;
 };
@@ -229,14 +230,7 @@ TEST_F(CanvasHost, a_canvas_painted_in_bands_is_replayed_once_per_revision) {
         paint_in_bands(direct, false);
         paint_in_bands(layered, true);
         EXPECT_EQ(view.replay_count(), before + 1);
-        int worst = 0;
-        for (int y = 0; y < device.height(); ++y)
-            for (int x = 0; x < device.width(); ++x) {
-                const QColor a = direct.pixelColor(x, y), b = layered.pixelColor(x, y);
-                worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                  std::abs(a.blue() - b.blue())});
-            }
-        EXPECT_LE(worst, 3);
+        EXPECT_LE(framework::testing::largest_channel_difference(direct, layered), 3);
         paint_in_bands(layered, true);
         EXPECT_EQ(view.replay_count(), before + 1) << "nothing new";
         hue.set(hue.get_untracked() + 100);
@@ -308,14 +302,7 @@ TEST_F(CanvasHost, a_layer_drawn_in_strips_is_the_drawing_replayed_whole) {
                 painter, QSizeF(device), 1, [&](QPainter& p) { return replay(drawing, p, images); },
                 ReplayThread::Pool);
         }
-        int worst = 0;
-        for (int y = 0; y < device.height(); ++y)
-            for (int x = 0; x < device.width(); ++x) {
-                const QColor a = whole.pixelColor(x, y), b = strips.pixelColor(x, y);
-                worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                  std::abs(a.blue() - b.blue())});
-            }
-        EXPECT_LE(worst, 2);
+        EXPECT_LE(framework::testing::largest_channel_difference(whole, strips), 2);
     }
 }
 

@@ -42,13 +42,13 @@ const FontCase FONT_CASES[] = {
     {"empty_text_is_refused", "   ", std::nullopt},
 };
 
-class FontStrings : public testing::TestWithParam<FontCase> {};
+class FontStrings : public ::testing::TestWithParam<FontCase> {};
 
 TEST_P(FontStrings, parse_like_the_css_shorthand) {
     EXPECT_EQ(parse_css_font(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(CssFont, FontStrings, testing::ValuesIn(FONT_CASES),
+INSTANTIATE_TEST_SUITE_P(CssFont, FontStrings, ::testing::ValuesIn(FONT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CssFont, refuses_a_string_past_its_cap) {
