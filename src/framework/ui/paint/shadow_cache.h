@@ -9,12 +9,16 @@
 #include "framework/ui/theme/colour.h"
 
 #include <QImage>
-#include <QPainter>
+#include <QPoint>
+#include <QPointF>
+#include <QSize>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <list>
+
+class QPainter;
 
 namespace framework::ui {
 
