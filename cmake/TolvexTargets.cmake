@@ -41,6 +41,16 @@ endfunction()
 
 function(tolvex_library name)
   cmake_parse_arguments(ARG "AUTOMOC" "" "SOURCES;DEPS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY TOLVEX_LIBRARIES ${name})
+  if(DEFINED TOLVEX_REUSED_${name})
+    # The sanitizer tree links the main tree's build of a library that reads no untrusted input.
+    add_library(${name} STATIC IMPORTED GLOBAL)
+    set_target_properties(${name} PROPERTIES
+      IMPORTED_LOCATION "${TOLVEX_REUSED_${name}}"
+      INTERFACE_INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/src"
+      INTERFACE_LINK_LIBRARIES "${ARG_DEPS}")
+    return()
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -80,9 +90,9 @@ endfunction()
 # A target of the tests starts each unit from a precompiled header (tests/support/CMakeLists.txt): that of
 # test_precompiled_qt when it links Qt, that of test_precompiled otherwise, so the headers nearly every
 # test file includes are parsed twice a build instead of once a unit. GCC takes a precompiled header only
-# under the flags and macros it was made with: every such target compiles position-independent and with
-# -pthread (_REENTRANT), as the owners do, whatever its libraries ask for. A mismatch shows as a
-# -Winvalid-pch warning, and the unit then parses the headers itself.
+# under the flags and macros it was made with: every such target compiles with TOLVEX_TEST_COMPILE_FLAGS
+# (position-independent, -pthread for _REENTRANT), as the owners do, whatever its libraries ask for. A
+# mismatch shows as a -Winvalid-pch warning, and the unit then parses the headers itself.
 function(tolvex_precompiled_test_headers target)
   tolvex_links_qt(${target} links_qt)
   if(links_qt)
@@ -90,14 +100,20 @@ function(tolvex_precompiled_test_headers target)
   else()
     set(owner test_precompiled)
   endif()
-  target_compile_options(${target} PRIVATE ${TOLVEX_PRECOMPILED_TEST_FLAGS})
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
-set(TOLVEX_PRECOMPILED_TEST_FLAGS -fPIC -pthread)
+
+# Every target of the tests compiles with these, the precompiled headers' owners included (GCC takes a
+# precompiled header only under the options it was made with). The tests' own files are not optimised:
+# at -O2 most of a test unit's time went to optimising code that runs once (a sampled unit, 29 → 22 s);
+# the libraries under test keep the tree's optimisation.
+set(TOLVEX_TEST_OPTIMIZATION -O0 CACHE STRING "Optimisation of the tests' own files")
+set(TOLVEX_TEST_COMPILE_FLAGS -fPIC -pthread ${TOLVEX_TEST_OPTIMIZATION})
 
 # Compiles a target of the tests as a test executable is: six files to a unit, from the tests'
 # precompiled header. For test executables and helper libraries made without tolvex_test.
 function(tolvex_compile_like_tests target)
+  target_compile_options(${target} PRIVATE ${TOLVEX_TEST_COMPILE_FLAGS})
   if(TOLVEX_UNITY_TESTS)
     tolvex_unity_build(${target} 6)
   endif()
@@ -225,4 +241,61 @@ function(tolvex_write_untrusted_list)
   get_property(names GLOBAL PROPERTY TOLVEX_UNTRUSTED_TESTS)
   list(JOIN names "\n" text)
   file(WRITE "${PROJECT_BINARY_DIR}/untrusted_tests.txt" "${text}\n")
+  if(NOT TOLVEX_SANITIZE)
+    tolvex_write_reusable_libraries(${names})
+  endif()
+endfunction()
+
+# The libraries an untrusted test or fuzz target names: its own DEPS, looking through the interface
+# libraries that only forward to others (a reader's fuzz library), but not into what those libraries link.
+function(tolvex_named_libraries result)
+  get_property(libraries GLOBAL PROPERTY TOLVEX_LIBRARIES)
+  set(queue)
+  foreach(target ${ARGN})
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(links)
+      list(APPEND queue ${links})
+    endif()
+  endforeach()
+  set(seen)
+  set(named)
+  while(queue)
+    list(POP_FRONT queue item)
+    if(item IN_LIST seen OR NOT TARGET "${item}")
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(item IN_LIST libraries)
+      list(APPEND named ${item})
+      continue()
+    endif()
+    get_target_property(type ${item} TYPE)
+    get_target_property(imported ${item} IMPORTED)
+    if(type STREQUAL "INTERFACE_LIBRARY" AND NOT imported)
+      get_target_property(links ${item} INTERFACE_LINK_LIBRARIES)
+      if(links)
+        list(APPEND queue ${links})
+      endif()
+    endif()
+  endwhile()
+  set(${result} ${named} PARENT_SCOPE)
+endfunction()
+
+# Writes build/reusable_libraries.cmake for the sanitizer tree (TOLVEX_REUSE_TREE): every library of the
+# program that no untrusted test or fuzz target names, with the path of its archive in this tree. The
+# sanitizer tree compiles only the named libraries, the readers under test, with the sanitizers, and links
+# this tree's build of the rest (the interface, the stores, the platform layer), which reads no untrusted
+# input itself: it was most of that tree's compile time.
+function(tolvex_write_reusable_libraries)
+  tolvex_named_libraries(sanitized ${ARGN})
+  get_property(libraries GLOBAL PROPERTY TOLVEX_LIBRARIES)
+  set(text "# Generated: the libraries the sanitizer tree links from this tree. Do not edit.\n")
+  foreach(library ${libraries})
+    if(NOT library IN_LIST sanitized)
+      string(APPEND text "set(TOLVEX_REUSED_${library} \"$<TARGET_FILE:${library}>\")\n")
+    endif()
+  endforeach()
+  list(JOIN sanitized " " sanitized_text)
+  string(APPEND text "set(TOLVEX_SANITIZED_LIBRARIES \"${sanitized_text}\")\n")
+  file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/reusable_libraries.cmake" CONTENT "${text}")
 endfunction()

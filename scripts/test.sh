@@ -20,9 +20,10 @@ ctest --test-dir build -LE e2e -j"$jobs" --output-on-failure --timeout 600
 # miss a moment it measures, so a failed end-to-end test runs once more. A real fault fails both times.
 ctest --test-dir build -L e2e -j"$jobs" --output-on-failure --timeout 600 --repeat until-pass:2
 
-if [[ ! -f build-asan/build.ninja ]]; then
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVEX_SANITIZE=ON -DTOLVEX_BENCH=OFF >/dev/null
-fi
+# The sanitizer tree compiles the libraries the untrusted tests name and links the main tree's build of
+# the rest (TOLVEX_REUSE_TREE), so build/ is built first.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVEX_SANITIZE=ON -DTOLVEX_BENCH=OFF \
+  -DTOLVEX_REUSE_TREE="$PWD/build" >/dev/null
 untrusted_targets=$(tr '\n' ' ' < build-asan/untrusted_tests.txt)
 if [[ -n "${untrusted_targets// /}" ]]; then
   # shellcheck disable=SC2086
