@@ -124,7 +124,16 @@ endfunction()
 
 function(tolvex_test name)
   cmake_parse_arguments(ARG "AUTOMOC;QT" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY TOLVEX_TESTS ${name})
+  set(reused_objects "${TOLVEX_REUSED_TEST_${name}}")
+  if(reused_objects)
+    # The sanitizer tree links the main tree's objects of the test's own files: what runs under the
+    # sanitizers is the code under test, the libraries it names, compiled here.
+    add_executable(${name} ${reused_objects})
+    set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+  else()
+    add_executable(${name} ${ARG_SOURCES})
+  endif()
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
   if(ARG_QT)
     set(main_library test_main_qt)
@@ -132,10 +141,12 @@ function(tolvex_test name)
     set(main_library test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock test_support ${main_library})
-  if(ARG_AUTOMOC)
+  if(ARG_AUTOMOC AND NOT reused_objects)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
-  tolvex_compile_like_tests(${name})
+  if(NOT reused_objects)
+    tolvex_compile_like_tests(${name})
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -282,10 +293,11 @@ function(tolvex_named_libraries result)
 endfunction()
 
 # Writes build/reusable_libraries.cmake for the sanitizer tree (TOLVEX_REUSE_TREE): every library of the
-# program that no untrusted test or fuzz target names, with the path of its archive in this tree. The
-# sanitizer tree compiles only the named libraries, the readers under test, with the sanitizers, and links
-# this tree's build of the rest (the interface, the stores, the platform layer), which reads no untrusted
-# input itself: it was most of that tree's compile time.
+# program that no untrusted test or fuzz target names, with the path of its archive in this tree, and the
+# object files of each untrusted test's own files. The sanitizer tree compiles only the named libraries,
+# the readers under test, with the sanitizers, and links this tree's build of the rest (the interface, the
+# stores, the platform layer, the test bodies), which reads no untrusted input itself: it was most of that
+# tree's compile time.
 function(tolvex_write_reusable_libraries)
   tolvex_named_libraries(sanitized ${ARGN})
   get_property(libraries GLOBAL PROPERTY TOLVEX_LIBRARIES)
@@ -293,6 +305,12 @@ function(tolvex_write_reusable_libraries)
   foreach(library ${libraries})
     if(NOT library IN_LIST sanitized)
       string(APPEND text "set(TOLVEX_REUSED_${library} \"$<TARGET_FILE:${library}>\")\n")
+    endif()
+  endforeach()
+  get_property(tests GLOBAL PROPERTY TOLVEX_TESTS)
+  foreach(test ${ARGN})
+    if(test IN_LIST tests)
+      string(APPEND text "set(TOLVEX_REUSED_TEST_${test} \"$<TARGET_OBJECTS:${test}>\")\n")
     endif()
   endforeach()
   list(JOIN sanitized " " sanitized_text)
