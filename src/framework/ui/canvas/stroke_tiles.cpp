@@ -44,7 +44,8 @@ QPainterPath runs_near(const QPainterPath& path, const std::vector<QPointF>& poi
     bool open = false;
     for (int i = 1; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
-        if (e.isMoveTo() || !touches(points[static_cast<std::size_t>(i - 1)], points[static_cast<std::size_t>(i)], box)) {
+        if (e.isMoveTo() ||
+            !touches(points[static_cast<std::size_t>(i - 1)], points[static_cast<std::size_t>(i)], box)) {
             open = false;
             continue;
         }
@@ -115,8 +116,7 @@ bool stroke_in_tiles(QPainter& painter, const QPainterPath& path, const QPen& pe
     for (int top = area.top(); top <= area.bottom(); top += TILE_ROWS) {
         for (int left = area.left(); left <= area.right(); left += TILE_COLUMNS) {
             const QRect tile = QRect(left, top, TILE_COLUMNS, TILE_ROWS) & area;
-            const QPainterPath runs =
-                runs_near(path, points, QRectF(tile).adjusted(-margin, -margin, margin, margin));
+            const QPainterPath runs = runs_near(path, points, QRectF(tile).adjusted(-margin, -margin, margin, margin));
             if (runs.isEmpty())
                 continue;
             QPainterPath outline = stroker.createStroke(runs);
