@@ -41,7 +41,10 @@ TEST(StripCuts, balanced_cuts_move_half_way_to_equal_costs) {
         {"a costly middle narrows", {0, 300, 600, 900, 1200}, {2, 6, 6, 2}, 128, {0, 350, 600, 850, 1200}},
         // All the cost in the first strip: its shares fall at 75, 150, 225; half way, then widened
         // to the minimum width.
-        {"one costly strip, held at the minimum", {0, 300, 600, 900, 1200}, {8, 0, 0, 0}, 128,
+        {"one costly strip, held at the minimum",
+         {0, 300, 600, 900, 1200},
+         {8, 0, 0, 0},
+         128,
          {0, 188, 375, 563, 1200}},
         {"minimum width wins", {0, 300, 600, 900, 1200}, {8, 0, 0, 0}, 250, {0, 250, 500, 750, 1200}},
         // Costs 1 3: half falls at 400 + 400 / 3; half way from 400.
