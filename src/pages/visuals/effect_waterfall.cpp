@@ -25,6 +25,12 @@ void draw_waterfall(const EffectCanvas& e) {
     const float cw = e.w / 64.0f;
     const float rh = e.h / 72.0f;
     const std::size_t q = f.level_history.size();
+    // Two commands a cell, up to 4,608 cells: recorded into one list of the right size rather than grown
+    // copy by copy into fresh memory, whose page faults cost more than the drawing.
+    std::size_t cells = 0;
+    for (const std::vector<float>& row : f.level_history)
+        cells += row.size();
+    e.c.reserve(e.c.size() + 2 * cells);
     for (std::size_t i = 0; i < q; ++i) {
         const float y = e.h - static_cast<float>(q - i) * rh;
         const std::vector<float>& row = f.level_history[i];

@@ -83,23 +83,26 @@ namespace {
 // Divides a box's sum by its width, rounded, with one multiplication instead of a division: exact
 // while sum × width stays below 2^32, which 16-bit values keep for boxes up to 256 wide (the widest
 // blur, 256 units at three device pixels a unit, needs about 100 at the reduced resolution).
+// Both factors fit 32 bits (a box is at least 3 wide), so the product is one widening multiplication,
+// which vectorises.
 struct BoxDivider {
     explicit BoxDivider(int width)
-        : m_half(static_cast<std::uint64_t>(width / 2)),
-          m_inverse(((std::uint64_t{1} << 32) + static_cast<std::uint64_t>(width) - 1) /
-                    static_cast<std::uint64_t>(width)) {}
+        : m_half(static_cast<std::uint32_t>(width / 2)),
+          m_inverse(static_cast<std::uint32_t>(((std::uint64_t{1} << 32) + static_cast<std::uint64_t>(width) - 1) /
+                                               static_cast<std::uint64_t>(width))) {}
     std::uint16_t operator()(int sum) const {
-        return static_cast<std::uint16_t>(((static_cast<std::uint64_t>(sum) + m_half) * m_inverse) >> 32);
+        return static_cast<std::uint16_t>(
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(sum) + m_half) * m_inverse) >> 32);
     }
 
 private:
-    std::uint64_t m_half;
-    std::uint64_t m_inverse;
+    std::uint32_t m_half;
+    std::uint32_t m_inverse;
 };
 
 // Box passes over a one-channel plane. Rows keep one running sum; columns keep a running sum per column
 // and walk the rows in order, so both passes read memory forwards.
-void box_rows(const std::uint16_t* src, std::uint16_t* dst, int w, int h, int r) {
+[[gnu::always_inline]] inline void box_rows(const std::uint16_t* src, std::uint16_t* dst, int w, int h, int r) {
     const BoxDivider divide(2 * r + 1);
     for (int y = 0; y < h; ++y) {
         const std::uint16_t* in = src + static_cast<std::ptrdiff_t>(y) * w;
@@ -107,17 +110,36 @@ void box_rows(const std::uint16_t* src, std::uint16_t* dst, int w, int h, int r)
         int sum = 0;
         for (int i = 0; i < std::min(r, w); ++i)
             sum += in[i];
-        for (int x = 0; x < w; ++x) {
-            if (x + r < w)
-                sum += in[x + r];
+        if (w <= 2 * r) {
+            for (int x = 0; x < w; ++x) {
+                if (x + r < w)
+                    sum += in[x + r];
+                out[x] = divide(sum);
+                if (x - r >= 0)
+                    sum -= in[x - r];
+            }
+            continue;
+        }
+        // The window enters the row, slides along it, then leaves it: three loops without a test.
+        int x = 0;
+        for (; x < r; ++x) {
+            sum += in[x + r];
             out[x] = divide(sum);
-            if (x - r >= 0)
-                sum -= in[x - r];
+        }
+        for (; x < w - r; ++x) {
+            sum += in[x + r];
+            out[x] = divide(sum);
+            sum -= in[x - r];
+        }
+        for (; x < w; ++x) {
+            out[x] = divide(sum);
+            sum -= in[x - r];
         }
     }
 }
 
-void box_columns(const std::uint16_t* src, std::uint16_t* dst, int w, int h, int r, std::vector<int>& sums) {
+[[gnu::always_inline]] inline void box_columns(const std::uint16_t* src, std::uint16_t* dst, int w, int h, int r,
+                                               std::vector<int>& sums) {
     const BoxDivider divide(2 * r + 1);
     sums.assign(static_cast<std::size_t>(w), 0);
     int* sum = sums.data();
@@ -145,7 +167,9 @@ void box_columns(const std::uint16_t* src, std::uint16_t* dst, int w, int h, int
 
 }  // namespace
 
-void blur_plane(std::span<std::uint16_t> values, int width, int height, double sigma) {
+// Built with -O3, and an AVX2 copy chosen at load time, so that the column passes vectorise.
+__attribute__((target_clones("avx2", "default"))) void blur_plane(std::span<std::uint16_t> values, int width,
+                                                                  int height, double sigma) {
     if (!(sigma > 0.0) || width <= 0 || height <= 0 ||
         values.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return;

@@ -1,5 +1,7 @@
 #include "framework/ui/canvas/canvas_layer.h"
 
+#include "framework/ui/canvas/strip_cuts.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 #include <QSemaphore>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <exception>
 #include <vector>
 
@@ -82,6 +85,13 @@ int strip_count(int length) {
     return std::clamp(std::min(threads, length / MIN_STRIP_PIXELS), 1, MAX_STRIPS);
 }
 
+// The calling thread's processor time: what a strip cost, whatever else the machine ran meanwhile.
+double thread_milliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
 ReplayReport CanvasLayer::paint(QPainter& painter, QSizeF size, std::uint64_t revision, const Replay& replay,
@@ -112,11 +122,20 @@ ReplayReport CanvasLayer::paint(QPainter& painter, QSizeF size, std::uint64_t re
         const bool columns = key.pixels.width() > key.pixels.height();
         const int length = columns ? key.pixels.width() : key.pixels.height();
         const int strips = thread == ReplayThread::Pool ? strip_count(length) : 1;
+        // Cut where the last replay's strips would have cost alike (see strip_cuts.h).
+        if (m_cuts.size() != static_cast<std::size_t>(strips) + 1 || m_cuts.back() != length ||
+            m_cut_columns != columns)
+            m_cuts = even_cuts(length, strips);
+        else if (m_costs.size() == static_cast<std::size_t>(strips))
+            m_cuts = balanced_cuts(m_cuts, m_costs, MIN_STRIP_PIXELS);
+        m_cut_columns = columns;
+        m_costs.assign(static_cast<std::size_t>(strips), 0.0);
         uchar* const bits = m_image.bits();
         const qsizetype stride = m_image.bytesPerLine();
         const auto draw_strip = [&](int index) {
-            const int start = length * index / strips;
-            const int end = length * (index + 1) / strips;
+            const double began = thread_milliseconds();
+            const int start = m_cuts[static_cast<std::size_t>(index)];
+            const int end = m_cuts[static_cast<std::size_t>(index) + 1];
             const QPoint corner = columns ? QPoint(start, 0) : QPoint(0, start);
             const QSize pixels =
                 columns ? QSize(end - start, key.pixels.height()) : QSize(key.pixels.width(), end - start);
@@ -127,7 +146,9 @@ ReplayReport CanvasLayer::paint(QPainter& painter, QSizeF size, std::uint64_t re
             layer.setRenderHints(hints);
             layer.setTransform(
                 QTransform(key.scale_x, 0, 0, key.scale_y, fraction.x() - corner.x(), fraction.y() - corner.y()));
-            return replay(layer);
+            const ReplayReport report = replay(layer);
+            m_costs[static_cast<std::size_t>(index)] = thread_milliseconds() - began;
+            return report;
         };
         m_report = thread == ReplayThread::Pool ? run_on_pool_threads(strips, draw_strip) : draw_strip(0);
         m_key = key;

@@ -6,7 +6,7 @@
 // then drawn with the painter's opacity and clip. A rotated or mirrored painter replays directly.
 // The layer's image is its own, so its replay may run on threads of Qt's global pool, in strips of rows
 // drawn at once, where Qt's raster engine fills without handing each large fill to that pool and
-// waiting for it.
+// waiting for it; the strips are cut where the last replay's strips would have cost alike.
 // Engine thread (painting); one layer per canvas.
 
 #include "framework/ui/canvas/replay.h"
@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QPainter;
 
@@ -50,6 +51,10 @@ private:
     };
 
     QImage m_image;
+    // Where the last pool replay cut its strips, and what each strip cost (milliseconds of its thread).
+    std::vector<int> m_cuts;
+    std::vector<double> m_costs;
+    bool m_cut_columns = false;
     Key m_key;
     bool m_valid = false;
     ReplayReport m_report;

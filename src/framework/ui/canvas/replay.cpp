@@ -10,6 +10,7 @@
 #include "framework/ui/canvas/solid_fill.h"
 #include "framework/ui/canvas/sprite_stamp.h"
 #include "framework/ui/canvas/stroke_outline.h"
+#include "framework/ui/canvas/stroke_tiles.h"
 #include "framework/ui/canvas/text_strokes.h"
 
 #include <QFontMetricsF>
@@ -612,6 +613,18 @@ private:
             return shape_key(std::move(how), path);
         };
         const std::vector<QPainterPath> shapes = split_shapes(path);
+        if (shapes.empty() && is_long_polyline(path) && !is_hairline(m_painter, pen)) {
+            // Stroked tile by tile, each from the segments near it (see stroke_tiles.h); the shadow
+            // takes bounds that need no outline of the whole line.
+            paint(
+                polyline_stroke_bounds(path, pen),
+                [&](QPainter& p) {
+                    if (!stroke_in_tiles(p, path, pen))
+                        p.strokePath(path, pen);
+                },
+                key);
+            return;
+        }
         if (shapes.empty() && (m_state.shadow.is_visible() || is_wide_lone_segment(path, pen))) {
             // One outline serves the shadow's bounds, its mask and the stroke itself; a lone segment's
             // is built directly rather than by Qt's general stroker.

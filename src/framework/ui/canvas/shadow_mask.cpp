@@ -62,6 +62,7 @@ struct Scratch {
     std::vector<Between> columns;
     std::vector<Between> rows;
     std::vector<Span> spans;
+    std::vector<Span> reach;
     std::vector<std::uint32_t> row_sums;
     std::vector<std::uint32_t> sums;
     std::vector<std::uint32_t> wide;
@@ -215,16 +216,45 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
         return span.first <= span.last;
     };
 
-    // Each mask row that has coverage stretched along x, in units of 1 / 2f.
+    // The device columns each mask row reaches (mask column c reaches one mask pixel either side of its
+    // own), empty for a row without coverage.
+    const bool direct = target && !keep;
+    s.reach.resize(static_cast<std::size_t>(mask.height));
+    for (int y = 0; y < mask.height; ++y) {
+        const Span span = s.spans[static_cast<std::size_t>(y)];
+        s.reach[static_cast<std::size_t>(y)] = span.first <= span.last ? Span{std::max(0, (span.first - 1) * factor),
+                                                                              std::min(w, (span.last + 2) * factor) - 1}
+                                                                       : Span{};
+    }
+    const auto either = [](Span a, Span b) {
+        if (a.first > a.last)
+            return b;
+        if (b.first > b.last)
+            return a;
+        return Span{std::min(a.first, b.first), std::max(a.last, b.last)};
+    };
+
+    // Each mask row that has coverage stretched along x, in units of 1 / 2f. Blended straight into the
+    // painter's image, a device row is blended only where its two mask rows reach, so a mask row is
+    // stretched only where it or a neighbour reaches (elsewhere it is zero); a kept layer or Qt's
+    // drawing takes whole bands of rows and needs whole rows.
     const auto row_length = static_cast<std::size_t>(w);
     s.wide.resize(static_cast<std::size_t>(mask.height) * row_length);
     for (int y = 0; y < mask.height; ++y) {
         if (!has_coverage(y))
             continue;
+        Span stretch{0, w - 1};
+        if (direct) {
+            stretch = s.reach[static_cast<std::size_t>(y)];
+            if (y > 0)
+                stretch = either(stretch, s.reach[static_cast<std::size_t>(y - 1)]);
+            if (y + 1 < mask.height)
+                stretch = either(stretch, s.reach[static_cast<std::size_t>(y + 1)]);
+        }
         const std::uint16_t* in = mask_row(y);
         std::uint32_t* out = s.wide.data() + static_cast<std::size_t>(y) * row_length;
-        for (std::size_t x = 0; x < row_length; ++x) {
-            const Between& b = s.columns[x];
+        for (int x = stretch.first; x <= stretch.last; ++x) {
+            const Between& b = s.columns[static_cast<std::size_t>(x)];
             out[x] = in[b.first] * static_cast<std::uint32_t>(unit - b.weight_of_second) +
                      in[b.second] * static_cast<std::uint32_t>(b.weight_of_second);
         }
@@ -281,13 +311,16 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
         // Mask column c reaches device columns up to one mask pixel either side of its own.
         const int x0 = std::max(0, (first_column - 1) * factor);
         const int x1 = std::min(w, (last_column + 2) * factor);
-        if (target && !keep) {
-            // Straight into the painter's image, only where the layer lands on it.
-            const int from_x = std::max(x0, onto.left() - area.left());
-            const int to_x = std::min(x1, onto.right() + 1 - area.left());
+        if (direct) {
+            // Straight into the painter's image, only where the layer lands on it and the row's two
+            // mask rows reach.
             for (int y = std::max(band, onto.top() - area.top());
                  y < std::min(band_end, onto.bottom() + 1 - area.top()); ++y) {
                 const Between& b = s.rows[static_cast<std::size_t>(y)];
+                const Span reach =
+                    either(s.reach[static_cast<std::size_t>(b.first)], s.reach[static_cast<std::size_t>(b.second)]);
+                const int from_x = std::max(reach.first, onto.left() - area.left());
+                const int to_x = std::min(reach.last + 1, onto.right() + 1 - area.left());
                 const std::uint32_t* upper = stretched(b.first);
                 const std::uint32_t* lower = stretched(b.second);
                 const auto upper_weight = static_cast<std::uint32_t>(unit - b.weight_of_second);

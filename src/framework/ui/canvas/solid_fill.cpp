@@ -251,6 +251,11 @@ bool can_fill_solid(QPainter& painter, const QBrush& brush) {
 }
 
 bool fill_solid(QPainter& painter, const QPainterPath& path, const QBrush& brush) {
+    const QImage* image = plain_image_target(painter);
+    return fill_solid(painter, path, brush, image ? image->rect() : QRect());
+}
+
+bool fill_solid(QPainter& painter, const QPainterPath& path, const QBrush& brush, const QRect& within) {
     if (!can_fill_solid(painter, brush))
         return false;
     QImage* image = plain_image_target(painter);
@@ -259,13 +264,21 @@ bool fill_solid(QPainter& painter, const QPainterPath& path, const QBrush& brush
     const QTransform to_device = painter.deviceTransform();
     FT_Library ft = library();
 
+    // A shape that misses the pixels asked for is not worth flattening (a layer's strip meets every
+    // shape of the drawing).
+    const QRectF device_bounds = to_device.mapRect(path.controlPointRect());
+    if (!(std::abs(device_bounds.left()) < MAX_DEVICE_COORDINATE &&
+          std::abs(device_bounds.right()) < MAX_DEVICE_COORDINATE &&
+          std::abs(device_bounds.top()) < MAX_DEVICE_COORDINATE &&
+          std::abs(device_bounds.bottom()) < MAX_DEVICE_COORDINATE))
+        return false;
+    const QRect box = device_bounds.toAlignedRect().adjusted(-1, -1, 1, 1) & image->rect() & within;
+    if (box.isEmpty() || path.isEmpty())
+        return true;
     thread_local Outline outline;
     if (!to_outline(path, to_device, outline))
         return false;
     if (outline.points.empty())
-        return true;
-    const QRect box = to_device.mapRect(path.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1) & image->rect();
-    if (box.isEmpty())
         return true;
 
     QRgba64 colour = single_colour(*image, brush)->rgba64();

@@ -19,7 +19,9 @@ namespace framework::ui::canvas {
 bool can_fill_solid(QPainter& painter, const QBrush& brush);
 
 // Fills path (in the painter's current coordinates, with its own fill rule) with brush; false, having
-// painted nothing, when the case is not the plain one above and Qt must fill it.
+// painted nothing, when the case is not the plain one above and Qt must fill it. With `within` (device
+// pixels), only those pixels are painted, as the same fill without it paints them.
 bool fill_solid(QPainter& painter, const QPainterPath& path, const QBrush& brush);
+bool fill_solid(QPainter& painter, const QPainterPath& path, const QBrush& brush, const QRect& within);
 
 }  // namespace framework::ui::canvas
