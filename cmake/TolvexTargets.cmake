@@ -43,12 +43,18 @@ function(tolvex_library name)
   cmake_parse_arguments(ARG "AUTOMOC" "" "SOURCES;DEPS" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY TOLVEX_LIBRARIES ${name})
   if(DEFINED TOLVEX_REUSED_${name})
-    # The sanitizer tree links the main tree's build of a library that reads no untrusted input.
+    # The sanitizer tree links another tree's build: the fuzzing tree's of a reader it builds (instrumented
+    # alike, and with coverage callbacks, which fuzz_coverage_off answers), the main tree's of a library
+    # that reads no untrusted input.
     add_library(${name} STATIC IMPORTED GLOBAL)
+    set(links ${ARG_DEPS})
+    if(TOLVEX_REUSED_${name} MATCHES "^${TOLVEX_REUSE_FUZZ_TREE}/")
+      list(APPEND links fuzz_coverage_off)
+    endif()
     set_target_properties(${name} PROPERTIES
       IMPORTED_LOCATION "${TOLVEX_REUSED_${name}}"
       INTERFACE_INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/src"
-      INTERFACE_LINK_LIBRARIES "${ARG_DEPS}")
+      INTERFACE_LINK_LIBRARIES "${links}")
     return()
   endif()
   add_library(${name} STATIC ${ARG_SOURCES})
@@ -62,9 +68,9 @@ function(tolvex_library name)
   endif()
 endfunction()
 
-# Whether the target links Qt, itself or through the libraries it links.
-function(tolvex_links_qt target result)
-  set(queue ${target})
+# Every target the given targets link, directly or through others, themselves included.
+function(tolvex_link_closure result)
+  set(queue ${ARGN})
   set(seen)
   while(queue)
     list(POP_FRONT queue item)
@@ -73,10 +79,6 @@ function(tolvex_links_qt target result)
       continue()
     endif()
     list(APPEND seen ${item})
-    if(item MATCHES "^Qt6?::")
-      set(${result} TRUE PARENT_SCOPE)
-      return()
-    endif()
     foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
       get_target_property(links ${item} ${property})
       if(links)
@@ -84,7 +86,18 @@ function(tolvex_links_qt target result)
       endif()
     endforeach()
   endwhile()
-  set(${result} FALSE PARENT_SCOPE)
+  set(${result} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Whether the target links Qt, itself or through the libraries it links.
+function(tolvex_links_qt target result)
+  tolvex_link_closure(linked ${target})
+  list(FILTER linked INCLUDE REGEX "^Qt6?::")
+  if(linked)
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
 endfunction()
 
 # A target of the tests starts each unit from a precompiled header (tests/support/CMakeLists.txt): that of
@@ -290,6 +303,32 @@ function(tolvex_named_libraries result)
     endif()
   endwhile()
   set(${result} ${named} PARENT_SCOPE)
+endfunction()
+
+# The program's libraries the given targets link, directly or through others.
+function(tolvex_linked_libraries result)
+  get_property(libraries GLOBAL PROPERTY TOLVEX_LIBRARIES)
+  tolvex_link_closure(linked ${ARGN})
+  set(found)
+  foreach(item ${linked})
+    if(item IN_LIST libraries)
+      list(APPEND found ${item})
+    endif()
+  endforeach()
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
+# Writes build-fuzz/reusable_libraries.cmake: the program's libraries the fuzz targets link, which this
+# tree builds under ASan and UBSan, for the sanitizer tree to link instead of compiling them again.
+function(tolvex_write_fuzz_reusable_libraries)
+  get_property(names GLOBAL PROPERTY TOLVEX_FUZZ_TARGETS)
+  list(TRANSFORM names PREPEND fuzz_)
+  tolvex_linked_libraries(linked ${names})
+  set(text "# Generated: the libraries the sanitizer tree links from the fuzzing tree. Do not edit.\n")
+  foreach(library ${linked})
+    string(APPEND text "set(TOLVEX_REUSED_${library} \"$<TARGET_FILE:${library}>\")\n")
+  endforeach()
+  file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/reusable_libraries.cmake" CONTENT "${text}")
 endfunction()
 
 # Writes build/reusable_libraries.cmake for the sanitizer tree (TOLVEX_REUSE_TREE): every library of the

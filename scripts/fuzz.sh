@@ -4,6 +4,8 @@
 #   scripts/fuzz.sh TARGET [SECONDS]    fuzzes TARGET for SECONDS (600 unless given); "all" runs every
 #                                       target and "a,b" the targets named, FUZZ_JOBS at a time (half the
 #                                       cores unless set)
+#   scripts/fuzz.sh --build             builds every target and stops (the test run builds them before
+#                                       the sanitizer tree, which links the readers built here)
 #   scripts/fuzz.sh --ci [SECONDS]      the test run's step: every target over its kept inputs and seeds,
 #                                       then fuzzed, as many at a time as there are cores, time-out 5 s, for
 #                                       SECONDS each; unless given, the fuzzing takes about 120 s of wall
@@ -16,7 +18,9 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 started=$SECONDS
 mode=one
-if [[ "${1:-}" == "--ci" ]]; then
+if [[ "${1:-}" == "--build" ]]; then
+  mode=build
+elif [[ "${1:-}" == "--ci" ]]; then
   mode=ci
   shift
   seconds=${1:-}
@@ -53,6 +57,10 @@ if [[ "$mode" == ci && -z "$seconds" ]]; then
 fi
 cmake --build build-fuzz --target "${targets[@]/#/fuzz_}"
 built=$SECONDS
+if [[ "$mode" == build ]]; then
+  echo "fuzz: ${#targets[@]} targets built in $((built - started)) s"
+  exit 0
+fi
 
 # A time-out is an input that takes more than 2 s (FUZZ_TIMEOUT). The limit is wall time, and on a machine
 # short of cores a large image that is allowed can pass it: the CI step, which must not fail by chance,
