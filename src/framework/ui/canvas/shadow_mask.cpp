@@ -41,12 +41,13 @@ struct Between {
     int weight_of_second = 0;  // out of 2f
 };
 
-void fill_between_table(std::vector<Between>& table, int from, int device_count, int mask_count, int factor) {
+void fill_between_table(std::vector<Between>& table, int from, int device_count, int mask_count, int shift) {
     table.resize(static_cast<std::size_t>(device_count));
+    const int factor = 1 << shift;
     const int unit = 2 * factor;
     for (int i = 0; i < device_count; ++i) {
         const int position = 2 * (from + i) + 1 - factor;
-        const int index = position >= 0 ? position / unit : -1;
+        const int index = position >= 0 ? position >> (shift + 1) : -1;
         table[static_cast<std::size_t>(i)] = {std::clamp(index, 0, mask_count - 1),
                                               std::clamp(index + 1, 0, mask_count - 1), position - index * unit};
     }
@@ -104,7 +105,65 @@ void draw_rows(QPainter& painter, QImage* target, const QImage& layer, const QRe
     }
 }
 
+// Stretches a mask row along x over device columns first ... last (from the mask's left edge), in units of
+// 1 / 2f: device column x lies between mask pixels k and k + 1 with weight w of the second (see Between),
+// in[k] × (2f - w) + in[k + 1] × w, which is in[k] × 2f + (in[k + 1] - in[k]) × w. Mask pixel k's run
+// of f columns from kf + f/2 has weights 1, 3, ... 2f - 1 (f = 1: weight 0), so a whole run is one step
+// added over and over (modulo 2³², where the sum is exact since the value is); the reduction is a
+// constant so that the run unrolls.
+template <int SHIFT>
+void stretch_row(const std::uint16_t* in, int mask_width, std::uint32_t* out, int first, int last) {
+    constexpr int FACTOR = 1 << SHIFT;
+    constexpr int UNIT = 2 * FACTOR;
+    constexpr int START = FACTOR / 2;
+    const auto at = [&](int k) { return static_cast<std::uint32_t>(in[std::clamp(k, 0, mask_width - 1)]); };
+    const auto one = [&](int x) {
+        const int position = 2 * x + 1 - FACTOR;
+        const int index = position >= 0 ? position >> (SHIFT + 1) : -1;
+        const auto weight = static_cast<std::uint32_t>(position - index * UNIT);
+        out[x] = at(index) * (UNIT - weight) + at(index + 1) * weight;
+    };
+    int x = first;
+    for (; x <= last && ((x - START) & (FACTOR - 1)) != 0; ++x)
+        one(x);
+    for (; x + FACTOR - 1 <= last; x += FACTOR) {
+        const int k = (x - START) >> SHIFT;
+        const std::uint32_t left = at(k);
+        const std::uint32_t difference = at(k + 1) - left;
+        const std::uint32_t value = left * UNIT + difference * (FACTOR > 1 ? 1 : 0);
+        for (int j = 0; j < FACTOR; ++j)
+            out[x + j] = value + 2 * difference * static_cast<std::uint32_t>(j);
+    }
+    for (; x <= last; ++x)
+        one(x);
+}
+
 }  // namespace
+
+// Shadows reduce their masks by up to 8 (shadow.cpp); a larger reduction takes the pixel by pixel way.
+void stretch_mask_row(const std::uint16_t* in, int mask_width, int shift, std::uint32_t* out, int first, int last) {
+    switch (shift) {
+        case 0:
+            return stretch_row<0>(in, mask_width, out, first, last);
+        case 1:
+            return stretch_row<1>(in, mask_width, out, first, last);
+        case 2:
+            return stretch_row<2>(in, mask_width, out, first, last);
+        case 3:
+            return stretch_row<3>(in, mask_width, out, first, last);
+        default:
+            break;
+    }
+    const int factor = 1 << shift;
+    const int unit = 2 * factor;
+    for (int x = first; x <= last; ++x) {
+        const int position = 2 * x + 1 - factor;
+        const int index = position >= 0 ? position >> (shift + 1) : -1;
+        const auto weight = static_cast<std::uint32_t>(position - index * unit);
+        out[x] = in[std::clamp(index, 0, mask_width - 1)] * (unit - weight) +
+                 in[std::clamp(index + 1, 0, mask_width - 1)] * weight;
+    }
+}
 
 ShadowMask ShadowMask::covering(QSize device, int shift) {
     ShadowMask mask;
@@ -123,8 +182,8 @@ void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at) {
     const int factor = 1 << mask.shift;
     const int unit = 2 * factor;
     const int w = coverage.width();
-    fill_between_table(s.columns, at.x(), w, mask.width, factor);
-    fill_between_table(s.rows, at.y(), coverage.height(), mask.height, factor);
+    fill_between_table(s.columns, at.x(), w, mask.width, mask.shift);
+    fill_between_table(s.rows, at.y(), coverage.height(), mask.height, mask.shift);
     // Tent weights along each side sum to 2f² per mask pixel of full coverage; both sides to 4f⁴.
     const int divide_bits = 2 + 4 * mask.shift - FRACTION_BITS;
     const auto columns = static_cast<std::size_t>(mask.width);
@@ -169,14 +228,19 @@ void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at) {
             s.row_sums[x] = 0;
         }
     }
-    for (std::size_t i = 0; i < s.sums.size(); ++i) {
-        std::uint32_t value = s.sums[i];
-        if (divide_bits > 0)
-            value = (value + (1U << (divide_bits - 1))) >> divide_bits;
-        else
-            value <<= -divide_bits;
-        mask.values[i] =
-            static_cast<std::uint16_t>(std::min<std::uint32_t>(mask.values[i] + value, 255U << FRACTION_BITS));
+    // One loop per direction of the scaling, each free of branches so that it vectorises.
+    const auto add_scaled = [&](auto scale) {
+        std::uint16_t* values = mask.values.data();
+        const std::uint32_t* sums = s.sums.data();
+        for (std::size_t i = 0; i < s.sums.size(); ++i)
+            values[i] =
+                static_cast<std::uint16_t>(std::min<std::uint32_t>(values[i] + scale(sums[i]), 255U << FRACTION_BITS));
+    };
+    if (divide_bits > 0) {
+        const std::uint32_t round = 1U << (divide_bits - 1);
+        add_scaled([=](std::uint32_t sum) { return (sum + round) >> divide_bits; });
+    } else {
+        add_scaled([=](std::uint32_t sum) { return sum << -divide_bits; });
     }
 }
 
@@ -196,8 +260,7 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
     const int unit = 2 * factor;
     const int w = area.width();
     const int h = area.height();
-    fill_between_table(s.columns, 0, w, mask.width, factor);
-    fill_between_table(s.rows, 0, h, mask.height, factor);
+    fill_between_table(s.rows, 0, h, mask.height, mask.shift);
     const auto mask_row = [&](int y) { return mask.values.data() + static_cast<std::size_t>(y) * mask.width; };
 
     s.spans.assign(static_cast<std::size_t>(mask.height), Span{});
@@ -251,13 +314,8 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
             if (y + 1 < mask.height)
                 stretch = either(stretch, s.reach[static_cast<std::size_t>(y + 1)]);
         }
-        const std::uint16_t* in = mask_row(y);
-        std::uint32_t* out = s.wide.data() + static_cast<std::size_t>(y) * row_length;
-        for (int x = stretch.first; x <= stretch.last; ++x) {
-            const Between& b = s.columns[static_cast<std::size_t>(x)];
-            out[x] = in[b.first] * static_cast<std::uint32_t>(unit - b.weight_of_second) +
-                     in[b.second] * static_cast<std::uint32_t>(b.weight_of_second);
-        }
+        stretch_mask_row(mask_row(y), mask.width, mask.shift, s.wide.data() + static_cast<std::size_t>(y) * row_length,
+                         stretch.first, stretch.last);
     }
 
     // A row without coverage was not stretched: it reads as zeros.

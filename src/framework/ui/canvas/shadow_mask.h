@@ -33,6 +33,12 @@ struct ShadowMask {
 // mask's top-left corner.
 void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at);
 
+// One mask row (`mask_width` values, 2^shift device pixels each) stretched along x with bilinear
+// weights into out[first] ... out[last], device columns from the mask's left edge, in units of
+// 1 / 2^(shift + 1): column x's centre lies between two mask pixels' centres, and past the ends the end
+// pixel takes all.
+void stretch_mask_row(const std::uint16_t* in, int mask_width, int shift, std::uint32_t* out, int first, int last);
+
 // A mask stretched and coloured: the image of the whole area, of which only the bands were made.
 struct ShadowLayer {
     QImage image;
