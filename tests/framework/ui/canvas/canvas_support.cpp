@@ -25,6 +25,24 @@ QImage render(int w, int h, const std::function<void(Canvas2D&)>& draw, double s
     return image;
 }
 
+QImage replayed_whole(const Drawing& drawing, QSize size, const FoundImages& images) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    replay(drawing, painter, images);
+    return image;
+}
+
+QImage replayed_in_strips(CanvasLayer& layer, const Drawing& drawing, QSize size, std::uint64_t revision,
+                          const FoundImages& images) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    layer.paint(
+        painter, QSizeF(size), revision, [&](QPainter& p) { return replay(drawing, p, images); }, ReplayThread::Pool);
+    return image;
+}
+
 QColor pixel(const QImage& image, int x, int y) {
     return image.pixelColor(x, y);
 }

@@ -5,11 +5,14 @@
 // Test thread (the engine thread), with the offscreen Qt application of the test main.
 
 #include "framework/ui/canvas/canvas2d.h"
+#include "framework/ui/canvas/canvas_layer.h"
 #include "framework/ui/canvas/image_cache.h"
+#include "framework/ui/canvas/replay.h"
 
 #include <QColor>
 #include <QImage>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,6 +22,14 @@ namespace framework::ui::canvas::testing_support {
 // Records with draw and replays into a w × h image (scale device pixels per unit) over background.
 QImage render(int w, int h, const std::function<void(Canvas2D&)>& draw, double scale = 1.0,
               QColor background = Qt::transparent, ImageCache* images = nullptr);
+
+// The drawing replayed whole on this thread into an image of size over black.
+QImage replayed_whole(const Drawing& drawing, QSize size, const FoundImages& images = {});
+
+// The drawing replayed through layer (as its revision) on the pool, in strips, into an image of size over
+// black: what the window shows of a layer, for comparing with replayed_whole.
+QImage replayed_in_strips(CanvasLayer& layer, const Drawing& drawing, QSize size, std::uint64_t revision = 1,
+                          const FoundImages& images = {});
 
 // The straight-alpha colour at device pixel (x, y).
 QColor pixel(const QImage& image, int x, int y);

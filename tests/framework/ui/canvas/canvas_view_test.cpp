@@ -285,23 +285,9 @@ TEST_F(CanvasHost, a_layer_drawn_in_strips_is_the_drawing_replayed_whole) {
         SCOPED_TRACE(turned ? "wide" : "tall");
         const Drawing drawing = draw(turned);
         const QSize device = turned ? QSize(700, 300) : QSize(300, 700);
-        QImage whole(device, QImage::Format_ARGB32_Premultiplied);
-        whole.fill(Qt::black);
-        {
-            QPainter painter(&whole);
-            painter.setRenderHint(QPainter::Antialiasing);
-            replay(drawing, painter, images);
-        }
-        QImage strips(device, QImage::Format_ARGB32_Premultiplied);
-        strips.fill(Qt::black);
+        const QImage whole = testing_support::replayed_whole(drawing, device, images);
         CanvasLayer layer;
-        {
-            QPainter painter(&strips);
-            painter.setRenderHint(QPainter::Antialiasing);
-            layer.paint(
-                painter, QSizeF(device), 1, [&](QPainter& p) { return replay(drawing, p, images); },
-                ReplayThread::Pool);
-        }
+        const QImage strips = testing_support::replayed_in_strips(layer, drawing, device, 1, images);
         EXPECT_LE(framework::testing::largest_channel_difference(whole, strips), 2);
     }
 }

@@ -36,18 +36,20 @@ TEST(ShadowMaskStretch, EveryColumnIsTheBlendOfItsTwoMaskPixels) {
             std::vector<std::uint16_t> in(static_cast<std::size_t>(mask_width));
             // Ends, full coverage, falling and rising steps between neighbours.
             for (int k = 0; k < mask_width; ++k)
-                in[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(
-                    k == 0 ? 255 * 256 : k == mask_width - 1 ? 0 : value(random));
+                in[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(k == 0                ? 255 * 256
+                                                                             : k == mask_width - 1 ? 0
+                                                                                                   : value(random));
             const int device_width = mask_width << shift;
             for (int first = 0; first < device_width; ++first) {
                 for (int last = first; last < device_width; ++last) {
                     std::vector<std::uint32_t> out(static_cast<std::size_t>(device_width), UNTOUCHED);
                     stretch_mask_row(in.data(), mask_width, shift, out.data(), first, last);
                     for (int x = 0; x < device_width; ++x) {
-                        const std::uint32_t expected = x >= first && x <= last ? expected_column(in, shift, x) : UNTOUCHED;
+                        const std::uint32_t expected =
+                            x >= first && x <= last ? expected_column(in, shift, x) : UNTOUCHED;
                         ASSERT_EQ(out[static_cast<std::size_t>(x)], expected)
-                            << "shift " << shift << " mask width " << mask_width << " columns " << first << "-"
-                            << last << " at " << x;
+                            << "shift " << shift << " mask width " << mask_width << " columns " << first << "-" << last
+                            << " at " << x;
                     }
                 }
             }

@@ -4,13 +4,13 @@
 
 #include "framework/ui/canvas/strip_cuts.h"
 
+#include "canvas_support.h"
 #include "framework/testing/expected_image.h"
 #include "framework/ui/canvas/canvas2d.h"
 #include "framework/ui/canvas/canvas_layer.h"
 #include "framework/ui/canvas/replay.h"
 
 #include <QImage>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -90,23 +90,11 @@ TEST(StripCuts, a_layer_cut_anew_on_each_replay_paints_the_drawing_replayed_whol
         c.fill();
     }
     const Drawing drawing = c.finish();
-    QImage whole(900, 300, QImage::Format_ARGB32_Premultiplied);
-    whole.fill(Qt::black);
-    {
-        QPainter painter(&whole);
-        replay(drawing, painter);
-    }
+    const QImage whole = testing_support::replayed_whole(drawing, QSize(900, 300));
     CanvasLayer layer;
-    const FoundImages images;
     for (std::uint64_t revision = 1; revision <= 6; ++revision) {
         SCOPED_TRACE(revision);
-        QImage strips(whole.size(), QImage::Format_ARGB32_Premultiplied);
-        strips.fill(Qt::black);
-        QPainter painter(&strips);
-        layer.paint(
-            painter, QSizeF(whole.size()), revision, [&](QPainter& p) { return replay(drawing, p, images); },
-            ReplayThread::Pool);
-        painter.end();
+        const QImage strips = testing_support::replayed_in_strips(layer, drawing, whole.size(), revision);
         EXPECT_LE(framework::testing::largest_channel_difference(whole, strips), 2);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "framework/ui/canvas/stroke_tiles.h"
 
+#include "canvas_support.h"
 #include "framework/testing/expected_image.h"
 #include "framework/ui/canvas/canvas2d.h"
 #include "framework/ui/canvas/canvas_layer.h"
@@ -129,22 +130,9 @@ TEST(StrokeTiles, a_shadowed_wave_in_strips_is_the_wave_replayed_whole) {
     }
     c.stroke();
     const Drawing drawing = c.finish();
-    QImage whole(1200, 800, QImage::Format_ARGB32_Premultiplied);
-    whole.fill(Qt::black);
-    {
-        QPainter painter(&whole);
-        replay(drawing, painter);
-    }
-    QImage strips(whole.size(), QImage::Format_ARGB32_Premultiplied);
-    strips.fill(Qt::black);
-    {
-        QPainter painter(&strips);
-        CanvasLayer layer;
-        const FoundImages images;
-        layer.paint(
-            painter, QSizeF(whole.size()), 1, [&](QPainter& p) { return replay(drawing, p, images); },
-            ReplayThread::Pool);
-    }
+    const QImage whole = testing_support::replayed_whole(drawing, QSize(1200, 800));
+    CanvasLayer layer;
+    const QImage strips = testing_support::replayed_in_strips(layer, drawing, whole.size());
     EXPECT_LE(framework::testing::largest_channel_difference(whole, strips), 2);
     // The glow reaches well past the line: a pixel 12 px above a trough is lit.
     EXPECT_GT(qBlue(whole.pixel(221, 8)), 10);
