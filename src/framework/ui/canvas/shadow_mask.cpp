@@ -111,18 +111,23 @@ void draw_rows(QPainter& painter, QImage* target, const QImage& layer, const QRe
 // of f columns from kf + f/2 has weights 1, 3, ... 2f - 1 (f = 1: weight 0), so a whole run is one step
 // added over and over (modulo 2³², where the sum is exact since the value is); the reduction is a
 // constant so that the run unrolls.
+// One device column x of the stretch below, by the formula.
+inline std::uint32_t stretched_column(const std::uint16_t* in, int mask_width, int shift, int x) {
+    const int factor = 1 << shift;
+    const int position = 2 * x + 1 - factor;
+    const int index = position >= 0 ? position >> (shift + 1) : -1;
+    const auto weight = static_cast<std::uint32_t>(position - index * 2 * factor);
+    return in[std::clamp(index, 0, mask_width - 1)] * (2 * factor - weight) +
+           in[std::clamp(index + 1, 0, mask_width - 1)] * weight;
+}
+
 template <int SHIFT>
 void stretch_row(const std::uint16_t* in, int mask_width, std::uint32_t* out, int first, int last) {
     constexpr int FACTOR = 1 << SHIFT;
     constexpr int UNIT = 2 * FACTOR;
     constexpr int START = FACTOR / 2;
     const auto at = [&](int k) { return static_cast<std::uint32_t>(in[std::clamp(k, 0, mask_width - 1)]); };
-    const auto one = [&](int x) {
-        const int position = 2 * x + 1 - FACTOR;
-        const int index = position >= 0 ? position >> (SHIFT + 1) : -1;
-        const auto weight = static_cast<std::uint32_t>(position - index * UNIT);
-        out[x] = at(index) * (UNIT - weight) + at(index + 1) * weight;
-    };
+    const auto one = [&](int x) { out[x] = stretched_column(in, mask_width, SHIFT, x); };
     int x = first;
     for (; x <= last && ((x - START) & (FACTOR - 1)) != 0; ++x)
         one(x);
@@ -154,15 +159,8 @@ void stretch_mask_row(const std::uint16_t* in, int mask_width, int shift, std::u
         default:
             break;
     }
-    const int factor = 1 << shift;
-    const int unit = 2 * factor;
-    for (int x = first; x <= last; ++x) {
-        const int position = 2 * x + 1 - factor;
-        const int index = position >= 0 ? position >> (shift + 1) : -1;
-        const auto weight = static_cast<std::uint32_t>(position - index * unit);
-        out[x] = in[std::clamp(index, 0, mask_width - 1)] * (unit - weight) +
-                 in[std::clamp(index + 1, 0, mask_width - 1)] * weight;
-    }
+    for (int x = first; x <= last; ++x)
+        out[x] = stretched_column(in, mask_width, shift, x);
 }
 
 ShadowMask ShadowMask::covering(QSize device, int shift) {
