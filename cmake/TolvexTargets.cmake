@@ -8,8 +8,8 @@
 #   offscreen Qt, SDL's dummy audio driver, a private temporary data folder; the test main sets
 #   TOLVEX_TEST_SOURCE_DIR and TOLVEX_TEST_BINARY_DIR (the repository and the build tree). QT gives the process
 #   an offscreen QApplication before the tests run. With TOLVEX_UNITY_TESTS (on by default) a test's
-#   files are compiled as one unit, up to six at a time; with TOLVEX_PRECOMPILED_TESTS (on by default)
-#   each unit starts from a precompiled header (tests/support/precompiled).
+#   files are compiled together, TOLVEX_TEST_UNITY_BATCH at a time; with TOLVEX_PRECOMPILED_TESTS (on by
+#   default) each unit starts from a precompiled header (tests/support/precompiled).
 # tolvex_module(<name> SOURCES ... [DEPS ...])
 #   A module loaded at run time at its first use (framework/core/loaded_module.h): libtolvex_<name>.so,
 #   written beside the executable, which depends on it but never links it. Compiled in units like a library.
@@ -24,6 +24,10 @@
 option(TOLVEX_UNITY_TESTS "Compile each test executable's files together, a few at a time" ON)
 option(TOLVEX_UNITY_LIBRARIES "Compile each of the program's libraries' files together, a few at a time" ON)
 option(TOLVEX_PRECOMPILED_TESTS "Precompile the headers that the test files share" ON)
+# At -O0 most of a small test unit's time is its headers: parsing them, instantiating their templates and
+# emitting their inline functions, once per unit. 0 puts all of an executable's files in one unit, which
+# shows every clash of names between them.
+set(TOLVEX_TEST_UNITY_BATCH 16 CACHE STRING "Test files compiled together in one unit (0: all of a target's)")
 
 # Compiles a target's files together, `batch` at a time, so the shared headers are parsed once per batch:
 # names at file scope (anonymous namespaces included) must differ between the target's files, and a macro a
@@ -136,12 +140,12 @@ endfunction()
 set(TOLVEX_TEST_OPTIMIZATION -O0 CACHE STRING "Optimisation of the tests' own files")
 set(TOLVEX_TEST_COMPILE_FLAGS -fPIC -pthread ${TOLVEX_TEST_OPTIMIZATION})
 
-# Compiles a target of the tests as a test executable is: six files to a unit, from the tests'
-# precompiled header. For test executables and helper libraries made without tolvex_test.
+# Compiles a target of the tests as a test executable is: TOLVEX_TEST_UNITY_BATCH files to a unit, from
+# the tests' precompiled header. For test executables and helper libraries made without tolvex_test.
 function(tolvex_compile_like_tests target)
   target_compile_options(${target} PRIVATE ${TOLVEX_TEST_COMPILE_FLAGS})
   if(TOLVEX_UNITY_TESTS)
-    tolvex_unity_build(${target} 6)
+    tolvex_unity_build(${target} ${TOLVEX_TEST_UNITY_BATCH})
   endif()
   if(TOLVEX_PRECOMPILED_TESTS)
     tolvex_precompiled_test_headers(${target})

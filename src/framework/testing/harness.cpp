@@ -4,9 +4,11 @@
 #include "framework/ui/element/element_geometry.h"
 #include "framework/ui/input/window_input.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,10 @@ Harness::Harness(HarnessOptions options) {
 }
 
 Harness::~Harness() {
+    // A native menu a test showed and left open would still be showing in the next test of the process.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible())
+            menu->close();
     m_input = nullptr;
     m_window.reset();
     m_animations.reset();
