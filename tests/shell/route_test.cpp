@@ -169,14 +169,14 @@ TEST_F(Navigation, the_history_is_written_before_the_route) {
     EXPECT_EQ(back_sizes, (std::vector<std::size_t>{0, 1, 2, 1}));
 }
 
-struct CurrentCase {
+struct RouteCurrentCase {
     const char* name;
     Route entry;
     Route shown;
     bool current;
 };
 
-const CurrentCase CURRENT_CASES[] = {
+const RouteCurrentCase ROUTE_CURRENT_CASES[] = {
     {"an_entry_of_the_route_shown", Route(RouteKind::Radio), Route(RouteKind::Radio), true},
     {"playlists_while_a_remote_playlist_shows", Route(RouteKind::Playlists), Route::remote_playlist("spotify", "x"),
      true},
@@ -187,7 +187,7 @@ const CurrentCase CURRENT_CASES[] = {
     {"home_while_search_shows", Route(), Route(RouteKind::Search), false},
 };
 
-class RouteIsCurrent : public ::testing::TestWithParam<CurrentCase> {
+class RouteIsCurrent : public ::testing::TestWithParam<RouteCurrentCase> {
 protected:
     reactive::Runtime m_runtime;
 };
@@ -198,7 +198,7 @@ TEST_P(RouteIsCurrent, follows_the_route_shown) {
     EXPECT_EQ(route_is_current(GetParam().entry), GetParam().current);
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, RouteIsCurrent, ::testing::ValuesIn(CURRENT_CASES),
+INSTANTIATE_TEST_SUITE_P(Routes, RouteIsCurrent, ::testing::ValuesIn(ROUTE_CURRENT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NavigationStores, reading_the_route_before_the_root_made_it_stops_with_the_store_message) {

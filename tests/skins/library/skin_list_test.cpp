@@ -88,7 +88,7 @@ TEST_F(SkinList, AnEmptyCollectionGivesAnEmptyListAndNoPreviews) {
     EXPECT_TRUE(std::filesystem::is_directory(skins_folder()));
 }
 
-std::uint32_t rgba_at(const SkinBitmap& bitmap, std::uint32_t x, std::uint32_t y) {
+std::uint32_t bitmap_rgba_at(const SkinBitmap& bitmap, std::uint32_t x, std::uint32_t y) {
     return pixel_word(bitmap, x, y);
 }
 
@@ -105,11 +105,11 @@ TEST(ClassicPreview, MainWindowWithTitleBarCutAndClipped) {
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->width, 275u);
     EXPECT_EQ(picture->height, 116u);
-    EXPECT_EQ(rgba_at(*picture, 0, 0), 0xFF00FF00u);     // the title bar, opaque green
-    EXPECT_EQ(rgba_at(*picture, 274, 13), 0xFF00FF00u);  // its last pixel
-    EXPECT_EQ(rgba_at(*picture, 10, 14), 0xFFFF0000u);   // main.bmp below it, blue (red in the low byte)
-    EXPECT_EQ(rgba_at(*picture, 10, 99) >> 24, 0xFFu);   // inside the region
-    EXPECT_EQ(rgba_at(*picture, 10, 100) >> 24, 0u);     // outside it
+    EXPECT_EQ(bitmap_rgba_at(*picture, 0, 0), 0xFF00FF00u);     // the title bar, opaque green
+    EXPECT_EQ(bitmap_rgba_at(*picture, 274, 13), 0xFF00FF00u);  // its last pixel
+    EXPECT_EQ(bitmap_rgba_at(*picture, 10, 14), 0xFFFF0000u);   // main.bmp below it, blue (red in the low byte)
+    EXPECT_EQ(bitmap_rgba_at(*picture, 10, 99) >> 24, 0xFFu);   // inside the region
+    EXPECT_EQ(bitmap_rgba_at(*picture, 10, 100) >> 24, 0u);     // outside it
     const auto doubled = load_skin_task(skin, SkinKind::Classic);
     ASSERT_TRUE(doubled.has_value());
     EXPECT_EQ(doubled->width, 550u);

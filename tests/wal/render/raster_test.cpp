@@ -5,6 +5,7 @@
 #include "wal/render/raster.h"
 
 #include "support/wal/pixel_fixture.h"
+#include "wal/pixel_colours.h"
 #include "wal/render/composites.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +15,15 @@
 namespace tolvex::wal::render {
 namespace {
 
+using testing::BLUE;
+using testing::CLEAR;
 using testing::coordinate_image;
 using testing::drawn_image;
+using testing::GREEN;
 using testing::Pixel;
 using testing::pixel_at;
+using testing::RED;
 using testing::solid_image;
-
-constexpr Pixel CLEAR{0, 0, 0, 0};
-constexpr Pixel RED{255, 0, 0, 255};
-constexpr Pixel GREEN{0, 255, 0, 255};
-constexpr Pixel BLUE{0, 0, 255, 255};
 
 TEST(Raster, BlendingFollowsTheIntegerSourceOverRule) {
     struct Case {

@@ -4,6 +4,7 @@
 #include "wal/render/object_painter.h"
 
 #include "support/wal/view_fixture.h"
+#include "wal/pixel_colours.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,12 @@ namespace tolvex::wal::render {
 namespace {
 
 using engine::WidgetKind;
+using testing::BLUE;
+using testing::CLEAR;
 using testing::Pixel;
 using testing::pixel_at;
+using testing::RED;
 using testing::solid_image;
-
-constexpr Pixel RED{255, 0, 0, 255};
-constexpr Pixel BLUE{0, 0, 255, 255};
-constexpr Pixel CLEAR{0, 0, 0, 0};
 
 class ObjectPainting : public views::ViewFixture {
 protected:

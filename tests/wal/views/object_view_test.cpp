@@ -5,6 +5,7 @@
 #include "support/wal/view_fixture.h"
 #include "wal/engine/core/value_assign.h"
 #include "wal/engine/views/skin_fonts.h"
+#include "wal/pixel_colours.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,11 @@ namespace tolvex::wal::views {
 namespace {
 
 using engine::WidgetKind;
+using testing::CLEAR;
 using testing::Pixel;
 using testing::pixel_at;
+using testing::RED;
 using testing::solid_image;
-
-constexpr Pixel RED{255, 0, 0, 255};
-constexpr Pixel CLEAR{0, 0, 0, 0};
 
 class ObjectViews : public ViewFixture {
 protected:
