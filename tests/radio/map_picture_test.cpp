@@ -120,7 +120,7 @@ TEST(MapPicture, ADragWithinTheMarginMovesTheKeptPicture) {
     };
     const Step steps[] = {{{13, -7}, 2}, {{40, 20}, 2}, {{-30, 40}, 2}, {{0, 0}, 2}, {{64, 0}, 3}, {{90, 30}, 3}};
     for (const Step& step : steps) {
-        SCOPED_TRACE(testing::Message() << step.pan.x() << "," << step.pan.y());
+        SCOPED_TRACE(::testing::Message() << step.pan.x() << "," << step.pan.y());
         *scene.pan = step.pan;
         const QImage moved = through(picture, drawing, step.pan);
         EXPECT_EQ(picture.replays(), step.replays);
@@ -163,8 +163,8 @@ TEST(MapPicture, WhileOnlyTheStationsChangeTheyArePaintedOverTheKeptCountries) {
                           {"s44", "C3", {60, 0}, 4}};
     int replays = 0;
     for (const Step& step : steps) {
-        SCOPED_TRACE(testing::Message() << step.hovered.value_or("-") << " " << step.country.value_or("-") << " "
-                                        << step.pan.x());
+        SCOPED_TRACE(::testing::Message()
+                     << step.hovered.value_or("-") << " " << step.country.value_or("-") << " " << step.pan.x());
         scene.hovered = step.hovered;
         scene.country = step.country;
         *scene.pan = step.pan;

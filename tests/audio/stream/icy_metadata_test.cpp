@@ -34,13 +34,13 @@ const TitleCase TITLE_CASES[] = {
     {"markup_stays_text", "StreamTitle='<b>x</b>';", "<b>x</b>"},
 };
 
-class IcyTitle : public testing::TestWithParam<TitleCase> {};
+class IcyTitle : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(IcyTitle, is_plain_text) {
     EXPECT_EQ(icy_stream_title(GetParam().block), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Media, IcyTitle, testing::ValuesIn(TITLE_CASES),
+INSTANTIATE_TEST_SUITE_P(Media, IcyTitle, ::testing::ValuesIn(TITLE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IcyTitleCaps, keeps_a_title_at_the_cap_and_cuts_one_byte_more) {

@@ -53,7 +53,7 @@ const AddressCase ADDRESS_CASES[] = {
     {"empty", "", ADDRESS_EMPTY_TEXT, false},
 };
 
-class StreamAddress : public testing::TestWithParam<AddressCase> {};
+class StreamAddress : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(StreamAddress, passes_only_http_and_https_with_a_host) {
     const AddressCase& c = GetParam();
@@ -62,7 +62,7 @@ TEST_P(StreamAddress, passes_only_http_and_https_with_a_host) {
     EXPECT_EQ(c.is_accepted ? *checked : checked.error(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Media, StreamAddress, testing::ValuesIn(ADDRESS_CASES),
+INSTANTIATE_TEST_SUITE_P(Media, StreamAddress, ::testing::ValuesIn(ADDRESS_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StreamAddressLength, takes_the_longest_address_and_refuses_one_byte_more) {

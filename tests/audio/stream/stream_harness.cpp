@@ -34,6 +34,10 @@ const StreamFixtures& stream_fixtures() {
     return fixtures;
 }
 
+void StreamPlayerTest::TearDown() {
+    EXPECT_TRUE(stream_threads_end()) << live_stream_threads() << " stream threads outlived the test";
+}
+
 void StreamPlayerTest::collect(StreamPlayer& player) {
     while (!closed_seen) {
         auto event = player.take_event(framework::tasks::Waker());

@@ -36,6 +36,10 @@ class StreamPlayerTest : public ::testing::Test {
 protected:
     static constexpr auto GUARD = std::chrono::seconds(30);
 
+    // Waits until the stream threads of the test's players have ended: a stopped thread ends on its own
+    // after its player is gone, and one still running would be counted by the next test.
+    void TearDown() override;
+
     // Turns the event loop, collecting the player's events, until `done` holds; false at the guard.
     bool run_until(StreamPlayer& player, const std::function<bool()>& done, std::chrono::milliseconds guard = GUARD);
     // Runs until an event of `kind` comes after the one the last wait_for() found; returns it.

@@ -72,6 +72,7 @@ protected:
         ::setenv("SSL_CERT_FILE", test_authority().authority.c_str(), 1);
     }
     void TearDown() override {
+        StreamPlayerTest::TearDown();
         if (m_old_authorities)
             ::setenv("SSL_CERT_FILE", m_old_authorities->c_str(), 1);
         else
