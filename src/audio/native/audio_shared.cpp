@@ -26,7 +26,7 @@ void AudioShared::post_error(std::string text) {
     EngineEvent event;
     event.kind = EngineEvent::Kind::Failed;
     event.error = std::move(text);
-    emit(event);
+    emit_event(event);
 }
 
 std::optional<std::string> AudioShared::error() const {
@@ -34,7 +34,7 @@ std::optional<std::string> AudioShared::error() const {
     return error_text;
 }
 
-void AudioShared::emit(const EngineEvent& event) const {
+void AudioShared::emit_event(const EngineEvent& event) const {
     if (m_sink)
         m_sink(event);
 }

@@ -63,7 +63,7 @@ struct AudioShared {
     bool has_error() const { return has_error_flag.load(std::memory_order_acquire); }
 
     // --- Events: the caller's sink, fixed at creation.
-    void emit(const EngineEvent& event) const;
+    void emit_event(const EngineEvent& event) const;
 
     // --- Sleeping threads wake at once when the engine is stopped.
     // Sleeps up to `duration`; returns false when the stop flag is set.

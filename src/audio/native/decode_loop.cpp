@@ -166,7 +166,7 @@ void decode_loop(const std::string& path, const std::shared_ptr<AudioShared>& sh
     EngineEvent event;
     event.kind = EngineEvent::Kind::Format;
     event.format = format;
-    shared->emit(event);
+    shared->emit_event(event);
     // Pairs with the acquires of the rate in the output thread and in NativeEngine: the ring's room and
     // the format fields come before it (invariant 2).
     shared->source_rate.store(format.sample_rate, std::memory_order_release);

@@ -156,7 +156,7 @@ void open_output_device(const std::shared_ptr<AudioShared>& shared_pointer, cons
     EngineEvent event;
     event.kind = EngineEvent::Kind::Device;
     event.device = device->format;
-    shared.emit(event);
+    shared.emit_event(event);
 
     // 7. Play until stopped, reporting the end once each time it is reached.
     wait_for_prefill(shared, *source_rate);
@@ -170,7 +170,7 @@ void open_output_device(const std::shared_ptr<AudioShared>& shared_pointer, cons
         if (ended && !was_ended) {
             EngineEvent ended_event;
             ended_event.kind = EngineEvent::Kind::Ended;
-            shared.emit(ended_event);
+            shared.emit_event(ended_event);
         }
         was_ended = ended;
         if (!reported_stopped_device && SDL_GetAudioDeviceStatus(device->id) == SDL_AUDIO_STOPPED) {

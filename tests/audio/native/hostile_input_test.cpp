@@ -3,12 +3,7 @@
 // damaged files decode what they can without crashing. These run under the sanitizers as well.
 
 #include "audio/audio_fixtures.h"
-// audio_shared.h declares a member named emit, which Qt (in this executable's other files) defines as
-// an empty macro.
-#pragma push_macro("emit")
-#undef emit
 #include "audio/native/audio_shared.h"
-#pragma pop_macro("emit")
 #include "audio/native/decoder.h"
 #include "audio/native/engine_slot.h"
 #include "audio/native/event_recorder.h"
