@@ -25,7 +25,7 @@ protected:
         set_scale(1);
         load_skin();
         start_sessions();
-        player::play_tracks({song("a"), song("b")}, 0, std::nullopt);
+        player::play_tracks({player_song("a"), player_song("b")}, 0, std::nullopt);
         poll_engine();
         mount_window();
     }

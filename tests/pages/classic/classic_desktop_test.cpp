@@ -3,6 +3,7 @@
 
 #include "framework/desktop/window_registry.h"
 #include "framework/tasks/spawn.h"
+#include "pages/classic/classic_actions.h"
 #include "pages/classic/classic_fixture.h"
 #include "pages/classic/classic_window.h"
 #include "pages/classic/skin_raise.h"

@@ -11,7 +11,6 @@
 #include "wiring/root_wiring.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 
 #include <cstdlib>
@@ -22,16 +21,8 @@ namespace {
 
 using framework::ui::Modifiers;
 
-QMenu* shown_native_menu() {
-    QMenu* menu = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
-            menu = m;
-    return menu;
-}
-
 Track named(const std::string& id, std::string artist, std::optional<std::uint64_t> ms) {
-    Track t = song(id);
+    Track t = player_song(id);
     t.artist = std::move(artist);
     t.duration_ms = ms;
     return t;
@@ -113,7 +104,7 @@ TEST_F(ClassicEditorTest, SlotsFollowTheRowsAndShowNumberArtistTitleAndDuration)
 TEST_F(ClassicEditorTest, TheCurrentRowUsesTheCurrentColourAndSelectedRowsTheSelectionBackground) {
     std::vector<Track> queue;
     for (int i = 0; i < 6; ++i)
-        queue.push_back(song("t" + std::to_string(i)));
+        queue.push_back(player_song("t" + std::to_string(i)));
     mount_editor(0, queue);
     const auto normal = framework::ui::Rgba::from_rgb(0x00FF00);
     const auto current = framework::ui::Rgba::from_rgb(0xFFFFFF);
@@ -150,14 +141,14 @@ TEST_F(ClassicEditorTest, TheWheelMovesWholeRowsWithinTheQueue) {
 
     std::vector<Track> queue;
     for (int i = 0; i < 20; ++i)
-        queue.push_back(song("t" + std::to_string(i)));
+        queue.push_back(player_song("t" + std::to_string(i)));
     mount_editor(0, queue, 2);
     h.wheel(h.rect(row(0)).center(), {.dy = 48, .mode = Mode::Pixels});
     EXPECT_EQ(row_label(0), "3. Artist t2 \u2014 Title t2");
     h.wheel(h.rect(row(0)).center(), {.dy = 100});
     EXPECT_EQ(row_label(0), "17. Artist t16 \u2014 Title t16");
     // Emptying the queue pulls the top row back to 0.
-    player::use_player().queue.set({song("x")});
+    player::use_player().queue.set({player_song("x")});
     h.settle();
     EXPECT_EQ(row_label(0), "1. Artist x \u2014 Title x");
 }
@@ -190,7 +181,7 @@ TEST_F(ClassicEditorTest, PressesSelectByModifiersAroundTheAnchorAndADoublePress
         anchor = next.anchor;
     }
 
-    mount_editor(0, {song("a"), song("b"), song("c")});
+    mount_editor(0, {player_song("a"), player_song("b"), player_song("c")});
     h.press(row(0));
     h.press(row(2), {.click_count = 1, .modifiers = shift});
     EXPECT_EQ(selection_now(), (player::QueueSelection{0, 1, 2}));
@@ -215,7 +206,7 @@ TEST_F(ClassicEditorTest, TheTimeTextSumsTheSelectionAgainstTheQueue) {
 TEST_F(ClassicEditorTest, TheScrollBarMovesTheTopRowOnAPressAndAtThePanEnd) {
     std::vector<Track> queue;
     for (int i = 0; i < 20; ++i)
-        queue.push_back(song("t" + std::to_string(i)));
+        queue.push_back(player_song("t" + std::to_string(i)));
     mount_editor(0, queue);
     const QRectF track = h.rect(find("classic-playlist-scroll"));
     EXPECT_EQ(track, QRectF(260, 116 + 20, 8, 58));
@@ -237,7 +228,7 @@ TEST_F(ClassicEditorTest, TheScrollBarMovesTheTopRowOnAPressAndAtThePanEnd) {
 }
 
 TEST_F(ClassicEditorTest, BarMenusOpenAboveTheirButtonsAndAPressElsewhereOnlyCloses) {
-    mount_editor(0, {song("a"), song("b")});
+    mount_editor(0, {player_song("a"), player_song("b")});
     h.press(find("classic-playlist-menu-1"));
     ASSERT_TRUE(exists("classic-playlist-menu-item-3"));
     for (int i = 0; i < 4; ++i)
@@ -257,7 +248,7 @@ TEST_F(ClassicEditorTest, BarMenusOpenAboveTheirButtonsAndAPressElsewhereOnlyClo
 }
 
 TEST_F(ClassicEditorTest, RemoveItemsEditTheQueueKeepingTheCurrentTrack) {
-    mount_editor(0, {song("A"), song("B"), song("A"), song("C"), song("B")});
+    mount_editor(0, {player_song("A"), player_song("B"), player_song("A"), player_song("C"), player_song("B")});
     start_sessions();
     player::play_index(2);
     poll_engine();
@@ -274,9 +265,9 @@ TEST_F(ClassicEditorTest, RemoveItemsEditTheQueueKeepingTheCurrentTrack) {
 }
 
 TEST_F(ClassicEditorTest, SortClearsTheSelectionAndSortsFromTheNativeMenu) {
-    Track beta = song("1");
+    Track beta = player_song("1");
     beta.title = "Beta";
-    Track alpha = song("2");
+    Track alpha = player_song("2");
     alpha.title = "Alpha";
     mount_editor(0, {beta, alpha});
     h.press(row(0));
@@ -296,7 +287,7 @@ TEST_F(ClassicEditorTest, SortClearsTheSelectionAndSortsFromTheNativeMenu) {
 TEST_F(ClassicEditorTest, SaveListMakesANewPlaylistEachTimeAndLoadListPlaysOne) {
     // The root's answer to the library's question for the queue.
     wiring::fill_root_wiring({.queue_tracks = [] { return player::read_queue_untracked(); }});
-    mount_editor(0, {song("a"), song("b")});
+    mount_editor(0, {player_song("a"), player_song("b")});
     h.press(find("classic-playlist-menu-4"));
     h.press(find("classic-playlist-menu-item-1"));
     h.press(find("classic-playlist-menu-4"));
@@ -307,7 +298,7 @@ TEST_F(ClassicEditorTest, SaveListMakesANewPlaylistEachTimeAndLoadListPlaysOne) 
     EXPECT_NE(playlists[0].id, playlists[1].id);
     EXPECT_EQ(playlists[1].track_ids, (std::vector<std::string>{"a", "b"}));
 
-    player::use_player().queue.set({song("z")});
+    player::use_player().queue.set({player_song("z")});
     h.press(row(0));
     start_sessions();
     const auto items = classic::load_list_items();
@@ -325,7 +316,7 @@ TEST_F(ClassicEditorTest, AnAbsurdFontNameFallsBackToTheDefaultFont) {
     for (auto& e : entries)
         if (e.name == "pledit.txt")
             e.bytes = "[Text]\nNormal=#00FF00\nFont=" + std::string(10'000, 'x') + "\n";
-    mount_editor(0, {song("a")}, 1, coded_classic_skin(entries));
+    mount_editor(0, {player_song("a")}, 1, coded_classic_skin(entries));
     EXPECT_EQ(row_label(0), "1. Artist a \u2014 Title a");
     EXPECT_NE(h.style_of(find("classic-playlist-label-0")).text.family, std::string(10'000, 'x'));
     EXPECT_EQ(classic::usable_font_name(std::string("Tahoma")), std::optional<std::string>("Tahoma"));
@@ -351,7 +342,7 @@ TEST_P(ClassicStackPicture, the_three_windows_stack_at_their_sizes) {
     std::vector<Track> twelve;
     const char* const artists[] = {"Aurora Lane", "The Night Owls", "Kenji Mori", ""};
     for (int i = 0; i < 12; ++i) {
-        Track t = song("s" + std::to_string(i));
+        Track t = player_song("s" + std::to_string(i));
         t.title = "Song number " + std::to_string(i + 1);
         t.artist = artists[i % 4];
         t.duration_ms = 150'000 + std::uint64_t(i) * 9'000;

@@ -13,7 +13,6 @@
 #include "player/store/player_readers.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 
 #include <filesystem>
@@ -174,10 +173,7 @@ TEST_F(ClassicEqTest, ThePresetsMenuChecksOnlyAnExactMatchAndNeverSwitchesTheEqu
 TEST_F(ClassicEqTest, ThePresetsButtonOpensTheNativeMenuAndAChoiceApplies) {
     mount_eq(1);
     h.press(find("classic-eq-presets"));
-    QMenu* menu = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
-            menu = m;
+    QMenu* menu = shown_native_menu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 19);
     EXPECT_TRUE(menu->actions()[3]->isChecked());
@@ -198,7 +194,7 @@ TEST_F(ClassicEqTest, AutoRemembersTheCurveOnEveryWriteAndRestoresItWhenATrackSt
     EXPECT_FALSE(m_memory->get("tolvex.eq.tracks").has_value());
 
     start_sessions();
-    player::play_tracks({song("a"), song("b")}, 0, std::nullopt);
+    player::play_tracks({player_song("a"), player_song("b")}, 0, std::nullopt);
     poll_engine();
     // Switching auto on while a track plays stores its curve at once.
     h.press(find("classic-eq-auto"));
@@ -243,7 +239,7 @@ TEST_F(ClassicEqTest, AnUnreadableCurveMapIsCopiedAsideBeforeTheFirstStoreReplac
     mount_eq(1);
     settings::update_settings([](settings::Settings& s) { s.eq.is_auto = true; });
     start_sessions();
-    player::play_tracks({song("a")}, 0, std::nullopt);
+    player::play_tracks({player_song("a")}, 0, std::nullopt);
     poll_engine();
     h.press(find("classic-eq-mark-+12 dB"));
     ASSERT_TRUE(stored_curves().has_value());

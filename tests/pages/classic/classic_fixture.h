@@ -14,7 +14,10 @@
 #include "skins/support/skin_fixture.h"
 #include "skins/wsz/read_wsz.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QMenu>
+#include <QWidget>
 
 #include <cstdint>
 
@@ -38,6 +41,15 @@ inline SheetPixel decode_sheet_pixel(QColor colour) {
 
 inline std::ostream& operator<<(std::ostream& out, const SheetPixel& p) {
     return out << "sheet " << int(p.sheet) << " at " << p.x << "," << p.y;
+}
+
+// The native menu shown among the top-level widgets (the last one when several are), or none.
+inline QMenu* shown_native_menu() {
+    QMenu* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+            menu = m;
+    return menu;
 }
 
 // The coded skin, read and made into the record the skins store holds.

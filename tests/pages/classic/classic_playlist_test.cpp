@@ -51,7 +51,7 @@ TEST_F(ClassicPlaylistTest, TheGripChangesTheRowsByWholeStepsAtThePanEnd) {
 }
 
 TEST_F(ClassicPlaylistTest, ShadingShowsTheCurrentEntryAndExpandingBuildsTheWindowAgain) {
-    Track t = song("a");
+    Track t = player_song("a");
     t.artist = "A";
     t.title = "B";
     EXPECT_EQ(classic::current_track_title_text(t, 0), "1. A \u2014 B");

@@ -81,7 +81,7 @@ TEST_F(ClassicSliderTest, ThePositionBarExistsWhileATrackIsCurrentAndSeeks) {
     mount_at(1);
     EXPECT_FALSE(exists("classic-seek"));
     start_sessions();
-    player::play_tracks({song("a")}, 0, std::nullopt);
+    player::play_tracks({player_song("a")}, 0, std::nullopt);
     poll_engine();
     ASSERT_TRUE(exists("classic-seek"));
     const QRectF track = h.rect(find("classic-seek"));

@@ -15,7 +15,7 @@ using player::StreamInfo;
 class ClassicTextTest : public ClassicWindowTest {
 protected:
     void current(Track track, std::uint64_t index) {
-        std::vector<Track> queue(index + 1, song("x"));
+        std::vector<Track> queue(index + 1, player_song("x"));
         queue[index] = std::move(track);
         player::use_player().queue.set(queue);
         player::use_player().current.set(index);
@@ -41,7 +41,7 @@ TEST_F(ClassicTextTest, GlyphsAndThePictureOfAText) {
 }
 
 TEST_F(ClassicTextTest, TheMarqueeNamesTheCurrentEntry) {
-    Track t = song("b");
+    Track t = player_song("b");
     t.artist = "A";
     t.title = "B";
     t.duration_ms = 245'000;
@@ -61,7 +61,7 @@ TEST_F(ClassicTextTest, ThirtyCharactersStandStillThirtyOneScrollTwiceLaidOut) {
     set_scale(2);
     load_skin();
     mount_window();
-    Track t = song("c");
+    Track t = player_song("c");
     t.artist.clear();
     t.duration_ms.reset();
     t.title = std::string(30 - 10, 'x');  // "1. " + title + "  ***  " = 30 characters
@@ -89,7 +89,7 @@ TEST_F(ClassicTextTest, UnderReducedMotionALongTextStandsStill) {
     set_scale(1);
     load_skin();
     mount_window();
-    Track t = song("d");
+    Track t = player_song("d");
     t.title = std::string(60, 'x');
     current(t, 0);
     const auto row = find("classic-marquee-row");
@@ -116,7 +116,7 @@ TEST_F(ClassicTextTest, TheShadedWindowShowsTheTimeInTheSkinFont) {
     mount_window();
     const auto box = find("classic-shaded-time");
     EXPECT_EQ(h.rect(box), QRectF(127, 4, 30, 6));
-    player::use_player().queue.set({song("a")});
+    player::use_player().queue.set({player_song("a")});
     player::use_player().current.set(0);
     player::use_player().position_ms.set(61'000);
     player::use_player().status.set(PlaybackStatus::Playing);

@@ -42,7 +42,7 @@ protected:
     }
 
     void start_song(PlaybackStatus status, std::uint64_t position_ms) {
-        player::use_player().queue.set({song("a")});
+        player::use_player().queue.set({player_song("a")});
         player::use_player().current.set(0);
         player::use_player().duration_ms.set(200'000);
         player::use_player().position_ms.set(position_ms);

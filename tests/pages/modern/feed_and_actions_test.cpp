@@ -78,7 +78,7 @@ TEST_F(ModernFeed, a_stopped_player_and_a_playing_native_item_as_scripts_see_the
     EXPECT_FALSE(snapshot.eq_on);
 
     start_sessions();
-    player::play_tracks({song("a")}, 0, std::nullopt);
+    player::play_tracks({player_song("a")}, 0, std::nullopt);
     poll_engine();
     snapshot = fw::reactive::untrack([] { return modern::build_player_snapshot(); });
     EXPECT_EQ(snapshot.title, "Title a");
@@ -96,7 +96,7 @@ TEST_F(ModernFeed, the_feed_raises_script_events_and_the_store_follows) {
                                                       {"onStop", store_code("state", "stopped") + "ret"}})}}));
     EXPECT_FALSE(stored("wal-store-deck.wal").has_value());  // mounting raised nothing
     start_sessions();
-    player::play_tracks({song("a")}, 0, std::nullopt);
+    player::play_tracks({player_song("a")}, 0, std::nullopt);
     poll_engine();
     EXPECT_EQ(stored("wal-store-deck.wal"), R"({"state":"playing"})");
     h.advance(std::chrono::milliseconds(1000));
@@ -194,7 +194,7 @@ TEST_F(ModernActions, repeat_cycles_to_the_wanted_mode_saving_each_step) {
 
 TEST_F(ModernActions, with_auto_on_an_equalizer_change_is_remembered_for_the_track) {
     start_sessions();
-    player::play_tracks({song("a")}, 0, std::nullopt);
+    player::play_tracks({player_song("a")}, 0, std::nullopt);
     poll_engine();
     settings::update_settings([](settings::Settings& s) { s.eq.is_auto = true; });
     modern::run_engine_action(EngineAction::eq_band(0, 127));
@@ -212,7 +212,7 @@ TEST_F(ModernActions, reach_the_player_the_shell_and_the_toasts) {
     EXPECT_EQ(toasts.seen[0].kind, kit::ToastKind::Error);
 
     start_sessions();
-    player::play_tracks({song("a"), song("b")}, 0, std::nullopt);
+    player::play_tracks({player_song("a"), player_song("b")}, 0, std::nullopt);
     poll_engine();
     modern::run_engine_action(EngineAction::plain(Kind::Pause));
     poll_engine();
@@ -261,7 +261,7 @@ TEST_F(ModernTimers, the_visualiser_moves_only_while_playing_and_makes_up_a_pict
     EXPECT_EQ(vis->get_untracked(), modern::VisData{});  // stopped: zeros
 
     start_sessions();
-    player::play_tracks({song("w", "youtube")}, 0, std::nullopt);
+    player::play_tracks({player_song("w", "youtube")}, 0, std::nullopt);
     h.settle();
     std::uint32_t frames = 0;
     fw::reactive::Signal<modern::VisData> web = fw::reactive::create_signal(modern::VisData{});

@@ -20,7 +20,7 @@ fw::ui::Rgba rgba_of(SkinColor c) {
 }
 
 Track artistless(const std::string& id) {
-    Track t = song(id);
+    Track t = player_song(id);
     t.artist.clear();
     return t;
 }
@@ -51,8 +51,8 @@ TEST_F(SkinPlaylist, rows_show_the_queue_numbered_and_highlight_only_the_current
     EXPECT_FALSE(row(0));
     EXPECT_EQ(h.style_of(editor()).background, rgba_of(modern::LIST_BACKGROUND_DEFAULT));
 
-    const Track twice = song("a");
-    set_queue({twice, song("b"), artistless("c"), song("d"), twice}, std::nullopt);
+    const Track twice = player_song("a");
+    set_queue({twice, player_song("b"), artistless("c"), player_song("d"), twice}, std::nullopt);
     const struct {
         std::uint64_t position;
         const char* text;
@@ -71,14 +71,14 @@ TEST_F(SkinPlaylist, rows_show_the_queue_numbered_and_highlight_only_the_current
 
 TEST_F(SkinPlaylist, rows_whose_key_stays_keep_their_element) {
     show_editor();
-    set_queue({song("a"), song("b")}, 0);
+    set_queue({player_song("a"), player_song("b")}, 0);
     const fw::ui::ElementId first = row(0)->id();
     const fw::ui::ElementId second = row(1)->id();
-    set_queue({song("a"), song("b"), song("c")}, 0);
+    set_queue({player_song("a"), player_song("b"), player_song("c")}, 0);
     EXPECT_EQ(row(0)->id(), first);
     EXPECT_EQ(row(1)->id(), second);
     // Another track at a position is another key: a new row.
-    set_queue({song("z"), song("b"), song("c")}, 0);
+    set_queue({player_song("z"), player_song("b"), player_song("c")}, 0);
     EXPECT_NE(row(0)->id(), first);
     EXPECT_EQ(row(1)->id(), second);
     EXPECT_NE(h.dump_text(*row(0)).find("Title z"), std::string::npos);
@@ -87,7 +87,7 @@ TEST_F(SkinPlaylist, rows_whose_key_stays_keep_their_element) {
 TEST_F(SkinPlaylist, a_double_click_plays_its_row_and_a_single_click_does_nothing) {
     start_sessions();
     show_editor();
-    set_queue({song("a"), song("b"), song("c"), song("d"), song("e")}, std::nullopt);
+    set_queue({player_song("a"), player_song("b"), player_song("c"), player_song("d"), player_song("e")}, std::nullopt);
     h.press(*row(4));
     poll_engine();
     EXPECT_EQ(player::read_current_queue_index(), std::nullopt);

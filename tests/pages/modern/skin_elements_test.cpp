@@ -387,7 +387,7 @@ TEST_F(SkinElements, the_visualiser_repaints_from_each_feed_change_and_a_scope_d
 }
 
 TEST_F(SkinElements, a_playlist_holder_shows_the_queue_and_its_rows_take_the_pointer) {
-    player::use_player().queue.set({song("a"), song("b")});
+    player::use_player().queue.set({player_song("a"), player_song("b")});
     show_main(modern_skin("deck.wal", R"(<container id="main"><layout id="l" w="100" h="40">)"
                                       R"(<windowholder id="pe" x="0" y="0" w="100" h="40" hold="@all@"/>)"
                                       R"(</layout></container>)"));

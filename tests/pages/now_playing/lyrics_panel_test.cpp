@@ -21,7 +21,7 @@ namespace fw = framework;
 using namespace std::chrono_literals;
 using lyrics::Lyrics;
 using lyrics::LyricsState;
-using testing::song;
+using testing::player_song;
 
 TEST(LyricsViewKindOf, picks_one_of_seven_views) {
     const struct {
@@ -68,7 +68,7 @@ TEST_F(LyricsTab, shows_the_message_of_each_state) {
 TEST_F(LyricsTab, lights_the_sung_line_and_seeks_on_a_press) {
     lyrics::store_lyrics_state("a",
                                LyricsState::ready(Lyrics{{{0, "one"}, {4'000, "two"}, {8'000, "three"}}, {}, false}));
-    play_songs({song("a")});
+    play_songs({player_song("a")});
     mount_lyrics();
     ASSERT_TRUE(exists(LYRICS_SYNCED_ID));
     EXPECT_EQ(line_opacity(0), 1.0f);
@@ -90,7 +90,7 @@ TEST_F(LyricsTab, lights_the_sung_line_and_seeks_on_a_press) {
 TEST_F(LyricsTab, failed_offers_try_again_and_none_says_so) {
     lyrics::store_lyrics_state("a", LyricsState::failed("LRCLIB (500)"));
     lyrics::store_lyrics_state("b", LyricsState::ready(std::nullopt));
-    play_songs({song("a"), song("b")});
+    play_songs({player_song("a"), player_song("b")});
     mount_lyrics();
     EXPECT_TRUE(exists(LYRICS_RETRY_ID));
     EXPECT_EQ(message(), "Couldn't load the lyrics.");

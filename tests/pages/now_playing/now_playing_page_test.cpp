@@ -25,7 +25,7 @@ namespace {
 
 namespace fw = framework;
 using namespace std::chrono_literals;
-using testing::song;
+using testing::player_song;
 
 class NowPlayingPage : public testing::PlayerBarTest {
 protected:
@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(NowPlayingPage, opens_from_the_bar_and_closes_back_into_it) {
-    play_songs({song("a"), song("b")});
+    play_songs({player_song("a"), player_song("b")});
     mount_window();
     h.press(find(TRACK_BUTTON_ID));
     EXPECT_TRUE(is_open());
@@ -85,7 +85,7 @@ TEST_F(NowPlayingPage, opens_from_the_bar_and_closes_back_into_it) {
 // back button) keeps it open and the same view, and closing it shows the page gone to.
 TEST_F(NowPlayingPage, a_route_change_keeps_the_view_open) {
     shell::init_shell_state();
-    play_songs({song("a")});
+    play_songs({player_song("a")});
     mount_window();
     open();
     h.advance(2000ms);
@@ -101,7 +101,7 @@ TEST_F(NowPlayingPage, a_route_change_keeps_the_view_open) {
 }
 
 TEST_F(NowPlayingPage, a_second_close_removes_the_view_at_once) {
-    play_songs({song("a")});
+    play_songs({player_song("a")});
     mount_window();
     open();
     h.advance(100ms);
@@ -121,7 +121,7 @@ TEST_F(NowPlayingPage, a_second_close_removes_the_view_at_once) {
 
 TEST_F(NowPlayingPage, with_reduced_motion_the_artwork_fades_and_the_bar_artwork_stays) {
     h.set_reduced_motion(true);
-    play_songs({song("a")});
+    play_songs({player_song("a")});
     mount_window();
     open();
     h.advance(500ms);
@@ -134,7 +134,7 @@ TEST_F(NowPlayingPage, with_reduced_motion_the_artwork_fades_and_the_bar_artwork
 }
 
 TEST_F(NowPlayingPage, escape_closes_over_the_queue_list_unless_it_selects) {
-    play_songs({song("a"), song("b")});
+    play_songs({player_song("a"), player_song("b")});
     mount_window();
     open();
     h.advance(1000ms);
@@ -181,7 +181,7 @@ TEST_F(NowPlayingPage, the_flight_is_measured_between_the_two_artworks) {
 }
 
 TEST_F(NowPlayingPage, subtitle_joins_artist_and_album) {
-    Track track = song("a");
+    Track track = player_song("a");
     EXPECT_EQ(now_playing_subtitle(std::nullopt), "");
     EXPECT_EQ(now_playing_subtitle(track), "Artist a \u00B7 Album a");
     track.artist.clear();
@@ -194,7 +194,7 @@ TEST_F(NowPlayingPage, subtitle_joins_artist_and_album) {
 }
 
 TEST_F(NowPlayingPage, the_pulse_settles_within_240_ms_of_a_pause) {
-    play_songs({song("a")});
+    play_songs({player_song("a")});
     mount_window();
     open();
     const auto pulse = find("now-playing-pulse");
@@ -218,7 +218,7 @@ TEST_F(NowPlayingPage, the_chosen_tab_is_kept_and_the_queue_shows_its_empty_text
     EXPECT_TRUE(exists(QUEUE_EMPTY_ID));
     EXPECT_EQ(text_of(find(QUEUE_EMPTY_ID)), "The queue is empty.");
     const auto panel = find(NOW_PLAYING_PANEL_ID);
-    player::enqueue_tracks({song("x")});
+    player::enqueue_tracks({player_song("x")});
     h.settle();
     EXPECT_FALSE(exists(QUEUE_EMPTY_ID));
     EXPECT_EQ(find(NOW_PLAYING_PANEL_ID).id(), panel.id());  // the list came without a new panel

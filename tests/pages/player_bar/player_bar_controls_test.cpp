@@ -21,13 +21,13 @@ namespace tolvex::pages {
 namespace {
 
 namespace fw = framework;
-using testing::song;
+using testing::player_song;
 
 class PlayerBarControls : public testing::PlayerBarTest {
 protected:
     // The bar over three local songs, the first playing.
     void play_in_bar() {
-        play_songs({song("a"), song("b"), song("c")});
+        play_songs({player_song("a"), player_song("b"), player_song("c")});
         mount([] { return player_bar(); });
         ASSERT_EQ(player::read_playback_status(), player::PlaybackStatus::Playing);
     }
@@ -144,7 +144,7 @@ TEST_F(PlayerBarControls, a_drag_past_the_right_end_seeks_to_the_duration) {
 TEST_F(PlayerBarControls, a_press_on_the_seek_slider_of_an_item_without_duration_seeks_nowhere) {
     m_engines->duration_ms = 0;
     play_songs({[] {
-        Track t = song("a");
+        Track t = player_song("a");
         t.duration_ms.reset();
         return t;
     }()});

@@ -85,8 +85,9 @@ public:
     std::uint64_t generation = 0;
 };
 
-// A local track "Title <id>" by "Artist <id>", 200 s long; `source` "radio" makes a station.
-inline Track song(const std::string& id, std::string source = "local") {
+// A local track "Title <id>" by "Artist <id>", 200 s long (the track list's `song` is 185 s); `source` "radio"
+// makes a station.
+inline Track player_song(const std::string& id, std::string source = "local") {
     Track t;
     t.id = id;
     t.source = std::move(source);

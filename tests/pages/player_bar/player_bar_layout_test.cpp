@@ -19,7 +19,7 @@ namespace tolvex::pages {
 namespace {
 
 namespace fw = framework;
-using testing::song;
+using testing::player_song;
 
 struct WidthCase {
     const char* name;
@@ -44,7 +44,7 @@ protected:
 
 TEST_P(PlayerBarWidth, mounts_the_controls_of_its_width_with_its_measures) {
     const WidthCase& c = GetParam();
-    start_player({song("a")}, 0);
+    start_player({player_song("a")}, 0);
     mount([] { return player_bar(); });
     for (const char* id : {SHUFFLE_BUTTON_ID, REPEAT_BUTTON_ID, CLASSIC_SWITCH_ID, OPEN_NOW_PLAYING_BUTTON_ID})
         EXPECT_EQ(exists(id), c.buttons) << id;
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(PlayerBar, PlayerBarWidth, ::testing::ValuesIn(WIDTH_CA
 class PlayerBarView : public testing::PlayerBarTest {};
 
 TEST_F(PlayerBarView, resizing_across_the_thresholds_swaps_controls_and_keeps_the_settings) {
-    start_player({song("a")}, 0);
+    start_player({player_song("a")}, 0);
     settings::update_settings([](settings::Settings& s) { s.shuffle = true; });
     mount([] { return player_bar(); });
     EXPECT_TRUE(exists(SEEK_ROW_ID));
@@ -84,7 +84,7 @@ TEST_F(PlayerBarView, resizing_across_the_thresholds_swaps_controls_and_keeps_th
 
 TEST_F(PlayerBarView, the_progress_line_shows_the_position_over_the_duration) {
     h.window().resize_viewport(QSize(700, 800));
-    start_player({song("a")}, 0);
+    start_player({player_song("a")}, 0);
     player::use_player().position_ms.set(50'000);
     mount([] { return player_bar(); });
     const QRectF bar = h.rect(find(PLAYER_BAR_ID));
@@ -103,7 +103,7 @@ TEST_F(PlayerBarView, an_empty_player_reads_nothing_playing_and_cannot_be_presse
     h.press(find(TRACK_BUTTON_ID));
     EXPECT_FALSE(shell::read_now_playing_open());
     // The expand button and the area open the same view once something is current.
-    player::play_tracks({song("a")}, 0, std::nullopt);
+    player::play_tracks({player_song("a")}, 0, std::nullopt);
     h.settle();
     h.press(find(TRACK_BUTTON_ID));
     EXPECT_TRUE(shell::read_now_playing_open());
@@ -126,7 +126,7 @@ class TrackSubtitle : public testing::PlayerBarTest, public ::testing::WithParam
 
 TEST_P(TrackSubtitle, names_the_artist_or_the_players_message) {
     const SubtitleCase& c = GetParam();
-    Track t = song("a");
+    Track t = player_song("a");
     t.artist = c.artist;
     start_player({t}, c.current ? std::optional<std::uint64_t>(0) : std::nullopt);
     player::use_player().message.set(c.message);
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(PlayerBar, TrackSubtitle, ::testing::ValuesIn(SUBTITLE_
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ArtworkAddress, loads_only_covers_of_the_programs_folder_or_web_addresses_with_a_host) {
-    Track local = song("a");
+    Track local = player_song("a");
     const auto covers = framework::core::data_folder() / "Covers";
     local.artwork = (covers / "a.jpg").string();
     EXPECT_EQ(bar_artwork_address(local), local.artwork);
@@ -157,7 +157,7 @@ TEST(ArtworkAddress, loads_only_covers_of_the_programs_folder_or_web_addresses_w
     EXPECT_EQ(bar_artwork_address(local), std::nullopt);
     local.artwork = "/etc/passwd";
     EXPECT_EQ(bar_artwork_address(local), std::nullopt);
-    Track web = song("w", "youtube");
+    Track web = player_song("w", "youtube");
     web.artwork = "https://i.example/cover.jpg";
     EXPECT_EQ(bar_artwork_address(web), web.artwork);
     for (const char* refused : {"file:///etc/passwd", "https:///nohost", "ftp://x/y", "https://a\n.example/"}) {

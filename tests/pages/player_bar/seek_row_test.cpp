@@ -19,7 +19,7 @@ namespace tolvex::pages {
 namespace {
 
 namespace fw = framework;
-using testing::song;
+using testing::player_song;
 
 struct TimeCase {
     const char* name;
@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(SeekRowView, a_radio_station_shows_the_live_badge_and_no_total_until_a_file_plays) {
-    start_player({song("fm", "radio"), song("a")}, 0);
+    start_player({player_song("fm", "radio"), player_song("a")}, 0);
     store().position_ms.set(75'000);
     mount_row();
     EXPECT_TRUE(exists(LIVE_BADGE_ID));
@@ -94,7 +94,7 @@ TEST_F(SeekRowView, nothing_current_shows_the_slider_the_position_and_an_unknown
 }
 
 TEST_F(SeekRowView, clearing_the_queue_empties_the_total_and_the_progress_though_the_player_keeps_its_own) {
-    start_player({song("a")}, 0);
+    start_player({player_song("a")}, 0);
     store().duration_ms.set(200'000);
     store().position_ms.set(50'000);
     mount([] { return fw::ui::box().child(seek_row()).child(bar_progress_line()); });
@@ -113,7 +113,7 @@ TEST_F(SeekRowView, clearing_the_queue_empties_the_total_and_the_progress_though
 }
 
 TEST_F(SeekRowView, the_slider_follows_the_position_and_a_duration_learnt_late) {
-    start_player({song("a")}, 0);
+    start_player({player_song("a")}, 0);
     store().duration_ms.set(std::nullopt);
     store().position_ms.set(50'000);
     mount_row();
@@ -152,7 +152,7 @@ protected:
 };
 
 TEST_F(LiveBadgePulse, the_dot_breathes_while_the_stream_loads_and_stays_while_it_plays) {
-    start_player({song("fm", "radio")}, 0);
+    start_player({player_song("fm", "radio")}, 0);
     mount_row();
     EXPECT_EQ(dot_opacity_after(std::chrono::milliseconds(0)), 1.0f);
     store().status.set(player::PlaybackStatus::Loading);
@@ -166,7 +166,7 @@ TEST_F(LiveBadgePulse, the_dot_breathes_while_the_stream_loads_and_stays_while_i
 
 TEST_F(LiveBadgePulse, with_reduced_motion_the_dot_never_breathes) {
     h.set_reduced_motion(true);
-    start_player({song("fm", "radio")}, 0);
+    start_player({player_song("fm", "radio")}, 0);
     mount_row();
     store().status.set(player::PlaybackStatus::Loading);
     EXPECT_EQ(dot_opacity_after(std::chrono::milliseconds(450)), 1.0f);

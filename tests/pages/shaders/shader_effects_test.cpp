@@ -120,7 +120,7 @@ TEST(ShaderEffects, every_body_compiles_and_draws_a_varied_finite_picture) {
          {VisualEffect::Aurora, VisualEffect::Warp, VisualEffect::Ribbons, VisualEffect::Horizon}) {
         const QImage image = draw(std::string(shader_body(effect)), QSize(384, 256), uniforms_with(levels, wave));
         ASSERT_FALSE(image.isNull()) << shader_effect_name(effect);
-        // For a person to look at: tests/pages/shaders/<name>.png in the build tree.
+        // For a person to look at: tests/pages/<name>.png in the build tree.
         image.save(QString::fromStdString(std::string(shader_effect_name(effect)) + ".png"));
         int lightest = 0;
         int darkest = 255;
