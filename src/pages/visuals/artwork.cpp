@@ -1,6 +1,7 @@
 #include "pages/visuals/artwork.h"
 
 #include "framework/reactive/owner.h"
+#include "framework/reactive/thread_slot.h"
 #include "player/store/player_readers.h"
 
 #include <cmath>
@@ -23,11 +24,15 @@ std::optional<std::string> current_artwork_url() {
 }
 
 reactive::Signal<std::optional<ArtworkImage>> artwork_image_signal() {
-    // Made in the root so that it outlives the page that asked first; a new runtime makes a new one.
-    thread_local reactive::Signal<std::optional<ArtworkImage>> signal;
-    if (!signal.is_alive())
-        signal = reactive::with_owner(reactive::root_owner(),
-                                      [] { return reactive::create_signal(std::optional<ArtworkImage>()); });
+    // Made in the root so that it outlives the page that asked first. The slot ends with its runtime: a
+    // handle kept past it could name a node of the next runtime, whose rows start afresh.
+    static const reactive::ThreadSlot<reactive::Signal<std::optional<ArtworkImage>>> slot(
+        "the artwork's size is made on first use");
+    if (auto* signal = slot.try_get())
+        return *signal;
+    auto signal = reactive::with_owner(reactive::root_owner(),
+                                       [] { return reactive::create_signal(std::optional<ArtworkImage>()); });
+    slot.set(signal);
     return signal;
 }
 

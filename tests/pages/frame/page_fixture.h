@@ -12,7 +12,6 @@
 #include "framework/desktop/media_command_queue.h"
 #include "framework/desktop/media_controls.h"
 #include "pages/tracks/track_list_fixture.h"
-#include "pages/visuals/artwork.h"
 
 #include <functional>
 #include <string>
@@ -29,11 +28,6 @@ class PageTest : public tracks::testing::TrackListTest {
 protected:
     // The page frame follows the window's width and insets, which the desktop core's environment gives.
     explicit PageTest(fw::testing::HarnessOptions options = {.width = 1200, .height = 800}) : TrackListTest(options) {
-        // The artwork's size signal keeps its handle in a thread_local from one runtime to the next, and a
-        // new runtime numbers its nodes afresh, so an old handle can name a node of this test's. Made here
-        // first, at the same point of every page test, the handle is free in each new runtime and is made
-        // again, the same, before any page reads it.
-        (void)visuals::artwork_image_signal();
         m_backend = std::make_unique<fw::desktop::DesktopServices>(std::make_unique<fw::desktop::FakeDesktopBackend>());
         m_life = std::make_unique<fw::desktop::ApplicationLife>([](int) {});
         auto media = std::make_shared<fw::desktop::FakeMediaControlsBackend>(fw::desktop::media_command_queue());
