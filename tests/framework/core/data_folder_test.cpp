@@ -81,7 +81,7 @@ const PlaceCase PLACE_CASES[] = {
     {"no_home_uses_the_user_database", std::nullopt, std::nullopt, std::nullopt, "@user/.local/share/tolvex", ""},
 };
 
-class DataFolderPlace : public testing::TestWithParam<PlaceCase> {};
+class DataFolderPlace : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(DataFolderPlace, follows_the_environment_and_never_falls_back_to_a_shared_folder) {
     const auto& row = GetParam();
@@ -104,10 +104,10 @@ TEST_P(DataFolderPlace, follows_the_environment_and_never_falls_back_to_a_shared
     EXPECT_FALSE(data_folder().string().starts_with("/tmp")) << data_folder();
 }
 
-INSTANTIATE_TEST_SUITE_P(DataFolder, DataFolderPlace, testing::ValuesIn(PLACE_CASES),
+INSTANTIATE_TEST_SUITE_P(DataFolder, DataFolderPlace, ::testing::ValuesIn(PLACE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class DataFolderSafety : public testing::Test {
+class DataFolderSafety : public ::testing::Test {
 protected:
     // Points TOLVEX_DATA_DIR at `path` for the rest of the test.
     void use(const std::filesystem::path& path) {

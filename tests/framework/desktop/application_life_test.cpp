@@ -36,7 +36,7 @@ const QuitModeCase QUIT_MODE_CASES[] = {
     {"empty", "", std::nullopt},
 };
 
-class QuitModeText : public testing::TestWithParam<QuitModeCase> {};
+class QuitModeText : public ::testing::TestWithParam<QuitModeCase> {};
 
 TEST_P(QuitModeText, reads_only_the_three_configuration_words) {
     const auto& row = GetParam();
@@ -46,7 +46,7 @@ TEST_P(QuitModeText, reads_only_the_three_configuration_words) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ApplicationLife, QuitModeText, testing::ValuesIn(QUIT_MODE_CASES),
+INSTANTIATE_TEST_SUITE_P(ApplicationLife, QuitModeText, ::testing::ValuesIn(QUIT_MODE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuitMode, explicit_keeps_the_program_when_its_last_window_closes) {
@@ -157,13 +157,13 @@ const MessageCase MESSAGE_CASES[] = {
      InstanceMessageState::Malformed},
 };
 
-class InstanceMessageParse : public testing::TestWithParam<MessageCase> {};
+class InstanceMessageParse : public ::testing::TestWithParam<MessageCase> {};
 
 TEST_P(InstanceMessageParse, is_strict_and_capped) {
     EXPECT_EQ(parse_instance_message(GetParam().bytes, 64, 2).state, GetParam().state);
 }
 
-INSTANTIATE_TEST_SUITE_P(ApplicationLife, InstanceMessageParse, testing::ValuesIn(MESSAGE_CASES),
+INSTANTIATE_TEST_SUITE_P(ApplicationLife, InstanceMessageParse, ::testing::ValuesIn(MESSAGE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

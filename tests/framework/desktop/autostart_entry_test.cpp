@@ -23,7 +23,7 @@ LoginItemSpec player_spec() {
     return LoginItemSpec{"app.tolvex.player", "Tolvex", "/opt/Tolvex Player/tolvex", {"--hidden"}};
 }
 
-class AutostartTest : public testing::Test {
+class AutostartTest : public ::testing::Test {
 protected:
     TempFolder config{"tolvex-config"};
     ScopedVariable xdg{"XDG_CONFIG_HOME", config.path().string()};
@@ -82,7 +82,7 @@ const StateCase STATE_CASES[] = {
     {"marker_in_another_group", "[Desktop Entry]\nExec=tolvex\n[Desktop Action x]\nHidden=true\n", true},
 };
 
-class AutostartState : public AutostartTest, public testing::WithParamInterface<StateCase> {};
+class AutostartState : public AutostartTest, public ::testing::WithParamInterface<StateCase> {};
 
 TEST_P(AutostartState, reads_an_entry_kept_but_disabled_as_off) {
     std::filesystem::create_directories(entry_path().parent_path());
@@ -90,10 +90,10 @@ TEST_P(AutostartState, reads_an_entry_kept_but_disabled_as_off) {
     EXPECT_EQ(AutostartEntry(player_spec()).is_enabled(), GetParam().is_enabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Autostart, AutostartState, testing::ValuesIn(STATE_CASES),
+INSTANTIATE_TEST_SUITE_P(Autostart, AutostartState, ::testing::ValuesIn(STATE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class AutostartIdentifier : public AutostartTest, public testing::WithParamInterface<const char*> {};
+class AutostartIdentifier : public AutostartTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(AutostartIdentifier, that_could_leave_the_autostart_folder_is_refused) {
     LoginItemSpec spec = player_spec();
@@ -105,7 +105,7 @@ TEST_P(AutostartIdentifier, that_could_leave_the_autostart_folder_is_refused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Autostart, AutostartIdentifier,
-                         testing::Values("", "../evil", "a/b", ".hidden", "app id", "app..id"));
+                         ::testing::Values("", "../evil", "a/b", ".hidden", "app id", "app..id"));
 
 TEST_F(AutostartTest, control_characters_in_the_arguments_are_refused) {
     LoginItemSpec spec = player_spec();
@@ -132,13 +132,13 @@ const QuoteCase QUOTE_CASES[] = {
     {"empty", "", "\"\""},
 };
 
-class ExecQuoting : public testing::TestWithParam<QuoteCase> {};
+class ExecQuoting : public ::testing::TestWithParam<QuoteCase> {};
 
 TEST_P(ExecQuoting, keeps_each_argument_one_literal_argument) {
     EXPECT_EQ(quote_exec_argument(GetParam().argument), GetParam().quoted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Autostart, ExecQuoting, testing::ValuesIn(QUOTE_CASES),
+INSTANTIATE_TEST_SUITE_P(Autostart, ExecQuoting, ::testing::ValuesIn(QUOTE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AutostartTest, a_backslash_is_written_as_four_in_the_file) {

@@ -19,17 +19,9 @@
 namespace {
 
 using namespace framework::desktop;
+using tolvex::testing::Received;
 using tolvex::testing::spin_until;
 using tolvex::testing::TempFolder;
-
-template <typename T>
-struct Received {
-    std::optional<std::expected<T, DesktopError>> answer;
-    auto callback() {
-        return [this](std::expected<T, DesktopError> value) { answer = std::move(value); };
-    }
-    bool arrived() const { return answer.has_value(); }
-};
 
 class DesktopServicesTest : public tolvex::testing::EngineThreadTest {
 protected:
@@ -67,7 +59,7 @@ protected:
 // -- Opening addresses.
 
 TEST_F(DesktopServicesTest, an_opened_address_is_answered_after_the_call_returns) {
-    Received<void> received;
+    Received<void, DesktopError> received;
     services->open_address("https://example.org/about", received.callback());
     EXPECT_FALSE(received.arrived());
     ASSERT_TRUE(spin_until([&] { return received.arrived(); }));
@@ -109,12 +101,12 @@ const AddressCase ADDRESS_CASES[] = {
     {"spaces_and_breaks", "https://example.org/a b\n", DesktopErrorKind::Invalid},
 };
 
-class OpenAddress : public DesktopServicesTest, public testing::WithParamInterface<AddressCase> {};
+class OpenAddress : public DesktopServicesTest, public ::testing::WithParamInterface<AddressCase> {};
 
 TEST_P(OpenAddress, opens_only_web_addresses_and_local_folders_or_media_files) {
     const auto& row = GetParam();
     const std::string address = row.address.starts_with('@') ? file_address(row.address.substr(1)) : row.address;
-    Received<void> received;
+    Received<void, DesktopError> received;
     services->open_address(address, received.callback());
     ASSERT_TRUE(spin_until([&] { return received.arrived(); }));
     if (!row.error) {
@@ -127,7 +119,7 @@ TEST_P(OpenAddress, opens_only_web_addresses_and_local_folders_or_media_files) {
     EXPECT_TRUE(fake->opened_addresses().empty()) << "a refused address never reaches the desktop";
 }
 
-INSTANTIATE_TEST_SUITE_P(DesktopServices, OpenAddress, testing::ValuesIn(ADDRESS_CASES),
+INSTANTIATE_TEST_SUITE_P(DesktopServices, OpenAddress, ::testing::ValuesIn(ADDRESS_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopServicesTest, a_refused_scheme_says_which_addresses_are_opened) {
@@ -137,9 +129,9 @@ TEST_F(DesktopServicesTest, a_refused_scheme_says_which_addresses_are_opened) {
 }
 
 TEST_F(DesktopServicesTest, a_folder_opens_by_its_file_address_and_a_file_is_not_a_folder) {
-    Received<void> folder_answer;
+    Received<void, DesktopError> folder_answer;
     services->open_folder(folder / "music", folder_answer.callback());
-    Received<void> file_answer;
+    Received<void, DesktopError> file_answer;
     services->open_folder(folder / "song.mp3", file_answer.callback());
     ASSERT_TRUE(spin_until([&] { return folder_answer.arrived() && file_answer.arrived(); }));
     EXPECT_TRUE(folder_answer.answer->has_value());
@@ -150,7 +142,7 @@ TEST_F(DesktopServicesTest, a_folder_opens_by_its_file_address_and_a_file_is_not
 
 TEST_F(DesktopServicesTest, a_desktop_that_cannot_open_the_address_answers_its_error) {
     fake->set_open_address_error(DesktopError{DesktopErrorKind::System, "no browser"});
-    Received<void> received;
+    Received<void, DesktopError> received;
     services->open_address("https://example.org/", received.callback());
     ASSERT_TRUE(spin_until([&] { return received.arrived(); }));
     ASSERT_FALSE(received.answer->has_value());
@@ -160,7 +152,7 @@ TEST_F(DesktopServicesTest, a_desktop_that_cannot_open_the_address_answers_its_e
 // -- Pickers.
 
 TEST_F(DesktopServicesTest, a_filter_extension_that_is_not_letters_and_digits_is_refused_before_any_dialog) {
-    Received<PickResult> received;
+    Received<PickResult, DesktopError> received;
     services->pick(PickRequest{"Add music", PickKind::Files, true, PickFilter{"Audio files", {"mp3", "*;rm"}}},
                    [&](PickAnswer answer) { received.answer = std::move(answer); });
     ASSERT_TRUE(spin_until([&] { return received.arrived(); }));
@@ -170,8 +162,8 @@ TEST_F(DesktopServicesTest, a_filter_extension_that_is_not_letters_and_digits_is
 }
 
 TEST_F(DesktopServicesTest, a_second_picker_while_one_is_open_is_busy) {
-    Received<PickResult> first;
-    Received<PickResult> second;
+    Received<PickResult, DesktopError> first;
+    Received<PickResult, DesktopError> second;
     services->pick(PickRequest{"One", PickKind::Files, false, std::nullopt},
                    [&](PickAnswer answer) { first.answer = std::move(answer); });
     services->pick(PickRequest{"Two", PickKind::Files, false, std::nullopt},
@@ -213,7 +205,7 @@ const PickCase PICK_CASES[] = {
     {"nothing_valid_is_cancelled", PickKind::Files, true, {"missing.mp3", "music"}, PickStatus::Cancelled, {}},
 };
 
-class PickAnswers : public DesktopServicesTest, public testing::WithParamInterface<PickCase> {};
+class PickAnswers : public DesktopServicesTest, public ::testing::WithParamInterface<PickCase> {};
 
 TEST_P(PickAnswers, hold_only_existing_paths_of_the_asked_kind) {
     const auto& row = GetParam();
@@ -221,7 +213,7 @@ TEST_P(PickAnswers, hold_only_existing_paths_of_the_asked_kind) {
     for (const auto& name : row.answered)
         answered.paths.push_back(folder / name);
     fake->script_pick_answer(answered);
-    Received<PickResult> received;
+    Received<PickResult, DesktopError> received;
     services->pick(PickRequest{"Pick", row.kind, row.is_multiple, std::nullopt},
                    [&](PickAnswer answer) { received.answer = std::move(answer); });
     ASSERT_TRUE(spin_until([&] { return received.arrived(); }));
@@ -233,12 +225,12 @@ TEST_P(PickAnswers, hold_only_existing_paths_of_the_asked_kind) {
     EXPECT_EQ(received.answer->value().paths, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(DesktopServices, PickAnswers, testing::ValuesIn(PICK_CASES),
+INSTANTIATE_TEST_SUITE_P(DesktopServices, PickAnswers, ::testing::ValuesIn(PICK_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopServicesTest, a_picker_error_reaches_the_caller) {
     fake->script_pick_answer(std::unexpected(DesktopError{DesktopErrorKind::System, "portal failed"}));
-    Received<PickResult> received;
+    Received<PickResult, DesktopError> received;
     services->pick(PickRequest{}, [&](PickAnswer answer) { received.answer = std::move(answer); });
     ASSERT_TRUE(spin_until([&] { return received.arrived(); }));
     ASSERT_FALSE(received.answer->has_value());
@@ -258,16 +250,16 @@ TEST_F(DesktopServicesTest, clipboard_text_round_trips_and_a_refusal_is_an_error
 }
 
 TEST_F(DesktopServicesTest, login_item_changes_and_failures_are_answered) {
-    Received<void> set_on;
+    Received<void, DesktopError> set_on;
     services->set_login_item(true, set_on.callback());
-    Received<bool> state;
+    Received<bool, DesktopError> state;
     services->query_login_item(state.callback());
     ASSERT_TRUE(spin_until([&] { return set_on.arrived() && state.arrived(); }));
     EXPECT_TRUE(set_on.answer->has_value());
     EXPECT_EQ(state.answer->value(), true);
 
     fake->set_login_item_error(DesktopError{DesktopErrorKind::NotGranted, "denied"});
-    Received<void> set_off;
+    Received<void, DesktopError> set_off;
     services->set_login_item(false, set_off.callback());
     ASSERT_TRUE(spin_until([&] { return set_off.arrived(); }));
     ASSERT_FALSE(set_off.answer->has_value());
@@ -277,11 +269,11 @@ TEST_F(DesktopServicesTest, login_item_changes_and_failures_are_answered) {
 
 TEST_F(DesktopServicesTest, a_service_the_backend_lacks_is_unavailable_without_asking_it) {
     fake->set_capabilities(DesktopCapabilities{});
-    Received<void> opened;
+    Received<void, DesktopError> opened;
     services->open_address("https://example.org/", opened.callback());
-    Received<bool> state;
+    Received<bool, DesktopError> state;
     services->query_login_item(state.callback());
-    Received<PickResult> picked;
+    Received<PickResult, DesktopError> picked;
     services->pick(PickRequest{}, [&](PickAnswer answer) { picked.answer = std::move(answer); });
     ASSERT_TRUE(spin_until([&] { return opened.arrived() && state.arrived() && picked.arrived(); }));
     EXPECT_EQ(opened.answer->error().kind, DesktopErrorKind::Unavailable);

@@ -34,13 +34,13 @@ const LocaleCase LOCALE_CASES[] = {
     {"too_long", std::string(40, 'a'), std::nullopt},
 };
 
-class LocaleName : public testing::TestWithParam<LocaleCase> {};
+class LocaleName : public ::testing::TestWithParam<LocaleCase> {};
 
 TEST_P(LocaleName, becomes_a_language_tag_or_nothing) {
     EXPECT_EQ(language_tag_from_locale_name(GetParam().text), GetParam().tag);
 }
 
-INSTANTIATE_TEST_SUITE_P(Environment, LocaleName, testing::ValuesIn(LOCALE_CASES),
+INSTANTIATE_TEST_SUITE_P(Environment, LocaleName, ::testing::ValuesIn(LOCALE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Environment, the_locale_follows_gettexts_order_and_c_means_unset) {
@@ -92,7 +92,7 @@ const DropCase DROP_CASES[] = {
     {"not_an_address", "song.mp3", std::nullopt},
 };
 
-class DroppedAddress : public testing::TestWithParam<DropCase> {};
+class DroppedAddress : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(DroppedAddress, gives_a_local_absolute_path_or_nothing) {
     const auto path = path_from_file_address(GetParam().address);
@@ -104,7 +104,7 @@ TEST_P(DroppedAddress, gives_a_local_absolute_path_or_nothing) {
     EXPECT_EQ(path->string(), *GetParam().path);
 }
 
-INSTANTIATE_TEST_SUITE_P(DroppedFiles, DroppedAddress, testing::ValuesIn(DROP_CASES),
+INSTANTIATE_TEST_SUITE_P(DroppedFiles, DroppedAddress, ::testing::ValuesIn(DROP_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DroppedFiles, a_drop_keeps_its_local_paths_once_in_order) {

@@ -135,7 +135,7 @@ const ArtCase ART_CASES[] = {
     {"remote_file_share", "file://server/a.jpg", ""},
 };
 
-class MediaArt : public MediaControlsTest, public testing::WithParamInterface<ArtCase> {};
+class MediaArt : public MediaControlsTest, public ::testing::WithParamInterface<ArtCase> {};
 
 TEST_P(MediaArt, only_web_and_local_covers_are_handed_on) {
     NowPlaying record = track();
@@ -144,7 +144,7 @@ TEST_P(MediaArt, only_web_and_local_covers_are_handed_on) {
     EXPECT_EQ(fake->published().back().state.now_playing.art_url, GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(MediaControls, MediaArt, testing::ValuesIn(ART_CASES),
+INSTANTIATE_TEST_SUITE_P(MediaControls, MediaArt, ::testing::ValuesIn(ART_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MediaControlsTest, volume_changes_are_handed_over_once_and_clamped) {

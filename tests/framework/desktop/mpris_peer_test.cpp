@@ -174,7 +174,7 @@ const CommandCase COMMAND_CASES[] = {
     {"volume", {"volume", "0.3"}, MediaCommandKind::SetVolume, 0.3},
 };
 
-class MprisCommand : public MprisPeer, public testing::WithParamInterface<CommandCase> {};
+class MprisCommand : public MprisPeer, public ::testing::WithParamInterface<CommandCase> {};
 
 TEST_P(MprisCommand, reaches_the_program_as_the_right_media_command) {
     controls->publish(record(), 42'000);
@@ -187,7 +187,7 @@ TEST_P(MprisCommand, reaches_the_program_as_the_right_media_command) {
     EXPECT_NEAR(received[0].value, GetParam().value, 1e-5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mpris, MprisCommand, testing::ValuesIn(COMMAND_CASES),
+INSTANTIATE_TEST_SUITE_P(Mpris, MprisCommand, ::testing::ValuesIn(COMMAND_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MprisPeer, a_position_for_a_stale_track_is_ignored) {

@@ -26,16 +26,16 @@ using tolvex::testing::spin_until;
 using tolvex::testing::TempFolder;
 using tolvex::testing::wait_for_line;
 
-const QString HELPER = QStringLiteral(DESKTOP_TEST_HELPER);
+const QString DESKTOP_HELPER = QStringLiteral(DESKTOP_TEST_HELPER);
 
 TEST(SingleInstance, a_second_launch_reaches_the_first_and_exits_with_zero) {
     TempFolder data("tolvex-instance");
     const QString folder = QString::fromStdString(data.path().string());
     QProcess first;
-    first.start(HELPER, {"single-instance", folder});
+    first.start(DESKTOP_HELPER, {"single-instance", folder});
     ASSERT_EQ(wait_for_line(first, "first"), "first");
 
-    const auto second = run_process(HELPER, {"single-instance", folder, "--play", "two words"},
+    const auto second = run_process(DESKTOP_HELPER, {"single-instance", folder, "--play", "two words"},
                                     QProcessEnvironment::systemEnvironment());
     ASSERT_TRUE(second.has_finished);
     EXPECT_EQ(second.exit_status, QProcess::NormalExit);
@@ -51,13 +51,13 @@ TEST(SingleInstance, a_lock_left_by_a_killed_instance_does_not_block_the_next_la
     TempFolder data("tolvex-instance");
     const QString folder = QString::fromStdString(data.path().string());
     QProcess crashed;
-    crashed.start(HELPER, {"single-instance", folder});
+    crashed.start(DESKTOP_HELPER, {"single-instance", folder});
     ASSERT_EQ(wait_for_line(crashed, "first"), "first");
     crashed.kill();
     crashed.waitForFinished(5000);
 
     QProcess next;
-    next.start(HELPER, {"single-instance", folder});
+    next.start(DESKTOP_HELPER, {"single-instance", folder});
     EXPECT_EQ(wait_for_line(next, "first"), "first");
     next.kill();
     next.waitForFinished(5000);
@@ -76,7 +76,7 @@ const LongPathCase LONG_PATH_CASES[] = {
     {"with_a_private_runtime_folder", RuntimeFolder::Private},
 };
 
-class LongDataFolder : public testing::TestWithParam<LongPathCase> {};
+class LongDataFolder : public ::testing::TestWithParam<LongPathCase> {};
 
 TEST_P(LongDataFolder, still_gets_one_instance_when_the_shared_names_are_taken) {
     TempFolder root("tolvex-instance");
@@ -101,10 +101,10 @@ TEST_P(LongDataFolder, still_gets_one_instance_when_the_shared_names_are_taken) 
     const QString folder = QString::fromStdString(data.string());
     QProcess first;
     first.setProcessEnvironment(environment);
-    first.start(HELPER, {"single-instance", folder});
+    first.start(DESKTOP_HELPER, {"single-instance", folder});
     ASSERT_EQ(wait_for_line(first, "first"), "first");
 
-    const auto second = run_process(HELPER, {"single-instance", folder, "--next"}, environment);
+    const auto second = run_process(DESKTOP_HELPER, {"single-instance", folder, "--next"}, environment);
     ASSERT_TRUE(second.has_finished);
     EXPECT_EQ(second.exit_code, 0);
     EXPECT_EQ(second.out, "forwarded\n");
@@ -126,16 +126,16 @@ TEST_P(LongDataFolder, still_gets_one_instance_when_the_shared_names_are_taken) 
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
-INSTANTIATE_TEST_SUITE_P(SingleInstance, LongDataFolder, testing::ValuesIn(LONG_PATH_CASES),
+INSTANTIATE_TEST_SUITE_P(SingleInstance, LongDataFolder, ::testing::ValuesIn(LONG_PATH_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class QuitSignal : public testing::TestWithParam<int> {};
+class QuitSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(QuitSignal, runs_the_quit_hooks_and_exits_cleanly) {
     TempFolder folder("tolvex-quit");
     const auto record = folder / "quit.txt";
     QProcess program;
-    program.start(HELPER, {"quit-hooks", QString::fromStdString(record.string())});
+    program.start(DESKTOP_HELPER, {"quit-hooks", QString::fromStdString(record.string())});
     ASSERT_EQ(wait_for_line(program, "ready"), "ready");
 
     ::kill(static_cast<pid_t>(program.processId()), GetParam());
@@ -145,7 +145,7 @@ TEST_P(QuitSignal, runs_the_quit_hooks_and_exits_cleanly) {
     EXPECT_EQ(read_file(record), "quit event\nthreads joined\nstorage flushed\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(ApplicationLife, QuitSignal, testing::Values(SIGTERM, SIGINT), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(ApplicationLife, QuitSignal, ::testing::Values(SIGTERM, SIGINT), [](const auto& info) {
     return info.param == SIGTERM ? std::string("sigterm") : std::string("sigint");
 });
 

@@ -59,14 +59,14 @@ const EnvironmentCase ENVIRONMENT_CASES[] = {
     {"a_long_tag_is_cut_to_15_bytes", nullptr, nullptr, "sr_Latn_RS_variant1", "sr-Latn-RS-vari"},
 };
 
-class InterfaceLocale : public testing::TestWithParam<EnvironmentCase> {};
+class InterfaceLocale : public ::testing::TestWithParam<EnvironmentCase> {};
 
 TEST_P(InterfaceLocale, comes_from_the_environment) {
     LocaleEnvironment environment(GetParam().lc_all, GetParam().lc_messages, GetParam().lang);
     EXPECT_EQ(interface_locale(), GetParam().locale);
 }
 
-INSTANTIATE_TEST_SUITE_P(I18n, InterfaceLocale, testing::ValuesIn(ENVIRONMENT_CASES),
+INSTANTIATE_TEST_SUITE_P(I18n, InterfaceLocale, ::testing::ValuesIn(ENVIRONMENT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BoundedLocale, cuts_to_15_bytes_and_refuses_a_cut_through_a_character) {

@@ -23,14 +23,14 @@ const FillCase FILL_CASES[] = {
     {"nested_brace_uses_the_inner_name", "%{%{day}}", "%{1}"},
 };
 
-class FillPlaceholders : public testing::TestWithParam<FillCase> {};
+class FillPlaceholders : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(FillPlaceholders, fills_known_names_and_keeps_the_rest) {
     const std::vector<Arg> args{{"query", "rock & roll"}, {"day", "1"}, {"month", "May"}, {"year", "2024"}};
     EXPECT_EQ(fill_placeholders(GetParam().text, args), GetParam().filled);
 }
 
-INSTANTIATE_TEST_SUITE_P(I18n, FillPlaceholders, testing::ValuesIn(FILL_CASES),
+INSTANTIATE_TEST_SUITE_P(I18n, FillPlaceholders, ::testing::ValuesIn(FILL_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,7 +17,7 @@
 namespace framework::i18n {
 namespace {
 
-class LanguageSignal : public testing::Test {
+class LanguageSignal : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_for_tests();

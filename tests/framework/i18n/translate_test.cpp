@@ -17,7 +17,7 @@ constexpr std::string_view TABLES = R"({
   "zh": {"player.failed": "播放失败：%{reason}"}
 })";
 
-class Translate : public testing::Test {
+class Translate : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_for_tests();
@@ -42,14 +42,14 @@ const LookupCase LOOKUP_CASES[] = {
     {"an_empty_tag_gets_english", "", "Playback failed: x"},
 };
 
-class TranslateLookup : public Translate, public testing::WithParamInterface<LookupCase> {};
+class TranslateLookup : public Translate, public ::testing::WithParamInterface<LookupCase> {};
 
 TEST_P(TranslateLookup, falls_back_by_tag) {
     set_language(GetParam().tag);
     EXPECT_EQ(tr("player.failed", {{"reason", "x"}}), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(I18n, TranslateLookup, testing::ValuesIn(LOOKUP_CASES),
+INSTANTIATE_TEST_SUITE_P(I18n, TranslateLookup, ::testing::ValuesIn(LOOKUP_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Translate, a_key_missing_in_the_language_comes_from_english) {

@@ -41,13 +41,13 @@ const F32Case F32_CASES[] = {
     {"a_text_that_would_round_twice_takes_one_more_digit", std::bit_cast<float>(0x15ae43fdu), "7.0385307e-26"},
 };
 
-class F32Text : public testing::TestWithParam<F32Case> {};
+class F32Text : public ::testing::TestWithParam<F32Case> {};
 
 TEST_P(F32Text, is_the_shortest_text_of_the_32_bit_value) {
     EXPECT_EQ(f32_text(GetParam().value), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Json, F32Text, testing::ValuesIn(F32_CASES),
+INSTANTIATE_TEST_SUITE_P(Json, F32Text, ::testing::ValuesIn(F32_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct F64Case {
@@ -67,13 +67,13 @@ const F64Case F64_CASES[] = {
     {"float_widened_keeps_its_digits", static_cast<double>(0.8f), "0.800000011920929"},
 };
 
-class F64Text : public testing::TestWithParam<F64Case> {};
+class F64Text : public ::testing::TestWithParam<F64Case> {};
 
 TEST_P(F64Text, is_the_shortest_text_of_the_64_bit_value) {
     EXPECT_EQ(f64_text(GetParam().value), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Json, F64Text, testing::ValuesIn(F64_CASES),
+INSTANTIATE_TEST_SUITE_P(Json, F64Text, ::testing::ValuesIn(F64_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FloatText, has_no_text_for_nan_or_infinity) {

@@ -60,7 +60,7 @@ const TrailingCase TRAILING_CASES[] = {
     {"a_form_feed_is_not_whitespace", "[]\f", false},
 };
 
-class StrictParseTrailing : public testing::TestWithParam<TrailingCase> {};
+class StrictParseTrailing : public ::testing::TestWithParam<TrailingCase> {};
 
 TEST_P(StrictParseTrailing, accepts_only_whitespace_after_the_value) {
     auto value = parse_strict(GetParam().text);
@@ -70,7 +70,7 @@ TEST_P(StrictParseTrailing, accepts_only_whitespace_after_the_value) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Json, StrictParseTrailing, testing::ValuesIn(TRAILING_CASES),
+INSTANTIATE_TEST_SUITE_P(Json, StrictParseTrailing, ::testing::ValuesIn(TRAILING_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StrictParse, trailing_garbage_reports_where_it_stands) {

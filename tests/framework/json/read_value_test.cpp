@@ -133,13 +133,13 @@ const ErrorCase ERROR_CASES[] = {
      "`one`"},
 };
 
-class ReadRecordErrors : public testing::TestWithParam<ErrorCase> {};
+class ReadRecordErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ReadRecordErrors, give_the_fixed_error_text) {
     EXPECT_EQ(error_of(GetParam().text), GetParam().error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Json, ReadRecordErrors, testing::ValuesIn(ERROR_CASES),
+INSTANTIATE_TEST_SUITE_P(Json, ReadRecordErrors, ::testing::ValuesIn(ERROR_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadRecord, a_long_string_in_an_error_is_cut) {
@@ -180,7 +180,7 @@ const ArrayFormCase ARRAY_FORM_CASES[] = {
     {"a_wrong_value_is_an_error", "[false,\"x\"]", "invalid type: string \"x\", expected f32"},
 };
 
-class ReadArrayForm : public testing::TestWithParam<ArrayFormCase> {};
+class ReadArrayForm : public ::testing::TestWithParam<ArrayFormCase> {};
 
 TEST_P(ReadArrayForm, reads_fields_in_declaration_order) {
     auto eq = read_strict<sample::Eq>(GetParam().text);
@@ -194,7 +194,7 @@ TEST_P(ReadArrayForm, reads_fields_in_declaration_order) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Json, ReadArrayForm, testing::ValuesIn(ARRAY_FORM_CASES),
+INSTANTIATE_TEST_SUITE_P(Json, ReadArrayForm, ::testing::ValuesIn(ARRAY_FORM_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadArrayForm, a_required_field_past_the_end_is_a_length_error) {
@@ -226,14 +226,14 @@ const IntegerCase U64_CASES[] = {
     {"null", "null", false},
 };
 
-class ReadU64 : public testing::TestWithParam<IntegerCase> {};
+class ReadU64 : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(ReadU64, takes_only_whole_numbers_in_range) {
     auto value = read_strict<std::uint64_t>(GetParam().text);
     EXPECT_EQ(value.has_value(), GetParam().readable);
 }
 
-INSTANTIATE_TEST_SUITE_P(Json, ReadU64, testing::ValuesIn(U64_CASES),
+INSTANTIATE_TEST_SUITE_P(Json, ReadU64, ::testing::ValuesIn(U64_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadInteger, u64_max_is_exact) {

@@ -88,7 +88,7 @@ const ReadCase READ_CASES[] = {
     {"flag_of_the_wrong_type", R"({"id":"a","hidden":1})", "invalid type: integer `1`, expected a boolean"},
 };
 
-class RecordFieldsRead : public testing::TestWithParam<ReadCase> {};
+class RecordFieldsRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(RecordFieldsRead, keeps_the_rules_and_the_error_texts_of_fields) {
     const auto read = read_strict<Entry>(GetParam().text);
@@ -98,7 +98,7 @@ TEST_P(RecordFieldsRead, keeps_the_rules_and_the_error_texts_of_fields) {
         EXPECT_EQ(read ? std::string("(read)") : read.error().text, GetParam().error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Json, RecordFieldsRead, testing::ValuesIn(READ_CASES),
+INSTANTIATE_TEST_SUITE_P(Json, RecordFieldsRead, ::testing::ValuesIn(READ_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -105,7 +105,7 @@ const EscapeCase ESCAPE_CASES[] = {
     {"overlong_slash_is_invalid", "\xc0\xaf", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
 };
 
-class WriterEscapes : public testing::TestWithParam<EscapeCase> {};
+class WriterEscapes : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(WriterEscapes, texts_carry_only_the_escapes_json_requires) {
     EXPECT_EQ(quoted(GetParam().text), GetParam().json);
@@ -113,7 +113,7 @@ TEST_P(WriterEscapes, texts_carry_only_the_escapes_json_requires) {
     EXPECT_TRUE(read_strict<std::string>(GetParam().json).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Json, WriterEscapes, testing::ValuesIn(ESCAPE_CASES),
+INSTANTIATE_TEST_SUITE_P(Json, WriterEscapes, ::testing::ValuesIn(ESCAPE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Writer, keys_are_escaped_like_texts) {

@@ -27,14 +27,14 @@ constexpr FilterCase FILTER_CASES[] = {
     {"spaces_around_items_are_ignored", " info , x = trace ", Level::Trace, "x", true},
 };
 
-class LogFilterCases : public testing::TestWithParam<FilterCase> {};
+class LogFilterCases : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(LogFilterCases, decides_by_level_and_target) {
     const auto& c = GetParam();
     EXPECT_EQ(LogFilter::parse(c.filter).allows(c.level, c.target), c.allowed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Log, LogFilterCases, testing::ValuesIn(FILTER_CASES),
+INSTANTIATE_TEST_SUITE_P(Log, LogFilterCases, ::testing::ValuesIn(FILTER_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -69,7 +69,7 @@ const EscapeCase ESCAPE_CASES[] = {
     {"four_byte_characters", "\U0001f3b5", "\U0001f3b5"},
 };
 
-class LogEscapes : public testing::TestWithParam<EscapeCase> {};
+class LogEscapes : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(LogEscapes, file_lines_show_outside_text_without_hidden_controls) {
     tolvex::testing::ScopedDataFolder folder;
@@ -80,7 +80,7 @@ TEST_P(LogEscapes, file_lines_show_outside_text_without_hidden_controls) {
     EXPECT_NE(text.find("INFO test::escape: " + GetParam().written + "\n"), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Log, LogEscapes, testing::ValuesIn(ESCAPE_CASES),
+INSTANTIATE_TEST_SUITE_P(Log, LogEscapes, ::testing::ValuesIn(ESCAPE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The log file of a folder someone else could write to: a link under its name must not carry log lines

@@ -75,7 +75,7 @@ const SizeCase SIZE_CASES[] = {
     {"chunked_body_past_the_cap", 200 * 1024, true, true},
 };
 
-class HttpBodyCap : public HttpClientPeer, public testing::WithParamInterface<SizeCase> {};
+class HttpBodyCap : public HttpClientPeer, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(HttpBodyCap, refuses_a_body_past_the_cap) {
     const auto& row = GetParam();
@@ -94,7 +94,7 @@ TEST_P(HttpBodyCap, refuses_a_body_past_the_cap) {
     EXPECT_EQ(answer->error().message, "response too large: more than 65536 bytes");
 }
 
-INSTANTIATE_TEST_SUITE_P(HttpClient, HttpBodyCap, testing::ValuesIn(SIZE_CASES),
+INSTANTIATE_TEST_SUITE_P(HttpClient, HttpBodyCap, ::testing::ValuesIn(SIZE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpClientPeer, method_ordered_headers_and_body_reach_the_server) {
@@ -227,7 +227,7 @@ const BodyRedirectCase BODY_REDIRECT_CASES[] = {
     {"found_302_to_another_origin_becomes_a_get_without_body", 302, false, std::nullopt, "GET", ""},
 };
 
-class HttpBodyRedirects : public HttpClientPeer, public testing::WithParamInterface<BodyRedirectCase> {};
+class HttpBodyRedirects : public HttpClientPeer, public ::testing::WithParamInterface<BodyRedirectCase> {};
 
 TEST_P(HttpBodyRedirects, never_send_a_body_to_another_origin) {
     const auto& row = GetParam();
@@ -258,7 +258,7 @@ TEST_P(HttpBodyRedirects, never_send_a_body_to_another_origin) {
     EXPECT_EQ(has_content_type, !row.body.empty()) << "the body's type goes with the body";
 }
 
-INSTANTIATE_TEST_SUITE_P(HttpClient, HttpBodyRedirects, testing::ValuesIn(BODY_REDIRECT_CASES),
+INSTANTIATE_TEST_SUITE_P(HttpClient, HttpBodyRedirects, ::testing::ValuesIn(BODY_REDIRECT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpClientPeer, a_caller_can_refuse_redirects_to_another_origin) {
@@ -323,7 +323,7 @@ const BrokenCase BROKEN_CASES[] = {
     {"a_body_that_is_not_gzip", ScriptedAnswer{200, {{"Content-Encoding", "gzip"}}, "not gzip at all"}, ""},
 };
 
-class HttpBrokenTransfers : public HttpClientPeer, public testing::WithParamInterface<BrokenCase> {};
+class HttpBrokenTransfers : public HttpClientPeer, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(HttpBrokenTransfers, are_transport_errors_not_answers) {
     const auto& row = GetParam();
@@ -341,7 +341,7 @@ TEST_P(HttpBrokenTransfers, are_transport_errors_not_answers) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(HttpClient, HttpBrokenTransfers, testing::ValuesIn(BROKEN_CASES),
+INSTANTIATE_TEST_SUITE_P(HttpClient, HttpBrokenTransfers, ::testing::ValuesIn(BROKEN_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpClientPeer, nothing_listening_is_a_transport_error) {

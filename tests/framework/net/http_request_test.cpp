@@ -59,7 +59,7 @@ const RequestCase REQUEST_CASES[] = {
     {"zero_time_out", with_timeout(0), HttpErrorKind::InvalidRequest},
 };
 
-class HttpRequestCheck : public testing::TestWithParam<RequestCase> {};
+class HttpRequestCheck : public ::testing::TestWithParam<RequestCase> {};
 
 TEST_P(HttpRequestCheck, accepts_only_well_formed_web_requests) {
     const auto checked = check_http_request(GetParam().request);
@@ -71,7 +71,7 @@ TEST_P(HttpRequestCheck, accepts_only_well_formed_web_requests) {
     EXPECT_EQ(checked.error().kind, *GetParam().error);
 }
 
-INSTANTIATE_TEST_SUITE_P(HttpClient, HttpRequestCheck, testing::ValuesIn(REQUEST_CASES),
+INSTANTIATE_TEST_SUITE_P(HttpClient, HttpRequestCheck, ::testing::ValuesIn(REQUEST_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class HttpClientTest : public tolvex::testing::EngineThreadTest {};

@@ -44,7 +44,7 @@ constexpr DoubleWrite DOUBLE_WRITES[] = {
     {"nan_replacing_a_number_notifies", 1.0, NaN, true},
 };
 
-class SignalDoubleWrite : public testing::TestWithParam<DoubleWrite> {};
+class SignalDoubleWrite : public ::testing::TestWithParam<DoubleWrite> {};
 
 TEST_P(SignalDoubleWrite, wakes_readers_only_when_the_value_changed_by_its_equality) {
     Runtime runtime;
@@ -56,7 +56,7 @@ TEST_P(SignalDoubleWrite, wakes_readers_only_when_the_value_changed_by_its_equal
     EXPECT_EQ(*runs, row.notifies ? 2 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signal, SignalDoubleWrite, testing::ValuesIn(DOUBLE_WRITES),
+INSTANTIATE_TEST_SUITE_P(Signal, SignalDoubleWrite, ::testing::ValuesIn(DOUBLE_WRITES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Signal, policies_decide_what_counts_as_a_change) {

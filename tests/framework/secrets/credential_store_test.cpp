@@ -15,18 +15,10 @@
 namespace {
 
 using namespace framework::secrets;
+using tolvex::testing::Received;
 using tolvex::testing::spin_until;
 
 constexpr const char* SERVICE = "app.tolvex.player";
-
-template <typename T>
-struct Received {
-    std::optional<std::expected<T, SecretError>> answer;
-    auto callback() {
-        return [this](std::expected<T, SecretError> value) { answer = std::move(value); };
-    }
-    bool arrived() const { return answer.has_value(); }
-};
 
 class CredentialStoreTest : public tolvex::testing::EngineThreadTest {
 protected:
@@ -35,10 +27,10 @@ protected:
 };
 
 TEST_F(CredentialStoreTest, set_get_and_remove_round_trip_in_the_order_asked) {
-    Received<void> stored;
-    Received<std::optional<std::string>> read;
-    Received<void> removed;
-    Received<std::optional<std::string>> read_again;
+    Received<void, SecretError> stored;
+    Received<std::optional<std::string>, SecretError> read;
+    Received<void, SecretError> removed;
+    Received<std::optional<std::string>, SecretError> read_again;
     store->set("spotify.oauth", "token-123", stored.callback());
     store->get("spotify.oauth", read.callback());
     store->remove("spotify.oauth", removed.callback());
@@ -53,10 +45,10 @@ TEST_F(CredentialStoreTest, set_get_and_remove_round_trip_in_the_order_asked) {
     EXPECT_EQ(fake->calls().front(), (FakeSecretBackend::Call{"set", SecretKey{SERVICE, "spotify.oauth"}}));
 }
 
-class BadName : public CredentialStoreTest, public testing::WithParamInterface<std::string> {};
+class BadName : public CredentialStoreTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(BadName, is_refused_before_the_store_is_asked) {
-    Received<void> stored;
+    Received<void, SecretError> stored;
     store->set(GetParam(), "secret", stored.callback());
     ASSERT_TRUE(spin_until([&] { return stored.arrived(); }));
     ASSERT_FALSE(stored.answer->has_value());
@@ -65,11 +57,11 @@ TEST_P(BadName, is_refused_before_the_store_is_asked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CredentialStore, BadName,
-                         testing::Values(std::string(), std::string("line\nbreak"), std::string(257, 'n')));
+                         ::testing::Values(std::string(), std::string("line\nbreak"), std::string(257, 'n')));
 
 TEST_F(CredentialStoreTest, a_secret_past_the_cap_is_refused_and_one_at_the_cap_is_stored) {
-    Received<void> at_cap;
-    Received<void> past_cap;
+    Received<void, SecretError> at_cap;
+    Received<void, SecretError> past_cap;
     store->set("youtube.api_key", std::string(CredentialStore::MAX_VALUE_BYTES, 'k'), at_cap.callback());
     store->set("youtube.api_key", std::string(CredentialStore::MAX_VALUE_BYTES + 1, 'k'), past_cap.callback());
     ASSERT_TRUE(spin_until([&] { return at_cap.arrived() && past_cap.arrived(); }));
@@ -81,7 +73,7 @@ TEST_F(CredentialStoreTest, a_secret_past_the_cap_is_refused_and_one_at_the_cap_
 
 TEST_F(CredentialStoreTest, an_unavailable_store_fails_the_set_and_keeps_nothing) {
     fake->set_mode(FakeSecretBackend::Mode::Unavailable);
-    Received<void> stored;
+    Received<void, SecretError> stored;
     store->set("spotify.oauth", "token-123", stored.callback());
     ASSERT_TRUE(spin_until([&] { return stored.arrived(); }));
     ASSERT_FALSE(stored.answer->has_value());
@@ -92,7 +84,7 @@ TEST_F(CredentialStoreTest, an_unavailable_store_fails_the_set_and_keeps_nothing
 TEST_F(CredentialStoreTest, an_operation_that_hangs_ends_with_the_time_out_and_is_cancelled) {
     store = std::make_unique<CredentialStore>(fake, SERVICE, CredentialStoreOptions{.timeout_ms = 50});
     fake->set_mode(FakeSecretBackend::Mode::Hanging);
-    Received<std::optional<std::string>> read;
+    Received<std::optional<std::string>, SecretError> read;
     store->get("spotify.oauth", read.callback());
     ASSERT_TRUE(spin_until([&] { return read.arrived(); }));
     ASSERT_FALSE(read.answer->has_value());
@@ -101,7 +93,7 @@ TEST_F(CredentialStoreTest, an_operation_that_hangs_ends_with_the_time_out_and_i
 
     // The cancelled operation let the worker go: the next one runs.
     fake->set_mode(FakeSecretBackend::Mode::Answering);
-    Received<void> stored;
+    Received<void, SecretError> stored;
     store->set("spotify.oauth", "token", stored.callback());
     ASSERT_TRUE(spin_until([&] { return stored.arrived(); }));
     EXPECT_TRUE(stored.answer->has_value());

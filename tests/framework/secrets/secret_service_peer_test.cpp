@@ -21,14 +21,14 @@ using tolvex::testing::PrivateSessionBus;
 using tolvex::testing::run_process;
 using tolvex::testing::TempFolder;
 
-const QString HELPER = QStringLiteral(SECRETS_TEST_HELPER);
+const QString SECRETS_HELPER = QStringLiteral(SECRETS_TEST_HELPER);
 constexpr const char* SECRET = "s3cret-token-7f1d2c";
 
 class SecretServicePeer : public tolvex::testing::EngineThreadTest {
 protected:
     // Runs one operation in a fresh helper process; its one line of output.
     std::string helper(const QStringList& arguments, const QProcessEnvironment& environment) {
-        const auto result = run_process(HELPER, arguments, environment, 30'000);
+        const auto result = run_process(SECRETS_HELPER, arguments, environment, 30'000);
         EXPECT_TRUE(result.has_finished);
         EXPECT_EQ(result.exit_code, 0) << result.err;
         return result.out;

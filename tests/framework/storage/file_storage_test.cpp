@@ -23,7 +23,7 @@ using tolvex::testing::write_file;
 
 constexpr std::chrono::seconds WAIT{10};
 
-class FileStore : public testing::Test {
+class FileStore : public ::testing::Test {
 protected:
     void SetUp() override { core::mark_engine_thread(true); }
     void TearDown() override { core::mark_engine_thread(false); }
@@ -153,7 +153,7 @@ const DamagedCase DAMAGED_CASES[] = {
     {"garbage_after_the_object", R"({"tolvex.settings":"{}"} x)"},
 };
 
-class DamagedFile : public FileStore, public testing::WithParamInterface<DamagedCase> {};
+class DamagedFile : public FileStore, public ::testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DamagedFile, is_set_aside_and_the_store_starts_empty) {
     write_file(file(), GetParam().image);
@@ -176,7 +176,7 @@ TEST_P(DamagedFile, is_set_aside_and_the_store_starts_empty) {
     EXPECT_EQ(read_file(file()), R"({"tolvex.settings":"{}"})");
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, DamagedFile, testing::ValuesIn(DAMAGED_CASES),
+INSTANTIATE_TEST_SUITE_P(Storage, DamagedFile, ::testing::ValuesIn(DAMAGED_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileStore, a_file_that_cannot_be_read_is_left_alone_and_the_store_lives_in_memory) {

@@ -42,7 +42,7 @@ std::string pattern(std::size_t size) {
     return bytes;
 }
 
-class ReadWholeFile : public testing::TestWithParam<ReadCase> {};
+class ReadWholeFile : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadWholeFile, gives_every_byte_or_too_big) {
     const auto& c = GetParam();
@@ -60,7 +60,7 @@ TEST_P(ReadWholeFile, gives_every_byte_or_too_big) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, ReadWholeFile, testing::ValuesIn(READ_CASES),
+INSTANTIATE_TEST_SUITE_P(Storage, ReadWholeFile, ::testing::ValuesIn(READ_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A pipe has no size to go by: its bytes come in pieces until the writer closes it.

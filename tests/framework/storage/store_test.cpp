@@ -7,7 +7,7 @@
 namespace framework::storage {
 namespace {
 
-class MemoryStore : public testing::Test {
+class MemoryStore : public ::testing::Test {
 protected:
     void SetUp() override { core::mark_engine_thread(true); }
     void TearDown() override { core::mark_engine_thread(false); }
@@ -76,14 +76,14 @@ const DecodeCase DECODE_CASES[] = {
     {"truncated", R"({"a":"1)", false},
 };
 
-class DecodeStore : public testing::TestWithParam<DecodeCase> {};
+class DecodeStore : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeStore, takes_only_one_object_of_strings) {
     auto entries = decode_store(GetParam().image);
     EXPECT_EQ(entries.has_value(), GetParam().readable) << (entries ? "" : entries.error());
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, DecodeStore, testing::ValuesIn(DECODE_CASES),
+INSTANTIATE_TEST_SUITE_P(Storage, DecodeStore, ::testing::ValuesIn(DECODE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Images edited by hand may use every escape JSON has; each reads as JSON says, and what JSON refuses

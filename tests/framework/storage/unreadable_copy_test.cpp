@@ -55,7 +55,7 @@ const NameCase NAME_CASES[] = {
     {"empty_key_still_has_a_name", "", "-"},
 };
 
-class UnreadableName : public testing::TestWithParam<NameCase> {};
+class UnreadableName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(UnreadableName, is_one_plain_file_name) {
     auto name = unreadable_file_name(GetParam().key);
@@ -65,7 +65,7 @@ TEST_P(UnreadableName, is_one_plain_file_name) {
     EXPECT_EQ(std::filesystem::path(name).filename().string(), name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, UnreadableName, testing::ValuesIn(NAME_CASES),
+INSTANTIATE_TEST_SUITE_P(Storage, UnreadableName, ::testing::ValuesIn(NAME_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnreadableName, long_keys_are_cut_and_keys_that_differ_get_different_names) {

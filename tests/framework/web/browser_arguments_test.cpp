@@ -3,6 +3,7 @@
 #include "framework/web/browser_arguments.h"
 
 #include "framework/log/log.h"
+#include "support/scoped_variable.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,13 @@ const SplitCase SPLIT_CASES[] = {
     {"an_empty_quoted_argument_counts", R"(--a "")", {"--a", ""}},
 };
 
-class SplitBrowserArguments : public testing::TestWithParam<SplitCase> {};
+class SplitBrowserArguments : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitBrowserArguments, splits_like_a_windows_command_line) {
     EXPECT_EQ(split_browser_arguments(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(BrowserArguments, SplitBrowserArguments, testing::ValuesIn(SPLIT_CASES),
+INSTANTIATE_TEST_SUITE_P(BrowserArguments, SplitBrowserArguments, ::testing::ValuesIn(SPLIT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChromiumFlags, quoting_survives_qt_webengines_own_split) {
@@ -80,7 +81,7 @@ const MergeCase MERGE_CASES[] = {
     {"a_switch_holding_a_quote_is_ignored", "", {"--a=\"b\""}, {}, {"--a=\"b\""}},
 };
 
-class MergeChromiumFlags : public testing::TestWithParam<MergeCase> {};
+class MergeChromiumFlags : public ::testing::TestWithParam<MergeCase> {};
 
 TEST_P(MergeChromiumFlags, merges_switches) {
     const MergedFlags merged = merge_chromium_flags(GetParam().existing, GetParam().added);
@@ -88,11 +89,14 @@ TEST_P(MergeChromiumFlags, merges_switches) {
     EXPECT_EQ(merged.ignored, GetParam().ignored);
 }
 
-INSTANTIATE_TEST_SUITE_P(BrowserArguments, MergeChromiumFlags, testing::ValuesIn(MERGE_CASES),
+INSTANTIATE_TEST_SUITE_P(BrowserArguments, MergeChromiumFlags, ::testing::ValuesIn(MERGE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The one test that changes the process environment and the start-up state.
+// The one test that changes the process environment and the start-up state. Both variables are put back
+// as they were when it ends, for the tests after it in the process.
 TEST(ApplyBrowserArguments, merges_the_variable_once_and_only_before_the_engine_starts) {
+    const tolvex::testing::ScopedVariable restored_flags(CHROMIUM_FLAGS_VARIABLE, std::nullopt);
+    const tolvex::testing::ScopedVariable restored_arguments(BROWSER_ARGUMENTS_VARIABLE, std::nullopt);
     ::setenv(CHROMIUM_FLAGS_VARIABLE, "--no-sandbox", 1);
     ::setenv(BROWSER_ARGUMENTS_VARIABLE,
              R"(--host-resolver-rules="MAP a.test ~NOTFOUND,MAP *.a.test ~NOTFOUND" --lang=de)", 1);

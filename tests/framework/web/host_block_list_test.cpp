@@ -26,7 +26,7 @@ constexpr BlockCase BLOCK_CASES[] = {
     {"an_empty_host", "", false},
 };
 
-class HostBlocking : public testing::TestWithParam<BlockCase> {};
+class HostBlocking : public ::testing::TestWithParam<BlockCase> {};
 
 TEST_P(HostBlocking, blocks_a_listed_host_and_the_hosts_below_it) {
     const std::vector<std::string> hosts = {"ads.example", " Tracker.Example \r", "10.0.0.9"};
@@ -34,7 +34,7 @@ TEST_P(HostBlocking, blocks_a_listed_host_and_the_hosts_below_it) {
     EXPECT_EQ(list.is_blocked(GetParam().host), GetParam().is_blocked);
 }
 
-INSTANTIATE_TEST_SUITE_P(HostBlockList, HostBlocking, testing::ValuesIn(BLOCK_CASES),
+INSTANTIATE_TEST_SUITE_P(HostBlockList, HostBlocking, ::testing::ValuesIn(BLOCK_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostBlockList, keeps_only_names_that_are_host_names) {

@@ -34,7 +34,7 @@ constexpr OriginCase ORIGIN_CASES[] = {
     {"an_address_without_a_host_has_none", "https://", nullptr},
 };
 
-class Origins : public testing::TestWithParam<OriginCase> {};
+class Origins : public ::testing::TestWithParam<OriginCase> {};
 
 TEST_P(Origins, are_scheme_host_and_port) {
     const auto origin = parse_origin(GetParam().address);
@@ -47,7 +47,7 @@ TEST_P(Origins, are_scheme_host_and_port) {
     EXPECT_EQ(parse_origin(GetParam().expected), origin);
 }
 
-INSTANTIATE_TEST_SUITE_P(Origin, Origins, testing::ValuesIn(ORIGIN_CASES),
+INSTANTIATE_TEST_SUITE_P(Origin, Origins, ::testing::ValuesIn(ORIGIN_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Origin, http_and_https_of_one_host_differ) {

@@ -12,7 +12,7 @@ std::string json_string_of_size(std::size_t bytes) {
     return "\"" + std::string(bytes - 2, 'x') + "\"";
 }
 
-std::string nested_arrays(std::size_t depth) {
+std::string nested_zero_arrays(std::size_t depth) {
     return std::string(depth, '[') + "0" + std::string(depth, ']');
 }
 
@@ -27,10 +27,10 @@ TEST(PageMessage, takes_a_message_at_the_size_cap_and_refuses_one_past_it) {
 }
 
 TEST(PageMessage, takes_nesting_at_the_depth_cap_and_refuses_one_level_more) {
-    auto at_cap = decode_page_message(nested_arrays(MESSAGE_DEPTH_CAP));
+    auto at_cap = decode_page_message(nested_zero_arrays(MESSAGE_DEPTH_CAP));
     ASSERT_TRUE(at_cap.has_value()) << at_cap.error().text;
 
-    auto past = decode_page_message("{\"a\":" + nested_arrays(MESSAGE_DEPTH_CAP) + "}");
+    auto past = decode_page_message("{\"a\":" + nested_zero_arrays(MESSAGE_DEPTH_CAP) + "}");
     ASSERT_FALSE(past.has_value());
     EXPECT_EQ(past.error(), (WebError{WebErrorKind::TooLarge, "message nested deeper than 64 levels"}));
 }
@@ -50,13 +50,13 @@ constexpr DepthCase DEPTH_CASES[] = {
     {"an_unbalanced_close_does_not_go_below_zero", "]][[1]]", 2},
 };
 
-class NestingDepth : public testing::TestWithParam<DepthCase> {};
+class NestingDepth : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(NestingDepth, counts_arrays_and_objects_outside_strings) {
     EXPECT_EQ(json_nesting_depth(GetParam().text, 100), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(PageMessage, NestingDepth, testing::ValuesIn(DEPTH_CASES),
+INSTANTIATE_TEST_SUITE_P(PageMessage, NestingDepth, ::testing::ValuesIn(DEPTH_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PageMessage, refuses_text_that_is_not_json) {
@@ -89,7 +89,7 @@ constexpr ReplyCase REPLY_CASES[] = {
     {"not_json", "{ok", nullptr, WebErrorKind::Malformed, "evaluation reply is not JSON"},
 };
 
-class EvaluationReply : public testing::TestWithParam<ReplyCase> {};
+class EvaluationReply : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(EvaluationReply, reads_the_envelope) {
     auto reply = decode_evaluation_reply(GetParam().text);
@@ -102,7 +102,7 @@ TEST_P(EvaluationReply, reads_the_envelope) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PageMessage, EvaluationReply, testing::ValuesIn(REPLY_CASES),
+INSTANTIATE_TEST_SUITE_P(PageMessage, EvaluationReply, ::testing::ValuesIn(REPLY_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PageMessage, an_evaluation_reply_has_its_own_caps) {
@@ -113,8 +113,8 @@ TEST(PageMessage, an_evaluation_reply_has_its_own_caps) {
     ASSERT_FALSE(past.has_value());
     EXPECT_EQ(past.error().kind, WebErrorKind::TooLarge);
 
-    EXPECT_TRUE(decode_evaluation_reply("{\"ok\":" + nested_arrays(MESSAGE_DEPTH_CAP) + "}").has_value());
-    EXPECT_FALSE(decode_evaluation_reply("{\"ok\":" + nested_arrays(MESSAGE_DEPTH_CAP + 1) + "}").has_value());
+    EXPECT_TRUE(decode_evaluation_reply("{\"ok\":" + nested_zero_arrays(MESSAGE_DEPTH_CAP) + "}").has_value());
+    EXPECT_FALSE(decode_evaluation_reply("{\"ok\":" + nested_zero_arrays(MESSAGE_DEPTH_CAP + 1) + "}").has_value());
 }
 
 TEST(PageMessage, a_long_error_text_is_cut_between_characters) {

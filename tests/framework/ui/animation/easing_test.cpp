@@ -37,7 +37,7 @@ const CurveCase CURVE_CASES[] = {
      {0.403933042, 0.816289199, 1.08740067, 1.05964686, 1.012615579}},
 };
 
-class Curves : public testing::TestWithParam<CurveCase> {};
+class Curves : public ::testing::TestWithParam<CurveCase> {};
 
 TEST_P(Curves, match_the_reference_solve_and_pin_both_ends) {
     const CurveCase& c = GetParam();
@@ -50,7 +50,7 @@ TEST_P(Curves, match_the_reference_solve_and_pin_both_ends) {
     EXPECT_EQ(c.easing.apply(2.0), 1.0) << "progress is clamped";
 }
 
-INSTANTIATE_TEST_SUITE_P(Easing, Curves, testing::ValuesIn(CURVE_CASES),
+INSTANTIATE_TEST_SUITE_P(Easing, Curves, ::testing::ValuesIn(CURVE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct StepCase {
@@ -80,13 +80,13 @@ const StepCase STEP_CASES[] = {
     {"zero_steps_count_as_one", Easing::steps(0), 0.5, 0.0},
 };
 
-class Steps : public testing::TestWithParam<StepCase> {};
+class Steps : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(Steps, give_the_css_level) {
     EXPECT_DOUBLE_EQ(GetParam().easing.apply(GetParam().progress), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Easing, Steps, testing::ValuesIn(STEP_CASES),
+INSTANTIATE_TEST_SUITE_P(Easing, Steps, ::testing::ValuesIn(STEP_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Easing, describes_itself_in_css_text) {

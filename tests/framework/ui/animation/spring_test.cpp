@@ -76,7 +76,7 @@ const SpringCase SPRING_CASES[] = {
     {"heavy_over_50_30_mass_2", {50.0, 30.0, 2.0}, DampingKind::Over},
 };
 
-class SpringCurves : public testing::TestWithParam<SpringCase> {};
+class SpringCurves : public ::testing::TestWithParam<SpringCase> {};
 
 TEST_P(SpringCurves, follow_the_integrated_motion) {
     const SpringCase& c = GetParam();
@@ -93,10 +93,10 @@ TEST_P(SpringCurves, follow_the_integrated_motion) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Spring, SpringCurves, testing::ValuesIn(SPRING_CASES),
+INSTANTIATE_TEST_SUITE_P(Spring, SpringCurves, ::testing::ValuesIn(SPRING_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class SpringingValue : public AnimationTest, public testing::WithParamInterface<SpringCase> {};
+class SpringingValue : public AnimationTest, public ::testing::WithParamInterface<SpringCase> {};
 
 TEST_P(SpringingValue, stays_within_half_a_pixel_of_the_curve_at_every_frame_and_settles_on_target) {
     const Spring spring = GetParam().spring;
@@ -125,7 +125,7 @@ TEST_P(SpringingValue, stays_within_half_a_pixel_of_the_curve_at_every_frame_and
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Spring, SpringingValue, testing::ValuesIn(SPRING_CASES),
+INSTANTIATE_TEST_SUITE_P(Spring, SpringingValue, ::testing::ValuesIn(SPRING_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 using SpringTakeover = AnimationTest;

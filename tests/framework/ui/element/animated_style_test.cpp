@@ -76,7 +76,7 @@ TEST(AnimatedStyle, bindings_compose_with_the_style_and_hit_testing_follows_them
     EXPECT_NE(hit_test(ElementStore::current(), h.window().root().id(), QPointF(140, 30)), art.id());
 }
 
-TEST(Motion, plays_once_when_its_element_is_built_and_shows_its_end_under_reduced_motion) {
+TEST(ElementMotion, plays_once_when_its_element_is_built_and_shows_its_end_under_reduced_motion) {
     Harness h({.width = 200, .height = 200});
     h.animations();
     auto shown = reactive::create_signal(false);

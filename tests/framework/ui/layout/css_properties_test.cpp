@@ -7,9 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace framework::ui::layout {
 namespace {
-
-using namespace framework::ui::layout;
 
 struct LengthCase {
     std::string_view name;
@@ -34,7 +33,7 @@ const LengthCase LENGTH_CASES[] = {
     {"calc_is_refused", "calc(1px + 2px)", std::nullopt},
 };
 
-class CssLength : public testing::TestWithParam<LengthCase> {};
+class CssLength : public ::testing::TestWithParam<LengthCase> {};
 
 TEST_P(CssLength, parses) {
     const auto result = parse_css_length(GetParam().text);
@@ -46,7 +45,7 @@ TEST_P(CssLength, parses) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Css, CssLength, testing::ValuesIn(LENGTH_CASES),
+INSTANTIATE_TEST_SUITE_P(Css, CssLength, ::testing::ValuesIn(LENGTH_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 LayoutStyle apply(std::initializer_list<std::pair<std::string_view, std::string_view>> declarations) {
@@ -155,7 +154,7 @@ constexpr RefusedCase REFUSED_CASES[] = {
     {"static_position", "position", "fixed", "unsupported value \"fixed\""},
 };
 
-class CssRefused : public testing::TestWithParam<RefusedCase> {};
+class CssRefused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(CssRefused, names_the_property_and_value) {
     LayoutStyle style;
@@ -167,7 +166,8 @@ TEST_P(CssRefused, names_the_property_and_value) {
     EXPECT_EQ(style, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Css, CssRefused, testing::ValuesIn(REFUSED_CASES),
+INSTANTIATE_TEST_SUITE_P(Css, CssRefused, ::testing::ValuesIn(REFUSED_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace framework::ui::layout

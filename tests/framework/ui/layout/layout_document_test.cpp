@@ -7,9 +7,8 @@
 
 #include <string>
 
+namespace framework::ui::layout {
 namespace {
-
-using namespace framework::ui::layout;
 
 std::string nested(std::size_t depth) {
     std::string json;
@@ -63,7 +62,7 @@ struct BadCase {
     std::string_view message;
 };
 
-class BadDocument : public testing::TestWithParam<BadCase> {};
+class BadDocument : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadDocument, is_refused_and_leaves_the_tree_as_it_was) {
     LayoutTree tree;
@@ -93,7 +92,7 @@ const BadCase BAD_CASES[] = {
     {"document_too_large", std::string(MAX_DOCUMENT_BYTES + 1, ' '), "larger than"},
 };
 
-INSTANTIATE_TEST_SUITE_P(LayoutDocument, BadDocument, testing::ValuesIn(BAD_CASES),
+INSTANTIATE_TEST_SUITE_P(LayoutDocument, BadDocument, ::testing::ValuesIn(BAD_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LayoutDocument, accepts_input_at_each_cap) {
@@ -117,3 +116,4 @@ TEST(LayoutDocument, accepts_input_at_each_cap) {
 }
 
 }  // namespace
+}  // namespace framework::ui::layout

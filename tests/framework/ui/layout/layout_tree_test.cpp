@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace framework::ui::layout {
 namespace {
-
-using namespace framework::ui::layout;
 
 LayoutStyle row_style() {
     LayoutStyle style;
@@ -259,3 +258,4 @@ TEST(LayoutTree, removing_a_child_lays_out_its_old_parent_again) {
 }
 
 }  // namespace
+}  // namespace framework::ui::layout

@@ -8,9 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace framework::ui::layout {
 namespace {
-
-using namespace framework::ui::layout;
 
 // An image with a natural size: a known side scales the other to keep the ratio.
 MeasureFunction image(float natural_width, float natural_height) {
@@ -107,7 +106,7 @@ constexpr ImageCase IMAGE_CASES[] = {
     {"image_with_a_set_width_scales_its_height", Align::FlexStart, 48.0f, {}, {48, 24}},
 };
 
-class ImageMeasure : public testing::TestWithParam<ImageCase> {};
+class ImageMeasure : public ::testing::TestWithParam<ImageCase> {};
 
 TEST_P(ImageMeasure, sizes_the_box) {
     const auto& param = GetParam();
@@ -129,7 +128,8 @@ TEST_P(ImageMeasure, sizes_the_box) {
     EXPECT_FLOAT_EQ(tree.box(leaf).height, param.expected.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Measure, ImageMeasure, testing::ValuesIn(IMAGE_CASES),
+INSTANTIATE_TEST_SUITE_P(Measure, ImageMeasure, ::testing::ValuesIn(IMAGE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace framework::ui::layout

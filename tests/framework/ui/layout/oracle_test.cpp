@@ -22,9 +22,8 @@
 #include <string_view>
 #include <vector>
 
+namespace framework::ui::layout {
 namespace {
-
-using namespace framework::ui::layout;
 
 struct ExpectedBox {
     float x;
@@ -65,7 +64,7 @@ std::string describe(const ExpectedBox& box) {
     return text.str();
 }
 
-class OracleTest : public testing::TestWithParam<const OracleCase*> {};
+class OracleTest : public ::testing::TestWithParam<const OracleCase*> {};
 
 TEST_P(OracleTest, matches_chromium) {
     const auto& oracle = *GetParam();
@@ -105,7 +104,7 @@ std::vector<const OracleCase*> case_pointers() {
     return pointers;
 }
 
-INSTANTIATE_TEST_SUITE_P(Chromium, OracleTest, testing::ValuesIn(case_pointers()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Chromium, OracleTest, ::testing::ValuesIn(case_pointers()), [](const auto& info) {
     return std::string(info.param->topic) + "_" + std::string(info.param->id);
 });
 
@@ -162,7 +161,7 @@ TEST(BrowserDifferences, engine_keeps_its_own_box_where_chromium_differs) {
 
 // The same cases through the tolvex-layout tool, which measures text with Qt in the square test font and
 // prints boxes relative to the root. Skipped where the tool is not built (the sanitizer build has no tools).
-class ToolTest : public testing::TestWithParam<const OracleCase*> {};
+class ToolTest : public ::testing::TestWithParam<const OracleCase*> {};
 
 const std::filesystem::path& square_font_file() {
     static tolvex::testing::TempFolder const folder("tolvex-layout-font");
@@ -232,7 +231,7 @@ TEST_P(ToolTest, matches_chromium) {
     EXPECT_TRUE(matches) << "boxes relative to the root (x y width height):\n" << report.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Chromium, ToolTest, testing::ValuesIn(case_pointers()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Chromium, ToolTest, ::testing::ValuesIn(case_pointers()), [](const auto& info) {
     return std::string(info.param->topic) + "_" + std::string(info.param->id);
 });
 
@@ -280,3 +279,4 @@ TEST(OracleTables, every_fixture_has_a_table) {
 }
 
 }  // namespace
+}  // namespace framework::ui::layout
