@@ -38,7 +38,7 @@ DesktopCapabilities LinuxDesktopBackend::capabilities() const {
     capabilities.has_clipboard = has_gui_application();
     capabilities.can_open_addresses = has_gui_application();
     capabilities.has_login_item = m_autostart.path().has_value();
-    capabilities.watches_environment = m_portal->has_answered();
+    capabilities.watches_environment = m_portal->has_answered() && m_portal->follows_changes();
     return capabilities;
 }
 

@@ -1,5 +1,8 @@
 #include "framework/desktop/portal_settings.h"
 
+#include "framework/desktop/desktop_log.h"
+#include "framework/log/log.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -55,8 +58,13 @@ void PortalSettings::start(std::function<void()> changed) {
     m_changed = std::move(changed);
     if (!m_bus.isConnected())
         return;
-    m_bus.connect(PORTAL_SERVICE, PORTAL_PATH, SETTINGS_INTERFACE, QStringLiteral("SettingChanged"), this,
-                  SLOT(on_setting_changed(QString, QString, QDBusVariant)));
+    // The slot names QDBusVariant: until its type is registered in the process, the bus refuses the
+    // connection, and no change of the desktop's settings would reach the program.
+    qRegisterMetaType<QDBusVariant>();
+    m_follows_changes = m_bus.connect(PORTAL_SERVICE, PORTAL_PATH, SETTINGS_INTERFACE, QStringLiteral("SettingChanged"),
+                                      this, SLOT(on_setting_changed(QString, QString, QDBusVariant)));
+    if (!m_follows_changes)
+        log::warn(DESKTOP_LOG_TARGET, "the desktop portal's setting changes cannot be followed");
     read(APPEARANCE_NAMESPACE, COLOR_SCHEME_KEY);
     read(APPEARANCE_NAMESPACE, REDUCED_MOTION_KEY);
     read(GNOME_INTERFACE_NAMESPACE, ENABLE_ANIMATIONS_KEY);

@@ -33,6 +33,8 @@ public:
     std::optional<bool> prefers_reduced_motion() const;
     // Whether a portal answered at least one read.
     bool has_answered() const { return m_has_answered; }
+    // Whether the desktop's later changes reach the program.
+    bool follows_changes() const { return m_follows_changes; }
 
 private slots:
     void on_setting_changed(const QString& name_space, const QString& key, const QDBusVariant& value);
@@ -48,6 +50,7 @@ private:
     std::optional<bool> m_portal_reduced_motion;
     std::optional<bool> m_gnome_reduced_motion;
     bool m_has_answered = false;
+    bool m_follows_changes = false;
 };
 
 }  // namespace framework::desktop
