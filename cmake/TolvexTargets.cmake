@@ -2,7 +2,8 @@
 #
 # tolvex_library(<name> SOURCES ... [DEPS ...] [AUTOMOC])
 #   A static library whose headers are included from the src/ root ("framework/log/log.h"). With
-#   TOLVEX_UNITY_LIBRARIES (on by default) its files are compiled as one unit, up to eight at a time.
+#   TOLVEX_UNITY_LIBRARIES (on by default) its files are compiled together, TOLVEX_LIBRARY_UNITY_BATCH at a
+#   time.
 # tolvex_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [QT] [AUTOMOC] [TIMEOUT s])
 #   A GoogleTest executable registered with CTest as one test. Tests run headless:
 #   offscreen Qt, SDL's dummy audio driver, a private temporary data folder; the test main sets
@@ -24,10 +25,11 @@
 option(TOLVEX_UNITY_TESTS "Compile each test executable's files together, a few at a time" ON)
 option(TOLVEX_UNITY_LIBRARIES "Compile each of the program's libraries' files together, a few at a time" ON)
 option(TOLVEX_PRECOMPILED_TESTS "Precompile the headers that the test files share" ON)
-# At -O0 most of a small test unit's time is its headers: parsing them, instantiating their templates and
-# emitting their inline functions, once per unit. 0 puts all of an executable's files in one unit, which
-# shows every clash of names between them.
+# A unit pays for its headers once: parsing them, instantiating their templates and emitting (and at -O2
+# optimising) their inline functions. At -O0 that is most of a small test unit's time. 0 puts all of a
+# target's files in one unit, which shows every clash of names between them.
 set(TOLVEX_TEST_UNITY_BATCH 16 CACHE STRING "Test files compiled together in one unit (0: all of a target's)")
+set(TOLVEX_LIBRARY_UNITY_BATCH 16 CACHE STRING "Library files compiled together in one unit (0: all of a library's)")
 
 # Compiles a target's files together, `batch` at a time, so the shared headers are parsed once per batch:
 # names at file scope (anonymous namespaces included) must differ between the target's files, and a macro a
@@ -71,7 +73,7 @@ function(tolvex_library name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
   if(TOLVEX_UNITY_LIBRARIES)
-    tolvex_unity_build(${name} 8)
+    tolvex_unity_build(${name} ${TOLVEX_LIBRARY_UNITY_BATCH})
   endif()
 endfunction()
 
@@ -220,7 +222,7 @@ function(tolvex_module name)
   set_target_properties(tolvex_${name} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/app" CXX_VISIBILITY_PRESET hidden)
   if(TOLVEX_UNITY_LIBRARIES)
-    tolvex_unity_build(tolvex_${name} 8)
+    tolvex_unity_build(tolvex_${name} ${TOLVEX_LIBRARY_UNITY_BATCH})
   endif()
   set_property(GLOBAL APPEND PROPERTY TOLVEX_MODULES tolvex_${name})
 endfunction()

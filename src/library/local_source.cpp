@@ -19,7 +19,7 @@ namespace reactive = framework::reactive;
 
 namespace {
 
-const reactive::ThreadSlot<LocalScanStore>& slot() {
+const reactive::ThreadSlot<LocalScanStore>& scan_store_slot() {
     // Never read empty: local_found_signal fills it on first use.
     static const reactive::ThreadSlot<LocalScanStore> instance("the local scan store is made on first use");
     return instance;
@@ -89,14 +89,14 @@ LocalScanStore new_local_scan_store(std::vector<Track> found) {
 }
 
 LocalScanStore local_found_signal() {
-    if (auto* store = slot().try_get())
+    if (auto* store = scan_store_slot().try_get())
         return *store;
     auto found = persist::persist_load<std::vector<Track>>(persist::LOCAL_FOUND_KEY);
     // Under the root owner, so the store outlives whichever page asked first.
     auto store = reactive::with_owner(reactive::root_owner(), [&found] {
         return new_local_scan_store(found ? std::move(*found) : std::vector<Track>{});
     });
-    slot().set(store);
+    scan_store_slot().set(store);
     return store;
 }
 

@@ -31,8 +31,6 @@ namespace {
 constexpr float ENTRY_MIN_HEIGHT_PX = 48.0f;
 constexpr float ENTRY_ICON_PX = 20.0f;
 constexpr float ENTRY_FONT_PX = 15.0f;
-constexpr float ENTRY_PRESSED_SCALE = 0.98f;
-constexpr float ENTRY_TRANSITION_MS = 120.0f;
 // Without a reported bottom inset the panel keeps this much room under its last entry.
 constexpr float BOTTOM_PADDING_FALLBACK_PX = 12.0f;
 // Each opening the entries rise by this much and fade in over RISE_DURATION.
@@ -69,11 +67,11 @@ Element more_entry(const NavEntry& entry, reactive::Signal<bool> more_open) {
     const std::string label = fw::i18n::tr(entry.label_key);
     fw::ui::TransitionData transition;
     transition.properties = {"all"};
-    transition.duration_ms = ENTRY_TRANSITION_MS;
+    transition.duration_ms = NAV_ENTRY_TRANSITION_MS;
     Style pressed;
     pressed.background([] { return ColourValue(tolvex::kit::theme_pressed_color()); });
     if (!tolvex::kit::reduced_motion())
-        pressed = tolvex::kit::scale_style(pressed, ENTRY_PRESSED_SCALE);
+        pressed = tolvex::kit::scale_style(pressed, NAV_ENTRY_PRESSED_SCALE);
     Style look;
     look.row()
         .items_center()

@@ -26,8 +26,6 @@ namespace {
 
 constexpr float ENTRY_GAP_PX = 12.0f;
 constexpr float ENTRY_PADDING_X_PX = 10.0f;
-constexpr float ENTRY_PRESSED_SCALE = 0.98f;
-constexpr float ENTRY_TRANSITION_MS = 120.0f;
 constexpr float FOCUS_RING_PX = 2.0f;
 constexpr float LABEL_FONT_PX = 13.5f;
 constexpr float HEADING_FONT_PX = 11.0f;
@@ -49,7 +47,7 @@ bool show_sidebar_labels(fw::reactive::Memo<bool> collapsed) {
 Style nav_button_style() {
     fw::ui::TransitionData transition;
     transition.properties = {"all"};
-    transition.duration_ms = ENTRY_TRANSITION_MS;
+    transition.duration_ms = NAV_ENTRY_TRANSITION_MS;
     Style look;
     look.row()
         .items_center()
@@ -64,7 +62,7 @@ Style nav_button_style() {
         .focus_visible(Style().outline(FOCUS_RING_PX, [] { return ColourValue(theme_ring_colour()); }));
     // Decided once, as the kit's controls do: an entry built under reduced motion never shrinks.
     if (!tolvex::kit::reduced_motion())
-        look.pressed(tolvex::kit::scale_style(Style(), ENTRY_PRESSED_SCALE));
+        look.pressed(tolvex::kit::scale_style(Style(), NAV_ENTRY_PRESSED_SCALE));
     return look;
 }
 

@@ -64,6 +64,10 @@ constexpr auto nav_entries_in() {
 
 inline constexpr float NAV_ENTRY_HEIGHT_PX = 36.0f;
 inline constexpr float NAV_ICON_PX = 18.0f;
+// A pressed entry shrinks to this (unless motion is reduced), and its looks change over this long, in
+// the sidebar and the More sheet alike.
+inline constexpr float NAV_ENTRY_PRESSED_SCALE = 0.98f;
+inline constexpr float NAV_ENTRY_TRANSITION_MS = 120.0f;
 
 // The test id of an entry's button: "nav-" and the route's name in lower case ("nav-home").
 std::string nav_entry_test_id(RouteKind route);

@@ -24,7 +24,7 @@ using fw::ui::style;
 
 namespace {
 
-constexpr float ROW_GAP_PX = 8.0f;
+constexpr float VOLUME_ROW_GAP_PX = 8.0f;
 constexpr float MUTE_BUTTON_PX = 30.0f;
 constexpr float MUTE_ICON_PX = 17.0f;
 constexpr float SLIDER_MIN_WIDTH_PX = 40.0f;
@@ -85,7 +85,7 @@ Element volume_control(float width) {
     Element slider_box = kit::slider_host(style().grow(1).shrink(1).basis(fw::ui::px(0)).min_width(SLIDER_MIN_WIDTH_PX),
                                           fw::i18n::tr("player.volume"), std::move(source))
                              .test_id(VOLUME_SLIDER_ID);
-    return fw::ui::box(style().row().items_center().gap(ROW_GAP_PX).width(width).shrink(0))
+    return fw::ui::box(style().row().items_center().gap(VOLUME_ROW_GAP_PX).width(width).shrink(0))
         .test_id(VOLUME_CONTROL_ID)
         .child(mute_button(remembered))
         .child(slider_box);

@@ -30,14 +30,14 @@ constexpr float SELECTED_TINT_ALPHA = 0.16f;
 constexpr float LIFTED_SCALE = 1.02f;
 constexpr int LIFTED_Z_INDEX = 10;
 constexpr float BACKGROUND_FADE_MS = 120.0f;
-constexpr std::chrono::milliseconds ENTRANCE{360};
-constexpr std::chrono::milliseconds ENTRANCE_STAGGER{40};
+constexpr std::chrono::milliseconds ROW_ENTRANCE{360};
+constexpr std::chrono::milliseconds ROW_ENTRANCE_STAGGER{40};
 
 void play_entrance(Element& row, std::size_t position) {
     if (position >= ANIMATED_ROWS)
         return;
-    kit::play_entrance(row,
-                       {.duration = ENTRANCE, .delay = ENTRANCE_STAGGER * static_cast<int>(position), .from_y = 6.0f});
+    kit::play_entrance(
+        row, {.duration = ROW_ENTRANCE, .delay = ROW_ENTRANCE_STAGGER * static_cast<int>(position), .from_y = 6.0f});
 }
 
 }  // namespace

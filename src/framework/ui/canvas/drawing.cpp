@@ -1,19 +1,13 @@
 #include "framework/ui/canvas/drawing.h"
 
 #include "framework/ui/canvas/number_text.h"
+#include "framework/ui/canvas/overloaded.h"
 
 #include <functional>
 
 namespace framework::ui::canvas {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 std::string num(const Number& n) {
     if (n.is_live())

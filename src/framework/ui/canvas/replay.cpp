@@ -4,6 +4,7 @@
 #include "framework/ui/canvas/fill_pairs.h"
 #include "framework/ui/canvas/image_cache.h"
 #include "framework/ui/canvas/limits.h"
+#include "framework/ui/canvas/overloaded.h"
 #include "framework/ui/canvas/path_builder.h"
 #include "framework/ui/canvas/qt_paint.h"
 #include "framework/ui/canvas/shadow.h"
@@ -33,13 +34,6 @@
 namespace framework::ui::canvas {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 // The drawing state that save and restore keep (the transform and clip live in the QPainter).
 struct DrawState {

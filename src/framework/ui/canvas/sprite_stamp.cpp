@@ -1,5 +1,7 @@
 #include "framework/ui/canvas/sprite_stamp.h"
 
+#include "framework/ui/canvas/pixel_blend.h"
+
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
@@ -16,17 +18,6 @@
 namespace framework::ui::canvas {
 
 namespace {
-
-// The four channels of x, each times a/255, rounded as the raster engine does.
-std::uint32_t byte_mul(std::uint32_t x, std::uint32_t a) {
-    std::uint32_t t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
-    x &= 0xff00ff00;
-    return x | t;
-}
 
 // The rectangle of the target the stamps may change, when the painter allows blending by hand.
 std::optional<QRect> direct_area(QPainter& painter, const QImage& sprite) {

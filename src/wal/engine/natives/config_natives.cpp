@@ -79,7 +79,7 @@ std::string group_key(const SkinEngine& engine, std::uint32_t target, std::strin
     return config_key_text(group ? group->item : std::string(), name);
 }
 
-std::string stored(const SkinEngine& engine, const std::string& key) {
+std::string stored_text(const SkinEngine& engine, const std::string& key) {
     return std::string(find_named_entry(engine.script_store, key).value_or(""));
 }
 
@@ -120,7 +120,7 @@ MakiValue maki_config_natives(SkinEngine& engine, std::uint16_t script, std::uin
         return MakiValue::absent_object();
     if (name == "getdata") {
         const ConfigHandle* attribute = handle_of(engine, target, ObjectKind::ConfigAttribute);
-        return MakiValue::from_text(attribute ? stored(engine, config_key_text(attribute->item, attribute->name))
+        return MakiValue::from_text(attribute ? stored_text(engine, config_key_text(attribute->item, attribute->name))
                                               : std::string());
     }
     if (name == "setdata")
@@ -128,13 +128,13 @@ MakiValue maki_config_natives(SkinEngine& engine, std::uint16_t script, std::uin
     if (name == "getgroup")
         return new_handle(engine, script, ObjectKind::ConfigGroup, "WinampConfigGroup", {arg_text(args, 0), {}});
     if (name == "getstring")
-        return MakiValue::from_text(stored(engine, group_key(engine, target, arg_text(args, 0))));
+        return MakiValue::from_text(stored_text(engine, group_key(engine, target, arg_text(args, 0))));
     if (name == "getint")
         return MakiValue::from_int(
-            maki::parse_int_text(stored(engine, group_key(engine, target, arg_text(args, 0)))).value_or(0));
+            maki::parse_int_text(stored_text(engine, group_key(engine, target, arg_text(args, 0)))).value_or(0));
     if (name == "getbool")
         return MakiValue::from_bool(
-            maki::parse_bool_text(stored(engine, group_key(engine, target, arg_text(args, 0))), false) ? 1 : 0);
+            maki::parse_bool_text(stored_text(engine, group_key(engine, target, arg_text(args, 0))), false) ? 1 : 0);
     if (name == "setstring" || name == "setint" || name == "setbool") {
         (void)store_text(engine, group_key(engine, target, arg_text(args, 0)), arg_text(args, 1));
         return {};
