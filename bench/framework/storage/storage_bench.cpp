@@ -1,10 +1,12 @@
 // Storage benchmarks: how long a save takes to reach the disk (the writer's encode, write, fsync, rename and
-// folder sync). Target on this machine: a 1 MB value under 50 ms.
+// folder sync), target on this machine a 1 MB value under 50 ms; and how long the decode of a stored image
+// holding a large library takes, which a start waits for.
 
 #include "framework/core/data_folder.h"
 #include "framework/core/engine_thread.h"
 #include "framework/log/log.h"
 #include "framework/storage/file_storage.h"
+#include "framework/storage/store_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,6 +55,31 @@ void BM_storage_save(benchmark::State& state, std::size_t value_bytes) {
 }
 
 BENCHMARK_CAPTURE(BM_storage_save, 1MB_value_to_disk, std::size_t{1} << 20)->Unit(benchmark::kMillisecond);
+
+// The image as a library of `tracks` tracks is stored: its JSON text, escaped once more inside the image.
+void BM_store_decode(benchmark::State& state) {
+    const auto tracks = static_cast<std::size_t>(state.range(0));
+    std::string library = "[";
+    for (std::size_t i = 0; i < tracks; ++i) {
+        const auto n = std::to_string(i);
+        library.append(i == 0 ? "" : ",").append(R"({"id":"local:)").append(n);
+        library.append(R"(","source":"local","title":"Song )").append(n);
+        library.append(R"(","artist":"Artist )").append(std::to_string(i % 400));
+        library.append(R"(","album":"Album )").append(std::to_string(i % 900));
+        library.append(R"(","duration_ms":200000,"locator":"/music/Artist/Album/)").append(n);
+        library.append(R"(.flac","added_ms":1700000000000})");
+    }
+    library += "]";
+    const std::string image =
+        framework::storage::encode_store({{"tolvex.library", library}, {"tolvex.settings", "{}"}});
+    for (auto _ : state) {
+        auto entries = framework::storage::decode_store(image);
+        benchmark::DoNotOptimize(entries);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
+}
+
+BENCHMARK(BM_store_decode)->Arg(50'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
