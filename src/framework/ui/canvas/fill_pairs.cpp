@@ -1,25 +1,18 @@
 #include "framework/ui/canvas/fill_pairs.h"
 
+#include "framework/ui/canvas/pixel_blend.h"
+
 #include <cstdint>
 
 namespace framework::ui::canvas {
-
-namespace {
-
-// One channel x·a/255, the way the raster engine rounds it.
-std::uint32_t channel_mul(std::uint32_t x, std::uint32_t a) {
-    const std::uint32_t t = x * a;
-    return (t + (t >> 8) + 0x80) >> 8;
-}
-
-}  // namespace
 
 std::optional<Colour> blend_onto_opaque(Colour under, Colour over) {
     if (under.a != 255)
         return std::nullopt;
     const std::uint32_t a = over.a;
+    // A lone channel in the low byte is multiplied alone, with the raster engine's rounding.
     const auto channel = [a](std::uint8_t base, std::uint8_t top) {
-        return static_cast<std::uint8_t>(channel_mul(top, a) + channel_mul(base, 255 - a));
+        return static_cast<std::uint8_t>(byte_mul(top, a) + byte_mul(base, 255 - a));
     };
     return Colour{channel(under.r, over.r), channel(under.g, over.g), channel(under.b, over.b), 255};
 }
