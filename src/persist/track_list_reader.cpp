@@ -1,6 +1,5 @@
 #include "persist/track_list_reader.h"
 
-#include "framework/core/large_block.h"
 #include "framework/json/pull_reader.h"
 
 #include <algorithm>
@@ -143,7 +142,6 @@ std::optional<std::vector<Track>> read_track_list_direct(std::string_view text) 
     PullReader reader(text);
     std::vector<Track> tracks;
     tracks.reserve(track_room(text));
-    framework::core::advise_large_block(tracks.data(), tracks.capacity() * sizeof(Track));
     if (!reader.take('['))
         return std::nullopt;
     if (!reader.take(']')) {

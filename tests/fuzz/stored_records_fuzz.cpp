@@ -1,11 +1,14 @@
 // storage.json as the program meets it at start: the file image read by the store, then every stored
 // record loaded by its owner in the root's order (settings, library, playlists, history, the kept queue
 // and position, the per-track equalizer map, the found local files, window placements). Promises held:
-// a damaged text costs its own record only (a warning, the owner's default, the text left as it was);
-// a record that loads is saved as a text that loads back as the same record.
+// the store reads what the general JSON reader reads from the same image, and nothing it refuses; a
+// damaged text costs its own record only (a warning, the owner's default, the text left as it was); a
+// record that loads is saved as a text that loads back as the same record.
 
 #include "framework/core/engine_thread.h"
 #include "framework/desktop/window_placement.h"
+#include "framework/json/parse.h"
+#include "framework/json/read_value.h"
 #include "framework/storage/memory_storage.h"
 #include "framework/storage/storage.h"
 #include "framework/storage/store_file.h"
@@ -18,6 +21,7 @@
 #include "settings/settings_json.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,17 @@ void load_and_save(std::string_view key, const storage::Entries& entries) {
     check(*again == *record, "a record changed on its way through storage");
 }
 
+// The image read the general way, as the store falls back to for a shape its own road does not take.
+std::optional<storage::Entries> general_entries(std::string_view image) {
+    framework::json::ParseOptions options;
+    options.reject_duplicates = false;
+    auto value = framework::json::parse(image, options);
+    storage::Entries entries;
+    if (!value || !framework::json::read_value(*value, entries))
+        return std::nullopt;
+    return entries;
+}
+
 void check_kept_start(const persist::KeptStart& start) {
     if (!start.current_index) {
         check(!start.pending_seek && start.position_ms == 0, "a position without a current item");
@@ -66,7 +81,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto entries = storage::decode_store(tolvex::fuzz::text_of(data, size));
+    const std::string_view stored = tolvex::fuzz::text_of(data, size);
+    auto entries = storage::decode_store(stored);
+    const auto general = general_entries(stored);
+    check(entries.has_value() == general.has_value(), "the store and the general reader disagree on the image");
+    check(!entries || *entries == *general, "the store read other texts than the general reader");
     if (!entries) {
         check(!entries.error().empty(), "a store read error without a text");
         return 0;

@@ -1,6 +1,5 @@
 #include "framework/json/pull_reader.h"
 
-#include "framework/core/large_block.h"
 #include "framework/json/exact_powers_of_ten.h"
 #include "framework/json/string_text.h"
 
@@ -10,6 +9,10 @@
 #include <cmath>
 #include <cstring>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace framework::json {
 
@@ -27,31 +30,37 @@ bool ends_run(unsigned char c) {
     return c == '"' || c == '\\' || c < 0x20;
 }
 
+constexpr std::uint64_t ONE_BYTES = 0x0101010101010101ULL;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ULL;
+
+// Eight bytes of text read as one little-endian word: a byte's top bit is set in the answer exactly when
+// some byte up to it is a quotation mark, a backslash or below 0x20, so the lowest one set is the first
+// stop (a borrow only ever flags bytes above a true one).
+std::uint64_t stop_bytes(std::uint64_t word) {
+    const std::uint64_t quotes = word ^ (ONE_BYTES * '"');
+    const std::uint64_t backslashes = word ^ (ONE_BYTES * '\\');
+    return ((quotes - ONE_BYTES) & ~quotes) | ((backslashes - ONE_BYTES) & ~backslashes) |
+           ((word - ONE_BYTES * 0x20) & ~word);
+}
+
 // The end of the run of plain string bytes from `at`: the first quotation mark, backslash or control
 // character, or the end of the text. Eight bytes are looked at a time (most stored text is plain); `high`
 // gathers the bytes' top bits, so a caller knows whether the run needs a UTF-8 check.
 std::size_t plain_run_end(std::string_view text, std::size_t at, unsigned char& high) {
-    constexpr std::uint64_t ONES = 0x0101010101010101ULL;
-    constexpr std::uint64_t HIGHS = 0x8080808080808080ULL;
     while (text.size() - at >= sizeof(std::uint64_t)) {
+        if constexpr (std::endian::native != std::endian::little)
+            break;
         std::uint64_t word = 0;
         std::memcpy(&word, text.data() + at, sizeof word);
-        const std::uint64_t quotes = word ^ (ONES * '"');
-        const std::uint64_t backslashes = word ^ (ONES * '\\');
-        // A byte's top bit is set here exactly when some byte is a quotation mark, a backslash or below 0x20.
-        const std::uint64_t stops =
-            ((quotes - ONES) & ~quotes) | ((backslashes - ONES) & ~backslashes) | ((word - ONES * 0x20) & ~word);
-        if ((stops & HIGHS) != 0) {
-            if constexpr (std::endian::native != std::endian::little)
-                break;
-            // The lowest flagged byte is the first stop (a borrow only ever flags bytes above a true one).
-            const int before = std::countr_zero(stops & HIGHS) / 8;
+        const std::uint64_t stops = stop_bytes(word) & HIGH_BITS;
+        if (stops != 0) {
+            const int before = std::countr_zero(stops) / 8;
             const std::uint64_t plain_bytes = (std::uint64_t{1} << (8 * before)) - 1;
-            if ((word & HIGHS & plain_bytes) != 0)
+            if ((word & HIGH_BITS & plain_bytes) != 0)
                 high = 0x80;
             return at + static_cast<std::size_t>(before);
         }
-        if ((word & HIGHS) != 0)
+        if ((word & HIGH_BITS) != 0)
             high = 0x80;
         at += sizeof word;
     }
@@ -65,23 +74,64 @@ std::size_t plain_run_end(std::string_view text, std::size_t at, unsigned char& 
     return at;
 }
 
-void append_code_point(std::string& out, std::uint32_t code) {
+// The UTF-8 form of a code point (never a surrogate) at `to`; gives its length, one to four bytes.
+std::size_t put_utf8(char* to, std::uint32_t code) {
     if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        to[0] = static_cast<char>(code);
+        return 1;
     }
+    if (code < 0x800) {
+        to[0] = static_cast<char>(0xC0 | (code >> 6));
+        to[1] = static_cast<char>(0x80 | (code & 0x3F));
+        return 2;
+    }
+    if (code < 0x10000) {
+        to[0] = static_cast<char>(0xE0 | (code >> 12));
+        to[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        to[2] = static_cast<char>(0x80 | (code & 0x3F));
+        return 3;
+    }
+    to[0] = static_cast<char>(0xF0 | (code >> 18));
+    to[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    to[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    to[3] = static_cast<char>(0x80 | (code & 0x3F));
+    return 4;
 }
+
+// copy_block: copies BLOCK_BYTES of string text from `from` to `to` (the caller has room for them) and
+// gives how many come before the first quotation mark, backslash or control character (BLOCK_BYTES when
+// none does), with whether any of those is above ASCII. Branch-free, so a text of short runs between
+// escapes costs no mispredicted jump per run. Without a block form, texts are copied a byte at a time.
+#if defined(__SSE2__)
+constexpr bool HAS_BLOCKS = true;
+constexpr std::size_t BLOCK_BYTES = 16;
+
+std::size_t copy_block(const char* from, char* to, bool& high) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+    const __m128i controls = _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
+    const __m128i stops = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))), controls);
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops)) | (1u << BLOCK_BYTES);
+    const int plain = std::countr_zero(mask);
+    high = (static_cast<unsigned>(_mm_movemask_epi8(bytes)) & ((1u << plain) - 1)) != 0;
+    return static_cast<std::size_t>(plain);
+}
+#else
+constexpr bool HAS_BLOCKS = std::endian::native == std::endian::little;
+constexpr std::size_t BLOCK_BYTES = sizeof(std::uint64_t);
+
+std::size_t copy_block(const char* from, char* to, bool& high) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, from, sizeof word);
+    std::memcpy(to, &word, sizeof word);
+    const std::uint64_t stops = stop_bytes(word) & HIGH_BITS;
+    const int plain = stops == 0 ? 8 : std::countr_zero(stops) / 8;
+    const std::uint64_t plain_bytes = plain == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * plain)) - 1;
+    high = (word & HIGH_BITS & plain_bytes) != 0;
+    return static_cast<std::size_t>(plain);
+}
+#endif
 
 }  // namespace
 
@@ -106,67 +156,124 @@ bool PullReader::read_plain_key(std::string_view& out) {
 }
 
 bool PullReader::read_string(std::string& out) {
-    out.clear();
     if (!take('"'))
         return false;
+    // Most texts (a track's members) hold no escape: their one run of plain bytes is the whole text.
+    unsigned char high = 0;
+    const std::size_t end = plain_run_end(m_text, m_at, high);
+    const std::string_view run = m_text.substr(m_at, end - m_at);
+    if ((high & 0x80) != 0 && !is_valid_utf8(run))
+        return false;
+    out.assign(run);
+    m_at = end;
+    if (m_at < m_text.size() && m_text[m_at] == '"') {
+        ++m_at;
+        return true;
+    }
+    return read_escaped_rest(out);
+}
+
+// The rest of a text that holds escapes (the library inside the storage image holds one or two in every
+// ten bytes), decoded straight into the text's own room: a block of bytes is copied at a time and the text's
+// end moved past the plain ones, so a run costs no call and no growth check of its own. A run holding a
+// byte above ASCII is checked as UTF-8 on its own, which is the same as checking the whole text, since
+// an escape always decodes to whole characters.
+bool PullReader::read_escaped_rest(std::string& out) {
+    enum class Stop { Closed, Bad, Full };
+    std::size_t run_start = m_at;  // where the run of plain bytes being copied began
+    bool high = false;             // whether that run holds a byte above ASCII
+    const auto run_is_text = [&] { return !high || is_valid_utf8(m_text.substr(run_start, m_at - run_start)); };
+    // A block and the longest decoded escape (four bytes) always fit in what is left of the room.
+    constexpr std::size_t MARGIN = BLOCK_BYTES + 4;
     for (;;) {
-        // The run of plain bytes up to the next quotation mark, backslash or control character is copied at
-        // once; a run holding a byte above ASCII is checked as UTF-8 on its own, which is the same as
-        // checking the whole text, since an escape always decodes to whole characters.
-        unsigned char high = 0;
-        const std::size_t end = plain_run_end(m_text, m_at, high);
-        const std::string_view run = m_text.substr(m_at, end - m_at);
-        if ((high & 0x80) != 0 && !is_valid_utf8(run))
-            return false;
-        // A long text (the library inside the storage image) would otherwise grow by doubling, copying and
-        // touching every page again; the rest of the input bounds what is left of it, and a large block's
-        // pages that are never written cost no memory.
-        if (out.capacity() - out.size() < run.size() && out.size() >= LONG_TEXT_BYTES) {
-            out.reserve(out.size() + (m_text.size() - m_at));
-            core::advise_large_block(out.data() + out.size(), out.capacity() - out.size());
-        }
-        out.append(run);
-        m_at = end;
-        if (m_at >= m_text.size())
-            return false;
-        const char c = m_text[m_at++];
-        if (c == '"')
-            return true;
-        if (c != '\\' || !read_escape(out))
-            return false;  // a raw control character, or a bad escape
+        const std::size_t had = out.size();
+        const std::size_t left = m_text.size() - m_at;
+        // No escape decodes to more bytes than it is written with, so what is left of the input bounds
+        // the text; a short text grows by doubling, and a long one takes all of that room at once (its
+        // pages that are never written cost no memory).
+        const std::size_t room =
+            (had >= LONG_TEXT_BYTES ? left : std::min(left, std::max<std::size_t>(had, 64))) + MARGIN;
+        Stop stop = Stop::Full;
+        out.resize_and_overwrite(had + room, [&](char* data, std::size_t size) {
+            std::size_t used = had;
+            while (size - used >= MARGIN) {
+                if (HAS_BLOCKS && m_text.size() - m_at >= BLOCK_BYTES) {
+                    bool block_high = false;
+                    const std::size_t plain = copy_block(m_text.data() + m_at, data + used, block_high);
+                    high = high || block_high;
+                    used += plain;
+                    m_at += plain;
+                    if (plain == BLOCK_BYTES)
+                        continue;
+                } else {
+                    if (m_at >= m_text.size()) {
+                        stop = Stop::Bad;  // the input ends inside the text
+                        break;
+                    }
+                    const auto c = static_cast<unsigned char>(m_text[m_at]);
+                    if (!ends_run(c)) {
+                        high = high || c >= 0x80;
+                        data[used++] = static_cast<char>(c);
+                        ++m_at;
+                        continue;
+                    }
+                }
+                // A quotation mark, a backslash or a control character ends the run.
+                if (!run_is_text()) {
+                    stop = Stop::Bad;
+                    break;
+                }
+                const char c = m_text[m_at++];
+                if (c == '"') {
+                    stop = Stop::Closed;
+                    break;
+                }
+                std::uint32_t code = 0;
+                if (c != '\\' || !read_escape(code)) {
+                    stop = Stop::Bad;  // a raw control character, or a bad escape
+                    break;
+                }
+                used += put_utf8(data + used, code);
+                run_start = m_at;
+                high = false;
+            }
+            return used;
+        });
+        if (stop != Stop::Full)
+            return stop == Stop::Closed;
     }
 }
 
-bool PullReader::read_escape(std::string& out) {
+bool PullReader::read_escape(std::uint32_t& code) {
     if (m_at >= m_text.size())
         return false;
     switch (m_text[m_at++]) {
         case '"':
-            out += '"';
+            code = '"';
             return true;
         case '\\':
-            out += '\\';
+            code = '\\';
             return true;
         case '/':
-            out += '/';
+            code = '/';
             return true;
         case 'b':
-            out += '\b';
+            code = '\b';
             return true;
         case 'f':
-            out += '\f';
+            code = '\f';
             return true;
         case 'n':
-            out += '\n';
+            code = '\n';
             return true;
         case 'r':
-            out += '\r';
+            code = '\r';
             return true;
         case 't':
-            out += '\t';
+            code = '\t';
             return true;
         case 'u':
-            return read_code_point(out);
+            return read_code_point(code);
         default:
             return false;
     }
@@ -192,7 +299,7 @@ bool PullReader::hex4(std::uint32_t& out) {
     return true;
 }
 
-bool PullReader::read_code_point(std::string& out) {
+bool PullReader::read_code_point(std::uint32_t& out) {
     std::uint32_t code = 0;
     if (!hex4(code) || (code >= 0xDC00 && code <= 0xDFFF))
         return false;
@@ -205,7 +312,7 @@ bool PullReader::read_code_point(std::string& out) {
             return false;
         code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
     }
-    append_code_point(out, code);
+    out = code;
     return true;
 }
 

@@ -53,8 +53,11 @@ private:
             ++m_at;
         }
     }
-    bool read_escape(std::string& out);
-    bool read_code_point(std::string& out);
+    // The rest of a text whose first run of plain bytes `out` holds, from the byte that ended that run.
+    bool read_escaped_rest(std::string& out);
+    // The code point of the escape after a backslash, and of the low half that must follow a high surrogate.
+    bool read_escape(std::uint32_t& code);
+    bool read_code_point(std::uint32_t& code);
     bool hex4(std::uint32_t& out);
 
     std::string_view m_text;

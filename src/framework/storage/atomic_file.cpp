@@ -1,7 +1,5 @@
 #include "framework/storage/atomic_file.h"
 
-#include "framework/core/large_block.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -94,7 +92,6 @@ std::expected<std::string, int> read_whole_file(const std::filesystem::path& pat
     const auto read_up_to = [&](std::size_t room) {
         const std::size_t had = bytes.size();
         bytes.resize_and_overwrite(had + room, [&](char* data, std::size_t size) {
-            core::advise_large_block(data + had, size - had);
             std::size_t used = had;
             while (used < size) {
                 const ssize_t got = ::read(file.get(), data + used, size - used);
