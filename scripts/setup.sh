@@ -20,8 +20,9 @@ PACKAGES=(
   libicu-dev
   # the canvas's anti-aliased solid fills
   libfreetype-dev
-  # tests and benchmarks; libFuzzer for the fuzz targets (scripts/fuzz.sh)
-  libgtest-dev libgmock-dev libbenchmark-dev libfuzzer-15-dev
+  # tests and benchmarks (the launch benchmark's watcher reads X's map events); libFuzzer for the fuzz
+  # targets (scripts/fuzz.sh)
+  libgtest-dev libgmock-dev libbenchmark-dev libfuzzer-15-dev libxcb1-dev
   # fonts (CJK text must render)
   fonts-noto-cjk fonts-dejavu-core fontconfig
   # test peers and fixture tools

@@ -3,24 +3,27 @@
 # here: a bare Qt widget window built by the bench (bare_qt_window), timed in the same run and
 # interleaved with the program's launches, so both meet the same machine load.
 # Each round launches the bare window, then the program with an empty data folder, with a library of
-# 5,000 tracks and with one of 50,000 tracks. A launch is timed from its start to its window being
-# mapped (the main window is shown only after its whole content is built, so this is the first painted
-# frame to within one frame); the resident memory is read after the window has sat idle (no web view).
+# 5,000 tracks and with one of 50,000 tracks. A launch is timed by launch_watch (built beside the bare
+# window) from its start to X mapping its window, which the watcher learns from X's own events, so no
+# poller competes with the start for the machine (the main window is shown only after its whole
+# content is built, so this is the first painted frame to within one frame); the resident memory is
+# read after the window has sat idle (no web view).
 # Prints the median and best of each, the ratios to the bare window (goals: empty folder within 2x,
 # 1.5x wanted; 50,000 tracks within 2.5x; memory within the bare window's + 40 MB), and the shared
 # libraries the program has mapped once its window is up.
 # Usage: bench/launch/measure_launch.sh [path/to/tolvex [path/to/bare_qt_window]]
-#   (defaults: build/app/tolvex, build/bench/launch/bare_qt_window); RUNS=5, IDLE_S=3,
+#   (defaults: build/app/tolvex, build/bench/launch/bare_qt_window, with launch_watch beside it); RUNS=5, IDLE_S=3,
 #   TRACKS="5000 50000" (the library sizes). Needs Xvfb, xdotool and python3.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 binary="$(realpath "${1:-$here/../../build/app/tolvex}")"
 bare="$(realpath "${2:-$here/../../build/bench/launch/bare_qt_window}")"
+watch="$(dirname "$bare")/launch_watch"
 runs="${RUNS:-5}"
 idle_s="${IDLE_S:-3}"
 read -r -a sizes <<<"${TRACKS:-5000 50000}"
 display=":$((90 + RANDOM % 400))"
-for program in "$binary" "$bare"; do
+for program in "$binary" "$bare" "$watch"; do
     [ -x "$program" ] || { echo "not built: $program (ninja -C build)" >&2; exit 1; }
 done
 
@@ -57,30 +60,22 @@ for size in "${sizes[@]}"; do write_library "$work/library-$size.json" "$size"; 
 # as its data folder's storage.json. Prints "<ms to mapped> <resident kB after idle>"; with a
 # fourth argument, writes the shared libraries mapped once the window is up to that file.
 launch_once() {
-    local program="$1" title="$2" storage="$3" libraries="${4:-}" data start end window rss
+    local program="$1" title="$2" storage="$3" libraries="${4:-}" data answer ms rss
     data="$(mktemp -d -p "$work")"
     [ -n "$storage" ] && cp "$storage" "$data/storage.json"
-    start=$(date +%s%N)
-    DISPLAY="$display" TOLVEX_DATA_DIR="$data" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
-        DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$program" >/dev/null 2>&1 &
-    app=$!
-    # Polled every 5 ms: xdotool's own --sync waits half a second between looks.
-    window=""
-    for _ in $(seq 4000); do
-        window="$(DISPLAY="$display" xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1)" || true
-        [ -n "$window" ] && break
-        sleep 0.005
-    done
-    end=$(date +%s%N)
-    [ -n "$window" ] || { echo "no window titled '$title' appeared" >&2; exit 1; }
+    answer="$(DISPLAY="$display" TOLVEX_DATA_DIR="$data" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
+        DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$watch" "$title" "$program")" ||
+        { echo "no window titled '$title' appeared" >&2; exit 1; }
+    read -r ms app <<<"$answer"
     [ -n "$libraries" ] && awk '$6 ~ /\.so/ {print $6}' "/proc/$app/maps" | sort -u >"$libraries"
     sleep "$idle_s"
     rss=$(awk '/^VmRSS:/{print $2}' "/proc/$app/status")
+    # The program is the watcher's child, not this shell's: wait for it to be gone before the next launch.
     kill "$app"
-    wait "$app" 2>/dev/null || true
+    while kill -0 "$app" 2>/dev/null; do sleep 0.01; done
     app=""
     rm -rf "$data"
-    echo "$(((end - start) / 1000000)) $rss"
+    echo "$ms $rss"
 }
 
 # Median of a list of numbers, and "median, best" for printing.
