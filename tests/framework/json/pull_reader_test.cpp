@@ -36,9 +36,8 @@ std::string plain(std::size_t length) {
 
 // What can stop a run of plain bytes, or sit inside one and need a check.
 constexpr std::string_view PIECES[] = {
-    R"(\")",       R"(\\)",       R"(\/)", R"(\n)",       R"(\u00e9)", R"(\ud83c\udfb5)",
-    "\xc3\xa9",    "\xf0\x9f\x8e\xb5",     "\xff",        "\xc3",      "\x01",
-    "\t",          R"(\x)",       R"(\u12)", R"(\ud800x)", R"(\udc00)",
+    R"(\")", R"(\\)", R"(\/)", R"(\n)", R"(\u00e9)", R"(\ud83c\udfb5)", "\xc3\xa9",   "\xf0\x9f\x8e\xb5",
+    "\xff",  "\xc3",  "\x01",  "\t",    R"(\x)",     R"(\u12)",         R"(\ud800x)", R"(\udc00)",
 };
 
 TEST(PullReaderStrings, agree_with_the_general_reader_wherever_an_escape_or_odd_byte_falls) {
