@@ -1,7 +1,8 @@
 // What the real program loads to show its first window: a start with no web view, no video and nothing
 // played maps no Qt WebEngine, Qt Multimedia, FFmpeg or SDL library and creates no OpenGL context (no GL
-// driver is mapped). The libraries are read from the running program's /proc/<pid>/maps once its main
-// window is up.
+// driver is mapped); one that reads no sign-in, opens no archive and checks no signature maps neither
+// libsecret (with GIO and GObject), libzip, libarchive nor libcrypto. The libraries are read from the running program's
+// /proc/<pid>/maps once its main window is up.
 
 #include "e2e/app_process.h"
 #include "e2e/x_session.h"
@@ -48,6 +49,9 @@ TEST_F(StartUp, a_start_without_web_views_video_or_playback_maps_no_web_engine_m
         EXPECT_FALSE(name.starts_with("libavcodec") || name.starts_with("libavformat") ||
                      name.starts_with("libavutil") || name.starts_with("libSDL2"))
             << name;
+        EXPECT_FALSE(name.starts_with("libsecret") || name.starts_with("libgio") || name.starts_with("libgobject") ||
+                     name.starts_with("libzip") || name.starts_with("libarchive") || name.starts_with("libcrypto"))
+            << name << ": loaded at the first call into it";
         EXPECT_FALSE(name.starts_with("libtolvex_")) << name << ": a module is loaded at its first use";
         // Mesa's drivers and LLVM are loaded only when an OpenGL context is made.
         EXPECT_FALSE(name.ends_with("_dri.so") || name.starts_with("libLLVM")) << name;
