@@ -1,6 +1,6 @@
 // Starts a program and reports when its window titled <title> is mapped, from X's own map events rather
-// than by polling: a poller that runs a client every few milliseconds takes most of a core on a
-// two-core machine, which slows the very start it times, and rounds every result up to its period.
+// than by polling: a poller sees the window only at its next look, and each look is a whole X client's
+// run (xdotool: about 6 ms, every 11 ms or so with its pause), which added 12-16 ms to every launch.
 // Usage: launch_watch <title> <program> [arguments...]
 // Prints "<milliseconds from the start to the map> <pid>" and exits 0, leaving the program running (the
 // caller reads its memory and stops it); exits 1 when no such window is mapped within 20 s, or the

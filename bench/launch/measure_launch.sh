@@ -4,10 +4,10 @@
 # interleaved with the program's launches, so both meet the same machine load.
 # Each round launches the bare window, then the program with an empty data folder, with a library of
 # 5,000 tracks and with one of 50,000 tracks. A launch is timed by launch_watch (built beside the bare
-# window) from its start to X mapping its window, which the watcher learns from X's own events, so no
-# poller competes with the start for the machine (the main window is shown only after its whole
-# content is built, so this is the first painted frame to within one frame); the resident memory is
-# read after the window has sat idle (no web view).
+# window) from its start to X mapping its window, which the watcher learns from X's own events rather
+# than at a poller's next look (the main window is shown only after its whole content is built, so this
+# is the first painted frame to within one frame); the resident memory is read after the window has sat
+# idle (no web view).
 # Prints the median and best of each, the ratios to the bare window (goals: empty folder within 2x,
 # 1.5x wanted; 50,000 tracks within 2.5x; memory within the bare window's + 40 MB), and the shared
 # libraries the program has mapped once its window is up.
