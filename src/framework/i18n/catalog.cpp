@@ -1,6 +1,9 @@
 #include "framework/i18n/catalog.h"
 
+#include "framework/json/pull_reader.h"
 #include "framework/json/read_value.h"
+
+#include <optional>
 
 namespace framework::i18n {
 
@@ -17,12 +20,43 @@ std::string lower_ascii(std::string_view text) {
 constexpr std::string_view ENGLISH = "en";
 constexpr std::string_view ONE_SUFFIX = "_one";
 
+using Tables = std::map<std::string, LocaleTable>;
+
+// The tables as they are written, an object of objects of strings, read in one pass without building a
+// JSON value (the start reads every locale's table). Anything else, a name given twice included, gives
+// nothing, and the strict reader then reads the text or names its fault.
+std::optional<Tables> read_plain_tables(std::string_view json_text) {
+    json::PullReader reader(json_text);
+    Tables tables;
+    if (!reader.take('{'))
+        return std::nullopt;
+    if (!reader.take('}')) {
+        do {
+            std::string tag;
+            LocaleTable table;
+            if (!reader.read_string(tag) || !reader.take(':') ||
+                !json::read_text_members(reader, table, json::RepeatedName::Refuse) ||
+                !tables.try_emplace(std::move(tag), std::move(table)).second)
+                return std::nullopt;
+        } while (reader.take(','));
+        if (!reader.take('}'))
+            return std::nullopt;
+    }
+    if (!reader.at_end())
+        return std::nullopt;
+    return tables;
+}
+
 }  // namespace
 
 std::expected<Catalog, std::string> Catalog::parse(std::string_view json_text) {
-    auto read = json::read_strict<std::map<std::string, LocaleTable>>(json_text);
-    if (!read)
-        return std::unexpected(read.error().text);
+    std::optional<Tables> read = read_plain_tables(json_text);
+    if (!read) {
+        auto strict = json::read_strict<Tables>(json_text);
+        if (!strict)
+            return std::unexpected(strict.error().text);
+        read = std::move(*strict);
+    }
     Catalog catalog;
     for (auto& [tag, table] : *read)
         catalog.m_tables.insert_or_assign(lower_ascii(tag), std::move(table));

@@ -422,4 +422,22 @@ bool PullReader::read_f64(double& out) {
     return true;
 }
 
+bool read_text_members(PullReader& reader, TextMap& out, RepeatedName repeated) {
+    if (!reader.take('{'))
+        return false;
+    if (reader.take('}'))
+        return true;
+    do {
+        std::string name;
+        std::string text;
+        if (!reader.read_string(name) || !reader.take(':') || !reader.read_string(text))
+            return false;
+        if (repeated == RepeatedName::KeepLast)
+            out.insert_or_assign(std::move(name), std::move(text));
+        else if (!out.try_emplace(std::move(name), std::move(text)).second)
+            return false;
+    } while (reader.take(','));
+    return reader.take('}');
+}
+
 }  // namespace framework::json

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -63,5 +64,16 @@ private:
     std::string_view m_text;
     std::size_t m_at = 0;
 };
+
+// Texts by name, in byte order: the store's entries, a locale's table.
+using TextMap = std::map<std::string, std::string, std::less<>>;
+
+// What a name given twice in one object does: the last text wins, or the object is not taken (the
+// caller's general reader then names the fault).
+enum class RepeatedName { KeepLast, Refuse };
+
+// An object whose members are all strings, into `out` (added to what it holds); false for any other
+// shape, as for every PullReader call.
+[[nodiscard]] bool read_text_members(PullReader& reader, TextMap& out, RepeatedName repeated);
 
 }  // namespace framework::json

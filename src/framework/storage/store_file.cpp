@@ -18,20 +18,8 @@ namespace {
 std::optional<Entries> read_plain_store(std::string_view image) {
     json::PullReader reader(image);
     Entries entries;
-    if (!reader.take('{'))
-        return std::nullopt;
-    if (!reader.take('}')) {
-        do {
-            std::string key;
-            std::string text;
-            if (!reader.read_string(key) || !reader.take(':') || !reader.read_string(text))
-                return std::nullopt;
-            entries.insert_or_assign(std::move(key), std::move(text));  // a repeated key keeps its last text
-        } while (reader.take(','));
-        if (!reader.take('}'))
-            return std::nullopt;
-    }
-    if (!reader.at_end())
+    // A repeated key keeps its last text.
+    if (!json::read_text_members(reader, entries, json::RepeatedName::KeepLast) || !reader.at_end())
         return std::nullopt;
     return entries;
 }

@@ -1,6 +1,7 @@
 #include "framework/i18n/translate.h"
 
 #include "framework/i18n/catalog.h"
+#include "framework/json/read_value.h"
 #include "framework/log/log.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,39 @@ TEST(TranslateTables, tables_that_cannot_be_read_are_logged_and_every_lookup_mis
     EXPECT_FALSE(install_locale_tables(R"({"en":{"a":"x","a":"y"}})"));
     EXPECT_EQ(capture.records_of(LOG_TARGET).back().message, "locales: duplicate field `a`");
     reset_for_tests();
+}
+
+TEST(Catalog, reads_every_text_the_strict_reader_reads_and_fails_where_it_fails) {
+    // The tables are read on a road of their own first; whatever it gives must be the strict reading.
+    const std::string_view cases[] = {
+        TABLES,
+        "{}",
+        R"({"en":{}})",
+        " {\n \"EN\" : { \"a\" : \"x\" } ,\"es\":{\"a\":\"y\"}}\n",
+        R"({"en":{"q\"uote\\d":"caf\u00e9 \ud83c\udfb5\n","raw":"café 🎵"}})",
+        R"({"en":{"a":"x","a":"y"}})",
+        R"({"en":{"a":"x"},"en":{"b":"y"}})",
+        R"({"en":{"a":1}})",
+        R"({"en":{"a":null}})",
+        R"({"en":["a"]})",
+        R"({"en":{"a":"x"}} trailing)",
+        R"({"en":{"a":"x",}})",
+        "{\"en\":{\"a\":\"\xff\"}}",
+        "",
+    };
+    for (const std::string_view text : cases) {
+        SCOPED_TRACE(text);
+        const auto strict = json::read_strict<std::map<std::string, LocaleTable>>(text);
+        const auto parsed = Catalog::parse(text);
+        ASSERT_EQ(parsed.has_value(), strict.has_value());
+        if (!strict) {
+            EXPECT_EQ(parsed.error(), strict.error().text);
+            continue;
+        }
+        for (const auto& [tag, table] : *strict)
+            for (const auto& [key, value] : table)
+                EXPECT_EQ(parsed->find(tag, key), std::optional<std::string_view>(value)) << tag << " " << key;
+    }
 }
 
 TEST(Catalog, fallback_tags_end_in_english_once) {
