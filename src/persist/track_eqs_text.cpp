@@ -45,21 +45,15 @@ bool read_curve(json::PullReader& reader, EqCurve& curve) {
 std::optional<TrackEqs> read_track_eqs_direct(std::string_view text) {
     json::PullReader reader(text);
     TrackEqs eqs;
-    if (!reader.take('{'))
-        return std::nullopt;
-    if (!reader.take('}')) {
-        std::string id;
-        do {
-            EqCurve curve;
-            if (!reader.read_string(id) || !reader.take(':') || !read_curve(reader, curve))
-                return std::nullopt;
-            // The program writes ids in order, so the end is the usual place; a later copy replaces an earlier.
-            eqs.insert_or_assign(eqs.end(), id, curve);
-        } while (reader.take(','));
-        if (!reader.take('}'))
-            return std::nullopt;
-    }
-    if (!reader.at_end())
+    const bool read = json::read_object(reader, [&](std::string id) {
+        EqCurve curve;
+        if (!read_curve(reader, curve))
+            return false;
+        // The program writes ids in order, so the end is the usual place; a later copy replaces an earlier.
+        eqs.insert_or_assign(eqs.end(), std::move(id), curve);
+        return true;
+    });
+    if (!read || !reader.at_end())
         return std::nullopt;
     return eqs;
 }

@@ -28,21 +28,12 @@ using Tables = std::map<std::string, LocaleTable>;
 std::optional<Tables> read_plain_tables(std::string_view json_text) {
     json::PullReader reader(json_text);
     Tables tables;
-    if (!reader.take('{'))
-        return std::nullopt;
-    if (!reader.take('}')) {
-        do {
-            std::string tag;
-            LocaleTable table;
-            if (!reader.read_string(tag) || !reader.take(':') ||
-                !json::read_text_members(reader, table, json::RepeatedName::Refuse) ||
-                !tables.try_emplace(std::move(tag), std::move(table)).second)
-                return std::nullopt;
-        } while (reader.take(','));
-        if (!reader.take('}'))
-            return std::nullopt;
-    }
-    if (!reader.at_end())
+    const bool read = json::read_object(reader, [&](std::string tag) {
+        LocaleTable table;
+        return json::read_text_members(reader, table, json::RepeatedName::Refuse) &&
+               tables.try_emplace(std::move(tag), std::move(table)).second;
+    });
+    if (!read || !reader.at_end())
         return std::nullopt;
     return tables;
 }

@@ -423,21 +423,16 @@ bool PullReader::read_f64(double& out) {
 }
 
 bool read_text_members(PullReader& reader, TextMap& out, RepeatedName repeated) {
-    if (!reader.take('{'))
-        return false;
-    if (reader.take('}'))
-        return true;
-    do {
-        std::string name;
+    return read_object(reader, [&](std::string name) {
         std::string text;
-        if (!reader.read_string(name) || !reader.take(':') || !reader.read_string(text))
+        if (!reader.read_string(text))
             return false;
-        if (repeated == RepeatedName::KeepLast)
+        if (repeated == RepeatedName::KeepLast) {
             out.insert_or_assign(std::move(name), std::move(text));
-        else if (!out.try_emplace(std::move(name), std::move(text)).second)
-            return false;
-    } while (reader.take(','));
-    return reader.take('}');
+            return true;
+        }
+        return out.try_emplace(std::move(name), std::move(text)).second;
+    });
 }
 
 }  // namespace framework::json

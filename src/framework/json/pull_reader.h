@@ -65,6 +65,22 @@ private:
     std::size_t m_at = 0;
 };
 
+// An object read member by member: `read_member(name)` reads the value after the name's colon and answers
+// whether it took it. False for any other shape, as for every PullReader call.
+template <class ReadMember>
+[[nodiscard]] bool read_object(PullReader& reader, ReadMember&& read_member) {
+    if (!reader.take('{'))
+        return false;
+    if (reader.take('}'))
+        return true;
+    do {
+        std::string name;
+        if (!reader.read_string(name) || !reader.take(':') || !read_member(std::move(name)))
+            return false;
+    } while (reader.take(','));
+    return reader.take('}');
+}
+
 // Texts by name, in byte order: the store's entries, a locale's table.
 using TextMap = std::map<std::string, std::string, std::less<>>;
 
