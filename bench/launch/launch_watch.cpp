@@ -46,12 +46,8 @@ std::optional<std::string> text_property(xcb_connection_t* x, xcb_window_t windo
                        static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
 }
 
-struct Names {
-    xcb_atom_t net_wm_name;
-};
-
-bool titled(xcb_connection_t* x, const Names& names, xcb_window_t window, std::string_view title) {
-    for (const xcb_atom_t property : {names.net_wm_name, xcb_atom_t{XCB_ATOM_WM_NAME}}) {
+bool titled(xcb_connection_t* x, xcb_atom_t net_wm_name, xcb_window_t window, std::string_view title) {
+    for (const xcb_atom_t property : {net_wm_name, xcb_atom_t{XCB_ATOM_WM_NAME}}) {
         if (property == XCB_ATOM_NONE)
             continue;
         if (auto text = text_property(x, window, property); text && *text == title)
@@ -74,7 +70,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-    const Names names{intern(x, "_NET_WM_NAME")};
+    const xcb_atom_t net_wm_name = intern(x, "_NET_WM_NAME");
     // Top-level windows are the root's children here (no window manager): their maps come to the root.
     const std::uint32_t root_events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &root_events);
@@ -120,7 +116,7 @@ int main(int argc, char** argv) {
                 default:
                     continue;
             }
-            if (titled(x, names, window, title)) {
+            if (titled(x, net_wm_name, window, title)) {
                 const auto ms =
                     std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
                 std::printf("%lld %d\n", static_cast<long long>(ms.count()), static_cast<int>(child));

@@ -30,50 +30,6 @@ bool ends_run(unsigned char c) {
     return c == '"' || c == '\\' || c < 0x20;
 }
 
-constexpr std::uint64_t ONE_BYTES = 0x0101010101010101ULL;
-constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ULL;
-
-// Eight bytes of text read as one little-endian word: a byte's top bit is set in the answer exactly when
-// some byte up to it is a quotation mark, a backslash or below 0x20, so the lowest one set is the first
-// stop (a borrow only ever flags bytes above a true one).
-std::uint64_t stop_bytes(std::uint64_t word) {
-    const std::uint64_t quotes = word ^ (ONE_BYTES * '"');
-    const std::uint64_t backslashes = word ^ (ONE_BYTES * '\\');
-    return ((quotes - ONE_BYTES) & ~quotes) | ((backslashes - ONE_BYTES) & ~backslashes) |
-           ((word - ONE_BYTES * 0x20) & ~word);
-}
-
-// The end of the run of plain string bytes from `at`: the first quotation mark, backslash or control
-// character, or the end of the text. Eight bytes are looked at a time (most stored text is plain); `high`
-// gathers the bytes' top bits, so a caller knows whether the run needs a UTF-8 check.
-std::size_t plain_run_end(std::string_view text, std::size_t at, unsigned char& high) {
-    while (text.size() - at >= sizeof(std::uint64_t)) {
-        if constexpr (std::endian::native != std::endian::little)
-            break;
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + at, sizeof word);
-        const std::uint64_t stops = stop_bytes(word) & HIGH_BITS;
-        if (stops != 0) {
-            const int before = std::countr_zero(stops) / 8;
-            const std::uint64_t plain_bytes = (std::uint64_t{1} << (8 * before)) - 1;
-            if ((word & HIGH_BITS & plain_bytes) != 0)
-                high = 0x80;
-            return at + static_cast<std::size_t>(before);
-        }
-        if ((word & HIGH_BITS) != 0)
-            high = 0x80;
-        at += sizeof word;
-    }
-    while (at < text.size()) {
-        const auto c = static_cast<unsigned char>(text[at]);
-        if (ends_run(c))
-            break;
-        high |= c;
-        ++at;
-    }
-    return at;
-}
-
 // The UTF-8 form of a code point (never a surrogate) at `to`; gives its length, one to four bytes.
 std::size_t put_utf8(char* to, std::uint32_t code) {
     if (code < 0x80) {
@@ -98,17 +54,25 @@ std::size_t put_utf8(char* to, std::uint32_t code) {
     return 4;
 }
 
-// copy_block: copies BLOCK_BYTES of string text from `from` to `to` (the caller has room for them) and
-// gives how many come before the first quotation mark, backslash or control character (BLOCK_BYTES when
-// none does), with whether any of those is above ASCII. Branch-free, so a text of short runs between
-// escapes costs no mispredicted jump per run. Without a block form, texts are copied a byte at a time.
+// A Block is BLOCK_BYTES of string text, loaded from and stored to any address. plain_prefix(block) gives
+// how many of its bytes come before the first quotation mark, backslash or control character
+// (BLOCK_BYTES when none does), with whether any of those is above ASCII. Branch-free, so a text of short
+// runs between escapes costs no mispredicted jump per run. Without a block form, texts are looked at a
+// byte at a time.
 #if defined(__SSE2__)
 constexpr bool HAS_BLOCKS = true;
 constexpr std::size_t BLOCK_BYTES = 16;
+using Block = __m128i;
 
-std::size_t copy_block(const char* from, char* to, bool& high) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+Block load_block(const char* from) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+}
+
+void store_block(char* to, Block bytes) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+}
+
+std::size_t plain_prefix(Block bytes, bool& high) {
     const __m128i controls = _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
     const __m128i stops = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))), controls);
@@ -120,11 +84,32 @@ std::size_t copy_block(const char* from, char* to, bool& high) {
 #else
 constexpr bool HAS_BLOCKS = std::endian::native == std::endian::little;
 constexpr std::size_t BLOCK_BYTES = sizeof(std::uint64_t);
+using Block = std::uint64_t;
 
-std::size_t copy_block(const char* from, char* to, bool& high) {
-    std::uint64_t word = 0;
+Block load_block(const char* from) {
+    Block word = 0;
     std::memcpy(&word, from, sizeof word);
+    return word;
+}
+
+void store_block(char* to, Block word) {
     std::memcpy(to, &word, sizeof word);
+}
+
+constexpr std::uint64_t ONE_BYTES = 0x0101010101010101ULL;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ULL;
+
+// Eight bytes of text read as one little-endian word: a byte's top bit is set in the answer exactly when
+// some byte up to it is a quotation mark, a backslash or below 0x20, so the lowest one set is the first
+// stop (a borrow only ever flags bytes above a true one).
+std::uint64_t stop_bytes(std::uint64_t word) {
+    const std::uint64_t quotes = word ^ (ONE_BYTES * '"');
+    const std::uint64_t backslashes = word ^ (ONE_BYTES * '\\');
+    return ((quotes - ONE_BYTES) & ~quotes) | ((backslashes - ONE_BYTES) & ~backslashes) |
+           ((word - ONE_BYTES * 0x20) & ~word);
+}
+
+std::size_t plain_prefix(Block word, bool& high) {
     const std::uint64_t stops = stop_bytes(word) & HIGH_BITS;
     const int plain = stops == 0 ? 8 : std::countr_zero(stops) / 8;
     const std::uint64_t plain_bytes = plain == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * plain)) - 1;
@@ -132,6 +117,31 @@ std::size_t copy_block(const char* from, char* to, bool& high) {
     return static_cast<std::size_t>(plain);
 }
 #endif
+
+// The end of the run of plain string bytes from `at`: the first quotation mark, backslash or control
+// character, or the end of the text. A block is looked at a time (most stored text is plain); `high`
+// gathers the bytes' top bits, so a caller knows whether the run needs a UTF-8 check.
+std::size_t plain_run_end(std::string_view text, std::size_t at, unsigned char& high) {
+    if constexpr (HAS_BLOCKS) {
+        while (text.size() - at >= BLOCK_BYTES) {
+            bool block_high = false;
+            const std::size_t plain = plain_prefix(load_block(text.data() + at), block_high);
+            if (block_high)
+                high = 0x80;
+            at += plain;
+            if (plain < BLOCK_BYTES)
+                return at;
+        }
+    }
+    while (at < text.size()) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (ends_run(c))
+            break;
+        high |= c;
+        ++at;
+    }
+    return at;
+}
 
 }  // namespace
 
@@ -198,8 +208,11 @@ bool PullReader::read_escaped_rest(std::string& out) {
             std::size_t used = had;
             while (size - used >= MARGIN) {
                 if (HAS_BLOCKS && m_text.size() - m_at >= BLOCK_BYTES) {
+                    // The whole block is copied; only its plain bytes are kept.
+                    const Block block = load_block(m_text.data() + m_at);
+                    store_block(data + used, block);
                     bool block_high = false;
-                    const std::size_t plain = copy_block(m_text.data() + m_at, data + used, block_high);
+                    const std::size_t plain = plain_prefix(block, block_high);
                     high = high || block_high;
                     used += plain;
                     m_at += plain;
