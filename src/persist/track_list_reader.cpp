@@ -1,10 +1,14 @@
 #include "persist/track_list_reader.h"
 
+#include "framework/core/in_parallel.h"
+#include "framework/core/make_pages.h"
 #include "framework/json/pull_reader.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace tolvex::persist {
 
@@ -136,9 +140,8 @@ std::size_t track_room(std::string_view text) {
     return std::min(count, text.size() / SHORTEST_TRACK_BYTES);
 }
 
-}  // namespace
-
-std::optional<std::vector<Track>> read_track_list_direct(std::string_view text) {
+// The list in one pass.
+std::optional<std::vector<Track>> read_whole_list(std::string_view text) {
     PullReader reader(text);
     std::vector<Track> tracks;
     tracks.reserve(track_room(text));
@@ -155,6 +158,102 @@ std::optional<std::vector<Track>> read_track_list_direct(std::string_view text) 
     if (!reader.at_end())
         return std::nullopt;
     return tracks;
+}
+
+// A list this long is read in pieces of about this size at once.
+constexpr std::size_t PIECE_BYTES = 512 * 1024;
+
+// Where a track of the written form begins after the one before: its first member's name follows.
+constexpr std::string_view TRACK_JOIN = "},{\"";
+
+// Where one piece of a list read in pieces begins, and how many tracks it holds if no text holds TRACK_JOIN.
+struct Piece {
+    std::string_view text;
+    std::size_t first = 0;  // the index of its first track in the whole list
+    std::size_t count = 0;
+};
+
+// The tracks of `piece` into tracks[first, first + count): true when it holds exactly those, and ends
+// at the comma before the next piece's first track (or, for the last piece, at the list's end).
+bool read_piece(const Piece& piece, bool first, bool last, std::vector<Track>& tracks) {
+    PullReader reader(piece.text);
+    if (first && !reader.take('['))
+        return false;
+    for (std::size_t i = 0; i < piece.count; ++i) {
+        if (!read_track(reader, tracks[piece.first + i]))
+            return false;
+        if (i + 1 < piece.count && !reader.take(','))
+            return false;
+    }
+    if (last)
+        return reader.take(']') && reader.at_end();
+    return reader.take(',') && reader.at_end();
+}
+
+std::size_t count_of(std::string_view text, std::string_view part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The list cut into pieces where one track ends and the next begins, each read on its own thread straight
+// into its place in the list. The places are found by their bytes alone, and so is the number of tracks
+// in each piece; either may be wrong where a text holds those bytes, and then a piece does not read to
+// its end with exactly that many tracks. Nothing when the list is not worth cutting or a piece fails;
+// the caller then reads the list in one pass.
+std::optional<std::vector<Track>> read_list_in_pieces(std::string_view text) {
+    namespace core = framework::core;
+    const std::size_t count = core::pieces_for(text.size(), PIECE_BYTES);
+    if (count < 2)
+        return std::nullopt;
+    std::vector<std::size_t> starts{0};
+    for (std::size_t k = 1; k < count; ++k) {
+        const std::size_t join = text.find(TRACK_JOIN, std::max(k * (text.size() / count), starts.back() + 1));
+        if (join == std::string_view::npos)
+            break;
+        starts.push_back(join + 2);  // at the track's brace
+    }
+    if (starts.size() < 2)
+        return std::nullopt;
+    std::vector<Piece> pieces(starts.size());
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : text.size();
+        pieces[k].text = text.substr(starts[k], end - starts[k]);
+    }
+
+    // The tracks of each piece are counted, the list's pages made and its tracks made in them, and then
+    // each piece read into its place; all but making the tracks on every piece's thread at once.
+    core::in_parallel(pieces.size(),
+                      [&](std::size_t k) { pieces[k].count = 1 + count_of(pieces[k].text, TRACK_JOIN); });
+    std::size_t total = 0;
+    for (auto& piece : pieces) {
+        // A piece holding more joins than it has room for tracks cannot be read as counted.
+        if (piece.count > piece.text.size() / SHORTEST_TRACK_BYTES + 1)
+            return std::nullopt;
+        piece.first = total;
+        total += piece.count;
+    }
+    std::vector<Track> tracks;
+    tracks.reserve(total);
+    core::in_parallel(pieces.size(), [&](std::size_t k) {
+        core::make_pages(reinterpret_cast<char*>(tracks.data()) + pieces[k].first * sizeof(Track),
+                         pieces[k].count * sizeof(Track));
+    });
+    tracks.resize(total);
+    if (!core::all_in_parallel(pieces.size(), [&](std::size_t k) {
+            return read_piece(pieces[k], k == 0, k + 1 == pieces.size(), tracks);
+        }))
+        return std::nullopt;
+    return tracks;
+}
+
+}  // namespace
+
+std::optional<std::vector<Track>> read_track_list_direct(std::string_view text) {
+    if (auto in_pieces = read_list_in_pieces(text))
+        return in_pieces;
+    return read_whole_list(text);
 }
 
 }  // namespace tolvex::persist

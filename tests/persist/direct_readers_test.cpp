@@ -156,6 +156,71 @@ TEST(TrackListRoads, a_text_of_hundreds_of_kilobytes_with_escapes_reads_whole) {
     EXPECT_GT((*direct)[0].title.size(), 500'000u);
 }
 
+// Lists of megabytes are read in pieces at once, cut where the bytes of one track end and the next one's
+// begin, with the tracks of each piece counted by the same bytes. Texts that hold those bytes, and faults
+// far into the list, must still give what the general reader gives.
+std::vector<Track> many_tracks(std::size_t count) {
+    std::vector<Track> tracks(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        Track& t = tracks[i];
+        t.id = "local:" + std::to_string(i);
+        t.source = "local";
+        t.title = "Song " + std::to_string(i) + (i % 3 == 0 ? " caf\xc3\xa9 \"live\"" : "");
+        t.artist = "Artist " + std::to_string(i % 97);
+        t.album = "Album " + std::to_string(i % 89);
+        if (i % 2 == 0)
+            t.duration_ms = 180'000 + i;
+        if (i % 5 == 0)
+            t.artwork = "https://img.example/" + std::to_string(i) + ".jpg";
+        t.locator = "/music/Artist " + std::to_string(i % 97) + "/" + std::to_string(i) + ".flac";
+        t.added_ms = 1'700'000'000'000 + i;
+    }
+    return tracks;
+}
+
+std::string replaced_all(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+struct LongListCase {
+    std::string name;
+    std::string stored;
+    Road road;
+};
+
+TEST(TrackListRoads, a_list_of_megabytes_read_in_pieces_agrees_with_the_general_reader) {
+    constexpr std::size_t COUNT = 12'000;  // about 2 MB
+    auto joins_in_texts = many_tracks(COUNT);
+    for (std::size_t i = 0; i < COUNT; i += 7)
+        joins_in_texts[i].title += "},{";  // the bytes between two tracks, closed by the text's own quote
+    auto missing_late = many_tracks(COUNT);
+    const std::string late_id = R"({"id":"local:11990")";
+    std::string fault_late = tracks_text(missing_late);
+    fault_late.replace(fault_late.find(late_id), late_id.size(), R"({"ident":"local:11990")");
+    const LongListCase cases[] = {
+        {"as_written", tracks_text(many_tracks(COUNT)), Road::Direct},
+        {"texts_holding_the_join", tracks_text(joins_in_texts), Road::Direct},
+        {"spaces_between_tracks", replaced_all(tracks_text(many_tracks(COUNT)), "},{", "}, {"), Road::Direct},
+        {"unknown_member_late", fault_late, Road::General},
+        {"text_after_the_list", tracks_text(many_tracks(COUNT)) + " x", Road::General},
+        {"list_cut_short", tracks_text(many_tracks(COUNT)).substr(0, 1'500'000), Road::General},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto direct = read_track_list_direct(row.stored);
+        if (row.road == Road::Direct) {
+            const auto general = general_read<std::vector<Track>>(row.stored);
+            ASSERT_TRUE(direct.has_value());
+            ASSERT_TRUE(general.has_value());
+            EXPECT_TRUE(*direct == *general);  // not EXPECT_EQ: a failure would print megabytes
+        } else {
+            EXPECT_FALSE(direct.has_value());
+        }
+    }
+}
+
 const DirectCase EQ_CASES[] = {
     {"empty_map", "{}", Road::Direct},
     {"as_written",

@@ -1,5 +1,6 @@
 #include "framework/json/pull_reader.h"
 
+#include "framework/core/in_parallel.h"
 #include "framework/json/exact_powers_of_ten.h"
 #include "framework/json/string_text.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -24,6 +26,18 @@ bool is_digit(char c) {
 
 // A text this long is given room for all that is left of the input before it grows again.
 constexpr std::size_t LONG_TEXT_BYTES = 256 * 1024;
+
+// A text whose input goes on for this many bytes more is decoded in pieces of about this size at once.
+constexpr std::size_t PIECE_BYTES = 1024 * 1024;
+// How far past its share's start a piece looks for a place to begin before it joins the piece before.
+constexpr std::size_t SPLIT_SEARCH_BYTES = 4096;
+
+// Whether a text's character, and any escape, ends with this byte: ASCII, and not a backslash, `u` or a
+// hex digit (the bytes an escape goes on after).
+bool splits_after(unsigned char c) {
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return c < 0x80 && c != '\\' && c != 'u' && !hex;
+}
 
 // Bytes that end a run of plain string text: the closing quotation mark, a backslash, a control character.
 bool ends_run(unsigned char c) {
@@ -118,6 +132,9 @@ std::size_t plain_prefix(Block word, bool& high) {
 }
 #endif
 
+// Room a decoding step may use past its text's end: a block and the longest decoded escape (four bytes).
+constexpr std::size_t MARGIN = BLOCK_BYTES + 4;
+
 // The end of the run of plain string bytes from `at`: the first quotation mark, backslash or control
 // character, or the end of the text. A block is looked at a time (most stored text is plain); `high`
 // gathers the bytes' top bits, so a caller knows whether the run needs a UTF-8 check.
@@ -184,77 +201,164 @@ bool PullReader::read_string(std::string& out) {
 }
 
 // The rest of a text that holds escapes (the library inside the storage image holds one or two in every
-// ten bytes), decoded straight into the text's own room: a block of bytes is copied at a time and the text's
-// end moved past the plain ones, so a run costs no call and no growth check of its own. A run holding a
-// byte above ASCII is checked as UTF-8 on its own, which is the same as checking the whole text, since
-// an escape always decodes to whole characters.
+// ten bytes), decoded straight into the text's own room. A text already long whose input goes on for
+// megabytes is first tried in pieces at once (decode_in_pieces); otherwise, or when that declines, it
+// is decoded here in one pass.
 bool PullReader::read_escaped_rest(std::string& out) {
-    enum class Stop { Closed, Bad, Full };
-    std::size_t run_start = m_at;  // where the run of plain bytes being copied began
-    bool high = false;             // whether that run holds a byte above ASCII
-    const auto run_is_text = [&] { return !high || is_valid_utf8(m_text.substr(run_start, m_at - run_start)); };
-    // A block and the longest decoded escape (four bytes) always fit in what is left of the room.
-    constexpr std::size_t MARGIN = BLOCK_BYTES + 4;
+    PlainRun run{m_at, false};
+    bool tried_pieces = false;
     for (;;) {
         const std::size_t had = out.size();
         const std::size_t left = m_text.size() - m_at;
+        const bool long_text = had >= LONG_TEXT_BYTES;
         // No escape decodes to more bytes than it is written with, so what is left of the input bounds
         // the text; a short text grows by doubling, and a long one takes all of that room at once (its
         // pages that are never written cost no memory).
-        const std::size_t room =
-            (had >= LONG_TEXT_BYTES ? left : std::min(left, std::max<std::size_t>(had, 64))) + MARGIN;
-        Stop stop = Stop::Full;
+        const std::size_t room = (long_text ? left : std::min(left, std::max<std::size_t>(had, 64))) + MARGIN;
+        TextStop stop = TextStop::Full;
         out.resize_and_overwrite(had + room, [&](char* data, std::size_t size) {
             std::size_t used = had;
-            while (size - used >= MARGIN) {
-                if (HAS_BLOCKS && m_text.size() - m_at >= BLOCK_BYTES) {
-                    // The whole block is copied; only its plain bytes are kept.
-                    const Block block = load_block(m_text.data() + m_at);
-                    store_block(data + used, block);
-                    bool block_high = false;
-                    const std::size_t plain = plain_prefix(block, block_high);
-                    high = high || block_high;
-                    used += plain;
-                    m_at += plain;
-                    if (plain == BLOCK_BYTES)
-                        continue;
-                } else {
-                    if (m_at >= m_text.size()) {
-                        stop = Stop::Bad;  // the input ends inside the text
-                        break;
-                    }
-                    const auto c = static_cast<unsigned char>(m_text[m_at]);
-                    if (!ends_run(c)) {
-                        high = high || c >= 0x80;
-                        data[used++] = static_cast<char>(c);
-                        ++m_at;
-                        continue;
-                    }
+            if (long_text && !tried_pieces) {
+                tried_pieces = true;
+                if (const auto in_pieces = decode_in_pieces(data, used, run)) {
+                    stop = *in_pieces;
+                    return used;
                 }
-                // A quotation mark, a backslash or a control character ends the run.
-                if (!run_is_text()) {
-                    stop = Stop::Bad;
-                    break;
-                }
-                const char c = m_text[m_at++];
-                if (c == '"') {
-                    stop = Stop::Closed;
-                    break;
-                }
-                std::uint32_t code = 0;
-                if (c != '\\' || !read_escape(code)) {
-                    stop = Stop::Bad;  // a raw control character, or a bad escape
-                    break;
-                }
-                used += put_utf8(data + used, code);
-                run_start = m_at;
-                high = false;
             }
+            stop = decode_into(data, used, size, run);
             return used;
         });
-        if (stop != Stop::Full)
-            return stop == Stop::Closed;
+        if (stop != TextStop::Full)
+            return stop == TextStop::Closed;
     }
+}
+
+// A block of bytes is copied at a time and the text's end moved past the plain ones, so a run costs no
+// call and no growth check of its own. A run holding a byte above ASCII is checked as UTF-8 on its own,
+// which is the same as checking the whole text, since an escape always decodes to whole characters.
+// Never writes more bytes than it reads, nor a block past the input's end, so a piece of the input
+// decoded at its own offset stays inside its own share of the room.
+PullReader::TextStop PullReader::decode_into(char* data, std::size_t& used_out, std::size_t size, PlainRun& run) {
+    // Kept in locals: the bytes written through `data` could otherwise alias them, and each would be read
+    // again from memory after every store.
+    std::size_t used = used_out;
+    std::size_t at = m_at;
+    std::size_t run_start = run.start;
+    bool high = run.high;
+    const char* const text = m_text.data();
+    const std::size_t text_size = m_text.size();
+    const auto finish = [&](TextStop stop) {
+        used_out = used;
+        m_at = at;
+        run = {run_start, high};
+        return stop;
+    };
+    const auto run_is_text = [&] { return !high || is_valid_utf8(m_text.substr(run_start, at - run_start)); };
+    while (size - used >= MARGIN) {
+        if (HAS_BLOCKS && text_size - at >= BLOCK_BYTES) {
+            // The whole block is copied; only its plain bytes are kept.
+            const Block block = load_block(text + at);
+            store_block(data + used, block);
+            bool block_high = false;
+            const std::size_t plain = plain_prefix(block, block_high);
+            high = high || block_high;
+            used += plain;
+            at += plain;
+            if (plain == BLOCK_BYTES)
+                continue;
+        } else {
+            if (at >= text_size)
+                return finish(run_is_text() ? TextStop::InputEnd : TextStop::Bad);
+            const auto c = static_cast<unsigned char>(text[at]);
+            if (!ends_run(c)) {
+                high = high || c >= 0x80;
+                data[used++] = static_cast<char>(c);
+                ++at;
+                continue;
+            }
+        }
+        // A quotation mark, a backslash or a control character ends the run.
+        if (!run_is_text())
+            return finish(TextStop::Bad);
+        const char c = text[at++];
+        if (c == '"')
+            return finish(TextStop::Closed);
+        std::uint32_t code = 0;
+        m_at = at;
+        if (c != '\\' || !read_escape(code))
+            return finish(TextStop::Bad);  // a raw control character, or a bad escape
+        at = m_at;
+        used += put_utf8(data + used, code);
+        run_start = at;
+        high = false;
+    }
+    return finish(TextStop::Full);
+}
+
+// The rest of the input cut into pieces, each decoded on its own thread into its own share of the room
+// (the share its bytes take in the input, which its decoded text never outgrows), then moved up against
+// the one before. A piece starts after a byte that no escape and no character goes on past: not a
+// backslash, `u` or a hex digit, and ASCII. Inside a text every such place is between two characters, so
+// a piece that began where the text stood when its predecessor reached it decodes exactly what one pass
+// would; the text ends in the first piece that does not run to its end. What follows the text (the rest
+// of the input) is decoded by the later pieces for nothing and dropped. Nothing when the input is not
+// worth cutting, or when the text does not end the way a pass would end it; the caller then makes that
+// pass from where it stood.
+std::optional<PullReader::TextStop> PullReader::decode_in_pieces(char* data, std::size_t& used, PlainRun& run) {
+    const std::size_t left = m_text.size() - m_at;
+    const std::size_t count = core::pieces_for(left, PIECE_BYTES);
+    if (count < 2)
+        return std::nullopt;
+    std::vector<std::size_t> starts{m_at};
+    for (std::size_t k = 1; k < count; ++k) {
+        std::size_t at = std::max(m_at + k * (left / count), starts.back() + 1);
+        const std::size_t give_up = std::min(m_text.size(), at + SPLIT_SEARCH_BYTES);
+        while (at < give_up && !splits_after(static_cast<unsigned char>(m_text[at - 1])))
+            ++at;
+        if (at < give_up)
+            starts.push_back(at);
+    }
+    if (starts.size() < 2)
+        return std::nullopt;
+
+    struct Piece {
+        std::size_t at = 0;    // where its reader stopped
+        std::size_t used = 0;  // the end of its decoded bytes in the room
+        TextStop stop = TextStop::Bad;
+        PlainRun run;
+    };
+    std::vector<Piece> pieces(starts.size());
+    // Where an input byte's share of the room begins.
+    const auto share = [&, base = used](std::size_t input_at) { return base + (input_at - m_at); };
+    core::in_parallel(pieces.size(), [&](std::size_t k) {
+        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : m_text.size();
+        PullReader reader(m_text.substr(0, end));
+        reader.m_at = starts[k];
+        Piece& piece = pieces[k];
+        piece.run = k == 0 ? run : PlainRun{starts[k], false};
+        piece.used = share(starts[k]);
+        piece.stop = reader.decode_into(data, piece.used, share(end) + MARGIN, piece.run);
+        piece.at = reader.m_at;
+    });
+
+    std::size_t end_used = pieces[0].used;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const Piece& piece = pieces[k];
+        if (k > 0) {
+            const std::size_t from = share(starts[k]);
+            std::memmove(data + end_used, data + from, piece.used - from);
+            end_used += piece.used - from;
+        }
+        if (piece.stop == TextStop::InputEnd && k + 1 < pieces.size())
+            continue;
+        if (piece.stop != TextStop::Closed)
+            return std::nullopt;
+        used = end_used;
+        m_at = piece.at;
+        run = piece.run;
+        return TextStop::Closed;
+    }
+    return std::nullopt;
 }
 
 bool PullReader::read_escape(std::uint32_t& code) {

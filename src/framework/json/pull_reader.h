@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,8 +55,19 @@ private:
             ++m_at;
         }
     }
+    // How a decoding step of a text ended: at its closing quotation mark, at a fault, out of room, or at
+    // the end of the input (inside the text).
+    enum class TextStop { Closed, Bad, Full, InputEnd };
+    // The run of plain bytes being copied: where it began, and whether it holds a byte above ASCII.
+    struct PlainRun {
+        std::size_t start = 0;
+        bool high = false;
+    };
     // The rest of a text whose first run of plain bytes `out` holds, from the byte that ended that run.
     bool read_escaped_rest(std::string& out);
+    // Decodes from where the reader stands into data[used..size), moving `used` on.
+    TextStop decode_into(char* data, std::size_t& used, std::size_t size, PlainRun& run);
+    std::optional<TextStop> decode_in_pieces(char* data, std::size_t& used, PlainRun& run);
     // The code point of the escape after a backslash, and of the low half that must follow a high surrogate.
     bool read_escape(std::uint32_t& code);
     bool read_code_point(std::uint32_t& code);

@@ -1,5 +1,7 @@
 #include "framework/storage/atomic_file.h"
 
+#include "framework/core/in_parallel.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +15,35 @@ namespace {
 
 std::string failure(std::string_view step, const std::filesystem::path& path, int error) {
     return std::string(step) + " " + path.string() + ": " + std::strerror(error);
+}
+
+// A file this large is read in pieces of about this size at once.
+constexpr std::size_t READ_PIECE_BYTES = 1024 * 1024;
+
+// The first `size` bytes of the file into `data`, in pieces read at once, each on its own thread: for a
+// large kept store most of the read's time is the copy and the first touch of fresh pages, which spread
+// over the cores. False when any piece comes back short or fails (the file changed, or cannot be read
+// this way); the caller then reads it from the start in one pass.
+bool read_in_pieces(int fd, char* data, std::size_t size) {
+    const std::size_t count = core::pieces_for(size, READ_PIECE_BYTES);
+    if (count < 2)
+        return false;
+    const std::size_t share = size / count + 1;
+    const bool whole = core::all_in_parallel(count, [&](std::size_t k) {
+        const std::size_t from = std::min(size, k * share);
+        const std::size_t to = std::min(size, from + share);
+        std::size_t done = from;
+        while (done < to) {
+            const ssize_t got = ::pread(fd, data + done, to - done, static_cast<off_t>(done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            done += static_cast<std::size_t>(got);
+        }
+        return true;
+    });
+    return whole && ::lseek(fd, static_cast<off_t>(size), SEEK_SET) == static_cast<off_t>(size);
 }
 
 class FileDescriptor {
@@ -89,10 +120,13 @@ std::expected<std::string, int> read_whole_file(const std::filesystem::path& pat
     int error = 0;
     bool at_end = false;
     // Reads into the text's own room, so the bytes are copied once (the kept store is megabytes at a start).
+    std::size_t in_pieces = 0;  // a regular file's size, to be read in pieces first
     const auto read_up_to = [&](std::size_t room) {
         const std::size_t had = bytes.size();
         bytes.resize_and_overwrite(had + room, [&](char* data, std::size_t size) {
             std::size_t used = had;
+            if (had == 0 && in_pieces > 0 && in_pieces < size && read_in_pieces(file.get(), data, in_pieces))
+                used = in_pieces;
             while (used < size) {
                 const ssize_t got = ::read(file.get(), data + used, size - used);
                 if (got < 0) {
@@ -116,8 +150,10 @@ std::expected<std::string, int> read_whole_file(const std::filesystem::path& pat
     std::size_t room = PIECE_BYTES;
     struct stat status {};
     if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
-        static_cast<std::uint64_t>(status.st_size) <= max_bytes)
+        static_cast<std::uint64_t>(status.st_size) <= max_bytes) {
         room = static_cast<std::size_t>(status.st_size) + 1;
+        in_pieces = static_cast<std::size_t>(status.st_size);
+    }
     while (!at_end && error == 0 && bytes.size() <= max_bytes) {
         // At the limit, one byte more tells a file of exactly the limit from a longer one.
         const std::uint64_t left = max_bytes - bytes.size();

@@ -1,7 +1,7 @@
 #include "pages/home/home_values.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -41,19 +41,27 @@ std::vector<Track> recently_played_from(const std::vector<Play>& plays) {
 
 std::vector<Track> recently_added_from(const std::vector<Track>& library) {
     // The newest positions first, an earlier position first among equal times (what a stable sort keeps).
-    std::vector<std::size_t> order(library.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    const auto newer = [&library](std::size_t a, std::size_t b) {
-        if (library[a].added_ms != library[b].added_ms)
-            return library[a].added_ms > library[b].added_ms;
-        return a < b;
+    // The times are gathered first, so the sort's many comparisons read one small array rather than a
+    // member of tracks scattered over megabytes.
+    struct Added {
+        std::uint64_t ms;
+        std::size_t index;
+    };
+    std::vector<Added> order;
+    order.reserve(library.size());
+    for (std::size_t i = 0; i < library.size(); ++i)
+        order.push_back({library[i].added_ms, i});
+    const auto newer = [](const Added& a, const Added& b) {
+        if (a.ms != b.ms)
+            return a.ms > b.ms;
+        return a.index < b.index;
     };
     const std::size_t kept = std::min(order.size(), HOME_SHELF_LIMIT);
     std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept), order.end(), newer);
     std::vector<Track> tracks;
     tracks.reserve(kept);
     for (std::size_t i = 0; i < kept; ++i)
-        tracks.push_back(library[order[i]]);
+        tracks.push_back(library[order[i].index]);
     return tracks;
 }
 

@@ -23,7 +23,8 @@ struct ReadCase {
     bool fits;
 };
 
-// Sizes around the limit and around the reader's own pieces (64 KiB).
+// Sizes around the limit, around the reader's own pieces (64 KiB), and large enough for a regular file to be
+// read in pieces at once (a megabyte each).
 const ReadCase READ_CASES[] = {
     {"empty", 0, 10, true},
     {"empty_at_a_limit_of_nothing", 0, 0, true},
@@ -32,6 +33,9 @@ const ReadCase READ_CASES[] = {
     {"one_byte_over_the_limit", 101, 100, false},
     {"larger_than_a_piece", (1 << 16) * 3 + 7, 1 << 20, true},
     {"far_over_the_limit", (1 << 16) * 3 + 7, 1 << 16, false},
+    {"megabytes_in_pieces", (1 << 20) * 5 + 12'345, 1 << 23, true},
+    {"megabytes_exactly_at_the_limit", (1 << 20) * 3, (1 << 20) * 3, true},
+    {"megabytes_one_byte_over_the_limit", (1 << 20) * 3 + 1, (1 << 20) * 3, false},
 };
 
 // Bytes that differ from position to position, so a piece read twice or out of place shows.

@@ -1,0 +1,108 @@
+#include "framework/core/in_parallel.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace framework::core {
+
+namespace {
+
+// The threads that share the pieces with the caller. They are started at the first call that needs them
+// and then wait for the next one, so a start that reads in several rounds pays for starting them once.
+// Every piece is taken by whoever is free first, the caller too, so a round finishes even when no
+// thread could be started. Never destroyed: the threads outlive every caller and end with the process.
+class Crew {
+public:
+    void run(std::size_t count, const std::function<void(std::size_t)>& work) {
+        const std::lock_guard one_round(m_round_mutex);
+        std::unique_lock lock(m_mutex);
+        hire(std::min(count, MAX_PIECES) - 1);
+        m_work = &work;
+        m_count = count;
+        m_next = 0;
+        m_finished = 0;
+        ++m_round;
+        m_wake.notify_all();
+        take_pieces(lock);
+        m_done.wait(lock, [&] { return m_finished == m_count; });
+        m_work = nullptr;
+    }
+
+private:
+    // Called with the lock held: the new threads wait for it before they look for a piece.
+    void hire(std::size_t wanted) {
+        while (m_threads < wanted) {
+            try {
+                std::thread([this] { serve(); }).detach();
+            } catch (const std::system_error&) {
+                return;  // fewer threads; the caller takes their pieces
+            }
+            ++m_threads;
+        }
+    }
+
+    // Runs pieces of the current round until none is left; called and returning with the lock held.
+    void take_pieces(std::unique_lock<std::mutex>& lock) {
+        while (m_work != nullptr && m_next < m_count) {
+            const std::size_t piece = m_next++;
+            const auto& work = *m_work;
+            lock.unlock();
+            work(piece);
+            lock.lock();
+            if (++m_finished == m_count)
+                m_done.notify_one();
+        }
+    }
+
+    void serve() {
+        std::uint64_t seen = 0;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_round != seen; });
+            seen = m_round;
+            take_pieces(lock);
+        }
+    }
+
+    std::mutex m_round_mutex;  // one round at a time
+    std::mutex m_mutex;        // everything below
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::size_t m_threads = 0;
+    const std::function<void(std::size_t)>* m_work = nullptr;
+    std::size_t m_count = 0;
+    std::size_t m_next = 0;
+    std::size_t m_finished = 0;
+    std::uint64_t m_round = 0;
+};
+
+}  // namespace
+
+std::size_t pieces_for(std::size_t bytes, std::size_t piece_bytes) {
+    const std::size_t cores = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+    return std::clamp<std::size_t>(bytes / std::max<std::size_t>(piece_bytes, 1), 1, std::min(cores, MAX_PIECES));
+}
+
+void in_parallel(std::size_t count, const std::function<void(std::size_t)>& work) {
+    if (count == 0)
+        return;
+    if (count == 1) {
+        work(0);
+        return;
+    }
+    static Crew* const crew = new Crew;
+    crew->run(count, work);
+}
+
+bool all_in_parallel(std::size_t count, const std::function<bool(std::size_t)>& work) {
+    std::vector<char> done(count, 0);
+    in_parallel(count, [&](std::size_t piece) { done[piece] = work(piece) ? 1 : 0; });
+    return std::find(done.begin(), done.end(), 0) == done.end();
+}
+
+}  // namespace framework::core
