@@ -222,8 +222,9 @@ std::optional<std::vector<Track>> read_list_in_pieces(std::string_view text) {
         pieces[k].text = text.substr(starts[k], end - starts[k]);
     }
 
-    // The tracks of each piece are counted, the list's pages made and its tracks made in them, and then
-    // each piece read into its place; all but making the tracks on every piece's thread at once.
+    // The tracks of each piece are counted; then the list's tracks are made while the other threads make
+    // the pages they go in ahead of it (making a page is most of the cost of filling it); then each piece
+    // is read into its place.
     core::in_parallel(pieces.size(),
                       [&](std::size_t k) { pieces[k].count = 1 + count_of(pieces[k].text, TRACK_JOIN); });
     std::size_t total = 0;
@@ -236,11 +237,16 @@ std::optional<std::vector<Track>> read_list_in_pieces(std::string_view text) {
     }
     std::vector<Track> tracks;
     tracks.reserve(total);
+    char* const room = reinterpret_cast<char*>(tracks.data());
+    const std::size_t room_bytes = total * sizeof(Track);
+    const std::size_t share = room_bytes / pieces.size();
     core::in_parallel(pieces.size(), [&](std::size_t k) {
-        core::make_pages(reinterpret_cast<char*>(tracks.data()) + pieces[k].first * sizeof(Track),
-                         pieces[k].count * sizeof(Track));
+        // The first share is left to the tracks' own making, which starts there.
+        if (k == 0)
+            tracks.resize(total);
+        else
+            core::make_pages(room + share * k, k + 1 == pieces.size() ? room_bytes - share * k : share);
     });
-    tracks.resize(total);
     if (!core::all_in_parallel(pieces.size(), [&](std::size_t k) {
             return read_piece(pieces[k], k == 0, k + 1 == pieces.size(), tracks);
         }))

@@ -1,7 +1,6 @@
 #include "framework/core/make_pages.h"
 
 #include <cstdint>
-
 #include <sys/mman.h>
 #include <unistd.h>
 
