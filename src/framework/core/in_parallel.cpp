@@ -1,6 +1,8 @@
 #include "framework/core/in_parallel.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -11,6 +13,11 @@
 namespace framework::core {
 
 namespace {
+
+// How long a thread of the crew keeps looking for the next round before it sleeps: a start's rounds
+// come a millisecond or two apart, and a thread woken from sleep takes a tenth of a millisecond or more
+// to start its piece.
+constexpr auto LOOK_FOR_NEXT_ROUND = std::chrono::milliseconds(2);
 
 // The threads that share the pieces with the caller. They are started at the first call that needs them
 // and then wait for the next one, so a start that reads in several rounds pays for starting them once.
@@ -24,10 +31,14 @@ public:
         hire(std::min(count, MAX_PIECES) - 1);
         m_work = &work;
         m_count = count;
-        m_next = 0;
+        m_next = 1;  // the first piece is the caller's
         m_finished = 0;
-        ++m_round;
+        m_round.fetch_add(1, std::memory_order_release);
+        lock.unlock();
         m_wake.notify_all();
+        work(0);
+        lock.lock();
+        finish_piece();
         take_pieces(lock);
         m_done.wait(lock, [&] { return m_finished == m_count; });
         m_work = nullptr;
@@ -46,6 +57,11 @@ private:
         }
     }
 
+    void finish_piece() {
+        if (++m_finished == m_count)
+            m_done.notify_one();
+    }
+
     // Runs pieces of the current round until none is left; called and returning with the lock held.
     void take_pieces(std::unique_lock<std::mutex>& lock) {
         while (m_work != nullptr && m_next < m_count) {
@@ -54,23 +70,25 @@ private:
             lock.unlock();
             work(piece);
             lock.lock();
-            if (++m_finished == m_count)
-                m_done.notify_one();
+            finish_piece();
         }
     }
 
     void serve() {
         std::uint64_t seen = 0;
-        std::unique_lock lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [&] { return m_round != seen; });
-            seen = m_round;
+            const auto give_up = std::chrono::steady_clock::now() + LOOK_FOR_NEXT_ROUND;
+            while (m_round.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < give_up)
+                std::this_thread::yield();
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_round.load(std::memory_order_relaxed) != seen; });
+            seen = m_round.load(std::memory_order_relaxed);
             take_pieces(lock);
         }
     }
 
     std::mutex m_round_mutex;  // one round at a time
-    std::mutex m_mutex;        // everything below
+    std::mutex m_mutex;        // everything below; m_round changes only while it is held
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::size_t m_threads = 0;
@@ -78,7 +96,7 @@ private:
     std::size_t m_count = 0;
     std::size_t m_next = 0;
     std::size_t m_finished = 0;
-    std::uint64_t m_round = 0;
+    std::atomic<std::uint64_t> m_round = 0;  // read without the lock by threads looking for the next round
 };
 
 }  // namespace
