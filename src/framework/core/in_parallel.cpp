@@ -5,9 +5,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace framework::core {
@@ -36,12 +38,16 @@ public:
         m_round.fetch_add(1, std::memory_order_release);
         lock.unlock();
         m_wake.notify_all();
-        work(0);
+        auto failure = run_piece(work, 0);
         lock.lock();
-        finish_piece();
+        finish_piece(std::move(failure));
         take_pieces(lock);
         m_done.wait(lock, [&] { return m_finished == m_count; });
         m_work = nullptr;
+        failure = std::exchange(m_failure, nullptr);
+        lock.unlock();
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
 private:
@@ -57,7 +63,19 @@ private:
         }
     }
 
-    void finish_piece() {
+    static std::exception_ptr run_piece(const std::function<void(std::size_t)>& work, std::size_t piece) {
+        try {
+            work(piece);
+        } catch (...) {
+            return std::current_exception();
+        }
+        return nullptr;
+    }
+
+    // Called with the lock held; the first piece to fail gives the round its exception.
+    void finish_piece(std::exception_ptr failure) {
+        if (failure && !m_failure)
+            m_failure = std::move(failure);
         if (++m_finished == m_count)
             m_done.notify_one();
     }
@@ -68,9 +86,9 @@ private:
             const std::size_t piece = m_next++;
             const auto& work = *m_work;
             lock.unlock();
-            work(piece);
+            auto failure = run_piece(work, piece);
             lock.lock();
-            finish_piece();
+            finish_piece(std::move(failure));
         }
     }
 
@@ -96,6 +114,7 @@ private:
     std::size_t m_count = 0;
     std::size_t m_next = 0;
     std::size_t m_finished = 0;
+    std::exception_ptr m_failure;
     std::atomic<std::uint64_t> m_round = 0;  // read without the lock by threads looking for the next round
 };
 

@@ -7,7 +7,8 @@
 // leave them behind other jobs. Pieces no thread is free for are the caller's.
 // pieces_for(bytes, piece_bytes) says how many pieces such a job is worth: one per `piece_bytes`, at most
 // one per core and never more than MAX_PIECES. Any thread, one call at a time (a second caller waits);
-// `work` must not throw, nor call in_parallel itself.
+// `work` must not call in_parallel itself. A piece that throws does not stop the others: the first
+// exception is thrown to the caller once every piece has finished.
 
 #include <cstddef>
 #include <functional>

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -32,6 +33,24 @@ TEST(InParallel, all_in_parallel_is_true_only_when_every_piece_answers_true) {
     }
     EXPECT_TRUE(all_in_parallel(6, [](std::size_t) { return true; }));
     EXPECT_TRUE(all_in_parallel(0, [](std::size_t) { return false; }));
+}
+
+TEST(InParallel, a_piece_that_throws_is_thrown_to_the_caller_after_every_piece_has_run) {
+    for (const std::size_t throwing : {0, 4}) {
+        std::atomic<int> ran = 0;
+        EXPECT_THROW(in_parallel(6,
+                                 [&](std::size_t piece) {
+                                     ran.fetch_add(1);
+                                     if (piece == throwing)
+                                         throw std::runtime_error("piece failed");
+                                 }),
+                     std::runtime_error);
+        EXPECT_EQ(ran.load(), 6);
+    }
+    // The next round is whole.
+    std::atomic<int> ran = 0;
+    in_parallel(6, [&](std::size_t) { ran.fetch_add(1); });
+    EXPECT_EQ(ran.load(), 6);
 }
 
 TEST(InParallel, pieces_run_at_once) {
