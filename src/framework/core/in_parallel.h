@@ -15,7 +15,7 @@
 
 namespace framework::core {
 
-inline constexpr std::size_t MAX_PIECES = 8;
+inline constexpr std::size_t MAX_PIECES = 12;
 
 [[nodiscard]] std::size_t pieces_for(std::size_t bytes, std::size_t piece_bytes);
 
