@@ -136,6 +136,15 @@ def stored_direct_readers():
     }
 
 
+def stored_long_texts():
+    # Units the target repeats into megabytes: a track, and a string's body with escapes.
+    return {
+        "track.json": compact(TRACK),
+        "track_join_in_title.json": compact(dict(TRACK, title="a},{")),
+        "text.txt": 'caf\\u00e9 \\"q\\" \\ud83c\\udfb5 \\n \u00e9 plain',
+    }
+
+
 def settings_reader():
     return {
         "full.json": compact(SETTINGS),
@@ -767,6 +776,7 @@ def main():
         "wal_script_store": wal_script_store(),
         "stored_records": stored_records(),
         "stored_direct_readers": stored_direct_readers(),
+        "stored_long_texts": stored_long_texts(),
         "settings_reader": settings_reader(),
         "theme_colours": theme_colours(),
         "theme_share": theme_share(),

@@ -1,10 +1,10 @@
 #pragma once
 // in_parallel: work(0) … work(count - 1) at once, on the calling thread and up to MAX_PIECES - 1 threads
 // kept for it (started at the first call, then looking for the next call for 2 ms before they sleep),
-// returning when all have finished. For the few large jobs of a start that the caller waits
-// for (reading and decoding a big kept store, parsing its library): spread over the cores, their bytes and
-// their first touches of fresh memory take a fraction of the time. A queue of the blocking pool would
-// leave them behind other jobs. Pieces no thread is free for are the caller's.
+// returning when all have finished. For the few large jobs of a start that the caller waits for (reading
+// and decoding a big kept store, parsing its library): spread over the cores, their bytes and their first
+// touches of fresh memory take a fraction of the time. A queue of the blocking pool would leave them
+// behind other jobs. Pieces no thread is free for are the caller's.
 // pieces_for(bytes, piece_bytes) says how many pieces such a job is worth: one per `piece_bytes`, at most
 // one per core and never more than MAX_PIECES. Any thread, one call at a time (a second caller waits);
 // `work` must not call in_parallel itself. A piece that throws does not stop the others: the first

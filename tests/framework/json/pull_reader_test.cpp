@@ -79,8 +79,9 @@ TEST(PullReaderStrings, a_text_of_many_escapes_reads_back_whole_and_leaves_the_r
 }
 
 // A long text is decoded in pieces at once, each starting after a byte that ends a character. These build
-// texts of megabytes (more than one piece on any machine with two cores) from a cycle of escapes, raw
-// UTF-8 and plain runs of every length, so the pieces' starts fall after every kind of byte.
+// texts of megabytes (more than one piece on any machine with two cores: the input left after the first
+// 256 KB of text must reach 2 MiB) from a cycle of escapes, raw UTF-8 and plain runs of every length, so
+// the pieces' starts fall after every kind of byte.
 std::string long_literal_body(std::size_t bytes, std::string_view fault = {}, std::size_t fault_at = 0) {
     constexpr std::string_view PARTS[] = {
         R"(\")",     R"(\\)",           R"(\/)",     R"(\n)",    R"(\t)",        R"(\u00e9)",        R"(\ud83c\udfb5)",
@@ -111,9 +112,9 @@ TEST(PullReaderStrings, a_text_of_megabytes_read_in_pieces_agrees_with_the_gener
     constexpr std::size_t MB = 1024 * 1024;
     const std::string texts[] = {
         "\"" + long_literal_body(5 * MB) + "\"",
-        "\"" + long_literal_body(2 * MB + 100'000) + "\"",
+        "\"" + long_literal_body(3 * MB) + "\"",
         // No byte where a piece may start: every one is a backslash, `u` or a hex digit.
-        "\"" + escapes_alone(2 * MB + 100'000) + "\"",
+        "\"" + escapes_alone(3 * MB) + "\"",
     };
     for (const auto& literal : texts) {
         const auto general = general_string(literal);
@@ -130,10 +131,10 @@ struct RefusedCase {
 };
 
 TEST(PullReaderStrings, a_fault_in_any_piece_of_a_text_of_megabytes_refuses_it) {
-    constexpr std::size_t SIZE = 2 * 1024 * 1024 + 100'000;
+    constexpr std::size_t SIZE = 3 * 1024 * 1024;
     const RefusedCase cases[] = {
         {"bad_escape_late", "\"" + long_literal_body(SIZE, R"(\x)", SIZE - 50'000) + "\""},
-        {"bad_escape_early", "\"" + long_literal_body(SIZE, R"(\q)", 300'000) + "\""},
+        {"bad_escape_early", "\"" + long_literal_body(SIZE, R"(\q)", 600'000) + "\""},
         {"invalid_utf8_late", "\"" + long_literal_body(SIZE, "\xc3(", SIZE / 2 + 5) + "\""},
         {"lone_surrogate_late", "\"" + long_literal_body(SIZE, R"(\ud800x)", SIZE - 200) + "\""},
         {"raw_control_late", "\"" + long_literal_body(SIZE, "\x01", SIZE - 100) + "\""},
