@@ -44,6 +44,25 @@ TEST_F(PlayerWiringTest, hands_the_mix_over_only_when_it_changes) {
     EXPECT_EQ(audio::current_audio_settings().volume, 0.9f);
 }
 
+TEST_F(PlayerWiringTest, the_equalizer_is_heard_only_while_the_classic_player_is_in_use) {
+    start_player();
+    settings::update_settings([](settings::Settings& s) {
+        s.player_mode = settings::PlayerMode::Winamp;
+        s.eq.enabled = true;
+        s.eq.bands[2] = 9.0f;
+    });
+    [[maybe_unused]] const PlayerWiring wiring = create_player_wiring();
+    EXPECT_TRUE(audio::current_audio_settings().eq.enabled);
+
+    settings::update_settings([](settings::Settings& s) { s.player_mode = settings::PlayerMode::Modern; });
+    EXPECT_FALSE(audio::current_audio_settings().eq.enabled);
+    // The curve is kept, and comes back with the classic player.
+    EXPECT_TRUE(settings::read_settings().eq.enabled);
+    EXPECT_EQ(audio::current_audio_settings().eq.bands[2], 9.0f);
+    settings::update_settings([](settings::Settings& s) { s.player_mode = settings::PlayerMode::Winamp; });
+    EXPECT_TRUE(audio::current_audio_settings().eq.enabled);
+}
+
 TEST_F(PlayerWiringTest, keeps_the_queue_and_the_position_in_storage) {
     start_player();
     [[maybe_unused]] const PlayerWiring wiring = create_player_wiring();

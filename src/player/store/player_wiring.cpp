@@ -14,7 +14,9 @@ audio::MixSettings mix_settings_of(const settings::Settings& s) {
     mix.balance = s.balance;
     mix.eq.bands = s.eq.bands;
     mix.eq.preamp = s.eq.preamp;
-    mix.eq.enabled = s.eq.enabled;
+    // Only the classic player shows the equalizer: the modern player plays flat, so no curve is heard
+    // there that no control on its screen shows. The curve itself is kept for the classic player's return.
+    mix.eq.enabled = s.eq.enabled && s.player_mode == settings::PlayerMode::Winamp;
     mix.eq.auto_eq = s.eq.is_auto;
     return mix;
 }

@@ -13,7 +13,8 @@
 
 namespace tolvex::player {
 
-// The part of the settings the native engine applies.
+// The part of the settings the native engine applies; the equalizer only while the classic player is
+// the player in use.
 [[nodiscard]] audio::MixSettings mix_settings_of(const settings::Settings& settings);
 
 struct PlayerWiring {
