@@ -78,8 +78,9 @@ bool app_window_in_view() {
             return true;
         switch ((*main)->visibility()) {
             case fw::desktop::WindowVisibility::Hidden:
-            case fw::desktop::WindowVisibility::Closed:
                 return false;
+            // A closed main window opens again when shown: going back to the modern player brings it up.
+            case fw::desktop::WindowVisibility::Closed:
             case fw::desktop::WindowVisibility::NotReported:
             case fw::desktop::WindowVisibility::Visible:
             case fw::desktop::WindowVisibility::Minimised:

@@ -26,8 +26,8 @@ void cycle_vis_mode();
 void set_vis_mode(settings::VisMode mode);
 
 // Whether the main window can still be seen or brought back by the user: true without a main window,
-// before it reported a state, and while it is visible or minimised; false while it is hidden (or
-// closed). Reads untracked.
+// before it reported a state, and while it is visible, minimised or closed; false only while it is
+// hidden. Reads untracked.
 [[nodiscard]] bool app_window_in_view();
 // The close rule, run on the engine thread's next turn: back to the modern player while the main
 // window is in view, else quit.

@@ -2,7 +2,9 @@
 // the coded skin at scale 1 and 2, shading by a double press, the active look and the rebuild on a scale
 // change.
 
+#include "framework/desktop/desktop_window.h"
 #include "framework/desktop/drag_area.h"
+#include "framework/desktop/window_registry.h"
 #include "pages/classic/classic_actions.h"
 #include "pages/classic/classic_fixture.h"
 #include "pages/classic/main_window_frame.h"
@@ -172,6 +174,30 @@ TEST_F(ClassicFrameTest, WithoutAMainWindowClosingReturnsToTheModernPlayer) {
     classic::close_classic_player();
     h.settle();
     EXPECT_EQ(settings_now().player_mode, settings::PlayerMode::Modern);
+}
+
+TEST_F(ClassicFrameTest, OnlyAHiddenMainWindowCountsAsOutOfView) {
+    // Closed is not hidden: the user can still have it back, so closing the classic player must not quit.
+    const auto owner = fw::reactive::create_child_owner();
+    fw::desktop::WindowDeclaration declaration;
+    declaration.id = "main";
+    declaration.default_size = QSize(300, 200);
+    declaration.content = [] { return fw::ui::box(fw::ui::style().grow(1)); };
+    const auto main = fw::reactive::with_owner(owner, [&] { return fw::desktop::DesktopWindow::open(declaration); });
+    fw::desktop::set_main_window(main);
+    h.settle();
+    EXPECT_TRUE(classic::app_window_in_view());
+    main->close();
+    h.settle();
+    ASSERT_EQ(main->visibility(), fw::desktop::WindowVisibility::Closed);
+    EXPECT_TRUE(classic::app_window_in_view());
+    main.show();
+    main.hide();
+    h.settle();
+    ASSERT_EQ(main->visibility(), fw::desktop::WindowVisibility::Hidden);
+    EXPECT_FALSE(classic::app_window_in_view());
+    owner.dispose();
+    h.settle();
 }
 
 TEST_F(ClassicFrameTest, ASkinMissingItsPiecesStillGivesWorkingControls) {
