@@ -6,6 +6,7 @@
 #include "framework/tasks/clock.h"
 #include "framework/tasks/sleep.h"
 #include "framework/tasks/spawn.h"
+#include "player/session/playback_way.h"
 #include "player/store/player_readers.h"
 #include "plugins/source/plugin_table.h"
 #include "plugins/source/source_plugin.h"
@@ -36,8 +37,18 @@ const plugins::SourcePlugin* current_web_plugin() {
     return plugin;
 }
 
+// The native engine plays the item: it has said so, or the item is a local audio file, which it will
+// open (a queue kept from the last run is current before anything has played).
+bool goes_to_native_engine(const std::optional<Track>& track) {
+    if (!track)
+        return false;
+    if (player::read_stream_info().known)
+        return true;
+    return track->source == "local" && player::choose_way(*track, track->locator).kind == player::WayKind::Native;
+}
+
 bool plays_natively() {
-    return rx::untrack([] { return player::read_stream_info().known; });
+    return rx::untrack([] { return goes_to_native_engine(player::current_track()); });
 }
 
 tasks::Task<void> apply_web_rate(const plugins::SourcePlugin* plugin, float rate) {
@@ -62,7 +73,7 @@ DeckSupport deck_support() {
     const auto track = player::current_track();
     if (!track)
         return {};
-    if (player::read_stream_info().known)
+    if (goes_to_native_engine(track))
         return {true, true, true};
     const plugins::SourcePlugin* plugin = plugins::plugin_for_source(track->source);
     if (plugin == nullptr || plugin->playback_kind() != plugins::PlaybackKind::Web)

@@ -1,7 +1,7 @@
 #pragma once
-// Where the deck's rate, filter and echo go: an item the native engine plays gets all three through the
-// engine's deck values (kept process-wide for the next local item too); a web item gets only a playback
-// rate through its plug-in, never below 0 and at most one command per 90 ms (a held-back rate follows
+// Where the deck's rate, filter and echo go: an item the native engine plays (a local audio file, opened
+// or not yet) gets all three through the engine's deck values (kept process-wide for when it opens); a web item gets
+// only a playback rate through its plug-in, never below 0 and at most one command per 90 ms (a held-back rate follows
 // 100 ms later; crossing 0.07, a stop or start, goes out at once); a radio station gets nothing.
 // Engine thread only; the web rate state is one per engine thread.
 

@@ -60,8 +60,8 @@ protected:
     }
 
     // One track of `source` current (the player stops for the new item).
-    void replace_queue_with_source(std::string source) {
-        player::replace_queue({player::testing::make_track("x", std::move(source), {}, 180'000)}, 0);
+    void replace_queue_with_source(std::string source, std::string locator = {}) {
+        player::replace_queue({player::testing::make_track("x", std::move(source), std::move(locator), 180'000)}, 0);
         run();
     }
 

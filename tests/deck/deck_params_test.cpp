@@ -75,24 +75,29 @@ protected:
 TEST_F(DeckParamsTest, support_by_item) {
     struct Case {
         const char* source;  // nullptr: nothing current
-        bool native;
-        DeckSupport expected;
+        bool native;         // the engine has opened it
+        const char* locator = "";
+        DeckSupport expected = {};
     };
+    // A local audio file goes to the native engine whether or not it has been opened yet (a queue kept
+    // from the last run starts unopened); a local video goes to the video element.
     const Case cases[] = {
-        {nullptr, true, {}},
-        {"local", false, {}},
-        {"local", true, {true, true, true}},
-        {"radio", false, {}},
-        {"youtube", false, {true, false, false}},
-        {"unknown", false, {}},
+        {nullptr, true},
+        {"local", false, "", {true, true, true}},
+        {"local", true, "", {true, true, true}},
+        {"local", false, "/music/clip.MP4"},
+        {"local", false, "https://example.com/a.mp3"},
+        {"radio", false},
+        {"youtube", false, "", {true, false, false}},
+        {"unknown", false},
     };
     for (const Case& c : cases) {
         if (c.source)
-            replace_queue_with_source(c.source);
+            replace_queue_with_source(c.source, c.locator);
         else
             player::replace_queue({}, std::nullopt);
         set_native(c.native);
-        EXPECT_EQ(deck_support(), c.expected) << (c.source ? c.source : "none") << c.native;
+        EXPECT_EQ(deck_support(), c.expected) << (c.source ? c.source : "none") << c.native << c.locator;
     }
 }
 
@@ -103,6 +108,14 @@ TEST_F(DeckParamsTest, a_native_item_gets_all_three_values) {
     EXPECT_EQ(state.sent_rate, -0.5f);
     EXPECT_EQ(state.sent_filter, -1.0f);
     EXPECT_EQ(state.sent_echo, 0.25f);
+}
+
+TEST_F(DeckParamsTest, a_local_file_not_yet_opened_gets_them_for_when_it_opens) {
+    replace_queue_with_source("local");
+    set_native(false);
+    route_at(0, 0.75f, 0.5f, 0.25f);
+    EXPECT_EQ(audio::current_deck_params(), (audio::DeckParams{0.75f, 0.5f, 0.25f}));
+    EXPECT_TRUE(m_sent.empty());
 }
 
 TEST_F(DeckParamsTest, web_rate_timeline) {

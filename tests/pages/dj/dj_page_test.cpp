@@ -69,13 +69,14 @@ TEST_F(DjPage, caption_and_notices_follow_the_item) {
         bool native;
         std::string caption;
         bool radio;
-        bool limited;
+        bool limited;  // the web-source notice shows, filter and echo are dimmed
     };
+    // A local file is the native engine's before it has played: a queue kept from the last run starts so.
     const Case cases[] = {
         {"nothing", {}, std::nullopt, false, "Pick a song to put a record on", false, false},
         {"radio", {item_of("r", "radio", "")}, 0, false, "Title r", true, false},
         {"web", {item_of("w", "youtube", "Band")}, 0, false, "Band \u2014 Title w", false, true},
-        {"local, not yet opened", {item_of("l", "local", "Band")}, 0, false, "Band \u2014 Title l", false, true},
+        {"local, not yet opened", {item_of("l", "local", "Band")}, 0, false, "Band \u2014 Title l", false, false},
         {"local, playing natively", {item_of("l", "local", "Band")}, 0, true, "Band \u2014 Title l", false, false},
     };
     for (const Case& c : cases) {
@@ -84,7 +85,8 @@ TEST_F(DjPage, caption_and_notices_follow_the_item) {
         EXPECT_EQ(text_of(shell::PAGE_SUBTITLE_TEST_ID), c.caption);
         EXPECT_EQ(shows(DJ_RADIO_NOTICE_TEST_ID), c.radio);
         EXPECT_EQ(shows(DJ_LIMITED_NOTICE_TEST_ID), c.limited);
-        EXPECT_FLOAT_EQ(opacity_of(DJ_FILTER_GROUP_TEST_ID), c.native ? 1.0f : 0.35f);
+        const bool has_effects = c.current && !c.radio && !c.limited;
+        EXPECT_FLOAT_EQ(opacity_of(DJ_FILTER_GROUP_TEST_ID), has_effects ? 1.0f : 0.35f);
         if (c.radio) {
             EXPECT_LE(h.rect(h.find(by_test_id(DJ_RADIO_NOTICE_TEST_ID))).width(), 380.0);
         }
