@@ -2,6 +2,7 @@
 
 #include "framework/desktop/drag_area.h"
 #include "framework/desktop/window_registry.h"
+#include "framework/desktop/window_shape.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/context.h"
 #include "framework/reactive/effect.h"
@@ -334,6 +335,12 @@ void DesktopWindow::bind_attributes() {
         reactive::create_effect([apply_on_top, on_top] { apply_on_top(on_top()); });
     } else {
         apply_on_top(d.always_on_top.fixed());
+    }
+    if (d.shape.is_bound()) {
+        auto shape = d.shape.closure();
+        reactive::create_effect([surface, shape] { apply_window_shape(*surface, shape()); });
+    } else {
+        apply_window_shape(*surface, d.shape.fixed());
     }
 }
 

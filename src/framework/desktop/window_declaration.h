@@ -9,6 +9,7 @@
 #include "framework/ui/element/element.h"
 #include "framework/ui/style/declaration.h"
 
+#include <QRegion>
 #include <QSize>
 
 #include <cstdint>
@@ -66,6 +67,9 @@ struct WindowDeclaration {
     bool shadow = true;
     // Per-pixel alpha: what the content leaves transparent shows the desktop beneath.
     bool transparent = false;
+    // The window's outline in its own coordinates (window_shape.h builds one): outside it the window is
+    // neither drawn nor reached, without a compositor. The empty region leaves the window rectangular.
+    ui::Source<QRegion> shape = QRegion();
     ui::Source<bool> always_on_top = false;
     // The window follows its content's laid-out size (the content sets its own width and height).
     bool size_to_content = false;
