@@ -1,7 +1,7 @@
 // Fuzz entry of the modern skin loader: any bytes as a ".wal" file through load_wal_skin, the program's
 // own entry (archive caps, includes, the XML caps, the definitions over the base, image decoding). Nothing
 // may crash or hang; a failure has a text; a loaded skin keeps the model's promises: a name, images of
-// their own size within the side cap, files only of scripts and fonts, keys normalised.
+// their own size within the side and pixel caps, files only of scripts and fonts, keys normalised.
 
 #include "fuzz/support/fuzz_support.h"
 #include "wal/archive/skin_loader.h"
@@ -17,8 +17,9 @@ namespace model = tolvex::wal::model;
 void check_image(const model::SkinImageRef& image) {
     check(image != nullptr, "an image entry holds an image");
     check(image->width > 0 && image->height > 0 && image->width <= archive::MAX_SKIN_IMAGE_SIDE &&
-              image->height <= archive::MAX_SKIN_IMAGE_SIDE,
-          "image side cap");
+              image->height <= archive::MAX_SKIN_IMAGE_SIDE &&
+              std::uint64_t(image->width) * image->height <= archive::MAX_SKIN_IMAGE_PIXELS,
+          "image side and pixel caps");
     check(image->pixels.size() == std::size_t(image->width) * image->height * 4, "image of its own size");
 }
 

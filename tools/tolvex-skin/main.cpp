@@ -1,8 +1,10 @@
 // tolvex-skin: reads one skin file headlessly through the program's own reader and prints one line: the
 // kind, the skin's name, what it found and what it fell back on (exit 0), or the reader's error (exit 1).
-//     tolvex-skin FILE [--render OUT.png] [--scale N] [--ticks N]
-// --render draws the classic windows' pictures, or a modern skin's main layout after --ticks engine ticks
-// (0 to 100000, 0 by default) against a stopped player, into one PNG, enlarged N times (1 to 8, 2 by default).
+//     tolvex-skin FILE [--render OUT.png] [--scale N] [--ticks N] [--errors]
+// A modern skin is reported after --ticks engine ticks (0 to 100000, 0 by default) against a stopped
+// player; --errors lists every script error kept, one a line. --render draws the classic windows'
+// pictures, or a modern skin's main layout after those ticks, into one PNG, enlarged N times (1 to 8, 2 by
+// default).
 // Any file from outside is read under the skin caps. Main thread only.
 
 #include "framework/archive/zip_reader.h"
@@ -32,6 +34,7 @@ struct Options {
     std::optional<std::string> render;
     int scale = DEFAULT_SCALE;
     int ticks = 0;
+    bool list_errors = false;
 };
 
 bool read_number(std::string_view value, int& out, int low, int high) {
@@ -51,6 +54,8 @@ std::optional<Options> parse(int argc, char** argv) {
         } else if (arg == "--ticks" && i + 1 < argc) {
             if (!read_number(argv[++i], options.ticks, 0, tolvex::tools::MAX_MODERN_TICKS))
                 return std::nullopt;
+        } else if (arg == "--errors") {
+            options.list_errors = true;
         } else if (options.file.empty() && !arg.starts_with("--")) {
             options.file = arg;
         } else {
@@ -67,7 +72,7 @@ std::optional<Options> parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     const auto options = parse(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: tolvex-skin FILE [--render OUT.png] [--scale N] [--ticks N]\n");
+        std::fprintf(stderr, "usage: tolvex-skin FILE [--render OUT.png] [--scale N] [--ticks N] [--errors]\n");
         return 2;
     }
     const auto cap = tolvex::skins::SKIN_ARCHIVE_LIMITS.max_archive_bytes;
@@ -80,7 +85,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string name = std::filesystem::path(options->file).filename().string();
-    const auto report = tolvex::tools::skin_report(name, *bytes);
+    const auto report = tolvex::tools::skin_report(name, *bytes, options->ticks, options->list_errors);
     if (!report) {
         std::printf("error: %s\n", report.error().c_str());
         return 1;

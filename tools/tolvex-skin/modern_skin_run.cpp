@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace tolvex::tools {
 
@@ -45,9 +46,21 @@ std::string counted(std::size_t count) {
     return std::to_string(count);
 }
 
+// Runs the ticks; an error text when the scripts ran past the whole-run time limit.
+std::optional<std::string> run_ticks(engine::SkinEngine& engine, int ticks) {
+    const auto deadline = std::chrono::steady_clock::now() + RUN_TIME_LIMIT;
+    for (int tick = 1; tick <= ticks; ++tick) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return "the scripts ran past the time limit of 20 s after " + std::to_string(tick - 1) + " ticks";
+        engine::tick_skin_engine(engine, double(tick) * TICK_MS);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-std::expected<std::string, std::string> modern_skin_report(const std::string& name, std::string_view bytes) {
+std::expected<std::string, std::string> modern_skin_report(const std::string& name, std::string_view bytes, int ticks,
+                                                           bool list_errors) {
     auto skin = archive::load_wal_skin(bytes);
     if (!skin)
         return std::unexpected("modern \"" + name + "\": " + skin.error());
@@ -60,6 +73,7 @@ std::expected<std::string, std::string> modern_skin_report(const std::string& na
                        counted(skin->scripts.size()) + ", files " + counted(skin->files.size()) + ", preview " +
                        (skin->preview ? "yes" : "no");
     BuiltSkin built(std::move(*skin));
+    const std::optional<std::string> stopped = run_ticks(built.engine(), ticks);
     const engine::SkinEngine& engine = built.engine();
     std::size_t layouts = 0;
     std::size_t shown = 0;
@@ -77,6 +91,12 @@ std::expected<std::string, std::string> modern_skin_report(const std::string& na
             ", script errors " + counted(engine.errors.size());
     if (!engine.errors.empty())
         line += ", first: " + engine.errors.front();
+    if (stopped)
+        line += "; " + *stopped;
+    if (list_errors) {
+        for (const std::string& error : engine.errors)
+            line += "\nscript error: " + error;
+    }
     return line;
 }
 
@@ -85,13 +105,8 @@ std::expected<QImage, std::string> render_modern_skin(std::string_view bytes, in
     if (!skin)
         return std::unexpected(skin.error());
     BuiltSkin built(std::move(*skin));
-    const auto deadline = std::chrono::steady_clock::now() + RUN_TIME_LIMIT;
-    for (int tick = 1; tick <= ticks; ++tick) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return std::unexpected("the scripts ran past the time limit of 20 s after " + std::to_string(tick - 1) +
-                                   " ticks");
-        engine::tick_skin_engine(built.engine(), double(tick) * TICK_MS);
-    }
+    if (const auto stopped = run_ticks(built.engine(), ticks))
+        return std::unexpected(*stopped);
     const model::SkinImageRef picture = model::paint_main_layout(built.engine(), model::PaintCut::WholeLayout);
     if (!picture)
         return std::unexpected("no container is shown");

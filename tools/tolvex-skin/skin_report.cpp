@@ -46,14 +46,25 @@ QColor colour_of(std::uint32_t rgb) {
     return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
 }
 
+std::expected<QImage, std::string> render_modern_skin_scaled(std::string_view bytes, int scale, int ticks) {
+    auto modern = render_modern_skin(bytes, ticks);
+    if (!modern)
+        return modern;
+    return modern->scaled(modern->width() * scale, modern->height() * scale, Qt::IgnoreAspectRatio,
+                          Qt::FastTransformation);
+}
+
 }  // namespace
 
-std::expected<std::string, std::string> skin_report(std::string_view file_name, std::string_view bytes) {
+std::expected<std::string, std::string> skin_report(std::string_view file_name, std::string_view bytes, int ticks,
+                                                    bool list_errors) {
     const std::string name = skin_label(file_name);
+    if (has_modern_skin_xml(bytes))
+        return modern_skin_report(name, bytes, ticks, list_errors);
     auto data = read_wsz(bytes);
     if (!data) {
-        if (data.error().is_modern_skin() || has_modern_skin_xml(bytes))
-            return modern_skin_report(name, bytes);
+        if (data.error().is_modern_skin())
+            return modern_skin_report(name, bytes, ticks, list_errors);
         return std::unexpected(data.error().text());
     }
     const auto archive = open_skin_archive(bytes);
@@ -96,16 +107,14 @@ std::expected<std::string, std::string> skin_report(std::string_view file_name, 
 }
 
 std::expected<QImage, std::string> render_skin(std::string_view bytes, int scale, int ticks) {
-    auto data = read_wsz(bytes);
-    if (!data && (data.error().is_modern_skin() || has_modern_skin_xml(bytes))) {
-        auto modern = render_modern_skin(bytes, ticks);
-        if (!modern)
-            return modern;
-        return modern->scaled(modern->width() * scale, modern->height() * scale, Qt::IgnoreAspectRatio,
-                              Qt::FastTransformation);
-    }
-    if (!data)
+    if (has_modern_skin_xml(bytes))
+        return render_modern_skin_scaled(bytes, scale, ticks);
+    const auto data = read_wsz(bytes);
+    if (!data) {
+        if (data.error().is_modern_skin())
+            return render_modern_skin_scaled(bytes, scale, ticks);
         return std::unexpected(data.error().text());
+    }
     const auto archive = open_skin_archive(bytes);
     QImage canvas(WINDOW_WIDTH, WINDOW_HEIGHT * 3, QImage::Format_RGBA8888);
     canvas.fill(Qt::transparent);

@@ -1,8 +1,9 @@
 #pragma once
 // What tolvex-skin says about a skin file: one line naming the kind, the skin's name, what the reader
 // found (sheets, sprites, regions, colours, font) and what it fell back on; and the picture of its
-// classic windows (main window, equalizer, playlist background) for --render. A modern skin is read by
-// the modern skin loader, built and run (modern_skin_run.h).
+// classic windows (main window, equalizer, playlist background) for --render. An archive with a
+// "skin.xml" is a modern skin, as the installer takes it, even when it also holds "main.bmp": it is read
+// by the modern skin loader, built and run (modern_skin_run.h).
 // Pure functions of the bytes; main thread of the tool.
 
 #include <QImage>
@@ -13,8 +14,10 @@
 
 namespace tolvex::tools {
 
-// The report line, or the reader's error.
-[[nodiscard]] std::expected<std::string, std::string> skin_report(std::string_view file_name, std::string_view bytes);
+// The report line, or the reader's error. A modern skin is reported after `ticks` engine ticks, with its
+// script errors listed when `list_errors` is set.
+[[nodiscard]] std::expected<std::string, std::string> skin_report(std::string_view file_name, std::string_view bytes,
+                                                                  int ticks = 0, bool list_errors = false);
 
 // A classic skin: the three windows one under the other, each 275 × 116 skin pixels; a modern skin: its main
 // layout after `ticks` engine ticks. Enlarged `scale` times (1 to 8).

@@ -1,5 +1,7 @@
 #include "wal/archive/skin_loader.h"
 
+#include "framework/archive/zip_reader.h"
+#include "framework/log/log.h"
 #include "framework/ui/image/image_decode.h"
 #include "wal/archive/base_definitions.h"
 #include "wal/archive/skin_includes.h"
@@ -33,6 +35,17 @@ bool is_script_or_font(std::string_view key) {
     return key.ends_with(".maki") || is_font_file(key);
 }
 
+// Files that are no pictures, or damaged ones, are left out in silence; a picture refused for its size
+// is worth a warning.
+bool is_cap_refusal(std::string_view reason) {
+    return reason.starts_with("the image is too large") || reason.starts_with("the image is larger than");
+}
+
+// A skin whose picture is missing looks broken to the user; the warning says it was refused, not lost.
+void leave_image_out(std::string_view name, std::string_view reason) {
+    framework::log::warn(ARCHIVE_LOG_TARGET, "wal: image " + std::string(name) + " left out: " + std::string(reason));
+}
+
 }  // namespace
 
 void collect_image_refs(const xml::XmlElement& element, std::vector<std::string>& out) {
@@ -49,13 +62,20 @@ void collect_image_refs(const xml::XmlElement& element, std::vector<std::string>
     }
 }
 
-model::SkinImageRef decode_skin_image(std::string_view bytes) {
+std::expected<model::SkinImageRef, std::string> decode_skin_image(std::string_view bytes) {
     framework::ui::ImageLimits limits;
     limits.max_side = int(MAX_SKIN_IMAGE_SIDE);
-    limits.max_pixels = std::uint64_t(MAX_SKIN_IMAGE_SIDE) * MAX_SKIN_IMAGE_SIDE;
+    limits.max_pixels = MAX_SKIN_IMAGE_PIXELS;
     auto decoded = framework::ui::decode_image_rgba(bytes, limits);
-    if (!decoded || decoded->width == 0 || decoded->height == 0)
-        return nullptr;
+    if (!decoded) {
+        if (decoded.error().starts_with("the image is too large"))
+            return std::unexpected(decoded.error() + " (a skin image may have at most " +
+                                   std::to_string(MAX_SKIN_IMAGE_PIXELS) + " pixels and " +
+                                   std::to_string(MAX_SKIN_IMAGE_SIDE) + " a side)");
+        return std::unexpected(std::move(decoded.error()));
+    }
+    if (decoded->width == 0 || decoded->height == 0)
+        return std::unexpected(std::string("the image is empty"));
     auto image = std::make_shared<model::SkinImage>();
     image->width = decoded->width;
     image->height = decoded->height;
@@ -63,7 +83,7 @@ model::SkinImageRef decode_skin_image(std::string_view bytes) {
     return image;
 }
 
-std::expected<model::SkinModel, std::string> load_wal_skin(std::string_view bytes) {
+std::expected<model::SkinModel, std::string> load_wal_skin(std::string_view bytes, std::uint64_t images_bytes_cap) {
     auto table = open_wal_files(bytes);
     if (!table)
         return std::unexpected(std::move(table.error()));
@@ -109,15 +129,30 @@ std::expected<model::SkinModel, std::string> load_wal_skin(std::string_view byte
     std::ranges::sort(names);
     names.erase(std::unique(names.begin(), names.end()), names.end());
 
+    // The drawn "sys:" images are the program's own and small; only the skin's files count to the total.
+    std::uint64_t image_bytes = 0;
     for (const std::string& name : names) {
-        model::SkinImageRef image;
         if (name.starts_with("sys:")) {
-            image = draw_sys_image(name);
-        } else if (const SharedBytes file = skin_file_bytes(*table, name)) {
-            image = decode_skin_image(*file);
+            if (model::SkinImageRef image = draw_sys_image(name))
+                skin.images.emplace(name, std::move(image));
+            continue;
         }
-        if (image)
-            skin.images.emplace(name, std::move(image));
+        const SharedBytes file = skin_file_bytes(*table, name);
+        if (!file)
+            continue;
+        auto image = decode_skin_image(*file);
+        if (!image) {
+            if (is_cap_refusal(image.error()))
+                leave_image_out(name, image.error());
+            continue;
+        }
+        if (image_bytes + (*image)->pixels.size() > images_bytes_cap) {
+            leave_image_out(name, "the skin's images would take more than " +
+                                      framework::archive::byte_count_text(images_bytes_cap) + " decoded");
+            continue;
+        }
+        image_bytes += (*image)->pixels.size();
+        skin.images.emplace(name, std::move(*image));
     }
 
     for (const auto& [key, file] : skin.files) {
@@ -126,7 +161,8 @@ std::expected<model::SkinModel, std::string> load_wal_skin(std::string_view byte
     }
     for (const auto& [key, file] : *table) {
         if (key.ends_with("screenshot.png") || key.ends_with("screenshot.jpg")) {
-            skin.preview = decode_skin_image(*file);
+            if (auto preview = decode_skin_image(*file))
+                skin.preview = std::move(*preview);
             break;
         }
     }

@@ -62,7 +62,10 @@ SkinImageRef screenshot_preview(std::string_view bytes) {
         if (!std::ranges::any_of(ENDINGS, [&](std::string_view ending) { return name.ends_with(ending); }))
             continue;
         auto content = reader->read(entry.index);
-        return content ? archive::decode_skin_image(*content) : nullptr;
+        if (!content)
+            return nullptr;
+        auto image = archive::decode_skin_image(*content);
+        return image ? *image : nullptr;
     }
     return nullptr;
 }

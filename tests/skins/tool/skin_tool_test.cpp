@@ -72,6 +72,15 @@ TEST_F(SkinTool, ReportsAModernSkinThroughItsLoader) {
         "scripts 1, files 1, preview no; built: containers 1 (1 shown), layouts 0, objects 0, scripts loaded 0, "
         "script errors 1, first: "))
         << modern.out;
+
+    // An archive with a skin.xml is a modern skin even when it also holds a classic main.bmp, as the
+    // installer takes it.
+    TestImage main{275, 116, std::vector<std::uint32_t>(275 * 116, 0x203040)};
+    const Ran both =
+        run({file("Both.wal", make_zip({ZipEntrySpec{"skin.xml", "<WinampAbstractionLayer/>"},
+                                        ZipEntrySpec{"main.bmp", write_image(main, ImageFormat::Bmp8)}}))});
+    EXPECT_EQ(both.code, 0);
+    EXPECT_TRUE(both.out.starts_with("modern \"Both\": \"Modern skin\"")) << both.out;
 }
 
 std::string modern_skin(std::string_view layouts, const std::vector<std::uint8_t>& script = {}) {
@@ -120,6 +129,10 @@ background="face"><script file="s.maki"/></layout></container>)",
     EXPECT_EQ(stuck_report.code, 0) << stuck_report.out;
     EXPECT_NE(stuck_report.out.find("scripts loaded 1, script errors 1, first: "), std::string::npos)
         << stuck_report.out;
+    // --errors lists each error kept on a line of its own after the report.
+    const Ran listed = run({stuck, "--ticks", "3", "--errors"});
+    EXPECT_EQ(listed.code, 0) << listed.out;
+    EXPECT_NE(listed.out.find("\nscript error: s.maki: "), std::string::npos) << listed.out;
 
     const Ran hidden = run({file("Hidden.wal", modern_skin(R"(<container id="main" default_visible="0">
 <layout id="normal" w="6" h="4" background="face"/></container>)")),

@@ -138,24 +138,105 @@ TEST(SkinLoader, DefinitionsMergeOverTheBase) {
     EXPECT_EQ(read_skin_file(skin, "notes.txt"), nullptr);
 }
 
-TEST(SkinLoader, GroupImagesAreCollectedAndOversizedOnesAreUndecodable) {
+TEST(SkinLoader, GroupImagesAreCollectedWhateverTheirShape) {
     const SkinModel skin = loaded({
         ZipEntrySpec{"skin.xml", R"(<WasabiXML>
-  <groupdef id="g"><layer image="Img/Wide.PNG"/><layer image="img/tall.png"/>
+  <groupdef id="g"><layer image="Img/Wide.PNG"/><layer image="img/strip.png"/>
     <button image="wasabi.button.normal" downimage="img/b.bmp" hoverimage="img/j.JPEG"/></groupdef>
 </WasabiXML>)"},
-        ZipEntrySpec{"img/wide.png", encoded_image(5000, 10, "PNG")},
-        ZipEntrySpec{"img/tall.png", encoded_image(3, 4096, "PNG")},
+        ZipEntrySpec{"img/wide.png", encoded_image(6480, 51, "PNG")},
+        ZipEntrySpec{"img/strip.png", encoded_image(256, 7680, "PNG")},
         ZipEntrySpec{"img/b.bmp", encoded_image(2, 2, "BMP")},
         ZipEntrySpec{"img/j.jpeg", encoded_image(8, 8, "JPG")},
     });
-    EXPECT_FALSE(skin.images.contains("img/wide.png"));
-    ASSERT_TRUE(skin.images.contains("img/tall.png"));
-    EXPECT_EQ(skin.images.at("img/tall.png")->height, 4096u);
+    ASSERT_TRUE(skin.images.contains("img/wide.png"));
+    EXPECT_EQ(skin.images.at("img/wide.png")->width, 6480u);
+    ASSERT_TRUE(skin.images.contains("img/strip.png"));
+    EXPECT_EQ(skin.images.at("img/strip.png")->height, 7680u);
     EXPECT_EQ(skin.images.at("img/b.bmp")->pixels.size(), 16u);
     EXPECT_TRUE(skin.images.contains("img/j.jpeg"));
     EXPECT_EQ(pixel_at(*skin.images.at("img/b.bmp"), 1, 1), (std::array<std::uint8_t, 4>{10, 200, 30, 255}));
     EXPECT_FALSE(skin.images.contains("wasabi.button.normal"));
+}
+
+// A PNG of its signature, header and empty data and end chunks: its size is read, no pixel is decoded.
+std::string png_header_only(std::uint32_t width, std::uint32_t height) {
+    const auto crc32 = [](std::string_view bytes) {
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (const char c : bytes) {
+            crc ^= std::uint8_t(c);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    const auto big_endian = [](std::uint32_t value) {
+        return std::string{char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    };
+    const auto chunk = [&](std::string body) {
+        return big_endian(std::uint32_t(body.size() - 4)) + body + big_endian(crc32(body));
+    };
+    return std::string("\x89PNG\r\n\x1a\n", 8) +
+           chunk("IHDR" + big_endian(width) + big_endian(height) + std::string("\x08\x06\x00\x00\x00", 5)) +
+           chunk("IDAT") + chunk("IEND");
+}
+
+struct RefusedImageCase {
+    const char* name;
+    std::uint32_t width;
+    std::uint32_t height;
+    const char* message;
+};
+
+class SkinImageCaps : public ::testing::TestWithParam<RefusedImageCase> {};
+
+TEST_P(SkinImageCaps, refuse_by_the_header_with_a_message) {
+    const RefusedImageCase& c = GetParam();
+    const auto decoded = decode_skin_image(png_header_only(c.width, c.height));
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_EQ(decoded.error(), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SkinLoader, SkinImageCaps,
+    ::testing::Values(
+        RefusedImageCase{"a_picture_of_sixty_thousand_pixels_a_side", 60000, 60000,
+                         "the image is too large: 60000 x 60000 pixels (a skin image may have at most 16777216 "
+                         "pixels and 32768 a side)"},
+        RefusedImageCase{"a_strip_one_row_past_the_pixel_count", 1024, 16385,
+                         "the image is too large: 1024 x 16385 pixels (a skin image may have at most 16777216 "
+                         "pixels and 32768 a side)"},
+        RefusedImageCase{"a_line_one_pixel_past_the_side", 32769, 1,
+                         "the image is too large: 32769 x 1 pixels (a skin image may have at most 16777216 pixels "
+                         "and 32768 a side)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SkinLoader, ImagesPastTheCapsAreLeftOutWithAWarningAndTheRestLoads) {
+    const std::string archive = make_zip({
+        ZipEntrySpec{"skin.xml", R"(<WasabiXML><groupdef id="g"><layer image="a.png"/><layer image="b.png"/>
+<layer image="c.png"/><layer image="huge.png"/><layer image="junk.png"/></groupdef></WasabiXML>)"},
+        ZipEntrySpec{"a.png", encoded_image(10, 10, "PNG")},
+        ZipEntrySpec{"b.png", encoded_image(10, 10, "PNG")},
+        ZipEntrySpec{"c.png", encoded_image(2, 2, "PNG")},
+        ZipEntrySpec{"huge.png", png_header_only(60000, 60000)},
+        ZipEntrySpec{"junk.png", "not a picture"},
+    });
+    ::testing::internal::CaptureStderr();
+    // Room for a (400 bytes) and c (16), not for b as well.
+    const auto skin = load_wal_skin(archive, 700);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(skin.has_value()) << skin.error();
+    EXPECT_TRUE(skin->images.contains("a.png"));
+    EXPECT_FALSE(skin->images.contains("b.png"));
+    EXPECT_TRUE(skin->images.contains("c.png"));
+    EXPECT_FALSE(skin->images.contains("huge.png"));
+    EXPECT_NE(log.find("wal: image b.png left out: the skin's images would take more than 700 bytes decoded"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("wal: image huge.png left out: the image is too large: 60000 x 60000 pixels"), std::string::npos)
+        << log;
+    // A file that is no picture is simply not an image, as before.
+    EXPECT_EQ(log.find("junk.png"), std::string::npos) << log;
 }
 
 TEST(SkinLoader, AScreenshotInAFolderIsThePreview) {
