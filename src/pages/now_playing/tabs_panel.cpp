@@ -47,7 +47,10 @@ Element queue_tab_content(reactive::Memo<std::vector<Track>> queue_tracks, track
                     .test_id(QUEUE_EMPTY_ID);
             },
             [queue_tracks, selection] {
-                return tracks::show_track_list(queue_tracks, tracks::TrackListKind::queue(), selection, {});
+                // The panel is a narrow column beside the artwork whatever the window's width: its rows never
+                // give the title's room to an album column.
+                return tracks::build_virtual_list(queue_tracks, tracks::TrackListKind::queue(), selection,
+                                                  [] { return false; });
             }));
 }
 

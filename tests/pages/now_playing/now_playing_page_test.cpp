@@ -234,6 +234,38 @@ TEST_F(NowPlayingPage, the_chosen_tab_is_kept_and_the_queue_shows_its_empty_text
     EXPECT_FALSE(exists(QUEUE_EMPTY_ID));
 }
 
+// The panel is far narrower than the window: its rows keep the title's column (no album column, which
+// the pages show only on a wide window) and every length, an hour-long one too, inside the list, from
+// the narrowest window that shows the panel to a wide one.
+class UpNextRows : public NowPlayingPage, public ::testing::WithParamInterface<int> {
+protected:
+    UpNextRows() : NowPlayingPage({.width = GetParam(), .height = 800}) {}
+};
+
+TEST_P(UpNextRows, show_their_titles_and_whole_lengths) {
+    Track hour = player_song("c");
+    hour.duration_ms = 2 * 3600'000;
+    play_songs({player_song("a"), player_song("b"), hour});
+    mount_window();
+    open();
+    h.advance(2000ms);
+    const QRectF rows = h.rect(find("track-list-rows"));
+    const auto titles = h.find_all(fw::testing::by_test_id("row-title"));
+    const auto lengths = h.find_all(fw::testing::by_test_id("row-duration"));
+    ASSERT_EQ(titles.size(), 3u);
+    ASSERT_EQ(lengths.size(), 3u);
+    EXPECT_FALSE(exists("row-album"));
+    for (const auto& title : titles)
+        EXPECT_GT(h.rect(title).width(), 80.0) << text_of(title);
+    for (const auto& length : lengths) {
+        const QRectF box = h.rect(length);
+        EXPECT_LE(box.right(), rows.right()) << text_of(length);
+        EXPECT_GE(box.width(), node(length.id()).text->measure({}).width) << text_of(length);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NowPlaying, UpNextRows, ::testing::Values(901, 1100, 1101, 1600));
+
 class NarrowNowPlayingPage : public NowPlayingPage {
 protected:
     NarrowNowPlayingPage() : NowPlayingPage({.width = 900, .height = 800}) {}
