@@ -10,10 +10,10 @@ namespace tolvex::settings {
 
 namespace {
 
+// The palette in use: a custom theme kept from earlier stays out of it while a preset or a saved theme
+// is chosen, so the first edit after picking one starts from what the user sees.
 themes::Palette palette_of(const Settings& s) {
-    if (s.custom_theme)
-        return *s.custom_theme;
-    return themes::palette_for_theme(s.color_theme, std::nullopt, s.saved_themes);
+    return themes::palette_for_theme(s.color_theme, s.custom_theme, s.saved_themes);
 }
 
 void make_custom(Settings& s, themes::Palette palette) {

@@ -1,9 +1,9 @@
 #pragma once
 // The colour theme's readers and writers: choosing a theme by id, storing a palette as the custom theme
 // (with the theme it was made from), the editor's live changes (the settings signal only, no save) and its
-// commits (one change, one save), and the palette the editor works on. Every writer goes through the same
-// finite-float guard as update_settings, so a NaN tint or opacity never reaches the stored record.
-// Engine thread only; each stops with "settings::init runs in the root" before the store exists.
+// commits (one change, one save), and the palette the editor works on: the one in use. Every writer goes through the
+// same finite-float guard as update_settings, so a NaN tint or opacity never reaches the stored record. Engine thread
+// only; each stops with "settings::init runs in the root" before the store exists.
 
 #include "settings/settings.h"
 
@@ -23,7 +23,7 @@ void apply_custom_theme(themes::Palette palette, std::optional<std::string> orig
 void save_custom_palette(themes::Palette palette);
 // The same change set on the settings signal without saving (a drag in progress).
 void set_live_custom_palette(themes::Palette palette);
-// Tracked: the stored custom palette, else the palette of the active theme.
+// Tracked: the palette of the active theme (the stored custom palette while "custom" is active).
 [[nodiscard]] themes::Palette effective_palette();
 // The same without subscribing.
 [[nodiscard]] themes::Palette effective_palette_untracked();

@@ -2,8 +2,9 @@
 // The theme section of the settings page, as one element: title and help, Share, Import and "Surprise
 // me", the Themes / Custom choice, and under it the gallery or the editor. It holds the section's state:
 // `custom_tab` (Custom when the active theme is the custom one) and `working_palette`, which starts from
-// the stored custom palette (else the active theme's) and follows the settings only when that palette
-// really changes, so a language change keeps an unsaved edit while an import replaces it.
+// the palette in use (the preset or saved theme chosen, or the custom one while it is active) and
+// follows the settings only when that palette really changes, so a language change keeps an unsaved
+// edit while an import replaces it.
 // Engine thread only; the state belongs to the owner current when the section is built.
 
 #include "framework/ui/element/element.h"

@@ -141,6 +141,32 @@ TEST_F(ThemeSectionTest, customizing_heavy_metal_stores_its_palette_without_orig
     EXPECT_TRUE(trigger_shows("accent", "#FF0000"));
 }
 
+// A custom theme was kept from earlier; a preset picked now is the palette in use, so the editor starts
+// from it and the first edit changes that preset's colours, not the kept custom theme's.
+TEST_F(ThemeSectionTest, the_first_edit_after_picking_a_preset_starts_from_that_preset) {
+    show();
+    press(preset_customize_test_id("heavy-metal"));
+    h.advance(500ms);
+    h.press(h.find(fw::testing::by_text("Themes")));
+    h.advance(500ms);
+    press(preset_card_test_id("synthwave"));
+    h.advance(500ms);
+    ASSERT_EQ(current().color_theme, "synthwave");
+    ASSERT_EQ(current().custom_theme, themes::preset_palette(*themes::find_preset("heavy-metal")));
+
+    h.press(h.find(fw::testing::by_text("Custom")));
+    h.advance(500ms);
+    themes::Palette expected = themes::preset_palette(*themes::find_preset("synthwave"));
+    EXPECT_TRUE(
+        trigger_shows("accent", themes::hex_colour_text(themes::parse_hex_colour_or_fallback(expected.accent))));
+    type_into(open_hex_field("accent"), "0EA5E9");
+    h.key("Enter");
+    h.settle();
+    expected.accent = "#0EA5E9";
+    EXPECT_EQ(current().color_theme, "custom");
+    EXPECT_EQ(current().custom_theme, expected);
+}
+
 TEST_F(ThemeSectionTest, deleting_a_saved_theme_keeps_the_look_clears_the_origin_and_cleans_up_images) {
     struct Case {
         const char* name;
