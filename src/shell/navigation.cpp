@@ -3,6 +3,7 @@
 #include "framework/log/log.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/thread_slot.h"
+#include "shell/search_focus.h"
 #include "shell/shell_flags.h"
 
 #include <utility>
@@ -28,6 +29,7 @@ void init_shell_state() {
     init_now_playing_flag();
     HISTORY_SLOT.set(reactive::create_signal(NavHistory{}));
     init_sidebar_opened_flag();
+    init_search_focus_requests();
 }
 
 bool has_shell_state() {

@@ -16,6 +16,7 @@
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
 #include "shell/navigation.h"
+#include "shell/search_focus.h"
 #include "shell/sidebar_collapse.h"
 #include "shell/sidebar_view.h"
 #include "shell/tab_bar.h"
@@ -53,7 +54,10 @@ void register_shell_shortcuts() {
         player::previous_track,
         player::stop_playback,
         settings::toggle_player_mode,
-        [] { navigate(Route(RouteKind::Search)); },
+        [] {
+            request_search_focus();
+            navigate(Route(RouteKind::Search));
+        },
         [] { navigate(Route(RouteKind::Settings)); },
         [] { navigate(Route(RouteKind::History)); },
         [] { navigate(Route(RouteKind::Radio)); },

@@ -7,6 +7,7 @@
 #include "framework/desktop/window_registry.h"
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_store.h"
+#include "framework/ui/input/window_input.h"
 #include "framework/ui/window/window_surface.h"
 #include "kit/dialog/dialog_host.h"
 #include "kit/toast/toast_host.h"
@@ -141,6 +142,26 @@ TEST_F(MainWindow, the_shortcuts_reach_the_shell_and_the_sidebar_setting_survive
     widen();
     EXPECT_EQ(shell::read_route(), shell::Route()) << "every run starts at home";
     EXPECT_EQ(run().harness().rect(find(shell::SIDEBAR_TEST_ID)).width(), 64) << "the saved setting collapses it";
+}
+
+// The search shortcut is for typing: from another page it opens Search with the focus in its field, and
+// on Search itself it brings the focus back to the field.
+TEST_F(MainWindow, the_search_shortcut_puts_the_focus_in_the_search_field) {
+    start();
+    widen();
+    auto focused = [&] { return fw::ui::WindowInput::of(surface())->focus().focused(); };
+    key(Qt::Key_K, Qt::ControlModifier);
+    run().harness().advance(std::chrono::milliseconds(50));
+    ASSERT_EQ(shell::read_route(), shell::Route(shell::RouteKind::Search));
+    const fw::ui::Element field = find("filter-field");
+    EXPECT_EQ(focused(), field.id());
+
+    fw::ui::WindowInput::of(surface())->focus().blur();
+    run().harness().settle();
+    ASSERT_NE(focused(), field.id());
+    key(Qt::Key_K, Qt::ControlModifier);
+    run().harness().advance(std::chrono::milliseconds(50));
+    EXPECT_EQ(focused(), field.id());
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include "pages/search/search_page.h"
 
 #include "framework/i18n/translate.h"
+#include "framework/reactive/effect.h"
 #include "framework/reactive/memo.h"
+#include "framework/tasks/sleep.h"
+#include "framework/tasks/spawn.h"
+#include "framework/tasks/task.h"
+#include "framework/ui/element/element_ref.h"
 #include "framework/ui/element/ui.h"
+#include "framework/ui/input/window_input.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
@@ -13,6 +19,9 @@
 #include "pages/tracks/select_mode_button.h"
 #include "plugins/source/plugin_table.h"
 #include "shell/page_frame.h"
+#include "shell/search_focus.h"
+
+#include <chrono>
 
 namespace tolvex::pages {
 
@@ -56,6 +65,20 @@ Element liked_toggle(const SearchState& state) {
     return kit::on_press(toggle, [liked] { liked.set(!liked.get_untracked()); });
 }
 
+// The search shortcut's requests put the focus in the field, on the next turn: a field built for this
+// request is not in the window yet.
+void focus_on_search_requests(const fw::ui::ElementRef& field) {
+    (void)rx::create_effect([field] {
+        if (!shell::take_search_focus_request())
+            return;
+        fw::tasks::spawn_local([field]() -> fw::tasks::Task<> {
+            co_await fw::tasks::sleep(std::chrono::milliseconds(0));
+            if (field.is_set())
+                fw::ui::request_focus(field.element());
+        });
+    });
+}
+
 }  // namespace
 
 bool source_has_liked(const std::string& source_id) {
@@ -76,8 +99,11 @@ Element search_page(SearchState state) {
     Element header = shell::header_column().child(shell::header_row(
         fw::i18n::tr("nav.search"), shell::SubtitleText([] { return fw::i18n::tr("search.subtitle"); }),
         {tracks::select_mode_button(selection)}));
+    const fw::ui::ElementRef field;
     header.child(text_field(state.query, fw::i18n::tr("search.placeholder"), kit::Icon::Search)
-                     .style(style().width(QUERY_WIDTH_PX).max_width(Len(fw::ui::percent(100)))));
+                     .style(style().width(QUERY_WIDTH_PX).max_width(Len(fw::ui::percent(100))))
+                     .ref(field));
+    focus_on_search_requests(field);
     const rx::Signal<bool> liked = state.liked;
     header.child(fw::ui::box(style().row().wrap().items_center().gap(12))
                      .child(tab_strip(source_tab_entries(), state.source,

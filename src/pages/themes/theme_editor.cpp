@@ -395,7 +395,8 @@ Element save_control(const rx::Signal<themes::Palette>& working, bool editing, c
                           .child(kit::icon_element(kit::Icon::Plus, 14))
                           .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
     popover.trigger(trigger);
-    Element field = text_field(name, fw::i18n::tr("themes.name_placeholder"), kit::Icon::Pencil);
+    // Enter in the box saves as the confirm button does.
+    Element field = text_field(name, fw::i18n::tr("themes.name_placeholder"), std::nullopt, confirm);
     field.test_id(THEME_SAVE_NAME_TEST_ID);
     popover.child(text_of(fw::i18n::tr("themes.save_title"), 13.5f, 600))
         .child(field)

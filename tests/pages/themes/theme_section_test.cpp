@@ -256,6 +256,31 @@ TEST_F(ThemeSectionTest, the_editor_takes_a_hex_colour_shows_the_tint_and_saves_
               (tolvex::testing::SeenToast{kit::ToastKind::Success, "Saved “My theme 1” to your themes."}));
 }
 
+// The name box opens empty and takes the focus, so a name typed and Enter save at once; the next
+// opening is empty again.
+TEST_F(ThemeSectionTest, enter_in_the_name_box_saves_under_the_typed_name) {
+    show();
+    press(preset_customize_test_id("synthwave"));
+    h.advance(500ms);
+    press(THEME_SAVE_TEST_ID);
+    h.advance(500ms);
+    QLineEdit* editor = fw::ui::text_input_editor(h.find(by_test_id(THEME_SAVE_NAME_TEST_ID)));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "");
+    EXPECT_EQ(h.focused(), h.find(by_test_id(THEME_SAVE_NAME_TEST_ID)));
+    h.type_text("Night drive");
+    h.key("Enter");
+    h.advance(500ms);
+    const settings::Settings s = current();
+    ASSERT_EQ(s.saved_themes.size(), 1u);
+    EXPECT_EQ(s.saved_themes[0].name, "Night drive");
+    EXPECT_FALSE(h.find_first(by_test_id(THEME_SAVE_NAME_TEST_ID)).has_value()) << "the box closed";
+
+    press(THEME_SAVE_TEST_ID);
+    h.advance(500ms);
+    EXPECT_EQ(fw::ui::text_input_editor(h.find(by_test_id(THEME_SAVE_NAME_TEST_ID)))->text(), "");
+}
+
 TEST_F(ThemeSectionTest, the_triggers_wear_their_colours_and_a_gradient_stop_changes_alone_on_its_bar) {
     show();
     press(preset_customize_test_id("tolvex"));
