@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr QPoint HOME_ENTRY(70, 70);
-constexpr QPoint SEARCH_FIELD(478, 113);
 constexpr QPoint FIRST_RESULT(600, 261);
 constexpr QPoint LOOK_AGAIN(1120, 207);
 constexpr QPoint NEW_PLAYLIST(209, 420);
@@ -86,13 +85,12 @@ TEST_F(SearchEndToEnd, found_songs_play_playlists_are_made_renamed_and_deleted_a
     if (!make_music())
         GTEST_SKIP() << "ffmpeg could not make the audio files";
     ASSERT_NE(start_app(), 0u);
+    // The shortcut opens Search with the focus in its field: typing goes there without a click.
+    const std::size_t before = m_apps.count_in_output("editor focused");
     shortcut("ctrl+k", "mod+k");
     ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output(SCANNED) == 1; }, 20s)) << m_apps.output();
-    picture("search-e2e-1-found");
-
-    const std::size_t before = m_apps.count_in_output("editor focused");
-    click(SEARCH_FIELD);
     ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("editor focused") > before; })) << m_apps.output();
+    picture("search-e2e-1-found");
     type("bravo");
     wait_until_still();
     picture("search-e2e-2-narrowed");
