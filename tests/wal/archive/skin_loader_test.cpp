@@ -3,8 +3,10 @@
 
 #include "wal/archive/skin_loader.h"
 
+#include "framework/log/log.h"
 #include "support/zip_fixture.h"
 #include "wal/archive/base_definitions.h"
+#include "wal/archive/skin_includes.h"
 #include "wal/model/skin_preview.h"
 
 #include <QBuffer>
@@ -221,22 +223,24 @@ TEST(SkinLoader, ImagesPastTheCapsAreLeftOutWithAWarningAndTheRestLoads) {
         ZipEntrySpec{"huge.png", png_header_only(60000, 60000)},
         ZipEntrySpec{"junk.png", "not a picture"},
     });
-    ::testing::internal::CaptureStderr();
+    framework::log::Capture capture;
     // Room for a (400 bytes) and c (16), not for b as well.
     const auto skin = load_wal_skin(archive, 700);
-    const std::string log = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(skin.has_value()) << skin.error();
     EXPECT_TRUE(skin->images.contains("a.png"));
     EXPECT_FALSE(skin->images.contains("b.png"));
     EXPECT_TRUE(skin->images.contains("c.png"));
     EXPECT_FALSE(skin->images.contains("huge.png"));
-    EXPECT_NE(log.find("wal: image b.png left out: the skin's images would take more than 700 bytes decoded"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("wal: image huge.png left out: the image is too large: 60000 x 60000 pixels"), std::string::npos)
-        << log;
+    const auto warned = [&](std::string_view text) {
+        return capture.contains(framework::log::Level::Warn, ARCHIVE_LOG_TARGET, text);
+    };
+    EXPECT_TRUE(warned("wal: image b.png left out: the skin's images would take more than 700 bytes decoded"));
+    EXPECT_TRUE(
+        warned("wal: image huge.png left out: the image is too large: 60000 x 60000 pixels (a skin image "
+               "may have at most 16777216 pixels and 32768 a side)"));
     // A file that is no picture is simply not an image, as before.
-    EXPECT_EQ(log.find("junk.png"), std::string::npos) << log;
+    EXPECT_FALSE(skin->images.contains("junk.png"));
+    EXPECT_EQ(capture.records_of(ARCHIVE_LOG_TARGET).size(), 2u);
 }
 
 TEST(SkinLoader, AScreenshotInAFolderIsThePreview) {

@@ -6,8 +6,10 @@
 
 #include "framework/tasks/fake_clock.h"
 #include "support/wal/maki_assembler.h"
+#include "wal/engine/core/value_assign.h"
 #include "wal/engine/gui/skin_vars.h"
 #include "wal/engine/skin_objects/object_layout.h"
+#include "wal/maki/class_registry.h"
 #include "wal/xml/skin_xml.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +161,33 @@ TEST_F(SkinBuilder, GroupParametersComeInTheirOrder) {
     EXPECT_EQ(record(*unknown).params, (ParamList{{"id", "Nowhere"}, {"_groupdef", "Nowhere"}}));
 }
 
+TEST_F(SkinBuilder, AGroupAnswersToTheIdItsElementGaveIt) {
+    make(R"(<WasabiXML><groupdef id="plain.def"/><groupdef id="named.def" instanceid="named"/>
+  <groupdef id="my.button" xuitag="My:Button" embed_xui="inner"><button id="inner"/></groupdef>
+  <container id="c"><layout id="l"><group id="panel" groupid="plain.def"/><group groupid="named.def"/>
+  <group groupid="plain.def"/><My:Button id="play"/></layout></container></WasabiXML>)");
+    build_gui_objects(engine);
+    const std::vector<std::uint32_t>& children = record(layout_of()).children;
+    ASSERT_EQ(children.size(), 4u);
+    // The element's id, else the definition's instance id, else the definition's own id.
+    EXPECT_EQ(record(children[0]).id, "panel");
+    EXPECT_EQ(record(children[1]).id, "named");
+    EXPECT_EQ(record(children[2]).id, "plain.def");
+    EXPECT_EQ(record(children[3]).id, "play");
+    EXPECT_EQ(find(layout_of(), "PLAY"), children[3]);
+
+    // Held under the class of the control it wraps, the XUI group gives that control.
+    const auto held = [&](std::uint32_t id, maki::ClassId as) {
+        const maki::MakiValue value = convert_value(engine, maki::MakiValue::object(id), 6, maki::class_number(as));
+        return value.is_present_object() ? std::optional<std::uint32_t>(value.object_id()) : std::nullopt;
+    };
+    const std::uint32_t inner = find(children[3], "inner");
+    EXPECT_EQ(held(children[3], maki::ClassId::Button), inner);
+    EXPECT_EQ(held(children[3], maki::ClassId::Group), children[3]);
+    EXPECT_EQ(held(children[3], maki::ClassId::Slider), std::nullopt);
+    EXPECT_EQ(held(children[0], maki::ClassId::Button), std::nullopt);
+}
+
 TEST_F(SkinBuilder, ContentRectsOfEightPiecesBuildAContentGroup) {
     make(R"(<WasabiXML><groupdef id="inside"><layer id="filling"/></groupdef>
   <groupdef id="eight" content="inside" contentrect="1, 2,3 ,4,0,0,1,1"/>
@@ -182,7 +211,7 @@ TEST_F(SkinBuilder, ContentRectsOfEightPiecesBuildAContentGroup) {
 TEST_F(SkinBuilder, SentParametersReachLaterObjectsAndClimb) {
     make(R"(<WasabiXML><groupdef id="panel"><sendparams target="label ; ;other" text="hi" _dir="x" id="s"/>
     <text id="label"/><text id="other"/><hideobject target="gone"/><layer id="gone"/>
-    <sendparams group="sib" target="deep" alpha="9"/></groupdef>
+    <sendparams group="sibling" target="deep" alpha="9"/></groupdef>
   <groupdef id="sib"><layer id="deep"/></groupdef>
   <container id="c"><layout id="l"><group id="sibling" groupid="sib"/><group id="panel"/></layout></container></WasabiXML>)");
     build_gui_objects(engine);
@@ -237,7 +266,7 @@ TEST_F(SkinBuilder, FramesSplitTheirArea) {
 
 TEST_F(SkinBuilder, AContainerRealisesOnceAndRestoresItsStoredLayout) {
     make(R"(<WasabiXML><container id="Main"><layout id="normal" w="0"/><layout id="Shade" h="14" background="none"/>
-  <layout id="bg" w="x" background="face"/></container>
+  <layout id="bg" w="x" background="face"/><layout id="sized" default_w="436" default_h="349" h="40"/></container>
   <elements><bitmap id="face" file="f.png"/></elements></WasabiXML>)",
          {}, {}, {{"layout_main", "SHADE"}});
     build_gui_objects(engine);
@@ -250,6 +279,8 @@ TEST_F(SkinBuilder, AContainerRealisesOnceAndRestoresItsStoredLayout) {
     EXPECT_EQ(record(layout_of(0, 0)).rect, (ObjectRect{0, 0, 1, 200}));
     EXPECT_EQ(record(layout_of(0, 1)).rect, (ObjectRect{0, 0, 320, 14}));
     EXPECT_EQ(record(layout_of(0, 2)).rect, (ObjectRect{0, 0, 320, 200}));  // no image: no background size
+    // The default size when "w" or "h" is not given.
+    EXPECT_EQ(record(layout_of(0, 3)).rect, (ObjectRect{0, 0, 436, 40}));
     EXPECT_EQ(record(layout_of(0, 1)).layout, layout_of(0, 1));
 }
 

@@ -2,6 +2,8 @@
 
 #include "framework/log/log.h"
 #include "wal/engine/core/engine_guard.h"
+#include "wal/engine/skin_objects/object_layout.h"
+#include "wal/engine/skin_objects/object_params.h"
 #include "wal/maki/class_registry.h"
 #include "wal/maki/value/text_numbers.h"
 #include "wal/maki/value/value_reading.h"
@@ -27,6 +29,22 @@ std::int32_t to_int_kind(const MakiValue& value) {
     }
 }
 
+// The control a wrapper group embeds ("embed_xui"): the Wasabi controls (Wasabi:Button, Wasabi:HSlider
+// and the skins' own XUI objects) are groups around one object, which scripts hold under the control's
+// class. None when the group embeds nothing of that class.
+std::optional<std::uint32_t> embedded_control(const SkinEngine& engine, std::uint32_t id, std::uint16_t class_id) {
+    const GuiRecord* record = gui_record(engine, id);
+    if (!record || record->kind != WidgetKind::Group)
+        return std::nullopt;
+    const auto embedded = find_param_value("embed_xui", record->params);
+    if (!embedded || embedded->empty())
+        return std::nullopt;
+    const auto control = find_object_by_id(engine, id, *embedded, std::nullopt);
+    if (!control || *control == id || !maki::class_is_a(engine.objects[*control].class_id, class_id))
+        return std::nullopt;
+    return control;
+}
+
 MakiValue convert_to_object(const SkinEngine& engine, const MakiValue& value, std::uint16_t class_id) {
     if (!value.is_present_object())
         return MakiValue::absent_object();
@@ -35,6 +53,8 @@ MakiValue convert_to_object(const SkinEngine& engine, const MakiValue& value, st
         return MakiValue::absent_object();
     if (class_id == 0 || maki::class_is_a(slot->class_id, class_id))
         return MakiValue::object(value.object_id());
+    if (const auto control = embedded_control(engine, value.object_id(), class_id))
+        return MakiValue::object(*control);
     if (framework::log::enabled(framework::log::Level::Debug, ENGINE_LOG_TARGET)) {
         framework::log::debug(ENGINE_LOG_TARGET, "maki: a " + std::string(maki::class_name(slot->class_id)) +
                                                      " assigned to a " + std::string(maki::class_name(class_id)) +

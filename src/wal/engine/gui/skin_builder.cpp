@@ -269,10 +269,16 @@ std::optional<std::uint32_t> instantiate_gui_element(SkinEngine& engine, std::ui
     if (!std::ranges::any_of(params, [](const auto& entry) { return entry.first == "id"; }))
         params.emplace_back("id", std::string(group_id));
     params.emplace_back("_groupdef", std::string(group_id));
+    // The group answers to the id it was placed under: the element's own, else the definition's
+    // "instanceid", else the definition's id. Scripts look up an XUI object or a group by the id its
+    // element gave it, never by the id of the definition it is made from.
+    const std::string own_id(last_param(params, "id").value_or(""));
 
     const auto group = new_laid_out(engine, parent, WidgetKind::Group, "Group", std::move(params));
     if (!group)
         return std::nullopt;
+    if (GuiRecord* record = gui_record(engine, *group))
+        record->id = own_id;
 
     ScriptElements scripts;
     for (const XmlElement& definition : chain) {
@@ -454,14 +460,18 @@ void realize_container(SkinEngine& engine, std::uint32_t container) {
             again->layouts.push_back(*layout);
         const auto background =
             model::skin_bitmap_size(model_of(engine), last_param(placed.params, "background").value_or(""));
-        const auto side = [&](std::string_view name, std::int32_t from_background, std::int32_t fallback) {
-            if (const auto given = last_param(placed.params, name))
-                if (const auto number = maki::parse_int_text(*given))
-                    return *number;
+        // "w", else the default size the skin opens the layout at, else the background's, else 320 x 200.
+        const auto side = [&](std::string_view name, std::string_view default_name, std::int32_t from_background,
+                              std::int32_t fallback) {
+            for (const std::string_view wanted : {name, default_name}) {
+                if (const auto given = last_param(placed.params, wanted))
+                    if (const auto number = maki::parse_int_text(*given))
+                        return *number;
+            }
             return background ? from_background : fallback;
         };
-        const std::int32_t width = side("w", background ? background->width : 0, 320);
-        const std::int32_t height = side("h", background ? background->height : 0, 200);
+        const std::int32_t width = side("w", "default_w", background ? background->width : 0, 320);
+        const std::int32_t height = side("h", "default_h", background ? background->height : 0, 200);
         placed.rect = {0, 0, std::max(width, 1), std::max(height, 1)};
         const ScriptElements scripts = instantiate_xml_children(engine, *layout, child.children, 0);
         attach_layout_scripts(engine, *layout, scripts, {});
