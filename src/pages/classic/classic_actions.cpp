@@ -2,10 +2,12 @@
 
 #include "framework/desktop/app_core.h"
 #include "framework/desktop/window_registry.h"
+#include "framework/i18n/translate.h"
 #include "framework/log/log.h"
 #include "framework/reactive/batch.h"
 #include "framework/tasks/sleep.h"
 #include "framework/tasks/spawn.h"
+#include "kit/toast/toast_host.h"
 #include "settings/settings_writers.h"
 
 #include <cmath>
@@ -41,6 +43,10 @@ void toggle_repeat_setting() {
     settings::update_settings([](Settings& s) {
         s.repeat = s.repeat == settings::Repeat::Off ? settings::Repeat::All : settings::Repeat::Off;
     });
+}
+
+void show_about_toast() {
+    kit::push_toast(kit::ToastKind::Info, fw::i18n::tr("settings.about"));
 }
 
 float double_size_after(float scale) {

@@ -17,6 +17,8 @@ void toggle_time_remaining();
 void toggle_show_eq();
 void toggle_show_playlist();
 void toggle_repeat_setting();
+// An info toast saying what the program is, in the language of the moment of the press.
+void show_about_toast();
 // 1 when the scale is 2 or more, else 2 (NaN counts as less than 2).
 void toggle_double_size();
 [[nodiscard]] float double_size_after(float scale);

@@ -68,7 +68,8 @@ float eq_gain_for_fraction(float fraction) {
 std::optional<std::size_t> eq_slider_frame(std::size_t frames, float gain) {
     if (frames == 0)
         return std::nullopt;
-    const float v = float(frames - 1) * ((clamp_gain(gain) + 12.0f) / -24.0f + 1.0f);
+    // The skins' strips run from an empty bar (frame 0, the lowest gain) to a full one.
+    const float v = float(frames - 1) * (clamp_gain(gain) + 12.0f) / 24.0f;
     return std::min(frames - 1, std::size_t(std::max(0L, std::lround(v))));
 }
 

@@ -35,7 +35,8 @@ struct EqPreset {
 [[nodiscard]] float eq_fraction(float gain);
 // The gain a thumb fraction writes: +12..−12, rounded to a tenth, and exactly 0 within 0.6 dB of it.
 [[nodiscard]] float eq_gain_for_fraction(float fraction);
-// Frame of n for a gain: (n − 1) × ((g + 12) / −24 + 1) rounded half away from zero; none when n is 0.
+// Frame of n for a gain: (n − 1) × (g + 12) / 24 rounded half away from zero, so −12 dB shows the first
+// frame and +12 dB the last; none when n is 0.
 [[nodiscard]] std::optional<std::size_t> eq_slider_frame(std::size_t frames, float gain);
 
 // Remembers the current preamp and bands for the current track when auto is on.

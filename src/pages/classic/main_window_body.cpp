@@ -15,6 +15,7 @@
 #include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
 #include "settings/settings_store.h"
+#include "settings/settings_writers.h"
 
 #include <string>
 #include <utility>
@@ -76,16 +77,37 @@ bool read_show_playlist() {
     return settings::use_settings_ctx().with([](const settings::Settings& s) { return s.winamp.show_playlist; });
 }
 
+// The four toggles: a button at the rectangle whose selected state and pictures follow `on` (a setting
+// changed from anywhere shows at once); the pressed picture covers the normal one while held.
+struct ToggleLook {
+    const char* lit;
+    const char* unlit;
+    const char* lit_pressed;
+    const char* unlit_pressed;
+};
+
 Element toggle_button(const skins::ClassicSkinRef& skin, float scale, SkinRect rect, const char* test_id,
-                      const char* label_key, std::function<bool()> on, const char* lit, const char* unlit,
-                      const char* lit_pressed, const char* unlit_pressed, std::function<void()> action) {
-    Element button = as_control(fw::ui::box(skin_place(scale, rect)), fw::i18n::tr(label_key)).group().test_id(test_id);
+                      const char* label_key, std::function<bool()> on, ToggleLook look, std::function<void()> action) {
+    Element button = as_control(fw::ui::box(skin_place(scale, rect)), fw::i18n::tr(label_key))
+                         .group()
+                         .test_id(test_id)
+                         .selected(fw::ui::Source<bool>(on));
     button.child(style_inset_zero(
-        new_element(SpriteSource([skin, on, lit, unlit] { return skin_sprite(*skin, on() ? lit : unlit); }))));
-    button.child(style_inset_zero(new_element(SpriteSource([skin, on, lit_pressed, unlit_pressed] {
-                     return skin_sprite(*skin, on() ? lit_pressed : unlit_pressed);
+        new_element(SpriteSource([skin, on, look] { return skin_sprite(*skin, on() ? look.lit : look.unlit); }))));
+    button.child(style_inset_zero(new_element(SpriteSource([skin, on, look] {
+                     return skin_sprite(*skin, on() ? look.lit_pressed : look.unlit_pressed);
                  }))).style(Style().opacity(0.0f).group_pressed(Style().opacity(1.0f))));
     return kit::on_press(button, std::move(action));
+}
+
+bool repeat_on() {
+    return settings::read_repeat_setting() != settings::Repeat::Off;
+}
+
+// The logo's spot: it draws nothing (the logo is part of the main bitmap) and says what the program is.
+Element about_area(float scale) {
+    Element area = as_control(fw::ui::box(skin_place(scale, {253, 91, 13, 15})), "Tolvex").test_id("classic-about");
+    return kit::on_press(area, show_about_toast);
 }
 
 }  // namespace
@@ -128,10 +150,10 @@ Element main_window(skins::ClassicSkinRef skin, float scale,
     body.child(volume_slider(skin, scale));
     body.child(balance_background(skin, scale));
     body.child(balance_slider(skin, scale));
-    body.child(toggle_button(skin, scale, {219, 58, 23, 12}, "classic-eq-toggle", "winamp.show_eq", read_show_eq,
-                             "eq_on", "eq_off", "eq_on_p", "eq_off_p", toggle_show_eq));
-    body.child(toggle_button(skin, scale, {242, 58, 23, 12}, "classic-pl-toggle", "winamp.show_playlist",
-                             read_show_playlist, "pl_on", "pl_off", "pl_on_p", "pl_off_p", toggle_show_playlist));
+    body.child(toggle_button(skin, scale, {219, 58, 23, 12}, "classic-eq-toggle", "winamp.equalizer", read_show_eq,
+                             {"eq_on", "eq_off", "eq_on_p", "eq_off_p"}, toggle_show_eq));
+    body.child(toggle_button(skin, scale, {242, 58, 23, 12}, "classic-pl-toggle", "winamp.playlist", read_show_playlist,
+                             {"pl_on", "pl_off", "pl_on_p", "pl_off_p"}, toggle_show_playlist));
 
     body.child(position_bar(skin, scale));
     body.child(sprite_button(*skin, scale, {16, 88, 23, 18}, "prev", "prev_p", fw::i18n::tr("player.previous"),
@@ -152,6 +174,12 @@ Element main_window(skins::ClassicSkinRef skin, float scale,
     body.child(
         sprite_button(*skin, scale, {136, 89, 22, 16}, "eject", "eject_p", fw::i18n::tr("winamp.eject"), eject_files)
             .test_id("classic-eject"));
+    body.child(toggle_button(
+        skin, scale, {164, 89, 47, 15}, "classic-shuffle", "player.shuffle", settings::read_shuffle_setting,
+        {"shuffle_on", "shuffle_off", "shuffle_on_p", "shuffle_off_p"}, settings::toggle_shuffle_setting));
+    body.child(toggle_button(skin, scale, {210, 89, 28, 15}, "classic-repeat", "player.repeat", repeat_on,
+                             {"repeat_on", "repeat_off", "repeat_on_p", "repeat_off_p"}, toggle_repeat_setting));
+    body.child(about_area(scale));
     return body;
 }
 

@@ -1,13 +1,15 @@
 // The classic main window's controls against the player and the settings: the play and pause rules of
-// the full and the shaded form, the lights, the visualiser's press, its timer's stop after a pause, the
-// options menu and the mini thumb.
+// the full and the shaded form, shuffle, repeat, the window toggles and the about spot, the lights, the
+// visualiser's press, its timer's stop after a pause, the options menu and the mini thumb.
 
+#include "framework/desktop/drag_area.h"
 #include "pages/classic/classic_fixture.h"
 #include "pages/classic/classic_menus.h"
 #include "pages/classic/classic_player_root.h"
 #include "pages/classic/main_window_body.h"
 #include "pages/classic/main_window_shade.h"
 #include "player/store/player_readers.h"
+#include "support/toast_recorder.h"
 
 #include <cmath>
 #include <limits>
@@ -31,6 +33,11 @@ protected:
     }
 
     void press_skin(float x, float y) { h.press(QPointF(x + 0.5, y + 0.5)); }
+
+    bool labelled(const char* test_id, const char* label) {
+        namespace ft = framework::testing;
+        return h.find_first(ft::by_test_id(test_id) && ft::by_label(label)).has_value();
+    }
 
     std::vector<std::string> commands() {
         return m_engines->last ? m_engines->last->commands : std::vector<std::string>{};
@@ -70,6 +77,76 @@ TEST_F(ClassicControlsTest, PlayRestartsWhatPlaysAndPauseResumesWhatIsPaused) {
     poll_engine();
     EXPECT_EQ(player::read_playback_status(), PlaybackStatus::Stopped);
     EXPECT_EQ(at(1, 30, 32), (SheetPixel{Sheet::PlayPause, 18 + 4, 4}));
+}
+
+bool selected(const framework::ui::Element& element) {
+    return framework::ui::has_state(element.states(), framework::ui::State::Selected);
+}
+
+TEST_F(ClassicControlsTest, ShuffleAndRepeatFollowTheSettingsFromAnywhereAndWriteThem) {
+    set_scale(2);
+    load_skin();
+    mount_window();
+    const auto shuffle = find("classic-shuffle");
+    const auto repeat = find("classic-repeat");
+    EXPECT_EQ(h.rect(shuffle), QRectF(328, 178, 94, 30));
+    ASSERT_FALSE(settings_now().shuffle);
+    h.press(h.rect(shuffle).center());
+    EXPECT_TRUE(settings_now().shuffle);
+    ASSERT_TRUE(saved_settings().has_value());
+    EXPECT_TRUE(saved_settings()->shuffle);
+    EXPECT_TRUE(selected(shuffle));
+    EXPECT_EQ(at(2, 187, 96), (SheetPixel{Sheet::ShuffleRepeat, 28 + 23, 30 + 7}));
+    settings::toggle_shuffle_setting();  // from elsewhere in the program
+    h.settle();
+    EXPECT_FALSE(selected(shuffle));
+    EXPECT_EQ(at(2, 187, 96), (SheetPixel{Sheet::ShuffleRepeat, 28 + 23, 0 + 7}));
+
+    // Held down: the pressed picture of the state it is in.
+    h.pointer_down(h.rect(repeat).center());
+    h.settle();
+    EXPECT_EQ(at(2, 224, 96), (SheetPixel{Sheet::ShuffleRepeat, 0 + 14, 15 + 7}));
+    h.pointer_up(h.rect(repeat).center());
+    EXPECT_EQ(settings_now().repeat, settings::Repeat::All);
+    EXPECT_TRUE(selected(repeat));
+    h.pointer_down(h.rect(repeat).center());
+    h.settle();
+    EXPECT_EQ(at(2, 224, 96), (SheetPixel{Sheet::ShuffleRepeat, 0 + 14, 45 + 7}));
+    h.pointer_up(h.rect(repeat).center());
+    EXPECT_EQ(settings_now().repeat, settings::Repeat::Off);
+    // A repeat of one track set elsewhere shows as on; the next presses go off, then all.
+    settings::update_settings([](settings::Settings& s) { s.repeat = settings::Repeat::One; });
+    h.settle();
+    EXPECT_EQ(at(2, 224, 96), (SheetPixel{Sheet::ShuffleRepeat, 0 + 14, 30 + 7}));
+    h.press(h.rect(repeat).center());
+    EXPECT_EQ(settings_now().repeat, settings::Repeat::Off);
+    h.press(h.rect(repeat).center());
+    EXPECT_EQ(settings_now().repeat, settings::Repeat::All);
+}
+
+TEST_F(ClassicControlsTest, TheEqualizerAndPlaylistTogglesShowTheirStateAndTheAboutSpotSaysWhatThisIs) {
+    tolvex::testing::ToastRecorder toasts;
+    set_scale(1);
+    load_skin();
+    mount_window();
+    const auto eq = find("classic-eq-toggle");
+    EXPECT_TRUE(selected(eq));
+    EXPECT_TRUE(labelled("classic-eq-toggle", "Equalizer"));
+    EXPECT_TRUE(labelled("classic-pl-toggle", "Playlist"));
+    h.press(h.rect(eq).center());
+    EXPECT_FALSE(settings_now().winamp.show_eq);
+    EXPECT_FALSE(selected(eq));
+    EXPECT_EQ(at(1, 230, 64), (SheetPixel{Sheet::ShuffleRepeat, 0 + 11, 61 + 6}));
+
+    const auto about = find("classic-about");
+    EXPECT_TRUE(labelled("classic-about", "Tolvex"));
+    EXPECT_EQ(framework::desktop::drag_mode_at(h.window().root().id(), h.rect(about).center()),
+              framework::desktop::DragMode::NoDrag);
+    h.press(h.rect(about).center());
+    ASSERT_EQ(toasts.seen.size(), 1u);
+    EXPECT_EQ(toasts.seen[0], (tolvex::testing::SeenToast{kit::ToastKind::Info,
+                                                          "A music player for local files and any provider "
+                                                          "through plugins, with classic Winamp skins."}));
 }
 
 TEST_F(ClassicControlsTest, TheShadedPlayAndPauseAreasAlwaysPlayAndPause) {

@@ -101,11 +101,12 @@ TEST_F(ClassicEqTest, FramesFollowTheStoredGain) {
     const struct {
         float gain;
         std::size_t frame;
-    } table[] = {{12, 0}, {8, 5}, {0, 14}, {-8, 23}, {-12, 27}, {5.6f, 7}, {40, 0}, {-40, 27}};
+    } table[] = {{12, 27}, {8, 23}, {0, 14}, {-8, 5}, {-12, 0}, {5.6f, 20}, {40, 27}, {-40, 0}};
     for (const auto& row : table)
         EXPECT_EQ(classic::eq_slider_frame(28, row.gain), row.frame) << row.gain;
     // A short strip scales to its own length; an empty one shows nothing.
-    EXPECT_EQ(classic::eq_slider_frame(10, -12), 9u);
+    EXPECT_EQ(classic::eq_slider_frame(10, 12), 9u);
+    EXPECT_EQ(classic::eq_slider_frame(10, -12), 0u);
     EXPECT_EQ(classic::eq_slider_frame(0, 0), std::nullopt);
     const struct {
         float fraction;
@@ -117,10 +118,10 @@ TEST_F(ClassicEqTest, FramesFollowTheStoredGain) {
     mount_eq(2);
     classic::apply_eq_preset({8, 0, -8, 5.6f, 0, 0, 0, 0, 0, 0});
     h.settle();
-    EXPECT_EQ(shown_frame(2, 0), 5);
+    EXPECT_EQ(shown_frame(2, 0), 23);
     EXPECT_EQ(shown_frame(2, 1), 14);
-    EXPECT_EQ(shown_frame(2, 2), 23);
-    EXPECT_EQ(shown_frame(2, 3), 7);
+    EXPECT_EQ(shown_frame(2, 2), 5);
+    EXPECT_EQ(shown_frame(2, 3), 20);
 }
 
 TEST_F(ClassicEqTest, LevelMarksMoveEveryBandAndNotThePreamp) {
@@ -133,7 +134,7 @@ TEST_F(ClassicEqTest, LevelMarksMoveEveryBandAndNotThePreamp) {
     EXPECT_EQ(eq.preamp, 3.0f);
     h.settle();
     for (std::size_t k = 0; k < 10; ++k) {
-        EXPECT_EQ(shown_frame(1, k), 0) << k;
+        EXPECT_EQ(shown_frame(1, k), 27) << k;
         EXPECT_EQ(h.rect(find("classic-eq-slider-" + std::to_string(k))).top(), 116 + 38);
     }
     h.press(find("classic-eq-mark--12 dB"));

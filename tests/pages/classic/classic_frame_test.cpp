@@ -52,27 +52,40 @@ struct PlacedPixel {
     SheetPixel expected;
 };
 
-// Points inside controls of the full form, with the sheet pixel the Parts' sprite and offset give.
+// The centre pixel of every control of the full form while nothing plays (volume 0.5, balance 0, the
+// equalizer and editor shown), with the sheet pixel its sprite and offset give: a control whose sprite
+// is cut from the wrong place, or that is placed wrongly, shows another pixel.
 const PlacedPixel FULL_FORM[] = {
     {"title bar", 100, 7, {Sheet::TitleBar, 27 + 100, 7}},
     // The title-bar buttons have no picture of their own until pressed: the title bar shows there.
     {"close button", 268, 7, {Sheet::TitleBar, 27 + 268, 7}},
     {"background", 200, 80, {Sheet::Main, 200, 80}},
+    {"clutter O", 14, 29, {Sheet::TitleBar, 304 + 4, 7}},
+    {"clutter A", 14, 36, {Sheet::TitleBar, 304 + 4, 14}},
+    {"clutter I", 14, 43, {Sheet::TitleBar, 304 + 4, 21}},
+    {"clutter V", 14, 58, {Sheet::TitleBar, 304 + 4, 36}},
     {"play status light", 30, 32, {Sheet::PlayPause, 18 + 4, 4}},
     {"work light", 25, 32, {Sheet::PlayPause, 36 + 1, 4}},
-    {"mono light", 220, 45, {Sheet::MonoStereo, 29 + 8, 12 + 4}},
-    {"stereo light", 250, 45, {Sheet::MonoStereo, 0 + 11, 12 + 4}},
-    {"equalizer toggle", 225, 60, {Sheet::ShuffleRepeat, 0 + 6, 73 + 2}},
-    {"playlist toggle", 250, 63, {Sheet::ShuffleRepeat, 23 + 8, 73 + 5}},
-    {"previous", 20, 90, {Sheet::CButtons, 0 + 4, 2}},
-    {"play", 45, 95, {Sheet::CButtons, 23 + 6, 7}},
-    {"pause", 70, 100, {Sheet::CButtons, 46 + 8, 12}},
-    {"stop", 90, 92, {Sheet::CButtons, 69 + 5, 4}},
-    {"next", 120, 97, {Sheet::CButtons, 92 + 12, 9}},
-    {"eject", 140, 95, {Sheet::CButtons, 114 + 4, 6}},
+    {"mono light", 225, 47, {Sheet::MonoStereo, 29 + 13, 12 + 6}},
+    {"stereo light", 253, 47, {Sheet::MonoStereo, 0 + 14, 12 + 6}},
+    {"volume thumb", 141, 63, {Sheet::Volume, 15 + 7, 422 + 5}},
+    {"balance thumb", 196, 63, {Sheet::Balance, 15 + 7, 422 + 5}},
+    {"equalizer toggle", 230, 64, {Sheet::ShuffleRepeat, 0 + 11, 73 + 6}},
+    {"playlist toggle", 253, 64, {Sheet::ShuffleRepeat, 23 + 11, 73 + 6}},
+    {"previous", 27, 97, {Sheet::CButtons, 0 + 11, 9}},
+    {"play", 50, 97, {Sheet::CButtons, 23 + 11, 9}},
+    {"pause", 73, 97, {Sheet::CButtons, 46 + 11, 9}},
+    {"stop", 96, 97, {Sheet::CButtons, 69 + 11, 9}},
+    {"next", 119, 97, {Sheet::CButtons, 92 + 11, 9}},
+    {"eject", 147, 97, {Sheet::CButtons, 114 + 11, 8}},
+    {"shuffle", 187, 96, {Sheet::ShuffleRepeat, 28 + 23, 0 + 7}},
+    {"repeat", 224, 96, {Sheet::ShuffleRepeat, 0 + 14, 0 + 7}},
+    // The about spot draws nothing: the logo of the main bitmap shows.
+    {"about", 259, 98, {Sheet::Main, 259, 98}},
 };
 
 TEST_F(ClassicFrameTest, EveryControlShowsItsSpriteAtItsPlaceAtScaleOneAndTwo) {
+    settings::set_volume_setting(0.5f);
     for (const float scale : {1.0f, 2.0f}) {
         SCOPED_TRACE(scale);
         set_scale(scale);
@@ -81,7 +94,12 @@ TEST_F(ClassicFrameTest, EveryControlShowsItsSpriteAtItsPlaceAtScaleOneAndTwo) {
         EXPECT_EQ(h.rect(find("classic-main-window")).size(), QSizeF(275 * scale, 116 * scale));
         for (const PlacedPixel& p : FULL_FORM)
             EXPECT_EQ(at(scale, p.x, p.y), p.expected) << p.what;
+        // The D light is lit from double size on.
+        EXPECT_EQ(at(scale, 14, 51), scale >= 2 ? (SheetPixel{Sheet::TitleBar, 328 + 4, 69 + 4})
+                                                : (SheetPixel{Sheet::TitleBar, 304 + 4, 29}));
         EXPECT_EQ(h.rect(find("classic-mono")), QRectF(212 * scale, 41 * scale, 27 * scale, 12 * scale));
+        EXPECT_EQ(h.rect(find("classic-shuffle")), QRectF(164 * scale, 89 * scale, 47 * scale, 15 * scale));
+        EXPECT_EQ(h.rect(find("classic-about")), QRectF(253 * scale, 91 * scale, 13 * scale, 15 * scale));
     }
 }
 

@@ -95,5 +95,30 @@ TEST_F(ClassicSliderTest, ThePositionBarExistsWhileATrackIsCurrentAndSeeks) {
     EXPECT_FALSE(exists("classic-seek"));
 }
 
+TEST_F(ClassicSliderTest, ADragOnThePositionBarAtDoubleSizeSeeksAsFarAsThePointerWent) {
+    mount_at(2);
+    start_sessions();
+    player::play_tracks({player_song("a")}, 0, std::nullopt);
+    poll_engine();
+    ASSERT_TRUE(m_engines->last);
+    m_engines->last->state_now.position_ms = 50'000;  // a quarter of the 200 s song
+    poll_engine();
+    const QRectF track = h.rect(find("classic-seek"));
+    EXPECT_EQ(track, QRectF(32, 144, 496, 20));
+    // Its centre at rest: the strip's middle; the thumb at a quarter of the 438 px travel.
+    EXPECT_EQ(at(2, 140, 77), (SheetPixel{skins::Sheet::PosBar, 124, 5}));
+    const float travel = 438;
+    const QPointF from(track.left() + 29 + travel / 4, track.center().y());
+    h.pointer_down(from);
+    for (int i = 1; i <= 5; ++i)
+        h.pointer_move(from + QPointF(travel / 4 * float(i) / 5, 0));
+    h.pointer_up(from + QPointF(travel / 4, 0));
+    poll_engine();
+    const std::string last = m_engines->last->commands.back();
+    ASSERT_TRUE(last.starts_with("seek ")) << last;
+    // Within one pixel of the travel: 200 s / 438.
+    EXPECT_NEAR(std::stod(last.substr(5)), 100'000, 200'000.0 / travel);
+}
+
 }  // namespace
 }  // namespace tolvex::pages::testing
