@@ -71,20 +71,19 @@ std::expected<std::string, std::string> skin_report(std::string_view file_name, 
     std::vector<std::string> fell_back;
     std::size_t sheets = 0;
     for (std::string_view sheet : SHEET_NAMES) {
-        const auto entry = archive->find(std::string(sheet) + ".bmp");
-        if (entry != archive->end() && decode_skin_bitmap(entry->second))
+        if (decode_skin_sheet(*archive, std::string(sheet) + ".bmp"))
             ++sheets;
         else
             fell_back.push_back(std::string(sheet) + ".bmp");
     }
     std::vector<std::string> sections;
-    if (const auto region = archive->find("region.txt"); region != archive->end()) {
-        for (const auto& [section, polygons] : parse_region_txt(decode_utf8_lossy(region->second)))
+    if (const std::string* region = archive->find("region.txt")) {
+        for (const auto& [section, polygons] : parse_region_txt(decode_utf8_lossy(*region)))
             sections.push_back(section.empty() ? "(none)" : section);
     }
     const bool own_vis =
         archive->contains("viscolor.txt") &&
-        read_vis_colors(decode_utf8_lossy(archive->at("viscolor.txt"))).size() >= VIS_COLOR_COUNT &&
+        read_vis_colors(decode_utf8_lossy(*archive->find("viscolor.txt"))).size() >= VIS_COLOR_COUNT &&
         data->vis_colors != std::vector<std::uint32_t>(DEFAULT_VIS_COLORS.begin(), DEFAULT_VIS_COLORS.end());
     if (!own_vis)
         fell_back.push_back("visualiser colours");
@@ -123,10 +122,8 @@ std::expected<QImage, std::string> render_skin(std::string_view bytes, int scale
     if (const auto main = classic_preview_bitmap(bytes))
         painter.drawImage(0, 0, to_qimage(*main));
     // The equalizer's background.
-    if (const auto eq = archive->find("eqmain.bmp"); eq != archive->end()) {
-        if (const auto sheet = decode_skin_bitmap(eq->second))
-            painter.drawImage(0, WINDOW_HEIGHT, to_qimage(crop_sprite(*sheet, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT)));
-    }
+    if (const auto sheet = decode_skin_sheet(*archive, "eqmain.bmp"))
+        painter.drawImage(0, WINDOW_HEIGHT, to_qimage(crop_sprite(*sheet, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT)));
     // The playlist: its background colour with the current track's row in the current colour.
     painter.fillRect(0, 2 * WINDOW_HEIGHT, WINDOW_WIDTH, WINDOW_HEIGHT, colour_of(data->playlist_normal_bg));
     painter.fillRect(12, 2 * WINDOW_HEIGHT + 20, WINDOW_WIDTH - 31, 13, colour_of(data->playlist_selected_bg));

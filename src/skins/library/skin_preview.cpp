@@ -2,6 +2,7 @@
 
 #include "skins/wsz/region_text.h"
 #include "skins/wsz/skin_archive.h"
+#include "skins/wsz/skin_bitmap.h"
 #include "skins/wsz/skin_text.h"
 #include "wal/model/skin_preview.h"
 
@@ -13,11 +14,6 @@ namespace {
 
 constexpr std::uint32_t TITLE_BAR_X = 27;
 constexpr std::uint32_t TITLE_BAR_HEIGHT = 14;
-
-std::optional<SkinBitmap> sheet(const SkinArchive& archive, std::string_view key) {
-    const auto found = archive.find(key);
-    return found == archive.end() ? std::nullopt : decode_skin_bitmap(found->second);
-}
 
 // Source-over with straight alpha.
 void draw_over(SkinBitmap& target, const SkinBitmap& source) {
@@ -58,19 +54,20 @@ std::optional<SkinBitmap> classic_preview_bitmap(std::string_view bytes) {
     const auto archive = open_skin_archive(bytes);
     if (!archive)
         return std::nullopt;
-    const auto main = sheet(*archive, "main.bmp");
+    const auto main = decode_skin_sheet(*archive, "main.bmp");
     if (!main || main->width == 0 || main->height == 0)
         return std::nullopt;
     SkinBitmap picture =
         crop_sprite(*main, 0, 0, std::min(main->width, PREVIEW_WIDTH), std::min(main->height, PREVIEW_HEIGHT));
-    if (const auto title_bar = sheet(*archive, "titlebar.bmp"); title_bar && title_bar->width > TITLE_BAR_X) {
+    if (const auto title_bar = decode_skin_sheet(*archive, "titlebar.bmp");
+        title_bar && title_bar->width > TITLE_BAR_X) {
         const SkinBitmap bar =
             crop_sprite(*title_bar, TITLE_BAR_X, 0, std::min(title_bar->width - TITLE_BAR_X, PREVIEW_WIDTH),
                         std::min(title_bar->height, TITLE_BAR_HEIGHT));
         draw_over(picture, bar);
     }
-    if (const auto region = archive->find("region.txt"); region != archive->end()) {
-        const RegionMap regions = parse_region_txt(decode_utf8_lossy(region->second));
+    if (const std::string* region = archive->find("region.txt")) {
+        const RegionMap regions = parse_region_txt(decode_utf8_lossy(*region));
         if (const auto normal = regions.find("normal"); normal != regions.end())
             apply_region_mask(normal->second, picture);
     }

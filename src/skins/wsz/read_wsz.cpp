@@ -39,17 +39,10 @@ const SkinBitmap* sheet(const Sheets& sheets, Sheet which) {
     return slot ? &*slot : nullptr;
 }
 
-std::optional<std::string_view> entry(const SkinArchive& archive, std::string_view key) {
-    const auto found = archive.find(key);
-    if (found == archive.end())
-        return std::nullopt;
-    return std::string_view(found->second);
-}
-
 bool is_modern_skin(const SkinArchive& archive) {
     if (archive.contains("skin.xml"))
         return true;
-    for (const auto& [key, bytes] : archive) {
+    for (const auto& [key, contents] : archive.entries()) {
         if (key.ends_with(".maki"))
             return true;
     }
@@ -61,11 +54,8 @@ Sheets decode_sheets(const SkinArchive& archive) {
     Sheets sheets;
     bool any = false;
     for (std::size_t i = 0; i < SHEET_COUNT; ++i) {
-        const std::string key = std::string(SHEET_NAMES[i]) + ".bmp";
-        if (auto bytes = entry(archive, key)) {
-            sheets[i] = decode_skin_bitmap(*bytes);
-            any = any || sheets[i].has_value();
-        }
+        sheets[i] = decode_skin_sheet(archive, std::string(SHEET_NAMES[i]) + ".bmp");
+        any = any || sheets[i].has_value();
     }
     if (any && !sheets[std::size_t(Sheet::Balance)] && sheets[std::size_t(Sheet::Volume)])
         sheets[std::size_t(Sheet::Balance)] = sheets[std::size_t(Sheet::Volume)];
@@ -125,13 +115,8 @@ void cut_strips_and_graph(const Sheets& sheets, ClassicSkinData& data) {
     data.preamp_line = crop_sprite(*eq, 0, PREAMP_LINE_Y, EQ_GRAPH_W, 1);
 }
 
-std::optional<SkinBitmap> whole_sheet(const SkinArchive& archive, std::string_view key) {
-    const auto bytes = entry(archive, key);
-    return bytes ? decode_skin_bitmap(*bytes) : std::nullopt;
-}
-
 std::optional<std::string> text_file(const SkinArchive& archive, std::string_view key) {
-    const auto bytes = entry(archive, key);
+    const std::string* bytes = archive.find(key);
     return bytes ? std::optional<std::string>(decode_utf8_lossy(*bytes)) : std::nullopt;
 }
 
@@ -147,6 +132,8 @@ std::expected<ClassicSkinData, ClassicSkinError> read_wsz(std::string_view bytes
     if (!archive.contains("main.bmp")) {
         if (!archive.empty() && is_modern_skin(archive))
             return std::unexpected(ClassicSkinError::modern_skin());
+        if (archive.too_large("main.bmp"))
+            return std::unexpected(ClassicSkinError::message("main.bmp is too large"));
         return std::unexpected(ClassicSkinError::message("no main.bmp"));
     }
     ClassicSkinData data;
@@ -160,9 +147,9 @@ std::expected<ClassicSkinData, ClassicSkinError> read_wsz(std::string_view bytes
     // 7 to 11 and 16. The strips and the equalizer graph.
     cut_strips_and_graph(sheets, data);
     // 12 and 13. The text and digit sheets; a damaged numbers.bmp is not replaced by nums_ex.bmp.
-    data.text_sheet = whole_sheet(archive, "text.bmp");
-    data.numbers_sheet =
-        archive.contains("numbers.bmp") ? whole_sheet(archive, "numbers.bmp") : whole_sheet(archive, "nums_ex.bmp");
+    data.text_sheet = decode_skin_sheet(archive, "text.bmp");
+    data.numbers_sheet = archive.contains("numbers.bmp") ? decode_skin_sheet(archive, "numbers.bmp")
+                                                         : decode_skin_sheet(archive, "nums_ex.bmp");
     // 14. The visualiser's colours.
     const auto vis_text = text_file(archive, "viscolor.txt");
     data.vis_colors = read_vis_colors(vis_text ? std::optional<std::string_view>(*vis_text) : std::nullopt);

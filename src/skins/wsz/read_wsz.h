@@ -1,6 +1,7 @@
 #pragma once
 // read_wsz: a classic skin file's bytes into ClassicSkinData. The archive opens under the skin caps; a
-// file without "main.bmp" is a modern skin when it holds "skin.xml" or a ".maki" script, else no skin;
+// file without "main.bmp" is a modern skin when it holds "skin.xml" or a ".maki" script, else no skin
+// ("main.bmp is too large" when its main.bmp passed the entry cap, "no main.bmp" otherwise);
 // every sheet then decodes by its content, a missing or undecodable one leaving its sprites out (main.bmp
 // included); sprites are cut by the sprite table, clipped by region.txt where the table says, and stored
 // enlarged four times.

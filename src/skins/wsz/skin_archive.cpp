@@ -2,9 +2,34 @@
 
 #include "framework/archive/zip_reader.h"
 
+#include <optional>
+
 namespace tolvex::skins {
 
 namespace archive = framework::archive;
+
+namespace {
+
+// The folders of an entry's path, empty parts and "." left out.
+template <typename Visit>
+void for_each_folder(std::string_view entry_name, Visit&& visit) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t separator = entry_name.find_first_of("/\\", start);
+        if (separator == std::string_view::npos)
+            return;
+        const std::string_view part = entry_name.substr(start, separator - start);
+        if (!part.empty() && part != ".")
+            visit(part);
+        start = separator + 1;
+    }
+}
+
+bool is_over_a_cap(archive::EntryErrorKind kind) {
+    return kind == archive::EntryErrorKind::TooLarge || kind == archive::EntryErrorKind::OverTotal;
+}
+
+}  // namespace
 
 std::string ascii_lower(std::string_view text) {
     std::string lower(text);
@@ -20,6 +45,32 @@ std::string skin_archive_key(std::string_view entry_name) {
     return ascii_lower(separator == std::string_view::npos ? entry_name : entry_name.substr(separator + 1));
 }
 
+bool is_hidden_skin_entry(std::string_view entry_name) {
+    bool hidden = false;
+    bool first = true;
+    for_each_folder(entry_name, [&](std::string_view folder) {
+        hidden = hidden || folder.front() == '.' || (first && ascii_lower(folder) == "__macosx");
+        first = false;
+    });
+    return hidden;
+}
+
+std::size_t skin_entry_depth(std::string_view entry_name) {
+    std::size_t depth = 0;
+    for_each_folder(entry_name, [&](std::string_view) { ++depth; });
+    return depth;
+}
+
+const std::string* SkinArchive::find(std::string_view key) const {
+    const auto found = m_entries.find(key);
+    return found == m_entries.end() || found->second.empty() ? nullptr : &found->second.front();
+}
+
+std::span<const std::string> SkinArchive::all(std::string_view key) const {
+    const auto found = m_entries.find(key);
+    return found == m_entries.end() ? std::span<const std::string>() : std::span<const std::string>(found->second);
+}
+
 std::expected<SkinArchive, std::string> open_skin_archive(std::string_view bytes) {
     auto reader = archive::ZipReader::open_bytes(bytes, SKIN_ARCHIVE_LIMITS);
     if (!reader) {
@@ -27,20 +78,38 @@ std::expected<SkinArchive, std::string> open_skin_archive(std::string_view bytes
             return std::unexpected("not a zip archive (" + reader.error().message + ")");
         return std::unexpected(reader.error().message);
     }
-    SkinArchive entries;
+    SkinArchive result;
+    // Per key, how near the root its kept entries (or its entries over a cap) are.
+    std::map<std::string, std::size_t, std::less<>> depth_of;
     for (const archive::EntryInfo& entry : reader->entries()) {
         // Folders, refused and oversized entries are turned away by the reader itself.
-        if (entry.kind == archive::EntryKind::Folder)
+        if (entry.kind == archive::EntryKind::Folder || is_hidden_skin_entry(entry.name))
             continue;
         std::string key = skin_archive_key(entry.name);
-        // A later entry of a key is never used, so it is not inflated either.
-        if (key.empty() || entries.contains(key))
+        if (key.empty())
+            continue;
+        const std::size_t depth = skin_entry_depth(entry.name);
+        const auto known = depth_of.find(key);
+        // An entry deeper than the kept ones is never used, so it is not inflated either.
+        if (known != depth_of.end() && depth > known->second)
             continue;
         auto content = reader->read(entry.index);
-        if (content)
-            entries.emplace(std::move(key), std::move(*content));
+        if (!content) {
+            if (is_over_a_cap(content.error().kind) && !result.contains(key) &&
+                (known == depth_of.end() || depth <= known->second)) {
+                depth_of.insert_or_assign(key, depth);
+                result.m_too_large.insert(key);
+            }
+            continue;
+        }
+        auto& kept = result.m_entries[key];
+        if (known != depth_of.end() && depth < known->second)
+            kept.clear();
+        depth_of.insert_or_assign(key, depth);
+        result.m_too_large.erase(key);
+        kept.insert(kept.begin(), std::move(*content));
     }
-    return entries;
+    return result;
 }
 
 }  // namespace tolvex::skins

@@ -18,9 +18,75 @@ framework::ui::ImageLimits sheet_limits() {
     return limits;
 }
 
+std::uint32_t le_u32(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value |= std::uint32_t(std::uint8_t(bytes[at + i])) << (8 * i);
+    return value;
+}
+
+std::uint16_t le_u16(std::string_view bytes, std::size_t at) {
+    return std::uint16_t(std::uint8_t(bytes[at]) | std::uint8_t(bytes[at + 1]) << 8);
+}
+
+// BMP: a 14-byte file header ("BM", size, reserved, pixel data offset), then the info header whose
+// first four bytes give its length: 12 for the old OS/2 form (16-bit sides), 40 or more otherwise.
+constexpr std::size_t FILE_HEADER = 14;
+constexpr std::uint32_t CORE_HEADER = 12;
+constexpr std::uint32_t INFO_HEADER = 40;
+constexpr std::uint32_t NO_COMPRESSION = 0;
+constexpr std::uint32_t BIT_FIELDS = 3;
+constexpr std::uint32_t ALPHA_BIT_FIELDS = 6;
+
 }  // namespace
 
+bool is_truncated_bmp(std::string_view bytes) {
+    if (bytes.size() < FILE_HEADER + CORE_HEADER || bytes[0] != 'B' || bytes[1] != 'M')
+        return false;
+    const std::uint64_t offset = le_u32(bytes, 10);
+    const std::uint32_t header = le_u32(bytes, FILE_HEADER);
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    std::uint32_t bits = 0;
+    std::uint32_t compression = NO_COMPRESSION;
+    if (header == CORE_HEADER) {
+        width = le_u16(bytes, 18);
+        height = le_u16(bytes, 20);
+        bits = le_u16(bytes, 24);
+    } else if (header >= INFO_HEADER && bytes.size() >= FILE_HEADER + INFO_HEADER) {
+        const auto signed_width = std::int32_t(le_u32(bytes, 18));
+        const auto signed_height = std::int32_t(le_u32(bytes, 22));
+        // Negative heights are top-down rows; the decoder judges a negative width.
+        if (signed_width <= 0)
+            return false;
+        width = std::uint64_t(signed_width);
+        height = std::uint64_t(signed_height < 0 ? -std::int64_t(signed_height) : signed_height);
+        bits = le_u16(bytes, 28);
+        compression = le_u32(bytes, 30);
+    } else {
+        return false;
+    }
+    // Run-length coded rows may be short by design; other codings are the decoder's to judge.
+    if (compression != NO_COMPRESSION && compression != BIT_FIELDS && compression != ALPHA_BIT_FIELDS)
+        return false;
+    if (bits == 0 || bits > 32 || width == 0 || height == 0)
+        return false;
+    const std::uint64_t row = (width * bits + 31) / 32 * 4;
+    const std::uint64_t last_row = (width * bits + 7) / 8;
+    const std::uint64_t needed = offset + row * (height - 1) + last_row;
+    return bytes.size() < needed;
+}
+
+std::optional<SkinBitmap> decode_skin_sheet(const SkinArchive& archive, std::string_view key) {
+    for (const std::string& bytes : archive.all(key))
+        if (auto decoded = decode_skin_bitmap(bytes))
+            return decoded;
+    return std::nullopt;
+}
+
 std::optional<SkinBitmap> decode_skin_bitmap(std::string_view bytes) {
+    if (is_truncated_bmp(bytes))
+        return std::nullopt;
     auto decoded = framework::ui::decode_image_rgba(bytes, sheet_limits());
     if (!decoded || decoded->width == 0 || decoded->height == 0)
         return std::nullopt;

@@ -5,6 +5,8 @@
 // transparent black, so a small or damaged sheet still gives sprites of the sizes the windows expect.
 // Plain values and pure functions; any thread.
 
+#include "skins/wsz/skin_archive.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,8 +37,16 @@ struct SpriteImage {
 };
 
 // Decodes a sheet by its content (a PNG under a ".bmp" name decodes too); nothing when it does not
-// decode or a side passes MAX_SKIN_BITMAP_SIDE.
+// decode, a side passes MAX_SKIN_BITMAP_SIDE, or it is a BMP whose pixel data is shorter than its header
+// says (refused before the decoder makes room for the whole picture).
 [[nodiscard]] std::optional<SkinBitmap> decode_skin_bitmap(std::string_view bytes);
+
+// Whether the bytes are a BMP without compression whose pixel rows are not all there; the padding of
+// the last row may be missing, as some writers leave it out. False for anything else.
+[[nodiscard]] bool is_truncated_bmp(std::string_view bytes);
+
+// The first of the key's kept entries that decodes, or nothing.
+[[nodiscard]] std::optional<SkinBitmap> decode_skin_sheet(const SkinArchive& archive, std::string_view key);
 
 // Each pixel becomes a block of 4 × 4 equal pixels, with no blending.
 [[nodiscard]] SpriteImage to_sprite_image(const SkinBitmap& bitmap);

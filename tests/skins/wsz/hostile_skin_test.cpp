@@ -1,11 +1,13 @@
 // Hostile skin files: each gives its defined error or a capped result and never crashes (this file runs
 // again under ASan and UBSan). A zip bomb, 100,000 entries, a lying entry, a cut archive, a bitmap header
-// claiming 60,000 × 60,000 pixels, a region.txt of a million points, text files of invalid UTF-8 and NULs.
+// claiming 60,000 × 60,000 pixels, BMPs shorter than their headers claim, a region.txt of a million points, text files
+// of invalid UTF-8 and NULs.
 
 #include "skins/support/skin_fixture.h"
 #include "skins/wsz/read_wsz.h"
 #include "skins/wsz/region_text.h"
 #include "skins/wsz/skin_archive.h"
+#include "skins/wsz/skin_bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +29,11 @@ TEST(HostileSkin, a_zip_bomb_of_8_MiB_entries_keeps_what_fits_into_the_total_cap
     const auto archive = open_skin_archive(bomb);
     ASSERT_TRUE(archive);
     std::uint64_t total = 0;
-    for (const auto& [key, bytes] : *archive)
-        total += bytes.size();
+    for (const auto& [key, contents] : archive->entries())
+        for (const std::string& bytes : contents)
+            total += bytes.size();
     EXPECT_LE(total, 64 * SKIN_MIB);
-    EXPECT_EQ(archive->size(), 1u + 7u);  // main.bmp and the seven entries the rest of the cap holds
+    EXPECT_EQ(archive->entries().size(), 1u + 7u);  // main.bmp and the seven entries the rest of the cap holds
     const auto data = read_wsz(bomb);
     ASSERT_TRUE(data);
     EXPECT_TRUE(data->sprites.contains("main"));
@@ -87,6 +90,51 @@ TEST(HostileSkin, a_bitmap_claiming_60000_by_60000_pixels_counts_as_undecodable)
     const auto wide = read_wsz(make_zip(entries));
     ASSERT_TRUE(wide);
     EXPECT_FALSE(wide->sprites.contains("main"));
+}
+
+// A BMP file header and a 40-byte info header, the pixel data starting right after them.
+std::string bmp_header(std::int32_t width, std::int32_t height, std::uint16_t bits, std::uint32_t compression = 0) {
+    std::string header(54, '\0');
+    auto put = [&header](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            header[at + std::size_t(i)] = char((value >> (8 * i)) & 0xff);
+    };
+    header[0] = 'B';
+    header[1] = 'M';
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, std::uint32_t(width), 4);
+    put(22, std::uint32_t(height), 4);
+    put(26, 1, 2);
+    put(28, bits, 2);
+    put(30, compression, 4);
+    return header;
+}
+
+TEST(HostileSkin, a_bmp_shorter_than_its_header_claims_is_refused_before_it_is_decoded) {
+    // 67 bytes claiming 3879 x 1280 pixels: refused by its header, not by decoding 15 MiB of nothing.
+    const std::string tiny = bmp_header(3879, 1280, 24) + std::string(13, '\x7f');
+    ASSERT_EQ(tiny.size(), 67u);
+    EXPECT_TRUE(is_truncated_bmp(tiny));
+    EXPECT_EQ(decode_skin_bitmap(tiny), std::nullopt);
+    // 5 pixels of 24 bits: rows of 15 bytes padded to 16.
+    const std::string whole = bmp_header(5, 3, 24) + std::string(16 * 3, '\x40');
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool truncated;
+    } table[] = {
+        {"every row there", whole, false},
+        {"the last row's padding left out", whole.substr(0, whole.size() - 1), false},
+        {"a byte of the last row missing", whole.substr(0, whole.size() - 2), true},
+        {"top-down rows, one missing", bmp_header(5, -3, 24) + std::string(32, '\x40'), true},
+        {"run-length coded, short by design", bmp_header(500, 500, 8, 1) + std::string(8, '\0'), false},
+        {"not a BMP", std::string("\x89PNG\r\n\x1a\n") + std::string(80, '\0'), false},
+        {"a header cut short", whole.substr(0, 20), false},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(is_truncated_bmp(row.bytes), row.truncated) << row.what;
+    EXPECT_TRUE(decode_skin_bitmap(whole).has_value());
 }
 
 TEST(HostileSkin, a_region_of_a_million_points_is_cut_to_the_point_cap) {

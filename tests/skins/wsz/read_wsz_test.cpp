@@ -1,7 +1,7 @@
 // read_wsz on generated skins: every row of the sprite table, the three strips and the graph pieces
 // decode back to their rectangles of coded sheets; every image form gives the same sprites; the modern
-// and missing-main outcomes; and the reader's fallbacks (balance from volume, digit sheets, small sheets,
-// regions), each as a table where the cases differ only in data.
+// and missing-main outcomes; of several sheets of a name, the last that decodes; and the reader's fallbacks (balance
+// from volume, digit sheets, small sheets, regions), each as a table where the cases differ only in data.
 
 #include "skins/wsz/read_wsz.h"
 
@@ -159,7 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"main_and_skin_xml_is_classic", {{"main.bmp", "x"}, {"skin.xml", "<x/>"}}, std::nullopt},
         OutcomeCase{"neither_is_no_main", {{"readme.txt", "hi"}}, ClassicSkinError::message("no main.bmp")},
         OutcomeCase{"an_empty_archive_is_no_main", {}, ClassicSkinError::message("no main.bmp")},
-        OutcomeCase{"an_undecodable_main_still_reads", {{"main.bmp", "not a picture"}}, std::nullopt}),
+        OutcomeCase{"an_undecodable_main_still_reads", {{"main.bmp", "not a picture"}}, std::nullopt},
+        OutcomeCase{"a_main_over_the_entry_cap_says_so",
+                    {{"main.bmp", std::string(8 * SKIN_MIB + 1, 'm')}},
+                    ClassicSkinError::message("main.bmp is too large")},
+        OutcomeCase{"a_main_only_in_a_thumbnail_folder_is_no_main",
+                    {{"Skin/.xvpics/main.bmp", "P7 332"}},
+                    ClassicSkinError::message("no main.bmp")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadWsz, bytes_that_are_no_archive_fail_with_the_archive_text) {
@@ -175,6 +181,22 @@ TEST(ReadWsz, an_undecodable_main_gives_a_record_without_its_sprite) {
     const ClassicSkinData data = read_entries(entries);
     EXPECT_FALSE(data.sprites.contains("main"));
     EXPECT_TRUE(data.sprites.contains("title"));
+}
+
+TEST(ReadWsz, of_sheets_of_one_name_the_last_that_decodes_is_used_and_thumbnails_never) {
+    auto entries = sheet_entries(ImageFormat::Bmp24);
+    // A later variant of the equalizer sheet that does not decode: the earlier one stands.
+    entries.push_back(ZipEntrySpec{"eqMain.bmp", "a variant that does not decode"});
+    // A later variant of the title bar sheet that decodes: it wins.
+    entries.push_back(ZipEntrySpec{"TitleBar.bmp", write_image(coded_sheet(Sheet::CButtons), ImageFormat::Bmp24)});
+    // A thumbnail of the main sheet.
+    entries.push_back(ZipEntrySpec{".xvpics/main.bmp", write_image(coded_sheet(Sheet::TitleBar), ImageFormat::Bmp24)});
+    const ClassicSkinData data = read_entries(entries);
+    ASSERT_TRUE(data.sprites.contains("eq_bg"));
+    EXPECT_TRUE(shows_rectangle(data.sprites.at("eq_bg"), Sheet::EqMain, 0, 0, 275, 116));
+    EXPECT_EQ(data.eq_slider_frames.size(), 28u);
+    EXPECT_TRUE(shows_rectangle(data.sprites.at("tb_close"), Sheet::CButtons, 18, 0, 9, 9));
+    EXPECT_TRUE(shows_rectangle(data.sprites.at("main"), Sheet::Main, 0, 0, 275, 116));
 }
 
 TEST(ReadWsz, sprites_are_four_times_their_table_size) {

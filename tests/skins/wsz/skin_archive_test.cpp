@@ -1,6 +1,7 @@
-// The skin archive: keys by base name in ASCII lower case, the first entry of a key winning, and every
-// entry that cannot be used left out while the others stay: folders, the 8 MiB boundary, encrypted and
-// damaged entries; bytes that are no archive, and a file over the size cap.
+// The skin archive: keys by base name in ASCII lower case; of several entries of a key, hidden folders
+// and "__MACOSX/" left out and the ones nearest the root kept, the last in directory order first; every entry that
+// cannot be used left out while the others stay: folders, the 8 MiB boundary (remembered as too large),
+// encrypted and damaged entries; bytes that are no archive, and a file over the size cap.
 
 #include "skins/wsz/skin_archive.h"
 
@@ -38,20 +39,69 @@ TEST_P(SkinArchiveKey, is_the_base_name_in_ascii_lower_case) {
 INSTANTIATE_TEST_SUITE_P(Skins, SkinArchiveKey, testing::ValuesIn(KEY_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SkinArchive, entry_zero_wins_over_entry_three_of_the_same_key) {
-    const auto archive = open_skin_archive(
-        make_zip({{"Skin/MAIN.BMP", "first"}, {"region.txt", "r"}, {"Ä.bmp", "umlaut"}, {"main.bmp", "fourth"}}));
+std::string best(const SkinArchive& archive, std::string_view key) {
+    const std::string* found = archive.find(key);
+    return found ? *found : "(none)";
+}
+
+TEST(SkinArchive, the_entry_nearest_the_root_wins_wherever_it_stands) {
+    const auto archive = open_skin_archive(make_zip({{"Skin/MAIN.BMP", "first"},
+                                                     {"region.txt", "r"},
+                                                     {"\xC3\x84.bmp", "umlaut"},
+                                                     {"main.bmp", "fourth"},
+                                                     {"Skin/Deeper/Main.bmp", "fifth"}}));
     ASSERT_TRUE(archive) << archive.error();
-    EXPECT_EQ(archive->size(), 3u);
-    EXPECT_EQ(archive->at("main.bmp"), "first");
-    EXPECT_EQ(archive->at("\xC3\x84.bmp"), "umlaut");
+    EXPECT_EQ(archive->entries().size(), 3u);
+    EXPECT_EQ(best(*archive, "main.bmp"), "fourth");
+    EXPECT_EQ(archive->all("main.bmp").size(), 1u);
+    EXPECT_EQ(best(*archive, "\xC3\x84.bmp"), "umlaut");
+}
+
+TEST(SkinArchive, hidden_folders_and_mac_resource_forks_are_never_used) {
+    const auto archive = open_skin_archive(make_zip({{"Fire/.xvpics/MAIN.BMP", "thumbnail"},
+                                                     {"__MACOSX/Fire/._MAIN.BMP", "fork"},
+                                                     {"__macosx/text.bmp", "fork"},
+                                                     {"Fire/MAIN.BMP", "main"},
+                                                     {".hidden/numbers.bmp", "hidden"}}));
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(best(*archive, "main.bmp"), "main");
+    EXPECT_FALSE(archive->contains("._main.bmp"));
+    EXPECT_FALSE(archive->contains("text.bmp"));
+    EXPECT_FALSE(archive->contains("numbers.bmp"));
+    const struct {
+        const char* name;
+        bool hidden;
+        std::size_t depth;
+    } table[] = {{"main.bmp", false, 0},
+                 {"Skin/main.bmp", false, 1},
+                 {"a\\b\\main.bmp", false, 2},
+                 {"./main.bmp", false, 0},
+                 {"Skin/.xvpics/x.bmp", true, 2},
+                 {"__MACOSX/x.bmp", true, 1},
+                 {"Skin/__MACOSX/x.bmp", false, 2},
+                 {".main.bmp", false, 0}};
+    for (const auto& row : table) {
+        EXPECT_EQ(is_hidden_skin_entry(row.name), row.hidden) << row.name;
+        EXPECT_EQ(skin_entry_depth(row.name), row.depth) << row.name;
+    }
+}
+
+TEST(SkinArchive, entries_of_one_key_equally_near_the_root_are_all_kept_the_last_first) {
+    const auto archive = open_skin_archive(
+        make_zip({{"Web/eqMain.bmp", "older"}, {"Web/cbuttons.bmp", "c"}, {"Web/eqmain.bmp", "newer"}}));
+    ASSERT_TRUE(archive);
+    const auto all = archive->all("eqmain.bmp");
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0], "newer");
+    EXPECT_EQ(all[1], "older");
+    EXPECT_TRUE(archive->all("pledit.bmp").empty());
 }
 
 TEST(SkinArchive, leaves_out_folders_and_an_archive_of_folders_is_empty) {
     const auto mixed =
         open_skin_archive(make_zip({ZipEntrySpec{"skin/", "", {}, true}, ZipEntrySpec{"skin/main.bmp", "m"}}));
     ASSERT_TRUE(mixed);
-    EXPECT_EQ(mixed->size(), 1u);
+    EXPECT_EQ(mixed->entries().size(), 1u);
     const auto folders =
         open_skin_archive(make_zip({ZipEntrySpec{"a/", "", {}, true}, ZipEntrySpec{"a/b/", "", {}, true}}));
     ASSERT_TRUE(folders);
@@ -61,11 +111,14 @@ TEST(SkinArchive, leaves_out_folders_and_an_archive_of_folders_is_empty) {
 TEST(SkinArchive, reads_an_entry_of_8_MiB_and_leaves_out_one_byte_more) {
     const std::string exact(8 * SKIN_MIB, 'e');
     const std::string over(8 * SKIN_MIB + 1, 'o');
-    const auto archive = open_skin_archive(make_zip({{"exact.bmp", exact}, {"over.bmp", over}, {"small.txt", "s"}}));
+    const auto archive = open_skin_archive(make_zip(
+        {{"exact.bmp", exact}, {"over.bmp", over}, {"small.txt", "s"}, {"Skin/over.bmp", "deeper, never used"}}));
     ASSERT_TRUE(archive);
-    EXPECT_EQ(archive->at("exact.bmp").size(), exact.size());
+    EXPECT_EQ(best(*archive, "exact.bmp").size(), exact.size());
     EXPECT_FALSE(archive->contains("over.bmp"));
-    EXPECT_EQ(archive->at("small.txt"), "s");
+    EXPECT_TRUE(archive->too_large("over.bmp"));
+    EXPECT_FALSE(archive->too_large("exact.bmp"));
+    EXPECT_EQ(best(*archive, "small.txt"), "s");
 }
 
 TEST(SkinArchive, leaves_out_encrypted_and_damaged_entries_and_keeps_the_others) {
@@ -76,7 +129,7 @@ TEST(SkinArchive, leaves_out_encrypted_and_damaged_entries_and_keeps_the_others)
     tolvex::testing::damage_first(bytes, "THESE-STORED-BYTES-BREAK");
     const auto archive = open_skin_archive(bytes);
     ASSERT_TRUE(archive);
-    EXPECT_EQ(archive->size(), 2u);
+    EXPECT_EQ(archive->entries().size(), 2u);
     EXPECT_TRUE(archive->contains("main.bmp"));
     EXPECT_TRUE(archive->contains("text.bmp"));
 }
@@ -87,7 +140,7 @@ TEST(SkinArchive, a_damaged_first_entry_leaves_its_key_to_a_later_one) {
     tolvex::testing::damage_first(bytes, "FIRST-MAIN-TO-BREAK");
     const auto archive = open_skin_archive(bytes);
     ASSERT_TRUE(archive);
-    EXPECT_EQ(archive->at("main.bmp"), "second");
+    EXPECT_EQ(best(*archive, "main.bmp"), "second");
 }
 
 TEST(SkinArchive, bytes_that_are_no_archive_name_the_readers_text) {
