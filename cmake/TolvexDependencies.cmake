@@ -6,6 +6,7 @@ find_package(GTest REQUIRED)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg Network DBus Test)
 find_package(Qt6 6.4 QUIET COMPONENTS WebEngineWidgets WebChannel Multimedia MultimediaWidgets)
 find_package(OpenSSL REQUIRED)
+find_package(ZLIB REQUIRED)
 # The shader views draw through an OpenGL context on EGL (Mesa's surfaceless platform needs no display).
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
 find_package(benchmark QUIET)

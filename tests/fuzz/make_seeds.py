@@ -754,6 +754,23 @@ def update_patch():
     return seeds
 
 
+def http_body():
+    text = b"".join(b"line %d of the answer\n" % (i * 7919 % 100003) for i in range(400))
+
+    def deflate(window):
+        packer = zlib.compressobj(6, zlib.DEFLATED, window)
+        return packer.compress(text) + packer.flush()
+
+    gzip = deflate(31)
+    return {
+        "gzip.bin": b"\x40" + gzip,
+        "gzip_cut.bin": b"\x10" + gzip[: len(gzip) // 2],
+        "two_members.bin": b"\x00" + deflate(31) + deflate(31),
+        "zlib.bin": b"\x21" + deflate(15),
+        "bare_deflate.bin": b"\x03" + deflate(-15),
+    }
+
+
 def theme_share():
     return {
         "shared.txt": b"Tolvex theme: #3366CC, #112233, #445566, #778899, #F0F0F0, 45%, round, flat",
@@ -780,6 +797,7 @@ def main():
         "settings_reader": settings_reader(),
         "theme_colours": theme_colours(),
         "theme_share": theme_share(),
+        "http_body": http_body(),
         "layout_document": layout_document(),
         "image_decode": image_decode(),
         "canvas_font": canvas_font(),

@@ -57,6 +57,8 @@ struct HttpOptions {
 struct HttpRequest {
     std::string method = "GET";
     std::string address;
+    // Accept-Encoding is the client's own (gzip and deflate, decoded before the answer is handed over);
+    // one given here is not sent.
     std::vector<HttpHeader> headers;
     std::optional<std::string> body;
     HttpOptions options;

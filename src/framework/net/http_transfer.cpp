@@ -1,5 +1,7 @@
 #include "framework/net/http_transfer.h"
 
+#include "framework/net/body_decoder.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -13,10 +15,19 @@ namespace framework::net {
 
 namespace {
 
+constexpr const char* ACCEPTED_ENCODINGS = "gzip, deflate";
+
+bool is_named(const HttpHeader& header, std::initializer_list<const char*> names) {
+    const QByteArray name = QByteArray::fromStdString(header.name).toLower();
+    return std::any_of(names.begin(), names.end(), [&](const char* candidate) { return name == candidate; });
+}
+
 QNetworkRequest make_request(const HttpRequest& request) {
     QNetworkRequest network_request(QUrl(QString::fromStdString(request.address), QUrl::StrictMode));
     // Qt keeps one value per header name: repeated names are joined as HTTP allows.
     for (const auto& header : request.headers) {
+        if (is_named(header, {"accept-encoding"}))
+            continue;
         const QByteArray name = QByteArray::fromStdString(header.name);
         const QByteArray value = QByteArray::fromStdString(header.value);
         if (network_request.hasRawHeader(name))
@@ -24,6 +35,8 @@ QNetworkRequest make_request(const HttpRequest& request) {
         else
             network_request.setRawHeader(name, value);
     }
+    // Bodies are decoded here, not by Qt, which cannot tell a compressed body cut short from a whole one.
+    network_request.setRawHeader("Accept-Encoding", QByteArray(ACCEPTED_ENCODINGS));
     const HttpOptions& options = request.options;
     // Every redirect comes back to the transfer, which decides what the next hop carries.
     network_request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -51,11 +64,6 @@ QNetworkReply* start(QNetworkAccessManager& manager, const QNetworkRequest& netw
         return manager.sendCustomRequest(network_request, method);
     }
     return manager.sendCustomRequest(network_request, method, QByteArray::fromStdString(*request.body));
-}
-
-bool is_named(const HttpHeader& header, std::initializer_list<const char*> names) {
-    const QByteArray name = QByteArray::fromStdString(header.name).toLower();
-    return std::any_of(names.begin(), names.end(), [&](const char* candidate) { return name == candidate; });
 }
 
 bool is_credential(const HttpHeader& header) {
@@ -100,13 +108,10 @@ bool is_status_error(QNetworkReply::NetworkError error, int status) {
     }
 }
 
-// Whether the body's length must equal Content-Length: not for a compressed body (Qt hands it over
-// decoded), nor for answers that never carry one.
-bool has_checkable_length(const HttpRequest& request, int status, QNetworkReply& reply) {
-    if (request.method == "HEAD" || status == 204 || status == 304 || status < 200)
-        return false;
-    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
-    return encoding.isEmpty() || encoding == "identity";
+// Whether the bytes that came must number Content-Length (compressed bytes for a compressed body): not
+// for answers that never carry a body.
+bool has_checkable_length(const HttpRequest& request, int status) {
+    return request.method != "HEAD" && status != 204 && status != 304 && status >= 200;
 }
 
 constexpr std::string_view REDIRECT_SCHEME_TEXT = "redirect refused: only http and https addresses are followed";
@@ -143,6 +148,9 @@ void HttpTransfer::send() {
     const QNetworkRequest network_request = make_request(m_request);
     m_host = network_request.url().host().toStdString();
     m_body.clear();
+    m_received_bytes = 0;
+    m_decoder.reset();
+    m_decoder_chosen = false;
     m_reply = start(m_manager, network_request, m_request);
     auto stop_connect_timer = [this] { m_connect_timer->stop(); };
     QObject::connect(m_reply, &QNetworkReply::requestSent, m_reply, stop_connect_timer);
@@ -178,22 +186,48 @@ void HttpTransfer::on_metadata() {
         return;
     m_connect_timer->stop();
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toULongLong() > m_options.max_response_bytes)
+    if (length.isValid() && length.toULongLong() > m_options.max_response_bytes) {
         fail(HttpErrorKind::TooLarge,
              "response too large: more than " + std::to_string(m_options.max_response_bytes) + " bytes");
+        return;
+    }
 }
 
 void HttpTransfer::on_ready_read() {
     if (!m_reply)
         return;
     m_connect_timer->stop();
-    const QByteArray chunk = m_reply->readAll();
-    if (m_body.size() + static_cast<std::size_t>(chunk.size()) > m_options.max_response_bytes) {
+    take_body(*m_reply, m_reply->readAll());
+}
+
+void HttpTransfer::take_body(QNetworkReply& reply, const QByteArray& chunk) {
+    if (m_failure || chunk.isEmpty())
+        return;
+    if (!m_decoder_chosen) {
+        m_decoder_chosen = true;
+        auto decoder =
+            BodyDecoder::for_encoding(reply.rawHeader("Content-Encoding").toStdString(), m_options.max_response_bytes);
+        if (!decoder) {
+            fail(HttpErrorKind::Transport, decoder.error());
+            return;
+        }
+        m_decoder = std::move(*decoder);
+    }
+    m_received_bytes += static_cast<std::size_t>(chunk.size());
+    const std::string_view bytes(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+    if (m_decoder) {
+        if (auto decoded = m_decoder->append(bytes, m_body); !decoded)
+            fail(
+                decoded.error().fault == BodyDecodeFault::TooLarge ? HttpErrorKind::TooLarge : HttpErrorKind::Transport,
+                decoded.error().message);
+        return;
+    }
+    if (m_body.size() + bytes.size() > m_options.max_response_bytes) {
         fail(HttpErrorKind::TooLarge,
              "response too large: more than " + std::to_string(m_options.max_response_bytes) + " bytes");
         return;
     }
-    m_body.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+    m_body.append(bytes);
 }
 
 std::optional<std::expected<HttpRequest, HttpError>> HttpTransfer::redirect(QNetworkReply& reply) const {
@@ -241,11 +275,15 @@ std::expected<HttpResponse, HttpError> HttpTransfer::response(QNetworkReply& rep
     const QVariant status_value = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = status_value.isValid() ? status_value.toInt() : 0;
     const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
-    if (status > 0 && length.isValid() && has_checkable_length(m_request, status, reply) &&
-        length.toULongLong() != m_body.size())
+    if (status > 0 && length.isValid() && has_checkable_length(m_request, status) &&
+        length.toULongLong() != m_received_bytes)
         return std::unexpected(
-            HttpError{HttpErrorKind::Transport, "the answer ended after " + std::to_string(m_body.size()) + " of " +
+            HttpError{HttpErrorKind::Transport, "the answer ended after " + std::to_string(m_received_bytes) + " of " +
                                                     std::to_string(length.toULongLong()) + " bytes"});
+    if (status > 0 && has_checkable_length(m_request, status) && m_decoder && !m_decoder->is_complete())
+        return std::unexpected(
+            HttpError{HttpErrorKind::Transport, "the answer ended before the end of its compressed body, after " +
+                                                    std::to_string(m_received_bytes) + " bytes"});
     if (reply.error() != QNetworkReply::NoError && !is_status_error(reply.error(), status))
         return std::unexpected(HttpError{HttpErrorKind::Transport, reply.errorString().toStdString()});
     // Any status the server sent is an answer, 404 and 500 included; only no status is an error.
@@ -270,14 +308,7 @@ void HttpTransfer::on_finished() {
     reply->deleteLater();
     if (!m_done)
         return;
-    if (!m_failure) {
-        const QByteArray rest = reply->readAll();
-        if (m_body.size() + static_cast<std::size_t>(rest.size()) > m_options.max_response_bytes)
-            m_failure = HttpError{HttpErrorKind::TooLarge, "response too large: more than " +
-                                                               std::to_string(m_options.max_response_bytes) + " bytes"};
-        else
-            m_body.append(rest.constData(), static_cast<std::size_t>(rest.size()));
-    }
+    take_body(*reply, reply->readAll());
     if (!m_failure && reply->error() == QNetworkReply::NoError) {
         if (auto next = redirect(*reply)) {
             if (!*next) {

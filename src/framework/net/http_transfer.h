@@ -3,8 +3,10 @@
 // that ended it. It owns its QNetworkReply and aborts it when a limit is hit; the reply's finish, real
 // or forced, produces exactly one answer, handed to `done`. Redirects are followed here, not by Qt,
 // which would carry the request's credentials and body to any origin: each hop is a new request made
-// from the last one by the rules of HttpOptions. A transfer error (the connection dropped, a body that
-// could not be decoded, fewer bytes than Content-Length) fails the request whatever status arrived.
+// from the last one by the rules of HttpOptions. Compressed bodies (gzip, deflate) are decoded here, so
+// that one cut short is seen. A transfer error (the connection dropped, a body that could not be
+// decoded or whose compressed stream did not end, fewer bytes than Content-Length) fails the request
+// whatever status arrived.
 // Engine thread only.
 
 #include "framework/net/http_request.h"
@@ -15,12 +17,15 @@
 #include <optional>
 #include <string>
 
+class QByteArray;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 class QUrl;
 
 namespace framework::net {
+
+class BodyDecoder;
 
 class HttpTransfer {
 public:
@@ -39,6 +44,8 @@ private:
     void fail(HttpErrorKind kind, std::string message);
     void on_metadata();
     void on_ready_read();
+    // Counts, decodes and keeps the next bytes of the body, under the cap.
+    void take_body(QNetworkReply& reply, const QByteArray& chunk);
     void on_finished();
     // The next hop when `reply` is a redirect to follow, an error when it is refused, none otherwise.
     std::optional<std::expected<HttpRequest, HttpError>> redirect(QNetworkReply& reply) const;
@@ -52,7 +59,10 @@ private:
     QNetworkReply* m_reply = nullptr;
     std::unique_ptr<QTimer> m_connect_timer;
     std::unique_ptr<QTimer> m_total_timer;
-    std::string m_body;
+    std::string m_body;                // decoded
+    std::size_t m_received_bytes = 0;  // as they came, compressed or not
+    std::unique_ptr<BodyDecoder> m_decoder;
+    bool m_decoder_chosen = false;
     std::optional<HttpError> m_failure;
     std::function<void(HttpAnswer)> m_done;
 };

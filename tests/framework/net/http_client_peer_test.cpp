@@ -308,6 +308,73 @@ std::string gzip_of_zeros(std::size_t size) {
     return out;
 }
 
+// `text` compressed whole: gzip for window bits 15 + 16, zlib's form for 15, a bare deflate stream for -15.
+std::string compressed(std::string_view text, int window_bits) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, uLong(text.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = uInt(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(out.size() - stream.avail_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// Text that does not compress to nothing: numbered lines.
+std::string numbered_lines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "line " + std::to_string(i * 7919 % 100003) + " of the answer\n";
+    return text;
+}
+
+const std::string PLAIN_TEXT = numbered_lines(20'000);
+const std::string GZIP_TEXT = compressed(PLAIN_TEXT, 15 + 16);
+
+struct EncodedCase {
+    std::string_view name;
+    std::string encoding;
+    std::string body;
+    bool is_chunked;
+};
+
+const EncodedCase ENCODED_CASES[] = {
+    {"gzip_with_its_length", "gzip", GZIP_TEXT, false},
+    {"gzip_in_chunks", "gzip", GZIP_TEXT, true},
+    {"two_gzip_members", "gzip",
+     compressed(std::string_view(PLAIN_TEXT).substr(0, 1000), 15 + 16) +
+         compressed(std::string_view(PLAIN_TEXT).substr(1000), 15 + 16),
+     false},
+    {"deflate_in_zlib_form", "deflate", compressed(PLAIN_TEXT, 15), false},
+    {"bare_deflate", "Deflate", compressed(PLAIN_TEXT, -15), true},
+    {"identity", "identity", PLAIN_TEXT, false},
+};
+
+void PrintTo(const EncodedCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class HttpEncodedAnswers : public HttpClientPeer, public ::testing::WithParamInterface<EncodedCase> {};
+
+TEST_P(HttpEncodedAnswers, arrive_decoded) {
+    const auto& row = GetParam();
+    server.script("/encoded", ScriptedAnswer{200, {{"Content-Encoding", row.encoding}}, row.body, row.is_chunked});
+    const auto answer = fetch(get("/encoded"));
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_TRUE(answer->has_value()) << answer->error().message;
+    EXPECT_EQ((*answer)->body, PLAIN_TEXT);
+    ASSERT_EQ(server.received().size(), 1u);
+    const auto& headers = server.received()[0].headers;
+    EXPECT_NE(std::ranges::find(headers, std::pair<std::string, std::string>{"Accept-Encoding", "gzip, deflate"}),
+              headers.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(HttpClient, HttpEncodedAnswers, ::testing::ValuesIn(ENCODED_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct BrokenCase {
     std::string_view name;
     ScriptedAnswer answer;
@@ -321,7 +388,32 @@ const BrokenCase BROKEN_CASES[] = {
      "the answer ended after 4 of 4096 bytes"},
     {"a_gzip_bomb", ScriptedAnswer{200, {{"Content-Encoding", "gzip"}}, gzip_of_zeros(64u * 1024 * 1024)}, ""},
     {"a_body_that_is_not_gzip", ScriptedAnswer{200, {{"Content-Encoding", "gzip"}}, "not gzip at all"}, ""},
+    {"a_gzip_answer_cut_at_half",
+     ScriptedAnswer{200,
+                    {{"Content-Encoding", "gzip"}},
+                    GZIP_TEXT.substr(0, GZIP_TEXT.size() / 2),
+                    false,
+                    false,
+                    GZIP_TEXT.size()},
+     "the answer ended after " + std::to_string(GZIP_TEXT.size() / 2) + " of " + std::to_string(GZIP_TEXT.size()) +
+         " bytes"},
+    {"a_chunked_gzip_answer_cut_at_half",
+     ScriptedAnswer{200, {{"Content-Encoding", "gzip"}}, GZIP_TEXT.substr(0, GZIP_TEXT.size() / 2), true},
+     "the answer ended before the end of its compressed body, after " + std::to_string(GZIP_TEXT.size() / 2) +
+         " bytes"},
+    {"a_gzip_stream_without_its_last_bytes_under_a_matching_length",
+     ScriptedAnswer{200, {{"Content-Encoding", "gzip"}}, GZIP_TEXT.substr(0, GZIP_TEXT.size() - 4)},
+     "the answer ended before the end of its compressed body, after " + std::to_string(GZIP_TEXT.size() - 4) +
+         " bytes"},
+    {"a_deflate_answer_cut_at_half",
+     ScriptedAnswer{200, {{"Content-Encoding", "deflate"}}, compressed(PLAIN_TEXT, 15).substr(0, 1000), true}, ""},
+    {"an_encoding_not_asked_for", ScriptedAnswer{200, {{"Content-Encoding", "br"}}, "\x1b\x03"},
+     "the answer's content encoding \"br\" is not one asked for"},
 };
+
+void PrintTo(const BrokenCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class HttpBrokenTransfers : public HttpClientPeer, public ::testing::WithParamInterface<BrokenCase> {};
 
