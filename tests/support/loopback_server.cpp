@@ -1,7 +1,9 @@
 #include "support/loopback_server.h"
 
 #include <QHostAddress>
+#include <QSslServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -60,16 +62,40 @@ std::string reason(int status) {
 
 }  // namespace
 
-LoopbackServer::LoopbackServer() {
-    m_server.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-        while (QTcpSocket* socket = m_server.nextPendingConnection())
+LoopbackServer::LoopbackServer() : m_server(std::make_unique<QTcpServer>()) {
+    listen();
+}
+
+LoopbackServer::LoopbackServer(const ServerCertificate& certificate) : m_is_https(true) {
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(server_tls_configuration(certificate));
+    m_server = std::move(server);
+    listen();
+}
+
+LoopbackServer::~LoopbackServer() {
+    // Direct children only: an https socket owns a plain socket of its own, which goes with it.
+    for (QTcpSocket* socket : m_server->findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly)) {
+        socket->disconnect();
+        delete socket;
+    }
+}
+
+void LoopbackServer::listen() {
+    m_server->listen(QHostAddress::LocalHost, 0);
+    const auto take = [this] {
+        while (QTcpSocket* socket = m_server->nextPendingConnection())
             serve(socket);
-    });
+    };
+    // An https connection becomes pending once its handshake is through.
+    if (m_is_https)
+        QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, m_server.get(), take);
+    else
+        QObject::connect(m_server.get(), &QTcpServer::newConnection, m_server.get(), take);
 }
 
 std::string LoopbackServer::address(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(m_server.serverPort()) + path;
+    return std::string(m_is_https ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_server->serverPort()) + path;
 }
 
 void LoopbackServer::serve(QTcpSocket* socket) {
@@ -101,13 +127,38 @@ void LoopbackServer::serve(QTcpSocket* socket) {
                             piece + "\r\n";
             }
             response += "0\r\n\r\n";
-        } else {
-            response += "Content-Length: " + std::to_string(answer.declared_length.value_or(answer.body.size())) +
-                        "\r\n\r\n" + answer.body;
+            socket->write(response.data(), static_cast<qint64>(response.size()));
+            socket->disconnectFromHost();
+            return;
         }
+        response +=
+            "Content-Length: " + std::to_string(answer.declared_length.value_or(answer.body.size())) + "\r\n\r\n";
         socket->write(response.data(), static_cast<qint64>(response.size()));
-        socket->disconnectFromHost();
+        send_body(socket, answer, answer.body.substr(0, answer.stall_after.value_or(answer.body.size())));
     });
+}
+
+void LoopbackServer::send_body(QTcpSocket* socket, const ScriptedAnswer& answer, const std::string& body) {
+    const bool stalls = answer.stall_after.has_value();
+    if (answer.piece_bytes == 0) {
+        socket->write(body.data(), static_cast<qint64>(body.size()));
+        if (!stalls)
+            socket->disconnectFromHost();
+        return;
+    }
+    auto* pacer = new QTimer(socket);
+    auto sent = std::make_shared<std::size_t>(0);
+    QObject::connect(pacer, &QTimer::timeout, socket, [socket, pacer, sent, body, stalls, piece = answer.piece_bytes] {
+        const std::string next = body.substr(*sent, piece);
+        *sent += next.size();
+        socket->write(next.data(), static_cast<qint64>(next.size()));
+        if (*sent < body.size())
+            return;
+        pacer->stop();
+        if (!stalls)
+            socket->disconnectFromHost();
+    });
+    pacer->start(answer.piece_interval_ms);
 }
 
 }  // namespace tolvex::testing

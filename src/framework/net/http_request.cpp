@@ -78,8 +78,8 @@ std::expected<void, HttpError> check_http_request(const HttpRequest& request) {
     if (header_bytes > MAX_REQUEST_HEADER_BYTES)
         return std::unexpected(invalid("request headers too large"));
     const HttpOptions& options = request.options;
-    if (options.connect_timeout_ms <= 0 || options.total_timeout_ms <= 0 || options.max_response_bytes == 0 ||
-        options.max_redirects < 0)
+    if (options.connect_timeout_ms <= 0 || options.total_timeout_ms <= 0 || options.stall_timeout_ms < 0 ||
+        options.max_response_bytes == 0 || options.max_redirects < 0)
         return std::unexpected(invalid("invalid request options"));
     return {};
 }

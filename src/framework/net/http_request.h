@@ -37,18 +37,29 @@ enum class CrossOriginRedirects {
     Refuse,
 };
 
+// Where a redirect may lead over plain HTTP.
+enum class PlainHttpRedirects {
+    Anywhere,      // to any http address (never from https)
+    WithinOrigin,  // only to the origin of the request's own address: a rule that lets one server be
+                   // plain HTTP does not pass to whichever server it redirects to
+};
+
 struct HttpOptions {
     // Redirects are followed only to http and https addresses, never from https down to http. A 301,
     // 302 or 303 turns the request into a GET without a body (a HEAD stays a HEAD); a 307 or 308 keeps
     // the method and the body.
     bool follow_redirects = true;
     CrossOriginRedirects cross_origin_redirects = CrossOriginRedirects::FollowWithoutCredentials;
+    PlainHttpRedirects plain_http_redirects = PlainHttpRedirects::Anywhere;
     // Sends cookies set by earlier answers of the same run back to their hosts.
     bool keep_cookies = true;
     // Until the request is on the wire (name lookup, connection, TLS handshake).
     int connect_timeout_ms = 10'000;
     // From sending until the whole answer is in.
     int total_timeout_ms = 60'000;
+    // When set, the answer must also keep moving: no byte of it for this long ends the transfer. A long
+    // download then takes a total time-out that fits its size and this one to catch a stall.
+    int stall_timeout_ms = 0;
     // Bodies larger than this (after decompression) end the transfer with an error.
     std::size_t max_response_bytes = 16 * 1024 * 1024;
     int max_redirects = 5;

@@ -125,9 +125,12 @@ HttpTransfer::HttpTransfer(QNetworkAccessManager& manager, const HttpRequest& re
       m_options(request.options),
       m_connect_timer(std::make_unique<QTimer>()),
       m_total_timer(std::make_unique<QTimer>()),
+      m_stall_timer(std::make_unique<QTimer>()),
+      m_origin(QUrl(QString::fromStdString(request.address))),
       m_done(std::move(done)) {
     m_connect_timer->setSingleShot(true);
     m_total_timer->setSingleShot(true);
+    m_stall_timer->setSingleShot(true);
     QObject::connect(m_connect_timer.get(), &QTimer::timeout, m_connect_timer.get(), [this] {
         fail(HttpErrorKind::TimedOut, "connect time-out: no connection to " + m_host + " within " +
                                           std::to_string(m_options.connect_timeout_ms) + " ms");
@@ -136,8 +139,17 @@ HttpTransfer::HttpTransfer(QNetworkAccessManager& manager, const HttpRequest& re
         fail(HttpErrorKind::TimedOut, "time-out: no complete answer from " + m_host + " within " +
                                           std::to_string(m_options.total_timeout_ms) + " ms");
     });
+    QObject::connect(m_stall_timer.get(), &QTimer::timeout, m_stall_timer.get(), [this] {
+        fail(HttpErrorKind::TimedOut,
+             "time-out: nothing came from " + m_host + " for " + std::to_string(m_options.stall_timeout_ms) + " ms");
+    });
     send();
     m_total_timer->start(m_options.total_timeout_ms);
+}
+
+void HttpTransfer::moved() {
+    if (m_options.stall_timeout_ms > 0)
+        m_stall_timer->start(m_options.stall_timeout_ms);
 }
 
 HttpTransfer::~HttpTransfer() {
@@ -159,12 +171,14 @@ void HttpTransfer::send() {
     QObject::connect(m_reply, &QNetworkReply::readyRead, m_reply, [this] { on_ready_read(); });
     QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [this] { on_finished(); });
     m_connect_timer->start(m_options.connect_timeout_ms);
+    moved();
 }
 
 void HttpTransfer::abandon() {
     m_done = nullptr;
     m_connect_timer->stop();
     m_total_timer->stop();
+    m_stall_timer->stop();
     if (m_reply) {
         QNetworkReply* reply = m_reply;
         m_reply = nullptr;
@@ -185,6 +199,7 @@ void HttpTransfer::on_metadata() {
     if (!m_reply)
         return;
     m_connect_timer->stop();
+    moved();
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toULongLong() > m_options.max_response_bytes) {
         fail(HttpErrorKind::TooLarge,
@@ -197,6 +212,7 @@ void HttpTransfer::on_ready_read() {
     if (!m_reply)
         return;
     m_connect_timer->stop();
+    moved();
     take_body(*m_reply, m_reply->readAll());
 }
 
@@ -249,6 +265,10 @@ std::optional<std::expected<HttpRequest, HttpError>> HttpTransfer::redirect(QNet
         return refused(std::string(REDIRECT_SCHEME_TEXT));
     if (from.scheme().toLower() == "https" && scheme == "http")
         return refused("redirect refused: from https down to http");
+    if (scheme == "http" && m_options.plain_http_redirects == PlainHttpRedirects::WithinOrigin &&
+        !same_origin(m_origin, target))
+        return refused("redirect refused: " + target.toString(QUrl::FullyEncoded).toStdString() +
+                       " is plain HTTP on another server");
 
     HttpRequest next = m_request;
     next.address = target.toString(QUrl::FullyEncoded).toStdString();
@@ -322,6 +342,7 @@ void HttpTransfer::on_finished() {
         }
     }
     m_total_timer->stop();
+    m_stall_timer->stop();
     auto done = std::move(m_done);
     m_done = nullptr;
     if (m_failure) {

@@ -1,5 +1,5 @@
 #pragma once
-// HttpTransfer: one request on the wire, with its two timers, its byte count and the first failure
+// HttpTransfer: one request on the wire, with its timers, its byte count and the first failure
 // that ended it. It owns its QNetworkReply and aborts it when a limit is hit; the reply's finish, real
 // or forced, produces exactly one answer, handed to `done`. Redirects are followed here, not by Qt,
 // which would carry the request's credentials and body to any origin: each hop is a new request made
@@ -11,6 +11,8 @@
 
 #include "framework/net/http_request.h"
 
+#include <QUrl>
+
 #include <expected>
 #include <functional>
 #include <memory>
@@ -21,7 +23,6 @@ class QByteArray;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
-class QUrl;
 
 namespace framework::net {
 
@@ -42,6 +43,8 @@ private:
     // Sends m_request as the next hop.
     void send();
     void fail(HttpErrorKind kind, std::string message);
+    // Bytes or headers came: the stall time-out starts again.
+    void moved();
     void on_metadata();
     void on_ready_read();
     // Counts, decodes and keeps the next bytes of the body, under the cap.
@@ -59,6 +62,8 @@ private:
     QNetworkReply* m_reply = nullptr;
     std::unique_ptr<QTimer> m_connect_timer;
     std::unique_ptr<QTimer> m_total_timer;
+    std::unique_ptr<QTimer> m_stall_timer;
+    QUrl m_origin;                     // the first hop's address
     std::string m_body;                // decoded
     std::size_t m_received_bytes = 0;  // as they came, compressed or not
     std::unique_ptr<BodyDecoder> m_decoder;

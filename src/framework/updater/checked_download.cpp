@@ -3,7 +3,17 @@
 #include "framework/net/http_fetch.h"
 #include "framework/updater/feed_signature.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace framework::updater {
+
+DownloadTimeouts download_timeouts(std::uint64_t size) {
+    constexpr std::uint64_t MAX_MS = std::numeric_limits<int>::max();
+    const std::uint64_t at_a_crawl_ms = size / DOWNLOAD_MIN_BYTES_PER_S * 1000;
+    const auto total = std::clamp<std::uint64_t>(at_a_crawl_ms, DOWNLOAD_MIN_TOTAL_MS, MAX_MS);
+    return DownloadTimeouts{static_cast<int>(total), DOWNLOAD_STALL_MS};
+}
 
 tasks::Task<std::expected<std::string, std::string>> download_checked(std::string address,
                                                                       std::optional<std::uint64_t> size,
@@ -15,6 +25,10 @@ tasks::Task<std::expected<std::string, std::string>> download_checked(std::strin
     request.address = address;
     request.options.keep_cookies = false;
     request.options.max_response_bytes = static_cast<std::size_t>(*size);
+    request.options.plain_http_redirects = net::PlainHttpRedirects::WithinOrigin;
+    const DownloadTimeouts timeouts = download_timeouts(*size);
+    request.options.total_timeout_ms = timeouts.total_ms;
+    request.options.stall_timeout_ms = timeouts.stall_ms;
     auto pending = client ? net::fetch(request, *client) : net::fetch(request);
     const net::HttpAnswer answer = co_await pending;
     if (!answer) {

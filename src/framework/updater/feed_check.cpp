@@ -34,7 +34,9 @@ tasks::Task<std::expected<Fetched, std::string>> fetch_capped(std::string addres
     request.address = address;
     request.options.max_response_bytes = cap;
     request.options.keep_cookies = false;
-    // A redirect must not lead a secure feed to plain HTTP; the client already refuses https to http.
+    // A redirect must not lead a secure feed to plain HTTP (the client refuses https to http), nor carry
+    // a plain HTTP feed's leave to another server.
+    request.options.plain_http_redirects = net::PlainHttpRedirects::WithinOrigin;
     auto pending = client ? net::fetch(request, *client) : net::fetch(request);
     const net::HttpAnswer answer = co_await pending;
     if (!answer) {

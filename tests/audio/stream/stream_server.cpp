@@ -1,10 +1,6 @@
 #include "stream_server.h"
 
-#include <QFile>
 #include <QHostAddress>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
 #include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -75,14 +71,7 @@ StreamServer::StreamServer() : m_server(std::make_unique<QTcpServer>()) {
 
 StreamServer::StreamServer(const ServerCertificate& certificate) : m_is_https(true) {
     auto server = std::make_unique<QSslServer>();
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setLocalCertificateChain(
-        QSslCertificate::fromPath(QString::fromStdString(certificate.certificate_file), QSsl::Pem));
-    QFile key(QString::fromStdString(certificate.key_file));
-    key.open(QIODevice::ReadOnly);
-    configuration.setPrivateKey(QSslKey(&key, QSsl::Ec, QSsl::Pem));
-    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
-    server->setSslConfiguration(configuration);
+    server->setSslConfiguration(server_tls_configuration(certificate));
     m_server = std::move(server);
     m_server->listen(QHostAddress::LocalHost, 0);
     // Handshakes that fail (a client that refuses the certificate) never become connections.

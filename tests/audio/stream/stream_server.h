@@ -8,6 +8,8 @@
 // speaks https instead when given a certificate and its key.
 // Test thread only.
 
+#include "support/test_authority.h"
+
 #include <QTcpServer>
 
 #include <cstddef>
@@ -33,12 +35,6 @@ struct StreamRoute {
     bool is_gone_after_drop = true;    // ... and the server stops listening, so a reconnect fails
     int status = 404;                  // status
     std::string location;              // redirect
-};
-
-// PEM files of the server's certificate (its chain) and private key.
-struct ServerCertificate {
-    std::string certificate_file;
-    std::string key_file;
 };
 
 class StreamServer {

@@ -3,12 +3,11 @@
 // command). A certificate for another host or one nobody vouches for ends the stream before any request.
 
 #include "stream_harness.h"
-#include "support/temp_folder.h"
+#include "support/test_authority.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -20,48 +19,8 @@ using test_support::StreamPlayerTest;
 using tolvex::testing::ServerCertificate;
 using tolvex::testing::StreamRoute;
 using tolvex::testing::StreamServer;
-
-struct TestAuthority {
-    tolvex::testing::TempFolder folder{"tolvex-tls"};
-    std::string authority;             // the authority's certificate, which the client trusts
-    ServerCertificate for_ip;          // 127.0.0.1, from the authority
-    ServerCertificate for_other_host;  // other.example, from the authority
-    ServerCertificate self_signed;     // 127.0.0.1, vouched for by no one
-    bool is_made = false;
-};
-
-bool run(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-const TestAuthority& test_authority() {
-    static const TestAuthority* made = [] {
-        auto* pki = new TestAuthority;
-        const std::string at = pki->folder.path().string() + "/";
-        const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -noenc";
-        pki->authority = at + "authority.pem";
-        bool ok = run("openssl req -x509" + key + " -keyout " + at + "authority.key -out " + pki->authority +
-                      " -days 3650 -subj '/CN=Test Authority' -addext basicConstraints=critical,CA:TRUE" +
-                      " -addext keyUsage=critical,keyCertSign");
-        const auto signed_by_authority = [&](const std::string& name, const std::string& alt) {
-            std::ofstream(at + name + ".ext") << "subjectAltName=" << alt << "\n";
-            ok = ok && run("openssl req -new" + key + " -keyout " + at + name + ".key -out " + at + name + ".csr" +
-                           " -subj /CN=" + name);
-            ok = ok && run("openssl x509 -req -in " + at + name + ".csr -CA " + pki->authority + " -CAkey " + at +
-                           "authority.key -CAcreateserial -days 3650 -extfile " + at + name + ".ext -out " + at + name +
-                           ".pem");
-            return ServerCertificate{at + name + ".pem", at + name + ".key"};
-        };
-        pki->for_ip = signed_by_authority("loopback", "IP:127.0.0.1");
-        pki->for_other_host = signed_by_authority("other.example", "DNS:other.example");
-        ok = ok && run("openssl req -x509" + key + " -keyout " + at + "self.key -out " + at + "self.pem" +
-                       " -days 3650 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1");
-        pki->self_signed = ServerCertificate{at + "self.pem", at + "self.key"};
-        pki->is_made = ok;
-        return pki;
-    }();
-    return *made;
-}
+using tolvex::testing::test_authority;
+using tolvex::testing::TestAuthority;
 
 class HttpsStream : public StreamPlayerTest {
 protected:

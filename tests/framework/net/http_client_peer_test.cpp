@@ -4,6 +4,7 @@
 #include "engine_test.h"
 #include "framework/net/http_client.h"
 #include "support/loopback_server.h"
+#include "support/test_authority.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -59,6 +60,29 @@ TEST_F(HttpClientPeer, a_request_that_is_never_answered_ends_with_the_time_out_e
     EXPECT_EQ(answer->error().kind, HttpErrorKind::TimedOut);
     EXPECT_EQ(answer->error().message, "time-out: no complete answer from 127.0.0.1 within 300 ms");
     EXPECT_EQ(client.pending_count(), 0u);
+}
+
+// A long transfer is held to its progress: one that keeps moving runs past its stall time-out many
+// times over, one that stops is ended by it.
+TEST_F(HttpClientPeer, a_slow_answer_that_keeps_moving_completes_and_a_stalled_one_times_out) {
+    const std::string body(40 * 1024, 'b');
+    // 40 pieces 40 ms apart: about 1.6 s, four times the stall time-out.
+    server.script("/slow", ScriptedAnswer{.status = 200, .body = body, .piece_bytes = 1024, .piece_interval_ms = 40});
+    server.script("/stalls", ScriptedAnswer{.status = 200, .body = body, .stall_after = 10 * 1024});
+    HttpRequest slow = get("/slow");
+    slow.options.stall_timeout_ms = 400;
+    const auto answer = fetch(slow);
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_TRUE(answer->has_value()) << answer->error().message;
+    EXPECT_EQ((*answer)->body, body);
+
+    HttpRequest stalled = get("/stalls");
+    stalled.options.stall_timeout_ms = 400;
+    const auto cut = fetch(stalled);
+    ASSERT_TRUE(cut.has_value());
+    ASSERT_FALSE(cut->has_value());
+    EXPECT_EQ(cut->error().kind, HttpErrorKind::TimedOut);
+    EXPECT_EQ(cut->error().message, "time-out: nothing came from 127.0.0.1 for 400 ms");
 }
 
 struct SizeCase {
@@ -133,6 +157,52 @@ TEST_F(HttpClientPeer, a_redirect_to_a_file_is_refused) {
     ASSERT_FALSE(answer->has_value()) << (*answer)->status;
     EXPECT_EQ(answer->error().kind, HttpErrorKind::Refused);
     EXPECT_EQ(answer->error().message, "redirect refused: only http and https addresses are followed");
+}
+
+TEST_F(HttpClientPeer, a_redirect_from_https_down_to_http_is_refused) {
+    ASSERT_TRUE(tolvex::testing::test_authority().is_made) << "the openssl command could not make the certificates";
+    const tolvex::testing::TrustedTestAuthority trusted;
+    LoopbackServer https(tolvex::testing::test_authority().for_ip);
+    server.script("/plain", ScriptedAnswer{200, {}, "over plain http"});
+    https.script("/secure", ScriptedAnswer{200, {}, "over https"});
+    https.script("/down", ScriptedAnswer{302, {{"Location", server.address("/plain")}}, ""});
+    HttpRequest secure;
+    secure.address = https.address("/secure");
+    const auto reached = fetch(secure);
+    ASSERT_TRUE(reached.has_value() && reached->has_value()) << reached->error().message;
+    EXPECT_EQ((*reached)->body, "over https");
+
+    HttpRequest down;
+    down.address = https.address("/down");
+    const auto answer = fetch(down);
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_FALSE(answer->has_value()) << (*answer)->status;
+    EXPECT_EQ(answer->error().kind, HttpErrorKind::Refused);
+    EXPECT_EQ(answer->error().message, "redirect refused: from https down to http");
+    EXPECT_TRUE(server.received().empty());
+}
+
+TEST_F(HttpClientPeer, plain_http_kept_to_one_origin_is_not_passed_on_by_a_redirect) {
+    LoopbackServer elsewhere;
+    elsewhere.script("/file", ScriptedAnswer{200, {}, "from elsewhere"});
+    server.script("/here", ScriptedAnswer{200, {}, "from here"});
+    server.script("/within", ScriptedAnswer{302, {{"Location", "/here"}}, ""});
+    server.script("/away", ScriptedAnswer{302, {{"Location", elsewhere.address("/file")}}, ""});
+    HttpRequest within = get("/within");
+    within.options.plain_http_redirects = PlainHttpRedirects::WithinOrigin;
+    const auto followed = fetch(within);
+    ASSERT_TRUE(followed.has_value() && followed->has_value()) << followed->error().message;
+    EXPECT_EQ((*followed)->body, "from here");
+
+    HttpRequest away = get("/away");
+    away.options.plain_http_redirects = PlainHttpRedirects::WithinOrigin;
+    const auto answer = fetch(away);
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_FALSE(answer->has_value()) << (*answer)->status;
+    EXPECT_EQ(answer->error().kind, HttpErrorKind::Refused);
+    EXPECT_EQ(answer->error().message,
+              "redirect refused: " + elsewhere.address("/file") + " is plain HTTP on another server");
+    EXPECT_TRUE(elsewhere.received().empty());
 }
 
 TEST_F(HttpClientPeer, a_redirect_loop_ends_after_the_limit) {

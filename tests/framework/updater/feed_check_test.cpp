@@ -173,6 +173,53 @@ TEST_F(FeedCheckPeer, a_download_is_held_to_the_manifest_length_and_hash) {
     EXPECT_NE(download(1000, std::nullopt).error().find("not installed"), std::string::npos);
 }
 
+// A plain HTTP feed's leave is for its own server: a redirect elsewhere over plain HTTP, of the
+// manifest or of a file, is refused before anything is asked there.
+TEST_F(FeedCheckPeer, redirects_keep_plain_http_to_the_feed_server) {
+    LoopbackServer elsewhere;
+    const std::string manifest = release_manifest("9.9.9");
+    elsewhere.script("/latest.json", ScriptedAnswer{200, {}, manifest});
+    elsewhere.script("/app.tar.gz", ScriptedAnswer{200, {}, "a"});
+    server.script("/feed/latest.json", ScriptedAnswer{302, {{"Location", elsewhere.address("/latest.json")}}, ""});
+    server.script("/feed/latest.json.sig", ScriptedAnswer{200, {}, key.sign(manifest)});
+    const auto checked = run();
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(checked.error(), server.address("/feed/latest.json") + ": redirect refused: " +
+                                   elsewhere.address("/latest.json") + " is plain HTTP on another server");
+
+    server.script("/feed/app.tar.gz", ScriptedAnswer{302, {{"Location", elsewhere.address("/app.tar.gz")}}, ""});
+    std::optional<std::expected<std::string, std::string>> result;
+    tasks::spawn_local([&]() -> tasks::Task<> {
+        auto job = download_checked(server.address("/feed/app.tar.gz"), 1, sha256_hex("a"), &client);
+        result = co_await std::move(job);
+    });
+    ASSERT_TRUE(spin_until([&] { return result.has_value(); }));
+    ASSERT_FALSE(*result);
+    EXPECT_NE(result->error().find("is plain HTTP on another server"), std::string::npos) << result->error();
+    EXPECT_TRUE(elsewhere.received().empty());
+}
+
+// A download's time is bounded by its progress, not by a fixed minute: 8 MiB at 100 kB/s (84 s) fits,
+// a pause of half a minute does not.
+TEST(DownloadTimeouts, a_slow_download_fits_and_a_stalled_one_does_not) {
+    const struct {
+        std::uint64_t size;
+        int at_least_ms;
+    } cases[] = {
+        {0, 60'000},
+        {1000, 60'000},
+        {8ull * 1024 * 1024, 8 * 1024 * 1024 / 100'000 * 1000 + 1000},
+        {200ull * 1024 * 1024, 200 * 1024 * 1024 / 100'000 * 1000 + 1000},
+        {~0ull, std::numeric_limits<int>::max()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const DownloadTimeouts timeouts = download_timeouts(c.size);
+        EXPECT_GE(timeouts.total_ms, c.at_least_ms);
+        EXPECT_EQ(timeouts.stall_ms, 30'000);
+    }
+}
+
 TEST(FeedFileAddress, plain_http_only_on_the_manifest_own_server) {
     EXPECT_EQ(feed_file_address("http://127.0.0.1:8000/f/latest.json", "a.tar.gz"), "http://127.0.0.1:8000/f/a.tar.gz");
     EXPECT_EQ(feed_file_address("https://x.org/f/latest.json", "https://cdn.x.org/a.tar.gz"),
