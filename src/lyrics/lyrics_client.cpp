@@ -2,7 +2,9 @@
 
 #include "framework/core/utf8_code_point.h"
 #include "framework/json/parse.h"
+#include "framework/log/log.h"
 #include "framework/net/http_fetch.h"
+#include "framework/tasks/time_limit.h"
 #include "lyrics/lyrics_cache.h"
 #include "lyrics/lyrics_query.h"
 #include "lyrics/lyrics_reply.h"
@@ -100,8 +102,17 @@ framework::tasks::Task<LyricsState> look_up_lyrics(tolvex::Track track) {
     co_return outcome_of_search(search, track.duration_ms);
 }
 
+framework::tasks::Task<LyricsState> look_up_lyrics_in_time(tolvex::Track track) {
+    auto lookup = framework::tasks::within(LYRICS_LOOKUP_LIMIT, look_up_lyrics(std::move(track)));
+    std::optional<LyricsState> outcome = co_await std::move(lookup);
+    if (outcome)
+        co_return std::move(*outcome);
+    framework::log::warn(LYRICS_LOG_TARGET, "lyrics: no answer in time, shown as not found");
+    co_return LyricsState::ready(std::nullopt);
+}
+
 framework::tasks::Task<> fetch_lyrics_task(tolvex::Track track, std::string key) {
-    LyricsState outcome = co_await look_up_lyrics(std::move(track));
+    LyricsState outcome = co_await look_up_lyrics_in_time(std::move(track));
     store_lyrics_state(key, std::move(outcome));
 }
 

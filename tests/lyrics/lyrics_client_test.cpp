@@ -6,12 +6,14 @@
 
 #include "framework/tasks/spawn.h"
 #include "framework/testing/harness.h"
+#include "lyrics/lyrics_cache.h"
 #include "lyrics/lyrics_reply.h"
 #include "support/loopback_server.h"
 #include "support/scoped_variable.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -163,6 +165,29 @@ TEST(LyricsClient, base_comes_from_the_environment) {
     }
     const ScopedVariable set("LYRICS_API_BASE", "http://127.0.0.1:9/api");
     EXPECT_EQ(lyrics_api_base(), "http://127.0.0.1:9/api");
+}
+
+TEST(LyricsClient, a_service_that_never_answers_ends_as_not_found_at_the_lookup_limit) {
+    // Two silent requests in a row would each wait out the HTTP client's minute; the lookup has one limit.
+    fw::testing::Harness h;
+    LoopbackServer server;
+    server.script(EXACT, {.never_answers = true});
+    server.script(SEARCH, {.never_answers = true});
+    const ScopedVariable base("LYRICS_API_BASE", server.address("/api"));
+    const auto stored = [] {
+        return lyrics_cache().with_untracked([](const LyricsCacheMap& map) -> std::optional<LyricsState> {
+            if (const LyricsState* state = map.find("late"))
+                return *state;
+            return std::nullopt;
+        });
+    };
+    (void)fw::tasks::spawn_local(fetch_lyrics_task(alpha_track(), "late"));
+    ASSERT_TRUE(h.wait_until([&] { return server.received().size() == 1; }));
+    h.advance(LYRICS_LOOKUP_LIMIT - std::chrono::milliseconds(100));
+    EXPECT_EQ(stored(), std::nullopt);
+    h.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(stored(), LyricsState::ready(std::nullopt));
+    EXPECT_EQ(server.received().size(), 1u);
 }
 
 }  // namespace
