@@ -5,6 +5,7 @@
 #include "framework/json/parse.h"
 #include "framework/log/log.h"
 #include "framework/net/http_fetch.h"
+#include "framework/tasks/future.h"
 #include "radio/station_reply.h"
 
 #include <algorithm>
@@ -21,6 +22,9 @@ namespace {
 struct DirectoryServers {
     std::vector<std::string> servers;
     bool discovered = false;
+    // Requests that came while the discovery ran wait for it, so none of them skips the mirrors.
+    bool discovering = false;
+    std::vector<fw::tasks::Promise<bool>> waiting;
     DirectoryTestHooks hooks;
 };
 
@@ -61,6 +65,20 @@ std::string valid_utf8(std::string_view bytes) {
     return out;
 }
 
+// Ends the discovery for those waiting on it, however it ends (its task cancelled included).
+class DiscoveryEnd {
+public:
+    DiscoveryEnd() { directory_servers().discovering = true; }
+    DiscoveryEnd(const DiscoveryEnd&) = delete;
+    DiscoveryEnd& operator=(const DiscoveryEnd&) = delete;
+    ~DiscoveryEnd() {
+        DirectoryServers& state = directory_servers();
+        state.discovering = false;
+        for (const auto& promise : std::exchange(state.waiting, {}))
+            promise.set(true);
+    }
+};
+
 fw::tasks::Task<> discover_mirrors() {
     const std::string base = directory_base();
     DirectoryReply reply = co_await radio_get(base, "/json/servers");
@@ -79,6 +97,10 @@ fw::tasks::Task<> discover_mirrors() {
 }
 
 }  // namespace
+
+std::string not_a_station_list_text() {
+    return fw::i18n::tr("radio.not_a_list");
+}
 
 std::string directory_base() {
     if (const char* base = std::getenv(std::string(DIRECTORY_BASE_VARIABLE).c_str()); base && *base)
@@ -101,8 +123,9 @@ fw::tasks::Task<DirectoryReply> radio_get(std::string base, std::string path) {
     if (answer->status < 200 || answer->status > 299)
         co_return std::unexpected(fw::i18n::tr("radio.server_error", {{"status", std::to_string(answer->status)}}));
     auto value = fw::json::parse_lenient(valid_utf8(answer->body), MAX_DIRECTORY_REPLY_BYTES);
+    // The reader's own words ("unexpected character at 1") mean nothing to a listener.
     if (!value)
-        co_return std::unexpected(value.error().text);
+        co_return std::unexpected(not_a_station_list_text());
     co_return std::move(*value);
 }
 
@@ -110,7 +133,12 @@ fw::tasks::Task<DirectoryReply> discover_radio_servers(std::string path) {
     DirectoryServers& state = directory_servers();
     if (!state.discovered) {
         state.discovered = true;
+        const DiscoveryEnd end;
         co_await discover_mirrors();
+    } else if (state.discovering) {
+        auto [promise, future] = fw::tasks::make_future<bool>();
+        state.waiting.push_back(promise);
+        (void)co_await future;
     }
     std::vector<std::string> candidates = directory_servers().servers;
     candidates.push_back(directory_base());

@@ -2,6 +2,7 @@
 
 #include "framework/i18n/translate.h"
 #include "framework/net/percent_encode.h"
+#include "framework/tasks/running_task.h"
 #include "library/unicode_text.h"
 #include "radio/directory_client.h"
 #include "radio/radio_store.h"
@@ -43,16 +44,20 @@ fw::tasks::Task<StationsReply> fetch_stations(std::string path) {
     DirectoryReply reply = co_await discover_radio_servers(std::move(path));
     if (!reply)
         co_return std::unexpected(std::move(reply.error()));
+    if (!reply->is_array())
+        co_return std::unexpected(not_a_station_list_text());
     co_return read_station_reply(*reply, fw::i18n::tr("radio.unnamed"));
 }
 
 fw::tasks::Task<StationsReply> search_stations(std::string query) {
     const std::string encoded = fw::net::percent_encode(library::trim_white_space(query));
+    // Both go out together: the user waits for the slower of the two, not for both in turn.
+    auto tag_search = fw::tasks::start_now(fetch_stations(tag_search_path(encoded)));
     StationsReply by_name = co_await fetch_stations(name_search_path(encoded));
     if (!by_name)
         co_return by_name;
     StationList combined = std::move(*by_name);
-    StationsReply by_tag = co_await fetch_stations(tag_search_path(encoded));
+    StationsReply by_tag = co_await tag_search;
     if (by_tag) {
         std::unordered_set<std::string> uuids;
         for (const Station& station : combined)

@@ -175,13 +175,42 @@ TEST_F(StationSearch, ANameFailureFailsAndATagFailureIsSilent) {
     const StationsReply failed = run(search_stations("x"));
     ASSERT_FALSE(failed.has_value());
     EXPECT_EQ(failed.error(), "Radio Browser answered 500");
-    EXPECT_EQ(count_path(entry, tag_search_path("x")), 0u);
 
     entry.script(name_search_path("y"), json_answer("[" + station_json("a", "A", 1) + "]"));
     entry.script(tag_search_path("y"), json_answer("[]", 500));
     const StationsReply names_only = run(search_stations("y"));
     ASSERT_TRUE(names_only.has_value());
     EXPECT_EQ(names_only->size(), 1u);
+}
+
+TEST_F(StationSearch, TheNameAndTagSearchesGoOutTogether) {
+    // The tag search is asked while the name search still waits for its answer.
+    entry.script(name_search_path("slow"), ScriptedAnswer{.never_answers = true});
+    entry.script(tag_search_path("slow"), json_answer("[]"));
+    const framework::tasks::TaskHandle search =
+        framework::tasks::spawn_local([]() -> framework::tasks::Task<> { (void)co_await search_stations("slow"); });
+    EXPECT_TRUE(tolvex::testing::spin_until([&] { return count_path(entry, tag_search_path("slow")) == 1; }));
+    EXPECT_EQ(count_path(entry, name_search_path("slow")), 1u);
+    search.cancel();
+}
+
+TEST_F(StationSearch, ARequestDuringTheDiscoveryWaitsForTheMirrors) {
+    entry.script("/json/servers", json_answer(mirrors_reply({"m0"})));
+    mirrors[0].script(name_search_path("a"), json_answer("[]"));
+    mirrors[0].script(tag_search_path("a"), json_answer("[]"));
+    ASSERT_TRUE(run(search_stations("a")).has_value());
+    EXPECT_EQ(count_path(mirrors[0], name_search_path("a")), 1u);
+    EXPECT_EQ(count_path(mirrors[0], tag_search_path("a")), 1u);
+    EXPECT_EQ(count_path(entry, tag_search_path("a")), 0u);
+}
+
+TEST_F(StationSearch, AReplyThatIsNotAStationListFailsInTheUsersWords) {
+    for (const char* body : {"<html>busy</html>", R"({"error":"busy"})"}) {
+        entry.script(name_search_path("b"), json_answer(body));
+        const StationsReply reply = run(search_stations("b"));
+        ASSERT_FALSE(reply.has_value()) << body;
+        EXPECT_EQ(reply.error(), "Radio Browser sent something that is not a station list");
+    }
 }
 
 TEST_F(StationSearch, TheBackgroundFetchesLeaveTheirStates) {

@@ -8,6 +8,7 @@
 
 #include "framework/tasks/clock.h"
 #include "framework/tasks/future.h"
+#include "framework/tasks/running_task.h"
 #include "framework/tasks/spawn.h"
 #include "framework/tasks/task.h"
 
@@ -17,11 +18,6 @@
 namespace framework::tasks {
 
 namespace detail {
-
-template <class T>
-Task<> fulfil_with(Task<T> task, Promise<std::optional<T>> promise) {
-    promise.set(co_await std::move(task));
-}
 
 // Drops the racing task and the timer however the wait ends, its own cancellation included.
 class RaceEnding {

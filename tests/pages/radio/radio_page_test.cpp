@@ -70,7 +70,7 @@ TEST_F(RadioPageTest, AFailedSearchIsSentAgainForATrailingSpace) {
     type_query("rock");
     h.advance(350ms);
     ASSERT_TRUE(h.wait_until([&] { return directory().results.get_untracked().is_failed(); }));
-    EXPECT_TRUE(shows_text("Radio Browser did not answer"));
+    EXPECT_TRUE(shows_text("Stations could not be loaded"));
     EXPECT_TRUE(shows_text("Radio Browser answered 500"));
     server.script(radio::name_search_path("rock"), radio_json("[" + radio_station_json("r1", 1) + "]"));
     type_query("rock ");
@@ -102,7 +102,7 @@ TEST_F(RadioPageTest, AFailedLoadShowsItsTextAndTryAgainLoadsOnceItRecovers) {
     server.script(radio::map_stations_path(), radio_json("[]", 500));
     show_radio();
     ASSERT_TRUE(h.wait_until([&] { return shows_text("Radio Browser answered 500"); }));
-    EXPECT_TRUE(shows_text("Radio Browser did not answer"));
+    EXPECT_TRUE(shows_text("Stations could not be loaded"));
     server.script(radio::map_stations_path(), radio_json("[" + radio_station_json("m1", 5) + "]"));
     press(RADIO_RETRY_TEST_ID);
     ASSERT_TRUE(h.wait_until([&] { return station_rows().size() == 1; }));
