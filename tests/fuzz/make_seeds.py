@@ -496,6 +496,16 @@ def media_container(files, videos):
     return seeds
 
 
+def ogg_links(files):
+    """A plain Ogg file of each codec, and chains of them: two links, and three with the middle one cut."""
+    links = [data for name, data in files.items() if name.endswith((".ogg", ".opus", ".spx"))]
+    seeds = {name: data for name, data in files.items() if name.endswith((".ogg", ".opus", ".spx"))}
+    if len(links) >= 2:
+        seeds["chain.ogg"] = links[0] + links[1]
+        seeds["cut_chain.ogg"] = links[0] + links[1][: len(links[1]) // 2] + links[0]
+    return seeds
+
+
 def tag_import(files):
     return {name: data for name, data in files.items() if not name.endswith((".ac3", ".au", ".wma", ".caf", ".mka",
                                                                              ".tta"))}
@@ -808,6 +818,7 @@ def main():
         "world_map_data": world_map_data(),
         "media_container": media_container(files, videos),
         "tag_import": tag_import(files),
+        "ogg_links": ogg_links(files),
         "wal_maki_loader": wal_maki_loader(),
         "wal_maki_interpreter": wal_maki_interpreter(),
         "update_feed": update_feed(),

@@ -100,6 +100,16 @@ TEST_F(MediaKeys, publishes_title_artist_album_and_length_of_the_current_item) {
     EXPECT_EQ(state.playback, framework::desktop::PlaybackState::Playing);
 }
 
+TEST_F(MediaKeys, a_duration_the_playing_corrects_is_published_at_once) {
+    start_playing();
+    play_steadily(1);
+    const std::size_t before = publishes();
+    // A file's header claimed 215 s; its decode found more.
+    store().duration_ms.set(262'000);
+    ASSERT_EQ(publishes(), before + 1);
+    EXPECT_EQ(m_backend->published().back().state.duration_us(), 262'000'000);
+}
+
 TEST_F(MediaKeys, steady_playback_does_not_republish_and_a_10_s_seek_publishes_a_seek) {
     start_playing();
     play_steadily(1);  // the first report also covers the time before playback began

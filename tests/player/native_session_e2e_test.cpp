@@ -4,8 +4,10 @@
 
 #include "audio/audio_fixtures.h"
 #include "audio/native/engine_slot.h"
+#include "audio/wild_files.h"
 #include "player/host/session_driver.h"
 #include "player/session/session_support.h"
+#include "player/store/pending_state.h"
 #include "player/store/player_actions.h"
 #include "player_fixture.h"
 #include "support/temp_folder.h"
@@ -73,6 +75,26 @@ TEST_F(NativeEndToEnd, a_one_second_flac_plays_then_ends) {
     EXPECT_GE(store().duration_ms.get_untracked().value_or(0), 990u);
     run();
     EXPECT_EQ(audio::registered_native_engine(), nullptr);
+}
+
+TEST_F(NativeEndToEnd, a_header_claiming_a_fifth_neither_limits_a_seek_nor_stays_the_duration) {
+    const auto file = audio::testing::make_flac_claiming_a_fifth(m_folder.path());
+    // The library read its length from the same header.
+    start_with_queue({testing::make_track("short", "local", file.string(), 1'000)});
+    m_driver = create_session_driver();
+    play();
+    run();
+    ASSERT_TRUE(wait_until([&] { return status() == PlaybackStatus::Playing; }));
+    seek_to(2'500);
+    EXPECT_EQ(position(), 2'500u);
+    ASSERT_TRUE(wait_until([&] { return position() > 2'600; }));
+    EXPECT_NEAR(static_cast<double>(store().duration_ms.get_untracked().value_or(0)), 5'000, 500);
+
+    ASSERT_TRUE(wait_until([&] { return status() == PlaybackStatus::Stopped; }));
+    EXPECT_TRUE(m_toasts.seen.empty());
+    EXPECT_NEAR(static_cast<double>(store().duration_ms.get_untracked().value_or(0)), 5'000, 500);
+    // The decode has shown the length: seeks are held to it now.
+    EXPECT_TRUE(duration_settled());
 }
 
 TEST_F(NativeEndToEnd, a_file_that_is_not_audio_fails_with_the_engines_reason) {

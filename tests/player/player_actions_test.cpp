@@ -151,11 +151,25 @@ TEST_F(PlayerActions, stop_keeps_the_queue_and_raises_the_generation_even_when_s
 }
 
 TEST_F(PlayerActions, seek_while_stopped_waits_for_the_next_play_and_lands_on_the_duration) {
-    start_with_queue(testing::local_tracks(2), 0);
+    start_with_queue({testing::make_track("w", "youtube", "yt:w", 180'000)}, 0);
     seek_to(999'999);
     EXPECT_EQ(position(), 180'000u);
     EXPECT_EQ(pending_seek(), 180'000u);
     EXPECT_TRUE(take_commands().empty());
+}
+
+TEST_F(PlayerActions, a_local_files_tagged_length_is_no_limit_until_the_engine_settles_it) {
+    // The length in the library is the file's header's claim, which may fall short of the file.
+    start_with_queue(testing::local_tracks(2), 0);
+    EXPECT_FALSE(duration_settled());
+    seek_to(240'000);
+    EXPECT_EQ(pending_seek(), 240'000u);
+    set_duration_settled(true);
+    seek_to(999'999);
+    EXPECT_EQ(pending_seek(), 180'000u);
+    // The next item starts unsettled again.
+    next_track(NextCause::UserSkip);
+    EXPECT_FALSE(duration_settled());
 }
 
 TEST_F(PlayerActions, seek_on_a_station_does_nothing) {

@@ -1,6 +1,7 @@
 // tolvex-play: plays one local audio file through the native engine, without a window, and prints
-// what happens: "format DURATION_MS KBPS CHANNELS RATE", "device RATE CHANNELS f32|s16", then "ended"
-// (exit 0), or the engine's error (exit 1). SDL's environment (SDL_AUDIODRIVER, SDL_DISKAUDIOFILE)
+// what happens: "format DURATION_MS KBPS CHANNELS RATE", "device RATE CHANNELS f32|s16", "length
+// DURATION_MS" whenever the decode corrects the duration, then "ended" (exit 0), or the engine's error
+// (exit 1). SDL's environment (SDL_AUDIODRIVER, SDL_DISKAUDIOFILE)
 // chooses the output. Main thread only, apart from the event sink, which only queues.
 
 #include "audio/native/engine_slot.h"
@@ -62,6 +63,9 @@ int play(const tolvex::play::PlayOptions& options) {
             case EngineEvent::Kind::Device:
                 std::printf("device %u %u %s\n", event.device.rate, event.device.channels,
                             std::string(device_sample_kind_name(event.device.kind)).c_str());
+                break;
+            case EngineEvent::Kind::Length:
+                std::printf("length %llu\n", static_cast<unsigned long long>(event.format.duration_ms));
                 break;
             case EngineEvent::Kind::Ended:
                 std::printf("ended\n");

@@ -91,8 +91,12 @@ struct AudioShared {
     SampleRing ring;
     std::atomic<std::uint64_t> consumed_frames{0};  // relaxed: a count for the position only
 
-    // Format: written once by the decode thread, duration first and source_rate last (invariant 2).
+    // Format: written by the decode thread, duration first and source_rate last (invariant 2). The
+    // duration and the bit rate are written again whenever the decode corrects the length, and
+    // duration_exact once the length is what the decode or a count found (relaxed, all three: values
+    // of their own).
     std::atomic<std::uint64_t> duration_ms{0};
+    std::atomic<bool> duration_exact{false};
     std::atomic<std::uint32_t> source_kbps{0};
     std::atomic<std::uint32_t> source_channels{0};
     std::atomic<std::uint32_t> source_rate{0};

@@ -35,18 +35,22 @@ public:
                 continue;
             }
             // 3. The end of the file: only a seek or the stop flag changes anything now. (Relaxed:
-            // this thread is the flag's only writer while it runs.)
-            if (m_shared.finished_flag.load(std::memory_order_relaxed)) {
-                m_shared.sleep_unless_stopped(IDLE_SLEEP);
-                continue;
-            }
-            // 4. Enough audio ahead.
-            if (m_shared.ring.producer_size() > rate * DECODE_AHEAD_SECONDS) {
-                m_shared.sleep_unless_stopped(IDLE_SLEEP);
+            // this thread is the flag's only writer while it runs.) 4. Enough audio ahead. Either
+            // way the time goes to the length's work, if there is any, a slice at a time.
+            if (m_shared.finished_flag.load(std::memory_order_relaxed) ||
+                m_shared.ring.producer_size() > rate * DECODE_AHEAD_SECONDS) {
+                if (m_decoder.has_idle_work()) {
+                    m_decoder.do_idle_work();
+                    publish_length();
+                } else {
+                    m_shared.sleep_unless_stopped(IDLE_SLEEP);
+                }
                 continue;
             }
             // 5. The next packet's frames.
-            if (!handle(m_decoder.decode_next()))
+            const bool go_on = handle(m_decoder.decode_next());
+            publish_length();
+            if (!go_on)
                 return;
         }
     }
@@ -138,8 +142,30 @@ private:
         return m_shared.seek_request.has_value();
     }
 
+    // Writes the length when the decoder corrected it, and tells the caller.
+    void publish_length() {
+        const FileLength& length = m_decoder.length();
+        if (length.ms() == m_published.ms() && length.exact() == m_published.exact())
+            return;
+        const bool corrected = length.ms() != m_published.ms();
+        m_published = length;
+        // Relaxed, all three: values of their own (see AudioShared).
+        m_shared.duration_ms.store(length.ms(), std::memory_order_relaxed);
+        m_shared.source_kbps.store(m_decoder.kbps(), std::memory_order_relaxed);
+        m_shared.duration_exact.store(length.exact(), std::memory_order_relaxed);
+        if (!corrected)
+            return;
+        EngineEvent event;
+        event.kind = EngineEvent::Kind::Length;
+        event.format = m_decoder.format();
+        event.format.duration_ms = length.ms();
+        event.format.kbps = m_decoder.kbps();
+        m_shared.emit_event(event);
+    }
+
     Decoder& m_decoder;
     AudioShared& m_shared;
+    FileLength m_published{m_decoder.length()};
 };
 
 }  // namespace

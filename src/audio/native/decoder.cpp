@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include "audio/native/length_scan.h"
 #include "audio/native/media_input.h"
 #include "audio/native/sample_convert.h"
 
@@ -23,6 +24,8 @@ namespace {
 // so that flag cannot tell them apart.
 constexpr std::int64_t WARM_UP_FRAMES = 4096;
 
+constexpr const char* NO_LINK_TEXT = "no link holds that position";
+
 std::int64_t warm_up_frames_for(const AVCodecParameters& parameters) {
     const AVCodecDescriptor* descriptor = avcodec_descriptor_get(parameters.codec_id);
     const bool lossless = descriptor && (descriptor->props & AV_CODEC_PROP_LOSSLESS);
@@ -30,76 +33,189 @@ std::int64_t warm_up_frames_for(const AVCodecParameters& parameters) {
     return lossless ? preroll : std::max(preroll, WARM_UP_FRAMES);
 }
 
-}  // namespace
-
-Decoder::~Decoder() {
-    av_frame_free(&m_frame);
-    av_packet_free(&m_packet);
-    avcodec_free_context(&m_codec);
+bool is_ogg(const AVFormatContext& format) {
+    return format.iformat && std::string_view(format.iformat->name) == "ogg";
 }
 
-std::expected<std::unique_ptr<Decoder>, std::string> Decoder::open(const std::string& path,
-                                                                   const std::atomic<bool>* stop) {
-    auto input = MediaInput::open(path, stop);
+}  // namespace
+
+// One opened input with its decoder: the whole file, or one link of a chained file.
+struct DecoderLink {
+    ~DecoderLink() {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+    }
+
+    std::unique_ptr<MediaInput> input;
+    AVCodecContext* codec = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int stream_index = -1;
+    AVRational time_base{0, 1};  // {0, 1} when the stream has none
+    std::int64_t start_pts = 0;
+    std::int64_t duration = AV_NOPTS_VALUE;  // in the time base, as the container states it
+    std::int64_t warm_up_frames = 0;
+    std::uint32_t rate = 0;
+    std::uint32_t channels = 0;
+    std::uint64_t window_offset = 0;   // where the input's bytes start in the file
+    bool guessed_by_bit_rate = false;  // FFmpeg timed the stream by its first frame's bit rate
+
+    bool has_time_base() const { return time_base.num > 0 && time_base.den > 0; }
+
+    // The stated duration, in frames at `rate` (none without one).
+    std::optional<std::uint64_t> frames_at(std::uint32_t out_rate) const {
+        if (!has_time_base() || duration == AV_NOPTS_VALUE || duration <= 0)
+            return std::nullopt;
+        return static_cast<std::uint64_t>(
+            av_rescale_q_rnd(duration, time_base, AVRational{1, static_cast<int>(out_rate)}, AV_ROUND_DOWN));
+    }
+};
+
+namespace {
+
+std::expected<std::unique_ptr<DecoderLink>, std::string> open_input(const std::string& path,
+                                                                    const std::atomic<bool>* stop,
+                                                                    framework::media::FileWindow window) {
+    auto input = MediaInput::open(path, stop, window);
     if (!input)
         return std::unexpected(input.error());
-    std::unique_ptr<Decoder> decoder(new Decoder());
-    decoder->m_input = std::move(*input);
-    AVFormatContext* format = decoder->m_input->format();
+    auto link = std::make_unique<DecoderLink>();
+    link->input = std::move(*input);
+    link->window_offset = link->input->file().window_offset();
+    AVFormatContext* format = link->input->format();
 
     // The first audio stream; every other stream is not even read.
-    decoder->m_stream_index = framework::media::select_first_audio_stream(format);
-    if (decoder->m_stream_index < 0)
+    link->stream_index = framework::media::select_first_audio_stream(format);
+    if (link->stream_index < 0)
         return std::unexpected("no audio track");
-    AVStream* stream = format->streams[decoder->m_stream_index];
+    AVStream* stream = format->streams[link->stream_index];
     const AVCodecParameters& parameters = *stream->codecpar;
-
-    // Duration from the stream's own length in its time base, truncated to ms; the bit rate from the
-    // file's size over it (bits per ms are kbit/s).
-    StreamFormat& out = decoder->m_format;
-    const AVRational time_base = stream->time_base;
-    if (time_base.num > 0 && time_base.den > 0) {
-        decoder->m_time_base_num = time_base.num;
-        decoder->m_time_base_den = time_base.den;
-        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-            out.duration_ms = static_cast<std::uint64_t>(av_rescale_rnd(
-                stream->duration, static_cast<std::int64_t>(time_base.num) * 1000, time_base.den, AV_ROUND_DOWN));
-        }
+    if (stream->time_base.num > 0 && stream->time_base.den > 0) {
+        link->time_base = stream->time_base;
+        link->duration = stream->duration;
     }
-    if (out.duration_ms > 0) {
-        const std::uint64_t kbps = decoder->m_input->size_bytes() * 8 / out.duration_ms;
-        out.kbps = static_cast<std::uint32_t>(std::min<std::uint64_t>(kbps, std::numeric_limits<std::uint32_t>::max()));
-    }
-    out.channels =
+    link->guessed_by_bit_rate = format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+    link->channels =
         parameters.ch_layout.nb_channels > 0 ? static_cast<std::uint32_t>(parameters.ch_layout.nb_channels) : 2;
     if (parameters.sample_rate <= 0)
         return std::unexpected("unknown sample rate");
     if (static_cast<std::uint32_t>(parameters.sample_rate) > DECODER_MAX_SAMPLE_RATE)
         return std::unexpected("unsupported sample rate " + std::to_string(parameters.sample_rate));
-    out.sample_rate = static_cast<std::uint32_t>(parameters.sample_rate);
-    decoder->m_start_pts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-    decoder->m_warm_up_frames = warm_up_frames_for(parameters);
+    link->rate = static_cast<std::uint32_t>(parameters.sample_rate);
+    link->start_pts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    link->warm_up_frames = warm_up_frames_for(parameters);
+    return link;
+}
 
-    // The decoder, with the per-buffer sample cap.
-    const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
+// The link's decoder, with the per-buffer sample cap.
+std::expected<void, std::string> open_codec(DecoderLink& link) {
+    const AVStream* stream = link.input->format()->streams[link.stream_index];
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec)
         return std::unexpected(av_error_text(AVERROR_DECODER_NOT_FOUND));
-    decoder->m_codec = avcodec_alloc_context3(codec);
-    if (!decoder->m_codec)
+    link.codec = avcodec_alloc_context3(codec);
+    if (!link.codec)
         return std::unexpected(av_error_text(AVERROR(ENOMEM)));
-    int result = avcodec_parameters_to_context(decoder->m_codec, &parameters);
+    int result = avcodec_parameters_to_context(link.codec, stream->codecpar);
     if (result < 0)
         return std::unexpected(av_error_text(result));
-    decoder->m_codec->pkt_timebase = time_base;
-    decoder->m_codec->max_samples = DECODER_MAX_FRAME_SAMPLES;
-    result = avcodec_open2(decoder->m_codec, codec, nullptr);
+    link.codec->pkt_timebase = stream->time_base;
+    link.codec->max_samples = DECODER_MAX_FRAME_SAMPLES;
+    result = avcodec_open2(link.codec, codec, nullptr);
     if (result < 0)
         return std::unexpected(av_error_text(result));
-    decoder->m_packet = av_packet_alloc();
-    decoder->m_frame = av_frame_alloc();
-    if (!decoder->m_packet || !decoder->m_frame)
+    link.packet = av_packet_alloc();
+    link.frame = av_frame_alloc();
+    if (!link.packet || !link.frame)
         return std::unexpected(av_error_text(AVERROR(ENOMEM)));
+    return {};
+}
+
+std::expected<std::unique_ptr<DecoderLink>, std::string> open_decoding(const std::string& path,
+                                                                       const std::atomic<bool>* stop,
+                                                                       framework::media::FileWindow window) {
+    auto link = open_input(path, stop, window);
+    if (!link)
+        return link;
+    if (auto opened = open_codec(**link); !opened)
+        return std::unexpected(opened.error());
+    return link;
+}
+
+}  // namespace
+
+Decoder::~Decoder() = default;
+
+std::expected<std::unique_ptr<Decoder>, std::string> Decoder::open(const std::string& path,
+                                                                   const std::atomic<bool>* stop) {
+    auto link = open_decoding(path, stop, {});
+    if (!link)
+        return std::unexpected(link.error());
+    std::unique_ptr<Decoder> decoder(new Decoder());
+    decoder->m_path = path;
+    decoder->m_stop = stop;
+    decoder->m_link = std::move(*link);
+    if (is_ogg(*decoder->m_link->input->format())) {
+        if (auto chained = decoder->open_links(path); !chained)
+            return std::unexpected(chained.error());
+    }
+
+    const DecoderLink& first = *decoder->m_link;
+    StreamFormat& out = decoder->m_format;
+    out.sample_rate = first.rate;
+    out.channels = first.channels;
+    // The duration from the stream's own length in its time base, truncated to ms. A chained file's
+    // first guess is its first link's, stretched over the file's bytes.
+    if (const auto frames = first.frames_at(first.rate))
+        out.duration_ms = decoder->frames_to_ms(*frames);
+    if (!decoder->m_links.empty() && decoder->m_links[0].length > 0) {
+        decoder->m_link_frames[0] = first.frames_at(first.rate);
+        out.duration_ms = static_cast<std::uint64_t>(static_cast<double>(out.duration_ms) *
+                                                     static_cast<double>(first.input->size_bytes()) /
+                                                     static_cast<double>(decoder->m_links[0].length));
+    }
+    decoder->m_length = FileLength(out.duration_ms);
+    out.kbps = decoder->kbps();
+    decoder->m_rate.emplace(first.rate);
+    if (first.guessed_by_bit_rate && out.duration_ms > 0)
+        decoder->m_scan = std::make_unique<LengthScan>(path, stop);
     return decoder;
+}
+
+// A chained Ogg file is read link by link: its first link replaces the whole file here.
+std::expected<void, std::string> Decoder::open_links(const std::string& path) {
+    const framework::media::FfmpegFile& file = m_link->input->file();
+    const ReadAt read = [&file](std::uint64_t offset, std::uint8_t* buffer, std::size_t size) {
+        return file.read_at(offset, buffer, size);
+    };
+    const std::uint64_t size = file.file_size_bytes();
+    if (!may_be_chained_ogg(read, size))
+        return {};
+    std::vector<ByteRange> links = find_ogg_links(read, size);
+    if (links.size() < 2)
+        return {};
+    auto first = open_decoding(path, m_stop, {links[0].offset, links[0].length});
+    if (!first)
+        return std::unexpected(first.error());
+    m_link = std::move(*first);
+    m_links = std::move(links);
+    m_link_frames.assign(m_links.size(), std::nullopt);
+    return {};
+}
+
+std::uint32_t Decoder::kbps() const {
+    const std::uint64_t ms = m_length.ms();
+    if (ms == 0 || !m_link)
+        return 0;
+    const std::uint64_t kbps = m_link->input->size_bytes() * 8 / ms;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(kbps, std::numeric_limits<std::uint32_t>::max()));
+}
+
+std::uint64_t Decoder::frames_to_ms(std::uint64_t frames) const {
+    const std::uint64_t rate = m_format.sample_rate != 0 ? m_format.sample_rate : m_link->rate;
+    // Split so that a huge frame count cannot overflow the multiplication.
+    return frames / rate * 1000 + frames % rate * 1000 / rate;
 }
 
 Decoder::Step Decoder::decode_next() {
@@ -110,8 +226,17 @@ Decoder::Step Decoder::decode_next() {
         if (take_decoded_frames(step))
             return step;
         if (m_drained) {
+            if (m_read_error.empty() && next_link())
+                continue;
+            // What a resampler still holds is the very end.
+            m_rate->flush(m_frames);
+            if (!m_frames.empty()) {
+                m_first_position = m_next_position;
+                return {Status::Frames, {}};
+            }
             if (!m_read_error.empty())
                 return {Status::ReadFailed, m_read_error};
+            note_end();
             return {Status::EndOfFile, {}};
         }
         if (m_draining) {
@@ -120,7 +245,8 @@ Decoder::Step Decoder::decode_next() {
         }
 
         // 2. The next packet of our stream.
-        const int read = av_read_frame(m_input->format(), m_packet);
+        DecoderLink& link = *m_link;
+        const int read = av_read_frame(link.input->format(), link.packet);
         if (read < 0) {
             // The end of the file, or a file that cannot be read on: what the decoder holds still plays.
             if (read != AVERROR_EOF && read != AVERROR_EXIT)
@@ -128,13 +254,15 @@ Decoder::Step Decoder::decode_next() {
             start_draining();
             continue;
         }
-        const bool ours = m_packet->stream_index == m_stream_index && m_packet->size <= DECODER_MAX_PACKET_BYTES;
+        const bool ours =
+            link.packet->stream_index == link.stream_index && link.packet->size <= DECODER_MAX_PACKET_BYTES;
         if (!ours) {
-            av_packet_unref(m_packet);
+            av_packet_unref(link.packet);
             continue;
         }
-        const int sent = avcodec_send_packet(m_codec, m_packet);
-        av_packet_unref(m_packet);
+        note_packet_bytes(link.packet->pos, link.packet->size);
+        const int sent = avcodec_send_packet(link.codec, link.packet);
+        av_packet_unref(link.packet);
         if (sent == AVERROR_INVALIDDATA)
             continue;  // a damaged packet is skipped without a word
         if (sent < 0 && sent != AVERROR(EAGAIN))
@@ -144,12 +272,71 @@ Decoder::Step Decoder::decode_next() {
 
 void Decoder::start_draining() {
     m_draining = true;
-    avcodec_send_packet(m_codec, nullptr);
+    avcodec_send_packet(m_link->codec, nullptr);
+}
+
+// At the end of a link, the next one; false at the end of the file (or when the next link cannot be
+// opened, which then reads as a read failure).
+bool Decoder::next_link() {
+    if (m_links.empty() || m_link_index + 1 >= m_links.size())
+        return false;
+    // The link just played has shown its length, which beats what its container stated (an Opus
+    // link's stated length counts its padding).
+    const std::uint64_t played = m_next_position > m_link_start ? m_next_position - m_link_start : 0;
+    if (m_decoded_since_seek)
+        m_link_frames[m_link_index] = played;
+    const std::uint64_t start = m_link_start + m_link_frames[m_link_index].value_or(played);
+    auto next = open_link(m_link_index + 1);
+    if (!next) {
+        m_read_error = next.error();
+        return false;
+    }
+    enter(std::move(*next), m_link_index + 1, start);
+    m_next_position = start;
+    m_drop_until = static_cast<std::int64_t>(start);
+    return true;
+}
+
+std::expected<std::unique_ptr<DecoderLink>, std::string> Decoder::open_link(std::size_t index) const {
+    return open_decoding(m_path, m_stop, {m_links[index].offset, m_links[index].length});
+}
+
+void Decoder::enter(std::unique_ptr<DecoderLink> link, std::size_t index, std::uint64_t start) {
+    m_link = std::move(link);
+    m_link_index = index;
+    m_link_start = start;
+    m_draining = false;
+    m_drained = false;
+    m_read_error.clear();
+    if (!m_link_frames[index])
+        m_link_frames[index] = m_link->frames_at(m_format.sample_rate);
+}
+
+// A link's length in frames: as its container states it, or as the decode found it; a link not yet
+// looked at is opened (without a decoder) to read it.
+std::optional<std::uint64_t> Decoder::link_frames(std::size_t index) {
+    if (!m_link_frames[index]) {
+        if (auto input = open_input(m_path, m_stop, {m_links[index].offset, m_links[index].length}))
+            m_link_frames[index] = (*input)->frames_at(m_format.sample_rate);
+    }
+    return m_link_frames[index];
+}
+
+std::optional<std::uint64_t> Decoder::link_start(std::size_t index) {
+    std::uint64_t start = 0;
+    for (std::size_t i = 0; i < index; ++i) {
+        const auto frames = link_frames(i);
+        if (!frames)
+            return std::nullopt;
+        start += *frames;
+    }
+    return start;
 }
 
 bool Decoder::take_decoded_frames(Step& step) {
+    DecoderLink& link = *m_link;
     for (;;) {
-        const int received = avcodec_receive_frame(m_codec, m_frame);
+        const int received = avcodec_receive_frame(link.codec, link.frame);
         if (received == AVERROR(EAGAIN))
             break;
         if (received == AVERROR_EOF) {
@@ -162,40 +349,56 @@ bool Decoder::take_decoded_frames(Step& step) {
             step = {Status::Failed, av_error_text(received)};
             return true;
         }
-        append_frame(*m_frame);
-        av_frame_unref(m_frame);
+        append_frame(*link.frame);
+        av_frame_unref(link.frame);
     }
     if (m_frames.empty())
         return false;
+    note_decoded_to(m_next_position);
     step = {Status::Frames, {}};
     return true;
 }
 
 std::int64_t Decoder::frame_start(const AVFrame& frame) const {
     std::int64_t pts = frame.pts != AV_NOPTS_VALUE ? frame.pts : frame.best_effort_timestamp;
-    if (pts == AV_NOPTS_VALUE || m_time_base_num <= 0)
+    if (pts == AV_NOPTS_VALUE || !m_link->has_time_base())
         return static_cast<std::int64_t>(m_next_position);
-    const AVRational time_base{m_time_base_num, m_time_base_den};
     const AVRational frames{1, static_cast<int>(m_format.sample_rate)};
-    return av_rescale_q(pts - m_start_pts, time_base, frames);
+    return static_cast<std::int64_t>(m_link_start) + av_rescale_q(pts - m_link->start_pts, m_link->time_base, frames);
 }
 
 bool Decoder::append_frame(const AVFrame& frame) {
     const int count = frame.nb_samples;
     const int channels = frame.ch_layout.nb_channels;
-    if (count <= 0 || count > DECODER_MAX_FRAME_SAMPLES || channels <= 0)
+    // A stream that changes its rate says so in its frames.
+    const std::uint32_t rate = frame.sample_rate > 0 ? static_cast<std::uint32_t>(frame.sample_rate) : m_link->rate;
+    if (count <= 0 || count > DECODER_MAX_FRAME_SAMPLES || channels <= 0 || rate > DECODER_MAX_SAMPLE_RATE)
         return false;
+    const std::uint32_t out_rate = m_format.sample_rate;
     const std::int64_t start = frame_start(frame);
-    const std::int64_t skip = m_drop_until ? std::clamp<std::int64_t>(*m_drop_until - start, 0, count) : 0;
-    m_next_position = static_cast<std::uint64_t>(std::max<std::int64_t>(start + count, 0));
-    if (skip == count)
+    // Positions count in frames at our rate, whatever the frame's own.
+    const std::int64_t length = rate == out_rate ? count : av_rescale(count, out_rate, rate);
+    const std::int64_t skip = m_drop_until ? std::clamp<std::int64_t>(*m_drop_until - start, 0, length) : 0;
+    m_next_position = static_cast<std::uint64_t>(std::max<std::int64_t>(start + length, 0));
+    m_decoded_since_seek = true;
+    if (skip == length)
         return true;
+    const int skip_samples = rate == out_rate
+                                 ? static_cast<int>(skip)
+                                 : static_cast<int>(std::min<std::int64_t>(count, av_rescale(skip, rate, out_rate)));
     const std::size_t before = m_frames.size();
-    if (!append_stereo(m_frames, static_cast<AVSampleFormat>(frame.format), frame.extended_data, channels,
-                       static_cast<int>(skip), count - static_cast<int>(skip)))
-        return false;
-    if (before == 0)
-        m_first_position = static_cast<std::uint64_t>(start + skip);
+    const auto format = static_cast<AVSampleFormat>(frame.format);
+    if (m_rate->passes_through(rate)) {
+        if (!append_stereo(m_frames, format, frame.extended_data, channels, skip_samples, count - skip_samples))
+            return false;
+    } else {
+        m_converted.clear();
+        if (!append_stereo(m_converted, format, frame.extended_data, channels, skip_samples, count - skip_samples) ||
+            !m_rate->append(m_converted, rate, m_frames))
+            return false;
+    }
+    if (before == 0 && !m_frames.empty())
+        m_first_position = static_cast<std::uint64_t>(std::max<std::int64_t>(start + skip, 0));
     // Past the target: later timestamps are trusted as they come, even if a broken file steps back.
     m_drop_until.reset();
     return true;
@@ -206,31 +409,126 @@ std::expected<void, std::string> Decoder::seek(std::uint64_t position_ms) {
     const auto ms =
         static_cast<std::int64_t>(std::min<std::uint64_t>(position_ms, std::numeric_limits<std::int64_t>::max() / 2));
     const std::int64_t target = av_rescale_rnd(ms, rate, 1000, AV_ROUND_DOWN);
-    const std::int64_t start = std::max<std::int64_t>(0, target - m_warm_up_frames);
 
-    AVFormatContext* format = m_input->format();
-    std::int64_t timestamp = start;
-    if (m_time_base_num > 0) {
-        timestamp = m_start_pts + av_rescale_q_rnd(start, AVRational{1, static_cast<int>(rate)},
-                                                   AVRational{m_time_base_num, m_time_base_den}, AV_ROUND_DOWN);
+    // In a chained file, the link that holds the target, opened anew unless it is the open one.
+    std::unique_ptr<DecoderLink> other;
+    std::size_t index = m_link_index;
+    std::uint64_t link_start = m_link_start;
+    if (!m_links.empty()) {
+        std::uint64_t start = 0;
+        for (index = 0; index < m_links.size(); ++index) {
+            const auto frames = link_frames(index);
+            if (!frames)
+                return std::unexpected(NO_LINK_TEXT);
+            if (static_cast<std::uint64_t>(target) < start + *frames || index + 1 == m_links.size())
+                break;
+            start += *frames;
+        }
+        if (index != m_link_index) {
+            link_start = start;
+            auto opened = open_link(index);
+            if (!opened)
+                return std::unexpected(opened.error());
+            other = std::move(*opened);
+        }
+    }
+    DecoderLink& link = other ? *other : *m_link;
+
+    const std::int64_t local_target = std::max<std::int64_t>(0, target - static_cast<std::int64_t>(link_start));
+    const std::int64_t local_start = std::max<std::int64_t>(0, local_target - link.warm_up_frames);
+    std::int64_t timestamp = local_start;
+    if (link.has_time_base()) {
+        timestamp = link.start_pts +
+                    av_rescale_q_rnd(local_start, AVRational{1, static_cast<int>(rate)}, link.time_base, AV_ROUND_DOWN);
     }
     // Land at or before the point; a demuxer that cannot promise that gets the plain backward seek.
-    int result =
-        avformat_seek_file(format, m_stream_index, std::numeric_limits<std::int64_t>::min(), timestamp, timestamp, 0);
+    AVFormatContext* format = link.input->format();
+    int result = avformat_seek_file(format, link.stream_index, std::numeric_limits<std::int64_t>::min(), timestamp,
+                                    timestamp, 0);
     if (result < 0)
-        result = av_seek_frame(format, m_stream_index, timestamp, AVSEEK_FLAG_BACKWARD);
+        result = av_seek_frame(format, link.stream_index, timestamp, AVSEEK_FLAG_BACKWARD);
     if (result < 0)
         return std::unexpected(av_error_text(result));
 
-    avcodec_flush_buffers(m_codec);
+    if (other)
+        enter(std::move(other), index, link_start);
+    avcodec_flush_buffers(m_link->codec);
     m_draining = false;
     m_drained = false;
     m_read_error.clear();
     m_frames.clear();
-    m_drop_until = target;
-    m_next_position = static_cast<std::uint64_t>(start);
-    m_first_position = static_cast<std::uint64_t>(target);
+    m_rate->reset();
+    m_drop_until = static_cast<std::int64_t>(link_start) + local_target;
+    m_next_position = link_start + static_cast<std::uint64_t>(local_start);
+    m_first_position = link_start + static_cast<std::uint64_t>(local_target);
+    m_decoded_since_seek = false;
+    // Sought before the first packet: where the audio starts is not known, and the estimate counts the
+    // headers in, which only a large picture makes much of.
+    m_data_started = true;
+    // A stream timed by a guessed bit rate is sought by bytes: its times from here on are guesses too.
+    if (m_link->guessed_by_bit_rate)
+        m_positions_trusted = false;
     return {};
+}
+
+// --- The length -------------------------------------------------------------------------------------
+
+void Decoder::note_packet_bytes(std::int64_t position, int size) {
+    if (position < 0)
+        return;
+    const std::uint64_t at = m_link->window_offset + static_cast<std::uint64_t>(position);
+    if (!m_data_started) {
+        m_data_started = true;
+        m_data_start = at;
+    }
+    m_data_read = at + static_cast<std::uint64_t>(size);
+}
+
+std::uint64_t Decoder::estimate_length_ms() const {
+    const std::uint64_t size = m_link->input->size_bytes();
+    if (m_data_read <= m_data_start || size <= m_data_start)
+        return 0;
+    const double share = static_cast<double>(m_data_read - m_data_start) / static_cast<double>(size - m_data_start);
+    return static_cast<std::uint64_t>(static_cast<double>(frames_to_ms(m_next_position)) / share);
+}
+
+void Decoder::note_decoded_to(std::uint64_t position) {
+    if (m_positions_trusted)
+        m_length.decoded_to(frames_to_ms(position), estimate_length_ms());
+}
+
+void Decoder::note_end() {
+    if (!m_decoded_since_seek || !m_positions_trusted)
+        return;
+    m_length.ends_at(frames_to_ms(m_next_position));
+    m_scan.reset();
+}
+
+bool Decoder::has_idle_work() const {
+    return !m_length.exact() && (m_scan || (!m_links.empty() && !m_links_timed));
+}
+
+void Decoder::do_idle_work() {
+    if (m_scan) {
+        const LengthScan::State state = m_scan->step();
+        if (state == LengthScan::State::Going)
+            return;
+        if (state == LengthScan::State::Done)
+            m_length.ends_at(m_scan->length_ms());
+        m_scan.reset();
+        return;
+    }
+    // One link timed a slice; once all of them are, their sum is the length. A link that cannot be
+    // timed leaves the length to the decode.
+    const auto untimed = std::ranges::find_if(m_link_frames, [](const auto& frames) { return !frames; });
+    if (untimed != m_link_frames.end()) {
+        if (!link_frames(static_cast<std::size_t>(untimed - m_link_frames.begin())))
+            m_links_timed = true;
+        return;
+    }
+    m_links_timed = true;
+    if (const auto total = link_start(m_links.size()))
+        m_length.ends_at(frames_to_ms(*total));
 }
 
 }  // namespace tolvex::audio

@@ -47,6 +47,7 @@ struct EngineEvent {
     enum class Kind : std::uint8_t {
         Format,  // the file is open and decodable: `format` (sent before the device can open)
         Device,  // the output stream is open and about to start: `device`
+        Length,  // the duration was corrected: `format` with the new duration and bit rate
         Ended,   // everything has played; the engine stays paused at the end until told otherwise
         Failed,  // the engine cannot play: `error` is the text (the same text as the state's error)
     };
@@ -66,6 +67,8 @@ using EngineEventSink = std::function<void(const EngineEvent&)>;
 struct EngineState {
     std::uint64_t position_ms = 0;
     std::uint64_t duration_ms = 0;
+    // The duration is what the decode or a count of the file found, not a header's guess.
+    bool duration_exact = false;
     std::optional<StreamFormat> format;  // none until the decoder has published the sample rate
     std::optional<DeviceFormat> device;  // none until the output stream is open
     bool playing = false;                // the play flag: false while paused and after the end

@@ -36,11 +36,12 @@ int MediaInput::interrupted(void* opaque) {
 }
 
 std::expected<std::unique_ptr<MediaInput>, std::string> MediaInput::open(const std::string& path,
-                                                                         const std::atomic<bool>* stop) {
+                                                                         const std::atomic<bool>* stop,
+                                                                         framework::media::FileWindow window) {
     std::unique_ptr<MediaInput> input(new MediaInput());
 
     // 1. The file itself, as a plain file, with our reader over it.
-    auto file = framework::media::FfmpegFile::open(path, MEDIA_READ_BUFFER_BYTES, stop);
+    auto file = framework::media::FfmpegFile::open(path, MEDIA_READ_BUFFER_BYTES, stop, window);
     if (!file)
         return std::unexpected(std::move(file.error().message));
     input->m_file = std::move(*file);

@@ -2,7 +2,8 @@
 // MediaInput: a local audio file opened for FFmpeg as a plain file and nothing else. The path goes to
 // the operating system's open(), never to FFmpeg's protocol layer, so "concat:a|b", "http://..." or
 // "pipe:0" given as a path name a file of that name; FFmpeg reads the bytes through our own reader,
-// may not open anything further, and only demuxes the audio containers listed below.
+// may not open anything further, and only demuxes the audio containers listed below. It may be given a
+// window of the file (one link of a chained Ogg file), which FFmpeg then reads as the whole file.
 // Made and used by one thread (the decode thread); outside input: every size is capped.
 
 #include "framework/media/ffmpeg_file.h"
@@ -41,12 +42,13 @@ public:
     // ("No such file or directory"), "not a regular file" for a folder or a device, FFmpeg's message
     // when the probe fails, "unsupported format NAME" for a container outside the list above.
     // `stop` (optional) aborts a slow read when the engine is stopped.
-    [[nodiscard]] static std::expected<std::unique_ptr<MediaInput>, std::string> open(const std::string& path,
-                                                                                      const std::atomic<bool>* stop);
+    [[nodiscard]] static std::expected<std::unique_ptr<MediaInput>, std::string> open(
+        const std::string& path, const std::atomic<bool>* stop, framework::media::FileWindow window = {});
 
     AVFormatContext* format() const { return m_format; }
-    // The file's length in bytes.
-    std::uint64_t size_bytes() const { return m_file->size_bytes(); }
+    // The whole file's length in bytes, and the file itself (for reads beside FFmpeg's).
+    std::uint64_t size_bytes() const { return m_file->file_size_bytes(); }
+    const framework::media::FfmpegFile& file() const { return *m_file; }
 
 private:
     MediaInput() = default;

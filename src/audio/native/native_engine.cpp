@@ -100,6 +100,7 @@ EngineState NativeEngine::state() const {
     state.position_ms = shared.position_ms();
     // Relaxed: a value of its own here (0 until known).
     state.duration_ms = shared.duration_ms.load(std::memory_order_relaxed);
+    state.duration_exact = shared.duration_exact.load(std::memory_order_relaxed);
     // Pairs with the release in decode_loop(): a non-zero rate brings the other format fields, which
     // are then read relaxed.
     if (const std::uint32_t rate = shared.source_rate.load(std::memory_order_acquire)) {

@@ -39,6 +39,7 @@ std::expected<std::unique_ptr<StreamDecoder>, std::string> StreamDecoder::open(A
     if (!is_usable_rate(parameters.sample_rate))
         return std::unexpected("unsupported sample rate " + std::to_string(parameters.sample_rate));
     decoder->m_sample_rate = static_cast<std::uint32_t>(parameters.sample_rate);
+    decoder->m_rate.emplace(decoder->m_sample_rate);
 
     const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
     if (!codec)
@@ -71,11 +72,18 @@ std::expected<void, std::string> StreamDecoder::decode(const AVPacket& packet, c
 
 std::expected<void, std::string> StreamDecoder::drain(const FrameSink& sink) {
     avcodec_send_packet(m_codec, nullptr);
-    return receive(sink);
+    auto received = receive(sink);
+    // What a resampler still holds is the very end.
+    m_frames.clear();
+    m_rate->flush(m_frames);
+    if (received && !m_frames.empty())
+        sink(m_sample_rate, m_frames);
+    return received;
 }
 
 void StreamDecoder::flush() {
     avcodec_flush_buffers(m_codec);
+    m_rate->reset();
 }
 
 std::expected<void, std::string> StreamDecoder::receive(const FrameSink& sink) {
@@ -93,16 +101,20 @@ std::expected<void, std::string> StreamDecoder::receive(const FrameSink& sink) {
         // A chained stream may change its rate: each buffer carries its own.
         const bool usable =
             count > 0 && count <= DECODER_MAX_FRAME_SAMPLES && channels > 0 && is_usable_rate(frame.sample_rate);
+        const auto rate = static_cast<std::uint32_t>(frame.sample_rate);
+        const auto format = static_cast<AVSampleFormat>(frame.format);
         m_frames.clear();
-        if (usable && tolvex::audio::append_stereo(m_frames, static_cast<AVSampleFormat>(frame.format),
-                                                   frame.extended_data, channels, 0, count)) {
-            const auto rate = static_cast<std::uint32_t>(frame.sample_rate);
-            av_frame_unref(m_frame);
-            if (!sink(rate, m_frames))
-                return {};
-            continue;
+        bool converted = false;
+        if (usable && m_rate->passes_through(rate)) {
+            converted = tolvex::audio::append_stereo(m_frames, format, frame.extended_data, channels, 0, count);
+        } else if (usable) {
+            m_converted.clear();
+            converted = tolvex::audio::append_stereo(m_converted, format, frame.extended_data, channels, 0, count) &&
+                        m_rate->append(m_converted, rate, m_frames);
         }
         av_frame_unref(m_frame);
+        if (converted && !m_frames.empty() && !sink(m_sample_rate, m_frames))
+            return {};
     }
 }
 

@@ -2,14 +2,19 @@
 // StreamDecoder: the audio track of an opened stream from FFmpeg packets to stereo float frames, with
 // the caps a hostile stream meets: a known sample rate up to the decoder's limit, a bounded number of
 // samples per decoded buffer, packets above the size cap skipped, damaged packets skipped quietly.
+// Every frame comes at the rate the stream opened with: a stream that changes its format on the air
+// (a new link of a chained Ogg stream, another ADTS header) is brought back to it (RateFollower), so
+// the output plays on without closing its device.
 // Made and used by the stream thread only.
 
 #include "audio/dsp/stereo_frame.h"
+#include "audio/native/rate_follower.h"
 
 #include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,8 +26,9 @@ struct AVPacket;
 
 namespace tolvex::audio {
 
-// Receives each decoded buffer: its sample rate and its frames. Returning false stops the decoding
-// of the current packet (the stream is stopped, or a seek wants the rest dropped).
+// Receives each decoded buffer: its sample rate (always the decoder's sample_rate()) and its frames.
+// Returning false stops the decoding of the current packet (the stream is stopped, or a seek wants the
+// rest dropped).
 using FrameSink = std::function<bool(std::uint32_t rate, std::span<const tolvex::audio::StereoFrame> frames)>;
 
 class StreamDecoder {
@@ -54,7 +60,9 @@ private:
     AVFrame* m_frame = nullptr;
     int m_stream_index = -1;
     std::uint32_t m_sample_rate = 0;
+    std::optional<RateFollower> m_rate;  // made at the open, for the stream's rate
     std::vector<tolvex::audio::StereoFrame> m_frames;
+    std::vector<tolvex::audio::StereoFrame> m_converted;  // a buffer at another rate, before it is brought to ours
 };
 
 }  // namespace tolvex::audio

@@ -7,7 +7,6 @@
 #include "audio/stream/stream_shared.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -21,10 +20,7 @@ using tolvex::audio::OutputStage;
 
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr int MAX_DEVICE_CHANNELS = 8;
-constexpr auto RATE_CHANGE_PLAY_OUT_POLL = 10ms;
 
 // The stream's volume through the same stage as local files: no equalizer, no balance.
 AudioSettings settings_for(float volume) {
@@ -110,23 +106,9 @@ StreamOutput::~StreamOutput() {
     close();
 }
 
-std::expected<void, std::string> StreamOutput::ensure_rate(std::uint32_t rate) {
-    if (m_device != 0 && rate == m_rate)
+std::expected<void, std::string> StreamOutput::ensure_open(std::uint32_t rate) {
+    if (m_device != 0)
         return {};
-    if (m_device != 0) {
-        // The queued audio is at the old rate: let it play out first. (The pending flag is read
-        // relaxed: only its value matters here; the seek itself is taken under its lock.)
-        while (m_shared.ring.producer_size() > 0 && !m_shared.is_stopped() &&
-               !m_shared.seek_pending.load(std::memory_order_relaxed))
-            m_shared.sleep_unless_stopped(RATE_CHANGE_PLAY_OUT_POLL);
-        SDL_LockAudioDevice(m_device);
-        // Relaxed, both: set together under the device lock (invariant 2); readers on other threads
-        // get them through the release of the rate in open().
-        m_shared.base_ms.store(m_shared.position_ms(), std::memory_order_relaxed);
-        m_shared.consumed_frames.store(0, std::memory_order_relaxed);
-        SDL_UnlockAudioDevice(m_device);
-        close();
-    }
     return open(rate);
 }
 
@@ -170,7 +152,6 @@ std::expected<void, std::string> StreamOutput::open(std::uint32_t rate) {
     m_slot = std::move(slot);
     m_context = std::move(context);
     m_device = device;
-    m_rate = rate;
     // Pairs with the acquires in StreamShared::position_ms() and StreamLoadState::tick(): the base and
     // the count were set for this rate before it shows.
     m_shared.source_rate.store(rate, std::memory_order_release);
@@ -198,7 +179,6 @@ void StreamOutput::close() {
     // Closing waits for a running callback and ends them; only then may the context go.
     SDL_CloseAudioDevice(m_device);
     m_device = 0;
-    m_rate = 0;
     m_context.reset();
     m_slot.reset();
     // Pairs with the acquire in StreamShared::position_ms(): the base it falls back on was set before.

@@ -31,10 +31,9 @@ public:
     StreamOutput(const StreamOutput&) = delete;
     StreamOutput& operator=(const StreamOutput&) = delete;
 
-    // Makes sure a device plays audio of `rate`: opens one, or, when the open one has another rate,
-    // lets it play out what it holds (unless a seek or the stop cuts that short), then reopens.
-    // Errors: SDL's text, "no audio output device".
-    [[nodiscard]] std::expected<void, std::string> ensure_rate(std::uint32_t rate);
+    // Makes sure a device plays audio of `rate`, the stream's own: opens one unless one is open (the
+    // decoder keeps every frame at that rate). Errors: SDL's text, "no audio output device".
+    [[nodiscard]] std::expected<void, std::string> ensure_open(std::uint32_t rate);
 
     // A seek was carried out: what is queued is dropped and the position restarts at `position_ms`.
     void restart_at(std::uint64_t position_ms);
@@ -52,7 +51,6 @@ private:
 
     StreamShared& m_shared;
     SDL_AudioDeviceID m_device = 0;
-    std::uint32_t m_rate = 0;
     std::unique_ptr<Context> m_context;
     std::unique_ptr<CallbackSlot> m_slot;
 };

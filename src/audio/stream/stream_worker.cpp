@@ -139,7 +139,7 @@ void Worker::carry_out_seek(std::uint64_t position_ms) {
 
 // Queues decoded audio, waiting while the ring is full; false drops the rest (stop or seek).
 bool Worker::queue(std::uint32_t rate, std::span<const tolvex::audio::StereoFrame> frames) {
-    if (auto ready = m_output.ensure_rate(rate); !ready) {
+    if (auto ready = m_output.ensure_open(rate); !ready) {
         fail(ready.error());
         return false;
     }

@@ -1,8 +1,10 @@
 #include "framework/media/ffmpeg_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,7 +61,8 @@ std::unexpected<MediaFileError> file_error(MediaFileErrorKind kind, std::string 
 }  // namespace
 
 std::expected<std::unique_ptr<FfmpegFile>, MediaFileError> FfmpegFile::open(const std::string& path, int buffer_bytes,
-                                                                            const std::atomic<bool>* stop) {
+                                                                            const std::atomic<bool>* stop,
+                                                                            FileWindow window) {
     cap_ffmpeg_allocations();
     std::unique_ptr<FfmpegFile> file(new FfmpegFile());
     file->m_stop = stop;
@@ -74,7 +77,9 @@ std::expected<std::unique_ptr<FfmpegFile>, MediaFileError> FfmpegFile::open(cons
         return file_error(MediaFileErrorKind::NotRegularFile, NOT_REGULAR_FILE_TEXT);
     // O_NONBLOCK only kept open() from hanging on a FIFO; regular files read normally.
     ::fcntl(file->m_fd, F_SETFL, ::fcntl(file->m_fd, F_GETFL) & ~O_NONBLOCK);
-    file->m_size = static_cast<std::uint64_t>(info.st_size);
+    file->m_file_size = static_cast<std::uint64_t>(info.st_size);
+    file->m_start = std::min(window.offset, file->m_file_size);
+    file->m_size = std::min(window.length, file->m_file_size - file->m_start);
 
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(static_cast<std::size_t>(buffer_bytes)));
     if (!buffer)
@@ -97,17 +102,33 @@ FfmpegFile::~FfmpegFile() {
         ::close(m_fd);
 }
 
+std::int64_t FfmpegFile::read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) const {
+    for (;;) {
+        const ssize_t n = ::pread(m_fd, buffer, size, static_cast<off_t>(offset));
+        if (n >= 0)
+            return n;
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
 int FfmpegFile::read_packet(void* opaque, std::uint8_t* buffer, int size) {
     auto* self = static_cast<FfmpegFile*>(opaque);
     // Relaxed: a flag whose value is all it says.
     if (self->m_stop && self->m_stop->load(std::memory_order_relaxed))
         return AVERROR_EXIT;
+    if (self->m_position >= self->m_size)
+        return AVERROR_EOF;
+    const std::uint64_t wanted =
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(size), self->m_size - self->m_position);
     for (;;) {
-        const ssize_t n = ::read(self->m_fd, buffer, static_cast<std::size_t>(size));
-        if (n > 0)
+        const ssize_t n = ::pread(self->m_fd, buffer, wanted, static_cast<off_t>(self->m_start + self->m_position));
+        if (n > 0) {
+            self->m_position += static_cast<std::uint64_t>(n);
             return static_cast<int>(n);
+        }
         if (n == 0)
-            return AVERROR_EOF;
+            return AVERROR_EOF;  // the file shrank under us
         if (errno != EINTR)
             return AVERROR(errno);
     }
@@ -117,8 +138,24 @@ std::int64_t FfmpegFile::seek(void* opaque, std::int64_t offset, int whence) {
     auto* self = static_cast<FfmpegFile*>(opaque);
     if (whence & AVSEEK_SIZE)
         return static_cast<std::int64_t>(self->m_size);
-    const off_t at = ::lseek(self->m_fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
-    return at < 0 ? AVERROR(errno) : at;
+    std::int64_t base = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+        case SEEK_SET:
+            break;
+        case SEEK_CUR:
+            base = static_cast<std::int64_t>(self->m_position);
+            break;
+        case SEEK_END:
+            base = static_cast<std::int64_t>(self->m_size);
+            break;
+        default:
+            return AVERROR(EINVAL);
+    }
+    if (offset < -base || offset > std::numeric_limits<std::int64_t>::max() - base)
+        return AVERROR(EINVAL);
+    // Past the end is allowed, as for a file: reading there meets the end.
+    self->m_position = static_cast<std::uint64_t>(base + offset);
+    return static_cast<std::int64_t>(self->m_position);
 }
 
 }  // namespace framework::media

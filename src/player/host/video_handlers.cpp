@@ -2,6 +2,7 @@
 
 #include "framework/reactive/batch.h"
 #include "player/session/session_support.h"
+#include "player/store/pending_state.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
 #include "player/store/player_store.h"
@@ -26,6 +27,8 @@ void set_times_ms(std::uint64_t position_ms, std::uint64_t duration_ms) {
             p.duration_ms.set(duration_ms);
         });
     });
+    // The element measured it: seeks are clamped to it from now on.
+    set_duration_settled(true);
 }
 
 }  // namespace

@@ -50,9 +50,11 @@ void apply(NativePlayback& engine, const PlayerCommand& command) {
 // Writes the engine's state into the store. The status is playing only once the decoder has opened the
 // file (its sample rate is known): an engine that never gets that far reports an error instead, and no
 // play of a silent item is recorded meanwhile.
+// The duration follows the engine's corrections (and the desktop media controls with it), and the bit
+// rate over it; once the engine has found the real length, seeks are clamped to it.
 void mirror(const audio::EngineState& state, bool& format_published) {
     const Player& p = use_player();
-    if (!format_published && state.format && state.format->sample_rate != 0) {
+    if (state.format && state.format->sample_rate != 0) {
         p.stream_info.set(StreamInfo{state.format->kbps, state.format->sample_rate, state.format->channels, true});
         format_published = true;
     }
@@ -63,6 +65,8 @@ void mirror(const audio::EngineState& state, bool& format_published) {
                 p.duration_ms.set(state.duration_ms);
         });
     });
+    if (state.duration_exact)
+        set_duration_settled(true);
     if (!format_published)
         record_play(PlaybackStatus::Loading);
     else

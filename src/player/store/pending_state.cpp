@@ -2,15 +2,19 @@
 
 #include "framework/reactive/thread_slot.h"
 
+#include <string_view>
 #include <utility>
 
 namespace tolvex::player {
 
 namespace {
 
+constexpr std::string_view LOCAL_SOURCE = "local";
+
 struct PendingValues {
     std::optional<std::uint64_t> seek;
     std::optional<PendingPlay> play;
+    bool duration_settled = true;
 };
 
 // Made on first use, so the slot's message is never shown.
@@ -35,6 +39,18 @@ void set_pending_seek(std::optional<std::uint64_t> position_ms) {
 
 std::optional<std::uint64_t> take_pending_seek() {
     return std::exchange(values().seek, std::nullopt);
+}
+
+bool duration_settled() {
+    return values().duration_settled;
+}
+
+void set_duration_settled(bool settled) {
+    values().duration_settled = settled;
+}
+
+void reset_duration_settled(const std::optional<Track>& current) {
+    values().duration_settled = !current || current->source != LOCAL_SOURCE;
 }
 
 const std::optional<PendingPlay>& pending_play() {

@@ -93,6 +93,8 @@ void reset_for_item() {
             p.position_ms.set(0);
             const auto track = current_track_untracked();
             p.duration_ms.set(track ? track->duration_ms : std::nullopt);
+            // A local file's length from its tags is its header's claim, which the playing shows.
+            reset_duration_settled(track);
             p.message.set(std::nullopt);
             p.stream_info.set(StreamInfo{});
             p.status.set(PlaybackStatus::Loading);
@@ -198,7 +200,7 @@ void seek_to(std::uint64_t position_ms) {
     const Player& p = use_player();
     if (is_radio(current_track_untracked()))
         return;
-    if (const auto duration = p.duration_ms.get_untracked(); duration && *duration < position_ms)
+    if (const auto duration = p.duration_ms.get_untracked(); duration && duration_settled() && *duration < position_ms)
         position_ms = *duration;
     p.position_ms.set(position_ms);
     if (p.status.get_untracked() != PlaybackStatus::Stopped)

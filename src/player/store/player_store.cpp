@@ -35,6 +35,8 @@ void init(const persist::KeptStart& start) {
     };
     PLAYER.set(std::move(player));
     set_pending_seek(start.pending_seek);
+    const bool has_current = start.current_index && *start.current_index < start.queue.size();
+    reset_duration_settled(has_current ? std::optional<Track>(start.queue[*start.current_index]) : std::nullopt);
 }
 
 void init(std::optional<KeptQueue> queue, std::optional<KeptPosition> position) {

@@ -7,6 +7,7 @@
 #include "audio/native/engine_slot.h"
 #include "audio/native/event_recorder.h"
 #include "audio/native/output_device.h"
+#include "audio/wild_files.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -356,6 +358,99 @@ TEST(OutputThread, stopping_while_it_waits_for_the_rate_ends_it_without_an_error
     EXPECT_FALSE(shared->error());
 }
 
+// --- Files as they are found ---------------------------------------------------------------------
+
+// The left channel of the capture from its first sound to its last, and that sound's tone over a
+// stretch of it (seconds from the first sound), a little inside its edges.
+struct Sounded {
+    std::vector<float> left;
+    double rate = 0;
+
+    double seconds() const { return static_cast<double>(left.size()) / rate; }
+    double tone(double from, double to) const {
+        const auto begin = static_cast<long>((from + 0.1) * rate);
+        const auto end = std::min(static_cast<long>(left.size()), static_cast<long>((to - 0.1) * rate));
+        return begin < end ? testing::zero_crossing_frequency(
+                                 std::vector<float>(left.begin() + begin, left.begin() + end), rate)
+                           : 0.0;
+    }
+};
+
+Sounded sounded(const std::vector<float>& capture, double rate) {
+    const auto loud = [](float sample) { return std::fabs(sample) > 1e-4f; };
+    const auto first = std::find_if(capture.begin(), capture.end(), loud);
+    const auto last = std::find_if(capture.rbegin(), capture.rend(), loud).base();
+    return {first < last ? std::vector<float>(first, last) : std::vector<float>{}, rate};
+}
+
+TEST_F(Engine, a_chained_vorbis_plays_both_links_at_their_pitch_for_their_whole_length) {
+    const auto path = testing::make_chained_vorbis(m_folder.path());
+    const NativeItem item = open_native_item(path.string(), options());
+    const auto format = m_events.wait_for(EngineEvent::Kind::Format);
+    ASSERT_TRUE(format);
+    EXPECT_EQ(format->format.sample_rate, 44100u);
+    // The first link alone claims a length; timing the second corrects it.
+    const auto length = m_events.wait_for(EngineEvent::Kind::Length);
+    ASSERT_TRUE(length);
+    EXPECT_NEAR(static_cast<double>(length->format.duration_ms), 5000, 50);
+    ASSERT_TRUE(m_events.wait_for(EngineEvent::Kind::Ended));
+    const EngineState state = item.engine->state();
+    EXPECT_TRUE(state.duration_exact);
+    EXPECT_NEAR(static_cast<double>(state.position_ms), 5000, 50);
+    stop_native_engine();
+
+    const Sounded sound = sounded(channel_of(read_f32_file(capture_path()), 0), 44100);
+    EXPECT_NEAR(sound.seconds(), 2 * testing::CHAIN_LINK_SECONDS, 0.05);
+    EXPECT_NEAR(sound.tone(0, testing::CHAIN_LINK_SECONDS), testing::CHAIN_FIRST_TONE, 3);
+    EXPECT_NEAR(sound.tone(testing::CHAIN_LINK_SECONDS, 2 * testing::CHAIN_LINK_SECONDS), testing::CHAIN_SECOND_TONE,
+                3);
+}
+
+TEST_F(Engine, a_seek_to_the_second_link_of_a_chained_opus_lands_and_plays_it_to_the_end) {
+    const auto path = testing::make_chained_opus(m_folder.path());
+    const NativeItem item = open_native_item(path.string(), options());
+    ASSERT_TRUE(m_events.wait_for(EngineEvent::Kind::Device));
+    item.engine->seek_to(2500);
+    const auto ended = wait_until(*item.engine, [](const EngineState& s) {
+        EXPECT_GE(s.position_ms, 2500u) << "the position went back before the seek";
+        return s.ended;
+    });
+    ASSERT_TRUE(ended);
+    EXPECT_NEAR(static_cast<double>(ended->position_ms), 5000, 50);
+    EXPECT_FALSE(ended->error_text);
+    stop_native_engine();
+
+    // What sounded after the seek is the second link, whole (the first may have begun before the seek).
+    const Sounded sound = sounded(channel_of(read_f32_file(capture_path()), 0), 48000);
+    ASSERT_GE(sound.seconds(), testing::CHAIN_LINK_SECONDS - 0.05);
+    const auto second_link = static_cast<long>((testing::CHAIN_LINK_SECONDS - 0.05) * 48000);
+    const Sounded second{std::vector<float>(sound.left.end() - second_link, sound.left.end()), 48000};
+    EXPECT_NEAR(second.tone(0, second.seconds()), testing::CHAIN_SECOND_TONE, 3);
+}
+
+TEST_F(Engine, a_flac_claiming_a_fifth_has_its_duration_corrected_and_a_seek_past_the_claim_lands) {
+    const auto path = testing::make_flac_claiming_a_fifth(m_folder.path());
+    const NativeItem item = open_native_item(path.string(), options());
+    const auto format = m_events.wait_for(EngineEvent::Kind::Format);
+    ASSERT_TRUE(format);
+    EXPECT_EQ(format->format.duration_ms, 1000u);
+    // The decode runs a second ahead: it is past the claim before the claim's end has played.
+    const auto corrected = wait_until(*item.engine, [](const EngineState& s) { return s.duration_ms > 1000; });
+    ASSERT_TRUE(corrected);
+    EXPECT_LT(corrected->position_ms, 1000u);
+    EXPECT_NEAR(static_cast<double>(corrected->duration_ms), 5000, 500);
+
+    item.engine->seek_to(2500);
+    const auto ended = wait_until(*item.engine, [](const EngineState& s) {
+        EXPECT_GE(s.position_ms, 2500u) << "the seek was cut short";
+        return s.ended;
+    });
+    ASSERT_TRUE(ended);
+    EXPECT_NEAR(static_cast<double>(ended->position_ms), 5000, 50);
+    EXPECT_TRUE(ended->duration_exact);
+    EXPECT_NEAR(static_cast<double>(ended->duration_ms), 5000, 500);
+}
+
 // --- tolvex-play ---------------------------------------------------------------------------------
 
 class PlayTool : public Engine {
@@ -375,6 +470,30 @@ TEST_F(PlayTool, prints_the_format_the_device_and_the_end) {
     const std::string text = tolvex::testing::read_file(out);
     const std::string kbps = std::to_string(std::filesystem::file_size(path) * 8 / 1000);
     EXPECT_EQ(text, "format 1000 " + kbps + " 2 44100\ndevice 44100 2 f32\nended\n");
+}
+
+TEST_F(PlayTool, prints_a_length_line_whenever_the_duration_is_corrected) {
+    if (!std::filesystem::exists(tool()))
+        GTEST_SKIP() << "tolvex-play is not built in this tree";
+    const auto path = testing::make_flac_claiming_a_fifth(m_folder.path());
+    const auto out = m_folder / "out.txt";
+    EXPECT_EQ(testing::run_program({tool().string(), "--seek", "4000", path.string()}, out), 0);
+    std::istringstream lines(tolvex::testing::read_file(out));
+    std::vector<std::string> seen;
+    for (std::string line; std::getline(lines, line);)
+        seen.push_back(line);
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_TRUE(seen.front().starts_with("format 1000 ")) << seen.front();
+    EXPECT_EQ(seen.back(), "ended");
+    std::optional<std::uint64_t> last_length;
+    for (std::size_t i = 1; i + 1 < seen.size(); ++i) {
+        if (seen[i].starts_with("length "))
+            last_length = std::stoull(seen[i].substr(7));
+        else
+            EXPECT_EQ(seen[i], "device 44100 2 f32");
+    }
+    ASSERT_TRUE(last_length) << "no length line";
+    EXPECT_NEAR(static_cast<double>(*last_length), 5000, 500);
 }
 
 TEST_F(PlayTool, prints_the_engine_error_and_fails) {

@@ -7,6 +7,7 @@
 #include "audio/native/decoder.h"
 #include "audio/native/engine_slot.h"
 #include "audio/native/event_recorder.h"
+#include "audio/wild_files.h"
 #include "framework/log/log.h"
 #include "support/temp_folder.h"
 
@@ -202,6 +203,38 @@ TEST(DamagedFiles, a_wav_claiming_more_data_than_it_has_plays_what_there_is) {
     auto decoder = Decoder::open((folder / "short.wav").string());
     ASSERT_TRUE(decoder) << decoder.error();
     EXPECT_EQ(decode_to_the_end(**decoder), 1000u);
+}
+
+// A chain whose second link is cut or turned to noise: the first link plays, the rest is read as far
+// as it goes; timing the links and seeking into the damage either work or are refused, and nothing fails.
+TEST(DamagedFiles, a_chain_with_a_damaged_second_link_plays_what_it_can) {
+    TempFolder folder("tolvex-hostile");
+    const std::string chain = read_bytes(testing::make_chained_vorbis(folder.path()));
+    const std::size_t second = read_bytes(folder / "link1.ogg").size();
+    std::mt19937 random(11);
+    std::string noisy = chain;
+    for (std::size_t i = second + 200; i < noisy.size(); ++i)
+        noisy[i] = static_cast<char>(random());
+    const std::vector<std::string> damaged = {chain.substr(0, second + 60), chain.substr(0, second + 3000),
+                                              chain.substr(0, chain.size() - 500), noisy};
+    for (std::size_t d = 0; d < damaged.size(); ++d) {
+        const auto path = folder / "damaged.ogg";
+        write_file(path, damaged[d]);
+        auto decoder = Decoder::open(path.string());
+        ASSERT_TRUE(decoder) << d << ": " << decoder.error();
+        for (int slices = 0; (*decoder)->has_idle_work() && slices < 100; ++slices)
+            (*decoder)->do_idle_work();
+        EXPECT_FALSE((*decoder)->has_idle_work()) << d;
+        Decoder::Status last = Decoder::Status::Frames;
+        EXPECT_LE(decode_to_the_end(**decoder, &last), 5u * 44100 + 4096) << d;
+        EXPECT_NE(last, Decoder::Status::Failed) << d;
+        for (const std::uint64_t ms : {3000u, 1000u}) {
+            if (!(*decoder)->seek(ms))
+                continue;
+            decode_to_the_end(**decoder, &last);
+            EXPECT_NE(last, Decoder::Status::Failed) << d << " " << ms;
+        }
+    }
 }
 
 struct CutCase {

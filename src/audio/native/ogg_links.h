@@ -1,0 +1,42 @@
+#pragma once
+// The links of a chained Ogg file: several complete Ogg streams one after the other in one file (radio
+// recordings cut per song, files joined end to end), each link beginning with its own
+// beginning-of-stream pages and free to have another codec set-up, rate and channel count. FFmpeg reads
+// such a file as one stream whose timestamps start again at every link, and after a seek it cannot
+// read on into the next link; the decoder opens every link as a file of its own instead.
+// The links are found from the page headers alone. Pure over a reader; any thread. Outside input: the
+// walk ends at the first byte that is not a page header, and the number of links is capped.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace tolvex::audio {
+
+// At most this many links are told apart; the rest of a longer chain stays one last link.
+inline constexpr std::size_t OGG_MAX_LINKS = 4096;
+// How far from its end the quick test looks for the file's last page.
+inline constexpr std::size_t OGG_TAIL_BYTES = 64 * 1024;
+
+struct ByteRange {
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+
+    bool operator==(const ByteRange&) const = default;
+};
+
+// Reads up to `size` bytes at `offset`; returns the count read (0 at the end) or a negative value on an error.
+using ReadAt = std::function<std::int64_t(std::uint64_t offset, std::uint8_t* buffer, std::size_t size)>;
+
+// The quick test, two small reads: true when the file starts with an Ogg page and its last page belongs
+// to another logical stream than its first, which every chained file shows (and a file that carries two
+// streams side by side may show too). False for a file of one plain stream.
+[[nodiscard]] bool may_be_chained_ogg(const ReadAt& read, std::uint64_t size);
+
+// The links in file order, together covering the file from its start to its end: link k runs from its
+// first beginning-of-stream page to the next link's. One range for a file of one link, or one that does
+// not start with an Ogg page.
+[[nodiscard]] std::vector<ByteRange> find_ogg_links(const ReadAt& read, std::uint64_t size);
+
+}  // namespace tolvex::audio
