@@ -8,8 +8,10 @@
 
 namespace framework::net {
 
-HttpClient::HttpClient()
-    : m_context(std::make_unique<QObject>()), m_manager(std::make_unique<QNetworkAccessManager>()) {
+HttpClient::HttpClient(std::shared_ptr<HostResolver> resolver)
+    : m_context(std::make_unique<QObject>()),
+      m_manager(std::make_unique<QNetworkAccessManager>()),
+      m_resolver(std::move(resolver)) {
     // Redirect policy is set per request; HSTS upgrades http to https for hosts that asked for it.
     m_manager->setStrictTransportSecurityEnabled(true);
 }
@@ -45,7 +47,7 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, AnswerCallback answe
         finish(std::unexpected(checked.error()));
         return id;
     }
-    slot = std::make_unique<HttpTransfer>(*m_manager, request, std::move(finish));
+    slot = std::make_unique<HttpTransfer>(*m_manager, m_resolver, request, std::move(finish));
     return id;
 }
 

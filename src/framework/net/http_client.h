@@ -9,6 +9,7 @@
 // Engine thread only.
 
 #include "framework/net/http_request.h"
+#include "framework/net/public_address.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +28,8 @@ public:
     using RequestId = std::uint64_t;
     using AnswerCallback = std::function<void(HttpAnswer)>;
 
-    HttpClient();
+    // `resolver` finds the public addresses of requests that want one (tests give their own).
+    explicit HttpClient(std::shared_ptr<HostResolver> resolver = system_host_resolver());
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -42,6 +44,7 @@ public:
 private:
     std::unique_ptr<QObject> m_context;  // queued answers run through it
     std::unique_ptr<QNetworkAccessManager> m_manager;
+    std::shared_ptr<HostResolver> m_resolver;
     std::unordered_map<RequestId, std::unique_ptr<HttpTransfer>> m_transfers;
     RequestId m_next_id = 1;
 };

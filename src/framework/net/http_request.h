@@ -44,6 +44,16 @@ enum class PlainHttpRedirects {
                    // plain HTTP does not pass to whichever server it redirects to
 };
 
+// Which addresses a request may connect to.
+enum class HostAddresses {
+    Any,
+    // Public ones only: the host name is looked up first and the request connects to the first public
+    // address found (the name stays in Host and in the certificate check), so a second lookup cannot
+    // lead elsewhere; a host with none is refused (kind `refused`), and so is each redirect's. For
+    // addresses named by outside data: a picture's must not reach the machine or the local network.
+    PublicOnly,
+};
+
 struct HttpOptions {
     // Redirects are followed only to http and https addresses, never from https down to http. A 301,
     // 302 or 303 turns the request into a GET without a body (a HEAD stays a HEAD); a 307 or 308 keeps
@@ -51,6 +61,7 @@ struct HttpOptions {
     bool follow_redirects = true;
     CrossOriginRedirects cross_origin_redirects = CrossOriginRedirects::FollowWithoutCredentials;
     PlainHttpRedirects plain_http_redirects = PlainHttpRedirects::Anywhere;
+    HostAddresses host_addresses = HostAddresses::Any;
     // Sends cookies set by earlier answers of the same run back to their hosts.
     bool keep_cookies = true;
     // Until the request is on the wire (name lookup, connection, TLS handshake).
@@ -86,7 +97,8 @@ struct HttpResponse {
 
 enum class HttpErrorKind {
     InvalidRequest,  // the request record is malformed (bad method, header, address or option)
-    Refused,         // an address or redirect to a scheme other than http or https, or a redirect refused
+    Refused,         // an address or redirect to a scheme other than http or https, a redirect refused, or a
+                     // host without the public address the options ask for
     TimedOut,        // the connect or total time-out ran out
     TooLarge,        // the answer's body exceeded max_response_bytes
     Transport,       // name lookup, connection, TLS, protocol or content failure, whatever status came;

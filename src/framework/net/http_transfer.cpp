@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace framework::net {
 
@@ -118,9 +119,10 @@ constexpr std::string_view REDIRECT_SCHEME_TEXT = "redirect refused: only http a
 
 }  // namespace
 
-HttpTransfer::HttpTransfer(QNetworkAccessManager& manager, const HttpRequest& request,
-                           std::function<void(HttpAnswer)> done)
+HttpTransfer::HttpTransfer(QNetworkAccessManager& manager, std::shared_ptr<HostResolver> resolver,
+                           const HttpRequest& request, std::function<void(HttpAnswer)> done)
     : m_manager(manager),
+      m_resolver(std::move(resolver)),
       m_request(request),
       m_options(request.options),
       m_connect_timer(std::make_unique<QTimer>()),
@@ -157,12 +159,48 @@ HttpTransfer::~HttpTransfer() {
 }
 
 void HttpTransfer::send() {
-    const QNetworkRequest network_request = make_request(m_request);
-    m_host = network_request.url().host().toStdString();
+    m_host = QUrl(QString::fromStdString(m_request.address)).host().toStdString();
     m_body.clear();
     m_received_bytes = 0;
     m_decoder.reset();
     m_decoder_chosen = false;
+    m_connect_timer->start(m_options.connect_timeout_ms);
+    moved();
+    if (m_options.host_addresses == HostAddresses::Any) {
+        start_reply(std::nullopt);
+        return;
+    }
+    // The name is looked up here, once: the connection goes to the address that was checked.
+    if (!m_lookup)
+        m_lookup = std::make_unique<QObject>();
+    const std::uint64_t round = ++m_lookup_round;
+    m_resolver->resolve_public(m_host, m_lookup.get(), [this, round](PublicAddress address) {
+        if (round != m_lookup_round)
+            return;  // the transfer ended meanwhile
+        if (!address) {
+            fail(HttpErrorKind::Refused, "refused: " + address.error());
+            return;
+        }
+        start_reply(*address);
+    });
+}
+
+void HttpTransfer::start_reply(const std::optional<QHostAddress>& pinned) {
+    QNetworkRequest network_request = make_request(m_request);
+    if (pinned) {
+        QUrl url = network_request.url();
+        const QString name = url.host(QUrl::FullyEncoded);
+        QByteArray host = name.toLatin1();
+        if (url.port() != -1)
+            host += ":" + QByteArray::number(url.port());
+        url.setHost(pinned->toString());
+        network_request.setUrl(url);
+        network_request.setRawHeader("Host", host);
+        // The certificate is checked against the name, which TLS also sends (SNI).
+        network_request.setPeerVerifyName(name);
+        // HTTP/2 would name the address instead of the host in the request.
+        network_request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    }
     m_reply = start(m_manager, network_request, m_request);
     auto stop_connect_timer = [this] { m_connect_timer->stop(); };
     QObject::connect(m_reply, &QNetworkReply::requestSent, m_reply, stop_connect_timer);
@@ -170,12 +208,11 @@ void HttpTransfer::send() {
     QObject::connect(m_reply, &QNetworkReply::metaDataChanged, m_reply, [this] { on_metadata(); });
     QObject::connect(m_reply, &QNetworkReply::readyRead, m_reply, [this] { on_ready_read(); });
     QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [this] { on_finished(); });
-    m_connect_timer->start(m_options.connect_timeout_ms);
-    moved();
 }
 
 void HttpTransfer::abandon() {
     m_done = nullptr;
+    m_lookup.reset();
     m_connect_timer->stop();
     m_total_timer->stop();
     m_stall_timer->stop();
@@ -191,8 +228,21 @@ void HttpTransfer::abandon() {
 void HttpTransfer::fail(HttpErrorKind kind, std::string message) {
     if (!m_failure)
         m_failure = HttpError{kind, std::move(message)};
-    if (m_reply)
+    if (m_reply) {
         m_reply->abort();  // finishes the reply, which answers with the failure
+        return;
+    }
+    // Still looking the name up: nothing else will answer, and the lookup's result is not wanted.
+    ++m_lookup_round;
+    deliver(std::unexpected(*m_failure));
+}
+
+void HttpTransfer::deliver(HttpAnswer answer) {
+    m_connect_timer->stop();
+    m_total_timer->stop();
+    m_stall_timer->stop();
+    if (auto done = std::exchange(m_done, nullptr))
+        done(std::move(answer));
 }
 
 void HttpTransfer::on_metadata() {
@@ -258,7 +308,8 @@ std::optional<std::expected<HttpRequest, HttpError>> HttpTransfer::redirect(QNet
     if (m_redirects >= m_options.max_redirects)
         return std::unexpected(HttpError{HttpErrorKind::Transport, "too many redirects (more than " +
                                                                        std::to_string(m_options.max_redirects) + ")"});
-    const QUrl from = reply.url();
+    // The address asked for, not the reply's: that one holds the checked address in place of the name.
+    const QUrl from(QString::fromStdString(m_request.address));
     const QUrl target = from.resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
     const QString scheme = target.scheme().toLower();
     if (!target.isValid() || (scheme != "http" && scheme != "https") || target.host().isEmpty())
@@ -341,15 +392,11 @@ void HttpTransfer::on_finished() {
             }
         }
     }
-    m_total_timer->stop();
-    m_stall_timer->stop();
-    auto done = std::move(m_done);
-    m_done = nullptr;
     if (m_failure) {
-        done(std::unexpected(*m_failure));
+        deliver(std::unexpected(*m_failure));
         return;
     }
-    done(response(*reply));
+    deliver(response(*reply));
 }
 
 }  // namespace framework::net

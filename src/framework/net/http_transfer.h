@@ -10,9 +10,11 @@
 // Engine thread only.
 
 #include "framework/net/http_request.h"
+#include "framework/net/public_address.h"
 
 #include <QUrl>
 
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -21,6 +23,7 @@
 
 class QByteArray;
 class QNetworkAccessManager;
+class QObject;
 class QNetworkReply;
 class QTimer;
 
@@ -31,7 +34,8 @@ class BodyDecoder;
 class HttpTransfer {
 public:
     // Sends a request that passed check_http_request.
-    HttpTransfer(QNetworkAccessManager& manager, const HttpRequest& request, std::function<void(HttpAnswer)> done);
+    HttpTransfer(QNetworkAccessManager& manager, std::shared_ptr<HostResolver> resolver, const HttpRequest& request,
+                 std::function<void(HttpAnswer)> done);
     ~HttpTransfer();
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;
@@ -40,8 +44,12 @@ public:
     void abandon();
 
 private:
-    // Sends m_request as the next hop.
+    // Sends m_request as the next hop, first finding its public address when the options ask for one.
     void send();
+    // Puts the hop on the wire, to `pinned` in place of the host name when given.
+    void start_reply(const std::optional<QHostAddress>& pinned);
+    // Hands the answer over once.
+    void deliver(HttpAnswer answer);
     void fail(HttpErrorKind kind, std::string message);
     // Bytes or headers came: the stall time-out starts again.
     void moved();
@@ -55,7 +63,10 @@ private:
     std::expected<HttpResponse, HttpError> response(QNetworkReply& reply);
 
     QNetworkAccessManager& m_manager;
-    HttpRequest m_request;  // the hop on the wire
+    std::shared_ptr<HostResolver> m_resolver;
+    std::unique_ptr<QObject> m_lookup;  // the context of name lookups
+    std::uint64_t m_lookup_round = 0;   // the lookup whose result is wanted
+    HttpRequest m_request;              // the hop on the wire
     HttpOptions m_options;
     std::string m_host;
     int m_redirects = 0;

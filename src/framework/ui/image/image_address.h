@@ -1,5 +1,6 @@
 #pragma once
-// Where an image comes from: "http://" and "https://" addresses go through the HTTP client; "file://"
+// Where an image comes from: "http://" and "https://" addresses go through the HTTP client (to public
+// addresses only, unless the limits say otherwise); "file://"
 // followed by a literal path (not percent-decoded: callers build it by concatenation) and plain paths
 // are read from disk. Every other scheme, an address with control characters, or one longer than
 // MAX_IMAGE_ADDRESS_BYTES is refused.

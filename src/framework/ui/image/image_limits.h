@@ -21,6 +21,9 @@ struct ImageLimits {
     // For http(s) addresses: the whole answer must be in within this time.
     int http_timeout_ms = 15'000;
     int http_connect_timeout_ms = 10'000;
+    // Pictures over http(s) come from public addresses only: an address from outside data must not
+    // reach this machine or the local network. Tests on loopback servers turn this off.
+    bool http_public_hosts_only = true;
     // A picture is decoded with neither side longer than this, the ratio kept (0: at its own size).
     int max_decoded_side = 0;
     // Artwork (covers, pictures named by outside data), of which a list shows dozens at once, runs under

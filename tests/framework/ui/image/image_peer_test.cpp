@@ -1,5 +1,6 @@
 // Image elements against a loopback HTTP server: a 404 and an address that never answers both leave
-// the placeholder visible; a good answer shows the picture.
+// the placeholder visible; a good answer shows the picture; a picture at a loopback address is never
+// asked for unless the limits allow it.
 
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
@@ -34,11 +35,33 @@ Element cover_over_placeholder(std::string address) {
                    .child(image(std::move(address)).test_id("cover").style(style().absolute().inset(0))));
 }
 
+// The loopback server stands for a public one here.
+ImageLimits loopback_limits() {
+    ImageLimits limits;
+    limits.http_public_hosts_only = false;
+    return limits;
+}
+
 class ImagePeer : public ::testing::Test {
 protected:
+    ImagePeer() { set_image_limits(loopback_limits()); }
+    ~ImagePeer() override { set_image_limits(ImageLimits{}); }
+
     Harness h{{.width = 60, .height = 60}};
     LoopbackServer server;
 };
+
+// A station's favicon, or any picture an outside reply names, at this machine's own address.
+TEST_F(ImagePeer, a_picture_at_a_loopback_address_is_not_requested) {
+    set_image_limits(ImageLimits{});
+    server.script("/favicon.png", ScriptedAnswer{200, {{"Content-Type", "image/png"}}, png_bytes(Qt::blue)});
+    h.mount([&] { return cover_over_placeholder(server.address("/favicon.png")); });
+    const Element cover = h.find(by_test_id("cover"));
+    ASSERT_TRUE(h.wait_until([&] { return image_state(cover.id()) != ImageLoadState::Loading; }));
+    EXPECT_EQ(image_state(cover.id()), ImageLoadState::Failed);
+    EXPECT_EQ(h.pixel(30, 30), QColor(0, 255, 0));
+    EXPECT_TRUE(server.received().empty()) << "the loopback server saw a request";
+}
 
 TEST_F(ImagePeer, a_404_leaves_the_placeholder_visible) {
     server.script("/missing.png", ScriptedAnswer{404, {}, "not here"});
@@ -50,7 +73,7 @@ TEST_F(ImagePeer, a_404_leaves_the_placeholder_visible) {
 }
 
 TEST_F(ImagePeer, an_address_that_never_answers_keeps_the_placeholder_while_loading_and_after_the_time_out) {
-    ImageLimits limits;
+    ImageLimits limits = loopback_limits();
     limits.http_timeout_ms = 300;
     set_image_limits(limits);
     server.script("/hang.png", ScriptedAnswer{.never_answers = true});
