@@ -3,6 +3,7 @@
 #include "framework/tasks/clock.h"
 #include "player/store/player_readers.h"
 #include "player/store/player_store.h"
+#include "player/store/seek_notice.h"
 
 #include <cmath>
 #include <utility>
@@ -14,17 +15,19 @@ using framework::desktop::NowPlaying;
 using player::PlaybackStatus;
 
 NowPlaying now_playing_record(PlaybackStatus status, const std::optional<Track>& track,
-                              std::optional<std::uint64_t> duration_ms) {
+                              std::optional<std::uint64_t> duration_ms, bool has_kept_position) {
     NowPlaying record;
     if (track) {
         record.title = track->title;
         record.artist = track->artist;
         record.album = track->album;
+        // A local cover is the kept file's path; the controls turn it into a file: address.
+        record.art_url = track->artwork.value_or(std::string());
     }
     record.duration = duration_ms ? static_cast<double>(*duration_ms) / 1000.0 : 0.0;
     record.position = 0;
     record.playing = status == PlaybackStatus::Playing || status == PlaybackStatus::Loading;
-    record.stopped = status == PlaybackStatus::Stopped || !track;
+    record.stopped = !track || (status == PlaybackStatus::Stopped && !has_kept_position);
     return record;
 }
 
@@ -45,13 +48,26 @@ framework::desktop::MediaCapabilities player_capabilities(bool has_current) {
 MediaControlsWiring create_media_controls_wiring(std::shared_ptr<framework::desktop::MediaControls> controls) {
     const player::Player& p = player::use_player();
     MediaControlsWiring wiring;
-    wiring.now_playing = reactive::create_memo(
-        [p] { return now_playing_record(p.status.get(), player::current_track(), p.duration_ms.get()); });
+    wiring.now_playing = reactive::create_memo([p] {
+        const PlaybackStatus status = p.status.get();
+        // The position is read only while stopped, so playback's position reports do not rerun the memo.
+        const bool has_kept_position = status == PlaybackStatus::Stopped && p.position_ms.get() > 0;
+        return now_playing_record(status, player::current_track(), p.duration_ms.get(), has_kept_position);
+    });
     const auto memo = wiring.now_playing;
     wiring.publish_now_playing =
         reactive::create_effect([memo, p, controls] { controls->publish(memo.get(), p.position_ms.get_untracked()); });
     wiring.last_sample = reactive::create_cell(PositionSample{});
     const auto sample = wiring.last_sample;
+    const auto seeks = player::seek_notices();
+    wiring.tell_seeks = reactive::create_effect([memo, seeks, sample, controls] {
+        const player::SeekNotice seek = seeks.get();
+        if (seek.count == 0)
+            return;
+        // The position set right after this is the seek's: the drift check starts from it.
+        sample.set(PositionSample{seek.position_ms, framework::tasks::clock().framework_ms()});
+        controls->seeked(memo.get_untracked(), seek.position_ms);
+    });
     wiring.resync_media_position = reactive::create_effect([memo, p, sample, controls] {
         const std::uint64_t position = p.position_ms.get();
         const double now = framework::tasks::clock().framework_ms();

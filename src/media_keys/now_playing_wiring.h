@@ -1,12 +1,15 @@
 #pragma once
 // The system's media controls follow the player: a memo of the now-playing record (title, artist, album,
-// duration, playing, stopped), an effect that hands it over with the position whenever it changes, and
-// an effect that hands it over again whenever the position jumps away from where steady playback would
-// have put it (by more than 1.5 s: a seek, a restart), so the controls' own clock stays right without a
-// publish on every position report. Two more effects hand over the volume setting and what the player
-// can do (next and previous only while an item is current).
+// duration, cover, playing, stopped), an effect that hands it over with the position whenever it
+// changes, an effect that tells each seek the player was asked for as one (a short one too), and an
+// effect that hands it over again whenever the position drifts away from where steady playback would
+// have put it (by more than 1.5 s), so the controls' own clock stays right without a publish on every
+// position report. Two more effects hand over the volume setting and what the player can do (next and
+// previous only while an item is current).
 // An item that is loading to play counts as playing: the player shows it so (its pause button), and a
-// desktop widget would otherwise blink "paused" at every track start.
+// desktop widget would otherwise blink "paused" at every track start. A current item stopped at a kept
+// position (after a restart) counts as paused there, as the player bar shows it, so a desktop widget
+// shows that position and a play resumes from it.
 // Engine thread only; the root makes the wiring right after the player store and it lives as long.
 
 #include "framework/desktop/media_controls.h"
@@ -34,9 +37,11 @@ struct PositionSample {
 };
 
 // The record for the player's state; the position in it is 0 (the position travels beside it).
+// `has_kept_position`: stopped with a position to resume from.
 [[nodiscard]] framework::desktop::NowPlaying now_playing_record(player::PlaybackStatus status,
                                                                 const std::optional<Track>& track,
-                                                                std::optional<std::uint64_t> duration_ms);
+                                                                std::optional<std::uint64_t> duration_ms,
+                                                                bool has_kept_position = false);
 
 // Whether position `p` at `now_ms` is more than 1.5 s away from where `before` and the clock put it
 // (advancing only while playing).
@@ -47,6 +52,7 @@ struct MediaControlsWiring {
     framework::reactive::Memo<framework::desktop::NowPlaying> now_playing;
     framework::reactive::Effect publish_now_playing;
     framework::reactive::Cell<PositionSample> last_sample;
+    framework::reactive::Effect tell_seeks;
     framework::reactive::Effect resync_media_position;
     framework::reactive::Effect publish_volume;
     framework::reactive::Effect publish_capabilities;
@@ -55,7 +61,7 @@ struct MediaControlsWiring {
 // What the player can do for the media controls: next and previous only while an item is current.
 [[nodiscard]] framework::desktop::MediaCapabilities player_capabilities(bool has_current);
 
-// Makes the memo and the four effects (and the sample cell, at (0, 0)) under the current owner.
+// Makes the memo and the five effects (and the sample cell, at (0, 0)) under the current owner.
 MediaControlsWiring create_media_controls_wiring(std::shared_ptr<framework::desktop::MediaControls> controls);
 
 }  // namespace tolvex::media_keys

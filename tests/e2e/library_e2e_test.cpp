@@ -5,13 +5,16 @@
 // are still there. Positions on screen are those of the main window at its default 1200 x 800 size:
 // the sidebar's Library entry and the header's "Add music" button, and the first row of the list.
 // Each step waits for what it causes (a debug line of the shell or the toasts, a stored value, the
-// sound file), never for a while. Set TOLVEX_SCREENSHOT_DIR to keep pictures of each step.
+// sound file), never for a while. Set TOLVEX_SCREENSHOT_DIR to keep pictures of each step. The covered
+// song is also read back as a desktop's media controls see it, through playerctl on a private bus.
 
 #include "e2e/app_window_test.h"
 #include "e2e/x_session.h"
+#include "framework/desktop/private_session_bus.h"
 #include "support/temp_folder.h"
 
 #include <QProcess>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -65,11 +68,15 @@ protected:
     fs::path capture() const { return m_root.path() / "sound.raw"; }
 
     QProcessEnvironment app_environment() const override {
+        std::vector<std::pair<std::string, std::string>> extra = {{"TOLVEX_SCAN_HOME", music().string()},
+                                                                  {"SDL_DISKAUDIOFILE", capture().string()}};
+        if (m_bus)
+            extra.emplace_back("DBUS_SESSION_BUS_ADDRESS", m_bus->address().toStdString());
         return tolvex::testing::app_environment(
             *s_x, {.data_folder = m_root.path() / "data",
                    .audio_driver = "disk",
                    .log = "info,kyv_app_tolvex::shell=debug,kyv_app_tolvex::ui::toast=debug",
-                   .extra = {{"TOLVEX_SCAN_HOME", music().string()}, {"SDL_DISKAUDIOFILE", capture().string()}}});
+                   .extra = extra});
     }
 
     // A click on the sidebar's Library entry, and the shell's word that it went there.
@@ -105,6 +112,7 @@ protected:
     }
 
     std::string m_no_ffmpeg;
+    std::unique_ptr<PrivateSessionBus> m_bus;
 };
 
 TEST_F(LibraryEndToEnd, imported_music_is_listed_plays_is_remembered_and_survives_a_restart) {
@@ -228,6 +236,8 @@ TEST_F(LibraryEndToEnd, an_imported_cover_is_kept_in_the_covers_folder_and_the_t
                                        QProcessEnvironment::systemEnvironment(), 30s);
     if (picture_made.exit_code != 0 || song_made.exit_code != 0)
         GTEST_SKIP() << "ffmpeg could not make the covered song: " << picture_made.output << song_made.output;
+    m_bus = std::make_unique<PrivateSessionBus>();
+    ASSERT_TRUE(m_bus->is_running()) << "dbus-daemon did not start";
     ASSERT_NE(start_app(), 0u);
     open_library();
     import_music_folder();
@@ -242,6 +252,9 @@ TEST_F(LibraryEndToEnd, an_imported_cover_is_kept_in_the_covers_folder_and_the_t
     click(FIRST_ROW, 2);
     EXPECT_TRUE(wait_for([&] { return captured_sound(); }, 20s)) << "no sound reached the audio device";
     picture("e2e-cover-in-the-bar");
+    // A desktop's media controls get the kept cover as a file address.
+    const auto art = run_process("playerctl", {"-p", "tolvex", "metadata", "mpris:artUrl"}, m_bus->environment());
+    EXPECT_EQ(art.out, QUrl::fromLocalFile(QString::fromStdString(kept.string())).toString().toStdString() + "\n");
     EXPECT_EQ(stop_app(), 0) << m_output;
 }
 

@@ -128,5 +128,47 @@ TEST_F(MediaControlsEndToEnd, playerctl_and_a_bus_monitor_see_one_start_one_seek
     EXPECT_EQ(m_apps.stop(10s), 0) << m_apps.output();
 }
 
+TEST_F(MediaControlsEndToEnd, a_restart_keeps_the_position_and_cover_and_a_1_s_seek_is_one_seek) {
+    // The kept item as an import leaves it: its cover copied into the data folder, its place 12 s in.
+    const fs::path cover = data() / "Covers" / "00000000000000000001.img";
+    fs::create_directories(cover.parent_path());
+    const auto made =
+        run_command("ffmpeg",
+                    {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=32x32",
+                     "-frames:v", "1", "-f", "image2", "-c:v", "png", cover.string()},
+                    QProcessEnvironment::systemEnvironment(), 30s);
+    ASSERT_EQ(made.exit_code, 0) << made.output;
+    nlohmann::json storage = nlohmann::json::parse(read_file(data() / "storage.json"));
+    nlohmann::json queue = nlohmann::json::parse(storage["tolvex.player.queue"].get<std::string>());
+    queue["tracks"][0]["artwork"] = cover.string();
+    storage["tolvex.player.queue"] = queue.dump();
+    storage["tolvex.player.position"] = nlohmann::json{{"index", 0}, {"ms", 12000}}.dump();
+    write_file(data() / "storage.json", storage.dump());
+
+    ASSERT_NE(m_apps.start(*s_x, environment()), 0u) << m_apps.output();
+    ASSERT_TRUE(m_bus.wait_for_name(PLAYER)) << m_apps.output();
+    // The bar shows the item at 0:12 with a play button: paused there, not stopped at 0.
+    EXPECT_EQ(playerctl({"status"}), "Paused\n");
+    EXPECT_NEAR(std::stod(playerctl({"position"})), 12.0, 0.01);
+    EXPECT_EQ(playerctl({"metadata", "mpris:artUrl"}), "file://" + cover.string() + "\n");
+
+    m_monitor.setProcessEnvironment(m_bus.environment());
+    m_monitor.start("gdbus", {"monitor", "--session", "--dest", PLAYER});
+    ASSERT_TRUE(m_monitor.waitForStarted(5000));
+    ASSERT_TRUE(wait_for_monitored("Monitoring signals")) << monitored();
+    playerctl({"play"});
+    ASSERT_TRUE(wait_for_monitored("'PlaybackStatus': <'Playing'>")) << monitored();
+    // A short seek, well inside the drift the position reports are allowed.
+    playerctl({"position", "1+"});
+    ASSERT_TRUE(wait_for_monitored("Seeked")) << monitored();
+    playerctl({"pause"});
+    ASSERT_TRUE(wait_for_monitored("'PlaybackStatus': <'Paused'>")) << monitored();
+    const std::string all = monitored();
+    EXPECT_EQ(count_of(all, ".Seeked ("), 1u) << all;
+    m_monitor.terminate();
+    m_monitor.waitForFinished(5000);
+    EXPECT_EQ(m_apps.stop(10s), 0) << m_apps.output();
+}
+
 }  // namespace
 }  // namespace tolvex::testing

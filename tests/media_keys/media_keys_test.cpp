@@ -41,6 +41,17 @@ TEST(NowPlayingRecord, carries_the_track_and_its_duration_in_seconds) {
     EXPECT_EQ(now_playing_record(PlaybackStatus::Loading, track, std::nullopt).duration, 0.0);
 }
 
+TEST(NowPlayingRecord, carries_the_cover_and_a_kept_position_reads_as_paused) {
+    Track track = player::testing::make_track("a");
+    track.artwork = "/data/Covers/00000000000000000001.img";
+    EXPECT_EQ(now_playing_record(PlaybackStatus::Playing, track, std::nullopt).art_url, *track.artwork);
+    const NowPlaying kept = now_playing_record(PlaybackStatus::Stopped, track, 215'000, true);
+    EXPECT_FALSE(kept.stopped);
+    EXPECT_FALSE(kept.playing);
+    EXPECT_TRUE(now_playing_record(PlaybackStatus::Stopped, track, 215'000, false).stopped);
+    EXPECT_TRUE(now_playing_record(PlaybackStatus::Stopped, std::nullopt, 215'000, true).stopped);
+}
+
 TEST(PositionDrift, counts_the_clock_only_while_playing) {
     const PositionSample before{10'000, 1'000};
     EXPECT_FALSE(position_drifted(before, 14'000, 5'000, PlaybackStatus::Playing));
@@ -123,6 +134,26 @@ TEST_F(MediaKeys, steady_playback_does_not_republish_and_a_10_s_seek_publishes_a
     EXPECT_EQ(m_backend->published().back().state.position_us, static_cast<std::int64_t>(position()) * 1000);
 }
 
+// The drift check lets a 1 s jump pass as playback running ahead; a seek is told whatever its size.
+class MediaKeysSeekTold : public MediaKeys, public ::testing::WithParamInterface<std::uint64_t> {};
+
+TEST_P(MediaKeysSeekTold, once_whatever_its_distance) {
+    start_playing();
+    play_steadily(3);
+    const std::size_t before = publishes();
+    const std::uint64_t target = position() + GetParam();
+    player::seek_to(target);
+    play_steadily(2);
+    std::size_t seeks = 0;
+    for (std::size_t i = before; i < publishes(); ++i)
+        seeks += framework::desktop::has_change(m_backend->published()[i].changes, MediaChange::Seeked) ? 1 : 0;
+    EXPECT_EQ(seeks, 1u);
+    ASSERT_GT(publishes(), before);
+    EXPECT_EQ(m_backend->published()[before].state.position_us, static_cast<std::int64_t>(target) * 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(MediaKeys, MediaKeysSeekTold, ::testing::Values(1'000u, 10'000u, 100'000u));
+
 TEST_F(MediaKeys, pausing_republishes_at_once_and_a_still_position_stays_quiet) {
     start_playing();
     play_steadily(2);
@@ -190,17 +221,33 @@ TEST_F(MediaKeys, next_and_previous_are_offered_only_while_an_item_is_current) {
     EXPECT_FALSE(m_controls->state().capabilities.can_go_previous);
 }
 
-TEST_F(MediaKeys, after_a_restart_the_kept_item_is_stopped_at_no_position_and_no_seek_is_told) {
+TEST_F(MediaKeys, after_a_restart_the_kept_item_is_paused_at_its_kept_position_and_no_seek_is_told) {
+    // The bar shows the kept item at its kept position with a play button: so do the controls.
     start_with_queue(player::testing::local_tracks(2), 1);
     store().position_ms.set(87'000);
     advance(5000ms);
     m_wiring = create_media_controls_wiring(m_controls);
     ASSERT_GE(publishes(), 1u);
-    EXPECT_EQ(m_controls->state().playback, framework::desktop::PlaybackState::Stopped);
+    EXPECT_EQ(m_controls->state().playback, framework::desktop::PlaybackState::Paused);
     EXPECT_EQ(m_controls->state().now_playing.title, "Title b");
-    EXPECT_EQ(m_backend->read_position_us(), 0);
+    EXPECT_EQ(m_backend->read_position_us(), 87'000'000);
     for (const auto& published : m_backend->published())
         EXPECT_FALSE(framework::desktop::has_change(published.changes, MediaChange::Seeked));
+    // Playing it from there is a plain start; an item stopped at its start is stopped.
+    player::play();
+    player::record_play(PlaybackStatus::Playing);
+    EXPECT_EQ(m_controls->state().playback, framework::desktop::PlaybackState::Playing);
+    player::replace_queue(player::testing::local_tracks(1), 0);
+    store().status.set(PlaybackStatus::Stopped);
+    EXPECT_EQ(m_controls->state().playback, framework::desktop::PlaybackState::Stopped);
+}
+
+TEST_F(MediaKeys, the_cover_of_the_current_item_is_handed_over_as_a_file_address) {
+    Track track = player::testing::make_track("a");
+    track.artwork = "/data/Covers/00000000000000000001.img";
+    start_with_queue({track}, 0);
+    m_wiring = create_media_controls_wiring(m_controls);
+    EXPECT_EQ(m_controls->state().now_playing.art_url, "file:///data/Covers/00000000000000000001.img");
 }
 
 TEST_F(MediaKeys, the_pump_applies_the_commands_of_one_period_in_order) {

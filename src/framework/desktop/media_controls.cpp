@@ -18,10 +18,13 @@ double steady_ms() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Other programs fetch the cover: only web addresses with a host and local files are handed on.
+// Other programs fetch the cover: only web addresses with a host and local files are handed on. A
+// local cover is often kept as a plain absolute path; it goes out as a file: address.
 std::string shareable_art_url(const std::string& address) {
     if (address.empty() || address.size() > 8192)
         return {};
+    if (address.front() == '/')
+        return QUrl::fromLocalFile(QString::fromStdString(address)).toString(QUrl::FullyEncoded).toStdString();
     const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if ((scheme == QStringLiteral("http") || scheme == QStringLiteral("https")) && !url.host().isEmpty())
@@ -82,8 +85,17 @@ MediaCapabilities MediaControls::effective_capabilities(const NowPlaying& record
     return capabilities;
 }
 
-void MediaControls::publish(const NowPlaying& published, std::uint64_t position_ms) {
+void MediaControls::publish(const NowPlaying& record, std::uint64_t position_ms) {
     core::require_engine_thread();
+    hand_over_record(record, position_ms, Jump::Measured);
+}
+
+void MediaControls::seeked(const NowPlaying& record, std::uint64_t position_ms) {
+    core::require_engine_thread();
+    hand_over_record(record, position_ms, Jump::Seek);
+}
+
+void MediaControls::hand_over_record(const NowPlaying& published, std::uint64_t position_ms, Jump jump) {
     NowPlaying record = published;
     record.art_url = shareable_art_url(record.art_url);
     record.duration = std::isfinite(record.duration) && record.duration > 0 ? record.duration : 0;
@@ -108,7 +120,8 @@ void MediaControls::publish(const NowPlaying& published, std::uint64_t position_
         changes = changes | MediaChange::Capabilities;
     const bool is_same_item = m_has_published && !has_change(changes, MediaChange::Metadata) && has_item &&
                               playback_of(record) != PlaybackState::Stopped;
-    if (is_same_item && std::abs(static_cast<double>(position_ms) - expected_ms) > SEEK_THRESHOLD_MS)
+    const bool jumped = std::abs(static_cast<double>(position_ms) - expected_ms) > SEEK_THRESHOLD_MS;
+    if (is_same_item && (jump == Jump::Seek || jumped))
         changes = changes | MediaChange::Seeked;
 
     m_state.now_playing = std::move(record);

@@ -4,6 +4,7 @@
 // only that to the backend: an equal record with the position where steady playback puts it changes
 // nothing, a new item gets a new identity, and a position more than SEEK_THRESHOLD_MS away from
 // where the previous publish and the clock put it, within the same item and not stopped, is a seek.
+// A seek the program makes is told as one by seeked(), whatever its distance.
 // Between publishes it answers the live position from the last one and the clock (0 while stopped).
 // Engine thread only.
 
@@ -32,6 +33,9 @@ public:
 
     // The record and the position (ms) at this moment.
     void publish(const NowPlaying& record, std::uint64_t position_ms);
+    // The same after a seek to `position_ms`: a seek of any distance, while there is an item that is not
+    // stopped.
+    void seeked(const NowPlaying& record, std::uint64_t position_ms);
     // 0 to 1; values outside are clamped.
     void set_volume(double volume);
     // What the program's player accepts; narrowed further while there is no item or no duration.
@@ -44,6 +48,8 @@ public:
     bool is_available() const { return m_backend->is_available(); }
 
 private:
+    enum class Jump { Measured, Seek };
+    void hand_over_record(const NowPlaying& record, std::uint64_t position_ms, Jump jump);
     MediaCapabilities effective_capabilities(const NowPlaying& record, bool has_item) const;
     void hand_over(MediaChanges changes);
 

@@ -6,6 +6,7 @@
 #include "player/store/pending_state.h"
 #include "player/store/player_readers.h"
 #include "player/store/player_store.h"
+#include "player/store/seek_notice.h"
 #include "settings/settings_store.h"
 #include "settings/track_eq_rules.h"
 
@@ -202,6 +203,8 @@ void seek_to(std::uint64_t position_ms) {
         return;
     if (const auto duration = p.duration_ms.get_untracked(); duration && duration_settled() && *duration < position_ms)
         position_ms = *duration;
+    // Told before the position moves, so the media controls take the jump for the seek it is.
+    note_seek(position_ms);
     p.position_ms.set(position_ms);
     if (p.status.get_untracked() != PlaybackStatus::Stopped)
         send_player_command(PlayerCommand::seek(position_ms));

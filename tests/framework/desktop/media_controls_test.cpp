@@ -71,6 +71,27 @@ TEST_F(MediaControlsTest, a_jump_within_the_item_is_a_seek_and_nothing_else) {
     EXPECT_EQ(fake->published().back().state.position_us, 100'000'000);
 }
 
+TEST_F(MediaControlsTest, a_seek_the_program_made_is_one_seek_however_short) {
+    controls.publish(track(), 42'000);
+    now_ms += 1000;
+    controls.seeked(track(), 44'000);  // 1 s ahead of where playback was
+    ASSERT_EQ(fake->published().size(), 2u);
+    EXPECT_EQ(last_changes(), static_cast<MediaChanges>(MediaChange::Seeked));
+    EXPECT_EQ(fake->published().back().state.position_us, 44'000'000);
+    // The position reported next, where the seek put it, is no second seek.
+    now_ms += 100;
+    controls.publish(track(), 44'100);
+    EXPECT_EQ(fake->published().size(), 2u);
+    // Nothing is open while stopped: no seek to tell.
+    NowPlaying stopped = track(false);
+    stopped.stopped = true;
+    controls.publish(stopped, 0);
+    const std::size_t before = fake->published().size();
+    controls.seeked(stopped, 5'000);
+    for (std::size_t i = before; i < fake->published().size(); ++i)
+        EXPECT_FALSE(has_change(fake->published()[i].changes, MediaChange::Seeked));
+}
+
 TEST_F(MediaControlsTest, pausing_changes_the_status_and_a_paused_position_stays_put) {
     controls.publish(track(), 42'000);
     now_ms += 500;
@@ -133,6 +154,8 @@ const ArtCase ART_CASES[] = {
     {"script_address", "javascript:alert(1)", ""},
     {"relative_name", "cover.jpg", ""},
     {"remote_file_share", "file://server/a.jpg", ""},
+    {"kept_cover_path", "/home/me/.local/share/tolvex/Covers/0a1b 2c.img",
+     "file:///home/me/.local/share/tolvex/Covers/0a1b%202c.img"},
 };
 
 class MediaArt : public MediaControlsTest, public ::testing::WithParamInterface<ArtCase> {};
