@@ -182,7 +182,9 @@ function(tolvex_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  if("untrusted" IN_LIST ARG_LABELS)
+  # Readers of untrusted input, and code whose faults only a sanitizer shows (label sanitized), run
+  # again in the sanitizer tree.
+  if("untrusted" IN_LIST ARG_LABELS OR "sanitized" IN_LIST ARG_LABELS)
     set_property(GLOBAL APPEND PROPERTY TOLVEX_UNTRUSTED_TESTS ${name})
   endif()
   if(NOT ARG_LABELS)
@@ -278,8 +280,8 @@ function(tolvex_add_subdirectories)
   endforeach()
 endfunction()
 
-# Writes build/untrusted_tests.txt: the test executables labelled "untrusted", which the test
-# script builds and runs again under the sanitizers.
+# Writes build/untrusted_tests.txt: the test executables labelled "untrusted" or "sanitized", which the
+# test script builds and runs again under the sanitizers.
 function(tolvex_write_untrusted_list)
   get_property(names GLOBAL PROPERTY TOLVEX_UNTRUSTED_TESTS)
   list(JOIN names "\n" text)

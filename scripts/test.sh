@@ -3,7 +3,8 @@
 #   1. the whole tree in build/ and all its tests (headless: offscreen Qt, SDL's dummy or disk driver);
 #   2. the fuzz targets in build-fuzz/ (scripts/fuzz.sh --build);
 #   3. the readers of untrusted input again under AddressSanitizer and UndefinedBehaviorSanitizer,
-#      in build-asan/ (only the tests labelled "untrusted"), linking what the other two trees built;
+#      in build-asan/ (only the tests labelled "untrusted", and "sanitized": handlers that dispose what
+#      called them), linking what the other two trees built;
 #   4. each fuzz target over its kept inputs and seeds, then fuzzed briefly (scripts/fuzz.sh --ci,
 #      which prints how long the step took).
 set -euo pipefail
@@ -31,7 +32,7 @@ untrusted_targets=$(tr '\n' ' ' < build-asan/untrusted_tests.txt)
 if [[ -n "${untrusted_targets// /}" ]]; then
   # shellcheck disable=SC2086
   cmake --build build-asan --target $untrusted_targets
-  ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan -L untrusted -j"$jobs" --output-on-failure --timeout 900
+  ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan -L 'untrusted|sanitized' -j"$jobs" --output-on-failure --timeout 900
 fi
 
 scripts/fuzz.sh --ci

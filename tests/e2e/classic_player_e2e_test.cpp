@@ -3,7 +3,8 @@
 // 440 Hz tone in the queue. Its own frameless window is 550 × 232; dragging its title strip moves it and
 // it opens there again after a restart; a double press shades it (saved); the clutter bar's D halves it;
 // the skin's play button plays into SDL's disk driver, and the window's pixels show the status light
-// and the running digits change; its close button returns to the modern player.
+// and the running digits change; its close button returns to the modern player. Without a skin, the
+// window's card and its "Modern" button, whose press closes the window it is in.
 
 #include "e2e/app_process.h"
 #include "e2e/x_session.h"
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char* WINDOW_NAME = "Winamp \u2014 Fixture";
+constexpr const char* NO_SKIN_WINDOW_NAME = "Winamp";
 
 class ClassicPlayerEndToEnd : public EndToEndTest {
 protected:
@@ -53,19 +55,30 @@ protected:
             << nlohmann::json{{"tolvex.player.queue", queue.dump()}, {"tolvex.settings", settings.dump()}}.dump();
     }
 
-    void start() {
+    // The classic player chosen, no skin installed: the window shows its "No skin chosen" card.
+    void seed_without_skin() {
+        fs::create_directories(data());
+        const nlohmann::json settings = {{"player_mode", "winamp"}};
+        std::ofstream(data() / "storage.json") << nlohmann::json{{"tolvex.settings", settings.dump()}}.dump();
+    }
+
+    void start(const char* window_name = WINDOW_NAME) {
         m_main = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = data(),
                                                            .audio_driver = "disk",
                                                            .log = "info",
                                                            .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
         ASSERT_NE(m_main, 0u) << m_apps.output();
-        ASSERT_TRUE(wait_for([&] { return !s_x->windows_named(WINDOW_NAME).empty(); }, 20s)) << m_apps.output();
-        m_window = s_x->windows_named(WINDOW_NAME).front();
+        ASSERT_TRUE(wait_for([&] { return !s_x->windows_named(window_name).empty(); }, 20s)) << m_apps.output();
+        m_window = s_x->windows_named(window_name).front();
         // No window manager stacks the windows: the main window, which covers the screen's middle, may
-        // lie over the classic one.
-        ASSERT_EQ(s_x->xdotool({"windowraise", std::to_string(m_window)}).exit_code, 0);
-        ASSERT_TRUE(
-            wait_for([&] { return !s_x->stacking_order().empty() && s_x->stacking_order().front() == m_window; }, 10s));
+        // lie over the classic one, and may still be mapped after it (raised again until it stays under).
+        ASSERT_TRUE(wait_for(
+            [&] {
+                if (s_x->xdotool({"windowraise", std::to_string(m_window)}).exit_code != 0)
+                    return false;
+                return !s_x->stacking_order().empty() && s_x->stacking_order().front() == m_window;
+            },
+            10s));
     }
 
     QRect placed() { return s_x->geometry(m_window).value_or(QRect()); }
@@ -90,6 +103,20 @@ protected:
         if (image.isNull() || image.size() != at.size())
             return {};
         return image;
+    }
+
+    // Two grabs in a row, at the same place, are the same (at most ten grabs).
+    bool stands_still() {
+        QRect where = placed();
+        QImage last = grab();
+        for (int i = 0; i < 10; ++i) {
+            const QImage now = grab();
+            if (!now.isNull() && now == last && placed() == where)
+                return true;
+            last = now;
+            where = placed();
+        }
+        return false;
     }
 
     // A small region of a grab, to compare.
@@ -169,6 +196,25 @@ TEST_F(ClassicPlayerEndToEnd, the_skinned_window_moves_shades_halves_and_plays) 
     }));
     EXPECT_NE(m_apps.process_id(), 0);
     EXPECT_EQ(m_apps.stop(20s), 0);
+}
+
+TEST_F(ClassicPlayerEndToEnd, the_no_skin_cards_modern_button_closes_its_window_and_the_program_runs_on) {
+    seed_without_skin();
+    start(NO_SKIN_WINDOW_NAME);
+    ASSERT_TRUE(size_is(340, 158)) << placed().width() << "x" << placed().height();
+    // The window takes its content's size after it opens: wait until it stands still where it is.
+    ASSERT_TRUE(stands_still());
+    // The press's handler switches to the modern player, which closes the window that the press is in.
+    click(QPoint(213, 116));  // "Modern", right of "Install skin…" on the card's last row
+    EXPECT_TRUE(wait_for([&] {
+        const auto settings = stored_value(data(), "tolvex.settings");
+        return settings.is_object() && settings.value("player_mode", "") == "modern";
+    }));
+    EXPECT_TRUE(wait_for([&] { return s_x->windows_named(NO_SKIN_WINDOW_NAME).empty(); }, 10s));
+    EXPECT_FALSE(s_x->windows_named("Tolvex").empty()) << "the main window stays";
+    // Pointer input after the window went: the program keeps running and stops normally.
+    (void)s_x->xdotool({"mousemove", "5", "5"});
+    EXPECT_EQ(m_apps.stop(20s), 0) << m_apps.output();
 }
 
 }  // namespace

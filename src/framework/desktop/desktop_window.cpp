@@ -50,12 +50,28 @@ Qt::Edges edges_at(QPoint point, QSize size) {
 // what the window itself acts on (close, Escape, presses that move or resize a frameless window).
 class WindowEvents final : public QObject {
 public:
-    explicit WindowEvents(DesktopWindow& window) : m_window(window) {}
+    WindowEvents(DesktopWindow& window, ui::WindowSurface& surface) : QObject(&surface), m_window(window) {
+        surface.installEventFilter(this);
+    }
+
+    // The window is being destroyed: no more events reach it through here.
+    void stop_watching() {
+        if (parent())
+            parent()->removeEventFilter(this);
+        if (m_native)
+            m_native->removeEventFilter(this);
+        m_native = nullptr;
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        ui::WindowSurface* surface = m_window.surface();
+        if (!surface)
+            return false;
+        // The close hook, Escape and the content's presses may destroy the window.
+        const ui::WindowSurface::DispatchScope dispatching(*surface);
         if (watched == m_native.data() && watched)
             return on_native_mouse(event);
-        if (watched != m_window.widget())
+        if (watched != surface)
             return false;
         switch (event->type()) {
             case QEvent::Close:
@@ -304,8 +320,7 @@ void DesktopWindow::create_surface(const QRect& bounds) {
     if (!d.resizable && !d.size_to_content)
         m_surface->setFixedSize(bounds.size());
     m_surface->setGeometry(bounds);
-    m_events = std::make_unique<WindowEvents>(*this);
-    m_surface->installEventFilter(m_events.get());
+    m_events = new WindowEvents(*this, *m_surface);
     // Every window takes input (pointer, focus, key bindings) before its content is built. Its filter
     // goes on last, so it runs first: an open dialog or menu takes Escape before the window closes on it.
     // The window's own mouse handling (drag areas, resize edges) watches the native window instead.
@@ -314,14 +329,21 @@ void DesktopWindow::create_surface(const QRect& bounds) {
 
 void DesktopWindow::bind_attributes() {
     const WindowDeclaration& d = m_declaration;
-    ui::WindowSurface* surface = m_surface;
+    // Checked handles: the effects may outlive the surface when the window is destroyed first.
+    QPointer<ui::WindowSurface> surface = m_surface;
     if (d.title.is_bound()) {
         auto title = d.title.closure();
-        reactive::create_effect([surface, title] { surface->setWindowTitle(QString::fromStdString(title())); });
+        reactive::create_effect([surface, title] {
+            const std::string text = title();
+            if (surface)
+                surface->setWindowTitle(QString::fromStdString(text));
+        });
     } else {
         surface->setWindowTitle(QString::fromStdString(d.title.fixed()));
     }
     auto apply_on_top = [surface](bool on) {
+        if (!surface || surface->is_closed_for_good())
+            return;
         if (surface->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
             return;
         // Changing a window's flags hides it; a shown window is shown again at once.
@@ -345,9 +367,11 @@ void DesktopWindow::bind_attributes() {
 }
 
 void DesktopWindow::watch_content_size() {
-    ui::WindowSurface* surface = m_surface;
+    QPointer<ui::WindowSurface> surface = m_surface;
     const QSize minimum = m_declaration.minimum_size;
-    surface->content().on_layout([surface, minimum](ui::layout::Size size) {
+    m_surface->content().on_layout([surface, minimum](ui::layout::Size size) {
+        if (!surface || surface->is_closed_for_good())
+            return;
         const QSize wanted = QSize(int(std::ceil(size.width)), int(std::ceil(size.height))).expandedTo(minimum);
         if (wanted.isValid() && !wanted.isEmpty() && wanted != surface->size())
             surface->resize(wanted);
@@ -364,10 +388,10 @@ void DesktopWindow::destroy() {
     }
     keep_placement();
     ui::WindowSurface* surface = std::exchange(m_surface, nullptr);
-    surface->removeEventFilter(m_events.get());
-    surface->hide();
-    delete surface;
-    m_events.reset();
+    std::exchange(m_events, nullptr)->stop_watching();
+    // This may run inside one of the window's own events (a press whose handler closes the window):
+    // the surface then goes once the event has been handled.
+    surface->delete_when_unused();
 }
 
 QWidget* DesktopWindow::widget() const {

@@ -7,7 +7,8 @@
 // its placement kept across runs, and the state reports (visibility, focus, maximised) as reactive values. WindowHandle
 // is the shared reference views, stores and the window context keep; its commands do nothing once the window is
 // destroyed. Engine thread only (the Qt main thread). A window lives under the owner that opened it: disposing that
-// owner keeps its placement, closes and destroys it.
+// owner keeps its placement, closes and destroys it (a window destroyed by one of its own handlers, a press on
+// its "Close", is deleted after that event: ui::WindowSurface::delete_when_unused).
 
 #include "framework/desktop/window_declaration.h"
 #include "framework/desktop/window_placement.h"
@@ -100,7 +101,7 @@ private:
     reactive::Signal<std::optional<bool>> m_active;
     reactive::Signal<bool> m_maximised;
     ui::WindowSurface* m_surface = nullptr;
-    std::unique_ptr<WindowEvents> m_events;
+    WindowEvents* m_events = nullptr;  // a child of the surface, deleted with it
     Placement m_kept;
     std::optional<tasks::TimerId> m_keep_timer;
     bool m_is_closing = false;

@@ -126,6 +126,8 @@ void PointerRouter::down(QPointF window_point, PointerButton button, Modifiers m
         if (listens_for<PointerEvent>(node)) {
             const PointerEvent event = pointer_event(id, PointerEvent::Phase::Down, window_point);
             Element(id).dispatch(event);
+            if (!m_sequence)
+                return;  // the listener ended the sequence (a menu that took the pointer)
             if (!event.is_ignored && store().contains(id)) {
                 m_sequence->capture = id;
                 m_window.set_pointer_capture(id);
@@ -375,8 +377,9 @@ void PointerRouter::refresh_hover_after_frame() {
         return;
     std::weak_ptr<bool> alive = m_alive;
     m_window.after_next_frame([this, alive] {
-        if (alive.expired() || !m_pointer)
+        if (alive.expired() || !m_pointer || m_window.is_closed_for_good())
             return;
+        const WindowSurface::DispatchScope dispatching(m_window);
         update_hover(*m_pointer);
     });
 }

@@ -16,6 +16,9 @@
 //     gets cancel, a pan ends without a position; no press.
 // Hover: every element on the path under the pointer is hovered (enter and leave events, Hover bits,
 // which group elements pass to their descendants); the cursor is the hovered element's.
+// Any handler may dispose elements, end the sequence or close the window: after each call out, the router
+// finds its sequence and the elements it names again, and its callers hold the window's DispatchScope, so
+// a closed window (and this router with it) is deleted only after they return.
 // Engine thread only; owned by the window's input.
 
 #include "framework/ui/element/disposal_watch.h"

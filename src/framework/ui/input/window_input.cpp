@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <vector>
+
 namespace framework::ui {
 
 namespace {
@@ -93,7 +95,11 @@ WindowInput& WindowInput::install(WindowSurface& window) {
 }
 
 WindowInput* WindowInput::of(const WindowSurface& window) {
-    return window.findChild<WindowInput*>(QString(), Qt::FindDirectChildrenOnly);
+    // Not findChild: without Q_OBJECT it would take any child object for the input.
+    for (QObject* child : window.children())
+        if (auto* input = dynamic_cast<WindowInput*>(child))
+            return input;
+    return nullptr;
 }
 
 WindowInput* WindowInput::of_element(ElementId element) {
@@ -160,16 +166,23 @@ QWidget* WindowInput::key_receiver() {
 }
 
 bool WindowInput::handle_key(const QKeyEvent& qt_event) {
+    if (m_window.is_closed_for_good())
+        return false;
+    const WindowSurface::DispatchScope dispatching(m_window);
     auto chord = chord_from_key_event(qt_event);
     auto event = key_event_from(qt_event);
     if (!chord || !event)
         return false;
     m_focus->note_keyboard_use();
     auto& store = ElementStore::current();
-    // The focused element, then its ancestors, may consume the key.
+    // The focused element, then its ancestors, may consume the key. The path is read first: a listener
+    // may dispose its own element (and what is under it) without consuming the key.
     const ElementId focused = m_focus->focused();
-    for (ElementId at = focused; store.contains(at); at = store.node(at).parent) {
-        if (!listens_for<KeyEvent>(store.node(at)))
+    std::vector<ElementId> path;
+    for (ElementId at = focused; store.contains(at); at = store.node(at).parent)
+        path.push_back(at);
+    for (ElementId at : path) {
+        if (!store.contains(at) || !listens_for<KeyEvent>(store.node(at)))
             continue;
         Element(at).dispatch(*event);
         if (event->is_consumed)
@@ -192,8 +205,9 @@ bool WindowInput::handle_key(const QKeyEvent& qt_event) {
 }
 
 bool WindowInput::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != &m_window)
+    if (watched != &m_window || m_window.is_closed_for_good())
         return false;
+    const WindowSurface::DispatchScope dispatching(m_window);
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {

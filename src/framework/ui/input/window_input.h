@@ -8,7 +8,8 @@
 //     window->mount(root_component);
 // How a key press is decided is described in keys/key_bindings.h; this class does the first steps
 // (the focused element and its ancestors, Enter and Space on a focused pressable element, Tab) and
-// hands the rest to the window's bindings.
+// hands the rest to the window's bindings. Each event and key is handled inside the window's
+// DispatchScope: a handler that closes the window leaves it (and this input) alive until the event ends.
 // Engine thread only; a child QObject of its window, destroyed with it.
 
 #include "framework/ui/animation/layout_animation.h"

@@ -112,6 +112,11 @@ void WindowKeys::close_modal(detail::KeyScopeNode* node) {
     if (!node->is_open)
         return;
     node->is_open = false;
+    // Kept to the end: the list may have held the node's last reference (its owner is gone).
+    std::shared_ptr<detail::KeyScopeNode> kept;
+    for (const auto& open : m_modals)
+        if (open.get() == node)
+            kept = open;
     std::erase_if(m_modals, [node](const auto& open) { return open.get() == node; });
     if (node->options.restores_focus && m_restore_focus)
         m_restore_focus(node->focus_before);
@@ -119,12 +124,12 @@ void WindowKeys::close_modal(detail::KeyScopeNode* node) {
 
 void WindowKeys::prune() {
     std::erase_if(m_bindings, [](const Binding& b) { return !b.owner.is_alive(); });
-    std::vector<detail::KeyScopeNode*> dead;
+    std::vector<std::shared_ptr<detail::KeyScopeNode>> dead;
     for (const auto& modal : m_modals)
         if (!modal->owner.is_alive())
-            dead.push_back(modal.get());
-    for (detail::KeyScopeNode* node : dead)
-        close_modal(node);
+            dead.push_back(modal);
+    for (const auto& node : dead)
+        close_modal(node.get());
 }
 
 const WindowKeys::Binding* WindowKeys::find_binding(const Chord& chord, const detail::KeyScopeNode* within,
@@ -167,8 +172,11 @@ bool WindowKeys::run_bindings(const Chord& chord, const detail::KeyScopeNode* wi
 }
 
 bool WindowKeys::dispatch(const Chord& chord, bool editing_text) {
+    // Held for the whole dispatch: an action may close its modal scope (the scope's last other holders
+    // go with its owner) or the window whose input holds this registry.
+    const std::shared_ptr<WindowKeys> self = shared_from_this();
     prune();
-    const detail::KeyScopeNode* modal = m_modals.empty() ? nullptr : m_modals.back().get();
+    const std::shared_ptr<detail::KeyScopeNode> modal = m_modals.empty() ? nullptr : m_modals.back();
     if (modal && is_escape(chord)) {
         const std::function<void()> escape = modal->options.on_escape;
         run(modal->owner, [escape] {
@@ -181,9 +189,12 @@ bool WindowKeys::dispatch(const Chord& chord, bool editing_text) {
     if (editing_text && chord.is_plain())
         return false;
     if (modal) {
-        if (run_bindings(chord, modal))
+        // Read first: the scope was modal when the key came, so it holds the key back even when the
+        // binding that passed it closed the scope.
+        const bool passes_other_keys = modal->options.passes_other_keys;
+        if (run_bindings(chord, modal.get()))
             return true;
-        if (!modal->options.passes_other_keys)
+        if (!passes_other_keys)
             return true;
     }
     return run_bindings(chord, nullptr);

@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace framework::ui {
 
 namespace {
@@ -40,12 +42,35 @@ WindowSurface::WindowSurface(QSize size, qreal device_scale) : m_scale(device_sc
 }
 
 WindowSurface::~WindowSurface() {
+    tear_down();
+}
+
+void WindowSurface::tear_down() {
+    if (!*m_alive)
+        return;
     *m_alive = false;
     if (m_frame_timer)
         tasks::cancel_call(*m_frame_timer);
+    m_frame_timer.reset();
+    m_frame_pending = false;
     if (store().contains(m_root.id()))
         store().set_host(m_root.id(), nullptr);
     m_owner.dispose();
+    m_frame_observers.clear();
+    m_after_frame.clear();
+    m_drop_handlers.clear();
+}
+
+void WindowSurface::delete_when_unused() {
+    if (m_closed_for_good)
+        return;
+    m_closed_for_good = true;
+    hide();
+    tear_down();
+    if (m_dispatch_depth > 0)
+        deleteLater();
+    else
+        delete this;
 }
 
 void WindowSurface::mount(const std::function<Element()>& build) {
@@ -81,11 +106,12 @@ void WindowSurface::resize_viewport(QSize size) {
 
 void WindowSurface::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    resize_viewport(event->size());
+    if (*m_alive)
+        resize_viewport(event->size());
 }
 
 void WindowSurface::request_frame() {
-    if (m_frame_pending)
+    if (m_frame_pending || !*m_alive)
         return;
     m_frame_pending = true;
     std::weak_ptr<bool> alive = m_alive;
@@ -104,6 +130,8 @@ void WindowSurface::invalidate_window_rect(const QRectF& rect) {
 }
 
 void WindowSurface::after_next_frame(std::function<void()> f) {
+    if (!*m_alive)
+        return;
     m_after_frame.push_back(std::move(f));
     request_frame();
 }
@@ -123,6 +151,8 @@ bool WindowSurface::run_pending_frame() {
 }
 
 void WindowSurface::run_frame() {
+    if (!*m_alive)
+        return;
     m_frame_pending = false;
     if (m_frame_timer) {
         tasks::cancel_call(*m_frame_timer);
@@ -134,10 +164,14 @@ void WindowSurface::run_frame() {
     lay_out(stats);
     paint_dirty(stats);
     m_last = stats;
-    // A copy: an observer may remove itself.
+    const DispatchScope dispatching(*this);
+    // A copy: an observer may remove itself or others; one removed meanwhile is not called.
     const auto observers = m_frame_observers;
-    for (const auto& [id, observer] : observers)
-        observer();
+    for (const auto& [id, observer] : observers) {
+        const auto present = [id](const auto& entry) { return entry.first == id; };
+        if (std::any_of(m_frame_observers.begin(), m_frame_observers.end(), present))
+            observer();
+    }
     auto after = std::move(m_after_frame);
     m_after_frame.clear();
     schedule_after_frame(std::move(after));
@@ -237,11 +271,15 @@ void WindowSurface::schedule_after_frame(std::vector<std::function<void()>> work
     if (work.empty())
         return;
     std::weak_ptr<bool> alive = m_alive;
-    tasks::call_at(tasks::clock().now(), [alive, work = std::move(work)] {
-        if (alive.expired())
+    tasks::call_at(tasks::clock().now(), [this, alive, work = std::move(work)] {
+        if (alive.expired() || !*m_alive)
             return;
-        for (const auto& f : work)
+        const DispatchScope dispatching(*this);
+        for (const auto& f : work) {
+            if (!*m_alive)
+                return;  // one of them closed the window
             f();
+        }
     });
 }
 
@@ -291,8 +329,9 @@ void WindowSurface::dropEvent(QDropEvent* event) {
     const QByteArray text = data->data(QString::fromLatin1(URI_LIST_FORMAT));
     const std::vector<std::string> addresses =
         parse_uri_list(std::string_view(text.constData(), std::size_t(text.size())));
-    // The handler may remove itself (its element goes away): call a copy.
+    // The handler may remove itself (its element goes away) or close the window: call a copy.
     const FileDropHandler handler = m_drop_handlers.back().second;
+    const DispatchScope dispatching(*this);
     handler(addresses);
 }
 

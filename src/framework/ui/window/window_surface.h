@@ -6,6 +6,9 @@
 // those rectangles of the surface, and show them. Layout observers and after-frame requests run after
 // the frame, on a later turn, so what they write lands in the next frame. The viewport size is a
 // reactive value. The mounted component lives under an owner of the window, disposed with it.
+// A handler may close the window it runs in (a press on "Close"): the window's own code that calls out to
+// handlers (its input, its frames) holds a DispatchScope, and a window closed meanwhile is deleted only
+// from the event loop (delete_when_unused), so that code never runs on a freed window.
 // Engine thread only (needs the reactive runtime, an executor and a QApplication).
 
 #include "framework/reactive/owner.h"
@@ -43,6 +46,25 @@ public:
     // device_scale: device pixels per logical px of the surface (the screen's ratio when 0).
     explicit WindowSurface(QSize size, qreal device_scale = 1.0);
     ~WindowSurface() override;
+
+    // Held while the window's own code calls out to handlers, which may close the window.
+    class DispatchScope {
+    public:
+        explicit DispatchScope(WindowSurface& window) : m_window(window) { ++m_window.m_dispatch_depth; }
+        ~DispatchScope() { --m_window.m_dispatch_depth; }
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+
+    private:
+        WindowSurface& m_window;
+    };
+
+    // Closes the window for good: hides it, disposes its owner (content, input state) and stops its
+    // frames at once, and deletes it at once, or, inside a DispatchScope, later from the event loop
+    // (Qt's deleteLater: Qt's own delivery of the event may be on the stack too).
+    void delete_when_unused();
+    // True once delete_when_unused() ran: the window takes no more input.
+    bool is_closed_for_good() const { return m_closed_for_good; }
 
     // Builds the component under the window's owner and shows it as the only child of the window's
     // root box (which fills the window: give the component grow(1) or a 100% height to fill it too).
@@ -110,6 +132,8 @@ private:
     void lay_out(FrameStats& stats);
     void paint_dirty(FrameStats& stats);
     void schedule_after_frame(std::vector<std::function<void()>> work);
+    // What deleting the window ends, run once (by delete_when_unused or the destructor).
+    void tear_down();
 
     reactive::Owner m_owner;
     reactive::Owner m_content_owner;
@@ -132,6 +156,8 @@ private:
     ElementId m_capture;
     std::uint64_t m_frames = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    int m_dispatch_depth = 0;
+    bool m_closed_for_good = false;
 };
 
 }  // namespace framework::ui
