@@ -155,9 +155,15 @@ void RemoteHost::open(const nlohmann::json& request) {
     if (shown) {
         hosted->window = std::make_unique<HostWindow>([this, id] {
             send({{"ev", "closed"}, {"view", id}});
-            // Dropped from the event loop: the window is inside its own close event.
+            // Dropped from the event loop: the window is inside its own close event. The host may be
+            // gone by then.
             QMetaObject::invokeMethod(
-                qApp, [this, id] { close_view(id, false); }, Qt::QueuedConnection);
+                qApp,
+                [this, alive = std::weak_ptr<bool>(m_alive), id] {
+                    if (!alive.expired())
+                        close_view(id, false);
+                },
+                Qt::QueuedConnection);
         });
         auto* layout = new QVBoxLayout(hosted->window.get());
         layout->setContentsMargins(0, 0, 0, 0);

@@ -43,6 +43,7 @@ private:
 
     std::unique_ptr<ipc::JsonChannel> m_channel;
     std::map<std::string, std::unique_ptr<Hosted>> m_views;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);  // for work queued on the event loop
 };
 
 // The helper's main: the channel's descriptor from "--channel-fd=N", the engine prepared before the

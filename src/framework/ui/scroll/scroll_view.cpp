@@ -10,6 +10,8 @@
 #include "framework/ui/scroll/scroll_state.h"
 #include "framework/ui/window/window_surface.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -91,8 +93,8 @@ Element make_view(ScrollAxis axis, const Style& caller) {
         };
         // The sizes come from each frame's layout; a change reaches readers in the next frame.
         if (WindowInput* input = WindowInput::around_current_owner()) {
-            WindowSurface* window = &input->window();
-            const std::uint64_t observer = window->add_frame_observer([weak] {
+            WindowSurface& window = input->window();
+            const std::uint64_t observer = window.add_frame_observer([weak] {
                 auto s = weak.lock();
                 if (!s || !s->metrics.is_alive())
                     return;
@@ -100,7 +102,11 @@ Element make_view(ScrollAxis axis, const Style& caller) {
                 if (now != s->metrics.get_untracked())
                     s->metrics.set(now);
             });
-            reactive::on_cleanup([window, observer] { window->remove_frame_observer(observer); });
+            // A checked handle: the window may be gone before the view's owner is.
+            reactive::on_cleanup([window = QPointer<WindowSurface>(&window), observer] {
+                if (window)
+                    window->remove_frame_observer(observer);
+            });
         }
         reactive::on_cleanup([weak_map, id] {
             if (auto map = weak_map.lock())

@@ -34,6 +34,8 @@ public:
         : QObject(editor), m_input(input), m_element(element) {}
 
     bool eventFilter(QObject*, QEvent* event) override {
+        if (!m_input)
+            return false;
         switch (event->type()) {
             case QEvent::KeyPress: {
                 auto* key = static_cast<QKeyEvent*>(event);
@@ -56,7 +58,7 @@ public:
     }
 
 private:
-    WindowInput* m_input;
+    QPointer<WindowInput> m_input;  // the editor may outlive its window's input while it is deleted later
     ElementId m_element;
 };
 
