@@ -42,9 +42,10 @@ constexpr std::uint32_t NO_PARENT = 1'000'000;
 
 class SkinBuilder : public ::testing::Test {
 protected:
-    // Builds the engine on a model merged from `skin_xml` over `base_xml`, with the named logging scripts.
+    // Builds the engine on a model merged from `skin_xml` over `base_xml`, with the named logging scripts
+    // and the `assembled` ones (file name to assembler source).
     void make(std::string_view skin_xml, std::vector<std::string> scripts = {}, std::string_view base_xml = {},
-              std::map<std::string, std::string> store = {}) {
+              std::map<std::string, std::string> store = {}, std::map<std::string, std::string> assembled = {}) {
         model::SkinModel skin;
         const auto base = xml::parse_skin_xml(base_xml);
         for (const auto& element : *base)
@@ -55,6 +56,10 @@ protected:
         for (const std::string& name : scripts) {
             const bool with_param = name.starts_with("p_");
             skin.files.emplace(name + ".maki", std::make_shared<const std::string>(logging_script(name, with_param)));
+        }
+        for (const auto& [file, source] : assembled) {
+            const auto bytes = testing::assemble_maki_or_fail(source);
+            skin.files.emplace(file, std::make_shared<const std::string>(bytes.begin(), bytes.end()));
         }
         engine = new_skin_engine(
             std::make_shared<ModelSkinAccess>(std::make_shared<const model::SkinModel>(std::move(skin))), clock);
@@ -109,6 +114,45 @@ TEST_F(SkinBuilder, ScriptsStartInnerGroupsFirstThenLayoutsThenContainers) {
     EXPECT_TRUE(container_record(engine, engine.containers[0])->visible);
     EXPECT_EQ(container_record(engine, engine.containers[0])->name, "Main Window");
     EXPECT_FALSE(container_record(engine, engine.containers[1])->realized);
+}
+
+// Appends `word` and a space to the public "log".
+std::string append_to_log(std::string_view word) {
+    return "push sys; push sys; push \"\"; push \"log\"; call System.getPublicString argc 2; push \"" +
+           std::string(word) + " \"; add; push \"log\"; call System.setPublicString argc 2; pop; ";
+}
+
+TEST_F(SkinBuilder, TheScriptsOfAGroupAScriptMadeStartWhenInitPlacesIt) {
+    // The layout's script makes the group and places it in the layout; the group's own script looks for the
+    // group from the layout, which finds it only once it is placed.
+    const std::string maker =
+        "class System\nclass Group\nclass GuiObject\nvar sys System listen\nvar g Group\n"
+        "event sys onScriptLoaded start\n"
+        "start: push g; push sys; push \"made\"; call System.newGroup; assign; pop; " +
+        append_to_log("new") + "push g; push sys; call System.getScriptGroup; call GuiObject.init argc 1; pop; " +
+        append_to_log("init") + "ret\n";
+    const std::string finder =
+        "class System\nclass GuiObject\nvar sys System listen\nvar found GuiObject\n"
+        "event sys onScriptLoaded start\nevent sys onSetXuiParam xui\n"
+        "start: push found; push sys; call System.getScriptGroup; call GuiObject.getParentLayout; push \"made\";"
+        " call GuiObject.findObject argc 1; assign; pop; " +
+        append_to_log("found") + "ret\nxui: " + append_to_log("xui") + "ret\n";
+    make(R"(<WasabiXML><groupdef id="tag" xuitag="My:Tag"><script file="tag.maki"/></groupdef>
+  <groupdef id="made"><layer id="inside"/><My:Tag text="hi"/><script file="finder.maki"/></groupdef>
+  <container id="c"><layout id="l"><script file="maker.maki"/></layout></container></WasabiXML>)",
+         {"tag"}, {}, {}, {{"maker.maki", maker}, {"finder.maki", finder}});
+    build_gui_objects(engine);
+    // An XUI object inside the made group gets its parameters once it has started, as always.
+    EXPECT_EQ(log(), "new tag tag:xui found init ");
+    const std::uint16_t finder_script = 2;
+    ASSERT_EQ(engine.scripts.size(), 3u);
+    EXPECT_EQ(engine.scripts[finder_script].name, "finder.maki");
+    ASSERT_TRUE(engine.scripts[finder_script].variables[1].value.is_present_object());
+    const std::uint32_t made = engine.scripts[finder_script].variables[1].value.object_id();
+    EXPECT_EQ(record(made).id, "made");
+    // Placed, it belongs to the layout's window.
+    EXPECT_EQ(record(made).container, engine.containers[0]);
+    EXPECT_EQ(record(find(made, "inside")).container, engine.containers[0]);
 }
 
 TEST_F(SkinBuilder, XuiParametersFollowEachScriptsLoad) {

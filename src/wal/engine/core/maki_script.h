@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tolvex::wal::engine {
@@ -57,6 +58,10 @@ struct MakiScript {
     std::shared_ptr<const std::vector<std::uint8_t>> shared_code;
     std::unordered_map<std::uint32_t, std::vector<HandlerEntry>> handlers;
     std::uint32_t system_object = 0;
+    // Its onScriptLoaded waits until its group is placed (LoadEvent::WhenPlaced); the XUI parameters it
+    // is to get afterwards wait with it.
+    bool waits_for_placement = false;
+    std::vector<std::pair<std::string, std::string>> waiting_xui_params;
     bool loaded = false;
     bool enabled = true;
 };

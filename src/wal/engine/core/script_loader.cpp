@@ -169,7 +169,7 @@ void record_load_failure(SkinEngine& engine, std::string_view name, std::string_
 
 std::optional<std::uint16_t> load_maki_script(SkinEngine& engine, std::string_view name,
                                               std::span<const std::uint8_t> data, std::optional<std::uint32_t> group,
-                                              std::string_view param) {
+                                              std::string_view param, LoadEvent load_event) {
     DispatchScope scope(engine);
     (void)maki::class_registry();
     auto file = maki::read_script_file(data);
@@ -232,9 +232,33 @@ std::optional<std::uint16_t> load_maki_script(SkinEngine& engine, std::string_vi
     }
     engine.guard.running_script = previous_running;
 
-    (void)run_maki_event(engine, *system_object, "onScriptLoaded", {});
     engine.scripts[s].loaded = true;
+    if (load_event == LoadEvent::WhenPlaced) {
+        engine.scripts[s].waits_for_placement = true;
+        return s;
+    }
+    (void)run_maki_event(engine, *system_object, "onScriptLoaded", {});
     return s;
+}
+
+void start_placed_scripts(SkinEngine& engine, const std::vector<std::uint32_t>& placed) {
+    for (std::size_t s = 0; s < engine.scripts.size(); ++s) {
+        MakiScript& script = engine.scripts[s];
+        if (!script.waits_for_placement || !script.group ||
+            std::find(placed.begin(), placed.end(), *script.group) == placed.end())
+            continue;
+        script.waits_for_placement = false;
+        const std::uint32_t system = script.system_object;
+        const auto xui_params = std::move(script.waiting_xui_params);
+        // The script list may grow while the events run (a handler loading more scripts): no reference
+        // into it is kept across them.
+        (void)run_maki_event(engine, system, "onScriptLoaded", {});
+        for (const auto& [name, value] : xui_params) {
+            const std::array<maki::MakiValue, 2> args{maki::MakiValue::from_text(name),
+                                                      maki::MakiValue::from_text(value)};
+            (void)run_maki_event(engine, system, "onSetXuiParam", args);
+        }
+    }
 }
 
 }  // namespace tolvex::wal::engine

@@ -156,6 +156,22 @@ void instantiate_groupxfade(SkinEngine& engine, std::uint32_t parent, const XmlE
     attach_layout_scripts(engine, *group, scripts, {});
 }
 
+// Whether the object hangs under the holder of the groups scripts make, not yet placed by init.
+bool in_hidden_holder(const SkinEngine& engine, std::uint32_t id) {
+    if (!engine.limbo_group)
+        return false;
+    std::uint32_t current = id;
+    for (std::size_t step = 0; step <= engine.objects.size(); ++step) {
+        if (current == *engine.limbo_group)
+            return true;
+        const GuiRecord* record = gui_record(engine, current);
+        if (!record || !record->parent)
+            return false;
+        current = *record->parent;
+    }
+    return false;
+}
+
 void load_script(SkinEngine& engine, const std::string& file, std::optional<std::uint32_t> owner,
                  const std::string& param, const ParamList& xui_params) {
     const model::SharedFileBytes bytes = model::read_skin_file(model_of(engine), file);
@@ -165,9 +181,15 @@ void load_script(SkinEngine& engine, const std::string& file, std::optional<std:
         return;
     }
     const auto data = std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
-    const auto script = load_maki_script(engine, file, data, owner, param);
+    const bool waits = owner && in_hidden_holder(engine, *owner);
+    const auto script =
+        load_maki_script(engine, file, data, owner, param, waits ? LoadEvent::WhenPlaced : LoadEvent::Now);
     if (!script)
         return;
+    if (waits) {
+        engine.scripts[*script].waiting_xui_params = xui_params;
+        return;
+    }
     const std::uint32_t system = engine.scripts[*script].system_object;
     for (const auto& [name, value] : xui_params) {
         const std::array<maki::MakiValue, 2> args{maki::MakiValue::from_text(name), maki::MakiValue::from_text(value)};

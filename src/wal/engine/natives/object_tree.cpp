@@ -1,6 +1,7 @@
 #include "wal/engine/natives/object_tree.h"
 
 #include "wal/engine/core/event_dispatch.h"
+#include "wal/engine/core/script_loader.h"
 #include "wal/engine/skin_objects/object_layout.h"
 #include "wal/maki/value/unicode_text.h"
 
@@ -44,23 +45,30 @@ bool reparent_object(SkinEngine& engine, std::uint32_t id, std::uint32_t parent)
         if (GuiRecord* old_parent = gui_record(engine, *record->parent))
             std::erase(old_parent->children, id);
     }
-    // 2. Into the new parent's, taking its layout.
+    // 2. Into the new parent's, taking its layout and its container: a group made by a script belongs to
+    // the window it is placed in, where getContainer and the skin variables look.
     std::optional<std::uint32_t> layout;
+    std::optional<std::uint32_t> container;
     if (GuiRecord* new_parent = gui_record(engine, parent)) {
         layout = new_parent->layout;
+        container = new_parent->container;
         new_parent->children.push_back(id);
     }
-    // 3 and 4. The object and its descendants take the layout.
+    // 3 and 4. The object and its descendants take them.
     gui_record(engine, id)->parent = parent;
     for (const std::uint32_t member : family) {
         if (GuiRecord* descendant = gui_record(engine, member)) {
             descendant->layout = layout;
+            descendant->container = container;
             mark_changed(engine, member);
         }
     }
     // 5. Laid out in its new place.
     layout_object(engine, id);
     mark_changed(engine, parent);
+    // 6. Out of the hidden holder, the scripts of a group a script made start now.
+    if (!engine.limbo_group || top_parent(engine, id) != *engine.limbo_group)
+        start_placed_scripts(engine, family);
     return true;
 }
 
