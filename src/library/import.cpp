@@ -11,6 +11,7 @@
 #include "library/covers.h"
 #include "library/library_writers.h"
 #include "library/track_tags.h"
+#include "library/unreadable_files.h"
 
 #include <utility>
 
@@ -30,6 +31,8 @@ ReadFiles read_local_files(const std::vector<std::string>& paths, std::uint64_t 
             read.tracks.push_back(std::move(*track));
         } else {
             ++read.unreadable;
+            if (read.unreadable_names.size() < NAMED_UNREADABLE_FILES)
+                read.unreadable_names.push_back(shown_file_name(paths[i]));
             framework::log::warn(LIBRARY_LOG_TARGET,
                                  std::string(log_prefix) + ": skipped " + paths[i] + ": " + track.error());
         }
@@ -73,6 +76,7 @@ tasks::Task<std::expected<ImportResult, std::string>> import_paths(std::vector<s
     result.added = add_to_library(read->tracks);
     result.tracks = std::move(read->tracks);
     result.unreadable = read->unreadable;
+    result.unreadable_names = std::move(read->unreadable_names);
     co_return result;
 }
 

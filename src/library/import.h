@@ -3,7 +3,8 @@
 // each is read into a local Track (tags, duration, cover file) on the blocking executor, and the tracks
 // new to the library are added to it. Files that cannot be used (empty, cut short before their headers,
 // not what their extension says) are skipped with one log line each; the import reports how many tracks
-// were new to the library and how many files could not be read, beside every track it read.
+// were new to the library and how many files could not be read (naming the first few), beside every
+// track it read.
 // import_audio_files on the engine thread; import_task and read_local_files on any thread.
 
 #include "framework/desktop/pick_request.h"
@@ -27,10 +28,12 @@ inline constexpr std::string_view LIBRARY_LOG_TARGET = "kyv_app_tolvex::library"
 // Told, from the reading thread, how many of the files have been read so far and how many there are.
 using ReadProgress = std::function<void(std::size_t read, std::size_t total)>;
 
-// What reading a list of files gave: the tracks, in path order, and how many files could not be read.
+// What reading a list of files gave: the tracks, in path order, how many files could not be read, and
+// the shown names of the first NAMED_UNREADABLE_FILES of those.
 struct ReadFiles {
     std::vector<Track> tracks;
     std::size_t unreadable = 0;
+    std::vector<std::string> unreadable_names;
 
     bool operator==(const ReadFiles&) const = default;
 };
@@ -50,6 +53,7 @@ struct ImportResult {
     std::size_t added = 0;       // tracks that were new to the library
     std::vector<Track> tracks;   // every track read, in path order
     std::size_t unreadable = 0;  // files that were chosen (or found in a chosen folder) and could not be read
+    std::vector<std::string> unreadable_names;  // the first few of them, as a notice shows them
 
     bool operator==(const ImportResult&) const = default;
 };

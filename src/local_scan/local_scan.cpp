@@ -7,10 +7,12 @@
 #include "framework/tasks/clock.h"
 #include "framework/tasks/executor.h"
 #include "framework/tasks/spawn.h"
+#include "kit/toast/toast_host.h"
 #include "library/audio_walk.h"
 #include "library/covers.h"
 #include "library/import.h"
 #include "library/local_source.h"
+#include "library/unreadable_files.h"
 #include "local_scan/scan_roots.h"
 #include "persist/track_json.h"
 
@@ -50,7 +52,7 @@ struct ScanInput {
     reactive::Signal<ScanProgress> progress;
 };
 
-std::vector<Track> scan_blocking(const ScanInput& input) {
+library::ReadFiles scan_blocking(const ScanInput& input) {
     auto walk = library::walk_audio_paths(input.roots);
     if (walk.reached_cap)
         framework::log::warn(library::LIBRARY_LOG_TARGET,
@@ -61,7 +63,7 @@ std::vector<Track> scan_blocking(const ScanInput& input) {
         if (read % PROGRESS_STEP == 0 || read == count)
             post_progress(input.progress, {ScanProgress::Phase::Reading, total, static_cast<std::uint64_t>(read)});
     };
-    return library::read_local_files(walk.paths, input.added_ms, input.covers, "scan", report).tracks;
+    return library::read_local_files(walk.paths, input.added_ms, input.covers, "scan", report);
 }
 
 }  // namespace
@@ -92,9 +94,14 @@ tasks::Task<> scan_local_folders() {
     auto job = tasks::spawn_blocking([input = std::move(input)] { return scan_blocking(input); });
     auto found = co_await job;
     if (found) {
-        framework::log::debug(library::LIBRARY_LOG_TARGET, "scan: done, " + std::to_string(found->size()) + " found");
-        store.found.set(*found);
-        persist::persist_save_tracks(persist::LOCAL_FOUND_KEY, *found);
+        framework::log::debug(library::LIBRARY_LOG_TARGET,
+                              "scan: done, " + std::to_string(found->tracks.size()) + " found");
+        store.found.set(found->tracks);
+        persist::persist_save_tracks(persist::LOCAL_FOUND_KEY, found->tracks);
+        // As an import does: the user hears which files were left out, not only that some were.
+        if (found->unreadable > 0)
+            kit::push_toast(kit::ToastKind::Info,
+                            library::unreadable_files_text(found->unreadable, found->unreadable_names));
     } else {
         framework::log::warn(library::LIBRARY_LOG_TARGET, "scan: " + found.error());
     }

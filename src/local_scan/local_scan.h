@@ -2,8 +2,8 @@
 // The scan of the user's music folders: walks the scan roots (links followed, cycles ended, names that
 // are not UTF-8 skipped), reads every music and video file found, by extension, on the blocking executor,
 // and replaces the local scan store's found tracks with the result in path order. The list is stored
-// under "tolvex.local.found" once, when the scan ends. One scan runs at a time; its progress is a
-// reactive value that a page can show.
+// under "tolvex.local.found" once, when the scan ends; files it could not read are named in a toast.
+// One scan runs at a time; its progress is a reactive value that a page can show.
 // Engine thread only; the scan is a local task of the root owner, so closing a page does not stop it.
 
 #include "framework/reactive/signal.h"

@@ -24,7 +24,7 @@ using Json = nlohmann::ordered_json;
 constexpr std::string_view LANGUAGES[] = {"en", "es", "pt-BR", "zh"};
 
 // The only placeholder names that the code fills in.
-const std::set<std::string> PLACEHOLDER_NAMES = {"count",  "day",      "month",  "name",   "query",
+const std::set<std::string> PLACEHOLDER_NAMES = {"count",  "day",      "month",  "name",   "names", "query",
                                                  "reason", "redirect", "source", "status", "year"};
 
 struct KeyArea {
@@ -48,10 +48,17 @@ const std::vector<KeyArea> REQUIRED_KEYS = {
     {"home",
      {"afternoon", "empty_body", "empty_title", "evening", "hero_body", "hero_body_one", "hero_title", "manage",
       "morning", "no_playlists", "no_playlists_yet", "play_all", "recent", "see_all", "sources"}},
-    {"library",
-     {"add_music", "all", "audio_files", "count", "count_one", "empty_body", "empty_title", "filter", "import_title",
-      "imported", "imported_one", "no_matches_body", "no_matches_title", "no_stations_body", "no_stations_title",
-      "unreadable", "unreadable_one"}},
+    {"library", {"add_music",         "all",
+                 "audio_files",       "count",
+                 "count_one",         "empty_body",
+                 "empty_title",       "filter",
+                 "import_title",      "imported",
+                 "imported_one",      "no_matches_body",
+                 "no_matches_title",  "no_stations_body",
+                 "no_stations_title", "unreadable",
+                 "unreadable_more",   "unreadable_more_one",
+                 "unreadable_named",  "unreadable_named_one",
+                 "unreadable_one"}},
     {"links", {"not_found"}},
     {"local", {"name", "short", "tagline"}},
     {"nav",

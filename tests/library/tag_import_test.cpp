@@ -226,6 +226,7 @@ TEST_F(Import, unusable_files_are_skipped_with_a_log_line_and_counted_and_only_g
     ASSERT_EQ(result->tracks.size(), 1u);
     EXPECT_EQ(result->tracks[0].title, "Title ogg");
     EXPECT_EQ(result->unreadable, 5u);
+    EXPECT_EQ(result->unreadable_names, (std::vector<std::string>{"cut.flac", "cut.m4a", "empty.mp3"}));
     const std::vector<std::pair<std::string, std::string>> skipped{{"cut.flac", "it is not a readable .flac file"},
                                                                    {"cut.m4a", "it is not a readable .m4a file"},
                                                                    {"empty.mp3", "the file is empty"},

@@ -133,6 +133,26 @@ TEST_F(LocalScan, found_files_are_searchable_and_a_rescan_replaces_the_list) {
     EXPECT_EQ(counting->sets_of(persist::LOCAL_FOUND_KEY), 2);
 }
 
+TEST_F(LocalScan, files_it_cannot_read_are_named_in_a_toast_and_a_clean_scan_says_nothing) {
+    ScopedEnvironment scan_home("TOLVEX_SCAN_HOME", home.path().string());
+    add_song(home / "good.mp3");
+    tolvex::testing::write_file(home / "empty.mp3", "");
+    tolvex::testing::write_file(home / "noise.ogg", std::string(4096, 'x'));
+    start_local_scan();
+    clock.run_until_idle();
+    EXPECT_EQ(found_locators(), std::vector<std::string>{(home / "good.mp3").string()});
+    EXPECT_EQ(
+        toasts.seen,
+        (std::vector<testing::SeenToast>{{kit::ToastKind::Info, "2 files could not be read: empty.mp3, noise.ogg"}}));
+
+    fs::remove(home / "empty.mp3");
+    fs::remove(home / "noise.ogg");
+    toasts.seen.clear();
+    start_local_scan();
+    clock.run_until_idle();
+    EXPECT_TRUE(toasts.seen.empty());
+}
+
 TEST_F(LocalScan, without_a_scan_home_the_users_four_folders_are_the_roots) {
     const char* saved = std::getenv("TOLVEX_SCAN_HOME");
     const std::optional<std::string> old = saved ? std::optional<std::string>(saved) : std::nullopt;

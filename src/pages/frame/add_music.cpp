@@ -7,6 +7,7 @@
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/toast/toast_host.h"
+#include "library/unreadable_files.h"
 
 namespace tolvex::pages {
 
@@ -31,15 +32,17 @@ void report_import(const std::expected<library::ImportResult, std::string>& outc
         kit::toast_error(outcome.error());
         return;
     }
-    const auto unreadable = static_cast<std::int64_t>(outcome->unreadable);
+    const std::size_t unreadable = outcome->unreadable;
+    const std::string unreadable_text =
+        unreadable > 0 ? library::unreadable_files_text(unreadable, outcome->unreadable_names) : std::string();
     if (outcome->added > 0) {
         std::string text = fw::i18n::tr_count("library.imported", static_cast<std::int64_t>(outcome->added));
         if (unreadable > 0)
-            text += UNREADABLE_SEPARATOR + fw::i18n::tr_count("library.unreadable", unreadable);
+            text += UNREADABLE_SEPARATOR + unreadable_text;
         kit::push_toast(kit::ToastKind::Success, text);
     } else if (unreadable > 0) {
         // Nothing new came in and some files were refused: the user must hear why.
-        kit::toast_error(fw::i18n::tr_count("library.unreadable", unreadable));
+        kit::toast_error(unreadable_text);
     }
 }
 

@@ -131,6 +131,12 @@ TEST_F(LibraryPage, a_finished_import_toasts_the_counts_of_added_and_unreadable_
         {library::ImportResult{1, {song("x")}, 1},
          {{kit::ToastKind::Success, "Added 1 track \u00b7 1 file could not be read"}}},
         {library::ImportResult{0, {song("x")}, 2}, {{kit::ToastKind::Error, "2 files could not be read"}}},
+        // The first few are named, the rest counted.
+        {library::ImportResult{0, {}, 1, {"cut.flac"}},
+         {{kit::ToastKind::Error, "1 file could not be read: cut.flac"}}},
+        {library::ImportResult{3, {}, 5, {"a.mp3", "b.ogg", "c.wav"}},
+         {{kit::ToastKind::Success,
+           "Added 3 tracks \u00b7 5 files could not be read: a.mp3, b.ogg, c.wav and 2 more"}}},
         {std::unexpected(std::string("no picker")), {{kit::ToastKind::Error, "no picker"}}},
     };
     for (const auto& c : cases) {
