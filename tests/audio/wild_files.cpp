@@ -41,6 +41,14 @@ std::filesystem::path make_chained_opus(const std::filesystem::path& folder) {
     return join(folder / "chained.opus", {first, second});
 }
 
+std::filesystem::path make_adts_halving_its_rate(const std::filesystem::path& folder) {
+    const auto first =
+        make_audio(folder / "part1.aac", tone(CHAIN_FIRST_TONE, 44100), {"-ac", "2", "-c:a", "aac", "-f", "adts"});
+    const auto second =
+        make_audio(folder / "part2.aac", tone(CHAIN_SECOND_TONE, 22050), {"-ac", "1", "-c:a", "aac", "-f", "adts"});
+    return join(folder / "halving.aac", {first, second});
+}
+
 std::filesystem::path make_flac_claiming_a_fifth(const std::filesystem::path& folder) {
     const auto path =
         make_audio(folder / "short_claim.flac", sine_input(440, 44100, SHORT_CLAIM_SECONDS), {"-ac", "2"});

@@ -16,6 +16,8 @@ inline constexpr double CHAIN_FIRST_TONE = 440;
 inline constexpr double CHAIN_SECOND_TONE = 660;
 std::filesystem::path make_chained_vorbis(const std::filesystem::path& folder);
 std::filesystem::path make_chained_opus(const std::filesystem::path& folder);
+// The same two tones as ADTS AAC, one stream after the other: the rate halves in the middle of the stream.
+std::filesystem::path make_adts_halving_its_rate(const std::filesystem::path& folder);
 
 // 5 s of 440 Hz, 44.1 kHz stereo FLAC whose STREAMINFO says it holds a fifth of its samples.
 inline constexpr double SHORT_CLAIM_SECONDS = 5.0;

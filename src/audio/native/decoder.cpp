@@ -307,6 +307,7 @@ void Decoder::enter(std::unique_ptr<DecoderLink> link, std::size_t index, std::u
     m_link_start = start;
     m_draining = false;
     m_drained = false;
+    m_anchor_pending = true;
     m_read_error.clear();
     if (!m_link_frames[index])
         m_link_frames[index] = m_link->frames_at(m_format.sample_rate);
@@ -359,7 +360,12 @@ bool Decoder::take_decoded_frames(Step& step) {
     return true;
 }
 
+// The first frame after the open, a seek or a new link is placed by its timestamp; every later one
+// follows the one before it. What plays is the frames one after the other, and a stream that changes its
+// rate in the middle may keep timing its packets at the old one (ADTS does).
 std::int64_t Decoder::frame_start(const AVFrame& frame) const {
+    if (!m_anchor_pending)
+        return static_cast<std::int64_t>(m_next_position);
     std::int64_t pts = frame.pts != AV_NOPTS_VALUE ? frame.pts : frame.best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE || !m_link->has_time_base())
         return static_cast<std::int64_t>(m_next_position);
@@ -376,6 +382,7 @@ bool Decoder::append_frame(const AVFrame& frame) {
         return false;
     const std::uint32_t out_rate = m_format.sample_rate;
     const std::int64_t start = frame_start(frame);
+    m_anchor_pending = false;
     // Positions count in frames at our rate, whatever the frame's own.
     const std::int64_t length = rate == out_rate ? count : av_rescale(count, out_rate, rate);
     const std::int64_t skip = m_drop_until ? std::clamp<std::int64_t>(*m_drop_until - start, 0, length) : 0;
@@ -399,7 +406,6 @@ bool Decoder::append_frame(const AVFrame& frame) {
     }
     if (before == 0 && !m_frames.empty())
         m_first_position = static_cast<std::uint64_t>(std::max<std::int64_t>(start + skip, 0));
-    // Past the target: later timestamps are trusted as they come, even if a broken file steps back.
     m_drop_until.reset();
     return true;
 }
@@ -462,6 +468,7 @@ std::expected<void, std::string> Decoder::seek(std::uint64_t position_ms) {
     m_next_position = link_start + static_cast<std::uint64_t>(local_start);
     m_first_position = link_start + static_cast<std::uint64_t>(local_target);
     m_decoded_since_seek = false;
+    m_anchor_pending = true;
     // Sought before the first packet: where the audio starts is not known, and the estimate counts the
     // headers in, which only a large picture makes much of.
     m_data_started = true;
@@ -505,7 +512,7 @@ void Decoder::note_end() {
 }
 
 bool Decoder::has_idle_work() const {
-    return !m_length.exact() && (m_scan || (!m_links.empty() && !m_links_timed));
+    return !m_length.exact() && (m_scan != nullptr || (!m_links.empty() && !m_links_timed));
 }
 
 void Decoder::do_idle_work() {
@@ -514,7 +521,7 @@ void Decoder::do_idle_work() {
         if (state == LengthScan::State::Going)
             return;
         if (state == LengthScan::State::Done)
-            m_length.ends_at(m_scan->length_ms());
+            m_length.counted(m_scan->length_ms());
         m_scan.reset();
         return;
     }
@@ -528,7 +535,7 @@ void Decoder::do_idle_work() {
     }
     m_links_timed = true;
     if (const auto total = link_start(m_links.size()))
-        m_length.ends_at(frames_to_ms(*total));
+        m_length.counted(frames_to_ms(*total));
 }
 
 }  // namespace tolvex::audio

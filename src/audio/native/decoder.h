@@ -120,6 +120,7 @@ private:
     // Frames before this position are decoded and dropped: the start of the stream (or of a link) at
     // first (priming that a container marks with negative times), the target after a seek; none once passed.
     std::optional<std::int64_t> m_drop_until = 0;
+    bool m_anchor_pending = true;  // the next frame is placed by its timestamp
 
     FileLength m_length;
     std::unique_ptr<LengthScan> m_scan;  // while an MP3's frames are being counted

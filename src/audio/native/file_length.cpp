@@ -13,14 +13,26 @@ bool FileLength::decoded_to(std::uint64_t decoded_ms, std::uint64_t estimate_ms)
     return true;
 }
 
-bool FileLength::ends_at(std::uint64_t end_ms) {
+bool FileLength::counted(std::uint64_t count_ms) {
     if (m_exact || m_ms == 0)
         return false;
     m_exact = true;
-    const std::uint64_t difference = end_ms > m_ms ? end_ms - m_ms : m_ms - end_ms;
+    return take(count_ms);
+}
+
+bool FileLength::ends_at(std::uint64_t end_ms) {
+    if (m_final || m_ms == 0)
+        return false;
+    m_exact = true;
+    m_final = true;
+    return take(end_ms);
+}
+
+bool FileLength::take(std::uint64_t ms) {
+    const std::uint64_t difference = ms > m_ms ? ms - m_ms : m_ms - ms;
     if (difference <= LENGTH_TOLERANCE_MS)
         return false;
-    m_ms = end_ms;
+    m_ms = ms;
     return true;
 }
 

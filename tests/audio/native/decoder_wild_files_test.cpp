@@ -131,6 +131,26 @@ TEST_P(ChainedOgg, idle_work_times_every_link_before_the_decode_gets_there) {
 INSTANTIATE_TEST_SUITE_P(Decoder, ChainedOgg, ::testing::ValuesIn(CHAIN_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RateChange, an_adts_stream_that_halves_its_rate_keeps_its_pitch_and_counts_what_plays) {
+    tolvex::testing::TempFolder folder("tolvex-adts");
+    auto decoder = open_wild(testing::make_adts_halving_its_rate(folder.path()));
+    ASSERT_TRUE(decoder);
+    EXPECT_EQ(decoder->format().sample_rate, 44100u);
+    // Its packets are all timed at the first rate: counting them misses a quarter of the stream.
+    while (decoder->has_idle_work())
+        decoder->do_idle_work();
+    const Decoded all = decode_to_end(*decoder);
+    EXPECT_EQ(all.end, Decoder::Status::EndOfFile);
+    const double seconds = 2 * testing::CHAIN_LINK_SECONDS;
+    EXPECT_NEAR(static_cast<double>(all.left.size()) / 44100, seconds, 0.1);
+    EXPECT_NEAR(tone_at(all.left, 44100, 0, testing::CHAIN_LINK_SECONDS), testing::CHAIN_FIRST_TONE, 3);
+    EXPECT_NEAR(tone_at(all.left, 44100, testing::CHAIN_LINK_SECONDS + 0.1, testing::CHAIN_LINK_SECONDS - 0.1),
+                testing::CHAIN_SECOND_TONE, 3);
+    EXPECT_NEAR(static_cast<double>(decoder->next_position()) / 44100, seconds, 0.1);
+    EXPECT_TRUE(decoder->length().exact());
+    expect_near_share(decoder->length().ms(), seconds, 0.03);
+}
+
 // --- Lengths that headers get wrong ---------------------------------------------------------------
 
 TEST(LyingHeaders, a_flac_claiming_a_fifth_grows_to_its_length_as_it_decodes) {

@@ -139,12 +139,18 @@ TEST_P(FileLengths, follow_the_decode) {
 INSTANTIATE_TEST_SUITE_P(Decoder, FileLengths, ::testing::ValuesIn(LENGTH_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FileLength, once_exact_it_no_longer_moves) {
-    FileLength length(1000);
-    EXPECT_TRUE(length.ends_at(5000));
+TEST(FileLength, a_count_holds_until_the_decodes_end_which_holds_for_good) {
+    FileLength length(31450);
+    EXPECT_TRUE(length.counted(3790));
+    EXPECT_TRUE(length.exact());
+    EXPECT_FALSE(length.counted(9000));
     EXPECT_FALSE(length.decoded_to(9000, 12000));
+    EXPECT_EQ(length.ms(), 3790u);
+    // Packets timed at an old rate miscount; what the decode played does not.
+    EXPECT_TRUE(length.ends_at(5080));
     EXPECT_FALSE(length.ends_at(7000));
-    EXPECT_EQ(length.ms(), 5000u);
+    EXPECT_FALSE(length.counted(7000));
+    EXPECT_EQ(length.ms(), 5080u);
 }
 
 }  // namespace
