@@ -428,6 +428,27 @@ TEST_F(Engine, a_seek_to_the_second_link_of_a_chained_opus_lands_and_plays_it_to
     EXPECT_NEAR(second.tone(0, second.seconds()), testing::CHAIN_SECOND_TONE, 3);
 }
 
+TEST_F(Engine, a_seek_into_a_link_that_cannot_be_read_is_refused_and_playing_goes_on) {
+    // A first link that plays, then the header of a second link's first page over noise.
+    const auto first = testing::make_audio(m_folder / "link1.ogg", testing::sine_input(440, 44100, 2),
+                                           {"-ac", "2", "-c:a", "libvorbis"});
+    std::string page = std::string("OggS") + '\0' + '\2' + std::string(8, '\0') + "\x39\x30\0\0" +
+                       std::string(8, '\0') + '\1' + '\x40' + std::string(64, '\x5a');
+    tolvex::testing::write_file(m_folder / "broken.ogg", tolvex::testing::read_file(first) + page + page);
+    const NativeItem item = open_native_item((m_folder / "broken.ogg").string(), options());
+    ASSERT_TRUE(wait_until(*item.engine, [](const EngineState& s) { return s.position_ms >= 300; }));
+    item.engine->seek_to(3000);
+    // The position goes back to where it was and on from there; the first link plays to its end.
+    ASSERT_TRUE(wait_until(*item.engine, [](const EngineState& s) { return s.position_ms < 3000; }));
+    const auto ended = wait_until(*item.engine, [](const EngineState& s) {
+        EXPECT_LT(s.position_ms, 3000u);
+        return s.ended;
+    });
+    ASSERT_TRUE(ended);
+    EXPECT_NEAR(static_cast<double>(ended->position_ms), 2000, 50);
+    EXPECT_FALSE(ended->error_text);
+}
+
 TEST_F(Engine, a_flac_claiming_a_fifth_has_its_duration_corrected_and_a_seek_past_the_claim_lands) {
     const auto path = testing::make_flac_claiming_a_fifth(m_folder.path());
     const NativeItem item = open_native_item(path.string(), options());
