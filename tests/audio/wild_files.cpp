@@ -6,47 +6,44 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace tolvex::audio::testing {
 
 namespace {
 
-std::vector<std::string> tone(double frequency, int rate) {
-    return sine_input(frequency, rate, CHAIN_LINK_SECONDS);
-}
-
-std::filesystem::path join(const std::filesystem::path& path, const std::vector<std::filesystem::path>& parts) {
+// The two tones, each made alone as "link1.EXT" and "link2.EXT" with `codec`, then joined end to end:
+// the first stereo at `first_rate`, the second mono at `second_rate`.
+std::filesystem::path two_tones(const std::filesystem::path& folder, const std::string& name,
+                                const std::string& extension, int first_rate, int second_rate,
+                                const std::vector<std::string>& codec) {
+    std::vector<std::filesystem::path> parts;
+    const std::pair<double, int> tones[] = {{CHAIN_FIRST_TONE, first_rate}, {CHAIN_SECOND_TONE, second_rate}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::vector<std::string> output = {"-ac", i == 0 ? "2" : "1"};
+        output.insert(output.end(), codec.begin(), codec.end());
+        parts.push_back(make_audio(folder / ("link" + std::to_string(i + 1) + "." + extension),
+                                   sine_input(tones[i].first, tones[i].second, CHAIN_LINK_SECONDS), output));
+    }
     std::string bytes;
     for (const auto& part : parts)
         bytes += tolvex::testing::read_file(part);
-    tolvex::testing::write_file(path, bytes);
-    return path;
+    tolvex::testing::write_file(folder / name, bytes);
+    return folder / name;
 }
 
 }  // namespace
 
 std::filesystem::path make_chained_vorbis(const std::filesystem::path& folder) {
-    const auto first =
-        make_audio(folder / "link1.ogg", tone(CHAIN_FIRST_TONE, 44100), {"-ac", "2", "-c:a", "libvorbis"});
-    const auto second =
-        make_audio(folder / "link2.ogg", tone(CHAIN_SECOND_TONE, 22050), {"-ac", "1", "-c:a", "libvorbis"});
-    return join(folder / "chained.ogg", {first, second});
+    return two_tones(folder, "chained.ogg", "ogg", 44100, 22050, {"-c:a", "libvorbis"});
 }
 
 std::filesystem::path make_chained_opus(const std::filesystem::path& folder) {
-    const auto first =
-        make_audio(folder / "link1.opus", tone(CHAIN_FIRST_TONE, 48000), {"-ac", "2", "-c:a", "libopus"});
-    const auto second =
-        make_audio(folder / "link2.opus", tone(CHAIN_SECOND_TONE, 48000), {"-ac", "1", "-c:a", "libopus"});
-    return join(folder / "chained.opus", {first, second});
+    return two_tones(folder, "chained.opus", "opus", 48000, 48000, {"-c:a", "libopus"});
 }
 
 std::filesystem::path make_adts_halving_its_rate(const std::filesystem::path& folder) {
-    const auto first =
-        make_audio(folder / "part1.aac", tone(CHAIN_FIRST_TONE, 44100), {"-ac", "2", "-c:a", "aac", "-f", "adts"});
-    const auto second =
-        make_audio(folder / "part2.aac", tone(CHAIN_SECOND_TONE, 22050), {"-ac", "1", "-c:a", "aac", "-f", "adts"});
-    return join(folder / "halving.aac", {first, second});
+    return two_tones(folder, "halving.aac", "aac", 44100, 22050, {"-c:a", "aac", "-f", "adts"});
 }
 
 std::filesystem::path make_flac_claiming_a_fifth(const std::filesystem::path& folder) {
