@@ -9,6 +9,7 @@
 #include "framework/secrets/fake_secret_backend.h"
 #include "framework/tasks/spawn.h"
 #include "framework/testing/harness.h"
+#include "plugins/oauth/callback_listener.h"
 #include "plugins/oauth/oauth_authorize.h"
 #include "plugins/oauth/oauth_callback.h"
 #include "plugins/oauth/oauth_tokens.h"
@@ -262,6 +263,77 @@ TEST_F(OAuthFlow, the_wait_is_bounded_and_a_dropped_sign_in_closes_the_port) {
     EXPECT_FALSE(result.has_value());
     EXPECT_TRUE(provider.received().empty());
     EXPECT_TRUE(backend->entries().empty());
+}
+
+// A half-sent request on a socket of the callback port, left open.
+std::unique_ptr<QTcpSocket> half_request(fw::testing::Harness& h, std::uint16_t port) {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_TRUE(h.wait_until([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
+    socket->write("GET /callback?co");
+    socket->flush();
+    return socket;
+}
+
+TEST_F(OAuthFlow, idle_connections_neither_keep_the_answer_out_nor_stay_open) {
+    provider.script("/token", {200, {}, R"({"access_token":"AT"})"});
+    (void)start(request());
+    const std::string state = opened_query().queryItemValue("state", QUrl::FullyDecoded).toStdString();
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (std::size_t i = 0; i < MAX_CALLBACK_CONNECTIONS; ++i)
+        idle.push_back(half_request(h, port));
+    h.settle();
+
+    // Each idle one has a few seconds to finish its request, and is closed after them.
+    h.advance(CALLBACK_HEAD_DEADLINE - std::chrono::milliseconds(100));
+    EXPECT_EQ(idle.front()->state(), QAbstractSocket::ConnectedState);
+    const auto taken = send_callback("GET /callback?code=C&state=" + state + " HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_TRUE(taken->starts_with("HTTP/1.1 200")) << *taken;
+    ASSERT_TRUE(h.wait_until([&] { return result.has_value(); }));
+    EXPECT_TRUE(result->has_value()) << result->error();
+}
+
+TEST_F(OAuthFlow, a_connection_that_does_not_send_its_request_in_time_is_closed) {
+    (void)start(request());
+    (void)opened_query();
+    const auto slow = half_request(h, port);
+    h.advance(CALLBACK_HEAD_DEADLINE - std::chrono::milliseconds(100));
+    EXPECT_EQ(slow->state(), QAbstractSocket::ConnectedState);
+    h.advance(std::chrono::milliseconds(100));
+    EXPECT_TRUE(h.wait_until([&] { return slow->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_FALSE(result.has_value()) << "a closed connection does not end the sign-in";
+}
+
+TEST_F(OAuthFlow, a_port_the_system_chooses_is_the_one_in_both_addresses) {
+    provider.script("/token", {200, {}, R"({"access_token":"AT"})"});
+    OAuthRequest any_port = request();
+    any_port.port = 0;
+    (void)start(any_port);
+    const QUrlQuery query = opened_query();
+    const QUrl redirect(query.queryItemValue("redirect_uri", QUrl::FullyDecoded));
+    ASSERT_EQ(redirect.host(), "127.0.0.1");
+    ASSERT_GT(redirect.port(), 0);
+    port = static_cast<std::uint16_t>(redirect.port());
+    const std::string state = query.queryItemValue("state", QUrl::FullyDecoded).toStdString();
+    const auto taken = send_callback("GET /callback?code=C&state=" + state + " HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_TRUE(taken->starts_with("HTTP/1.1 200")) << *taken;
+    ASSERT_TRUE(h.wait_until([&] { return result.has_value(); }));
+    ASSERT_TRUE(result->has_value()) << result->error();
+    const QUrlQuery form(QString::fromStdString(provider.received().front().body));
+    EXPECT_EQ(form.queryItemValue("redirect_uri", QUrl::FullyDecoded), redirect.toString());
+}
+
+TEST_F(OAuthFlow, a_fixed_port_another_program_holds_is_named_in_the_error) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, port));
+    (void)start(request());
+    ASSERT_TRUE(h.wait_until([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, std::unexpected("port " + std::to_string(port) +
+                                       " of 127.0.0.1, where the sign-in's answer comes back, is taken by another "
+                                       "program: close that program and try again"));
+    EXPECT_TRUE(desktop.backend().opened_addresses().empty()) << "the browser is not sent anywhere";
 }
 
 TEST_F(OAuthFlow, refusals_end_the_sign_in_with_a_text_and_keep_nothing) {

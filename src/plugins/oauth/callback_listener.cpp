@@ -1,11 +1,15 @@
 #include "plugins/oauth/callback_listener.h"
 
 #include "framework/log/log.h"
+#include "framework/reactive/owner.h"
+#include "framework/tasks/sleep.h"
 #include "plugins/oauth/oauth_callback.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <algorithm>
 
 namespace tolvex::plugins::oauth {
 
@@ -33,9 +37,14 @@ std::expected<std::unique_ptr<CallbackListener>, std::string> CallbackListener::
                                                                                      std::string state, Done done) {
     std::unique_ptr<CallbackListener> listener(new CallbackListener(std::move(state), std::move(done)));
     listener->m_server->setMaxPendingConnections(static_cast<int>(MAX_CALLBACK_CONNECTIONS));
-    if (!listener->m_server->listen(QHostAddress(QHostAddress::LocalHost), port))
+    if (!listener->m_server->listen(QHostAddress(QHostAddress::LocalHost), port)) {
+        if (listener->m_server->serverError() == QAbstractSocket::AddressInUseError)
+            return std::unexpected("port " + std::to_string(port) +
+                                   " of 127.0.0.1, where the sign-in's answer comes back, is taken by another "
+                                   "program: close that program and try again");
         return std::unexpected("port " + std::to_string(port) + " of 127.0.0.1 cannot be used (" +
                                listener->m_server->errorString().toStdString() + ")");
+    }
     CallbackListener* self = listener.get();
     QObject::connect(listener->m_server.get(), &QTcpServer::newConnection, listener->m_server.get(),
                      [self] { self->accept_pending(); });
@@ -44,9 +53,11 @@ std::expected<std::unique_ptr<CallbackListener>, std::string> CallbackListener::
 
 CallbackListener::~CallbackListener() {
     // The sockets still being read go with the server; their handlers must not reach this object then.
-    for (auto& [socket, unused] : m_received)
+    for (auto& [socket, connection] : m_connections) {
         QObject::disconnect(socket, nullptr, nullptr, nullptr);
-    m_received.clear();
+        connection.deadline.cancel();
+    }
+    m_connections.clear();
     m_server->close();
     m_server.reset();
 }
@@ -55,27 +66,60 @@ bool CallbackListener::is_listening() const {
     return m_server->isListening();
 }
 
+std::uint16_t CallbackListener::port() const {
+    return m_server->serverPort();
+}
+
 void CallbackListener::accept_pending() {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        if (m_finished || m_received.size() >= MAX_CALLBACK_CONNECTIONS) {
+        if (m_finished) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        m_received.emplace(socket, std::string());
+        if (m_connections.size() >= MAX_CALLBACK_CONNECTIONS) {
+            // The oldest connection has had the longest to send its request: it makes way.
+            const auto oldest =
+                std::ranges::min_element(m_connections, {}, [](const auto& entry) { return entry.second.order; });
+            drop(oldest->first);
+        }
+        Connection& connection = m_connections[socket];
+        connection.order = ++m_accepted;
+        connection.deadline = framework::tasks::spawn_local(
+            [this, socket]() -> framework::tasks::Task<> {
+                co_await framework::tasks::sleep(CALLBACK_HEAD_DEADLINE);
+                drop(socket);
+            },
+            framework::reactive::root_owner());
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
-            m_received.erase(socket);
+            forget(socket);
             socket->deleteLater();
         });
     }
 }
 
-void CallbackListener::read(QTcpSocket* socket) {
-    const auto found = m_received.find(socket);
-    if (found == m_received.end())
+void CallbackListener::forget(QTcpSocket* socket) {
+    const auto found = m_connections.find(socket);
+    if (found == m_connections.end())
         return;
-    std::string& received = found->second;
+    const framework::tasks::TaskHandle deadline = found->second.deadline;
+    m_connections.erase(found);
+    deadline.cancel();
+}
+
+void CallbackListener::drop(QTcpSocket* socket) {
+    forget(socket);
+    QObject::disconnect(socket, nullptr, nullptr, nullptr);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void CallbackListener::read(QTcpSocket* socket) {
+    const auto found = m_connections.find(socket);
+    if (found == m_connections.end())
+        return;
+    std::string& received = found->second.received;
     const QByteArray bytes = socket->read(static_cast<qint64>(MAX_CALLBACK_HEAD_BYTES + 1 - received.size()));
     received.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (received.size() > MAX_CALLBACK_HEAD_BYTES) {
@@ -104,14 +148,13 @@ void CallbackListener::read(QTcpSocket* socket) {
            query->code ? "Signed in. You can close this window and return to Tolvex."
                        : "The sign-in did not finish. You can close this window.");
     m_server->close();
-    for (auto& [other, unused] : m_received)
-        other->abort();
-    m_received.clear();
+    while (!m_connections.empty())
+        drop(m_connections.begin()->first);
     m_done(CallbackOutcome{query->code, query->error});
 }
 
 void CallbackListener::answer(QTcpSocket* socket, int status, const char* text) {
-    m_received.erase(socket);
+    forget(socket);
     QObject::disconnect(socket, nullptr, nullptr, nullptr);
     const std::string body =
         std::string("<!doctype html><meta charset=\"utf-8\"><title>Tolvex</title><p>") + text + "</p>\n";

@@ -100,6 +100,8 @@ tasks::Task<std::expected<void, std::string>> oauth_authorize(OAuthRequest reque
         fw::log::warn(OAUTH_LOG_TARGET, "oauth: " + source + ": " + listener.error());
         co_return std::unexpected(listener.error());
     }
+    // With port 0 the system chose one: the addresses name the port that is listened on.
+    request.port = (*listener)->port();
     fw::desktop::desktop_services().open_address(authorization_address(request, state, pkce_challenge(verifier)),
                                                  [promise](auto opened) {
                                                      if (!opened)

@@ -1,10 +1,10 @@
 #pragma once
 // oauth_authorize: a source's sign-in through the system browser, the authorisation-code flow with PKCE.
-// It opens the loopback listener (127.0.0.1, the fixed port, only for the flow's length), opens the
-// service's authorisation address in the browser with the S256 challenge and a fresh `state`, waits a
-// bounded time for the one answer with that state, exchanges the code for tokens at the token address
-// (the reply capped and checked) and keeps them in the credential entry "<source>.oauth"; the source
-// then counts as signed in. No code, state or token is ever logged.
+// It opens the loopback listener (127.0.0.1, the fixed port or one the system chooses, only for the
+// flow's length), opens the service's authorisation address in the browser with the S256 challenge and
+// a fresh `state`, waits a bounded time for the one answer with that state, exchanges the code for
+// tokens at the token address (the reply capped and checked) and keeps them in the credential entry
+// "<source>.oauth"; the source then counts as signed in. No code, state or token is ever logged.
 // Engine thread only, inside a local task; dropping the task closes the port.
 
 #include "framework/tasks/task.h"
@@ -27,6 +27,7 @@ struct OAuthRequest {
     std::string token_url;      // https, or http on 127.0.0.1
     std::string client_id;
     std::vector<std::string> scopes;
+    // 0: a port the system chooses, for a service that takes any loopback port in its redirect address.
     std::uint16_t port = OAUTH_CALLBACK_PORT;
 };
 
