@@ -18,6 +18,8 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+# The media controls' connection limits (the D-Bus library under Qt's).
+pkg_check_modules(DBUS REQUIRED IMPORTED_TARGET dbus-1)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
 # The canvas's solid fills: FreeType's anti-aliasing rasteriser.
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)

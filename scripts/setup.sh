@@ -13,7 +13,7 @@ PACKAGES=(
   libegl-dev libopengl-dev libgl1-mesa-dri
   # audio, tags, archives, data formats, crypto
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libsdl2-dev libtag1-dev libzip-dev
-  nlohmann-json3-dev libssl-dev libzstd-dev libsecret-1-dev libarchive-dev
+  nlohmann-json3-dev libssl-dev libzstd-dev libsecret-1-dev libarchive-dev libdbus-1-dev
   # media types of local files (which files may be handed to the desktop), CA certificates for https
   shared-mime-info ca-certificates
   # Unicode case mapping of skin scripts

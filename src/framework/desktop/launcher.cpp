@@ -68,9 +68,22 @@ QDBusConnection session_bus() {
     return QDBusConnection(QStringLiteral("no-session-bus"));  // a connection that is not connected
 }
 
+// A connection of its own to the session bus under `name`, found as session_bus() finds the bus.
+QDBusConnection own_session_connection(const QString& name) {
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    const QString runtime_folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString socket = runtime_folder + QStringLiteral("/bus");
+    if (!runtime_folder.isEmpty() && QFileInfo(socket).exists())
+        return QDBusConnection::connectToBus(QStringLiteral("unix:path=") + socket, name);
+    return QDBusConnection(name);  // not connected
+}
+
 std::shared_ptr<MediaControls> make_media_controls(const LaunchConfig& config) {
     const MprisIdentity identity{bus_name_suffix(config), display_name(config), config.app_id};
-    auto backend = MprisBackend::create(session_bus(), identity, media_command_queue());
+    // The media controls answer any peer on the bus: they get a connection of their own, so that what
+    // a peer sends them cannot reach the other desktop services.
+    auto backend = MprisBackend::create(own_session_connection, identity, media_command_queue());
     if (backend)
         return std::make_shared<MediaControls>(*backend);
     log::info(LAUNCHER_LOG_TARGET, "media controls: " + backend.error().message);

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <optional>
 #include <unistd.h>
 
 namespace framework::desktop {
@@ -35,46 +36,75 @@ bool try_take_name(QDBusConnection& bus, const QString& name) {
 
 }  // namespace
 
-MprisBackend::MprisBackend(QDBusConnection bus) : m_bus(std::move(bus)), m_shared(std::make_unique<MprisShared>()) {}
+MprisBackend::MprisBackend() : m_shared(std::make_unique<MprisShared>()) {}
 
 MprisBackend::~MprisBackend() {
+    if (!m_connection)
+        return;
     if (!m_bus_name.empty())
-        m_bus.unregisterService(QString::fromStdString(m_bus_name));
-    m_bus.unregisterObject(OBJECT_PATH);
+        m_connection->bus().unregisterService(QString::fromStdString(m_bus_name));
+    m_connection->bus().unregisterObject(OBJECT_PATH);
 }
 
 std::expected<std::shared_ptr<MprisBackend>, DesktopError> MprisBackend::create(QDBusConnection bus,
                                                                                 const MprisIdentity& identity,
                                                                                 MediaCommandQueue& commands) {
+    auto given = std::make_shared<std::optional<QDBusConnection>>(std::move(bus));
+    return create(
+        [given](const QString& name) {
+            if (!given->has_value())
+                return QDBusConnection(name);  // not connected: the one connection is not made again
+            QDBusConnection first = std::move(**given);
+            given->reset();
+            return first;
+        },
+        identity, commands);
+}
+
+std::expected<std::shared_ptr<MprisBackend>, DesktopError> MprisBackend::create(MprisConnection::Connect connect,
+                                                                                const MprisIdentity& identity,
+                                                                                MediaCommandQueue& commands) {
     if (!is_name_element(identity.bus_name_suffix))
         return std::unexpected(
             DesktopError{DesktopErrorKind::Invalid, "the media player name is not a bus name element"});
-    if (!bus.isConnected())
-        return std::unexpected(DesktopError{DesktopErrorKind::Unavailable, "no session bus for the media controls"});
 
-    std::shared_ptr<MprisBackend> backend(new MprisBackend(bus));
+    std::shared_ptr<MprisBackend> backend(new MprisBackend());
     MprisShared& shared = *backend->m_shared;
     shared.commands = &commands;
     shared.identity = QString::fromStdString(identity.identity);
     shared.desktop_entry = QString::fromStdString(identity.desktop_entry);
     shared.track_path_prefix = "/" + QString::fromStdString(identity.bus_name_suffix) + "/track/";
+    backend->m_wanted_name = BUS_NAME_PREFIX + QString::fromStdString(identity.bus_name_suffix);
 
     backend->m_object = std::make_unique<QObject>();
     new MprisRootAdaptor(backend->m_object.get(), &shared);
     backend->m_player = new MprisPlayerAdaptor(backend->m_object.get(), &shared);
-    if (!backend->m_bus.registerObject(OBJECT_PATH, backend->m_object.get(), QDBusConnection::ExportAdaptors))
-        return std::unexpected(
-            DesktopError{DesktopErrorKind::Unavailable, "the media player object is already exported"});
+    MprisBackend* self = backend.get();
+    backend->m_connection = std::make_unique<MprisConnection>(
+        std::move(connect), [self](QDBusConnection& bus) { return self->attach(bus); });
+    if (!backend->m_connection->start()) {
+        if (!backend->m_connection->bus().isConnected())
+            return std::unexpected(
+                DesktopError{DesktopErrorKind::Unavailable, "no session bus for the media controls"});
+        return std::unexpected(DesktopError{DesktopErrorKind::Unavailable, backend->m_attach_error});
+    }
+    return backend;
+}
 
-    const QString name = BUS_NAME_PREFIX + QString::fromStdString(identity.bus_name_suffix);
-    const QString fallback = name + ".instance" + QString::number(::getpid());
-    for (const QString& candidate : {name, fallback}) {
-        if (try_take_name(backend->m_bus, candidate)) {
-            backend->m_bus_name = candidate.toStdString();
-            return backend;
+bool MprisBackend::attach(QDBusConnection& bus) {
+    m_bus_name.clear();
+    m_attach_error = "the media player object is already exported";
+    if (!bus.registerObject(OBJECT_PATH, m_object.get(), QDBusConnection::ExportAdaptors))
+        return false;
+    m_attach_error = "cannot take the media player's bus name";
+    const QString fallback = m_wanted_name + ".instance" + QString::number(::getpid());
+    for (const QString& candidate : {m_wanted_name, fallback}) {
+        if (try_take_name(bus, candidate)) {
+            m_bus_name = candidate.toStdString();
+            return true;
         }
     }
-    return std::unexpected(DesktopError{DesktopErrorKind::Unavailable, "cannot take the media player's bus name"});
+    return false;
 }
 
 void MprisBackend::set_position_source(std::function<std::int64_t()> source) {
@@ -88,7 +118,7 @@ void MprisBackend::publish(const MediaSessionState& state, MediaChanges changes)
         QDBusMessage signal =
             QDBusMessage::createSignal(OBJECT_PATH, PROPERTIES_INTERFACE, QStringLiteral("PropertiesChanged"));
         signal << PLAYER_INTERFACE << changed << QStringList();
-        m_bus.send(signal);
+        m_connection->bus().send(signal);
     }
     if (has_change(changes, MediaChange::Seeked))
         emit m_player->Seeked(static_cast<qlonglong>(state.position_us));

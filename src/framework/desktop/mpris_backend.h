@@ -8,6 +8,7 @@
 #include "framework/desktop/desktop_error.h"
 #include "framework/desktop/media_command_queue.h"
 #include "framework/desktop/media_controls_backend.h"
+#include "framework/desktop/mpris_connection.h"
 
 #include <QDBusConnection>
 
@@ -30,9 +31,13 @@ struct MprisIdentity {
 
 class MprisBackend final : public MediaControlsBackend {
 public:
-    // Exports the player on `bus` and takes its name; when another process holds the name, takes
+    // Exports the player on a connection of its own that `connect` makes (again whenever it is lost:
+    // see MprisConnection) and takes its name; when another process holds the name, takes
     // "<name>.instance<pid>" as MPRIS suggests. Fails with `unavailable` when the bus is not
     // connected or no name can be had, `invalid` for a suffix that is not a bus name element.
+    [[nodiscard]] static std::expected<std::shared_ptr<MprisBackend>, DesktopError> create(
+        MprisConnection::Connect connect, const MprisIdentity& identity, MediaCommandQueue& commands);
+    // The same on `bus` alone, which is not made again once lost.
     [[nodiscard]] static std::expected<std::shared_ptr<MprisBackend>, DesktopError> create(
         QDBusConnection bus, const MprisIdentity& identity, MediaCommandQueue& commands);
     ~MprisBackend() override;
@@ -44,13 +49,17 @@ public:
     void publish(const MediaSessionState& state, MediaChanges changes) override;
 
 private:
-    explicit MprisBackend(QDBusConnection bus);
+    MprisBackend();
+    // Exports the object and takes the name on a fresh connection.
+    bool attach(QDBusConnection& bus);
 
-    QDBusConnection m_bus;
+    std::unique_ptr<MprisConnection> m_connection;
     std::unique_ptr<MprisShared> m_shared;
     std::unique_ptr<QObject> m_object;  // exported at /org/mpris/MediaPlayer2; owns the adaptors
     MprisPlayerAdaptor* m_player = nullptr;
     std::string m_bus_name;
+    QString m_wanted_name;
+    std::string m_attach_error;  // why the last attach failed
 };
 
 }  // namespace framework::desktop

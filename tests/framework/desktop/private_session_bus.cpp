@@ -9,7 +9,8 @@ namespace tolvex::testing {
 
 namespace {
 
-// A session bus that listens in the test's own folder and activates nothing.
+// A session bus that listens in the test's own folder and activates nothing, with the limits of the
+// desktop's own session bus (messages up to 1 GB), so that a peer can send what it could send there.
 std::string bus_config(const std::filesystem::path& folder) {
     return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
            "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
@@ -20,6 +21,9 @@ std::string bus_config(const std::filesystem::path& folder) {
            "<servicedir>" +
            (folder / "services").string() +
            "</servicedir>"
+           "<limit name=\"max_incoming_bytes\">1000000000</limit>"
+           "<limit name=\"max_outgoing_bytes\">1000000000</limit>"
+           "<limit name=\"max_message_size\">1000000000</limit>"
            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
            "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
 }
