@@ -38,6 +38,7 @@ constexpr float TILE_PX = 40.0f;
 constexpr std::size_t STAGGERED_ROWS = 12;
 constexpr std::chrono::milliseconds ROW_STAGGER{40};
 constexpr const char* SUBTITLE_SEPARATOR = " \u00B7 ";
+constexpr float HEART_PRESSED_SCALE = 0.9f;
 
 fw::ui::LinearGradient station_tile_gradient() {
     return fw::ui::LinearGradient{fw::ui::GradientDirection::to(1, 1),
@@ -197,14 +198,17 @@ Element saved_heart_button(radio::Station station, float size, float icon_size) 
     Element button =
         kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, kit::ControlShape::Pill)
             .style(style().size(size, size).shrink(0).padding(0).colour([saved] {
-                return saved.get() ? ColourValue(kit::theme_destructive_color())
-                                   : ColourValue::token("muted-foreground");
+                return ColourValue::token(saved.get() ? "primary" : "muted-foreground");
             }))
             .class_name(STATION_HEART_CLASS)
             .label([saved] { return fw::i18n::tr(saved.get() ? "radio.unsave" : "radio.save"); })
+            .selected([saved] { return saved.get(); })
             .child(fw::ui::reactive_child([saved, icon_size]() -> fw::ui::Built {
                 return kit::icon_element(saved.get() ? kit::Icon::HeartFilled : kit::Icon::Heart, icon_size);
             }));
+    // A deeper press than the kit's buttons: the heart is small.
+    if (!kit::reduced_motion())
+        button.style(style().pressed(style().scale(HEART_PRESSED_SCALE)));
     return kit::on_press(button, [station = std::move(station)] { toggle_saved_with_toast(station); });
 }
 

@@ -6,6 +6,7 @@
 #include "pages/radio/radio_page.h"
 
 #include "framework/testing/harness.h"
+#include "framework/ui/theme/theme_state.h"
 #include "pages/frame/empty_state.h"
 #include "pages/radio/radio_directory.h"
 #include "pages/radio/radio_page_fixture.h"
@@ -137,6 +138,29 @@ TEST_F(RadioPageTest, ARowPressPlaysTheListAndTheHeartSavesForTheSavedView) {
     EXPECT_TRUE(shows_text("No saved stations"));
     press(RADIO_SHOW_EXPLORE_TEST_ID);
     EXPECT_FALSE(directory().show_saved.get_untracked());
+}
+
+// The heart wears the theme's primary colour once saved (muted before), shows itself on, and shrinks to
+// 0.9 while pressed.
+TEST_F(RadioPageTest, TheSavedHeartIsPrimaryAndOnAndShrinksWhilePressed) {
+    init_stores();
+    show_radio();
+    ASSERT_TRUE(h.wait_until([&] { return station_rows().size() == 2; }));
+    auto colour_of = [&](fw::ui::Element e) { return h.style_of(e).colour; };
+    EXPECT_EQ(colour_of(row_hearts()[0]), *fw::ui::theme_rgba("muted-foreground"));
+    EXPECT_FALSE(fw::ui::has_state(row_hearts()[0].states(), fw::ui::State::Selected));
+
+    const QPointF centre = h.rect(row_hearts()[0]).center();
+    h.pointer_down(centre);
+    h.advance(500ms);
+    EXPECT_FLOAT_EQ(h.style_of(row_hearts()[0]).scale, 0.9f);
+    h.pointer_cancel();
+    h.advance(500ms);
+    EXPECT_FLOAT_EQ(h.style_of(row_hearts()[0]).scale, 1.0f);
+    h.press(row_hearts()[0]);
+    h.advance(500ms);
+    EXPECT_EQ(colour_of(row_hearts()[0]), *fw::ui::theme_rgba("primary"));
+    EXPECT_TRUE(fw::ui::has_state(row_hearts()[0].states(), fw::ui::State::Selected));
 }
 
 }  // namespace
