@@ -49,6 +49,7 @@ struct WheelOptions {
     float dy = 0;  // positive scrolls down
     ui::WheelEvent::Mode mode = ui::WheelEvent::Mode::Lines;
     bool fine = false;  // a touchpad's pixel deltas
+    ui::Modifiers modifiers;
 };
 
 struct HarnessOptions {

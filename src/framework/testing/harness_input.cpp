@@ -119,7 +119,8 @@ void Harness::wheel(QPointF point, WheelOptions options) {
         pixels = QPoint(-int(options.dx), -int(options.dy));
     else
         angle = QPoint(-int(options.dx / LINES_PER_NOTCH * NOTCH), -int(options.dy / LINES_PER_NOTCH * NOTCH));
-    QWheelEvent event(point, point, pixels, angle, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QWheelEvent event(point, point, pixels, angle, Qt::NoButton, qt_modifiers(options.modifiers), Qt::NoScrollPhase,
+                      false);
     QApplication::sendEvent(m_window.get(), &event);
     settle();
 }

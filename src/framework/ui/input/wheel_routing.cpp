@@ -1,7 +1,8 @@
 // PointerRouter::wheel: the innermost element with wheel listeners takes a wheel turn; otherwise the
 // innermost scroll view that can still move in the wheel's direction scrolls (an outer one takes over
-// at the end of an inner one's range). Lines become WHEEL_LINE_PX each. A vertical turn over a view
-// that scrolls only horizontally moves it sideways (shelves of cards).
+// at the end of an inner one's range). Lines become WHEEL_LINE_PX each. A vertical turn passes a view
+// that scrolls only horizontally (a shelf of cards in a page) on to the page; such a view takes the
+// sideways turns, which shift+wheel gives (window_input.cpp).
 
 #include "framework/reactive/batch.h"
 #include "framework/ui/element/current_store.h"
@@ -33,10 +34,6 @@ bool scroll_by(ElementNode& node, float dx, float dy) {
     ScrollState& scroll = *node.scroll;
     const Range range = scroll_range(node);
     const QPointF now = effective_scroll_offset(store(), node);
-    if (!scroll.scrolls_y && scroll.scrolls_x && dx == 0) {
-        dx = dy;
-        dy = 0;
-    }
     const float x = scroll.scrolls_x ? std::clamp(float(now.x()) + dx, 0.0f, range.max_x) : float(now.x());
     const float y = scroll.scrolls_y ? std::clamp(float(now.y()) + dy, 0.0f, range.max_y) : float(now.y());
     if (x == float(now.x()) && y == float(now.y()))

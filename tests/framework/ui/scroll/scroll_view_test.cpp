@@ -151,19 +151,27 @@ TEST(ScrollView, scroll_into_view_aligns_a_referenced_child) {
     }
 }
 
-TEST(ScrollView, a_horizontal_view_scrolls_sideways_even_for_a_vertical_wheel) {
+// A row of cards in a page: the wheel scrolls the page over it, shift+wheel and a sideways wheel (a
+// touchpad's, a tilted wheel) the row.
+TEST(ScrollView, a_vertical_wheel_over_a_horizontal_view_scrolls_the_page_and_shift_scrolls_the_row) {
     Harness h({.width = 400, .height = 300});
-    Element view;
+    Element page;
+    Element row;
     h.mount([&] {
-        view = horizontal_scroll(style().size(400, 200));
+        row = horizontal_scroll(style().size(400, 200).shrink(0));
         for (int i = 0; i < 10; ++i)
-            view.child(box(style().size(150, 150).shrink(0)));
-        return box().child(view);
+            row.child(box(style().size(150, 150).shrink(0)));
+        return page = vertical_scroll(style().size(400, 300)).child(row).child(box(style().size(400, 600).shrink(0)));
     });
-    EXPECT_EQ(max_scroll_position(view), 1100);
+    EXPECT_EQ(max_scroll_position(row), 1100);
     h.wheel(QPointF(100, 100), {.dy = 3});
-    EXPECT_EQ(scroll_position(view), 120);
-    EXPECT_EQ(h.rect(h.find(by_class("scrollbar-track"))), QRectF(0, 190, 400, 10));
+    EXPECT_EQ(scroll_position(row), 0);
+    EXPECT_EQ(scroll_position(page), 120);
+    h.wheel(QPointF(100, 20), {.dy = 3, .modifiers = {.shift = true}});
+    EXPECT_EQ(scroll_position(row), 120);
+    EXPECT_EQ(scroll_position(page), 120);
+    h.wheel(QPointF(100, 20), {.dx = 3});
+    EXPECT_EQ(scroll_position(row), 240);
 }
 
 }  // namespace
