@@ -119,7 +119,10 @@ bool Popup::open(const std::function<void(Element panel)>& fill, std::function<v
         }
 
         // 2. The panel, in a positioner that moves it by translation: placing it costs no layout.
-        Style look = style().transition(default_popup_transition());
+        // A panel's texts are readable on the theme's pop-up surface unless the panel says otherwise.
+        Style look = style()
+                         .colour(token("popover-foreground", "foreground").or_current())
+                         .transition(default_popup_transition());
         look.extend(m_options.panel_style);
         look.when([phase] { return phase.get() == Phase::Starting; }, m_options.starting_style);
         look.when([phase] { return phase.get() == Phase::Ending; }, m_options.ending_style);

@@ -23,6 +23,12 @@ ColourValue ColourValue::current_colour() {
     return value;
 }
 
+ColourValue ColourValue::or_current() const {
+    ColourValue value = *this;
+    value.m_missing_is_current = true;
+    return value;
+}
+
 ColourValue ColourValue::alpha(float factor) const {
     ColourValue value = *this;
     value.m_factor *= factor;
@@ -47,6 +53,8 @@ Rgba ColourValue::resolve(const Theme& theme, bool dark, Rgba current) const {
                 colour = found->pick(dark);
             else if (auto fallback = m_fallback.empty() ? std::nullopt : theme.colour(m_fallback))
                 colour = fallback->pick(dark);
+            else if (m_missing_is_current)
+                colour = current;
             break;
     }
     return m_factor == 1.0f ? colour : colour.with_alpha_factor(m_factor);

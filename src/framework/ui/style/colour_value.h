@@ -1,8 +1,8 @@
 #pragma once
 // ColourValue: what a colour declaration holds before it meets a theme: a fixed colour, a light/dark
-// pair, a theme variable by name (with an optional fallback variable and an alpha factor), a pair
-// forced to one appearance, or the inherited text colour ("currentColor"). resolve() turns it into the
-// drawing colour for a theme and an appearance.
+// pair, a theme variable by name (with an optional fallback variable, or the inherited colour, for a
+// theme that lacks it, and an alpha factor), a pair forced to one appearance, or the inherited text
+// colour ("currentColor"). resolve() turns it into the drawing colour for a theme and an appearance.
 // Plain value; any thread (resolving reads the theme given, nothing reactive).
 
 #include "framework/ui/theme/colour.h"
@@ -30,6 +30,9 @@ public:
 
     // Multiplies the alpha of every value this resolves to (factors compose).
     ColourValue alpha(float factor) const;
+    // A token that the theme lacks (its fallback too) gives the inherited text colour, not transparent:
+    // for the text colour of a root or a panel, which must stay readable before a theme is installed.
+    ColourValue or_current() const;
 
     Kind kind() const { return m_kind; }
     const std::string& token_name() const { return m_name; }
@@ -47,6 +50,7 @@ private:
     std::string m_fallback;
     float m_factor = 1.0f;
     bool m_forced_dark = false;
+    bool m_missing_is_current = false;
 };
 
 // Shorthand for ColourValue::token.

@@ -33,7 +33,9 @@ WindowSurface::WindowSurface(QSize size, qreal device_scale) : m_scale(device_sc
     m_owner = reactive::create_child_owner();
     reactive::with_owner(m_owner, [&] {
         m_viewport = reactive::create_signal(layout::Size{float(size.width()), float(size.height())});
-        m_root = box(framework::ui::style().width(percent(100)).height(percent(100)));
+        // Every text of the window, pop-ups included, is in the theme's colours unless it says otherwise.
+        m_root = box(
+            framework::ui::style().width(percent(100)).height(percent(100)).colour(token("foreground").or_current()));
     });
     store().set_host(m_root.id(), this);
     m_surface = QImage(QSize(int(std::ceil(size.width() * m_scale)), int(std::ceil(size.height() * m_scale))),

@@ -8,6 +8,7 @@
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/input/events.h"
 #include "framework/ui/text_input/text_input.h"
+#include "framework/ui/theme/theme_state.h"
 
 #include <QLineEdit>
 
@@ -60,6 +61,32 @@ TEST(Popover, opens_below_its_trigger_with_the_focus_on_its_first_control_and_ke
     h.key("escape");
     EXPECT_FALSE(open.get_untracked());
     EXPECT_EQ(reported, (std::vector<bool>{true, false, false}));
+}
+
+// Texts that name no colour take the theme's: the window's "foreground", a panel's "popover-foreground";
+// before any theme, black as ever.
+TEST(Popover, texts_in_the_window_and_in_its_panel_take_the_themes_colours) {
+    Harness h({.width = 400, .height = 300});
+    Element plain;
+    h.mount([&] {
+        Popover p = popover({.popup_style = style().width(200).padding(8)});
+        p.trigger(box(style().size(40, 20)).test_id("open")).child(text("in the panel").test_id("panel-text"));
+        return box().child(plain = text("on the window")).child(p.element());
+    });
+    h.press(h.find(by_test_id("open")));
+    const auto colour = [&](Element e) { return h.style_of(e).colour.hex(); };
+    EXPECT_EQ(colour(plain), "#000000ff");
+    EXPECT_EQ(colour(h.find(by_test_id("panel-text"))), "#000000ff");
+
+    Theme theme;
+    theme.set_colour("foreground", ThemeColor{Rgba::from_rgb(0x111111), Rgba::from_rgb(0xeeeeee)});
+    theme.set_colour("popover-foreground", ThemeColor{Rgba::from_rgb(0x222222), Rgba::from_rgb(0xdddddd)});
+    install_theme(theme);
+    set_appearance(AppearanceSetting::Dark);
+    h.settle();
+    EXPECT_EQ(colour(plain), "#eeeeeeff");
+    EXPECT_EQ(colour(h.find(by_test_id("panel-text"))), "#ddddddff");
+    set_appearance(AppearanceSetting::System);
 }
 
 TEST(Popover, a_text_field_in_its_panel_leaves_the_window_with_the_panel) {

@@ -90,6 +90,10 @@ TEST(ColourValue, resolves_tokens_fallbacks_alpha_factors_and_forced_appearances
     EXPECT_EQ(token("card").alpha(0.5f).alpha(0.82f).resolve(theme, false).a, 0.41f);
     EXPECT_EQ(ColourValue::forced(*theme.colour("card"), true).resolve(theme, false).hex(), "#000000ff");
     EXPECT_EQ(ColourValue::current_colour().resolve(theme, false, Rgba::from_rgb(0x123456)).hex(), "#123456ff");
+    const Rgba inherited = Rgba::from_rgb(0x123456);
+    EXPECT_EQ(token("hover").or_current().resolve(theme, false, inherited), inherited);
+    EXPECT_EQ(token("hover", "primary").or_current().resolve(theme, false, inherited).hex(), "#7c3aedff");
+    EXPECT_EQ(token("card").or_current().resolve(theme, true, inherited).hex(), "#000000ff");
 }
 
 }  // namespace
