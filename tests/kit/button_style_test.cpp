@@ -53,7 +53,7 @@ const Pair HOVER{opaque("#16131f0d"), opaque("#ffffff0f")};
 
 std::vector<LookCase> look_cases() {
     return {
-        {"brand", ButtonVariant::Brand, {opaque("#ffffff"), opaque("#ffffff")}, CLEAR, CLEAR, CLEAR, 0.92f, CLEAR},
+        {"brand", ButtonVariant::Brand, {opaque("#ffffff"), opaque("#14102a")}, CLEAR, CLEAR, CLEAR, 0.92f, CLEAR},
         {"primary",
          ButtonVariant::Primary,
          {opaque("#ffffff"), opaque("#14102a")},
