@@ -1,13 +1,16 @@
 #include "audio/stream/stream_input.h"
 
 #include <array>
+#include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <mutex>
 
 extern "C" {
 #include <libavutil/dict.h>
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 #include <libavutil/opt.h>
 }
@@ -22,9 +25,34 @@ namespace {
 
 using tolvex::audio::av_error_text;
 
+// FFmpeg tells a TLS failure (a certificate that does not check out, a handshake that fails) only in its
+// log and returns a bare input/output error; the TLS layer's errors are noted for the thread they happen
+// on, which is the one opening or reading the stream.
+thread_local bool tls_failed = false;
+
+void note_tls_failures(void* context, int level, const char* format, va_list arguments) {
+    if (level <= AV_LOG_ERROR && context) {
+        const AVClass* kind = *static_cast<const AVClass* const*>(context);
+        const char* name = kind && kind->item_name ? kind->item_name(context) : nullptr;
+        if (name && std::strcmp(name, "tls") == 0)
+            tls_failed = true;
+    }
+    av_log_default_callback(context, level, format, arguments);
+}
+
 void start_network_once() {
     static std::once_flag once;
-    std::call_once(once, [] { avformat_network_init(); });
+    std::call_once(once, [] {
+        avformat_network_init();
+        av_log_set_callback(note_tls_failures);
+    });
+}
+
+// The error a failed call gives: the TLS layer's, when it said something.
+std::string failure_text(int code) {
+    if (tls_failed)
+        return std::string(STREAM_CERTIFICATE_ERROR);
+    return av_error_text(code);
 }
 
 std::string microseconds_text(std::chrono::milliseconds duration) {
@@ -114,6 +142,7 @@ int StreamInput::interrupted(void* opaque) {
 void StreamInput::arm(std::chrono::milliseconds limit) {
     m_deadline = std::chrono::steady_clock::now() + limit;
     m_timed_out = false;
+    tls_failed = false;
 }
 
 std::expected<std::unique_ptr<StreamInput>, std::string> StreamInput::open(const std::string& address,
@@ -147,7 +176,7 @@ std::expected<std::unique_ptr<StreamInput>, std::string> StreamInput::open(const
             return std::unexpected(std::string("stopped"));
         if (input->m_timed_out)
             return std::unexpected("no answer from the server within " + seconds_text(timeouts.connect) + " s");
-        return std::unexpected(av_error_text(result));
+        return std::unexpected(failure_text(result));
     }
     input->m_format = format;
 
@@ -170,7 +199,7 @@ int StreamInput::read_packet(AVPacket* packet) {
 std::string StreamInput::read_error_text(int code) const {
     if (m_timed_out)
         return "no data from the stream for " + seconds_text(m_timeouts.read) + " s";
-    return av_error_text(code);
+    return failure_text(code);
 }
 
 std::uint64_t StreamInput::duration_ms() const {

@@ -3,8 +3,9 @@
 // protocols http, https, tcp and tls may be used (redirects and playlists included), only the stream
 // containers listed below may be demuxed, the probe and the analysis are capped, ICY metadata is asked
 // for and read, dropped connections of live streams are retried a few times, an https server must show
-// a certificate for its name from an authority the system trusts, and every blocking call ends at a
-// deadline or as soon as the stream is stopped (FFmpeg's interrupt callback).
+// a certificate for its name from an authority the system trusts (a failure says so, in place of
+// FFmpeg's bare input/output error), and every blocking call ends at a deadline or as soon as the
+// stream is stopped (FFmpeg's interrupt callback).
 // Made and used by the stream thread only; the stop flag is the one thing read from elsewhere.
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -29,6 +31,9 @@ inline constexpr unsigned STREAM_MAX_STREAMS = 16;                      // strea
 inline constexpr int STREAM_RECONNECT_DELAY_MAX_S = 2;  // a dropped live stream is retried for about this long
 
 inline constexpr const char* STREAM_PROTOCOL_ALLOW_LIST = "http,https,tcp,tls";
+// The error of a stream whose TLS connection failed: the certificate is wrong or the handshake did not
+// go through (FFmpeg itself says only "Input/output error").
+inline constexpr std::string_view STREAM_CERTIFICATE_ERROR = "the station's certificate could not be checked";
 // The demuxers of what radio stations and web servers send: MP3, AAC (ADTS, LATM), Ogg (Vorbis,
 // Opus, FLAC), FLAC, WAV, MP4/M4A, Matroska/WebM, ASF (WMA), HLS with its MPEG-TS segments.
 inline constexpr const char* STREAM_FORMAT_ALLOW_LIST = "mp3,aac,loas,ogg,flac,wav,mov,matroska,webm,asf,hls,mpegts";

@@ -1,7 +1,9 @@
 // https streams are authenticated: a server must show a certificate for the address's host from an
 // authority the system trusts ($SSL_CERT_FILE here, pointing at a test authority made with the openssl
-// command). A certificate for another host or one nobody vouches for ends the stream before any request.
+// command). A certificate for another host or one nobody vouches for ends the stream before any request,
+// with an error that says the certificate could not be checked.
 
+#include "audio/stream/stream_input.h"
 #include "stream_harness.h"
 #include "support/test_authority.h"
 
@@ -78,7 +80,9 @@ TEST_P(UnauthenticatedStream, ends_in_an_error_before_any_request) {
     FfmpegStreamPlayer player;
     player.load({https.address("/file.mp3"), 0.5f, 1.0f});
     player.play();
-    ASSERT_TRUE(wait_for(player, StreamEventKind::Error)) << ::testing::PrintToString(kinds());
+    const auto error = wait_for(player, StreamEventKind::Error);
+    ASSERT_TRUE(error) << ::testing::PrintToString(kinds());
+    EXPECT_EQ(error->text, STREAM_CERTIFICATE_ERROR) << "not FFmpeg's bare input/output error";
     ASSERT_TRUE(wait_for(player, StreamEventKind::Closed));
     EXPECT_FALSE(has_event(StreamEventKind::Started));
     EXPECT_TRUE(https.requests().empty()) << "nothing is asked of a server that did not prove its name";
