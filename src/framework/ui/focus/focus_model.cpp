@@ -77,6 +77,15 @@ void FocusModel::set_bits(ElementId element, bool on, bool visible) {
         store().set_state(up, State::FocusWithin, on);
 }
 
+void FocusModel::tell_hook(ElementId element, bool focused) const {
+    const auto hook = m_hooks->find(element);
+    if (hook == m_hooks->end() || !hook->second.changed)
+        return;
+    // A copy: the hook may dispose its element, which drops its entry (and the function) from the map.
+    const std::function<void(bool)> changed = hook->second.changed;
+    changed(focused);
+}
+
 bool FocusModel::focus(ElementId element, FocusOrigin origin) {
     if (!can_take_focus(element)) {
         blur();
@@ -95,8 +104,7 @@ bool FocusModel::focus(ElementId element, FocusOrigin origin) {
         set_bits(before, false, false);
         m_focused = {};
         Element(before).dispatch(FocusEvent{false, false});
-        if (auto hook = m_hooks->find(before); hook != m_hooks->end() && hook->second.changed)
-            hook->second.changed(false);
+        tell_hook(before, false);
     }
     if (!store().contains(element))
         return false;
@@ -105,8 +113,7 @@ bool FocusModel::focus(ElementId element, FocusOrigin origin) {
     m_watch.watch(element);
     set_bits(element, true, visible);
     Element(element).dispatch(FocusEvent{true, visible});
-    if (auto hook = m_hooks->find(element); hook != m_hooks->end() && hook->second.changed)
-        hook->second.changed(true);
+    tell_hook(element, true);
     return focused() == element;
 }
 
@@ -118,8 +125,7 @@ void FocusModel::blur() {
     m_focused = {};
     m_visible = false;
     Element(before).dispatch(FocusEvent{false, false});
-    if (auto hook = m_hooks->find(before); hook != m_hooks->end() && hook->second.changed)
-        hook->second.changed(false);
+    tell_hook(before, false);
 }
 
 std::vector<ElementId> FocusModel::tab_order(ElementId within) const {

@@ -58,6 +58,7 @@ public:
 private:
     void set_bits(ElementId element, bool on, bool visible);
     bool can_take_focus(ElementId element) const;
+    void tell_hook(ElementId element, bool focused) const;
 
     ElementId m_root;
     ElementId m_focused;

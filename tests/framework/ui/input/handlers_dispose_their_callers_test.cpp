@@ -1,5 +1,6 @@
 // Handlers that dispose what called them: a key listener that removes its own element without consuming
-// the key, a modal binding that closes its own modal scope, a frame observer that removes another. The
+// the key, a modal binding that closes its own modal scope, a focus hook that removes its own element, a
+// frame observer that removes another. The
 // dispatch goes on with what is still there (this executable also runs under AddressSanitizer).
 
 #include "framework/reactive/signal.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,32 @@ TEST(HandlersDisposeTheirCallers, an_escape_that_closes_its_modal_stops_there) {
     EXPECT_EQ(page_escapes, 0);
     h.key("escape");
     EXPECT_EQ(page_escapes, 1);
+}
+
+TEST(HandlersDisposeTheirCallers, a_focus_hook_that_removes_its_own_element_ends_with_the_focus_nowhere) {
+    Harness h;
+    auto shown = reactive::create_signal(true);
+    h.mount([&] {
+        return box().child(show_when([shown] { return shown.get(); },
+                                     [] { return box(style().size(100, 40)).test_id("field").focusable(true); }));
+    });
+    const Element field = h.find(by_test_id("field"));
+    // The hook holds the only reference to the token: the token lives while the hook does. Read through
+    // a static, not a capture, so that the check itself touches nothing of the hook.
+    static std::weak_ptr<int> token_seen;
+    static std::vector<bool> told;
+    told.clear();
+    auto token = std::make_shared<int>(1);
+    token_seen = token;
+    h.input().focus().set_hooks(field.id(), {.changed = [shown, token = std::move(token)](bool gained) {
+                                    told.push_back(gained);
+                                    shown.set(false);
+                                    EXPECT_FALSE(token_seen.expired()) << "destroyed while it ran";
+                                }});
+    h.focus(field);
+    EXPECT_EQ(told, (std::vector<bool>{true}));
+    EXPECT_FALSE(h.find_first(by_test_id("field")).has_value());
+    EXPECT_FALSE(h.focused().id().is_valid());
 }
 
 TEST(HandlersDisposeTheirCallers, a_frame_observer_removed_by_an_earlier_one_is_not_called) {
