@@ -60,21 +60,10 @@ EngineCopy<DeckParams> deck_copy(AudioShared& shared) {
     return {shared.deck_lock, shared.deck, shared.deck_generation};
 }
 
-// The one way a mix or deck value is handed over: it becomes the current one (under its own lock),
-// then, when an engine is open, that engine's copy (under the engine's lock), and only after that
-// unlock does the engine's generation move, so the callback never re-reads a copy half written.
+// Writes an engine's copy under the engine's lock, and only after that unlock moves the engine's
+// generation, so the callback never re-reads a copy half written.
 template <typename Value>
-void hand_over(std::mutex& current_lock, Value& current, const Value& value,
-               EngineCopy<Value> (*engine_copy)(AudioShared&)) {
-    {
-        std::lock_guard guard(current_lock);
-        current = value;
-    }
-    Slot& s = slot();
-    std::lock_guard guard(s.lock);
-    if (!s.engine)
-        return;
-    const EngineCopy<Value> copy = engine_copy(*s.engine->shared());
+void write_copy(const EngineCopy<Value>& copy, const Value& value) {
     {
         std::lock_guard engine_guard(copy.lock);
         copy.value = value;
@@ -82,6 +71,33 @@ void hand_over(std::mutex& current_lock, Value& current, const Value& value,
     // Relaxed: the value travels under the engine's lock, and a callback that sees the new count
     // takes that lock after our unlock (see AudioShared).
     copy.generation.fetch_add(1, std::memory_order_relaxed);
+}
+
+// An engine being registered was started with the mix and deck read before: one handed over since
+// then reaches it here (the caller holds the mix, deck and slot locks, so none can land in between).
+template <typename Value>
+void catch_up(const EngineCopy<Value>& copy, const Value& current) {
+    bool same = false;
+    {
+        std::lock_guard engine_guard(copy.lock);
+        same = copy.value == current;
+    }
+    if (!same)
+        write_copy(copy, current);
+}
+
+// The one way a mix or deck value is handed over: it becomes the current one, then, when an engine is
+// open, that engine's copy. The current value's lock is held throughout, so an engine registered
+// meanwhile either starts from the new value or is in the slot when it is handed over.
+template <typename Value>
+void hand_over(std::mutex& current_lock, Value& current, const Value& value,
+               EngineCopy<Value> (*engine_copy)(AudioShared&)) {
+    std::lock_guard current_guard(current_lock);
+    current = value;
+    Slot& s = slot();
+    std::lock_guard guard(s.lock);
+    if (s.engine)
+        write_copy(engine_copy(*s.engine->shared()), value);
 }
 
 }  // namespace
@@ -99,7 +115,13 @@ std::uint64_t register_native_engine(std::shared_ptr<NativeEngine> engine) {
     std::shared_ptr<NativeEngine> previous;
     std::uint64_t generation = 0;
     {
+        std::lock_guard mix_guard(s.mix_lock);
+        std::lock_guard deck_guard(s.deck_lock);
         std::lock_guard guard(s.lock);
+        if (engine) {
+            catch_up(settings_copy(*engine->shared()), s.mix);
+            catch_up(deck_copy(*engine->shared()), s.deck);
+        }
         previous = std::exchange(s.engine, std::move(engine));
         // Relaxed: a number compared, moved under the slot's lock; the engine itself is read under it.
         generation = s.generation.fetch_add(1, std::memory_order_relaxed) + 1;

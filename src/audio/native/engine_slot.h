@@ -3,7 +3,7 @@
 // is open, the generation counter that tells a playback session whether the slot still holds its
 // engine, the current mix (volume, balance, equalizer) and the DJ deck's last parameters, which every
 // new engine starts with and which reach the engine in the slot as soon as they change.
-// Any thread. Lock order: the mix or deck lock alone, then the slot lock, then one engine's lock.
+// Any thread. Lock order: the mix lock, then the deck lock, then the slot lock, then one engine's lock.
 
 #include "audio/dsp/mix_settings.h"
 #include "audio/native/native_engine.h"
@@ -23,7 +23,8 @@ struct NativeItem {
 // registers it and returns it with its generation. The session's way to open a local item.
 [[nodiscard]] NativeItem open_native_item(std::string path, EngineOptions options = {});
 
-// Registers an engine started elsewhere (stopping the one in the slot); returns its generation.
+// Registers an engine started elsewhere (stopping the one in the slot); returns its generation. A mix
+// or deck value handed over after the engine was started reaches it here.
 std::uint64_t register_native_engine(std::shared_ptr<NativeEngine> engine);
 
 // The engine in the slot, or none.

@@ -307,6 +307,27 @@ TEST_F(Engine, the_mix_and_the_deck_reach_the_open_engine_and_the_next_one) {
     EXPECT_EQ(shared.settings_generation.load(), 1u);
 }
 
+// The steps of open_native_item, with a hand-over landing between starting the engine (from the values
+// of that moment) and registering it: the registered engine has the new values.
+TEST_F(Engine, a_mix_and_a_deck_handed_over_before_the_engine_is_registered_reach_it) {
+    const auto path = make_audio(m_folder / "tone.wav", sine_input(440, 44100, 1));
+    const auto engine = NativeEngine::start(path.string(), current_audio_settings(), current_deck_params(), options());
+    AudioSettings quiet;
+    quiet.volume = 0.3f;
+    publish_audio_settings(quiet);
+    push_deck_params(DeckParams{0.5f, -0.4f, 0.2f});
+    (void)register_native_engine(engine);
+    AudioShared& shared = *engine->shared();
+    {
+        std::lock_guard settings_lock(shared.settings_lock);
+        EXPECT_EQ(shared.settings, quiet);
+        EXPECT_EQ(shared.settings_generation.load(), 2u) << "the output re-reads it";
+    }
+    std::lock_guard deck_lock(shared.deck_lock);
+    EXPECT_EQ(shared.deck, (DeckParams{0.5f, -0.4f, 0.2f}));
+    EXPECT_EQ(shared.deck_generation.load(), 2u);
+}
+
 TEST_F(Engine, a_replaced_session_never_stops_its_successor) {
     const auto path = make_audio(m_folder / "tone.wav", sine_input(440, 44100, 1));
     const NativeItem first = open_native_item(path.string(), options());
