@@ -84,5 +84,5 @@ void BM_kept_library_start(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_kept_library_start)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_kept_library_start)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -22,7 +22,15 @@ QProcessEnvironment app_environment(const XSession& x, const AppLaunch& launch) 
 }
 
 nlohmann::json storage_file(const std::filesystem::path& data_folder) {
-    return nlohmann::json::parse(read_file(data_folder / "storage.json"), nullptr, false);
+    auto file = nlohmann::json::parse(read_file(data_folder / "storage.json"), nullptr, false);
+    if (!file.is_object())
+        return file;
+    // A large value stands in its own file, named by the small file: read in, as if it stood there.
+    for (auto& [key, value] : file.items()) {
+        if (value.is_object() && value.contains("file") && value["file"].is_string())
+            value = read_file(data_folder / "Storage" / value["file"].get<std::string>());
+    }
+    return file;
 }
 
 bool make_sine_file(const std::filesystem::path& file, int frequency_hz, int seconds,

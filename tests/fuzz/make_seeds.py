@@ -119,6 +119,10 @@ def stored_records():
     damaged = {key: compact(value) for key, value in RECORDS.items()}
     damaged["tolvex.library"] = damaged["tolvex.library"][:-7]
     seeds["one_damaged.json"] = compact(damaged)
+    # A large value in a file of its own: the small file names it.
+    referenced = {key: compact(value) for key, value in RECORDS.items()}
+    referenced["tolvex.library"] = {"file": "tolvex.library.3", "bytes": 81234}
+    seeds["a_file_of_its_own.json"] = compact(dict(sorted(referenced.items())))
     return seeds
 
 

@@ -98,13 +98,16 @@ TEST_F(PersistLayer, a_save_over_the_quota_is_one_error_keeps_the_old_text_and_s
     tolvex::testing::ToastRecorder toasts;
     persist_save_tracks(LIBRARY_KEY, {track("a")});
     const auto old_text = stored(LIBRARY_KEY);
-    const auto used = std::string(LIBRARY_KEY).size() + old_text->size();
-    store("filler", std::string(framework::storage::QUOTA_BYTES - used - 6, 'x'));
-    Tracks two{track("a"), track("b")};
-    const auto new_size = write_stored(two).value().size();
-    persist_save_tracks(LIBRARY_KEY, two);
-    persist_save_tracks(LIBRARY_KEY, two);
-    const auto total = framework::storage::QUOTA_BYTES - old_text->size() + new_size;
+    // A library whose text is beyond the cap on one stored value.
+    Tracks huge;
+    for (int i = 0; i < 65; ++i) {
+        huge.push_back(track("t" + std::to_string(i)));
+        huge.back().title = std::string(1 << 20, 't');
+    }
+    const auto new_size = write_stored(huge).value().size();
+    persist_save_tracks(LIBRARY_KEY, huge);
+    persist_save_tracks(LIBRARY_KEY, huge);
+    const auto total = std::string(LIBRARY_KEY).size() + new_size;
     const auto message = "storage `tolvex.library`: storage is full: " + std::to_string(total) +
                          " bytes would exceed the quota of 67108864";
     EXPECT_EQ(persist_records(), (std::vector{error(message), error(message)}));

@@ -145,10 +145,11 @@ TEST_F(SettingsStore, the_chosen_language_overrides_the_environment_and_none_giv
 }
 
 TEST_F(SettingsStore, a_refused_save_is_one_error_and_the_change_stays_in_effect) {
-    store("filler", std::string(framework::storage::QUOTA_BYTES - 10, 'x'));
     init();
-    set_volume_setting(0.1f);
-    EXPECT_EQ(use_settings_ctx().get_untracked().volume, 0.1f);
+    // A record beyond the cap on one stored value.
+    const std::string origin(framework::storage::QUOTA_BYTES, 'x');
+    update_settings([&origin](Settings& s) { s.custom_origin = origin; });
+    EXPECT_EQ(use_settings_ctx().get_untracked().custom_origin, origin);
     EXPECT_EQ(stored(SETTINGS_KEY), std::nullopt);
     auto records = persist_records();
     ASSERT_EQ(records.size(), 1u);

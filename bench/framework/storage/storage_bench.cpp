@@ -56,7 +56,8 @@ void BM_storage_save(benchmark::State& state, std::size_t value_bytes) {
 
 BENCHMARK_CAPTURE(BM_storage_save, 1MB_value_to_disk, std::size_t{1} << 20)->Unit(benchmark::kMillisecond);
 
-// The image as a library of `tracks` tracks is stored: its JSON text, escaped once more inside the image.
+// The image of a store written before large values had files of their own, which a first start carries
+// over: a library of `tracks` tracks as its JSON text, escaped once more inside the image.
 void BM_store_decode(benchmark::State& state) {
     const auto tracks = static_cast<std::size_t>(state.range(0));
     std::string library = "[";
@@ -71,7 +72,7 @@ void BM_store_decode(benchmark::State& state) {
     }
     library += "]";
     const std::string image =
-        framework::storage::encode_store({{"tolvex.library", library}, {"tolvex.settings", "{}"}});
+        framework::storage::encode_texts({{"tolvex.library", library}, {"tolvex.settings", "{}"}});
     for (auto _ : state) {
         auto entries = framework::storage::decode_store(image);
         benchmark::DoNotOptimize(entries);

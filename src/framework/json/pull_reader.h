@@ -27,6 +27,11 @@ public:
         }
         return false;
     }
+    // Skips whitespace, then answers whether `c` stands there, without taking it.
+    bool is_at(char c) {
+        skip_space();
+        return m_at < m_text.size() && m_text[m_at] == c;
+    }
     // Skips whitespace, then takes the literal `null` when it stands there.
     bool take_null();
     // True when nothing but whitespace is left.

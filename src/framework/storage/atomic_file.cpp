@@ -1,6 +1,7 @@
 #include "framework/storage/atomic_file.h"
 
 #include "framework/core/in_parallel.h"
+#include "framework/storage/file_handle.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,7 +22,7 @@ std::string failure(std::string_view step, const std::filesystem::path& path, in
 constexpr std::size_t READ_PIECE_BYTES = 1024 * 1024;
 
 // The first `size` bytes of the file into `data`, in pieces read at once, each on its own thread: for a
-// large kept store most of the read's time is the copy and the first touch of fresh pages, which spread
+// large kept value most of the read's time is the copy and the first touch of fresh pages, which spread
 // over the cores. False when any piece comes back short or fails (the file changed, or cannot be read
 // this way); the caller then reads it from the start in one pass.
 bool read_in_pieces(int fd, char* data, std::size_t size) {
@@ -46,27 +47,6 @@ bool read_in_pieces(int fd, char* data, std::size_t size) {
     return whole && ::lseek(fd, static_cast<off_t>(size), SEEK_SET) == static_cast<off_t>(size);
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    // Closes now and reports the result; close can report a delayed write error.
-    int close_now() {
-        int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
-
-private:
-    int m_fd;
-};
-
 bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -80,55 +60,37 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-}  // namespace
-
-std::expected<void, std::string> replace_file(const std::filesystem::path& folder, std::string_view name,
-                                              std::string_view temporary_name, std::string_view bytes) {
-    const auto temporary = folder / temporary_name;
-    const auto final_path = folder / name;
-    // A temporary file left by an older run is removed, and the new one must be made by this call: a
-    // name planted by someone else (a link to another file) is never followed, truncated or written.
-    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT)
-        return std::unexpected(failure("cannot create", temporary, errno));
-    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (file.get() < 0)
-        return std::unexpected(failure("cannot create", temporary, errno));
+// Writes, flushes and closes a file just made; the error names the step.
+std::expected<void, std::string> fill_new_file(FileHandle& file, const std::filesystem::path& path,
+                                               std::string_view bytes) {
     // The creation mask may have taken bits from 0600; the file stays private all the same.
     if (::fchmod(file.get(), 0600) != 0)
-        return std::unexpected(failure("cannot make private", temporary, errno));
+        return std::unexpected(failure("cannot make private", path, errno));
     if (!write_all(file.get(), bytes))
-        return std::unexpected(failure("cannot write", temporary, errno));
+        return std::unexpected(failure("cannot write", path, errno));
     if (::fsync(file.get()) != 0)
-        return std::unexpected(failure("cannot flush", temporary, errno));
+        return std::unexpected(failure("cannot flush", path, errno));
     if (file.close_now() != 0)
-        return std::unexpected(failure("cannot close", temporary, errno));
-    if (::rename(temporary.c_str(), final_path.c_str()) != 0)
-        return std::unexpected(failure("cannot rename " + temporary.string() + " to", final_path, errno));
-    // Flushing the folder makes the rename durable. The new content is already in place, so a file system
-    // that cannot flush folders is no failure of the write.
-    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() >= 0)
-        ::fsync(directory.get());
+        return std::unexpected(failure("cannot close", path, errno));
     return {};
 }
 
-std::expected<std::string, int> read_whole_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        return std::unexpected(errno);
+// The whole content of an open file. A regular file is read in one piece of its size and a byte more,
+// which finds its end; anything else (or a file that grows meanwhile) in pieces that double.
+std::expected<std::string, int> read_open_file(int fd, std::uint64_t max_bytes) {
     std::string bytes;
     int error = 0;
     bool at_end = false;
-    // Reads into the text's own room, so the bytes are copied once (the kept store is megabytes at a start).
+    // Reads into the text's own room, so the bytes are copied once (a kept library is megabytes).
     std::size_t in_pieces = 0;  // a regular file's size, to be read in pieces first
     const auto read_up_to = [&](std::size_t room) {
         const std::size_t had = bytes.size();
         bytes.resize_and_overwrite(had + room, [&](char* data, std::size_t size) {
             std::size_t used = had;
-            if (had == 0 && in_pieces > 0 && in_pieces < size && read_in_pieces(file.get(), data, in_pieces))
+            if (had == 0 && in_pieces > 0 && in_pieces < size && read_in_pieces(fd, data, in_pieces))
                 used = in_pieces;
             while (used < size) {
-                const ssize_t got = ::read(file.get(), data + used, size - used);
+                const ssize_t got = ::read(fd, data + used, size - used);
                 if (got < 0) {
                     if (errno == EINTR)
                         continue;
@@ -144,12 +106,10 @@ std::expected<std::string, int> read_whole_file(const std::filesystem::path& pat
             return used;
         });
     };
-    // A regular file is read in one piece of its size and a byte more, which finds its end; anything else
-    // (or a file that grows meanwhile) in pieces that double.
     constexpr std::size_t PIECE_BYTES = 1 << 16;
     std::size_t room = PIECE_BYTES;
     struct stat status {};
-    if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
         static_cast<std::uint64_t>(status.st_size) <= max_bytes) {
         room = static_cast<std::size_t>(status.st_size) + 1;
         in_pieces = static_cast<std::size_t>(status.st_size);
@@ -165,6 +125,90 @@ std::expected<std::string, int> read_whole_file(const std::filesystem::path& pat
     if (bytes.size() > max_bytes)
         return std::unexpected(EFBIG);
     return bytes;
+}
+
+}  // namespace
+
+std::expected<void, std::string> replace_file(const std::filesystem::path& folder, std::string_view name,
+                                              std::string_view temporary_name, std::string_view bytes) {
+    FileHandle directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory.is_open())
+        return std::unexpected(failure("cannot open the folder", folder, errno));
+    return replace_file_at(directory.get(), folder, name, temporary_name, bytes);
+}
+
+std::expected<void, std::string> replace_file_at(int folder_fd, const std::filesystem::path& folder,
+                                                 std::string_view name, std::string_view temporary_name,
+                                                 std::string_view bytes) {
+    const std::string temporary(temporary_name);
+    const std::string final_name(name);
+    const auto temporary_path = folder / temporary;
+    // A temporary file left by an older run is removed, and the new one must be made by this call: a
+    // name planted by someone else (a link to another file) is never followed, truncated or written.
+    if (::unlinkat(folder_fd, temporary.c_str(), 0) != 0 && errno != ENOENT)
+        return std::unexpected(failure("cannot create", temporary_path, errno));
+    if (auto written = write_new_file_at(folder_fd, folder, temporary, bytes); !written)
+        return written;
+    if (::renameat(folder_fd, temporary.c_str(), folder_fd, final_name.c_str()) != 0)
+        return std::unexpected(failure("cannot rename " + temporary_path.string() + " to", folder / final_name, errno));
+    // Flushing the folder makes the rename durable. The new content is already in place, so a file system
+    // that cannot flush folders is no failure of the write.
+    ::fsync(folder_fd);
+    return {};
+}
+
+std::expected<void, std::string> write_new_file_at(int folder_fd, const std::filesystem::path& folder,
+                                                   std::string_view name, std::string_view bytes) {
+    const std::string file_name(name);
+    const auto path = folder / file_name;
+    FileHandle file(::openat(folder_fd, file_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.is_open())
+        return std::unexpected(failure("cannot create", path, errno));
+    return fill_new_file(file, path, bytes);
+}
+
+std::expected<std::string, int> read_whole_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
+    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.is_open())
+        return std::unexpected(errno);
+    return read_open_file(file.get(), max_bytes);
+}
+
+std::expected<std::string, int> read_store_file_at(int folder_fd, std::string_view name, std::uint64_t max_bytes,
+                                                   std::optional<std::uint64_t> expected_bytes) {
+    const std::string file_name(name);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    FileHandle file(::openat(folder_fd, file_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.is_open())
+        return std::unexpected(errno);
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        return std::unexpected(errno);
+    if (S_ISDIR(status.st_mode))
+        return std::unexpected(EISDIR);
+    if (!S_ISREG(status.st_mode))
+        return std::unexpected(NOT_A_REGULAR_FILE);
+    if (expected_bytes && static_cast<std::uint64_t>(status.st_size) != *expected_bytes)
+        return std::unexpected(WRONG_SIZE);
+    // A regular file never blocks; the flag is dropped so that reads behave as usual.
+    ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+    auto bytes = read_open_file(file.get(), max_bytes);
+    if (bytes && expected_bytes && bytes->size() != *expected_bytes)
+        return std::unexpected(WRONG_SIZE);
+    return bytes;
+}
+
+std::string read_error_text(int error) {
+    switch (error) {
+        case ELOOP:
+            return "it is a link";
+        case NOT_A_REGULAR_FILE:
+            return "it is not a regular file";
+        case WRONG_SIZE:
+            return "its size is not the size it was written with";
+        default:
+            return std::strerror(error);
+    }
 }
 
 }  // namespace framework::storage

@@ -1,13 +1,16 @@
 #pragma once
-// Replacing a file so that a crash at any moment leaves either its old or its new content: write a
-// temporary file in the same folder, flush it to the disk, rename it over the final name, then flush the
-// folder so that the rename itself survives a power cut. Files are private to the user (0600), and the
-// temporary file is always made anew by the write, so a link planted under its name is never followed.
+// Files written so that a crash at any moment leaves either their old or their new content, and files read
+// without being led elsewhere. A replaced file is written to a temporary file in the same folder, flushed to
+// the disk, renamed over the final name, and the folder is flushed so that the rename itself survives a
+// power cut. Files are private to the user (0600), and every file written is made anew by the write, so a
+// link planted under its name is never followed. The store's own calls take the handle of the folder
+// (openat and its kin); the path beside it names the files in error texts.
 // Any thread; callers make sure that no two writes of the same file overlap.
 
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,9 +20,33 @@ namespace framework::storage {
 // reason ("cannot create /x/storage.json.tmp: Is a directory").
 [[nodiscard]] std::expected<void, std::string> replace_file(const std::filesystem::path& folder, std::string_view name,
                                                             std::string_view temporary_name, std::string_view bytes);
+[[nodiscard]] std::expected<void, std::string> replace_file_at(int folder_fd, const std::filesystem::path& folder,
+                                                               std::string_view name, std::string_view temporary_name,
+                                                               std::string_view bytes);
 
-// Reads a whole file. The error is the errno value (ENOENT for a missing file).
+// Makes folder/name, which must not exist yet, holding `bytes` flushed to the disk (the folder itself is
+// not flushed: a caller making several files flushes it once).
+[[nodiscard]] std::expected<void, std::string> write_new_file_at(int folder_fd, const std::filesystem::path& folder,
+                                                                 std::string_view name, std::string_view bytes);
+
+// Reads a whole file, following links (a file the user picked may be one). The error is the errno value
+// (ENOENT for a missing file).
 [[nodiscard]] std::expected<std::string, int> read_whole_file(const std::filesystem::path& path,
                                                               std::uint64_t max_bytes);
+
+// The errors of read_store_file_at beside errno values: a FIFO, a socket or a device; a file whose size is
+// not the one it was written with.
+inline constexpr int NOT_A_REGULAR_FILE = -1;
+inline constexpr int WRONG_SIZE = -2;
+
+// Reads a whole file of the store, folder/name. Only a regular file is read: a link is refused (ELOOP), a
+// folder is EISDIR, anything else NOT_A_REGULAR_FILE, all at once (opening never waits for a FIFO's
+// writer). `expected_bytes`, when given, is the size the file must have (WRONG_SIZE otherwise).
+[[nodiscard]] std::expected<std::string, int> read_store_file_at(int folder_fd, std::string_view name,
+                                                                 std::uint64_t max_bytes,
+                                                                 std::optional<std::uint64_t> expected_bytes = {});
+
+// The reason of a read error in words: "it is a link", "it is not a regular file", ..., else the system's.
+std::string read_error_text(int error);
 
 }  // namespace framework::storage

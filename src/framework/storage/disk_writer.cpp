@@ -1,14 +1,75 @@
 #include "framework/storage/disk_writer.h"
 
-#include "framework/core/data_folder.h"
 #include "framework/log/log.h"
 #include "framework/storage/atomic_file.h"
+#include "framework/storage/file_stem.h"
 #include "framework/storage/store_file.h"
+#include "framework/storage/write_health.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <utility>
 
 namespace framework::storage {
 
-DiskWriter::DiskWriter(std::filesystem::path folder, Entries seed)
-    : m_folder(std::move(folder)), m_copy(std::move(seed)), m_thread([this] { run(); }) {}
+namespace {
+
+constexpr std::chrono::seconds FIRST_RETRY{1};
+constexpr std::chrono::seconds LAST_RETRY{30};
+// A large value's file is read back to compare only up to the cap on one value.
+constexpr std::uint64_t MAX_VALUE_FILE_BYTES = QUOTA_BYTES;
+
+std::string system_failure(std::string_view step, const std::filesystem::path& path, int error) {
+    return std::string(step) + " " + path.string() + ": " + std::strerror(error);
+}
+
+// Makes every missing folder on the way to `path`, private to the user.
+std::expected<void, std::string> make_folders(const std::filesystem::path& path) {
+    std::filesystem::path prefix;
+    for (const auto& part : path) {
+        prefix /= part;
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+            return std::unexpected(system_failure("cannot create the folder", prefix, errno));
+    }
+    return {};
+}
+
+// The number at the end of a value's file name ("tolvex.library.17"), also under a set-aside name.
+std::optional<std::uint64_t> number_of(std::string_view name) {
+    if (name.ends_with(CORRUPT_SUFFIX))
+        name.remove_suffix(CORRUPT_SUFFIX.size());
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == name.size())
+        return std::nullopt;
+    std::uint64_t number = 0;
+    const auto digits = name.substr(dot + 1);
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return number;
+}
+
+// A handle that still reaches its folder: one removed while the program ran has no links left.
+bool reaches_a_folder(const FileHandle& handle) {
+    struct stat status {};
+    return handle.is_open() && ::fstat(handle.get(), &status) == 0 && status.st_nlink > 0;
+}
+
+}  // namespace
+
+DiskWriter::DiskWriter(std::filesystem::path folder, Values seed, WrittenListener on_written)
+    : m_folder(std::move(folder)),
+      m_values_folder(m_folder / VALUES_FOLDER),
+      m_on_written(std::move(on_written)),
+      m_copy(std::move(seed)),
+      m_pending(unwritten_sets(m_copy)),
+      m_thread([this] { run(); }) {}
 
 DiskWriter::~DiskWriter() {
     {
@@ -19,12 +80,21 @@ DiskWriter::~DiskWriter() {
     m_thread.join();
 }
 
-void DiskWriter::set(std::string key, std::string text) {
+std::vector<DiskWriter::Change> DiskWriter::unwritten_sets(Values& copy) {
+    std::vector<Change> sets;
+    for (auto& [key, value] : copy) {
+        if (value.text && !value.file.empty())
+            sets.push_back(Change{key, std::exchange(value.text, nullptr)});
+    }
+    return sets;
+}
+
+void DiskWriter::set(std::string key, SharedText text) {
     submit(Change{std::move(key), std::move(text)});
 }
 
 void DiskWriter::remove(std::string key) {
-    submit(Change{std::move(key), std::nullopt});
+    submit(Change{std::move(key), nullptr});
 }
 
 void DiskWriter::submit(Change change) {
@@ -38,7 +108,7 @@ void DiskWriter::submit(Change change) {
 
 bool DiskWriter::flush(std::chrono::milliseconds bound) {
     std::unique_lock lock(m_mutex);
-    return m_finished_cv.wait_for(lock, bound, [&] { return m_finished == m_submitted; });
+    return m_finished_cv.wait_for(lock, bound, [&] { return m_finished == m_submitted; }) && m_is_on_disk;
 }
 
 std::uint64_t DiskWriter::disk_writes() const {
@@ -46,53 +116,235 @@ std::uint64_t DiskWriter::disk_writes() const {
     return m_disk_writes;
 }
 
+std::uint64_t DiskWriter::bytes_written() const {
+    std::lock_guard lock(m_mutex);
+    return m_bytes_written;
+}
+
 void DiskWriter::run() {
+    sweep_values_folder();
     for (;;) {
         std::vector<Change> batch;
         std::uint64_t covered = 0;
+        bool is_stopping = false;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_seed_pending || !m_pending.empty() || m_is_stopping; });
-            if (!m_seed_pending && m_pending.empty())
-                return;  // stopping, with nothing left to write (invariant 4)
+            const auto has_work = [&] { return !m_pending.empty() || m_is_stopping; };
+            // A failed write is tried again when its pause is over (invariant 4).
+            if (m_is_dirty && m_failures > 0)
+                m_wake.wait_until(lock, m_retry_at, has_work);
+            else if (!m_is_dirty)
+                m_wake.wait(lock, has_work);
+            if (m_is_stopping && m_pending.empty() && !m_is_dirty)
+                return;  // nothing left to write (invariant 5)
             // Every change waiting now goes into this one write.
-            m_seed_pending = false;
             batch.swap(m_pending);
             covered = m_submitted;
+            is_stopping = m_is_stopping;
         }
-        for (auto& change : batch) {
-            if (change.text)
-                m_copy.insert_or_assign(std::move(change.key), std::move(*change.text));
-            else
-                m_copy.erase(change.key);
-        }
-        write_copy();
+        std::vector<Written> written;
+        for (auto& change : batch)
+            m_is_dirty = apply(change, written) || m_is_dirty;
+        std::expected<std::uint64_t, std::string> result = 0;
+        if (m_is_dirty)
+            result = write_copy(written);
+        note_result(result);
+        if (!written.empty())
+            m_on_written(written);
         {
             std::lock_guard lock(m_mutex);
             m_finished = covered;
+            m_is_on_disk = !m_is_dirty;
+            if (result && *result > 0) {
+                ++m_disk_writes;
+                m_bytes_written += *result;
+            }
         }
         m_finished_cv.notify_all();
+        if (is_stopping && m_is_dirty)
+            return;  // the run ends: one last try was made
     }
 }
 
-void DiskWriter::write_copy() {
-    std::error_code ignored;
-    // The folder may have been removed while the program ran; make it again, private to the user.
-    if (!std::filesystem::is_directory(m_folder, ignored)) {
-        if (auto ready = core::ensure_data_folder(); !ready) {
-            log::error(LOG_TARGET, "the app's storage could not be written to " + (m_folder / FILE_NAME).string() +
-                                       ": " + ready.error());
-            return;
-        }
+bool DiskWriter::apply(Change& change, std::vector<Written>& written) {
+    auto found = m_copy.find(change.key);
+    if (!change.text) {
+        if (found == m_copy.end())
+            return false;
+        if (!found->second.file.empty())
+            m_obsolete.push_back(found->second.file);
+        m_copy.erase(found);
+        return true;
     }
-    auto written = replace_file(m_folder, FILE_NAME, TEMPORARY_NAME, encode_store(m_copy));
-    if (!written) {
-        log::error(LOG_TARGET, "the app's storage could not be written to " + (m_folder / FILE_NAME).string() + ": " +
-                                   written.error());
+    const std::string& text = *change.text;
+    const std::uint64_t bytes = text.size();
+    if (found == m_copy.end()) {
+        m_copy.emplace(std::move(change.key), StoredValue{std::move(change.text), {}, bytes});
+        return true;
+    }
+    StoredValue& old = found->second;
+    if (old.text && *old.text == text)
+        return false;
+    if (!old.text && file_holds(old, text)) {
+        // The live store could not compare a text it no longer held; the file is unchanged.
+        written.push_back(Written{change.key, change.text, old.file});
+        return false;
+    }
+    if (!old.file.empty())
+        m_obsolete.push_back(old.file);
+    old = StoredValue{std::move(change.text), {}, bytes};
+    return true;
+}
+
+bool DiskWriter::file_holds(const StoredValue& value, const std::string& text) {
+    if (value.file.empty() || !open_folders(true))
+        return false;
+    auto held = read_store_file_at(m_values_handle.get(), value.file, MAX_VALUE_FILE_BYTES, text.size());
+    return held && *held == text;
+}
+
+std::expected<void, std::string> DiskWriter::open_folders(bool with_values) {
+    // The folder may have been removed while the program ran: this store's own folder is made again,
+    // private to the user, and reached anew.
+    if (!reaches_a_folder(m_folder_handle)) {
+        m_folder_handle.reset();
+        m_values_handle.reset();
+        if (auto made = make_folders(m_folder); !made)
+            return made;
+        m_folder_handle = FileHandle(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!m_folder_handle.is_open())
+            return std::unexpected(system_failure("cannot open the folder", m_folder, errno));
+    }
+    if (!with_values || reaches_a_folder(m_values_handle))
+        return {};
+    m_values_handle.reset();
+    const std::string name(VALUES_FOLDER);
+    if (::mkdirat(m_folder_handle.get(), name.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::unexpected(system_failure("cannot create the folder", m_values_folder, errno));
+    m_values_handle =
+        FileHandle(::openat(m_folder_handle.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!m_values_handle.is_open())
+        return std::unexpected(system_failure("cannot open the folder", m_values_folder, errno));
+    return {};
+}
+
+std::expected<std::uint64_t, std::string> DiskWriter::write_copy(std::vector<Written>& written) {
+    // 1. The values that need a file of their own and have none yet.
+    std::vector<Values::iterator> fresh;
+    for (auto it = m_copy.begin(); it != m_copy.end(); ++it) {
+        if (it->second.text && it->second.file.empty() && has_own_file(it->second.bytes))
+            fresh.push_back(it);
+    }
+    if (auto opened = open_folders(!fresh.empty()); !opened)
+        return std::unexpected(opened.error());
+    // A failed write takes back the files it made: the next one makes them anew.
+    const auto undo = [&](std::string error) -> std::expected<std::uint64_t, std::string> {
+        for (auto it : fresh) {
+            if (!it->second.file.empty())
+                ::unlinkat(m_values_handle.get(), it->second.file.c_str(), 0);
+            it->second.file.clear();
+        }
+        return std::unexpected(std::move(error));
+    };
+    // 2. Each in a new file, flushed; then the folder, so that the names are on the disk before the small
+    //    file names them.
+    std::uint64_t bytes = 0;
+    for (auto it : fresh) {
+        const std::string name = file_stem_of_key(it->first) + "." + std::to_string(m_next_number++);
+        auto made = write_new_file_at(m_values_handle.get(), m_values_folder, name, *it->second.text);
+        if (!made)
+            return undo(made.error());
+        it->second.file = name;
+        bytes += it->second.bytes;
+    }
+    if (!fresh.empty() && ::fsync(m_values_handle.get()) != 0)
+        return undo(system_failure("cannot flush the folder", m_values_folder, errno));
+    // 3. The small file, replaced whole.
+    const std::string image = encode_store(m_copy);
+    auto replaced = replace_file_at(m_folder_handle.get(), m_folder, FILE_NAME, TEMPORARY_NAME, image);
+    if (!replaced)
+        return undo(replaced.error());
+    bytes += image.size();
+    // 4. The new files are named on the disk: their texts may leave memory, the files no longer named go.
+    for (auto it : fresh) {
+        written.push_back(Written{it->first, it->second.text, it->second.file});
+        it->second.text.reset();
+    }
+    // A folder that cannot be reached now keeps the list for the next write.
+    if (!m_obsolete.empty() && open_folders(true)) {
+        for (const auto& file : m_obsolete)
+            ::unlinkat(m_values_handle.get(), file.c_str(), 0);
+        m_obsolete.clear();
+    }
+    m_is_dirty = false;
+    return bytes;
+}
+
+void DiskWriter::note_result(const std::expected<std::uint64_t, std::string>& result) {
+    if (result) {
+        if (m_told_unwritable) {
+            log::info(LOG_TARGET, "the app's storage is written to " + (m_folder / FILE_NAME).string() + " again");
+            report_write_health(WriteHealth{true, {}});
+        }
+        m_failures = 0;
+        m_told_unwritable = false;
+        m_last_error.clear();
         return;
     }
+    ++m_failures;
+    const std::string message =
+        "the app's storage could not be written to " + (m_folder / FILE_NAME).string() + ": " + result.error();
+    // A retry that fails the same way adds no record.
+    if (message != m_last_error)
+        log::error(LOG_TARGET, message);
+    m_last_error = message;
+    if (m_failures >= 2 && !m_told_unwritable) {
+        m_told_unwritable = true;
+        report_write_health(WriteHealth{false, result.error()});
+    }
+    const auto pause = std::min<std::chrono::seconds>(LAST_RETRY, FIRST_RETRY * (1 << std::min(m_failures - 1, 5)));
     std::lock_guard lock(m_mutex);
-    ++m_disk_writes;
+    m_retry_at = std::chrono::steady_clock::now() + pause;
+}
+
+void DiskWriter::sweep_values_folder() {
+    std::set<std::string, std::less<>> named;
+    for (const auto& [key, value] : m_copy) {
+        if (value.file.empty())
+            continue;
+        named.insert(value.file);
+        if (auto number = number_of(value.file))
+            m_next_number = std::max(m_next_number, *number + 1);
+    }
+    // Nothing is made here: a store that has no values folder yet has nothing to sweep.
+    FileHandle data(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const std::string values_name(VALUES_FOLDER);
+    FileHandle folder(data.is_open()
+                          ? ::openat(data.get(), values_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                          : -1);
+    if (!folder.is_open())
+        return;
+    const int listing_fd = ::dup(folder.get());
+    DIR* listing = listing_fd >= 0 ? ::fdopendir(listing_fd) : nullptr;
+    if (listing == nullptr) {
+        if (listing_fd >= 0)
+            ::close(listing_fd);
+        return;
+    }
+    std::vector<std::string> unnamed;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        const auto number = number_of(name);
+        if (!number || !is_plain_file_name(name))
+            continue;
+        m_next_number = std::max(m_next_number, *number + 1);
+        // A value's file that no small file names: a write a crash cut short, or a removal it interrupted.
+        if (!name.ends_with(CORRUPT_SUFFIX) && !named.contains(name))
+            unnamed.emplace_back(name);
+    }
+    ::closedir(listing);
+    for (const auto& name : unnamed)
+        ::unlinkat(folder.get(), name.c_str(), 0);
 }
 
 }  // namespace framework::storage

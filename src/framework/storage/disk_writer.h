@@ -1,24 +1,35 @@
 #pragma once
-// DiskWriter: the background thread that keeps "storage.json" equal to the store. It holds its own copy of
-// the store, seeded from the live store when the first change of the run starts it, takes every change that
-// is waiting, applies them all and writes the whole copy once; a burst of changes costs one write.
+// DiskWriter: the background thread that keeps the disk equal to the store. It holds its own copy of the
+// store (sharing the texts with the live store), seeded from the live store when it is made, takes every
+// change that is waiting, applies them all and writes what they changed once: a burst of changes costs one
+// write. A write puts each changed large value in a new file of its own, flushes them, then replaces the
+// small file, which names them; only then are the files it no longer names removed. So the disk holds, at
+// every moment, the store before or after a whole write, and a write costs the small file and the large
+// values that changed, never the unchanged ones.
 //
 // Invariants:
-//   1. Only the writer thread touches m_copy; changes reach it through m_pending, in the order of the calls.
+//   1. Only the writer thread touches m_copy and the folders; changes reach it through m_pending, in the
+//      order of the calls.
 //   2. m_finished <= m_submitted. A change counts as finished once a write that included it has ended,
 //      successfully or with its failure logged; flush() waits for m_finished == m_submitted.
-//   3. A failed write leaves its changes in m_copy, so the next write carries them. Nothing is retried
-//      until the next change arrives.
-//   4. The destructor lets the thread write whatever is pending, then joins it.
+//   3. A file the small file on the disk names is never removed or changed; a new value always gets a new
+//      name, and a name is removed only after a small file that no longer names it is on the disk.
+//   4. A failed write leaves its changes in m_copy and is tried again, after 1 s and then after doubling
+//      pauses up to 30 s, or at once when a new change arrives. When a retry fails too, the disk is told
+//      unwritable (report_write_health); the first write that succeeds after that tells it writable.
+//   5. The destructor lets the thread write whatever is pending, once, then joins it.
 //
-// set and remove: the store's thread (the engine thread). flush: any thread.
+// set and remove: the store's thread (the engine thread). flush and the counters: any thread.
 
+#include "framework/storage/file_handle.h"
 #include "framework/storage/store_map.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,43 +40,82 @@ namespace framework::storage {
 
 class DiskWriter {
 public:
-    // Starts the thread, which writes `seed` to folder/"storage.json" at once.
-    DiskWriter(std::filesystem::path folder, Entries seed);
+    // `text` of `key` is on the disk in the file `file` of its own (empty: in the small file). Told to the
+    // live store, so that it can let go of a large text.
+    struct Written {
+        std::string key;
+        SharedText text;
+        std::string file;
+    };
+    using WrittenListener = std::function<void(const std::vector<Written>&)>;
+
+    // Starts the thread, which writes `seed` to `folder` at once. `on_written` is called on the thread.
+    DiskWriter(std::filesystem::path folder, Values seed, WrittenListener on_written);
     ~DiskWriter();
     DiskWriter(const DiskWriter&) = delete;
     DiskWriter& operator=(const DiskWriter&) = delete;
 
-    void set(std::string key, std::string text);
+    void set(std::string key, SharedText text);
     void remove(std::string key);
 
-    // Waits up to `bound` for every change handed over so far to be finished; true when they are.
+    // Waits up to `bound` for every change handed over so far to be finished; true when they all are on
+    // the disk.
     bool flush(std::chrono::milliseconds bound);
 
-    // Completed writes of the file, for tests and benchmarks. Any thread.
+    // Completed writes and the bytes they wrote (small file and values), for tests and benchmarks.
     std::uint64_t disk_writes() const;
+    std::uint64_t bytes_written() const;
 
 private:
     struct Change {
         std::string key;
-        std::optional<std::string> text;  // nothing: remove the key
+        SharedText text;  // nothing: remove the key
     };
 
+    // The seed's values that hold a text and still name a file: a set made since that file was written.
+    // Each goes back to its file in `copy` and comes again as a change.
+    static std::vector<Change> unwritten_sets(Values& copy);
     void submit(Change change);
     void run();
-    void write_copy();
+    // Applies one change to m_copy; true when the disk must change. An identical text goes to `written`.
+    bool apply(Change& change, std::vector<Written>& written);
+    // The large value's text equals what its file holds.
+    bool file_holds(const StoredValue& value, const std::string& text);
+    // Writes m_copy; the error in words on failure. Successful: the values now on the disk go to `written`.
+    [[nodiscard]] std::expected<std::uint64_t, std::string> write_copy(std::vector<Written>& written);
+    [[nodiscard]] std::expected<void, std::string> open_folders(bool with_values);
+    // Removes the values' files a crash left unnamed, and finds the next free number for a file's name.
+    void sweep_values_folder();
+    void note_result(const std::expected<std::uint64_t, std::string>& result);
 
     const std::filesystem::path m_folder;
-    Entries m_copy;  // writer thread only (invariant 1)
+    const std::filesystem::path m_values_folder;
+    const WrittenListener m_on_written;
+
+    // Writer thread only (invariant 1).
+    Values m_copy;
+    FileHandle m_folder_handle;
+    FileHandle m_values_handle;
+    std::vector<std::string> m_obsolete;  // files to remove once the next small file is on the disk
+    std::uint64_t m_next_number = 1;
+    bool m_is_dirty = true;  // m_copy differs from the disk
+    int m_failures = 0;      // writes failed in a row
+    bool m_told_unwritable = false;
+    std::string m_last_error;  // the last failure logged, so a retry repeats no record
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;         // the writer: a change arrived, or stop
     std::condition_variable m_finished_cv;  // flush(): a write ended
+    // Sets of the seed whose values still name their earlier file: applied first, like any change, so
+    // that a text equal to its file is not written again.
     std::vector<Change> m_pending;
-    bool m_seed_pending = true;
+    std::chrono::steady_clock::time_point m_retry_at;
     bool m_is_stopping = false;
+    bool m_is_on_disk = false;      // the last write (or the lack of a need for one) left nothing unwritten
     std::uint64_t m_submitted = 1;  // the seed counts as the first change
     std::uint64_t m_finished = 0;
     std::uint64_t m_disk_writes = 0;
+    std::uint64_t m_bytes_written = 0;
 
     std::thread m_thread;  // last member: starts after everything it uses exists
 };

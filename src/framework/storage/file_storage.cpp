@@ -7,20 +7,36 @@
 #include "framework/storage/store_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <stdio.h>
 
 namespace framework::storage {
 
 namespace {
 
-// A file this much larger than the quota cannot be a store this program wrote (escaping at most
-// multiplies a text by six); it is treated as damaged rather than read into memory.
+// A file this much larger than the cap cannot be a store this program wrote (escaping at most multiplies
+// a text by six, and an earlier version kept every value in it); it is treated as damaged rather than
+// read into memory.
 constexpr std::uint64_t MAX_FILE_BYTES = 8 * QUOTA_BYTES;
+
+std::string read_failure(const std::filesystem::path& path, const std::string& reason) {
+    return "the app's storage could not be read: " + path.string() + ": " + reason;
+}
+
+bool holds_large_text(const Values& values) {
+    for (const auto& [key, value] : values) {
+        if (value.text && has_own_file(value.bytes))
+            return true;
+    }
+    return false;
+}
 
 }  // namespace
 
-FileStorage::FileStorage() : m_folder(core::data_folder()) {}
+FileStorage::FileStorage() : FileStorage(core::data_folder()) {}
+
+FileStorage::FileStorage(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 
 // The writer's destructor writes what is still pending before its thread ends.
 FileStorage::~FileStorage() = default;
@@ -33,31 +49,49 @@ void FileStorage::ensure_open() {
 
 void FileStorage::open() {
     const auto path = m_folder / FILE_NAME;
-    auto image = read_whole_file(path, MAX_FILE_BYTES);
+    m_folder_handle = FileHandle(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!m_folder_handle.is_open()) {
+        // No folder yet, so no store: the writer makes the folder with the first change. A folder that is
+        // there but cannot be opened is read no further.
+        m_state = errno == ENOENT ? State::Open : State::MemoryOnly;
+        if (m_state == State::MemoryOnly)
+            log::error(LOG_TARGET, read_failure(path, std::strerror(errno)) + "; it is kept in memory");
+        return;
+    }
+    const std::string name(FILE_NAME);
+    auto image = read_store_file_at(m_folder_handle.get(), name, MAX_FILE_BYTES);
     std::string reason;
+    bool is_no_file = false;  // a link, a FIFO or a device stands under the name
     if (image) {
-        auto entries = decode_store(*image);
-        if (entries) {
-            m_store = StoreMap(std::move(*entries));
+        auto values = decode_store(*image);
+        if (values) {
+            const bool carries_over = holds_large_text(*values);
+            m_store = StoreMap(std::move(*values));
             m_state = State::Open;
+            // A store of an earlier version: its large values move into files of their own now, so the
+            // next write of the small file no longer carries them.
+            if (carries_over)
+                send([](DiskWriter&) {});
             return;
         }
-        reason = entries.error();
+        reason = values.error();
     } else if (image.error() == ENOENT) {
         m_state = State::Open;
         return;
     } else {
-        reason = std::strerror(image.error());
+        reason = read_error_text(image.error());
+        is_no_file = image.error() == ELOOP || image.error() == NOT_A_REGULAR_FILE;
     }
 
-    std::string message = "the app's storage could not be read: " + path.string() + ": " + reason;
+    std::string message = read_failure(path, reason);
     // Only a file that can be read again is known to exist with bad content; anything else is left alone.
-    if (!read_whole_file(path, MAX_FILE_BYTES)) {
+    if (!is_no_file && !read_store_file_at(m_folder_handle.get(), name, MAX_FILE_BYTES)) {
         m_state = State::MemoryOnly;
         message += "; it is kept in memory";
     } else {
         const auto corrupt = m_folder / CORRUPT_NAME;
-        if (std::rename(path.c_str(), corrupt.c_str()) == 0) {
+        const std::string corrupt_name(CORRUPT_NAME);
+        if (::renameat(m_folder_handle.get(), name.c_str(), m_folder_handle.get(), corrupt_name.c_str()) == 0) {
             m_state = State::Open;
             message += "; it was set aside as " + corrupt.string();
         } else {
@@ -69,15 +103,91 @@ void FileStorage::open() {
     log::error(LOG_TARGET, message);
 }
 
+std::optional<std::string> FileStorage::text_of(std::string_view key, SharedText& in_memory) {
+    std::string file;
+    std::uint64_t bytes = 0;
+    {
+        std::lock_guard lock(m_store_mutex);
+        const StoredValue* value = m_store.find(key);
+        if (value == nullptr)
+            return std::nullopt;
+        if (value->text) {
+            in_memory = value->text;
+            return std::string();
+        }
+        file = value->file;
+        bytes = value->bytes;
+    }
+    // Without a text in memory no set of the key is pending, so no write replaces the file meanwhile.
+    return read_own_file(key, file, bytes);
+}
+
+std::optional<std::string> FileStorage::read_own_file(std::string_view key, const std::string& file,
+                                                      std::uint64_t bytes) {
+    const auto path = m_folder / VALUES_FOLDER / file;
+    const auto attempt = [&]() -> std::expected<std::string, int> {
+        if (!m_folder_handle.is_open())
+            m_folder_handle = FileHandle(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!m_values_handle.is_open() && m_folder_handle.is_open()) {
+            const std::string name(VALUES_FOLDER);
+            m_values_handle = FileHandle(
+                ::openat(m_folder_handle.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        }
+        if (!m_values_handle.is_open())
+            return std::unexpected(errno);
+        return read_store_file_at(m_values_handle.get(), file, QUOTA_BYTES, bytes);
+    };
+    auto text = attempt();
+    if (!text && text.error() == ENOENT) {
+        // The folders may have been made (or made again) by the writer since they were opened.
+        m_values_handle.reset();
+        m_folder_handle.reset();
+        text = attempt();
+    }
+    if (text)
+        return std::move(*text);
+    const int error = text.error();
+    // The key reads as absent from now on. The file is renamed aside, so its bytes stay; the writer then
+    // forgets it. A file that cannot be renamed stays named (and untouched) until the key is set again.
+    std::string message = read_failure(path, read_error_text(error));
+    bool is_forgotten = error == ENOENT;
+    if (error != ENOENT && m_values_handle.is_open()) {
+        const std::string corrupt = file + std::string(CORRUPT_SUFFIX);
+        if (::renameat(m_values_handle.get(), file.c_str(), m_values_handle.get(), corrupt.c_str()) == 0) {
+            message += "; it was set aside as " + (m_folder / VALUES_FOLDER / corrupt).string();
+            is_forgotten = true;
+        } else {
+            message += "; it could not be set aside (" + std::string(std::strerror(errno)) + ")";
+        }
+    }
+    log::error(LOG_TARGET, message);
+    {
+        std::lock_guard lock(m_store_mutex);
+        m_store.remove(key);
+    }
+    if (is_forgotten && m_state == State::Open)
+        send([key = std::string(key)](DiskWriter& writer) { writer.remove(key); });
+    return std::nullopt;
+}
+
 std::optional<std::string> FileStorage::get(std::string_view key) {
     ensure_open();
-    return m_store.get(key);
+    SharedText in_memory;
+    auto text = text_of(key, in_memory);
+    if (in_memory)
+        return *in_memory;
+    return text;
 }
 
 bool FileStorage::read(std::string_view key, const std::function<void(std::string_view)>& visit) {
     ensure_open();
-    const auto* text = m_store.find(key);
-    if (text == nullptr)
+    SharedText in_memory;
+    auto text = text_of(key, in_memory);
+    if (in_memory) {
+        visit(*in_memory);
+        return true;
+    }
+    if (!text)
         return false;
     visit(*text);
     return true;
@@ -85,37 +195,52 @@ bool FileStorage::read(std::string_view key, const std::function<void(std::strin
 
 std::expected<void, SetError> FileStorage::set(std::string_view key, std::string text) {
     ensure_open();
-    auto changed = m_store.set(key, std::move(text));
-    if (!changed)
-        return std::unexpected(changed.error());
-    if (*changed && m_state == State::Open)
-        send_set(key, m_store.entries().find(key)->second);
+    SharedText stored;
+    {
+        std::lock_guard lock(m_store_mutex);
+        auto changed = m_store.set(key, std::move(text));
+        if (!changed)
+            return std::unexpected(changed.error());
+        if (!*changed)
+            return {};
+        stored = m_store.find(key)->text;
+    }
+    if (m_state == State::Open)
+        send([key = std::string(key), stored](DiskWriter& writer) { writer.set(key, stored); });
     return {};
 }
 
 void FileStorage::remove(std::string_view key) {
     ensure_open();
-    if (m_store.remove(key) && m_state == State::Open)
-        send_remove(key);
+    bool removed = false;
+    {
+        std::lock_guard lock(m_store_mutex);
+        removed = m_store.remove(key);
+    }
+    if (removed && m_state == State::Open)
+        send([key = std::string(key)](DiskWriter& writer) { writer.remove(key); });
 }
 
-void FileStorage::send_set(std::string_view key, const std::string& text) {
+void FileStorage::send(const std::function<void(DiskWriter&)>& change) {
     std::lock_guard lock(m_writer_mutex);
-    if (!m_writer) {
-        // The live store already holds the change; it is the writer's whole starting copy.
-        m_writer = std::make_unique<DiskWriter>(m_folder, m_store.entries());
+    if (m_writer) {
+        change(*m_writer);
         return;
     }
-    m_writer->set(std::string(key), text);
+    // The live store already holds the change; it is the writer's whole starting copy (texts shared).
+    Values seed;
+    {
+        std::lock_guard store_lock(m_store_mutex);
+        seed = m_store.values();
+    }
+    m_writer = std::make_unique<DiskWriter>(
+        m_folder, std::move(seed), [this](const std::vector<DiskWriter::Written>& written) { note_written(written); });
 }
 
-void FileStorage::send_remove(std::string_view key) {
-    std::lock_guard lock(m_writer_mutex);
-    if (!m_writer) {
-        m_writer = std::make_unique<DiskWriter>(m_folder, m_store.entries());
-        return;
-    }
-    m_writer->remove(std::string(key));
+void FileStorage::note_written(const std::vector<DiskWriter::Written>& written) {
+    std::lock_guard lock(m_store_mutex);
+    for (const auto& value : written)
+        m_store.note_written(value.key, value.text, value.file);
 }
 
 bool FileStorage::flush(std::chrono::milliseconds bound) {
@@ -137,6 +262,11 @@ bool FileStorage::is_memory_only() {
 std::uint64_t FileStorage::disk_writes() const {
     std::lock_guard lock(m_writer_mutex);
     return m_writer ? m_writer->disk_writes() : 0;
+}
+
+std::uint64_t FileStorage::bytes_written() const {
+    std::lock_guard lock(m_writer_mutex);
+    return m_writer ? m_writer->bytes_written() : 0;
 }
 
 }  // namespace framework::storage

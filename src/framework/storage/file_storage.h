@@ -1,21 +1,30 @@
 #pragma once
-// FileStorage: the store kept in "storage.json" of the data folder.
+// FileStorage: the store kept in the data folder: "storage.json", the small file, holds the small values
+// and names the files of the large ones in the folder "Storage" beside it (see store_file.h).
 //
 // States, entered once each in this order:
 //   closed       no call yet; nothing has been read.
-//   open         the file was read (or was missing); changes go to the writer, started by the first one.
-//   memory-only  the file was damaged and could not be set aside; changes live in memory for the rest of
-//                the run and the file stays untouched.
+//   open         the small file was read (or was missing); changes go to the writer, started by the first
+//                one, or at once when the small file holds large values inline (a store of an earlier
+//                version), which the writer then moves into files of their own.
+//   memory-only  the small file was damaged and could not be set aside; changes live in memory for the
+//                rest of the run and the file stays untouched.
 // Transitions: closed -> open or memory-only in ensure_open(), at the first get, set or remove of the run.
 //
-// Opening: a missing file gives an empty store without a message. A file that is not one JSON object of
-// strings (or cannot be read) gives an empty store and one error record: when the file can be read again it
-// is moved to "storage.json.corrupt" and a fresh file is written at the next change; otherwise, or when the
-// move fails, the store works in memory only.
+// Opening: a missing file gives an empty store without a message. A file that is not one store image (or
+// cannot be read) gives an empty store and one error record: when the file can be read again it is moved
+// to "storage.json.corrupt" and a fresh file is written at the next change; otherwise, or when the move
+// fails, the store works in memory only. A link, a FIFO or a device under the name is never opened as a
+// file: it is moved aside the same way at once, so a start never waits in open().
 //
-// get, set and remove: engine thread (they stop the program elsewhere). flush: any thread.
+// A large value is read from its file at each get or read (the start reads each once); a file that cannot
+// be read as it was written (missing, another size, not a regular file) drops its key with an error
+// record, and the file is renamed NAME.corrupt.
+//
+// get, set and remove: engine thread (they stop the program elsewhere). flush, the counters: any thread.
 
 #include "framework/storage/disk_writer.h"
+#include "framework/storage/file_handle.h"
 #include "framework/storage/storage.h"
 #include "framework/storage/store_map.h"
 
@@ -29,6 +38,7 @@ class FileStorage final : public Storage {
 public:
     // The store of the data folder as it is now; nothing is read until the first call.
     FileStorage();
+    explicit FileStorage(std::filesystem::path folder);
     ~FileStorage() override;
 
     std::optional<std::string> get(std::string_view key) override;
@@ -39,8 +49,9 @@ public:
 
     // After the first call: whether the store was opened in memory-only mode. Engine thread.
     bool is_memory_only();
-    // Completed writes of the file in this run, for tests and benchmarks. Any thread.
+    // Completed writes in this run and the bytes they wrote, for tests and benchmarks. Any thread.
     std::uint64_t disk_writes() const;
+    std::uint64_t bytes_written() const;
 
     const std::filesystem::path& folder() const { return m_folder; }
 
@@ -48,14 +59,21 @@ private:
     enum class State { Closed, Open, MemoryOnly };
 
     void ensure_open();
-    // Reads the file; on damage sets it aside or enters memory-only mode, as the header says.
+    // Reads the small file; on damage sets it aside or enters memory-only mode, as the header says.
     void open();
+    // The text of `key` in memory, or else read from its file; nothing for an absent or damaged value.
+    std::optional<std::string> text_of(std::string_view key, SharedText& in_memory);
+    std::optional<std::string> read_own_file(std::string_view key, const std::string& file, std::uint64_t bytes);
     // Hands one change to the writer, starting it with the live store as its copy at the first change.
-    void send_set(std::string_view key, const std::string& text);
-    void send_remove(std::string_view key);
+    void send(const std::function<void(DiskWriter&)>& change);
+    void note_written(const std::vector<DiskWriter::Written>& written);
 
     const std::filesystem::path m_folder;
     State m_state = State::Closed;
+    FileHandle m_folder_handle;  // the data folder, opened with the store
+    FileHandle m_values_handle;  // its values folder, opened at the first read of a large value
+
+    mutable std::mutex m_store_mutex;  // m_store: the engine thread, and the writer's notes of finished writes
     StoreMap m_store;
 
     mutable std::mutex m_writer_mutex;  // flush() reads m_writer from any thread

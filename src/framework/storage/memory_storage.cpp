@@ -5,19 +5,21 @@
 
 namespace framework::storage {
 
-MemoryStorage::MemoryStorage(Entries entries) : m_store(std::move(entries)) {}
+MemoryStorage::MemoryStorage(const Entries& entries) : m_store(entries) {}
 
 std::optional<std::string> MemoryStorage::get(std::string_view key) {
     core::require_engine_thread();
-    return m_store.get(key);
+    if (const auto* value = m_store.find(key))
+        return *value->text;
+    return std::nullopt;
 }
 
 bool MemoryStorage::read(std::string_view key, const std::function<void(std::string_view)>& visit) {
     core::require_engine_thread();
-    const auto* text = m_store.find(key);
-    if (text == nullptr)
+    const auto* value = m_store.find(key);
+    if (value == nullptr)
         return false;
-    visit(*text);
+    visit(*value->text);
     return true;
 }
 
@@ -38,7 +40,14 @@ void MemoryStorage::remove(std::string_view key) {
 }
 
 std::string MemoryStorage::file_image() const {
-    return encode_store(m_store.entries());
+    return encode_store(m_store.values());
+}
+
+Entries MemoryStorage::entries() const {
+    Entries entries;
+    for (const auto& [key, value] : m_store.values())
+        entries.emplace_hint(entries.end(), key, *value.text);
+    return entries;
 }
 
 }  // namespace framework::storage

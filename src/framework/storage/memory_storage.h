@@ -1,7 +1,8 @@
 #pragma once
-// MemoryStorage: a store with the file store's rules (quota, byte-identical sets, UTF-8 only) that never
-// touches the disk, for tests and the test harness. It shows the file image the file store would write and
-// counts the changes that would each have reached the file.
+// MemoryStorage: a store with the file store's rules (the cap on a value, byte-identical sets, UTF-8 only)
+// that never touches the disk, for tests and the test harness. It shows the small file's image the file
+// store would write if every value were small, and counts the changes that would each have reached the
+// disk.
 // Engine thread only, like the file store.
 
 #include "framework/storage/storage.h"
@@ -14,8 +15,8 @@ namespace framework::storage {
 class MemoryStorage final : public Storage {
 public:
     MemoryStorage() = default;
-    // Starts with these entries, as if read from a file.
-    explicit MemoryStorage(Entries entries);
+    // Starts with these entries, as if read from the disk.
+    explicit MemoryStorage(const Entries& entries);
 
     std::optional<std::string> get(std::string_view key) override;
     bool read(std::string_view key, const std::function<void(std::string_view)>& visit) override;
@@ -23,11 +24,12 @@ public:
     void remove(std::string_view key) override;
     bool flush(std::chrono::milliseconds) override { return true; }
 
-    // "storage.json" as the file store would write it now.
+    // "storage.json" with every value standing in it.
     std::string file_image() const;
     // Sets and removes that changed the store.
     std::uint64_t writes() const { return m_writes; }
-    const Entries& entries() const { return m_store.entries(); }
+    // The texts by key.
+    Entries entries() const;
 
 private:
     StoreMap m_store;

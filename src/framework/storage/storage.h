@@ -1,8 +1,10 @@
 #pragma once
 // Storage: the key-value store of the program's persisted state: text values under text keys, kept across
-// runs in one file of the data folder. A get sees the last set or remove of the same run at once, whether or
-// not the file has been written yet; the disk is written by a background writer, never by the caller.
-// get, set and remove run on the engine thread only; flush may be called from any thread.
+// runs in the data folder. A get sees the last set or remove of the same run at once, whether or not the
+// disk has been written yet; the disk is written by a background writer, never by the caller, and a write
+// costs what changed (large values have files of their own).
+// get, set and remove run on the engine thread only; flush and the health listener may be used from any
+// thread.
 
 #include <chrono>
 #include <cstdint>
@@ -15,8 +17,8 @@
 
 namespace framework::storage {
 
-// The sum of the byte lengths of all keys and values may not exceed this: 64 MiB holds the library of a
-// large music collection with room to spare.
+// The byte length of one key and its text may not exceed this: 64 MiB holds the library of a large music
+// collection (200,000 tracks are some 50 MB) with room to spare.
 inline constexpr std::uint64_t QUOTA_BYTES = 67'108'864;
 
 // The writer's own log records (open and write failures) carry this target.
@@ -27,7 +29,7 @@ inline constexpr std::chrono::milliseconds FLUSH_BOUND{2000};
 
 struct SetError {
     enum class Kind {
-        Full,     // the store would exceed QUOTA_BYTES; `total` is the size it would have reached
+        Full,     // the value would exceed QUOTA_BYTES; `total` is the byte length of its key and text
         NotUtf8,  // the key or the text is not valid UTF-8, so the file could not be read back
     };
     Kind kind;
@@ -50,8 +52,8 @@ public:
     [[nodiscard]] virtual std::expected<void, SetError> set(std::string_view key, std::string text) = 0;
     // Removes `key`; an absent key changes nothing.
     virtual void remove(std::string_view key) = 0;
-    // Waits up to `bound` until every change made so far has been written (or its write has failed and
-    // been logged). True when nothing is left to write.
+    // Waits up to `bound` until every change made so far has been written, or its write has failed and
+    // been logged. True when every change is on the disk.
     virtual bool flush(std::chrono::milliseconds bound) = 0;
 };
 
@@ -63,7 +65,19 @@ Storage& storage();
 // store at the next call. Engine thread.
 void install_storage(std::shared_ptr<Storage> storage);
 
-// Waits up to `bound` for the process's storage to write its last changes; true when nothing is left.
+// Whether the disk takes the store's writes. A single failed write is no news (it is logged and tried
+// again); when its retry fails too the store is unwritable (`reason` says why, in the system's words)
+// until a later write succeeds. The program runs on from memory meanwhile.
+struct WriteHealth {
+    bool is_writable = true;
+    std::string reason;
+};
+
+// Called, on the writer's thread, each time the process's storage becomes unwritable or writable again;
+// replaces the listener before it (nullptr: none). Any thread.
+void set_write_health_listener(std::function<void(const WriteHealth&)> listener);
+
+// Waits up to `bound` for the process's storage to write its last changes; true when they are on the disk.
 // Call it on a normal quit and when SIGTERM or SIGINT ends the run (from the code that handles the
 // signal on a thread, never from inside a signal handler). Any thread.
 bool flush_storage(std::chrono::milliseconds bound = FLUSH_BOUND);

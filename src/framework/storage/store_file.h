@@ -1,7 +1,9 @@
 #pragma once
-// The file image of the store: one compact JSON object whose members are the keys in ascending byte order,
-// each value a JSON string holding the stored text, escaped as every JSON text of the program is.
-// Any thread: pure functions.
+// The small file of the store, "storage.json": one compact JSON object whose members are the keys in
+// ascending byte order. A small value stands in it as a JSON string holding the text, escaped as every
+// JSON text of the program is; a large value stands as {"file":NAME,"bytes":N}: its text, as it is, in
+// the file NAME of the values folder, N bytes long. A store written before large values had files of
+// their own holds only strings and reads the same way. Any thread: pure functions.
 
 #include "framework/storage/store_map.h"
 
@@ -16,11 +18,20 @@ inline constexpr std::string_view FILE_NAME = "storage.json";
 inline constexpr std::string_view TEMPORARY_NAME = "storage.json.tmp";
 // A damaged store, moved aside at the first use of the run.
 inline constexpr std::string_view CORRUPT_NAME = "storage.json.corrupt";
+// The folder, beside FILE_NAME, of the large values' files.
+inline constexpr std::string_view VALUES_FOLDER = "Storage";
+// Appended to the name of a value's file that was found damaged and set aside.
+inline constexpr std::string_view CORRUPT_SUFFIX = ".corrupt";
 
-std::string encode_store(const Entries& entries);
+// The small file's image of `values`: a value naming a file stands as a reference to it, any other with
+// its text.
+std::string encode_store(const Values& values);
+// The image of plain texts, all of them standing in the small file.
+std::string encode_texts(const Entries& entries);
 
-// The entries of a file image, or the reason it is not one: not JSON, something other than whitespace after
-// the object, or a member whose value is not a string. A key given twice keeps its last value.
-[[nodiscard]] std::expected<Entries, std::string> decode_store(std::string_view image);
+// The values of an image, or the reason it is not one: not JSON, something other than whitespace after
+// the object, a member that is neither a string nor a reference, a reference to a name outside the values
+// folder. A key given twice keeps its last value.
+[[nodiscard]] std::expected<Values, std::string> decode_store(std::string_view image);
 
 }  // namespace framework::storage

@@ -4,49 +4,53 @@
 
 namespace framework::storage {
 
-StoreMap::StoreMap(Entries entries) : m_entries(std::move(entries)) {
-    for (const auto& [key, text] : m_entries)
-        m_total += key.size() + text.size();
+StoreMap::StoreMap(const Entries& entries) {
+    for (const auto& [key, text] : entries)
+        m_values.emplace(key, StoredValue{std::make_shared<const std::string>(text), {}, text.size()});
 }
 
-std::optional<std::string> StoreMap::get(std::string_view key) const {
-    if (const auto* text = find(key))
-        return *text;
-    return std::nullopt;
-}
-
-const std::string* StoreMap::find(std::string_view key) const {
-    auto found = m_entries.find(key);
-    return found == m_entries.end() ? nullptr : &found->second;
+const StoredValue* StoreMap::find(std::string_view key) const {
+    auto found = m_values.find(key);
+    return found == m_values.end() ? nullptr : &found->second;
 }
 
 std::expected<bool, SetError> StoreMap::set(std::string_view key, std::string text) {
-    auto found = m_entries.find(key);
-    if (found != m_entries.end() && found->second == text)
+    auto found = m_values.find(key);
+    if (found != m_values.end() && found->second.text && *found->second.text == text)
         return false;
     if (!json::is_valid_utf8(key) || !json::is_valid_utf8(text))
         return std::unexpected(
-            SetError{SetError::Kind::NotUtf8, m_total, "storage keeps UTF-8 text only: the text is not valid UTF-8"});
-    std::uint64_t total = m_total + key.size() + text.size();
-    if (found != m_entries.end())
-        total -= key.size() + found->second.size();
+            SetError{SetError::Kind::NotUtf8, 0, "storage keeps UTF-8 text only: the text is not valid UTF-8"});
+    const std::uint64_t total = key.size() + text.size();
     if (total > QUOTA_BYTES)
         return std::unexpected(SetError{SetError::Kind::Full, total, quota_text(total)});
-    m_total = total;
-    if (found != m_entries.end())
-        found->second = std::move(text);
-    else
-        m_entries.emplace(std::string(key), std::move(text));
+    const std::uint64_t bytes = text.size();
+    auto shared = std::make_shared<const std::string>(std::move(text));
+    if (found == m_values.end()) {
+        m_values.emplace(std::string(key), StoredValue{std::move(shared), {}, bytes});
+        return true;
+    }
+    // The file stays named until the writer has the new text on the disk.
+    found->second.text = std::move(shared);
+    found->second.bytes = bytes;
     return true;
 }
 
 bool StoreMap::remove(std::string_view key) {
-    auto found = m_entries.find(key);
-    if (found == m_entries.end())
+    auto found = m_values.find(key);
+    if (found == m_values.end())
         return false;
-    m_total -= found->first.size() + found->second.size();
-    m_entries.erase(found);
+    m_values.erase(found);
     return true;
+}
+
+void StoreMap::note_written(std::string_view key, const SharedText& text, const std::string& file) {
+    auto found = m_values.find(key);
+    if (found == m_values.end() || found->second.text != text)
+        return;
+    found->second.file = file;
+    if (!file.empty())
+        found->second.text.reset();
 }
 
 std::string quota_text(std::uint64_t total) {

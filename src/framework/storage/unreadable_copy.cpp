@@ -3,9 +3,13 @@
 #include "framework/core/data_folder.h"
 #include "framework/log/log.h"
 #include "framework/storage/atomic_file.h"
+#include "framework/storage/file_handle.h"
+#include "framework/storage/file_stem.h"
 
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 
 namespace framework::storage {
 
@@ -13,42 +17,13 @@ namespace {
 
 // Side files beyond this many for one key are not made: the set-aside fails and says so.
 constexpr int MAX_COPIES = 100;
-// Keeps the name, with its hash and suffix, well below the 255 bytes a file name may have.
-constexpr std::size_t MAX_KEY_BYTES_IN_NAME = 150;
 // The largest side file read back to compare with a new text.
 constexpr std::uint64_t MAX_COMPARED_BYTES = 1ull << 30;
-
-bool is_plain_name_byte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-           c == '_';
-}
-
-std::string hash_text(std::string_view key) {
-    std::uint64_t hash = 0xcbf29ce484222325ull;  // 64-bit FNV-1a
-    for (unsigned char c : key) {
-        hash ^= c;
-        hash *= 0x100000001b3ull;
-    }
-    char buffer[17];
-    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(hash));
-    return buffer;
-}
 
 }  // namespace
 
 std::string unreadable_file_name(std::string_view key, int copy) {
-    std::string stem;
-    bool is_plain = !key.empty() && key.size() <= MAX_KEY_BYTES_IN_NAME && key.front() != '.';
-    for (char c : key.substr(0, MAX_KEY_BYTES_IN_NAME)) {
-        if (!is_plain_name_byte(c))
-            is_plain = false;
-        stem += is_plain_name_byte(c) ? c : '_';
-    }
-    if (!stem.empty() && stem.front() == '.')
-        stem.front() = '_';
-    if (!is_plain)
-        stem += "-" + hash_text(key);
-    std::string name = stem + ".unreadable";
+    std::string name = file_stem_of_key(key) + ".unreadable";
     if (copy > 1)
         name += "." + std::to_string(copy);
     return name + ".json";
@@ -64,16 +39,20 @@ std::expected<std::filesystem::path, std::string> set_aside_unreadable(std::stri
     if (auto ready = core::ensure_data_folder(); !ready)
         return fail(ready.error());
     const auto folder = core::data_folder();
+    FileHandle directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!directory.is_open())
+        return fail("cannot open the folder " + folder.string() + ": " + std::strerror(errno));
     for (int copy = 1; copy <= MAX_COPIES; ++copy) {
         const std::string name = unreadable_file_name(key, copy);
         const auto path = folder / name;
-        std::error_code error;
-        if (std::filesystem::exists(path, error)) {
-            auto existing = read_whole_file(path, MAX_COMPARED_BYTES);
-            if (!existing || *existing != text)
+        auto existing = read_store_file_at(directory.get(), name, MAX_COMPARED_BYTES);
+        if (existing) {
+            if (*existing != text)
                 continue;  // an earlier, different text: keep it
+        } else if (existing.error() != ENOENT) {
+            continue;  // something else stands under the name (a link, a FIFO): it is left alone
         } else {
-            auto written = replace_file(folder, name, name + ".tmp", text);
+            auto written = replace_file_at(directory.get(), folder, name, name + ".tmp", text);
             if (!written)
                 return fail(written.error());
         }

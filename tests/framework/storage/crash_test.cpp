@@ -1,5 +1,6 @@
-// Kills a writing child process at random moments and checks after each kill that "storage.json" parses and
-// holds the last value the child had seen reach the disk, or a later one it wrote.
+// Kills a writing child process at random moments and checks after each kill that "storage.json" parses,
+// that every file of its own it names is there whole, and that it holds the last value the child had seen
+// reach the disk, or a later one it wrote.
 
 #include "framework/storage/store_file.h"
 #include "support/temp_folder.h"
@@ -10,8 +11,10 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <poll.h>
 #include <random>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -114,19 +117,37 @@ TEST(StorageCrash, a_kill_at_any_moment_leaves_the_last_flushed_value_or_a_later
             ASSERT_EQ(last_flushed, 0u) << "a flushed value was lost with the whole file";
             continue;
         }
-        auto entries = decode_store(tolvex::testing::read_file(file));
-        ASSERT_TRUE(entries.has_value()) << entries.error();
-        auto counter = std::stoull(entries->at("crash.counter"));
+        auto values = decode_store(tolvex::testing::read_file(file));
+        ASSERT_TRUE(values.has_value()) << values.error();
+        std::set<std::string> named;
+        std::map<std::string, std::string> texts;
+        for (const auto& [key, value] : *values) {
+            if (value.text) {
+                texts[key] = *value.text;
+                continue;
+            }
+            named.insert(value.file);
+            texts[key] = tolvex::testing::read_file(folder.path() / VALUES_FOLDER / value.file);
+            ASSERT_EQ(texts[key].size(), value.bytes) << "a named file is not whole: " << value.file;
+        }
+        auto counter = std::stoull(texts.at("crash.counter"));
         // The child waits for every third value, so at most three newer values can be on the disk unreported.
         ASSERT_GE(counter, last_flushed);
         ASSERT_LE(counter, newest_known + 3);
         previous_counter = counter;
         // The child sets the blob after the counter, and a write may fall between the two; a flushed value
         // has both on the disk.
-        auto blob_entry = entries->find("crash.blob");
-        auto blob = blob_entry == entries->end() ? 0 : std::stoull(blob_entry->second);
+        auto blob_entry = texts.find("crash.blob");
+        auto blob = blob_entry == texts.end() ? 0 : std::stoull(blob_entry->second);
         ASSERT_GE(blob, last_flushed);
         ASSERT_LE(blob, counter);
+        // A kill leaves at most the file of a write it cut short and one the last write no longer names;
+        // the next start removes both.
+        std::size_t unnamed = 0;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path() / VALUES_FOLDER, ignored))
+            unnamed += named.contains(entry.path().filename().string()) ? 0 : 1;
+        ASSERT_LE(unnamed, 2u);
     }
     EXPECT_GT(last_flushed, 0u) << "the child never got a write to the disk before it was killed";
     RecordProperty("interrupted_writes", interrupted_writes);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <thread>
@@ -32,10 +33,26 @@ protected:
     std::filesystem::path temporary() const { return m_folder.path() / TEMPORARY_NAME; }
     std::filesystem::path corrupt() const { return m_folder.path() / CORRUPT_NAME; }
 
+    std::filesystem::path values_folder() const { return m_folder.path() / VALUES_FOLDER; }
+
+    // The texts on the disk: the small file's, and each large value's from its file.
     Entries file_entries() const {
-        auto entries = decode_store(read_file(file()));
-        EXPECT_TRUE(entries.has_value()) << entries.error();
-        return entries.value_or(Entries{});
+        auto values = decode_store(read_file(file()));
+        EXPECT_TRUE(values.has_value()) << values.error();
+        Entries entries;
+        for (const auto& [key, value] : values.value_or(Values{}))
+            entries[key] = value.text ? *value.text : read_file(values_folder() / value.file);
+        return entries;
+    }
+
+    // The names in the values folder, in byte order.
+    std::vector<std::string> value_files() const {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(values_folder(), ignored))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     static ino_t inode_of(const std::filesystem::path& path) {
@@ -211,7 +228,7 @@ TEST_F(FileStore, a_failed_write_is_logged_and_the_next_write_carries_its_change
     std::filesystem::create_directory(temporary());
     FileStorage store;
     ASSERT_TRUE(store.set("a", "1").has_value());
-    ASSERT_TRUE(store.flush(WAIT));
+    EXPECT_FALSE(store.flush(WAIT)) << "a flush tells that its changes did not reach the disk";
     EXPECT_EQ(store.get("a"), "1");
     EXPECT_FALSE(std::filesystem::exists(file()));
     EXPECT_TRUE(m_log.contains(log::Level::Error, LOG_TARGET,
@@ -303,7 +320,7 @@ private:
 TEST_F(FileStore, read_hands_over_what_get_copies_and_the_stores_do_not_copy_it) {
     write_file(file(), R"({"a":"from \"the file\"","b":"2"})");
     FileStorage file_store;
-    MemoryStorage memory_store(decode_store(read_file(file())).value());
+    MemoryStorage memory_store(Entries{{"a", R"(from "the file")"}, {"b", "2"}});
     GetOnlyStorage get_only;
     ASSERT_TRUE(get_only.set("a", R"(from "the file")").has_value());
     ASSERT_TRUE(get_only.set("b", "2").has_value());

@@ -13,19 +13,19 @@ protected:
     void TearDown() override { core::mark_engine_thread(false); }
 };
 
-TEST_F(MemoryStore, a_store_filled_exactly_to_the_quota_takes_the_set_and_one_byte_more_is_refused) {
+TEST_F(MemoryStore, a_value_exactly_at_the_cap_is_taken_and_one_byte_more_is_refused) {
     MemoryStorage store;
     ASSERT_TRUE(store.set("k", std::string(QUOTA_BYTES - 1, 'x')).has_value());
-    auto refused = store.set("k2", "");
+    // The cap is on one value: a second value as large as the first is taken too.
+    ASSERT_TRUE(store.set("j", std::string(QUOTA_BYTES - 1, 'x')).has_value());
+    auto refused = store.set("k2", std::string(QUOTA_BYTES - 1, 'x'));
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().kind, SetError::Kind::Full);
-    EXPECT_EQ(refused.error().total, QUOTA_BYTES + 2);
-    EXPECT_EQ(refused.error().text, "storage is full: 67108866 bytes would exceed the quota of 67108864");
+    EXPECT_EQ(refused.error().total, QUOTA_BYTES + 1);
+    EXPECT_EQ(refused.error().text, "storage is full: 67108865 bytes would exceed the quota of 67108864");
     EXPECT_FALSE(store.get("k2").has_value());
-    // Replacing a value counts the new text in place of the old one.
-    EXPECT_TRUE(store.set("k", std::string(QUOTA_BYTES - 1, 'y')).has_value());
     EXPECT_FALSE(store.set("k", std::string(QUOTA_BYTES, 'z')).has_value());
-    EXPECT_EQ(store.get("k")->front(), 'y');
+    EXPECT_EQ(store.get("k")->front(), 'x');
 }
 
 TEST_F(MemoryStore, a_byte_identical_set_and_removing_an_absent_key_change_nothing) {
@@ -70,7 +70,14 @@ const DecodeCase DECODE_CASES[] = {
     {"empty_file", "", false},
     {"not_json", "{not json", false},
     {"a_number_where_a_string_must_stand", R"({"tolvex.settings":1})", false},
-    {"a_nested_object", R"({"a":{}})", false},
+    {"an_empty_object_as_a_value", R"({"a":{}})", false},
+    {"a_reference_to_a_file_of_the_store", R"({"a":{"file":"a.1","bytes":3},"b":"2"})", true},
+    {"a_reference_with_its_members_the_other_way_round", R"({"a":{"bytes":3,"file":"a.1"}})", true},
+    {"a_reference_leading_out_of_the_folder", R"({"a":{"file":"../a.1","bytes":3}})", false},
+    {"a_reference_to_a_hidden_name", R"({"a":{"file":".a","bytes":3}})", false},
+    {"a_reference_without_its_size", R"({"a":{"file":"a.1"}})", false},
+    {"a_reference_with_a_member_more", R"({"a":{"file":"a.1","bytes":3,"x":1}})", false},
+    {"a_reference_with_a_negative_size", R"({"a":{"file":"a.1","bytes":-3}})", false},
     {"an_array", "[]", false},
     {"garbage_after_the_object", R"({"a":"1"} x)", false},
     {"truncated", R"({"a":"1)", false},
@@ -114,18 +121,32 @@ TEST(StoreFile, reads_every_json_escape_and_refuses_what_json_refuses) {
             continue;
         }
         ASSERT_TRUE(entries.has_value()) << c.image << ": " << entries.error();
-        EXPECT_EQ(entries->at("k"), *c.text) << c.image;
+        EXPECT_EQ(*entries->at("k").text, *c.text) << c.image;
     }
 }
 
 TEST(StoreFile, decodes_what_it_encodes) {
     Entries entries{
         {"a", std::string("\0\x01\x1f\"\\/\x7f", 7)}, {"tolvex.library", "[{\"title\":\"“é”…\"}]"}, {"", ""}};
-    auto image = encode_store(entries);
-    auto back = decode_store(image);
+    auto back = decode_store(encode_texts(entries));
     ASSERT_TRUE(back.has_value()) << back.error();
-    EXPECT_EQ(*back, entries);
-    EXPECT_EQ(decode_store(R"({"a":"1","a":"2"})")->at("a"), "2");
+    ASSERT_EQ(back->size(), entries.size());
+    for (const auto& [key, text] : entries)
+        EXPECT_EQ(*back->at(key).text, text) << key;
+    EXPECT_EQ(*decode_store(R"({"a":"1","a":"2"})")->at("a").text, "2");
+
+    // A value in a file of its own stands as its reference and reads back as one, without a text.
+    Values values{{"big", StoredValue{nullptr, "big.7", 5000}}, {"small", StoredValue{nullptr, {}, 0}}};
+    values["small"].text = std::make_shared<const std::string>("1");
+    values["small"].bytes = 1;
+    const std::string image = encode_store(values);
+    EXPECT_EQ(image, R"({"big":{"file":"big.7","bytes":5000},"small":"1"})");
+    auto read = decode_store(image);
+    ASSERT_TRUE(read.has_value()) << read.error();
+    EXPECT_EQ(read->at("big").file, "big.7");
+    EXPECT_EQ(read->at("big").bytes, 5000u);
+    EXPECT_FALSE(read->at("big").text);
+    EXPECT_EQ(*read->at("small").text, "1");
 }
 
 }  // namespace
