@@ -26,15 +26,28 @@ reactive::Effect save_kept_queue(reactive::Signal<std::vector<Track>> queue,
     });
 }
 
+namespace {
+
+void save_position(std::optional<std::uint64_t> index, std::uint64_t position_ms) {
+    if (!index)
+        return;
+    persist_save(POSITION_KEY, KeptPosition{index, position_ms});
+}
+
+}  // namespace
+
 reactive::Effect save_kept_position(reactive::Memo<PositionCheckpoint> checkpoint,
                                     reactive::Signal<std::uint64_t> position) {
     return reactive::create_effect([checkpoint, position] {
-        auto index = checkpoint.with([](const PositionCheckpoint& point) { return point.index; });
-        if (!index)
-            return;
         // The exact position of this moment, not the start of its slice.
-        persist_save(POSITION_KEY, KeptPosition{index, position.get_untracked()});
+        save_position(checkpoint.with([](const PositionCheckpoint& point) { return point.index; }),
+                      position.get_untracked());
     });
+}
+
+void save_kept_position_now(reactive::Signal<std::optional<std::uint64_t>> index,
+                            reactive::Signal<std::uint64_t> position) {
+    save_position(index.get_untracked(), position.get_untracked());
 }
 
 }  // namespace tolvex::persist

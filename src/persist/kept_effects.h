@@ -51,4 +51,9 @@ framework::reactive::Memo<PositionCheckpoint> position_checkpoint(
 framework::reactive::Effect save_kept_position(framework::reactive::Memo<PositionCheckpoint> checkpoint,
                                                framework::reactive::Signal<std::uint64_t> position);
 
+// Writes the kept position of this moment at once, as the position effect would (nothing without a
+// current index): the quit keeps the last seconds that no checkpoint has written yet.
+void save_kept_position_now(framework::reactive::Signal<std::optional<std::uint64_t>> index,
+                            framework::reactive::Signal<std::uint64_t> position);
+
 }  // namespace tolvex::persist

@@ -5,8 +5,11 @@
 #include "framework/desktop/app_core.h"
 #include "framework/reactive/owner.h"
 #include "library/local_source.h"
+#include "persist/kept_effects.h"
+#include "persist/storage_health.h"
 #include "player/store/command_queue.h"
 #include "player/store/player_readers.h"
+#include "player/store/player_store.h"
 #include "radio/radio_tracks.h"
 #include "windows/window_store.h"
 #include "wiring/root_wiring.h"
@@ -17,6 +20,12 @@ namespace reactive = framework::reactive;
 namespace desktop = framework::desktop;
 
 namespace {
+
+// The last seconds of playback since the latest 5-second checkpoint, kept before the player stops.
+void keep_the_position() {
+    const auto& p = player::use_player();
+    persist::save_kept_position_now(p.current, p.position_ms);
+}
 
 void stop_audio_threads() {
     // Stream threads first: they share the audio library that the native engine's shutdown closes.
@@ -37,11 +46,16 @@ void register_root_wiring() {
         .saved_station_tracks = radio::saved_station_tracks,
         .report_station_track_click = radio::report_station_track_click,
     });
+    const auto position_hook = desktop::application_life().add_quit_hook(POSITION_QUIT_HOOK, keep_the_position);
     const auto audio_hook = desktop::application_life().add_quit_hook(AUDIO_QUIT_HOOK, stop_audio_threads);
+    persist::watch_storage_health();
 
-    reactive::on_cleanup([audio_hook] {
-        if (desktop::is_core_installed())
+    reactive::on_cleanup([position_hook, audio_hook] {
+        persist::stop_watching_storage_health();
+        if (desktop::is_core_installed()) {
+            desktop::application_life().remove_quit_hook(position_hook);
             desktop::application_life().remove_quit_hook(audio_hook);
+        }
         wiring::clear_root_wiring();
     });
 }

@@ -1,13 +1,15 @@
 #pragma once
 // What the root ties together once every store exists: the wiring record of the calls that lower areas
 // make into higher ones (wiring/root_wiring.h: showing the app window, reading the player's queue, the
-// player's volume command, the local search), and the quit hook that stops and joins the stream and
-// native audio threads. Both are undone when the root's scope ends.
+// player's volume command, the local search), the quit hooks that keep the playback position of the
+// moment and then stop and join the stream and native audio threads, and the toasts of a disk that takes
+// no writes. All are undone when the root's scope ends.
 // Engine thread only; the root calls it once, after the stores it connects exist.
 
 namespace tolvex::root {
 
-// Name of the quit hook that stops the audio threads (it shows in the log when it fails).
+// Names of the quit hooks (they show in the log when they fail), in the order they run.
+inline constexpr const char* POSITION_QUIT_HOOK = "kept position";
 inline constexpr const char* AUDIO_QUIT_HOOK = "audio threads";
 
 void register_root_wiring();

@@ -183,6 +183,26 @@ TEST_F(RootTest, the_queue_and_position_of_one_run_come_back_in_the_next) {
     EXPECT_EQ(player::pending_seek(), 42'000u);
 }
 
+TEST_F(RootTest, quitting_keeps_the_position_of_that_moment_not_of_the_last_checkpoint) {
+    start();
+    {
+        const auto& player = player::use_player();
+        auto tracks = persist::read_stored<KeptQueue>("{\"tracks\":[" TRACK_N "],\"index\":0}");
+        ASSERT_TRUE(tracks.has_value());
+        player.queue.set(tracks->tracks);
+        player.current.set(0);
+        player.position_ms.set(10'000);
+        run().harness().settle();
+        // Seconds later, still inside the same 5-second slice: no checkpoint has written them.
+        player.position_ms.set(14'300);
+        run().harness().settle();
+        run().life().run_quit_hooks();
+    }
+    stop();
+    start();
+    EXPECT_EQ(player::use_player().position_ms.get_untracked(), 14'300u);
+}
+
 // The theme handed to the framework: counted by an effect that reads the installed theme.
 class RootTheme : public RootTest {
 protected:

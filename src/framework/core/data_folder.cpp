@@ -111,13 +111,22 @@ const std::filesystem::path& data_folder() {
     return place().path;
 }
 
-std::expected<void, std::string> ensure_data_folder() {
+std::expected<void, DataFolderError> prepare_data_folder() {
+    using Kind = DataFolderError::Kind;
     const Place& where = place();
     if (where.path.empty())
-        return std::unexpected(where.error);
+        return std::unexpected(DataFolderError{Kind::NoPlace, where.error});
     if (auto made = make_folders(where.path); !made)
-        return made;
-    return check_folder(where.path, "the data folder", Openness::NoOtherWriters);
+        return std::unexpected(DataFolderError{Kind::CannotMake, made.error()});
+    if (auto checked = check_folder(where.path, "the data folder", Openness::NoOtherWriters); !checked)
+        return std::unexpected(DataFolderError{Kind::Unsafe, checked.error()});
+    return {};
+}
+
+std::expected<void, std::string> ensure_data_folder() {
+    if (auto ready = prepare_data_folder(); !ready)
+        return std::unexpected(ready.error().text);
+    return {};
 }
 
 std::expected<std::filesystem::path, std::string> ensure_private_folder(std::string_view name) {

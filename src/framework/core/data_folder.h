@@ -18,8 +18,18 @@ namespace framework::core {
 // TOLVEX_DATA_DIR, no home folder): ensure_data_folder() then says why.
 const std::filesystem::path& data_folder();
 
+// Why the data folder cannot be used: no place for it, a folder that is not safe, or one the system
+// would not make (a read-only or full disk, a parent without room for it). `text` is one sentence.
+struct DataFolderError {
+    enum class Kind { NoPlace, Unsafe, CannotMake };
+    Kind kind;
+    std::string text;
+};
+
 // Creates the folder (and missing parents) with mode 0700 and checks that it is safe to use; removes
-// group and other write access from a folder of ours. The error says what is wrong, in a sentence.
+// group and other write access from a folder of ours.
+[[nodiscard]] std::expected<void, DataFolderError> prepare_data_folder();
+// prepare_data_folder(), with the error's sentence alone.
 [[nodiscard]] std::expected<void, std::string> ensure_data_folder();
 
 // A folder directly inside the data folder ("Covers", "WebProfiles"), private to the user (0700)

@@ -8,6 +8,7 @@
 #include "framework/desktop/mpris_backend.h"
 #include "framework/desktop/quit_signals.h"
 #include "framework/desktop/single_instance.h"
+#include "framework/desktop/start_refusal.h"
 #include "framework/log/log.h"
 #include "framework/reactive/runtime.h"
 #include "framework/storage/storage.h"
@@ -100,9 +101,12 @@ std::vector<std::string> arguments_of(int argc, char** argv) {
 int run_program(int argc, char** argv, const LaunchConfig& config) {
     // 1. The data folder, where the storage, the log, the lock and every collection live.
     // A folder someone else can change would let them plant links that our writes follow: refuse it
-    // plainly on standard error, whatever the log filter says.
-    if (auto ready = core::ensure_data_folder(); !ready) {
-        std::fprintf(stderr, "%s cannot start: %s\n", display_name(config).c_str(), ready.error().c_str());
+    // plainly on standard error, whatever the log filter says. One the disk would not make is told in a
+    // dialog too: the user must free the disk or choose another folder.
+    if (auto ready = core::prepare_data_folder(); !ready) {
+        const bool cannot_make = ready.error().kind == core::DataFolderError::Kind::CannotMake;
+        tell_start_refused(argc, argv, display_name(config), ready.error().text,
+                           cannot_make ? RefusalNotice::Dialog : RefusalNotice::Terminal);
         return 1;
     }
     log::info(LAUNCHER_LOG_TARGET, "starting " + display_name(config) + " in " + core::data_folder().string());
@@ -163,7 +167,7 @@ int run_program(int argc, char** argv, const LaunchConfig& config) {
 
     // 6. What must outlive the program's own objects: the storage's last write and the web profiles.
     if (!storage::flush_storage(storage::FLUSH_BOUND))
-        log::warn(LAUNCHER_LOG_TARGET, "storage: the last changes were not written within 2 s");
+        log::warn(LAUNCHER_LOG_TARGET, "storage: the last changes did not reach the disk within 2 s");
     web::close_web_engine();
     log::info(LAUNCHER_LOG_TARGET, "quit with exit code " + std::to_string(exit_code));
     return exit_code;

@@ -148,20 +148,35 @@ std::expected<SingleInstance::Role, DesktopError> SingleInstance::claim(const st
         if (m_lock->tryLock(0)) {
             // Qt makes the lock file with the creation mask's mode; the program's files are private.
             ::chmod((m_folder / LOCK_FILE_NAME).c_str(), 0600);
-            auto listening = listen();
-            if (!listening)
-                return std::unexpected(listening.error());
+            // Without the socket a later launch still finds the lock and leaves; it cannot hand over.
+            if (auto listening = listen(); !listening)
+                log::warn(DESKTOP_LOG_TARGET, "single instance: " + listening.error().message +
+                                                  "; later launches cannot hand their arguments over");
             return Role::First;
         }
         if (m_lock->error() != QLockFile::LockFailedError)
-            return std::unexpected(
-                DesktopError{DesktopErrorKind::System, "cannot take the instance lock in " + m_folder.string()});
+            return claim_without_lock(arguments);
         if (forward(arguments))
             return Role::Forwarded;
         QThread::msleep(FORWARD_PAUSE_MS);
     }
     return std::unexpected(DesktopError{DesktopErrorKind::Unavailable, "another instance holds the lock in " +
                                                                            m_folder.string() + " but does not answer"});
+}
+
+std::expected<SingleInstance::Role, DesktopError> SingleInstance::claim_without_lock(
+    const std::vector<std::string>& arguments) {
+    // A folder that takes no file (a full or read-only disk) must not stop the start: a copy already
+    // listening still gets the arguments, and otherwise this one listens, or runs unguarded.
+    m_lock.reset();
+    log::warn(DESKTOP_LOG_TARGET, "single instance: cannot take the instance lock in " + m_folder.string() +
+                                      "; the instance socket alone keeps one copy running");
+    if (forward(arguments))
+        return Role::Forwarded;
+    if (auto listening = listen(); !listening)
+        log::warn(DESKTOP_LOG_TARGET,
+                  "single instance: " + listening.error().message + "; running without a guard against a second copy");
+    return Role::First;
 }
 
 std::expected<void, DesktopError> SingleInstance::listen() {

@@ -6,7 +6,9 @@
 // not answer. The socket sits in the private (0700) data folder, or, when that path is too long for a
 // socket, in $XDG_RUNTIME_DIR or a private folder of ours with an unguessable name recorded in the data
 // folder (never at a fixed name in a shared folder, which another user could take first); it is only
-// open to this user, and its messages are capped in size, argument count and time.
+// open to this user, and its messages are capped in size, argument count and time. A folder where the lock
+// file cannot be made (a full or read-only disk) leaves the socket alone as the guard, or none, with a
+// warning: such a copy cannot write the storage anyway.
 // Engine thread, with a Qt application present; claim() blocks briefly at start-up.
 
 #include "framework/desktop/desktop_error.h"
@@ -42,8 +44,8 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // Takes the lock or forwards `arguments` to the holder. Fails when the folder cannot be used,
-    // or when the holder of the lock does not take the message within a few seconds.
+    // Takes the lock or forwards `arguments` to the holder. Fails when no folder for the socket can be
+    // found, or when the holder of the lock does not take the message within a few seconds.
     [[nodiscard]] std::expected<Role, DesktopError> claim(const std::vector<std::string>& arguments);
 
     // Called on the engine thread with the arguments of each later launch (first instance only).
@@ -56,6 +58,7 @@ public:
 
 private:
     std::string socket_leaf() const;
+    [[nodiscard]] std::expected<Role, DesktopError> claim_without_lock(const std::vector<std::string>& arguments);
     // $XDG_RUNTIME_DIR, else the private folder recorded by an earlier run, else a new one in the
     // temporary folder; recorded in the data folder for later launches. The socket's path in it.
     [[nodiscard]] std::expected<std::string, DesktopError> make_socket_folder() const;

@@ -7,6 +7,7 @@
 #include "engine_test.h"
 #include "private_session_bus.h"
 #include "support/temp_folder.h"
+#include "support/tmpfs_folder.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -127,6 +128,41 @@ TEST_P(LongDataFolder, still_gets_one_instance_when_the_shared_names_are_taken) 
 }
 
 INSTANTIATE_TEST_SUITE_P(SingleInstance, LongDataFolder, ::testing::ValuesIn(LONG_PATH_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LocklessCase {
+    std::string_view name;
+    bool is_read_only;        // else full
+    std::string_view second;  // what a second launch says
+};
+
+// A folder where the lock file cannot be written still starts the program: the socket alone guards it
+// where it can be made (a full disk still takes its name), and nothing does where it cannot.
+const LocklessCase LOCKLESS_CASES[] = {
+    {"on_a_full_disk_the_socket_alone_guards", false, "forwarded"},
+    {"on_a_read_only_disk_nothing_guards", true, "first"},
+};
+
+class LocklessFolder : public ::testing::TestWithParam<LocklessCase> {};
+
+TEST_P(LocklessFolder, starts_the_first_launch) {
+    tolvex::testing::TmpfsFolder data;
+    if (!data.is_mounted())
+        GTEST_SKIP() << data.why_not();
+    ASSERT_TRUE(GetParam().is_read_only ? data.make_read_only() : data.fill());
+    const QString folder = QString::fromStdString(data.path().string());
+    QProcess first;
+    first.start(DESKTOP_HELPER, {"single-instance", folder});
+    ASSERT_EQ(wait_for_line(first, "first"), "first");
+
+    const auto second = run_process(DESKTOP_HELPER, {"single-instance", folder, "--next"},
+                                    QProcessEnvironment::systemEnvironment(), 3000);
+    EXPECT_EQ(second.out.substr(0, second.out.find('\n')), GetParam().second) << second.out;
+    first.kill();
+    first.waitForFinished(5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(SingleInstance, LocklessFolder, ::testing::ValuesIn(LOCKLESS_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class QuitSignal : public ::testing::TestWithParam<int> {};
