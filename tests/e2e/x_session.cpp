@@ -39,10 +39,11 @@ bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit
     return true;
 }
 
-XSession::XSession() {
+XSession::XSession(QSize screen) {
     // -displayfd makes the server take a free display number and write it to standard output; -noreset
     // keeps it from resetting when the last program closes, when the next one could not connect.
-    m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset"});
+    const QString size = QString("%1x%2x24").arg(screen.width()).arg(screen.height());
+    m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp", "-noreset"});
     if (!m_server.waitForStarted(5000))
         return;
     std::string number;

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QSize>
 
 #include <chrono>
 #include <functional>
@@ -31,8 +32,8 @@ bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit
 
 class XSession {
 public:
-    // Starts Xvfb with one 1600 x 1000 screen; is_running() is false when it could not.
-    XSession();
+    // Starts Xvfb with one screen of that size; is_running() is false when it could not.
+    explicit XSession(QSize screen = QSize(1600, 1000));
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;

@@ -260,10 +260,14 @@ WindowHandle DesktopWindow::open(WindowDeclaration declaration) {
     const auto screens = available_screens();
     const QSize wanted = d.default_size.value_or(minimum);
     Placement start{centred_on_screen(wanted, screens, minimum), false};
+    bool restored = false;
     if (d.keeps_placement)
-        if (auto kept = load_placement(d.id))
+        if (auto kept = load_placement(d.id)) {
             start = Placement{clamp_to_screens(kept->bounds, screens, minimum), kept->is_maximized};
+            restored = true;
+        }
     window->m_kept = start;
+    window->m_centring->on = d.size_to_content && !d.default_size && !restored;
 
     WindowHandle handle(window);
     window->m_owner = reactive::create_child_owner();
@@ -369,12 +373,27 @@ void DesktopWindow::bind_attributes() {
 void DesktopWindow::watch_content_size() {
     QPointer<ui::WindowSurface> surface = m_surface;
     const QSize minimum = m_declaration.minimum_size;
-    m_surface->content().on_layout([surface, minimum](ui::layout::Size size) {
+    // The centring state outlives this window if the surface does (it is deleted after its own event).
+    auto centring = m_centring;
+    m_surface->content().on_layout([surface, minimum, centring](ui::layout::Size size) {
         if (!surface || surface->is_closed_for_good())
             return;
         const QSize wanted = QSize(int(std::ceil(size.width)), int(std::ceil(size.height))).expandedTo(minimum);
-        if (wanted.isValid() && !wanted.isEmpty() && wanted != surface->size())
+        if (!wanted.isValid() || wanted.isEmpty() || wanted == surface->size())
+            return;
+        // Growing down or right must not take the window off its screen: it moves back in (a window
+        // larger than the screen keeps its top left corner there), never shrinking below its content.
+        const auto screens = available_screens();
+        const QPoint now = surface->geometry().topLeft();
+        centring->on = centring->on && (!centring->at || now == *centring->at);
+        const QRect placed = centring->on ? centred_on_screen(wanted, screens, wanted)
+                                          : clamp_to_screens(QRect(now, wanted), screens, wanted);
+        if (centring->on)
+            centring->at = placed.topLeft();
+        if (placed.topLeft() == now)
             surface->resize(wanted);
+        else
+            surface->setGeometry(placed);
     });
 }
 

@@ -3,11 +3,12 @@
 // an element tree on a WindowSurface (which is the window's widget); the window adds what the desktop
 // needs around it: title, size limits, frameless drag areas and edges (a press within RESIZE_GRIP px of an
 // edge or corner resizes through the desktop's own resize), a double press on the title strip that
-// maximises, Escape, the close request with its hook, the always-on-top level, sizing to the content,
-// its placement kept across runs, and the state reports (visibility, focus, maximised) as reactive values. WindowHandle
-// is the shared reference views, stores and the window context keep; its commands do nothing once the window is
-// destroyed. Engine thread only (the Qt main thread). A window lives under the owner that opened it: disposing that
-// owner keeps its placement, closes and destroys it (a window destroyed by one of its own handlers, a press on
+// maximises, Escape, the close request with its hook, the always-on-top level, sizing to the content
+// (centred by it until moved, kept on its screen as it grows), its placement kept across runs, and the
+// state reports (visibility, focus, maximised) as reactive values. WindowHandle is the shared reference
+// views, stores and the window context keep; its commands do nothing once the window is destroyed. Engine
+// thread only (the Qt main thread). A window lives under the owner that opened it: disposing that owner
+// keeps its placement, closes and destroys it (a window destroyed by one of its own handlers, a press on
 // its "Close", is deleted after that event: ui::WindowSurface::delete_when_unused).
 
 #include "framework/desktop/window_declaration.h"
@@ -105,6 +106,14 @@ private:
     Placement m_kept;
     std::optional<tasks::TimerId> m_keep_timer;
     bool m_is_closing = false;
+    // A window sized by its content with no kept place is centred by its content's size, and again
+    // whenever the content changes size while it still stands where it was centred (its first content
+    // is often a stand-in); once it is moved it stays where it is put.
+    struct Centring {
+        bool on = false;
+        std::optional<QPoint> at;
+    };
+    std::shared_ptr<Centring> m_centring = std::make_shared<Centring>();
 };
 
 class WindowHandle {

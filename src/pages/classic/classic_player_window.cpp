@@ -36,8 +36,10 @@ Element classic_player_window(reactive::Signal<bool> active, reactive::Memo<floa
                 reactive::untrack([&] { active.set(*change); });
         });
     }
-    if (window && window->is_open())
+    if (window && window->is_open()) {
         raise_on_skin_change(raise_target(*window));
+        raise_new_container_window(raise_target(*window));
+    }
     return fw::ui::box(fw::ui::Style().align_items(fw::ui::layout::Align::FlexStart))
         .test_id("classic-player-window")
         .child(fw::ui::reactive_child([active, scale]() -> Element {

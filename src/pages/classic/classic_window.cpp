@@ -1,10 +1,12 @@
 #include "pages/classic/classic_window.h"
 
 #include "framework/desktop/desktop_window.h"
+#include "framework/desktop/window_placement.h"
 #include "framework/reactive/batch.h"
 #include "framework/ui/element/element_kinds.h"
 #include "pages/classic/classic_actions.h"
 #include "pages/classic/classic_player_window.h"
+#include "pages/classic/classic_stack.h"
 #include "settings/settings_store.h"
 #include "skins/library/skins_store.h"
 
@@ -39,10 +41,29 @@ fw::desktop::WindowDeclaration skinned_window_base(std::string id, reactive::Mem
     return window;
 }
 
+QSize classic_work_area() {
+    const auto screens = fw::desktop::available_screens();
+    if (screens.empty())
+        return {};
+    if (const auto kept = fw::desktop::load_placement(CLASSIC_WINDOW_ID))
+        for (const QRect& screen : screens)
+            if (screen.contains(kept->bounds.topLeft()))
+                return screen.size();
+    return screens.front().size();
+}
+
+QRegion classic_window_shape(float scale) {
+    const auto skin = skins::current_classic_skin();
+    if (!skin || !*skin)
+        return {};
+    return classic_stack_shape(**skin, read_classic_stack(), scale);
+}
+
 fw::desktop::WindowDeclaration classic_window_declaration(reactive::Signal<bool> active, reactive::Memo<float> scale,
                                                           reactive::Memo<bool> always_on_top) {
     fw::desktop::WindowDeclaration window = skinned_window_base(CLASSIC_WINDOW_ID, always_on_top);
     window.title = fw::ui::Source<std::string>([] { return classic_window_title(); });
+    window.shape = fw::ui::Source<QRegion>([scale] { return classic_window_shape(scale.get()); });
     // The shadow is asked for, though X11 draws none around a frameless window.
     window.shadow = true;
     window.content = [active, scale] { return classic_player_window(active, scale); };
@@ -59,8 +80,13 @@ void close_skinned_player(fw::desktop::CloseRequest& request) {
 
 Element skinned_player_host() {
     const auto active = reactive::create_signal(true);
-    const auto scale = reactive::create_memo(
-        [] { return settings::use_settings_ctx().with([](const settings::Settings& s) { return s.winamp_scale; }); });
+    // The column is drawn smaller than asked when it would not fit the screen it opens on.
+    const QSize area = classic_work_area();
+    const auto scale = reactive::create_memo([area] {
+        const float wanted =
+            settings::use_settings_ctx().with([](const settings::Settings& s) { return s.winamp_scale; });
+        return fitted_classic_scale(wanted, classic_stack_fit_size(read_classic_stack()), area);
+    });
     const auto always_on_top = reactive::create_memo([] {
         return settings::use_settings_ctx().with([](const settings::Settings& s) { return s.winamp.always_on_top; });
     });

@@ -1,6 +1,7 @@
 #pragma once
 // The classic player's desktop window "winamp": frameless, transparent, not resizable, sized by its
-// content, kept where the user left it, floating above other windows while "always on top" is set,
+// content, shaped by the skin's region.txt, kept where the user left it, drawn at a smaller scale when
+// the column would not fit its screen, floating above other windows while "always on top" is set,
 // titled after the loaded skin. The mount opens it while the player kind is "winamp" and no modern skin
 // is loaded (the skinned player's host opens it), and closes it with everything it holds when either changes.
 // Engine thread only; the window lives under the owner of the mount's child that opened it.
@@ -9,6 +10,9 @@
 #include "framework/reactive/memo.h"
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/element.h"
+
+#include <QRegion>
+#include <QSize>
 
 #include <string>
 
@@ -23,6 +27,11 @@ inline constexpr const char* CLASSIC_WINDOW_ID = "winamp";
 // maximisable, sized by its content, kept where the user left it, floating while `always_on_top` holds.
 [[nodiscard]] framework::desktop::WindowDeclaration skinned_window_base(std::string id,
                                                                         framework::reactive::Memo<bool> always_on_top);
+
+// The available size of the screen the window stood on last (the primary screen the first time).
+[[nodiscard]] QSize classic_work_area();
+// The loaded skin's outline of the column as the settings show it (tracked); empty without a skin.
+[[nodiscard]] QRegion classic_window_shape(float scale);
 
 // The window's declaration around the content, with the values the host made for it.
 [[nodiscard]] framework::desktop::WindowDeclaration classic_window_declaration(

@@ -2,8 +2,9 @@
 // Bringing the skinned windows to the front: a window that watches skin choices comes forward 60 ms after
 // each successful one (a second choice within that time replaces the pending raise; a window opened after
 // a choice has already seen it; a closed window gets nothing), and a modern skin's secondary container
-// window comes forward once, 60 ms after it is built. The raise is a local task owned by the caller's
-// owner, so closing the window first cancels it.
+// window, like the classic player's window (which opens while the main window is being built and would
+// otherwise end under it), comes forward once, 60 ms after it is built. The raise is a local task owned
+// by the caller's owner, so closing the window first cancels it.
 // Engine thread only.
 
 #include "framework/desktop/desktop_window.h"

@@ -53,6 +53,7 @@ ClassicSkinRef classic_skin_from_data(std::string name, ClassicSkinData data) {
     skin.playlist_current = data.playlist_current;
     skin.playlist_normal_bg = data.playlist_normal_bg;
     skin.playlist_selected_bg = data.playlist_selected_bg;
+    skin.window_regions = std::move(data.window_regions);
     return made;
 }
 

@@ -38,6 +38,7 @@ struct ClassicSkin {
     std::uint32_t playlist_current = 0xFFFFFF;
     std::uint32_t playlist_normal_bg = 0x000000;
     std::uint32_t playlist_selected_bg = 0x0000C6;
+    RegionMap window_regions;  // the windows' outlines by region.txt section
     // Time digits cut from numbers_sheet, one per character shown; empty when the record is made.
     mutable framework::reactive::BorrowCell<std::map<char32_t, framework::ui::Image>> digit_cache;
 };

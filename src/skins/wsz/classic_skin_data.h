@@ -1,11 +1,12 @@
 #pragma once
 // ClassicSkinData: what the reader takes out of a classic skin: the sprites of the sprite table, the
-// three 28-frame slider strips, the equalizer graph pieces, the whole text and digit sheets, and the
-// visualiser and playlist colours with the playlist font. ClassicSkinError: the three ways a file is no
-// classic skin (not an archive, a modern skin, no main bitmap); nothing else fails.
-// Plain values; made on the blocking executor, moved to the engine thread (the pixels are shared with
+// three 28-frame slider strips, the equalizer graph pieces, the whole text and digit sheets, the
+// visualiser and playlist colours with the playlist font, and the outlines region.txt gives the windows.
+// ClassicSkinError: the three ways a file is no classic skin (not an archive, a modern skin, no main bitmap); nothing
+// else fails. Plain values; made on the blocking executor, moved to the engine thread (the pixels are shared with
 // atomic counts).
 
+#include "skins/wsz/region_text.h"
 #include "skins/wsz/skin_bitmap.h"
 
 #include <cstdint>
@@ -37,6 +38,9 @@ struct ClassicSkinData {
     std::uint32_t playlist_current = 0xFFFFFF;
     std::uint32_t playlist_normal_bg = 0x000000;
     std::uint32_t playlist_selected_bg = 0x0000C6;
+    // The polygons of the sections that outline the windows ("normal", "windowshade", "equalizer",
+    // "equalizerws"), only those region.txt gives with at least one polygon.
+    RegionMap window_regions;
 };
 
 class ClassicSkinError {

@@ -144,6 +144,12 @@ std::expected<ClassicSkinData, ClassicSkinError> read_wsz(std::string_view bytes
     if (auto region_text = text_file(archive, "region.txt"))
         regions = parse_region_txt(*region_text);
     cut_sprites(sheets, regions, data);
+    for (const RegionSection section :
+         {RegionSection::Normal, RegionSection::WindowShade, RegionSection::Equalizer, RegionSection::EqualizerShade}) {
+        const auto found = regions.find(region_section_name(section));
+        if (found != regions.end() && !found->second.empty())
+            data.window_regions.insert(*found);
+    }
     // 7 to 11 and 16. The strips and the equalizer graph.
     cut_strips_and_graph(sheets, data);
     // 12 and 13. The text and digit sheets; a damaged numbers.bmp is not replaced by nums_ex.bmp.

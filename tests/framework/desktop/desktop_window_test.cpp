@@ -160,6 +160,45 @@ TEST_F(DesktopWindowTest, a_window_sized_by_its_content_follows_the_contents_siz
     EXPECT_EQ(window->widget()->size(), QSize(550, 116));
 }
 
+TEST_F(DesktopWindowTest, a_window_sized_by_its_content_opens_centred_by_it_and_grows_within_its_screen) {
+    const auto screens = available_screens();
+    ASSERT_FALSE(screens.empty());
+    const QRect screen = screens.front();
+    auto height = reactive::create_signal(116.0f);
+    WindowDeclaration declaration;
+    declaration.id = "skin";
+    declaration.size_to_content = true;
+    declaration.keeps_placement = true;
+    declaration.title_bar.platform_title_bar_hidden = true;
+    declaration.content = [height] {
+        return ui::box(ui::style().width(275).height([height] { return ui::Len(height.get()); }));
+    };
+    const WindowHandle window = open(std::move(declaration));
+    QWidget* widget = window->widget();
+    EXPECT_EQ(widget->geometry(),
+              QRect(screen.left() + (screen.width() - 275) / 2, screen.top() + (screen.height() - 116) / 2, 275, 116));
+    // While it stands where it was centred, a new size centres it again.
+    height.set(200);
+    m_harness.settle();
+    m_harness.settle();
+    EXPECT_EQ(widget->geometry(),
+              QRect(screen.left() + (screen.width() - 275) / 2, screen.top() + (screen.height() - 200) / 2, 275, 200));
+    // Moved near the bottom right corner, growing moves it back onto the screen.
+    widget->move(screen.right() - 280, screen.bottom() - 120);
+    height.set(float(screen.height()) - 10);
+    m_harness.settle();
+    m_harness.settle();
+    EXPECT_EQ(widget->size(), QSize(275, screen.height() - 10));
+    EXPECT_TRUE(screen.contains(widget->geometry())) << widget->geometry().x() << "," << widget->geometry().y();
+    EXPECT_EQ(widget->geometry().left(), screen.right() - 280) << "moved by the user: not centred any more";
+    // Taller than the screen: its top stays on it, its content keeps its size.
+    height.set(float(screen.height()) + 200);
+    m_harness.settle();
+    m_harness.settle();
+    EXPECT_EQ(widget->size(), QSize(275, screen.height() + 200));
+    EXPECT_EQ(widget->geometry().top(), screen.top());
+}
+
 TEST_F(DesktopWindowTest, always_on_top_follows_its_value_and_a_transparent_window_has_per_pixel_alpha) {
     auto on_top = reactive::create_signal(false);
     auto declaration = plain("floating");

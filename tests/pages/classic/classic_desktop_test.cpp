@@ -1,15 +1,20 @@
 // The skinned player's desktop windows on the offscreen platform with the fake clock: the raise after
-// skin choices, the classic window's attributes and its always-on-top level.
+// skin choices, the classic window's attributes and its always-on-top level, its outline from the
+// skin's regions and the scale at which the column fits the screen.
 
 #include "framework/desktop/window_registry.h"
 #include "framework/tasks/spawn.h"
 #include "pages/classic/classic_actions.h"
 #include "pages/classic/classic_fixture.h"
+#include "pages/classic/classic_stack.h"
 #include "pages/classic/classic_window.h"
 #include "pages/classic/skin_raise.h"
 #include "skins/library/skin_choice.h"
 
 #include <QWidget>
+
+#include <cmath>
+#include <limits>
 
 namespace tolvex::pages::testing {
 namespace {
@@ -99,6 +104,93 @@ TEST_F(ClassicDesktopTest, TheClassicWindowCastsAShadowAndFloatsWithoutReopening
     EXPECT_TRUE((*window)->widget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     (*window)->maximise();
     EXPECT_FALSE((*window)->widget()->isMaximized());
+}
+
+TEST_F(ClassicDesktopTest, TheColumnFitsTheScreenAtTheLargestHalfStepThatFits) {
+    const classic::ClassicStack all{};
+    EXPECT_EQ(classic::classic_stack_size(all), QSizeF(275, 116 + 116 + 232));
+    EXPECT_EQ(classic::classic_stack_size({.main_shaded = true, .show_eq = false, .playlist_shaded = true}),
+              QSizeF(275, 28));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float wanted;
+        QSize area;
+        float fitted;
+    } table[] = {
+        {2, {1600, 1000}, 2},  // 928 px high
+        {2, {1600, 900}, 1.5f},    {2, {1600, 600}, 1},      {2, {1600, 300}, 1},    {3, {1600, 1300}, 2.5f},
+        {2.3f, {1600, 900}, 1.5f}, {0.5f, {100, 100}, 0.5f}, {nan, {100, 100}, nan}, {2, {}, 2},
+    };
+    for (const auto& row : table) {
+        const float fitted = classic::fitted_classic_scale(row.wanted, classic::classic_stack_size(all), row.area);
+        if (std::isnan(row.fitted))
+            EXPECT_TRUE(std::isnan(fitted));
+        else
+            EXPECT_EQ(fitted, row.fitted) << row.wanted << " in " << row.area.height();
+    }
+}
+
+classic::ClassicStack shaded_main() {
+    classic::ClassicStack stack;
+    stack.main_shaded = true;
+    return stack;
+}
+
+TEST_F(ClassicDesktopTest, TheClassicWindowFitsItsScreenAndShadingKeepsTheScale) {
+    set_scale(2);
+    load_skin();
+    h.mount([] { return classic::skinned_player_host(); });
+    h.settle();
+    const auto window = fw::desktop::find_window(classic::CLASSIC_WINDOW_ID);
+    ASSERT_TRUE(window && window->is_open());
+    QWidget* widget = (*window)->widget();
+    const QSize area = classic::classic_work_area();
+    const QSizeF column = classic::classic_stack_size(classic::read_classic_stack());
+    const float scale = classic::fitted_classic_scale(2, column, area);
+    EXPECT_EQ(widget->size(), QSize(int(std::ceil(column.width() * scale)), int(std::ceil(column.height() * scale))));
+    EXPECT_LE(widget->height(), area.height());
+    EXPECT_EQ(classic::classic_stack_fit_size(shaded_main()), column);
+    settings::update_settings([](settings::Settings& v) { v.winamp.main_shaded = true; });
+    h.settle();
+    EXPECT_EQ(widget->height(), int(std::ceil(classic::classic_stack_size(shaded_main()).height() * scale)));
+}
+
+TEST_F(ClassicDesktopTest, TheClassicWindowTakesTheSkinsOutlineAndFollowsTheColumn) {
+    set_scale(1);
+    load_skin();
+    h.mount([] { return classic::skinned_player_host(); });
+    h.settle();
+    const auto window = fw::desktop::find_window(classic::CLASSIC_WINDOW_ID);
+    ASSERT_TRUE(window && window->is_open());
+    QWidget* widget = (*window)->widget();
+    // The coded skin's "normal" outline cuts the main window's top corners and its last row; the
+    // equalizer (no section of its own) and the editor are whole.
+    const QRegion mask = widget->mask();
+    EXPECT_FALSE(mask.contains(QPoint(0, 0)));
+    EXPECT_TRUE(mask.contains(QPoint(3, 0)));
+    EXPECT_TRUE(mask.contains(QPoint(0, 1)));
+    EXPECT_FALSE(mask.contains(QPoint(0, 115)));
+    EXPECT_TRUE(mask.contains(QPoint(0, 116)));
+    EXPECT_TRUE(mask.contains(QPoint(274, 116 + 116 + 231)));
+    EXPECT_EQ(mask.boundingRect(), QRect(0, 0, 275, 116 + 116 + 232));
+    // Shaded, the main window takes the "windowshade" outline and the equalizer follows it up.
+    settings::update_settings([](settings::Settings& v) { v.winamp.main_shaded = true; });
+    h.settle();
+    EXPECT_TRUE(widget->mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(widget->mask().contains(QPoint(0, 14)));
+    EXPECT_EQ(widget->mask().boundingRect(), QRect(0, 0, 275, 14 + 116 + 232));
+}
+
+TEST_F(ClassicDesktopTest, ASkinWithoutRegionsLeavesTheWindowUnshaped) {
+    auto entries = tolvex::testing::complete_skin_entries();
+    std::erase_if(entries, [](const auto& e) { return e.name == "region.txt"; });
+    set_scale(1);
+    load_skin(coded_classic_skin(entries));
+    h.mount([] { return classic::skinned_player_host(); });
+    h.settle();
+    const auto window = fw::desktop::find_window(classic::CLASSIC_WINDOW_ID);
+    ASSERT_TRUE(window && window->is_open());
+    EXPECT_TRUE((*window)->widget()->mask().isEmpty());
 }
 
 }  // namespace
