@@ -2,6 +2,7 @@
 // and Escape, the state reports, the placement kept across opens and clamped to the screens, the
 // window context, drag areas of frameless windows, and the module registry the launcher mounts from.
 
+#include "desktop_window_fixture.h"
 #include "framework/desktop/drag_area.h"
 #include "framework/desktop/module_registry.h"
 #include "framework/desktop/window_placement.h"
@@ -30,33 +31,13 @@ namespace {
 
 using framework::testing::Harness;
 
-class DesktopWindowTest : public ::testing::Test {
+class DesktopWindowTest : public DesktopWindowFixture<> {
 protected:
-    void SetUp() override { storage::install_storage(m_storage); }
-    void TearDown() override {
-        m_owner.dispose();
-        m_harness.settle();
-        storage::install_storage(nullptr);
-    }
-
-    // Opens a window under an owner of the test, which the test can dispose to destroy the window.
-    WindowHandle open(WindowDeclaration declaration) {
-        if (!m_owner.is_alive())
-            m_owner = reactive::create_child_owner();
-        auto window = reactive::with_owner(m_owner, [&] { return DesktopWindow::open(std::move(declaration)); });
-        m_harness.settle();
-        return window;
-    }
-
     void close_by_desktop(const WindowHandle& window) {
         QCloseEvent event;
         event.setAccepted(true);
         QCoreApplication::sendEvent(window->widget(), &event);
     }
-
-    Harness m_harness{{.width = 200, .height = 100}};
-    std::shared_ptr<storage::MemoryStorage> m_storage = std::make_shared<storage::MemoryStorage>();
-    reactive::Owner m_owner;
 };
 
 WindowDeclaration plain(std::string id) {

@@ -3,12 +3,10 @@
 // handled and is deleted from the event loop after it; input that reaches it meanwhile does nothing.
 // (This executable also runs under AddressSanitizer.)
 
+#include "desktop_window_fixture.h"
 #include "framework/desktop/desktop_window.h"
 #include "framework/desktop/window_registry.h"
 #include "framework/reactive/owner.h"
-#include "framework/storage/memory_storage.h"
-#include "framework/storage/storage.h"
-#include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/input/events.h"
 #include "framework/ui/keys/key_bindings.h"
@@ -57,22 +55,9 @@ struct ClosingHandler {
     void (*deliver)(QWidget*);
 };
 
-class WindowClosedByItsHandler : public ::testing::TestWithParam<ClosingHandler> {
-protected:
-    void SetUp() override { storage::install_storage(m_storage); }
-    void TearDown() override {
-        m_owner.dispose();
-        m_harness.settle();
-        storage::install_storage(nullptr);
-    }
-
-    framework::testing::Harness m_harness{{.width = 200, .height = 100}};
-    std::shared_ptr<storage::MemoryStorage> m_storage = std::make_shared<storage::MemoryStorage>();
-    reactive::Owner m_owner;
-};
+using WindowClosedByItsHandler = DesktopWindowFixture<::testing::TestWithParam<ClosingHandler>>;
 
 TEST_P(WindowClosedByItsHandler, the_widget_outlives_the_event_and_goes_after_it) {
-    m_owner = reactive::create_child_owner();
     QPointer<QWidget> widget;
     bool widget_there_after_close = false;
     int handled = 0;
@@ -86,9 +71,7 @@ TEST_P(WindowClosedByItsHandler, the_widget_outlives_the_event_and_goes_after_it
     declaration.default_size = QSize(200, 100);
     declaration.minimum_size = QSize(200, 100);
     GetParam().install(declaration, close);
-    const WindowHandle window =
-        reactive::with_owner(m_owner, [&] { return DesktopWindow::open(std::move(declaration)); });
-    m_harness.settle();
+    const WindowHandle window = open(std::move(declaration));
     widget = window->widget();
     ASSERT_NE(widget, nullptr);
 

@@ -3,6 +3,7 @@
 
 #include "framework/desktop/window_shape.h"
 
+#include "desktop_window_fixture.h"
 #include "framework/desktop/desktop_window.h"
 #include "framework/reactive/signal.h"
 #include "framework/storage/memory_storage.h"
@@ -105,19 +106,7 @@ TEST(WindowShape, polygons_are_even_odd_alone_and_a_union_together) {
     EXPECT_EQ(shape_from_polygons({QPolygonF()}, QSize(8, 2)), QRegion());
 }
 
-class WindowShapeTest : public ::testing::Test {
-protected:
-    void SetUp() override { storage::install_storage(m_storage); }
-    void TearDown() override {
-        m_owner.dispose();
-        m_harness.settle();
-        storage::install_storage(nullptr);
-    }
-
-    testing::Harness m_harness{{.width = 200, .height = 100}};
-    std::shared_ptr<storage::MemoryStorage> m_storage = std::make_shared<storage::MemoryStorage>();
-    reactive::Owner m_owner = reactive::create_child_owner();
-};
+using WindowShapeTest = DesktopWindowFixture<>;
 
 TEST_F(WindowShapeTest, a_declared_shape_follows_its_signal_onto_the_window_mask) {
     const QRegion corners_cut = shape_from_alpha(picture_of({".##.", "####", ".##."}), 10);
