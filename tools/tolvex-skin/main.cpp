@@ -2,9 +2,9 @@
 // kind, the skin's name, what it found and what it fell back on (exit 0), or the reader's error (exit 1).
 //     tolvex-skin FILE [--render OUT.png] [--scale N] [--ticks N] [--errors]
 // A modern skin is reported after --ticks engine ticks (0 to 100000, 0 by default) against a stopped
-// player; --errors lists every script error kept, one a line. --render draws the classic windows'
-// pictures, or a modern skin's main layout after those ticks, into one PNG, enlarged N times (1 to 8, 2 by
-// default).
+// player; --errors lists every script error kept, one a line. --render draws the classic windows as
+// the player paints them, or a modern skin's main layout after those ticks, into one PNG, enlarged N times
+// (1 to 8, 2 by default).
 // Any file from outside is read under the skin caps. Main thread only.
 
 #include "framework/archive/zip_reader.h"
@@ -13,7 +13,7 @@
 #include "skin_report.h"
 #include "skins/wsz/skin_archive.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cerrno>
 #include <charconv>
@@ -92,9 +92,10 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", report->c_str());
     if (options->render) {
-        // Fonts for the playlist's text need a GUI application; no window is opened.
+        // The classic windows are painted by the player's own window content, which needs a widget
+        // application; no window is shown.
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication app(argc, argv);
+        QApplication app(argc, argv);
         const auto picture = tolvex::tools::render_skin(*bytes, options->scale, options->ticks);
         if (!picture) {
             std::printf("error: %s\n", picture.error().c_str());

@@ -1,5 +1,6 @@
 #include "skin_report.h"
 
+#include "classic_render.h"
 #include "modern_skin_run.h"
 #include "skins/classic/skin_names.h"
 #include "skins/library/modern_skin.h"
@@ -11,8 +12,6 @@
 #include "skins/wsz/skin_text.h"
 #include "skins/wsz/sprite_table.h"
 
-#include <QPainter>
-
 #include <cstring>
 #include <vector>
 
@@ -22,9 +21,6 @@ namespace {
 
 using namespace tolvex::skins;
 
-constexpr int WINDOW_WIDTH = 275;
-constexpr int WINDOW_HEIGHT = 116;
-
 std::string joined(const std::vector<std::string>& parts, std::string_view none) {
     if (parts.empty())
         return std::string(none);
@@ -32,18 +28,6 @@ std::string joined(const std::vector<std::string>& parts, std::string_view none)
     for (const std::string& part : parts)
         text += (text.empty() ? "" : " ") + part;
     return text;
-}
-
-QImage to_qimage(const SkinBitmap& bitmap) {
-    QImage image(int(bitmap.width), int(bitmap.height), QImage::Format_RGBA8888);
-    for (std::uint32_t y = 0; y < bitmap.height; ++y)
-        std::memcpy(image.scanLine(int(y)), bitmap.pixels.data() + std::size_t(y) * bitmap.width * 4,
-                    std::size_t(bitmap.width) * 4);
-    return image;
-}
-
-QColor colour_of(std::uint32_t rgb) {
-    return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
 }
 
 std::expected<QImage, std::string> render_modern_skin_scaled(std::string_view bytes, int scale, int ticks) {
@@ -114,28 +98,7 @@ std::expected<QImage, std::string> render_skin(std::string_view bytes, int scale
             return render_modern_skin_scaled(bytes, scale, ticks);
         return std::unexpected(data.error().text());
     }
-    const auto archive = open_skin_archive(bytes);
-    QImage canvas(WINDOW_WIDTH, WINDOW_HEIGHT * 3, QImage::Format_RGBA8888);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    // The main window as its preview shows it: main.bmp, the active title bar, the region.
-    if (const auto main = classic_preview_bitmap(bytes))
-        painter.drawImage(0, 0, to_qimage(*main));
-    // The equalizer's background.
-    if (const auto sheet = decode_skin_sheet(*archive, "eqmain.bmp"))
-        painter.drawImage(0, WINDOW_HEIGHT, to_qimage(crop_sprite(*sheet, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT)));
-    // The playlist: its background colour with the current track's row in the current colour.
-    painter.fillRect(0, 2 * WINDOW_HEIGHT, WINDOW_WIDTH, WINDOW_HEIGHT, colour_of(data->playlist_normal_bg));
-    painter.fillRect(12, 2 * WINDOW_HEIGHT + 20, WINDOW_WIDTH - 31, 13, colour_of(data->playlist_selected_bg));
-    painter.setPen(colour_of(data->playlist_current));
-    QFont font(QString::fromStdString(data->playlist_font.value_or("Arial")));
-    font.setPixelSize(9);
-    painter.setFont(font);
-    painter.drawText(QRect(14, 2 * WINDOW_HEIGHT + 20, WINDOW_WIDTH - 35, 13), Qt::AlignVCenter,
-                     QStringLiteral("1. Ana Ruiz - Bright Morning  3:25"));
-    painter.end();
-    return canvas.scaled(canvas.width() * scale, canvas.height() * scale, Qt::IgnoreAspectRatio,
-                         Qt::FastTransformation);
+    return render_classic_windows(bytes, scale);
 }
 
 }  // namespace tolvex::tools

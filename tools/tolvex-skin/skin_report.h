@@ -1,7 +1,7 @@
 #pragma once
 // What tolvex-skin says about a skin file: one line naming the kind, the skin's name, what the reader
 // found (sheets, sprites, regions, colours, font) and what it fell back on; and the picture of its
-// classic windows (main window, equalizer, playlist background) for --render. An archive with a
+// classic windows as the player paints them (classic_render.h) for --render. An archive with a
 // "skin.xml" is a modern skin, as the installer takes it, even when it also holds "main.bmp": it is read
 // by the modern skin loader, built and run (modern_skin_run.h).
 // Pure functions of the bytes; main thread of the tool.
@@ -19,8 +19,9 @@ namespace tolvex::tools {
 [[nodiscard]] std::expected<std::string, std::string> skin_report(std::string_view file_name, std::string_view bytes,
                                                                   int ticks = 0, bool list_errors = false);
 
-// A classic skin: the three windows one under the other, each 275 × 116 skin pixels; a modern skin: its main
-// layout after `ticks` engine ticks. Enlarged `scale` times (1 to 8).
+// A classic skin: the main window, equalizer and playlist editor one under the other, 275 × 464 skin
+// pixels, at `scale` (1 to 8); a modern skin: its main layout after `ticks` engine ticks, enlarged
+// `scale` times.
 [[nodiscard]] std::expected<QImage, std::string> render_skin(std::string_view bytes, int scale, int ticks);
 
 }  // namespace tolvex::tools

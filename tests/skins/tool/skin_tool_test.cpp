@@ -1,7 +1,7 @@
 // tolvex-skin run as a program on generated files: the one-line report of a complete and of a sparse
 // skin and of a modern one, the errors of a modern skin and of files that are no skins (exit 1), a file past the size
-// cap, bad arguments (exit 2), --render's picture of the three windows at a scale, and a modern skin built,
-// run for some ticks (a script that never ends included) and drawn.
+// cap, bad arguments (exit 2), --render's picture of the three windows as the player paints them, and a modern skin
+// built, run for some ticks (a script that never ends included) and drawn.
 
 #include "skins/support/skin_fixture.h"
 #include "support/temp_folder.h"
@@ -181,18 +181,45 @@ TEST_F(SkinTool, AFileOverTheSizeCapIsNotRead) {
     EXPECT_EQ(ran.out, "error: the file is larger than 64 MiB\n");
 }
 
-TEST_F(SkinTool, RendersTheThreeWindowsAtTheScale) {
-    const QString skin = file("Pretty.wsz", presentable_skin(210, "Pretty"));
-    const QString out = QString::fromStdString((m_folder / "pretty.png").string());
+// The coded skin's pixel at a skin point of the picture (its centre at the scale): the sheet and the
+// sheet's pixel it came from, as (sheet << 20) | (x << 10) | y.
+std::uint32_t coded_at(const QImage& picture, int scale, int x, int y) {
+    const QColor c = picture.pixelColor(int((x + 0.5) * scale), int((y + 0.5) * scale));
+    const auto r = std::uint32_t(c.red());
+    const auto g = std::uint32_t(c.green());
+    const auto b = std::uint32_t(c.blue());
+    return (b >> 4) << 20 | (r | ((b >> 2) & 3) << 8) << 10 | (g | (b & 3) << 8);
+}
+
+constexpr std::uint32_t sheet_point(skins::Sheet sheet, std::uint32_t x, std::uint32_t y) {
+    return std::uint32_t(sheet) << 20 | x << 10 | y;
+}
+
+TEST_F(SkinTool, RendersTheThreeWindowsAsThePlayerPaintsThem) {
+    const QString skin = file("Coded.wsz", make_zip(complete_skin_entries()));
+    const QString out = QString::fromStdString((m_folder / "coded.png").string());
     const Ran ran = run({skin, "--render", out, "--scale", "3"});
     ASSERT_EQ(ran.code, 0) << ran.out;
     const QImage picture(out);
     ASSERT_FALSE(picture.isNull());
-    EXPECT_EQ(picture.width(), 275 * 3);
-    EXPECT_EQ(picture.height(), 116 * 3 * 3);
-    // Each window has pixels of its own, not an empty canvas.
-    for (int window = 0; window < 3; ++window)
-        EXPECT_GT(picture.pixelColor(275 * 3 / 2, (116 * window + 60) * 3).alpha(), 0) << "window " << window;
+    ASSERT_EQ(picture.size(), QSize(275 * 3, (116 + 116 + 232) * 3));
+    using skins::Sheet;
+    // Buttons, toggles and sliders at rest, each from its own sprite: play, shuffle off, the volume thumb
+    // at 0.8, an equalizer band's thumb at 0 dB.
+    EXPECT_EQ(coded_at(picture, 3, 50, 97), sheet_point(Sheet::CButtons, 23 + 11, 9));
+    EXPECT_EQ(coded_at(picture, 3, 187, 96), sheet_point(Sheet::ShuffleRepeat, 28 + 23, 7));
+    EXPECT_EQ(coded_at(picture, 3, 107 + 43 + 7, 63), sheet_point(Sheet::Volume, 15 + 7, 422 + 5));
+    EXPECT_EQ(coded_at(picture, 3, 78 + 1 + 5, 116 + 38 + 26 + 5), sheet_point(Sheet::EqMain, 0 + 5, 164 + 5));
+    // The digits and the marquee's text are drawn over the main bitmap (sheets of their own).
+    EXPECT_NE(coded_at(picture, 3, 48 + 4, 26 + 6) >> 20, std::uint32_t(Sheet::Main));
+    bool text = false;
+    for (int x = 111; x < 111 + 40 && !text; ++x)
+        text = coded_at(picture, 3, x, 29) >> 20 != std::uint32_t(Sheet::Main);
+    EXPECT_TRUE(text) << "no marquee text";
+    // The main window's outline (region.txt) cuts its top corners; the editor below is whole.
+    EXPECT_EQ(picture.pixelColor(0, 0).alpha(), 0);
+    EXPECT_GT(picture.pixelColor(10 * 3, 10 * 3).alpha(), 0);
+    EXPECT_GT(picture.pixelColor(0, (116 + 116 + 100) * 3).alpha(), 0);
 }
 
 }  // namespace
