@@ -103,7 +103,7 @@ TEST_F(Plugins, spotify_is_available_and_ready_only_while_signed_in) {
     EXPECT_TRUE(plugin_for_source("youtube")->ready());
 }
 
-TEST_F(Plugins, capabilities_follow_the_source_and_youtubes_account) {
+TEST_F(Plugins, capabilities_follow_what_the_page_scripts_can_do) {
     EXPECT_EQ(plugin_for_source("local")->capabilities(), SourceCapabilities{});
     EXPECT_EQ(plugin_for_source("radio")->capabilities(), SourceCapabilities{});
     const SourceCapabilities lists_only{.lists_playlists = true};
@@ -112,13 +112,17 @@ TEST_F(Plugins, capabilities_follow_the_source_and_youtubes_account) {
         EXPECT_EQ(web_capabilities("applemusic", account), lists_only);
         EXPECT_EQ(web_capabilities("soundcloud", account), lists_only);
         EXPECT_EQ(web_capabilities("spotify", account), spotify);
+        // YouTube's script has no catalogue yet: not even signed in does it list, edit or make playlists.
+        EXPECT_EQ(web_capabilities("youtube", account), SourceCapabilities{});
     }
-    EXPECT_EQ(web_capabilities("youtube", Account::SignedOut), lists_only);
-    EXPECT_EQ(web_capabilities("youtube", Account::SignedIn), (SourceCapabilities{.lists_playlists = true,
-                                                                                  .can_manage_playlists = true,
-                                                                                  .can_save_playlists = true,
-                                                                                  .can_add_to_playlists = true}));
-    EXPECT_EQ(plugin_for_source("youtube")->capabilities(), lists_only);
+    EXPECT_EQ(plugin_for_source("youtube")->capabilities(), SourceCapabilities{});
+}
+
+TEST_F(Plugins, only_sources_whose_script_can_search_are_offered_to_the_search_page) {
+    for (const char* id : {"local", "spotify", "applemusic", "soundcloud", "radio"})
+        EXPECT_TRUE(offers_search(*plugin_for_source(id))) << id;
+    EXPECT_FALSE(offers_search(*plugin_for_source("youtube")));
+    EXPECT_FALSE(plugin_for_source("youtube")->liked().has_value());
 }
 
 TEST_F(Plugins, playlist_edits_of_sources_without_them_are_refused) {
@@ -155,11 +159,11 @@ TEST_F(Plugins, local_and_radio_resolve_to_the_locator_and_web_sources_refuse) {
 }
 
 TEST_F(Plugins, web_sources_without_their_host_answer_not_supported_and_offer_no_history) {
-    const SourcePlugin* youtube = plugin_for_source("youtube");
-    EXPECT_EQ(settle(youtube->search("x")).error(), "not supported");
-    EXPECT_EQ(settle(youtube->request(PlaybackRequest::load(Track{}))).error(), "not supported");
-    EXPECT_EQ(settle(youtube->playlists()).error(), "not supported");
-    EXPECT_EQ(settle(youtube->rename("p", "n")).error(), UNSUPPORTED);
+    const SourcePlugin* spotify = plugin_for_source("spotify");
+    EXPECT_EQ(settle(spotify->search("x")).error(), "not supported");
+    EXPECT_EQ(settle(spotify->request(PlaybackRequest::load(Track{}))).error(), "not supported");
+    EXPECT_EQ(settle(spotify->playlists()).error(), "not supported");
+    EXPECT_EQ(settle(spotify->rename("p", "n")).error(), UNSUPPORTED);
     for (const char* id : {"spotify", "applemusic", "youtube", "soundcloud"})
         EXPECT_FALSE(plugin_for_source(id)->history().has_value()) << id;
 }

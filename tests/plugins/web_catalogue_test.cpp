@@ -229,14 +229,14 @@ TEST_F(WebCatalogue, catalogue_operations_call_the_page_and_read_its_answer) {
                     Value{{"tracks", Value::array()}},
                     std::unexpected(std::string("page threw")),
                     Value::array()};
-    const auto found = run(plugin("youtube").search("it's \"quoted\"</script>"));
+    const auto found = run(plugin("spotify").search("it's \"quoted\"</script>"));
     ASSERT_TRUE(found.has_value());
     ASSERT_EQ(found->size(), 1u);
-    EXPECT_EQ(found->front().id, "youtube:v1");
-    EXPECT_EQ(run(plugin("youtube").playlists())->front().source, "youtube");
-    EXPECT_EQ(run(plugin("youtube").suggested())->front().title, "Shelf");
-    EXPECT_EQ(run(plugin("youtube").playlist("p1"))->info.id, "p1");
-    EXPECT_EQ(run(plugin("youtube").playlist("gone")), std::unexpected(framework::i18n::tr("playlists.not_found")));
+    EXPECT_EQ(found->front().id, "spotify:v1");
+    EXPECT_EQ(run(plugin("applemusic").playlists())->front().source, "applemusic");
+    EXPECT_EQ(run(plugin("applemusic").suggested())->front().title, "Shelf");
+    EXPECT_EQ(run(plugin("spotify").playlist("p1"))->info.id, "p1");
+    EXPECT_EQ(run(plugin("spotify").playlist("gone")), std::unexpected(framework::i18n::tr("playlists.not_found")));
     EXPECT_EQ(run(*plugin("soundcloud").liked()), std::unexpected(std::string("page threw")));
     EXPECT_TRUE(run(*plugin("spotify").history()).has_value());
     EXPECT_EQ(page.expressions, (std::vector<std::string>{
@@ -249,19 +249,31 @@ TEST_F(WebCatalogue, catalogue_operations_call_the_page_and_read_its_answer) {
                                     "window.__tolvex.recent()",
                                 }));
     EXPECT_FALSE(plugin("applemusic").history().has_value());
-    EXPECT_FALSE(plugin("youtube").history().has_value()) << "only while signed in";
-    set_web_account("youtube", true, std::string("Ann"));
-    EXPECT_TRUE(plugin("youtube").history().has_value());
+}
+
+TEST_F(WebCatalogue, what_a_script_cannot_do_is_not_offered_and_asks_the_page_nothing) {
+    // Their scripts read no play history: signed in or not, the history page has nothing to ask them.
+    for (const char* id : {"youtube", "soundcloud"}) {
+        EXPECT_FALSE(plugin(id).history().has_value()) << id;
+        set_web_account(id, true, std::string("Ann"));
+        EXPECT_FALSE(plugin(id).history().has_value()) << id;
+    }
+    EXPECT_FALSE(plugin("youtube").liked().has_value());
+    EXPECT_EQ(run(plugin("soundcloud").suggested()), (std::expected<std::vector<Shelf>, std::string>{}));
+    EXPECT_EQ(run(plugin("youtube").playlists()), std::unexpected(playlists_unsupported_text()));
+    EXPECT_EQ(run(plugin("youtube").playlist("p")), std::unexpected(playlists_unsupported_text()));
+    EXPECT_EQ(run(plugin("youtube").rename("p", "New")), std::unexpected(playlists_unsupported_text()));
+    EXPECT_EQ(run(plugin("youtube").addTo("p", {})), std::unexpected(playlists_unsupported_text()));
+    EXPECT_TRUE(page.expressions.empty()) << page.expressions.front();
 }
 
 TEST_F(WebCatalogue, edits_follow_the_capabilities_and_playback_requests_become_page_calls) {
     const Track track{"youtube:v1", "youtube", "Hit", "Band", "", std::nullopt, std::nullopt, "v1", NOW, std::nullopt};
-    EXPECT_EQ(run(plugin("youtube").rename("p", "New")), std::unexpected(playlists_unsupported_text()));
+    EXPECT_EQ(run(plugin("applemusic").rename("p", "New")), std::unexpected(playlists_unsupported_text()));
     EXPECT_EQ(run(plugin("soundcloud").follow("p", true)), std::unexpected(playlists_unsupported_text()));
     EXPECT_TRUE(page.expressions.empty()) << "a refused edit asks nothing";
-    set_web_account("youtube", true, std::string("Ann"));
-    EXPECT_TRUE(run(plugin("youtube").rename("p", "New")).has_value());
-    EXPECT_TRUE(run(plugin("youtube").addTo("p", {track})).has_value());
+    EXPECT_TRUE(run(plugin("spotify").addTo("p", {track})).has_value());
+    EXPECT_TRUE(run(plugin("spotify").removeFrom("p", {track})).has_value());
     EXPECT_TRUE(run(plugin("spotify").follow("p", false)).has_value());
 
     page.answers = {Value(nullptr), Value{{"position_ms", 10}, {"playing", true}},

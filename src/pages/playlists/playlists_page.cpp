@@ -20,6 +20,7 @@
 #include "pages/home/home_card.h"
 #include "pages/tracks/row_values.h"
 #include "plugins/source/plugin_table.h"
+#include "plugins/store/plugin_store.h"
 #include "remote/remote_loading.h"
 #include "remote/remote_store.h"
 #include "shell/navigation.h"
@@ -114,6 +115,10 @@ void retry_source_load(const std::string& source_id) {
 Element source_section_body(const plugins::SourcePlugin& plugin) {
     const std::string source_id(plugin.id());
     const remote::PlaylistsState state = remote::source_playlists(source_id);
+    // The account, not the source's readiness (which most web sources have signed out too), says
+    // whether the user has own playlists there to see; read so that signing in changes the line.
+    const bool is_empty = state.is_loaded() && state.value && state.value->empty();
+    const bool signed_in = is_empty && plugins::is_plugin_store_ready() && plugins::plugin_state(source_id).signed_in;
     return rx::untrack([&]() -> Element {
         if (state.is_idle() || state.is_loading())
             return loading_block();
@@ -121,7 +126,7 @@ Element source_section_body(const plugins::SourcePlugin& plugin) {
             return failure_notice(state.message, [source_id] { retry_source_load(source_id); });
         const auto& list = *state.value;
         if (list.empty()) {
-            const char* key = plugin.ready() ? "playlists.none_at" : "playlists.sign_in_for_yours";
+            const char* key = signed_in ? "playlists.none_at" : "playlists.sign_in_for_yours";
             return fw::ui::text(fw::i18n::tr(key, {{"name", std::string(plugin.name())}}))
                 .style(style().font_size(13).colour(token("muted-foreground")));
         }

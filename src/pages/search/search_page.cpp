@@ -18,6 +18,7 @@
 #include "pages/search/search_results.h"
 #include "pages/tracks/select_mode_button.h"
 #include "plugins/source/plugin_table.h"
+#include "plugins/web/web_plugin.h"
 #include "shell/page_frame.h"
 #include "shell/search_focus.h"
 
@@ -81,6 +82,16 @@ void focus_on_search_requests(const fw::ui::ElementRef& field) {
 
 }  // namespace
 
+// The sources whose search can answer: a web source whose page script has none is not offered.
+std::vector<TabEntry> searchable_source_entries() {
+    std::vector<TabEntry> entries = source_tab_entries();
+    std::erase_if(entries, [](const TabEntry& entry) {
+        const plugins::SourcePlugin* plugin = plugins::plugin_for_source(entry.id);
+        return plugin != nullptr && !plugins::offers_search(*plugin);
+    });
+    return entries;
+}
+
 bool source_has_liked(const std::string& source_id) {
     const plugins::SourcePlugin* plugin = plugins::plugin_for_source(source_id);
     return plugin != nullptr && plugin->liked().has_value();
@@ -106,7 +117,7 @@ Element search_page(SearchState state) {
     focus_on_search_requests(field);
     const rx::Signal<bool> liked = state.liked;
     header.child(fw::ui::box(style().row().wrap().items_center().gap(12))
-                     .child(tab_strip(source_tab_entries(), state.source,
+                     .child(tab_strip(searchable_source_entries(), state.source,
                                       [liked] {
                                           if (liked.get_untracked())
                                               liked.set(false);

@@ -4,6 +4,7 @@
 #include "framework/tasks/clock.h"
 #include "plugins/store/plugin_store.h"
 #include "plugins/web/page_forms.h"
+#include "plugins/webapp/page_script_offers.h"
 #include "plugins/webapp/web_apps.h"
 #include "plugins/webapp/webapp_host.h"
 
@@ -102,18 +103,18 @@ bool is_web_source_ready(std::string_view source_id, Account account) {
 }
 
 SourceCapabilities web_capabilities(std::string_view source_id, Account account) {
+    const webapp::PageScriptOffers offers = webapp::page_script_offers(source_id);
+    const bool may_edit = source_id != "youtube" || account == Account::SignedIn;
     SourceCapabilities flags;
-    flags.lists_playlists = true;
-    if (source_id == "spotify") {
-        flags.can_save_playlists = true;
-        flags.can_add_to_playlists = true;
-    } else if (source_id == "youtube") {
-        const bool signed_in = account == Account::SignedIn;
-        flags.can_manage_playlists = signed_in;
-        flags.can_save_playlists = signed_in;
-        flags.can_add_to_playlists = signed_in;
-    }
+    flags.lists_playlists = offers.playlists && offers.playlist;
+    flags.can_manage_playlists = may_edit && offers.rename && offers.remove;
+    flags.can_save_playlists = may_edit && offers.follow;
+    flags.can_add_to_playlists = may_edit && offers.add_to && offers.remove_from;
     return flags;
+}
+
+bool offers_search(const SourcePlugin& plugin) {
+    return plugin.playback_kind() != PlaybackKind::Web || webapp::page_script_offers(plugin.id()).search;
 }
 
 bool WebPlugin::available() const {
@@ -128,45 +129,56 @@ SourceCapabilities WebPlugin::capabilities() const {
     return web_capabilities(id(), web_account(id()));
 }
 
-// Spotify always, YouTube and SoundCloud while signed in, offer their play history; Apple Music never.
+// A play history where the script reads one: Spotify's recently played; the others' history only while
+// signed in (YouTube's and SoundCloud's scripts read none yet, Apple Music's never).
 std::optional<Pending<std::vector<HistoryItem>>> WebPlugin::history() const {
+    const webapp::PageScriptOffers offers = webapp::page_script_offers(id());
+    const bool offered = offers.recent || (offers.history && web_account(id()) == Account::SignedIn);
     // Without the web source host there is no page to ask.
-    const bool offered =
-        id() == "spotify" || ((id() == "youtube" || id() == "soundcloud") && web_account(id()) == Account::SignedIn);
     if (!offered || !webapp::is_initialized())
         return std::nullopt;
-    return call_page<std::vector<HistoryItem>>(std::string(id()),
-                                               page_expression(id() == "spotify" ? "recent" : "history"),
+    return call_page<std::vector<HistoryItem>>(std::string(id()), page_expression(offers.recent ? "recent" : "history"),
                                                [](const json::Value& reply, const std::string& source) {
                                                    return read_history_items(reply, source, now_ms());
                                                });
 }
 
 Pending<std::vector<Track>> WebPlugin::search(std::string query) const {
+    if (!webapp::page_script_offers(id()).search)
+        return not_supported<std::vector<Track>>();
     return call_page<std::vector<Track>>(
         std::string(id()), page_expression("search", {json::Value(std::move(query))}),
         [](const json::Value& reply, const std::string& source) { return read_page_tracks(reply, source, now_ms()); });
 }
 
 std::optional<Pending<std::vector<Track>>> WebPlugin::liked() const {
+    if (!webapp::page_script_offers(id()).liked)
+        return std::nullopt;
     return call_page<std::vector<Track>>(
         std::string(id()), page_expression("liked"),
         [](const json::Value& reply, const std::string& source) { return read_page_tracks(reply, source, now_ms()); });
 }
 
 Pending<std::vector<RemotePlaylistInfo>> WebPlugin::playlists() const {
+    if (!capabilities().lists_playlists)
+        return playlists_unsupported<std::vector<RemotePlaylistInfo>>();
     return call_page<std::vector<RemotePlaylistInfo>>(
         std::string(id()), page_expression("playlists"),
         [](const json::Value& reply, const std::string& source) { return read_playlist_infos(reply, source); });
 }
 
 Pending<std::vector<Shelf>> WebPlugin::suggested() const {
+    // A source without suggestions shows none, as the local files do.
+    if (!webapp::page_script_offers(id()).suggested)
+        return settled<std::vector<Shelf>>(std::vector<Shelf>{});
     return call_page<std::vector<Shelf>>(
         std::string(id()), page_expression("suggested"),
         [](const json::Value& reply, const std::string& source) { return read_shelves(reply, source); });
 }
 
 Pending<RemotePlaylist> WebPlugin::playlist(std::string playlist_id) const {
+    if (!webapp::page_script_offers(id()).playlist)
+        return playlists_unsupported<RemotePlaylist>();
     return call_page<RemotePlaylist>(
         std::string(id()), page_expression("playlist", {json::Value(std::move(playlist_id))}),
         [](const json::Value& reply, const std::string& source) -> std::expected<RemotePlaylist, std::string> {

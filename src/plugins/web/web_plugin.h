@@ -5,8 +5,9 @@
 // Signing in opens the source's sign-in window through the web source host, then asks the hidden page
 // whether it is signed in; the account then lives in the plug-in store.
 // The catalogue and playback are calls of the page's `window.__tolvex` methods through the web source
-// host, their answers read by the page forms' readers; an edit the source's capabilities do not allow ends
-// with "playlists.unsupported" without asking the page.
+// host, their answers read by the page forms' readers. A source offers only what its page script can
+// answer (webapp/page_script_offers.h); an edit the source's capabilities do not allow ends with
+// "playlists.unsupported" without asking the page.
 // Engine thread only.
 
 #include "plugins/source/source_plugin.h"
@@ -24,9 +25,12 @@ enum class Account : std::uint8_t { SignedOut, SignedIn };
 
 // Spotify is available, and ready to open an item, only while signed in; the other web sources always.
 [[nodiscard]] bool is_web_source_ready(std::string_view source_id, Account account);
-// Every web source lists its playlists; Spotify can also save them and add to them, YouTube can manage,
-// save and add to them while signed in. None creates playlists.
+// What the source's page script can do with playlists: list them, manage, save and add to them; YouTube's
+// edits need its account signed in as well. None creates playlists.
 [[nodiscard]] SourceCapabilities web_capabilities(std::string_view source_id, Account account);
+
+// Whether the search page offers the source: every source but a web source whose script cannot search.
+[[nodiscard]] bool offers_search(const SourcePlugin& plugin);
 
 // What drives a web source's playback in place of its page's own methods (tests install fakes); without
 // one the source's requests go to its page.

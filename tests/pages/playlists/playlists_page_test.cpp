@@ -10,6 +10,7 @@
 #include "pages/frame/page_fixture.h"
 #include "pages/frame/titled_section.h"
 #include "pages/home/home_card.h"
+#include "plugins/store/plugin_store.h"
 #include "remote/remote_store.h"
 #include "shell/navigation.h"
 #include "support/stand_in_plugin.h"
@@ -139,7 +140,12 @@ TEST_F(PlaylistsPageTest, a_source_tab_loads_its_lists_is_kept_refreshes_and_ret
     h.press(h.find(by_class(FAILURE_RETRY_CLASS)));
     h.advance(500ms);
     EXPECT_EQ(youtube.playlist_loads, 4);
+    // Ready but signed out: the empty list is for want of an account, and signing in changes the line.
+    EXPECT_TRUE(shows_text("Sign in to YouTube in Sources to see your own playlists."));
+    plugins::set_web_account("youtube", true, std::string("Ann"));
+    h.settle();
     EXPECT_TRUE(shows_text("No playlists in your YouTube library yet."));
+    EXPECT_EQ(youtube.playlist_loads, 4);
 }
 
 TEST_F(PlaylistsPageTest, new_playlist_at_a_source_goes_first_opens_and_a_refusal_is_a_toast) {

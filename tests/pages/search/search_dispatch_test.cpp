@@ -15,12 +15,20 @@ using namespace std::chrono_literals;
 
 constexpr const char* SPOTIFY_ID = "4uLU6hMCjMI75M1A2tKUQC";
 
+TEST_F(SearchTest, a_source_whose_page_cannot_search_is_not_among_the_chips) {
+    init_stores();
+    show_search();
+    EXPECT_TRUE(h.find_first(by_test_id("source-tab-soundcloud")));
+    EXPECT_TRUE(h.find_first(by_test_id("source-tab-local")));
+    EXPECT_FALSE(h.find_first(by_test_id("source-tab-youtube")));
+}
+
 TEST_F(SearchTest, typing_faster_than_the_delay_makes_one_call_and_a_trailing_space_none) {
     init_stores();
-    ScriptedSource youtube("youtube");
-    plugins::ScopedPluginStandIn in_table(youtube);
+    ScriptedSource soundcloud("soundcloud");
+    plugins::ScopedPluginStandIn in_table(soundcloud);
     show_search();
-    choose_source("youtube");
+    choose_source("soundcloud");
     EXPECT_TRUE(results().is_idle()) << "an empty query asks nothing";
     EXPECT_TRUE(shows_text("Find anything"));
 
@@ -29,10 +37,10 @@ TEST_F(SearchTest, typing_faster_than_the_delay_makes_one_call_and_a_trailing_sp
         h.type_text(letter);
         h.advance(200ms);
     }
-    EXPECT_TRUE(youtube.searches.empty());
+    EXPECT_TRUE(soundcloud.searches.empty());
     EXPECT_TRUE(h.find_first(by_test_id(SEARCH_SPINNER_TEST_ID)));
     h.advance(150ms);
-    EXPECT_EQ(youtube.searches, std::vector<std::string>{"abc"});
+    EXPECT_EQ(soundcloud.searches, std::vector<std::string>{"abc"});
     h.advance(1000ms);
     EXPECT_EQ(row_titles(), std::vector<std::string>{"Web abc"});
     EXPECT_EQ(rows().size(), 1u);
@@ -40,19 +48,19 @@ TEST_F(SearchTest, typing_faster_than_the_delay_makes_one_call_and_a_trailing_sp
 
     h.type_text(" ");
     h.advance(2000ms);
-    EXPECT_EQ(youtube.searches.size(), 1u) << "the same trimmed key with results loaded";
+    EXPECT_EQ(soundcloud.searches.size(), 1u) << "the same trimmed key with results loaded";
     EXPECT_EQ(row_titles(), std::vector<std::string>{"Web abc"});
 }
 
 TEST_F(SearchTest, a_web_answer_that_comes_after_switching_to_local_is_dropped) {
     init_stores(songs(2));
-    ScriptedSource youtube("youtube");
-    plugins::ScopedPluginStandIn in_table(youtube);
+    ScriptedSource soundcloud("soundcloud");
+    plugins::ScopedPluginStandIn in_table(soundcloud);
     show_search();
-    choose_source("youtube");
+    choose_source("soundcloud");
     set_query("Title");
     h.advance(400ms);
-    ASSERT_EQ(youtube.searches.size(), 1u);
+    ASSERT_EQ(soundcloud.searches.size(), 1u);
     choose_source("local");
     EXPECT_EQ(row_titles(), (std::vector<std::string>{"Title t0", "Title t1"})) << "the local results at once";
     h.advance(2000ms);
@@ -62,11 +70,11 @@ TEST_F(SearchTest, a_web_answer_that_comes_after_switching_to_local_is_dropped) 
 
 TEST_F(SearchTest, a_failed_search_shows_the_message_and_runs_again_for_the_same_key) {
     init_stores();
-    ScriptedSource youtube("youtube");
-    youtube.answer = [](const std::string&) { return Answer(std::unexpected(std::string("Service down"))); };
-    plugins::ScopedPluginStandIn in_table(youtube);
+    ScriptedSource soundcloud("soundcloud");
+    soundcloud.answer = [](const std::string&) { return Answer(std::unexpected(std::string("Service down"))); };
+    plugins::ScopedPluginStandIn in_table(soundcloud);
     show_search();
-    choose_source("youtube");
+    choose_source("soundcloud");
     set_query("abc");
     h.advance(1400ms);
     EXPECT_EQ(results(), SearchResults::failed("Service down"));
@@ -74,29 +82,29 @@ TEST_F(SearchTest, a_failed_search_shows_the_message_and_runs_again_for_the_same
     EXPECT_TRUE(shows_text("Service down"));
     set_query("abc ");
     h.advance(1400ms);
-    EXPECT_EQ(youtube.searches.size(), 2u);
+    EXPECT_EQ(soundcloud.searches.size(), 2u);
 }
 
 TEST_F(SearchTest, liked_mode_asks_for_the_list_on_every_change_of_the_trimmed_query_and_a_chip_ends_it) {
     init_stores();
-    ScriptedSource youtube("youtube");
-    youtube.liked_tracks = {web_track("youtube", "loved")};
+    ScriptedSource soundcloud("soundcloud");
+    soundcloud.liked_tracks = {web_track("soundcloud", "loved")};
     ScriptedSource spotify("spotify");
-    plugins::ScopedPluginStandIn youtube_in(youtube);
+    plugins::ScopedPluginStandIn soundcloud_in(soundcloud);
     plugins::ScopedPluginStandIn spotify_in(spotify);
     show_search();
     EXPECT_FALSE(h.find_first(by_test_id(SEARCH_LIKED_TOGGLE_TEST_ID))) << "the local files have no liked list";
-    choose_source("youtube");
+    choose_source("soundcloud");
     press(SEARCH_LIKED_TOGGLE_TEST_ID);
-    EXPECT_EQ(youtube.liked_requests, 1) << "without the typing delay";
+    EXPECT_EQ(soundcloud.liked_requests, 1) << "without the typing delay";
     EXPECT_TRUE(results().is_loading());
     h.advance(1000ms);
     EXPECT_EQ(row_titles(), std::vector<std::string>{"Web loved"});
     set_query("x");
-    EXPECT_EQ(youtube.liked_requests, 2);
+    EXPECT_EQ(soundcloud.liked_requests, 2);
     set_query(" x ");
-    EXPECT_EQ(youtube.liked_requests, 2);
-    EXPECT_TRUE(youtube.searches.empty()) << "the query is not passed on in liked mode";
+    EXPECT_EQ(soundcloud.liked_requests, 2);
+    EXPECT_TRUE(soundcloud.searches.empty()) << "the query is not passed on in liked mode";
 
     choose_source("spotify");
     EXPECT_FALSE(state.liked.get_untracked()) << "a chip turns liked mode off before it chooses";
