@@ -50,6 +50,9 @@ public:
         m_opened[std::string(app.id)] = true;
     }
 
+    // Whether the host shows the source's hidden view (it does not once the host is gone).
+    bool is_open(std::string_view id) const { return m_opened.contains(std::string(id)); }
+
     void load(std::string_view id, const std::string& url) {
         if (m_opened.contains(std::string(id)))
             send({{"op", "load"}, {"view", id}, {"url", url}});
@@ -90,6 +93,7 @@ private:
         auto pair = framework::ipc::make_socket_pair();
         if (!pair) {
             framework::log::error(LOG_TARGET, "web host: " + pair.error());
+            webapp::report_web_host(webapp::WebHostState::CouldNotStart);
             return false;
         }
         const auto [ours, theirs] = *pair;
@@ -104,16 +108,20 @@ private:
             framework::log::error(LOG_TARGET, "web host: " + m_process->errorString().toStdString());
             ::close(ours);
             m_process.reset();
+            webapp::report_web_host(webapp::WebHostState::CouldNotStart);
             return false;
         }
         auto channel = framework::ipc::JsonChannel::adopt(ours);
         if (!channel) {
             framework::log::error(LOG_TARGET, "web host: " + channel.error());
+            webapp::report_web_host(webapp::WebHostState::CouldNotStart);
             return false;
         }
         m_channel = std::move(*channel);
         m_channel->set_message_handler([this](nlohmann::json event) { receive(event); });
         m_channel->set_closed_handler([this](const std::string& why) { lost(why); });
+        m_heard_from_host = false;
+        webapp::report_web_host(webapp::WebHostState::Running);
         return true;
     }
 
@@ -147,6 +155,7 @@ private:
     void receive(const nlohmann::json& event) {
         if (!event.is_object())
             return;
+        m_heard_from_host = true;
         const auto text = [&](const char* name) {
             const auto found = event.find(name);
             return found != event.end() && found->is_string() ? found->get<std::string>() : std::string();
@@ -167,8 +176,11 @@ private:
             else
                 done(std::unexpected(text("err").empty() ? std::string("page error") : text("err")));
         } else if (kind == "state") {
-            if (const auto* app = webapp::find_web_app(view))
-                webapp::webapp_entry(app->id).ready.set(text("state") == "ready");
+            if (const auto* app = webapp::find_web_app(view)) {
+                const auto entry = webapp::webapp_entry(app->id);
+                entry.ready.set(text("state") == "ready");
+                entry.load_failed.set(text("state") == "failed");
+            }
         } else if (kind == "message") {
             const auto value = event.find("value");
             if (value == event.end())
@@ -194,7 +206,12 @@ private:
     }
 
     void lost(const std::string& why) {
-        framework::log::warn(LOG_TARGET, "web host: " + why);
+        // A host that ends before it said anything never got going (as root without the sandbox switch,
+        // Chromium refuses to run); one that ends later stopped.
+        const bool could_not_start = !m_heard_from_host;
+        framework::log::warn(
+            LOG_TARGET, std::string(could_not_start ? "web host could not start: " : "web host: ") + why + exit_text());
+        webapp::report_web_host(could_not_start ? webapp::WebHostState::CouldNotStart : webapp::WebHostState::Ended);
         auto calls = std::exchange(m_calls, {});
         for (auto& [call, done] : calls)
             done(std::unexpected(std::string("the web host ended")));
@@ -202,6 +219,9 @@ private:
             const auto entry = webapp::webapp_entry(app.id);
             entry.view.detach();
             entry.ready.set(false);
+            // Its page went with the host: the next call asks for it again.
+            if (is_open(app.id))
+                entry.load_failed.set(true);
         }
         m_opened.clear();
         if (m_sign_in)
@@ -209,8 +229,21 @@ private:
         m_sign_in.reset();
     }
 
+    // How the process ended, when it has, for the log.
+    std::string exit_text() const {
+        if (!m_process)
+            return {};
+        (void)m_process->waitForFinished(200);
+        if (m_process->state() != QProcess::NotRunning)
+            return {};
+        if (m_process->exitStatus() == QProcess::CrashExit)
+            return " (it crashed)";
+        return " (it exited with " + std::to_string(m_process->exitCode()) + ")";
+    }
+
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<framework::ipc::JsonChannel> m_channel;
+    bool m_heard_from_host = false;
     std::map<std::uint64_t, webapp::ReplyCallback> m_calls;
     std::uint64_t m_next_call = 1;
     std::map<std::string, bool> m_opened;
@@ -230,18 +263,25 @@ void mount_web_host_link() {
     reactive::on_cleanup([link]() mutable { link.reset(); });
     for (const auto& app : webapp::WEB_APPS) {
         const auto entry = webapp::webapp_entry(app.id);
-        auto opened = std::make_shared<bool>(false);
-        (void)reactive::create_effect([link, entry, opened, app = &app] {
+        // What the view was last asked to show, so that another source's reload leaves this one alone.
+        auto shown = std::make_shared<std::pair<std::string, std::uint64_t>>();
+        (void)reactive::create_effect([link, entry, shown, app = &app] {
             const bool wanted = entry.wanted.get();
             const std::string url = entry.url.get();
+            const std::uint64_t reloads = webapp::reload_requests().with([app](const auto& counts) {
+                const auto found = counts.find(std::string(app->id));
+                return found == counts.end() ? std::uint64_t{0} : found->second;
+            });
             if (!wanted)
                 return;
-            if (!*opened) {
-                *opened = true;
+            const auto asked = std::exchange(*shown, {url, reloads});
+            // A host that has gone (or never came) is started again with the view.
+            if (!link->is_open(app->id)) {
                 link->open_hidden(*app);
                 return;
             }
-            link->load(app->id, url);
+            if (asked != *shown)
+                link->load(app->id, url);
         });
     }
     auto seen = std::make_shared<std::map<std::string, std::uint64_t>>();

@@ -267,6 +267,41 @@ TEST_F(WebCatalogue, what_a_script_cannot_do_is_not_offered_and_asks_the_page_no
     EXPECT_TRUE(page.expressions.empty()) << page.expressions.front();
 }
 
+TEST_F(WebCatalogue, a_page_that_did_not_load_or_a_host_that_did_not_start_fails_at_once_in_the_users_words) {
+    const auto entry = webapp::webapp_entry("spotify");
+    entry.ready.set(false);
+    entry.load_failed.set(true);
+    // Asked again after the failure: the page is asked for again, and its new failure ends the call.
+    std::optional<std::expected<std::vector<Track>, std::string>> found;
+    framework::tasks::spawn_local(
+        [&]() -> framework::tasks::Task<> { found = co_await plugin("spotify").search("x"); });
+    clock.run_until_idle();
+    EXPECT_EQ(webapp::reload_requests().get_untracked().at("spotify"), 1u);
+    EXPECT_FALSE(entry.load_failed.get_untracked());
+    entry.load_failed.set(true);
+    clock.advance(webapp::READY_POLL);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found,
+              std::unexpected(std::string("Spotify could not be reached. Check the connection and try again.")));
+
+    // As the link leaves them when the host is gone: no page is ready.
+    webapp::report_web_host(webapp::WebHostState::CouldNotStart);
+    webapp::webapp_entry("applemusic").ready.set(false);
+    EXPECT_EQ(run(plugin("applemusic").playlists()),
+              std::unexpected(std::string("The web engine could not start, so Apple Music cannot open here.")));
+
+    // A sign-in whose window went with the engine is no cancelled sign-in.
+    std::optional<std::expected<void, std::string>> signed_in;
+    framework::tasks::spawn_local(
+        [&]() -> framework::tasks::Task<> { signed_in = co_await plugin("spotify").sign_in(); });
+    clock.run_until_idle();
+    webapp::cancel_sign_in("spotify");
+    clock.advance(webapp::SIGN_IN_POLL);
+    ASSERT_TRUE(signed_in.has_value());
+    EXPECT_EQ(*signed_in, std::unexpected(std::string("The web engine could not start, so Spotify cannot open here.")));
+    EXPECT_TRUE(page.expressions.empty());
+}
+
 TEST_F(WebCatalogue, edits_follow_the_capabilities_and_playback_requests_become_page_calls) {
     const Track track{"youtube:v1", "youtube", "Hit", "Band", "", std::nullopt, std::nullopt, "v1", NOW, std::nullopt};
     EXPECT_EQ(run(plugin("applemusic").rename("p", "New")), std::unexpected(playlists_unsupported_text()));

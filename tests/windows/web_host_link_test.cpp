@@ -347,5 +347,49 @@ TEST_F(WebHostLink, a_page_that_never_answers_fails_the_call_and_the_next_call_s
     owner.dispose();
 }
 
+TEST_F(WebHostLink, a_page_that_cannot_load_fails_its_call_at_once_in_the_users_words) {
+    // Nothing listens on the pages' origin: the load fails, as it does without a network.
+    const tolvex::testing::ScopedVariable nowhere("TOLVEX_WEBAPP_BASE", "http://127.0.0.1:9");
+    const auto owner = framework::reactive::create_child_owner();
+    framework::reactive::with_owner(owner, [] {
+        webapp::init();
+        mount_web_host_link();
+    });
+    EXPECT_EQ(call(owner, "soundcloud", "window.__tolvex.search('x')"),
+              webapp::Reply(std::unexpected(webapp::page_failure_text("soundcloud"))));
+    EXPECT_TRUE(webapp::webapp_entry("soundcloud").load_failed.get_untracked());
+    EXPECT_EQ(webapp::web_host_state().get_untracked(), webapp::WebHostState::Running);
+    owner.dispose();
+}
+
+TEST_F(WebHostLink, a_host_that_cannot_start_is_told_as_such_to_a_call_and_a_sign_in) {
+    // A helper that ends before it says anything, as the web engine does when it cannot set up.
+    const tolvex::testing::ScopedVariable broken("TOLVEX_WEBHOST", "/bin/false");
+    const auto owner = framework::reactive::create_child_owner();
+    framework::reactive::with_owner(owner, [] {
+        webapp::init();
+        mount_web_host_link();
+    });
+    const webapp::Reply reply = call(owner, "youtube", "window.__tolvex.signedIn()");
+    EXPECT_EQ(reply, webapp::Reply(
+                         std::unexpected(webapp::host_failure_text("youtube", webapp::WebHostState::CouldNotStart))));
+    EXPECT_EQ(webapp::web_host_state().get_untracked(), webapp::WebHostState::CouldNotStart);
+
+    std::optional<std::optional<std::string>> account;
+    framework::reactive::with_owner(owner, [&] {
+        (void)framework::tasks::spawn_local(
+            [&account]() -> framework::tasks::Task<> {
+                auto waiting = webapp::await_sign_in("spotify");
+                account = co_await std::move(waiting);
+            },
+            owner);
+    });
+    ASSERT_TRUE(wait_for([&] { return account.has_value(); }));
+    EXPECT_EQ(*account, std::nullopt);
+    EXPECT_EQ(webapp::web_host_state().get_untracked(), webapp::WebHostState::CouldNotStart)
+        << "the sign-in ended because the host did";
+    owner.dispose();
+}
+
 }  // namespace
 }  // namespace tolvex::windows

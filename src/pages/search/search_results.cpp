@@ -51,6 +51,18 @@ Element setup_notice(const SearchState& state) {
                   kit::on_press(open, [] { shell::navigate(shell::Route(shell::RouteKind::Sources)); }));
 }
 
+// A failed search is asked again as it stands: the same source, query and liked mode.
+Element retry_search_button(const SearchState& state) {
+    const std::string label = fw::i18n::tr("search.retry");
+    Element button = kit::button_style(kit::ButtonVariant::Outline, kit::ControlSize::Large, kit::ControlShape::Rounded)
+                         .style(style().padding_x(14))
+                         .test_id(SEARCH_RETRY_TEST_ID)
+                         .label(label)
+                         .child(kit::icon_element(kit::Icon::Refresh, 16))
+                         .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
+    return kit::on_press(button, [state] { retry_search(state); });
+}
+
 Element spinner_block(std::optional<std::string> text) {
     Element block = fw::ui::box(style().height(200).center().gap(12).shrink(0)).test_id(SEARCH_SPINNER_TEST_ID);
     block.child(kit::loading_indicator(28));
@@ -150,7 +162,8 @@ fw::ui::Child search_results_view(SearchState state, rx::Memo<std::vector<Track>
                 case Kind::Scanning:
                     return spinner_block(fw::i18n::tr("search.local_scanning"));
                 case Kind::Failed:
-                    return notice(kit::Icon::Warning, fw::i18n::tr("search.failed"), shown.message);
+                    return notice(kit::Icon::Warning, fw::i18n::tr("search.failed"), shown.message,
+                                  retry_search_button(state));
                 case Kind::LocalEmpty:
                     return notice(kit::Icon::Folder, fw::i18n::tr("search.local_none_title"),
                                   fw::i18n::tr("search.local_none_body"),

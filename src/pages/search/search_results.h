@@ -22,6 +22,7 @@ inline constexpr const char* SEARCH_LOCAL_COUNT_TEST_ID = "search-local-count";
 inline constexpr const char* SEARCH_LOOKING_TEST_ID = "search-looking";
 inline constexpr const char* SEARCH_RESCAN_TEST_ID = "search-rescan";
 inline constexpr const char* SEARCH_OPEN_SOURCES_TEST_ID = "search-open-sources";
+inline constexpr const char* SEARCH_RETRY_TEST_ID = "search-retry";
 
 struct SearchView {
     enum class Kind : std::uint8_t { Setup, Idle, Searching, Scanning, Failed, LocalEmpty, NoResults, Results };

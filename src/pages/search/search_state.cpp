@@ -152,6 +152,10 @@ rx::Effect dispatch_search(SearchState state) {
     return rx::create_effect([state] { run_dispatch(state); });
 }
 
+void retry_search(const SearchState& state) {
+    rx::untrack([&state] { run_dispatch(state); });
+}
+
 void start_local_scan() {
     local_scan::start_local_scan();
 }

@@ -63,6 +63,10 @@ void set_search_results(const SearchState& state, SearchResults results);
 // The dispatch effect, owned by the current owner (the page).
 framework::reactive::Effect dispatch_search(SearchState state);
 
+// "Try again" after a failure: the dispatch once more for the state as it stands (a failed search is not
+// under way, so it goes out again).
+void retry_search(const SearchState& state);
+
 // Starts a folder scan unless one runs.
 void start_local_scan();
 

@@ -15,6 +15,7 @@
 #include "pages/frame/page_column.h"
 #include "pages/sources/source_settings.h"
 #include "plugins/source/plugin_table.h"
+#include "plugins/webapp/webapp_host.h"
 #include "shell/page_frame.h"
 
 #include <chrono>
@@ -43,8 +44,8 @@ rx::Memo<plugins::PluginState> card_state_of(std::string id) {
 Element status_badge(const plugins::SourcePlugin* plugin, rx::Memo<plugins::PluginState> state) {
     return fw::ui::box(style()).child(fw::ui::reactive_child([plugin, state] {
         const plugins::PluginState current = state.get();
-        const bool ready = plugin->ready();
-        const auto tone = [ready] { return ready ? kit::theme_success_color() : kit::theme_fixed_color("warning"); };
+        const bool good = source_badge_is_good(*plugin, current);
+        const auto tone = [good] { return good ? kit::theme_success_color() : kit::theme_fixed_color("warning"); };
         return fw::ui::Built(
             fw::ui::box(style().row().items_center().height(20).padding_x(8).radius(9999).shrink(0).background(
                             [tone] { return ColourValue(tone().with_alpha_factor(0.14f)); }))
@@ -208,9 +209,29 @@ std::string source_badge_text(const plugins::SourcePlugin& plugin, const plugins
         return fw::i18n::tr("common.loading");
     if (!plugin.ready())
         return fw::i18n::tr("sources.needs_setup");
-    if (!state.account || state.account->empty())
+    const bool has_name = state.account && !state.account->empty();
+    if (plugin.account_kind() == plugins::AccountKind::WebAccount) {
+        // A web service is ready only once its page has answered; before that nothing says it will.
+        const plugins::webapp::PageReach reach = plugins::webapp::page_reach(plugin.id());
+        if (reach == plugins::webapp::PageReach::OutOfReach)
+            return fw::i18n::tr("sources.unreachable");
+        if (!state.signed_in)
+            return fw::i18n::tr("sources.not_signed_in");
+        if (has_name)
+            return fw::i18n::tr("sources.signed_in_as", {{"name", *state.account}});
+        return fw::i18n::tr(reach == plugins::webapp::PageReach::Answered ? "sources.ready" : "sources.signed_in");
+    }
+    if (!has_name)
         return fw::i18n::tr("sources.ready");
     return fw::i18n::tr("sources.signed_in_as", {{"name", *state.account}});
+}
+
+bool source_badge_is_good(const plugins::SourcePlugin& plugin, const plugins::PluginState& state) {
+    if (!plugin.ready())
+        return false;
+    if (plugin.account_kind() != plugins::AccountKind::WebAccount)
+        return true;
+    return state.signed_in && plugins::webapp::page_reach(plugin.id()) != plugins::webapp::PageReach::OutOfReach;
 }
 
 Element sources_page() {

@@ -25,8 +25,13 @@ Pending<T> not_supported() {
 Pending<void> run_sign_in(std::string source_id, std::string name) {
     auto waiting = webapp::await_sign_in(source_id);
     auto account = co_await std::move(waiting);
-    if (!account)
+    if (!account) {
+        // The window went away because the web engine did, not because the user closed it.
+        const webapp::WebHostState host = webapp::web_host_state().get_untracked();
+        if (host == webapp::WebHostState::CouldNotStart || host == webapp::WebHostState::Ended)
+            co_return std::unexpected(webapp::host_failure_text(source_id, host));
         co_return std::unexpected(framework::i18n::tr("webapp.cancelled"));
+    }
     auto check = webapp::webapp_call(source_id, webapp::SIGNED_IN_EXPRESSION);
     const auto reply = co_await std::move(check);
     if (!reply)

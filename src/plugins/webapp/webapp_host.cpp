@@ -3,6 +3,7 @@
 #include "framework/core/fatal.h"
 #include "framework/core/utf8_code_point.h"
 #include "framework/core/utf8_prefix.h"
+#include "framework/i18n/translate.h"
 #include "framework/log/log.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/thread_slot.h"
@@ -27,7 +28,25 @@ struct WebAppContext {
     reactive::Signal<std::optional<std::string>> sign_in_source;
     reactive::Signal<SignInState> sign_in_state;
     reactive::Signal<std::map<std::string, std::uint64_t>> profile_clears;
+    reactive::Signal<std::map<std::string, std::uint64_t>> reloads;
+    reactive::Signal<WebHostState> host_state;
 };
+
+bool is_gone(WebHostState state) {
+    return state == WebHostState::CouldNotStart || state == WebHostState::Ended;
+}
+
+std::string source_name(std::string_view source_id) {
+    const WebApp* app = find_web_app(source_id);
+    return app ? std::string(app->name) : std::string(source_id);
+}
+
+// Counts up one source's entry of a counter map, which the link follows.
+void count_up(const reactive::Signal<std::map<std::string, std::uint64_t>>& counters, std::string_view source_id) {
+    auto counts = counters.get_untracked();
+    ++counts[std::string(source_id)];
+    counters.set(std::move(counts));
+}
 
 const reactive::ThreadSlot<WebAppContext>& webapp_context_slot() {
     static const reactive::ThreadSlot<WebAppContext> instance(WEBAPP_MISSING_MESSAGE);
@@ -66,12 +85,15 @@ void init() {
     WebAppContext context;
     for (const auto& app : WEB_APPS) {
         WebAppEntry entry{reactive::create_signal(web_app_addresses(app).start_url), ViewHandle{},
-                          reactive::create_signal(false), reactive::create_signal(false)};
+                          reactive::create_signal(false), reactive::create_signal(false),
+                          reactive::create_signal(false)};
         context.entries.emplace(std::string(app.id), std::move(entry));
     }
     context.sign_in_source = reactive::create_signal(std::optional<std::string>{});
     context.sign_in_state = reactive::create_signal(SignInState{});
     context.profile_clears = reactive::create_signal(std::map<std::string, std::uint64_t>{});
+    context.reloads = reactive::create_signal(std::map<std::string, std::uint64_t>{});
+    context.host_state = reactive::create_signal(WebHostState::NotStarted);
     webapp_context_slot().set(std::move(context));
 }
 
@@ -103,10 +125,44 @@ void start_webapp(std::string_view source_id) {
 
 void clear_webapp_profile(std::string_view source_id) {
     (void)webapp_entry(source_id);
-    const auto clears = webapp_context_slot().get().profile_clears;
-    auto counts = clears.get_untracked();
-    ++counts[std::string(source_id)];
-    clears.set(std::move(counts));
+    count_up(webapp_context_slot().get().profile_clears, source_id);
+}
+
+void reload_webapp(std::string_view source_id) {
+    const auto entry = webapp_entry(source_id);
+    entry.load_failed.set(false);
+    count_up(webapp_context_slot().get().reloads, source_id);
+}
+
+reactive::Signal<std::map<std::string, std::uint64_t>> reload_requests() {
+    return webapp_context_slot().get().reloads;
+}
+
+reactive::Signal<WebHostState> web_host_state() {
+    return webapp_context_slot().get().host_state;
+}
+
+void report_web_host(WebHostState state) {
+    web_host_state().set(state);
+}
+
+PageReach page_reach(std::string_view source_id) {
+    if (!is_initialized() || !find_web_app(source_id))
+        return PageReach::NotAnswered;
+    const WebAppEntry entry = webapp_entry(source_id);
+    if (is_gone(web_host_state().get()) || entry.load_failed.get())
+        return PageReach::OutOfReach;
+    return entry.ready.get() ? PageReach::Answered : PageReach::NotAnswered;
+}
+
+std::string host_failure_text(std::string_view source_id, WebHostState state) {
+    if (state == WebHostState::Ended)
+        return framework::i18n::tr("webapp.host_ended", {{"name", source_name(source_id)}});
+    return framework::i18n::tr("webapp.host_failed", {{"name", source_name(source_id)}});
+}
+
+std::string page_failure_text(std::string_view source_id) {
+    return framework::i18n::tr("webapp.page_failed", {{"name", source_name(source_id)}});
 }
 
 reactive::Signal<std::map<std::string, std::uint64_t>> profile_clears() {
@@ -116,10 +172,16 @@ reactive::Signal<std::map<std::string, std::uint64_t>> profile_clears() {
 tasks::Task<Reply> webapp_call(std::string source_id, std::string expression) {
     start_webapp(source_id);
     const WebAppEntry entry = webapp_entry(source_id);
+    const auto host = web_host_state();
+    // Asked again after a failure: the page (and the host) get another chance.
+    if (entry.load_failed.get_untracked() || is_gone(host.get_untracked()))
+        reload_webapp(source_id);
     const tasks::Instant ready_by = tasks::clock().now() + READY_WAIT;
     while (!entry.ready.get_untracked()) {
-        if (tasks::clock().now() >= ready_by)
-            co_return std::unexpected(std::string("the page did not load"));
+        if (is_gone(host.get_untracked()))
+            co_return std::unexpected(host_failure_text(source_id, host.get_untracked()));
+        if (entry.load_failed.get_untracked() || tasks::clock().now() >= ready_by)
+            co_return std::unexpected(page_failure_text(source_id));
         co_await tasks::sleep(READY_POLL);
     }
     auto [promise, future] = tasks::make_future<Reply>();
@@ -127,6 +189,9 @@ tasks::Task<Reply> webapp_call(std::string source_id, std::string expression) {
     const tasks::TaskHandle bound = tasks::spawn_local(bound_call(promise, entry.view, rpc_id));
     auto reply = co_await future;
     bound.cancel();
+    // The host went away while the page was asked: say so, not the link's own words.
+    if (!reply && is_gone(host.get_untracked()))
+        co_return std::unexpected(host_failure_text(source_id, host.get_untracked()));
     co_return reply;
 }
 

@@ -5,6 +5,9 @@
 // view while `wanted` is set and its sign-in window while `sign_in_source` names it.
 // A sign-in report counts only when it comes from the source's own origin while that source signs in;
 // its account text is kept as plain text, capped. Waits are bounded: the view's readiness, each call.
+// The link to the web host reports how the host process and each page fare, so a call ends at once, in
+// words a user reads, when the web engine could not start or a page could not load; a later call asks
+// for the page (and the host) again, which is what "Try again" does.
 // Engine thread only; init runs once, in the root (through plugins::init).
 
 #include "framework/reactive/signal.h"
@@ -41,7 +44,12 @@ struct WebAppEntry {
     ViewHandle view;
     framework::reactive::Signal<bool> ready;
     framework::reactive::Signal<bool> wanted;
+    framework::reactive::Signal<bool> load_failed;  // the page's last load failed (no network, no server)
 };
+
+// The web host process, as the link to it saw it last: not asked for yet, running, or gone, either
+// before it said anything (it could not start: a missing engine, a sandbox it cannot set up) or later.
+enum class WebHostState : std::uint8_t { NotStarted, Running, CouldNotStart, Ended };
 
 enum class SignInPhase : std::uint8_t { Waiting, Cancelled, Finished };
 
@@ -52,7 +60,7 @@ struct SignInState {
     bool operator==(const SignInState&) const = default;
 };
 
-// Makes the four entries and the two sign-in signals under the current owner.
+// Makes the four entries, the two sign-in signals and the host's state under the current owner.
 void init();
 // True once init ran on this thread.
 [[nodiscard]] bool is_initialized();
@@ -64,13 +72,32 @@ void init();
 // Asks for the source's hidden view (sets `wanted` once).
 void start_webapp(std::string_view source_id);
 
+// Asks for the source's page again (and the web host, when it is gone): each request counts up the
+// source's reload counter, which the link follows.
+void reload_webapp(std::string_view source_id);
+[[nodiscard]] framework::reactive::Signal<std::map<std::string, std::uint64_t>> reload_requests();
+
+// The web host's state; the link is its writer.
+[[nodiscard]] framework::reactive::Signal<WebHostState> web_host_state();
+void report_web_host(WebHostState state);
+// How a source's page fared this run: not asked for or not loaded yet, loaded (it has answered), or out of
+// reach (its load failed, or the web host is gone). Tracked; NotAnswered before init.
+enum class PageReach : std::uint8_t { NotAnswered, Answered, OutOfReach };
+[[nodiscard]] PageReach page_reach(std::string_view source_id);
+
+// The user's words for a source whose page cannot be had: the engine did not start or stopped, or the
+// page did not load.
+[[nodiscard]] std::string host_failure_text(std::string_view source_id, WebHostState state);
+[[nodiscard]] std::string page_failure_text(std::string_view source_id);
+
 // Asks the web host to clear the source's profile (cookies, cache), so that a signed-out service does not
 // stay signed in behind the program's back. Each request counts up the source's clear counter.
 void clear_webapp_profile(std::string_view source_id);
 [[nodiscard]] framework::reactive::Signal<std::map<std::string, std::uint64_t>> profile_clears();
 
 // Evaluates `expression` in the source's hidden view, waiting at most READY_WAIT for it to be ready and
-// CALL_WAIT for the answer (a promise's answer comes later over the bridge).
+// CALL_WAIT for the answer (a promise's answer comes later over the bridge). It ends at once with the
+// texts above when the host is gone or the page's load failed; a call after such a failure asks again.
 [[nodiscard]] framework::tasks::Task<Reply> webapp_call(std::string source_id, std::string expression);
 
 // Opens the source's sign-in and waits for it: the account text of a finished sign-in, none when it was

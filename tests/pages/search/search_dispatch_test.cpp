@@ -83,6 +83,11 @@ TEST_F(SearchTest, a_failed_search_shows_the_message_and_runs_again_for_the_same
     set_query("abc ");
     h.advance(1400ms);
     EXPECT_EQ(soundcloud.searches.size(), 2u);
+    // "Try again" asks once more for what is shown.
+    press(SEARCH_RETRY_TEST_ID);
+    h.advance(1400ms);
+    EXPECT_EQ(soundcloud.searches, (std::vector<std::string>{"abc", "abc", "abc"}));
+    EXPECT_TRUE(shows_text("Service down"));
 }
 
 TEST_F(SearchTest, liked_mode_asks_for_the_list_on_every_change_of_the_trimmed_query_and_a_chip_ends_it) {

@@ -8,6 +8,7 @@
 #include "pages/frame/page_fixture.h"
 #include "plugins/source/plugin_table.h"
 #include "plugins/store/plugin_store.h"
+#include "plugins/webapp/webapp_host.h"
 #include "support/stand_in_plugin.h"
 
 namespace tolvex::pages::testing {
@@ -77,11 +78,25 @@ TEST_F(SourcesPage, the_badge_follows_the_state) {
         s.account = std::move(account);
         return s;
     };
+    const auto& radio = *plugins::plugin_for_source("radio");
     EXPECT_EQ(source_badge_text(youtube, state(true, "Ann")), "Loading…");
     EXPECT_EQ(source_badge_text(spotify, state(false, "Ann")), "Needs setup");
-    EXPECT_EQ(source_badge_text(youtube, state(false, std::nullopt)), "Ready");
-    EXPECT_EQ(source_badge_text(youtube, state(false, "")), "Ready") << "no name to show";
+    EXPECT_EQ(source_badge_text(radio, state(false, std::nullopt)), "Ready");
+    // A web service is called ready only once its page has answered.
+    EXPECT_EQ(source_badge_text(youtube, state(false, std::nullopt)), "Not signed in");
+    EXPECT_FALSE(source_badge_is_good(youtube, state(false, std::nullopt)));
+    EXPECT_EQ(source_badge_text(youtube, state(false, "")), "Signed in") << "no name, no answer yet";
     EXPECT_EQ(source_badge_text(youtube, state(false, "Ann")), "Signed in as Ann");
+    const auto entry = plugins::webapp::webapp_entry("youtube");
+    entry.ready.set(true);
+    EXPECT_EQ(source_badge_text(youtube, state(false, "")), "Ready");
+    entry.ready.set(false);
+    entry.load_failed.set(true);
+    EXPECT_EQ(source_badge_text(youtube, state(false, "Ann")), "Can't be reached");
+    EXPECT_FALSE(source_badge_is_good(youtube, state(false, "Ann")));
+    entry.load_failed.set(false);
+    plugins::webapp::report_web_host(plugins::webapp::WebHostState::CouldNotStart);
+    EXPECT_EQ(source_badge_text(youtube, state(false, "Ann")), "Can't be reached");
 }
 
 TEST_F(SourcesPage, a_wide_page_has_two_columns_and_signs_in_from_a_card) {
@@ -92,7 +107,7 @@ TEST_F(SourcesPage, a_wide_page_has_two_columns_and_signs_in_from_a_card) {
     EXPECT_NE(text_of("source-local").find("Local files"), std::string::npos);
     EXPECT_FALSE(h.find_first(by_test_id("source-sign-in-local")).has_value());
     EXPECT_FALSE(h.find_first(by_test_id("source-sign-in-radio")).has_value());
-    EXPECT_NE(text_of("source-badge-youtube").find("Ready"), std::string::npos);
+    EXPECT_NE(text_of("source-badge-youtube").find("Not signed in"), std::string::npos);
 
     press("source-sign-in-youtube");
     EXPECT_TRUE(is_disabled("source-sign-in-youtube"));
