@@ -75,30 +75,46 @@ void define_element(SkinModel& model, const xml::XmlElement& child, Origin origi
     }
 }
 
-void apply_container(SkinModel& model, const xml::XmlElement& container) {
+std::uint32_t next_place(SkinModel& model, Origin origin) {
+    return origin == Origin::Skin ? ++model.places_met : 0;
+}
+
+void register_groupdef_from(SkinModel& model, const xml::XmlElement& element, Origin origin) {
+    const std::string id = lower_attribute(element, "id");
+    if (const std::string* tag = xml::xml_attribute(element, "xuitag"))
+        model.xuitags.insert_or_assign(skin_ascii_lower(*tag), id);
+    model.groupdefs[id].push_back(xml::clone_xml_element(element));
+    model.groupdef_places[id].push_back(next_place(model, origin));
+}
+
+void apply_container(SkinModel& model, const xml::XmlElement& container, Origin origin) {
+    std::vector<std::uint32_t> layouts;
     for (const xml::XmlElement& child : container.children) {
         if (child.name == "groupdef") {
-            register_groupdef(model, child);
+            register_groupdef_from(model, child, origin);
         } else if (child.name == "layout") {
             for (const xml::XmlElement& inner : child.children) {
                 if (inner.name == "groupdef")
-                    register_groupdef(model, inner);
+                    register_groupdef_from(model, inner, origin);
             }
+            layouts.push_back(next_place(model, origin));
         }
     }
     const std::string id = lower_attribute(container, "id");
-    std::erase_if(model.containers,
-                  [&](const xml::XmlElement& existing) { return lower_attribute(existing, "id") == id; });
+    for (std::size_t i = model.containers.size(); i-- > 0;) {
+        if (lower_attribute(model.containers[i], "id") != id)
+            continue;
+        model.containers.erase(model.containers.begin() + std::ptrdiff_t(i));
+        model.layout_places.erase(model.layout_places.begin() + std::ptrdiff_t(i));
+    }
     model.containers.push_back(xml::clone_xml_element(container));
+    model.layout_places.push_back(std::move(layouts));
 }
 
 }  // namespace
 
 void register_groupdef(SkinModel& model, const xml::XmlElement& element) {
-    const std::string id = lower_attribute(element, "id");
-    if (const std::string* tag = xml::xml_attribute(element, "xuitag"))
-        model.xuitags.insert_or_assign(skin_ascii_lower(*tag), id);
-    model.groupdefs[id].push_back(xml::clone_xml_element(element));
+    register_groupdef_from(model, element, Origin::Skin);
 }
 
 void apply_skin_element(SkinModel& model, const xml::XmlElement& element, Origin origin) {
@@ -123,9 +139,9 @@ void apply_skin_element(SkinModel& model, const xml::XmlElement& element, Origin
             for (const xml::XmlElement& child : current.children)
                 define_element(model, child, origin);
         } else if (tag == "groupdef") {
-            register_groupdef(model, current);
+            register_groupdef_from(model, current, origin);
         } else if (tag == "container") {
-            apply_container(model, current);
+            apply_container(model, current, origin);
         }
     }
 }

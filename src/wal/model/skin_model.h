@@ -68,6 +68,12 @@ struct SkinModel {
     IdMap<std::string> colors;
     IdMap<std::string> aliases;
     IdMap<std::vector<xml::XmlElement>> groupdefs;
+    // Where each definition of `groupdefs` stands in the skin's own text (1, 2, ... in the order met; 0
+    // for the built-in ones), and beside `containers` where each of a container's layouts stands: a layout
+    // uses the definitions written before it, as the skin's author saw them when writing it.
+    IdMap<std::vector<std::uint32_t>> groupdef_places;
+    std::vector<std::vector<std::uint32_t>> layout_places;
+    std::uint32_t places_met = 0;
     IdMap<std::string> xuitags;
     IdMap<SkinImageRef> images;
     IdMap<SharedFileBytes> font_files;

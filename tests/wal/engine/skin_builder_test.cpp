@@ -155,6 +155,59 @@ TEST_F(SkinBuilder, TheScriptsOfAGroupAScriptMadeStartWhenInitPlacesIt) {
     EXPECT_EQ(record(find(made, "inside")).container, engine.containers[0]);
 }
 
+TEST_F(SkinBuilder, ALayoutUsesTheDefinitionsWrittenBeforeIt) {
+    // One window, two looks, each with its own version of a shared group, as two included files give it.
+    make(R"(<WasabiXML><groupdef id="shared"><layer id="base.only"/></groupdef>
+  <container id="main">
+    <groupdef id="Shared"><layer id="first.look"/></groupdef><layout id="first"><group id="shared"/></layout>
+    <groupdef id="shared"><layer id="second.look"/></groupdef><layout id="second"><group id="shared"/></layout>
+  </container>
+  <container id="early"><layout id="l"><group id="later"/></layout></container>
+  <groupdef id="later"><layer id="written.after"/></groupdef></WasabiXML>)",
+         {}, R"(<WasabiXML><groupdef id="later"><layer id="built.in"/></groupdef></WasabiXML>)");
+    build_gui_objects(engine);
+    const auto has = [&](std::uint32_t layout, std::string_view id) {
+        return find_object_by_id(engine, layout, id, std::nullopt).has_value();
+    };
+    EXPECT_TRUE(has(layout_of(0, 0), "first.look"));
+    EXPECT_FALSE(has(layout_of(0, 0), "second.look"));
+    EXPECT_TRUE(has(layout_of(0, 1), "second.look"));
+    // The skin wrote no version before the window: the latest one, not the built-in one.
+    EXPECT_TRUE(has(layout_of(1, 0), "written.after"));
+    EXPECT_FALSE(has(layout_of(1, 0), "built.in"));
+}
+
+TEST_F(SkinBuilder, ObjectsWithAScriptClassOfTheirOwnAreMadeUnderIt) {
+    make(R"(<WasabiXML><container id="c"><layout id="l"><browser id="web"/><tree id="t"/><list id="rows"/>
+  <wasabi:titlebox id="box"/></layout></container></WasabiXML>)");
+    build_gui_objects(engine);
+    const auto class_of = [&](std::string_view id) {
+        return std::string(maki::class_name(engine.objects[find(layout_of(), id)].class_id));
+    };
+    EXPECT_EQ(class_of("web"), "Browser");
+    EXPECT_EQ(class_of("t"), "GuiTree");
+    EXPECT_EQ(class_of("rows"), "GuiList");
+    EXPECT_EQ(class_of("box"), "GuiObject");
+}
+
+TEST_F(SkinBuilder, ACheckBoxIsHeldThroughItsBox) {
+    // The skin's own version of the check box group, with the box's fixed id.
+    make(R"(<WasabiXML><groupdef id="wasabi.checkbox.group" xuitag="Wasabi:CheckBox" embed_xui="checkbox.text">
+  <togglebutton id="checkbox.toggle"/><text id="checkbox.text"/></groupdef>
+  <container id="c"><layout id="l"><Wasabi:CheckBox id="option" text="On top"/><togglebutton id="plain"/>
+  </layout></container></WasabiXML>)");
+    build_gui_objects(engine);
+    const std::uint16_t checkbox = maki::class_number(maki::ClassId::CheckBox);
+    const std::uint32_t option = find(layout_of(), "option");
+    const maki::MakiValue held = convert_value(engine, maki::MakiValue::object(option), 6, checkbox);
+    ASSERT_TRUE(held.is_present_object());
+    EXPECT_EQ(held.object_id(), find(option, "checkbox.toggle"));
+    // Held again as a CheckBox (a handler's argument), the box stays; another toggle button is none.
+    EXPECT_EQ(convert_value(engine, held, 6, checkbox).object_id(), held.object_id());
+    EXPECT_FALSE(
+        convert_value(engine, maki::MakiValue::object(find(layout_of(), "plain")), 6, checkbox).is_present_object());
+}
+
 TEST_F(SkinBuilder, XuiParametersFollowEachScriptsLoad) {
     make(R"(<WasabiXML><groupdef id="btn" xuitag="My:Button" embed_xui="face"><text id="face"/>
   <script file="one.maki"/><script file="two.maki"/></groupdef>

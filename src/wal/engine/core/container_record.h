@@ -24,6 +24,9 @@ struct ContainerRecord {
     // The container's element, from which its layouts are built on first use; shared, never changed.
     std::shared_ptr<const xml::XmlElement> element;
     std::size_t current_layout = 0;  // a position at or past the end means none
+    // Where the skin wrote each layout among its definitions, beside `layouts` (0: unknown); a layout's
+    // groups use the definitions written before it.
+    std::vector<std::uint32_t> layout_places;
     bool visible = false;
     bool realized = false;
 };

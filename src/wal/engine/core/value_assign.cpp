@@ -6,6 +6,7 @@
 #include "wal/engine/skin_objects/object_params.h"
 #include "wal/maki/class_registry.h"
 #include "wal/maki/value/text_numbers.h"
+#include "wal/maki/value/unicode_text.h"
 #include "wal/maki/value/value_reading.h"
 
 #include <algorithm>
@@ -29,9 +30,22 @@ std::int32_t to_int_kind(const MakiValue& value) {
     }
 }
 
-// The control a wrapper group embeds ("embed_xui"): the Wasabi controls (Wasabi:Button, Wasabi:HSlider
-// and the skins' own XUI objects) are groups around one object, which scripts hold under the control's
-// class. None when the group embeds nothing of that class.
+// Wasabi:CheckBox is drawn by a group whose box is the toggle button "checkbox.toggle" (the id every
+// skin's own version of the group keeps); scripts hold that box as the CheckBox.
+constexpr std::string_view CHECKBOX_BOX_ID = "checkbox.toggle";
+
+bool is_checkbox_box(const SkinEngine& engine, std::uint32_t id, std::uint16_t class_id) {
+    const GuiRecord* record = gui_record(engine, id);
+    return record && record->kind == WidgetKind::ToggleButton &&
+           class_id == maki::class_number(maki::ClassId::CheckBox) &&
+           maki::ascii_equal_ignore_case(record->id, CHECKBOX_BOX_ID);
+}
+
+// The control inside a wrapper group ("embed_xui"): the Wasabi controls (Wasabi:Button, Wasabi:HSlider,
+// Wasabi:CheckBox and the skins' own XUI objects) are groups around their parts, which scripts hold under
+// the control's class: the embedded object when it is of that class, else the first of the group's
+// objects that is (level by level, the check box's box counting as a CheckBox); none for a group that
+// embeds nothing.
 std::optional<std::uint32_t> embedded_control(const SkinEngine& engine, std::uint32_t id, std::uint16_t class_id) {
     const GuiRecord* record = gui_record(engine, id);
     if (!record || record->kind != WidgetKind::Group)
@@ -39,10 +53,26 @@ std::optional<std::uint32_t> embedded_control(const SkinEngine& engine, std::uin
     const auto embedded = find_param_value("embed_xui", record->params);
     if (!embedded || embedded->empty())
         return std::nullopt;
-    const auto control = find_object_by_id(engine, id, *embedded, std::nullopt);
-    if (!control || *control == id || !maki::class_is_a(engine.objects[*control].class_id, class_id))
-        return std::nullopt;
-    return control;
+    const auto is_wanted = [&](std::uint32_t candidate) {
+        return candidate != id && (maki::class_is_a(engine.objects[candidate].class_id, class_id) ||
+                                   is_checkbox_box(engine, candidate, class_id));
+    };
+    if (const auto control = find_object_by_id(engine, id, *embedded, std::nullopt); control && is_wanted(*control))
+        return control;
+    std::vector<std::uint32_t> level = record->children;
+    for (std::size_t depth = 0; !level.empty() && depth < engine.objects.size(); ++depth) {
+        std::vector<std::uint32_t> next;
+        for (const std::uint32_t child : level) {
+            const GuiRecord* child_record = gui_record(engine, child);
+            if (!child_record)
+                continue;
+            if (is_wanted(child))
+                return child;
+            next.insert(next.end(), child_record->children.begin(), child_record->children.end());
+        }
+        level = std::move(next);
+    }
+    return std::nullopt;
 }
 
 MakiValue convert_to_object(const SkinEngine& engine, const MakiValue& value, std::uint16_t class_id) {
@@ -51,7 +81,8 @@ MakiValue convert_to_object(const SkinEngine& engine, const MakiValue& value, st
     const ObjectSlot* slot = live_slot(engine, value.object_id());
     if (!slot)
         return MakiValue::absent_object();
-    if (class_id == 0 || maki::class_is_a(slot->class_id, class_id))
+    if (class_id == 0 || maki::class_is_a(slot->class_id, class_id) ||
+        is_checkbox_box(engine, value.object_id(), class_id))
         return MakiValue::object(value.object_id());
     if (const auto control = embedded_control(engine, value.object_id(), class_id))
         return MakiValue::object(*control);

@@ -30,6 +30,8 @@ struct BuiltinTag {
     std::string_view class_name;
 };
 
+// Objects with a script class of their own are made under it, so that a script's variable of that class
+// (a Browser, a GuiTree) takes them.
 constexpr std::array<BuiltinTag, 39> BUILTIN_TAGS{{
     {"layer", WidgetKind::Layer, "Layer"},
     {"albumart", WidgetKind::Layer, "AlbumArtLayer"},
@@ -55,21 +57,21 @@ constexpr std::array<BuiltinTag, 39> BUILTIN_TAGS{{
     {"edit", WidgetKind::EditBox, "Edit"},
     {"wasabi:editbox", WidgetKind::EditBox, "Edit"},
     {"wasabi:historyeditbox", WidgetKind::EditBox, "Edit"},
-    {"list", WidgetKind::Other, "GuiObject"},
-    {"tree", WidgetKind::Other, "GuiObject"},
-    {"menu", WidgetKind::Other, "GuiObject"},
-    {"browser", WidgetKind::Other, "GuiObject"},
+    {"list", WidgetKind::Other, "GuiList"},
+    {"tree", WidgetKind::Other, "GuiTree"},
+    {"menu", WidgetKind::Other, "Menu"},
+    {"browser", WidgetKind::Other, "Browser"},
     {"guiobject", WidgetKind::Other, "GuiObject"},
-    {"mouseredir", WidgetKind::Other, "GuiObject"},
+    {"mouseredir", WidgetKind::Other, "MouseRedir"},
     {"wasabi:titlebox", WidgetKind::Other, "GuiObject"},
     {"wasabi:combobox", WidgetKind::Other, "GuiObject"},
-    {"wasabi:tabsheet", WidgetKind::Other, "GuiObject"},
+    {"wasabi:tabsheet", WidgetKind::Other, "TabSheet"},
     {"wasabi:radiogroup", WidgetKind::Other, "GuiObject"},
     {"wasabi:pathpicker", WidgetKind::Other, "GuiObject"},
-    {"wasabi:dropdownlist", WidgetKind::Other, "GuiObject"},
+    {"wasabi:dropdownlist", WidgetKind::Other, "DropDownList"},
     {"colorthemes:mgr", WidgetKind::Other, "GuiObject"},
     {"colorthemes:list", WidgetKind::Other, "GuiObject"},
-    {"componentbucket", WidgetKind::Other, "GuiObject"},
+    {"componentbucket", WidgetKind::Other, "ComponentBucket"},
 }};
 
 const model::SkinModel& empty_model() {
@@ -232,8 +234,37 @@ void ModelSkinAccess::realize_container(SkinEngine& engine, std::uint32_t contai
     gui::realize_container(engine, container);
 }
 
+// Where the skin wrote the layout an object belongs to; 0 when unknown.
+std::uint32_t layout_place(const SkinEngine& engine, std::uint32_t id) {
+    const GuiRecord* record = gui_record(engine, id);
+    if (!record || !record->layout || !record->container)
+        return 0;
+    const ContainerRecord* window = container_record(engine, *record->container);
+    if (!window)
+        return 0;
+    // Layouts are counted among the container's "layout" children in order, as the model counted them.
+    for (std::size_t i = 0; i < window->layouts.size() && i < window->layout_places.size(); ++i)
+        if (window->layouts[i] == *record->layout)
+            return window->layout_places[i];
+    return 0;
+}
+
+// The latest definition of the id the skin wrote before `written_before`; none when it wrote none there.
+std::optional<std::size_t> written_earlier(const model::SkinModel& skin, std::string_view lower_id,
+                                           std::uint32_t written_before) {
+    const auto places = skin.groupdef_places.find(lower_id);
+    if (written_before == 0 || places == skin.groupdef_places.end())
+        return std::nullopt;
+    for (std::size_t i = places->second.size(); i-- > 0;) {
+        const std::uint32_t place = places->second[i];
+        if (place > 0 && place < written_before)
+            return i;
+    }
+    return std::nullopt;
+}
+
 void collect_groupdef_chain(const SkinEngine& engine, std::string_view id, bool use_index, std::size_t index,
-                            std::vector<XmlElement>& chain, std::uint32_t level) {
+                            std::vector<XmlElement>& chain, std::uint32_t level, std::uint32_t written_before) {
     if (level > MAX_INHERIT_LEVEL)
         return;
     const model::SkinModel& skin = model_of(engine);
@@ -242,15 +273,18 @@ void collect_groupdef_chain(const SkinEngine& engine, std::string_view id, bool 
     if (found == skin.groupdefs.end() || found->second.empty())
         return;
     const std::size_t last = found->second.size() - 1;
-    const std::size_t chosen = use_index ? std::min(index, last) : last;
+    // Two windows may use two definitions of one id, each the one written before it (a skin that keeps
+    // two player looks in two files, each with its own version of a shared group).
+    const std::size_t chosen =
+        use_index ? std::min(index, last) : written_earlier(skin, lower_id, written_before).value_or(last);
     const XmlElement& definition = found->second[chosen];
     if (const std::string* inherit = xml::xml_attribute(definition, "inherit_group"); inherit && !inherit->empty()) {
         const std::string* content = xml::xml_attribute(definition, "inherit_content");
         if (!content || *content != "0") {
             if (skin_ascii_lower(*inherit) != lower_id)
-                collect_groupdef_chain(engine, *inherit, false, 0, chain, level + 1);
+                collect_groupdef_chain(engine, *inherit, false, 0, chain, level + 1, written_before);
             else if (chosen > 0)
-                collect_groupdef_chain(engine, id, true, chosen - 1, chain, level + 1);
+                collect_groupdef_chain(engine, id, true, chosen - 1, chain, level + 1, written_before);
         }
     }
     chain.push_back(xml::clone_xml_element(definition));
@@ -264,11 +298,12 @@ std::optional<std::uint32_t> instantiate_gui_element(SkinEngine& engine, std::ui
         (void)new_gui_object(engine, parent, WidgetKind::Group, "Group", {});
         return std::nullopt;
     }
+    const ContainerContext context = context_of(engine, parent);
+    const std::uint32_t written_before = layout_place(engine, parent);
     std::vector<XmlElement> chain;
-    collect_groupdef_chain(engine, group_id, false, 0, chain, 0);
+    collect_groupdef_chain(engine, group_id, false, 0, chain, 0, written_before);
     if (chain.empty())
         framework::log::debug(GUI_LOG_TARGET, "wal: no groupdef " + std::string(group_id));
-    const ContainerContext context = context_of(engine, parent);
 
     ParamList params;
     std::vector<std::string> definition_names;
@@ -519,12 +554,15 @@ void realize_container(SkinEngine& engine, std::uint32_t container) {
 
 void build_gui_objects(SkinEngine& engine) {
     const model::SkinModel& skin = model_of(engine);
-    for (const XmlElement& element : skin.containers) {
+    for (std::size_t i = 0; i < skin.containers.size(); ++i) {
+        const XmlElement& element = skin.containers[i];
         const auto container = append_object(engine, ObjectKind::Container, maki::class_id_by_name("Container"));
         if (!container)
             return;
         auto record = std::make_unique<ContainerRecord>();
         record->id = xml::xml_attribute_or_empty(element, "id");
+        if (i < skin.layout_places.size())
+            record->layout_places = skin.layout_places[i];
         record->name = substitute_skin_vars(engine, std::nullopt, xml::xml_attribute_or_empty(element, "name"));
         std::string components = xml::xml_attribute_or_empty(element, "component");
         if (const std::string* hold = xml::xml_attribute(element, "hold")) {

@@ -45,8 +45,11 @@ private:
 
 using ScriptElements = std::vector<xml::XmlElement>;
 
+// The definition chain of `id`, the most basic first. Without an index the definition chosen is the
+// latest one the skin wrote before place `written_before` (a container's place in the skin's text), else
+// the latest of all; `written_before` 0 always takes the latest.
 void collect_groupdef_chain(const SkinEngine& engine, std::string_view id, bool use_index, std::size_t index,
-                            std::vector<xml::XmlElement>& chain, std::uint32_t level);
+                            std::vector<xml::XmlElement>& chain, std::uint32_t level, std::uint32_t written_before = 0);
 
 // One Group for `group_id` under `parent`; none only when the engine's object cap refused it.
 std::optional<std::uint32_t> instantiate_gui_element(SkinEngine& engine, std::uint32_t parent,
