@@ -37,6 +37,14 @@ protected:
         revision.set(revision.get_untracked() + 1);
     }
 
+    // The skinned player's host mounted: the classic window's widget, or null when it did not open.
+    QWidget* open_host() {
+        h.mount([] { return classic::skinned_player_host(); });
+        h.settle();
+        const auto window = fw::desktop::find_window(classic::CLASSIC_WINDOW_ID);
+        return window && window->is_open() ? (*window)->widget() : nullptr;
+    }
+
     bool m_open = true;
     int m_raises = 0;
 };
@@ -139,11 +147,8 @@ classic::ClassicStack shaded_main() {
 TEST_F(ClassicDesktopTest, TheClassicWindowFitsItsScreenAndShadingKeepsTheScale) {
     set_scale(2);
     load_skin();
-    h.mount([] { return classic::skinned_player_host(); });
-    h.settle();
-    const auto window = fw::desktop::find_window(classic::CLASSIC_WINDOW_ID);
-    ASSERT_TRUE(window && window->is_open());
-    QWidget* widget = (*window)->widget();
+    QWidget* widget = open_host();
+    ASSERT_NE(widget, nullptr);
     const QSize area = classic::classic_work_area();
     const QSizeF column = classic::classic_stack_size(classic::read_classic_stack());
     const float scale = classic::fitted_classic_scale(2, column, area);
@@ -158,11 +163,8 @@ TEST_F(ClassicDesktopTest, TheClassicWindowFitsItsScreenAndShadingKeepsTheScale)
 TEST_F(ClassicDesktopTest, TheClassicWindowTakesTheSkinsOutlineAndFollowsTheColumn) {
     set_scale(1);
     load_skin();
-    h.mount([] { return classic::skinned_player_host(); });
-    h.settle();
-    const auto window = fw::desktop::find_window(classic::CLASSIC_WINDOW_ID);
-    ASSERT_TRUE(window && window->is_open());
-    QWidget* widget = (*window)->widget();
+    QWidget* widget = open_host();
+    ASSERT_NE(widget, nullptr);
     // The coded skin's "normal" outline cuts the main window's top corners and its last row; the
     // equalizer (no section of its own) and the editor are whole.
     const QRegion mask = widget->mask();
@@ -186,11 +188,9 @@ TEST_F(ClassicDesktopTest, ASkinWithoutRegionsLeavesTheWindowUnshaped) {
     std::erase_if(entries, [](const auto& e) { return e.name == "region.txt"; });
     set_scale(1);
     load_skin(coded_classic_skin(entries));
-    h.mount([] { return classic::skinned_player_host(); });
-    h.settle();
-    const auto window = fw::desktop::find_window(classic::CLASSIC_WINDOW_ID);
-    ASSERT_TRUE(window && window->is_open());
-    EXPECT_TRUE((*window)->widget()->mask().isEmpty());
+    QWidget* widget = open_host();
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(widget->mask().isEmpty());
 }
 
 }  // namespace

@@ -63,35 +63,6 @@ TEST(HostileSkin, a_cut_archive_is_no_archive) {
     }
 }
 
-TEST(HostileSkin, a_bitmap_claiming_60000_by_60000_pixels_counts_as_undecodable) {
-    // A 24-bit header that claims the size; the pixels are not there.
-    std::string header(54, '\0');
-    auto put = [&header](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            header[at + std::size_t(i)] = char((value >> (8 * i)) & 0xff);
-    };
-    header[0] = 'B';
-    header[1] = 'M';
-    put(10, 54);
-    put(14, 40);
-    put(18, 60'000);
-    put(22, 60'000);
-    header[26] = 1;
-    header[28] = 24;
-    auto entries = sheet_entries(ImageFormat::Bmp24);
-    entries.front().bytes = header;
-    const auto data = read_wsz(make_zip(entries));
-    ASSERT_TRUE(data);
-    EXPECT_FALSE(data->sprites.contains("main"));
-    EXPECT_TRUE(data->sprites.contains("title"));
-    // One pixel over the side cap is undecodable too.
-    entries.front().bytes =
-        write_image(TestImage{4097, 1, std::vector<std::uint32_t>(4097, 0x808080)}, ImageFormat::Png);
-    const auto wide = read_wsz(make_zip(entries));
-    ASSERT_TRUE(wide);
-    EXPECT_FALSE(wide->sprites.contains("main"));
-}
-
 // A BMP file header and a 40-byte info header, the pixel data starting right after them.
 std::string bmp_header(std::int32_t width, std::int32_t height, std::uint16_t bits, std::uint32_t compression = 0) {
     std::string header(54, '\0');
@@ -109,6 +80,23 @@ std::string bmp_header(std::int32_t width, std::int32_t height, std::uint16_t bi
     put(28, bits, 2);
     put(30, compression, 4);
     return header;
+}
+
+TEST(HostileSkin, a_bitmap_claiming_60000_by_60000_pixels_counts_as_undecodable) {
+    // A 24-bit header that claims the size; the pixels are not there.
+    const std::string header = bmp_header(60'000, 60'000, 24);
+    auto entries = sheet_entries(ImageFormat::Bmp24);
+    entries.front().bytes = header;
+    const auto data = read_wsz(make_zip(entries));
+    ASSERT_TRUE(data);
+    EXPECT_FALSE(data->sprites.contains("main"));
+    EXPECT_TRUE(data->sprites.contains("title"));
+    // One pixel over the side cap is undecodable too.
+    entries.front().bytes =
+        write_image(TestImage{4097, 1, std::vector<std::uint32_t>(4097, 0x808080)}, ImageFormat::Png);
+    const auto wide = read_wsz(make_zip(entries));
+    ASSERT_TRUE(wide);
+    EXPECT_FALSE(wide->sprites.contains("main"));
 }
 
 TEST(HostileSkin, a_bmp_shorter_than_its_header_claims_is_refused_before_it_is_decoded) {
