@@ -63,6 +63,12 @@ protected:
         return result.out;
     }
 
+    // `gdbus monitor` on the player's name, ready once it says it is monitoring.
+    bool start_monitor() {
+        m_monitor.setProcessEnvironment(m_bus.environment());
+        m_monitor.start("gdbus", {"monitor", "--session", "--dest", PLAYER});
+        return m_monitor.waitForStarted(5000) && wait_for_monitored("Monitoring signals");
+    }
     // The monitor's output so far.
     std::string monitored() {
         (void)m_monitor.waitForReadyRead(20);
@@ -94,10 +100,7 @@ TEST_F(MediaControlsEndToEnd, playerctl_and_a_bus_monitor_see_one_start_one_seek
               "Sine Song|Test Band|Generated|60000000\n");
     EXPECT_EQ(playerctl({"metadata", "--format", "{{position}}"}), "0\n") << "stopped: no position";
 
-    m_monitor.setProcessEnvironment(m_bus.environment());
-    m_monitor.start("gdbus", {"monitor", "--session", "--dest", PLAYER});
-    ASSERT_TRUE(m_monitor.waitForStarted(5000));
-    ASSERT_TRUE(wait_for_monitored("Monitoring signals")) << monitored();
+    ASSERT_TRUE(start_monitor()) << monitored();
 
     // One track start.
     playerctl({"play"});
@@ -152,10 +155,7 @@ TEST_F(MediaControlsEndToEnd, a_restart_keeps_the_position_and_cover_and_a_1_s_s
     EXPECT_NEAR(std::stod(playerctl({"position"})), 12.0, 0.01);
     EXPECT_EQ(playerctl({"metadata", "mpris:artUrl"}), "file://" + cover.string() + "\n");
 
-    m_monitor.setProcessEnvironment(m_bus.environment());
-    m_monitor.start("gdbus", {"monitor", "--session", "--dest", PLAYER});
-    ASSERT_TRUE(m_monitor.waitForStarted(5000));
-    ASSERT_TRUE(wait_for_monitored("Monitoring signals")) << monitored();
+    ASSERT_TRUE(start_monitor()) << monitored();
     playerctl({"play"});
     ASSERT_TRUE(wait_for_monitored("'PlaybackStatus': <'Playing'>")) << monitored();
     // A short seek, well inside the drift the position reports are allowed.

@@ -162,6 +162,21 @@ protected:
         return reply.value_or(std::unexpected(std::string("no answer")));
     }
 
+    // Opens the source's sign-in and waits for how it ended: the account text, none when it was cancelled.
+    std::optional<std::string> sign_in(framework::reactive::Owner owner, const std::string& source) {
+        std::optional<std::optional<std::string>> account;
+        framework::reactive::with_owner(owner, [&] {
+            (void)framework::tasks::spawn_local(
+                [&account, source]() -> framework::tasks::Task<> {
+                    auto waiting = webapp::await_sign_in(source);
+                    account = co_await std::move(waiting);
+                },
+                owner);
+        });
+        EXPECT_TRUE(wait_for([&] { return account.has_value(); }));
+        return account.value_or(std::nullopt);
+    }
+
     tolvex::testing::TestHttpServer server;
     tolvex::testing::ScopedVariable m_base;
     tolvex::testing::ScopedVariable m_host;
@@ -178,45 +193,16 @@ TEST_F(WebHostLink, a_hidden_view_answers_calls_and_a_sign_in_window_reports_the
         webapp::init();
         mount_web_host_link();
     });
-    std::optional<webapp::Reply> reply;
-    framework::reactive::with_owner(owner, [&] {
-        (void)framework::tasks::spawn_local(
-            [&reply]() -> framework::tasks::Task<> {
-                auto call = webapp::webapp_call("youtube", "window.__tolvex.signedIn()");
-                reply = co_await std::move(call);
-            },
-            owner);
-    });
-    ASSERT_TRUE(wait_for([&] { return reply.has_value(); }));
-    ASSERT_TRUE(reply->has_value()) << reply->error();
-    EXPECT_EQ(**reply, framework::json::Value(true));
+    const webapp::Reply reply = call(owner, "youtube", "window.__tolvex.signedIn()");
+    ASSERT_TRUE(reply.has_value()) << reply.error();
+    EXPECT_EQ(*reply, framework::json::Value(true));
     EXPECT_TRUE(webapp::webapp_entry("youtube").ready.get_untracked());
 
-    std::optional<std::optional<std::string>> account;
-    framework::reactive::with_owner(owner, [&] {
-        (void)framework::tasks::spawn_local(
-            [&account]() -> framework::tasks::Task<> {
-                auto waiting = webapp::await_sign_in("youtube");
-                account = co_await std::move(waiting);
-            },
-            owner);
-    });
-    ASSERT_TRUE(wait_for([&] { return account.has_value(); }));
-    EXPECT_EQ(*account, std::optional<std::string>("Ann A."));
+    EXPECT_EQ(sign_in(owner, "youtube"), std::optional<std::string>("Ann A."));
     EXPECT_EQ(server.requests("/youtube/provider"), 1) << "the report came through the pop-up";
     EXPECT_EQ(webapp::sign_in_source().get_untracked(), std::nullopt);
 
-    std::optional<std::optional<std::string>> closed;
-    framework::reactive::with_owner(owner, [&] {
-        (void)framework::tasks::spawn_local(
-            [&closed]() -> framework::tasks::Task<> {
-                auto waiting = webapp::await_sign_in("soundcloud");
-                closed = co_await std::move(waiting);
-            },
-            owner);
-    });
-    ASSERT_TRUE(wait_for([&] { return closed.has_value(); }));
-    EXPECT_EQ(*closed, std::nullopt) << "a closed sign-in window cancels the sign-in";
+    EXPECT_EQ(sign_in(owner, "soundcloud"), std::nullopt) << "a closed sign-in window cancels the sign-in";
     EXPECT_EQ(webapp::sign_in_source().get_untracked(), std::nullopt);
     owner.dispose();
 }
@@ -242,17 +228,8 @@ TEST_F(WebHostLink, the_injected_page_script_plays_through_the_media_element_and
               webapp::Reply(Value(nullptr)));
     EXPECT_TRUE(wait_for([&] { return server.requests("/track/abc") == 1; })) << "load opens the track's page";
 
-    std::optional<std::optional<std::string>> account;
-    framework::reactive::with_owner(owner, [&] {
-        (void)framework::tasks::spawn_local(
-            [&account]() -> framework::tasks::Task<> {
-                auto waiting = webapp::await_sign_in("applemusic");
-                account = co_await std::move(waiting);
-            },
-            owner);
-    });
-    ASSERT_TRUE(wait_for([&] { return account.has_value(); }));
-    EXPECT_EQ(*account, std::optional<std::string>("")) << "the page script saw the authorised instance";
+    EXPECT_EQ(sign_in(owner, "applemusic"), std::optional<std::string>(""))
+        << "the page script saw the authorised instance";
     owner.dispose();
 }
 
@@ -316,17 +293,7 @@ TEST_F(WebHostLink, the_catalogue_calls_answer_from_the_services_documented_apis
     EXPECT_EQ(server.requests("/api/spotify/v1/playlists/pl1/followers"), 1);
 
     // A sign-in window names the account as the service's API tells it.
-    std::optional<std::optional<std::string>> account;
-    framework::reactive::with_owner(owner, [&] {
-        (void)framework::tasks::spawn_local(
-            [&account]() -> framework::tasks::Task<> {
-                auto waiting = webapp::await_sign_in("spotify");
-                account = co_await std::move(waiting);
-            },
-            owner);
-    });
-    ASSERT_TRUE(wait_for([&] { return account.has_value(); }));
-    EXPECT_EQ(*account, std::optional<std::string>("Ann"));
+    EXPECT_EQ(sign_in(owner, "spotify"), std::optional<std::string>("Ann"));
 
     // SoundCloud opens a track at the page address its API gives for the number.
     EXPECT_EQ(call(owner, "soundcloud", R"(window.__tolvex.load({"id":"123","locator":"123"}))"),
@@ -375,17 +342,7 @@ TEST_F(WebHostLink, a_host_that_cannot_start_is_told_as_such_to_a_call_and_a_sig
                          std::unexpected(webapp::host_failure_text("youtube", webapp::WebHostState::CouldNotStart))));
     EXPECT_EQ(webapp::web_host_state().get_untracked(), webapp::WebHostState::CouldNotStart);
 
-    std::optional<std::optional<std::string>> account;
-    framework::reactive::with_owner(owner, [&] {
-        (void)framework::tasks::spawn_local(
-            [&account]() -> framework::tasks::Task<> {
-                auto waiting = webapp::await_sign_in("spotify");
-                account = co_await std::move(waiting);
-            },
-            owner);
-    });
-    ASSERT_TRUE(wait_for([&] { return account.has_value(); }));
-    EXPECT_EQ(*account, std::nullopt);
+    EXPECT_EQ(sign_in(owner, "spotify"), std::nullopt);
     EXPECT_EQ(webapp::web_host_state().get_untracked(), webapp::WebHostState::CouldNotStart)
         << "the sign-in ended because the host did";
     owner.dispose();

@@ -53,4 +53,14 @@ Element failure_notice(std::string message, std::function<void()> retry) {
         .child(kit::on_press(button, std::move(retry)));
 }
 
+Element large_retry_button(std::string label, std::string test_id, std::function<void()> retry) {
+    Element button = kit::button_style(kit::ButtonVariant::Outline, kit::ControlSize::Large, kit::ControlShape::Rounded)
+                         .style(style().padding_x(14))
+                         .test_id(std::move(test_id))
+                         .label(label)
+                         .child(kit::icon_element(kit::Icon::Refresh, 16))
+                         .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
+    return kit::on_press(button, std::move(retry));
+}
+
 }  // namespace tolvex::pages

@@ -22,4 +22,9 @@ inline constexpr const char* FAILURE_RETRY_CLASS = "failure-retry";
 // `message` as given (a source's own text); pressing "playlists.retry" runs `retry`.
 [[nodiscard]] framework::ui::Element failure_notice(std::string message, std::function<void()> retry);
 
+// The large outlined "Try again" of a whole page's failure block (the radio's lists, a search): the
+// refresh icon and `label`.
+[[nodiscard]] framework::ui::Element large_retry_button(std::string label, std::string test_id,
+                                                        std::function<void()> retry);
+
 }  // namespace tolvex::pages

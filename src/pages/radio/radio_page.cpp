@@ -11,6 +11,7 @@
 #include "kit/controls/motion_helpers.h"
 #include "library/unicode_text.h"
 #include "pages/frame/empty_state.h"
+#include "pages/frame/failure_notice.h"
 #include "pages/frame/text_field.h"
 #include "pages/radio/map_motion.h"
 #include "pages/radio/map_panel.h"
@@ -57,19 +58,9 @@ Element list_loading_view() {
     return fw::ui::box(style().padding_top(48).items_center()).child(kit::loading_indicator(26));
 }
 
-Element retry_button(std::function<void()> retry) {
-    Element button = kit::button_style(kit::ButtonVariant::Outline, kit::ControlSize::Large, kit::ControlShape::Rounded)
-                         .style(style().padding_x(14))
-                         .test_id(RADIO_RETRY_TEST_ID)
-                         .child(kit::icon_element(kit::Icon::Refresh, 16))
-                         .child(kit::text_element(fw::i18n::tr("radio.retry"))
-                                    .style(style().font_size(13).font_weight(600).one_line()));
-    return kit::on_press(button, std::move(retry));
-}
-
 Element list_failure_view(std::string message, std::function<void()> retry) {
     return empty_state_view(kit::Icon::Warning, fw::i18n::tr("radio.failed"), std::move(message),
-                            retry_button(std::move(retry)));
+                            large_retry_button(fw::i18n::tr("radio.retry"), RADIO_RETRY_TEST_ID, std::move(retry)));
 }
 
 Element stations_block(RadioDirectoryState state, radio::StationList stations) {

@@ -11,6 +11,7 @@
 #include "library/local_source.h"
 #include "pages/frame/add_music.h"
 #include "pages/frame/empty_state.h"
+#include "pages/frame/failure_notice.h"
 #include "pages/tracks/track_list.h"
 #include "plugins/links/pasted_link.h"
 #include "plugins/source/plugin_table.h"
@@ -53,14 +54,7 @@ Element setup_notice(const SearchState& state) {
 
 // A failed search is asked again as it stands: the same source, query and liked mode.
 Element retry_search_button(const SearchState& state) {
-    const std::string label = fw::i18n::tr("search.retry");
-    Element button = kit::button_style(kit::ButtonVariant::Outline, kit::ControlSize::Large, kit::ControlShape::Rounded)
-                         .style(style().padding_x(14))
-                         .test_id(SEARCH_RETRY_TEST_ID)
-                         .label(label)
-                         .child(kit::icon_element(kit::Icon::Refresh, 16))
-                         .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
-    return kit::on_press(button, [state] { retry_search(state); });
+    return large_retry_button(fw::i18n::tr("search.retry"), SEARCH_RETRY_TEST_ID, [state] { retry_search(state); });
 }
 
 Element spinner_block(std::optional<std::string> text) {
