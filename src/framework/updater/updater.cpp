@@ -153,6 +153,8 @@ tasks::Task<> check_and_prompt(UpdateCheckOptions options, std::shared_ptr<Updat
     const bool background = options.background.value_or(false);
     const auto config = host->config();
     if (!config) {
+        // Why: a configuration that is refused (no key, a plain http feed) is a fault of the deployment.
+        log::warn(UPDATER_LOG_TARGET, "updater: " + config.error());
         log::info(UPDATER_LOG_TARGET, "updater: the app does not update here: no prompt");
         co_return;
     }

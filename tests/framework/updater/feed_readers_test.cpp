@@ -5,8 +5,14 @@
 #include "framework/updater/feed_manifest.h"
 #include "framework/updater/semver.h"
 #include "framework/updater/updater_config.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace framework::updater {
 namespace {
@@ -72,6 +78,31 @@ TEST(FeedSignature, verifies_the_exact_bytes_with_the_configured_key_only) {
         EXPECT_TRUE(verified.error().starts_with("publicKey: ")) << verified.error();
         EXPECT_TRUE(verified.error().ends_with(": expected 32 bytes of base64")) << verified.error();
     }
+}
+
+// The README says how a release is signed: its commands, run as written in a folder holding a
+// manifest, make the key and the signature file the updater accepts.
+TEST(FeedSignature, the_readme_recipe_signs_a_manifest_the_updater_accepts) {
+    std::ifstream readme(std::filesystem::path(std::getenv("TOLVEX_TEST_SOURCE_DIR")) / "README.md");
+    const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    const auto from = text.find("```sh\nopenssl genpkey -algorithm ed25519");
+    ASSERT_NE(from, std::string::npos) << "the README's signing recipe";
+    const auto begin = text.find('\n', from) + 1;
+    const std::string recipe = text.substr(begin, text.find("```", begin) - begin);
+
+    const tolvex::testing::TempFolder folder("tolvex-sign");
+    const std::string manifest = R"({"version":"9.9.9","platforms":{}})"
+                                 "\n";
+    tolvex::testing::write_file(folder / "latest.json", manifest);
+    tolvex::testing::write_file(folder / "recipe.sh", recipe);
+    const std::string run = "cd '" + folder.path().string() + "' && sh recipe.sh > public-key.txt 2>/dev/null";
+    ASSERT_EQ(std::system(run.c_str()), 0) << recipe;
+    std::string public_key = tolvex::testing::read_file(folder / "public-key.txt");
+    while (!public_key.empty() && (public_key.back() == '\n' || public_key.back() == '\r'))
+        public_key.pop_back();
+    const std::string signature = tolvex::testing::read_file(folder / "latest.json.sig");
+    EXPECT_TRUE(verify_manifest(manifest, signature, public_key)) << public_key << " / " << signature;
+    EXPECT_FALSE(verify_manifest(manifest + " ", signature, public_key));
 }
 
 TEST(FeedSignature, base64_has_one_spelling_and_hashes_compare_without_case) {

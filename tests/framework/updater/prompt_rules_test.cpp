@@ -8,6 +8,8 @@
 #include "framework/tasks/tasks.h"
 #include "framework/updater/prompt_preferences.h"
 #include "framework/updater/updater.h"
+#include "framework/updater/updater_config.h"
+#include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,8 @@ namespace {
 class RecordingHost final : public UpdaterHost {
 public:
     std::expected<UpdaterConfig, std::string> config() override {
+        if (loads_configuration)
+            return load_updater_config();
         if (!configured)
             return std::unexpected(std::string("no configuration"));
         return UpdaterConfig{"https://example.org/latest.json", "", false};
@@ -50,6 +54,7 @@ public:
 
     bool configured = true;
     std::filesystem::path folder;
+    bool loads_configuration = false;  // the configuration in force, as the program reads it
     std::expected<FeedCheck, std::string> outcome = FeedCheck{};
     std::deque<std::optional<std::size_t>> answers;
     std::vector<UpdaterDialog> dialogs;
@@ -166,6 +171,19 @@ TEST_F(PromptRules, an_unwritable_updates_folder_warns_and_the_check_goes_on) {
         warned |= record.level == log::Level::Warn &&
                   record.message.starts_with("updater: cannot keep the prompt's preferences: ");
     EXPECT_TRUE(warned);
+}
+
+TEST_F(PromptRules, a_refused_configuration_is_logged_with_its_reason) {
+    const auto named = data.path() / "kyv-updater.json";
+    tolvex::testing::write_file(named, R"({"url":"http://updates.example.org/latest.json","publicKey":"x"})");
+    const tolvex::testing::ScopedVariable variable(UPDATER_CONFIG_VARIABLE, named.string());
+    host->loads_configuration = true;
+    run(false);
+    EXPECT_TRUE(host->dialogs.empty());
+    EXPECT_TRUE(logs.contains(log::Level::Warn, UPDATER_LOG_TARGET,
+                              "updater: url: http://updates.example.org/latest.json is not an https address"));
+    EXPECT_TRUE(
+        logs.contains(log::Level::Info, UPDATER_LOG_TARGET, "updater: the app does not update here: no prompt"));
 }
 
 TEST_F(PromptRules, a_copy_without_a_configuration_does_not_update_here) {
