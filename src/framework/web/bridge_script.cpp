@@ -36,8 +36,18 @@ function deliver(text) {
     }
 }
 
-const transport = window.qt && window.qt.webChannelTransport;
-if (transport) {
+let connecting = false;
+// The channel is there from the start in a page the host opened it for beforehand; otherwise the host
+// opens it once the page has loaded and then calls connect(), which also tries again a few times while
+// the channel's arrival catches up with the call.
+function connect(tries) {
+    if (connecting) return;
+    const transport = window.qt && window.qt.webChannelTransport;
+    if (!transport) {
+        if (tries > 0) setTimeout(function () { connect(tries - 1); }, 50);
+        return;
+    }
+    connecting = true;
     new QWebChannel(transport, function (channel) {
         const candidate = channel.objects["%OBJECT%"];
         if (!candidate) return;
@@ -46,8 +56,10 @@ if (transport) {
         for (const text of queue.splice(0, queue.length)) endpoint.post(text);
     });
 }
+connect(0);
 
 const bridge = Object.freeze({
+    connect: function () { connect(20); },
     postMessage: function (value) {
         const text = JSON.stringify(value);
         if (text === undefined) throw new TypeError("hostBridge.postMessage: the value is not JSON");
@@ -90,6 +102,10 @@ std::string build_bridge_script() {
 const std::string& bridge_script() {
     static const std::string script = build_bridge_script();
     return script;
+}
+
+const char* bridge_connect_script() {
+    return "window.hostBridge && window.hostBridge.connect && window.hostBridge.connect();";
 }
 
 std::string evaluation_script(const std::string& expression, const std::string& origin) {

@@ -6,6 +6,8 @@
 //   hostBridge.addEventListener("message", fn)    fn({data}) for each value the host posts
 //   hostBridge.removeEventListener("message", fn)
 //
+//   hostBridge.connect()                          takes up the channel the host has just opened
+//
 // Messages posted before the channel is up wait in a short queue (BRIDGE_QUEUE_CAP). Subframes get
 // the object too, but the host hears only the top-level frame: theirs are dropped on arrival.
 // Any thread (the text is built once, from Qt WebChannel's own client script).
@@ -18,6 +20,9 @@ inline constexpr int BRIDGE_QUEUE_CAP = 256;
 
 // The bootstrap script; empty when Qt WebChannel's client script is missing from the installation.
 [[nodiscard]] const std::string& bridge_script();
+
+// Run by the host in the main world once it opened the channel to a page that has loaded.
+[[nodiscard]] const char* bridge_connect_script();
 
 // What an evaluation answers, instead of running, in a document that is not at its origin.
 inline constexpr const char* WRONG_ORIGIN_REPLY = "wrong origin";

@@ -6,6 +6,7 @@
 #include "framework/web/page_message.h"
 #include "framework/web/web_log.h"
 
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
@@ -20,6 +21,8 @@ namespace {
 // The world the bridge's channel sits in while the top frame is elsewhere: one no script of the page,
 // of the bridge or of the host runs in, so a foreign page has no way to the host at all.
 constexpr quint32 CLOSED_BRIDGE_WORLD = QWebEngineScript::ApplicationWorld;
+// How long the channel may take to reach a document that is already there.
+constexpr std::chrono::milliseconds BRIDGE_ARRIVAL_WAIT{500};
 // Dropped messages are warned about this many times per view; a page that keeps sending them
 // should not fill the log.
 constexpr int DROPPED_WARNING_CAP = 20;
@@ -85,7 +88,7 @@ void WebView::set_up_page(const ViewOptions& options) {
     m_view = new QWebEngineView();
     m_page = new WebPage(m_profile.qt_profile(), m_kind, m_view);
 
-    // The channel is open to the page only while its top frame is at the expected origin (follow_origin).
+    // The channel is open to the page only while its top frame is at the expected origin (open_bridge).
     auto* channel = new QWebChannel(m_page);
     auto* endpoint = new BridgeEndpoint([this](const QString& text) { receive(text); }, channel);
     channel->registerObject(QString::fromLatin1(BRIDGE_OBJECT_NAME), endpoint);
@@ -96,8 +99,13 @@ void WebView::set_up_page(const ViewOptions& options) {
     m_page->keep_top_frame(options.top_navigation == TopNavigation::ExpectedOrigin
                                ? std::optional<Origin>(m_expected_origin)
                                : std::nullopt,
-                           [this](const QUrl& address) { follow_origin(origin_of(address) == m_expected_origin); });
-    QObject::connect(m_page, &QWebEnginePage::urlChanged, m_page, [this] { follow_origin(is_at_expected_origin()); });
+                           [this](const QUrl& address) { top_navigation(address); });
+    // The address may change before the document does (a load the host starts shows its address at
+    // once): a change can only close the channel.
+    QObject::connect(m_page, &QWebEnginePage::urlChanged, m_page, [this] {
+        if (!is_at_expected_origin())
+            close_bridge();
+    });
 
     QWebEngineScriptCollection& scripts = m_page->scripts();
     scripts.insert(document_start_script(QStringLiteral("host-bridge"), bridge_script(), ScriptFrames::All));
@@ -157,12 +165,19 @@ void WebView::loading_changed(const QWebEngineLoadingInfo& info) {
             m_controller.set_state(LoadState::Loading);
             break;
         case QWebEngineLoadingInfo::LoadSucceededStatus:
+            if (is_at_expected_origin())
+                open_bridge(true);
+            else
+                close_bridge();
             m_controller.set_state(LoadState::Ready);
             break;
         case QWebEngineLoadingInfo::LoadStoppedStatus:
         case QWebEngineLoadingInfo::LoadFailedStatus:
             // A load that did not happen leaves the page that was there: the channel follows it again.
-            follow_origin(is_at_expected_origin());
+            if (is_at_expected_origin())
+                open_bridge(true);
+            else
+                close_bridge();
             if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus || info.errorCode() == ABORTED) {
                 if (info.url() != m_loading_url) {
                     // A navigation the page started while its own load ran, refused: the engine ends
@@ -236,16 +251,51 @@ bool WebView::is_at_expected_origin() const {
     return m_page && origin_of(m_page->url()) == m_expected_origin;
 }
 
-void WebView::follow_origin(bool is_expected) {
-    if (!m_page || !m_channel)
+void WebView::top_navigation(const QUrl& address) {
+    if (origin_of(address) != m_expected_origin) {
+        close_bridge();
+        return;
+    }
+    // Open already (the page there is the service's), or nothing has been shown yet: the new document
+    // finds the channel from its start. From another origin's page, it waits for the load to end.
+    if (m_page && m_page->url().isEmpty())
+        open_bridge(false);
+}
+
+bool WebView::is_bridge_open() const {
+    return m_channel_world == quint32(QWebEngineScript::MainWorld);
+}
+
+void WebView::open_bridge(bool then_connect) {
+    if (!m_page || !m_channel || is_bridge_open())
         return;
     // Moved between worlds rather than detached: Qt keeps one transport for the page's life, and
     // tearing it down while a navigation is pending is not safe. No script runs in the other world.
-    const quint32 world = is_expected ? quint32(QWebEngineScript::MainWorld) : CLOSED_BRIDGE_WORLD;
-    if (m_channel_world == world)
+    m_channel_world = QWebEngineScript::MainWorld;
+    m_page->setWebChannel(m_channel.data(), m_channel_world);
+    if (!then_connect)
         return;
-    m_channel_world = world;
-    m_page->setWebChannel(m_channel.data(), world);
+    // The page's bridge started without the channel: it takes it up now. Qt does not always put the
+    // channel into a document that is already there; when it has not arrived in a moment, the page is
+    // loaded once more, and the new document finds it from its start.
+    m_page->runJavaScript(QString::fromLatin1(bridge_connect_script()), QWebEngineScript::MainWorld);
+    const QPointer<WebPage> page = m_page;
+    QTimer::singleShot(BRIDGE_ARRIVAL_WAIT, m_page, [this, page] {
+        if (!page || !is_bridge_open() || !is_at_expected_origin())
+            return;
+        page->runJavaScript(QStringLiteral("!!(window.qt && window.qt.webChannelTransport)"),
+                            QWebEngineScript::MainWorld, [this, page](const QVariant& arrived) {
+                                if (page && !arrived.toBool() && is_bridge_open() && is_at_expected_origin())
+                                    page->load(page->url());
+                            });
+    });
+}
+
+void WebView::close_bridge() {
+    if (!m_page || !m_channel || !is_bridge_open())
+        return;
+    m_channel_world = CLOSED_BRIDGE_WORLD;
+    m_page->setWebChannel(m_channel.data(), m_channel_world);
 }
 
 // Qt WebChannel takes messages only from the top-level frame; the origin, size and nesting are

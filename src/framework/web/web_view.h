@@ -93,9 +93,14 @@ private:
     std::expected<void, WebError> post_message(const nlohmann::json& value);
     void receive(const QString& text);
     bool is_at_expected_origin() const;
-    // Opens the bridge's channel to the page's scripts when the top frame is (about to be) at the
-    // expected origin, closes it otherwise.
-    void follow_origin(bool is_expected);
+    // The bridge's channel is open to the page's scripts only while the document in the top frame is
+    // at the expected origin. Opening it installs it in the document there at once, so on the way
+    // back from another origin it opens only once the service's page has loaded, never while the
+    // other page is still there.
+    void top_navigation(const QUrl& address);
+    void open_bridge(bool then_connect);
+    void close_bridge();
+    bool is_bridge_open() const;
     void warn_dropped(const std::string& why);
     void view_destroyed();
 

@@ -122,11 +122,53 @@ TEST(Bridge, ignores_a_top_frame_at_another_origin) {
     ASSERT_FALSE(posted.has_value());
     EXPECT_EQ(posted.error().kind, WebErrorKind::WrongOrigin);
 
-    // Back home, the channel is attached again.
+    // Back home, the channel is attached again once the page has loaded, and the page is heard.
     ASSERT_EQ(load_and_wait(*view, expected.origin() + "/"), LoadState::Ready);
     ASSERT_TRUE(wait_until([&] { return has_message(*view, {{"listening", true}}); }));
-    EXPECT_EQ(expected.requests("/transport-object"), 2);
+    ASSERT_TRUE(view->controller.post_message({{"echo", 1}}).has_value());
 }
+
+// While the host takes the view back home from another origin's page, that page stays in the top frame
+// until the home page's answer comes: the channel must not reach it meanwhile, and home must have it once
+// loaded, whether the view started at home or elsewhere.
+class GoingHome : public ::testing::TestWithParam<bool> {};
+
+TEST_P(GoingHome, opens_the_channel_only_once_home_has_loaded) {
+    const bool starts_at_home = GetParam();
+    TestHttpServer expected;
+    TestHttpServer other;
+    expected.serve("/first", LISTENING_PAGE);
+    expected.serve_late("/", LISTENING_PAGE, std::chrono::milliseconds(1500));
+    other.serve("/", R"(<!doctype html><script>
+        let seen = false;
+        setInterval(() => {
+            if (seen || !(window.qt && window.qt.webChannelTransport)) return;
+            seen = true;
+            fetch("/saw-the-channel");
+        }, 2);
+        fetch("/watching");
+    </script>)");
+    auto view = make_view("bridge", expected.origin());
+    if (starts_at_home) {
+        ASSERT_EQ(load_and_wait(*view, expected.origin() + "/first"), LoadState::Ready);
+        ASSERT_TRUE(wait_until([&] { return has_message(*view, {{"listening", true}}); }));
+        view->messages.clear();
+    }
+    ASSERT_EQ(load_and_wait(*view, other.origin() + "/"), LoadState::Ready);
+    ASSERT_TRUE(wait_until([&] { return other.requests("/watching") == 1; }));
+
+    ASSERT_EQ(load_and_wait(*view, expected.origin() + "/"), LoadState::Ready);
+    ASSERT_TRUE(wait_until([&] { return has_message(*view, {{"listening", true}}); }));
+    settle();
+    EXPECT_EQ(other.requests("/saw-the-channel"), 0) << "the other origin's page reached the channel";
+    // Home is heard and hears the host.
+    ASSERT_TRUE(view->controller.post_message({{"echo", 2}}).has_value());
+    ASSERT_TRUE(wait_until([&] { return has_message(*view, {{"echoed", 2}}); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bridge, GoingHome, ::testing::Bool(), [](const auto& info) {
+    return info.param ? "from_a_view_that_started_at_home" : "from_a_view_that_started_elsewhere";
+});
 
 TEST(Bridge, delivers_host_messages_to_the_page_listeners) {
     TestHttpServer server;

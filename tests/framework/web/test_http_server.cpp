@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -37,6 +38,10 @@ void TestHttpServer::serve(const std::string& path, std::string body, std::strin
     m_pages[path] = Page{std::move(body), std::move(content_type)};
 }
 
+void TestHttpServer::serve_late(const std::string& path, std::string body, std::chrono::milliseconds delay) {
+    m_pages[path] = Page{std::move(body), "text/html; charset=utf-8", delay};
+}
+
 int TestHttpServer::requests(const std::string& path) const {
     auto found = m_requests.find(path);
     return found == m_requests.end() ? 0 : found->second;
@@ -68,8 +73,14 @@ void TestHttpServer::answer(QTcpSocket* socket) {
                 "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" +
                 QByteArray::fromStdString(page->second.body);
     }
-    socket->write(reply);
-    socket->disconnectFromHost();
+    const auto send = [socket, reply] {
+        socket->write(reply);
+        socket->disconnectFromHost();
+    };
+    if (page != m_pages.end() && page->second.delay.count() > 0)
+        QTimer::singleShot(page->second.delay, socket, send);
+    else
+        send();
 }
 
 }  // namespace tolvex::testing
