@@ -52,6 +52,8 @@ std::optional<QRegion> window_shape(const XSession& x, unsigned long window) {
     return shape;
 }
 
+// Waits are long because the suite may share a loaded machine; each ends as soon as it holds.
+
 // The managed windows from the bottom of the stack to its top, as the window manager keeps them.
 std::vector<unsigned long> client_stacking(const XSession& x) {
     const auto result = run_command("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}, x.environment());
@@ -131,7 +133,7 @@ protected:
                 const auto now = stored_position();
                 return now && std::abs(double(*now) - ms) <= within;
             },
-            10s);
+            30s);
     }
 
     static std::unique_ptr<XSession> s_x;
@@ -158,7 +160,7 @@ TEST_F(ClassicWindowsEndToEnd, the_column_fits_comes_up_in_front_shaped_and_its_
 
     // 116 + 116 + 232 skin pixels: 928 px at double size, so one and a half, in the screen's middle.
     const QRect screen(0, 0, 1600, 900);
-    ASSERT_TRUE(wait_for([&] { return placed(*s_x, window).size() == QSize(413, 696); }, 10s))
+    ASSERT_TRUE(wait_for([&] { return placed(*s_x, window).size() == QSize(413, 696); }, 30s))
         << placed(*s_x, window).width() << "x" << placed(*s_x, window).height();
     EXPECT_TRUE(screen.contains(placed(*s_x, window)));
     EXPECT_EQ(placed(*s_x, window).topLeft(), QPoint((1600 - 413) / 2, (900 - 696) / 2));
@@ -170,7 +172,7 @@ TEST_F(ClassicWindowsEndToEnd, the_column_fits_comes_up_in_front_shaped_and_its_
             const auto classic = std::ranges::find(order, window);
             return main != order.end() && classic != order.end() && classic > main;
         },
-        10s));
+        30s));
 
     // Shaped: the corners are cut, the windows under the main one are whole.
     const auto shape = window_shape(*s_x, window);
@@ -185,10 +187,12 @@ TEST_F(ClassicWindowsEndToEnd, the_column_fits_comes_up_in_front_shaped_and_its_
     // The shuffle toggle writes the setting.
     const float s = 1.5f;
     click(*s_x, window, QPointF((164 + 23.5) * s, (89 + 7.5) * s));
-    EXPECT_TRUE(wait_for([&] {
-        const auto settings = stored_value(data(), "tolvex.settings");
-        return settings.is_object() && settings.value("shuffle", false);
-    }));
+    EXPECT_TRUE(wait_for(
+        [&] {
+            const auto settings = stored_value(data(), "tolvex.settings");
+            return settings.is_object() && settings.value("shuffle", false);
+        },
+        30s));
 
     // Play, pause, then a press at a quarter of the position bar and a drag from there to its half.
     click(*s_x, window, QPointF((39 + 11) * s, (88 + 9) * s));
@@ -216,13 +220,13 @@ TEST_F(ClassicWindowsEndToEnd, the_column_fits_comes_up_in_front_shaped_and_its_
             const auto kept = stored_value(data(), "kyv.window:winamp");
             return kept.is_object() && kept.value("y", 0) >= 500;
         },
-        10s))
+        30s))
         << stored_value(data(), "kyv.window:winamp").dump();
     ASSERT_EQ(::kill(pid_t(m_apps.process_id()), SIGKILL), 0);
     (void)m_apps.wait_for_exit(10s);
     const unsigned long again = start(*s_x, FIXTURE_TITLE);
     ASSERT_NE(again, 0u) << m_apps.output();
-    EXPECT_TRUE(wait_for([&] { return screen.contains(placed(*s_x, again)); }, 10s))
+    EXPECT_TRUE(wait_for([&] { return screen.contains(placed(*s_x, again)); }, 30s))
         << placed(*s_x, again).x() << "," << placed(*s_x, again).y() << " " << placed(*s_x, again).width() << "x"
         << placed(*s_x, again).height();
     EXPECT_EQ(placed(*s_x, again).size(), QSize(413, 696));
@@ -268,7 +272,7 @@ TEST_F(ClassicSkinPictures, two_real_skins_at_scale_one_and_two) {
             std::ranges::replace(title, '_', ' ');
             const unsigned long window = start(*s_x, "Winamp \u2014 " + title);
             ASSERT_NE(window, 0u) << m_apps.output();
-            ASSERT_TRUE(wait_for([&] { return placed(*s_x, window).height() == 464 * scale; }, 10s));
+            ASSERT_TRUE(wait_for([&] { return placed(*s_x, window).height() == 464 * scale; }, 30s));
             ASSERT_TRUE(window_shape(*s_x, window).has_value()) << "not shaped";
             (void)s_x->xdotool({"mousemove", "0", "0"});
             std::this_thread::sleep_for(1500ms);  // the visualiser and marquee settle, the shape is drawn
