@@ -5,6 +5,7 @@
 #include "framework/web/browser_arguments.h"
 #include "framework/web/main_thread.h"
 #include "framework/web/request_blocker.h"
+#include "framework/web/sealed_cookies.h"
 #include "framework/web/web_log.h"
 
 #include <QCoreApplication>
@@ -22,8 +23,12 @@ struct Profile::State {
     // Declared before the profile so that it outlives it: the profile only points at it.
     std::shared_ptr<RequestBlocker> blocker;
     std::unique_ptr<QWebEngineProfile> profile;
+    std::unique_ptr<SealedCookies> cookies;  // none: Chromium's own cookie file
 
-    ~State() { profile.reset(); }
+    ~State() {
+        cookies.reset();  // writes the last changes while the store still exists
+        profile.reset();
+    }
 };
 
 namespace {
@@ -91,7 +96,20 @@ std::shared_ptr<Profile::State> make_profile(std::string_view name, const std::f
     profile->setPersistentStoragePath(QString::fromStdString(folder.string()));
     profile->setCachePath(QString::fromStdString((folder / "Cache").string()));
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
-    profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    if (const auto& key = cookie_sealing_key()) {
+        // The cookies live in memory and in the sealed file; Chromium's own file would hold them in the clear.
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        for (const char* plain : {"Cookies", "Cookies-journal"}) {
+            std::error_code error;
+            if (std::filesystem::remove(folder / plain, error))
+                log::info(WEB_LOG_TARGET, "web cookies: " + state->name +
+                                              ": the unencrypted cookie file is removed; its sign-ins are asked again");
+        }
+        state->cookies = std::make_unique<SealedCookies>(profile->cookieStore(), folder / SEALED_COOKIES_FILE, *key);
+        state->cookies->restore();
+    } else {
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    }
     if (!options.user_agent.empty())
         profile->setHttpUserAgent(to_qstring(options.user_agent));
     profile->setUrlRequestInterceptor(state->blocker.get());

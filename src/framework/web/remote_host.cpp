@@ -4,6 +4,7 @@
 #include "framework/web/browser_arguments.h"
 #include "framework/web/origin.h"
 #include "framework/web/profiles.h"
+#include "framework/web/sealed_cookies.h"
 #include "framework/web/web_view.h"
 
 #include <QApplication>
@@ -100,6 +101,8 @@ void RemoteHost::handle(const nlohmann::json& request) {
             (void)found->second->controller.load(text_of(request, "url"));
     } else if (op == "close") {
         close_view(id, false);
+    } else if (op == "seal_cookies") {
+        seal_cookies(request);
     } else if (op == "clear_profile") {
         if (auto profile = ensure_profile(text_of(request, "profile")); profile && profile->qt_profile()) {
             profile->qt_profile()->cookieStore()->deleteAllCookies();
@@ -109,6 +112,20 @@ void RemoteHost::handle(const nlohmann::json& request) {
     } else {
         log::warn(REMOTE_HOST_LOG_TARGET, "an unknown request is dropped");
     }
+}
+
+// The key arrives before any view is opened; profiles made before it (none, as the program sends it
+// first) keep Chromium's own cookie file.
+void RemoteHost::seal_cookies(const nlohmann::json& request) {
+    const QByteArray key = QByteArray::fromBase64(QByteArray::fromStdString(text_of(request, "key")),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
+    if (key.size() == static_cast<qsizetype>(COOKIE_KEY_BYTES)) {
+        set_cookie_sealing_key(key.toStdString());
+        return;
+    }
+    set_cookie_sealing_key(std::nullopt);
+    log::warn(REMOTE_HOST_LOG_TARGET,
+              "web cookies are kept unencrypted in their private folders: no key from the Secret Service");
 }
 
 void RemoteHost::open(const nlohmann::json& request) {

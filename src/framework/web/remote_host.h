@@ -6,6 +6,8 @@
 //
 //   {"op":"open","view","profile","origin","url","scripts":[text],"shown":bool,"title"}  a view; a shown
 //        one in a window of its own (closing it sends "closed")
+//   {"op":"seal_cookies","key":base64|null}  first: the key profiles keep their cookies sealed with
+//        (sealed_cookies.h); without one they keep Chromium's own cookie file
 //   {"op":"load","view","url"}  {"op":"close","view"}  {"op":"clear_profile","profile"}
 //   {"op":"eval","view","call","expression"}
 //   events: {"ev":"state","view","state":"loading"|"ready"|"failed"|"idle"}
@@ -37,6 +39,7 @@ private:
     struct Hosted;
     void handle(const nlohmann::json& request);
     void open(const nlohmann::json& request);
+    void seal_cookies(const nlohmann::json& request);
     void evaluate(const nlohmann::json& request);
     void close_view(const std::string& id, bool tell);
     void send(nlohmann::json event);

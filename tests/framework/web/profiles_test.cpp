@@ -3,8 +3,10 @@
 
 #include "framework/core/data_folder.h"
 #include "framework/web/host_block_list.h"
+#include "framework/web/sealed_cookies.h"
 #include "framework/web/test_http_server.h"
 #include "framework/web/web_test_support.h"
+#include "support/temp_folder.h"
 
 #include <QWebEngineProfile>
 #include <QWidget>
@@ -25,6 +27,54 @@ std::string cookies_of(tolvex::testing::TestView& view) {
     auto answer = evaluate_and_wait(view.controller, "document.cookie");
     EXPECT_TRUE(answer.has_value()) << answer.error().text;
     return answer && answer->is_string() ? answer->get<std::string>() : std::string("?");
+}
+
+// Whether any file under `folder` holds `text`.
+bool any_file_holds(const std::filesystem::path& folder, const std::string& text) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        if (tolvex::testing::read_file(entry.path()).find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST(Profiles, with_a_key_cookies_are_kept_sealed_and_come_back_in_the_next_run) {
+    TestHttpServer server;
+    server.serve("/", "<!doctype html><p>cookies</p>");
+    const std::string page = server.origin() + "/";
+    const std::string token = "SECRET-TOKEN-4711";
+    set_cookie_sealing_key(std::string(COOKIE_KEY_BYTES, 'k'));
+    const std::filesystem::path folder = profile_folder("sealed-cookies");
+    {
+        auto view = make_view("sealed-cookies", server.origin());
+        ASSERT_EQ(load_and_wait(*view, page), LoadState::Ready);
+        ASSERT_TRUE(evaluate_and_wait(view->controller, "document.cookie = 'session=" + token + "; max-age=86400'")
+                        .has_value());
+        ASSERT_TRUE(tolvex::testing::wait_until([&] { return std::filesystem::exists(folder / SEALED_COOKIES_FILE); }));
+        EXPECT_FALSE(any_file_holds(folder, token)) << "the session token is on disk in the clear";
+        EXPECT_FALSE(std::filesystem::exists(folder / "Cookies"));
+        EXPECT_EQ(std::filesystem::status(folder / SEALED_COOKIES_FILE).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+    // The next run: a new profile over the same folder finds the session again.
+    close_profiles();
+    {
+        auto view = make_view("sealed-cookies", server.origin());
+        ASSERT_EQ(load_and_wait(*view, page), LoadState::Ready);
+        EXPECT_EQ(cookies_of(*view), "session=" + token);
+    }
+    close_profiles();
+    // With another key the sealed file does not open: the session is gone, not read.
+    set_cookie_sealing_key(std::string(COOKIE_KEY_BYTES, 'o'));
+    {
+        auto view = make_view("sealed-cookies", server.origin());
+        ASSERT_EQ(load_and_wait(*view, page), LoadState::Ready);
+        EXPECT_EQ(cookies_of(*view), "");
+    }
+    close_profiles();
+    set_cookie_sealing_key(std::nullopt);
 }
 
 TEST(Profiles, keep_cookies_apart_and_share_them_with_a_shown_view_of_the_same_profile) {
