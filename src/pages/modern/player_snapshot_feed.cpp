@@ -35,6 +35,15 @@ std::int32_t skin_eq_level(float gain_db) {
     return std::clamp(saturate(std::round(double(gain_db / 12.0f * 127.0f))), -127, 127);
 }
 
+std::string stream_info_text(std::uint32_t kbps, std::uint32_t sample_rate, std::uint32_t channels) {
+    std::string text;
+    if (kbps > 0)
+        text = std::to_string(kbps) + "kbps ";
+    text += std::to_string(sample_rate / 1000) + "khz ";
+    text += channels == 1 ? "mono" : "stereo";
+    return text;
+}
+
 std::int32_t skin_milliseconds(std::uint64_t ms) {
     return std::int32_t(std::min<std::uint64_t>(ms, std::uint64_t(std::numeric_limits<std::int32_t>::max())));
 }
@@ -52,6 +61,9 @@ wal::engine::PlayerSnapshot build_player_snapshot() {
     const bool shuffle = settings::read_shuffle_setting();
     const settings::Repeat repeat = settings::read_repeat_setting();
 
+    const auto index = player::read_current_queue_index();
+    const std::size_t length = player::queue_len();
+
     if (track) {
         snapshot.title = track->title;
         snapshot.artist = track->artist;
@@ -59,11 +71,14 @@ wal::engine::PlayerSnapshot build_player_snapshot() {
         snapshot.locator = track->locator;
         snapshot.info = track->source;
     }
-    // The program's own engine decodes to one output format, whatever the file holds.
+    // What the program's own engine decodes: the file's own rate, bit rate and channels.
     if (stream.known) {
-        snapshot.info = "44khz stereo";
-        snapshot.sample_rate = 44'100;
+        snapshot.info = stream_info_text(stream.kbps, stream.sample_rate, stream.channels);
+        snapshot.sample_rate = skin_milliseconds(stream.sample_rate);
+        snapshot.bitrate = skin_milliseconds(stream.kbps);
     }
+    snapshot.playlist_index = index && *index < length ? skin_milliseconds(*index) : -1;
+    snapshot.playlist_length = skin_milliseconds(length);
     for (std::size_t band = 0; band < snapshot.eq_bands.size() && band < eq.bands.size(); ++band)
         snapshot.eq_bands[band] = skin_eq_level(eq.bands[band]);
     switch (status) {
@@ -82,7 +97,6 @@ wal::engine::PlayerSnapshot build_player_snapshot() {
     snapshot.length_ms = duration ? skin_milliseconds(*duration) : 0;
     snapshot.volume = skin_level(volume, 255.0f);
     snapshot.pan = skin_level(balance, 127.0f);
-    snapshot.bitrate = 0;
     snapshot.eq_preamp = skin_eq_level(eq.preamp);
     switch (repeat) {
         case settings::Repeat::Off:

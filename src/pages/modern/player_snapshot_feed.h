@@ -10,6 +10,7 @@
 #include "wal/engine/core/player_snapshot.h"
 
 #include <cstdint>
+#include <string>
 
 namespace tolvex::pages::modern {
 
@@ -17,11 +18,15 @@ namespace tolvex::pages::modern {
 [[nodiscard]] std::int32_t skin_level(float value, float scale);
 // round(dB / 12 x 127), clamped to -127..127.
 [[nodiscard]] std::int32_t skin_eq_level(float gain_db);
-// A 64-bit millisecond count as the snapshot's signed 32-bit field, saturated.
+// A 64-bit count (milliseconds, hertz, a place in the queue) as a snapshot's signed 32-bit field, saturated.
 [[nodiscard]] std::int32_t skin_milliseconds(std::uint64_t ms);
+// The song information line of a natively decoded item: "320kbps 48khz stereo" (no bit rate part when it
+// is unknown; one channel is "mono").
+[[nodiscard]] std::string stream_info_text(std::uint32_t kbps, std::uint32_t sample_rate, std::uint32_t channels);
 
 // Reads (subscribing the running computation) the current track, the equalizer, the stream format, the
-// status, position and duration, the volume, balance, shuffle and repeat.
+// queue's current index and length, the status, position and duration, the volume, balance, shuffle and
+// repeat.
 [[nodiscard]] wal::engine::PlayerSnapshot build_player_snapshot();
 
 // The feed: an effect under the current owner that runs at once and after every change it read.

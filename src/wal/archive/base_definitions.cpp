@@ -49,6 +49,7 @@ const std::string_view BASE_WASABI_XML = R"BASE(
 <color id="wasabi.button.text" value="230,232,240"/>
 <color id="wasabi.component.title.foreground" value="220,222,230"/>
 <color id="wasabi.statusbar.text" value="170,176,190"/>
+<color id="wasabi.titlebox.frame" value="96,102,118"/>
 </elements>
 <groupdef id="wasabi.titlebar" xuitag="Wasabi:TitleBar" embed_xui="window.titlebar.title">
   <layer id="mousetrap" x="0" y="0" w="0" h="0" relatw="1" relath="1" move="1"/>
@@ -99,6 +100,21 @@ const std::string_view BASE_WASABI_XML = R"BASE(
 <groupdef id="wasabi.checkbox.group" xuitag="Wasabi:CheckBox" embed_xui="checkbox.text" h="16">
   <togglebutton id="checkbox.toggle" x="0" y="2" w="12" h="12" image="wasabi.button.checkbox" activeimage="wasabi.button.checkbox.pressed"/>
   <text id="checkbox.text" x="16" y="0" w="-16" h="0" relatw="1" relath="1" fontsize="11" color="wasabi.text.color"/>
+</groupdef>
+<groupdef id="wasabi.titlebox.main.group">
+  <rect x="0" y="6" w="1" h="-6" relath="1" color="wasabi.titlebox.frame" filled="1"/>
+  <rect x="-1" y="6" w="1" h="-6" relatx="1" relath="1" color="wasabi.titlebox.frame" filled="1"/>
+  <rect x="0" y="-1" w="0" h="1" relaty="1" relatw="1" color="wasabi.titlebox.frame" filled="1"/>
+  <customobject id="titlebox.content" x="8" y="16" w="-16" h="-23" relatw="1" relath="1"/>
+</groupdef>
+<groupdef id="wasabi.titlebox.left.group" w="6" h="14">
+  <rect x="0" y="6" w="0" h="1" relatw="1" color="wasabi.titlebox.frame" filled="1"/>
+</groupdef>
+<groupdef id="wasabi.titlebox.center.group" h="14">
+  <text id="titlebox.text" x="3" y="0" w="-6" h="14" relatw="1" fontsize="11" color="wasabi.text.color"/>
+</groupdef>
+<groupdef id="wasabi.titlebox.right.group" h="14">
+  <rect x="0" y="6" w="0" h="1" relatw="1" color="wasabi.titlebox.frame" filled="1"/>
 </groupdef>
 </WasabiXML>
 )BASE";

@@ -6,6 +6,7 @@
 #include "wal/archive/skin_paths.h"
 #include "wal/archive/wal_files.h"
 #include "wal/engine/gui/skin_builder.h"
+#include "wal/engine/skin_objects/containers.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/object_params.h"
 #include "wal/engine/skin_objects/player_events.h"
@@ -71,14 +72,7 @@ SkinImageRef screenshot_preview(std::string_view bytes) {
 }
 
 std::vector<std::pair<std::uint32_t, std::uint32_t>> shown_layouts(const engine::SkinEngine& engine) {
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> shown;
-    for (const std::uint32_t container : engine.containers) {
-        const engine::ContainerRecord* record = engine::container_record(engine, container);
-        if (!record || !record->visible || record->current_layout >= record->layouts.size())
-            continue;
-        shown.emplace_back(container, record->layouts[record->current_layout]);
-    }
-    return shown;
+    return engine::visible_container_layouts(engine);
 }
 
 void paint_object_tree(const engine::SkinEngine& engine, std::uint32_t index, SkinImage& canvas, std::uint32_t depth) {

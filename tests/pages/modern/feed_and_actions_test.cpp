@@ -77,17 +77,26 @@ TEST_F(ModernFeed, a_stopped_player_and_a_playing_native_item_as_scripts_see_the
     EXPECT_EQ(snapshot.eq_bands[2], 64);
     EXPECT_FALSE(snapshot.eq_on);
 
+    EXPECT_EQ(snapshot.playlist_index, -1);
+
+    // The file's own rate, bit rate and channels, and its place in the queue.
+    m_engines->sample_rate = 48'000;
+    m_engines->channels = 1;
     start_sessions();
-    player::play_tracks({player_song("a")}, 0, std::nullopt);
+    player::play_tracks({player_song("a"), player_song("b")}, 1, std::nullopt);
     poll_engine();
     snapshot = fw::reactive::untrack([] { return modern::build_player_snapshot(); });
-    EXPECT_EQ(snapshot.title, "Title a");
-    EXPECT_EQ(snapshot.artist, "Artist a");
-    EXPECT_EQ(snapshot.locator, "/music/a.mp3");
-    EXPECT_EQ(snapshot.info, "44khz stereo");
-    EXPECT_EQ(snapshot.sample_rate, 44'100);
+    EXPECT_EQ(snapshot.title, "Title b");
+    EXPECT_EQ(snapshot.artist, "Artist b");
+    EXPECT_EQ(snapshot.locator, "/music/b.mp3");
+    EXPECT_EQ(snapshot.info, "320kbps 48khz mono");
+    EXPECT_EQ(snapshot.sample_rate, 48'000);
+    EXPECT_EQ(snapshot.bitrate, 320);
+    EXPECT_EQ(snapshot.playlist_index, 1);
+    EXPECT_EQ(snapshot.playlist_length, 2);
     EXPECT_EQ(snapshot.status, 1);
     EXPECT_EQ(snapshot.length_ms, 200'000);
+    EXPECT_EQ(modern::stream_info_text(0, 44'100, 2), "44khz stereo");
 }
 
 TEST_F(ModernFeed, the_feed_raises_script_events_and_the_store_follows) {

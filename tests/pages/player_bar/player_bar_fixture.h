@@ -71,7 +71,7 @@ public:
         last->state_now = audio::EngineState{
             .position_ms = 0,
             .duration_ms = duration_ms,
-            .format = audio::StreamFormat{duration_ms, 320, 2, 44'100},
+            .format = audio::StreamFormat{duration_ms, 320, channels, sample_rate},
             .playing = true,
         };
         return {last, ++generation};
@@ -80,6 +80,8 @@ public:
     void stop_if_current(std::uint64_t) override {}
 
     std::uint64_t duration_ms = 200'000;
+    std::uint32_t channels = 2;
+    std::uint32_t sample_rate = 44'100;
     std::vector<std::string> opened;
     std::shared_ptr<RecordingEngine> last;
     std::uint64_t generation = 0;

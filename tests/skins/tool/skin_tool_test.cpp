@@ -68,7 +68,7 @@ TEST_F(SkinTool, ReportsAModernSkinThroughItsLoader) {
                                                        ZipEntrySpec{"Deck/a.maki", "FG"}}))});
     EXPECT_EQ(modern.code, 0);
     EXPECT_TRUE(modern.out.starts_with(
-        "modern \"Deck\": \"Deck Deluxe\", containers 1, group definitions 14, bitmaps 28, images 23, "
+        "modern \"Deck\": \"Deck Deluxe\", containers 1, group definitions 18, bitmaps 28, images 23, "
         "scripts 1, files 1, preview no; built: containers 1 (1 shown), layouts 0, objects 0, scripts loaded 0, "
         "script errors 1, first: "))
         << modern.out;

@@ -55,7 +55,7 @@ TEST(SkinLoader, AMinimalSkinGetsTheBaseAndItsDefaultName) {
     const SkinModel skin = loaded({ZipEntrySpec{"skin.xml", "<WinampAbstractionLayer/>"}});
     EXPECT_EQ(skin.name, "Modern skin");
     EXPECT_EQ(skin.bitmaps.size(), 28u);
-    EXPECT_EQ(skin.groupdefs.size(), 14u);
+    EXPECT_EQ(skin.groupdefs.size(), 18u);
     EXPECT_EQ(skin.xuitags.at("wasabi:button"), "wasabi.button.group");
     EXPECT_EQ(skin.aliases.at("component.basetexture"), "wasabi.frame.basetexture");
     EXPECT_EQ(skin.colors.at("wasabi.text.color"), "220,222,230");

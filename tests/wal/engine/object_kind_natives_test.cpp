@@ -77,9 +77,14 @@ TEST_F(KindNatives, popup_menus_count_entries_and_never_show) {
     EXPECT_TRUE(engine.pending_actions.empty());
 }
 
-TEST_F(KindNatives, the_playlist_editor_answers_empty_and_asks_for_the_main_window) {
+TEST_F(KindNatives, the_playlist_editor_gives_the_queues_place_and_asks_for_the_main_window) {
     const std::uint32_t pledit = make(ClassId::PlEdit);
     EXPECT_EQ(call("PlEdit", "getCurrentIndex", pledit).int_payload(), -1);
+    EXPECT_EQ(call("PlEdit", "getNumTracks", pledit).int_payload(), 0);
+    engine.last_player.playlist_index = 2;
+    engine.last_player.playlist_length = 5;
+    EXPECT_EQ(call("PlEdit", "getCurrentIndex", pledit).int_payload(), 2);
+    EXPECT_EQ(call("PlEdit", "getNumTracks", pledit).int_payload(), 5);
     EXPECT_EQ(call("PlEdit", "getTitle", pledit, {kind_int(0)}).text(), "");
     EXPECT_TRUE(call("PlEdit", "playTrack", pledit, {kind_int(0)}).is(ValueKind::Null));
     EXPECT_TRUE(call("PlEdit", "showTrack", pledit, {kind_int(0)}).is(ValueKind::Null));

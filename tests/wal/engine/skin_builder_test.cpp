@@ -6,9 +6,13 @@
 
 #include "framework/tasks/fake_clock.h"
 #include "support/wal/maki_assembler.h"
+#include "wal/archive/base_definitions.h"
 #include "wal/engine/core/value_assign.h"
 #include "wal/engine/gui/skin_vars.h"
+#include "wal/engine/skin_objects/containers.h"
 #include "wal/engine/skin_objects/object_layout.h"
+#include "wal/engine/skin_objects/object_params.h"
+#include "wal/engine/skin_objects/text_display.h"
 #include "wal/maki/class_registry.h"
 #include "wal/xml/skin_xml.h"
 
@@ -179,7 +183,7 @@ TEST_F(SkinBuilder, ALayoutUsesTheDefinitionsWrittenBeforeIt) {
 
 TEST_F(SkinBuilder, ObjectsWithAScriptClassOfTheirOwnAreMadeUnderIt) {
     make(R"(<WasabiXML><container id="c"><layout id="l"><browser id="web"/><tree id="t"/><list id="rows"/>
-  <wasabi:titlebox id="box"/></layout></container></WasabiXML>)");
+  </layout></container></WasabiXML>)");
     build_gui_objects(engine);
     const auto class_of = [&](std::string_view id) {
         return std::string(maki::class_name(engine.objects[find(layout_of(), id)].class_id));
@@ -187,7 +191,62 @@ TEST_F(SkinBuilder, ObjectsWithAScriptClassOfTheirOwnAreMadeUnderIt) {
     EXPECT_EQ(class_of("web"), "Browser");
     EXPECT_EQ(class_of("t"), "GuiTree");
     EXPECT_EQ(class_of("rows"), "GuiList");
-    EXPECT_EQ(class_of("box"), "GuiObject");
+}
+
+TEST_F(SkinBuilder, TitleBoxesTabSheetsAndCustomObjectsHoldTheirGroups) {
+    make(
+        R"(<WasabiXML><groupdef id="options"><layer id="option"/></groupdef><groupdef id="page2"><layer id="p2"/></groupdef>
+  <groupdef id="swap"><layer id="swapped"/></groupdef>
+  <container id="c"><layout id="l" w="200" h="100">
+    <Wasabi:TitleBox id="box" x="0" y="0" w="120" h="60" title="Effects" content="options"/>
+    <Wasabi:TabSheet id="tabs" children="options; page2"/>
+    <customobject id="holder" groupid="options" w="50" h="40"/>
+  </layout></container></WasabiXML>)",
+        {}, archive::BASE_WASABI_XML);
+    build_gui_objects(engine);
+    const std::uint32_t box = find(layout_of(), "box");
+    // The content sits in the frame under the title row; the title is the box's "title".
+    const std::uint32_t option = find(box, "option");
+    const std::uint32_t content = *record(option).parent;
+    EXPECT_EQ(record(*record(content).parent).id, "titlebox.content");
+    EXPECT_EQ(record(*record(content).parent).rect, (ObjectRect{8, 16, 104, 37}));
+    EXPECT_EQ(text_display_value(engine, find(box, "titlebox.text")), "Effects");
+    // A tab sheet shows its first page.
+    const std::uint32_t tabs = find(layout_of(), "tabs");
+    ASSERT_EQ(record(tabs).children.size(), 2u);
+    EXPECT_TRUE(record(record(tabs).children[0]).visible);
+    EXPECT_FALSE(record(record(tabs).children[1]).visible);
+    // A custom object holds its group and takes another when a script names it.
+    const std::uint32_t holder = find(layout_of(), "holder");
+    ASSERT_EQ(record(holder).children.size(), 1u);
+    EXPECT_EQ(record(record(holder).children[0]).rect, (ObjectRect{0, 0, 50, 40}));
+    set_object_xml_param(engine, holder, "groupid", "swap");
+    ASSERT_EQ(record(holder).children.size(), 1u);
+    EXPECT_TRUE(find_object_by_id(engine, holder, "swapped", std::nullopt).has_value());
+    EXPECT_FALSE(find_object_by_id(engine, holder, "option", std::nullopt).has_value());
+}
+
+TEST_F(SkinBuilder, InheritContentAloneAddsToTheDefinitionBeforeIt) {
+    make(
+        R"(<WasabiXML><groupdef id="wasabi.text.group" inherit_content="1"><sendparams target="wasabi.text" color="1,2,3"/>
+  </groupdef><container id="c"><layout id="l"><Wasabi:Text id="t" text="hi"/></layout></container></WasabiXML>)",
+        {}, archive::BASE_WASABI_XML);
+    build_gui_objects(engine);
+    const std::uint32_t text = find(find(layout_of(), "t"), "wasabi.text");
+    EXPECT_EQ(find_param_value("color", record(text).params), "1,2,3");
+}
+
+TEST_F(SkinBuilder, ASongTickerShowsTheSongAndAHiddenLayoutShowsNoWindow) {
+    make(R"(<WasabiXML><container id="c"><layout id="l"><songticker id="s"/><songticker id="o" display="songalbum"/>
+  </layout></container><container id="nag"><layout id="n" default_visible="0"/></container></WasabiXML>)");
+    build_gui_objects(engine);
+    EXPECT_EQ(find_param_value("display", record(find(layout_of(), "s")).params), "songtitle");
+    EXPECT_EQ(find_param_value("display", record(find(layout_of(), "o")).params), "songalbum");
+    EXPECT_EQ(visible_container_layouts(engine).size(), 1u);
+    engine.windows_changed = false;
+    set_object_visible(engine, layout_of(1, 0), true);
+    EXPECT_TRUE(engine.windows_changed);
+    EXPECT_EQ(visible_container_layouts(engine).size(), 2u);
 }
 
 TEST_F(SkinBuilder, ACheckBoxIsHeldThroughItsBox) {

@@ -79,6 +79,14 @@ TEST_F(SystemNatives, queue_transport_commands_and_a_message_box) {
 TEST_F(SystemNatives, answer_for_the_host_and_names_they_do_not_know) {
     EXPECT_EQ(out_of("call System.getMonitorWidth"), "1920");
     EXPECT_EQ(out_of("call System.getMonitorLeft"), "0");
+    // The screen at a point is the one screen, not one of no size.
+    EXPECT_EQ(out_of("push 5; push 5; call System.getMonitorWidthFromPoint argc 2"), "1920");
+    EXPECT_EQ(out_of("push 5; push 5; call System.getViewportHeightFromPoint argc 2"), "1080");
+    EXPECT_EQ(out_of("push 5; push 5; call System.getMonitorLeftFromPoint argc 2"), "0");
+    engine.last_player.playlist_index = 3;
+    engine.last_player.playlist_length = 7;
+    EXPECT_EQ(out_of("call System.getPlaylistIndex"), "3");
+    EXPECT_EQ(out_of("call System.getPlaylistLength"), "7");
     EXPECT_EQ(out_of("call System.getRuntimeVersion"), "5.66");
     EXPECT_EQ(out_of("push \"x\"; call System.getDecoderName"), "Tolvex");
     EXPECT_EQ(out_of("push \"c\"; push \"b\"; push \"x\"; call System.selectFile argc 3"), "0");

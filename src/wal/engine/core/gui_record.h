@@ -81,6 +81,9 @@ struct GuiRecord {
     bool dragging = false;      // the page host holds a mouse button on it
     bool mouse_inside = false;  // the page host's pointer is over it
     bool activated = false;     // button, toggle button, check box
+    // A custom object: a group whose content is an instance of the group its "groupid" names, made again
+    // when a script names another.
+    bool holds_group = false;
     WidgetKind kind = WidgetKind::Other;
 };
 

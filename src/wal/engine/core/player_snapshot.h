@@ -28,7 +28,9 @@ struct PlayerSnapshot {
     std::int32_t bitrate = 0;      // kilobits per second, 0 or less when unknown
     std::int32_t sample_rate = 0;  // hertz, 0 or less when unknown
     std::int32_t eq_preamp = 0;
-    std::int32_t repeat = 0;  // 0 off, 1 all, -1 the current item
+    std::int32_t repeat = 0;           // 0 off, 1 all, -1 the current item
+    std::int32_t playlist_index = -1;  // the current item's place in the queue, -1 for none
+    std::int32_t playlist_length = 0;
     bool eq_on = false;
     bool shuffle = false;
 

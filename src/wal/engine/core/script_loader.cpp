@@ -235,6 +235,7 @@ std::optional<std::uint16_t> load_maki_script(SkinEngine& engine, std::string_vi
     engine.scripts[s].loaded = true;
     if (load_event == LoadEvent::WhenPlaced) {
         engine.scripts[s].waits_for_placement = true;
+        ++engine.scripts_waiting;
         return s;
     }
     (void)run_maki_event(engine, *system_object, "onScriptLoaded", {});
@@ -242,12 +243,13 @@ std::optional<std::uint16_t> load_maki_script(SkinEngine& engine, std::string_vi
 }
 
 void start_placed_scripts(SkinEngine& engine, const std::vector<std::uint32_t>& placed) {
-    for (std::size_t s = 0; s < engine.scripts.size(); ++s) {
+    for (std::size_t s = 0; s < engine.scripts.size() && engine.scripts_waiting > 0; ++s) {
         MakiScript& script = engine.scripts[s];
         if (!script.waits_for_placement || !script.group ||
             std::find(placed.begin(), placed.end(), *script.group) == placed.end())
             continue;
         script.waits_for_placement = false;
+        --engine.scripts_waiting;
         const std::uint32_t system = script.system_object;
         const auto xui_params = std::move(script.waiting_xui_params);
         // The script list may grow while the events run (a handler loading more scripts): no reference

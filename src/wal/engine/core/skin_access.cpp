@@ -20,6 +20,8 @@ std::optional<std::uint32_t> SkinAccess::instantiate_group(SkinEngine&, std::uin
     return std::nullopt;
 }
 
+void SkinAccess::fill_custom_object(SkinEngine&, std::uint32_t, std::string_view) const {}
+
 void SkinAccess::realize_container(SkinEngine& engine, std::uint32_t container) const {
     if (ContainerRecord* record = container_record(engine, container))
         record->realized = true;

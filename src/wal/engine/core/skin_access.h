@@ -43,6 +43,9 @@ public:
     // Builds a container's layouts, objects and scripts on its first use and marks it realized; nothing for
     // a realized container or an id that is no container. May run scripts.
     virtual void realize_container(SkinEngine& engine, std::uint32_t container) const;
+    // Replaces a custom object's content with an instance of the group `group_id` (none for the empty id).
+    // May run the group's scripts.
+    virtual void fill_custom_object(SkinEngine& engine, std::uint32_t holder, std::string_view group_id) const;
 };
 
 }  // namespace tolvex::wal::engine

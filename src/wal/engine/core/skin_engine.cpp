@@ -20,6 +20,7 @@ void unload_skin_engine(SkinEngine& engine) {
         drop_script_object(slot);
     engine.objects.clear();
     engine.live_objects = 0;
+    engine.scripts_waiting = 0;
     engine.list_values = 0;
     engine.scripts.clear();
     engine.value_stack.clear();

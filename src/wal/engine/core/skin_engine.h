@@ -76,6 +76,8 @@ struct SkinEngine {
     const framework::tasks::Clock* clock = nullptr;
     DispatchGuard guard;
     std::size_t live_objects = 0;
+    // Scripts loaded with their onScriptLoaded waiting for their group's placement (LoadEvent::WhenPlaced).
+    std::size_t scripts_waiting = 0;
     // Values held by all lists and menus together.
     std::size_t list_values = 0;
     // Bytes held by `script_store`: counted from the store at the first script write, kept up to date by the

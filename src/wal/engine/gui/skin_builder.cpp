@@ -5,6 +5,7 @@
 #include "wal/engine/core/event_dispatch.h"
 #include "wal/engine/core/object_table.h"
 #include "wal/engine/core/script_loader.h"
+#include "wal/engine/gui/content_holders.h"
 #include "wal/engine/gui/gui_object.h"
 #include "wal/engine/gui/skin_vars.h"
 #include "wal/engine/skin_objects/object_layout.h"
@@ -32,7 +33,7 @@ struct BuiltinTag {
 
 // Objects with a script class of their own are made under it, so that a script's variable of that class
 // (a Browser, a GuiTree) takes them.
-constexpr std::array<BuiltinTag, 39> BUILTIN_TAGS{{
+constexpr std::array<BuiltinTag, 38> BUILTIN_TAGS{{
     {"layer", WidgetKind::Layer, "Layer"},
     {"albumart", WidgetKind::Layer, "AlbumArtLayer"},
     {"button", WidgetKind::Button, "Button"},
@@ -65,7 +66,6 @@ constexpr std::array<BuiltinTag, 39> BUILTIN_TAGS{{
     {"mouseredir", WidgetKind::Other, "MouseRedir"},
     {"wasabi:titlebox", WidgetKind::Other, "GuiObject"},
     {"wasabi:combobox", WidgetKind::Other, "GuiObject"},
-    {"wasabi:tabsheet", WidgetKind::Other, "TabSheet"},
     {"wasabi:radiogroup", WidgetKind::Other, "GuiObject"},
     {"wasabi:pathpicker", WidgetKind::Other, "GuiObject"},
     {"wasabi:dropdownlist", WidgetKind::Other, "DropDownList"},
@@ -94,18 +94,6 @@ std::optional<std::string_view> last_param(const ParamList& params, std::string_
 
 bool at_object_cap(const SkinEngine& engine) {
     return engine.live_objects >= engine.limits.live_objects;
-}
-
-std::vector<std::string_view> split_trimmed(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        pieces.push_back(xml::trim_unicode_space(text.substr(start, end - start)));
-        if (end == std::string_view::npos)
-            return pieces;
-        start = end + 1;
-    }
 }
 
 std::optional<std::uint32_t> new_laid_out(SkinEngine& engine, std::uint32_t parent, WidgetKind kind,
@@ -201,6 +189,18 @@ void load_script(SkinEngine& engine, const std::string& file, std::optional<std:
 
 }  // namespace
 
+std::vector<std::string_view> split_trimmed(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(separator, start);
+        pieces.push_back(xml::trim_unicode_space(text.substr(start, end - start)));
+        if (end == std::string_view::npos)
+            return pieces;
+        start = end + 1;
+    }
+}
+
 const model::SkinModel* skin_model_of(const SkinEngine& engine) {
     const auto* access = dynamic_cast<const ModelSkinAccess*>(engine.skin.get());
     return access ? &access->model() : nullptr;
@@ -232,6 +232,10 @@ std::optional<std::uint32_t> ModelSkinAccess::instantiate_group(SkinEngine& engi
 
 void ModelSkinAccess::realize_container(SkinEngine& engine, std::uint32_t container) const {
     gui::realize_container(engine, container);
+}
+
+void ModelSkinAccess::fill_custom_object(SkinEngine& engine, std::uint32_t holder, std::string_view group_id) const {
+    gui::fill_custom_object(engine, holder, group_id, 0);
 }
 
 // Where the skin wrote the layout an object belongs to; 0 when unknown.
@@ -278,14 +282,18 @@ void collect_groupdef_chain(const SkinEngine& engine, std::string_view id, bool 
     const std::size_t chosen =
         use_index ? std::min(index, last) : written_earlier(skin, lower_id, written_before).value_or(last);
     const XmlElement& definition = found->second[chosen];
+    const std::string* content = xml::xml_attribute(definition, "inherit_content");
     if (const std::string* inherit = xml::xml_attribute(definition, "inherit_group"); inherit && !inherit->empty()) {
-        const std::string* content = xml::xml_attribute(definition, "inherit_content");
         if (!content || *content != "0") {
             if (skin_ascii_lower(*inherit) != lower_id)
                 collect_groupdef_chain(engine, *inherit, false, 0, chain, level + 1, written_before);
             else if (chosen > 0)
                 collect_groupdef_chain(engine, id, true, chosen - 1, chain, level + 1, written_before);
         }
+    } else if (content && maki::parse_bool_text(*content, false) && chosen > 0) {
+        // "inherit_content" alone adds to the definition of the id that came before, as skins patch the
+        // built-in controls (a colour sent to the text of Wasabi:Text) without repeating them.
+        collect_groupdef_chain(engine, id, true, chosen - 1, chain, level + 1, written_before);
     }
     chain.push_back(xml::clone_xml_element(definition));
 }
@@ -424,10 +432,19 @@ ScriptElements instantiate_xml_children(SkinEngine& engine, std::uint32_t parent
                    xui != skin.xuitags.end() && tag != "text" && tag != "layer" && tag != "button") {
             (void)instantiate_gui_element(engine, parent, xui->second,
                                           object_script_params(engine, context, child.attributes), true, depth);
+        } else if (tag == "wasabi:titlebox") {
+            instantiate_titlebox(engine, parent, child, depth);
+        } else if (tag == "wasabi:tabsheet") {
+            instantiate_tabsheet(engine, parent, child, depth);
+        } else if (tag == "customobject") {
+            instantiate_custom_object(engine, parent, object_script_params(engine, context, child.attributes), depth);
         } else if (const auto builtin = std::ranges::find(BUILTIN_TAGS, tag, &BuiltinTag::tag);
                    builtin != BUILTIN_TAGS.end()) {
-            (void)new_laid_out(engine, parent, builtin->kind, builtin->class_name,
-                               object_script_params(engine, context, child.attributes));
+            ParamList params = object_script_params(engine, context, child.attributes);
+            // A song ticker shows the playing song unless the skin says otherwise.
+            if (tag == "songticker" && !last_param(params, "display"))
+                params.emplace_back("display", "songtitle");
+            (void)new_laid_out(engine, parent, builtin->kind, builtin->class_name, std::move(params));
         } else {
             framework::log::debug(GUI_LOG_TARGET, "wal: no object for <" + tag + ">");
         }
@@ -506,6 +523,9 @@ void realize_container(SkinEngine& engine, std::uint32_t container) {
         GuiRecord layout_record =
             new_gui_record(WidgetKind::Layout, object_script_params(engine, container, child.attributes));
         layout_record.container = container;
+        // A layout the skin keeps hidden at first (a window its script shows later, when needed).
+        if (const auto shown = last_param(layout_record.params, "default_visible"))
+            layout_record.visible = layout_record.visible && maki::parse_bool_text(*shown, true);
         const auto layout = append_object(engine, ObjectKind::Gui, maki::class_id_by_name("Layout"));
         if (!layout)
             break;

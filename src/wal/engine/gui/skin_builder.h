@@ -35,6 +35,7 @@ public:
     std::optional<std::uint32_t> instantiate_group(SkinEngine& engine, std::uint32_t parent,
                                                    std::string_view group_id) const override;
     void realize_container(SkinEngine& engine, std::uint32_t container) const override;
+    void fill_custom_object(SkinEngine& engine, std::uint32_t holder, std::string_view group_id) const override;
 
 private:
     model::LoadedSkin m_skin;
@@ -44,6 +45,9 @@ private:
 [[nodiscard]] const model::SkinModel* skin_model_of(const SkinEngine& engine);
 
 using ScriptElements = std::vector<xml::XmlElement>;
+
+// The pieces of a list ("a; b;;c"), each trimmed of Unicode white space; empty pieces count.
+[[nodiscard]] std::vector<std::string_view> split_trimmed(std::string_view text, char separator);
 
 // The definition chain of `id`, the most basic first. Without an index the definition chosen is the
 // latest one the skin wrote before place `written_before` (a container's place in the skin's text), else

@@ -66,8 +66,9 @@ bool reparent_object(SkinEngine& engine, std::uint32_t id, std::uint32_t parent)
     // 5. Laid out in its new place.
     layout_object(engine, id);
     mark_changed(engine, parent);
-    // 6. Out of the hidden holder, the scripts of a group a script made start now.
-    if (!engine.limbo_group || top_parent(engine, id) != *engine.limbo_group)
+    // 6. Placed in a layout (out of the hidden holder, which belongs to none), the scripts of a group a
+    // script made start now.
+    if (engine.scripts_waiting > 0 && layout)
         start_placed_scripts(engine, family);
     return true;
 }

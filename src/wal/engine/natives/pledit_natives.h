@@ -1,6 +1,7 @@
 #pragma once
-// The PlEdit natives: the playlist is not visible to scripts; getters answer empty and showing a track asks the host
-// for its main window. Every other name gives null. Engine thread, inside a handler run.
+// The PlEdit natives: scripts see the queue's current place and length as the player last reported them,
+// not its items (their getters answer empty); showing a track asks the host for its main window. Every
+// other name gives null. Engine thread, inside a handler run.
 
 #include "wal/engine/core/skin_engine.h"
 

@@ -50,6 +50,8 @@ enum class SystemOp {
     GetLeftVu,
     GetRightVu,
     GetPlayItemString,
+    GetPlaylistLength,
+    GetPlaylistIndex,
     GetSongInfoText,
     GetPlayItemDisplayTitle,
     GetPlayItemMetaDataString,
@@ -112,6 +114,8 @@ const std::unordered_map<std::string_view, SystemOp>& system_operations() {
         {"getleftvumeter", SystemOp::GetLeftVu},
         {"getrightvumeter", SystemOp::GetRightVu},
         {"getplayitemstring", SystemOp::GetPlayItemString},
+        {"getplaylistlength", SystemOp::GetPlaylistLength},
+        {"getplaylistindex", SystemOp::GetPlaylistIndex},
         {"getsonginfotext", SystemOp::GetSongInfoText},
         {"getsonginfotexttranslated", SystemOp::GetSongInfoText},
         {"getplayitemdisplaytitle", SystemOp::GetPlayItemDisplayTitle},
@@ -129,10 +133,12 @@ const std::unordered_map<std::string_view, SystemOp>& system_operations() {
         {"getviewportheightfromguiobject", SystemOp::Answer1080},
         {"getmonitorheight", SystemOp::Answer1080},
         {"getmonitorheightfromguiobject", SystemOp::Answer1080},
-        {"getviewportwidthfrompoint", SystemOp::AnswerZero},
-        {"getmonitorwidthfrompoint", SystemOp::AnswerZero},
-        {"getviewportheightfrompoint", SystemOp::AnswerZero},
-        {"getmonitorheightfrompoint", SystemOp::AnswerZero},
+        // One screen of 1920 x 1080 wherever a script asks: a screen of no width at some point would make a
+        // skin that fits itself to the screen resize without end.
+        {"getviewportwidthfrompoint", SystemOp::Answer1920},
+        {"getmonitorwidthfrompoint", SystemOp::Answer1920},
+        {"getviewportheightfrompoint", SystemOp::Answer1080},
+        {"getmonitorheightfrompoint", SystemOp::Answer1080},
         {"getmonitorleft", SystemOp::AnswerZero},
         {"getmonitorleftfromguiobject", SystemOp::AnswerZero},
         {"getmonitorleftfrompoint", SystemOp::AnswerZero},
@@ -325,6 +331,10 @@ MakiValue maki_system_natives(SkinEngine& engine, std::uint16_t script, std::str
             return MakiValue::from_int(player.vu_left);
         case SystemOp::GetRightVu:
             return MakiValue::from_int(player.vu_right);
+        case SystemOp::GetPlaylistLength:
+            return MakiValue::from_int(player.playlist_length);
+        case SystemOp::GetPlaylistIndex:
+            return MakiValue::from_int(player.playlist_index);
         case SystemOp::GetPlayItemString:
             return MakiValue::from_text(player.locator);
         case SystemOp::GetSongInfoText:

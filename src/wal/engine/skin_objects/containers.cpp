@@ -138,8 +138,12 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> visible_container_layouts(c
     std::vector<std::pair<std::uint32_t, std::uint32_t>> shown;
     for (const std::uint32_t id : engine.containers) {
         const ContainerRecord* record = container_record(engine, id);
-        if (record && record->visible && record->current_layout < record->layouts.size())
-            shown.emplace_back(id, record->layouts[record->current_layout]);
+        if (!record || !record->visible || record->current_layout >= record->layouts.size())
+            continue;
+        // A layout is its window: a hidden one shows none.
+        const std::uint32_t layout = record->layouts[record->current_layout];
+        if (const GuiRecord* look = gui_record(engine, layout); look && look->visible)
+            shown.emplace_back(id, layout);
     }
     return shown;
 }

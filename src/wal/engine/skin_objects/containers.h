@@ -31,7 +31,7 @@ void set_container_visible(SkinEngine& engine, std::uint32_t container, bool vis
 void switch_container_layout(SkinEngine& engine, std::uint32_t container, std::string_view layout_id);
 
 // For every visible live container, in the engine's container order, whose current layout is a valid
-// position: (container id, current layout id). The page host's windows follow this list.
+// position and not hidden: (container id, current layout id). The page host's windows follow this list.
 [[nodiscard]] std::vector<std::pair<std::uint32_t, std::uint32_t>> visible_container_layouts(const SkinEngine& engine);
 
 // Buttons and toggle buttons whose action toggles a window, the equalizer, repeat or shuffle take its state.

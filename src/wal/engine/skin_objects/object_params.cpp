@@ -136,6 +136,9 @@ void set_object_xml_param(SkinEngine& engine, std::uint32_t id, std::string_view
     } else if (n == "mode") {
         record->mode = maki::parse_int_text(value).value_or(1);
         mark_changed(engine, id);
+    } else if (n == "groupid" && record->holds_group) {
+        const std::string group_id(value);
+        engine.skin->fill_custom_object(engine, id, group_id);
     } else if (n == "image" || n == "background") {
         ++record->change_counter;
         mark_changed(engine, id);
@@ -153,6 +156,8 @@ void set_object_visible(SkinEngine& engine, std::uint32_t id, bool visible) {
     record->visible = visible;
     set_gui_param(*record, "visible", visible ? "1" : "0");
     mark_changed(engine, id);
+    if (record->kind == WidgetKind::Layout)
+        engine.windows_changed = true;
     if (record->parent)
         mark_changed(engine, *record->parent);
     if (has_listeners(engine, id)) {
