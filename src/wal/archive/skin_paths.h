@@ -1,7 +1,8 @@
 #pragma once
 // Skin file references: every reference a skin makes names a file of its archive by a normalised path
 // (ASCII lower case, "/" only, no empty, "." or ".." segments), so letter case and separators play no part
-// and ".." can never climb above the skin's root. Pure; any thread.
+// and ".." can never climb above the skin's root. A reference that starts with the skin's own folder as a
+// skin variable names it ("@SKINPATH@x", "@SKINSPATH@<its folder>\x": the root). Pure; any thread.
 
 #include <string>
 #include <string_view>

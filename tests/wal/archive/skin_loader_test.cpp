@@ -243,6 +243,17 @@ TEST(SkinLoader, ImagesPastTheCapsAreLeftOutWithAWarningAndTheRestLoads) {
     EXPECT_EQ(capture.records_of(ARCHIVE_LOG_TARGET).size(), 2u);
 }
 
+TEST(SkinLoader, ASkinReachesItsOwnFilesThroughTheSkinsFolder) {
+    const SkinModel skin = loaded({
+        ZipEntrySpec{"skin.xml", R"(<WasabiXML><include file="@SKINSPATH@Deck\engine\load.xml"/></WasabiXML>)"},
+        ZipEntrySpec{"engine/load.xml", R"(<container id="main"><layout id="l">
+<layer image="@SKINSPATH@Deck\engine\face.png"/></layout></container>)"},
+        ZipEntrySpec{"engine/face.png", encoded_image(4, 4, "PNG")},
+    });
+    ASSERT_EQ(skin.containers.size(), 1u);
+    EXPECT_TRUE(skin.images.contains("engine/face.png"));
+}
+
 TEST(SkinLoader, AScreenshotInAFolderIsThePreview) {
     const std::string jpeg = encoded_image(40, 30, "JPG");
     const SkinModel with_jpeg = loaded({ZipEntrySpec{"skin.xml", "<a/>"}, ZipEntrySpec{"Shots/ScreenShot.jpg", jpeg}});

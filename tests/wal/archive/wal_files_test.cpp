@@ -55,6 +55,12 @@ TEST(WalPaths, ReferencesNormalise) {
         {"", ""},
         {"A\\B\\c.Maki", "a/b/c.maki"},
         {"./..", ""},
+        // The skin's own folder through a skin variable is the root.
+        {"@SKINSPATH@Komodo\\engine\\load.xml", "engine/load.xml"},
+        {"@skinspath@Other/x.png", "x.png"},
+        {"@SKINPATH@scripts/a.maki", "scripts/a.maki"},
+        {"@SKINSPATH@alone", "@skinspath@alone"},
+        {"img/@SKINPATH@x", "img/@skinpath@x"},
     };
     for (const auto& [reference, key] : cases)
         EXPECT_EQ(normalize_skin_path(reference), key) << reference;
