@@ -1,0 +1,139 @@
+// Real modern skins from the shared skin folder beside the repository (TOLVEX_MODERN_SKINS names another),
+// read in place and never copied: each loads, builds and runs 300 engine ticks (6 s) against a stopped
+// player without a crash, shows a window, and the skins that ran without a script error still do. The test
+// prints a table of what each skin shows and the errors its scripts met. Skipped with a message when the
+// folder is not there.
+
+#include "framework/tasks/fake_clock.h"
+#include "wal/archive/skin_loader.h"
+#include "wal/engine/core/skin_engine.h"
+#include "wal/engine/gui/skin_builder.h"
+#include "wal/engine/skin_objects/containers.h"
+#include "wal/engine/skin_objects/engine_tick.h"
+#include "wal/engine/skin_objects/player_events.h"
+#include "wal/maki/value/unicode_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tolvex::wal::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int REAL_SKIN_TICKS = 300;
+constexpr double REAL_SKIN_TICK_MS = 20.0;
+
+// The skins whose scripts ran without an error when this list was made: one that shows an error now has
+// lost something. A skin that comes to run cleanly belongs here.
+const std::set<std::string> SKINS_WITHOUT_SCRIPT_ERRORS = {
+    "Snow_Globe.wal",           "Winamp2000SP4.wal",   "dir-Core-X6.wal",   "dir-Vortex.wal",
+    "dir-__toFront_toBack.wal", "dir-krazyPlayer.wal", "dir-noGFX_SUI.wal",
+};
+
+std::optional<fs::path> real_modern_skin_folder() {
+    if (const char* named = std::getenv("TOLVEX_MODERN_SKINS"))
+        return fs::is_directory(named) ? std::optional<fs::path>(named) : std::nullopt;
+    const char* source = std::getenv("TOLVEX_TEST_SOURCE_DIR");
+    if (!source)
+        return std::nullopt;
+    // Beside the repository, or beside the folder of its work trees.
+    for (const fs::path& base : {fs::path(source) / "..", fs::path(source) / ".." / ".."})
+        if (fs::is_directory(base / "shared" / "skins" / "modern"))
+            return base / "shared" / "skins" / "modern";
+    return std::nullopt;
+}
+
+std::string real_skin_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct RealSkinRun {
+    std::string load_error;
+    std::size_t windows = 0;
+    bool main_window = false;
+    std::vector<std::string> errors;
+};
+
+RealSkinRun run_real_skin(const std::string& bytes) {
+    RealSkinRun run;
+    auto skin = archive::load_wal_skin(bytes);
+    if (!skin) {
+        run.load_error = skin.error();
+        return run;
+    }
+    framework::tasks::FakeClock clock;
+    SkinEngine engine = new_skin_engine(
+        std::make_shared<const gui::ModelSkinAccess>(std::make_shared<const model::SkinModel>(std::move(*skin))),
+        clock);
+    // Every error counts here, not only the first ones the program keeps.
+    engine.limits.kept_errors = 1'000'000;
+    gui::build_gui_objects(engine);
+    dispatch_player_events(engine, initial_player_snapshot());
+    for (int tick = 1; tick <= REAL_SKIN_TICKS; ++tick)
+        tick_skin_engine(engine, tick * REAL_SKIN_TICK_MS);
+    for (const auto& [container, layout] : visible_container_layouts(engine)) {
+        ++run.windows;
+        if (const ContainerRecord* record = container_record(engine, container))
+            run.main_window = run.main_window || maki::ascii_equal_ignore_case(record->id, "main");
+    }
+    run.errors = engine.errors;
+    unload_skin_engine(engine);
+    return run;
+}
+
+// The errors counted by their text, most frequent first.
+std::vector<std::pair<std::string, std::size_t>> counted_errors(const std::vector<std::string>& errors) {
+    std::map<std::string, std::size_t> counts;
+    for (const std::string& error : errors)
+        ++counts[error];
+    std::vector<std::pair<std::string, std::size_t>> sorted(counts.begin(), counts.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    return sorted;
+}
+
+TEST(RealModernSkins, LoadBuildRunShowAWindowAndKeepTheirScriptsClean) {
+    const auto folder = real_modern_skin_folder();
+    if (!folder)
+        GTEST_SKIP() << "no folder of real modern skins (set TOLVEX_MODERN_SKINS)";
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(*folder))
+        if (entry.path().extension() == ".wal")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty()) << folder->string() << " holds no .wal file";
+
+    std::string table = "\nskin                          windows  main  script errors\n";
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
+        const RealSkinRun run = run_real_skin(real_skin_bytes(file));
+        EXPECT_EQ(run.load_error, "") << name;
+        EXPECT_GT(run.windows, 0u) << name << " shows no window";
+        if (SKINS_WITHOUT_SCRIPT_ERRORS.contains(name))
+            EXPECT_TRUE(run.errors.empty())
+                << name << " ran without a script error before; now: " << run.errors.front();
+        char line[160];
+        std::snprintf(line, sizeof line, "%-30s %7zu  %4s  %zu\n", name.c_str(), run.windows,
+                      run.main_window ? "yes" : "no", run.errors.size());
+        table += line;
+        for (const auto& [error, count] : counted_errors(run.errors))
+            table += "    " + std::to_string(count) + " x " + error + "\n";
+    }
+    std::printf("%s", table.c_str());
+}
+
+}  // namespace
+}  // namespace tolvex::wal::engine
