@@ -82,7 +82,23 @@ void BM_kept_library_start(benchmark::State& state) {
         double(count) / 1e4, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The read alone: the library's own file into memory, without parsing it.
+void BM_kept_library_read(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    (void)prepare_folder(count);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        framework::reactive::Runtime runtime;
+        framework::storage::install_storage(std::make_shared<framework::storage::FileStorage>());
+        (void)framework::storage::storage().read("tolvex.library",
+                                                 [&bytes](std::string_view text) { bytes = text.size(); });
+        framework::storage::install_storage(nullptr);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 }  // namespace
 
+BENCHMARK(BM_kept_library_read)->Arg(200'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kept_library_start)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -63,12 +63,14 @@ bool reaches_a_folder(const FileHandle& handle) {
 
 }  // namespace
 
-DiskWriter::DiskWriter(std::filesystem::path folder, Values seed, WrittenListener on_written)
+DiskWriter::DiskWriter(std::filesystem::path folder, Values seed, WrittenListener on_written,
+                       std::chrono::milliseconds first_write_after)
     : m_folder(std::move(folder)),
       m_values_folder(m_folder / VALUES_FOLDER),
       m_on_written(std::move(on_written)),
       m_copy(std::move(seed)),
       m_pending(unwritten_sets(m_copy)),
+      m_first_write_at(std::chrono::steady_clock::now() + first_write_after),
       m_thread([this] { run(); }) {}
 
 DiskWriter::~DiskWriter() {
@@ -108,6 +110,10 @@ void DiskWriter::submit(Change change) {
 
 bool DiskWriter::flush(std::chrono::milliseconds bound) {
     std::unique_lock lock(m_mutex);
+    if (!m_is_flush_asked) {
+        m_is_flush_asked = true;
+        m_wake.notify_one();
+    }
     return m_finished_cv.wait_for(lock, bound, [&] { return m_finished == m_submitted; }) && m_is_on_disk;
 }
 
@@ -122,6 +128,10 @@ std::uint64_t DiskWriter::bytes_written() const {
 }
 
 void DiskWriter::run() {
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait_until(lock, m_first_write_at, [&] { return m_is_stopping || m_is_flush_asked; });
+    }
     sweep_values_folder();
     for (;;) {
         std::vector<Change> batch;

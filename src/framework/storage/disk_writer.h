@@ -18,6 +18,9 @@
 //      pauses up to 30 s, or at once when a new change arrives. When a retry fails too, the disk is told
 //      unwritable (report_write_health); the first write that succeeds after that tells it writable.
 //   5. The destructor lets the thread write whatever is pending, once, then joins it.
+//   6. A writer made with a pause for its first write waits that long before it (changes meanwhile join
+//      it), unless a flush asks for the disk or the run ends: the carry-over of a store of an earlier
+//      version, tens of megabytes, is then written after the start rather than during it.
 //
 // set and remove: the store's thread (the engine thread). flush and the counters: any thread.
 
@@ -49,8 +52,10 @@ public:
     };
     using WrittenListener = std::function<void(const std::vector<Written>&)>;
 
-    // Starts the thread, which writes `seed` to `folder` at once. `on_written` is called on the thread.
-    DiskWriter(std::filesystem::path folder, Values seed, WrittenListener on_written);
+    // Starts the thread, which writes `seed` to `folder` at once, or after `first_write_after`
+    // (invariant 6). `on_written` is called on the thread.
+    DiskWriter(std::filesystem::path folder, Values seed, WrittenListener on_written,
+               std::chrono::milliseconds first_write_after = std::chrono::milliseconds(0));
     ~DiskWriter();
     DiskWriter(const DiskWriter&) = delete;
     DiskWriter& operator=(const DiskWriter&) = delete;
@@ -111,6 +116,8 @@ private:
     std::vector<Change> m_pending;
     std::chrono::steady_clock::time_point m_retry_at;
     bool m_is_stopping = false;
+    bool m_is_flush_asked = false;
+    std::chrono::steady_clock::time_point m_first_write_at;
     bool m_is_on_disk = false;      // the last write (or the lack of a need for one) left nothing unwritten
     std::uint64_t m_submitted = 1;  // the seed counts as the first change
     std::uint64_t m_finished = 0;

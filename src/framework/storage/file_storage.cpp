@@ -4,6 +4,7 @@
 #include "framework/core/engine_thread.h"
 #include "framework/log/log.h"
 #include "framework/storage/atomic_file.h"
+#include "framework/storage/mapped_file.h"
 #include "framework/storage/store_file.h"
 
 #include <cerrno>
@@ -19,6 +20,10 @@ namespace {
 // a text by six, and an earlier version kept every value in it); it is treated as damaged rather than
 // read into memory.
 constexpr std::uint64_t MAX_FILE_BYTES = 8 * QUOTA_BYTES;
+
+// How long after the opening the large values of a store of an earlier version are moved into files of
+// their own: a start is long over by then, and its reads and writes do not meet tens of megabytes more.
+constexpr std::chrono::seconds CARRY_OVER_AFTER{3};
 
 std::string read_failure(const std::filesystem::path& path, const std::string& reason) {
     return "the app's storage could not be read: " + path.string() + ": " + reason;
@@ -68,10 +73,10 @@ void FileStorage::open() {
             const bool carries_over = holds_large_text(*values);
             m_store = StoreMap(std::move(*values));
             m_state = State::Open;
-            // A store of an earlier version: its large values move into files of their own now, so the
-            // next write of the small file no longer carries them.
+            // A store of an earlier version: its large values move into files of their own, so the
+            // next write of the small file no longer carries them, once the start is over.
             if (carries_over)
-                send([](DiskWriter&) {});
+                start_writer(CARRY_OVER_AFTER);
             return;
         }
         reason = values.error();
@@ -103,50 +108,66 @@ void FileStorage::open() {
     log::error(LOG_TARGET, message);
 }
 
-std::optional<std::string> FileStorage::text_of(std::string_view key, SharedText& in_memory) {
+bool FileStorage::visit_text(std::string_view key, const std::function<void(std::string_view)>& visit) {
     std::string file;
     std::uint64_t bytes = 0;
+    SharedText in_memory;
     {
         std::lock_guard lock(m_store_mutex);
         const StoredValue* value = m_store.find(key);
         if (value == nullptr)
-            return std::nullopt;
-        if (value->text) {
-            in_memory = value->text;
-            return std::string();
-        }
+            return false;
+        in_memory = value->text;
         file = value->file;
         bytes = value->bytes;
     }
+    if (in_memory) {
+        visit(*in_memory);
+        return true;
+    }
     // Without a text in memory no set of the key is pending, so no write replaces the file meanwhile.
-    return read_own_file(key, file, bytes);
+    return visit_own_file(key, file, bytes, visit);
 }
 
-std::optional<std::string> FileStorage::read_own_file(std::string_view key, const std::string& file,
-                                                      std::uint64_t bytes) {
+bool FileStorage::open_values_folder() {
+    if (!m_folder_handle.is_open())
+        m_folder_handle = FileHandle(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!m_values_handle.is_open() && m_folder_handle.is_open()) {
+        const std::string name(VALUES_FOLDER);
+        m_values_handle =
+            FileHandle(::openat(m_folder_handle.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return m_values_handle.is_open();
+}
+
+bool FileStorage::visit_own_file(std::string_view key, const std::string& file, std::uint64_t bytes,
+                                 const std::function<void(std::string_view)>& visit) {
     const auto path = m_folder / VALUES_FOLDER / file;
-    const auto attempt = [&]() -> std::expected<std::string, int> {
-        if (!m_folder_handle.is_open())
-            m_folder_handle = FileHandle(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!m_values_handle.is_open() && m_folder_handle.is_open()) {
-            const std::string name(VALUES_FOLDER);
-            m_values_handle = FileHandle(
-                ::openat(m_folder_handle.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    // Mapped where all of it is in memory, else read.
+    const auto attempt = [&]() -> int {
+        if (!open_values_folder())
+            return errno;
+        if (auto mapped = map_store_file_at(m_values_handle.get(), file, bytes)) {
+            visit(mapped->text());
+            return 0;
+        } else if (mapped.error() != EAGAIN) {
+            return mapped.error();
         }
-        if (!m_values_handle.is_open())
-            return std::unexpected(errno);
-        return read_store_file_at(m_values_handle.get(), file, QUOTA_BYTES, bytes);
+        auto text = read_store_file_at(m_values_handle.get(), file, QUOTA_BYTES, bytes);
+        if (!text)
+            return text.error();
+        visit(*text);
+        return 0;
     };
-    auto text = attempt();
-    if (!text && text.error() == ENOENT) {
+    int error = attempt();
+    if (error == ENOENT) {
         // The folders may have been made (or made again) by the writer since they were opened.
         m_values_handle.reset();
         m_folder_handle.reset();
-        text = attempt();
+        error = attempt();
     }
-    if (text)
-        return std::move(*text);
-    const int error = text.error();
+    if (error == 0)
+        return true;
     // The key reads as absent from now on. The file is renamed aside, so its bytes stay; the writer then
     // forgets it. A file that cannot be renamed stays named (and untouched) until the key is set again.
     std::string message = read_failure(path, read_error_text(error));
@@ -167,30 +188,19 @@ std::optional<std::string> FileStorage::read_own_file(std::string_view key, cons
     }
     if (is_forgotten && m_state == State::Open)
         send([key = std::string(key)](DiskWriter& writer) { writer.remove(key); });
-    return std::nullopt;
+    return false;
 }
 
 std::optional<std::string> FileStorage::get(std::string_view key) {
     ensure_open();
-    SharedText in_memory;
-    auto text = text_of(key, in_memory);
-    if (in_memory)
-        return *in_memory;
+    std::optional<std::string> text;
+    (void)visit_text(key, [&text](std::string_view found) { text.emplace(found); });
     return text;
 }
 
 bool FileStorage::read(std::string_view key, const std::function<void(std::string_view)>& visit) {
     ensure_open();
-    SharedText in_memory;
-    auto text = text_of(key, in_memory);
-    if (in_memory) {
-        visit(*in_memory);
-        return true;
-    }
-    if (!text)
-        return false;
-    visit(*text);
-    return true;
+    return visit_text(key, visit);
 }
 
 std::expected<void, SetError> FileStorage::set(std::string_view key, std::string text) {
@@ -227,14 +237,26 @@ void FileStorage::send(const std::function<void(DiskWriter&)>& change) {
         change(*m_writer);
         return;
     }
-    // The live store already holds the change; it is the writer's whole starting copy (texts shared).
+    // The live store already holds the change; it is the writer's whole starting copy.
+    make_writer(std::chrono::milliseconds(0));
+}
+
+void FileStorage::start_writer(std::chrono::milliseconds first_write_after) {
+    std::lock_guard lock(m_writer_mutex);
+    if (!m_writer)
+        make_writer(first_write_after);
+}
+
+void FileStorage::make_writer(std::chrono::milliseconds first_write_after) {
+    // The texts are shared with the live store, not copied.
     Values seed;
     {
         std::lock_guard store_lock(m_store_mutex);
         seed = m_store.values();
     }
     m_writer = std::make_unique<DiskWriter>(
-        m_folder, std::move(seed), [this](const std::vector<DiskWriter::Written>& written) { note_written(written); });
+        m_folder, std::move(seed), [this](const std::vector<DiskWriter::Written>& written) { note_written(written); },
+        first_write_after);
 }
 
 void FileStorage::note_written(const std::vector<DiskWriter::Written>& written) {

@@ -6,7 +6,7 @@
 //   closed       no call yet; nothing has been read.
 //   open         the small file was read (or was missing); changes go to the writer, started by the first
 //                one, or at once when the small file holds large values inline (a store of an earlier
-//                version), which the writer then moves into files of their own.
+//                version), which the writer then moves into files of their own 3 s later.
 //   memory-only  the small file was damaged and could not be set aside; changes live in memory for the
 //                rest of the run and the file stays untouched.
 // Transitions: closed -> open or memory-only in ensure_open(), at the first get, set or remove of the run.
@@ -17,7 +17,8 @@
 // fails, the store works in memory only. A link, a FIFO or a device under the name is never opened as a
 // file: it is moved aside the same way at once, so a start never waits in open().
 //
-// A large value is read from its file at each get or read (the start reads each once); a file that cannot
+// A large value is read from its file at each get or read (the start reads each once, where the page cache
+// holds it by mapping it rather than copying it); a file that cannot
 // be read as it was written (missing, another size, not a regular file) drops its key with an error
 // record, and the file is renamed NAME.corrupt.
 //
@@ -61,11 +62,17 @@ private:
     void ensure_open();
     // Reads the small file; on damage sets it aside or enters memory-only mode, as the header says.
     void open();
-    // The text of `key` in memory, or else read from its file; nothing for an absent or damaged value.
-    std::optional<std::string> text_of(std::string_view key, SharedText& in_memory);
-    std::optional<std::string> read_own_file(std::string_view key, const std::string& file, std::uint64_t bytes);
+    // Hands the text of `key` to `visit`: from memory, or from its own file (mapped where the page cache
+    // holds it all, else read); false for an absent value, and for a damaged one, which is dropped.
+    bool visit_text(std::string_view key, const std::function<void(std::string_view)>& visit);
+    bool visit_own_file(std::string_view key, const std::string& file, std::uint64_t bytes,
+                        const std::function<void(std::string_view)>& visit);
+    bool open_values_folder();
     // Hands one change to the writer, starting it with the live store as its copy at the first change.
     void send(const std::function<void(DiskWriter&)>& change);
+    // Starts the writer without a change (the carry-over of an earlier version's store).
+    void start_writer(std::chrono::milliseconds first_write_after);
+    void make_writer(std::chrono::milliseconds first_write_after);  // with m_writer_mutex held
     void note_written(const std::vector<DiskWriter::Written>& written);
 
     const std::filesystem::path m_folder;

@@ -135,7 +135,9 @@ TEST_F(ValueFiles, a_store_of_an_earlier_version_is_carried_over_at_its_first_op
     {
         FileStorage store;
         EXPECT_EQ(store.get("tolvex.settings"), R"({"volume":0.5})");
-        // No change is made: opening alone moves the large value into a file of its own.
+        // No change is made: opening alone moves the large value into a file of its own, once the start
+        // is over (or when the disk is asked for, as here).
+        EXPECT_FALSE(std::filesystem::exists(values())) << "not during the start";
         ASSERT_TRUE(store.flush(LONG_WAIT));
         EXPECT_EQ(file_of("tolvex.library"), "tolvex.library.1");
         EXPECT_EQ(store.get("tolvex.library"), LIBRARY);

@@ -1,0 +1,80 @@
+#include "framework/storage/mapped_file.h"
+
+#include "framework/storage/atomic_file.h"
+#include "framework/storage/file_handle.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace framework::storage {
+
+namespace {
+
+// True when every page of the mapping is in memory.
+bool is_resident(void* data, std::size_t size) {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (page <= 0)
+        return false;
+    std::vector<unsigned char> pages((size + static_cast<std::size_t>(page) - 1) / static_cast<std::size_t>(page));
+    if (::mincore(data, size, pages.data()) != 0)
+        return false;
+    for (const unsigned char state : pages) {
+        if ((state & 1) == 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+MappedFile::~MappedFile() {
+    if (m_data != nullptr && m_size > 0)
+        ::munmap(const_cast<void*>(m_data), m_size);
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+    if (this != &other) {
+        this->~MappedFile();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+    }
+    return *this;
+}
+
+std::expected<MappedFile, int> map_store_file_at(int folder_fd, std::string_view name, std::uint64_t expected_bytes) {
+    const std::string file_name(name);
+    FileHandle file(::openat(folder_fd, file_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.is_open())
+        return std::unexpected(errno);
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        return std::unexpected(errno);
+    if (S_ISDIR(status.st_mode))
+        return std::unexpected(EISDIR);
+    if (!S_ISREG(status.st_mode))
+        return std::unexpected(NOT_A_REGULAR_FILE);
+    if (static_cast<std::uint64_t>(status.st_size) != expected_bytes)
+        return std::unexpected(WRONG_SIZE);
+    if (expected_bytes == 0)
+        return MappedFile();
+    const auto size = static_cast<std::size_t>(expected_bytes);
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
+    if (data == MAP_FAILED)
+        return std::unexpected(EAGAIN);
+    if (!is_resident(data, size)) {
+        ::munmap(data, size);
+        return std::unexpected(EAGAIN);
+    }
+    return MappedFile(data, size);
+}
+
+}  // namespace framework::storage
