@@ -6,6 +6,7 @@
 #include "framework/storage/memory_storage.h"
 #include "framework/storage/storage.h"
 #include "library/library_store.h"
+#include "library/local_search.h"
 #include "library/local_source.h"
 
 #include <benchmark/benchmark.h>

@@ -4,6 +4,7 @@
 #include "audio/stream/stream_thread_yard.h"
 #include "framework/desktop/app_core.h"
 #include "framework/reactive/owner.h"
+#include "library/local_search.h"
 #include "library/local_source.h"
 #include "persist/kept_effects.h"
 #include "persist/storage_health.h"

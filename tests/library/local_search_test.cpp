@@ -1,5 +1,7 @@
 // The local source's search over the library and the found files, and the store of found files.
 
+#include "library/local_search.h"
+
 #include "framework/reactive/memo.h"
 #include "library/local_source.h"
 #include "library_fixture.h"

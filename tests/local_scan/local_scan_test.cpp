@@ -5,6 +5,7 @@
 
 #include "framework/reactive/effect.h"
 #include "library/library_fixture.h"
+#include "library/local_search.h"
 #include "library/local_source.h"
 #include "library/test_audio_files.h"
 #include "local_scan/scan_roots.h"

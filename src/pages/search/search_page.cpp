@@ -101,7 +101,7 @@ Element search_page(SearchState state) {
     (void)dispatch_search(state);
     const auto result_list = rx::create_memo([state] {
         return state.results.with([](const SearchResults& results) {
-            return results.is_loaded() && results.value ? *results.value : std::vector<Track>{};
+            return results.is_loaded() && results.value ? *results.value : tracks::TrackRows{};
         });
     });
     const auto has_liked = rx::create_memo([state] { return source_has_liked(state.source.get()); });

@@ -85,14 +85,14 @@ Element rescan_button() {
     return kit::on_press(button, [] { start_local_scan(); });
 }
 
-Element local_header(rx::Memo<std::vector<Track>> result_list) {
+Element local_header(rx::Memo<tracks::TrackRows> result_list) {
     const library::LocalScanStore store = library::local_found_signal();
     const rx::Signal<bool> scanning = store.scanning;
     return fw::ui::box(
                style().row().items_center().justify(fw::ui::layout::Justify::SpaceBetween).gap(12).min_height(28))
         .test_id(SEARCH_LOCAL_HEADER_TEST_ID)
         .child(fw::ui::text([result_list] {
-                   const auto n = result_list.with([](const std::vector<Track>& list) { return list.size(); });
+                   const auto n = result_list.with([](const tracks::TrackRows& list) { return list.size(); });
                    return fw::i18n::tr_count("search.local_count", static_cast<std::int64_t>(n));
                })
                    .style(style().font_size(13).colour(fw::ui::token("muted-foreground")))
@@ -134,7 +134,7 @@ SearchView search_view_state(const SearchState& state) {
     return {blank ? Kind::LocalEmpty : Kind::NoResults, {}};
 }
 
-fw::ui::Child search_results_view(SearchState state, rx::Memo<std::vector<Track>> result_list,
+fw::ui::Child search_results_view(SearchState state, rx::Memo<tracks::TrackRows> result_list,
                                   tracks::SelectionState selection) {
     const auto view = rx::create_memo([state] { return search_view_state(state); });
     const auto local_mode = rx::create_memo([state] {

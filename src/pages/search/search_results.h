@@ -39,7 +39,7 @@ struct SearchView {
 
 // The area: a dynamic child of the page. `selection` is the page's, over the result list.
 [[nodiscard]] framework::ui::Child search_results_view(SearchState state,
-                                                       framework::reactive::Memo<std::vector<Track>> result_list,
+                                                       framework::reactive::Memo<tracks::TrackRows> result_list,
                                                        tracks::SelectionState selection);
 
 }  // namespace tolvex::pages

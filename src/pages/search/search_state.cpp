@@ -2,10 +2,14 @@
 
 #include "framework/reactive/batch.h"
 #include "framework/tasks/sleep.h"
+#include "framework/ui/input/window_input.h"
+#include "framework/ui/window/window_surface.h"
+#include "library/local_search.h"
 #include "library/local_source.h"
 #include "local_scan/local_scan.h"
 #include "pages/frame/kept_state.h"
 #include "pages/frame/root_task.h"
+#include "pages/search/local_match_rows.h"
 #include "plugins/links/link_lookup.h"
 #include "plugins/links/pasted_link.h"
 #include "plugins/source/plugin_table.h"
@@ -34,7 +38,7 @@ void deliver(const SearchState& state, std::uint64_t generation, SearchResults r
 
 SearchResults results_of(std::expected<std::vector<Track>, std::string> answer) {
     if (answer)
-        return SearchResults::loaded(std::move(*answer));
+        return SearchResults::loaded(tracks::TrackRows::of(std::move(*answer)));
     return SearchResults::failed(std::move(answer.error()));
 }
 
@@ -56,7 +60,23 @@ fw::tasks::Task<> liked_task(plugins::Pending<std::vector<Track>> pending, Searc
 fw::tasks::Task<> link_lookup_task(links::PastedLink link, SearchState state, std::uint64_t generation) {
     links::LinkOutcome outcome = co_await links::resolve_pasted_link(std::move(link));
     deliver(state, generation,
-            outcome ? SearchResults::loaded({std::move(*outcome)}) : SearchResults::failed(std::move(outcome.error())));
+            outcome ? SearchResults::loaded(tracks::TrackRows::of({std::move(*outcome)}))
+                    : SearchResults::failed(std::move(outcome.error())));
+}
+
+// The local search of the dispatch `generation`, unless a newer one came meanwhile. While the index of a
+// large library is being made nothing is found yet: the first search shows that it is searching, a later
+// one keeps the results before it, and the dispatch runs again once the index is ready.
+void run_local_search(const SearchState& state, std::uint64_t generation, const std::string& query) {
+    if (!state.is_alive() || state.generation.get() != generation)
+        return;
+    std::optional<library::LocalMatches> matches = rx::untrack([&query] { return library::find_local_tracks(query); });
+    if (!matches) {
+        if (state.results.with_untracked([](const SearchResults& results) { return results.is_idle(); }))
+            set_search_results(state, SearchResults::loading());
+        return;
+    }
+    set_search_results(state, SearchResults::loaded(local_match_rows(std::move(*matches))));
 }
 
 void run_dispatch(const SearchState& state) {
@@ -84,10 +104,15 @@ void run_dispatch(const SearchState& state) {
             store.started.set(true);
             rx::untrack([] { start_local_scan(); });
         }
-        std::vector<Track> list = library::search_local_tracks(q);
+        library::track_local_search();
         replace_search_key(state, std::move(key));
-        (void)next_generation(state);
-        set_search_results(state, SearchResults::loaded(std::move(list)));
+        const std::uint64_t generation = next_generation(state);
+        // After the frame that draws the change; without a window (a test's bare state), at once.
+        if (auto* input = fw::ui::WindowInput::around_current_owner()) {
+            input->window().after_next_frame([state, generation, q] { run_local_search(state, generation, q); });
+        } else {
+            run_local_search(state, generation, q);
+        }
         return;
     }
     replace_search_key(state, std::move(key));

@@ -1,16 +1,19 @@
 #pragma once
 // The search page's state and its dispatch. One SearchState per engine thread holds the query, the chosen
 // source, the liked mode and the results, and survives leaving the page. Every change of the query, the
-// source or the liked mode dispatches at once: a local search (synchronous, over the library and the
-// folder scan's files; the first of a run starts the scan), a pasted link's lookup, a web search after
-// 350 ms of quiet, or the source's liked list. Tasks run under the root component, so leaving the page
-// does not stop them; each remembers the generation it was started in and writes the results only while
-// that generation is still the newest, so a late answer never overwrites a newer dispatch.
+// source or the liked mode dispatches at once: a local search (over the library and the folder scan's
+// files, through their index; the first of a run starts the scan), a pasted link's lookup, a web search
+// after 350 ms of quiet, or the source's liked list. A local search runs once the window has drawn the
+// frame of the change (so a typed character shows before the search costs anything), and only the newest
+// of the keystrokes typed meanwhile runs. Tasks run under the root component, so leaving the page does
+// not stop them; each remembers the generation it was started in and writes the results only while that
+// generation is still the newest, so a late answer never overwrites a newer dispatch.
 // Engine thread only.
 
 #include "framework/reactive/cell.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/signal.h"
+#include "pages/tracks/track_rows.h"
 #include "persist/track.h"
 #include "remote/load_state.h"
 
@@ -22,7 +25,8 @@
 
 namespace tolvex::pages {
 
-using SearchResults = remote::LoadState<std::vector<Track>>;
+// The tracks a search found: a web source's answer, or a local search's matches read where they live.
+using SearchResults = remote::LoadState<tracks::TrackRows>;
 
 inline constexpr std::chrono::milliseconds SEARCH_TYPING_DELAY{350};
 inline constexpr const char* LOCAL_SOURCE_ID = "local";

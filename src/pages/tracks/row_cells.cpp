@@ -226,15 +226,15 @@ Element duration_cell(const RowState& row) {
         .test_id("row-duration");
 }
 
-float duration_column_width(const std::vector<Track>& tracks) {
-    // With digits of equal width, the text with the most characters is the widest one.
-    std::string widest;
-    for (const Track& track : tracks)
-        if (track.duration_ms) {
-            std::string text = format_duration_ms(*track.duration_ms);
-            if (text.size() > widest.size())
-                widest = std::move(text);
-        }
+float duration_column_width(const TrackListSource& list) {
+    // With digits of equal width, the text with the most characters is the widest one, and the longest
+    // duration has the most characters: one text is made, not one per track.
+    std::optional<std::uint64_t> longest;
+    list.for_each([&longest](const Track& track) {
+        if (track.duration_ms && (!longest || *track.duration_ms > *longest))
+            longest = track.duration_ms;
+    });
+    const std::string widest = longest ? format_duration_ms(*longest) : std::string();
     if (widest.empty())
         return DURATION_WIDTH_PX;
     fw::ui::TextBlock block;

@@ -32,7 +32,7 @@ namespace tolvex::tracks {
 // The duration, right-aligned in the list's duration column (48 px, or the widest duration's width).
 [[nodiscard]] framework::ui::Element duration_cell(const RowState& row);
 // The width of that column for these tracks: 48 px, or the width of the widest duration text.
-[[nodiscard]] float duration_column_width(const std::vector<Track>& tracks);
+[[nodiscard]] float duration_column_width(const TrackListSource& list);
 
 // Three bars rising and falling at their own pace (resting at 0.4 under reduced motion).
 [[nodiscard]] framework::ui::Element playing_bars();

@@ -58,13 +58,12 @@ void remove_from_queue_list(const RowIdSet& ids) {
 std::vector<Track> collect_selected_tracks(const SelectionState& selection, const TrackListSource& list) {
     return reactive::untrack([&] {
         return selection.selected.with_untracked([&](const RowIdSet& ids) {
-            return list.with_untracked([&](const std::vector<Track>& tracks) {
-                std::vector<Track> chosen;
-                for (const Track& track : tracks)
-                    if (ids.contains(track.id))
-                        chosen.push_back(history::strip_id_suffix(track));
-                return chosen;
+            std::vector<Track> chosen;
+            list.for_each_untracked([&](const Track& track) {
+                if (ids.contains(track.id))
+                    chosen.push_back(history::strip_id_suffix(track));
             });
+            return chosen;
         });
     });
 }

@@ -27,11 +27,16 @@ constexpr float CONTROL_PX = 28.0f;
 
 }  // namespace
 
-std::size_t count_selected(const std::vector<Track>& tracks, const RowIdSet& selected) {
+std::size_t count_selected(const TrackListSource& list, const RowIdSet& selected) {
     std::size_t count = 0;
-    for (const Track& track : tracks)
+    // Nothing selected is the common case, and a list of 200,000 tracks need not be walked for it (the
+    // count is 0 whatever the list holds, so nothing of it is read).
+    if (selected.empty())
+        return 0;
+    list.for_each([&](const Track& track) {
         if (selected.contains(track.id))
             ++count;
+    });
     return count;
 }
 
@@ -44,18 +49,13 @@ SelectionCoverage coverage_of(std::size_t selected_count, std::size_t list_size)
 reactive::Memo<std::size_t> selected_count(const TrackListContext& context) {
     const TrackListSource list = context.list;
     const auto selected = context.selection.selected;
-    return reactive::create_memo([list, selected] {
-        return selected.with([&](const RowIdSet& ids) {
-            return list.with([&](const std::vector<Track>& tracks) { return count_selected(tracks, ids); });
-        });
-    });
+    return reactive::create_memo(
+        [list, selected] { return selected.with([&](const RowIdSet& ids) { return count_selected(list, ids); }); });
 }
 
 SelectionCoverage selection_coverage(const TrackListContext& context) {
-    return context.selection.selected.with([&](const RowIdSet& ids) {
-        return context.list.with(
-            [&](const std::vector<Track>& tracks) { return coverage_of(count_selected(tracks, ids), tracks.size()); });
-    });
+    return context.selection.selected.with(
+        [&](const RowIdSet& ids) { return coverage_of(count_selected(context.list, ids), context.list.size()); });
 }
 
 std::string selection_count_text(std::size_t count) {
@@ -68,7 +68,7 @@ void toggle_select_all(const TrackListContext& context) {
             context.selection.selected.set({});
             return;
         }
-        context.selection.selected.set(context.list.with_untracked(list_track_ids));
+        context.selection.selected.set(list_track_ids(context.list));
     });
 }
 

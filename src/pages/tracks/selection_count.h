@@ -17,7 +17,7 @@ namespace tolvex::tracks {
 
 enum class SelectionCoverage : std::uint8_t { None = 0, Some = 1, All = 2 };
 
-[[nodiscard]] std::size_t count_selected(const std::vector<Track>& tracks, const RowIdSet& selected);
+[[nodiscard]] std::size_t count_selected(const TrackListSource& list, const RowIdSet& selected);
 [[nodiscard]] SelectionCoverage coverage_of(std::size_t selected_count, std::size_t list_size);
 
 // Tracked reads of the list and the selection.

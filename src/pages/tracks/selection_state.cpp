@@ -29,7 +29,7 @@ SelectionState selection_shortcuts(TrackListSource rows) {
         reactive::with_owner(scope, [&] {
             reactive::batch([&] {
                 selection.mode.set(true);
-                selection.selected.set(rows.with_untracked(list_track_ids));
+                selection.selected.set(list_track_ids(rows));
             });
         });
         scope.dispose();

@@ -16,6 +16,7 @@
 #include <QPointF>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -27,14 +28,10 @@ using fw::ui::style;
 
 namespace {
 
-constexpr std::uint64_t FNV_OFFSET = 14695981039346656037ull;
-constexpr std::uint64_t FNV_PRIME = 1099511628211ull;
-
-std::vector<std::uint64_t> keys_of(const std::vector<Track>& tracks) {
+std::vector<std::uint64_t> keys_of(const TrackListSource& list) {
     std::vector<std::uint64_t> keys;
-    keys.reserve(tracks.size());
-    for (const Track& track : tracks)
-        keys.push_back(row_key(track.id));
+    keys.reserve(list.size());
+    list.for_each([&keys](const Track& track) { keys.push_back(row_key(track.id)); });
     return keys;
 }
 
@@ -84,12 +81,9 @@ void keep_rows_in_place_for_the_bar(const Element& rows, const TrackListSource& 
 }  // namespace
 
 std::uint64_t row_key(std::string_view id) {
-    std::uint64_t hash = FNV_OFFSET;
-    for (const char c : id) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= FNV_PRIME;
-    }
-    return hash;
+    // The keys of a whole list are made at each change of it (200,000 for a blank search of a large
+    // library): the library's hash takes eight bytes a step, where FNV takes one.
+    return std::hash<std::string_view>{}(id);
 }
 
 bool window_is_wide() {
@@ -101,8 +95,7 @@ bool window_is_wide() {
 
 Element build_virtual_list(TrackListSource list, TrackListKind kind, SelectionState selection,
                            std::function<bool()> wide, TrackListOptions options) {
-    const auto duration_width = fw::reactive::create_memo(
-        [list] { return list.with([](const auto& tracks) { return duration_column_width(tracks); }); });
+    const auto duration_width = fw::reactive::create_memo([list] { return duration_column_width(list); });
     auto context = std::make_shared<TrackListContext>(
         TrackListContext{list, std::move(kind), selection, order::create_track_list_drag(), std::move(wide),
                          std::move(options), [duration_width] { return duration_width.get(); }});
@@ -112,7 +105,7 @@ Element build_virtual_list(TrackListSource list, TrackListKind kind, SelectionSt
     const auto room = fw::reactive::create_signal(0.0f);
     Element rows = fw::ui::virtual_list(
         {.count = [list] { return list.size(); },
-         .keys = [list] { return list.with(keys_of); },
+         .keys = [list] { return keys_of(list); },
          .row_height = order::TRACK_ROW_HEIGHT_PX,
          .insets = {TRACK_LIST_INSET_PX, TRACK_LIST_INSET_PX, TRACK_LIST_INSET_PX, TRACK_LIST_INSET_PX},
          .row = [shared](const fw::ui::VirtualRow& slot) { return track_row(shared, slot); },

@@ -1,27 +1,63 @@
 #include "pages/tracks/track_list_source.h"
 
+#include "framework/reactive/batch.h"
 #include "order/track_list_kind.h"
 
 namespace tolvex::tracks {
 
+namespace {
+
+template <class Handle>
+void visit_tracks(const Handle& handle, const std::function<void(const Track&)>& f) {
+    if constexpr (std::is_same_v<Handle, framework::reactive::Memo<TrackRows>>) {
+        handle.with([&f](const TrackRows& rows) { rows.for_each(f); });
+    } else {
+        handle.with([&f](const TrackListSource::Tracks& tracks) {
+            for (const Track& track : tracks)
+                f(track);
+        });
+    }
+}
+
+}  // namespace
+
+void TrackListSource::for_each(const std::function<void(const Track&)>& f) const {
+    std::visit([&f](const auto& handle) { visit_tracks(handle, f); }, m_handle);
+}
+
+void TrackListSource::for_each_untracked(const std::function<void(const Track&)>& f) const {
+    framework::reactive::untrack([&] { for_each(f); });
+}
+
 std::size_t TrackListSource::size() const {
-    return with([](const Tracks& tracks) { return tracks.size(); });
+    return std::visit([](const auto& handle) { return handle.with([](const auto& tracks) { return tracks.size(); }); },
+                      m_handle);
 }
 
 std::optional<Track> TrackListSource::at(std::size_t position) const {
-    return with([position](const Tracks& tracks) -> std::optional<Track> {
-        if (position >= tracks.size())
-            return std::nullopt;
-        return tracks[position];
-    });
+    return std::visit(
+        [position](const auto& handle) {
+            return handle.with([position](const auto& tracks) -> std::optional<Track> {
+                if constexpr (std::is_same_v<std::decay_t<decltype(tracks)>, TrackRows>) {
+                    return tracks.at(position);
+                } else {
+                    if (position >= tracks.size())
+                        return std::nullopt;
+                    return tracks[position];
+                }
+            });
+        },
+        m_handle);
 }
 
 TrackListSource::Tracks TrackListSource::get() const {
-    return with([](const Tracks& tracks) { return tracks; });
+    Tracks out;
+    for_each([&out](const Track& track) { out.push_back(track); });
+    return out;
 }
 
 TrackListSource::Tracks TrackListSource::get_untracked() const {
-    return with_untracked([](const Tracks& tracks) { return tracks; });
+    return framework::reactive::untrack([this] { return get(); });
 }
 
 bool TrackListSource::is_alive() const {
@@ -29,13 +65,9 @@ bool TrackListSource::is_alive() const {
 }
 
 std::vector<std::string> list_ids_in_order(const TrackListSource& list) {
-    return list.with_untracked([](const TrackListSource::Tracks& tracks) {
-        std::vector<std::string> ids;
-        ids.reserve(tracks.size());
-        for (const Track& track : tracks)
-            ids.push_back(track.id);
-        return ids;
-    });
+    std::vector<std::string> ids;
+    list.for_each_untracked([&ids](const Track& track) { ids.push_back(track.id); });
+    return ids;
 }
 
 Track with_row_suffix(Track track, std::string_view suffix) {
@@ -44,10 +76,9 @@ Track with_row_suffix(Track track, std::string_view suffix) {
     return track;
 }
 
-std::set<std::string> list_track_ids(const std::vector<Track>& tracks) {
+std::set<std::string> list_track_ids(const TrackListSource& list) {
     std::set<std::string> ids;
-    for (const Track& track : tracks)
-        ids.insert(track.id);
+    list.for_each_untracked([&ids](const Track& track) { ids.insert(track.id); });
     return ids;
 }
 

@@ -52,6 +52,38 @@ TEST_F(SearchTest, typing_faster_than_the_delay_makes_one_call_and_a_trailing_sp
     EXPECT_EQ(row_titles(), std::vector<std::string>{"Web abc"});
 }
 
+// A keystroke's frame draws the query first, the local search runs after it, and of keystrokes typed
+// before a frame only the last is searched.
+TEST_F(SearchTest, a_local_search_runs_after_the_frame_that_draws_its_keystroke_and_only_the_newest_runs) {
+    Track blue = song("local:1");
+    blue.title = "Blue Sky";
+    Track red = song("local:2");
+    red.title = "Red Sea";
+    init_stores({blue, red});
+    show_search();
+    EXPECT_EQ(rows().size(), 2u);
+    std::vector<std::vector<std::string>> delivered;
+    framework::reactive::create_effect([this, &delivered] {
+        state.results.with([&](const SearchResults& r) {
+            if (r.is_loaded() && r.value)
+                delivered.push_back(framework::reactive::untrack([&] {
+                    std::vector<std::string> titles;
+                    r.value->for_each([&titles](const Track& t) { titles.push_back(t.title); });
+                    return titles;
+                }));
+        });
+    });
+    delivered.clear();
+
+    state.query.set("b");
+    state.query.set("blue");
+    h.window().run_pending_frame();
+    EXPECT_TRUE(delivered.empty()) << "the frame of the keystroke comes before its search";
+    h.settle();
+    EXPECT_EQ(delivered, (std::vector<std::vector<std::string>>{{"Blue Sky"}})) << "\"b\" was never searched";
+    EXPECT_EQ(row_titles(), std::vector<std::string>{"Blue Sky"});
+}
+
 TEST_F(SearchTest, a_web_answer_that_comes_after_switching_to_local_is_dropped) {
     init_stores(songs(2));
     ScriptedSource soundcloud("soundcloud");
@@ -144,7 +176,7 @@ TEST_F(SearchTest, a_source_that_is_not_ready_shows_its_setup_notice_while_its_p
     EXPECT_TRUE(h.find_first(by_test_id(SEARCH_SPINNER_TEST_ID)));
     ASSERT_TRUE(h.wait_until([this] { return results().is_loaded(); }));
     ASSERT_EQ(row_titles(), std::vector<std::string>{"Pasted song"});
-    const Track resolved = results().value->front();
+    const Track resolved = results().value->tracks().front();
     EXPECT_EQ(resolved.locator, std::string("spotify:track:") + SPOTIFY_ID);
     EXPECT_EQ(resolved.artwork, std::nullopt) << "a file thumbnail is no artwork";
     EXPECT_EQ(rows().size(), 1u);

@@ -93,7 +93,7 @@ protected:
     SearchResults results() { return state.results.get_untracked(); }
     std::vector<std::string> row_titles() {
         std::vector<std::string> titles;
-        for (const Track& t : state.results.get_untracked().value.value_or(std::vector<Track>{}))
+        for (const Track& t : state.results.get_untracked().value.value_or(tracks::TrackRows{}).tracks())
             titles.push_back(t.title);
         return titles;
     }

@@ -1,0 +1,197 @@
+#include "library/local_search.h"
+
+#include "framework/reactive/batch.h"
+#include "framework/reactive/memo.h"
+#include "framework/reactive/owner.h"
+#include "framework/reactive/signal.h"
+#include "framework/reactive/thread_slot.h"
+#include "framework/tasks/blocking.h"
+#include "framework/tasks/spawn.h"
+#include "library/library_store.h"
+#include "library/local_search_index.h"
+#include "library/local_source.h"
+#include "library/unicode_text.h"
+
+#include <string>
+#include <utility>
+
+namespace tolvex::library {
+
+namespace reactive = framework::reactive;
+namespace tasks = framework::tasks;
+
+namespace {
+
+// What the search keeps between keystrokes.
+struct SearchMemory {
+    // A number that changes with every change of the library or the found files.
+    reactive::Memo<std::uint64_t> lists;
+    // The number of the lists the index in place was made from, set when a build finishes.
+    reactive::Signal<std::uint64_t> built;
+    std::shared_ptr<const LocalSearchIndex> index;
+    std::uint64_t index_lists = 0;
+    std::uint64_t building = 0;  // the lists a build off the engine thread is making an index of (0: none)
+    // The last answer, which a narrowing query starts from.
+    std::uint64_t last_lists = 0;
+    std::vector<std::string> last_words;
+    std::shared_ptr<const std::vector<std::uint32_t>> last_candidates;
+};
+
+const reactive::ThreadSlot<std::shared_ptr<SearchMemory>>& memory_slot() {
+    static const reactive::ThreadSlot<std::shared_ptr<SearchMemory>> instance("the local search is made on first use");
+    return instance;
+}
+
+SearchMemory& memory() {
+    if (auto* held = memory_slot().try_get())
+        return **held;
+    auto made = std::make_shared<SearchMemory>();
+    const LocalScanStore store = local_found_signal();
+    reactive::with_owner(reactive::root_owner(), [&made, store] {
+        auto counter = std::make_shared<std::uint64_t>(0);
+        made->lists = reactive::create_memo([store, counter] {
+            use_library().tracks.track();
+            store.found.track();
+            return ++*counter;
+        });
+        made->built = reactive::create_signal(std::uint64_t{0});
+    });
+    memory_slot().set(made);
+    return *made;
+}
+
+LocalSearchIndex snapshot_of_lists() {
+    const LocalScanStore store = local_found_signal();
+    return reactive::untrack([&store] {
+        return use_library().tracks.with([&store](const std::vector<Track>& library) {
+            return store.found.with(
+                [&library](const std::vector<Track>& found) { return LocalSearchIndex::snapshot(library, found); });
+        });
+    });
+}
+
+void install(SearchMemory& state, std::uint64_t lists, LocalSearchIndex index) {
+    state.index = std::make_shared<const LocalSearchIndex>(std::move(index));
+    state.index_lists = lists;
+    state.last_candidates.reset();
+}
+
+tasks::Task<> build_off_the_engine_thread(std::shared_ptr<SearchMemory> state, std::uint64_t lists,
+                                          std::shared_ptr<const LocalSearchIndex> snapshot) {
+    auto job = tasks::spawn_blocking([snapshot = std::move(snapshot)] { return snapshot->lower_cased(); });
+    auto index = co_await job;
+    if (state->building == lists)
+        state->building = 0;
+    // Lists that changed meanwhile have a newer build of their own, or get one at the next search.
+    if (!index || state->lists.get_untracked() != lists)
+        co_return;
+    install(*state, lists, std::move(*index));
+    state->built.set(lists);
+}
+
+// The index of the current lists: at once for a small library; for a large one a build is started
+// off the engine thread (once) and there is nothing yet.
+const LocalSearchIndex* current_index(SearchMemory& state, std::uint64_t lists) {
+    if (state.index && state.index_lists == lists)
+        return state.index.get();
+    LocalSearchIndex snapshot = snapshot_of_lists();
+    if (snapshot.size() < INDEX_BUILT_AT_ONCE_BELOW) {
+        install(state, lists, snapshot.lower_cased());
+        return state.index.get();
+    }
+    if (state.building != lists) {
+        state.building = lists;
+        auto shared = std::make_shared<const LocalSearchIndex>(std::move(snapshot));
+        auto held = memory_slot().get();
+        (void)tasks::spawn_local(build_off_the_engine_thread(held, lists, std::move(shared)), reactive::root_owner());
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool LocalMatches::operator==(const LocalMatches& other) const {
+    if (refs == other.refs)
+        return true;
+    return refs && other.refs && *refs == *other.refs;
+}
+
+std::optional<LocalMatches> find_local_tracks(std::string_view query) {
+    SearchMemory& state = memory();
+    const std::uint64_t lists = state.lists.get();
+    (void)state.built.get();
+    const LocalSearchIndex* index = current_index(state, lists);
+    if (index == nullptr)
+        return std::nullopt;
+    std::vector<std::string> words;
+    for (const auto word : split_white_space(query))
+        words.push_back(lower_case(word));
+    std::vector<std::uint32_t> candidates;
+    if (state.last_candidates && state.last_lists == lists && narrows(state.last_words, words))
+        candidates = index->match(words, *state.last_candidates);
+    else
+        candidates = index->match(words);
+    auto refs = std::make_shared<std::vector<std::uint32_t>>();
+    refs->reserve(candidates.size());
+    for (const std::uint32_t candidate : candidates)
+        refs->push_back(index->ref(candidate));
+    state.last_lists = lists;
+    state.last_words = std::move(words);
+    state.last_candidates = std::make_shared<const std::vector<std::uint32_t>>(std::move(candidates));
+    return LocalMatches{std::move(refs)};
+}
+
+void track_local_search() {
+    SearchMemory& state = memory();
+    state.lists.track();
+    state.built.track();
+}
+
+std::vector<Track> search_local_tracks(std::string_view query) {
+    auto matches = find_local_tracks(query);
+    if (!matches) {
+        // The index is still being made off the engine thread: this one answer lower-cases here.
+        const LocalSearchIndex index = snapshot_of_lists().lower_cased();
+        std::vector<std::string> words;
+        for (const auto word : split_white_space(query))
+            words.push_back(lower_case(word));
+        auto refs = std::make_shared<std::vector<std::uint32_t>>();
+        for (const std::uint32_t candidate : index.match(words))
+            refs->push_back(index.ref(candidate));
+        matches = LocalMatches{std::move(refs)};
+    }
+    std::vector<Track> out;
+    out.reserve(matches->size());
+    for_each_local_match(*matches, [&out](const Track& track) { out.push_back(track); });
+    return out;
+}
+
+std::optional<Track> local_match_track(std::uint32_t ref) {
+    const auto read = [ref](const std::vector<Track>& list) -> std::optional<Track> {
+        const std::uint32_t position = ref & ~LocalSearchIndex::FOUND_BIT;
+        if (position >= list.size())
+            return std::nullopt;
+        return list[position];
+    };
+    if ((ref & LocalSearchIndex::FOUND_BIT) != 0)
+        return local_found_signal().found.with(read);
+    return use_library().tracks.with(read);
+}
+
+void for_each_local_match(const LocalMatches& matches, const std::function<void(const Track&)>& f) {
+    if (!matches.refs)
+        return;
+    const LocalScanStore store = local_found_signal();
+    use_library().tracks.with([&](const std::vector<Track>& library) {
+        store.found.with([&](const std::vector<Track>& found) {
+            for (const std::uint32_t ref : *matches.refs) {
+                const std::uint32_t position = ref & ~LocalSearchIndex::FOUND_BIT;
+                const auto& list = (ref & LocalSearchIndex::FOUND_BIT) != 0 ? found : library;
+                if (position < list.size())
+                    f(list[position]);
+            }
+        });
+    });
+}
+
+}  // namespace tolvex::library
