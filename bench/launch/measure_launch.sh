@@ -39,21 +39,9 @@ cleanup() {
 trap cleanup EXIT
 for _ in $(seq 50); do DISPLAY="$display" xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
-# The library as the program stores it: one JSON text (an array of tracks) under "tolvex.library" in
-# the data folder's "storage.json". Written once per size and copied into each launch's fresh folder.
-write_library() {
-    python3 - "$1" "$2" <<'PY'
-import json, sys
-path, count = sys.argv[1], int(sys.argv[2])
-tracks = [{
-    "id": f"local:{i:05d}", "source": "local", "title": f"Song {i}", "artist": f"Artist {i % 400}",
-    "album": f"Album {i % 900}", "duration_ms": 180000 + (i * 7919) % 120000,
-    "locator": f"/music/Artist {i % 400}/Album {i % 900}/{i:05d}.flac", "added_ms": 1700000000000 + i * 1000,
-} for i in range(count)]
-with open(path, "w") as out:
-    json.dump({"tolvex.library": json.dumps(tracks, separators=(",", ":"))}, out)
-PY
-}
+# The library as the program stores it, written once per size and copied into each launch's fresh
+# folder: a storage.json of an earlier version, which the program carries over at its start.
+write_library() { python3 "$here/library_store.py" "$1" "$2"; }
 for size in "${sizes[@]}"; do write_library "$work/library-$size.json" "$size"; done
 
 # One launch of <program> whose window is titled <title>, with <storage> (a file, or "" for none)
