@@ -34,13 +34,13 @@ nlohmann::json storage_file(const std::filesystem::path& data_folder) {
 }
 
 bool make_sine_file(const std::filesystem::path& file, int frequency_hz, int seconds,
-                    const std::vector<std::pair<std::string, std::string>>& tags) {
+                    const std::vector<std::pair<std::string, std::string>>& tags, int sample_rate) {
     std::vector<std::string> arguments{
         "-hide_banner", "-loglevel",
         "error",        "-y",
         "-f",           "lavfi",
         "-i",           "sine=frequency=" + std::to_string(frequency_hz) + ":duration=" + std::to_string(seconds),
-        "-ar",          "44100"};
+        "-ar",          std::to_string(sample_rate)};
     for (const auto& [name, value] : tags) {
         arguments.push_back("-metadata");
         arguments.push_back(name + "=" + value);

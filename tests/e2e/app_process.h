@@ -34,10 +34,10 @@ struct AppLaunch {
 // The environment of one run under `x`.
 QProcessEnvironment app_environment(const XSession& x, const AppLaunch& launch);
 
-// A 44.1 kHz sine tone made by ffmpeg (the format follows the file's ending), with these tags ("title",
-// "artist", ...); false when it could not.
+// A sine tone made by ffmpeg at 44.1 kHz unless told (the format follows the file's ending), with these
+// tags ("title", "artist", ...); false when it could not.
 bool make_sine_file(const std::filesystem::path& file, int frequency_hz, int seconds,
-                    const std::vector<std::pair<std::string, std::string>>& tags = {});
+                    const std::vector<std::pair<std::string, std::string>>& tags = {}, int sample_rate = 44'100);
 // A data folder whose kept queue holds this one track, current: the program starts ready to play it.
 void write_queued_track(const std::filesystem::path& data_folder, const nlohmann::json& track);
 

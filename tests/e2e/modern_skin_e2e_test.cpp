@@ -5,7 +5,9 @@
 // that playback started, and what it stores is in storage.json, also after a restart. A skin drawn in code
 // is played, turned down, stopped, switched to its compact layout and asked for its equalizer through its own
 // buttons, pressed with xdotool; its windows asked to close hide the equalizer, return to the app, or end
-// the program while the app's window is hidden.
+// the program while the app's window is hidden. Under a window manager a skin window opens where the skin
+// says, shaped by its picture's clear pixels; the song ticker shows the playing title and the rate text a
+// 48 kHz file's own rate.
 
 #include "e2e/app_process.h"
 #include "e2e/window_close_request.h"
@@ -15,6 +17,7 @@
 #include "support/wal/maki_assembler.h"
 #include "support/zip_fixture.h"
 
+#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -59,6 +62,61 @@ std::string drawn_deck_skin() {
     const auto script = assemble_maki_or_fail(DECK_STATE_SCRIPT);
     return make_zip(deck_skin_files(
         "scripts/deck.maki", {{"scripts/deck.maki", std::string(script.begin(), script.end())}}, DeckControls::Full));
+}
+
+// A skin whose window's picture leaves its first 10 columns clear and a 5 x 5 corner at its top right.
+std::string round_corner_skin() {
+    QImage face(80, 40, QImage::Format_ARGB32);
+    face.fill(QColor(30, 120, 200));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 10; ++x)
+            face.setPixel(x, y, 0);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 75; x < 80; ++x)
+            face.setPixel(x, y, 0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    face.save(&buffer, "PNG");
+    return make_zip({
+        {"skin.xml", R"(<WinampAbstractionLayer><elements><bitmap id="face" file="face.png"/></elements>)"
+                     R"(<container id="main" name="Deck Main" default_x="50" default_y="60">)"
+                     R"(<layout id="normal" background="face"/></container></WinampAbstractionLayer>)"},
+        {"face.png", png.toStdString()},
+    });
+}
+
+// A player with a song ticker and a sample rate display, and a script that starts playback and stores what
+// both show, and the song information line, once it has started.
+std::string ticker_skin() {
+    const auto script = assemble_maki_or_fail(R"(
+        class System
+        class Container
+        class GuiObject
+        class Text
+        var sys System listen
+        var ticker Text
+        var rate Text
+        event sys onScriptLoaded loaded
+        event sys onPlay played
+        loaded: push sys; call System.play; pop; ret
+        played: push ticker; push sys; push "main"; call System.getContainer; push "normal"
+                call Container.getLayout argc 1; push "ticker"; call GuiObject.findObject argc 1; assign; pop
+                push rate; push sys; push "main"; call System.getContainer; push "normal"
+                call Container.getLayout argc 1; push "rate"; call GuiObject.findObject argc 1; assign; pop
+                push sys; push ticker; call Text.getText; push "ticker"; call System.setPublicString argc 2; pop
+                push sys; push rate; call Text.getText; push "rate"; call System.setPublicString argc 2; pop
+                push sys; push sys; call System.getSongInfoText; push "info"; call System.setPublicString argc 2
+                pop; ret
+    )");
+    return make_zip({
+        {"skin.xml",
+         R"(<WinampAbstractionLayer><container id="main" name="Deck Main"><layout id="normal" w="200" h="30">)"
+         R"(<songticker id="ticker" x="0" y="0" w="150" h="15"/>)"
+         R"(<text id="rate" display="songsamplerate" x="150" y="0" w="50" h="15"/></layout></container>)"
+         R"(<script file="scripts/ticker.maki"/></WinampAbstractionLayer>)"},
+        {"scripts/ticker.maki", std::string(script.begin(), script.end())},
+    });
 }
 
 class ModernSkinEndToEnd : public EndToEndTest {
@@ -207,6 +265,39 @@ TEST_F(ModernSkinEndToEnd, the_skins_buttons_play_set_the_volume_and_open_the_eq
     })) << stored_value(data(), "tolvex.settings").dump();
     EXPECT_TRUE(s_x->is_viewable(m_main));
     EXPECT_NE(m_apps.process_id(), 0);
+    EXPECT_EQ(m_apps.stop(20s), 0);
+}
+
+TEST_F(ModernSkinEndToEnd, a_skin_window_opens_where_the_skin_says_shaped_by_its_picture_under_a_window_manager) {
+    ASSERT_TRUE(s_x->start_window_manager());
+    ASSERT_TRUE(make_sine_file(tone(), 440, 60)) << "ffmpeg could not make the tone";
+    seed(round_corner_skin());
+    start();
+    const unsigned long main = s_x->windows_named(MAIN_NAME).front();
+    EXPECT_TRUE(wait_for([&] { return s_x->geometry(main).value_or(QRect()).size() == QSize(80, 40); }, 10s));
+    // The X shape (no compositor runs) leaves out the clear columns: xwininfo gives the bounding shape's
+    // extents, which start where the picture does.
+    std::string shape;
+    EXPECT_TRUE(wait_for(
+        [&] {
+            shape = run_command("xwininfo", {"-shape", "-id", std::to_string(main)}, s_x->environment()).output;
+            return shape.find("Window shape extents:  70x40+10+0") != std::string::npos;
+        },
+        10s))
+        << shape;
+    EXPECT_NE(shape.find("-geometry 80x40+50+60"), std::string::npos) << shape;
+    EXPECT_EQ(m_apps.stop(20s), 0);
+}
+
+TEST_F(ModernSkinEndToEnd, the_song_ticker_shows_the_playing_title_and_the_files_own_rate) {
+    ASSERT_TRUE(make_sine_file(tone(), 440, 60, {}, 48'000)) << "ffmpeg could not make the tone";
+    seed(ticker_skin());
+    start();
+    EXPECT_TRUE(wait_for([&] { return skin_store().contains("ticker"); }, 20s)) << skin_store().dump();
+    const nlohmann::json store = skin_store();
+    EXPECT_EQ(store.value("ticker", ""), "Test signal - Tone") << store.dump();
+    EXPECT_EQ(store.value("rate", ""), "48") << store.dump();
+    EXPECT_NE(store.value("info", "").find("48khz"), std::string::npos) << store.dump();
     EXPECT_EQ(m_apps.stop(20s), 0);
 }
 

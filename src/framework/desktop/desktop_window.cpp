@@ -256,10 +256,13 @@ WindowHandle DesktopWindow::open(WindowDeclaration declaration) {
     auto window = std::shared_ptr<DesktopWindow>(new DesktopWindow(std::move(declaration)));
     const WindowDeclaration& d = window->m_declaration;
     const QSize minimum = d.minimum_size.expandedTo(QSize(1, 1));
-    // Where it opens: the kept placement, clamped to the screens there are now, else centred.
+    // Where it opens: the kept placement, clamped to the screens there are now, else where the declaration
+    // says, else centred.
     const auto screens = available_screens();
     const QSize wanted = d.default_size.value_or(minimum);
-    Placement start{centred_on_screen(wanted, screens, minimum), false};
+    Placement start{d.default_position ? clamp_to_screens(QRect(*d.default_position, wanted), screens, minimum)
+                                       : centred_on_screen(wanted, screens, minimum),
+                    false};
     bool restored = false;
     if (d.keeps_placement)
         if (auto kept = load_placement(d.id)) {
@@ -267,7 +270,7 @@ WindowHandle DesktopWindow::open(WindowDeclaration declaration) {
             restored = true;
         }
     window->m_kept = start;
-    window->m_centring->on = d.size_to_content && !d.default_size && !restored;
+    window->m_centring->on = d.size_to_content && !d.default_size && !d.default_position && !restored;
 
     WindowHandle handle(window);
     window->m_owner = reactive::create_child_owner();

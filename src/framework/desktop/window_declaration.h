@@ -9,6 +9,7 @@
 #include "framework/ui/element/element.h"
 #include "framework/ui/style/declaration.h"
 
+#include <QPoint>
 #include <QRegion>
 #include <QSize>
 
@@ -53,6 +54,9 @@ struct WindowDeclaration {
     ui::Source<std::string> title = std::string();
     // Without a default size the window takes its content's size (size_to_content).
     std::optional<QSize> default_size;
+    // Where the window's top left corner goes the first time (clamped to a visible screen); without one,
+    // and without a kept placement, the window opens centred.
+    std::optional<QPoint> default_position;
     QSize minimum_size{0, 0};
     TitleBarOptions title_bar;
     bool closed_by_escape = false;

@@ -2,6 +2,8 @@
 
 #include "wal/engine/core/skin_engine.h"
 #include "wal/engine/skin_objects/containers.h"
+#include "wal/maki/value/param_text.h"
+#include "wal/xml/xml_element.h"
 
 namespace tolvex::pages::modern {
 
@@ -12,6 +14,21 @@ std::string ascii_lower(std::string text) {
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
     return text;
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> container_default_position(
+    const wal::engine::ContainerRecord& record) {
+    if (!record.element)
+        return std::nullopt;
+    const std::string* x = wal::xml::xml_attribute(*record.element, "default_x");
+    const std::string* y = wal::xml::xml_attribute(*record.element, "default_y");
+    if (!x || !y)
+        return std::nullopt;
+    const auto left = wal::maki::parse_int_text(*x);
+    const auto top = wal::maki::parse_int_text(*y);
+    if (!left || !top)
+        return std::nullopt;
+    return std::pair{*left, *top};
 }
 
 }  // namespace
@@ -28,6 +45,7 @@ std::vector<SkinWindow> visible_skin_windows(const wal::engine::SkinEngine& engi
         window.container = container;
         window.layout = layout;
         window.is_main = window.id_lower == "main";
+        window.default_position = container_default_position(*record);
         windows.push_back(std::move(window));
     }
     return windows;

@@ -1,12 +1,15 @@
 #pragma once
 // SkinWindow: one visible container of a modern skin as the desktop shows it: its title (the display name,
 // else the id), its lower-cased id (the window's key and id "wal-<id>"), the container and current layout
-// object indices, and whether it is the skin's main window (id "main" in any case). The list follows the
-// engine's container order; two lists are equal when every entry agrees in every field.
+// object indices, whether it is the skin's main window (id "main" in any case), and where the skin opens it
+// ("default_x", "default_y"). The list follows the engine's container order; two lists are equal when
+// every entry agrees in every field.
 // Plain data; built on the engine thread from the engine's containers.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tolvex::wal::engine {
@@ -21,6 +24,8 @@ struct SkinWindow {
     std::uint32_t container = 0;
     std::uint32_t layout = 0;
     bool is_main = false;
+    // The container's "default_x" and "default_y" when it gives both.
+    std::optional<std::pair<std::int32_t, std::int32_t>> default_position;
 
     bool operator==(const SkinWindow&) const = default;
 };

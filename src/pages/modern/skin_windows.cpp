@@ -13,7 +13,9 @@
 #include "pages/classic/skin_raise.h"
 #include "pages/modern/modern_host_state.h"
 #include "pages/modern/object_bindings.h"
+#include "pages/modern/object_view_signal.h"
 #include "pages/modern/page_update.h"
+#include "pages/modern/skin_window_shape.h"
 #include "wal/engine/skin_objects/containers.h"
 
 #include <algorithm>
@@ -104,6 +106,17 @@ fw::desktop::WindowDeclaration skin_window_declaration(const SkinWindow& entry, 
     fw::desktop::WindowDeclaration window = classic::skinned_window_base(skin_window_id(entry), always_on_top);
     window.title = entry.title;
     window.shadow = false;
+    if (entry.default_position)
+        window.default_position = QPoint(entry.default_position->first, entry.default_position->second);
+    // The window takes the outline its layout paints, again whenever the layout's own look or size changes.
+    window.shape = [layout_view = object_view_signal(entry.layout), layout = entry.layout,
+                    last = std::make_shared<QRegion>()] {
+        (void)layout_view.get();
+        reactive::untrack([&] {
+            (void)with_host_state([&](ModernHostState& state) { *last = skin_window_shape(state.engine, layout); });
+        });
+        return *last;
+    };
     window.content = [entry, focus] {
         const ActiveFlag active = reactive::create_signal(true);
         window_active_watch(active);

@@ -123,20 +123,25 @@ SkinImageRef paint_main_layout(const engine::SkinEngine& engine, PaintCut cut_to
     });
     if (chosen == shown.end())
         chosen = shown.begin();
-    const GuiRecord* layout = engine::gui_record(engine, chosen->second);
-    if (!layout)
+    SkinImageRef painted = paint_layout(engine, chosen->second);
+    if (!painted || cut_to == PaintCut::WholeLayout)
+        return painted;
+    auto cut = cut_to_drawn(*painted);
+    return cut ? std::make_shared<const SkinImage>(std::move(*cut)) : nullptr;
+}
+
+SkinImageRef paint_layout(const engine::SkinEngine& engine, std::uint32_t layout) {
+    const GuiRecord* record = engine::gui_record(engine, layout);
+    if (!record || record->kind != engine::WidgetKind::Layout)
         return nullptr;
     const auto side = [](std::int32_t value) {
         return std::uint32_t(std::clamp<std::int64_t>(value, 1, std::int64_t(MAX_PREVIEW_SIDE)));
     };
-    auto canvas = render::new_canvas(side(layout->rect.w), side(layout->rect.h));
+    auto canvas = render::new_canvas(side(record->rect.w), side(record->rect.h));
     if (!canvas)
         return nullptr;
-    paint_object_tree(engine, chosen->second, *canvas, 0);
-    if (cut_to == PaintCut::WholeLayout)
-        return std::make_shared<const SkinImage>(std::move(*canvas));
-    auto cut = cut_to_drawn(*canvas);
-    return cut ? std::make_shared<const SkinImage>(std::move(*cut)) : nullptr;
+    paint_object_tree(engine, layout, *canvas, 0);
+    return std::make_shared<const SkinImage>(std::move(*canvas));
 }
 
 SkinImageRef modern_skin_preview(std::string_view bytes) {

@@ -32,6 +32,10 @@ inline constexpr std::uint32_t MAX_PAINT_DEPTH = 40;
 // Paints one object and, for layouts and groups, its descendants onto `canvas`.
 void paint_object_tree(const engine::SkinEngine& engine, std::uint32_t index, SkinImage& canvas, std::uint32_t depth);
 
+// One layout painted off screen at its own size (each side 1 to MAX_PREVIEW_SIDE); none for an id that
+// names no live layout.
+[[nodiscard]] SkinImageRef paint_layout(const engine::SkinEngine& engine, std::uint32_t layout);
+
 enum class PaintCut : std::uint8_t { ToDrawn, WholeLayout };
 
 // The main container's current layout (the container "main", else the first shown one) painted off screen:

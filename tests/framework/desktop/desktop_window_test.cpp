@@ -141,6 +141,26 @@ TEST_F(DesktopWindowTest, a_window_sized_by_its_content_follows_the_contents_siz
     EXPECT_EQ(window->widget()->size(), QSize(550, 116));
 }
 
+TEST_F(DesktopWindowTest, a_window_opens_where_its_declaration_says_until_it_keeps_a_placement) {
+    const QRect screen = available_screens().front();
+    auto declaration = plain("placed");
+    declaration.keeps_placement = true;
+    declaration.title_bar.platform_title_bar_hidden = true;
+    declaration.default_position = screen.topLeft() + QPoint(30, 40);
+    const WindowHandle window = open(declaration);
+    EXPECT_EQ(window->widget()->geometry(), QRect(screen.topLeft() + QPoint(30, 40), QSize(300, 200)));
+    // Off the screen, it is brought onto it.
+    auto far = plain("far");
+    far.default_position = screen.bottomRight() + QPoint(500, 500);
+    EXPECT_TRUE(screen.contains(open(far)->widget()->geometry()));
+    // Once it keeps a placement, that wins.
+    window->widget()->move(screen.topLeft() + QPoint(70, 80));
+    window->keep_placement();
+    m_owner.dispose();
+    m_harness.settle();
+    EXPECT_EQ(open(declaration)->widget()->geometry().topLeft(), screen.topLeft() + QPoint(70, 80));
+}
+
 TEST_F(DesktopWindowTest, a_window_sized_by_its_content_opens_centred_by_it_and_grows_within_its_screen) {
     const auto screens = available_screens();
     ASSERT_FALSE(screens.empty());

@@ -18,6 +18,8 @@
 #include "support/toast_recorder.h"
 #include "wal/engine/skin_objects/containers.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QWidget>
 
 #include <fstream>
@@ -71,6 +73,36 @@ TEST_F(ModernHostMount, shows_the_visible_containers_as_frameless_windows_and_lo
     // The load event's message box went through the first update step.
     ASSERT_EQ(toasts.seen.size(), 1u);
     EXPECT_EQ(toasts.seen[0], (tolvex::testing::SeenToast{kit::ToastKind::Info, "hello"}));
+}
+
+// A PNG of w x h opaque pixels but for a transparent square of `corner` pixels at the top left.
+std::string png_with_clear_corner(int w, int h, int corner) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(QColor(40, 90, 160));
+    for (int y = 0; y < corner; ++y)
+        for (int x = 0; x < corner; ++x)
+            image.setPixel(x, y, 0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+TEST_F(ModernHostMount, a_skin_window_opens_where_the_skin_says_in_the_shape_its_layout_paints) {
+    mount_host(modern_skin("round.wal",
+                           R"(<container id="main" default_x="40" default_y="30"><layout id="l" background="face"/>)"
+                           R"(</container><elements><bitmap id="face" file="face.png"/></elements>)",
+                           {{"face.png", png_with_clear_corner(64, 32, 6)}}));
+    const auto window = fw::desktop::find_window("wal-main");
+    ASSERT_TRUE(window && window->is_open());
+    QWidget* widget = (*window)->widget();
+    EXPECT_EQ(widget->geometry(), QRect(40, 30, 64, 32));
+    EXPECT_FALSE(widget->mask().isEmpty());
+    EXPECT_FALSE(widget->mask().contains(QPoint(2, 2)));
+    EXPECT_TRUE(widget->mask().contains(QPoint(7, 2)));
+    EXPECT_TRUE(widget->mask().contains(QPoint(63, 31)));
+    EXPECT_EQ(widget->mask(), QRegion(0, 0, 64, 32) - QRegion(0, 0, 6, 6));
 }
 
 TEST_F(ModernHostMount, a_second_skin_releases_the_first_engine_before_building_and_a_stale_cleanup_keeps_it) {
