@@ -4,12 +4,15 @@
 #include "framework/archive/zip_reader.h"
 #include "framework/core/data_folder.h"
 #include "framework/core/engine_thread.h"
+#include "framework/core/private_folder.h"
 #include "framework/storage/atomic_file.h"
 #include "framework/tasks/blocking.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -21,17 +24,27 @@ std::string system_text(int error) {
     return std::generic_category().message(error);
 }
 
-// The collection folder, created; nothing without a data folder.
-std::optional<std::filesystem::path> collection_folder(const std::string& collection) {
+// The collection folder, made private and reached by its handle; nothing without a data folder.
+std::optional<framework::core::PrivateFolder> collection_folder(const std::string& collection) {
     framework::core::require_engine_thread();
     if (!framework::core::ensure_data_folder())
         return std::nullopt;
-    auto folder = framework::core::data_folder() / collection;
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder, error))
+    auto folder = framework::core::private_folder(collection);
+    if (!folder)
         return std::nullopt;
-    return folder;
+    return *folder;
+}
+
+// The collection's folder and the blob's file name in it.
+std::expected<std::pair<framework::core::PrivateFolder, std::string>, std::string> blob_place(
+    const std::string& collection, const std::string& name) {
+    const auto folder = collection_folder(collection);
+    if (!folder)
+        return std::unexpected(std::string(NO_DATA_DIRECTORY_MESSAGE));
+    const auto file_name = blob_file_name(name);
+    if (!file_name)
+        return std::unexpected(std::string(BAD_FILE_NAME_MESSAGE));
+    return std::pair{*folder, *file_name};
 }
 
 // Two writes of one blob at once each get their own temporary file.
@@ -41,36 +54,41 @@ std::atomic<std::uint64_t> g_write_serial{0};
 
 std::expected<std::filesystem::path, std::string> blob_dir_path(const std::string& collection,
                                                                 const std::string& name) {
-    const auto folder = collection_folder(collection);
-    if (!folder)
-        return std::unexpected(std::string(NO_DATA_DIRECTORY_MESSAGE));
-    const auto file_name = blob_file_name(name);
-    if (!file_name)
-        return std::unexpected(std::string(BAD_FILE_NAME_MESSAGE));
-    return *folder / *file_name;
+    const auto place = blob_place(collection, name);
+    if (!place)
+        return std::unexpected(place.error());
+    return place->first.path / place->second;
 }
 
-std::vector<std::string> list_blob_folder(const std::filesystem::path& folder) {
+std::vector<std::string> list_blob_folder(const framework::core::PrivateFolder& folder) {
     std::vector<std::string> names;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    if (error)
+    const int fd = ::dup(folder.fd);
+    if (fd < 0)
         return names;
-    for (const std::filesystem::directory_entry& entry : entries) {
-        // A symbolic link counts when it leads to a file.
-        std::error_code kind_error;
-        if (!entry.is_regular_file(kind_error) || kind_error)
-            continue;
-        std::string name = entry.path().filename().string();
-        if (is_listed_name(name))
-            names.push_back(std::move(name));
+    DIR* entries = ::fdopendir(fd);
+    if (!entries) {
+        ::close(fd);
+        return names;
     }
+    ::rewinddir(entries);
+    while (const dirent* entry = ::readdir(entries)) {
+        std::string name = entry->d_name;
+        if (!is_listed_name(name))
+            continue;
+        // A symbolic link counts when it leads to a file.
+        struct stat status {};
+        if (::fstatat(folder.fd, name.c_str(), &status, 0) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        names.push_back(std::move(name));
+    }
+    ::closedir(entries);
     sort_blob_names(names);
     return names;
 }
 
-std::expected<std::string, std::string> read_blob_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
-    auto bytes = framework::storage::read_whole_file(path, max_bytes);
+std::expected<std::string, std::string> read_blob_file(const framework::core::PrivateFolder& folder,
+                                                       const std::string& file_name, std::uint64_t max_bytes) {
+    auto bytes = framework::core::read_private_file_at(folder.fd, file_name, max_bytes, true);
     if (bytes)
         return std::move(*bytes);
     if (bytes.error() == EFBIG)
@@ -78,14 +96,12 @@ std::expected<std::string, std::string> read_blob_file(const std::filesystem::pa
     return std::unexpected(system_text(bytes.error()));
 }
 
-std::expected<void, std::string> write_blob_file(const std::filesystem::path& path, const std::string& bytes) {
-    const std::string name = path.filename().string();
-    const std::string temporary = "." + name + "." + std::to_string(++g_write_serial) + ".part";
-    auto written = framework::storage::replace_file(path.parent_path(), name, temporary, bytes);
-    if (!written) {
-        std::error_code ignored;
-        std::filesystem::remove(path.parent_path() / temporary, ignored);
-    }
+std::expected<void, std::string> write_blob_file(const framework::core::PrivateFolder& folder,
+                                                 const std::string& file_name, const std::string& bytes) {
+    const std::string temporary = "." + file_name + "." + std::to_string(++g_write_serial) + ".part";
+    auto written = framework::storage::replace_file_at(folder.fd, folder.path, file_name, temporary, bytes);
+    if (!written)
+        ::unlinkat(folder.fd, temporary.c_str(), 0);
     return written;
 }
 
@@ -100,10 +116,11 @@ framework::tasks::Task<std::vector<std::string>> list_blobs(std::string collecti
 
 framework::tasks::Task<std::expected<std::string, std::string>> read_blob(std::string collection, std::string name,
                                                                           std::uint64_t max_bytes) {
-    auto path = blob_dir_path(collection, name);
-    if (!path)
-        co_return std::unexpected(path.error());
-    auto job = framework::tasks::spawn_blocking([path = *path, max_bytes] { return read_blob_file(path, max_bytes); });
+    auto place = blob_place(collection, name);
+    if (!place)
+        co_return std::unexpected(place.error());
+    auto job = framework::tasks::spawn_blocking(
+        [place = *place, max_bytes] { return read_blob_file(place.first, place.second, max_bytes); });
     auto read = co_await job;
     if (!read)
         co_return std::unexpected(read.error());
@@ -112,11 +129,11 @@ framework::tasks::Task<std::expected<std::string, std::string>> read_blob(std::s
 
 framework::tasks::Task<std::expected<void, std::string>> write_blob(std::string collection, std::string name,
                                                                     std::string bytes) {
-    auto path = blob_dir_path(collection, name);
-    if (!path)
-        co_return std::unexpected(path.error());
+    auto place = blob_place(collection, name);
+    if (!place)
+        co_return std::unexpected(place.error());
     auto job = framework::tasks::spawn_blocking(
-        [path = *path, bytes = std::move(bytes)] { return write_blob_file(path, bytes); });
+        [place = *place, bytes = std::move(bytes)] { return write_blob_file(place.first, place.second, bytes); });
     auto written = co_await job;
     if (!written)
         co_return std::unexpected(written.error());
@@ -124,11 +141,11 @@ framework::tasks::Task<std::expected<void, std::string>> write_blob(std::string 
 }
 
 framework::tasks::Task<std::expected<void, std::string>> remove_blob(std::string collection, std::string name) {
-    auto path = blob_dir_path(collection, name);
-    if (!path)
-        co_return std::unexpected(path.error());
-    auto job = framework::tasks::spawn_blocking([path = *path]() -> std::expected<void, std::string> {
-        if (::unlink(path.c_str()) != 0)
+    auto place = blob_place(collection, name);
+    if (!place)
+        co_return std::unexpected(place.error());
+    auto job = framework::tasks::spawn_blocking([place = *place]() -> std::expected<void, std::string> {
+        if (::unlinkat(place.first.fd, place.second.c_str(), 0) != 0)
             return std::unexpected(system_text(errno));
         return {};
     });

@@ -1,10 +1,12 @@
 #pragma once
 // The blob store: named collections of whole files in the data folder, one folder per collection ("Skins",
 // "Backdrops"), one file per blob, holding exactly the bytes written; the folder listing is the only
-// catalogue. A write goes to a temporary file whose name begins with "." (never listed) and is renamed
-// over the blob, so a crash or a full disk leaves the old blob whole. The store logs and shows nothing.
-// Paths resolve on the engine thread; the file work runs on the blocking pool, awaited by engine tasks.
+// catalogue. Each collection's folder is private (0700), checked and reached by its handle. A write goes to a temporary
+// file whose name begins with "." (never listed) and is renamed over the blob, so a crash or a full disk leaves the old
+// blob whole. The store logs and shows nothing. Paths resolve on the engine thread; the file work runs on the blocking
+// pool, awaited by engine tasks.
 
+#include "framework/core/private_folder.h"
 #include "framework/tasks/task.h"
 
 #include <cstdint>
@@ -41,11 +43,13 @@ inline constexpr const char* BAD_FILE_NAME_MESSAGE = "bad file name";
 [[nodiscard]] framework::tasks::Task<std::expected<void, std::string>> remove_blob(std::string collection,
                                                                                    std::string name);
 
-// The blocking halves, for callers already on a pool thread.
-[[nodiscard]] std::vector<std::string> list_blob_folder(const std::filesystem::path& folder);
-[[nodiscard]] std::expected<std::string, std::string> read_blob_file(const std::filesystem::path& path,
+// The blocking halves, for callers already on a pool thread: the collection's folder by its handle and
+// a blob's file name in it.
+[[nodiscard]] std::vector<std::string> list_blob_folder(const framework::core::PrivateFolder& folder);
+[[nodiscard]] std::expected<std::string, std::string> read_blob_file(const framework::core::PrivateFolder& folder,
+                                                                     const std::string& file_name,
                                                                      std::uint64_t max_bytes);
-[[nodiscard]] std::expected<void, std::string> write_blob_file(const std::filesystem::path& path,
-                                                               const std::string& bytes);
+[[nodiscard]] std::expected<void, std::string> write_blob_file(const framework::core::PrivateFolder& folder,
+                                                               const std::string& file_name, const std::string& bytes);
 
 }  // namespace tolvex::blobs

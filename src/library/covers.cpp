@@ -2,10 +2,11 @@
 
 #include "framework/core/data_folder.h"
 #include "framework/core/engine_thread.h"
+#include "framework/core/private_folder.h"
 #include "library/new_id.h"
 
 #include <fcntl.h>
-#include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tolvex::library {
@@ -37,25 +38,26 @@ std::optional<std::filesystem::path> app_data_path(std::string_view name) {
 
 std::optional<std::filesystem::path> write_cover_once(const std::filesystem::path& folder, const std::string& file_name,
                                                       std::string_view bytes) {
+    // The folder by the handle it was checked with, not by its path walked again.
+    const auto covers = framework::core::private_folder(folder.filename().string());
+    if (!covers || covers->path != folder)
+        return std::nullopt;
+    const int dir = covers->fd;
     auto target = folder / file_name;
-    std::error_code error;
-    if (std::filesystem::is_regular_file(target, error) && std::filesystem::file_size(target, error) > 0 && !error)
+    struct stat status {};
+    if (::fstatat(dir, file_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
+        status.st_size > 0)
         return target;
     // A name of its own per writer: two imports of one file may write the same cover at once, and the
     // last rename simply wins with the same bytes.
-    const auto temporary = folder / ("." + file_name + "." + new_id() + ".tmp");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const std::string temporary = "." + file_name + "." + new_id() + ".tmp";
+    const int fd = ::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return std::nullopt;
     const bool written = write_all(fd, bytes);
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        std::filesystem::remove(temporary, error);
-        return std::nullopt;
-    }
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
+    if (!written || !closed || ::renameat(dir, temporary.c_str(), dir, file_name.c_str()) != 0) {
+        ::unlinkat(dir, temporary.c_str(), 0);
         return std::nullopt;
     }
     return target;

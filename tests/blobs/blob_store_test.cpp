@@ -136,6 +136,27 @@ TEST_F(BlobStore, ReadsAndDeletesGiveTheSystemsTexts) {
     EXPECT_FALSE(fs::exists(skins() / "big.wsz"));
 }
 
+// A collection's folder is the user's alone: one of theirs open to others is made private; a file planted
+// in it by another user is not read; a folder of another user is not used at all.
+TEST_F(BlobStore, OnlyAFolderAndFilesOfTheUsersOwnAreUsed) {
+    fs::create_directories(skins());
+    fs::permissions(skins(), fs::perms(0777));
+    ASSERT_TRUE(run(write_blob(SKINS_COLLECTION, "mine.wsz", "mine")).has_value());
+    EXPECT_EQ(fs::status(skins()).permissions() & fs::perms::all, fs::perms(0700));
+    EXPECT_EQ(fs::status(skins() / "mine.wsz").permissions() & fs::perms::all, fs::perms(0600));
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files and folders of another user need root to make";
+    testing::write_file(skins() / "planted.wsz", "planted");
+    ASSERT_EQ(::chown((skins() / "planted.wsz").c_str(), 4242, 4242), 0);
+    EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "planted.wsz")), std::unexpected(std::string("Operation not permitted")));
+
+    fs::create_directories(m_folder.path() / BACKDROPS_COLLECTION);
+    ASSERT_EQ(::chown((m_folder.path() / BACKDROPS_COLLECTION).c_str(), 4242, 4242), 0);
+    EXPECT_EQ(run(write_blob(BACKDROPS_COLLECTION, "a.png", "x")),
+              std::unexpected(std::string(NO_DATA_DIRECTORY_MESSAGE)));
+    EXPECT_TRUE(run(list_blobs(BACKDROPS_COLLECTION)).empty());
+}
+
 TEST_F(BlobStore, WithoutADataFolderListingIsEmptyAndTheRestFails) {
     testing::write_file(m_folder.path() / "Skins", "a file where the folder should be");
     EXPECT_TRUE(run(list_blobs(SKINS_COLLECTION)).empty());

@@ -1,8 +1,11 @@
 #include "framework/core/data_folder.h"
 
+#include "framework/core/private_folder.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <pwd.h>
@@ -21,6 +24,9 @@ struct Place {
 
 std::mutex g_mutex;
 std::optional<Place> g_place;
+// The data folder, opened once it was found safe; everything inside is reached from it.
+std::mutex g_handle_mutex;
+int g_handle = -1;
 
 std::filesystem::path absolute_value_of(const char* name) {
     const char* value = std::getenv(name);
@@ -65,43 +71,14 @@ const Place& place() {
     return *g_place;
 }
 
-std::string system_reason(const std::string& what, const std::filesystem::path& path, int error) {
-    return what + " " + path.string() + ": " + std::strerror(error);
-}
-
 // Makes every missing folder on the way to `path`, private to the user as the XDG rules ask.
 std::expected<void, std::string> make_folders(const std::filesystem::path& path) {
     std::filesystem::path prefix;
     for (const auto& part : path) {
         prefix /= part;
         if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
-            return std::unexpected(system_reason("cannot create the folder", prefix, errno));
+            return std::unexpected(folder_error_text("cannot create the folder", prefix, errno));
     }
-    return {};
-}
-
-enum class Openness {
-    NoOtherWriters,  // group and others may read, never write
-    OwnerOnly,       // group and others may do nothing
-};
-
-// Checks a folder that exists or was just made: a real folder of this user; tightened when it is ours.
-std::expected<void, std::string> check_folder(const std::filesystem::path& path, const std::string& what,
-                                              Openness openness) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
-        return std::unexpected(system_reason("cannot use " + what, path, errno));
-    if (S_ISLNK(status.st_mode))
-        return std::unexpected(what + " " + path.string() + " is a link; only a real folder is used");
-    if (!S_ISDIR(status.st_mode))
-        return std::unexpected(what + " " + path.string() + " is not a folder");
-    if (status.st_uid != ::geteuid())
-        return std::unexpected(what + " " + path.string() + " belongs to another user (uid " +
-                               std::to_string(status.st_uid) + ")");
-    const mode_t refused = openness == Openness::OwnerOnly ? mode_t(S_IRWXG | S_IRWXO) : mode_t(S_IWGRP | S_IWOTH);
-    const mode_t mode = status.st_mode & 07777;
-    if ((mode & refused) != 0 && ::chmod(path.c_str(), mode & ~refused) != 0)
-        return std::unexpected(system_reason("cannot make " + what + " private", path, errno));
     return {};
 }
 
@@ -116,10 +93,21 @@ std::expected<void, DataFolderError> prepare_data_folder() {
     const Place& where = place();
     if (where.path.empty())
         return std::unexpected(DataFolderError{Kind::NoPlace, where.error});
+    std::lock_guard lock(g_handle_mutex);
+    if (g_handle >= 0)
+        return {};
     if (auto made = make_folders(where.path); !made)
         return std::unexpected(DataFolderError{Kind::CannotMake, made.error()});
-    if (auto checked = check_folder(where.path, "the data folder", Openness::NoOtherWriters); !checked)
+    const int fd = ::open(where.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::unexpected(DataFolderError{
+            Kind::Unsafe, unopened_folder_text(AT_FDCWD, where.path.c_str(), where.path, "the data folder", errno)});
+    // Checked by its handle, and kept: a folder swapped in under its path later is never reached.
+    if (auto checked = check_folder_handle(fd, where.path, "the data folder", false); !checked) {
+        ::close(fd);
         return std::unexpected(DataFolderError{Kind::Unsafe, checked.error()});
+    }
+    g_handle = fd;
     return {};
 }
 
@@ -129,18 +117,28 @@ std::expected<void, std::string> ensure_data_folder() {
     return {};
 }
 
-std::expected<std::filesystem::path, std::string> ensure_private_folder(std::string_view name) {
+std::expected<int, std::string> data_folder_handle() {
     if (auto ready = ensure_data_folder(); !ready)
         return std::unexpected(ready.error());
-    const std::filesystem::path path = data_folder() / std::filesystem::path(std::string(name));
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return std::unexpected(system_reason("cannot create the folder", path, errno));
-    if (auto checked = check_folder(path, "the folder", Openness::OwnerOnly); !checked)
-        return std::unexpected(checked.error());
-    return path;
+    std::lock_guard lock(g_handle_mutex);
+    return g_handle;
+}
+
+std::expected<std::filesystem::path, std::string> ensure_private_folder(std::string_view name) {
+    auto folder = private_folder(name);
+    if (!folder)
+        return std::unexpected(folder.error());
+    return folder->path;
 }
 
 void reset_data_folder_for_tests() {
+    forget_private_folders();
+    {
+        std::lock_guard lock(g_handle_mutex);
+        if (g_handle >= 0)
+            ::close(g_handle);
+        g_handle = -1;
+    }
     std::lock_guard lock(g_mutex);
     g_place.reset();
 }

@@ -32,9 +32,13 @@ struct DataFolderError {
 // prepare_data_folder(), with the error's sentence alone.
 [[nodiscard]] std::expected<void, std::string> ensure_data_folder();
 
+// The data folder's descriptor, opened once prepare_data_folder() found it safe (it is prepared here
+// when it was not yet) and kept for the run: the program's folders and files are reached from it.
+[[nodiscard]] std::expected<int, std::string> data_folder_handle();
+
 // A folder directly inside the data folder ("Covers", "WebProfiles"), private to the user (0700)
 // whatever the data folder's own mode: made when missing, tightened when it is ours and open to others,
-// refused when it is a link or belongs to someone else.
+// refused when it is a link or belongs to someone else (see private_folder.h, which keeps it open).
 [[nodiscard]] std::expected<std::filesystem::path, std::string> ensure_private_folder(std::string_view name);
 
 // Test hook: forget the cached path so that a changed TOLVEX_DATA_DIR takes effect.

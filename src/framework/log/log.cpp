@@ -119,11 +119,11 @@ std::string timestamp() {
 // Opens the log for appending, private to the user. A link planted under its name is removed (its
 // target is never opened), and anything but a plain file of ours (a FIFO, someone else's file) is not
 // written to. Not blocking on open: a FIFO without a reader would otherwise stop the program here.
-int open_log_file(const std::filesystem::path& path) {
+int open_log_file(int folder_fd, const char* name) {
     constexpr int FLAGS = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int fd = ::open(path.c_str(), FLAGS, 0600);
-    if (fd < 0 && errno == ELOOP && ::unlink(path.c_str()) == 0)
-        fd = ::open(path.c_str(), FLAGS | O_EXCL, 0600);
+    int fd = ::openat(folder_fd, name, FLAGS, 0600);
+    if (fd < 0 && errno == ELOOP && ::unlinkat(folder_fd, name, 0) == 0)
+        fd = ::openat(folder_fd, name, FLAGS | O_EXCL, 0600);
     if (fd < 0)
         return -1;
     struct stat status {};
@@ -152,24 +152,24 @@ int file_locked(Logger& state, std::size_t next_line_bytes) {
         close_file_locked(state);
     if (state.file >= 0)
         return state.file;
-    if (!framework::core::ensure_data_folder()) {
+    // Reached from the data folder's handle, never by its path walked again.
+    const auto folder = framework::core::data_folder_handle();
+    if (!folder) {
         state.file_failed = true;
         return -1;
     }
-    const auto folder = framework::core::data_folder();
-    const auto path = folder / LOG_FILE_NAME;
     const auto size_of = [](int fd) {
         struct stat status {};
         return ::fstat(fd, &status) == 0 ? std::uint64_t(status.st_size) : std::uint64_t(0);
     };
-    state.file = open_log_file(path);
+    state.file = open_log_file(*folder, LOG_FILE_NAME);
     if (state.file >= 0) {
         state.file_bytes = size_of(state.file);
         if (state.file_bytes > 0 && state.file_bytes + next_line_bytes > LOG_FILE_CAP_BYTES) {
             close_file_locked(state);
             // When the move fails the same file opens again: a longer log beats a lost line.
-            ::rename(path.c_str(), (folder / PREVIOUS_LOG_FILE_NAME).c_str());
-            state.file = open_log_file(path);
+            ::renameat(*folder, LOG_FILE_NAME, *folder, PREVIOUS_LOG_FILE_NAME);
+            state.file = open_log_file(*folder, LOG_FILE_NAME);
             state.file_bytes = state.file >= 0 ? size_of(state.file) : 0;
         }
     }

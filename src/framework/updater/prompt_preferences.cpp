@@ -1,15 +1,37 @@
 #include "framework/updater/prompt_preferences.h"
 
+#include "framework/core/data_folder.h"
+#include "framework/core/private_folder.h"
 #include "framework/json/json.h"
 #include "framework/storage/atomic_file.h"
-
-#include <system_error>
 
 namespace framework::updater {
 
 namespace {
 
 constexpr std::uint64_t MAX_PROMPT_BYTES = 16 * 1024;
+
+struct PromptFolder {
+    int fd = -1;
+    std::filesystem::path path;
+    core::FolderHandle owned;  // a data folder other than the program's: opened for the call
+};
+
+// The prompt's folder, reached by handle: the program's own is kept open for the run.
+std::expected<PromptFolder, std::string> prompt_folder(const std::filesystem::path& data_folder) {
+    if (data_folder == core::data_folder()) {
+        auto kept = core::private_folder(PROMPT_FOLDER);
+        if (!kept)
+            return std::unexpected(kept.error());
+        return PromptFolder{kept->fd, kept->path, {}};
+    }
+    auto opened = core::open_private_folder_in(data_folder, PROMPT_FOLDER);
+    if (!opened)
+        return std::unexpected(opened.error());
+    PromptFolder folder{opened->fd(), opened->path(), {}};
+    folder.owned = std::move(*opened);
+    return folder;
+}
 
 }  // namespace
 
@@ -22,7 +44,11 @@ std::string prompt_preferences_text(const PromptPreferences& preferences) {
 }
 
 PromptPreferences read_prompt_preferences(const std::filesystem::path& data_folder) {
-    const auto text = storage::read_whole_file(data_folder / PROMPT_FOLDER / PROMPT_FILE, MAX_PROMPT_BYTES);
+    // A folder or file someone else could have put there says nothing about what the user chose.
+    const auto folder = prompt_folder(data_folder);
+    if (!folder)
+        return {};
+    const auto text = core::read_private_file_at(folder->fd, PROMPT_FILE, MAX_PROMPT_BYTES);
     if (!text)
         return {};
     const auto value = json::parse_strict(*text);
@@ -38,13 +64,11 @@ PromptPreferences read_prompt_preferences(const std::filesystem::path& data_fold
 
 std::expected<void, std::string> write_prompt_preferences(const std::filesystem::path& data_folder,
                                                           const PromptPreferences& preferences) {
-    const auto folder = data_folder / PROMPT_FOLDER;
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        return std::unexpected("cannot create " + folder.string() + ": " + error.message());
-    return storage::replace_file(folder, PROMPT_FILE, std::string(PROMPT_FILE) + ".tmp",
-                                 prompt_preferences_text(preferences));
+    const auto folder = prompt_folder(data_folder);
+    if (!folder)
+        return std::unexpected(folder.error());
+    return storage::replace_file_at(folder->fd, folder->path, PROMPT_FILE, std::string(PROMPT_FILE) + ".tmp",
+                                    prompt_preferences_text(preferences));
 }
 
 }  // namespace framework::updater

@@ -1,6 +1,7 @@
 #include "framework/web/profiles.h"
 
 #include "framework/core/data_folder.h"
+#include "framework/core/private_folder.h"
 #include "framework/log/log.h"
 #include "framework/web/browser_arguments.h"
 #include "framework/web/main_thread.h"
@@ -13,7 +14,7 @@
 #include <QWebEngineSettings>
 
 #include <map>
-#include <system_error>
+#include <unistd.h>
 
 namespace framework::web {
 
@@ -64,25 +65,21 @@ void apply_settings(QWebEngineSettings* settings) {
     settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 }
 
-std::expected<void, WebError> make_private_folder(const std::filesystem::path& folder) {
-    // The folder of all profiles is private too: a profile's name must not be visible to other users.
-    if (auto profiles = core::ensure_private_folder(PROFILES_FOLDER); !profiles)
+// The profile's folder, private like the folder of all profiles (a profile's name must not be visible
+// to other users), opened from that folder's handle.
+std::expected<core::FolderHandle, WebError> open_profile_folder(std::string_view name) {
+    auto profiles = core::private_folder(PROFILES_FOLDER);
+    if (!profiles)
         return std::unexpected(WebError{WebErrorKind::Storage, profiles.error()});
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        return std::unexpected(
-            WebError{WebErrorKind::Storage, "cannot create " + folder.string() + ": " + error.message()});
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
-                                 error);
-    if (error)
-        return std::unexpected(
-            WebError{WebErrorKind::Storage, "cannot protect " + folder.string() + ": " + error.message()});
-    return {};
+    auto folder = core::open_private_folder_at(profiles->fd, profiles->path, name);
+    if (!folder)
+        return std::unexpected(WebError{WebErrorKind::Storage, folder.error()});
+    return std::move(*folder);
 }
 
-std::shared_ptr<Profile::State> make_profile(std::string_view name, const std::filesystem::path& folder,
+std::shared_ptr<Profile::State> make_profile(std::string_view name, core::FolderHandle handle,
                                              const ProfileOptions& options) {
+    const std::filesystem::path folder = handle.path();
     Registry& shared = registry();
     if (!shared.blocker)
         shared.blocker = std::make_shared<RequestBlocker>();
@@ -99,13 +96,11 @@ std::shared_ptr<Profile::State> make_profile(std::string_view name, const std::f
     if (const auto& key = cookie_sealing_key()) {
         // The cookies live in memory and in the sealed file; Chromium's own file would hold them in the clear.
         profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        for (const char* plain : {"Cookies", "Cookies-journal"}) {
-            std::error_code error;
-            if (std::filesystem::remove(folder / plain, error))
+        for (const char* plain : {"Cookies", "Cookies-journal"})
+            if (::unlinkat(handle.fd(), plain, 0) == 0)
                 log::info(WEB_LOG_TARGET, "web cookies: " + state->name +
                                               ": the unencrypted cookie file is removed; its sign-ins are asked again");
-        }
-        state->cookies = std::make_unique<SealedCookies>(profile->cookieStore(), folder / SEALED_COOKIES_FILE, *key);
+        state->cookies = std::make_unique<SealedCookies>(profile->cookieStore(), std::move(handle), *key);
         state->cookies->restore();
     } else {
         profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
@@ -157,14 +152,14 @@ std::expected<Profile, WebError> ensure_profile(std::string_view name, const Pro
         return found->second;
     }
 
-    const std::filesystem::path folder = profile_folder(name);
-    if (auto made = make_private_folder(folder); !made)
-        return std::unexpected(made.error());
+    auto folder = open_profile_folder(name);
+    if (!folder)
+        return std::unexpected(folder.error());
 
     // Qt WebEngine reads its Chromium flags when the first profile starts it.
     apply_browser_arguments();
     mark_web_engine_started(close_profiles);
-    Profile profile(make_profile(name, folder, options));
+    Profile profile(make_profile(name, std::move(*folder), options));
     shared.profiles.emplace(std::string(name), profile);
     if (!shared.has_clean_up) {
         // Qt runs clean-up routines last added first, so this one runs before Qt WebEngine's own,
@@ -172,7 +167,7 @@ std::expected<Profile, WebError> ensure_profile(std::string_view name, const Pro
         qAddPostRoutine(close_profiles);
         shared.has_clean_up = true;
     }
-    log::debug(WEB_LOG_TARGET, "web views: profile " + std::string(name) + " in " + folder.string());
+    log::debug(WEB_LOG_TARGET, "web views: profile " + std::string(name) + " in " + profile.folder().string());
     return profile;
 }
 

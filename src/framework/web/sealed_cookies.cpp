@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
-#include <fstream>
+#include <cerrno>
 
 namespace framework::web {
 
@@ -125,8 +125,12 @@ std::vector<QNetworkCookie> read_cookie_list(std::string_view text) {
     return cookies;
 }
 
-SealedCookies::SealedCookies(QWebEngineCookieStore* store, std::filesystem::path file, std::string key)
-    : m_store(store), m_file(std::move(file)), m_key(std::move(key)), m_save_timer(std::make_unique<QTimer>()) {
+SealedCookies::SealedCookies(QWebEngineCookieStore* store, core::FolderHandle folder, std::string key)
+    : m_store(store),
+      m_folder(std::move(folder)),
+      m_file(m_folder.path() / SEALED_COOKIES_FILE),
+      m_key(std::move(key)),
+      m_save_timer(std::make_unique<QTimer>()) {
     m_save_timer->setSingleShot(true);
     QObject::connect(m_save_timer.get(), &QTimer::timeout, m_save_timer.get(), [this] { save_now(); });
     QObject::connect(
@@ -154,17 +158,14 @@ void SealedCookies::changed() {
 }
 
 void SealedCookies::restore() {
-    std::ifstream in(m_file, std::ios::binary);
-    if (!in)
-        return;
-    std::string sealed(MAX_SEALED_COOKIES_BYTES + 1, '\0');
-    in.read(sealed.data(), static_cast<std::streamsize>(sealed.size()));
-    sealed.resize(static_cast<std::size_t>(in.gcount()));
-    if (sealed.size() > MAX_SEALED_COOKIES_BYTES) {
-        log::warn(WEB_LOG_TARGET, "web cookies: " + m_file.string() + " is over its size cap; it is not read");
+    const auto sealed = core::read_private_file_at(m_folder.fd(), SEALED_COOKIES_FILE, MAX_SEALED_COOKIES_BYTES);
+    if (!sealed) {
+        if (sealed.error() != ENOENT)
+            log::warn(WEB_LOG_TARGET,
+                      "web cookies: " + m_file.string() + " is not read: " + storage::read_error_text(sealed.error()));
         return;
     }
-    const auto plain = open_sealed_bytes(sealed, m_key);
+    const auto plain = open_sealed_bytes(*sealed, m_key);
     if (!plain) {
         log::warn(WEB_LOG_TARGET, "web cookies: " + m_file.string() + " is not read: " + plain.error() +
                                       "; the services will ask for a new sign-in");
@@ -194,8 +195,9 @@ void SealedCookies::save_now() {
         log::warn(WEB_LOG_TARGET, "web cookies: cannot seal the cookies of " + m_file.parent_path().string());
         return;
     }
-    const std::string name = m_file.filename().string();
-    if (auto written = storage::replace_file(m_file.parent_path(), name, "." + name + ".tmp", sealed); !written)
+    const std::string name = SEALED_COOKIES_FILE;
+    if (auto written = storage::replace_file_at(m_folder.fd(), m_folder.path(), name, "." + name + ".tmp", sealed);
+        !written)
         log::warn(WEB_LOG_TARGET, "web cookies: " + written.error());
 }
 

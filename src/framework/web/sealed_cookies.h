@@ -12,6 +12,8 @@
 // folder.
 // Main thread (the web host process); owned by its profile.
 
+#include "framework/core/private_folder.h"
+
 #include <QNetworkCookie>
 
 #include <chrono>
@@ -53,7 +55,8 @@ void set_cookie_sealing_key(std::optional<std::string> key);
 
 class SealedCookies {
 public:
-    SealedCookies(QWebEngineCookieStore* store, std::filesystem::path file, std::string key);
+    // Keeps the profile's folder, by its handle, as the file's place.
+    SealedCookies(QWebEngineCookieStore* store, core::FolderHandle folder, std::string key);
     // Writes what changed since the last save.
     ~SealedCookies();
     SealedCookies(const SealedCookies&) = delete;
@@ -68,6 +71,7 @@ private:
     void changed();
 
     QWebEngineCookieStore* m_store;
+    core::FolderHandle m_folder;
     std::filesystem::path m_file;
     std::string m_key;
     std::map<Key, QNetworkCookie> m_cookies;

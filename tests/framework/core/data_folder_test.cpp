@@ -5,11 +5,13 @@
 
 #include "framework/core/data_folder.h"
 
+#include "framework/core/private_folder.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <pwd.h>
@@ -195,6 +197,39 @@ TEST_F(DataFolderSafety, folders_made_inside_are_private_whatever_the_data_folde
     auto skins = ensure_private_folder("Skins");
     ASSERT_FALSE(skins.has_value());
     EXPECT_EQ(skins.error(), "the folder " + (folder / "Skins").string() + " is a link; only a real folder is used");
+}
+
+// Writes `name` in the open folder `fd`.
+bool write_at(int fd, const char* name) {
+    const int file = ::openat(fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file < 0)
+        return false;
+    const bool written = ::write(file, "x", 1) == 1;
+    return ::close(file) == 0 && written;
+}
+
+// Once the data folder and its folders are open, swapping their paths for links leads nowhere new: what is
+// written goes where the folders were checked.
+TEST_F(DataFolderSafety, folders_swapped_for_links_after_they_were_opened_change_nothing) {
+    const auto folder = m_root / "data";
+    use(folder);
+    const auto covers = private_folder("Covers");
+    ASSERT_TRUE(covers.has_value()) << covers.error();
+
+    const auto victim = m_root / "victim";
+    std::filesystem::create_directory(victim);
+    std::filesystem::rename(folder / "Covers", folder / "moved-covers");
+    std::filesystem::create_directory_symlink(victim, folder / "Covers");
+    ASSERT_TRUE(write_at(private_folder("Covers")->fd, "a.img"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "moved-covers" / "a.img"));
+
+    std::filesystem::rename(folder, m_root / "moved-data");
+    std::filesystem::create_directory_symlink(victim, folder);
+    const auto skins = private_folder("Skins");
+    ASSERT_TRUE(skins.has_value()) << skins.error();
+    ASSERT_TRUE(write_at(skins->fd, "b.wsz"));
+    EXPECT_TRUE(std::filesystem::exists(m_root / "moved-data" / "Skins" / "b.wsz"));
+    EXPECT_TRUE(std::filesystem::is_empty(victim)) << "nothing reached the folder the links lead to";
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <unistd.h>
 
 namespace framework::updater {
 namespace {
@@ -171,6 +173,54 @@ TEST_F(PromptRules, an_unwritable_updates_folder_warns_and_the_check_goes_on) {
         warned |= record.level == log::Level::Warn &&
                   record.message.starts_with("updater: cannot keep the prompt's preferences: ");
     EXPECT_TRUE(warned);
+}
+
+// The prompt's choices (a skipped version, quiet automatic installs) are read only from a folder and a
+// file that are the user's alone: one planted by someone else says nothing and is not written to.
+TEST_F(PromptRules, an_updates_folder_that_is_not_the_users_alone_is_refused) {
+    const auto folder = data.path() / "updates";
+    const auto plant = [&](const std::function<void()>& tweak) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        tolvex::testing::write_file(folder / "prompt.json", R"({"skipped":"9.9.9","automatic":true})");
+        std::filesystem::permissions(folder / "prompt.json", std::filesystem::perms(0600));
+        tweak();
+    };
+    if (::geteuid() == 0) {
+        plant([&] {
+            ASSERT_EQ(::chown(folder.c_str(), 4242, 4242), 0);
+            ASSERT_EQ(::chown((folder / "prompt.json").c_str(), 4242, 4242), 0);
+        });
+        EXPECT_EQ(read_prompt_preferences(data.path()), PromptPreferences{});
+        const auto written = write_prompt_preferences(data.path(), PromptPreferences{std::nullopt, false});
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error(), "the folder " + folder.string() + " belongs to another user (uid 4242)");
+        host->outcome = FeedCheck{};
+        run(true);
+        EXPECT_TRUE(logs.contains(log::Level::Warn, UPDATER_LOG_TARGET,
+                                  "updater: cannot keep the prompt's preferences: " + written.error()));
+
+        plant([&] { ASSERT_EQ(::chown((folder / "prompt.json").c_str(), 4242, 4242), 0); });
+        EXPECT_EQ(read_prompt_preferences(data.path()), PromptPreferences{}) << "another user's file";
+    }
+    plant([&] { std::filesystem::permissions(folder / "prompt.json", std::filesystem::perms(0622)); });
+    EXPECT_EQ(read_prompt_preferences(data.path()), PromptPreferences{}) << "a file others can write";
+
+    plant([&] {
+        std::filesystem::rename(folder, data.path() / "elsewhere");
+        std::filesystem::create_directory_symlink(data.path() / "elsewhere", folder);
+    });
+    EXPECT_EQ(read_prompt_preferences(data.path()), PromptPreferences{}) << "a link in the folder's place";
+    EXPECT_EQ(write_prompt_preferences(data.path(), {}).error(),
+              "the folder " + folder.string() + " is a link; only a real folder is used");
+    std::filesystem::remove(folder);
+    std::filesystem::remove_all(data.path() / "elsewhere");
+
+    // One of the user's own that others could enter is made private and used.
+    plant([&] { std::filesystem::permissions(folder, std::filesystem::perms(0777)); });
+    EXPECT_EQ(read_prompt_preferences(data.path()), (PromptPreferences{"9.9.9", true}));
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0700));
 }
 
 TEST_F(PromptRules, a_refused_configuration_is_logged_with_its_reason) {

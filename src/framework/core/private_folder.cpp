@@ -1,0 +1,186 @@
+#include "framework/core/private_folder.h"
+
+#include "framework/core/data_folder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace framework::core {
+
+namespace {
+
+constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// One name inside its parent: no separators, no "." or "..".
+bool is_plain_name(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+std::mutex g_folders_mutex;
+std::map<std::string, PrivateFolder, std::less<>> g_folders;
+
+}  // namespace
+
+std::string folder_error_text(const std::string& what, const std::filesystem::path& path, int error) {
+    return what + " " + path.string() + ": " + std::strerror(error);
+}
+
+std::string unopened_folder_text(int parent_fd, const char* name, const std::filesystem::path& path,
+                                 std::string_view what, int error) {
+    const std::string named(what);
+    struct stat status {};
+    if ((error == ELOOP || error == ENOTDIR) && ::fstatat(parent_fd, name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(status.st_mode))
+            return named + " " + path.string() + " is a link; only a real folder is used";
+        if (!S_ISDIR(status.st_mode))
+            return named + " " + path.string() + " is not a folder";
+    }
+    return folder_error_text("cannot use " + named, path, error);
+}
+
+FolderHandle::~FolderHandle() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FolderHandle::FolderHandle(FolderHandle&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)) {}
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+std::expected<void, std::string> check_folder_handle(int fd, const std::filesystem::path& path, std::string_view what,
+                                                     bool owner_only) {
+    const std::string named(what);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return std::unexpected(folder_error_text("cannot use " + named, path, errno));
+    if (!S_ISDIR(status.st_mode))
+        return std::unexpected(named + " " + path.string() + " is not a folder");
+    if (status.st_uid != ::geteuid())
+        return std::unexpected(named + " " + path.string() + " belongs to another user (uid " +
+                               std::to_string(status.st_uid) + ")");
+    const mode_t refused = owner_only ? mode_t(S_IRWXG | S_IRWXO) : mode_t(S_IWGRP | S_IWOTH);
+    const mode_t mode = status.st_mode & 07777;
+    if ((mode & refused) != 0 && ::fchmod(fd, mode & ~refused) != 0)
+        return std::unexpected(folder_error_text("cannot make " + named + " private", path, errno));
+    return {};
+}
+
+std::expected<FolderHandle, std::string> open_private_folder_at(int parent_fd, const std::filesystem::path& parent,
+                                                                std::string_view name) {
+    const std::filesystem::path path = parent / std::string(name);
+    if (!is_plain_name(name))
+        return std::unexpected("the folder " + path.string() + " is not a name inside " + parent.string());
+    const std::string file_name(name);
+    if (::mkdirat(parent_fd, file_name.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::unexpected(folder_error_text("cannot create the folder", path, errno));
+    const int fd = ::openat(parent_fd, file_name.c_str(), FOLDER_FLAGS);
+    if (fd < 0)
+        return std::unexpected(unopened_folder_text(parent_fd, file_name.c_str(), path, "the folder", errno));
+    FolderHandle handle(fd, path);
+    if (auto checked = check_folder_handle(fd, path, "the folder", true); !checked)
+        return std::unexpected(checked.error());
+    return handle;
+}
+
+std::expected<FolderHandle, std::string> open_private_folder_in(const std::filesystem::path& parent,
+                                                                std::string_view name) {
+    const int parent_fd = ::open(parent.c_str(), FOLDER_FLAGS);
+    if (parent_fd < 0)
+        return std::unexpected(unopened_folder_text(AT_FDCWD, parent.c_str(), parent, "the folder", errno));
+    const FolderHandle held(parent_fd, parent);
+    return open_private_folder_at(parent_fd, parent, name);
+}
+
+std::expected<PrivateFolder, std::string> private_folder(std::string_view name) {
+    const auto data = data_folder_handle();
+    if (!data)
+        return std::unexpected(data.error());
+    std::lock_guard lock(g_folders_mutex);
+    if (const auto found = g_folders.find(name); found != g_folders.end()) {
+        // Checked again at each use, by the handle it was opened with.
+        if (auto checked = check_folder_handle(found->second.fd, found->second.path, "the folder", true); !checked)
+            return std::unexpected(checked.error());
+        return found->second;
+    }
+    auto opened = open_private_folder_at(*data, data_folder(), name);
+    if (!opened)
+        return std::unexpected(opened.error());
+    // Kept open for the run: what is reached through it stays where it was checked.
+    PrivateFolder folder{::dup(opened->fd()), opened->path()};
+    if (folder.fd < 0)
+        return std::unexpected(folder_error_text("cannot use the folder", opened->path(), errno));
+    g_folders.emplace(std::string(name), folder);
+    return folder;
+}
+
+void forget_private_folders() {
+    std::lock_guard lock(g_folders_mutex);
+    for (auto& [name, folder] : g_folders)
+        ::close(folder.fd);
+    g_folders.clear();
+}
+
+std::expected<std::string, int> read_private_file_at(int folder_fd, std::string_view name, std::uint64_t max_bytes,
+                                                     bool follow_link) {
+    if (!is_plain_name(name))
+        return std::unexpected(EINVAL);
+    const std::string file_name(name);
+    // A link in a folder only this user can write is the user's own: what it leads to is theirs to choose.
+    struct stat entry {};
+    const bool is_link = follow_link && ::fstatat(folder_fd, file_name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         S_ISLNK(entry.st_mode);
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (is_link ? 0 : O_NOFOLLOW);
+    const int fd = ::openat(folder_fd, file_name.c_str(), flags);
+    if (fd < 0)
+        return std::unexpected(errno);
+    const FolderHandle held(fd, {});
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return std::unexpected(errno);
+    if (!S_ISREG(status.st_mode))
+        return std::unexpected(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    if (!is_link) {
+        if (status.st_uid != ::geteuid())
+            return std::unexpected(EPERM);
+        if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return std::unexpected(EACCES);
+        if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+            (void)::fchmod(fd, status.st_mode & 0700);
+    }
+    if (static_cast<std::uint64_t>(status.st_size) > max_bytes)
+        return std::unexpected(EFBIG);
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::unexpected(errno);
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (bytes.size() > max_bytes)
+            return std::unexpected(EFBIG);
+    }
+    return bytes;
+}
+
+}  // namespace framework::core
