@@ -151,8 +151,9 @@ float pitch_track_height(float d) {
 
 namespace {
 
-// The widest value text of a knob at 11 px, with a little air.
-constexpr float KNOB_TEXT_ROOM_PX = 52.0f;
+// The widest value text of a knob at 11 px in any language the program ships (Portuguese "Desligado"),
+// with a little air.
+constexpr float KNOB_TEXT_ROOM_PX = 56.0f;
 constexpr float KNOB_ROW_GAP_PX = 16.0f;
 constexpr float CONTROL_GAP_PX = 8.0f;
 // The tonearm's pivot disc reaches 0.065 d right of the pivot, which sits 0.98 d in.

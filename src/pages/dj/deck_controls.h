@@ -52,7 +52,7 @@ void knob_drag_one_sided(const deck::DeckSignal& state, const framework::reactiv
 [[nodiscard]] float deck_wide_button_width(float d);
 [[nodiscard]] float deck_dial_size(float d);
 [[nodiscard]] float pitch_track_height(float d);
-// A knob group's width: its dial, or room for its widest value text ("LP 100%") when that is wider, so
+// A knob group's width: its dial, or room for its widest value text in any language when that is wider, so
 // the row keeps its width while a value changes.
 [[nodiscard]] float knob_group_width(float d);
 
