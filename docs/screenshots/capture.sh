@@ -4,7 +4,8 @@
 # pages in Spanish at 1200x800 (es-library-1200x800.png, es-search-1200x800.png), to see translated texts
 # fit their places, and the visualiser (visualizer-<effect>-<size>-<appearance>.png): bars while a low tone
 # plays at 1200x800 and 600x800, aurora at 1200x800, and the idle view with nothing queued; the DJ page
-# playing a tone with a cover at 1200x800 and 600x800 and with a radio station current. Needs Xvfb,
+# playing a tone with a cover at 1200x800 and 600x800 (and at 600x800 in Spanish and Portuguese) and with
+# a radio station current. Needs Xvfb,
 # xdotool, ImageMagick's import and ffmpeg (for the tone). Usage: docs/screenshots/capture.sh [path/to/tolvex] (default: build/app/tolvex).
 source "$(dirname "$0")/session.sh"
 for appearance in light dark; do
@@ -68,16 +69,18 @@ for appearance in light dark; do
 done
 
 # The DJ page: a 440 Hz tone with a cover from the program's Covers folder, playing, at 1200x800 and
-# 600x800 (dj-<size>-<appearance>.png); and a radio station as the current item (dj-radio-1200x800-*.png).
+# 600x800 (dj-<size>-<appearance>.png), and at 600x800 in Spanish and Portuguese, whose deck labels are the
+# longest (dj-<language>-600x800-dark.png); and a radio station as the current item (dj-radio-1200x800-*.png).
 tone="$work/a440.wav"
 ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=600" -ar 44100 "$tone"
-dj() {  # appearance, kind (song or radio), sizes...
-    local appearance="$1" kind="$2"
-    shift 2
-    local data="$work/data-dj-$appearance-$kind"
+dj() {  # appearance, kind (song or radio), language ("" for English), sizes...
+    local appearance="$1" kind="$2" language="$3"
+    shift 3
+    local data="$work/data-dj-$appearance-$kind-${language:-en}"
     mkdir -p -m 700 "$data/Covers"
     ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=400x400" -frames:v 1 "$data/Covers/cover.png"
     local settings="{\\\"theme\\\":\\\"$appearance\\\"}"
+    [ -n "$language" ] && settings="{\\\"theme\\\":\\\"$appearance\\\",\\\"language\\\":\\\"$language\\\"}"
     local item='{\"id\":\"tone\",\"source\":\"local\",\"title\":\"A 440\",\"artist\":\"Test signal\",\"locator\":\"'"$tone"'\",\"artwork\":\"'"$data/Covers/cover.png"'\"}'
     if [ "$kind" = radio ]; then
         item='{\"id\":\"station\",\"source\":\"radio\",\"title\":\"Loopback FM\",\"artist\":\"\",\"locator\":\"http://127.0.0.1:9/station.mp3\"}'
@@ -96,13 +99,17 @@ dj() {  # appearance, kind (song or radio), sizes...
         sleep 3  # the arm swings onto the record; the stage's entrance has settled
         local name="dj-${size}-${appearance}.png"
         [ "$kind" = radio ] && name="dj-radio-${size}-${appearance}.png"
+        [ -n "$language" ] && name="dj-${language}-${size}-${appearance}.png"
         capture "$name" "$size"
     done
     stop_tolvex
 }
 for appearance in light dark; do
-    dj "$appearance" song 1200x800 600x800
-    dj "$appearance" radio 1200x800
+    dj "$appearance" song "" 1200x800 600x800
+    dj "$appearance" radio "" 1200x800
+done
+for language in es pt-BR; do
+    dj dark song "$language" 600x800
 done
 
 echo "written: $(ls "$here"/*.png | xargs -n1 basename | tr '\n' ' ')"
