@@ -14,6 +14,7 @@
 #include "framework/storage/storage.h"
 #include "framework/tasks/executor.h"
 #include "framework/tasks/real_clock.h"
+#include "framework/ui/accessibility/install_accessibility.h"
 #include "framework/ui/animation/animation_clock.h"
 #include "framework/web/browser_arguments.h"
 
@@ -133,6 +134,8 @@ int run_program(int argc, char** argv, const LaunchConfig& config) {
 
     // 4. The engine thread's services, each after what it needs.
     reactive::Runtime runtime;
+    // Screen readers find the windows' controls; nothing is made until one asks.
+    ui::install_accessibility();
     tasks::RealClock clock;
     tasks::Executor executor(clock);
     ui::animation::AnimationClock animation;

@@ -66,8 +66,12 @@ Element& Element::class_name(std::string name) {
 Element& Element::label(Source<std::string> label) {
     const ElementId id = m_id;
     bind_source(id, label, [id](const std::string& value) {
-        if (ElementNode* n = store().find(id))
-            n->accessibility.label = value;
+        ElementNode* n = store().find(id);
+        if (!n || n->accessibility.label == value)
+            return;
+        n->accessibility.label = value;
+        if (AccessibilityObserver* observer = store().accessibility_observer())
+            observer->name_changed(id);
     });
     return *this;
 }
@@ -82,12 +86,48 @@ Element& Element::hint(std::string hint) {
     return *this;
 }
 
+Element& Element::checkable(bool on) {
+    store().node(m_id).accessibility.checkable = on;
+    return *this;
+}
+
 Element& Element::accessibility(Accessibility data) {
     ElementNode& n = store().node(m_id);
     const bool selected_now = data.selected;
     n.accessibility = std::move(data);
     store().set_state(m_id, State::Selected, selected_now);
     return *this;
+}
+
+namespace {
+
+AccessibleReaders& readers_of(ElementId id) {
+    ElementNode& n = store().node(id);
+    if (!n.accessible_readers)
+        n.accessible_readers = std::make_unique<AccessibleReaders>();
+    return *n.accessible_readers;
+}
+
+}  // namespace
+
+Element& Element::accessible_value(std::function<AccessibleValue()> read) {
+    readers_of(m_id).value = std::move(read);
+    return *this;
+}
+
+Element& Element::accessible_set_size(std::function<std::size_t()> read) {
+    readers_of(m_id).set_size = std::move(read);
+    return *this;
+}
+
+Element& Element::accessible_position(std::function<std::size_t()> read) {
+    readers_of(m_id).position = std::move(read);
+    return *this;
+}
+
+void notify_accessible_value(ElementId element) {
+    if (AccessibilityObserver* observer = store().accessibility_observer(); observer && store().contains(element))
+        observer->value_changed(element);
 }
 
 Element& Element::selected(Source<bool> selected) {

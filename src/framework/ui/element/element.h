@@ -54,7 +54,13 @@ public:
     Element& label(Source<std::string> label);
     Element& role(Role role);
     Element& hint(std::string hint);
+    // A toggle (a button that stays on): assistive technology reads its selected state as checked.
+    Element& checkable(bool on = true);
     Element& accessibility(Accessibility data);
+    // Readers a screen reader's questions run (accessibility.h); each replaces the last of its kind.
+    Element& accessible_value(std::function<AccessibleValue()> read);
+    Element& accessible_set_size(std::function<std::size_t()> read);
+    Element& accessible_position(std::function<std::size_t()> read);
     // Selected and disabled are state bits too, so state blocks follow them.
     Element& selected(Source<bool> selected);
     Element& disabled(Source<bool> disabled);
@@ -104,6 +110,10 @@ private:
 
     ElementId m_id;
 };
+
+// The value accessible_value() reads changed: assistive technology hears of it (nothing happens while
+// none listens).
+void notify_accessible_value(ElementId element);
 
 template <class E>
 Element& Element::on(std::function<void(const E&)> listener) {

@@ -128,6 +128,7 @@ struct ElementNode {
     std::string test_id;
     std::vector<std::string> classes;
     Accessibility accessibility;
+    std::unique_ptr<AccessibleReaders> accessible_readers;
     std::vector<Listener> listeners;
     std::vector<LayoutObserver> observers;
     std::vector<std::shared_ptr<ElementId>> refs;

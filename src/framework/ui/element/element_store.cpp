@@ -108,6 +108,8 @@ void ElementStore::free(ElementId element) {
     ElementNode* n = find(element);
     if (!n)
         return;
+    if (m_accessibility)
+        m_accessibility->freeing(element);
     n->is_dying = true;
     if (n->paint.is_visited)
         invalidate_window_rect(element, n->paint.subtree_bounds);

@@ -9,6 +9,7 @@
 // of a style-dirty element up to its root, and a root with a host has had request_frame() since.
 // Engine thread only; lives in the thread's reactive runtime, made on first use.
 
+#include "framework/ui/element/accessibility_observer.h"
 #include "framework/ui/element/element_node.h"
 #include "framework/ui/element/window_host.h"
 #include "framework/ui/layout/layout_tree.h"
@@ -18,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace framework::ui {
@@ -79,6 +81,12 @@ public:
     void set_state(ElementId element, State state, bool on);
 
     ElementCounters& counters() { return m_counters; }
+    // The accessibility layer, once assistive technology asked for a window (null before: nothing is
+    // told). The store keeps it until the store goes.
+    void set_accessibility_observer(std::unique_ptr<AccessibilityObserver> observer) {
+        m_accessibility = std::move(observer);
+    }
+    AccessibilityObserver* accessibility_observer() const { return m_accessibility.get(); }
     std::size_t live_count() const { return m_live; }
 
     // Calls f(ElementId, ElementNode&) for every live element.
@@ -103,6 +111,7 @@ private:
     std::size_t m_live = 0;
     std::uint64_t m_serial = 0;
     ElementCounters m_counters;
+    std::unique_ptr<AccessibilityObserver> m_accessibility;  // last: it goes before the nodes
 };
 
 }  // namespace framework::ui

@@ -47,12 +47,20 @@ void ElementStore::set_part(ElementId parent, std::size_t part_index, const std:
         if (is_new)
             mark_subtree_style_dirty(element);
     }
+    std::vector<ElementId> attached;
+    if (m_accessibility)
+        for (ElementId element : kept)
+            if (std::find(old.begin(), old.end(), element) == old.end())
+                attached.push_back(element);
     p->parts[part_index].elements = std::move(kept);
     p->children.clear();
     for (const ChildPart& part : p->parts)
         p->children.insert(p->children.end(), part.elements.begin(), part.elements.end());
     sync_layout_children(parent);
     mark_paint_dirty(parent, false);
+    for (ElementId element : attached)
+        if (m_accessibility)
+            m_accessibility->attached(element);
 }
 
 void ElementStore::detach(ElementId parent, ElementId child) {
@@ -208,6 +216,8 @@ void ElementStore::set_state(ElementId element, State state, bool on) {
         return;
     if (state == State::Selected)
         n.accessibility.selected = on;
+    if (m_accessibility && (state == State::Selected || state == State::Disabled || state == State::Focus))
+        m_accessibility->state_changed(element, state, on);
     const bool affects_group = n.is_group && (state == State::Hover || state == State::Pressed);
     if (affects_group)
         mark_subtree_style_dirty(element);

@@ -61,6 +61,12 @@ std::string_view role_name(Role role) {
             return "tooltip";
         case Role::AlertDialog:
             return "alertdialog";
+        case Role::Heading:
+            return "heading";
+        case Role::Region:
+            return "region";
+        case Role::Notification:
+            return "notification";
     }
     return "?";
 }

@@ -157,6 +157,10 @@ void WindowInput::set_editor_widget(ElementId element, QWidget* widget) {
 void WindowInput::remove_editor_widget(ElementId element) {
     m_editors.erase(element);
 }
+QWidget* WindowInput::editor_widget(ElementId element) const {
+    const auto found = m_editors.find(element);
+    return found != m_editors.end() ? found->second.data() : nullptr;
+}
 
 QWidget* WindowInput::key_receiver() {
     const ElementId focused = m_focus->focused();
@@ -188,9 +192,11 @@ bool WindowInput::handle_key(const QKeyEvent& qt_event) {
         if (event->is_consumed)
             return true;
     }
-    // Enter and Space press a focused pressable element (a button, a row).
+    // Enter and Space press a focused pressable element (a button, a row); a slider takes presses from
+    // the pointer only, so they go on to the window (play or pause).
     if (store.contains(focused) && !m_focus->focused_edits_text() && chord->is_plain() && !chord->modifiers.shift &&
-        (chord->key == "enter" || chord->key == "space") && listens_for<PressEvent>(store.node(focused))) {
+        (chord->key == "enter" || chord->key == "space") && listens_for<PressEvent>(store.node(focused)) &&
+        store.node(focused).accessibility.role != Role::Adjustable) {
         PressEvent press;
         press.kind = 1;
         press.modifiers = chord->modifiers;

@@ -59,6 +59,8 @@ public:
     // Text editors register their widget here (removed when the element is disposed).
     void set_editor_widget(ElementId element, QWidget* widget);
     void remove_editor_widget(ElementId element);
+    // The editor widget of a text input element (null when it has none).
+    QWidget* editor_widget(ElementId element) const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -96,6 +96,8 @@ Row build_row(ListState& list, std::size_t position, std::uint64_t key) {
                           .top([slot_position, top, height] { return top + float(slot_position.get()) * height; })
                           .left(list.props.insets.left)
                           .right(list.props.insets.right));
+        // A screen reader hears which row of how many this is.
+        element.accessible_position([slot_position] { return slot_position.get_untracked(); });
         row.element = element.id();
     });
     ++store().counters().keyed_row_builds;
@@ -173,6 +175,7 @@ Element virtual_list(VirtualListProps props, const Style& caller) {
                               return fixed_height + float(count.get()) * row_height + extra.get();
                           })).class_name("virtual-list-content");
         view.child(content);
+        view.accessible_set_size([count] { return count.get_untracked(); });
         list->content = content.id();
         list->part =
             reactive::with_owner(store().node(content.id()).owner, [&] { return store().add_part(content.id()); });
