@@ -54,7 +54,7 @@ Element header_row(std::string title, std::optional<SubtitleText> subtitle, std:
     title_block.child(fw::ui::text(std::move(title))
                           .style(style().font_size(28).font_weight(700).letter_spacing(-0.5f).one_line())
                           .test_id(PAGE_TITLE_TEST_ID)
-                          .role(fw::ui::Role::Text));
+                          .role(fw::ui::Role::Heading));
     if (subtitle) {
         title_block.child(fw::ui::text([f = std::move(*subtitle)] { return f(); })
                               .style(style().font_size(13).colour(fw::ui::token("muted-foreground")))

@@ -2,8 +2,9 @@
 // under the pointer and leaves the fill to the store; a drag moves the fill and the thumb with the pointer
 // without laying anything out, writes nothing until the release and then commits the released position;
 // the store moving under a drag does not move the fill; the thumb shows on hover and while dragging; a
-// cancelled drag commits where the fill was left; a commit the store ignores brings the fill back; keys
-// and the wheel do nothing.
+// cancelled drag commits where the fill was left; a commit the store ignores brings the fill back; the
+// arrow, page, Home and End keys step it once it has the focus, Space goes on to the window, and the wheel
+// does nothing.
 
 #include "kit/slider/slider.h"
 
@@ -12,6 +13,9 @@
 #include "ui_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace tolvex::kit {
 namespace {
@@ -189,19 +193,27 @@ TEST_F(Slider, a_new_width_rebuilds_the_slider_at_the_stores_fraction) {
     EXPECT_EQ(h.rect(h.find(by_class(SLIDER_CLASS))).width(), 300);
 }
 
-TEST_F(Slider, takes_neither_keys_nor_the_wheel_and_a_press_leaves_space_to_the_window) {
+TEST_F(Slider, keys_step_it_from_the_value_the_wheel_does_not_and_space_goes_on_to_the_window) {
     int spaces = 0;
     mount_slider(200, 0.5f, [&spaces] { fw::ui::on_key("space", [&spaces] { ++spaces; }); });
     h.wheel(at(100), {.dy = -2});
-    h.tab();
-    h.key("arrowright");
-    h.key("end");
     EXPECT_TRUE(commits.empty());
-    EXPECT_FLOAT_EQ(thumb_at(), 100.0f);
+    h.tab();
+    // Each key commits at once, a step from the value the store holds now.
+    const std::vector<std::pair<const char*, float>> keys = {
+        {"arrowright", 0.55f}, {"arrowleft", 0.5f}, {"pageup", 0.7f}, {"end", 1.0f}, {"home", 0.0f}};
+    for (const auto& [key, expected] : keys) {
+        h.key(key);
+        ASSERT_FALSE(commits.empty()) << key;
+        EXPECT_NEAR(commits.back(), expected, 1e-6f) << key;
+    }
+    EXPECT_EQ(commits.size(), keys.size());
+    EXPECT_FLOAT_EQ(thumb_at(), 0.0f) << "the fill follows the store";
+    h.key("space");
     h.press(at(60));
     h.key("space");
-    EXPECT_EQ(spaces, 1);
-    EXPECT_EQ(commits.size(), 1u);
+    EXPECT_EQ(spaces, 2) << "a focused or pressed slider leaves Space to the window";
+    EXPECT_EQ(commits.size(), keys.size() + 1);
 }
 
 }  // namespace

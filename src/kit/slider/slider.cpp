@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace tolvex::kit {
@@ -22,6 +24,26 @@ namespace {
 
 constexpr float THUMB_FADE_MS = 180.0f;
 constexpr float FILL_GRADIENT_DEGREES = 90.0f;  // left to right: the end colour sits at the fill's end
+constexpr float FOCUS_RING_PX = 2.0f;
+constexpr float FOCUS_RING_OFFSET_PX = 2.0f;
+constexpr double PERCENT = 100.0;
+
+// The fraction a key moves to from `now`, or none for a key the slider leaves alone.
+std::optional<float> fraction_after_key(std::string_view key, float now) {
+    if (key == "arrowleft" || key == "arrowdown")
+        return std::max(0.0f, now - SLIDER_KEY_STEP);
+    if (key == "arrowright" || key == "arrowup")
+        return std::min(1.0f, now + SLIDER_KEY_STEP);
+    if (key == "pagedown")
+        return std::max(0.0f, now - SLIDER_PAGE_STEP);
+    if (key == "pageup")
+        return std::min(1.0f, now + SLIDER_PAGE_STEP);
+    if (key == "home")
+        return 0.0f;
+    if (key == "end")
+        return 1.0f;
+    return std::nullopt;
+}
 
 fw::ui::LinearGradient fill_gradient() {
     return fw::ui::LinearGradient{
@@ -74,6 +96,23 @@ Element thumb(const fw::ui::animation::AnimatedValue& fill, const reactive::Sign
 
 }  // namespace
 
+void expose_fraction_as_percent(Element& element, std::function<float()> live, std::function<void(float)> commit,
+                                float step) {
+    element.accessible_value([live = std::move(live), step] {
+        const float fraction = live();
+        return fw::ui::AccessibleValue{
+            .value = std::isfinite(fraction) ? std::round(std::clamp(fraction, 0.0f, 1.0f) * PERCENT) : 0.0,
+            .minimum = 0.0,
+            .maximum = PERCENT,
+            .step = step * PERCENT,
+        };
+    });
+    element.on<fw::ui::SetValueRequest>([commit = std::move(commit)](const fw::ui::SetValueRequest& request) {
+        if (std::isfinite(request.value))
+            commit(float(std::clamp(request.value / PERCENT, 0.0, 1.0)));
+    });
+}
+
 float slider_track_length(float width) {
     return std::isfinite(width) ? std::max(width, 1.0f) : 1.0f;
 }
@@ -92,25 +131,44 @@ Element slider(const SliderProps& props, const SliderSource& source) {
         fw::ui::animation::create_animated_value(std::isfinite(initial) ? track_len * initial : 0.0f);
     const auto commit = source.commit;
 
-    // Follows the store while no drag runs. It reads both sources on every run, so the end of a drag
-    // brings the store's value back even when the commit changed nothing (no duration known yet).
-    (void)reactive::create_effect([dragging, fill, track_len, live = source.live_fraction] {
-        const bool is_dragging = dragging.get();
-        const float fraction = live();
-        if (!is_dragging && std::isfinite(fraction))
-            fill.set(track_len * fraction);
-    });
-
-    Element root = fw::ui::box(style()
-                                   .height(SLIDER_HEIGHT_PX)
-                                   .column()
-                                   .justify(fw::ui::layout::Justify::Center)
-                                   .cursor(fw::ui::Cursor::Pointer))
-                       .class_name(SLIDER_CLASS)
-                       .role(fw::ui::Role::Adjustable)
-                       .group();
+    Element root =
+        fw::ui::box(style()
+                        .height(SLIDER_HEIGHT_PX)
+                        .column()
+                        .justify(fw::ui::layout::Justify::Center)
+                        .cursor(fw::ui::Cursor::Pointer)
+                        .radius(SLIDER_HEIGHT_PX / 2)
+                        .focus_visible(style().outline(FOCUS_RING_PX, fw::ui::token("ring"), FOCUS_RING_OFFSET_PX)))
+            .class_name(SLIDER_CLASS)
+            .role(fw::ui::Role::Adjustable)
+            .focusable()
+            .group();
     if (props.label)
         root.label(*props.label);
+    const fw::ui::ElementId root_id = root.id();
+
+    // Follows the store while no drag runs. It reads both sources on every run, so the end of a drag
+    // brings the store's value back even when the commit changed nothing (no duration known yet).
+    (void)reactive::create_effect([dragging, fill, track_len, root_id, live = source.live_fraction] {
+        const bool is_dragging = dragging.get();
+        const float fraction = live();
+        if (!is_dragging && std::isfinite(fraction)) {
+            fill.set(track_len * fraction);
+            fw::ui::notify_accessible_value(root_id);
+        }
+    });
+
+    const auto live = source.live_fraction;
+    expose_fraction_as_percent(root, live, commit, SLIDER_KEY_STEP);
+    root.on<fw::ui::KeyEvent>([commit, live](const fw::ui::KeyEvent& event) {
+        if (event.modifiers.any())
+            return;
+        const float now = reactive::untrack([&] { return live(); });
+        if (const auto next = fraction_after_key(event.key, std::isfinite(now) ? now : 0.0f)) {
+            event.consume();
+            commit(*next);
+        }
+    });
 
     // A click commits where it landed; the fill moves when the store answers, not before.
     root.on<fw::ui::PressEvent>([commit, track_len](const fw::ui::PressEvent& event) {

@@ -3,7 +3,9 @@
 // that shows on hover and while dragging. It holds no value: a follow effect shows the source's fraction,
 // a click commits the fraction under the pointer, and a drag moves the fill with the pointer (the input
 // layer moves it, no program code runs per move and nothing is laid out) and commits once, at release.
-// It takes no keys and no wheel: a click or a press on it leaves Space to the window's play or pause.
+// It takes keyboard focus (Tab) and the arrow keys, Page Up and Down, Home and End, which commit at once;
+// Space and Enter go on to the window (play or pause). It takes no wheel. A screen reader reads and sets
+// its value as a percentage.
 //     slider_host(style().grow(1).min_width(40), "Volume",
 //                 {.initial_fraction = read_volume_untracked, .live_fraction = live, .commit = set_volume});
 // Engine thread only; a slider and its effect belong to the owner current when it is built.
@@ -40,6 +42,9 @@ struct SliderProps {
 };
 
 inline constexpr float SLIDER_HEIGHT_PX = 20.0f;
+// What an arrow key moves the fraction by, and Page Up or Down.
+inline constexpr float SLIDER_KEY_STEP = 0.05f;
+inline constexpr float SLIDER_PAGE_STEP = 0.2f;
 inline constexpr float SLIDER_TRACK_HEIGHT_PX = 4.0f;
 inline constexpr float SLIDER_THUMB_PX = 12.0f;
 
@@ -48,6 +53,12 @@ inline constexpr const char* SLIDER_CLASS = "slider";
 inline constexpr const char* SLIDER_TRACK_CLASS = "slider-track";
 inline constexpr const char* SLIDER_FILL_CLASS = "slider-fill";
 inline constexpr const char* SLIDER_THUMB_CLASS = "slider-thumb";
+
+// Lets assistive technology read and set a fraction (0..1) as a percentage: the element's accessible value
+// (0..100, in steps of `step` × 100) and a requested value committed as its fraction. The caller tells
+// changes with notify_accessible_value.
+void expose_fraction_as_percent(framework::ui::Element& element, std::function<float()> live,
+                                std::function<void(float)> commit, float step);
 
 // The length every conversion between px and fractions uses: never below 1, so never a division by 0.
 [[nodiscard]] float slider_track_length(float width);

@@ -107,6 +107,7 @@ Element toast_view(fw::reactive::Signal<ToastList> toasts, fw::reactive::Signal<
                         .border(1, fw::ui::token("border"))
                         .shadow_preset("lg"))
             .class_name("toast")
+            .role(fw::ui::Role::Notification)
             .child(kind_badge(toast.kind))
             // Toast texts may carry outside words (a file or station name): a text element
             // draws them as plain text, never as markup.

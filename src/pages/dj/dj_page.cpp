@@ -61,6 +61,7 @@ Element page_header(const SupportMemo& support) {
     Element titles = fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).gap(4));
     titles.child(fw::ui::text(tr("nav.dj"))
                      .style(style().font_size(28).font_weight(700).letter_spacing(-0.5f).one_line())
+                     .role(fw::ui::Role::Heading)
                      .test_id(shell::PAGE_TITLE_TEST_ID));
     titles.child(fw::ui::text([] { return deck_caption(); })
                      .style(style().font_size(13).colour(fw::ui::token("muted-foreground")).one_line())

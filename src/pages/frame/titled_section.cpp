@@ -35,7 +35,7 @@ Element titled_section(std::string title, std::optional<SectionAction> action, f
     header.child(fw::ui::text(std::move(title))
                      .style(style().font_size(19).font_weight(700).letter_spacing(-0.3f).one_line().shrink(1))
                      .class_name(SECTION_TITLE_CLASS)
-                     .role(fw::ui::Role::Text));
+                     .role(fw::ui::Role::Heading));
     if (action)
         header.child(section_action_button(*action));
     return fw::ui::box(style().gap(12).min_width(0)).child(header).child(content);

@@ -76,7 +76,8 @@ Element hero(rx::Memo<std::size_t> count) {
                        .style(style().font_size(13).font_weight(600).opacity(0.85f))
                        .test_id(HOME_GREETING_TEST_ID))
             .child(fw::ui::text(fw::i18n::tr("home.hero_title"))
-                       .style(style().font_size(32).font_weight(700).letter_spacing(-0.8f).max_width(560)))
+                       .style(style().font_size(32).font_weight(700).letter_spacing(-0.8f).max_width(560))
+                       .role(fw::ui::Role::Heading))
             .child(fw::ui::text([count] {
                        return fw::i18n::tr_count("home.hero_body", static_cast<std::int64_t>(count.get()));
                    }).style(style().font_size(14).opacity(0.88f).max_width(520)))

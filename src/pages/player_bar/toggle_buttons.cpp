@@ -3,6 +3,7 @@
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/memo.h"
+#include "framework/ui/controls/tooltip.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/element_helpers.h"
@@ -72,7 +73,9 @@ Element toggle_icon_button(const ToggleIconButton& member) {
                          .style(style().width(BUTTON_PX).shrink(0))
                          .label(label)
                          .hint(label)
+                         .apply(fw::ui::with_tooltip([label] { return label; }))
                          .selected([on] { return on.get(); })
+                         .checkable()
                          .test_id(member.test_id)
                          .child(glyph)
                          .child(active_dot(on));

@@ -4,6 +4,7 @@
 #include "framework/reactive/batch.h"
 #include "framework/reactive/cell.h"
 #include "framework/reactive/memo.h"
+#include "framework/ui/controls/tooltip.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
@@ -55,6 +56,7 @@ Element mute_button(const reactive::Cell<float>& remembered) {
                          .focusable(true)
                          .label(label)
                          .hint(label)
+                         .apply(fw::ui::with_tooltip([label] { return label; }))
                          .test_id(MUTE_BUTTON_ID)
                          .child(icon_box);
     return kit::on_press(button, [remembered] {

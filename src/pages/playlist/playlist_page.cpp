@@ -138,6 +138,7 @@ Element playlist_page(std::string playlist_id) {
                 return row
                     .child(fw::ui::text([name] { return name.get(); })
                                .style(style().font_size(34).font_weight(700).letter_spacing(-0.8f).one_line().shrink(1))
+                               .role(fw::ui::Role::Heading)
                                .test_id(PLAYLIST_NAME_TEST_ID))
                     .child(icon_only_button({kit::ButtonVariant::Ghost, kit::ControlSize::Small, 28, kit::Icon::Pencil,
                                              14, "playlists.rename", PLAYLIST_RENAME_TEST_ID},

@@ -43,6 +43,7 @@ Element title_row(bool can_rename, rx::Memo<RemotePlaylistInfo> info, rx::Signal
                   rx::Signal<bool> renaming) {
     Element title = fw::ui::text([info] { return info.with([](const RemotePlaylistInfo& i) { return i.name; }); })
                         .style(style().font_size(34).font_weight(700).letter_spacing(-0.8f).line_clamp(2).shrink(1))
+                        .role(fw::ui::Role::Heading)
                         .test_id(REMOTE_TITLE_TEST_ID);
     return fw::ui::box(style().row().items_center().gap(8).min_width(0))
         .child(title)

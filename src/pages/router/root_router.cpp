@@ -65,7 +65,10 @@ Element route_page(const shell::Route& route) {
 }
 
 Element root_router(const shell::Route& route) {
-    Element frame = fw::ui::box(style().flex(1, 1, Len(0)).min_height(0)).test_id(ROUTE_FRAME_TEST_ID);
+    // Every page is a landmark a screen reader can jump to, named by its first heading, and told when it
+    // comes.
+    Element frame =
+        fw::ui::box(style().flex(1, 1, Len(0)).min_height(0)).role(fw::ui::Role::Region).test_id(ROUTE_FRAME_TEST_ID);
     kit::play_entrance(frame, {.duration = 360ms, .from_y = 8.0f});
     return frame.child(route_page(route));
 }

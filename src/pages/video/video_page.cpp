@@ -162,6 +162,7 @@ Element page_header(const rx::Memo<VisualEffect>& effect_choice) {
     Element title_block = fw::ui::box(style().gap(4).min_width(0).shrink(1));
     title_block.child(fw::ui::text(tr("nav.video"))
                           .style(style().font_size(28).font_weight(700).letter_spacing(-0.5f).one_line())
+                          .role(fw::ui::Role::Heading)
                           .test_id(shell::PAGE_TITLE_TEST_ID));
     title_block.child(fw::ui::text([] { return video_subtitle_for(player::current_track(), tr("video.subtitle")); })
                           .style(style().font_size(13).colour(fw::ui::token("muted-foreground")).one_line())
