@@ -31,6 +31,8 @@ PACKAGES=(
   tesseract-ocr tesseract-ocr-eng
   # a small window manager for the tests of the window's own controls and edges
   openbox
+  # the accessibility bus and a screen reader's client, for the tests of what assistive technology reads
+  at-spi2-core python3-pyatspi
   python3 python3-xlib procps psmisc openssl zlib1g-dev
 )
 

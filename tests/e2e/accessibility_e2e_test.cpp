@@ -1,0 +1,258 @@
+// The real program as a screen reader meets it: a private session bus with at-spi2-core's bus launcher on
+// it (the registry starts on the accessibility bus it opens), the screen-reader flag set as Orca sets it,
+// and pyatspi (tests/e2e/atspi_reader.py) reading and driving the program's accessible tree. The reader
+// finds the sidebar's entries, the player bar's buttons and its Volume slider with its value, presses Play
+// through its action and the player plays (SDL's disk driver takes the sound), moves the volume through
+// the slider's value (stored as the slider's own move would), and on the Search page finds the search
+// field and the track list's rows by their titles, the list telling its size. The keyboard alone: Tab
+// from the start goes round every control of the home page and the player bar, each named, and Enter
+// presses the focused Play.
+
+#include "e2e/app_window_test.h"
+#include "e2e/x_session.h"
+#include "private_session_bus.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tolvex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+constexpr const char* APP = "Tolvex";
+const char* const SIDEBAR[] = {"Home",    "Search", "Library", "Playlists", "Radio",  "Recently played",
+                               "Queue",   "Visualizer", "DJ",  "Sources",   "Skins", "Settings"};
+const char* const PLAYER_BAR[] = {"Play", "Previous", "Next", "Shuffle", "Repeat", "Mute"};
+const char* const SONGS[] = {"Alpha Tone", "Bravo Tone"};
+
+// Every object of a tree, depth first.
+void each_object(const json& node, const std::function<void(const json&)>& f) {
+    f(node);
+    for (const json& child : node.value("children", json::array()))
+        each_object(child, f);
+}
+
+// The first object with this role and name (a null json when there is none).
+json object_named(const json& tree, const std::string& role, const std::string& name) {
+    json found;
+    each_object(tree, [&](const json& node) {
+        if (found.is_null() && node.value("role", "") == role && node.value("name", "") == name)
+            found = node;
+    });
+    return found;
+}
+
+class AccessibilityEndToEnd : public AppWindowTest {
+protected:
+    AccessibilityEndToEnd() : AppWindowTest("tolvex-a11y-e2e") {}
+
+    void SetUp() override {
+        AppWindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(m_bus.is_running()) << "dbus-daemon did not start";
+        if (!fs::exists("/usr/libexec/at-spi-bus-launcher"))
+            GTEST_SKIP() << "at-spi2-core is not installed";
+        // The launcher keeps the screen-reader flag in memory (no settings of the user's); it opens the
+        // accessibility bus at once, and the registry starts on it when first called.
+        QProcessEnvironment bus_environment = m_bus.environment();
+        bus_environment.insert("GSETTINGS_BACKEND", "memory");
+        bus_environment.insert("DISPLAY", QString::fromStdString(s_x->display()));
+        m_launcher.setProcessEnvironment(bus_environment);
+        m_launcher.start("/usr/libexec/at-spi-bus-launcher", {"--launch-immediately"});
+        ASSERT_TRUE(m_launcher.waitForStarted(5000));
+        ASSERT_TRUE(m_bus.wait_for_name("org.a11y.Bus")) << "the accessibility bus launcher did not come up";
+        const auto flag = run_process("gdbus",
+                                      {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                                       "--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status",
+                                       "ScreenReaderEnabled", "<true>"},
+                                      m_bus.environment());
+        ASSERT_EQ(flag.exit_code, 0) << flag.err;
+
+        fs::create_directories(music());
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(make_sine_file(music() / ("tone" + std::to_string(i) + ".flac"), 330 + 110 * i, 30,
+                                       {{"title", SONGS[i]}, {"artist", "Reader Band"}}));
+        // The program starts ready to play the first one.
+        write_queued_track(data_folder(), {{"id", "tone0"},
+                                           {"source", "local"},
+                                           {"title", SONGS[0]},
+                                           {"artist", "Reader Band"},
+                                           {"locator", (music() / "tone0.flac").string()},
+                                           {"duration_ms", 30000}});
+    }
+
+    void TearDown() override {
+        if (m_launcher.state() != QProcess::NotRunning) {
+            m_launcher.terminate();
+            if (!m_launcher.waitForFinished(3000))
+                m_launcher.kill();
+        }
+    }
+
+    fs::path music() const { return m_root.path() / "music"; }
+    fs::path sound() const { return m_root.path() / "sound.raw"; }
+
+    QProcessEnvironment app_environment() const override {
+        return tolvex::testing::app_environment(
+            *s_x, {.data_folder = data_folder(),
+                   .audio_driver = "disk",
+                   .log = "info,kyv_app_tolvex::shell=debug",
+                   .extra = {{"DBUS_SESSION_BUS_ADDRESS", m_bus.address().toStdString()},
+                             {"TOLVEX_SCAN_HOME", music().string()},
+                             {"SDL_DISKAUDIOFILE", sound().string()}}});
+    }
+
+    // The reader's command on the program; its output (JSON for tree and walk).
+    ProcessResult reader(const QStringList& arguments) {
+        const fs::path script = fs::path(std::getenv("TOLVEX_TEST_SOURCE_DIR")) / "tests/e2e/atspi_reader.py";
+        QStringList all{QString::fromStdString(script.string())};
+        all += arguments;
+        QProcessEnvironment environment = m_bus.environment();
+        environment.insert("DISPLAY", QString::fromStdString(s_x->display()));
+        return run_process("/usr/bin/python3", all, environment, 60000);
+    }
+    json tree() {
+        const auto read = reader({"tree", APP});
+        EXPECT_EQ(read.exit_code, 0) << read.err;
+        return json::parse(read.out, nullptr, false);
+    }
+    void act(const std::string& name, const std::string& action) {
+        const auto done = reader({"act", APP, QString::fromStdString(name), QString::fromStdString(action)});
+        ASSERT_EQ(done.exit_code, 0) << name << " has no action " << action << ": " << done.err;
+    }
+    // Waits until the tree holds what `holds` looks for; the last tree read.
+    json tree_when(const std::function<bool(const json&)>& holds) {
+        json last;
+        (void)wait_for(
+            [&] {
+                last = tree();
+                return holds(last);
+            },
+            20s);
+        return last;
+    }
+
+    PrivateSessionBus m_bus;
+    QProcess m_launcher;
+};
+
+TEST_F(AccessibilityEndToEnd, a_screen_reader_reads_the_controls_presses_play_and_moves_the_volume) {
+    ASSERT_NE(start_app(), 0u);
+    json shown = tree_when([](const json& t) { return !object_named(t, "push button", "Play").is_null(); });
+    ASSERT_FALSE(shown.is_discarded()) << "no accessible tree";
+    for (const char* entry : SIDEBAR)
+        EXPECT_FALSE(object_named(shown, "push button", entry).is_null()) << "sidebar entry " << entry;
+    for (const char* button : PLAYER_BAR) {
+        const json found = object_named(shown, "push button", button);
+        ASSERT_FALSE(found.is_null()) << "player bar button " << button;
+        EXPECT_TRUE(found["focusable"].get<bool>()) << button;
+    }
+    const json volume = object_named(shown, "slider", "Volume");
+    ASSERT_FALSE(volume.is_null());
+    EXPECT_DOUBLE_EQ(volume["value"].get<double>(), 80.0);
+    EXPECT_DOUBLE_EQ(volume["maximum"].get<double>(), 100.0);
+    // The page is a landmark named by its heading.
+    EXPECT_FALSE(object_named(shown, "section", "All your music. Every source. One player.").is_null());
+
+    // Play through its action: the button is Pause now and sound reaches the device.
+    act("Play", "Press");
+    shown = tree_when([](const json& t) { return !object_named(t, "push button", "Pause").is_null(); });
+    EXPECT_FALSE(object_named(shown, "push button", "Pause").is_null()) << "Play did not start playing";
+    EXPECT_TRUE(wait_for([&] { return fs::exists(sound()) && fs::file_size(sound()) > 0; }, 20s))
+        << "no sound reached the audio device";
+
+    // The volume through the slider's value: stored as the slider's own move would, and read back.
+    const auto set = reader({"set-value", APP, "Volume", "30"});
+    ASSERT_EQ(set.exit_code, 0) << set.err;
+    EXPECT_TRUE(wait_for([&] {
+        const auto settings = stored("tolvex.settings");
+        return settings.is_object() && std::abs(settings.value("volume", 0.0) - 0.3) < 1e-6;
+    })) << stored("tolvex.settings").dump();
+    shown = tree_when([](const json& t) {
+        const json slider = object_named(t, "slider", "Volume");
+        return !slider.is_null() && slider["value"].get<double>() == 30.0;
+    });
+    EXPECT_DOUBLE_EQ(object_named(shown, "slider", "Volume")["value"].get<double>(), 30.0);
+
+    // Search: the field and the scanned songs as the list's rows, the list telling its size.
+    act("Search", "Press");
+    shown = tree_when([](const json& t) {
+        int rows = 0;
+        each_object(t, [&](const json& node) { rows += node.value("role", "") == "list item" ? 1 : 0; });
+        return rows == 2;
+    });
+    bool has_field = false;
+    int list_size = -1;
+    std::set<std::string> row_names;
+    each_object(shown, [&](const json& node) {
+        const std::string role = node.value("role", "");
+        if (role == "text" && node.value("focusable", false))
+            has_field = true;
+        if (role == "list" && node.contains("rows"))
+            list_size = node["rows"].get<int>();
+        if (role == "list item")
+            row_names.insert(node.value("name", ""));
+    });
+    EXPECT_TRUE(has_field) << shown.dump();
+    EXPECT_EQ(list_size, 2);
+    ASSERT_EQ(row_names.size(), 2u) << shown.dump();
+    for (const char* song : SONGS)
+        EXPECT_TRUE(std::any_of(row_names.begin(), row_names.end(),
+                                [&](const std::string& name) { return name.find(song) != std::string::npos; }))
+            << song;
+    EXPECT_EQ(stop_app(), 0);
+}
+
+TEST_F(AccessibilityEndToEnd, tab_goes_round_every_named_control_and_enter_presses_play) {
+    ASSERT_NE(start_app(), 0u);
+    const json shown = tree_when([](const json& t) { return !object_named(t, "push button", "Play").is_null(); });
+    // Every focusable control the reader finds on the home page and in the player bar, but those that
+    // cannot be used now (Back with no history, Play all with no songs), which Tab passes over.
+    std::set<std::string> focusable;
+    each_object(shown, [&](const json& node) {
+        if (node.value("focusable", false) && node.value("enabled", false) && node.value("role", "") != "frame")
+            focusable.insert(node.value("role", "") + ":" + node.value("name", ""));
+    });
+    ASSERT_GT(focusable.size(), 30u) << shown.dump();
+
+    ASSERT_EQ(s_x->xdotool({"windowfocus", "--sync", std::to_string(m_window)}).exit_code, 0);
+    const auto walked = reader({"walk", APP, "150"});
+    ASSERT_EQ(walked.exit_code, 0) << walked.err;
+    const json steps = json::parse(walked.out, nullptr, false);
+    ASSERT_TRUE(steps.is_array()) << walked.out;
+    std::set<std::string> reached;
+    for (const json& step : steps) {
+        ASSERT_TRUE(step.is_object()) << "the focus was lost after " << reached.size() << " steps";
+        EXPECT_FALSE(step.value("name", "").empty()) << "a control without a name: " << step.dump();
+        reached.insert(step.value("role", "") + ":" + step.value("name", ""));
+    }
+    for (const std::string& control : focusable)
+        EXPECT_TRUE(reached.count(control)) << control << " is not reached by Tab";
+
+    // Round again to Play, and Enter presses it.
+    const auto to_play = reader({"walk", APP, "150", "Play"});
+    ASSERT_EQ(to_play.exit_code, 0) << to_play.err;
+    const json last = json::parse(to_play.out, nullptr, false);
+    ASSERT_TRUE(last.is_array() && !last.empty() && last.back().value("name", "") == "Play") << to_play.out;
+    key("Return");
+    const json playing = tree_when([](const json& t) { return !object_named(t, "push button", "Pause").is_null(); });
+    EXPECT_FALSE(object_named(playing, "push button", "Pause").is_null()) << "Enter did not press Play";
+    EXPECT_EQ(stop_app(), 0);
+}
+
+}  // namespace
+}  // namespace tolvex::testing
