@@ -7,6 +7,7 @@
 #include "framework/ui/animation/animated_value.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/input/gestures.h"
+#include "kit/slider/slider.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
 #include "settings/settings_writers.h"
@@ -81,11 +82,15 @@ Element classic_slider(SliderValue value, SpriteSource thumb_sprite, std::option
     const float start = std::clamp(reactive::untrack([&] { return value.source(); }), 0.0f, 1.0f);
     const auto offset = fw::ui::animation::create_animated_value(start * travel);
     const auto dragging = reactive::create_signal(false);
-    (void)reactive::create_effect([source = value.source, offset, dragging, travel] {
+    Element track_box = fw::ui::box(skin_place(scale, track)).role(fw::ui::Role::Adjustable).label(std::move(label));
+    // A screen reader reads and sets the value as the player bar's sliders give it.
+    kit::expose_fraction_as_percent(track_box, value.source, value.sink, kit::SLIDER_KEY_STEP);
+    (void)reactive::create_effect([source = value.source, offset, dragging, travel, id = track_box.id()] {
         const float v = source();
         if (dragging.get_untracked())
             return;
         offset.set((std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f)) * travel);
+        fw::ui::notify_accessible_value(id);
     });
 
     Element thumb_box =
@@ -103,7 +108,6 @@ Element classic_slider(SliderValue value, SpriteSource thumb_sprite, std::option
                 return dragging.get() ? 1.0f : 0.0f;
             }))));
 
-    Element track_box = fw::ui::box(skin_place(scale, track)).role(fw::ui::Role::Adjustable).label(std::move(label));
     shell::mark_window_drag(track_box, shell::WindowDrag::KeepsPresses);
     const auto sink = value.sink;
     const float thumb_length = vertical ? thumb.height : thumb.width;
