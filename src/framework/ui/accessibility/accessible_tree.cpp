@@ -187,7 +187,8 @@ QAccessibleInterface* AccessibleTree::existing(ElementId element) const {
 }
 
 QAccessibleInterface* AccessibleTree::interface_of(ElementId element, WindowSurface* window) {
-    if (!elements().contains(element) || !window)
+    // An element being freed gets no new object: nothing would drop it.
+    if (!elements().contains(element) || elements().node(element).is_dying || !window)
         return nullptr;
     if (QAccessibleInterface* made = existing(element))
         return made;
@@ -212,7 +213,7 @@ std::vector<AccessibleChild> AccessibleTree::children_of(ElementId element) {
 
 QAccessibleInterface* AccessibleTree::parent_of(ElementId element, WindowSurface* window) {
     for (ElementId at = elements().node(element).parent; elements().contains(at); at = elements().node(at).parent)
-        if (is_exposed(elements().node(at), true))
+        if (is_exposed(elements().node(at), true) && !elements().node(at).is_dying)
             return interface_of(at, window);
     return window ? QAccessible::queryAccessibleInterface(window) : nullptr;
 }
