@@ -142,6 +142,10 @@ void apply_skin_element(SkinModel& model, const xml::XmlElement& element, Origin
             register_groupdef_from(model, current, origin);
         } else if (tag == "container") {
             apply_container(model, current, origin);
+        } else if (tag == "gammaset") {
+            const std::string id = xml::xml_attribute_or_empty(current, "id");
+            if (!id.empty() && std::ranges::find(model.color_themes, id) == model.color_themes.end())
+                model.color_themes.push_back(id);
         }
     }
 }

@@ -75,6 +75,8 @@ struct SkinModel {
     std::vector<std::vector<std::uint32_t>> layout_places;
     std::uint32_t places_met = 0;
     IdMap<std::string> xuitags;
+    // The ids of the skin's colour themes ("gammaset" elements), each once, in the order met.
+    std::vector<std::string> color_themes;
     IdMap<SkinImageRef> images;
     IdMap<SharedFileBytes> font_files;
     IdMap<SharedFileBytes> files;

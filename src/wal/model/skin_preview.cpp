@@ -91,7 +91,8 @@ void paint_object_tree(const engine::SkinEngine& engine, std::uint32_t index, Sk
     if (w < 1 || w > MAX_PAINTED_SIDE || h < 1 || h > MAX_PAINTED_SIDE)
         return;
     const SkinModel* skin = engine::gui::skin_model_of(engine);
-    if (record->kind != WidgetKind::Layout && record->kind != WidgetKind::Group) {
+    const bool is_group = record->kind == WidgetKind::Layout || record->kind == WidgetKind::Group;
+    if (!is_group && record->children.empty()) {
         if (const auto picture = render::paint_object(engine, index, w, h))
             render::blit_image_alpha(canvas, *picture, x, y, opacity);
         return;
@@ -99,8 +100,12 @@ void paint_object_tree(const engine::SkinEngine& engine, std::uint32_t index, Sk
     auto inner = render::new_canvas(w, h);
     if (!inner)
         return;
+    // An object that holds others (a button and its caption) under them.
+    if (!is_group)
+        if (const auto picture = render::paint_object(engine, index, w, h))
+            render::blit_image(*inner, *picture, 0, 0);
     if (const auto background = engine::find_param_value("background", record->params);
-        skin && background && !background->empty()) {
+        is_group && skin && background && !background->empty()) {
         if (const SkinImageRef image = render::load_skin_image(*skin, *background)) {
             const auto filled = engine::attr_bool(record->params, "tile") ? render::tile_image(*image, w, h)
                                                                           : render::scale_image(*image, w, h);

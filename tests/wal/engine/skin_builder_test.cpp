@@ -226,6 +226,29 @@ TEST_F(SkinBuilder, TitleBoxesTabSheetsAndCustomObjectsHoldTheirGroups) {
     EXPECT_FALSE(find_object_by_id(engine, holder, "option", std::nullopt).has_value());
 }
 
+TEST_F(SkinBuilder, ButtonsShowTheirTextAndTheColourThemesListShowsTheThemes) {
+    make(R"(<WasabiXML><gammaset id=".default"/><gammaset id="Red"/><gammaset id="Red"/><gammaset id="Gold"/>
+  <container id="c"><layout id="l" w="200" h="100"><Wasabi:Button id="play" text="Play" w="40" h="20"/>
+  <button id="bare"/><colorthemes:list id="themes" w="100" h="60"/></layout></container></WasabiXML>)",
+         {}, archive::BASE_WASABI_XML);
+    build_gui_objects(engine);
+    // The caption of the button inside Wasabi:Button, which follows a new text.
+    const std::uint32_t button = find(find(layout_of(), "play"), "wasabi.button");
+    ASSERT_TRUE(record(button).label.has_value());
+    const std::uint32_t caption = *record(button).label;
+    EXPECT_EQ(text_display_value(engine, caption), "Play");
+    EXPECT_EQ(record(caption).rect, (ObjectRect{0, 0, 40, 20}));
+    set_object_xml_param(engine, button, "text", "Pause");
+    EXPECT_EQ(text_display_value(engine, caption), "Pause");
+    EXPECT_FALSE(record(find(layout_of(), "bare")).label.has_value());
+    // One row a theme, each once, in the order the skin gave them.
+    std::vector<std::string> rows;
+    for (const std::uint32_t child : record(find(layout_of(), "themes")).children)
+        if (record(child).kind == WidgetKind::Text)
+            rows.push_back(text_display_value(engine, child));
+    EXPECT_EQ(rows, (std::vector<std::string>{".default", "Red", "Gold"}));
+}
+
 TEST_F(SkinBuilder, InheritContentAloneAddsToTheDefinitionBeforeIt) {
     make(
         R"(<WasabiXML><groupdef id="wasabi.text.group" inherit_content="1"><sendparams target="wasabi.text" color="1,2,3"/>

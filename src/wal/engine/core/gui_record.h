@@ -84,6 +84,8 @@ struct GuiRecord {
     // A custom object: a group whose content is an instance of the group its "groupid" names, made again
     // when a script names another.
     bool holds_group = false;
+    // A button's caption, the text object that shows its "text" (button_label.h).
+    std::optional<std::uint32_t> label;
     WidgetKind kind = WidgetKind::Other;
 };
 

@@ -106,6 +106,48 @@ void instantiate_titlebox(SkinEngine& engine, std::uint32_t parent, const xml::X
         (void)instantiate_gui_element(engine, *box, content, CONTENT_AREA, false, depth + 1);
 }
 
+void instantiate_color_themes_list(SkinEngine& engine, std::uint32_t parent, const xml::XmlElement& element) {
+    // Rows of a list as the base definitions' colours draw one; a skin has a few dozen themes at most.
+    constexpr std::int32_t ROW_HEIGHT = 14;
+    constexpr std::size_t MAX_ROWS = 256;
+    const auto list = new_gui_object(engine, parent, WidgetKind::Group, "GuiObject",
+                                     object_script_params(engine, context_of(engine, parent), element.attributes));
+    if (!list)
+        return;
+    layout_object(engine, *list);
+    const auto filled = [&](std::uint32_t under, ParamList geometry, std::string color) {
+        geometry.emplace_back("color", std::move(color));
+        geometry.emplace_back("filled", "1");
+        geometry.emplace_back("ghost", "1");
+        if (const auto made = new_gui_object(engine, under, WidgetKind::Rect, "GuiObject", std::move(geometry)))
+            layout_object(engine, *made);
+    };
+    filled(*list, {{"x", "0"}, {"y", "0"}, {"w", "0"}, {"h", "0"}, {"relatw", "1"}, {"relath", "1"}},
+           "wasabi.list.background");
+    const model::SkinModel* skin = skin_model_of(engine);
+    if (!skin)
+        return;
+    for (std::size_t row = 0; row < skin->color_themes.size() && row < MAX_ROWS; ++row) {
+        const std::string top = number(std::int32_t(row) * ROW_HEIGHT);
+        const bool current = row == 0;
+        if (current)
+            filled(*list, {{"x", "0"}, {"y", top}, {"w", "0"}, {"h", number(ROW_HEIGHT)}, {"relatw", "1"}},
+                   "wasabi.list.text.selected.background");
+        const auto text = new_gui_object(engine, *list, WidgetKind::Text, "Text",
+                                         {{"text", skin->color_themes[row]},
+                                          {"x", "4"},
+                                          {"y", top},
+                                          {"w", "-8"},
+                                          {"h", number(ROW_HEIGHT)},
+                                          {"relatw", "1"},
+                                          {"fontsize", "11"},
+                                          {"color", current ? "wasabi.list.text.selected" : "wasabi.list.text"},
+                                          {"ghost", "1"}});
+        if (text)
+            layout_object(engine, *text);
+    }
+}
+
 void instantiate_tabsheet(SkinEngine& engine, std::uint32_t parent, const xml::XmlElement& element,
                           std::uint32_t depth) {
     ParamList params = object_script_params(engine, context_of(engine, parent), element.attributes);

@@ -4,7 +4,7 @@
 // Wasabi title box (a frame with a title over a content group: "title" and "content"), built from the
 // title box groups ("wasabi.titlebox.main.group" with its custom object "titlebox.content", and the
 // left, centre and right groups of the title row), which a skin may define itself over the built-in ones;
-// and the tab sheet's pages.
+// the tab sheet's pages, and the list of the skin's colour themes.
 // Engine thread; part of building a skin's objects.
 
 #include "wal/engine/core/skin_engine.h"
@@ -30,6 +30,9 @@ void instantiate_titlebox(SkinEngine& engine, std::uint32_t parent, const xml::X
 
 // A Wasabi tab sheet: one page for each group its "children" names (";" between them), each filling the
 // sheet, the first one shown. The tab buttons are not drawn: the first page is the one a user sees.
+// The colour themes list: the skin's colour themes one a row, the first (the one in use) marked.
+void instantiate_color_themes_list(SkinEngine& engine, std::uint32_t parent, const xml::XmlElement& element);
+
 void instantiate_tabsheet(SkinEngine& engine, std::uint32_t parent, const xml::XmlElement& element,
                           std::uint32_t depth);
 

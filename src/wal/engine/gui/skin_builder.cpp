@@ -8,6 +8,7 @@
 #include "wal/engine/gui/content_holders.h"
 #include "wal/engine/gui/gui_object.h"
 #include "wal/engine/gui/skin_vars.h"
+#include "wal/engine/skin_objects/button_label.h"
 #include "wal/engine/skin_objects/object_layout.h"
 #include "wal/engine/skin_objects/object_params.h"
 #include "wal/maki/class_registry.h"
@@ -33,7 +34,7 @@ struct BuiltinTag {
 
 // Objects with a script class of their own are made under it, so that a script's variable of that class
 // (a Browser, a GuiTree) takes them.
-constexpr std::array<BuiltinTag, 38> BUILTIN_TAGS{{
+constexpr std::array<BuiltinTag, 37> BUILTIN_TAGS{{
     {"layer", WidgetKind::Layer, "Layer"},
     {"albumart", WidgetKind::Layer, "AlbumArtLayer"},
     {"button", WidgetKind::Button, "Button"},
@@ -70,7 +71,6 @@ constexpr std::array<BuiltinTag, 38> BUILTIN_TAGS{{
     {"wasabi:pathpicker", WidgetKind::Other, "GuiObject"},
     {"wasabi:dropdownlist", WidgetKind::Other, "DropDownList"},
     {"colorthemes:mgr", WidgetKind::Other, "GuiObject"},
-    {"colorthemes:list", WidgetKind::Other, "GuiObject"},
     {"componentbucket", WidgetKind::Other, "ComponentBucket"},
 }};
 
@@ -434,6 +434,8 @@ ScriptElements instantiate_xml_children(SkinEngine& engine, std::uint32_t parent
                                           object_script_params(engine, context, child.attributes), true, depth);
         } else if (tag == "wasabi:titlebox") {
             instantiate_titlebox(engine, parent, child, depth);
+        } else if (tag == "colorthemes:list") {
+            instantiate_color_themes_list(engine, parent, child);
         } else if (tag == "wasabi:tabsheet") {
             instantiate_tabsheet(engine, parent, child, depth);
         } else if (tag == "customobject") {
@@ -444,7 +446,8 @@ ScriptElements instantiate_xml_children(SkinEngine& engine, std::uint32_t parent
             // A song ticker shows the playing song unless the skin says otherwise.
             if (tag == "songticker" && !last_param(params, "display"))
                 params.emplace_back("display", "songtitle");
-            (void)new_laid_out(engine, parent, builtin->kind, builtin->class_name, std::move(params));
+            if (const auto made = new_laid_out(engine, parent, builtin->kind, builtin->class_name, std::move(params)))
+                update_button_label(engine, *made);
         } else {
             framework::log::debug(GUI_LOG_TARGET, "wal: no object for <" + tag + ">");
         }

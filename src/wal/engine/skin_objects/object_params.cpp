@@ -2,6 +2,7 @@
 
 #include "wal/engine/core/engine_guard.h"
 #include "wal/engine/core/event_dispatch.h"
+#include "wal/engine/skin_objects/button_label.h"
 #include "wal/engine/skin_objects/object_layout.h"
 #include "wal/maki/value/param_text.h"
 #include "wal/maki/value/unicode_text.h"
@@ -133,6 +134,7 @@ void set_object_xml_param(SkinEngine& engine, std::uint32_t id, std::string_view
     } else if (n == "text" || n == "default") {
         record->display_text.reset();
         mark_changed(engine, id);
+        update_button_label(engine, id);
     } else if (n == "mode") {
         record->mode = maki::parse_int_text(value).value_or(1);
         mark_changed(engine, id);
