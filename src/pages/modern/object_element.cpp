@@ -6,6 +6,7 @@
 #include "framework/ui/input/events.h"
 #include "framework/ui/input/gestures.h"
 #include "pages/modern/modern_host_state.h"
+#include "pages/modern/object_accessibility.h"
 #include "pages/modern/object_bindings.h"
 #include "pages/modern/object_content.h"
 #include "pages/modern/object_pointer.h"
@@ -136,6 +137,7 @@ Element object_element(std::uint32_t object, ActiveFlag active) {
         element = keeps_presses(element);
         element.apply(object_pointer_behaviour(
             object, view, is_slider(object) ? PointerTargetKind::Slider : PointerTargetKind::Plain));
+        describe_object(element, object);
     } else if (setup.has_region) {
         element.style(Style().pointer_events(fw::ui::PointerEvents::BoxNone));
     } else if (setup.drags_window && (setup.shows_image || !setup.is_container)) {
