@@ -33,8 +33,8 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 
 constexpr const char* APP = "Tolvex";
-const char* const SIDEBAR[] = {"Home",    "Search", "Library", "Playlists", "Radio",  "Recently played",
-                               "Queue",   "Visualizer", "DJ",  "Sources",   "Skins", "Settings"};
+const char* const SIDEBAR[] = {"Home",  "Search",     "Library", "Playlists", "Radio", "Recently played",
+                               "Queue", "Visualizer", "DJ",      "Sources",   "Skins", "Settings"};
 const char* const PLAYER_BAR[] = {"Play", "Previous", "Next", "Shuffle", "Repeat", "Mute"};
 const char* const SONGS[] = {"Alpha Tone", "Bravo Tone"};
 
@@ -75,11 +75,11 @@ protected:
         m_launcher.start("/usr/libexec/at-spi-bus-launcher", {"--launch-immediately"});
         ASSERT_TRUE(m_launcher.waitForStarted(5000));
         ASSERT_TRUE(m_bus.wait_for_name("org.a11y.Bus")) << "the accessibility bus launcher did not come up";
-        const auto flag = run_process("gdbus",
-                                      {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
-                                       "--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status",
-                                       "ScreenReaderEnabled", "<true>"},
-                                      m_bus.environment());
+        const auto flag =
+            run_process("gdbus",
+                        {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
+                         "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "ScreenReaderEnabled", "<true>"},
+                        m_bus.environment());
         ASSERT_EQ(flag.exit_code, 0) << flag.err;
 
         fs::create_directories(music());
@@ -107,13 +107,13 @@ protected:
     fs::path sound() const { return m_root.path() / "sound.raw"; }
 
     QProcessEnvironment app_environment() const override {
-        return tolvex::testing::app_environment(
-            *s_x, {.data_folder = data_folder(),
-                   .audio_driver = "disk",
-                   .log = "info,kyv_app_tolvex::shell=debug",
-                   .extra = {{"DBUS_SESSION_BUS_ADDRESS", m_bus.address().toStdString()},
-                             {"TOLVEX_SCAN_HOME", music().string()},
-                             {"SDL_DISKAUDIOFILE", sound().string()}}});
+        return tolvex::testing::app_environment(*s_x,
+                                                {.data_folder = data_folder(),
+                                                 .audio_driver = "disk",
+                                                 .log = "info,kyv_app_tolvex::shell=debug",
+                                                 .extra = {{"DBUS_SESSION_BUS_ADDRESS", m_bus.address().toStdString()},
+                                                           {"TOLVEX_SCAN_HOME", music().string()},
+                                                           {"SDL_DISKAUDIOFILE", sound().string()}}});
     }
 
     // The reader's command on the program; its output (JSON for tree and walk).
@@ -211,9 +211,9 @@ TEST_F(AccessibilityEndToEnd, a_screen_reader_reads_the_controls_presses_play_an
     EXPECT_EQ(list_size, 2);
     ASSERT_EQ(row_names.size(), 2u) << shown.dump();
     for (const char* song : SONGS)
-        EXPECT_TRUE(std::any_of(row_names.begin(), row_names.end(),
-                                [&](const std::string& name) { return name.find(song) != std::string::npos; }))
-            << song;
+        EXPECT_TRUE(std::any_of(row_names.begin(), row_names.end(), [&](const std::string& name) {
+            return name.find(song) != std::string::npos;
+        })) << song;
     EXPECT_EQ(stop_app(), 0);
 }
 

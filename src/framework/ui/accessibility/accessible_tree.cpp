@@ -89,8 +89,8 @@ void walk(ElementId element, bool inside_named, WindowSurface* window, std::vect
         if (QWidget* editor = editor_of(child, window)) {
             // The editor speaks for its field: the field's label names it, else what its placeholder says.
             std::string name = AccessibleTree::name_of(child);
-            const QString wanted = name.empty() ? editor->property("placeholderText").toString()
-                                                : QString::fromStdString(name);
+            const QString wanted =
+                name.empty() ? editor->property("placeholderText").toString() : QString::fromStdString(name);
             if (editor->accessibleName() != wanted)
                 editor->setAccessibleName(wanted);
             out.emplace_back(editor);
@@ -296,8 +296,8 @@ void AccessibleTree::value_changed(ElementId element) {
     if (!listening())
         return;
     if (QAccessibleInterface* iface = existing(element)) {
-        QAccessibleValueChangeEvent event(iface, iface->valueInterface() ? iface->valueInterface()->currentValue()
-                                                                         : QVariant());
+        QAccessibleValueChangeEvent event(
+            iface, iface->valueInterface() ? iface->valueInterface()->currentValue() : QVariant());
         tell(&event);
     }
 }

@@ -10,7 +10,8 @@
 
 namespace framework::ui {
 
-WindowAccessible::WindowAccessible(WindowSurface* window) : QAccessibleWidget(window, QAccessible::Window), m_window(window) {}
+WindowAccessible::WindowAccessible(WindowSurface* window)
+    : QAccessibleWidget(window, QAccessible::Window), m_window(window) {}
 
 std::vector<QAccessibleInterface*> WindowAccessible::children() const {
     std::vector<QAccessibleInterface*> out;
@@ -26,7 +27,8 @@ std::vector<QAccessibleInterface*> WindowAccessible::children() const {
     }
     // Child widgets no element places (a web view) come after the tree.
     for (QWidget* widget : m_window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (widget->isWindow() || !widget->isVisible() || std::find(placed.begin(), placed.end(), widget) != placed.end())
+        if (widget->isWindow() || !widget->isVisible() ||
+            std::find(placed.begin(), placed.end(), widget) != placed.end())
             continue;
         if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget))
             out.push_back(iface);
