@@ -1,8 +1,8 @@
 // Real modern skins from the shared skin folder beside the repository (TOLVEX_MODERN_SKINS names another),
 // read in place and never copied: each loads, builds and runs 300 engine ticks (6 s) against a stopped
 // player without a crash, shows a window, and the skins that ran without a script error still do. The test
-// prints a table of what each skin shows and the errors its scripts met. Skipped with a message when the
-// folder is not there.
+// prints a table of what each skin shows and the errors its scripts met. The Snow Globe's main layout shows
+// its globe and Core-X6's opens at its default size. Skipped with a message when the folder is not there.
 
 #include "framework/tasks/fake_clock.h"
 #include "wal/archive/skin_loader.h"
@@ -12,6 +12,7 @@
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/player_events.h"
 #include "wal/maki/value/unicode_text.h"
+#include "wal/model/skin_preview.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,8 @@ struct RealSkinRun {
     std::size_t windows = 0;
     bool main_window = false;
     std::vector<std::string> errors;
+    // The main layout as tolvex-skin --render paints it.
+    model::SkinImageRef main_picture;
 };
 
 RealSkinRun run_real_skin(const std::string& bytes) {
@@ -91,6 +94,7 @@ RealSkinRun run_real_skin(const std::string& bytes) {
             run.main_window = run.main_window || maki::ascii_equal_ignore_case(record->id, "main");
     }
     run.errors = engine.errors;
+    run.main_picture = model::paint_main_layout(engine, model::PaintCut::WholeLayout);
     unload_skin_engine(engine);
     return run;
 }
@@ -133,6 +137,27 @@ TEST(RealModernSkins, LoadBuildRunShowAWindowAndKeepTheirScriptsClean) {
             table += "    " + std::to_string(count) + " x " + error + "\n";
     }
     std::printf("%s", table.c_str());
+}
+
+std::uint8_t real_skin_alpha(const model::SkinImage& image, std::uint32_t x, std::uint32_t y) {
+    return image.pixels[(std::size_t(y) * image.width + x) * 4 + 3];
+}
+
+TEST(RealModernSkins, TheSnowGlobeShowsItsGlobeAndCoreX6OpensAtItsDefaultSize) {
+    const auto folder = real_modern_skin_folder();
+    if (!folder || !fs::exists(*folder / "Snow_Globe.wal") || !fs::exists(*folder / "dir-Core-X6.wal"))
+        GTEST_SKIP() << "Snow_Globe.wal or dir-Core-X6.wal is not in the folder of real modern skins";
+    // The glass and the pedestal are frames of two strips 7680 pixels long that do not play at first.
+    const RealSkinRun globe = run_real_skin(real_skin_bytes(*folder / "Snow_Globe.wal"));
+    ASSERT_TRUE(globe.main_picture);
+    ASSERT_EQ(std::pair(globe.main_picture->width, globe.main_picture->height), std::pair(256u, 334u));
+    EXPECT_GT(real_skin_alpha(*globe.main_picture, 128, 15), 100) << "the top of the glass";
+    EXPECT_EQ(real_skin_alpha(*globe.main_picture, 128, 300), 255) << "the pedestal";
+    EXPECT_EQ(real_skin_alpha(*globe.main_picture, 5, 5), 0) << "the corner beside the globe";
+    // A layout sized only by default_w and default_h.
+    const RealSkinRun core = run_real_skin(real_skin_bytes(*folder / "dir-Core-X6.wal"));
+    ASSERT_TRUE(core.main_picture);
+    EXPECT_EQ(std::pair(core.main_picture->width, core.main_picture->height), std::pair(436u, 349u));
 }
 
 }  // namespace
