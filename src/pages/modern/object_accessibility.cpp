@@ -82,11 +82,21 @@ std::optional<std::string> action_name(std::string_view action) {
     };
     // The same words as the player bar's and the classic window's controls.
     static constexpr Named NAMES[] = {
-        {"play", "player.play"},       {"pause", "player.pause"},     {"stop", "player.stop"},
-        {"prev", "player.previous"},   {"next", "player.next"},       {"eject", "winamp.eject"},
-        {"volume", "player.volume"},   {"seek", "player.seek"},       {"pan", "winamp.balance"},
-        {"mute", "player.mute"},       {"toggle_shuffle", "player.shuffle"}, {"toggle_repeat", "player.repeat"},
-        {"eq_toggle", "winamp.eq_on"}, {"eq_reset", "winamp.eq_reset"}, {"minimize", "window.minimise"},
+        {"play", "player.play"},
+        {"pause", "player.pause"},
+        {"stop", "player.stop"},
+        {"prev", "player.previous"},
+        {"next", "player.next"},
+        {"eject", "winamp.eject"},
+        {"volume", "player.volume"},
+        {"seek", "player.seek"},
+        {"pan", "winamp.balance"},
+        {"mute", "player.mute"},
+        {"toggle_shuffle", "player.shuffle"},
+        {"toggle_repeat", "player.repeat"},
+        {"eq_toggle", "winamp.eq_on"},
+        {"eq_reset", "winamp.eq_reset"},
+        {"minimize", "window.minimise"},
         {"close", "common.close"},
     };
     for (const Named& named : NAMES)
@@ -105,8 +115,7 @@ void describe_object(fw::ui::Element& element, std::uint32_t object) {
     if (described->kind == engine::WidgetKind::Slider) {
         element.role(fw::ui::Role::Adjustable);
         element.accessible_value([object] {
-            return fw::ui::AccessibleValue{
-                .value = slider_percent(object).value_or(0.0), .step = SLIDER_STEP_PERCENT};
+            return fw::ui::AccessibleValue{.value = slider_percent(object).value_or(0.0), .step = SLIDER_STEP_PERCENT};
         });
         element.on<fw::ui::SetValueRequest>(
             [object](const fw::ui::SetValueRequest& request) { set_slider_percent(object, request.value); });

@@ -20,13 +20,12 @@ namespace engine = wal::engine;
 namespace fw = framework;
 using modern::ModernHostState;
 
-constexpr const char* SKIN =
-    R"(<container id="Main" name="Main Window"><layout id="normal" w="120" h="40">)"
-    R"(<button id="play" x="0" y="0" w="20" h="10" action="PLAY"/>)"
-    R"(<togglebutton id="shuffle" x="20" y="0" w="20" h="10" action="toggle_shuffle"/>)"
-    R"(<button id="menu" x="40" y="0" w="20" h="10" tooltip="Open the menu"/>)"
-    R"(<slider id="vol" x="0" y="20" w="100" h="10" action="volume"/>)"
-    R"(</layout></container>)";
+constexpr const char* SKIN = R"(<container id="Main" name="Main Window"><layout id="normal" w="120" h="40">)"
+                             R"(<button id="play" x="0" y="0" w="20" h="10" action="PLAY"/>)"
+                             R"(<togglebutton id="shuffle" x="20" y="0" w="20" h="10" action="toggle_shuffle"/>)"
+                             R"(<button id="menu" x="40" y="0" w="20" h="10" tooltip="Open the menu"/>)"
+                             R"(<slider id="vol" x="0" y="20" w="100" h="10" action="volume"/>)"
+                             R"(</layout></container>)";
 
 class SkinObjectAccessibility : public ModernHostTest {
 protected:
@@ -94,7 +93,8 @@ TEST_F(SkinObjectAccessibility, a_press_from_assistive_technology_clicks_the_obj
     element.dispatch(key_press);
     h.settle();
     std::string log;
-    on_host([&](ModernHostState& state) { log = std::string(state.engine.scripts[recorder].variables[2].value.text()); });
+    on_host(
+        [&](ModernHostState& state) { log = std::string(state.engine.scripts[recorder].variables[2].value.text()); });
     EXPECT_EQ(log, "onLeftClick() ");
 }
 
