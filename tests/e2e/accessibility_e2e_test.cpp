@@ -3,10 +3,10 @@
 // and pyatspi (tests/e2e/atspi_reader.py) reading and driving the program's accessible tree. The reader
 // finds the sidebar's entries, the player bar's buttons and its Volume slider with its value, presses Play
 // through its action and the player plays (SDL's disk driver takes the sound), moves the volume through
-// the slider's value (stored as the slider's own move would), and on the Search page finds the search
-// field and the track list's rows by their titles, the list telling its size. The keyboard alone: Tab
-// from the start goes round every control of the home page and the player bar, each named, and Enter
-// presses the focused Play.
+// the slider's value (stored as the slider's own move would), hears a new page shown by its heading, and
+// on the Search page finds the search field and the track list's rows by their titles, the list telling
+// its size. The keyboard alone: the reader hears the first Tab's focus, Tab from the start goes round
+// every control of the home page and the player bar, each named, and Enter presses the focused Play.
 
 #include "e2e/app_window_test.h"
 #include "e2e/x_session.h"
@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -134,6 +135,20 @@ protected:
         const auto done = reader({"act", APP, QString::fromStdString(name), QString::fromStdString(action)});
         ASSERT_EQ(done.exit_code, 0) << name << " has no action " << action << ": " << done.err;
     }
+    // What the reader hears while it runs an action or types a key (atspi_reader.py listen).
+    json listen(const QStringList& what) {
+        const auto heard = reader(QStringList{"listen", APP} + what);
+        EXPECT_EQ(heard.exit_code, 0) << heard.err;
+        return json::parse(heard.out, nullptr, false);
+    }
+    static bool heard_event(const json& heard, const std::string& type, const std::string& role,
+                            const std::string& name) {
+        if (!heard.is_array())
+            return false;
+        return std::any_of(heard.begin(), heard.end(), [&](const json& event) {
+            return event.is_array() && event.size() >= 3 && event[0] == type && event[1] == role && event[2] == name;
+        });
+    }
     // Waits until the tree holds what `holds` looks for; the last tree read.
     json tree_when(const std::function<bool(const json&)>& holds) {
         json last;
@@ -188,6 +203,10 @@ TEST_F(AccessibilityEndToEnd, a_screen_reader_reads_the_controls_presses_play_an
     });
     EXPECT_DOUBLE_EQ(object_named(shown, "slider", "Volume")["value"].get<double>(), 30.0);
 
+    // A new page is told as it shows, named by its heading.
+    const json heard = listen({"act", "Library", "Press"});
+    EXPECT_TRUE(heard_event(heard, "object:state-changed:showing", "section", "Library")) << heard.dump();
+
     // Search: the field and the scanned songs as the list's rows, the list telling its size.
     act("Search", "Press");
     shown = tree_when([](const json& t) {
@@ -230,6 +249,9 @@ TEST_F(AccessibilityEndToEnd, tab_goes_round_every_named_control_and_enter_press
     ASSERT_GT(focusable.size(), 30u) << shown.dump();
 
     ASSERT_EQ(s_x->xdotool({"windowfocus", "--sync", std::to_string(m_window)}).exit_code, 0);
+    // The first Tab: the reader hears the focus land on the first entry.
+    const json heard = listen({"key", "Tab"});
+    EXPECT_TRUE(heard_event(heard, "focus:", "push button", "Home")) << heard.dump();
     const auto walked = reader({"walk", APP, "150"});
     ASSERT_EQ(walked.exit_code, 0) << walked.err;
     const json steps = json::parse(walked.out, nullptr, false);

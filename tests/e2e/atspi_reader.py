@@ -5,6 +5,9 @@ client Orca uses). The program is found by its accessible application name. Comm
   tree APP                 prints the application's accessible tree as JSON
   act APP NAME ACTION      runs the named action (Press, Toggle, SetFocus...) of the first object so named
   set-value APP NAME VALUE sets the value of the first object so named that has a value
+  listen APP act NAME ACTION | listen APP key KEY
+                           runs the action (or types the key, xdotool) and prints, as JSON, what a screen
+                           reader hears in the next 2 s: focus, showing, children and name events
   walk APP STEPS [NAME]    types Tab (xdotool) up to STEPS times and prints, as JSON, the focused object after
                            each; stops once the focus is back on the first one (a round) or on an object NAME
 
@@ -16,6 +19,11 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
+
+# The events a screen reader follows, and how long a listen waits for them.
+HEARD = ["focus:", "object:state-changed:showing", "object:children-changed", "object:property-change:accessible-name"]
+LISTEN_MS = 2000
 
 # Past this depth a tree is not the program's (a cycle or a runaway); the walk stops there.
 MAX_DEPTH = 40
@@ -111,6 +119,38 @@ def focused(app):
                 and acc.getState().contains(pyatspi.STATE_FOCUSED))
 
 
+def listen(app, what):
+    heard = []
+
+    def on_event(event):
+        try:
+            heard.append([event.type, event.source.getRoleName(), event.source.name, event.detail1])
+        except Exception:  # the source went away meanwhile
+            heard.append([event.type, "", "", event.detail1])
+
+    for kind in HEARD:
+        pyatspi.Registry.registerEventListener(on_event, kind)
+
+    def run():
+        if what[0] == "act":
+            target = find_named(app, what[1])
+            action = target.queryAction()
+            names = [action.getName(i) for i in range(action.nActions)]
+            action.doAction(names.index(what[2]))
+        else:
+            subprocess.run(["xdotool", "key", what[1]], check=True)
+        return False
+
+    def stop():
+        pyatspi.Registry.stop()
+        return False
+
+    GLib.timeout_add(100, run)
+    GLib.timeout_add(100 + LISTEN_MS, stop)
+    pyatspi.Registry.start()
+    return heard
+
+
 def main():
     command, app_name = sys.argv[1], sys.argv[2]
     app = application(app_name)
@@ -125,6 +165,8 @@ def main():
         action.doAction(names.index(sys.argv[4]))
     elif command == "set-value":
         find_named(app, sys.argv[3], needs_value=True).queryValue().currentValue = float(sys.argv[4])
+    elif command == "listen":
+        print(json.dumps(listen(app, sys.argv[3:])))
     elif command == "walk":
         until = sys.argv[4] if len(sys.argv) > 4 else None
         steps = []

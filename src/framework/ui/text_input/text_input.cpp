@@ -20,6 +20,13 @@ namespace framework::ui {
 
 namespace {
 
+// The placeholder says what the field is for: a screen reader names the field by it too (until the
+// accessible tree names it by its label).
+void show_placeholder(QLineEdit& editor, const std::string& text) {
+    editor.setPlaceholderText(QString::fromStdString(text));
+    editor.setAccessibleName(QString::fromStdString(text));
+}
+
 // Where a field that takes the keyboard focus says so (debug), for tests that type into it.
 constexpr std::string_view LOG_TARGET = "framework::ui::text_input";
 
@@ -161,10 +168,10 @@ Element text_input(TextInputProps props, const Style& caller) {
             reactive::create_effect([state, closure = placeholder.closure()] {
                 const std::string text = closure();
                 if (state->editor)
-                    state->editor->setPlaceholderText(QString::fromStdString(text));
+                    show_placeholder(*state->editor, text);
             });
         else
-            editor->setPlaceholderText(QString::fromStdString(placeholder.fixed()));
+            show_placeholder(*editor, placeholder.fixed());
         QPointer<WindowInput> weak_input = input;
         QPointer<WindowSurface> weak_window = &window;
         reactive::on_cleanup([state, weak_input, weak_window, observer, field_id] {
