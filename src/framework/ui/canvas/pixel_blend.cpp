@@ -39,6 +39,42 @@ __attribute__((target_clones("avx2", "default"))) void blend_coverage_over(
     }
 }
 
+// byte_mul by 255 leaves a pixel as it is and by 0 clears it, so the full coverage of Qt's own branch
+// needs none here.
+__attribute__((target_clones("avx2", "default"))) void blend_colours_over(std::uint32_t* out, const std::uint32_t* in,
+                                                                          int length, std::uint32_t coverage) {
+    for (int x = 0; x < length; ++x) {
+        const std::uint32_t source = byte_mul(in[x], coverage);
+        out[x] = source + byte_mul(out[x], 255 - (source >> 24));
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void blend_colour_over(std::uint32_t* out, int length,
+                                                                         std::uint32_t source) {
+    const std::uint32_t keep = 255 - (source >> 24);
+    for (int x = 0; x < length; ++x)
+        out[x] = source + byte_mul(out[x], keep);
+}
+
+__attribute__((target_clones("avx2", "default"))) void blend_colours_plus(std::uint32_t* out, const std::uint32_t* in,
+                                                                          int length, std::uint32_t coverage) {
+    // The bytes added with saturation, as one loop of bytes so that it vectorises; then, under partial
+    // coverage, the sum and the old row interpolated.
+    auto* bytes = reinterpret_cast<std::uint8_t*>(out);
+    const auto* added = reinterpret_cast<const std::uint8_t*>(in);
+    if (coverage == 255) {
+        for (int i = 0; i < 4 * length; ++i)
+            bytes[i] = static_cast<std::uint8_t>(std::min(255, bytes[i] + added[i]));
+        return;
+    }
+    for (int x = 0; x < length; ++x) {
+        std::uint32_t sum = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            sum |= std::min<std::uint32_t>(255, ((out[x] >> shift) & 0xff) + ((in[x] >> shift) & 0xff)) << shift;
+        out[x] = interpolate(sum, coverage, out[x], 255 - coverage);
+    }
+}
+
 void blend_row(std::uint32_t* out, const std::uint32_t* in, int length, std::uint32_t opacity, bool plus) {
     for (int i = 0; i < length; ++i) {
         std::uint32_t s = in[i];

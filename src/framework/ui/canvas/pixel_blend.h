@@ -67,6 +67,14 @@ void blend_coverage_over(std::uint32_t* out, const std::uint32_t* upper, const s
                          std::uint32_t upper_weight, std::uint32_t lower_weight, std::uint32_t half, int shift,
                          std::uint32_t colour);
 
+// Blends a row of premultiplied colours (a gradient's span) onto a premultiplied ARGB row at one
+// coverage, as Qt blends a span: source-over scales each colour by the coverage, plus interpolates the
+// sum with the row by it. Vectorised.
+void blend_colours_over(std::uint32_t* out, const std::uint32_t* in, int length, std::uint32_t coverage);
+// One premultiplied colour (already scaled by its coverage) over a row, source-over. Vectorised.
+void blend_colour_over(std::uint32_t* out, int length, std::uint32_t source);
+void blend_colours_plus(std::uint32_t* out, const std::uint32_t* in, int length, std::uint32_t coverage);
+
 // Blends a row of premultiplied pixels onto a premultiplied ARGB row, scaled by opacity (a byte).
 void blend_row(std::uint32_t* out, const std::uint32_t* in, int length, std::uint32_t opacity, bool plus);
 

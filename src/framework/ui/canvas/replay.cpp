@@ -427,7 +427,7 @@ private:
             return shape_key("fill rect " + describe(m_state.fill), path);
         };
         paint(
-            *rect, [&](QPainter& p) { p.fillRect(*rect, brush); }, key);
+            *rect, [&](QPainter& p) { fill_rect(p, *rect, brush); }, key);
     }
     void apply(const command::StrokeRect& c) {
         const auto rect = rect_of(c.x, c.y, c.w, c.h);
@@ -657,6 +657,11 @@ private:
     static void fill_path(QPainter& p, const QPainterPath& path, const QBrush& brush) {
         if (!fill_solid(p, path, brush))
             p.fillPath(path, brush);
+    }
+
+    static void fill_rect(QPainter& p, const QRectF& rect, const QBrush& brush) {
+        if (!fill_rect_solid(p, rect, brush))
+            p.fillRect(rect, brush);
     }
 
     // Qt strokes a line at most one device pixel wide with its cosmetic stroker, which walks the path

@@ -1,5 +1,6 @@
 #include "framework/ui/canvas/solid_fill.h"
 
+#include "framework/ui/canvas/gradient_spans.h"
 #include "framework/ui/canvas/pixel_blend.h"
 
 #include <QGradient>
@@ -171,6 +172,9 @@ struct Blend {
     int top = 0;
     int bottom = 0;
     std::uint32_t colour = 0;  // premultiplied
+    // A gradient's colours, fetched span by span into the buffer, in place of the one colour.
+    const GradientSpans* gradient = nullptr;
+    std::vector<std::uint32_t>* colours = nullptr;
     bool plus = false;
     bool alpha_only = false;
 };
@@ -185,13 +189,11 @@ void blend_argb(std::uint32_t* row, int length, std::uint32_t colour, std::uint3
         return;
     }
     const std::uint32_t source = coverage == 255 ? colour : byte_mul(colour, coverage);
-    const std::uint32_t keep = 255 - (source >> 24);
-    if (keep == 0) {
+    if ((source >> 24) == 255) {
         std::fill(row, row + length, source);
         return;
     }
-    for (int i = 0; i < length; ++i)
-        row[i] = source + byte_mul(row[i], keep);
+    blend_colour_over(row, length, source);
 }
 
 void blend_alpha(uchar* row, int length, std::uint32_t alpha, std::uint32_t coverage, bool plus) {
@@ -203,21 +205,38 @@ void blend_alpha(uchar* row, int length, std::uint32_t alpha, std::uint32_t cove
     }
 }
 
+// Blends columns x0 ... x1 - 1 of a row at one coverage.
+void blend_span(const Blend& b, int row, int x0, int x1, std::uint32_t coverage) {
+    uchar* line = b.bits + static_cast<qsizetype>(row) * b.stride;
+    if (b.alpha_only) {
+        blend_alpha(line + x0, x1 - x0, b.colour >> 24, coverage, b.plus);
+    } else if (b.gradient && b.gradient->is_uniform_along_rows()) {
+        std::uint32_t colour = 0;
+        b.gradient->fetch(x0, row, 1, &colour);
+        blend_argb(reinterpret_cast<std::uint32_t*>(line) + x0, x1 - x0, colour, coverage, b.plus);
+    } else if (b.gradient) {
+        b.colours->resize(static_cast<std::size_t>(x1 - x0));
+        b.gradient->fetch(x0, row, x1 - x0, b.colours->data());
+        auto* out = reinterpret_cast<std::uint32_t*>(line) + x0;
+        if (b.plus)
+            blend_colours_plus(out, b.colours->data(), x1 - x0, coverage);
+        else
+            blend_colours_over(out, b.colours->data(), x1 - x0, coverage);
+    } else {
+        blend_argb(reinterpret_cast<std::uint32_t*>(line) + x0, x1 - x0, b.colour, coverage, b.plus);
+    }
+}
+
 void blend_spans(int y, int count, const FT_Span* spans, void* user) {
     const auto& b = *static_cast<const Blend*>(user);
     const int row = -y - 1;  // FreeType counts rows upwards
     if (row < b.top || row >= b.bottom)
         return;
-    uchar* line = b.bits + static_cast<qsizetype>(row) * b.stride;
     for (int i = 0; i < count; ++i) {
         const int x0 = std::max(b.left, static_cast<int>(spans[i].x));
         const int x1 = std::min(b.right, spans[i].x + static_cast<int>(spans[i].len));
-        if (x1 <= x0 || spans[i].coverage == 0)
-            continue;
-        if (b.alpha_only)
-            blend_alpha(line + x0, x1 - x0, b.colour >> 24, spans[i].coverage, b.plus);
-        else
-            blend_argb(reinterpret_cast<std::uint32_t*>(line) + x0, x1 - x0, b.colour, spans[i].coverage, b.plus);
+        if (x1 > x0 && spans[i].coverage != 0)
+            blend_span(b, row, x0, x1, spans[i].coverage);
     }
 }
 
@@ -242,11 +261,111 @@ std::optional<QColor> single_colour(const QImage& image, const QBrush& brush) {
     return std::nullopt;
 }
 
+// Whether a gradient brush is filled here on image: its colours fetched as Qt fetches them (see
+// gradient_spans.h), on a colour image at full opacity (Qt folds the opacity into its table).
+bool takes_gradient(const QImage& image, const QBrush& brush, const QPainter& painter) {
+    return image.format() == QImage::Format_ARGB32_Premultiplied && painter.opacity() >= 1.0 &&
+           GradientSpans::takes(brush);
+}
+
+// The blend of brush on the painter's image within box (device pixels); false when the brush's colours
+// cannot be worked out here.
+bool set_up_blend(const QPainter& painter, QImage& image, const QBrush& brush, const QRect& box, Blend& blend,
+                  std::optional<GradientSpans>& gradient) {
+    thread_local std::vector<std::uint32_t> colours;
+    const std::optional<QColor> single = single_colour(image, brush);
+    if (!single) {
+        gradient = GradientSpans::of(brush, painter.deviceTransform());
+        if (!gradient)
+            return false;
+        blend.gradient = &*gradient;
+        blend.colours = &colours;
+    }
+    QRgba64 colour = single ? single->rgba64() : QRgba64::fromArgb32(0xff000000);
+    colour.setAlpha(static_cast<quint16>(std::lround(colour.alpha() * std::clamp(painter.opacity(), 0.0, 1.0))));
+    blend.bits = image.bits();
+    blend.stride = image.bytesPerLine();
+    blend.left = box.left();
+    blend.right = box.right() + 1;
+    blend.top = box.top();
+    blend.bottom = box.bottom() + 1;
+    blend.colour = qPremultiply(colour).toArgb32();
+    blend.plus = painter.compositionMode() == QPainter::CompositionMode_Plus;
+    blend.alpha_only = image.format() == QImage::Format_Alpha8;
+    return true;
+}
+
+// Where an edge of a rectangle falls, in 1/65536 pixel as Qt's rasteriser of rectangles takes them.
+constexpr int RECT_BITS = 16;
+constexpr long RECT_ONE = 1L << RECT_BITS;
+
+long in_fixed(double device) {
+    return static_cast<long>(device * RECT_ONE);
+}
+
 }  // namespace
+
+bool fill_rect_solid(QPainter& painter, const QRectF& rect, const QBrush& brush) {
+    if (!can_fill_solid(painter, brush) || painter.deviceTransform().type() > QTransform::TxScale)
+        return false;
+    QImage* image = plain_image_target(painter);
+    const QRectF device = painter.deviceTransform().mapRect(rect.normalized());
+    if (!(std::abs(device.left()) < MAX_DEVICE_COORDINATE && std::abs(device.right()) < MAX_DEVICE_COORDINATE &&
+          std::abs(device.top()) < MAX_DEVICE_COORDINATE && std::abs(device.bottom()) < MAX_DEVICE_COORDINATE))
+        return false;
+    const long left = in_fixed(device.left());
+    const long right = in_fixed(device.right());
+    const long top = in_fixed(device.top());
+    const long bottom = in_fixed(device.bottom());
+    const QRect box =
+        QRect(QPoint(static_cast<int>(left >> RECT_BITS), static_cast<int>(top >> RECT_BITS)),
+              QPoint(static_cast<int>((right - 1) >> RECT_BITS), static_cast<int>((bottom - 1) >> RECT_BITS))) &
+        image->rect();
+    if (right <= left || bottom <= top || box.isEmpty())
+        return true;
+    Blend blend;
+    std::optional<GradientSpans> gradient;
+    if (!set_up_blend(painter, *image, brush, box, blend, gradient))
+        return false;
+    if ((blend.colour >> 24) == 0 && !blend.plus)
+        return true;
+    // Each pixel's coverage is the part of it the rectangle covers, as Qt's rasteriser of rectangles
+    // works it out (in 16.16 fixed point, scaled to 255 and cut down): along a row, a partial first and
+    // last column and whole columns between them.
+    const auto overlap = [](long from, long to, int pixel) {
+        return std::max(0L, std::min(to, (pixel + 1L) * RECT_ONE) - std::max(from, pixel * RECT_ONE));
+    };
+    // The columns the rectangle covers whole, clipped to the box (the partial ones lie at either end).
+    const int whole_first = std::max(box.left(), static_cast<int>((left + RECT_ONE - 1) >> RECT_BITS));
+    const int whole_end = std::min(box.right() + 1, static_cast<int>(right >> RECT_BITS));
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const long rows = overlap(top, bottom, y);
+        const auto coverage = [&](long columns) {
+            return static_cast<std::uint32_t>((((columns * rows) >> RECT_BITS) * 255) >> RECT_BITS);
+        };
+        const auto partial = [&](int x) {
+            if (const std::uint32_t c = coverage(overlap(left, right, x)); c != 0)
+                blend_span(blend, y, x, x + 1, c);
+        };
+        if (whole_end <= whole_first) {
+            for (int x = box.left(); x <= box.right(); ++x)
+                partial(x);
+            continue;
+        }
+        for (int x = box.left(); x < whole_first; ++x)
+            partial(x);
+        if (const std::uint32_t whole = coverage(RECT_ONE); whole != 0)
+            blend_span(blend, y, whole_first, whole_end, whole);
+        for (int x = whole_end; x <= box.right(); ++x)
+            partial(x);
+    }
+    return true;
+}
 
 bool can_fill_solid(QPainter& painter, const QBrush& brush) {
     const QImage* image = plain_image_target(painter);
-    return image && painter.testRenderHint(QPainter::Antialiasing) && single_colour(*image, brush) &&
+    return image && painter.testRenderHint(QPainter::Antialiasing) &&
+           (single_colour(*image, brush) || takes_gradient(*image, brush, painter)) &&
            painter.deviceTransform().type() != QTransform::TxProject && library() != nullptr;
 }
 
@@ -281,18 +400,10 @@ bool fill_solid(QPainter& painter, const QPainterPath& path, const QBrush& brush
     if (outline.points.empty())
         return true;
 
-    QRgba64 colour = single_colour(*image, brush)->rgba64();
-    colour.setAlpha(static_cast<quint16>(std::lround(colour.alpha() * std::clamp(painter.opacity(), 0.0, 1.0))));
     Blend blend;
-    blend.bits = image->bits();
-    blend.stride = image->bytesPerLine();
-    blend.left = box.left();
-    blend.right = box.right() + 1;
-    blend.top = box.top();
-    blend.bottom = box.bottom() + 1;
-    blend.colour = qPremultiply(colour).toArgb32();
-    blend.plus = mode == QPainter::CompositionMode_Plus;
-    blend.alpha_only = format == QImage::Format_Alpha8;
+    std::optional<GradientSpans> gradient;
+    if (!set_up_blend(painter, *image, brush, box, blend, gradient))
+        return false;
     if ((blend.colour >> 24) == 0 && !blend.plus)
         return true;
 

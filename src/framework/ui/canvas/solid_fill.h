@@ -24,4 +24,10 @@ bool can_fill_solid(QPainter& painter, const QBrush& brush);
 bool fill_solid(QPainter& painter, const QPainterPath& path, const QBrush& brush);
 bool fill_solid(QPainter& painter, const QPainterPath& path, const QBrush& brush, const QRect& within);
 
+// Fills an axis-aligned rectangle (in the painter's current coordinates, which must only scale and move)
+// the same way, each pixel's coverage worked out from the part of it the rectangle covers rather than
+// by the rasteriser; false, having painted nothing, where fill_solid would decline or the transform
+// turns the rectangle.
+bool fill_rect_solid(QPainter& painter, const QRectF& rect, const QBrush& brush);
+
 }  // namespace framework::ui::canvas
