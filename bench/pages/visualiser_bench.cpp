@@ -24,7 +24,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -184,7 +186,73 @@ void BM_shader_effect(benchmark::State& state) {
     }
     state.counters["pixels"] = pixels.width() * pixels.height();
 }
-BENCHMARK(BM_shader_effect)->DenseRange(5, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_shader_effect)->DenseRange(5, 8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// A shader effect as the element runs it: each render's pixels from the budget the last renders left
+// (the element's own rule), renders back to back as the element asks for them, at most 60 a second.
+// Reports the frames a second this holds and the cores busy meanwhile, beside the targets, after the
+// budget has settled.
+double process_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+void BM_shader_effect_paced(benchmark::State& state) {
+    const auto effect = static_cast<VisualEffect>(state.range(0));
+    framework::ui::canvas::GlRenderer* gl = framework::ui::canvas::GlRenderer::instance();
+    if (!gl) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const auto program = gl->compile(shaders::shader_source(effect));
+    if (!program) {
+        state.SkipWithError(program.error().c_str());
+        return;
+    }
+    const visuals::AnalysisFrame frame = busiest_frame();
+    const std::vector<framework::ui::canvas::GlUniform> uniforms{
+        {"levels", shaders::levels_uniform(frame)},
+        {"wave", shaders::wave_uniform(frame)},
+        {"palette", {0.8f, 0.2f, 0.1f, 1, 0.1f, 0.7f, 0.3f, 1, 0.2f, 0.3f, 0.9f, 1}},
+        {"bass", {1}},
+        {"mid", {1}},
+        {"high", {1}},
+        {"beat", {1}},
+        {"travel", {3}}};
+    double budget = framework::ui::MAX_SHADER_PIXELS;
+    float time = 0;
+    QSize pixels;
+    const auto render = [&] {
+        time += 0.016f;
+        const double scale = framework::ui::shader_render_scale(WIDTH, HEIGHT, 1.0, budget);
+        pixels = QSize(static_cast<int>(std::lround(WIDTH * scale)), static_cast<int>(std::lround(HEIGHT * scale)));
+        const auto started = std::chrono::steady_clock::now();
+        const QImage image =
+            gl->render(*program, pixels, {float(WIDTH), float(HEIGHT), time, float(scale), 0}, uniforms);
+        benchmark::DoNotOptimize(image.constBits());
+        const double took =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        budget = framework::ui::next_shader_pixel_budget(budget, took, double(pixels.width()) * pixels.height());
+        return took;
+    };
+    for (int i = 0; i < 40; ++i)
+        render();
+    double wall = 0;
+    const double cpu_before = process_cpu_ms();
+    for (auto _ : state)
+        wall += render();
+    const double cpu = process_cpu_ms() - cpu_before;
+    const double per_frame = wall / static_cast<double>(state.iterations());
+    // A render faster than a frame waits for the next frame: the cores are busy for its share of it.
+    const double frame_ms = std::max(per_frame, framework::ui::SHADER_FRAME_MS);
+    state.counters["fps"] = 1000.0 / frame_ms;
+    state.counters["fps_target"] = 60;
+    state.counters["cores"] = cpu / static_cast<double>(state.iterations()) / frame_ms;
+    state.counters["cores_target"] = 2;
+    state.counters["pixels"] = pixels.width() * pixels.height();
+}
+BENCHMARK(BM_shader_effect_paced)->DenseRange(5, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

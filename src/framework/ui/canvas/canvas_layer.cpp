@@ -23,9 +23,11 @@ namespace {
 constexpr qint64 MAX_LAYER_PIXELS = qint64{4096} * 4096;
 
 // Below this many pixels across a strip of its own costs more than it saves: every strip walks every
-// command, and a shadow is worked with its blur's reach around each strip it crosses.
+// command, and a shadow is worked with its blur's reach around each strip it crosses. A frame keeps at
+// most two cores busy: four strips took a third less wall time than two for a third more processor
+// time, on a machine where the player is seldom the only thing running.
 constexpr int MIN_STRIP_PIXELS = 128;
-constexpr int MAX_STRIPS = 4;
+constexpr int MAX_STRIPS = 2;
 
 // Runs run(0) ... run(count - 1) on free threads of Qt's global pool while this thread waits; a strip
 // no thread is free for (or all of them, when already on a pool thread) runs here. On a pool thread Qt's

@@ -17,6 +17,10 @@
 
 namespace framework::ui::canvas {
 
+// The threads Mesa's software rasteriser (llvmpipe) draws with, unless LP_NUM_THREADS says otherwise:
+// with the thread that waits for them, a shader frame keeps at most two cores busy.
+inline constexpr const char* SOFTWARE_GL_THREADS = "2";
+
 // What the platform hands every program as `kyv`.
 struct KyvBlock {
     float width = 0;   // points

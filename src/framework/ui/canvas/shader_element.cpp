@@ -62,26 +62,9 @@ std::shared_ptr<StateMap> states() {
     return STATES.get();
 }
 
-// The pixel budget of a render: renders run on the GL thread, one at a time, so a slow GPU path (a
-// software rasteriser on a busy machine) draws fewer pixels until a render fits a frame of the 30 per
-// second the views are drawn at.
-constexpr double MIN_SHADER_PIXELS = 12'288.0;
-constexpr double SLOW_RENDER_MS = 30.0;
-constexpr double FAST_RENDER_MS = 12.0;
-// At most one render asked per element per frame of this length.
-constexpr double RENDER_FRAME_MS = 1000.0 / 30.0;
-
 double& pixel_budget() {
     thread_local double budget = MAX_SHADER_PIXELS;
     return budget;
-}
-
-void adapt_budget(double render_ms) {
-    double& budget = pixel_budget();
-    if (render_ms > SLOW_RENDER_MS)
-        budget = std::max(MIN_SHADER_PIXELS, budget * 0.7);
-    else if (render_ms < FAST_RENDER_MS)
-        budget = std::min(MAX_SHADER_PIXELS, budget * 1.1);
 }
 
 // Asks the GL thread for a render of the element as it is now, unless one is under way or was asked
@@ -92,7 +75,7 @@ void ask_render(const std::shared_ptr<ShaderState>& state, const QSizeF& size, d
         state->wanted = true;  // the finished render repaints, and that paint asks again
         return;
     }
-    if (const double wait_ms = state->asked_at_ms + RENDER_FRAME_MS - now; wait_ms > 0) {
+    if (const double wait_ms = state->asked_at_ms + SHADER_FRAME_MS - now; wait_ms > 0) {
         if (!state->repaint_timer && tasks::Executor::try_current()) {
             state->repaint_timer = true;
             std::weak_ptr<ShaderState> weak = state;
@@ -127,14 +110,15 @@ void ask_render(const std::shared_ptr<ShaderState>& state, const QSizeF& size, d
         QImage image = gl ? gl->render(shader->program, pixels, kyv, uniforms) : QImage();
         const double took_ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        (void)tasks::post_to_engine([weak, image = std::move(image), took_ms]() mutable {
+        const double drawn = static_cast<double>(pixels.width()) * pixels.height();
+        (void)tasks::post_to_engine([weak, image = std::move(image), took_ms, drawn]() mutable {
             const auto finished = weak.lock();
             if (!finished)
                 return;
             finished->rendering = false;
             finished->arrived = true;
             finished->shown = std::move(image);
-            adapt_budget(took_ms);
+            pixel_budget() = next_shader_pixel_budget(pixel_budget(), took_ms, drawn);
             request_repaint(finished->element);
         });
     });
@@ -156,6 +140,22 @@ void paint_shader(const std::shared_ptr<ShaderState>& state, QPainter& painter, 
 }
 
 }  // namespace
+
+// Renders run on the GL thread, one at a time, so a slow GPU path (a software rasteriser on a busy
+// machine) draws fewer pixels until a render fits a frame of the 60 per second the views are drawn at,
+// with room for the paint that shows it. Below the least budget a render that still takes longer sets
+// the frame rate itself: the next one is asked when it arrives. A render's cost is about its pixels, so
+// a slow one cuts the budget to what would have fitted, at most by half at a time (one late render on
+// a busy machine does not blur the picture for long).
+double next_shader_pixel_budget(double budget, double render_ms, double pixels) {
+    constexpr double SLOW_RENDER_MS = 14.0;
+    constexpr double FAST_RENDER_MS = 8.0;
+    if (render_ms > SLOW_RENDER_MS)
+        return std::max(MIN_SHADER_PIXELS, std::min(budget, pixels) * std::max(0.5, 0.9 * SLOW_RENDER_MS / render_ms));
+    if (render_ms < FAST_RENDER_MS)
+        return std::min(MAX_SHADER_PIXELS, budget * 1.1);
+    return budget;
+}
 
 double shader_render_scale(double width, double height, double device_scale, double max_pixels) {
     const double area = width * height;

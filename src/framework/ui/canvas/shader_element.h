@@ -4,7 +4,7 @@
 // pause flag holds the element's clock. It renders below full size when the box is large (at most
 // MAX_SHADER_PIXELS, fewer while renders are slow, kyv.scale saying the render's pixels per point) and the
 // picture is scaled up into the window's painting. Renders run on the GL thread, at most one per element
-// at a time and 30 a second: a paint draws the last finished picture and asks for the next, which
+// at a time and 60 a second: a paint draws the last finished picture and asks for the next, which
 // repaints the element when it arrives. The element takes no pointer input.
 // Engine thread only; the element belongs to the owner current at the call.
 
@@ -20,8 +20,11 @@
 
 namespace framework::ui {
 
-// About 384 × 256 pixels of llvmpipe rendering per frame.
+// About 384 × 256 pixels of llvmpipe rendering per frame, and at least 128 × 96.
 inline constexpr double MAX_SHADER_PIXELS = 98'304.0;
+inline constexpr double MIN_SHADER_PIXELS = 12'288.0;
+// At most one render asked per element per frame of this length.
+inline constexpr double SHADER_FRAME_MS = 1000.0 / 60.0;
 
 struct ShaderBinding {
     std::string name;
@@ -40,6 +43,8 @@ Element shader_element(ShaderElementProps props);
 const ShaderElementDescription* shader_description_of(const Element& element);
 // The element's clock in seconds (what kyv.time will read); none for other elements.
 std::optional<double> shader_time_of(const Element& element);
+// The pixel budget after a render of `pixels` that took render_ms (the GL thread's wall time).
+double next_shader_pixel_budget(double budget, double render_ms, double pixels);
 // The render scale for a box: pixels per point, at most `device_scale`, so that the render fits the cap.
 double shader_render_scale(double width, double height, double device_scale, double max_pixels = MAX_SHADER_PIXELS);
 
