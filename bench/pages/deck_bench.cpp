@@ -84,6 +84,7 @@ void BM_deck_frame(benchmark::State& state) {
         commands = drawing.size();
     }
     state.counters["commands"] = static_cast<double>(commands);
+    state.counters["target_ms"] = 8;
 }
 BENCHMARK(BM_deck_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
@@ -121,6 +122,7 @@ void BM_frame_step(benchmark::State& state) {
         tolvex::deck::advance_deck(frames);
     }
     benchmark::DoNotOptimize(frames.state.get_untracked().platter_angle);
+    state.counters["target_us"] = 20;
     tolvex::player::reset_player_for_tests();
     executor.run_until_idle();
     framework::storage::install_storage(nullptr);

@@ -2,7 +2,8 @@
 // is the upper bound). Canvas effects: the busiest frame the analysis makes (near-full levels and
 // peaks, a beat, 240 sparks, 6 waves of 512 samples and 72 spectra), moving on each frame, drawn to
 // operations and replayed onto an image. Shader effects: one frame rendered on the GL path at the scale the shader
-// element picks.
+// element starts at, and frames paced as the element paces them (frames a second and cores busy). Each
+// prints its target beside its figure (target_ms: 8 ms a canvas frame, 16.7 ms a shader frame).
 // Canvas effects are also painted as the window paints them, in bands of rows, and into a canvas layer on
 // the painting thread or a pool thread. Figures: ARCHITECTURE.md,
 // "Frame budget of the canvas".
@@ -35,6 +36,8 @@ using tolvex::settings::VisualEffect;
 
 constexpr int WIDTH = 1200;
 constexpr int HEIGHT = 800;
+// A canvas frame's budget at 60 frames a second, in wall time, with at most two cores busy.
+constexpr double FRAME_TARGET_MS = 8.0;
 
 visuals::AnalysisFrame busiest_frame() {
     visuals::AnalysisFrame f;
@@ -86,6 +89,7 @@ void BM_canvas_effect(benchmark::State& state) {
         commands = drawing.size();
     }
     state.counters["commands"] = static_cast<double>(commands);
+    state.counters["target_ms"] = FRAME_TARGET_MS;
 }
 BENCHMARK(BM_canvas_effect)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
@@ -118,6 +122,7 @@ void BM_canvas_effect_in_window_bands(benchmark::State& state) {
             painter.restore();
         }
     }
+    state.counters["target_ms"] = FRAME_TARGET_MS;
 }
 BENCHMARK(BM_canvas_effect_in_window_bands)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
@@ -146,6 +151,7 @@ void BM_canvas_layer_replay(benchmark::State& state) {
             painter, QSizeF(WIDTH, HEIGHT), revision,
             [&](QPainter& p) { return framework::ui::canvas::replay(drawing, p, images); }, thread);
     }
+    state.counters["target_ms"] = FRAME_TARGET_MS;
 }
 BENCHMARK(BM_canvas_layer_replay)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
@@ -185,6 +191,7 @@ void BM_shader_effect(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["pixels"] = pixels.width() * pixels.height();
+    state.counters["target_ms"] = framework::ui::SHADER_FRAME_MS;
 }
 BENCHMARK(BM_shader_effect)->DenseRange(5, 8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 

@@ -49,6 +49,19 @@ __attribute__((target_clones("avx2", "default"))) void blend_colours_over(std::u
     }
 }
 
+__attribute__((target_clones("avx2", "default"))) void blend_alpha_row(std::uint8_t* out, int length,
+                                                                       std::uint32_t source) {
+    const std::uint32_t keep = 255 - source;
+    for (int x = 0; x < length; ++x)
+        out[x] = static_cast<std::uint8_t>(source + (out[x] * keep + 127) / 255);
+}
+
+__attribute__((target_clones("avx2", "default"))) void add_alpha_row(std::uint8_t* out, int length,
+                                                                     std::uint32_t source) {
+    for (int x = 0; x < length; ++x)
+        out[x] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, out[x] + source));
+}
+
 __attribute__((target_clones("avx2", "default"))) void blend_colour_over(std::uint32_t* out, int length,
                                                                          std::uint32_t source) {
     const std::uint32_t keep = 255 - (source >> 24);

@@ -71,6 +71,11 @@ void blend_coverage_over(std::uint32_t* out, const std::uint32_t* upper, const s
 // coverage, as Qt blends a span: source-over scales each colour by the coverage, plus interpolates the
 // sum with the row by it. Vectorised.
 void blend_colours_over(std::uint32_t* out, const std::uint32_t* in, int length, std::uint32_t coverage);
+// One alpha (a byte, already scaled by its coverage) over a row of an Alpha8 image, source-over or
+// plus: a shadow's mask as a shape is drawn into it. Vectorised.
+void blend_alpha_row(std::uint8_t* out, int length, std::uint32_t source);
+void add_alpha_row(std::uint8_t* out, int length, std::uint32_t source);
+
 // One premultiplied colour (already scaled by its coverage) over a row, source-over. Vectorised.
 void blend_colour_over(std::uint32_t* out, int length, std::uint32_t source);
 void blend_colours_plus(std::uint32_t* out, const std::uint32_t* in, int length, std::uint32_t coverage);

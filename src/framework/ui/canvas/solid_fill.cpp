@@ -198,11 +198,10 @@ void blend_argb(std::uint32_t* row, int length, std::uint32_t colour, std::uint3
 
 void blend_alpha(uchar* row, int length, std::uint32_t alpha, std::uint32_t coverage, bool plus) {
     const std::uint32_t source = (alpha * coverage + 127) / 255;
-    for (int i = 0; i < length; ++i) {
-        const std::uint32_t d = row[i];
-        row[i] = static_cast<uchar>(plus ? std::min<std::uint32_t>(255, d + source)
-                                         : source + (d * (255 - source) + 127) / 255);
-    }
+    if (plus)
+        add_alpha_row(row, length, source);
+    else
+        blend_alpha_row(row, length, source);
 }
 
 // Blends columns x0 ... x1 - 1 of a row at one coverage.
