@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -159,35 +160,50 @@ BENCHMARK(BM_canvas_layer_replay)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-void BM_shader_effect(benchmark::State& state) {
+// The shader effect of the benchmark's argument compiled, with the busiest frame's uniforms; none (the
+// benchmark skipped) without GL.
+struct ShaderFrame {
+    framework::ui::canvas::GlRenderer* gl = nullptr;
+    std::uint32_t program = 0;
+    std::vector<framework::ui::canvas::GlUniform> uniforms;
+};
+
+std::optional<ShaderFrame> shader_frame(benchmark::State& state) {
     const auto effect = static_cast<VisualEffect>(state.range(0));
     framework::ui::canvas::GlRenderer* gl = framework::ui::canvas::GlRenderer::instance();
     if (!gl) {
         state.SkipWithError("no GL context");
-        return;
+        return std::nullopt;
     }
     const auto program = gl->compile(shaders::shader_source(effect));
     if (!program) {
         state.SkipWithError(program.error().c_str());
-        return;
+        return std::nullopt;
     }
     const visuals::AnalysisFrame frame = busiest_frame();
-    const std::vector<framework::ui::canvas::GlUniform> uniforms{
-        {"levels", shaders::levels_uniform(frame)},
-        {"wave", shaders::wave_uniform(frame)},
-        {"palette", {0.8f, 0.2f, 0.1f, 1, 0.1f, 0.7f, 0.3f, 1, 0.2f, 0.3f, 0.9f, 1}},
-        {"bass", {1}},
-        {"mid", {1}},
-        {"high", {1}},
-        {"beat", {1}},
-        {"travel", {3}}};
+    return ShaderFrame{gl,
+                       *program,
+                       {{"levels", shaders::levels_uniform(frame)},
+                        {"wave", shaders::wave_uniform(frame)},
+                        {"palette", {0.8f, 0.2f, 0.1f, 1, 0.1f, 0.7f, 0.3f, 1, 0.2f, 0.3f, 0.9f, 1}},
+                        {"bass", {1}},
+                        {"mid", {1}},
+                        {"high", {1}},
+                        {"beat", {1}},
+                        {"travel", {3}}}};
+}
+
+void BM_shader_effect(benchmark::State& state) {
+    const auto shader = shader_frame(state);
+    if (!shader)
+        return;
     const double scale = framework::ui::shader_render_scale(WIDTH, HEIGHT, 1.0);
     const QSize pixels(static_cast<int>(WIDTH * scale), static_cast<int>(HEIGHT * scale));
     float time = 0;
     for (auto _ : state) {
         time += 0.033f;
-        const QImage image =
-            gl->render(*program, pixels, {float(WIDTH), float(HEIGHT), time, float(scale), 0}, uniforms);
+        const QImage image = shader->gl->render(shader->program, pixels,
+                                                {float(WIDTH), float(HEIGHT), time, float(scale), 0}, shader->uniforms);
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["pixels"] = pixels.width() * pixels.height();
@@ -206,27 +222,9 @@ double process_cpu_ms() {
 }
 
 void BM_shader_effect_paced(benchmark::State& state) {
-    const auto effect = static_cast<VisualEffect>(state.range(0));
-    framework::ui::canvas::GlRenderer* gl = framework::ui::canvas::GlRenderer::instance();
-    if (!gl) {
-        state.SkipWithError("no GL context");
+    const auto shader = shader_frame(state);
+    if (!shader)
         return;
-    }
-    const auto program = gl->compile(shaders::shader_source(effect));
-    if (!program) {
-        state.SkipWithError(program.error().c_str());
-        return;
-    }
-    const visuals::AnalysisFrame frame = busiest_frame();
-    const std::vector<framework::ui::canvas::GlUniform> uniforms{
-        {"levels", shaders::levels_uniform(frame)},
-        {"wave", shaders::wave_uniform(frame)},
-        {"palette", {0.8f, 0.2f, 0.1f, 1, 0.1f, 0.7f, 0.3f, 1, 0.2f, 0.3f, 0.9f, 1}},
-        {"bass", {1}},
-        {"mid", {1}},
-        {"high", {1}},
-        {"beat", {1}},
-        {"travel", {3}}};
     double budget = framework::ui::MAX_SHADER_PIXELS;
     float time = 0;
     QSize pixels;
@@ -235,8 +233,8 @@ void BM_shader_effect_paced(benchmark::State& state) {
         const double scale = framework::ui::shader_render_scale(WIDTH, HEIGHT, 1.0, budget);
         pixels = QSize(static_cast<int>(std::lround(WIDTH * scale)), static_cast<int>(std::lround(HEIGHT * scale)));
         const auto started = std::chrono::steady_clock::now();
-        const QImage image =
-            gl->render(*program, pixels, {float(WIDTH), float(HEIGHT), time, float(scale), 0}, uniforms);
+        const QImage image = shader->gl->render(shader->program, pixels,
+                                                {float(WIDTH), float(HEIGHT), time, float(scale), 0}, shader->uniforms);
         benchmark::DoNotOptimize(image.constBits());
         const double took =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

@@ -267,16 +267,18 @@ bool takes_gradient(const QImage& image, const QBrush& brush, const QPainter& pa
            GradientSpans::takes(brush);
 }
 
-// The blend of brush on the painter's image within box (device pixels); false when the brush's colours
-// cannot be worked out here.
-bool set_up_blend(const QPainter& painter, QImage& image, const QBrush& brush, const QRect& box, Blend& blend,
-                  std::optional<GradientSpans>& gradient) {
+enum class BlendSetUp : std::uint8_t { Declined, PaintsNothing, Ready };
+
+// The blend of brush on the painter's image within box (device pixels): declined when the brush's
+// colours cannot be worked out here, nothing to paint for a transparent source-over colour.
+BlendSetUp set_up_blend(const QPainter& painter, QImage& image, const QBrush& brush, const QRect& box, Blend& blend,
+                        std::optional<GradientSpans>& gradient) {
     thread_local std::vector<std::uint32_t> colours;
     const std::optional<QColor> single = single_colour(image, brush);
     if (!single) {
         gradient = GradientSpans::of(brush, painter.deviceTransform());
         if (!gradient)
-            return false;
+            return BlendSetUp::Declined;
         blend.gradient = &*gradient;
         blend.colours = &colours;
     }
@@ -291,7 +293,13 @@ bool set_up_blend(const QPainter& painter, QImage& image, const QBrush& brush, c
     blend.colour = qPremultiply(colour).toArgb32();
     blend.plus = painter.compositionMode() == QPainter::CompositionMode_Plus;
     blend.alpha_only = image.format() == QImage::Format_Alpha8;
-    return true;
+    return (blend.colour >> 24) == 0 && !blend.plus ? BlendSetUp::PaintsNothing : BlendSetUp::Ready;
+}
+
+// Whether a shape's device bounds lie where FreeType's fixed point and Qt's rectangle steps reach.
+bool within_reach(const QRectF& device) {
+    return std::abs(device.left()) < MAX_DEVICE_COORDINATE && std::abs(device.right()) < MAX_DEVICE_COORDINATE &&
+           std::abs(device.top()) < MAX_DEVICE_COORDINATE && std::abs(device.bottom()) < MAX_DEVICE_COORDINATE;
 }
 
 // Where an edge of a rectangle falls, in 1/65536 pixel as Qt's rasteriser of rectangles takes them.
@@ -309,8 +317,7 @@ bool fill_rect_solid(QPainter& painter, const QRectF& rect, const QBrush& brush)
         return false;
     QImage* image = plain_image_target(painter);
     const QRectF device = painter.deviceTransform().mapRect(rect.normalized());
-    if (!(std::abs(device.left()) < MAX_DEVICE_COORDINATE && std::abs(device.right()) < MAX_DEVICE_COORDINATE &&
-          std::abs(device.top()) < MAX_DEVICE_COORDINATE && std::abs(device.bottom()) < MAX_DEVICE_COORDINATE))
+    if (!within_reach(device))
         return false;
     const long left = in_fixed(device.left());
     const long right = in_fixed(device.right());
@@ -324,10 +331,9 @@ bool fill_rect_solid(QPainter& painter, const QRectF& rect, const QBrush& brush)
         return true;
     Blend blend;
     std::optional<GradientSpans> gradient;
-    if (!set_up_blend(painter, *image, brush, box, blend, gradient))
-        return false;
-    if ((blend.colour >> 24) == 0 && !blend.plus)
-        return true;
+    if (const BlendSetUp set_up = set_up_blend(painter, *image, brush, box, blend, gradient);
+        set_up != BlendSetUp::Ready)
+        return set_up == BlendSetUp::PaintsNothing;
     // Each pixel's coverage is the part of it the rectangle covers, as Qt's rasteriser of rectangles
     // works it out (in 16.16 fixed point, scaled to 255 and cut down): along a row, a partial first and
     // last column and whole columns between them.
@@ -385,10 +391,7 @@ bool fill_solid(QPainter& painter, const QPainterPath& path, const QBrush& brush
     // A shape that misses the pixels asked for is not worth flattening (a layer's strip meets every
     // shape of the drawing).
     const QRectF device_bounds = to_device.mapRect(path.controlPointRect());
-    if (!(std::abs(device_bounds.left()) < MAX_DEVICE_COORDINATE &&
-          std::abs(device_bounds.right()) < MAX_DEVICE_COORDINATE &&
-          std::abs(device_bounds.top()) < MAX_DEVICE_COORDINATE &&
-          std::abs(device_bounds.bottom()) < MAX_DEVICE_COORDINATE))
+    if (!within_reach(device_bounds))
         return false;
     const QRect box = device_bounds.toAlignedRect().adjusted(-1, -1, 1, 1) & image->rect() & within;
     if (box.isEmpty() || path.isEmpty())
@@ -401,10 +404,9 @@ bool fill_solid(QPainter& painter, const QPainterPath& path, const QBrush& brush
 
     Blend blend;
     std::optional<GradientSpans> gradient;
-    if (!set_up_blend(painter, *image, brush, box, blend, gradient))
-        return false;
-    if ((blend.colour >> 24) == 0 && !blend.plus)
-        return true;
+    if (const BlendSetUp set_up = set_up_blend(painter, *image, brush, box, blend, gradient);
+        set_up != BlendSetUp::Ready)
+        return set_up == BlendSetUp::PaintsNothing;
 
     FT_Outline ft_outline{};
     ft_outline.n_points = static_cast<short>(outline.points.size());
