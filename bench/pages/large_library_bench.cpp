@@ -10,29 +10,19 @@
 
 #include "framework/core/data_folder.h"
 #include "framework/core/engine_thread.h"
-#include "framework/desktop/app_core.h"
-#include "framework/desktop/application_life.h"
-#include "framework/desktop/desktop_services.h"
-#include "framework/desktop/fake_desktop_backend.h"
-#include "framework/desktop/fake_media_controls_backend.h"
-#include "framework/desktop/media_command_queue.h"
-#include "framework/desktop/media_controls.h"
 #include "framework/log/log.h"
 #include "framework/storage/file_storage.h"
 #include "framework/storage/memory_storage.h"
 #include "framework/testing/harness.h"
-#include "history/history_store.h"
 #include "library/library_store.h"
 #include "library/local_source.h"
+#include "page_stores.h"
 #include "pages/search/search_page.h"
 #include "pages/search/search_state.h"
 #include "persist/kept_json.h"
 #include "persist/persist.h"
 #include "persist/track_json.h"
-#include "player/store/player_store.h"
-#include "remote/remote_store.h"
 #include "settings/settings_json.h"
-#include "shell/navigation.h"
 #include "support/page_setup.h"
 #include "support/temp_folder.h"
 
@@ -104,31 +94,19 @@ void checkpoint_bytes(std::size_t count) {
     fw::storage::install_storage(nullptr);
 }
 
-// The stores the search page reads, as the root makes them, over an in-memory storage; the folder scan
-// looks in an empty folder.
+// The stores the search page reads; the folder scan of its first search looks in an empty folder.
 struct SearchStores {
     explicit SearchStores(fw::testing::Harness& h, std::vector<Track> library)
-        : backend(std::make_unique<fw::desktop::FakeDesktopBackend>()),
-          life([](int) {}),
-          media(std::make_shared<fw::desktop::MediaControls>(
-              std::make_shared<fw::desktop::FakeMediaControlsBackend>(fw::desktop::media_command_queue()))),
-          core(fw::desktop::AppCoreParts{"tolvex-bench", std::nullopt, &life, &backend, media}) {
-        ::setenv("TOLVEX_TEST_SOURCE_DIR", TOLVEX_SOURCE_DIR, 0);
-        ::setenv("TOLVEX_SCAN_HOME", scan_home.path().c_str(), 1);
-        tolvex::testing::begin_page_setup(h, std::make_shared<fw::storage::MemoryStorage>());
-        library::init(std::move(library), {});
-        history::init({});
-        player::init(persist::KeptStart{});
-        remote::init();
-        shell::init_shell_state();
-    }
-    ~SearchStores() { tolvex::testing::end_page_setup(); }
+        : scan_variable(scan_home), stores(h, std::move(library)) {}
 
+    struct ScanHome {
+        explicit ScanHome(const tolvex::testing::TempFolder& folder) {
+            ::setenv("TOLVEX_SCAN_HOME", folder.path().c_str(), 1);
+        }
+    };
     tolvex::testing::TempFolder scan_home{"tolvex-bench-scan"};
-    fw::desktop::DesktopServices backend;
-    fw::desktop::ApplicationLife life;
-    std::shared_ptr<fw::desktop::MediaControls> media;
-    fw::desktop::AppCore core;
+    ScanHome scan_variable;
+    bench::PageStores stores;
 };
 
 struct Keystroke {

@@ -111,9 +111,29 @@ const LocalSearchIndex* current_index(SearchMemory& state, std::uint64_t lists) 
 }  // namespace
 
 bool LocalMatches::operator==(const LocalMatches& other) const {
-    if (refs == other.refs)
+    if (index != other.index)
+        return false;
+    if (candidates == other.candidates)
         return true;
-    return refs && other.refs && *refs == *other.refs;
+    return candidates && other.candidates && *candidates == *other.candidates;
+}
+
+std::vector<std::uint64_t> LocalMatches::row_keys() const {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i)
+        keys.push_back(index->key((*candidates)[i]));
+    return keys;
+}
+
+std::optional<std::uint64_t> LocalMatches::longest_duration_ms() const {
+    std::optional<std::uint64_t> longest;
+    for (std::size_t i = 0; i < size(); ++i) {
+        const auto ms = index->duration_ms((*candidates)[i]);
+        if (ms && (!longest || *ms > *longest))
+            longest = ms;
+    }
+    return longest;
 }
 
 std::optional<LocalMatches> find_local_tracks(std::string_view query) {
@@ -131,14 +151,11 @@ std::optional<LocalMatches> find_local_tracks(std::string_view query) {
         candidates = index->match(words, *state.last_candidates);
     else
         candidates = index->match(words);
-    auto refs = std::make_shared<std::vector<std::uint32_t>>();
-    refs->reserve(candidates.size());
-    for (const std::uint32_t candidate : candidates)
-        refs->push_back(index->ref(candidate));
+    auto found = std::make_shared<const std::vector<std::uint32_t>>(std::move(candidates));
     state.last_lists = lists;
     state.last_words = std::move(words);
-    state.last_candidates = std::make_shared<const std::vector<std::uint32_t>>(std::move(candidates));
-    return LocalMatches{std::move(refs)};
+    state.last_candidates = found;
+    return LocalMatches{state.index, std::move(found)};
 }
 
 void track_local_search() {
@@ -151,14 +168,12 @@ std::vector<Track> search_local_tracks(std::string_view query) {
     auto matches = find_local_tracks(query);
     if (!matches) {
         // The index is still being made off the engine thread: this one answer lower-cases here.
-        const LocalSearchIndex index = snapshot_of_lists().lower_cased();
+        auto index = std::make_shared<const LocalSearchIndex>(snapshot_of_lists().lower_cased());
         std::vector<std::string> words;
         for (const auto word : split_white_space(query))
             words.push_back(lower_case(word));
-        auto refs = std::make_shared<std::vector<std::uint32_t>>();
-        for (const std::uint32_t candidate : index.match(words))
-            refs->push_back(index.ref(candidate));
-        matches = LocalMatches{std::move(refs)};
+        auto candidates = std::make_shared<const std::vector<std::uint32_t>>(index->match(words));
+        matches = LocalMatches{std::move(index), std::move(candidates)};
     }
     std::vector<Track> out;
     out.reserve(matches->size());
@@ -179,12 +194,13 @@ std::optional<Track> local_match_track(std::uint32_t ref) {
 }
 
 void for_each_local_match(const LocalMatches& matches, const std::function<void(const Track&)>& f) {
-    if (!matches.refs)
+    if (matches.size() == 0)
         return;
     const LocalScanStore store = local_found_signal();
     use_library().tracks.with([&](const std::vector<Track>& library) {
         store.found.with([&](const std::vector<Track>& found) {
-            for (const std::uint32_t ref : *matches.refs) {
+            for (std::size_t i = 0; i < matches.size(); ++i) {
+                const std::uint32_t ref = matches.ref(i);
                 const std::uint32_t position = ref & ~LocalSearchIndex::FOUND_BIT;
                 const auto& list = (ref & LocalSearchIndex::FOUND_BIT) != 0 ? found : library;
                 if (position < list.size())

@@ -8,6 +8,7 @@
 // and local_index_built() changes once it is, so a caller that read it asks again.
 // Engine thread only; the state lives in a per-thread slot under the root owner.
 
+#include "library/local_search_index.h"
 #include "persist/track.h"
 
 #include <cstdint>
@@ -24,10 +25,17 @@ namespace tolvex::library {
 inline constexpr std::size_t INDEX_BUILT_AT_ONCE_BELOW = 5'000;
 
 struct LocalMatches {
-    // Per match: the library position, or LocalSearchIndex::FOUND_BIT and the position in the found files.
-    std::shared_ptr<const std::vector<std::uint32_t>> refs;
+    // The index the matches were found in, and the matching candidates of it, in order.
+    std::shared_ptr<const LocalSearchIndex> index;
+    std::shared_ptr<const std::vector<std::uint32_t>> candidates;
 
-    std::size_t size() const { return refs ? refs->size() : 0; }
+    std::size_t size() const { return candidates ? candidates->size() : 0; }
+    // Where the match at `position` stands: the library position, or LocalSearchIndex::FOUND_BIT and the
+    // position in the found files.
+    std::uint32_t ref(std::size_t position) const { return index->ref((*candidates)[position]); }
+    // The matches' track_id_keys and their longest duration, from the index: no track is read.
+    std::vector<std::uint64_t> row_keys() const;
+    std::optional<std::uint64_t> longest_duration_ms() const;
     bool operator==(const LocalMatches& other) const;
 };
 

@@ -94,6 +94,8 @@ LocalSearchIndex LocalSearchIndex::snapshot(const std::vector<Track>& library, c
     const auto add = [&index](const Track& track, std::uint32_t ref) {
         index.m_starts.push_back(static_cast<std::uint32_t>(index.m_text.size()));
         index.m_refs.push_back(ref);
+        index.m_keys.push_back(track_id_key(track.id));
+        index.m_durations.push_back(track.duration_ms.value_or(NO_DURATION));
         append_line(index.m_text, track);
     };
     for (std::size_t i = 0; i < library.size(); ++i) {
@@ -114,6 +116,8 @@ LocalSearchIndex LocalSearchIndex::snapshot(const std::vector<Track>& library, c
 LocalSearchIndex LocalSearchIndex::lower_cased() const {
     LocalSearchIndex lowered;
     lowered.m_refs = m_refs;
+    lowered.m_keys = m_keys;
+    lowered.m_durations = m_durations;
     lowered.m_starts.reserve(m_starts.size());
     lowered.m_text.reserve(m_text.size() + m_text.size() / 16);
     for (std::uint32_t candidate = 0; candidate < size(); ++candidate) {
@@ -123,6 +127,11 @@ LocalSearchIndex LocalSearchIndex::lower_cased() const {
     }
     lowered.m_starts.push_back(static_cast<std::uint32_t>(lowered.m_text.size()));
     return lowered;
+}
+
+std::optional<std::uint64_t> LocalSearchIndex::duration_ms(std::uint32_t candidate) const {
+    const std::uint64_t ms = m_durations[candidate];
+    return ms == NO_DURATION ? std::nullopt : std::optional<std::uint64_t>(ms);
 }
 
 std::string_view LocalSearchIndex::line(std::uint32_t candidate) const {

@@ -11,6 +11,7 @@
 #include "persist/track.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ public:
 
     std::size_t size() const { return m_refs.size(); }
     std::uint32_t ref(std::uint32_t candidate) const { return m_refs[candidate]; }
+    // The candidate's track_id_key, and its duration (none when the track has none).
+    std::uint64_t key(std::uint32_t candidate) const { return m_keys[candidate]; }
+    std::optional<std::uint64_t> duration_ms(std::uint32_t candidate) const;
     // The candidate's line, without its line feed.
     std::string_view line(std::uint32_t candidate) const;
 
@@ -44,6 +48,9 @@ private:
     std::string m_text;                   // the lines, each ended by a line feed
     std::vector<std::uint32_t> m_starts;  // where each line begins, and one more: the text's end
     std::vector<std::uint32_t> m_refs;
+    std::vector<std::uint64_t> m_keys;
+    std::vector<std::uint64_t> m_durations;  // NO_DURATION for a track without one
+    static constexpr std::uint64_t NO_DURATION = UINT64_MAX;
 };
 
 // True when every match of `now` is a match of `before`: each word of `before` is part of a word of `now`.

@@ -5,8 +5,10 @@
 // Plain values: any thread.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvex {
@@ -25,6 +27,12 @@ struct Track {
 
     bool operator==(const Track&) const = default;
 };
+
+// A 64-bit key of a track id: what a list names the row of a track by, and what the local search keeps
+// beside its matches so that a list of 200,000 of them needs no pass over the tracks for its keys.
+inline std::uint64_t track_id_key(std::string_view id) {
+    return std::hash<std::string_view>{}(id);
+}
 
 // Where an imported playlist lives at a web source.
 struct Origin {

@@ -138,6 +138,28 @@ TEST_F(LocalSearchKeystrokes, a_large_library_is_indexed_off_the_engine_thread_a
     EXPECT_EQ(titles(*find_local_tracks("song")), std::vector<std::string>{});
 }
 
+TEST_F(LocalSearchKeystrokes, the_matches_keys_and_longest_duration_are_those_of_their_tracks) {
+    auto tracks = many(30, "Song");
+    tracks[7].duration_ms = 600'000;
+    tracks[8].duration_ms = std::nullopt;
+    init_library(tracks);
+    local_found_signal().found.set({titled("found", "Song found")});
+    const auto matches = find_local_tracks("song");
+    ASSERT_TRUE(matches.has_value());
+    std::vector<std::uint64_t> keys;
+    std::optional<std::uint64_t> longest;
+    for_each_local_match(*matches, [&](const Track& t) {
+        keys.push_back(track_id_key(t.id));
+        if (t.duration_ms && (!longest || *t.duration_ms > *longest))
+            longest = t.duration_ms;
+    });
+    EXPECT_EQ(keys.size(), 31u);
+    EXPECT_EQ(matches->row_keys(), keys);
+    EXPECT_EQ(matches->longest_duration_ms(), longest);
+    EXPECT_EQ(matches->longest_duration_ms(), 600'000u);
+    EXPECT_EQ(find_local_tracks("song 8")->longest_duration_ms(), std::nullopt) << "a track without a duration";
+}
+
 TEST_F(LocalSearchKeystrokes, narrowing_answers_what_a_fresh_search_answers_and_a_change_of_the_lists_starts_afresh) {
     init_library({titled("1", "Blue Sky"), titled("2", "Blue Sea"), titled("3", "Red Sky")});
     EXPECT_EQ(titles(*find_local_tracks("blue")), (std::vector<std::string>{"Blue Sky", "Blue Sea"}));

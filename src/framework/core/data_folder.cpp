@@ -71,8 +71,9 @@ const Place& place() {
     return *g_place;
 }
 
-// Makes every missing folder on the way to `path`, private to the user as the XDG rules ask.
-std::expected<void, std::string> make_folders(const std::filesystem::path& path) {
+}  // namespace
+
+std::expected<void, std::string> make_private_folders(const std::filesystem::path& path) {
     std::filesystem::path prefix;
     for (const auto& part : path) {
         prefix /= part;
@@ -81,8 +82,6 @@ std::expected<void, std::string> make_folders(const std::filesystem::path& path)
     }
     return {};
 }
-
-}  // namespace
 
 const std::filesystem::path& data_folder() {
     return place().path;
@@ -96,7 +95,7 @@ std::expected<void, DataFolderError> prepare_data_folder() {
     std::lock_guard lock(g_handle_mutex);
     if (g_handle >= 0)
         return {};
-    if (auto made = make_folders(where.path); !made)
+    if (auto made = make_private_folders(where.path); !made)
         return std::unexpected(DataFolderError{Kind::CannotMake, made.error()});
     const int fd = ::open(where.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)

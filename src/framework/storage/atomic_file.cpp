@@ -174,8 +174,8 @@ std::expected<std::string, int> read_whole_file(const std::filesystem::path& pat
     return read_open_file(file.get(), max_bytes);
 }
 
-std::expected<std::string, int> read_store_file_at(int folder_fd, std::string_view name, std::uint64_t max_bytes,
-                                                   std::optional<std::uint64_t> expected_bytes) {
+std::expected<FileHandle, int> open_store_file_at(int folder_fd, std::string_view name,
+                                                  std::optional<std::uint64_t> expected_bytes) {
     const std::string file_name(name);
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
     FileHandle file(::openat(folder_fd, file_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -192,7 +192,15 @@ std::expected<std::string, int> read_store_file_at(int folder_fd, std::string_vi
         return std::unexpected(WRONG_SIZE);
     // A regular file never blocks; the flag is dropped so that reads behave as usual.
     ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
-    auto bytes = read_open_file(file.get(), max_bytes);
+    return file;
+}
+
+std::expected<std::string, int> read_store_file_at(int folder_fd, std::string_view name, std::uint64_t max_bytes,
+                                                   std::optional<std::uint64_t> expected_bytes) {
+    auto file = open_store_file_at(folder_fd, name, expected_bytes);
+    if (!file)
+        return std::unexpected(file.error());
+    auto bytes = read_open_file(file->get(), max_bytes);
     if (bytes && expected_bytes && bytes->size() != *expected_bytes)
         return std::unexpected(WRONG_SIZE);
     return bytes;

@@ -7,6 +7,8 @@
 // (openat and its kin); the path beside it names the files in error texts.
 // Any thread; callers make sure that no two writes of the same file overlap.
 
+#include "framework/storage/file_handle.h"
+
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -45,6 +47,10 @@ inline constexpr int WRONG_SIZE = -2;
 [[nodiscard]] std::expected<std::string, int> read_store_file_at(int folder_fd, std::string_view name,
                                                                  std::uint64_t max_bytes,
                                                                  std::optional<std::uint64_t> expected_bytes = {});
+
+// folder/name opened for reading by the rules of read_store_file_at.
+[[nodiscard]] std::expected<FileHandle, int> open_store_file_at(int folder_fd, std::string_view name,
+                                                                std::optional<std::uint64_t> expected_bytes);
 
 // The reason of a read error in words: "it is a link", "it is not a regular file", ..., else the system's.
 std::string read_error_text(int error);

@@ -1,5 +1,6 @@
 #include "framework/storage/disk_writer.h"
 
+#include "framework/core/data_folder.h"
 #include "framework/log/log.h"
 #include "framework/storage/atomic_file.h"
 #include "framework/storage/file_stem.h"
@@ -27,17 +28,6 @@ constexpr std::uint64_t MAX_VALUE_FILE_BYTES = QUOTA_BYTES;
 
 std::string system_failure(std::string_view step, const std::filesystem::path& path, int error) {
     return std::string(step) + " " + path.string() + ": " + std::strerror(error);
-}
-
-// Makes every missing folder on the way to `path`, private to the user.
-std::expected<void, std::string> make_folders(const std::filesystem::path& path) {
-    std::filesystem::path prefix;
-    for (const auto& part : path) {
-        prefix /= part;
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
-            return std::unexpected(system_failure("cannot create the folder", prefix, errno));
-    }
-    return {};
 }
 
 // The number at the end of a value's file name ("tolvex.library.17"), also under a set-aside name.
@@ -219,7 +209,7 @@ std::expected<void, std::string> DiskWriter::open_folders(bool with_values) {
     if (!reaches_a_folder(m_folder_handle)) {
         m_folder_handle.reset();
         m_values_handle.reset();
-        if (auto made = make_folders(m_folder); !made)
+        if (auto made = core::make_private_folders(m_folder); !made)
             return made;
         m_folder_handle = FileHandle(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!m_folder_handle.is_open())

@@ -51,23 +51,13 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 }
 
 std::expected<MappedFile, int> map_store_file_at(int folder_fd, std::string_view name, std::uint64_t expected_bytes) {
-    const std::string file_name(name);
-    FileHandle file(::openat(folder_fd, file_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!file.is_open())
-        return std::unexpected(errno);
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0)
-        return std::unexpected(errno);
-    if (S_ISDIR(status.st_mode))
-        return std::unexpected(EISDIR);
-    if (!S_ISREG(status.st_mode))
-        return std::unexpected(NOT_A_REGULAR_FILE);
-    if (static_cast<std::uint64_t>(status.st_size) != expected_bytes)
-        return std::unexpected(WRONG_SIZE);
+    auto file = open_store_file_at(folder_fd, name, expected_bytes);
+    if (!file)
+        return std::unexpected(file.error());
     if (expected_bytes == 0)
         return MappedFile();
     const auto size = static_cast<std::size_t>(expected_bytes);
-    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file->get(), 0);
     if (data == MAP_FAILED)
         return std::unexpected(EAGAIN);
     if (!is_resident(data, size)) {

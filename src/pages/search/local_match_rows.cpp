@@ -12,7 +12,7 @@ public:
     std::optional<Track> at(std::size_t position) const override {
         if (position >= m_matches.size())
             return std::nullopt;
-        return library::local_match_track((*m_matches.refs)[position]);
+        return library::local_match_track(m_matches.ref(position));
     }
     void for_each(const std::function<void(const Track&)>& f) const override {
         library::for_each_local_match(m_matches, f);
@@ -21,6 +21,8 @@ public:
         const auto* local = dynamic_cast<const LocalMatchRows*>(&other);
         return local != nullptr && local->m_matches == m_matches;
     }
+    std::optional<std::vector<std::uint64_t>> row_keys() const override { return m_matches.row_keys(); }
+    std::optional<Longest> longest_duration() const override { return Longest{m_matches.longest_duration_ms()}; }
 
 private:
     library::LocalMatches m_matches;

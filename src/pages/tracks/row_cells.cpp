@@ -229,11 +229,7 @@ Element duration_cell(const RowState& row) {
 float duration_column_width(const TrackListSource& list) {
     // With digits of equal width, the text with the most characters is the widest one, and the longest
     // duration has the most characters: one text is made, not one per track.
-    std::optional<std::uint64_t> longest;
-    list.for_each([&longest](const Track& track) {
-        if (track.duration_ms && (!longest || *track.duration_ms > *longest))
-            longest = track.duration_ms;
-    });
+    const std::optional<std::uint64_t> longest = list.longest_duration_ms();
     const std::string widest = longest ? format_duration_ms(*longest) : std::string();
     if (widest.empty())
         return DURATION_WIDTH_PX;

@@ -28,13 +28,6 @@ using fw::ui::style;
 
 namespace {
 
-std::vector<std::uint64_t> keys_of(const TrackListSource& list) {
-    std::vector<std::uint64_t> keys;
-    keys.reserve(list.size());
-    list.for_each([&keys](const Track& track) { keys.push_back(row_key(track.id)); });
-    return keys;
-}
-
 // The selection bar stands above the rows in the list's column, so its coming pushes every row down by
 // its room. When a modifier press on a row brought it, the pointer rests on that row and a second press
 // would land on another one: then the rows are scrolled by the bar's room as it comes (and back as it
@@ -81,9 +74,7 @@ void keep_rows_in_place_for_the_bar(const Element& rows, const TrackListSource& 
 }  // namespace
 
 std::uint64_t row_key(std::string_view id) {
-    // The keys of a whole list are made at each change of it (200,000 for a blank search of a large
-    // library): the library's hash takes eight bytes a step, where FNV takes one.
-    return std::hash<std::string_view>{}(id);
+    return track_id_key(id);
 }
 
 bool window_is_wide() {
@@ -105,7 +96,7 @@ Element build_virtual_list(TrackListSource list, TrackListKind kind, SelectionSt
     const auto room = fw::reactive::create_signal(0.0f);
     Element rows = fw::ui::virtual_list(
         {.count = [list] { return list.size(); },
-         .keys = [list] { return keys_of(list); },
+         .keys = [list] { return list.row_keys(); },
          .row_height = order::TRACK_ROW_HEIGHT_PX,
          .insets = {TRACK_LIST_INSET_PX, TRACK_LIST_INSET_PX, TRACK_LIST_INSET_PX, TRACK_LIST_INSET_PX},
          .row = [shared](const fw::ui::VirtualRow& slot) { return track_row(shared, slot); },

@@ -93,8 +93,8 @@ inline constexpr float WIDE_WINDOW_PX = 1100.0f;
 // window).
 [[nodiscard]] bool window_is_wide();
 
-// A row's 64-bit key: a hash of its id, so one id always gives one key and a row keeps its element while
-// the list is reordered.
+// A row's 64-bit key: track_id_key of its id, so one id always gives one key and a row keeps its element
+// while the list is reordered.
 [[nodiscard]] std::uint64_t row_key(std::string_view id);
 
 }  // namespace tolvex::tracks

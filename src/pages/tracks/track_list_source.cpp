@@ -50,6 +50,22 @@ std::optional<Track> TrackListSource::at(std::size_t position) const {
         m_handle);
 }
 
+std::vector<std::uint64_t> TrackListSource::row_keys() const {
+    if (const auto* rows = std::get_if<framework::reactive::Memo<TrackRows>>(&m_handle))
+        return rows->with([](const TrackRows& r) { return r.row_keys(); });
+    std::vector<std::uint64_t> keys;
+    for_each([&keys](const Track& track) { keys.push_back(track_id_key(track.id)); });
+    return keys;
+}
+
+std::optional<std::uint64_t> TrackListSource::longest_duration_ms() const {
+    if (const auto* rows = std::get_if<framework::reactive::Memo<TrackRows>>(&m_handle))
+        return rows->with([](const TrackRows& r) { return r.longest_duration_ms(); });
+    std::optional<std::uint64_t> longest;
+    for_each([&longest](const Track& track) { keep_longest(longest, track); });
+    return longest;
+}
+
 TrackListSource::Tracks TrackListSource::get() const {
     Tracks out;
     for_each([&out](const Track& track) { out.push_back(track); });

@@ -36,6 +36,10 @@ public:
     void for_each_untracked(const std::function<void(const Track&)>& f) const;
 
     std::size_t size() const;
+    // The key of every row (track_id_key of each id) and the longest duration among the tracks, from the
+    // rows where they keep them at hand, else by a walk.
+    std::vector<std::uint64_t> row_keys() const;
+    std::optional<std::uint64_t> longest_duration_ms() const;
     // A copy of the track at `position`; none at or past the end.
     std::optional<Track> at(std::size_t position) const;
     Tracks get() const;

@@ -48,6 +48,27 @@ std::vector<Track> TrackRows::tracks() const {
     return out;
 }
 
+std::vector<std::uint64_t> TrackRows::row_keys() const {
+    if (m_model) {
+        if (auto kept = m_model->row_keys())
+            return std::move(*kept);
+    }
+    std::vector<std::uint64_t> keys;
+    keys.reserve(size());
+    for_each([&keys](const Track& track) { keys.push_back(track_id_key(track.id)); });
+    return keys;
+}
+
+std::optional<std::uint64_t> TrackRows::longest_duration_ms() const {
+    if (m_model) {
+        if (auto kept = m_model->longest_duration())
+            return kept->duration_ms;
+    }
+    std::optional<std::uint64_t> longest;
+    for_each([&longest](const Track& track) { keep_longest(longest, track); });
+    return longest;
+}
+
 bool TrackRows::operator==(const TrackRows& other) const {
     if (m_model == other.m_model)
         return true;

@@ -10,6 +10,7 @@
 #include "persist/track.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,7 +27,21 @@ public:
     virtual void for_each(const std::function<void(const Track&)>& f) const = 0;
     // Lists the same tracks as `other`, position by position.
     virtual bool has_same_rows(const TrackRowsModel& other) const = 0;
+
+    // What a model may keep at hand so that a list of many rows is not walked for it: the key of every
+    // row (track_id_key of each id), and the longest duration among them. Nothing: walk the tracks.
+    struct Longest {
+        std::optional<std::uint64_t> duration_ms;
+    };
+    virtual std::optional<std::vector<std::uint64_t>> row_keys() const { return std::nullopt; }
+    virtual std::optional<Longest> longest_duration() const { return std::nullopt; }
 };
+
+// Makes `longest` the longer of itself and the track's duration.
+inline void keep_longest(std::optional<std::uint64_t>& longest, const Track& track) {
+    if (track.duration_ms && (!longest || *track.duration_ms > *longest))
+        longest = track.duration_ms;
+}
 
 class TrackRows {
 public:
@@ -41,6 +56,9 @@ public:
     void for_each(const std::function<void(const Track&)>& f) const;
     // Copies of every track, in order.
     std::vector<Track> tracks() const;
+    // The key of every row and the longest duration (from the model where it keeps them).
+    std::vector<std::uint64_t> row_keys() const;
+    std::optional<std::uint64_t> longest_duration_ms() const;
 
     bool operator==(const TrackRows& other) const;
 

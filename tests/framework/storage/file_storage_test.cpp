@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <thread>
@@ -43,16 +42,6 @@ protected:
         for (const auto& [key, value] : values.value_or(Values{}))
             entries[key] = value.text ? *value.text : read_file(values_folder() / value.file);
         return entries;
-    }
-
-    // The names in the values folder, in byte order.
-    std::vector<std::string> value_files() const {
-        std::vector<std::string> names;
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(values_folder(), ignored))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
     }
 
     static ino_t inode_of(const std::filesystem::path& path) {
