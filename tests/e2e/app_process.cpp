@@ -105,6 +105,15 @@ int AppProcesses::stop(std::chrono::milliseconds limit) {
     return app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
 }
 
+void AppProcesses::kill_hard() {
+    if (m_apps.empty())
+        return;
+    QProcess& app = *m_apps.back();
+    app.kill();
+    (void)app.waitForFinished(15000);
+    m_output += app.readAll().toStdString();
+}
+
 int AppProcesses::wait_for_exit(std::chrono::milliseconds limit) {
     if (m_apps.empty())
         return -1;

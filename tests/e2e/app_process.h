@@ -60,6 +60,8 @@ public:
     unsigned long start(const XSession& x, const QProcessEnvironment& environment, const std::string& program);
     // SIGTERM to the last run, then the exit code of a normal exit (-1 for a crash or a hang past `limit`).
     int stop(std::chrono::milliseconds limit);
+    // SIGKILL to the last run, as a crash or a power cut leaves it, and waits for it to be gone.
+    void kill_hard();
     // Waits for the last run to end by itself: its exit code (-1 for a crash, or when it still runs after
     // `limit`, a safety bound).
     int wait_for_exit(std::chrono::milliseconds limit);

@@ -1,7 +1,8 @@
 // The real program on a data disk that takes no writes: a full tmpfs and a read-only one (both need root
 // for the mount, and are skipped without it), a FIFO under the store's file name, and a data folder that
 // cannot be made. The window comes up, the user is told once that changes cannot be kept, and once the
-// disk takes writes again that they are kept; a FIFO never holds the start in open().
+// disk takes writes again that they are kept; a FIFO never holds the start in open(); a kill -9 loses
+// nothing the disk had.
 
 #include "e2e/app_process.h"
 #include "support/temp_folder.h"
@@ -78,6 +79,44 @@ TEST_F(DiskEndToEnd, on_a_read_only_disk_the_window_comes_up_and_the_user_is_tol
     // Nothing on the disk changed.
     EXPECT_EQ(storage_file(disk.path()).value("tolvex.player.queue", ""),
               nlohmann::json::array({nlohmann::json::array({QUEUED_TRACK}), 0}).dump());
+}
+
+// The real player killed with SIGKILL once its writes are on the disk: an earlier version's store carried
+// over (the library in a file of its own) and the position of its start; nothing of either is lost, and
+// the next start reads them.
+TEST_F(DiskEndToEnd, a_kill_9_keeps_every_write_the_disk_had) {
+    TempFolder root("tolvex-e2e-kill");
+    const auto data = root / "data";
+    write_queued_track(data, QUEUED_TRACK);
+    nlohmann::json library = nlohmann::json::array();
+    for (int i = 0; i < 2000; ++i)
+        library.push_back({{"id", "local:" + std::to_string(i)},
+                           {"source", "local"},
+                           {"title", "Song " + std::to_string(i)},
+                           {"locator", "/music/" + std::to_string(i) + ".flac"}});
+    auto store = storage_file(data);
+    store["tolvex.library"] = library.dump();
+    write_file(data / "storage.json", store.dump());
+    fs::permissions(data, fs::perms::owner_all);
+
+    ASSERT_TRUE(start(data)) << m_apps.output();
+    // The carry-over comes once the start is over: the small file then names the library's own file.
+    ASSERT_TRUE(wait_for(
+        [&] {
+            const auto small = nlohmann::json::parse(read_file(data / "storage.json"), nullptr, false);
+            return small.is_object() && small.contains("tolvex.library") && small["tolvex.library"].is_object() &&
+                   small.contains("tolvex.player.position");
+        },
+        15s))
+        << read_file(data / "storage.json");
+    m_apps.kill_hard();
+
+    EXPECT_EQ(stored_value(data, "tolvex.library").size(), 2000u);
+    EXPECT_EQ(stored_value(data, "tolvex.player.position"), nlohmann::json({{"index", 0}, {"ms", 0}}));
+    ASSERT_TRUE(start(data)) << m_apps.output();
+    EXPECT_EQ(m_apps.count_in_output("could not be read"), 0u) << m_apps.output();
+    EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
+    EXPECT_EQ(stored_value(data, "tolvex.library").size(), 2000u);
 }
 
 TEST_F(DiskEndToEnd, a_fifo_as_the_store_file_does_not_hold_the_start) {
