@@ -4,6 +4,7 @@
 // message when the folder is not there.
 
 #include "skins/wsz/read_wsz.h"
+#include "support/shared_skins.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,7 @@ namespace fs = std::filesystem;
 using namespace tolvex::skins;
 
 std::optional<fs::path> real_skin_folder() {
-    if (const char* named = std::getenv("TOLVEX_CLASSIC_SKINS"))
-        return fs::is_directory(named) ? std::optional<fs::path>(named) : std::nullopt;
-    const char* source = std::getenv("TOLVEX_TEST_SOURCE_DIR");
-    if (!source)
-        return std::nullopt;
-    // Beside the repository, or beside the folder of its work trees.
-    for (const fs::path& base : {fs::path(source) / "..", fs::path(source) / ".." / ".."})
-        if (fs::is_directory(base / "shared" / "skins" / "classic"))
-            return base / "shared" / "skins" / "classic";
-    return std::nullopt;
+    return tolvex::testing::shared_skin_folder("classic", "TOLVEX_CLASSIC_SKINS");
 }
 
 std::string whole_file(const fs::path& path) {

@@ -5,6 +5,7 @@
 // its globe and Core-X6's opens at its default size. Skipped with a message when the folder is not there.
 
 #include "framework/tasks/fake_clock.h"
+#include "support/shared_skins.h"
 #include "wal/archive/skin_loader.h"
 #include "wal/engine/core/skin_engine.h"
 #include "wal/engine/gui/skin_builder.h"
@@ -45,16 +46,7 @@ const std::set<std::string> SKINS_WITHOUT_SCRIPT_ERRORS = {
 };
 
 std::optional<fs::path> real_modern_skin_folder() {
-    if (const char* named = std::getenv("TOLVEX_MODERN_SKINS"))
-        return fs::is_directory(named) ? std::optional<fs::path>(named) : std::nullopt;
-    const char* source = std::getenv("TOLVEX_TEST_SOURCE_DIR");
-    if (!source)
-        return std::nullopt;
-    // Beside the repository, or beside the folder of its work trees.
-    for (const fs::path& base : {fs::path(source) / "..", fs::path(source) / ".." / ".."})
-        if (fs::is_directory(base / "shared" / "skins" / "modern"))
-            return base / "shared" / "skins" / "modern";
-    return std::nullopt;
+    return testing::shared_skin_folder("modern", "TOLVEX_MODERN_SKINS");
 }
 
 std::string real_skin_bytes(const fs::path& path) {

@@ -1,0 +1,23 @@
+#include "support/shared_skins.h"
+
+#include <cstdlib>
+
+namespace tolvex::testing {
+
+namespace fs = std::filesystem;
+
+std::optional<fs::path> shared_skin_folder(std::string_view kind, const char* variable) {
+    if (const char* named = std::getenv(variable))
+        return fs::is_directory(named) ? std::optional<fs::path>(named) : std::nullopt;
+    const char* source = std::getenv("TOLVEX_TEST_SOURCE_DIR");
+    if (!source)
+        return std::nullopt;
+    for (const fs::path& base : {fs::path(source) / "..", fs::path(source) / ".." / ".."}) {
+        const fs::path folder = base / "shared" / "skins" / kind;
+        if (fs::is_directory(folder))
+            return folder;
+    }
+    return std::nullopt;
+}
+
+}  // namespace tolvex::testing
