@@ -13,12 +13,19 @@
 #include "shell/navigation.h"
 #include "skins/library/skins_store.h"
 #include "support/wal/maki_assembler.h"
+#include "support/wal/skin_fixture.h"
 #include "support/zip_fixture.h"
+#include "wal/engine/core/script_loader.h"
+#include "wal/engine/core/value_assign.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tolvex::pages::testing {
@@ -90,6 +97,41 @@ protected:
     template <class F>
     void on_host(F&& f) {
         EXPECT_TRUE(modern::with_host_state(std::forward<F>(f)));
+    }
+
+    // The skin object whose id is `name`; fails the test (and gives the largest id) when there is none.
+    std::uint32_t object_named(const std::string& name) {
+        std::optional<std::uint32_t> found;
+        on_host([&](modern::ModernHostState& state) {
+            for (std::uint32_t id = 0; id < state.engine.objects.size(); ++id)
+                if (const auto* record = wal::engine::gui_record(state.engine, id); record && record->id == name)
+                    found = id;
+        });
+        EXPECT_TRUE(found) << name;
+        return found.value_or(std::numeric_limits<std::uint32_t>::max());
+    }
+
+    // A script listening to the object that logs the named events with their integer arguments, and
+    // what it logged so far.
+    std::uint16_t record_on(std::uint32_t target, std::vector<std::pair<std::string, int>> events,
+                            const std::string& class_name) {
+        const auto bytes =
+            tolvex::testing::assemble_maki_or_fail(wal::engine::event_recorder_script(events, class_name));
+        std::uint16_t script = 0;
+        on_host([&](modern::ModernHostState& state) {
+            const auto loaded = wal::engine::load_maki_script(state.engine, "recorder.maki", bytes, std::nullopt, "");
+            ASSERT_TRUE(loaded);
+            script = *loaded;
+            (void)wal::engine::assign_variable(state.engine, script, 1, wal::maki::MakiValue::object(target));
+        });
+        return script;
+    }
+    std::string log_of(std::uint16_t recorder) {
+        std::string log;
+        on_host([&](modern::ModernHostState& state) {
+            log = std::string(state.engine.scripts[recorder].variables[2].value.text());
+        });
+        return log;
     }
 
     std::vector<modern::SkinWindow> shown_windows() {

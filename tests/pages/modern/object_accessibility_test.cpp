@@ -9,16 +9,12 @@
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/input/events.h"
 #include "modern_host_fixture.h"
-#include "support/wal/skin_fixture.h"
-#include "wal/engine/core/script_loader.h"
-#include "wal/engine/core/value_assign.h"
 
 namespace tolvex::pages::testing {
 namespace accessibility_tests {
 
 namespace engine = wal::engine;
 namespace fw = framework;
-using modern::ModernHostState;
 
 constexpr const char* SKIN = R"(<container id="Main" name="Main Window"><layout id="normal" w="120" h="40">)"
                              R"(<button id="play" x="0" y="0" w="20" h="10" action="PLAY"/>)"
@@ -30,17 +26,6 @@ constexpr const char* SKIN = R"(<container id="Main" name="Main Window"><layout 
 class SkinObjectAccessibility : public ModernHostTest {
 protected:
     SkinObjectAccessibility() { mount_host(modern_skin("accessible.wal", SKIN, {})); }
-
-    std::uint32_t object_named(const std::string& name) {
-        std::optional<std::uint32_t> found;
-        on_host([&](ModernHostState& state) {
-            for (std::uint32_t id = 0; id < state.engine.objects.size(); ++id)
-                if (const auto* record = engine::gui_record(state.engine, id); record && record->id == name)
-                    found = id;
-        });
-        EXPECT_TRUE(found) << name;
-        return found.value_or(0);
-    }
 
     // The element the host would build for an interactive object, described for assistive technology.
     fw::ui::Element described(const std::string& name) {
@@ -75,16 +60,7 @@ TEST_F(SkinObjectAccessibility, buttons_are_named_by_their_action_or_tooltip_and
 }
 
 TEST_F(SkinObjectAccessibility, a_press_from_assistive_technology_clicks_the_object) {
-    const std::uint32_t play = object_named("play");
-    const auto bytes =
-        tolvex::testing::assemble_maki_or_fail(engine::event_recorder_script({{"onLeftClick", 0}}, "Button"));
-    std::uint16_t recorder = 0;
-    on_host([&](ModernHostState& state) {
-        const auto loaded = engine::load_maki_script(state.engine, "recorder.maki", bytes, std::nullopt, "");
-        ASSERT_TRUE(loaded);
-        recorder = *loaded;
-        (void)engine::assign_variable(state.engine, recorder, 1, wal::maki::MakiValue::object(play));
-    });
+    const std::uint16_t recorder = record_on(object_named("play"), {{"onLeftClick", 0}}, "Button");
     const fw::ui::Element element = described("play");
     fw::ui::PressEvent pointer_press;  // the pointer's own handlers click on a pointer press
     element.dispatch(pointer_press);
@@ -92,10 +68,7 @@ TEST_F(SkinObjectAccessibility, a_press_from_assistive_technology_clicks_the_obj
     key_press.kind = 1;
     element.dispatch(key_press);
     h.settle();
-    std::string log;
-    on_host(
-        [&](ModernHostState& state) { log = std::string(state.engine.scripts[recorder].variables[2].value.text()); });
-    EXPECT_EQ(log, "onLeftClick() ");
+    EXPECT_EQ(log_of(recorder), "onLeftClick() ");
 }
 
 TEST_F(SkinObjectAccessibility, a_slider_reads_its_share_of_the_range_and_a_value_set_moves_the_volume) {

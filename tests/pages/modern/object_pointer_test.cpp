@@ -270,39 +270,6 @@ class ObjectPointer : public ModernHostTest {
 protected:
     ObjectPointer() { mount_host(modern_skin("pointer.wal", POINTER_SKIN, {{"thumb.png", solid_png(10, 10)}})); }
 
-    std::uint32_t object_named(const std::string& name) {
-        std::optional<std::uint32_t> found;
-        on_host([&](ModernHostState& state) {
-            for (std::uint32_t id = 0; id < state.engine.objects.size(); ++id)
-                if (const auto* record = engine::gui_record(state.engine, id); record && record->id == name)
-                    found = id;
-        });
-        EXPECT_TRUE(found) << name;
-        return found.value_or(0);
-    }
-
-    // A script listening to the object that logs the named events with their integer arguments.
-    std::uint16_t record_on(std::uint32_t target, std::vector<std::pair<std::string, int>> events,
-                            const std::string& class_name) {
-        const auto bytes = tolvex::testing::assemble_maki_or_fail(engine::event_recorder_script(events, class_name));
-        std::uint16_t script = 0;
-        on_host([&](ModernHostState& state) {
-            const auto loaded = engine::load_maki_script(state.engine, "recorder.maki", bytes, std::nullopt, "");
-            ASSERT_TRUE(loaded);
-            script = *loaded;
-            (void)engine::assign_variable(state.engine, script, 1, wal::maki::MakiValue::object(target));
-        });
-        return script;
-    }
-
-    std::string log_of(std::uint16_t recorder) {
-        std::string log;
-        on_host([&](ModernHostState& state) {
-            log = std::string(state.engine.scripts[recorder].variables[2].value.text());
-        });
-        return log;
-    }
-
     engine::GuiRecord record_of(std::uint32_t id) {
         engine::GuiRecord copy;
         on_host([&](ModernHostState& state) { copy = *engine::gui_record(state.engine, id); });

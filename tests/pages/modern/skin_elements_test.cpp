@@ -47,16 +47,6 @@ protected:
         h.settle();
     }
 
-    std::uint32_t object_named(const std::string& id) {
-        std::uint32_t found = std::numeric_limits<std::uint32_t>::max();
-        on_host([&](ModernHostState& state) {
-            for (std::uint32_t object = 0; object < state.engine.objects.size(); ++object)
-                if (const auto* record = wal::engine::gui_record(state.engine, object); record && record->id == id)
-                    found = object;
-        });
-        return found;
-    }
-
     fw::ui::Element element_of(std::uint32_t object) {
         return h.find(fw::testing::by_test_id("skin-object-" + std::to_string(object)));
     }
