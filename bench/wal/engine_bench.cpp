@@ -1,6 +1,6 @@
-// The script engine's speed: one handler that counts through 2,000,000 instructions (the target: 20 ms or
+// The script engine's speed: one handler that counts through 2,000,000 instructions (the target: 15 ms or
 // less), and one frame of a skin with 5,000 objects and 50 running timers, a player snapshot followed by a
-// tick (the target: 1 ms or less per frame).
+// tick (the target: 1 ms or less per frame). Each prints its target beside its figure.
 
 #include "bench_script.h"
 #include "framework/tasks/fake_clock.h"
@@ -62,6 +62,7 @@ void BM_script_dispatch(benchmark::State& state) {
     if (!engine.errors.empty())
         state.SkipWithError(engine.errors.front().c_str());
     state.counters["instructions"] = 1'999'955;
+    state.SetLabel("target: 15 ms");
 }
 BENCHMARK(BM_script_dispatch)->Name("BM_script_dispatch/loop_2e6")->Unit(benchmark::kMillisecond);
 
@@ -145,6 +146,7 @@ void BM_wal_frame(benchmark::State& state) {
     }
     if (!engine.errors.empty())
         state.SkipWithError(engine.errors.front().c_str());
+    state.SetLabel("target: 1 ms");
 }
 BENCHMARK(BM_wal_frame)->Name("BM_wal_frame/objects_5000_timers_50")->Unit(benchmark::kMicrosecond);
 

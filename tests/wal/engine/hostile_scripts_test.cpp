@@ -252,6 +252,34 @@ TEST_F(HostileScripts, stored_values_stop_at_the_store_cap) {
     EXPECT_EQ(stored("kept"), "by the host");
 }
 
+TEST_F(HostileScripts, a_loop_that_only_pushes_stops_at_the_stack_cap) {
+    engine.limits.stack_cells = 100;
+    const std::uint16_t s = load(R"(
+        class System
+        var sys System listen
+        event sys onQuit start
+        start: push sys; jmp start
+    )");
+    (void)raise(s, "onQuit");
+    EXPECT_FALSE(engine.scripts[s].enabled);
+    EXPECT_EQ(engine.errors.back(), "test.maki: script disabled: more than 100 cells on the value stack");
+    EXPECT_TRUE(engine.value_stack.empty());
+    // Events that nest until the stack is full stop there too: each run holds three cells while the next
+    // runs, and pushes four of its own before its call.
+    const std::uint16_t t = load(R"(
+        class System
+        var sys System listen
+        var runs int 0
+        event sys onStop nested
+        nested: push runs; preinc; pop; push sys; push sys; push sys; push sys; call System.onStop; ret
+    )");
+    (void)raise(t, "onStop");
+    EXPECT_FALSE(engine.scripts[t].enabled);
+    EXPECT_EQ(variable(t, 1).int_payload(), 34);  // 33 runs hold 99 cells; the 34th fills the 100th
+    EXPECT_TRUE(engine.value_stack.empty());
+    EXPECT_EQ(engine.event_depth, 0u);
+}
+
 TEST_F(HostileScripts, a_doubling_text_stops_at_the_text_cap) {
     const std::uint16_t s = load(R"(
         class System

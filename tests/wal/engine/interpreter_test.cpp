@@ -188,6 +188,36 @@ TEST_F(Interpreter, jumps_past_either_end_and_operands_past_the_end_end_the_run_
         EXPECT_EQ(error, "test.maki: ran off the end of the code");
 }
 
+// Read from offset 0, the code is a jump by one at 0, a jump at 5 whose operand hides "push seven" at 6, a
+// nop and a return at 11. Offset 6 is reached by the first jump, or by a handler that starts there; either
+// way the hidden push runs and the run returns through the return at 11.
+std::string hidden_push_script(std::string_view handler_start) {
+    return "class System\nvar sys System listen\nvar seven int 7\nevent sys onQuit " + std::string(handler_start) +
+           "\nstart: jmp +1; bytes 12 01 01 00 00 00 20";
+}
+
+TEST_F(Interpreter, code_reached_inside_another_instruction_runs_as_its_bytes_read_from_there) {
+    for (const std::string_view start : {"start", "#6"}) {
+        const std::uint16_t s = load(hidden_push_script(start));
+        const MakiValue result = raise(s, "onQuit");
+        EXPECT_TRUE(engine.errors.empty()) << start << ": " << engine.errors.front();
+        ASSERT_TRUE(result.is(ValueKind::Int)) << start;
+        EXPECT_EQ(result.int_payload(), 7) << start;
+    }
+}
+
+TEST_F(Interpreter, joining_the_code_read_from_the_start_costs_no_instruction) {
+    // jmp, push, ret: three instructions, however the decoded code joins the return.
+    const std::uint16_t s = load(hidden_push_script("start"));
+    engine.limits.instructions_per_run = 3;
+    EXPECT_EQ(raise(s, "onQuit").int_payload(), 7);
+    EXPECT_TRUE(engine.errors.empty());
+    engine.limits.instructions_per_run = 2;
+    (void)raise(s, "onQuit");
+    ASSERT_EQ(engine.errors.size(), 1u);
+    EXPECT_EQ(engine.errors[0], "test.maki: script ran too long");
+}
+
 TEST_F(Interpreter, a_call_on_no_object_reports_its_name_as_written_and_pushes_0) {
     const std::uint16_t s = load(R"(
         class System

@@ -151,5 +151,20 @@ TEST_F(Loader, raises_on_script_loaded_once_the_script_is_installed) {
     EXPECT_EQ(engine.objects[engine.scripts[s].system_object].body->system_script, s);
 }
 
+TEST_F(Loader, scripts_stop_loading_at_the_engine_s_instructions_of_code) {
+    engine.limits.code_instructions = 10;
+    // Four instructions and the code's end: five decoded, so two scripts fill the engine's room.
+    constexpr std::string_view FIVE = "class System\nvar sys System listen\nstart: nop; nop; nop; ret";
+    (void)load(FIVE, "a.maki");
+    (void)load(FIVE, "b.maki");
+    const auto bytes = testing::assemble_maki_or_fail(FIVE);
+    EXPECT_EQ(load_maki_script(engine, "c.maki", bytes, std::nullopt, ""), std::nullopt);
+    ASSERT_EQ(engine.errors.size(), 1u);
+    EXPECT_EQ(engine.errors[0], "c.maki: more than 10 instructions of code in all scripts");
+    EXPECT_EQ(engine.scripts.size(), 2u);
+    unload_skin_engine(engine);
+    EXPECT_EQ(engine.code_instructions, 0u);
+}
+
 }  // namespace
 }  // namespace tolvex::wal::engine

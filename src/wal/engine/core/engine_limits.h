@@ -17,6 +17,9 @@ struct EngineLimits {
     std::size_t call_depth = 512;
     // Handler runs in progress one inside another (the 65th is the last that starts).
     std::uint32_t event_depth = 64;
+    // Cells of the value stack, all runs together: compiled code keeps a few per run, while a loop that
+    // only pushes would fill memory within its instruction budgets. The stack is allocated at this size.
+    std::size_t stack_cells = 65'536;
     // Instructions of all runs started by one call from outside, nested ones included.
     std::uint64_t instructions_per_dispatch = 20'000'000;
     // Wall-clock time for the same, read on the engine's clock every few thousand instructions.
@@ -34,6 +37,10 @@ struct EngineLimits {
     // Slots of the object table, freed slots included: ids are never reused, so a script that makes and
     // deletes objects forever must stop somewhere. A freed slot costs 16 bytes.
     std::size_t object_slots = 4'000'000;
+    // Decoded instructions of all the engine's scripts together, 8 bytes each: real code takes about four
+    // bytes per instruction, a script of one-byte instructions takes eight times its size. The largest skins
+    // measured hold about 60,000.
+    std::size_t code_instructions = 4'000'000;
     // Texts kept in the engine's error list; later ones are only logged.
     std::size_t kept_errors = 200;
 };

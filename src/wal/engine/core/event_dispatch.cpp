@@ -13,7 +13,7 @@ using maki::MakiValue;
 namespace {
 
 // One handler run of script s for variable m on object o (the steps around the run loop).
-MakiValue run_one_handler(SkinEngine& engine, std::uint16_t s, std::uint32_t m, std::uint32_t o, std::uint32_t offset,
+MakiValue run_one_handler(SkinEngine& engine, std::uint16_t s, std::uint32_t m, std::uint32_t o, std::uint32_t start,
                           std::span<const MakiValue> args) {
     // 1. A variable that other variables take their type from shows the object while its handler runs.
     std::optional<MakiValue> saved;
@@ -27,7 +27,7 @@ MakiValue run_one_handler(SkinEngine& engine, std::uint16_t s, std::uint32_t m, 
         report_script_error(engine, s, "events nested too deep");
     } else {
         ++engine.event_depth;
-        result = run_handler(engine, s, offset, args);
+        result = run_handler(engine, s, start, args);
         --engine.event_depth;
     }
     // 7. The variable gets its own value back, whatever the handler stored in it.
@@ -56,21 +56,21 @@ MakiValue run_maki_event(SkinEngine& engine, std::uint32_t object, std::string_v
     const bool saved_complete = engine.complete;
     engine.complete = false;
     MakiValue result;
-    std::vector<std::uint32_t> offsets;
+    std::vector<std::uint32_t> starts;
     for (const Listener& listener : listeners) {
         if (listener.script >= engine.scripts.size() || !engine.scripts[listener.script].enabled)
             continue;
-        offsets.clear();
+        starts.clear();
         const auto& handlers = engine.scripts[listener.script].handlers;
         if (const auto found = handlers.find(listener.variable); found != handlers.end()) {
             for (const HandlerEntry& entry : found->second) {
                 if (entry.event.view() == name)
-                    offsets.push_back(entry.offset);
+                    starts.push_back(entry.start);
             }
         }
         bool stop = false;
-        for (const std::uint32_t offset : offsets) {
-            result = run_one_handler(engine, listener.script, listener.variable, object, offset, args);
+        for (const std::uint32_t start : starts) {
+            result = run_one_handler(engine, listener.script, listener.variable, object, start, args);
             if (engine.complete) {
                 stop = true;
                 break;

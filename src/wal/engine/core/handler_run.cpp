@@ -8,14 +8,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace tolvex::wal::engine {
 
 using maki::MakiValue;
 using maki::Opcode;
+using maki::ValueKind;
 
 StackCell HandlerRun::pop() {
-    std::vector<StackCell>& stack = engine.value_stack;
+    ValueStack& stack = engine.value_stack;
     if (stack.size() <= base)
         return {};
     StackCell cell = std::move(stack.back());
@@ -27,21 +29,19 @@ void HandlerRun::error(std::string_view message) {
     report_script_error(engine, script, message);
 }
 
+void HandlerRun::stack_full() {
+    if (halted)
+        return;
+    halted = true;
+    cap_reached(engine, "more than " + std::to_string(engine.limits.stack_cells) + " cells on the value stack");
+}
+
 namespace {
 
 std::string hex(std::size_t value) {
     char buffer[24];
     std::snprintf(buffer, sizeof(buffer), "0x%zx", value);
     return buffer;
-}
-
-// The target of a relative jump or call; past either end of the code it leaves the program counter at
-// the end, so the next fetch ends the run.
-std::size_t relative_target(const HandlerRun& run, std::uint32_t word) {
-    const std::int64_t target = static_cast<std::int64_t>(run.pc) + static_cast<std::int32_t>(word);
-    if (target < 0 || target > static_cast<std::int64_t>(run.size))
-        return run.size;
-    return static_cast<std::size_t>(target);
 }
 
 // Whether the run may execute one more instruction, counting it; ends it with the limit's error otherwise.
@@ -110,194 +110,400 @@ private:
     std::uint64_t m_granted = 0;
 };
 
+// The fast paths of the commonest instructions, on the run's local stack top. Each gives false, having
+// changed nothing, where the general instruction must run instead.
+
+[[gnu::always_inline]] inline void drop_cell(StackCell*& top) {
+    --top;
+    top->~StackCell();
+}
+
+[[gnu::always_inline]] inline void set_temporary(StackCell& cell, MakiValue value) {
+    cell.value = std::move(value);
+    cell.ref.clear();
+}
+
+template <Step OP>
+constexpr bool int_relation(std::int32_t x, std::int32_t y) {
+    if constexpr (OP == Step::Eq)
+        return x == y;
+    else if constexpr (OP == Step::Ne)
+        return x != y;
+    else if constexpr (OP == Step::Gt)
+        return x > y;
+    else if constexpr (OP == Step::Ge)
+        return x >= y;
+    else if constexpr (OP == Step::Lt)
+        return x < y;
+    else
+        return x <= y;
+}
+
+// Two Ints of the run compared.
+template <Step OP>
+[[gnu::always_inline]] inline bool compare_ints(StackCell*& top, const StackCell* floor) {
+    if (top - floor < 2 || !top[-1].value.is(ValueKind::Int) || !top[-2].value.is(ValueKind::Int))
+        return false;
+    const bool holds = int_relation<OP>(top[-2].value.int_payload(), top[-1].value.int_payload());
+    drop_cell(top);
+    set_temporary(top[-1], MakiValue::from_int(holds ? 1 : 0));
+    return true;
+}
+
+// Int and Double read as doubles without a text's parsing, the kinds arithmetic mostly meets.
+[[gnu::always_inline]] inline bool plain_number(const MakiValue& value, double& number) {
+    if (value.is(ValueKind::Int)) {
+        number = value.int_payload();
+        return true;
+    }
+    if (value.is(ValueKind::Double)) {
+        number = value.double_payload();
+        return true;
+    }
+    return false;
+}
+
+// Arithmetic of two such numbers; a division by zero goes the general way, which reports it.
+template <Step OP>
+[[gnu::always_inline]] inline bool arithmetic_on_numbers(StackCell*& top, const StackCell* floor) {
+    double x = 0.0;
+    double y = 0.0;
+    if (top - floor < 2 || !plain_number(top[-2].value, x) || !plain_number(top[-1].value, y))
+        return false;
+    double result = 0.0;
+    if constexpr (OP == Step::Add) {
+        result = x + y;
+    } else if constexpr (OP == Step::Sub) {
+        result = x - y;
+    } else if constexpr (OP == Step::Mul) {
+        result = x * y;
+    } else {
+        if (y == 0.0)
+            return false;
+        result = x / y;
+    }
+    drop_cell(top);
+    set_temporary(top[-1], MakiValue::from_double(result));
+    return true;
+}
+
+// The counter of a loop: an Int in an int variable of the running script, stepped where it lies.
+template <Step OP>
+[[gnu::always_inline]] inline bool step_int_variable(const HandlerRun& run, StackCell* top, const StackCell* floor) {
+    if (top == floor)
+        return false;
+    StackCell& cell = top[-1];
+    if (!cell.value.is(ValueKind::Int) || cell.ref.kind != RefKind::Variable || cell.ref.script != run.script ||
+        cell.ref.index >= run.variable_count || run.variables[cell.ref.index].declared != 1)
+        return false;
+    constexpr bool up = OP == Step::PostInc || OP == Step::PreInc;
+    constexpr bool pre = OP == Step::PreInc || OP == Step::PreDec;
+    const auto bits = static_cast<std::uint32_t>(cell.value.int_payload()) + (up ? 1u : 0xFFFFFFFFu);
+    const MakiValue next = MakiValue::from_int(static_cast<std::int32_t>(bits));
+    run.variables[cell.ref.index].value = next;
+    if (pre)
+        cell.value = next;
+    cell.ref.kind = RefKind::None;
+    return true;
+}
+
+// A variable of the running script takes a value of its own plain kind: no conversion, no listeners.
+[[gnu::always_inline]] inline bool takes_as_is(const HandlerRun& run, std::uint32_t m, const MakiValue& value) {
+    if (m >= run.variable_count)
+        return false;
+    const std::uint16_t declared = run.variables[m].declared;
+    return declared >= 1 && declared <= 5 && declared == maki::kind_tag(value.kind());
+}
+
+[[gnu::always_inline]] inline bool assign_as_is(HandlerRun& run, StackCell*& top, const StackCell* floor) {
+    if (top - floor < 2)
+        return false;
+    StackCell& target = top[-2];
+    if (target.ref.kind != RefKind::Variable || target.ref.script != run.script ||
+        !takes_as_is(run, target.ref.index, top[-1].value))
+        return false;
+    run.variables[target.ref.index].value = top[-1].value;
+    target.value = std::move(top[-1].value);
+    target.ref.kind = RefKind::None;
+    drop_cell(top);
+    return true;
+}
+
+[[gnu::always_inline]] inline bool pop_to_as_is(HandlerRun& run, StackCell*& top, const StackCell* floor,
+                                                std::uint32_t m) {
+    if (top == floor || !takes_as_is(run, m, top[-1].value))
+        return false;
+    run.variables[m].value = std::move(top[-1].value);
+    drop_cell(top);
+    return true;
+}
+
+// The loop keeps the stack's top in a local pointer: written back before an instruction's general form
+// (which reads and changes the stack through the engine, and may run nested handlers above it) and read
+// again after. The stack's buffer never moves, so the pointers stay valid across nested runs.
 void run_loop(HandlerRun& run) {
+    SkinEngine& engine = run.engine;
+    ValueStack& stack = engine.value_stack;
+    StackCell* const floor = stack.cells() + run.base;
+    StackCell* const room_end = stack.cells() + stack.capacity();
+    StackCell* top = stack.top_end();
+    const Instruction* const code = run.code;
+    // The next instruction, as a pointer: one register, where an index would take two.
+    const Instruction* next = code + run.ip;
+    // Runs an instruction's general form; true when the run must end (the stack filled up).
+    const auto general = [&](auto&& instruction) {
+        stack.set_top_end(top);
+        instruction();
+        top = stack.top_end();
+        return run.halted;
+    };
     InstructionBudget budget(run);
-    while (budget.take()) {
-        if (run.pc >= run.size) {
-            run.error("ran off the end of the code");
-            return;
-        }
-        const std::size_t at = run.pc;
-        const std::uint8_t byte = run.code[run.pc++];
-        switch (static_cast<Opcode>(byte)) {
+    for (;;) {
+        if (!budget.take())
+            goto done;
+    execute:
+        const Instruction& in = *next++;
+        switch (in.op) {
             // Nop (0x00): no operand
             // pops 0, pushes 0
-            case Opcode::Nop:
+            case Step::Nop:
                 break;
             // PushVar (0x01): u32 variable
             // pops 0, pushes 1: the variable's value with its reference
-            case Opcode::PushVar:
-                push_variable(run, run.operand());
+            case Step::PushVar: {
+                if (top == room_end) {
+                    stack.set_top_end(top);
+                    run.stack_full();
+                    goto done;
+                }
+                const std::uint32_t m = in.operand;
+                new (top) StackCell{m < run.variable_count ? run.variables[m].value : MakiValue(),
+                                    ValueRef::variable(run.script, m)};
+                ++top;
                 break;
+            }
             // Pop (0x02): no operand
             // pops 1, pushes 0
-            case Opcode::Pop:
-                if (run.depth() > 0)
-                    run.drop();
+            case Step::Pop:
+                if (top > floor)
+                    drop_cell(top);
                 break;
             // PopTo (0x03): u32 variable
             // pops 1, pushes 0: the value assigned to the variable
-            case Opcode::PopTo:
-                pop_to_variable(run, run.operand());
+            case Step::PopTo:
+                if (!pop_to_as_is(run, top, floor, in.operand) && general([&] { pop_to_variable(run, in.operand); }))
+                    goto done;
                 break;
             // Eq, Ne, Gt, Ge, Lt, Le (0x08 to 0x0D): no operand
             // pops 2, pushes 1: Int 1 when the relation holds, else 0
-            case Opcode::Eq:
-            case Opcode::Ne:
-            case Opcode::Gt:
-            case Opcode::Ge:
-            case Opcode::Lt:
-            case Opcode::Le:
-                compare(run, static_cast<Opcode>(byte));
+            case Step::Eq:
+                if (!compare_ints<Step::Eq>(top, floor) && general([&] { compare(run, Opcode::Eq); }))
+                    goto done;
+                break;
+            case Step::Ne:
+                if (!compare_ints<Step::Ne>(top, floor) && general([&] { compare(run, Opcode::Ne); }))
+                    goto done;
+                break;
+            case Step::Gt:
+                if (!compare_ints<Step::Gt>(top, floor) && general([&] { compare(run, Opcode::Gt); }))
+                    goto done;
+                break;
+            case Step::Ge:
+                if (!compare_ints<Step::Ge>(top, floor) && general([&] { compare(run, Opcode::Ge); }))
+                    goto done;
+                break;
+            case Step::Lt:
+                if (!compare_ints<Step::Lt>(top, floor) && general([&] { compare(run, Opcode::Lt); }))
+                    goto done;
+                break;
+            case Step::Le:
+                if (!compare_ints<Step::Le>(top, floor) && general([&] { compare(run, Opcode::Le); }))
+                    goto done;
                 break;
             // JumpIfFalse, JumpIfTrue (0x10, 0x11): i32 offset
             // pops 1, pushes 0: jumps by the condition's jump truth
-            case Opcode::JumpIfFalse:
-            case Opcode::JumpIfTrue: {
-                const std::uint32_t word = run.operand();
+            case Step::JumpIfFalse:
+            case Step::JumpIfTrue: {
                 bool truth = false;
-                if (run.depth() > 0) {
-                    truth = maki::jump_truth(run.top().value);
-                    run.drop();
+                if (top > floor) {
+                    const MakiValue& condition = top[-1].value;
+                    truth = condition.is(ValueKind::Int) || condition.is(ValueKind::Bool) ? condition.int_payload() != 0
+                                                                                          : maki::jump_truth(condition);
+                    drop_cell(top);
                 }
-                if (truth == (static_cast<Opcode>(byte) == Opcode::JumpIfTrue))
-                    run.pc = relative_target(run, word);
+                if (truth == (in.op == Step::JumpIfTrue))
+                    next = code + in.operand;
                 break;
             }
             // Jump (0x12): i32 offset
             // pops 0, pushes 0
-            case Opcode::Jump:
-                run.pc = relative_target(run, run.operand());
+            case Step::Jump:
+                next = code + in.operand;
                 break;
             // CallMethod (0x18): u32 method, then an optional argument-count word
-            // pops the arguments and the target, pushes 1: the call's result
-            case Opcode::CallMethod:
-                budget.settle();
-                call_method(run, CallForm::CountWord);
-                break;
             // CallMethodN (0x70): u32 method, u8 argument count
             // pops the arguments and the target, pushes 1: the call's result
-            case Opcode::CallMethodN:
+            case Step::CallMethod:
+            case Step::CallMethodN:
                 budget.settle();
-                call_method(run, CallForm::CountByte);
+                if (general([&] { call_method(run, in); }))
+                    goto done;
                 break;
             // CallFunction (0x19): i32 offset
             // pops 0, pushes 0: the return offset goes on the return stack
-            case Opcode::CallFunction: {
-                const std::uint32_t word = run.operand();
-                if (run.returns.size() > run.engine.limits.call_depth) {
+            case Step::CallFunction:
+                if (run.returns.size() > engine.limits.call_depth) {
                     run.error("calls nested too deep");
-                    return;
+                    goto done;
                 }
-                run.returns.push_back(run.pc);
-                run.pc = relative_target(run, word);
+                run.returns.push_back(static_cast<std::uint32_t>(next - code));
+                next = code + in.operand;
                 break;
-            }
             // Return (0x20, 0x21): no operand
             // pops 0, pushes 0: back to the caller, or the end of the run
-            case Opcode::Return:
-            case Opcode::ReturnAlt:
+            case Step::Return:
+            case Step::ReturnAlt:
                 if (run.returns.empty())
-                    return;
-                run.pc = run.returns.back();
+                    goto done;
+                next = code + run.returns.back();
                 run.returns.pop_back();
                 break;
             // Complete (0x28): no operand
             // pops 0, pushes 0: no later handler of this event runs
-            case Opcode::Complete:
-                run.engine.complete = true;
+            case Step::Complete:
+                engine.complete = true;
                 break;
             // Assign (0x30): no operand
             // pops 2, pushes 1: the value as stored through the target's reference
-            case Opcode::Assign:
-                assign(run);
+            case Step::Assign:
+                if (!assign_as_is(run, top, floor) && general([&] { assign(run); }))
+                    goto done;
                 break;
             // PostInc, PostDec, PreInc, PreDec (0x38 to 0x3B): no operand
             // pops 1, pushes 1: the old value (post) or the stored one (pre)
-            case Opcode::PostInc:
-            case Opcode::PostDec:
-            case Opcode::PreInc:
-            case Opcode::PreDec:
-                step(run, static_cast<Opcode>(byte));
+            case Step::PostInc:
+                if (!step_int_variable<Step::PostInc>(run, top, floor) && general([&] { step(run, Opcode::PostInc); }))
+                    goto done;
+                break;
+            case Step::PostDec:
+                if (!step_int_variable<Step::PostDec>(run, top, floor) && general([&] { step(run, Opcode::PostDec); }))
+                    goto done;
+                break;
+            case Step::PreInc:
+                if (!step_int_variable<Step::PreInc>(run, top, floor) && general([&] { step(run, Opcode::PreInc); }))
+                    goto done;
+                break;
+            case Step::PreDec:
+                if (!step_int_variable<Step::PreDec>(run, top, floor) && general([&] { step(run, Opcode::PreDec); }))
+                    goto done;
                 break;
             // Add, Sub, Mul, Div (0x40 to 0x43): no operand
             // pops 2, pushes 1: a Double, or a String when Add meets a text
-            case Opcode::Add:
-            case Opcode::Sub:
-            case Opcode::Mul:
-            case Opcode::Div:
-                arithmetic(run, static_cast<Opcode>(byte));
-                if (byte == static_cast<std::uint8_t>(Opcode::Add))
+            case Step::Add:
+                if (!arithmetic_on_numbers<Step::Add>(top, floor)) {
+                    if (general([&] { arithmetic(run, Opcode::Add); }))
+                        goto done;
                     budget.settle();  // a text past its cap disables the script
+                }
+                break;
+            case Step::Sub:
+                if (!arithmetic_on_numbers<Step::Sub>(top, floor) && general([&] { arithmetic(run, Opcode::Sub); }))
+                    goto done;
+                break;
+            case Step::Mul:
+                if (!arithmetic_on_numbers<Step::Mul>(top, floor) && general([&] { arithmetic(run, Opcode::Mul); }))
+                    goto done;
+                break;
+            case Step::Div:
+                if (!arithmetic_on_numbers<Step::Div>(top, floor) && general([&] { arithmetic(run, Opcode::Div); }))
+                    goto done;
                 break;
             // Mod, BitAnd, BitOr, BitXor, Shl, Shr (0x44, 0x48, 0x49, 0x4D, 0x58, 0x59): no operand
             // pops 2, pushes 1: an integer result of the left operand's kind
-            case Opcode::Mod:
-            case Opcode::BitAnd:
-            case Opcode::BitOr:
-            case Opcode::BitXor:
-            case Opcode::Shl:
-            case Opcode::Shr:
-                integer_operator(run, static_cast<Opcode>(byte));
+            case Step::Mod:
+            case Step::BitAnd:
+            case Step::BitOr:
+            case Step::BitXor:
+            case Step::Shl:
+            case Step::Shr:
+                if (general([&] { integer_operator(run, opcode_of(in.op)); }))
+                    goto done;
                 break;
             // Not, BitNot, Neg (0x4A, 0x4B, 0x4C): no operand
             // pops 1, pushes 1
-            case Opcode::Not:
-            case Opcode::BitNot:
-            case Opcode::Neg:
-                unary_operator(run, static_cast<Opcode>(byte));
+            case Step::Not:
+            case Step::BitNot:
+            case Step::Neg:
+                if (general([&] { unary_operator(run, opcode_of(in.op)); }))
+                    goto done;
                 break;
             // LogAnd, LogOr (0x50, 0x51): no operand
             // pops 2, pushes 1: a Bool of both truths, both operands evaluated
-            case Opcode::LogAnd:
-            case Opcode::LogOr:
-                logical_operator(run, static_cast<Opcode>(byte));
+            case Step::LogAnd:
+            case Step::LogOr:
+                if (general([&] { logical_operator(run, opcode_of(in.op)); }))
+                    goto done;
                 break;
             // New (0x60): u32 class reference, or 65536 plus a variable
             // pops 0, pushes 1: the new object, or an absent one
-            case Opcode::New:
-                new_object(run, run.operand());
+            case Step::New:
+                if (general([&] { new_object(run, in.operand); }))
+                    goto done;
                 budget.settle();  // past the object caps the script is disabled
                 break;
             // Delete (0x61): no operand
             // pops 1, pushes 1: the cell as popped, after its object is deleted
-            case Opcode::Delete:
-                delete_object(run);
+            case Step::Delete:
+                if (general([&] { delete_object(run); }))
+                    goto done;
                 break;
             // Member (0x68): u32 type code
             // pops 2, pushes 1: the member's value with its reference
-            case Opcode::Member:
-                member(run, run.operand());
+            case Step::Member:
+                if (general([&] { member(run, in.operand); }))
+                    goto done;
                 break;
-            default:
-                run.error("unknown opcode " + hex(byte) + " at " + hex(at));
-                return;
+            // The decoder's steps: the end of the code, a byte that is no opcode, a chain's joint.
+            case Step::End:
+                run.error("ran off the end of the code");
+                goto done;
+            case Step::Unknown:
+                run.error("unknown opcode " + hex(in.count) + " at " + hex(in.operand));
+                goto done;
+            case Step::Goto:
+                next = code + in.operand;
+                goto execute;
         }
     }
+done:
+    stack.set_top_end(top);
 }
 
 }  // namespace
 
-MakiValue run_handler(SkinEngine& engine, std::uint16_t script, std::uint32_t offset, std::span<const MakiValue> args) {
+MakiValue run_handler(SkinEngine& engine, std::uint16_t script, std::uint32_t start, std::span<const MakiValue> args) {
+    // The stack takes its whole room before the first run, so it never moves while runs nest.
+    engine.value_stack.set_capacity(engine.limits.stack_cells);
     // 3. The arguments, last first, so the first is on top.
     const std::size_t base = engine.value_stack.size();
-    for (std::size_t i = args.size(); i-- > 0;)
-        engine.value_stack.push_back({args[i], {}});
     // 4. The run's own state; it holds the code, which stays valid whatever happens to the script.
-    std::shared_ptr<const std::vector<std::uint8_t>> code = engine.scripts[script].shared_code;
-    HandlerRun run{engine, script, code, code->data(), code->size(), offset, base};
+    std::shared_ptr<const DecodedCode> code = engine.scripts[script].shared_code;
+    HandlerRun run{engine, script, code, code->instructions.data(), start, base};
     run.variables = engine.scripts[script].variables.data();
     run.variable_count = engine.scripts[script].variables.size();
     const auto previous_running = engine.guard.running_script;
     engine.guard.running_script = script;
+    for (std::size_t i = args.size(); i-- > 0 && !run.halted;)
+        run.push(args[i]);
     // 5. The run loop.
-    run_loop(run);
+    if (!run.halted)
+        run_loop(run);
     engine.guard.running_script = previous_running;
     // 6. The result is the top cell above the base; the run's cells are released.
     MakiValue result;
     if (engine.value_stack.size() > base)
         result = engine.value_stack.back().value;
-    engine.value_stack.resize(base);
+    engine.value_stack.cut(base);
     return result;
 }
 

@@ -4,6 +4,7 @@
 // script list for the engine's life and addressed by their position (the script index).
 // Engine thread. The interpreter runs a script's handlers only while `enabled` holds.
 
+#include "wal/engine/core/decoded_code.h"
 #include "wal/maki/script_file.h"
 #include "wal/maki/value/maki_value.h"
 #include "wal/maki/value/shared_text.h"
@@ -38,6 +39,7 @@ struct VariableSlot {
 struct HandlerEntry {
     maki::SharedText event;  // the event's name in ASCII lower case
     std::uint32_t offset = 0;
+    std::uint32_t start = 0;  // the instruction at that offset in the decoded code
 };
 
 struct MakiScript {
@@ -54,8 +56,9 @@ struct MakiScript {
     std::vector<std::uint32_t> owned_objects;
     std::string name;
     std::optional<std::uint32_t> group;
-    // The code, shared so that a running handler keeps it even if the script is changed meanwhile.
-    std::shared_ptr<const std::vector<std::uint8_t>> shared_code;
+    // The code as decoded at load, shared so that a running handler keeps it even if the script is changed
+    // meanwhile.
+    std::shared_ptr<const DecodedCode> shared_code;
     std::unordered_map<std::uint32_t, std::vector<HandlerEntry>> handlers;
     std::uint32_t system_object = 0;
     // Its onScriptLoaded waits until its group is placed (LoadEvent::WhenPlaced); the XUI parameters it

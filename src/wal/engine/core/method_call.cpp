@@ -12,6 +12,9 @@
 #include "wal/maki/class_registry.h"
 #include "wal/maki/opcodes.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
 #include <vector>
 
 namespace tolvex::wal::engine {
@@ -86,39 +89,28 @@ MakiValue call_native(SkinEngine& engine, std::uint16_t script, std::uint32_t na
     }
 }
 
-void call_method(HandlerRun& run, CallForm form) {
-    // 1. Operands.
-    const std::uint32_t method = run.operand();
-    std::optional<std::uint32_t> explicit_count;
-    if (form == CallForm::CountWord) {
-        if (run.pc + 4 <= run.size) {
-            const std::size_t at = run.pc;
-            const std::uint32_t word = static_cast<std::uint32_t>(run.code[at]) |
-                                       (static_cast<std::uint32_t>(run.code[at + 1]) << 8) |
-                                       (static_cast<std::uint32_t>(run.code[at + 2]) << 16) |
-                                       (static_cast<std::uint32_t>(run.code[at + 3]) << 24);
-            if (maki::is_count_word(word)) {
-                explicit_count = word & 0xFFFF;
-                run.pc += 4;
-            }
-        }
-    } else {
-        explicit_count = run.pc < run.size ? run.code[run.pc] : 0;
-        run.pc += 1;
-    }
+void call_method(HandlerRun& run, const Instruction& call) {
+    // 1. Operands, as decoded.
+    const std::uint32_t method = call.operand;
     // 2. The binding.
     const MakiScript& script = run.engine.scripts[run.script];
     MethodBinding binding;
     if (method < script.bindings.size())
         binding = script.bindings[method];
     std::uint32_t argc = binding.bound ? binding.argc : 0;
-    if (explicit_count)
-        argc = *explicit_count;
-    // 3. The arguments: the first popped is the first argument.
-    std::vector<MakiValue> args;
-    args.reserve(argc);
-    for (std::uint32_t i = 0; i < argc; ++i)
-        args.push_back(run.pop().value);
+    if (call.counted)
+        argc = call.count;
+    // 3. The arguments: the first popped is the first argument. The usual handful stay off the heap.
+    constexpr std::uint32_t INLINE_ARGS = 8;
+    std::array<MakiValue, INLINE_ARGS> inline_args;
+    std::vector<MakiValue> more_args;
+    std::span<MakiValue> args(inline_args.data(), std::min(argc, INLINE_ARGS));
+    if (argc > INLINE_ARGS) {
+        more_args.resize(argc);
+        args = more_args;
+    }
+    for (MakiValue& arg : args)
+        arg = run.pop().value;
     // 4. The target.
     const StackCell target = run.pop();
     const bool valid = target.value.is_present_object() && live_slot(run.engine, target.value.object_id());

@@ -8,12 +8,8 @@
 
 namespace tolvex::wal::engine {
 
-enum class CallForm : std::uint8_t {
-    CountWord,  // CallMethod: an argument-count word may follow the method index
-    CountByte,  // CallMethodN: one byte of argument count follows
-};
-
-void call_method(HandlerRun& run, CallForm form);
+// CallMethod or CallMethodN, its operands decoded (the explicit argument count of a count word or byte).
+void call_method(HandlerRun& run, const Instruction& call);
 
 // Calls the native row on a live target with the arguments in call order; gives the result.
 [[nodiscard]] maki::MakiValue call_native(SkinEngine& engine, std::uint16_t script, std::uint32_t native,

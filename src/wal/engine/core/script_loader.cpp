@@ -190,6 +190,26 @@ std::optional<std::uint16_t> load_maki_script(SkinEngine& engine, std::string_vi
     for (const maki::StringRow& row : file->strings)
         script.variables[row.variable].value = MakiValue::from_text(row.text);
     script.handlers = bind_handlers(*file, script.bindings);
+    // The code, decoded with the handlers' starts, within what is left of the engine's instructions.
+    std::vector<std::uint32_t> offsets;
+    for (const auto& [variable, entries] : script.handlers) {
+        for (const HandlerEntry& entry : entries)
+            offsets.push_back(entry.offset);
+    }
+    const std::size_t room =
+        engine.limits.code_instructions - std::min(engine.code_instructions, engine.limits.code_instructions);
+    auto decoded = decode_code(file->code, offsets, room);
+    if (!decoded) {
+        record_load_failure(
+            engine, name,
+            "more than " + std::to_string(engine.limits.code_instructions) + " instructions of code in all scripts");
+        return std::nullopt;
+    }
+    std::size_t next_start = 0;
+    for (auto& [variable, entries] : script.handlers) {
+        for (HandlerEntry& entry : entries)
+            entry.start = decoded->starts[next_start++];
+    }
 
     // Installing: the System object first, then the script, then its declared objects.
     const auto s = static_cast<std::uint16_t>(engine.scripts.size());
@@ -205,7 +225,8 @@ std::optional<std::uint16_t> load_maki_script(SkinEngine& engine, std::string_vi
     script.variable_decls = std::move(file->variables);
     script.string_inits = std::move(file->strings);
     script.event_decls = std::move(file->events);
-    script.shared_code = std::make_shared<const std::vector<std::uint8_t>>(std::move(file->code));
+    engine.code_instructions += decoded->instructions.size();
+    script.shared_code = std::make_shared<const DecodedCode>(std::move(*decoded));
     script.system_object = *system_object;
     script.name = std::string(name);
     script.param = std::string(param);

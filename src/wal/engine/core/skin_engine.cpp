@@ -9,8 +9,6 @@ SkinEngine new_skin_engine(std::shared_ptr<const SkinAccess> skin, const framewo
     SkinEngine engine;
     engine.skin = skin ? std::move(skin) : std::make_shared<const SkinAccess>();
     engine.clock = &clock;
-    // Room for ordinary handlers, so the stack seldom moves while scripts run.
-    engine.value_stack.reserve(256);
     return engine;
 }
 
@@ -23,6 +21,7 @@ void unload_skin_engine(SkinEngine& engine) {
     engine.scripts_waiting = 0;
     engine.list_values = 0;
     engine.scripts.clear();
+    engine.code_instructions = 0;
     engine.value_stack.clear();
     engine.containers.clear();
     engine.last_player = {};

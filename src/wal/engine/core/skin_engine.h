@@ -27,6 +27,7 @@
 #include "wal/engine/core/player_snapshot.h"
 #include "wal/engine/core/skin_access.h"
 #include "wal/engine/core/value_ref.h"
+#include "wal/engine/core/value_stack.h"
 
 #include <cstdint>
 #include <map>
@@ -52,7 +53,7 @@ struct DispatchGuard {
 struct SkinEngine {
     std::vector<ObjectSlot> objects;
     std::vector<MakiScript> scripts;
-    std::vector<StackCell> value_stack;
+    ValueStack value_stack;
     std::vector<std::uint32_t> containers;
     PlayerSnapshot last_player = initial_player_snapshot();
     std::vector<EngineAction> pending_actions;
@@ -80,6 +81,8 @@ struct SkinEngine {
     std::size_t scripts_waiting = 0;
     // Values held by all lists and menus together.
     std::size_t list_values = 0;
+    // Decoded instructions of the loaded scripts together.
+    std::size_t code_instructions = 0;
     // Bytes held by `script_store`: counted from the store at the first script write, kept up to date by the
     // writers after that (the page host fills the store before any script runs).
     std::size_t store_bytes = 0;

@@ -15,15 +15,6 @@ using maki::Opcode;
 using maki::ValueKind;
 using maki::ValueOrder;
 
-void push_variable(HandlerRun& run, std::uint32_t m) {
-    StackCell& cell = run.engine.value_stack.emplace_back();
-    if (m < run.variable_count)
-        cell.value = run.variables[m].value;
-    cell.ref.kind = RefKind::Variable;
-    cell.ref.script = run.script;
-    cell.ref.index = m;
-}
-
 void pop_to_variable(HandlerRun& run, std::uint32_t m) {
     StackCell cell = run.pop();
     (void)assign_variable(run.engine, run.script, m, std::move(cell.value));

@@ -11,7 +11,6 @@
 
 namespace tolvex::wal::engine {
 
-void push_variable(HandlerRun& run, std::uint32_t variable);
 void pop_to_variable(HandlerRun& run, std::uint32_t variable);
 void compare(HandlerRun& run, maki::Opcode op);
 void assign(HandlerRun& run);

@@ -25,7 +25,7 @@ struct ValueRef {
     }
 
     // Makes it a temporary's reference (none), cheaply when it names no member.
-    void clear() {
+    [[gnu::always_inline]] void clear() {
         kind = RefKind::None;
         if (!member_name.is_null())
             member_name = {};

@@ -27,13 +27,13 @@ public:
     [[nodiscard]] static MakiValue from_int(std::int32_t value) {
         MakiValue v;
         v.m_kind = ValueKind::Int;
-        v.m_u.i = value;
+        v.set_payload(value);
         return v;
     }
     [[nodiscard]] static MakiValue from_float(float value) {
         MakiValue v;
         v.m_kind = ValueKind::Float;
-        v.m_u.f = value;
+        v.set_payload(value);
         return v;
     }
     [[nodiscard]] static MakiValue from_double(double value) {
@@ -46,7 +46,7 @@ public:
     [[nodiscard]] static MakiValue from_bool(std::int32_t value) {
         MakiValue v;
         v.m_kind = ValueKind::Bool;
-        v.m_u.i = value;
+        v.set_payload(value);
         return v;
     }
     [[nodiscard]] static MakiValue from_text(std::string_view text) { return from_shared(SharedText(text)); }
@@ -65,7 +65,7 @@ public:
         MakiValue v;
         v.m_kind = ValueKind::Object;
         v.m_present = true;
-        v.m_u.object = id;
+        v.set_payload(id);
         return v;
     }
     [[nodiscard]] static MakiValue absent_object() {
@@ -74,23 +74,25 @@ public:
         return v;
     }
 
-    MakiValue(const MakiValue& other) noexcept { copy_from(other); }
-    MakiValue(MakiValue&& other) noexcept { steal_from(other); }
-    MakiValue& operator=(const MakiValue& other) noexcept {
+    // The copies, moves and releases are forced inline: they are most of what the interpreter's loop does
+    // with its cells, and the compiler stops inlining into that large function well before them.
+    [[gnu::always_inline]] MakiValue(const MakiValue& other) noexcept { copy_from(other); }
+    [[gnu::always_inline]] MakiValue(MakiValue&& other) noexcept { steal_from(other); }
+    [[gnu::always_inline]] MakiValue& operator=(const MakiValue& other) noexcept {
         if (this != &other) {
             reset();
             copy_from(other);
         }
         return *this;
     }
-    MakiValue& operator=(MakiValue&& other) noexcept {
+    [[gnu::always_inline]] MakiValue& operator=(MakiValue&& other) noexcept {
         if (this != &other) {
             reset();
             steal_from(other);
         }
         return *this;
     }
-    ~MakiValue() { reset(); }
+    [[gnu::always_inline]] ~MakiValue() { reset(); }
 
     [[nodiscard]] ValueKind kind() const { return m_kind; }
     [[nodiscard]] bool is(ValueKind kind) const { return m_kind == kind; }
@@ -112,7 +114,17 @@ public:
     [[nodiscard]] std::uint32_t object_id() const { return m_u.object; }
 
 private:
-    void reset() {
+    // A payload narrower than the union is written with the union's whole width, the rest zero: the copies
+    // move all eight bytes, and a copy that read back one narrow write over a wider one would wait for both
+    // (the interpreter's loop counters hit that on every round).
+    template <typename T>
+    [[gnu::always_inline]] void set_payload(T value) {
+        static_assert(sizeof(T) <= sizeof(std::uint64_t));
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof(T));
+        std::memcpy(static_cast<void*>(&m_u), &bits, sizeof(bits));
+    }
+    [[gnu::always_inline]] void reset() {
         if (m_kind == ValueKind::String)
             release_text(m_u.text);
         m_kind = ValueKind::Null;
@@ -120,14 +132,14 @@ private:
         m_u.d = 0.0;
     }
     // The payload is copied as bytes, so whichever member is active comes along unchanged.
-    void copy_from(const MakiValue& other) {
+    [[gnu::always_inline]] void copy_from(const MakiValue& other) {
         m_kind = other.m_kind;
         m_present = other.m_present;
         std::memcpy(&m_u, &other.m_u, sizeof(m_u));
         if (m_kind == ValueKind::String)
             retain_text(m_u.text);
     }
-    void steal_from(MakiValue& other) {
+    [[gnu::always_inline]] void steal_from(MakiValue& other) {
         m_kind = other.m_kind;
         m_present = other.m_present;
         std::memcpy(&m_u, &other.m_u, sizeof(m_u));
