@@ -115,7 +115,10 @@ private:
 
 [[gnu::always_inline]] inline void drop_cell(StackCell*& top) {
     --top;
-    top->~StackCell();
+    // Member by member, which is all the cell's own destructor does: in this large loop the compiler keeps
+    // that one out of line.
+    top->ref.member_name.~SharedText();
+    top->value.~MakiValue();
 }
 
 [[gnu::always_inline]] inline void set_temporary(StackCell& cell, MakiValue value) {
