@@ -3,6 +3,7 @@
 // opcode's stack effect, which the interpreter, the disassembler and the test assembler all read.
 // Constant tables; any thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -52,5 +53,17 @@ inline constexpr std::uint32_t MAX_COUNT_WORD_ARGS = 0xFF;
 [[nodiscard]] constexpr std::uint32_t count_word(std::uint16_t argc) {
     return COUNT_WORD_MARK | argc;
 }
+
+// One instruction as the interpreter reads it at an offset inside the code.
+struct ReadInstruction {
+    const OpcodeInfo* info = nullptr;  // none for a byte that is no instruction
+    std::uint32_t word = 0;            // the operand word; 0 where the end cuts it off
+    bool counted = false;              // an explicit argument count: a count word, or CallMethodN's byte
+    std::uint16_t count = 0;
+    std::size_t next = 0;  // the offset after it; past the end when the end cuts its operands off
+};
+
+// Reads the instruction at `at` (below the code's size) by the opcode table and the count-word rule.
+[[nodiscard]] ReadInstruction read_instruction(std::span<const std::uint8_t> code, std::size_t at);
 
 }  // namespace tolvex::wal::maki

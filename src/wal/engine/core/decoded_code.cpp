@@ -57,61 +57,25 @@ private:
         return info && info->operands == OperandKind::Offset;
     }
 
-    // The little-endian word at `at`, or 0 when it reaches past the end.
-    [[nodiscard]] std::uint32_t word(std::size_t at) const {
-        if (at + 4 > m_code.size())
-            return 0;
-        return static_cast<std::uint32_t>(m_code[at]) | (static_cast<std::uint32_t>(m_code[at + 1]) << 8) |
-               (static_cast<std::uint32_t>(m_code[at + 2]) << 16) | (static_cast<std::uint32_t>(m_code[at + 3]) << 24);
-    }
-
     // Decodes the instruction at `at` (inside the code) and gives the offset after it, which may lie past
     // the end when its operands are cut off (they then read as 0).
     std::size_t decode_one(std::size_t at) {
-        const std::uint8_t byte = m_code[at];
-        const maki::OpcodeInfo* info = maki::opcode_info(byte);
-        if (!info) {
-            push({Step::Unknown, byte, false, static_cast<std::uint32_t>(at)});
-            return at + 1;
+        const maki::ReadInstruction read = maki::read_instruction(m_code, at);
+        if (!read.info) {
+            push({Step::Unknown, m_code[at], false, static_cast<std::uint32_t>(at)});
+            return read.next;
         }
-        Instruction instruction{static_cast<Step>(byte)};
-        std::size_t next = at + 1;
-        switch (info->operands) {
-            case OperandKind::None:
-                break;
-            case OperandKind::Variable:
-            case OperandKind::ClassRef:
-            case OperandKind::TypeCode:
-                instruction.operand = word(at + 1);
-                next = at + 5;
-                break;
-            case OperandKind::Offset: {
-                // Relative to the end of the offset word.
-                const std::int64_t target = static_cast<std::int64_t>(at + 5) + static_cast<std::int32_t>(word(at + 1));
-                instruction.operand = target < 0 || target >= static_cast<std::int64_t>(m_code.size())
-                                          ? TARGET_OUTSIDE
-                                          : static_cast<std::uint32_t>(target);
-                next = at + 5;
-                break;
-            }
-            case OperandKind::Method:
-                instruction.operand = word(at + 1);
-                next = at + 5;
-                if (at + 9 <= m_code.size() && maki::is_count_word(word(at + 5))) {
-                    instruction.counted = true;
-                    instruction.count = static_cast<std::uint8_t>(word(at + 5) & 0xFF);
-                    next = at + 9;
-                }
-                break;
-            case OperandKind::MethodAndCount:
-                instruction.operand = word(at + 1);
-                instruction.counted = true;
-                instruction.count = at + 5 < m_code.size() ? m_code[at + 5] : 0;
-                next = at + 6;
-                break;
+        Instruction instruction{static_cast<Step>(read.info->byte), static_cast<std::uint8_t>(read.count), read.counted,
+                                read.word};
+        if (read.info->operands == OperandKind::Offset) {
+            // Relative to the end of the offset word.
+            const std::int64_t target = static_cast<std::int64_t>(at + 5) + static_cast<std::int32_t>(read.word);
+            instruction.operand = target < 0 || target >= static_cast<std::int64_t>(m_code.size())
+                                      ? TARGET_OUTSIDE
+                                      : static_cast<std::uint32_t>(target);
         }
         push(instruction);
-        return next;
+        return read.next;
     }
 
     // The instruction that starts at the offset, decoding a chain from there when none does yet.

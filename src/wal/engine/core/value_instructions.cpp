@@ -138,20 +138,6 @@ void assign(HandlerRun& run) {
 void step(HandlerRun& run, Opcode op) {
     const bool up = op == Opcode::PostInc || op == Opcode::PreInc;
     const bool pre = op == Opcode::PreInc || op == Opcode::PreDec;
-    // The counter of a loop: an Int in an int variable of the running script, stepped where it lies.
-    if (run.depth() >= 1) {
-        StackCell& top = run.top();
-        if (top.value.is(ValueKind::Int) && top.ref.kind == RefKind::Variable && top.ref.script == run.script &&
-            top.ref.index < run.variable_count && run.variables[top.ref.index].declared == 1) {
-            const auto bits = static_cast<std::uint32_t>(top.value.int_payload()) + (up ? 1u : 0xFFFFFFFFu);
-            const MakiValue next = MakiValue::from_int(static_cast<std::int32_t>(bits));
-            run.variables[top.ref.index].value = next;
-            if (pre)
-                top.value = next;
-            top.ref.kind = RefKind::None;
-            return;
-        }
-    }
     const bool in_place = run.depth() >= 1;
     StackCell popped = in_place ? StackCell() : run.pop();
     StackCell& target = in_place ? run.top() : popped;
