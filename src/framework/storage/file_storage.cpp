@@ -23,7 +23,7 @@ constexpr std::uint64_t MAX_FILE_BYTES = 8 * QUOTA_BYTES;
 
 // How long after the opening the large values of a store of an earlier version are moved into files of
 // their own: a start is long over by then, and its reads and writes do not meet tens of megabytes more.
-constexpr std::chrono::seconds CARRY_OVER_AFTER{3};
+constexpr std::chrono::seconds CARRY_OVER_AFTER{1};
 
 std::string read_failure(const std::filesystem::path& path, const std::string& reason) {
     return "the app's storage could not be read: " + path.string() + ": " + reason;

@@ -6,7 +6,7 @@
 //   closed       no call yet; nothing has been read.
 //   open         the small file was read (or was missing); changes go to the writer, started by the first
 //                one, or at once when the small file holds large values inline (a store of an earlier
-//                version), which the writer then moves into files of their own 3 s later.
+//                version), which the writer then moves into files of their own 1 s later.
 //   memory-only  the small file was damaged and could not be set aside; changes live in memory for the
 //                rest of the run and the file stays untouched.
 // Transitions: closed -> open or memory-only in ensure_open(), at the first get, set or remove of the run.
