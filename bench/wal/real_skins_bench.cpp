@@ -9,6 +9,7 @@
 #include "wal/engine/gui/skin_builder.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/player_events.h"
+#include "wal/model/skin_preview.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,6 +96,16 @@ void BM_real_skin_tick(benchmark::State& state, const std::string& bytes) {
         engine::tick_skin_engine(skin.engine(), now += TICK_MS);
 }
 
+void BM_real_skin_main_layout_paint(benchmark::State& state, const std::string& bytes) {
+    RunningSkin skin(bytes);
+    if (!skin.built()) {
+        state.SkipWithError("the skin does not load");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model::paint_main_layout(skin.engine(), model::PaintCut::WholeLayout));
+}
+
 const bool REGISTERED = [] {
     const fs::path folder = skin_folder();
     if (folder.empty() || !fs::is_directory(folder)) {
@@ -114,6 +125,9 @@ const bool REGISTERED = [] {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_real_skin_tick/" + name).c_str(), BM_real_skin_tick, bytes)
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_real_skin_main_layout_paint/" + name).c_str(), BM_real_skin_main_layout_paint,
+                                     bytes)
+            ->Unit(benchmark::kMillisecond);
     }
     return true;
 }();

@@ -9,6 +9,7 @@
 #include "framework/tasks/task.h"
 #include "pages/modern/modern_host_state.h"
 #include "pages/modern/page_update.h"
+#include "pages/modern/skin_window_shape.h"
 #include "player/store/player_readers.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 
@@ -65,6 +66,7 @@ void frame_tick() {
     (void)with_host_state(
         [](ModernHostState& state) { wal::engine::tick_skin_engine(state.engine, fw::tasks::clock().framework_ms()); });
     modern_page_wiring();
+    refresh_window_shapes();
 }
 
 void feed_visualiser(std::uint32_t& frame_counter, reactive::Signal<VisData> vis) {

@@ -18,6 +18,8 @@
 #include "wal/engine/views/object_view.h"
 #include "wal/engine/views/render_cache.h"
 
+#include <QRegion>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -31,6 +33,15 @@ namespace tolvex::pages::modern {
 
 inline constexpr const char* MODERN_LOG_TARGET = "kyv_app_tolvex::pages::modern";
 
+// The outline of one skin window: what its layout painted when last looked at, whether it changed since,
+// and when and at what cost it was last worked out (engine milliseconds).
+struct WindowShapeState {
+    framework::reactive::Signal<QRegion> shape;
+    bool changed = true;
+    double worked_out_ms = -1e18;
+    double cost_ms = 0.0;
+};
+
 struct ModernHostState {
     wal::engine::SkinEngine engine;
     std::string skin_id;
@@ -42,6 +53,8 @@ struct ModernHostState {
     // The claims on the registered fonts, given back with the state.
     std::vector<framework::ui::FontLease> font_leases;
     framework::reactive::Signal<std::vector<SkinWindow>> windows;
+    // A shown layout to its window's outline (skin_window_shape.h).
+    std::unordered_map<std::uint32_t, WindowShapeState> shapes;
     framework::reactive::Owner owner;
     // Which mount made this state: a host's cleanup releases the state only while it is still its own.
     std::uint64_t generation = 0;

@@ -5,6 +5,7 @@
 #include "pages/modern/engine_actions.h"
 #include "pages/modern/modern_host_state.h"
 #include "pages/modern/object_view_signal.h"
+#include "pages/modern/skin_window_shape.h"
 
 #include <memory>
 #include <string>
@@ -46,6 +47,7 @@ void modern_page_wiring() {
         for (const std::uint32_t object : std::exchange(engine.changed, {})) {
             if (!wal::engine::live_slot(engine, object))
                 continue;
+            note_shape_change(state, object);
             if (const auto found = state.view_signals.find(object); found != state.view_signals.end())
                 work.changed.emplace_back(found->second, wal::views::object_view(state.caches, engine, object));
         }

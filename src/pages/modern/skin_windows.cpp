@@ -108,15 +108,8 @@ fw::desktop::WindowDeclaration skin_window_declaration(const SkinWindow& entry, 
     window.shadow = false;
     if (entry.default_position)
         window.default_position = QPoint(entry.default_position->first, entry.default_position->second);
-    // The window takes the outline its layout paints, again whenever the layout's own look or size changes.
-    window.shape = [layout_view = object_view_signal(entry.layout), layout = entry.layout,
-                    last = std::make_shared<QRegion>()] {
-        (void)layout_view.get();
-        reactive::untrack([&] {
-            (void)with_host_state([&](ModernHostState& state) { *last = skin_window_shape(state.engine, layout); });
-        });
-        return *last;
-    };
+    // The window takes the outline its layout paints, and follows it.
+    window.shape = [shape = window_shape_signal(entry.layout)] { return shape.get(); };
     window.content = [entry, focus] {
         const ActiveFlag active = reactive::create_signal(true);
         window_active_watch(active);

@@ -17,6 +17,8 @@
 #include "skins/library/skin_choice.h"
 #include "support/toast_recorder.h"
 #include "wal/engine/skin_objects/containers.h"
+#include "wal/engine/skin_objects/object_layout.h"
+#include "wal/engine/skin_objects/object_params.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -103,6 +105,26 @@ TEST_F(ModernHostMount, a_skin_window_opens_where_the_skin_says_in_the_shape_its
     EXPECT_TRUE(widget->mask().contains(QPoint(7, 2)));
     EXPECT_TRUE(widget->mask().contains(QPoint(63, 31)));
     EXPECT_EQ(widget->mask(), QRegion(0, 0, 64, 32) - QRegion(0, 0, 6, 6));
+}
+
+TEST_F(ModernHostMount, a_skin_windows_outline_follows_a_part_shown_later) {
+    // The left half is the background; the right half is a drawer, hidden at first.
+    mount_host(modern_skin("drawer.wal",
+                           R"(<container id="main"><layout id="l" w="64" h="32"><layer image="half"/>)"
+                           R"(<layer id="drawer" image="half" x="32" visible="0"/></layout></container>)"
+                           R"(<elements><bitmap id="half" file="half.png"/></elements>)",
+                           {{"half.png", png_with_clear_corner(32, 32, 0)}}));
+    QWidget* widget = fw::desktop::find_window("wal-main")->get()->widget();
+    EXPECT_EQ(widget->mask(), QRegion(0, 0, 32, 32));
+    on_host([](ModernHostState& state) {
+        const std::uint32_t layout =
+            wal::engine::container_record(state.engine, state.engine.containers.front())->layouts.front();
+        const auto drawer = wal::engine::find_object_by_id(state.engine, layout, "drawer", std::nullopt);
+        ASSERT_TRUE(drawer);
+        wal::engine::set_object_visible(state.engine, *drawer, true);
+    });
+    h.advance(std::chrono::milliseconds(400));
+    EXPECT_EQ(widget->mask(), QRegion(0, 0, 64, 32));
 }
 
 TEST_F(ModernHostMount, a_second_skin_releases_the_first_engine_before_building_and_a_stale_cleanup_keeps_it) {
