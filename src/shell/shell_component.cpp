@@ -142,12 +142,7 @@ Element shell_component(const ShellViews& views) {
 
     // 3. The tree.
     Element top_spacer = fw::ui::box(Style().shrink(0).height([width, collapsed] {
-                             const float inset = top_inset();
-                             if (inset > 0)
-                                 return fw::ui::Len(inset);
-                             if (width.get() == WidthClass::Narrow)
-                                 return fw::ui::Len(0);
-                             return fw::ui::Len(collapsed.get() ? TOP_SPACER_COLLAPSED_PX : 0.0f);
+                             return fw::ui::Len(top_spacer_height(width.get(), collapsed.get()));
                          })).test_id(TOP_SPACER_TEST_ID);
     Element page_holder = fw::ui::box(Style().flex(1, 1, fw::ui::Len(0)).min_height(0)).test_id(PAGE_HOLDER_TEST_ID);
     page_holder.child(page_area(views));

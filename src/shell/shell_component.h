@@ -24,7 +24,6 @@ inline constexpr const char* SHELL_TEST_ID = "shell";
 inline constexpr const char* PAGE_HOLDER_TEST_ID = "page-holder";
 inline constexpr const char* PLAYER_BAR_HOLDER_TEST_ID = "player-bar-holder";
 inline constexpr const char* TOP_SPACER_TEST_ID = "top-spacer";
-inline constexpr float TOP_SPACER_COLLAPSED_PX = 52.0f;
 
 // The chords, in the order they are registered: play or pause, next, previous, stop, player kind,
 // search, settings, history, radio, back, forward, sidebar.

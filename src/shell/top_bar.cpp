@@ -68,6 +68,18 @@ Element top_bar_nav_button(Icon icon, std::string label, std::function<bool()> e
     return button;
 }
 
+float top_spacer_height(WidthClass width, bool sidebar_collapsed) {
+    if (const float inset = top_inset(); inset > 0)
+        return inset;
+    if (width == WidthClass::Narrow)
+        return 0.0f;
+    return sidebar_collapsed ? TOP_BAR_HEIGHT_PX : 0.0f;
+}
+
+float title_strip_over_page() {
+    return std::max(0.0f, TOP_BAR_HEIGHT_PX - top_spacer_height(width_class(), is_sidebar_collapsed()));
+}
+
 Element top_bar() {
     // 1. The title bar: absolute in the top left corner, no background or width of its own.
     Element bar = fw::ui::box(Style()

@@ -7,6 +7,7 @@
 
 #include "framework/ui/element/element.h"
 #include "kit/controls/icon.h"
+#include "shell/width_class.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,13 @@ namespace tolvex::shell {
 inline constexpr const char* TOP_BAR_TEST_ID = "top-bar";
 inline constexpr float TOP_BAR_HEIGHT_PX = 52.0f;
 inline constexpr float NAV_BUTTON_DISABLED_OPACITY = 0.4f;
+
+// The space above the page area: the window's top inset where it reports one; else nothing while the
+// window is narrow, the strip's height while the sidebar is collapsed and nothing while it is open.
+[[nodiscard]] float top_spacer_height(WidthClass width, bool sidebar_collapsed);
+// How far the title strip (the top bar and the window's own buttons) reaches down over the page area;
+// tracked. A page that scrolls from its top keeps that band in the window's background.
+[[nodiscard]] float title_strip_over_page();
 
 [[nodiscard]] framework::ui::Element top_bar();
 // A back or forward button: enabled while `enabled` holds (tracked), `action` on press.

@@ -11,9 +11,9 @@
 #include "framework/ui/text/text_block.h"
 #include "framework/ui/theme/theme_state.h"
 #include "framework/ui/window/window_surface.h"
+#include "kit/toast/toast_host.h"
 #include "library/library_writers.h"
 #include "library/playlist_writers.h"
-#include "kit/toast/toast_host.h"
 #include "pages/playlist/playlist_page.h"
 #include "pages/settings/settings_page.h"
 #include "pages/themes/theme_editor.h"
@@ -123,9 +123,8 @@ protected:
     // Every text of the window that fails, as lines naming where the program was.
     std::string audit(fw::ui::WindowSurface& window, const std::string& where) {
         const fw::ui::Rgba base = fw::ui::theme_rgba("background").value_or(fw::ui::Rgba{1, 1, 1, 1});
-        const auto low = fw::testing::low_contrast_texts(window.root().id(),
-                                                         QRectF(0, 0, window.width(), window.height()), base,
-                                                         LEAST_CONTRAST);
+        const auto low = fw::testing::low_contrast_texts(
+            window.root().id(), QRectF(0, 0, window.width(), window.height()), base, LEAST_CONTRAST);
         return low.empty() ? std::string() : where + ":\n" + fw::testing::describe(low);
     }
 

@@ -8,15 +8,18 @@
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/input/window_input.h"
+#include "framework/ui/scroll/scroll_view.h"
 #include "framework/ui/window/window_surface.h"
 #include "kit/dialog/dialog_host.h"
 #include "kit/toast/toast_host.h"
+#include "pages/frame/page_column.h"
 #include "root_fixture.h"
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
 #include "shell/navigation.h"
 #include "shell/shell_component.h"
 #include "shell/sidebar_view.h"
+#include "shell/window_controls.h"
 #include "support/temp_folder.h"
 #include "windows/main_window_view.h"
 
@@ -162,6 +165,28 @@ TEST_F(MainWindow, the_search_shortcut_puts_the_focus_in_the_search_field) {
     key(Qt::Key_K, Qt::ControlModifier);
     run().harness().advance(std::chrono::milliseconds(50));
     EXPECT_EQ(focused(), field.id());
+}
+
+// A page scrolled up goes under the window's own buttons, not through them: the title strip over the
+// page keeps the window's background there, at 1200 px (the sidebar open) and at 600 px.
+TEST_F(MainWindow, a_scrolled_page_slides_under_the_title_strip) {
+    start();
+    for (const int width : {1200, 600}) {
+        surface().resize(width, 800);
+        shell::navigate(shell::Route(shell::RouteKind::Settings));
+        run().harness().advance(std::chrono::milliseconds(1500));
+        const fw::ui::Element column = find(pages::PAGE_COLUMN_TEST_ID);
+        // Between the minimise and maximise buttons, halfway down the strip.
+        const QRectF minimise = run().harness().rect(find(shell::MINIMISE_TEST_ID));
+        const QPoint probe(int(minimise.right()) + 2, int(minimise.center().y()));
+        const QColor resting = surface().render(1.0).pixelColor(probe);
+        fw::ui::set_scroll_position(column, 300);
+        run().harness().advance(std::chrono::milliseconds(500));
+        EXPECT_EQ(surface().render(1.0).pixelColor(probe), resting) << width << " px: the page shows through";
+        fw::ui::set_scroll_position(column, 0);
+        shell::navigate(shell::Route(shell::RouteKind::Home));
+        run().harness().advance(std::chrono::milliseconds(500));
+    }
 }
 
 }  // namespace

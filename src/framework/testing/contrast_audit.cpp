@@ -62,14 +62,16 @@ std::vector<ui::Rgba> gradient_under(const ui::ElementStore& store, ui::ElementI
     const auto& box = store.layout().box(store.node(id).layout_node);
     bool invertible = false;
     const QTransform to_local = ui::transform_to_window(store, id).inverted(&invertible);
-    const QRectF local = (invertible ? to_local.mapRect(text) : QRectF()).intersected(QRectF(0, 0, box.width, box.height));
+    const QRectF local =
+        (invertible ? to_local.mapRect(text) : QRectF()).intersected(QRectF(0, 0, box.width, box.height));
     if (local.isEmpty())
         return {gradient_at(gradient, 0.5f)};
     const auto [start, end] = ui::gradient_line(gradient.direction, box.width, box.height);
     const QPointF line = end - start;
     const double length = QPointF::dotProduct(line, line);
     std::vector<ui::Rgba> out;
-    for (const QPointF& p : {local.topLeft(), local.topRight(), local.bottomLeft(), local.bottomRight(), local.center()}) {
+    for (const QPointF& p :
+         {local.topLeft(), local.topRight(), local.bottomLeft(), local.bottomRight(), local.center()}) {
         const double t = length > 0 ? QPointF::dotProduct(p - start, line) / length : 0.0;
         out.push_back(gradient_at(gradient, std::clamp(float(t), 0.0f, 1.0f)));
     }

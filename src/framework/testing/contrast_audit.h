@@ -31,7 +31,7 @@ struct TextContrast {
 
 // The texts under `root` drawn inside `visible` (window coordinates) whose ratio is below `minimum`.
 [[nodiscard]] std::vector<TextContrast> low_contrast_texts(ui::ElementId root, QRectF visible, ui::Rgba base,
-                                                          float minimum);
+                                                           float minimum);
 
 // "“Play” #6b7280ff on #111827ff: 2.1" lines, one per text, for a failure message.
 [[nodiscard]] std::string describe(const std::vector<TextContrast>& texts);

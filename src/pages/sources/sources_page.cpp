@@ -250,7 +250,7 @@ Element sources_page() {
     return shell::page_frame(
         shell::header_row(fw::i18n::tr("nav.sources"),
                           shell::SubtitleText([] { return fw::i18n::tr("sources.subtitle"); }), {}),
-        page_column(content));
+        page_column(content, ColumnPlace::UnderHeader));
 }
 
 }  // namespace tolvex::pages
