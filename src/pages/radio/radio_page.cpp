@@ -292,9 +292,14 @@ Element radio_page() {
     (void)settle_map_view_effect(state);
     (void)area_stations_effect(state);
 
-    Element header = shell::header_column().child(
-        shell::header_row(fw::i18n::tr("nav.radio"), shell::SubtitleText([] { return fw::i18n::tr("radio.subtitle"); }),
-                          {view_switch(state)}));
+    // On a wide window the switch stands at the title row's end; on a narrow one it takes a line of its own
+    // below the title, across the page, as the choice control does there (beside the title it would be
+    // squeezed to its labels' ellipses).
+    Element wide_switch = fw::ui::box().child(
+        fw::ui::show_when([] { return shell::is_not_narrow(); }, [state] { return view_switch(state); }));
+    Element header = shell::header_column().child(shell::header_row(
+        fw::i18n::tr("nav.radio"), shell::SubtitleText([] { return fw::i18n::tr("radio.subtitle"); }), {wide_switch}));
+    header.child(fw::ui::show_when([] { return shell::is_narrow(); }, [state] { return view_switch(state); }));
     header.child(fw::ui::show_when(
         [state] { return !state.show_saved.get(); },
         [state] {

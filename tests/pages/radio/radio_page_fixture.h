@@ -34,7 +34,7 @@ inline ScriptedAnswer radio_json(std::string body, int status = 200) {
 
 class RadioPageTest : public PageTest {
 protected:
-    RadioPageTest() {
+    explicit RadioPageTest(fw::testing::HarnessOptions options = {.width = 1200, .height = 800}) : PageTest(options) {
         radio::reset_directory_for_tests();
         radio::reset_radio_store_for_tests();
         server.script("/json/servers", radio_json("[]"));

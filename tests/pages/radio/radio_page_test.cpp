@@ -6,6 +6,8 @@
 #include "pages/radio/radio_page.h"
 
 #include "framework/testing/harness.h"
+#include "framework/ui/element/element_store.h"
+#include "framework/ui/text/text_block.h"
 #include "framework/ui/theme/theme_state.h"
 #include "pages/frame/empty_state.h"
 #include "pages/radio/radio_directory.h"
@@ -139,6 +141,26 @@ TEST_F(RadioPageTest, ARowPressPlaysTheListAndTheHeartSavesForTheSavedView) {
     press(RADIO_SHOW_EXPLORE_TEST_ID);
     EXPECT_FALSE(directory().show_saved.get_untracked());
 }
+
+// Explore and Saved keep their whole labels, beside the title on a wide window and on a line of their own
+// at 600 px.
+class RadioViewSwitch : public RadioPageTest, public ::testing::WithParamInterface<int> {
+protected:
+    RadioViewSwitch() : RadioPageTest({.width = GetParam(), .height = 800}) {}
+};
+
+TEST_P(RadioViewSwitch, shows_whole_labels) {
+    init_stores();
+    show_radio();
+    h.advance(1000ms);
+    for (const char* label : {"Explore", "Saved"}) {
+        const fw::ui::Element text = h.find(fw::testing::by_text(label));
+        const auto& node = fw::ui::ElementStore::current().node(text.id());
+        EXPECT_GE(h.rect(text).width() + 0.5, node.text->measure({}).width) << label;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Radio, RadioViewSwitch, ::testing::Values(600, 1200));
 
 // The heart wears the theme's primary colour once saved (muted before), shows itself on, and shrinks to
 // 0.9 while pressed.
