@@ -46,6 +46,9 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr float PAN_LIMIT_PX = 1.0e6f;
+// The map's controls stand 12 px inside its edges; the country chip is 30 px high.
+constexpr float MAP_EDGE_PX = 12.0f;
+constexpr float CARD_BELOW_CHIP_PX = MAP_EDGE_PX + 30.0f + 8.0f;
 
 fw::ui::Rgba palette_colour(std::string_view name) {
     return fw::ui::theme_rgba(name).value_or(fw::ui::Rgba{0.5f, 0.5f, 0.5f, 1.0f});
@@ -353,8 +356,16 @@ Element radio_map_panel(RadioDirectoryState state, rx::Memo<radio::StationList> 
             .child(fw::ui::show_when([state] { return state.country.get().has_value(); },
                                      [state] { return country_chip(state); }))
             .child(fw::ui::show_when([loading] { return loading.get(); }, [] { return map_loading_view(); }))
-            .child(fw::ui::box(
-                       style().absolute().left(12).bottom(12).right(64).pointer_events(fw::ui::PointerEvents::BoxNone))
+            // The card stands along the top edge, under the country chip when there is one: along the
+            // bottom edge, the toasts its own heart brings would cover it.
+            .child(fw::ui::box(style()
+                                   .absolute()
+                                   .left(12)
+                                   .top([state] {
+                                       return Len(state.country.get().has_value() ? CARD_BELOW_CHIP_PX : MAP_EDGE_PX);
+                                   })
+                                   .right(64)
+                                   .pointer_events(fw::ui::PointerEvents::BoxNone))
                        .child(fw::ui::reactive_child([state, selected_station]() -> fw::ui::Built {
                            const auto station = selected_station.get();
                            if (!station)

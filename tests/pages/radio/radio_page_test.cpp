@@ -162,6 +162,31 @@ TEST_P(RadioViewSwitch, shows_whole_labels) {
 
 INSTANTIATE_TEST_SUITE_P(Radio, RadioViewSwitch, ::testing::Values(600, 1200));
 
+// Saving from the card tells so in a toast, which stands above the player bar: the card stays in view,
+// with nothing over it.
+TEST_F(RadioPageTest, TheSavedToastLeavesTheStationCardInView) {
+    init_stores();
+    mount_page([] {
+        return fw::ui::box(fw::ui::style().grow(1).min_height(0))
+            .child(radio_page())
+            .child(fw::ui::box(fw::ui::style().height(88).shrink(0)));  // where the player bar stands
+    });
+    ASSERT_TRUE(h.wait_until([&] { return station_rows().size() == 2; }));
+    h.press(station_rows()[0]);
+    h.advance(1000ms);
+    const fw::ui::Element card = h.find(fw::testing::by_test_id(STATION_CARD_TEST_ID));
+    for (const fw::ui::Element& heart : h.find_all(fw::testing::by_class(STATION_HEART_CLASS)))
+        if (h.rect(card).contains(h.rect(heart)))
+            h.press(heart);
+    h.advance(500ms);
+    ASSERT_FALSE(toasts.seen.empty());
+    ASSERT_EQ(toasts.seen.back().text, "Saved Station m2");
+    ASSERT_TRUE(h.find_first(fw::testing::by_test_id(STATION_CARD_TEST_ID)).has_value());
+    const QRectF toast = h.rect(h.find(fw::testing::by_test_id("toast-layer")));
+    EXPECT_FALSE(toast.intersects(h.rect(card))) << "toast " << toast.top() << ".." << toast.bottom() << ", card "
+                                                 << h.rect(card).top() << ".." << h.rect(card).bottom();
+}
+
 // The heart wears the theme's primary colour once saved (muted before), shows itself on, and shrinks to
 // 0.9 while pressed.
 TEST_F(RadioPageTest, TheSavedHeartIsPrimaryAndOnAndShrinksWhilePressed) {
