@@ -21,6 +21,18 @@ constexpr float NAME_MIN_WIDTH_PX = 70.0f;
 constexpr float SELECTED_NAME_MIN_WIDTH_PX = 24.0f;
 constexpr std::size_t STATION_NAME_CHARS = 40;
 constexpr float TWO_PI = 2.0f * std::numbers::pi_v<float>;
+constexpr float NAME_HALO_ALPHA = 0.8f;
+
+// How strongly a country is tinted: while the counts are not known every country alike (0.05); then a
+// country without stations not at all and one with stations from 0.12 up to 0.33 for the most, so
+// that a country with a single station stands apart from one with none, in the dark appearance too.
+float country_tint_strength(std::uint32_t count, bool counts_known, float norm) {
+    if (!counts_known)
+        return 0.05f;
+    if (count == 0)
+        return 0.0f;
+    return 0.12f + 0.21f * std::log(static_cast<float>(count) + 1.0f) / norm;
+}
 
 std::uint8_t channel(float value) {
     const float clamped = std::clamp(std::isnan(value) ? 0.0f : value, 0.0f, 1.0f);
@@ -141,8 +153,7 @@ cv::Drawing draw_world_map(const MapPaintInput& input) {
                 const auto found = input.counts->find(country.code);
                 count = found == input.counts->end() ? 0 : found->second;
             }
-            const float strength =
-                count > 0 ? 0.05f + 0.28f * std::log(static_cast<float>(count) + 1.0f) / norm : 0.05f;
+            const float strength = country_tint_strength(count, input.counts != nullptr, norm);
             canvas.set_fill_style(map_colour(palette.land_fill));
             canvas.fill(path, cv::FillRule::Evenodd);
             canvas.set_fill_style(map_colour(palette.count_tint, std::clamp(selected ? 0.42f : strength, 0.0f, 1.0f)));
@@ -163,13 +174,6 @@ cv::Drawing draw_world_map(const MapPaintInput& input) {
         }
     }
 
-    canvas.set_font("600 11px system-ui");
-    canvas.set_text_align(cv::TextAlign::Center);
-    canvas.set_text_baseline(cv::TextBaseline::Middle);
-    for (const QueuedName& name : names) {
-        canvas.set_fill_style(name.selected ? map_colour(palette.name_text) : map_colour(palette.country_name, 0.85f));
-        canvas.fill_text(name.text, name.at.x, name.at.y);
-    }
     // The stations in a state of their own (see map_stations_start), with the outlines' round joins.
     canvas.restore();
     canvas.save();
@@ -220,6 +224,19 @@ cv::Drawing draw_world_map(const MapPaintInput& input) {
     canvas.stroke();
     canvas.set_fill_style(map_colour(palette.dot_saved));
     canvas.fill(cv::FillRule::Nonzero);
+
+    // The countries' names over the dots, which cover them where stations are dense, each on a halo of
+    // the map's background; under the marked stations and their names.
+    canvas.set_font("600 11px system-ui");
+    canvas.set_text_align(cv::TextAlign::Center);
+    canvas.set_text_baseline(cv::TextBaseline::Middle);
+    canvas.set_stroke_style(map_colour(palette.map_background, NAME_HALO_ALPHA));
+    canvas.set_line_width(3.0f);
+    for (const QueuedName& name : names) {
+        canvas.stroke_text(name.text, name.at.x, name.at.y);
+        canvas.set_fill_style(name.selected ? map_colour(palette.name_text) : map_colour(palette.country_name, 0.85f));
+        canvas.fill_text(name.text, name.at.x, name.at.y);
+    }
 
     for (const MarkedDot& dot : marked) {
         const Station& station = *dot.station;

@@ -1,9 +1,10 @@
 #pragma once
 // The world map's picture as canvas commands: background, every country filled, tinted by its station
-// count and outlined (the selected one emphasised), the names of countries wide enough on screen, one
-// dot per located station in three styles (dimmed, plain, saved), and the marked stations (playing,
-// under the pointer, selected) enlarged with their names; the countries and the stations each in a save
-// and restore of their own, so a picture may keep the countries. Everything but the background moves
+// count and outlined (the selected one emphasised), one dot per located station in three styles
+// (dimmed, plain, saved), over them the names of countries wide enough on screen, and the marked
+// stations (playing, under the pointer, selected) enlarged with their names; the countries and the
+// stations (with the names) each in a save and restore of their own, so a picture may keep the
+// countries. Everything but the background moves
 // with the live pan offsets, and the picture holds one viewport beyond each edge, so a drag only
 // translates it.
 // Pure function of its input; engine thread (the pan offsets are live values read when painting).
@@ -64,7 +65,7 @@ struct MapPaintInput {
 [[nodiscard]] framework::ui::canvas::Drawing draw_world_map(const MapPaintInput& input);
 
 // Where a map drawing's stations begin: the commands before it paint the background and the countries
-// (fills, tints, outlines, names) and close their own state, so they do not change when only the
+// (fills, tints, outlines) and close their own state, so they do not change when only the
 // stations, the pointer or the selected dot do. The drawing's size when it has no such part.
 [[nodiscard]] std::size_t map_stations_start(const framework::ui::canvas::Drawing& drawing);
 

@@ -1,6 +1,7 @@
 // The map's picture as a command list: nothing for an empty viewport; the dot radii by zoom and group;
-// count tints (0.33 for the most stations, 0.05 for none, 0.42 selected) and the selected outline;
-// country names from 71 px (24 px when selected); marked stations drawn once with their names cut to 40
+// count tints (0.33 for the most stations, none for a country without, 0.05 for all while the counts
+// are not known, 0.42 selected) and the selected outline; country names from 71 px (24 px when
+// selected), drawn over the dots; marked stations drawn once with their names cut to 40
 // characters; dimming under a filter; the keep rectangle one viewport beyond each edge; live pan offsets.
 
 #include "radio/map_drawing.h"
@@ -167,7 +168,8 @@ TEST(MapDrawing, TintsOutlinesAndNames) {
     const auto lines = dump_lines(f.draw());
     EXPECT_EQ(count_lines(lines, "fill evenodd"), 6u) << "two fills for each of the three countries in reach";
     EXPECT_TRUE(has_line(lines, "fill_style #03000054")) << "the most stations: 0.33";
-    EXPECT_TRUE(has_line(lines, "fill_style #0300000d")) << "no entry: 0.05";
+    EXPECT_FALSE(has_line(lines, "fill_style #0300000d")) << "no entry: no tint at all";
+    EXPECT_TRUE(has_line(lines, "fill_style #03000000")) << "no entry: no tint at all";
     EXPECT_TRUE(has_line(lines, "fill_text \"Seventyone\" 342.7 137.9"));
     EXPECT_FALSE(has_line(lines, "fill_text \"Seventy\" 137.4 137.4")) << "70 px is not wider than 70";
     EXPECT_EQ(count_lines(lines, "fill_text"), 1u);
@@ -217,7 +219,7 @@ TEST(MapDrawing, TheStationsBeginAfterTheCountries) {
     const std::vector<std::string> countries(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(start));
     const std::vector<std::string> stations(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.end());
     EXPECT_EQ(count_lines(countries, "fill evenodd"), 2u);
-    EXPECT_EQ(count_lines(countries, "fill_text"), 1u) << "the country's name";
+    EXPECT_EQ(count_lines(countries, "fill_text"), 0u) << "the name goes over the dots";
     EXPECT_EQ(count_lines(countries, "arc"), 0u);
     EXPECT_EQ(countries.back(), "restore");
     EXPECT_EQ(count_lines(stations, "arc"), 2u);
@@ -225,6 +227,16 @@ TEST(MapDrawing, TheStationsBeginAfterTheCountries) {
     EXPECT_EQ(stations.front(), "save");
     EXPECT_EQ(stations[1], "translate 0 0");
     EXPECT_EQ(stations[2], "line_join round") << "the outlines' joins, as the stations had them";
+    // The country's name after the plain dots' fill, on its halo, and before the marked station's dot.
+    const auto at = [&](const std::string& prefix) {
+        return std::ranges::find_if(stations, [&](const std::string& l) { return l.starts_with(prefix); }) -
+               stations.begin();
+    };
+    EXPECT_LT(at("fill nonzero"), at("stroke_text \"Wide country\""));
+    EXPECT_LT(at("stroke_text \"Wide country\""), at("fill_text \"Wide country\""));
+    const auto last_arc = std::ranges::find_if(stations.rbegin(), stations.rend(),
+                                               [](const std::string& l) { return l.starts_with("arc"); });
+    EXPECT_LT(at("fill_text \"Wide country\""), stations.rend() - last_arc - 1) << "the marked dot over the name";
     EXPECT_EQ(map_stations_start(cv::Drawing()), 0u);
 }
 
