@@ -158,6 +158,13 @@ constexpr float KNOB_ROW_GAP_PX = 16.0f;
 constexpr float CONTROL_GAP_PX = 8.0f;
 // The tonearm's pivot disc reaches 0.065 d right of the pivot, which sits 0.98 d in.
 constexpr float PIVOT_CLEAR = 0.98f + 0.065f;
+// The lines of a knob's 10 px name and 11 px value as the text layout sets them, and the column's gap
+// above BACKSPIN (dj_body.cpp).
+constexpr float KNOB_NAME_LINE_PX = 13.0f;
+constexpr float KNOB_VALUE_LINE_PX = 14.0f;
+constexpr float KNOB_COLUMN_GAP_PX = 16.0f;
+// The transport's margin from the body's edges, 0.035 d.
+constexpr float BODY_MARGIN = 0.035f;
 
 }  // namespace
 
@@ -182,6 +189,17 @@ KnobColumnBox knob_column_box(const deck::DeckGeometry& geometry) {
     box.left = std::min(centre - width / 2, x + geometry.deck_w - width);
     box.top = geometry.deck_y + d + 2.0f * CONTROL_GAP_PX;
     return box;
+}
+
+float deck_body_height(const deck::DeckGeometry& geometry) {
+    const float d = geometry.deck_h;
+    const KnobColumnBox column = knob_column_box(geometry);
+    if (column.top < geometry.deck_y + d)
+        return d;
+    // The knob groups (dial, name, value, 6 px apart), the 16 px gap, BACKSPIN, and the body's margin.
+    const float knobs = deck_dial_size(d) + 6.0f + KNOB_NAME_LINE_PX + 6.0f + KNOB_VALUE_LINE_PX;
+    const float end = column.top + knobs + KNOB_COLUMN_GAP_PX + deck_button_height(d) + BODY_MARGIN * d;
+    return std::max(d, end - geometry.deck_y);
 }
 
 }  // namespace tolvex::pages::dj

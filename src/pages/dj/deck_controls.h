@@ -66,6 +66,9 @@ struct KnobColumnBox {
     float width = 0;
 };
 [[nodiscard]] KnobColumnBox knob_column_box(const deck::DeckGeometry& geometry);
+// The height of the deck's body as drawn: the deck's height, or, where the knob column goes below the
+// deck box, down to the column's end, so the knobs and BACKSPIN stand on the body too.
+[[nodiscard]] float deck_body_height(const deck::DeckGeometry& geometry);
 
 [[nodiscard]] inline float effects_opacity(deck::DeckSupport support) {
     return support.effects ? 1.0f : 0.35f;

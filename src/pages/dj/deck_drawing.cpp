@@ -1,5 +1,7 @@
 #include "pages/dj/deck_drawing.h"
 
+#include "pages/dj/deck_controls.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -93,23 +95,26 @@ struct Painter {
         c.fill_text(in.title, g.side_x, g.side_y + s / 2 + 30.0f, s);
     }
 
+    // The body reaches below the deck's height where the knobs stand under it (deck_body_height); its
+    // corners keep the deck's radius.
     void body() const {
         const auto& g = in.geometry;
         const float h = g.deck_h;
+        const float b = deck_body_height(g);
         c.save();
         c.set_shadow_colour(rgba(0x00000099));
         c.set_shadow_blur(40);
         c.set_shadow_offset(0, 18);
-        c.set_fill_style(two_stops(Gradient::linear(g.deck_x, g.deck_y, g.deck_x, g.deck_y + h), rgba(0x333333ff),
+        c.set_fill_style(two_stops(Gradient::linear(g.deck_x, g.deck_y, g.deck_x, g.deck_y + b), rgba(0x333333ff),
                                    rgba(0x1a1a1aff)));
         c.begin_path();
-        c.round_rect(g.deck_x, g.deck_y, g.deck_w, h, 0.05f * h);
+        c.round_rect(g.deck_x, g.deck_y, g.deck_w, b, 0.05f * h);
         c.fill();
         c.restore();
         c.set_stroke_style(rgba(0xffffff14));
         c.set_line_width(1);
         c.begin_path();
-        c.round_rect(g.deck_x + 0.5f, g.deck_y + 0.5f, g.deck_w - 1.0f, h - 1.0f, 0.05f * h);
+        c.round_rect(g.deck_x + 0.5f, g.deck_y + 0.5f, g.deck_w - 1.0f, b - 1.0f, 0.05f * h);
         c.stroke();
     }
 

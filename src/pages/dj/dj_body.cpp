@@ -8,6 +8,7 @@
 #include "pages/dj/deck_controls.h"
 #include "pages/dj/dj_page.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace tolvex::pages::dj {
@@ -230,7 +231,9 @@ Element dj_page_body(const deck::DeckGeometry& geometry, const deck::DeckSignal&
                              [state, support] { start_backspin(state, support.get_untracked()); }},
                             e));
 
-    Element pitch = fw::ui::box(style().absolute().left(x + w - 0.13f * d - 24).top(y + 0.4f * d - 22));
+    // Its name stays under the level meter, which ends 0.32 d down: on a small deck 0.4 d - 22 px is higher.
+    Element pitch = fw::ui::box(
+        style().absolute().left(x + w - 0.13f * d - 24).top(y + std::max(0.4f * d - 22.0f, 0.32f * d + 6.0f)));
     pitch.child(pitch_column(t, state, support));
 
     return fw::ui::box(style().absolute().inset(0).pointer_events(fw::ui::PointerEvents::BoxNone))

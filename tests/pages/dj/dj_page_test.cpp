@@ -202,6 +202,13 @@ TEST_F(DjPage, no_two_controls_overlap_on_a_narrow_or_a_wide_window) {
         // The tonearm's pivot stays uncovered.
         for (const QRectF& r : rects)
             EXPECT_FALSE(r.contains(stage.topLeft() + QPointF(g.pivot_x, g.pivot_y)));
+        // Every control on the deck's body as it is drawn, and PITCH clear of the level meter.
+        const QRectF body(stage.left() + g.deck_x, stage.top() + g.deck_y, g.deck_w, deck_body_height(g));
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            EXPECT_TRUE(body.contains(rects[i])) << controls[i] << " leaves the deck's body";
+        const QRectF meter(stage.left() + g.deck_x + g.deck_w - 0.05 * g.deck_h,
+                           stage.top() + g.deck_y + 0.1 * g.deck_h, 0.025 * g.deck_h, 0.22 * g.deck_h);
+        EXPECT_FALSE(h.rect(h.find(fw::testing::by_text("PITCH"))).intersects(meter));
         h.window().unmount();
         player::reset_player_for_tests();
     }
