@@ -21,6 +21,15 @@ Element page_action_button(kit::Icon icon, std::string label) {
     return button.child(fw::ui::text(std::move(label)).style(style().font_size(13).font_weight(600).one_line()));
 }
 
+Element labelled_button(kit::ButtonVariant look, kit::Icon icon, const std::string& label, const char* test_id) {
+    return kit::button_style(look, kit::ControlSize::Large, kit::ControlShape::Rounded)
+        .style(style().padding_x(14).shrink(0))
+        .label(label)
+        .test_id(test_id)
+        .child(kit::icon_element(icon, 16))
+        .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
+}
+
 Element icon_only_button(const IconOnlyButton& button, std::function<void()> action) {
     return kit::on_press(kit::button_style(button.look, button.size, kit::ControlShape::Rounded)
                              .style(style().width(button.width).shrink(0))

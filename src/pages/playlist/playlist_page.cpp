@@ -43,16 +43,6 @@ namespace {
 constexpr float COVER_PX = 168.0f;
 constexpr float NOTE_SHARE = 0.42f;
 
-Element labelled_button(kit::ButtonVariant look, kit::Icon icon, const char* label_key, const char* test_id) {
-    const std::string label = fw::i18n::tr(label_key);
-    return kit::button_style(look, kit::ControlSize::Large, kit::ControlShape::Rounded)
-        .style(style().padding_x(14))
-        .label(label)
-        .test_id(test_id)
-        .child(kit::icon_element(icon, 16))
-        .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
-}
-
 Element cover_tile(rx::Memo<std::vector<Track>> tracks) {
     const auto cover = rx::create_memo([tracks] {
         return tracks.with([](const std::vector<Track>& list) -> std::optional<std::string> {
@@ -112,20 +102,22 @@ Element playlist_page(std::string playlist_id) {
         kit::open_dialog(kit::dialog_request(fw::i18n::tr("playlists.delete_title", {{"name", name.get_untracked()}}),
                                              fw::i18n::tr("playlists.delete_body"), fw::i18n::tr("common.delete"),
                                              kit::ConfirmLook::Destructive, [id] {
-                                                 shell::navigate(shell::Route(shell::RouteKind::Library));
+                                                 // Back to where playlists are chosen, as for a source's.
+                                                 shell::navigate(shell::Route(shell::RouteKind::Playlists));
                                                  library::delete_playlist(id);
                                              }));
     };
 
-    Element play = labelled_button(kit::ButtonVariant::Brand, kit::Icon::Play, "player.play", PLAYLIST_PLAY_TEST_ID)
-                       .disabled([empty] { return empty.get(); });
-    Element shuffle =
-        labelled_button(kit::ButtonVariant::Secondary, kit::Icon::Shuffle, "player.shuffle", PLAYLIST_SHUFFLE_TEST_ID)
+    Element play =
+        labelled_button(kit::ButtonVariant::Brand, kit::Icon::Play, fw::i18n::tr("player.play"), PLAYLIST_PLAY_TEST_ID)
             .disabled([empty] { return empty.get(); });
-    Element buttons = fw::ui::box(style().row().gap(8))
+    Element shuffle = labelled_button(kit::ButtonVariant::Secondary, kit::Icon::Shuffle, fw::i18n::tr("player.shuffle"),
+                                      PLAYLIST_SHUFFLE_TEST_ID)
+                          .disabled([empty] { return empty.get(); });
+    Element buttons = fw::ui::box(style().row().items_center().gap(8))
                           .child(kit::on_press(play, [play_playlist] { play_playlist(false); }))
                           .child(kit::on_press(shuffle, [play_playlist] { play_playlist(true); }))
-                          .child(tracks::select_mode_button(selection))
+                          .child(tracks::select_mode_button(selection, kit::ControlSize::Large))
                           .child(icon_only_button({kit::ButtonVariant::Destructive, kit::ControlSize::Large, 34,
                                                    kit::Icon::Trash, 16, "playlists.delete", PLAYLIST_DELETE_TEST_ID},
                                                   ask_delete));
@@ -177,8 +169,8 @@ Element playlist_page(std::string playlist_id) {
     auto body = fw::ui::show_when(
         [empty] { return empty.get(); },
         [] {
-            Element search =
-                labelled_button(kit::ButtonVariant::Secondary, kit::Icon::Search, "nav.search", "playlist-go-search");
+            Element search = labelled_button(kit::ButtonVariant::Secondary, kit::Icon::Search,
+                                             fw::i18n::tr("nav.search"), "playlist-go-search");
             return empty_state_view(
                 kit::Icon::ListMusic, fw::i18n::tr("playlists.empty_title"), fw::i18n::tr("playlists.empty_body"),
                 kit::on_press(search, [] { shell::navigate(shell::Route(shell::RouteKind::Search)); }));

@@ -9,6 +9,7 @@
 #include "kit/controls/icon.h"
 #include "kit/toast/toast_host.h"
 #include "library/library_store.h"
+#include "pages/frame/action_button.h"
 #include "pages/frame/empty_state.h"
 #include "pages/frame/failure_notice.h"
 #include "pages/frame/kept_state.h"
@@ -45,15 +46,6 @@ std::vector<TabEntry> playlists_tabs() {
         if (plugin->capabilities().lists_playlists)
             tabs.push_back({std::string(plugin->id()), std::string(plugin->name()), plugin->icon()});
     return tabs;
-}
-
-Element labelled_button(kit::ButtonVariant look, kit::Icon icon, const std::string& label, const char* test_id) {
-    return kit::button_style(look, kit::ControlSize::Large, kit::ControlShape::Rounded)
-        .style(style().padding_x(14))
-        .label(label)
-        .test_id(test_id)
-        .child(kit::icon_element(icon, 16))
-        .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
 }
 
 std::optional<std::string> own_cover(const Playlist& playlist) {

@@ -11,6 +11,7 @@
 #include "kit/controls/motion_helpers.h"
 #include "kit/controls/theme_colors.h"
 #include "kit/toast/toast_host.h"
+#include "pages/frame/action_button.h"
 #include "pages/frame/empty_state.h"
 #include "pages/frame/root_task.h"
 #include "pages/frame/string_signal.h"
@@ -52,15 +53,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr float COVER_PX = 168.0f;
-
-Element labelled_button(kit::ButtonVariant look, kit::Icon icon, const std::string& label, const char* test_id) {
-    return kit::button_style(look, kit::ControlSize::Large, kit::ControlShape::Rounded)
-        .style(style().padding_x(14))
-        .label(label)
-        .test_id(test_id)
-        .child(kit::icon_element(icon, 16))
-        .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
-}
 
 fw::tasks::Task<> play_remote_playlist(RemotePlaylistInfo info, bool shuffle) {
     auto tracks = co_await remote::load_remote_playlist_tracks(info);
@@ -222,7 +214,7 @@ Element remote_playlist_page(std::string source_id, std::string playlist_id) {
                                                  fw::i18n::tr("player.shuffle"), REMOTE_SHUFFLE_TEST_ID)
                                      .disabled(nothing_shown),
                                  [play] { play(true); }))
-            .child(tracks::select_mode_button(selection))
+            .child(tracks::select_mode_button(selection, kit::ControlSize::Large))
             .child(remote_import_area(source_id, id, info, list))
             .child(fw::ui::show_when(
                 [follow = plugin->capabilities().can_save_playlists, info] {

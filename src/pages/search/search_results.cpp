@@ -9,6 +9,7 @@
 #include "kit/controls/loading_indicator.h"
 #include "kit/controls/motion_helpers.h"
 #include "library/local_source.h"
+#include "pages/frame/action_button.h"
 #include "pages/frame/add_music.h"
 #include "pages/frame/empty_state.h"
 #include "pages/frame/failure_notice.h"
@@ -43,10 +44,8 @@ Element notice(kit::Icon icon, std::string title, std::string body, std::optiona
 Element setup_notice(const SearchState& state) {
     const plugins::SourcePlugin* plugin = plugins::plugin_for_source(state.source.get_untracked());
     const std::string name = plugin ? std::string(plugin->name()) : std::string();
-    Element open = kit::button_style(kit::ButtonVariant::Brand, kit::ControlSize::Large, kit::ControlShape::Rounded)
-                       .test_id(SEARCH_OPEN_SOURCES_TEST_ID)
-                       .child(kit::icon_element(kit::Icon::Puzzle, 16))
-                       .child(fw::ui::text(fw::i18n::tr("search.open_sources")));
+    Element open = labelled_button(kit::ButtonVariant::Brand, kit::Icon::Puzzle, fw::i18n::tr("search.open_sources"),
+                                   SEARCH_OPEN_SOURCES_TEST_ID);
     return notice(kit::Icon::Key, fw::i18n::tr("search.setup_title", {{"name", name}}),
                   fw::i18n::tr("search.setup_body"),
                   kit::on_press(open, [] { shell::navigate(shell::Route(shell::RouteKind::Sources)); }));

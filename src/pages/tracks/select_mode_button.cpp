@@ -19,10 +19,10 @@ constexpr float PADDING_X_PX = 12.0f;
 
 }  // namespace
 
-Element select_mode_button(const SelectionState& selection) {
+Element select_mode_button(const SelectionState& selection, kit::ControlSize size) {
     const auto mode = selection.mode;
     Element button =
-        kit::button_style(kit::ButtonVariant::Outline, kit::ControlSize::Medium, kit::ControlShape::Pill)
+        kit::button_style(kit::ButtonVariant::Outline, size, kit::ControlShape::Pill)
             .style(style()
                        .padding_x(PADDING_X_PX)
                        .shrink(0)

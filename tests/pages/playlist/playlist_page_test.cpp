@@ -1,6 +1,6 @@
 // The page of one of the program's own playlists: the meta line's times as a table; the count and time of
 // the tracks that resolve; rename trimmed, blank and cancelled; Delete asked, cancelled and confirmed (the
-// library is shown and the playlist is gone, its tracks stay); Play and Shuffle with the settings' flag
+// Playlists page is shown and the playlist is gone, its tracks stay); Play and Shuffle with the settings' flag
 // and the origin; an empty or unknown playlist.
 
 #include "pages/playlist/playlist_page.h"
@@ -112,7 +112,7 @@ TEST_F(PlaylistPageTest, the_rename_field_takes_the_keys_enter_saves_and_escape_
     EXPECT_TRUE(h.find_first(by_test_id(PLAYLIST_NAME_TEST_ID))) << "Escape closed the editor";
 }
 
-TEST_F(PlaylistPageTest, delete_asks_then_shows_the_library_and_the_tracks_stay) {
+TEST_F(PlaylistPageTest, delete_asks_then_goes_back_to_the_playlists_and_the_tracks_stay) {
     init_stores(songs(2), {Playlist{"pl", "Road", {"t0"}, 1, {}, std::nullopt},
                            Playlist{"keep", "Keep", {"t1"}, 2, {}, std::nullopt}});
     show("pl");
@@ -125,11 +125,24 @@ TEST_F(PlaylistPageTest, delete_asks_then_shows_the_library_and_the_tracks_stay)
     press(PLAYLIST_DELETE_TEST_ID);
     press("dialog-confirm");
     h.advance(500ms);
-    EXPECT_EQ(shell::read_route(), Route(RouteKind::Library));
+    EXPECT_EQ(shell::read_route(), Route(RouteKind::Playlists));
     const auto left = library::read_playlists();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].id, "keep");
     EXPECT_EQ(library::read_library().size(), 2u);
+}
+
+// Play, Shuffle, Select and Delete stand in one row of one height, centred on one line.
+TEST_F(PlaylistPageTest, the_header_buttons_share_one_height) {
+    init_stores(songs(2), {Playlist{"pl", "Road", {"t0", "t1"}, 1, {}, std::nullopt}});
+    show("pl");
+    h.advance(1000ms);
+    const QRectF play = h.rect(h.find(by_test_id(PLAYLIST_PLAY_TEST_ID)));
+    for (const char* id : {PLAYLIST_SHUFFLE_TEST_ID, "select-mode", PLAYLIST_DELETE_TEST_ID}) {
+        const QRectF button = h.rect(h.find(by_test_id(id)));
+        EXPECT_EQ(button.height(), play.height()) << id;
+        EXPECT_EQ(button.center().y(), play.center().y()) << id;
+    }
 }
 
 TEST_F(PlaylistPageTest, play_and_shuffle_set_the_flag_and_record_the_playlist_as_origin) {

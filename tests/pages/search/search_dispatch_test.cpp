@@ -171,6 +171,10 @@ TEST_F(SearchTest, a_source_that_is_not_ready_shows_its_setup_notice_while_its_p
     EXPECT_TRUE(shows_text("Set up Spotify first"));
     EXPECT_TRUE(results().is_idle());
     EXPECT_TRUE(spotify.searches.empty());
+    // The notice's button keeps room at its sides, as the pages' other large buttons.
+    const QRectF open = h.rect(h.find(by_test_id(SEARCH_OPEN_SOURCES_TEST_ID)));
+    const QRectF label = h.rect(h.find(fw::testing::by_text("Open Sources")));
+    EXPECT_GE(open.right() - label.right(), 12.0);
 
     set_query(std::string("https://open.spotify.com/track/") + SPOTIFY_ID + "?si=1");
     EXPECT_TRUE(h.find_first(by_test_id(SEARCH_SPINNER_TEST_ID)));
