@@ -111,9 +111,16 @@ fw::ui::Rgba drawn_colour(const std::string& stored, float alpha_factor = 1.0f) 
 // their bar at their natural width.
 enum class TriggerWidth : std::uint8_t { Natural, Stretched };
 
+// A trigger's parts: 5 px, the 26 px swatch, 8 px, the code's 68 px and 12 px.
+constexpr float CODE_WIDTH_PX = 68.0f;
+constexpr float TRIGGER_WITH_CODE_PX = 5.0f + 26.0f + 8.0f + CODE_WIDTH_PX + 12.0f;
+constexpr float GRADIENT_BAR_PADDING_PX = 5.0f;
+
 // The 36 px trigger: the colour's swatch and its text on a faint wash of the colour; a press opens the
 // colour picker in a popover.
-Element colour_picker_for(const ColourField& field, const rx::Signal<themes::Palette>& working, TriggerWidth width) {
+// `shows_code`, when given, is read tracked: the colour's text stands only while it holds.
+Element colour_picker_for(const ColourField& field, const rx::Signal<themes::Palette>& working, TriggerWidth width,
+                          std::function<bool()> shows_code = {}) {
     const auto read = [field, working] {
         return working.with(
             [&field](const themes::Palette& p) { return field.field(const_cast<themes::Palette&>(p)); });
@@ -147,8 +154,14 @@ Element colour_picker_for(const ColourField& field, const rx::Signal<themes::Pal
             })))
             .child(
                 fw::ui::text([read] { return themes::hex_colour_text(themes::parse_hex_colour_or_fallback(read())); })
-                    .style(style().width(68).shrink(1).min_width(0).font_size(13).one_line().colour(
-                        token("muted-foreground")))
+                    .style(style()
+                               .width(CODE_WIDTH_PX)
+                               .shrink(1)
+                               .min_width(0)
+                               .font_size(13)
+                               .one_line()
+                               .colour(token("muted-foreground"))
+                               .display_none([shows_code] { return shows_code && !shows_code(); }))
                     .test_id(colour_text_test_id(field.id)));
     if (width == TriggerWidth::Stretched)
         trigger.child(fw::ui::box(style().grow(1).shrink(1)));
@@ -184,12 +197,18 @@ Element gradient_bar(const rx::Signal<themes::Palette>& working) {
         return fw::ui::ColourValue(
             drawn_colour(working.with([index](const themes::Palette& p) { return p.gradient[index]; })));
     };
+    // The codes stand while all three fit whole; a narrower bar shows the swatches alone (each trigger
+    // still names its colour, and its picker shows the code).
+    const auto bar_width = rx::create_signal(0.0f);
+    const auto codes_fit = [bar_width] {
+        return bar_width.get() >= 3.0f * TRIGGER_WITH_CODE_PX + 2.0f * GRADIENT_BAR_PADDING_PX;
+    };
     Element bar = fw::ui::box(style()
                                   .row()
                                   .items_center()
                                   .justify(fw::ui::layout::Justify::SpaceBetween)
                                   .height(42)
-                                  .padding_x(5)
+                                  .padding_x(GRADIENT_BAR_PADDING_PX)
                                   .pill()
                                   .border(1, token("border"))
                                   .gradient([stop] {
@@ -197,9 +216,10 @@ Element gradient_bar(const rx::Signal<themes::Palette>& working) {
                                           fw::ui::GradientDirection::to(1, 0),
                                           {{stop(0), std::nullopt}, {stop(1), std::nullopt}, {stop(2), std::nullopt}}};
                                   }))
-                      .test_id(THEME_GRADIENT_BAR_TEST_ID);
+                      .test_id(THEME_GRADIENT_BAR_TEST_ID)
+                      .on_layout([bar_width](fw::ui::layout::Size size) { bar_width.set(size.width); });
     for (int i = 1; i <= 3; ++i)
-        bar.child(colour_picker_for(COLOUR_FIELDS[i], working, TriggerWidth::Natural));
+        bar.child(colour_picker_for(COLOUR_FIELDS[i], working, TriggerWidth::Natural, codes_fit));
     return bar;
 }
 

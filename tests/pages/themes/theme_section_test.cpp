@@ -11,6 +11,8 @@
 #include "framework/reactive/effect.h"
 #include "framework/reactive/signal.h"
 #include "framework/ui/controls/colour_picker.h"
+#include "framework/ui/element/element_store.h"
+#include "framework/ui/text/text_block.h"
 #include "framework/ui/text_input/text_input.h"
 #include "pages/frame/page_fixture.h"
 #include "pages/themes/theme_editor.h"
@@ -42,7 +44,8 @@ themes::Saved saved_theme(const std::string& id, const std::string& name, std::o
 
 class ThemeSectionTest : public PageTest {
 protected:
-    ThemeSectionTest() : PageTest({.width = 1200, .height = 2400}) {}
+    explicit ThemeSectionTest(fw::testing::HarnessOptions options = {.width = 1200, .height = 2400})
+        : PageTest(options) {}
 
     void show() {
         init_stores();
@@ -255,6 +258,31 @@ TEST_F(ThemeSectionTest, the_editor_takes_a_hex_colour_shows_the_tint_and_saves_
     EXPECT_EQ(toasts.seen.back(),
               (tolvex::testing::SeenToast{kit::ToastKind::Success, "Saved “My theme 1” to your themes."}));
 }
+
+// The gradient's three colour codes are whole, or left out where the bar has no room: never cut to "#06…".
+class GradientCodes : public ThemeSectionTest, public ::testing::WithParamInterface<int> {
+protected:
+    GradientCodes() : ThemeSectionTest({.width = GetParam(), .height = 2400}) {}
+};
+
+TEST_P(GradientCodes, are_whole_or_absent) {
+    show();
+    press(preset_customize_test_id("synthwave"));
+    h.advance(500ms);
+    int shown = 0;
+    for (const char* field : {"gradient-0", "gradient-1", "gradient-2"}) {
+        const fw::ui::Element code = h.find(by_test_id(colour_text_test_id(field)));
+        const QRectF box = h.rect(code);
+        if (box.width() == 0 || h.style_of(code).is_hidden())
+            continue;
+        ++shown;
+        EXPECT_GE(box.width() + 0.5, fw::ui::ElementStore::current().node(code.id()).text->measure({}).width) << field;
+    }
+    if (GetParam() >= 1200)
+        EXPECT_EQ(shown, 3) << "a wide window has room for the codes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, GradientCodes, ::testing::Values(600, 800, 1200));
 
 // The name box opens empty and takes the focus, so a name typed and Enter save at once; the next
 // opening is empty again.
