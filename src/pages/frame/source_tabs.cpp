@@ -2,6 +2,7 @@
 
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
+#include "framework/ui/scroll/scroll_view.h"
 #include "history/history_view.h"
 #include "kit/choice/choice_track.h"
 #include "kit/controls/element_helpers.h"
@@ -65,22 +66,16 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
     // its own, and one that cannot fit that line either makes its tabs narrower (their labels end with
     // an ellipsis) instead of widening the page.
     const auto tab_min_width = [=] {
-        if (shell::is_narrow())
-            return 0.0f;
         const float wanted = widest_content.get() + 24.0f;
+        // A narrow window scrolls the strip sideways rather than cutting its names.
+        if (shell::is_narrow())
+            return wanted;
         const float room = available.get();
         // Until the row has been measured the tabs ask for nothing, so the first layout cannot widen it.
         return room > 0 ? std::min(wanted, std::max(0.0f, room - 2 * TRACK_PADDING_PX) / count) : 0.0f;
     };
 
-    Element track =
-        kit::choice_track(track_width)
-            .style(
-                style()
-                    .width([] { return shell::is_narrow() ? Len(fw::ui::percent(100)) : Len(fw::ui::auto_length()); })
-                    .shrink(1)
-                    .min_width(0))
-            .test_id(SOURCE_TABS_TEST_ID);
+    Element track = kit::choice_track(track_width).style(style().shrink(0));
     track.child(kit::choice_marker(
         [selected, shared_tabs] {
             return selected.with([&](const std::string& id) { return selected_tab_index(*shared_tabs, id); });
@@ -92,8 +87,7 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
         const auto is_selected = [selected, id] {
             return selected.with([&](const std::string& v) { return v == id; });
         };
-        Element content = fw::ui::box(
-            style().row().items_center().gap(6).min_width(0).shrink([] { return shell::is_narrow() ? 1.0f : 0.0f; }));
+        Element content = fw::ui::box(style().row().items_center().gap(6).min_width(0).shrink(0));
         content.on_layout([widest_content](fw::ui::layout::Size size) {
             if (size.width > widest_content.get_untracked())
                 widest_content.set(size.width);
@@ -106,7 +100,7 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
                                          .flex(1, 1, Len(0))
                                          .min_width([tab_min_width] { return Len(tab_min_width()); })
                                          .height(28)
-                                         .padding_x([] { return Len(shell::is_narrow() ? 6 : 12); })
+                                         .padding_x(12)
                                          .row()
                                          .center()
                                          .cursor(fw::ui::Cursor::Pointer)
@@ -139,12 +133,14 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
                         .grow(1)
                         .shrink(1)
                         .basis([=] { return Len((widest_content.get() + 24.0f) * count + 2 * TRACK_PADDING_PX); })
-                        .min_width(0));
+                        .min_width(0))
+            .test_id(SOURCE_TABS_TEST_ID);
     holder.on_layout([available](fw::ui::layout::Size size) {
         if (available.get_untracked() != size.width)
             available.set(size.width);
     });
-    return holder.child(track);
+    // Where the tabs take more than the row (a narrow window), the strip scrolls sideways under them.
+    return holder.child(fw::ui::horizontal_scroll(style().flex(1, 1, Len(0)).min_width(0)).child(track));
 }
 
 }  // namespace tolvex::pages

@@ -2,8 +2,9 @@
 // The source chooser of the library and history pages: a segmented strip, one equally wide tab per
 // entry on a rounded track, with a raised highlight under the chosen one. Pressing a tab writes its id
 // into the page's signal (pressing the chosen one changes nothing); a chosen id that no tab has puts the
-// highlight under the first tab and marks none. On a narrow window (below 640 px) the strip fills the
-// row and its labels may shrink; otherwise every tab is as wide as the widest tab content plus 24 px.
+// highlight under the first tab and marks none. Every tab is as wide as the widest tab content plus
+// 24 px; on a wide window tabs narrow to fit the row (their labels end with an ellipsis), on a narrow one
+// (below 640 px) the strip keeps its names whole and scrolls sideways.
 // Also the tab lists themselves: "all", then the six sources in their fixed order (library), and "all",
 // "tolvex", then the sources (history). The strip is made to stand in a wrapping row (the pages' filter
 // row): it wraps onto a line of its own when it does not fit beside what comes before it.

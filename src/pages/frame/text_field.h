@@ -22,6 +22,10 @@ inline constexpr const char* TEXT_FIELD_TEST_ID = "filter-field";
 // A secret field shows dots in place of what is typed.
 enum class FieldEcho : std::uint8_t { Shown, Hidden };
 
+// The width at which a field with a leading icon shows `placeholder` whole, for callers whose set width
+// may be too short for a language with longer words.
+[[nodiscard]] float width_for_placeholder(const std::string& placeholder);
+
 [[nodiscard]] framework::ui::Element text_field(framework::reactive::Signal<std::string> text, std::string placeholder,
                                                 std::optional<kit::Icon> icon, std::function<void()> on_submit = {},
                                                 FieldEcho echo = FieldEcho::Shown);

@@ -19,6 +19,8 @@
 #include "shell/navigation.h"
 #include "shell/page_frame.h"
 
+#include <algorithm>
+
 namespace tolvex::pages {
 
 namespace fw = framework;
@@ -28,6 +30,7 @@ using fw::ui::style;
 
 namespace {
 
+// Wider where the language's placeholder needs it.
 constexpr float FILTER_WIDTH_PX = 280.0f;
 
 void ask_to_clear(const tracks::SelectionState& selection) {
@@ -71,7 +74,10 @@ Element history_page() {
         {tracks::select_mode_button(selection), refresh, clear}));
     header.child(fw::ui::box(style().row().wrap().items_center().gap(12))
                      .child(text_field(view.search_text, fw::i18n::tr("history.filter"), kit::Icon::Search)
-                                .style(style().width(FILTER_WIDTH_PX).max_width(Len(fw::ui::percent(100)))))
+                                .style(style()
+                                           .width(std::max(FILTER_WIDTH_PX,
+                                                           width_for_placeholder(fw::i18n::tr("history.filter"))))
+                                           .max_width(Len(fw::ui::percent(100)))))
                      .child(tab_strip(history_tab_entries(), view.source_filter)));
 
     tracks::TrackListOptions options;

@@ -18,6 +18,8 @@
 #include "shell/navigation.h"
 #include "shell/page_frame.h"
 
+#include <algorithm>
+
 namespace tolvex::pages {
 
 namespace fw = framework;
@@ -28,6 +30,7 @@ using fw::ui::style;
 
 namespace {
 
+// Wider where the language's placeholder needs it.
 constexpr float FILTER_WIDTH_PX = 280.0f;
 
 Element library_add_music() {
@@ -79,7 +82,10 @@ Element library_page() {
                           {tracks::select_mode_button(selection), library_add_music()}));
     header.child(fw::ui::box(style().row().wrap().items_center().gap(12))
                      .child(text_field(filter_text, fw::i18n::tr("library.filter"), kit::Icon::Search)
-                                .style(style().width(FILTER_WIDTH_PX).max_width(Len(fw::ui::percent(100)))))
+                                .style(style()
+                                           .width(std::max(FILTER_WIDTH_PX,
+                                                           width_for_placeholder(fw::i18n::tr("library.filter"))))
+                                           .max_width(Len(fw::ui::percent(100)))))
                      .child(tab_strip(library_tab_entries(), source)));
 
     tracks::TrackListOptions options;

@@ -3,12 +3,20 @@
 
 #include "pages/library/library_page.h"
 
+#include "framework/i18n/translate.h"
+#include "framework/ui/element/element_store.h"
+#include "framework/ui/text/text_block.h"
+#include "framework/ui/text_input/text_input.h"
 #include "pages/frame/add_music.h"
 #include "pages/frame/page_fixture.h"
+#include "pages/frame/source_tabs.h"
 #include "pages/library/library_items.h"
 #include "pages/tracks/row_actions.h"
 #include "radio/radio_store.h"
 #include "radio/station_json.h"
+#include "support/temp_folder.h"
+
+#include <QLineEdit>
 
 namespace tolvex::pages::testing {
 namespace {
@@ -183,6 +191,37 @@ TEST_P(LibraryPicture, twenty_tracks_fit_the_window) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, LibraryPicture, ::testing::Values(1200, 600));
+
+// In Portuguese, whose words run long: the filter's placeholder and every source tab's name stand whole;
+// at 600 px the strip scrolls sideways (a vertical wheel turn too: nothing above it scrolls), up to its
+// last tab.
+TEST_P(LibraryPicture, the_portuguese_placeholder_and_the_source_tabs_are_whole) {
+    const auto source = std::filesystem::path(std::getenv("TOLVEX_TEST_SOURCE_DIR")) / "assets/locales";
+    ASSERT_TRUE(
+        fw::i18n::install_locale_tables("{\"pt-BR\": " + tolvex::testing::read_file(source / "pt-BR.json") + "}"));
+    fw::i18n::set_language("pt-BR");
+    init_stores({song("a1")});
+    mount_page(library_page);
+    h.advance(std::chrono::milliseconds(600));
+    QLineEdit* editor = fw::ui::text_input_editor(h.find(by_test_id("filter-field")));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->placeholderText().toStdString(), "Filtrar por título, artista ou álbum");
+    const QRect room = editor->contentsRect().marginsRemoved(editor->textMargins());
+    EXPECT_LE(editor->fontMetrics().horizontalAdvance(editor->placeholderText()), room.width() - 4);
+    for (const auto& tab : h.find_all(fw::testing::by_class(SOURCE_TAB_CLASS)))
+        for (const auto& label : h.find_all(fw::testing::by_kind(fw::ui::ElementKind::Text)))
+            if (h.rect(tab).contains(h.rect(label).center()))
+                EXPECT_GE(h.rect(label).width() + 0.5,
+                          fw::ui::ElementStore::current().node(label.id()).text->measure({}).width)
+                    << fw::ui::ElementStore::current().node(label.id()).text->text();
+    const QRectF strip = h.rect(h.find(by_test_id(SOURCE_TABS_TEST_ID)));
+    const QRectF last = h.rect(h.find(by_test_id("source-tab-radio")));
+    if (last.right() > GetParam()) {
+        h.wheel(strip.center(), {.dy = 30});
+        EXPECT_LE(h.rect(h.find(by_test_id("source-tab-radio"))).right(), GetParam() + 0.5);
+    }
+    fw::i18n::set_language("en");
+}
 
 }  // namespace
 }  // namespace tolvex::pages::testing

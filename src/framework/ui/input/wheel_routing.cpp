@@ -2,7 +2,8 @@
 // innermost scroll view that can still move in the wheel's direction scrolls (an outer one takes over
 // at the end of an inner one's range). Lines become WHEEL_LINE_PX each. A vertical turn passes a view
 // that scrolls only horizontally (a shelf of cards in a page) on to the page; such a view takes the
-// sideways turns, which shift+wheel gives (window_input.cpp).
+// sideways turns, which shift+wheel gives (window_input.cpp), and the vertical ones only where no view
+// around it scrolls vertically at all (a strip of tabs in a fixed header).
 
 #include "framework/reactive/batch.h"
 #include "framework/ui/element/current_store.h"
@@ -69,6 +70,24 @@ bool PointerRouter::wheel(QPointF window_point, WheelEvent event) {
             refresh_hover_after_frame();
             return true;
         }
+    }
+    // Nothing took a vertical turn: sideways for the innermost horizontal view, unless a view around it
+    // scrolls vertically (at the end of its range now, so the turn is its own and moves nothing).
+    if (event.dx != 0 || event.dy == 0)
+        return false;
+    ElementNode* sideways = nullptr;
+    for (ElementId id : path_at(window_point)) {
+        ElementNode* node = store().find(id);
+        if (!node || !node->scroll)
+            continue;
+        if (node->scroll->scrolls_y && scroll_range(*node).max_y > 0)
+            return false;
+        if (!sideways && node->scroll->scrolls_x && !node->scroll->scrolls_y)
+            sideways = node;
+    }
+    if (sideways && scroll_by(*sideways, event.dy * scale, 0)) {
+        refresh_hover_after_frame();
+        return true;
     }
     return false;
 }

@@ -172,6 +172,24 @@ TEST(ScrollView, a_vertical_wheel_over_a_horizontal_view_scrolls_the_page_and_sh
     EXPECT_EQ(scroll_position(page), 120);
     h.wheel(QPointF(100, 20), {.dx = 3});
     EXPECT_EQ(scroll_position(row), 240);
+    // At the page's end the turn is still the page's: the row stays.
+    set_scroll_position(page, max_scroll_position(page));
+    h.wheel(QPointF(100, 250), {.dy = 3});
+    EXPECT_EQ(scroll_position(row), 240);
+}
+
+// A row of tabs in a header that does not scroll: with no page to take it, a vertical turn moves the row.
+TEST(ScrollView, a_vertical_wheel_moves_a_horizontal_view_that_no_vertical_view_holds) {
+    Harness h({.width = 400, .height = 300});
+    Element row;
+    h.mount([&] {
+        row = horizontal_scroll(style().size(400, 200).shrink(0));
+        for (int i = 0; i < 10; ++i)
+            row.child(box(style().size(150, 150).shrink(0)));
+        return box().child(row);
+    });
+    h.wheel(QPointF(100, 100), {.dy = 3});
+    EXPECT_EQ(scroll_position(row), 120);
 }
 
 }  // namespace
