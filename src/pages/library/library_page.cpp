@@ -96,14 +96,16 @@ Element library_page() {
             return empty_state_view(kit::Icon::Library, fw::i18n::tr("library.empty_title"),
                                     fw::i18n::tr("library.empty_body"), library_add_music());
         },
-        [filtered, notice, selection, options] {
-            return fw::ui::box(style().flex(1, 1, Len(0)).min_height(0))
-                .child(fw::ui::reactive_child([notice]() -> fw::ui::Built {
+        [filtered, notice, selection, options]() mutable {
+            options.above_rows = [notice] {
+                return fw::ui::reactive_child([notice]() -> fw::ui::Built {
                     const LibraryNotice shown = notice.get();
                     if (shown == LibraryNotice::None)
                         return {};
                     return notice_view(shown);
-                }))
+                });
+            };
+            return fw::ui::box(style().flex(1, 1, Len(0)).min_height(0))
                 .child(tracks::show_track_list(filtered, tracks::TrackListKind::library(), selection, options));
         });
     return shell::page_frame(header, body);

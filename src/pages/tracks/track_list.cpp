@@ -104,10 +104,13 @@ Element build_virtual_list(TrackListSource list, TrackListKind kind, SelectionSt
     rows.test_id("track-list-rows").role(fw::ui::Role::List);
     keep_rows_in_place_for_the_bar(rows, list, selection, room);
 
-    return fw::ui::box(style().flex(1, 1, 0).min_height(0))
-        .test_id("track-list")
-        .child(fw::ui::show_when([mode] { return mode.get(); }, [shared] { return selection_bar(shared); }))
-        .child(rows);
+    Element holder =
+        fw::ui::box(style().flex(1, 1, 0).min_height(0))
+            .test_id("track-list")
+            .child(fw::ui::show_when([mode] { return mode.get(); }, [shared] { return selection_bar(shared); }));
+    if (shared->options.above_rows)
+        holder.child(shared->options.above_rows());
+    return holder.child(rows);
 }
 
 Element show_track_list(TrackListSource list, TrackListKind kind, SelectionState selection, TrackListOptions options) {

@@ -35,6 +35,7 @@
 // dialog and toast layers of the window show its confirmation and toasts.
 // Engine thread only; everything the list makes belongs to the list element's owner.
 
+#include "framework/ui/element/children.h"
 #include "framework/ui/element/element.h"
 #include "order/track_list_drag.h"
 #include "order/track_list_kind.h"
@@ -58,6 +59,9 @@ struct TrackListOptions {
     // Shows the page of a local playlist: called after "New playlist with this track" (row menu) and
     // "New playlist" (selection bar) made it. The shell's navigate to the playlist route.
     std::function<void(const std::string& playlist_id)> open_playlist;
+    // What the page shows between the selection bar and the rows (the library's "No matches"), so the bar
+    // stays right under the page's header.
+    std::function<framework::ui::Child()> above_rows;
 };
 
 // What the list shares with its rows, its selection bar and its menus; made once per list element by

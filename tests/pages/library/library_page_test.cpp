@@ -99,6 +99,19 @@ TEST_F(LibraryPage, an_empty_library_shows_the_empty_state_with_add_music_under_
     EXPECT_EQ(rows().size(), 2u);
 }
 
+// While selecting, the bar stays right under the header and a notice comes under it.
+TEST_F(LibraryPage, the_selection_bar_stands_above_the_no_matches_notice) {
+    init_stores({song("a1"), song("a2")});
+    show();
+    press("select-mode");
+    press("source-tab-youtube");
+    h.advance(std::chrono::milliseconds(500));
+    ASSERT_TRUE(shows_text("No matches"));
+    const QRectF bar = h.rect(h.find(by_test_id("selection-count")));
+    const QRectF notice = h.rect(h.find(by_test_id(LIBRARY_NOTICE_TEST_ID)));
+    EXPECT_LT(bar.bottom(), notice.top());
+}
+
 TEST_F(LibraryPage, typing_a_filter_and_choosing_sources_narrow_the_list_and_show_the_notices) {
     init_stores({song("a1"), song("a2"), song("y1", "youtube")});
     show();
