@@ -34,6 +34,14 @@ struct SourceEntry {
     bool operator==(const SourceEntry&) const = default;
 };
 
+// Whether a playlist is the one the list shows: its tracks are in it already.
+bool is_shown_local(const order::TrackListKind& shown, std::string_view playlist_id) {
+    return shown.is(order::TrackListKind::Tag::Playlist) && shown.id == playlist_id;
+}
+bool is_shown_remote(const order::TrackListKind& shown, std::string_view source, std::string_view playlist_id) {
+    return shown.is(order::TrackListKind::Tag::Remote) && shown.source == source && shown.id == playlist_id;
+}
+
 // The plug-in of a source that can take tracks into its playlists, or nullptr.
 const plugins::SourcePlugin* addable_source(std::string_view source_id) {
     const auto* plugin = plugins::plugin_for_source(source_id);
@@ -44,7 +52,8 @@ const plugins::SourcePlugin* addable_source(std::string_view source_id) {
 
 // Asks for the source's playlists (paced by the opening) and gives the editable ones once they are
 // loaded; subscribes to that source's state, so the entries appear when the fetch ends.
-std::vector<SourceEntry> editable_playlists(const plugins::SourcePlugin& plugin, remote::MenuOpening& opening) {
+std::vector<SourceEntry> editable_playlists(const plugins::SourcePlugin& plugin, remote::MenuOpening& opening,
+                                            const order::TrackListKind& shown) {
     const std::string source(plugin.source_id());
     reactive::untrack([&] { remote::load_source_playlists_for_menu(opening, source); });
     const auto state = remote::source_playlists(source);
@@ -52,7 +61,7 @@ std::vector<SourceEntry> editable_playlists(const plugins::SourcePlugin& plugin,
     if (!state.is_loaded() || !state.value)
         return entries;
     for (const auto& info : *state.value)
-        if (info.editable)
+        if (info.editable && !is_shown_remote(shown, source, info.id))
             entries.push_back({source, info.id, info.name, plugin.icon()});
     return entries;
 }
@@ -69,29 +78,31 @@ Built source_entry_elements(const std::vector<SourceEntry>& entries,
 
 }  // namespace
 
-fw::ui::Child local_playlist_entries(TrackMemo menu_track) {
+fw::ui::Child local_playlist_entries(TrackMemo menu_track, order::TrackListKind shown) {
     return fw::ui::reactive_child<std::vector<library::PlaylistMenuEntry>>(
         [] { return library::add_to_playlist_menu(); },
-        [menu_track](const std::vector<library::PlaylistMenuEntry>& entries) -> Built {
+        [menu_track, shown](const std::vector<library::PlaylistMenuEntry>& entries) -> Built {
             std::vector<Element> elements;
             for (const auto& entry : entries)
-                elements.push_back(menu_item(kit::Icon::ListPlus, entry.label, [menu_track, id = entry.playlist_id] {
-                    library::add_row_track_to_playlist(id, menu_track.get_untracked());
-                }));
+                if (!is_shown_local(shown, entry.playlist_id))
+                    elements.push_back(
+                        menu_item(kit::Icon::ListPlus, entry.label, [menu_track, id = entry.playlist_id] {
+                            library::add_row_track_to_playlist(id, menu_track.get_untracked());
+                        }));
             return elements;
         });
 }
 
-fw::ui::Child source_playlist_entries(TrackMemo menu_track, SharedMenuOpening opening) {
+fw::ui::Child source_playlist_entries(TrackMemo menu_track, SharedMenuOpening opening, order::TrackListKind shown) {
     return fw::ui::reactive_child<std::vector<SourceEntry>>(
-        [menu_track, opening]() -> std::vector<SourceEntry> {
+        [menu_track, opening, shown]() -> std::vector<SourceEntry> {
             const auto track = menu_track.get();
             if (!track)
                 return {};
             const auto* plugin = addable_source(track->source);
             if (!plugin)
                 return {};
-            return editable_playlists(*plugin, *opening);
+            return editable_playlists(*plugin, *opening, shown);
         },
         [menu_track](const std::vector<SourceEntry>& entries) -> Built {
             return source_entry_elements(entries, [menu_track](const SourceEntry& entry) {
@@ -101,13 +112,14 @@ fw::ui::Child source_playlist_entries(TrackMemo menu_track, SharedMenuOpening op
         });
 }
 
-fw::ui::Child selection_local_playlist_entries(SelectedTracks selected) {
+fw::ui::Child selection_local_playlist_entries(SelectedTracks selected, order::TrackListKind shown) {
     using Named = std::pair<std::string, std::string>;  // id, name
     return fw::ui::reactive_child<std::vector<Named>>(
-        [] {
+        [shown] {
             std::vector<Named> playlists;
             for (const Playlist& playlist : library::read_playlists())
-                playlists.emplace_back(playlist.id, playlist.name);
+                if (!is_shown_local(shown, playlist.id))
+                    playlists.emplace_back(playlist.id, playlist.name);
             return playlists;
         },
         [selected](const std::vector<Named>& playlists) -> Built {
@@ -122,9 +134,10 @@ fw::ui::Child selection_local_playlist_entries(SelectedTracks selected) {
         });
 }
 
-fw::ui::Child selection_source_playlist_entries(SelectedTracks selected, SharedMenuOpening opening) {
+fw::ui::Child selection_source_playlist_entries(SelectedTracks selected, SharedMenuOpening opening,
+                                                order::TrackListKind shown) {
     return fw::ui::reactive_child<std::vector<SourceEntry>>(
-        [selected, opening] {
+        [selected, opening, shown] {
             std::vector<const plugins::SourcePlugin*> sources;
             for (const Track& track : reactive::untrack(selected)) {
                 const auto* plugin = addable_source(track.source);
@@ -133,7 +146,7 @@ fw::ui::Child selection_source_playlist_entries(SelectedTracks selected, SharedM
             }
             std::vector<SourceEntry> entries;
             for (const auto* plugin : sources) {
-                auto more = editable_playlists(*plugin, *opening);
+                auto more = editable_playlists(*plugin, *opening, shown);
                 entries.insert(entries.end(), more.begin(), more.end());
             }
             return entries;

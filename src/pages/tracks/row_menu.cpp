@@ -127,8 +127,8 @@ MenuContent row_menu_content(TrackMemo row_track, const SharedTrackListContext& 
         content.emplace_back(track_menu_item(kit::Icon::Queue, tr("tracks.add_to_queue"), menu_track,
                                              [](Track track) { add_track_to_queue(std::move(track)); }));
         content.emplace_back(menu_separator());
-        content.push_back(local_playlist_entries(menu_track));
-        content.push_back(source_playlist_entries(menu_track, opening));
+        content.push_back(local_playlist_entries(menu_track, kind));
+        content.push_back(source_playlist_entries(menu_track, opening, kind));
         content.emplace_back(
             track_menu_item(kit::Icon::Plus, tr("tracks.new_playlist_with"), menu_track,
                             [open_playlist](Track track) { (void)new_playlist_with_track(track, open_playlist); }));

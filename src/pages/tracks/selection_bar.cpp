@@ -120,8 +120,8 @@ MenuContent selection_menu_content(const SharedTrackListContext& context) {
             return collect_selected_tracks(context->selection, context->list);
         };
         std::vector<fw::ui::Child> content;
-        content.push_back(selection_local_playlist_entries(selected));
-        content.push_back(selection_source_playlist_entries(selected, opening));
+        content.push_back(selection_local_playlist_entries(selected, context->kind));
+        content.push_back(selection_source_playlist_entries(selected, opening, context->kind));
         content.emplace_back(menu_separator());
         content.emplace_back(
             menu_item(kit::Icon::Plus, tr("playlists.new"), [context] { new_playlist_from_selection(*context); }));

@@ -128,5 +128,24 @@ TEST_F(SelectionBar, the_add_to_playlist_menu_adds_the_selection_and_counts_what
     EXPECT_EQ(toasts.seen.size(), 2u) << "no toast for a new playlist";
 }
 
+// On a playlist's page the selection's menu offers the other playlists, not the one the list shows.
+TEST_F(SelectionBar, the_add_to_playlist_menu_leaves_out_the_playlist_the_list_shows) {
+    Playlist mine;
+    mine.id = "p1";
+    mine.name = "Mine";
+    mine.track_ids = {"t0", "t1"};
+    Playlist other = mine;
+    other.id = "p2";
+    other.name = "Other";
+    other.track_ids = {};
+    init_stores(songs(2), {mine, other});
+    mount_list(library_source(), TrackListKind::playlist("p1"));
+    select({"t0"});
+    press_bar("select.add_to_playlist");
+    h.advance(300ms);
+    EXPECT_FALSE(h.find_first(by_class("menu-item") && by_label("Mine")).has_value());
+    EXPECT_TRUE(h.find_first(by_class("menu-item") && by_label("Other")).has_value());
+}
+
 }  // namespace
 }  // namespace tolvex::tracks

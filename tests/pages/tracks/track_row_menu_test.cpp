@@ -107,6 +107,29 @@ TEST_F(TrackRowMenu, each_kind_of_list_adds_its_own_entries_after_the_common_hea
     }
 }
 
+// The list's own playlist is not offered to add to: the track is in it already.
+TEST_F(TrackRowMenu, the_add_to_entries_leave_out_the_playlist_the_list_shows) {
+    init_stores({song("t0"), song("s1", "spotify")}, {playlist("p1", "Mine", {"t0"}), playlist("p2", "Other")});
+    mount_list(library_source(), TrackListKind::playlist("p1"));
+    open_menu("t0");
+    EXPECT_EQ(entry_labels(),
+              (std::vector<std::string>{"Play next", "Add to queue", "Add to Other", "New playlist with this track",
+                                        "Move up", "Move down", "Remove from playlist"}));
+    close_menu();
+
+    mount_list(library_source(), TrackListKind::remote("spotify", "w1", true));
+    open_menu("s1");
+    ASSERT_TRUE(spotify().playlist_replies.settle(
+        std::vector<plugins::RemotePlaylistInfo>{web_list("w1", "Gym", true), web_list("w3", "Run", true)}));
+    (void)spotify().shelf_replies.settle(std::vector<plugins::Shelf>{});
+    h.advance(100ms);
+    const auto labels = entry_labels();
+    EXPECT_EQ(std::ranges::count(labels, std::string("Add to Gym")), 0);
+    EXPECT_EQ(std::ranges::count(labels, std::string("Add to Run")), 1);
+    EXPECT_EQ(std::ranges::count(labels, std::string("Add to Mine")), 1);
+    close_menu();
+}
+
 TEST_F(TrackRowMenu, play_next_inserts_the_track_after_the_current_item_and_plays_it) {
     init_stores({song("x")}, {}, {}, {song("a"), song("b"), song("c")}, 0);
     mount_list(library_source(), TrackListKind::search());
