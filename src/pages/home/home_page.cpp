@@ -17,6 +17,7 @@
 #include "pages/frame/page_column.h"
 #include "pages/frame/titled_section.h"
 #include "pages/home/home_card.h"
+#include "pages/home/home_summary.h"
 #include "pages/home/home_values.h"
 #include "pages/tracks/row_values.h"
 #include "player/store/player_actions.h"
@@ -56,7 +57,7 @@ void navigate_to(shell::RouteKind kind) {
     shell::navigate(shell::Route(kind));
 }
 
-Element hero(rx::Memo<std::size_t> count) {
+Element hero(rx::Memo<std::size_t> count, rx::Memo<std::vector<std::string>> sources) {
     const std::string play_all = fw::i18n::tr("home.play_all");
     Element play = kit::button_style(kit::ButtonVariant::Secondary, kit::ControlSize::Large, kit::ControlShape::Rounded)
                        .style(style().padding_x(22))
@@ -78,8 +79,8 @@ Element hero(rx::Memo<std::size_t> count) {
             .child(fw::ui::text(fw::i18n::tr("home.hero_title"))
                        .style(style().font_size(32).font_weight(700).letter_spacing(-0.8f).max_width(560))
                        .role(fw::ui::Role::Heading))
-            .child(fw::ui::text([count] {
-                       return fw::i18n::tr_count("home.hero_body", static_cast<std::int64_t>(count.get()));
+            .child(fw::ui::text([count, sources] {
+                       return hero_summary(count.get(), sources.get());
                    }).style(style().font_size(14).opacity(0.88f).max_width(520)))
             .child(fw::ui::box(style().row().wrap().gap(8).padding_top(8)).child(play).child(add));
     Element circle = fw::ui::box(
@@ -195,6 +196,7 @@ Element home_page() {
     const auto count = rx::create_memo([] {
         return library::use_library().tracks.with([](const std::vector<Track>& tracks) { return tracks.size(); });
     });
+    const auto in_use = rx::create_memo([] { return library::use_library().tracks.with(library_source_ids); });
     const auto played = rx::create_memo([] { return recently_played_from(history::recent_plays()); });
     const auto has_played =
         rx::create_memo([played] { return !played.with([](const auto& list) { return list.empty(); }); });
@@ -229,7 +231,7 @@ Element home_page() {
         sources_row);
 
     Element column = fw::ui::box()
-                         .child(hero(count))
+                         .child(hero(count, in_use))
                          .child(fw::ui::show_when([has_played] { return has_played.get(); },
                                                   [played] { return recently_played_section(played); }))
                          .child(recently_added)

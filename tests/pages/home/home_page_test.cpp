@@ -6,6 +6,7 @@
 #include "pages/home/home_page.h"
 
 #include "library/library_store.h"
+#include "library/library_writers.h"
 #include "pages/frame/add_music.h"
 #include "pages/frame/page_fixture.h"
 #include "pages/frame/titled_section.h"
@@ -132,7 +133,7 @@ TEST_F(HomePageTest, the_banner_starts_below_the_title_strip_that_holds_the_wind
 TEST_F(HomePageTest, an_empty_library_shows_the_count_0_a_disabled_play_all_and_the_empty_block) {
     init_stores();
     show_home();
-    EXPECT_TRUE(shows_text("0 tracks in your library, from your files, Spotify and YouTube."));
+    EXPECT_TRUE(shows_text("0 tracks in your library."));
     EXPECT_TRUE(is_disabled(HOME_PLAY_ALL_TEST_ID));
     EXPECT_TRUE(shows_text("Your library is empty"));
     EXPECT_EQ(h.find_all(by_test_id(ADD_MUSIC_TEST_ID)).size(), 2u) << "in the hero and in the block";
@@ -143,12 +144,22 @@ TEST_F(HomePageTest, an_empty_library_shows_the_count_0_a_disabled_play_all_and_
 TEST_F(HomePageTest, one_track_reads_as_one_and_play_all_plays_the_library_in_order) {
     init_stores({song("only")});
     show_home();
-    EXPECT_TRUE(shows_text("1 track in your library, from your files, Spotify and YouTube."));
+    EXPECT_TRUE(shows_text("1 track in your library, from your files."));
     EXPECT_FALSE(is_disabled(HOME_PLAY_ALL_TEST_ID));
     press(HOME_PLAY_ALL_TEST_ID);
     const auto& player = player::use_player();
     EXPECT_EQ(titles(player.queue.get_untracked()), std::vector<std::string>{"Title only"});
     EXPECT_EQ(player.origin.get_untracked(), std::nullopt);
+}
+
+// The hero names the sources the library's tracks come from, in the sources' order, and no other.
+TEST_F(HomePageTest, the_hero_names_only_the_sources_in_use) {
+    init_stores({song("y1", "youtube"), song("s1", "soundcloud"), song("l1"), song("y2", "youtube")});
+    show_home();
+    EXPECT_TRUE(shows_text("4 tracks in your library, from your files, YouTube and SoundCloud."));
+    library::remove_from_library(std::vector<std::string>{"l1", "s1"});
+    h.settle();
+    EXPECT_TRUE(shows_text("2 tracks in your library, from YouTube."));
 }
 
 TEST_F(HomePageTest, a_song_played_five_times_shows_once_and_its_card_plays_the_shelf_from_there) {
