@@ -272,7 +272,7 @@ std::string colour_text(QColor colour) {
 }
 
 // The countries list Australia with 3 stations and Germany with 1: Australia takes the full count tint
-// (0.33), a country the list lacks the least (0.05). A press on Brazil selects it: the map flies there
+// (0.33), a country the list lacks none at all. A press on Brazil selects it: the map flies there
 // and tints it as selected (0.42), the directory is asked for its stations, and the first row plays
 // the one it answers.
 TEST_F(RadioEndToEnd, CountTintsAndAPressOnACountry) {
@@ -293,12 +293,12 @@ TEST_F(RadioEndToEnd, CountTintsAndAPressOnACountry) {
             return false;
         colours = theme_map_colours(window.pixelColor(MAP_PANEL.topLeft() + QPoint(6, 6)));
         return colours && close_to(window.pixelColor(australia), colours->tinted(0.33f)) &&
-               close_to(window.pixelColor(brazil), colours->tinted(0.05f));
+               close_to(window.pixelColor(brazil), colours->tinted(0.0f));
     });
     ASSERT_TRUE(colours) << "the map's sea is no theme's card colour";
     EXPECT_TRUE(tinted) << "Australia " << colour_text(window.pixelColor(australia)) << ", expected "
                         << colour_text(colours->tinted(0.33f)) << "; Brazil " << colour_text(window.pixelColor(brazil))
-                        << ", expected " << colour_text(colours->tinted(0.05f));
+                        << ", expected " << colour_text(colours->tinted(0.0f));
 
     click(brazil);
     ASSERT_TRUE(wait_turning([&] {

@@ -2,7 +2,7 @@
 // the folder TOLVEX_SCAN_HOME names are found by the first visit to Search; typing narrows the list, a
 // pressed row plays (SDL's disk driver takes the sound) and "Look again" scans once more; Home is shown;
 // the sidebar's "+" opens a new playlist's page, whose rename keeps the trimmed name typed straight into
-// the field; a second new playlist is deleted through its dialog, which shows the library; after a
+// the field; a second new playlist is deleted through its dialog, which goes back to the playlists; after a
 // restart the play, the found songs and the renamed playlist are all still there. Positions are those
 // of the main window at its default 1200 x 800 size. Set TOLVEX_SCREENSHOT_DIR to keep pictures.
 
@@ -123,9 +123,9 @@ TEST_F(SearchEndToEnd, found_songs_play_playlists_are_made_renamed_and_deleted_a
     click(DELETE_PLAYLIST);
     wait_until_still();
     picture("search-e2e-5-delete-asked");
-    const std::size_t libraries = m_apps.count_in_output("route: Library");
+    const std::size_t playlists = m_apps.count_in_output("route: Playlists");
     click(CONFIRM_DELETE);
-    EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("route: Library") > libraries; })) << m_apps.output();
+    EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("route: Playlists") > playlists; })) << m_apps.output();
     EXPECT_TRUE(wait_for([&] { return playlist_names() == std::vector<std::string>{"Road Trip"}; }))
         << stored("tolvex.playlists").dump();
     EXPECT_EQ(stop_app(), 0) << m_output;
