@@ -1,6 +1,7 @@
 #!/bin/bash
 # Captures the settings page of the real program under Xvfb at 1200x800 and 600x800, in the light and
-# the dark appearance (settings-<size>-<appearance>.png), and the update prompt at 1200x800
+# the dark appearance (settings-<size>-<appearance>.png), with the language list open
+# (settings-language-<size>-<appearance>.png), and the update prompt at 1200x800
 # (update-prompt-1200x800.png): a feed on loopback (python3's http.server) offers a 9.9.9 signed with a
 # key made here by openssl, and the quiet check 20 s after the start shows the prompt. Needs Xvfb,
 # xdotool, xwininfo, ImageMagick's import, openssl and python3.
@@ -23,6 +24,12 @@ for appearance in light dark; do
         resize "$size"
         sleep 1.5  # the resize, the page's entrance and a settled frame
         capture "settings-${size}-${appearance}.png" "$size"
+        # The language list open over the page.
+        if [ "$size" = 1200x800 ]; then press 1100 211; else press 517 261; fi
+        sleep 1
+        capture "settings-language-${size}-${appearance}.png" "$size"
+        DISPLAY="$display" xdotool key Escape
+        sleep 0.5
     done
     stop_tolvex
 done
