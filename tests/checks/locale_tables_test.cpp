@@ -24,8 +24,9 @@ using Json = nlohmann::ordered_json;
 constexpr std::string_view LANGUAGES[] = {"en", "es", "pt-BR", "zh"};
 
 // The only placeholder names that the code fills in.
-const std::set<std::string> PLACEHOLDER_NAMES = {"count",  "day",      "month",  "name",   "names", "query",
-                                                 "reason", "redirect", "source", "status", "year"};
+const std::set<std::string> PLACEHOLDER_NAMES = {"count",  "day",    "first",   "month",    "name",
+                                                 "names",  "query",  "reason",  "redirect", "rest",
+                                                 "second", "source", "sources", "status",   "year"};
 
 struct KeyArea {
     std::string_view area;
@@ -35,7 +36,7 @@ struct KeyArea {
 // Every key the program looks up, by area; a key that a table lacks would show up as the raw key.
 const std::vector<KeyArea> REQUIRED_KEYS = {
     {"applemusic", {"playback_note", "playback_note_web", "tagline"}},
-    {"common", {"cancel", "close", "delete", "dismiss", "loading", "save"}},
+    {"common", {"cancel", "close", "delete", "dismiss", "list_more", "list_pair", "loading", "save"}},
     {"dj",
      {"backspin", "echo", "empty", "filter", "limited", "off", "open", "pitch", "radio_body", "radio_title",
       "start_stop"}},
@@ -46,8 +47,9 @@ const std::vector<KeyArea> REQUIRED_KEYS = {
       "recent",      "refresh",    "remove",      "sync_failed", "syncing",   "today",    "weekday_0",     "weekday_1",
       "weekday_2",   "weekday_3",  "weekday_4",   "weekday_5",   "weekday_6", "yesterday"}},
     {"home",
-     {"afternoon", "empty_body", "empty_title", "evening", "hero_body", "hero_body_one", "hero_title", "manage",
-      "morning", "no_playlists", "no_playlists_yet", "play_all", "recent", "see_all", "sources"}},
+     {"afternoon", "empty_body", "empty_title", "evening", "from_files", "from_radio", "hero_body", "hero_body_one",
+      "hero_count", "hero_count_one", "hero_title", "manage", "morning", "no_playlists", "no_playlists_yet", "play_all",
+      "recent", "see_all", "sources"}},
     {"library", {"add_music",         "all",
                  "audio_files",       "count",
                  "count_one",         "empty_body",
@@ -345,6 +347,8 @@ const std::vector<KeyArea> REQUIRED_KEYS = {
 // English texts whose exact wording other code and tests rely on: every text with a placeholder,
 // every failure message and every "_one" variant.
 const std::vector<std::pair<std::string_view, std::string_view>> FIXED_ENGLISH = {
+    {"common.list_more", "%{first}, %{rest}"},
+    {"common.list_pair", "%{first} and %{second}"},
     {"dj.radio_body", "A live station can't be pulled back or sped up. Play a song to scratch."},
     {"dj.radio_title", "Scratching doesn't work with radio"},
     {"history.count", "%{count} plays"},
@@ -353,8 +357,10 @@ const std::vector<std::pair<std::string_view, std::string_view>> FIXED_ENGLISH =
     {"history.date_year", "%{month} %{day}, %{year}"},
     {"history.play_playlist", "Play %{name}"},
     {"history.sync_failed", "Could not read your %{name} history (%{reason})."},
-    {"home.hero_body", "%{count} tracks in your library, from your files, Spotify and YouTube."},
-    {"home.hero_body_one", "1 track in your library, from your files, Spotify and YouTube."},
+    {"home.hero_body", "%{count} tracks in your library, from %{sources}."},
+    {"home.hero_body_one", "1 track in your library, from %{sources}."},
+    {"home.hero_count", "%{count} tracks in your library."},
+    {"home.hero_count_one", "1 track in your library."},
     {"library.count", "%{count} tracks"},
     {"library.count_one", "1 track"},
     {"library.imported", "Added %{count} tracks"},
