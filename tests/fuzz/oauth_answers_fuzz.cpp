@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_value(query->state);
             check_value(query->error);
         } else {
-            check(!query.error().empty(), "a refused request without a reason");
+            check(!query.error().message.empty(), "a refused request without a reason");
         }
         return 0;
     }

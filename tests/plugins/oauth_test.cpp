@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <expected>
 #include <optional>
 
 namespace tolvex::plugins::oauth {
@@ -33,10 +34,11 @@ namespace fw = framework;
 using fw::json::Value;
 
 TEST(OAuthCallbackRequest, only_a_well_formed_get_of_the_callback_path_is_read) {
+    using enum CallbackErrorKind;
     const struct {
         const char* name;
         std::string head;
-        std::optional<CallbackQuery> query;  // none: refused
+        std::expected<CallbackQuery, CallbackErrorKind> query;
     } cases[] = {
         {"code and state", "GET /callback?code=c%2F1&state=s+t HTTP/1.1\r\nHost: x\r\n\r\n",
          CallbackQuery{"c/1", "s t", std::nullopt}},
@@ -45,27 +47,29 @@ TEST(OAuthCallbackRequest, only_a_well_formed_get_of_the_callback_path_is_read) 
         {"other names ignored", "GET /callback?scope=a&code=c&state=s&x HTTP/1.0\r\n\r\n",
          CallbackQuery{"c", "s", std::nullopt}},
         {"no query", "GET /callback HTTP/1.1\r\n\r\n", CallbackQuery{}},
-        {"post", "POST /callback?code=c&state=s HTTP/1.1\r\n\r\n", std::nullopt},
-        {"other path", "GET /callbackx?code=c&state=s HTTP/1.1\r\n\r\n", std::nullopt},
-        {"path prefix", "GET /other/callback?code=c HTTP/1.1\r\n\r\n", std::nullopt},
-        {"state twice", "GET /callback?state=a&code=c&state=b HTTP/1.1\r\n\r\n", std::nullopt},
-        {"broken escape", "GET /callback?code=%2&state=s HTTP/1.1\r\n\r\n", std::nullopt},
-        {"bad hex", "GET /callback?code=%zz&state=s HTTP/1.1\r\n\r\n", std::nullopt},
+        {"post", "POST /callback?code=c&state=s HTTP/1.1\r\n\r\n", std::unexpected(NotGet)},
+        {"other path", "GET /callbackx?code=c&state=s HTTP/1.1\r\n\r\n", std::unexpected(WrongPath)},
+        {"path prefix", "GET /other/callback?code=c HTTP/1.1\r\n\r\n", std::unexpected(WrongPath)},
+        {"state twice", "GET /callback?state=a&code=c&state=b HTTP/1.1\r\n\r\n", std::unexpected(Repeated)},
+        {"broken escape", "GET /callback?code=%2&state=s HTTP/1.1\r\n\r\n", std::unexpected(MalformedEscape)},
+        {"bad hex", "GET /callback?code=%zz&state=s HTTP/1.1\r\n\r\n", std::unexpected(MalformedEscape)},
         {"value too long",
          "GET /callback?state=s&code=" + std::string(MAX_CALLBACK_VALUE_BYTES + 1, 'c') + " HTTP/1.1\r\n\r\n",
-         std::nullopt},
-        {"no version", "GET /callback?code=c\r\n\r\n", std::nullopt},
+         std::unexpected(TooLong)},
+        {"no version", "GET /callback?code=c\r\n\r\n", std::unexpected(MalformedLine)},
         {"head too long", "GET /callback HTTP/1.1\r\nX: " + std::string(MAX_CALLBACK_HEAD_BYTES, 'x') + "\r\n\r\n",
-         std::nullopt},
+         std::unexpected(TooLarge)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto read = read_callback_request(c.head);
         ASSERT_EQ(read.has_value(), c.query.has_value());
-        if (c.query)
+        if (c.query) {
             EXPECT_EQ(*read, *c.query);
-        else
-            EXPECT_FALSE(read.error().empty());
+        } else {
+            EXPECT_EQ(read.error().kind, c.query.error());
+            EXPECT_FALSE(read.error().message.empty());
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 // Any thread; one reader is used by one thread at a time. Over bytes, the bytes outlive the reader.
 
 #include "framework/archive/archive_limits.h"
+#include "framework/core/error.h"
 
 #include <cstdint>
 #include <expected>
@@ -29,12 +30,7 @@ enum class ArchiveErrorKind : std::uint8_t {
     Unreadable,      // the file cannot be read
 };
 
-struct ArchiveError {
-    ArchiveErrorKind kind = ArchiveErrorKind::NotAnArchive;
-    std::string message;
-
-    bool operator==(const ArchiveError&) const = default;
-};
+using ArchiveError = core::Error<ArchiveErrorKind>;
 
 enum class EntryKind : std::uint8_t { File, Folder };
 
@@ -61,12 +57,7 @@ enum class EntryErrorKind : std::uint8_t {
     Damaged,      // bad data, a checksum mismatch, or not the declared size
 };
 
-struct EntryError {
-    EntryErrorKind kind = EntryErrorKind::Damaged;
-    std::string message;
-
-    bool operator==(const EntryError&) const = default;
-};
+using EntryError = core::Error<EntryErrorKind>;
 
 class ZipReader {
 public:

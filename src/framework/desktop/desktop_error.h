@@ -3,6 +3,8 @@
 // Callers branch on the kind (a refused address is not an unavailable service); the text is for logs
 // and toasts and never holds secrets. Plain value; any thread.
 
+#include "framework/core/error.h"
+
 #include <string>
 #include <string_view>
 
@@ -19,11 +21,6 @@ enum class DesktopErrorKind {
 
 std::string_view desktop_error_kind_name(DesktopErrorKind kind);
 
-struct DesktopError {
-    DesktopErrorKind kind = DesktopErrorKind::System;
-    std::string message;
-
-    bool operator==(const DesktopError&) const = default;
-};
+using DesktopError = core::Error<DesktopErrorKind>;
 
 }  // namespace framework::desktop

@@ -3,6 +3,8 @@
 // Callers branch on the kind (a folder given as a video is "not a plain file", whatever the system says);
 // the text is the one shown and logged, unchanged. Plain value; any thread.
 
+#include "framework/core/error.h"
+
 #include <cstdint>
 #include <string>
 
@@ -17,11 +19,6 @@ enum class MediaFileErrorKind : std::uint8_t {
     OutOfMemory,     // the reader's buffer could not be made; FFmpeg's text
 };
 
-struct MediaFileError {
-    MediaFileErrorKind kind = MediaFileErrorKind::System;
-    std::string message;
-
-    bool operator==(const MediaFileError&) const = default;
-};
+using MediaFileError = core::Error<MediaFileErrorKind>;
 
 }  // namespace framework::media

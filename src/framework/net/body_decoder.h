@@ -7,6 +7,8 @@
 // stream, which some servers send instead.
 // One transfer's; engine thread.
 
+#include "framework/core/error.h"
+
 #include <cstddef>
 #include <expected>
 #include <memory>
@@ -25,10 +27,7 @@ enum class BodyDecodeFault {
     Invalid,   // not the encoding it claims, or expanding like a bomb
 };
 
-struct BodyDecodeError {
-    BodyDecodeFault fault = BodyDecodeFault::Invalid;
-    std::string message;
-};
+using BodyDecodeError = core::Error<BodyDecodeFault>;
 
 class BodyDecoder {
 public:

@@ -5,11 +5,14 @@
 // normally leave them at their defaults.
 // Plain values; any thread.
 
+#include "framework/core/error.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace framework::net {
@@ -99,18 +102,20 @@ enum class HttpErrorKind {
     InvalidRequest,  // the request record is malformed (bad method, header, address or option)
     Refused,         // an address or redirect to a scheme other than http or https, a redirect refused, or a
                      // host without the public address the options ask for
-    TimedOut,        // the connect or total time-out ran out
+    TimedOut,        // the connect, stall or total time-out ran out
     TooLarge,        // the answer's body exceeded max_response_bytes
-    Transport,       // name lookup, connection, TLS, protocol or content failure, whatever status came;
-                     // an answer cut short or a body that could not be decoded is never an answer
+    NoConnection,    // the name was not found, or the server refused, dropped or closed the connection
+    Tls,             // the TLS handshake failed or the server's certificate was not accepted
+    Truncated,       // the answer ended before its declared length or before the end of its compressed body
+    Transport,       // another protocol or content failure (a body that could not be decoded, too many
+                     // redirects), whatever status came
+    // The client itself never gives these two; the readers of an answer do, so that one kind tells their
+    // callers every way a request to a web service can fail.
+    Status,      // the server answered with a status the reader does not take
+    Unreadable,  // the body is not what the reader asked for
 };
 
-struct HttpError {
-    HttpErrorKind kind = HttpErrorKind::Transport;
-    std::string message;
-
-    bool operator==(const HttpError&) const = default;
-};
+using HttpError = core::Error<HttpErrorKind>;
 
 using HttpAnswer = std::expected<HttpResponse, HttpError>;
 

@@ -111,6 +111,29 @@ bool is_status_error(QNetworkReply::NetworkError error, int status) {
 
 // Whether the bytes that came must number Content-Length (compressed bytes for a compressed body): not
 // for answers that never carry a body.
+// What kind of failure Qt's error is, for a transfer that failed before a status came or whatever came.
+HttpErrorKind failure_kind(QNetworkReply::NetworkError error) {
+    switch (error) {
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::UnknownNetworkError:
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyConnectionClosedError:
+        case QNetworkReply::ProxyNotFoundError:
+            return HttpErrorKind::NoConnection;
+        case QNetworkReply::SslHandshakeFailedError:
+            return HttpErrorKind::Tls;
+        case QNetworkReply::TimeoutError:
+        case QNetworkReply::ProxyTimeoutError:
+            return HttpErrorKind::TimedOut;
+        default:
+            return HttpErrorKind::Transport;
+    }
+}
+
 bool has_checkable_length(const HttpRequest& request, int status) {
     return request.method != "HEAD" && status != 204 && status != 304 && status >= 200;
 }
@@ -178,7 +201,7 @@ void HttpTransfer::send() {
         if (round != m_lookup_round)
             return;  // the transfer ended meanwhile
         if (!address) {
-            fail(HttpErrorKind::Refused, "refused: " + address.error());
+            fail(address.error().kind, "refused: " + address.error().message);
             return;
         }
         start_reply(*address);
@@ -283,9 +306,8 @@ void HttpTransfer::take_body(QNetworkReply& reply, const QByteArray& chunk) {
     const std::string_view bytes(chunk.constData(), static_cast<std::size_t>(chunk.size()));
     if (m_decoder) {
         if (auto decoded = m_decoder->append(bytes, m_body); !decoded)
-            fail(
-                decoded.error().fault == BodyDecodeFault::TooLarge ? HttpErrorKind::TooLarge : HttpErrorKind::Transport,
-                decoded.error().message);
+            fail(decoded.error().kind == BodyDecodeFault::TooLarge ? HttpErrorKind::TooLarge : HttpErrorKind::Transport,
+                 decoded.error().message);
         return;
     }
     if (m_body.size() + bytes.size() > m_options.max_response_bytes) {
@@ -349,14 +371,15 @@ std::expected<HttpResponse, HttpError> HttpTransfer::response(QNetworkReply& rep
     if (status > 0 && length.isValid() && has_checkable_length(m_request, status) &&
         length.toULongLong() != m_received_bytes)
         return std::unexpected(
-            HttpError{HttpErrorKind::Transport, "the answer ended after " + std::to_string(m_received_bytes) + " of " +
+            HttpError{HttpErrorKind::Truncated, "the answer ended after " + std::to_string(m_received_bytes) + " of " +
                                                     std::to_string(length.toULongLong()) + " bytes"});
     if (status > 0 && has_checkable_length(m_request, status) && m_decoder && !m_decoder->is_complete())
         return std::unexpected(
-            HttpError{HttpErrorKind::Transport, "the answer ended before the end of its compressed body, after " +
+            HttpError{HttpErrorKind::Truncated, "the answer ended before the end of its compressed body, after " +
                                                     std::to_string(m_received_bytes) + " bytes"});
-    if (reply.error() != QNetworkReply::NoError && !is_status_error(reply.error(), status))
-        return std::unexpected(HttpError{HttpErrorKind::Transport, reply.errorString().toStdString()});
+    if (const QNetworkReply::NetworkError failure = reply.error();
+        failure != QNetworkReply::NoError && !is_status_error(failure, status))
+        return std::unexpected(HttpError{failure_kind(failure), reply.errorString().toStdString()});
     // Any status the server sent is an answer, 404 and 500 included; only no status is an error.
     if (status <= 0 || status > 999)
         return std::unexpected(HttpError{HttpErrorKind::Transport, reply.errorString().toStdString()});
@@ -380,7 +403,7 @@ void HttpTransfer::on_finished() {
     if (!m_done)
         return;
     take_body(*reply, reply->readAll());
-    if (!m_failure && reply->error() == QNetworkReply::NoError) {
+    if (const QNetworkReply::NetworkError failure = reply->error(); !m_failure && failure == QNetworkReply::NoError) {
         if (auto next = redirect(*reply)) {
             if (!*next) {
                 m_failure = next->error();

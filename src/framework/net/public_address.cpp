@@ -111,7 +111,9 @@ public:
         }
         QHostInfo::lookupHost(name, context, [host, done = std::move(done)](const QHostInfo& info) {
             if (info.error() != QHostInfo::NoError) {
-                done(std::unexpected("the name " + host + " was not found (" + info.errorString().toStdString() + ")"));
+                done(std::unexpected(
+                    HttpError{HttpErrorKind::NoConnection,
+                              "the name " + host + " was not found (" + info.errorString().toStdString() + ")"}));
                 return;
             }
             std::string first_refusal;
@@ -122,10 +124,11 @@ public:
                     return;
                 }
                 if (first_refusal.empty())
-                    first_refusal = usable.error();
+                    first_refusal = usable.error().message;
             }
-            done(std::unexpected(host + " has no public address" +
-                                 (first_refusal.empty() ? std::string() : ": " + first_refusal)));
+            done(std::unexpected(HttpError{
+                HttpErrorKind::Refused,
+                host + " has no public address" + (first_refusal.empty() ? std::string() : ": " + first_refusal)}));
         });
     }
 
@@ -134,7 +137,7 @@ private:
         const std::string kind = non_public_kind(address);
         if (kind.empty())
             return address;
-        return std::unexpected(to_text(address) + " is " + kind);
+        return std::unexpected(HttpError{HttpErrorKind::Refused, to_text(address) + " is " + kind});
     }
 };
 

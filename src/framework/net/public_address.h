@@ -6,6 +6,8 @@
 // an IPv4 address (mapped, NAT64, 6to4).
 // is_public_address: any thread. Resolvers: engine thread.
 
+#include "framework/net/http_request.h"
+
 #include <QHostAddress>
 
 #include <expected>
@@ -22,7 +24,9 @@ namespace framework::net {
 // Why an address is not public ("a loopback address", ...); empty for a public one.
 [[nodiscard]] std::string non_public_kind(const QHostAddress& address);
 
-using PublicAddress = std::expected<QHostAddress, std::string>;
+// The address, or why there is none: HttpErrorKind::Refused for a host with no public address,
+// NoConnection for a name that was not found.
+using PublicAddress = std::expected<QHostAddress, HttpError>;
 
 class HostResolver {
 public:

@@ -3,6 +3,8 @@
 // logs and toasts; it never holds the secret.
 // Plain value; any thread.
 
+#include "framework/core/error.h"
+
 #include <string>
 #include <string_view>
 
@@ -18,11 +20,6 @@ enum class SecretErrorKind {
 
 std::string_view secret_error_kind_name(SecretErrorKind kind);
 
-struct SecretError {
-    SecretErrorKind kind = SecretErrorKind::Failed;
-    std::string message;
-
-    bool operator==(const SecretError&) const = default;
-};
+using SecretError = core::Error<SecretErrorKind>;
 
 }  // namespace framework::secrets

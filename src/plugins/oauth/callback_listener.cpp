@@ -131,7 +131,8 @@ void CallbackListener::read(QTcpSocket* socket) {
     const auto query = read_callback_request(received);
     if (!query) {
         framework::log::warn(OAUTH_LOG_TARGET, "oauth callback: a request is refused: " + query.error());
-        answer(socket, query.error() == "wrong path" ? 404 : 400, "This address only takes a sign-in's answer.");
+        answer(socket, query.error().kind == CallbackErrorKind::WrongPath ? 404 : 400,
+               "This address only takes a sign-in's answer.");
         return;
     }
     if (m_finished || query->state != std::optional<std::string>(m_state)) {

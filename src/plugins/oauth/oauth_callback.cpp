@@ -14,6 +14,10 @@ int percent_digit_value(char c) {
     return -1;
 }
 
+std::unexpected<CallbackError> refused(CallbackErrorKind kind, const char* text) {
+    return std::unexpected(CallbackError{kind, text});
+}
+
 }  // namespace
 
 bool is_callback_head_complete(std::string_view received) {
@@ -43,23 +47,23 @@ std::optional<std::string> decode_query_value(std::string_view text) {
     return decoded;
 }
 
-std::expected<CallbackQuery, std::string> read_callback_request(std::string_view head) {
+std::expected<CallbackQuery, CallbackError> read_callback_request(std::string_view head) {
     if (head.size() > MAX_CALLBACK_HEAD_BYTES)
-        return std::unexpected(std::string("request too large"));
+        return refused(CallbackErrorKind::TooLarge, "request too large");
     const std::size_t line_end = head.find('\n');
     std::string_view line = head.substr(0, line_end);
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
     const std::size_t first_space = line.find(' ');
     if (first_space == std::string_view::npos || line.substr(0, first_space) != "GET")
-        return std::unexpected(std::string("not a GET request"));
+        return refused(CallbackErrorKind::NotGet, "not a GET request");
     const std::size_t second_space = line.find(' ', first_space + 1);
     if (second_space == std::string_view::npos || !line.substr(second_space + 1).starts_with("HTTP/1."))
-        return std::unexpected(std::string("malformed request line"));
+        return refused(CallbackErrorKind::MalformedLine, "malformed request line");
     const std::string_view target = line.substr(first_space + 1, second_space - first_space - 1);
     const std::size_t question = target.find('?');
     if (target.substr(0, question) != CALLBACK_PATH)
-        return std::unexpected(std::string("wrong path"));
+        return refused(CallbackErrorKind::WrongPath, "wrong path");
     CallbackQuery query;
     if (question == std::string_view::npos)
         return query;
@@ -85,12 +89,12 @@ std::expected<CallbackQuery, std::string> read_callback_request(std::string_view
         else
             continue;
         if (slot->has_value())
-            return std::unexpected(std::string("a parameter given twice"));
+            return refused(CallbackErrorKind::Repeated, "a parameter given twice");
         auto value = decode_query_value(raw);
         if (!value)
-            return std::unexpected(std::string("a malformed escape"));
+            return refused(CallbackErrorKind::MalformedEscape, "a malformed escape");
         if (value->size() > MAX_CALLBACK_VALUE_BYTES)
-            return std::unexpected(std::string("a parameter too long"));
+            return refused(CallbackErrorKind::TooLong, "a parameter too long");
         *slot = std::move(*value);
     }
     return query;

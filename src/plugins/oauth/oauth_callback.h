@@ -5,6 +5,8 @@
 // or a malformed escape refuses the whole request, and only the exact path counts.
 // Pure functions; any thread.
 
+#include "framework/core/error.h"
+
 #include <cstddef>
 #include <expected>
 #include <optional>
@@ -30,9 +32,23 @@ struct CallbackQuery {
 // Whether `received` holds a whole request head (its blank line).
 [[nodiscard]] bool is_callback_head_complete(std::string_view received);
 
-// Reads a whole request head: the method must be GET, the path exactly CALLBACK_PATH. The error is a
-// short text for the log (it never repeats a value from the request).
-[[nodiscard]] std::expected<CallbackQuery, std::string> read_callback_request(std::string_view head);
+// Why a request head is refused; the listener answers a request for another path as not found, any
+// other refusal as a bad request.
+enum class CallbackErrorKind {
+    TooLarge,         // the head is longer than MAX_CALLBACK_HEAD_BYTES
+    NotGet,           // another method
+    MalformedLine,    // a request line without a target or an HTTP/1 version
+    WrongPath,        // a path other than CALLBACK_PATH
+    Repeated,         // a code, state or error given twice
+    MalformedEscape,  // a value with a broken percent escape
+    TooLong,          // a value longer than MAX_CALLBACK_VALUE_BYTES
+};
+
+// The kind, and a short text for the log that never repeats a value from the request.
+using CallbackError = framework::core::Error<CallbackErrorKind>;
+
+// Reads a whole request head: the method must be GET, the path exactly CALLBACK_PATH.
+[[nodiscard]] std::expected<CallbackQuery, CallbackError> read_callback_request(std::string_view head);
 
 // Decodes one query value ('+' is a space); none for a malformed escape.
 [[nodiscard]] std::optional<std::string> decode_query_value(std::string_view text);

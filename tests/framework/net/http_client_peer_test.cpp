@@ -448,16 +448,19 @@ INSTANTIATE_TEST_SUITE_P(HttpClient, HttpEncodedAnswers, ::testing::ValuesIn(ENC
 struct BrokenCase {
     std::string_view name;
     ScriptedAnswer answer;
+    HttpErrorKind kind;
     std::string message;  // empty: any text
 };
 
 const BrokenCase BROKEN_CASES[] = {
     {"closed_after_28_of_100000_bytes", ScriptedAnswer{200, {}, std::string(28, 'x'), false, false, 100'000},
-     "the answer ended after 28 of 100000 bytes"},
-    {"a_not_found_page_cut_short", ScriptedAnswer{404, {}, "gone", false, false, 4096},
+     HttpErrorKind::Truncated, "the answer ended after 28 of 100000 bytes"},
+    {"a_not_found_page_cut_short", ScriptedAnswer{404, {}, "gone", false, false, 4096}, HttpErrorKind::Truncated,
      "the answer ended after 4 of 4096 bytes"},
-    {"a_gzip_bomb", ScriptedAnswer{200, {{"Content-Encoding", "gzip"}}, gzip_of_zeros(64u * 1024 * 1024)}, ""},
-    {"a_body_that_is_not_gzip", ScriptedAnswer{200, {{"Content-Encoding", "gzip"}}, "not gzip at all"}, ""},
+    {"a_gzip_bomb", ScriptedAnswer{200, {{"Content-Encoding", "gzip"}}, gzip_of_zeros(64u * 1024 * 1024)},
+     HttpErrorKind::Transport, ""},
+    {"a_body_that_is_not_gzip", ScriptedAnswer{200, {{"Content-Encoding", "gzip"}}, "not gzip at all"},
+     HttpErrorKind::Transport, ""},
     {"a_gzip_answer_cut_at_half",
      ScriptedAnswer{200,
                     {{"Content-Encoding", "gzip"}},
@@ -465,20 +468,24 @@ const BrokenCase BROKEN_CASES[] = {
                     false,
                     false,
                     GZIP_TEXT.size()},
+     HttpErrorKind::Truncated,
      "the answer ended after " + std::to_string(GZIP_TEXT.size() / 2) + " of " + std::to_string(GZIP_TEXT.size()) +
          " bytes"},
     {"a_chunked_gzip_answer_cut_at_half",
      ScriptedAnswer{200, {{"Content-Encoding", "gzip"}}, GZIP_TEXT.substr(0, GZIP_TEXT.size() / 2), true},
+     HttpErrorKind::Truncated,
      "the answer ended before the end of its compressed body, after " + std::to_string(GZIP_TEXT.size() / 2) +
          " bytes"},
     {"a_gzip_stream_without_its_last_bytes_under_a_matching_length",
      ScriptedAnswer{200, {{"Content-Encoding", "gzip"}}, GZIP_TEXT.substr(0, GZIP_TEXT.size() - 4)},
+     HttpErrorKind::Truncated,
      "the answer ended before the end of its compressed body, after " + std::to_string(GZIP_TEXT.size() - 4) +
          " bytes"},
     {"a_deflate_answer_cut_at_half",
-     ScriptedAnswer{200, {{"Content-Encoding", "deflate"}}, compressed(PLAIN_TEXT, 15).substr(0, 1000), true}, ""},
+     ScriptedAnswer{200, {{"Content-Encoding", "deflate"}}, compressed(PLAIN_TEXT, 15).substr(0, 1000), true},
+     HttpErrorKind::Truncated, ""},
     {"an_encoding_not_asked_for", ScriptedAnswer{200, {{"Content-Encoding", "br"}}, "\x1b\x03"},
-     "the answer's content encoding \"br\" is not one asked for"},
+     HttpErrorKind::Transport, "the answer's content encoding \"br\" is not one asked for"},
 };
 
 void PrintTo(const BrokenCase& row, std::ostream* out) {
@@ -487,7 +494,7 @@ void PrintTo(const BrokenCase& row, std::ostream* out) {
 
 class HttpBrokenTransfers : public HttpClientPeer, public ::testing::WithParamInterface<BrokenCase> {};
 
-TEST_P(HttpBrokenTransfers, are_transport_errors_not_answers) {
+TEST_P(HttpBrokenTransfers, fail_with_their_kind_and_are_never_answers) {
     const auto& row = GetParam();
     server.script("/broken", row.answer);
     HttpRequest request = get("/broken");
@@ -497,7 +504,7 @@ TEST_P(HttpBrokenTransfers, are_transport_errors_not_answers) {
     ASSERT_TRUE(answer.has_value());
     ASSERT_FALSE(answer->has_value()) << "answered " << (*answer)->status << " with " << (*answer)->body.size()
                                       << " bytes";
-    EXPECT_EQ(answer->error().kind, HttpErrorKind::Transport);
+    EXPECT_EQ(answer->error().kind, row.kind) << answer->error().message;
     if (!row.message.empty()) {
         EXPECT_EQ(answer->error().message, row.message);
     }
@@ -506,14 +513,28 @@ TEST_P(HttpBrokenTransfers, are_transport_errors_not_answers) {
 INSTANTIATE_TEST_SUITE_P(HttpClient, HttpBrokenTransfers, ::testing::ValuesIn(BROKEN_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HttpClientPeer, nothing_listening_is_a_transport_error) {
+TEST_F(HttpClientPeer, nothing_listening_is_no_connection) {
     HttpRequest request;
     request.address = "http://127.0.0.1:1/";
     const auto answer = fetch(request);
     ASSERT_TRUE(answer.has_value());
     ASSERT_FALSE(answer->has_value());
-    EXPECT_EQ(answer->error().kind, HttpErrorKind::Transport);
+    EXPECT_EQ(answer->error().kind, HttpErrorKind::NoConnection);
     EXPECT_FALSE(answer->error().message.empty());
+}
+
+TEST_F(HttpClientPeer, a_certificate_nobody_vouches_for_is_a_tls_failure) {
+    ASSERT_TRUE(tolvex::testing::test_authority().is_made) << "the openssl command could not make the certificates";
+    const tolvex::testing::TrustedTestAuthority trusted;
+    LoopbackServer https(tolvex::testing::test_authority().self_signed);
+    https.script("/secure", ScriptedAnswer{200, {}, "over https"});
+    HttpRequest request;
+    request.address = https.address("/secure");
+    const auto answer = fetch(request);
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_FALSE(answer->has_value()) << (*answer)->status;
+    EXPECT_EQ(answer->error().kind, HttpErrorKind::Tls) << answer->error().message;
+    EXPECT_TRUE(https.received().empty());
 }
 
 }  // namespace

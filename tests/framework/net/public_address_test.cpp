@@ -84,7 +84,9 @@ public:
     void resolve_public(const std::string& host, QObject* context, std::function<void(PublicAddress)> done) override {
         ++lookups[host];
         const auto found = m_table.find(host);
-        PublicAddress answer = found != m_table.end() ? found->second : std::unexpected("no such name " + host);
+        PublicAddress answer = found != m_table.end()
+                                   ? found->second
+                                   : std::unexpected(HttpError{HttpErrorKind::NoConnection, "no such name " + host});
         QMetaObject::invokeMethod(
             context, [done = std::move(done), answer = std::move(answer)] { done(answer); }, Qt::QueuedConnection);
     }
@@ -134,7 +136,7 @@ TEST_F(PublicHostsPeer, the_name_is_looked_up_once_and_the_checked_address_is_th
     // The stand-in resolver lets a loopback address count, so that the connection can be seen.
     auto resolver = std::make_shared<TableResolver>(std::map<std::string, PublicAddress>{
         {"pictures.example", QHostAddress(QHostAddress::LocalHost)},
-        {"inside.example", std::unexpected(std::string("10.0.0.7 is a private address"))},
+        {"inside.example", std::unexpected(HttpError{HttpErrorKind::Refused, "10.0.0.7 is a private address"})},
     });
     HttpClient client(resolver);
     const std::string base = "http://pictures.example:" + port_of(server);
@@ -180,7 +182,7 @@ TEST_F(PublicHostsPeer, over_https_the_certificate_is_checked_against_the_name) 
     const auto wrong = fetch(client, "https://wrong.example:" + port_of(https) + "/cover.png");
     ASSERT_TRUE(wrong.has_value());
     ASSERT_FALSE(wrong->has_value());
-    EXPECT_EQ(wrong->error().kind, HttpErrorKind::Transport);
+    EXPECT_EQ(wrong->error().kind, HttpErrorKind::Tls);
     EXPECT_EQ(https.received().size(), 1u);
 }
 
