@@ -14,6 +14,12 @@ struct Arg {
     std::string value;
 };
 
-std::string fill_placeholders(std::string_view text, std::span<const Arg> args);
+// How a value meets the Chinese text around it. Chinese texts keep a space between Han characters and a
+// Latin word; a table can write that space only where it knows the value's script, so a value that may be
+// either (a source's name, a list of them) gets the space from here.
+enum class PlaceholderSpacing { as_written, latin_beside_han };
+
+std::string fill_placeholders(std::string_view text, std::span<const Arg> args,
+                              PlaceholderSpacing spacing = PlaceholderSpacing::as_written);
 
 }  // namespace framework::i18n

@@ -37,6 +37,10 @@ std::pair<std::shared_ptr<const Catalog>, std::string> snapshot() {
     return {s.catalog, *s.language};
 }
 
+PlaceholderSpacing spacing_for(std::string_view language) {
+    return language.starts_with("zh") ? PlaceholderSpacing::latin_beside_han : PlaceholderSpacing::as_written;
+}
+
 }  // namespace
 
 bool install_locale_tables(std::string_view json_text) {
@@ -95,7 +99,7 @@ std::string tr(std::string_view key, std::initializer_list<Arg> args) {
     // A miss shows the key: the user sees which text is missing rather than an empty label.
     if (!text)
         return std::string(key);
-    return fill_placeholders(*text, args);
+    return fill_placeholders(*text, args, spacing_for(tag));
 }
 
 std::string tr_count(std::string_view key, std::int64_t count, std::initializer_list<Arg> args) {
@@ -106,7 +110,7 @@ std::string tr_count(std::string_view key, std::int64_t count, std::initializer_
     std::vector<Arg> all(args);
     // An argument named "count" given by the caller (a formatted number) wins over the plain count.
     all.push_back(Arg{"count", std::to_string(count)});
-    return fill_placeholders(*text, all);
+    return fill_placeholders(*text, all, spacing_for(tag));
 }
 
 void reset_for_tests() {
