@@ -71,11 +71,12 @@ framework::tasks::Task<LyricsReply> lyrics_request(std::string address) {
     auto pending = net::fetch(std::move(request));
     net::HttpAnswer answer = co_await pending;
     if (!answer)
-        co_return std::unexpected(std::move(answer.error().message));
+        co_return std::unexpected(std::move(answer.error()));
     if (answer->status == 404)
         co_return std::optional<json::Value>();
     if (answer->status != 200)
-        co_return std::unexpected("LRCLIB (" + std::to_string(answer->status) + ")");
+        co_return std::unexpected(
+            net::HttpError{net::HttpErrorKind::Status, "LRCLIB (" + std::to_string(answer->status) + ")"});
     auto value = json::parse_lenient(repaired_utf8(answer->body));
     if (!value)
         co_return std::optional<json::Value>();

@@ -8,6 +8,7 @@
 // Engine thread only, inside local tasks.
 
 #include "framework/json/error.h"
+#include "framework/net/http_request.h"
 #include "framework/tasks/task.h"
 #include "lyrics/lyrics_records.h"
 #include "persist/track.h"
@@ -29,8 +30,9 @@ inline constexpr std::string_view LYRICS_LOG_TARGET = "kyv_app_tolvex::lyrics";
 // "Tolvex/0.1 (a music player; <the base without its /api path>)".
 [[nodiscard]] std::string lyrics_user_agent(std::string_view base);
 
-// One request's result: a JSON value, nothing (404, or a 200 that is not JSON), or a failure text.
-using LyricsReply = std::expected<std::optional<framework::json::Value>, std::string>;
+// One request's result: a JSON value, nothing (404, or a 200 that is not JSON), or the failure: the HTTP
+// client's, or "LRCLIB (<status>)" of kind Status for any other status.
+using LyricsReply = std::expected<std::optional<framework::json::Value>, framework::net::HttpError>;
 
 [[nodiscard]] framework::tasks::Task<LyricsReply> lyrics_request(std::string address);
 

@@ -98,8 +98,8 @@ fw::tasks::Task<> discover_mirrors() {
 
 }  // namespace
 
-std::string not_a_station_list_text() {
-    return fw::i18n::tr("radio.not_a_list");
+RadioError not_a_station_list() {
+    return RadioError{fw::net::HttpErrorKind::Unreadable, fw::i18n::tr("radio.not_a_list")};
 }
 
 std::string directory_base() {
@@ -119,13 +119,15 @@ fw::tasks::Task<DirectoryReply> radio_get(std::string base, std::string path) {
     auto pending = fw::net::fetch(std::move(request));
     fw::net::HttpAnswer answer = co_await pending;
     if (!answer)
-        co_return std::unexpected(answer.error().message);
+        co_return std::unexpected(std::move(answer.error()));
     if (answer->status < 200 || answer->status > 299)
-        co_return std::unexpected(fw::i18n::tr("radio.server_error", {{"status", std::to_string(answer->status)}}));
+        co_return std::unexpected(
+            RadioError{fw::net::HttpErrorKind::Status,
+                       fw::i18n::tr("radio.server_error", {{"status", std::to_string(answer->status)}})});
     auto value = fw::json::parse_lenient(valid_utf8(answer->body), MAX_DIRECTORY_REPLY_BYTES);
     // The reader's own words ("unexpected character at 1") mean nothing to a listener.
     if (!value)
-        co_return std::unexpected(not_a_station_list_text());
+        co_return std::unexpected(not_a_station_list());
     co_return std::move(*value);
 }
 
@@ -142,7 +144,7 @@ fw::tasks::Task<DirectoryReply> discover_radio_servers(std::string path) {
     }
     std::vector<std::string> candidates = directory_servers().servers;
     candidates.push_back(directory_base());
-    std::string last_error;
+    RadioError last_error;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const std::string& candidate = candidates[i];
         DirectoryReply reply = co_await radio_get(candidate, path);

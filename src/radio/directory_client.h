@@ -3,12 +3,13 @@
 // the entry host for its mirrors once ("/json/servers"), keeps their names that are plain host names,
 // starts the list at a random mirror, and then every request tries the mirrors in order and the entry
 // host last; a mirror that answers after another failed moves to the front; requests made while the
-// discovery runs wait for it. A request ends with the parsed JSON reply or one error text (the HTTP
-// client's, "radio.server_error" with the status, or "radio.not_a_list" for a reply that is not JSON);
-// each failed attempt is logged as a warning.
+// discovery runs wait for it. A request ends with the parsed JSON reply or one error: the HTTP client's,
+// "radio.server_error" with the status (kind Status), or "radio.not_a_list" for a reply that is not JSON
+// (kind Unreadable); each failed attempt is logged as a warning.
 // Engine thread only, inside local tasks; the mirror list is one per engine thread and lives for the run.
 
 #include "framework/json/error.h"
+#include "framework/net/http_request.h"
 #include "framework/tasks/task.h"
 
 #include <cstddef>
@@ -30,10 +31,12 @@ inline constexpr std::string_view USER_AGENT = "Tolvex/0.1";
 // The largest reply the client reads; a longer one fails that attempt.
 inline constexpr std::size_t MAX_DIRECTORY_REPLY_BYTES = 8u * 1024 * 1024;
 
-using DirectoryReply = std::expected<framework::json::Value, std::string>;
+// Why the directory gave nothing: every way a request to a web service fails, as the HTTP client's kinds.
+using RadioError = framework::net::HttpError;
+using DirectoryReply = std::expected<framework::json::Value, RadioError>;
 
-// The translated "radio.not_a_list": the failure of a reply that is not the list asked for.
-[[nodiscard]] std::string not_a_station_list_text();
+// The failure of a reply that is not the list asked for, in the translated "radio.not_a_list".
+[[nodiscard]] RadioError not_a_station_list();
 
 // The entry host's base address: the variable's value when set, else the public endpoint.
 [[nodiscard]] std::string directory_base();

@@ -45,7 +45,7 @@ fw::tasks::Task<StationsReply> fetch_stations(std::string path) {
     if (!reply)
         co_return std::unexpected(std::move(reply.error()));
     if (!reply->is_array())
-        co_return std::unexpected(not_a_station_list_text());
+        co_return std::unexpected(not_a_station_list());
     co_return read_station_reply(*reply, fw::i18n::tr("radio.unnamed"));
 }
 

@@ -6,6 +6,7 @@
 // Engine thread only, inside local tasks.
 
 #include "framework/tasks/task.h"
+#include "radio/directory_client.h"
 #include "radio/station.h"
 
 #include <expected>
@@ -14,7 +15,7 @@
 
 namespace tolvex::radio {
 
-using StationsReply = std::expected<StationList, std::string>;
+using StationsReply = std::expected<StationList, RadioError>;
 
 inline constexpr std::string_view SEARCH_SUFFIX = "hidebroken=true&order=clickcount&reverse=true";
 inline constexpr int NAME_SEARCH_LIMIT = 80;

@@ -128,6 +128,30 @@ TEST(LyricsClient, sends_only_the_user_agent) {
     EXPECT_EQ(lyrics_user_agent("https://lrclib.net/api"), "Tolvex/0.1 (a music player; https://lrclib.net)");
 }
 
+TEST(LyricsClient, a_failed_request_tells_its_kind) {
+    using enum fw::net::HttpErrorKind;
+    fw::testing::Harness h;
+    LoopbackServer server;
+    server.script("/api/big", {200, {}, std::string(MAX_LYRICS_REPLY_BYTES + 1, ' ')});
+    server.script("/api/down", {503, {}, ""});
+    const struct {
+        std::string address;
+        fw::net::HttpErrorKind kind;
+    } cases[] = {
+        {server.address("/api/big"), TooLarge},
+        {server.address("/api/down"), Status},
+        {"http://127.0.0.1:1/api/get", NoConnection},
+    };
+    for (const auto& c : cases) {
+        std::optional<LyricsReply> reply;
+        (void)fw::tasks::spawn_local(
+            [&reply, address = c.address]() -> fw::tasks::Task<> { reply = co_await lyrics_request(address); });
+        ASSERT_TRUE(h.wait_until([&] { return reply.has_value(); })) << c.address;
+        ASSERT_FALSE(reply->has_value()) << c.address;
+        EXPECT_EQ(reply->error().kind, c.kind) << c.address << ": " << reply->error();
+    }
+}
+
 TEST(LyricsClient, fails_with_the_clients_text_when_a_reply_passes_the_cap) {
     fw::testing::Harness h;
     LoopbackServer server;

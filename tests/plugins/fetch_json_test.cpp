@@ -24,6 +24,7 @@ TEST(ReadJsonAnswer, reads_success_bodies_and_failed_statuses_by_the_rules) {
     const std::string long_text = std::string(150, 'a') + std::string(100, 'b');
     const std::string accented = std::string(199, 'x') + "\xc3\xa9" + "tail";
     const std::string deep = std::string(500, '[') + std::string(500, ']');
+    using enum fw::net::HttpErrorKind;
     const struct {
         const char* name;
         std::uint16_t status;
@@ -37,19 +38,20 @@ TEST(ReadJsonAnswer, reads_success_bodies_and_failed_statuses_by_the_rules) {
         {"empty body", 299, "", Value(nullptr), std::nullopt},
         {"not json", 200, "<html>nope</html>", Value("<html>nope</html>"), std::nullopt},
         {"too deep", 200, deep, Value(deep), std::nullopt},
-        {"error message", 404, R"({"error":{"message":"gone"}})", std::nullopt, FetchError{404, "gone"}},
-        {"description", 500, R"({"error_description":"desc","error":"e"})", std::nullopt, FetchError{500, "desc"}},
-        {"error text", 400, R"({"error":"bad"})", std::nullopt, FetchError{400, "bad"}},
+        {"error message", 404, R"({"error":{"message":"gone"}})", std::nullopt, FetchError{{Status, "gone"}, 404}},
+        {"description", 500, R"({"error_description":"desc","error":"e"})", std::nullopt,
+         FetchError{{Status, "desc"}, 500}},
+        {"error text", 400, R"({"error":"bad"})", std::nullopt, FetchError{{Status, "bad"}, 400}},
         {"message before description", 401, R"({"error":{"message":"m"},"error_description":"d"})", std::nullopt,
-         FetchError{401, "m"}},
+         FetchError{{Status, "m"}, 401}},
         {"first pointer not a string", 403, R"({"error":{"code":7}})", std::nullopt,
-         FetchError{403, R"({"error":{"code":7}})"}},
+         FetchError{{Status, R"({"error":{"code":7}})"}, 403}},
         {"error a number", 400, R"({"error":5,"error_description":7})", std::nullopt,
-         FetchError{400, R"({"error":5,"error_description":7})"}},
-        {"plain text", 503, long_text, std::nullopt, FetchError{503, long_text.substr(0, 200)}},
-        {"cut by characters", 502, accented, std::nullopt, FetchError{502, accented.substr(0, 199 + 2)}},
-        {"redirect status", 302, "", std::nullopt, FetchError{302, ""}},
-        {"below 200", 199, "{}", std::nullopt, FetchError{199, "{}"}},
+         FetchError{{Status, R"({"error":5,"error_description":7})"}, 400}},
+        {"plain text", 503, long_text, std::nullopt, FetchError{{Status, long_text.substr(0, 200)}, 503}},
+        {"cut by characters", 502, accented, std::nullopt, FetchError{{Status, accented.substr(0, 199 + 2)}, 502}},
+        {"redirect status", 302, "", std::nullopt, FetchError{{Status, ""}, 302}},
+        {"below 200", 199, "{}", std::nullopt, FetchError{{Status, "{}"}, 199}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,7 +73,7 @@ protected:
         (void)fw::tasks::spawn_local(
             [&reply, request]() -> fw::tasks::Task<> { reply = co_await fetch_json(request); });
         EXPECT_TRUE(h.wait_until([&] { return reply.has_value(); }));
-        return reply.value_or(std::unexpected(FetchError{999, "no answer in time"}));
+        return reply.value_or(std::unexpected(FetchError{{fw::net::HttpErrorKind::TimedOut, "no answer in time"}, 0}));
     }
     fw::net::HttpRequest get(const std::string& path) {
         fw::net::HttpRequest request;
@@ -89,7 +91,8 @@ TEST_F(FetchJsonPeer, a_success_gives_the_value_and_a_failed_status_the_services
     const JsonReply ok = run(get("/ok"));
     ASSERT_TRUE(ok.has_value());
     EXPECT_EQ((*ok)["title"], "Song");
-    EXPECT_EQ(run(get("/gone")), (JsonReply(std::unexpected(FetchError{404, "No such item"}))));
+    EXPECT_EQ(run(get("/gone")),
+              (JsonReply(std::unexpected(FetchError{{fw::net::HttpErrorKind::Status, "No such item"}, 404}))));
 }
 
 TEST_F(FetchJsonPeer, a_body_over_the_cap_ends_without_an_answer) {
@@ -98,6 +101,7 @@ TEST_F(FetchJsonPeer, a_body_over_the_cap_ends_without_an_answer) {
     request.options.max_response_bytes = 64 * MAX_JSON_REPLY_BYTES;
     const JsonReply reply = run(request);
     ASSERT_FALSE(reply.has_value());
+    EXPECT_EQ(reply.error().kind, fw::net::HttpErrorKind::TooLarge);
     EXPECT_EQ(reply.error().status, 0);
     EXPECT_FALSE(reply.error().message.empty());
 }
@@ -111,6 +115,7 @@ TEST_F(FetchJsonPeer, no_server_gives_status_0_and_the_clients_text) {
     request.address = "http://127.0.0.1:" + std::to_string(port) + "/x";
     const JsonReply reply = run(request);
     ASSERT_FALSE(reply.has_value());
+    EXPECT_EQ(reply.error().kind, fw::net::HttpErrorKind::NoConnection);
     EXPECT_EQ(reply.error().status, 0);
     EXPECT_FALSE(reply.error().message.empty());
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,32 +102,39 @@ TEST_F(DirectoryClient, EveryCandidateFailingEndsWithTheEntryHostsText) {
     entry.script("/json/countries", json_answer("[]", 500));
     const DirectoryReply reply = run(discover_radio_servers("/json/countries"));
     ASSERT_FALSE(reply.has_value());
-    EXPECT_EQ(reply.error(), "Radio Browser answered 500");
+    EXPECT_EQ(reply.error().message, "Radio Browser answered 500");
     EXPECT_EQ(log.records_of(LOG_TARGET).size(), 3u);
 }
 
-TEST_F(DirectoryClient, StatusBoundsAndBodies) {
+TEST_F(DirectoryClient, EachFailureComesWithItsKind) {
+    using enum framework::net::HttpErrorKind;
     struct Case {
         ScriptedAnswer answer;
-        bool succeeds;
+        std::optional<framework::net::HttpErrorKind> failure;  // none: the reply is read
     };
     const Case cases[] = {
-        {json_answer("[1]", 299), true},    {json_answer("[1]", 300), false},          {json_answer("", 200), false},
-        {json_answer("[1] x", 200), false}, {json_answer("  {\"a\":1}  ", 200), true},
+        {json_answer("[1]", 299), std::nullopt},
+        {json_answer("[1]", 300), Status},
+        {json_answer("[]", 503), Status},
+        {json_answer("", 200), Unreadable},
+        {json_answer("[1] x", 200), Unreadable},
+        {json_answer("  {\"a\":1}  ", 200), std::nullopt},
+        {json_answer("[" + std::string(MAX_DIRECTORY_REPLY_BYTES, ' ') + "]"), TooLarge},
+        {ScriptedAnswer{200, {}, std::string(10, 'x'), false, false, 1000}, Truncated},
     };
     for (const Case& c : cases) {
         entry.script("/json/x", c.answer);
         const DirectoryReply reply = run(radio_get(entry.address(""), "/json/x"));
-        EXPECT_EQ(reply.has_value(), c.succeeds) << c.answer.status << " " << c.answer.body;
+        ASSERT_EQ(reply.has_value(), !c.failure) << c.answer.status << " " << c.answer.body.substr(0, 20);
         if (!reply) {
-            EXPECT_FALSE(reply.error().empty());
+            EXPECT_EQ(reply.error().kind, *c.failure) << reply.error().message;
+            EXPECT_FALSE(reply.error().message.empty());
         }
     }
-}
-
-TEST_F(DirectoryClient, ABodyOverTheCapFailsThatAttempt) {
-    entry.script("/json/big", json_answer("[" + std::string(MAX_DIRECTORY_REPLY_BYTES, ' ') + "]"));
-    EXPECT_FALSE(run(radio_get(entry.address(""), "/json/big")).has_value());
+    set_directory_test_hooks({.total_timeout_ms = 50});
+    entry.script("/json/silent", ScriptedAnswer{.never_answers = true});
+    EXPECT_EQ(run(radio_get(entry.address(""), "/json/silent")).error().kind, TimedOut);
+    EXPECT_EQ(run(radio_get("http://127.0.0.1:1", "/json/x")).error().kind, NoConnection);
 }
 
 TEST_F(DirectoryClient, ASilentServerEndsTheLoadFailed) {
@@ -174,7 +182,8 @@ TEST_F(StationSearch, ANameFailureFailsAndATagFailureIsSilent) {
     entry.script(name_search_path("x"), json_answer("[]", 500));
     const StationsReply failed = run(search_stations("x"));
     ASSERT_FALSE(failed.has_value());
-    EXPECT_EQ(failed.error(), "Radio Browser answered 500");
+    EXPECT_EQ(failed.error().kind, framework::net::HttpErrorKind::Status);
+    EXPECT_EQ(failed.error().message, "Radio Browser answered 500");
 
     entry.script(name_search_path("y"), json_answer("[" + station_json("a", "A", 1) + "]"));
     entry.script(tag_search_path("y"), json_answer("[]", 500));
@@ -209,7 +218,8 @@ TEST_F(StationSearch, AReplyThatIsNotAStationListFailsInTheUsersWords) {
         entry.script(name_search_path("b"), json_answer(body));
         const StationsReply reply = run(search_stations("b"));
         ASSERT_FALSE(reply.has_value()) << body;
-        EXPECT_EQ(reply.error(), "Radio Browser sent something that is not a station list");
+        EXPECT_EQ(reply.error().kind, framework::net::HttpErrorKind::Unreadable);
+        EXPECT_EQ(reply.error().message, "Radio Browser sent something that is not a station list");
     }
 }
 

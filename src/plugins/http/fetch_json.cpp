@@ -54,7 +54,7 @@ std::string error_message_of(std::string_view body) {
 
 JsonReply read_json_answer(std::uint16_t status, std::string_view body) {
     if (status < 200 || status > 299)
-        return std::unexpected(FetchError{status, error_message_of(body)});
+        return std::unexpected(FetchError{{net::HttpErrorKind::Status, error_message_of(body)}, status});
     if (is_blank(body))
         return json::Value(nullptr);
     if (auto value = json::parse_lenient(body, MAX_JSON_REPLY_BYTES))
@@ -67,7 +67,7 @@ framework::tasks::Task<JsonReply> fetch_json(net::HttpRequest request) {
     auto pending = net::fetch(std::move(request));
     net::HttpAnswer answer = co_await pending;
     if (!answer)
-        co_return std::unexpected(FetchError{0, std::move(answer.error().message)});
+        co_return std::unexpected(FetchError{std::move(answer.error()), 0});
     co_return read_json_answer(answer->status, answer->body);
 }
 

@@ -5,7 +5,7 @@
 // finds none). Any other status gives an error with that status and the service's own message, taken
 // from the first of "/error/message", "/error_description" and "/error" that exists, when it is a
 // string, else the body's first 200 characters. No answer at all (connection, name lookup, TLS, a
-// time-out, a body over the cap) gives status 0 and the HTTP client's text. It never shows a toast.
+// time-out, a body over the cap) gives status 0 and the HTTP client's error. It never shows a toast.
 // Replies are capped: a request allowing more than MAX_JSON_REPLY_BYTES is lowered to it.
 // Engine thread only, inside a local task; cancelling the task cancels the request.
 
@@ -25,9 +25,10 @@ inline constexpr std::size_t MAX_JSON_REPLY_BYTES = 4 * 1024 * 1024;
 // A failed status's message falls back to this many characters of the body.
 inline constexpr std::size_t ERROR_BODY_CHARACTERS = 200;
 
-struct FetchError {
-    std::uint16_t status = 0;  // 0: no answer came
-    std::string message;
+// The HTTP client's failure when no answer came (status 0), or kind Status with the status that came and
+// the service's message.
+struct FetchError : framework::net::HttpError {
+    std::uint16_t status = 0;
 
     bool operator==(const FetchError&) const = default;
 };

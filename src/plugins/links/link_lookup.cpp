@@ -64,14 +64,14 @@ bool starts_with_folded(std::string_view text, std::string_view prefix) {
 }
 
 std::string failure_text(const FetchError& error) {
+    if (error.kind != fw::net::HttpErrorKind::Status)
+        return error.message;
     switch (error.status) {
         case 400:
         case 401:
         case 403:
         case 404:
             return not_found();
-        case 0:
-            return error.message;
         default:
             return "HTTP " + std::to_string(error.status) + ": " + error.message;
     }
