@@ -167,6 +167,31 @@ private:
 
 }  // namespace
 
+void blur_line(std::span<double> values, double sigma) {
+    if (!(sigma > 0.0) || values.empty())
+        return;
+    const int count = static_cast<int>(values.size());
+    thread_local std::vector<double> scratch;
+    scratch.resize(values.size());
+    for (const int box : gaussian_box_widths(sigma)) {
+        const int r = (box - 1) / 2;
+        if (r == 0)
+            continue;
+        // The window is [i - r, i + r]; outside the line is zero, as in box_rows.
+        double sum = 0.0;
+        for (int i = 0; i < std::min(r, count); ++i)
+            sum += values[static_cast<std::size_t>(i)];
+        for (int i = 0; i < count; ++i) {
+            if (i + r < count)
+                sum += values[static_cast<std::size_t>(i + r)];
+            scratch[static_cast<std::size_t>(i)] = sum / box;
+            if (i - r >= 0)
+                sum -= values[static_cast<std::size_t>(i - r)];
+        }
+        std::copy(scratch.begin(), scratch.end(), values.begin());
+    }
+}
+
 // Built with -O3, and an AVX2 copy chosen at load time, so that the column passes vectorise.
 __attribute__((target_clones("avx2", "default"))) void blur_plane(std::span<std::uint16_t> values, int width,
                                                                   int height, double sigma) {

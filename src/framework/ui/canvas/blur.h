@@ -23,4 +23,8 @@ void blur_premultiplied(QImage& image, double sigma);
 // Blurs a row-major plane of width × height values in place; sigma in pixels. Values up to 65535.
 void blur_plane(std::span<std::uint16_t> values, int width, int height, double sigma);
 
+// Blurs one line of values in place by the same three boxes as blur_plane, unrounded: the blur of a
+// shape that is the product of two lines (a box) is the product of their blurs.
+void blur_line(std::span<double> values, double sigma);
+
 }  // namespace framework::ui::canvas

@@ -199,6 +199,8 @@ private:
     // The current path, kept in canvas coordinates (each point through the transform of its moment).
     void apply(const command::BeginPath&) {
         m_builder.begin();
+        m_path_box.reset();
+        m_path_empty = true;
         m_held.clear();
         m_held_transforms.clear();
         m_dots.clear();
@@ -207,6 +209,7 @@ private:
         m_dot_move.reset();
     }
     void apply(const command::MoveTo& c) {
+        not_one_box();
         if (m_dot_move)
             leave_dots();
         const float x = c.x.value(), y = c.y.value();
@@ -217,10 +220,12 @@ private:
         m_dot_move = m_painter.transform().map(QPointF(x, y));
     }
     void apply(const command::LineTo& c) {
+        not_one_box();
         leave_dots();
         m_builder.line_to(c.x.value(), c.y.value(), m_painter.transform());
     }
     void apply(const command::Arc& c) {
+        not_one_box();
         note_dot(c);
         const std::array<float, 5> v{c.cx.value(), c.cy.value(), c.radius.value(), c.start.value(), c.end.value()};
         if (m_dots_only)
@@ -229,6 +234,7 @@ private:
             m_builder.arc(v[0], v[1], v[2], v[3], v[4], c.counter_clockwise, m_painter.transform());
     }
     void apply(const command::RoundRect& c) {
+        note_box(c.x, c.y, c.w, c.h, {c.radii[0].value(), c.radii[1].value(), c.radii[2].value(), c.radii[3].value()});
         leave_dots();
         m_builder.round_rect(c.x.value(), c.y.value(), c.w.value(), c.h.value(),
                              {c.radii[0].value(), c.radii[1].value(), c.radii[2].value(), c.radii[3].value()},
@@ -341,12 +347,65 @@ private:
         });
     }
     void apply(const command::Rect& c) {
+        note_box(c.x, c.y, c.w, c.h, {0.0F, 0.0F, 0.0F, 0.0F});
         leave_dots();
         m_builder.rect(c.x.value(), c.y.value(), c.w.value(), c.h.value(), m_painter.transform());
     }
     void apply(const command::ClosePath&) {
+        not_one_box();
         leave_dots();
         m_builder.close();
+    }
+
+    // While the current path is one rectangle or rounded rectangle, its shape is kept with the transform
+    // it was drawn under, so that a fill's shadow can be worked out as a box's (see shadow_box.h).
+    struct PathBox {
+        float x = 0, y = 0, w = 0, h = 0;
+        std::array<float, 4> radii{};
+        QTransform transform;
+    };
+    void note_box(const Number& x, const Number& y, const Number& w, const Number& h, std::array<float, 4> radii) {
+        if (m_path_empty)
+            m_path_box = PathBox{x.value(), y.value(), w.value(), h.value(), radii, m_painter.transform()};
+        else
+            m_path_box.reset();
+        m_path_empty = false;
+    }
+    void not_one_box() {
+        m_path_box.reset();
+        m_path_empty = false;
+    }
+
+    // The alpha a paint fills with everywhere, when it has one.
+    static std::optional<double> one_alpha(const Paint& paint) {
+        if (const auto* colour = std::get_if<Colour>(&paint))
+            return colour->a / 255.0;
+        const auto& gradient = std::get<Gradient>(paint);
+        const auto& stops = gradient.stops();
+        if (gradient.is_valid() && !stops.empty() &&
+            std::all_of(stops.begin(), stops.end(), [](const GradientStop& stop) { return stop.colour.a == 255; }))
+            return 1.0;
+        return std::nullopt;
+    }
+
+    // The current path as a box in the current user coordinates, filled with paint, if it is one with
+    // the same radius at every corner (radii that do not fit scaled down as the path builder does).
+    std::optional<ShadowBox> path_box(const Paint& paint) const {
+        if (!m_path_box || m_path_box->transform != m_painter.transform())
+            return std::nullopt;
+        const std::optional<double> alpha = one_alpha(paint);
+        const PathBox& b = *m_path_box;
+        if (!alpha || !finite({b.x, b.y, b.w, b.h}))
+            return std::nullopt;
+        const auto [tl, tr, br, bl] = b.radii;
+        if (tl != tr || tl != br || tl != bl || !(tl >= 0.0F))
+            return std::nullopt;
+        const QRectF rect =
+            QRectF(std::clamp(b.x, -MAX_COORDINATE, MAX_COORDINATE), std::clamp(b.y, -MAX_COORDINATE, MAX_COORDINATE),
+                   std::clamp(b.w, -MAX_COORDINATE, MAX_COORDINATE), std::clamp(b.h, -MAX_COORDINATE, MAX_COORDINATE))
+                .normalized();
+        const double radius = std::min({static_cast<double>(tl), rect.width() / 2, rect.height() / 2});
+        return ShadowBox{rect, radius, *alpha};
     }
 
     // The path a fill, stroke or clip uses, in the current user coordinates.
@@ -393,8 +452,9 @@ private:
                 return;
             }
         }
+        const std::optional<ShadowBox> box = c.path ? std::nullopt : path_box(m_state.fill);
         paint(
-            path->boundingRect(), [&](QPainter& p) { fill_path(p, *path, brush); }, key);
+            path->boundingRect(), [&](QPainter& p) { fill_path(p, *path, brush); }, key, box ? &*box : nullptr);
     }
     void apply(const command::Stroke& c) {
         if (!c.path && paints_as_dots()) {
@@ -426,8 +486,11 @@ private:
             path.addRect(*rect);
             return shape_key("fill rect " + describe(m_state.fill), path);
         };
+        const std::optional<double> alpha = one_alpha(m_state.fill);
+        const std::optional<ShadowBox> box =
+            alpha ? std::optional<ShadowBox>(ShadowBox{*rect, 0.0, *alpha}) : std::nullopt;
         paint(
-            *rect, [&](QPainter& p) { fill_rect(p, *rect, brush); }, key);
+            *rect, [&](QPainter& p) { fill_rect(p, *rect, brush); }, key, box ? &*box : nullptr);
     }
     void apply(const command::StrokeRect& c) {
         const auto rect = rect_of(c.x, c.y, c.w, c.h);
@@ -700,13 +763,13 @@ private:
         paint(user_bounds, std::forward<Draw>(draw), [] { return std::string(); });
     }
     template <class Draw, class Key>
-    void paint(const QRectF& user_bounds, Draw&& draw, Key&& shape_key) {
+    void paint(const QRectF& user_bounds, Draw&& draw, Key&& shape_key, const ShadowBox* box = nullptr) {
         m_painter.setOpacity(m_state.global_alpha);
         m_painter.setCompositionMode(m_state.composite == CompositeOperation::Lighter
                                          ? QPainter::CompositionMode_Plus
                                          : QPainter::CompositionMode_SourceOver);
         if (m_state.shadow.is_visible())
-            paint_shadow(m_painter, m_state.shadow, user_bounds, draw, shape_key());
+            paint_shadow(m_painter, m_state.shadow, user_bounds, draw, shape_key(), box);
         draw(m_painter);
     }
 
@@ -738,6 +801,8 @@ private:
     std::size_t m_ignored_saves = 0;
     QPainterPath m_path;
     PathBuilder m_builder;
+    std::optional<PathBox> m_path_box;
+    bool m_path_empty = true;
     // The current path as dots, while it is nothing else (see note_dot), in device pixels.
     std::vector<QPointF> m_dots;
     double m_dot_radius = 0.0;

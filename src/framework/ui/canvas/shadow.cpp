@@ -2,6 +2,7 @@
 
 #include "framework/ui/canvas/blur.h"
 #include "framework/ui/canvas/limits.h"
+#include "framework/ui/canvas/shadow_box.h"
 #include "framework/ui/canvas/shadow_cache.h"
 #include "framework/ui/canvas/shadow_mask.h"
 
@@ -97,7 +98,7 @@ std::string cache_key(std::string_view shape_key, const QTransform& to_device, Q
 }  // namespace
 
 void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& user_bounds,
-                  const std::function<void(QPainter&)>& draw, std::string_view shape_key) {
+                  const std::function<void(QPainter&)>& draw, std::string_view shape_key, const ShadowBox* box) {
     if (!shadow.is_visible() || user_bounds.isEmpty())
         return;
     const qreal ratio = painter.device()->devicePixelRatioF();
@@ -146,12 +147,23 @@ void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& us
         const std::scoped_lock lock(shared.lock);
         shared.cache.keep_layer(key, std::move(layer));
     } else {
-        ShadowMask made = blurred_mask(area, shape, shift, sigma, [&](QPainter& offscreen) {
-            offscreen.setRenderHints(painter.renderHints());
-            offscreen.setTransform(to_device *
-                                   QTransform::fromTranslate(offset.x() - shape.left(), offset.y() - shape.top()));
-            draw(offscreen);
-        });
+        // An upright box under anti-aliasing has its mask worked out; anything else is drawn.
+        std::optional<DeviceBox> device_box;
+        if (box && to_device.type() <= QTransform::TxScale && painter.testRenderHint(QPainter::Antialiasing)) {
+            device_box =
+                DeviceBox{to_device.mapRect(box->rect).translated(offset), box->radius * std::abs(to_device.m11()),
+                          box->radius * std::abs(to_device.m22()), box->alpha};
+            if (!box_mask_fits(*device_box, sigma))
+                device_box.reset();
+        }
+        ShadowMask made =
+            device_box ? box_shadow_mask(*device_box, area, shape, shift, sigma)
+                       : blurred_mask(area, shape, shift, sigma, [&](QPainter& offscreen) {
+                             offscreen.setRenderHints(painter.renderHints());
+                             offscreen.setTransform(to_device * QTransform::fromTranslate(offset.x() - shape.left(),
+                                                                                          offset.y() - shape.top()));
+                             draw(offscreen);
+                         });
         composite_shadow_mask(painter, made, area, shadow.colour);
         if (!key.empty()) {
             const std::scoped_lock lock(shared.lock);

@@ -26,11 +26,21 @@ struct ShadowStyle {
     bool is_visible() const { return colour.alpha() > 0 && (blur > 0 || offset_x != 0 || offset_y != 0); }
 };
 
+// What draw paints when it is one box, in the painter's current coordinates: its corners rounded by
+// one radius, painted at one alpha (0 to 1). Its shadow's mask is then worked out rather than drawn
+// (see shadow_box.h) where the transform keeps it upright.
+struct ShadowBox {
+    QRectF rect;
+    double radius = 0.0;
+    double alpha = 1.0;
+};
+
 // Paints the shadow of what draw paints; user_bounds bounds it in the painter's current coordinates.
 // draw gets a painter already transformed like `painter` and must set its own pen and brush.
 // shape_key, when not empty, tells exactly what draw paints in those coordinates (shape, pen, paint):
 // a shadow met again with the same key, transform, blur and clip reuses its blurred mask.
 void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& user_bounds,
-                  const std::function<void(QPainter&)>& draw, std::string_view shape_key = {});
+                  const std::function<void(QPainter&)>& draw, std::string_view shape_key = {},
+                  const ShadowBox* box = nullptr);
 
 }  // namespace framework::ui::canvas
