@@ -188,6 +188,13 @@ std::expected<FileHandle, int> open_store_file_at(int folder_fd, std::string_vie
         return std::unexpected(EISDIR);
     if (!S_ISREG(status.st_mode))
         return std::unexpected(NOT_A_REGULAR_FILE);
+    // What someone else made or could have changed is not the program's to trust.
+    if (status.st_uid != ::geteuid())
+        return std::unexpected(FOREIGN_FILE);
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return std::unexpected(OPEN_TO_OTHERS);
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        (void)::fchmod(file.get(), status.st_mode & 0700);  // on a read-only disk it stays as it is
     if (expected_bytes && static_cast<std::uint64_t>(status.st_size) != *expected_bytes)
         return std::unexpected(WRONG_SIZE);
     // A regular file never blocks; the flag is dropped so that reads behave as usual.
@@ -214,6 +221,10 @@ std::string read_error_text(int error) {
             return "it is not a regular file";
         case WRONG_SIZE:
             return "its size is not the size it was written with";
+        case FOREIGN_FILE:
+            return "it belongs to another user";
+        case OPEN_TO_OTHERS:
+            return "others can write it";
         default:
             return std::strerror(error);
     }

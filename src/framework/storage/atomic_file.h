@@ -37,13 +37,17 @@ namespace framework::storage {
                                                               std::uint64_t max_bytes);
 
 // The errors of read_store_file_at beside errno values: a FIFO, a socket or a device; a file whose size is
-// not the one it was written with.
+// not the one it was written with; a file of another user; one that group or others can write.
 inline constexpr int NOT_A_REGULAR_FILE = -1;
 inline constexpr int WRONG_SIZE = -2;
+inline constexpr int FOREIGN_FILE = -3;
+inline constexpr int OPEN_TO_OTHERS = -4;
 
-// Reads a whole file of the store, folder/name. Only a regular file is read: a link is refused (ELOOP), a
-// folder is EISDIR, anything else NOT_A_REGULAR_FILE, all at once (opening never waits for a FIFO's
-// writer). `expected_bytes`, when given, is the size the file must have (WRONG_SIZE otherwise).
+// Reads a whole file of the store, folder/name. Only a regular file of this user that group and others
+// cannot write is read (one of ours others may read is made 0600): a link is refused (ELOOP), a folder is
+// EISDIR, anything else NOT_A_REGULAR_FILE, FOREIGN_FILE or OPEN_TO_OTHERS, all at once (opening never
+// waits for a FIFO's writer). `expected_bytes`, when given, is the size the file must have (WRONG_SIZE
+// otherwise).
 [[nodiscard]] std::expected<std::string, int> read_store_file_at(int folder_fd, std::string_view name,
                                                                  std::uint64_t max_bytes,
                                                                  std::optional<std::uint64_t> expected_bytes = {});

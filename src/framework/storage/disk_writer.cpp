@@ -45,20 +45,15 @@ std::optional<std::uint64_t> number_of(std::string_view name) {
     return number;
 }
 
-// A handle that still reaches its folder: one removed while the program ran has no links left.
-bool reaches_a_folder(const FileHandle& handle) {
-    struct stat status {};
-    return handle.is_open() && ::fstat(handle.get(), &status) == 0 && status.st_nlink > 0;
-}
-
 }  // namespace
 
-DiskWriter::DiskWriter(std::filesystem::path folder, Values seed, WrittenListener on_written,
+DiskWriter::DiskWriter(StoreFolder folder, Values seed, WrittenListener on_written,
                        std::chrono::milliseconds first_write_after)
-    : m_folder(std::move(folder)),
-      m_values_folder(m_folder / VALUES_FOLDER),
+    : m_folder(folder.path()),
+      m_values_folder(folder.values_path()),
       m_on_written(std::move(on_written)),
       m_copy(std::move(seed)),
+      m_folders(std::move(folder)),
       m_pending(unwritten_sets(m_copy)),
       m_first_write_at(std::chrono::steady_clock::now() + first_write_after),
       m_thread([this] { run(); }) {}
@@ -199,32 +194,23 @@ bool DiskWriter::apply(Change& change, std::vector<Written>& written) {
 bool DiskWriter::file_holds(const StoredValue& value, const std::string& text) {
     if (value.file.empty() || !open_folders(true))
         return false;
-    auto held = read_store_file_at(m_values_handle.get(), value.file, MAX_VALUE_FILE_BYTES, text.size());
+    auto held = read_store_file_at(m_values_fd, value.file, MAX_VALUE_FILE_BYTES, text.size());
     return held && *held == text;
 }
 
 std::expected<void, std::string> DiskWriter::open_folders(bool with_values) {
-    // The folder may have been removed while the program ran: this store's own folder is made again,
-    // private to the user, and reached anew.
-    if (!reaches_a_folder(m_folder_handle)) {
-        m_folder_handle.reset();
-        m_values_handle.reset();
-        if (auto made = core::make_private_folders(m_folder); !made)
-            return made;
-        m_folder_handle = FileHandle(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!m_folder_handle.is_open())
-            return std::unexpected(system_failure("cannot open the folder", m_folder, errno));
+    // This store's own folder: made again where it was removed while the program ran (never the data
+    // folder of the process, when the store has another).
+    if (with_values) {
+        auto values = m_folders.values(true);
+        if (!values)
+            return std::unexpected(values.error().text);
+        m_values_fd = *values;
     }
-    if (!with_values || reaches_a_folder(m_values_handle))
-        return {};
-    m_values_handle.reset();
-    const std::string name(VALUES_FOLDER);
-    if (::mkdirat(m_folder_handle.get(), name.c_str(), 0700) != 0 && errno != EEXIST)
-        return std::unexpected(system_failure("cannot create the folder", m_values_folder, errno));
-    m_values_handle =
-        FileHandle(::openat(m_folder_handle.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!m_values_handle.is_open())
-        return std::unexpected(system_failure("cannot open the folder", m_values_folder, errno));
+    auto folder = m_folders.folder(true);
+    if (!folder)
+        return std::unexpected(folder.error().text);
+    m_folder_fd = *folder;
     return {};
 }
 
@@ -241,7 +227,7 @@ std::expected<std::uint64_t, std::string> DiskWriter::write_copy(std::vector<Wri
     const auto undo = [&](std::string error) -> std::expected<std::uint64_t, std::string> {
         for (auto it : fresh) {
             if (!it->second.file.empty())
-                ::unlinkat(m_values_handle.get(), it->second.file.c_str(), 0);
+                ::unlinkat(m_values_fd, it->second.file.c_str(), 0);
             it->second.file.clear();
         }
         return std::unexpected(std::move(error));
@@ -251,17 +237,17 @@ std::expected<std::uint64_t, std::string> DiskWriter::write_copy(std::vector<Wri
     std::uint64_t bytes = 0;
     for (auto it : fresh) {
         const std::string name = file_stem_of_key(it->first) + "." + std::to_string(m_next_number++);
-        auto made = write_new_file_at(m_values_handle.get(), m_values_folder, name, *it->second.text);
+        auto made = write_new_file_at(m_values_fd, m_values_folder, name, *it->second.text);
         if (!made)
             return undo(made.error());
         it->second.file = name;
         bytes += it->second.bytes;
     }
-    if (!fresh.empty() && ::fsync(m_values_handle.get()) != 0)
+    if (!fresh.empty() && ::fsync(m_values_fd) != 0)
         return undo(system_failure("cannot flush the folder", m_values_folder, errno));
     // 3. The small file, replaced whole.
     const std::string image = encode_store(m_copy);
-    auto replaced = replace_file_at(m_folder_handle.get(), m_folder, FILE_NAME, TEMPORARY_NAME, image);
+    auto replaced = replace_file_at(m_folder_fd, m_folder, FILE_NAME, TEMPORARY_NAME, image);
     if (!replaced)
         return undo(replaced.error());
     bytes += image.size();
@@ -273,7 +259,7 @@ std::expected<std::uint64_t, std::string> DiskWriter::write_copy(std::vector<Wri
     // A folder that cannot be reached now keeps the list for the next write.
     if (!m_obsolete.empty() && open_folders(true)) {
         for (const auto& file : m_obsolete)
-            ::unlinkat(m_values_handle.get(), file.c_str(), 0);
+            ::unlinkat(m_values_fd, file.c_str(), 0);
         m_obsolete.clear();
     }
     m_is_dirty = false;
@@ -317,14 +303,10 @@ void DiskWriter::sweep_values_folder() {
             m_next_number = std::max(m_next_number, *number + 1);
     }
     // Nothing is made here: a store that has no values folder yet has nothing to sweep.
-    FileHandle data(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    const std::string values_name(VALUES_FOLDER);
-    FileHandle folder(data.is_open()
-                          ? ::openat(data.get(), values_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                          : -1);
-    if (!folder.is_open())
+    const auto folder = m_folders.values(false);
+    if (!folder)
         return;
-    const int listing_fd = ::dup(folder.get());
+    const int listing_fd = ::dup(*folder);
     DIR* listing = listing_fd >= 0 ? ::fdopendir(listing_fd) : nullptr;
     if (listing == nullptr) {
         if (listing_fd >= 0)
@@ -344,7 +326,7 @@ void DiskWriter::sweep_values_folder() {
     }
     ::closedir(listing);
     for (const auto& name : unnamed)
-        ::unlinkat(folder.get(), name.c_str(), 0);
+        ::unlinkat(*folder, name.c_str(), 0);
 }
 
 }  // namespace framework::storage

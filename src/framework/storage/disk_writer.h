@@ -24,7 +24,7 @@
 //
 // set and remove: the store's thread (the engine thread). flush and the counters: any thread.
 
-#include "framework/storage/file_handle.h"
+#include "framework/storage/store_folder.h"
 #include "framework/storage/store_map.h"
 
 #include <chrono>
@@ -54,7 +54,7 @@ public:
 
     // Starts the thread, which writes `seed` to `folder` at once, or after `first_write_after`
     // (invariant 6). `on_written` is called on the thread.
-    DiskWriter(std::filesystem::path folder, Values seed, WrittenListener on_written,
+    DiskWriter(StoreFolder folder, Values seed, WrittenListener on_written,
                std::chrono::milliseconds first_write_after = std::chrono::milliseconds(0));
     ~DiskWriter();
     DiskWriter(const DiskWriter&) = delete;
@@ -88,6 +88,8 @@ private:
     bool file_holds(const StoredValue& value, const std::string& text);
     // Writes m_copy; the error in words on failure. Successful: the values now on the disk go to `written`.
     [[nodiscard]] std::expected<std::uint64_t, std::string> write_copy(std::vector<Written>& written);
+    // The folder's descriptor, and with `with_values` the values folder's, made when missing (the folder
+    // made again where it was removed while the program ran).
     [[nodiscard]] std::expected<void, std::string> open_folders(bool with_values);
     // Removes the values' files a crash left unnamed, and finds the next free number for a file's name.
     void sweep_values_folder();
@@ -99,8 +101,9 @@ private:
 
     // Writer thread only (invariant 1).
     Values m_copy;
-    FileHandle m_folder_handle;
-    FileHandle m_values_handle;
+    StoreFolder m_folders;
+    int m_folder_fd = -1;  // m_folders' descriptors, as open_folders() found them
+    int m_values_fd = -1;
     std::vector<std::string> m_obsolete;  // files to remove once the next small file is on the disk
     std::uint64_t m_next_number = 1;
     bool m_is_dirty = true;  // m_copy differs from the disk

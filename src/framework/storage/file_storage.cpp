@@ -1,6 +1,5 @@
 #include "framework/storage/file_storage.h"
 
-#include "framework/core/data_folder.h"
 #include "framework/core/engine_thread.h"
 #include "framework/log/log.h"
 #include "framework/storage/atomic_file.h"
@@ -10,7 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <stdio.h>
+#include <vector>
 
 namespace framework::storage {
 
@@ -25,8 +26,12 @@ constexpr std::uint64_t MAX_FILE_BYTES = 8 * QUOTA_BYTES;
 // their own: a start is long over by then, and its reads and writes do not meet tens of megabytes more.
 constexpr std::chrono::seconds CARRY_OVER_AFTER{1};
 
+std::string read_failure(const std::string& why) {
+    return "the app's storage could not be read: " + why;
+}
+
 std::string read_failure(const std::filesystem::path& path, const std::string& reason) {
-    return "the app's storage could not be read: " + path.string() + ": " + reason;
+    return read_failure(path.string() + ": " + reason);
 }
 
 bool holds_large_text(const Values& values) {
@@ -39,9 +44,9 @@ bool holds_large_text(const Values& values) {
 
 }  // namespace
 
-FileStorage::FileStorage() : FileStorage(core::data_folder()) {}
+FileStorage::FileStorage() : m_folders(StoreFolder::of_data_folder()) {}
 
-FileStorage::FileStorage(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+FileStorage::FileStorage(std::filesystem::path folder) : m_folders(std::move(folder)) {}
 
 // The writer's destructor writes what is still pending before its thread ends.
 FileStorage::~FileStorage() = default;
@@ -53,18 +58,28 @@ void FileStorage::ensure_open() {
 }
 
 void FileStorage::open() {
-    const auto path = m_folder / FILE_NAME;
-    m_folder_handle = FileHandle(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!m_folder_handle.is_open()) {
+    const auto folder = m_folders.folder(false);
+    if (!folder) {
         // No folder yet, so no store: the writer makes the folder with the first change. A folder that is
-        // there but cannot be opened is read no further.
-        m_state = errno == ENOENT ? State::Open : State::MemoryOnly;
+        // there but cannot be used is read no further.
+        m_state = folder.error().error == ENOENT ? State::Open : State::MemoryOnly;
         if (m_state == State::MemoryOnly)
-            log::error(LOG_TARGET, read_failure(path, std::strerror(errno)) + "; it is kept in memory");
+            log::error(LOG_TARGET, read_failure(folder.error().text) + "; it is kept in memory");
         return;
     }
+    // Its values folder is checked before a file in it is read or written.
+    std::optional<std::string> refused;
+    if (auto values = m_folders.values(false); !values && values.error().error != ENOENT)
+        refused = values.error().text;
+    read_small_file(*folder, !refused);
+    if (refused)
+        refuse_values_folder(*refused);
+}
+
+void FileStorage::read_small_file(int folder, bool may_carry_over) {
+    const auto path = m_folders.path() / FILE_NAME;
     const std::string name(FILE_NAME);
-    auto image = read_store_file_at(m_folder_handle.get(), name, MAX_FILE_BYTES);
+    auto image = read_store_file_at(folder, name, MAX_FILE_BYTES);
     std::string reason;
     bool is_no_file = false;  // a link, a FIFO or a device stands under the name
     if (image) {
@@ -75,7 +90,7 @@ void FileStorage::open() {
             m_state = State::Open;
             // A store of an earlier version: its large values move into files of their own, so the
             // next write of the small file no longer carries them, once the start is over.
-            if (carries_over)
+            if (carries_over && may_carry_over)
                 start_writer(CARRY_OVER_AFTER);
             return;
         }
@@ -90,13 +105,14 @@ void FileStorage::open() {
 
     std::string message = read_failure(path, reason);
     // Only a file that can be read again is known to exist with bad content; anything else is left alone.
-    if (!is_no_file && !read_store_file_at(m_folder_handle.get(), name, MAX_FILE_BYTES)) {
+    // (Another user's file, or one others can write, is such a file.)
+    if (!is_no_file && !read_store_file_at(folder, name, MAX_FILE_BYTES)) {
         m_state = State::MemoryOnly;
         message += "; it is kept in memory";
     } else {
-        const auto corrupt = m_folder / CORRUPT_NAME;
+        const auto corrupt = m_folders.path() / CORRUPT_NAME;
         const std::string corrupt_name(CORRUPT_NAME);
-        if (::renameat(m_folder_handle.get(), name.c_str(), m_folder_handle.get(), corrupt_name.c_str()) == 0) {
+        if (::renameat(folder, name.c_str(), folder, corrupt_name.c_str()) == 0) {
             m_state = State::Open;
             message += "; it was set aside as " + corrupt.string();
         } else {
@@ -129,53 +145,53 @@ bool FileStorage::visit_text(std::string_view key, const std::function<void(std:
     return visit_own_file(key, file, bytes, visit);
 }
 
-bool FileStorage::open_values_folder() {
-    if (!m_folder_handle.is_open())
-        m_folder_handle = FileHandle(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!m_values_handle.is_open() && m_folder_handle.is_open()) {
-        const std::string name(VALUES_FOLDER);
-        m_values_handle =
-            FileHandle(::openat(m_folder_handle.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+void FileStorage::refuse_values_folder(const std::string& why) {
+    // The small file names the files there, so it is not written either.
+    m_state = State::MemoryOnly;
+    std::lock_guard lock(m_store_mutex);
+    std::vector<std::string> unread;
+    for (const auto& [key, value] : m_store.values()) {
+        if (!value.text)
+            unread.push_back(key);
     }
-    return m_values_handle.is_open();
+    for (const auto& key : unread)
+        m_store.remove(key);
+    log::error(LOG_TARGET, read_failure(why) + "; it is kept in memory");
 }
 
 bool FileStorage::visit_own_file(std::string_view key, const std::string& file, std::uint64_t bytes,
                                  const std::function<void(std::string_view)>& visit) {
-    const auto path = m_folder / VALUES_FOLDER / file;
+    const auto path = m_folders.values_path() / file;
+    // The folder may have been made (or made again) by the writer since it was opened: it is reached anew.
+    const auto folder = m_folders.values(false);
     // Mapped where all of it is in memory, else read.
     const auto attempt = [&]() -> int {
-        if (!open_values_folder())
-            return errno;
-        if (auto mapped = map_store_file_at(m_values_handle.get(), file, bytes)) {
+        if (!folder)
+            return folder.error().error;
+        if (auto mapped = map_store_file_at(*folder, file, bytes)) {
             visit(mapped->text());
             return 0;
         } else if (mapped.error() != EAGAIN) {
             return mapped.error();
         }
-        auto text = read_store_file_at(m_values_handle.get(), file, QUOTA_BYTES, bytes);
+        auto text = read_store_file_at(*folder, file, QUOTA_BYTES, bytes);
         if (!text)
             return text.error();
         visit(*text);
         return 0;
     };
-    int error = attempt();
-    if (error == ENOENT) {
-        // The folders may have been made (or made again) by the writer since they were opened.
-        m_values_handle.reset();
-        m_folder_handle.reset();
-        error = attempt();
-    }
+    const int error = attempt();
     if (error == 0)
         return true;
     // The key reads as absent from now on. The file is renamed aside, so its bytes stay; the writer then
     // forgets it. A file that cannot be renamed stays named (and untouched) until the key is set again.
-    std::string message = read_failure(path, read_error_text(error));
+    std::string message = folder || folder.error().error == ENOENT ? read_failure(path, read_error_text(error))
+                                                                   : read_failure(folder.error().text);
     bool is_forgotten = error == ENOENT;
-    if (error != ENOENT && m_values_handle.is_open()) {
+    if (error != ENOENT && folder) {
         const std::string corrupt = file + std::string(CORRUPT_SUFFIX);
-        if (::renameat(m_values_handle.get(), file.c_str(), m_values_handle.get(), corrupt.c_str()) == 0) {
-            message += "; it was set aside as " + (m_folder / VALUES_FOLDER / corrupt).string();
+        if (::renameat(*folder, file.c_str(), *folder, corrupt.c_str()) == 0) {
+            message += "; it was set aside as " + (m_folders.values_path() / corrupt).string();
             is_forgotten = true;
         } else {
             message += "; it could not be set aside (" + std::string(std::strerror(errno)) + ")";
@@ -254,9 +270,10 @@ void FileStorage::make_writer(std::chrono::milliseconds first_write_after) {
         std::lock_guard store_lock(m_store_mutex);
         seed = m_store.values();
     }
+    // The writer reaches the folders through descriptors of its own, duplicated from the store's.
     m_writer = std::make_unique<DiskWriter>(
-        m_folder, std::move(seed), [this](const std::vector<DiskWriter::Written>& written) { note_written(written); },
-        first_write_after);
+        m_folders.duplicate(), std::move(seed),
+        [this](const std::vector<DiskWriter::Written>& written) { note_written(written); }, first_write_after);
 }
 
 void FileStorage::note_written(const std::vector<DiskWriter::Written>& written) {

@@ -3,13 +3,10 @@
 #include "framework/core/data_folder.h"
 #include "framework/log/log.h"
 #include "framework/storage/atomic_file.h"
-#include "framework/storage/file_handle.h"
 #include "framework/storage/file_stem.h"
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <fcntl.h>
 
 namespace framework::storage {
 
@@ -36,23 +33,22 @@ std::expected<std::filesystem::path, std::string> set_aside_unreadable(std::stri
         log::error(log_target, subject + " was unreadable and its text could not be copied aside: " + error);
         return std::unexpected(error);
     };
-    if (auto ready = core::ensure_data_folder(); !ready)
-        return fail(ready.error());
+    // Reached through the data folder's descriptor, as every file of the store.
+    const auto directory = core::data_folder_handle();
+    if (!directory)
+        return fail(directory.error());
     const auto folder = core::data_folder();
-    FileHandle directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!directory.is_open())
-        return fail("cannot open the folder " + folder.string() + ": " + std::strerror(errno));
     for (int copy = 1; copy <= MAX_COPIES; ++copy) {
         const std::string name = unreadable_file_name(key, copy);
         const auto path = folder / name;
-        auto existing = read_store_file_at(directory.get(), name, MAX_COMPARED_BYTES);
+        auto existing = read_store_file_at(*directory, name, MAX_COMPARED_BYTES);
         if (existing) {
             if (*existing != text)
                 continue;  // an earlier, different text: keep it
         } else if (existing.error() != ENOENT) {
             continue;  // something else stands under the name (a link, a FIFO): it is left alone
         } else {
-            auto written = replace_file_at(directory.get(), folder, name, name + ".tmp", text);
+            auto written = replace_file_at(*directory, folder, name, name + ".tmp", text);
             if (!written)
                 return fail(written.error());
         }

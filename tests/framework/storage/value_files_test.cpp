@@ -154,6 +154,7 @@ struct DamagedValueCase {
     void (*damage)(const std::filesystem::path& file);
     std::string_view reason;
     bool is_set_aside;
+    bool needs_root = false;
 };
 
 const DamagedValueCase DAMAGED_VALUE_CASES[] = {
@@ -173,11 +174,17 @@ const DamagedValueCase DAMAGED_VALUE_CASES[] = {
          std::filesystem::create_symlink(file.string() + ".target", file);
      },
      "it is a link", true},
+    {"of_another_user", [](const std::filesystem::path& file) { ::chown(file.c_str(), 65534, 65534); },
+     "it belongs to another user", true, true},
+    {"others_can_write", [](const std::filesystem::path& file) { ::chmod(file.c_str(), 0622); }, "others can write it",
+     true},
 };
 
 class DamagedValueFile : public ValueFiles, public ::testing::WithParamInterface<DamagedValueCase> {};
 
 TEST_P(DamagedValueFile, drops_its_key_at_once_and_keeps_its_bytes_aside) {
+    if (GetParam().needs_root && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
     {
         FileStorage store;
         ASSERT_TRUE(store.set("tolvex.library", LIBRARY).has_value());

@@ -1,0 +1,108 @@
+#include "framework/storage/store_folder.h"
+
+#include "framework/core/data_folder.h"
+#include "framework/core/private_folder.h"
+#include "framework/storage/store_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace framework::storage {
+
+namespace {
+
+constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// A handle that still reaches its folder: one removed while the program ran has no links left.
+bool reaches_a_folder(const FileHandle& handle) {
+    struct stat status {};
+    return handle.is_open() && ::fstat(handle.get(), &status) == 0 && status.st_nlink > 0;
+}
+
+FileHandle duplicate_of(int fd) {
+    return FileHandle(fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1);
+}
+
+// A refusal that is no system error (another user's folder, one that cannot be made private).
+constexpr int REFUSED = EPERM;
+
+}  // namespace
+
+StoreFolder StoreFolder::of_data_folder() {
+    return StoreFolder(core::data_folder(), true);
+}
+
+StoreFolder::StoreFolder(std::filesystem::path folder) : StoreFolder(std::move(folder), false) {}
+
+StoreFolder StoreFolder::duplicate() const {
+    StoreFolder copy(m_path, m_is_data_folder);
+    copy.m_folder = duplicate_of(m_folder.get());
+    copy.m_values = duplicate_of(m_values.get());
+    return copy;
+}
+
+std::filesystem::path StoreFolder::values_path() const {
+    return m_path / VALUES_FOLDER;
+}
+
+std::expected<int, FolderFault> StoreFolder::folder(bool make) {
+    if (reaches_a_folder(m_folder))
+        return m_folder.get();
+    // (A values folder inside one that was removed was removed first: values() finds that itself.)
+    const bool was_open = m_folder.is_open();
+    m_folder.reset();
+    if (m_is_data_folder && !was_open) {
+        // Opened and checked by the start, and reached through that descriptor for the rest of the run.
+        auto data = core::data_folder_handle();
+        if (!data)
+            return std::unexpected(FolderFault{REFUSED, data.error()});
+        m_folder = duplicate_of(*data);
+        if (!m_folder.is_open())
+            return std::unexpected(
+                FolderFault{errno, core::folder_error_text("cannot use the data folder", m_path, errno)});
+        if (reaches_a_folder(m_folder))
+            return m_folder.get();
+        m_folder.reset();
+    }
+    if (make) {
+        if (auto made = core::make_private_folders(m_path); !made)
+            return std::unexpected(FolderFault{errno == ENOENT ? REFUSED : errno, made.error()});
+    }
+    FileHandle opened(::open(m_path.c_str(), FOLDER_FLAGS));
+    if (!opened.is_open()) {
+        const int error = errno;
+        return std::unexpected(
+            FolderFault{error, core::unopened_folder_text(AT_FDCWD, m_path.c_str(), m_path, "the data folder", error)});
+    }
+    if (auto checked = core::check_folder_handle(opened.get(), m_path, "the data folder", false); !checked)
+        return std::unexpected(FolderFault{REFUSED, checked.error()});
+    m_folder = std::move(opened);
+    return m_folder.get();
+}
+
+std::expected<int, FolderFault> StoreFolder::values(bool make) {
+    if (reaches_a_folder(m_values))
+        return m_values.get();
+    m_values.reset();
+    auto parent = folder(make);
+    if (!parent)
+        return std::unexpected(parent.error());
+    const std::string name(VALUES_FOLDER);
+    struct stat status {};
+    if (!make && ::fstatat(*parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int error = errno;
+        return std::unexpected(
+            FolderFault{error, core::folder_error_text("cannot use the folder", values_path(), error)});
+    }
+    auto opened = core::open_private_folder_at(*parent, m_path, VALUES_FOLDER);
+    if (!opened)
+        return std::unexpected(FolderFault{REFUSED, opened.error()});
+    m_values = duplicate_of(opened->fd());
+    if (!m_values.is_open())
+        return std::unexpected(
+            FolderFault{errno, core::folder_error_text("cannot use the folder", values_path(), errno)});
+    return m_values.get();
+}
+
+}  // namespace framework::storage

@@ -1,0 +1,55 @@
+#pragma once
+// StoreFolder: the folder a store keeps its files in and its values folder ("Storage"), reached by
+// handle. The program's store starts from the data folder's descriptor that the start opened and checked,
+// so a parent swapped for a link later changes nothing; a store of a folder of its own (tests, tools)
+// opens it by path once, checked as the data folder is. The values folder is opened from it and must be
+// a real folder of this user alone, like every folder inside the data folder (one of ours is made 0700,
+// another user's is refused with the data folder's sentence). A folder that was removed while the program
+// ran (it has no links left) is made again at its path when asked, and checked as at the start.
+// One owner thread; the reader and the writer each hold their own (duplicate()).
+
+#include "framework/storage/file_handle.h"
+
+#include <expected>
+#include <filesystem>
+#include <string>
+
+namespace framework::storage {
+
+// Why a folder cannot be used: `error` is ENOENT for a folder that is not there (and was not to be made),
+// else an errno value; `text` is one sentence naming the folder.
+struct FolderFault {
+    int error = 0;
+    std::string text;
+};
+
+class StoreFolder {
+public:
+    // The store of the program's data folder.
+    static StoreFolder of_data_folder();
+    // The store of `folder`, opened by path at the first use.
+    explicit StoreFolder(std::filesystem::path folder);
+
+    // The same folders through descriptors of its own, for another thread; not yet opened ones are opened
+    // there as they would be here.
+    StoreFolder duplicate() const;
+
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path values_path() const;
+
+    // The folder's descriptor; `make`: a missing one is made (0700, with its missing parents).
+    [[nodiscard]] std::expected<int, FolderFault> folder(bool make);
+    // The values folder's descriptor, opened from folder(make); `make`: a missing one is made (0700).
+    [[nodiscard]] std::expected<int, FolderFault> values(bool make);
+
+private:
+    StoreFolder(std::filesystem::path folder, bool is_data_folder)
+        : m_path(std::move(folder)), m_is_data_folder(is_data_folder) {}
+
+    std::filesystem::path m_path;
+    bool m_is_data_folder = false;  // the first opening takes the data folder's kept descriptor
+    FileHandle m_folder;
+    FileHandle m_values;
+};
+
+}  // namespace framework::storage
