@@ -69,8 +69,11 @@ public:
             return false;
         // The close hook, Escape and the content's presses may destroy the window.
         const ui::WindowSurface::DispatchScope dispatching(*surface);
-        if (watched == m_native.data() && watched)
+        if (watched == m_native.data() && watched) {
+            if (event->type() == QEvent::Expose)
+                m_window.report_exposed(m_native->isExposed());
             return on_native_mouse(event);
+        }
         if (watched != surface)
             return false;
         switch (event->type()) {
@@ -279,6 +282,7 @@ WindowHandle DesktopWindow::open(WindowDeclaration declaration) {
         window->m_visibility = reactive::create_signal(WindowVisibility::NotReported);
         window->m_active = reactive::create_signal(std::optional<bool>{});
         window->m_maximised = reactive::create_signal(start.is_maximized);
+        window->m_exposed = reactive::create_signal(false);
         std::weak_ptr<DesktopWindow> weak = window;
         reactive::on_cleanup([weak] {
             if (auto alive = weak.lock())
@@ -494,6 +498,10 @@ std::optional<bool> DesktopWindow::is_active() const {
     return m_active.is_alive() ? m_active.get() : std::nullopt;
 }
 
+bool DesktopWindow::is_exposed() const {
+    return m_exposed.is_alive() && m_exposed.get();
+}
+
 bool DesktopWindow::is_maximised() const {
     return m_maximised.is_alive() && m_maximised.get();
 }
@@ -511,6 +519,11 @@ void DesktopWindow::report_visibility(WindowVisibility visibility) {
 void DesktopWindow::report_active(bool active) {
     if (m_active.is_alive())
         m_active.set(active);
+}
+
+void DesktopWindow::report_exposed(bool exposed) {
+    if (m_exposed.is_alive() && m_exposed.get_untracked() != exposed)
+        m_exposed.set(exposed);
 }
 
 Placement DesktopWindow::placement() const {

@@ -5,11 +5,11 @@
 // edge or corner resizes through the desktop's own resize), a double press on the title strip that
 // maximises, Escape, the close request with its hook, the always-on-top level, sizing to the content
 // (centred by it until moved, kept on its screen as it grows), its placement kept across runs, and the
-// state reports (visibility, focus, maximised) as reactive values. WindowHandle is the shared reference
-// views, stores and the window context keep; its commands do nothing once the window is destroyed. Engine
-// thread only (the Qt main thread). A window lives under the owner that opened it: disposing that owner
-// keeps its placement, closes and destroys it (a window destroyed by one of its own handlers, a press on
-// its "Close", is deleted after that event: ui::WindowSurface::delete_when_unused).
+// state reports (visibility, focus, maximised, exposed) as reactive values. WindowHandle is the shared
+// reference views, stores and the window context keep; its commands do nothing once the window is
+// destroyed. Engine thread only (the Qt main thread). A window lives under the owner that opened it:
+// disposing that owner keeps its placement, closes and destroys it (a window destroyed by one of its own
+// handlers, a press on its "Close", is deleted after that event: ui::WindowSurface::delete_when_unused).
 
 #include "framework/desktop/window_declaration.h"
 #include "framework/desktop/window_placement.h"
@@ -71,6 +71,9 @@ public:
     WindowVisibility visibility() const;
     std::optional<bool> is_active() const;
     bool is_maximised() const;
+    // The desktop has mapped the window and it can be drawn: a moment after a show, once the window
+    // manager has placed it (the platform asks for the window's activation only then).
+    bool is_exposed() const;
     reactive::Signal<WindowVisibility> visibility_signal() const { return m_visibility; }
 
     ui::WindowSurface* surface() const { return m_surface; }
@@ -92,6 +95,7 @@ private:
     void destroy();
     void report_visibility(WindowVisibility visibility);
     void report_active(bool active);
+    void report_exposed(bool exposed);
     void report_maximised();
     void placement_moved();
     void enforce_minimum(QSize size);
@@ -101,6 +105,7 @@ private:
     reactive::Signal<WindowVisibility> m_visibility;
     reactive::Signal<std::optional<bool>> m_active;
     reactive::Signal<bool> m_maximised;
+    reactive::Signal<bool> m_exposed;
     ui::WindowSurface* m_surface = nullptr;
     WindowEvents* m_events = nullptr;  // a child of the surface, deleted with it
     Placement m_kept;

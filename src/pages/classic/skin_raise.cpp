@@ -1,5 +1,6 @@
 #include "pages/classic/skin_raise.h"
 
+#include "framework/desktop/window_registry.h"
 #include "framework/reactive/batch.h"
 #include "framework/reactive/effect.h"
 #include "framework/tasks/sleep.h"
@@ -14,7 +15,12 @@ namespace fw = framework;
 namespace reactive = framework::reactive;
 
 RaiseTarget raise_target(const fw::desktop::WindowHandle& window) {
-    return {[window] { return window.is_open(); }, [window] { window.focus(); }};
+    return {[window] { return window.is_open(); }, [window] { window.focus(); },
+            [window] {
+                const auto main = fw::desktop::main_window();
+                return !main || !main->is_open() || main->get() == window.get() ||
+                       (*main)->visibility() != fw::desktop::WindowVisibility::Visible || (*main)->is_exposed();
+            }};
 }
 
 namespace {
@@ -23,6 +29,26 @@ fw::tasks::Task<void> raise_window_task(RaiseTarget target) {
     co_await fw::tasks::sleep(RAISE_DELAY);
     if (target.is_open())
         target.focus();
+}
+
+// Runs under the owner of the window's content: the watch ends with it.
+fw::tasks::Task<void> raise_once_settled_task(RaiseTarget target) {
+    co_await fw::tasks::sleep(RAISE_DELAY);
+    if (!target.main_window_settled) {
+        if (target.is_open())
+            target.focus();
+        co_return;
+    }
+    auto raised = std::make_shared<bool>(false);
+    (void)reactive::create_effect([target = std::move(target), raised] {
+        if (*raised || !target.main_window_settled())
+            return;
+        *raised = true;
+        reactive::untrack([&] {
+            if (target.is_open())
+                target.focus();
+        });
+    });
 }
 
 }  // namespace
@@ -41,7 +67,7 @@ void raise_on_skin_change(RaiseTarget target) {
 }
 
 void raise_new_container_window(RaiseTarget target) {
-    (void)fw::tasks::spawn_local(raise_window_task(std::move(target)));
+    (void)fw::tasks::spawn_local(raise_once_settled_task(std::move(target)));
 }
 
 }  // namespace tolvex::pages::classic

@@ -101,6 +101,18 @@ TEST_F(DesktopWindowTest, without_a_hook_the_window_closes_and_a_show_opens_it_a
     EXPECT_EQ(window->visibility(), WindowVisibility::Hidden);
 }
 
+TEST_F(DesktopWindowTest, a_window_is_exposed_once_the_platform_has_mapped_it_and_no_longer_when_hidden) {
+    const WindowHandle window = open(plain("a"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->is_exposed());
+    window.hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->is_exposed());
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->is_exposed());
+}
+
 TEST_F(DesktopWindowTest, escape_closes_only_a_window_declared_so) {
     auto closing = plain("closing");
     closing.closed_by_escape = true;

@@ -86,6 +86,51 @@ TEST_F(ClassicDesktopTest, ASkinChoiceRaisesOnce60MillisecondsLater) {
     EXPECT_EQ(m_raises, 2);
 }
 
+TEST_F(ClassicDesktopTest, ANewWindowComesForwardOnceTheMainWindowHasSettled) {
+    // The main window is still on its way to the screen 60 ms after the new window was built.
+    auto settled = fw::reactive::create_signal(false);
+    h.mount([this, settled] {
+        classic::raise_new_container_window(
+            {[this] { return m_open; }, [this] { ++m_raises; }, [settled] { return settled.get(); }});
+        return fw::ui::box();
+    });
+    h.advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(m_raises, 0) << "raised while the main window could still come up over it";
+    settled.set(true);
+    h.settle();
+    EXPECT_EQ(m_raises, 1);
+    // Once only: the main window shown again later is the user's doing.
+    settled.set(false);
+    settled.set(true);
+    h.advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(m_raises, 1);
+
+    // Settled already: 60 ms after the build, as before.
+    h.window().unmount();
+    h.mount([this] {
+        classic::raise_new_container_window({[this] { return m_open; }, [this] { ++m_raises; }, [] { return true; }});
+        return fw::ui::box();
+    });
+    h.advance(std::chrono::milliseconds(59));
+    EXPECT_EQ(m_raises, 1);
+    h.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(m_raises, 2);
+
+    // Disposed while waiting for the main window: nothing.
+    auto later = fw::reactive::create_signal(false);
+    h.window().unmount();
+    h.mount([this, later] {
+        classic::raise_new_container_window(
+            {[this] { return m_open; }, [this] { ++m_raises; }, [later] { return later.get(); }});
+        return fw::ui::box();
+    });
+    h.advance(std::chrono::milliseconds(100));
+    h.window().unmount();
+    later.set(true);
+    h.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(m_raises, 2);
+}
+
 TEST_F(ClassicDesktopTest, AFailedSkinChoiceRaisesNothing) {
     mount_watcher();
     const auto before = skins::use_skin_revision().get_untracked();
