@@ -6,6 +6,7 @@
 #include "framework/ui/input/window_input.h"
 #include "framework/ui/window/window_surface.h"
 #include "kit/choice/choice_track.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -24,9 +25,9 @@ using fw::ui::Element;
 using fw::ui::Len;
 using fw::ui::style;
 
-constexpr float GAP_PX = 6.0f;
+constexpr float GAP_PX = SPACE_SM_PX;
 constexpr float ICON_PX = 14.0f;
-constexpr float LABEL_FONT_PX = 12.5f;
+constexpr float LABEL_FONT_PX = TEXT_SM_PX;
 constexpr int LABEL_WEIGHT = 500;
 constexpr float OPTION_PADDING_PX = 12.0f;
 constexpr float NARROW_OPTION_PADDING_PX = 6.0f;

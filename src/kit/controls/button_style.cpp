@@ -3,6 +3,7 @@
 #include "framework/reactive/batch.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/style/colour_value.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/motion_helpers.h"
 
 #include <variant>
@@ -15,7 +16,7 @@ using fw::ui::Style;
 
 namespace {
 
-constexpr float CONTROL_GAP_PX = 6.0f;
+constexpr float CONTROL_GAP_PX = SPACE_SM_PX;
 constexpr float FOCUS_RING_PX = 2.0f;
 constexpr float FOCUS_RING_OFFSET_PX = 2.0f;
 constexpr float LOOK_TRANSITION_MS = 180.0f;

@@ -8,6 +8,7 @@
 #include "framework/ui/input/window_input.h"
 #include "framework/ui/keys/key_bindings.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/motion_helpers.h"
 #include "kit/controls/theme_colors.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr float WINDOW_MARGIN_PX = 24.0f;
 constexpr float PANEL_PADDING_PX = 20.0f;
-constexpr float PANEL_GAP_PX = 8.0f;
+constexpr float PANEL_GAP_PX = SPACE_MD_PX;
 constexpr float DEFAULT_RADIUS_LG_PX = 18.0f;
 constexpr float CLOSE_TRANSITION_MS = 180.0f;
 constexpr float CLOSED_PANEL_SCALE = 0.97f;
@@ -56,7 +57,7 @@ fw::ui::TransitionData scrim_close_transition() {
 Element dialog_button(ButtonVariant variant, std::string label) {
     Element button = button_style(variant, ControlSize::Medium, ControlShape::Rounded);
     button.style(style().padding_x(BUTTON_PADDING_X_PX))
-        .child(text_element(std::move(label)).style(style().font_size(13).font_weight(600).one_line()));
+        .child(text_element(std::move(label)).style(style().font_size(TEXT_BASE_PX).font_weight(600).one_line()));
     return button;
 }
 
@@ -96,9 +97,10 @@ Element panel(const DialogHost& host, const DialogRequest& request, const fw::ui
                         .shadow_preset("xl"))
             .test_id("dialog-panel")
             .child(text_element(request.title)
-                       .style(style().font_size(16).font_weight(700).colour(fw::ui::token("foreground"))))
-            .child(text_element(request.body).style(style().font_size(13).colour(fw::ui::token("muted-foreground"))))
-            .child(fw::ui::box(style().row().justify(fw::ui::layout::Justify::FlexEnd).gap(8).padding_top(12))
+                       .style(style().font_size(TEXT_3XL_PX).font_weight(700).colour(fw::ui::token("foreground"))))
+            .child(text_element(request.body)
+                       .style(style().font_size(TEXT_BASE_PX).colour(fw::ui::token("muted-foreground"))))
+            .child(fw::ui::box(style().row().justify(fw::ui::layout::Justify::FlexEnd).gap(SPACE_MD_PX).padding_top(12))
                        .child(cancel)
                        .child(confirm));
     play_entrance(content, {.duration = PANEL_ENTRANCE, .from_y = 8.0f, .from_scale = 0.96f});

@@ -6,6 +6,7 @@
 #include "framework/tasks/task.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -23,12 +24,12 @@ using fw::ui::style;
 
 namespace {
 
-constexpr float CARD_GAP_PX = 8.0f;
-constexpr float CARD_INNER_GAP_PX = 12.0f;
+constexpr float CARD_GAP_PX = SPACE_MD_PX;
+constexpr float CARD_INNER_GAP_PX = SPACE_LG_PX;
 constexpr float BADGE_PX = 24.0f;
 constexpr float BADGE_ICON_PX = 14.0f;
 constexpr float BADGE_ALPHA = 0.15f;
-constexpr float TEXT_PX = 13.0f;
+constexpr float TEXT_PX = TEXT_BASE_PX;
 constexpr int TEXT_MAX_LINES = 3;
 constexpr float DISMISS_PX = 28.0f;
 constexpr float DEFAULT_RADIUS_PX = 12.0f;
