@@ -8,6 +8,7 @@
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/style/colour_value.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/motion_helpers.h"
 #include "kit/controls/theme_colors.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr float ENTRY_MIN_HEIGHT_PX = 48.0f;
 constexpr float ENTRY_ICON_PX = 20.0f;
-constexpr float ENTRY_FONT_PX = 15.0f;
+constexpr float ENTRY_FONT_PX = kit::TEXT_2XL_PX;
 // Without a reported bottom inset the panel keeps this much room under its last entry.
 constexpr float BOTTOM_PADDING_FALLBACK_PX = 12.0f;
 // Each opening the entries rise by this much and fade in over RISE_DURATION.
@@ -75,7 +76,7 @@ Element more_entry(const NavEntry& entry, reactive::Signal<bool> more_open) {
     Style look;
     look.row()
         .items_center()
-        .gap(12)
+        .gap(kit::SPACE_LG_PX)
         .min_height(ENTRY_MIN_HEIGHT_PX)
         .padding_x(14)
         .shrink(0)
@@ -129,7 +130,7 @@ Element more_sheet_content(reactive::Signal<bool> more_open) {
                                          const float inset = bottom_inset();
                                          return fw::ui::Len(inset > 0 ? inset : BOTTOM_PADDING_FALLBACK_PX);
                                      })
-                                     .gap(2))
+                                     .gap(kit::SPACE_2XS_PX))
                          .class_name(MORE_SHEET_CLASS)
                          .test_id("more-sheet");
     column.child(fw::ui::box(Style()

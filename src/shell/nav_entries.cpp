@@ -5,6 +5,7 @@
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/style/colour_value.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/motion_helpers.h"
 #include "kit/controls/theme_colors.h"
@@ -24,11 +25,11 @@ using fw::ui::Style;
 
 namespace {
 
-constexpr float ENTRY_GAP_PX = 12.0f;
+constexpr float ENTRY_GAP_PX = kit::SPACE_LG_PX;
 constexpr float ENTRY_PADDING_X_PX = 10.0f;
 constexpr float FOCUS_RING_PX = 2.0f;
-constexpr float LABEL_FONT_PX = 13.5f;
-constexpr float HEADING_FONT_PX = 11.0f;
+constexpr float LABEL_FONT_PX = kit::TEXT_LG_PX;
+constexpr float HEADING_FONT_PX = kit::TEXT_2XS_PX;
 constexpr float HEADING_LETTER_SPACING_PX = 0.6f;
 
 }  // namespace

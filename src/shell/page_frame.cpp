@@ -1,6 +1,7 @@
 #include "shell/page_frame.h"
 
 #include "framework/ui/element/ui.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/motion_helpers.h"
 #include "shell/width_class.h"
 #include "shell/window_controls.h"
@@ -37,7 +38,7 @@ Element page_frame(Element header, fw::ui::Child body) {
                                           .padding_x(page_gutter)
                                           .padding_top([] { return Len(28 + top_inset()); })
                                           .padding_bottom(12)
-                                          .gap(16)
+                                          .gap(kit::SPACE_XL_PX)
                                           .shrink(0))
                               .child(header);
     Element body_area = fw::ui::box(style().flex(1, 1, Len(0)).min_height(0).padding_x(page_body_gutter))
@@ -50,17 +51,17 @@ Element page_frame(Element header, fw::ui::Child body) {
 }
 
 Element header_row(std::string title, std::optional<SubtitleText> subtitle, std::vector<Element> actions) {
-    Element title_block = fw::ui::box(style().gap(4).min_width(0).shrink(1));
+    Element title_block = fw::ui::box(style().gap(kit::SPACE_XS_PX).min_width(0).shrink(1));
     title_block.child(fw::ui::text(std::move(title))
-                          .style(style().font_size(28).font_weight(700).letter_spacing(-0.5f).one_line())
+                          .style(style().font_size(kit::TEXT_6XL_PX).font_weight(700).letter_spacing(-0.5f).one_line())
                           .test_id(PAGE_TITLE_TEST_ID)
                           .role(fw::ui::Role::Heading));
     if (subtitle) {
         title_block.child(fw::ui::text([f = std::move(*subtitle)] { return f(); })
-                              .style(style().font_size(13).colour(fw::ui::token("muted-foreground")))
+                              .style(style().font_size(kit::TEXT_BASE_PX).colour(fw::ui::token("muted-foreground")))
                               .test_id(PAGE_SUBTITLE_TEST_ID));
     }
-    Element action_row = fw::ui::box(style().row().items_center().gap(8).shrink(0));
+    Element action_row = fw::ui::box(style().row().items_center().gap(kit::SPACE_MD_PX).shrink(0));
     for (const Element& action : actions)
         action_row.child(action);
     // The title row lies in the window's title strip: its end keeps clear of the window's controls.
@@ -72,7 +73,7 @@ Element header_row(std::string title, std::optional<SubtitleText> subtitle, std:
                                   .wrap()
                                   .align_items(fw::ui::layout::Align::FlexEnd)
                                   .justify(fw::ui::layout::Justify::SpaceBetween)
-                                  .gap(16))
+                                  .gap(kit::SPACE_XL_PX))
                       .child(title_block)
                       .child(action_row);
     kit::play_entrance(row, {.duration = 360ms, .from_y = 8.0f});
@@ -80,7 +81,7 @@ Element header_row(std::string title, std::optional<SubtitleText> subtitle, std:
 }
 
 Element header_column() {
-    return fw::ui::box(style().gap(16));
+    return fw::ui::box(style().gap(kit::SPACE_XL_PX));
 }
 
 Element titled_frame(std::string title) {

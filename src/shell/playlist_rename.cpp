@@ -6,6 +6,7 @@
 #include "framework/ui/input/events.h"
 #include "framework/ui/input/window_input.h"
 #include "framework/ui/text_input/text_input.h"
+#include "kit/controls/design_scale.h"
 #include "library/playlist_writers.h"
 #include "shell/style_tokens.h"
 
@@ -24,7 +25,7 @@ using fw::ui::Style;
 namespace {
 
 constexpr float FIELD_HEIGHT_PX = 26.0f;
-constexpr float FIELD_FONT_PX = 13.5f;
+constexpr float FIELD_FONT_PX = kit::TEXT_LG_PX;
 
 // How the field ends: Enter and the focus leaving keep the typed name, Escape drops it.
 enum class RenameEnd : std::uint8_t { KeepName, DropName };

@@ -4,6 +4,7 @@
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/layout/layout_style.h"
 #include "framework/ui/scroll/scroll_view.h"
+#include "kit/controls/design_scale.h"
 #include "shell/drag_strip.h"
 #include "shell/nav_entries.h"
 #include "shell/sidebar_collapse.h"
@@ -34,7 +35,7 @@ Element sidebar_view(fw::reactive::Memo<bool> collapsed) {
     // 3. and 4. The scroll view and its column.
     Element scroll =
         fw::ui::vertical_scroll(Style().flex(1, 1, fw::ui::Len(0)).min_height(0)).test_id("sidebar-scroll");
-    Element column = fw::ui::box(Style().padding_x(12).padding_bottom(16).gap(2));
+    Element column = fw::ui::box(Style().padding_x(12).padding_bottom(16).gap(kit::SPACE_2XS_PX));
     // 5. Entries 1 to 9, the heading row, the playlists, the APP heading, entries 10 to 12.
     for (std::size_t i = 0; i < NAV_ENTRIES_BEFORE_PLAYLISTS; ++i)
         column.child(nav_entry(NAV_ENTRIES[i], collapsed));

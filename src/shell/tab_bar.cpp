@@ -4,6 +4,7 @@
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/style/colour_value.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/motion_helpers.h"
 #include "shell/more_sheet.h"
@@ -58,7 +59,7 @@ Element tab_entry(tolvex::kit::Icon icon, LabelClosure label, CurrentClosure is_
         .min_height(TAB_MIN_HEIGHT_PX)
         .padding_y(8)
         .center()
-        .gap(2)
+        .gap(kit::SPACE_2XS_PX)
         .cursor(fw::ui::Cursor::Pointer)
         .transition(transition)
         .focus_visible(Style().outline(2, [] { return ColourValue(theme_ring_colour()); }))

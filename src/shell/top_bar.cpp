@@ -4,6 +4,7 @@
 #include "framework/reactive/memo.h"
 #include "framework/ui/element/element_kinds.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "shell/drag_strip.h"
 #include "shell/navigation.h"
@@ -26,7 +27,7 @@ constexpr float BUTTON_PX = 28.0f;
 constexpr float ICON_PX = 14.0f;
 constexpr float SIDEBAR_BUTTON_LEFT_PX = 8.0f;
 constexpr float SIDEBAR_BUTTON_RIGHT_PX = 6.0f;
-constexpr float BUTTON_GAP_PX = 2.0f;
+constexpr float BUTTON_GAP_PX = kit::SPACE_2XS_PX;
 
 // The room after the sidebar button. The collapsed sidebar (64 px) is narrower than the three buttons,
 // so there the back arrow moves past the sidebar's edge by the same 8 px the sidebar button keeps from

@@ -5,6 +5,7 @@
 #include "framework/ui/controls/tooltip.h"
 #include "framework/ui/element/element_kinds.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "shell/drag_strip.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr float CONTROL_BUTTON_PX = 28.0f;
 constexpr float CONTROL_ICON_PX = 14.0f;
-constexpr float GAP_PX = 4.0f;
+constexpr float GAP_PX = kit::SPACE_XS_PX;
 constexpr float END_PX = 10.0f;
 
 // Drawn in the icons' own frame (24 by 24, round 2-unit strokes in the text colour).

@@ -7,6 +7,7 @@
 #include "framework/reactive/owner.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -33,7 +34,7 @@ namespace {
 
 constexpr float FRAME_RADIUS_PX = 14.0f;
 constexpr float CONTROLS_INSET_PX = 8.0f;
-constexpr float CONTROLS_GAP_PX = 2.0f;
+constexpr float CONTROLS_GAP_PX = kit::SPACE_2XS_PX;
 constexpr float CONTROLS_PADDING_PX = 3.0f;
 constexpr float CONTROLS_ALPHA = 0.88f;
 constexpr float BUTTON_PX = 28.0f;
