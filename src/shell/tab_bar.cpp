@@ -26,7 +26,7 @@ namespace {
 
 constexpr float TAB_MIN_HEIGHT_PX = 48.0f;
 constexpr float TAB_ICON_PX = 20.0f;
-constexpr float TAB_FONT_PX = 10.5f;
+constexpr float TAB_FONT_PX = 10.5f;  // a label under a 20 px icon in a 48 px tab: smaller than any step
 constexpr float TAB_PRESSED_SCALE = 0.94f;
 constexpr float TAB_TRANSITION_MS = 120.0f;
 

@@ -8,6 +8,7 @@
 #include "framework/tasks/spawn.h"
 #include "framework/ui/element/element_kinds.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "pages/classic/eq_window.h"
@@ -56,7 +57,7 @@ Element card_button(kit::ButtonVariant look, std::function<void()> action) {
 }
 
 Element button_text(const char* key) {
-    return kit::text_element(fw::i18n::tr(key)).style(Style().font_size(13).font_weight(600).one_line());
+    return kit::text_element(fw::i18n::tr(key)).style(Style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line());
 }
 
 settings::VisMode read_vis_field() {
@@ -85,13 +86,13 @@ Element no_skin_card(const DragRecord& drag) {
     Element card = fw::ui::box(Style()
                                    .width(340)
                                    .padding(20)
-                                   .gap(12)
+                                   .gap(kit::SPACE_LG_PX)
                                    .border(1, fw::ui::token("border"))
                                    .radius(fw::ui::RadiusValue::theme("radius-lg", 18))
                                    .background(fw::ui::token("popover")))
                        .test_id("classic-no-skin");
     card = drag_handle(card, drag);
-    Element buttons = fw::ui::box(Style().row().gap(8)).test_id("classic-no-skin-buttons");
+    Element buttons = fw::ui::box(Style().row().gap(kit::SPACE_MD_PX)).test_id("classic-no-skin-buttons");
     shell::mark_window_drag(buttons, shell::WindowDrag::KeepsPresses);
     buttons
         .child(card_button(kit::ButtonVariant::Brand, install_skin_action)
@@ -101,9 +102,10 @@ Element no_skin_card(const DragRecord& drag) {
         .child(card_button(kit::ButtonVariant::Ghost, settings::switch_to_modern_player)
                    .test_id("classic-modern-player")
                    .child(button_text("player.modern")));
-    card.child(kit::text_element(fw::i18n::tr("winamp.no_skin_title")).style(Style().font_size(15).font_weight(600)))
+    card.child(kit::text_element(fw::i18n::tr("winamp.no_skin_title"))
+                   .style(Style().font_size(kit::TEXT_2XL_PX).font_weight(600)))
         .child(kit::text_element(fw::i18n::tr("winamp.no_skin_body"))
-                   .style(Style().font_size(13).colour(fw::ui::token("muted-foreground"))))
+                   .style(Style().font_size(kit::TEXT_BASE_PX).colour(fw::ui::token("muted-foreground"))))
         .child(buttons);
     return card;
 }

@@ -3,6 +3,7 @@
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 
@@ -18,7 +19,8 @@ Element page_action_button(kit::Icon icon, std::string label) {
             .style(style().padding_x(14).shrink(0))
             .label(label);
     button.child(kit::icon_element(icon, 16));
-    return button.child(fw::ui::text(std::move(label)).style(style().font_size(13).font_weight(600).one_line()));
+    return button.child(
+        fw::ui::text(std::move(label)).style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line()));
 }
 
 Element labelled_button(kit::ButtonVariant look, kit::Icon icon, const std::string& label, const char* test_id) {
@@ -27,7 +29,7 @@ Element labelled_button(kit::ButtonVariant look, kit::Icon icon, const std::stri
         .label(label)
         .test_id(test_id)
         .child(kit::icon_element(icon, 16))
-        .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
+        .child(fw::ui::text(label).style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line()));
 }
 
 Element icon_only_button(const IconOnlyButton& button, std::function<void()> action) {

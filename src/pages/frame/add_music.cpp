@@ -4,6 +4,7 @@
 #include "framework/i18n/translate.h"
 #include "framework/tasks/spawn.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/toast/toast_host.h"
@@ -64,7 +65,8 @@ Element add_music_button(std::string label, kit::ButtonVariant look, kit::Contro
             .test_id(ADD_MUSIC_TEST_ID)
             .label(label)
             .child(kit::icon_element(kit::Icon::Plus, large ? 20 : 16))
-            .child(fw::ui::text(label).style(style().font_size(large ? 15 : 13).font_weight(600).one_line()));
+            .child(fw::ui::text(label).style(
+                style().font_size(large ? kit::TEXT_2XL_PX : kit::TEXT_BASE_PX).font_weight(600).one_line()));
     return kit::on_press(button, start_library_import);
 }
 

@@ -3,6 +3,7 @@
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/theme_colors.h"
@@ -34,12 +35,12 @@ Element failure_notice(std::string message, std::function<void()> retry) {
             .class_name(FAILURE_RETRY_CLASS)
             .label(label)
             .child(kit::icon_element(kit::Icon::Refresh, 14))
-            .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
+            .child(fw::ui::text(label).style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line()));
     return fw::ui::box(style()
                            .row()
                            .wrap()
                            .items_center()
-                           .gap(12)
+                           .gap(kit::SPACE_LG_PX)
                            .padding(16)
                            .radius(fw::ui::RadiusValue::theme("radius-lg", DEFAULT_RADIUS_LG_PX))
                            .background([] { return fw::ui::ColourValue(destructive_tint()); }))
@@ -48,18 +49,19 @@ Element failure_notice(std::string message, std::function<void()> retry) {
                    .style(style()
                               .flex(1, 1, Len(0))
                               .min_width(MESSAGE_MIN_WIDTH_PX)
-                              .font_size(13)
+                              .font_size(kit::TEXT_BASE_PX)
                               .colour(fw::ui::token("foreground"))))
         .child(kit::on_press(button, std::move(retry)));
 }
 
 Element large_retry_button(std::string label, std::string test_id, std::function<void()> retry) {
-    Element button = kit::button_style(kit::ButtonVariant::Outline, kit::ControlSize::Large, kit::ControlShape::Rounded)
-                         .style(style().padding_x(14))
-                         .test_id(std::move(test_id))
-                         .label(label)
-                         .child(kit::icon_element(kit::Icon::Refresh, 16))
-                         .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
+    Element button =
+        kit::button_style(kit::ButtonVariant::Outline, kit::ControlSize::Large, kit::ControlShape::Rounded)
+            .style(style().padding_x(14))
+            .test_id(std::move(test_id))
+            .label(label)
+            .child(kit::icon_element(kit::Icon::Refresh, 16))
+            .child(fw::ui::text(label).style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line()));
     return kit::on_press(button, std::move(retry));
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/ui/element/ui.h"
 #include "framework/ui/scroll/scroll_view.h"
+#include "kit/controls/design_scale.h"
 #include "shell/top_bar.h"
 #include "shell/width_class.h"
 
@@ -19,7 +20,7 @@ namespace {
 constexpr float NARROW_SIDE_PX = 16.0f;
 constexpr float SIDE_PX = 32.0f;
 constexpr float BOTTOM_PX = 40.0f;
-constexpr float SECTION_GAP_PX = 28.0f;
+constexpr float SECTION_GAP_PX = kit::SPACE_4XL_PX;
 // The scroll distance over which the strip's background comes in: about the page title's height.
 constexpr float STRIP_FADE_PX = 24.0f;
 // The scrollbar's track (framework/ui/scroll/scrollbar.h): left clear so the bar keeps its whole length;

@@ -3,6 +3,7 @@
 #include "framework/ui/element/ui.h"
 #include "framework/ui/input/events.h"
 #include "framework/ui/input/window_input.h"
+#include "kit/controls/design_scale.h"
 #include "pages/frame/action_button.h"
 #include "pages/frame/text_field.h"
 
@@ -21,7 +22,7 @@ Element rename_editor_row(fw::reactive::Signal<std::string> rename_text, RenameE
         cancel();
     });
     fw::ui::focus_after_next_frame(field);
-    return fw::ui::box(style().row().items_center().gap(8).min_width(0))
+    return fw::ui::box(style().row().items_center().gap(kit::SPACE_MD_PX).min_width(0))
         .child(std::move(field))
         .child(icon_only_button({kit::ButtonVariant::Primary, kit::ControlSize::Large, 34, kit::Icon::Check, 16,
                                  "common.save", actions.save_test_id},

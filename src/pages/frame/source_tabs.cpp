@@ -5,6 +5,7 @@
 #include "framework/ui/scroll/scroll_view.h"
 #include "history/history_view.h"
 #include "kit/choice/choice_track.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "plugins/source/plugin_table.h"
@@ -87,15 +88,15 @@ Element tab_strip(std::vector<TabEntry> tabs, fw::reactive::Signal<std::string> 
         const auto is_selected = [selected, id] {
             return selected.with([&](const std::string& v) { return v == id; });
         };
-        Element content = fw::ui::box(style().row().items_center().gap(6).min_width(0).shrink(0));
+        Element content = fw::ui::box(style().row().items_center().gap(kit::SPACE_SM_PX).min_width(0).shrink(0));
         content.on_layout([widest_content](fw::ui::layout::Size size) {
             if (size.width > widest_content.get_untracked())
                 widest_content.set(size.width);
         });
         if (tab.icon)
             content.child(kit::icon_element(*tab.icon, 14).style(style().shrink(0)));
-        content.child(
-            fw::ui::text(tab.label).style(style().font_size(12.5f).font_weight(500).one_line().shrink(1).min_width(0)));
+        content.child(fw::ui::text(tab.label).style(
+            style().font_size(kit::TEXT_SM_PX).font_weight(500).one_line().shrink(1).min_width(0)));
         Element button = fw::ui::box(style()
                                          .flex(1, 1, Len(0))
                                          .min_width([tab_min_width] { return Len(tab_min_width()); })

@@ -3,6 +3,7 @@
 #include "framework/ui/element/ui.h"
 #include "framework/ui/text/text_block.h"
 #include "framework/ui/text_input/text_input.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
 #include "shell/style_tokens.h"
@@ -17,9 +18,9 @@ using fw::ui::style;
 
 namespace {
 
-constexpr float TEXT_PX = 13.5f;
+constexpr float TEXT_PX = kit::TEXT_LG_PX;
 constexpr float PADDING_X_PX = 12.0f;
-constexpr float GAP_PX = 8.0f;
+constexpr float GAP_PX = kit::SPACE_MD_PX;
 constexpr float ICON_PX = 15.0f;
 // The line editor's own margins around its text (Qt's QLineEdit: 2 px a side) and a pixel of rounding.
 constexpr float EDITOR_MARGINS_PX = 5.0f;

@@ -5,6 +5,7 @@
 #include "history/history_store.h"
 #include "history/history_sync.h"
 #include "history/history_view.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/dialog/dialog_host.h"
@@ -72,7 +73,7 @@ Element history_page() {
         fw::i18n::tr("nav.history"),
         shell::SubtitleText([count] { return count_line(count.get(), history::history_refreshing()); }),
         {tracks::select_mode_button(selection), refresh, clear}));
-    header.child(fw::ui::box(style().row().wrap().items_center().gap(12))
+    header.child(fw::ui::box(style().row().wrap().items_center().gap(kit::SPACE_LG_PX))
                      .child(text_field(view.search_text, fw::i18n::tr("history.filter"), kit::Icon::Search)
                                 .style(style()
                                            .width(std::max(FILTER_WIDTH_PX,

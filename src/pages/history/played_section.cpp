@@ -4,6 +4,7 @@
 #include "framework/ui/element/ui.h"
 #include "framework/ui/scroll/scroll_view.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -63,14 +64,15 @@ Element card(const PlaylistPlayed& entry, std::size_t index) {
     const auto line_colour = [playing] {
         return fw::ui::ColourValue(token(playing() ? "primary" : "muted-foreground"));
     };
-    Element line = fw::ui::box(style().row().items_center().gap(4).min_width(0).colour(line_colour))
+    Element line = fw::ui::box(style().row().items_center().gap(kit::SPACE_XS_PX).min_width(0).colour(line_colour))
                        .child(fw::ui::show_when(playing, [] { return kit::icon_element(kit::Icon::Volume, 12); }))
                        .child(fw::ui::text(source_label(origin) + " \u00b7 " +
                                            tracks::history_date_label(entry.play.at_ms, entry.play.day_only))
-                                  .style(style().font_size(12).one_line()));
-    Element text = fw::ui::box(style().gap(2).min_width(0).grow(1).shrink(1))
-                       .child(fw::ui::text(origin.name).style(style().font_size(13.5f).font_weight(600).one_line()))
-                       .child(line);
+                                  .style(style().font_size(kit::TEXT_XS_PX).one_line()));
+    Element text =
+        fw::ui::box(style().gap(kit::SPACE_2XS_PX).min_width(0).grow(1).shrink(1))
+            .child(fw::ui::text(origin.name).style(style().font_size(kit::TEXT_LG_PX).font_weight(600).one_line()))
+            .child(line);
     const std::string play_label = fw::i18n::tr("history.play_playlist", {{"name", origin.name}});
     Element play =
         kit::on_press(kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, kit::ControlShape::Pill)
@@ -129,7 +131,7 @@ void play_played_playlist(const PlayedFrom& origin) {
 }
 
 Element played_playlists_section(fw::reactive::Memo<std::vector<PlaylistPlayed>> entries) {
-    Element row = fw::ui::box(style().row().gap(12));
+    Element row = fw::ui::box(style().row().gap(kit::SPACE_LG_PX));
     row.child(fw::ui::reactive_child([entries]() -> fw::ui::Built {
         std::vector<Element> cards;
         entries.with([&](const std::vector<PlaylistPlayed>& all) {
@@ -138,10 +140,10 @@ Element played_playlists_section(fw::reactive::Memo<std::vector<PlaylistPlayed>>
         });
         return cards;
     }));
-    return fw::ui::box(style().gap(12).padding_x(12).padding_top(8).padding_bottom(16))
+    return fw::ui::box(style().gap(kit::SPACE_LG_PX).padding_x(12).padding_top(8).padding_bottom(16))
         .test_id(PLAYED_PLAYLISTS_TEST_ID)
         .child(fw::ui::text(fw::i18n::tr("history.playlists"))
-                   .style(style().font_size(15).font_weight(700).letter_spacing(-0.3f)))
+                   .style(style().font_size(kit::TEXT_2XL_PX).font_weight(700).letter_spacing(-0.3f)))
         .child(fw::ui::horizontal_scroll().child(row));
 }
 

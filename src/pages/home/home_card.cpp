@@ -5,6 +5,7 @@
 #include "framework/ui/element/ui.h"
 #include "framework/ui/scroll/scroll_view.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -102,7 +103,7 @@ Element home_card(std::string title, std::string subtitle, std::optional<std::st
                         .width(CARD_WIDTH_PX)
                         .shrink(0)
                         .padding(8)
-                        .gap(8)
+                        .gap(kit::SPACE_MD_PX)
                         .radius(fw::ui::RadiusValue::theme("radius-lg", CARD_RADIUS_PX))
                         .cursor(fw::ui::Cursor::Pointer)
                         .transition(kit::entrance_transition("all", 180))
@@ -115,9 +116,10 @@ Element home_card(std::string title, std::string subtitle, std::optional<std::st
             .focusable()
             .group()
             .child(std::move(artwork_area))
-            .child(fw::ui::text(title).style(style().font_size(13.5f).font_weight(600).one_line().padding_x(4)))
+            .child(
+                fw::ui::text(title).style(style().font_size(kit::TEXT_LG_PX).font_weight(600).one_line().padding_x(4)))
             .child(fw::ui::text(subtitle).style(
-                style().font_size(12).one_line().padding_x(4).colour(token("muted-foreground"))));
+                style().font_size(kit::TEXT_XS_PX).one_line().padding_x(4).colour(token("muted-foreground"))));
     kit::play_entrance(card, {.duration = 360ms,
                               .delay = STAGGER * static_cast<int>(std::min(index, LAST_STAGGERED_SHELF_CARD)),
                               .from_y = 10.0f});
@@ -133,7 +135,7 @@ Element home_card(std::string title, std::string subtitle, std::optional<std::st
 
 Element track_shelf(std::vector<Track> tracks) {
     const auto shared = std::make_shared<const std::vector<Track>>(std::move(tracks));
-    Element row = fw::ui::box(style().row().gap(8));
+    Element row = fw::ui::box(style().row().gap(kit::SPACE_MD_PX));
     for (std::size_t i = 0; i < shared->size(); ++i) {
         const Track& track = (*shared)[i];
         row.child(home_card(track.title, track.artist.empty() ? std::string(EM_DASH) : track.artist,

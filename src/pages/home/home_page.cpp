@@ -7,6 +7,7 @@
 #include "framework/ui/scroll/scroll_view.h"
 #include "history/history_store.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -59,30 +60,34 @@ void navigate_to(shell::RouteKind kind) {
 
 Element hero(rx::Memo<std::size_t> count, rx::Memo<std::vector<std::string>> sources) {
     const std::string play_all = fw::i18n::tr("home.play_all");
-    Element play = kit::button_style(kit::ButtonVariant::Secondary, kit::ControlSize::Large, kit::ControlShape::Rounded)
-                       .style(style().padding_x(22))
-                       .test_id(HOME_PLAY_ALL_TEST_ID)
-                       .label(play_all)
-                       .disabled([count] { return count.get() == 0; })
-                       .child(kit::icon_element(kit::Icon::Play, 20))
-                       .child(fw::ui::text(play_all).style(style().font_size(15).font_weight(600).one_line()));
+    Element play =
+        kit::button_style(kit::ButtonVariant::Secondary, kit::ControlSize::Large, kit::ControlShape::Rounded)
+            .style(style().padding_x(22))
+            .test_id(HOME_PLAY_ALL_TEST_ID)
+            .label(play_all)
+            .disabled([count] { return count.get() == 0; })
+            .child(kit::icon_element(kit::Icon::Play, 20))
+            .child(fw::ui::text(play_all).style(style().font_size(kit::TEXT_2XL_PX).font_weight(600).one_line()));
     play = kit::on_press(play, [] { player::play_tracks(library::read_library(), 0, std::nullopt); });
     Element add =
         add_music_button(fw::i18n::tr("library.add_music"), kit::ButtonVariant::Ghost, kit::ControlSize::Large)
             .style(style().colour([] { return ColourValue(kit::theme_brand_foreground_color()); }));
 
     Element content =
-        fw::ui::box(style().padding(28).gap(12).colour([] { return ColourValue(kit::theme_brand_foreground_color()); }))
+        fw::ui::box(style().padding(28).gap(kit::SPACE_LG_PX).colour([] {
+            return ColourValue(kit::theme_brand_foreground_color());
+        }))
             .child(fw::ui::text(current_greeting())
-                       .style(style().font_size(13).font_weight(600).opacity(0.85f))
+                       .style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).opacity(0.85f))
                        .test_id(HOME_GREETING_TEST_ID))
+            // The hero's headline: a size of its own, between a page's title and a playlist's.
             .child(fw::ui::text(fw::i18n::tr("home.hero_title"))
                        .style(style().font_size(32).font_weight(700).letter_spacing(-0.8f).max_width(560))
                        .role(fw::ui::Role::Heading))
             .child(fw::ui::text([count, sources] {
                        return hero_summary(count.get(), sources.get());
-                   }).style(style().font_size(14).opacity(0.88f).max_width(520)))
-            .child(fw::ui::box(style().row().wrap().gap(8).padding_top(8)).child(play).child(add));
+                   }).style(style().font_size(kit::TEXT_XL_PX).opacity(0.88f).max_width(520)))
+            .child(fw::ui::box(style().row().wrap().gap(kit::SPACE_MD_PX).padding_top(8)).child(play).child(add));
     Element circle = fw::ui::box(
         style()
             .absolute()
@@ -130,8 +135,8 @@ Element playlists_body() {
     return rx::untrack([&]() -> Element {
         if (playlists.empty())
             return fw::ui::text(fw::i18n::tr("home.no_playlists_yet"))
-                .style(style().font_size(13).colour(token("muted-foreground")));
-        Element row = fw::ui::box(style().row().gap(8));
+                .style(style().font_size(kit::TEXT_BASE_PX).colour(token("muted-foreground")));
+        Element row = fw::ui::box(style().row().gap(kit::SPACE_MD_PX));
         for (std::size_t i = 0; i < playlists.size(); ++i) {
             const Playlist& playlist = playlists[i];
             row.child(
@@ -154,7 +159,7 @@ Element source_card(const plugins::SourcePlugin& plugin, std::size_t index) {
     const plugins::SourcePlugin* source = &plugin;
     Element status = fw::ui::text([source] {
                          return fw::i18n::tr(source->ready() ? "sources.ready" : "sources.needs_setup");
-                     }).style(style().font_size(12).colour([source] {
+                     }).style(style().font_size(kit::TEXT_XS_PX).colour([source] {
         return source->ready() ? ColourValue(kit::theme_success_color()) : token("muted-foreground");
     }));
     const std::string name = id == "local" ? fw::i18n::tr("local.name") : std::string(plugin.name());
@@ -162,7 +167,7 @@ Element source_card(const plugins::SourcePlugin& plugin, std::size_t index) {
         fw::ui::box(style()
                         .row()
                         .items_center()
-                        .gap(12)
+                        .gap(kit::SPACE_LG_PX)
                         .padding(16)
                         .min_width(240)
                         .flex(1, 1, Len(0))
@@ -180,7 +185,7 @@ Element source_card(const plugins::SourcePlugin& plugin, std::size_t index) {
             .focusable()
             .child(tile)
             .child(fw::ui::box(style().flex(1, 1, Len(0)).min_width(0))
-                       .child(fw::ui::text(name).style(style().font_size(14).font_weight(600).one_line()))
+                       .child(fw::ui::text(name).style(style().font_size(kit::TEXT_XL_PX).font_weight(600).one_line()))
                        .child(status))
             .child(kit::icon_element(kit::Icon::ChevronRight, 16).style(style().colour(token("muted-foreground"))));
     kit::play_entrance(
@@ -221,7 +226,7 @@ Element home_page() {
                                                       [] { shell::new_playlist_action(); }),
                                        fw::ui::reactive_child([]() -> fw::ui::Built { return playlists_body(); }))
                             .test_id(HOME_PLAYLISTS_TEST_ID);
-    Element sources_row = fw::ui::box(style().row().wrap().gap(12));
+    Element sources_row = fw::ui::box(style().row().wrap().gap(kit::SPACE_LG_PX));
     std::size_t index = 0;
     for (const plugins::SourcePlugin* plugin : plugins::all_plugins())
         sources_row.child(source_card(*plugin, index++));

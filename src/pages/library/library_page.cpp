@@ -4,6 +4,7 @@
 #include "framework/reactive/memo.h"
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/icon.h"
 #include "library/library_store.h"
 #include "pages/frame/add_music.h"
@@ -80,7 +81,7 @@ Element library_page() {
                               return fw::i18n::tr_count("library.count", static_cast<std::int64_t>(count.get()));
                           }),
                           {tracks::select_mode_button(selection), library_add_music()}));
-    header.child(fw::ui::box(style().row().wrap().items_center().gap(12))
+    header.child(fw::ui::box(style().row().wrap().items_center().gap(kit::SPACE_LG_PX))
                      .child(text_field(filter_text, fw::i18n::tr("library.filter"), kit::Icon::Search)
                                 .style(style()
                                            .width(std::max(FILTER_WIDTH_PX,

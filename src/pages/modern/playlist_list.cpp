@@ -89,6 +89,7 @@ Element playlist_editor_row(fw::reactive::Signal<PlaylistRow> item, fw::reactive
     const std::uint64_t position = row.position;
     const fw::ui::Source<fw::ui::ColourValue> text_colour(
         [position, colors] { return colour_value(playlist_row_text_color(position, colors)); });
+    // 11 px in the skin's own 16 px rows: a skin's pixel size, not the program's type scale.
     Element text = kit::text_element(playlist_row_text(row))
                        .style(Style().font_size(11).one_line().colour(text_colour))
                        .test_id("skin-playlist-text-" + std::to_string(position));

@@ -11,6 +11,7 @@
 #include "framework/ui/element/ui.h"
 #include "framework/ui/scroll/scroll_view.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/loading_indicator.h"
@@ -38,12 +39,12 @@ using lyrics::LyricsStateKind;
 namespace {
 
 constexpr float MESSAGE_PADDING_PX = 20.0f;
-constexpr float MESSAGE_SIZE_PX = 13.0f;
-constexpr float CREDIT_SIZE_PX = 11.0f;
+constexpr float MESSAGE_SIZE_PX = kit::TEXT_BASE_PX;
+constexpr float CREDIT_SIZE_PX = kit::TEXT_2XS_PX;
 constexpr float CREDIT_TOP_PX = 24.0f;
 constexpr float LOADING_SIZE_PX = 22.0f;
-constexpr float PLAIN_SIZE_PX = 17.0f;
-constexpr float LINE_SIZE_PX = 20.0f;
+constexpr float PLAIN_SIZE_PX = kit::TEXT_4XL_PX;
+constexpr float LINE_SIZE_PX = 20.0f;  // timed lines read from across the room: above the type scale's headings
 constexpr float LINE_SPACING_PX = -0.2f;
 constexpr float ACTIVE_OPACITY = 1.0f;
 constexpr float SUNG_OPACITY = 0.45f;
@@ -94,15 +95,15 @@ Element failed_view(const lyrics::CurrentTrackMemo& current_track) {
             .style(style().padding_x(10))
             .test_id(LYRICS_RETRY_ID)
             .child(kit::icon_element(kit::Icon::Refresh, 14))
-            .child(
-                fw::ui::text(fw::i18n::tr("playlists.retry")).style(style().font_size(13).font_weight(600).one_line()));
-    return fw::ui::box(style().items_center().gap(12).padding(20))
+            .child(fw::ui::text(fw::i18n::tr("playlists.retry"))
+                       .style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line()));
+    return fw::ui::box(style().items_center().gap(kit::SPACE_LG_PX).padding(20))
         .child(lyrics_message(fw::i18n::tr("now_playing.lyrics_failed")))
         .child(kit::on_press(retry, [current_track] { lyrics::retry_lyrics(current_track); }));
 }
 
 Element plain_view(const std::vector<std::string>& plain) {
-    Element column = fw::ui::box(style().padding_x(24).padding_y(20).gap(8));
+    Element column = fw::ui::box(style().padding_x(24).padding_y(20).gap(kit::SPACE_MD_PX));
     for (const std::string& line : plain)
         column.child(fw::ui::text(line.empty() ? std::string(" ") : line)
                          .style(style().font_size(PLAIN_SIZE_PX).font_weight(600).colour(fw::ui::token("foreground"))));
@@ -186,7 +187,7 @@ Element synced_view(const LyricsLookupMemo& lookup) {
         });
     });
     // 8. The elements.
-    Element column = fw::ui::box(style().padding_x(16).padding_top(120).padding_bottom(160).gap(2));
+    Element column = fw::ui::box(style().padding_x(16).padding_top(120).padding_bottom(160).gap(kit::SPACE_2XS_PX));
     for (std::size_t i = 0; i < lines->size(); ++i)
         column.child(line_button((*lines)[i], i, references[i], active));
     column.child(fw::ui::box(style().padding_x(8)).child(lyrics_credit()));

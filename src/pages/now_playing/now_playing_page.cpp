@@ -7,6 +7,7 @@
 #include "framework/ui/element/ui.h"
 #include "framework/ui/keys/key_bindings.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -73,8 +74,11 @@ Element header(const fw::ui::animation::AnimatedValue& entrance) {
                                   .justify(fw::ui::layout::Justify::SpaceBetween)
                                   .padding_x(24))
                       .child(fw::ui::text(fw::i18n::tr("now_playing.title"))
-                                 .style(style().font_size(12).font_weight(600).letter_spacing(1.2f).colour(
-                                     fw::ui::token("muted-foreground"))))
+                                 .style(style()
+                                            .font_size(kit::TEXT_XS_PX)
+                                            .font_weight(600)
+                                            .letter_spacing(1.2f)
+                                            .colour(fw::ui::token("muted-foreground"))))
                       .child(kit::on_press(close, [] { shell::set_now_playing_open(false); }));
     Element bar = fw::ui::box(style().height(HEADER_HEIGHT_PX).shrink(0).padding_top(HEADER_TOP_PX))
                       .animated(AnimatedProperty::Opacity, entrance)
@@ -131,14 +135,15 @@ Element artwork_box(const NowPlayingMotion& motion, reactive::Memo<std::optional
 
 Element texts(const fw::ui::animation::AnimatedValue& entrance) {
     Element block =
-        fw::ui::box(style().items_center().gap(6).max_width(TEXT_MAX_WIDTH_PX))
+        fw::ui::box(style().items_center().gap(kit::SPACE_SM_PX).max_width(TEXT_MAX_WIDTH_PX))
             .child(
                 fw::ui::text([] { return track_title_text(); })
+                    // The track's title over the artwork: one size of its own, below a page's title.
                     .style(style().font_size(26).font_weight(700).text_align(fw::ui::TextAlign::Center).line_clamp(2))
                     .test_id(NOW_PLAYING_TITLE_ID))
             .child(fw::ui::text([] { return now_playing_subtitle(player::current_track()); })
                        .style(style()
-                                  .font_size(15)
+                                  .font_size(kit::TEXT_2XL_PX)
                                   .text_align(fw::ui::TextAlign::Center)
                                   .one_line()
                                   .colour(fw::ui::token("muted-foreground")))
@@ -151,13 +156,13 @@ Element texts(const fw::ui::animation::AnimatedValue& entrance) {
 
 Element main_column(const NowPlayingMotion& motion, reactive::Memo<std::optional<std::string>> artwork) {
     const auto flying = motion.flying;
-    Element transport = fw::ui::box(style().row().items_center().gap(8))
+    Element transport = fw::ui::box(style().row().items_center().gap(kit::SPACE_MD_PX))
                             .child(shuffle_button())
                             .child(previous_button(fw::i18n::tr("player.previous")))
                             .child(play_pause_button(PLAY_DISC_PX))
                             .child(next_button(fw::i18n::tr("player.next")))
                             .child(repeat_button());
-    return fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).center().gap(24).z_index([flying] {
+    return fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).center().gap(kit::SPACE_3XL_PX).z_index([flying] {
                return flying.get() ? 1 : 0;
            }))
         .child(artwork_box(motion, artwork))
@@ -215,6 +220,8 @@ Element now_playing_page() {
     Element background = layer(motion.layer);
     background.style(style().background(fw::ui::token("background")));
 
+    // The artwork column and the side panel stand as far apart as from the window's sides: wider than any
+    // spacing step.
     Element body =
         fw::ui::box(style().row().flex(1, 1, Len(0)).min_height(0).gap(48).padding_x(48).padding_bottom(32))
             .child(main_column(motion, artwork))

@@ -4,6 +4,7 @@
 #include "framework/reactive/memo.h"
 #include "framework/reactive/owner.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/design_scale.h"
 #include "lyrics/lyrics_lookup.h"
 #include "order/queue_snapshot.h"
 #include "pages/frame/kept_state.h"
@@ -43,7 +44,7 @@ Element queue_tab_content(reactive::Memo<std::vector<Track>> queue_tracks, track
             [is_empty] { return is_empty.get(); },
             [] {
                 return fw::ui::text(fw::i18n::tr("now_playing.queue_empty"))
-                    .style(style().padding(20).font_size(13).colour(fw::ui::token("muted-foreground")))
+                    .style(style().padding(20).font_size(kit::TEXT_BASE_PX).colour(fw::ui::token("muted-foreground")))
                     .test_id(QUEUE_EMPTY_ID);
             },
             [queue_tracks, selection] {
@@ -86,7 +87,7 @@ Element now_playing_tabs_panel(fw::ui::animation::AnimatedValue entrance) {
                                      .row()
                                      .items_center()
                                      .justify(fw::ui::layout::Justify::SpaceBetween)
-                                     .gap(8)
+                                     .gap(kit::SPACE_MD_PX)
                                      .padding_x(16)
                                      .padding_top(16)
                                      .padding_bottom(8))

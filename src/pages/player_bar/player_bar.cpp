@@ -2,6 +2,7 @@
 
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/motion_helpers.h"
 #include "pages/player_bar/responsive_values.h"
 #include "pages/player_bar/seek_values.h"
@@ -19,10 +20,10 @@ using fw::ui::style;
 
 namespace {
 
-constexpr float CENTRE_GAP_PX = 4.0f;
+constexpr float CENTRE_GAP_PX = kit::SPACE_XS_PX;
 constexpr float CENTRE_MAX_WIDTH_PX = 620.0f;
-constexpr float TRANSPORT_GAP_PX = 8.0f;
-constexpr float RIGHT_GAP_PX = 8.0f;
+constexpr float TRANSPORT_GAP_PX = kit::SPACE_MD_PX;
+constexpr float RIGHT_GAP_PX = kit::SPACE_MD_PX;
 constexpr float PROGRESS_HEIGHT_PX = 2.0f;
 constexpr float ENTRY_RISE_PX = 16.0f;
 constexpr auto ENTRY_DURATION = std::chrono::milliseconds(360);

@@ -1,5 +1,7 @@
 #include "pages/player_bar/responsive_values.h"
 
+#include "kit/controls/design_scale.h"
+
 #include <algorithm>
 
 namespace tolvex::pages {
@@ -18,7 +20,7 @@ float bar_padding(bool narrow) {
     return narrow ? 8.0f : 16.0f;
 }
 float bar_gap(bool narrow) {
-    return narrow ? 8.0f : 16.0f;
+    return narrow ? kit::SPACE_MD_PX : kit::SPACE_XL_PX;
 }
 float bar_side_width(bool wide) {
     return wide ? 280.0f : 0.0f;

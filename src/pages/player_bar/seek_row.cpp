@@ -1,6 +1,7 @@
 #include "pages/player_bar/seek_row.h"
 
 #include "framework/ui/element/ui.h"
+#include "kit/controls/design_scale.h"
 #include "pages/player_bar/seek_slider.h"
 #include "pages/player_bar/seek_values.h"
 
@@ -12,8 +13,8 @@ using fw::ui::style;
 
 namespace {
 
-constexpr float ROW_GAP_PX = 12.0f;
-constexpr float TIME_SIZE_PX = 11.5f;
+constexpr float ROW_GAP_PX = kit::SPACE_LG_PX;
+constexpr float TIME_SIZE_PX = 11.5f;  // tabular times in a fixed 42 px column: a metric of the seek row
 constexpr float TIME_WIDTH_PX = 42.0f;
 
 fw::ui::Style time_style() {

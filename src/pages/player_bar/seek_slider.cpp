@@ -6,6 +6,7 @@
 #include "framework/ui/animation/animated_value.h"
 #include "framework/ui/animation/motion.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/motion_helpers.h"
 #include "kit/slider/slider.h"
 #include "pages/player_bar/looping_animation.h"
@@ -27,13 +28,13 @@ namespace {
 
 constexpr float MIN_WIDTH_PX = 40.0f;
 constexpr float BADGE_HEIGHT_PX = 18.0f;
-constexpr float BADGE_GAP_PX = 8.0f;
+constexpr float BADGE_GAP_PX = kit::SPACE_MD_PX;
 constexpr float RULE_HEIGHT_PX = 3.0f;
-constexpr float PILL_GAP_PX = 6.0f;
+constexpr float PILL_GAP_PX = kit::SPACE_SM_PX;
 constexpr float PILL_PADDING_PX = 8.0f;
 constexpr float PILL_ALPHA = 0.14f;
 constexpr float SEEK_DOT_PX = 6.0f;
-constexpr float TEXT_SIZE_PX = 10.0f;
+constexpr float TEXT_SIZE_PX = 10.0f;  // the time inside the 18 px pill over the slider: a metric of the pill
 constexpr float TEXT_SPACING_PX = 0.6f;
 constexpr auto BADGE_FADE = std::chrono::milliseconds(240);
 

@@ -6,6 +6,7 @@
 #include "framework/reactive/owner.h"
 #include "framework/reactive/thread_slot.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -31,11 +32,11 @@ namespace {
 constexpr float TILE_RADIUS_PX = 10.0f;
 constexpr float TILE_GRADIENT_DEGREES = 135.0f;
 constexpr float PLACEHOLDER_ALPHA = 0.85f;
-constexpr float BUTTON_GAP_PX = 12.0f;
+constexpr float BUTTON_GAP_PX = kit::SPACE_LG_PX;
 constexpr float BUTTON_PADDING_PX = 4.0f;
-constexpr float LINES_GAP_PX = 2.0f;
-constexpr float TITLE_SIZE_PX = 14.0f;
-constexpr float SUBTITLE_SIZE_PX = 12.0f;
+constexpr float LINES_GAP_PX = kit::SPACE_2XS_PX;
+constexpr float TITLE_SIZE_PX = kit::TEXT_XL_PX;
+constexpr float SUBTITLE_SIZE_PX = kit::TEXT_XS_PX;
 constexpr const char* LOCAL_SOURCE = "local";
 constexpr const char* COVERS_FOLDER = "Covers";
 // Longer addresses are not covers: the image loader refuses them anyway.

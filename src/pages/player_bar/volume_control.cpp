@@ -6,6 +6,7 @@
 #include "framework/reactive/memo.h"
 #include "framework/ui/controls/tooltip.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/theme_colors.h"
@@ -25,7 +26,7 @@ using fw::ui::style;
 
 namespace {
 
-constexpr float VOLUME_ROW_GAP_PX = 8.0f;
+constexpr float VOLUME_ROW_GAP_PX = kit::SPACE_MD_PX;
 constexpr float MUTE_BUTTON_PX = 30.0f;
 constexpr float MUTE_ICON_PX = 17.0f;
 constexpr float SLIDER_MIN_WIDTH_PX = 40.0f;

@@ -5,6 +5,7 @@
 #include "framework/tasks/clock.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -114,7 +115,7 @@ Element playlist_page(std::string playlist_id) {
     Element shuffle = labelled_button(kit::ButtonVariant::Secondary, kit::Icon::Shuffle, fw::i18n::tr("player.shuffle"),
                                       PLAYLIST_SHUFFLE_TEST_ID)
                           .disabled([empty] { return empty.get(); });
-    Element buttons = fw::ui::box(style().row().items_center().gap(8))
+    Element buttons = fw::ui::box(style().row().items_center().gap(kit::SPACE_MD_PX))
                           .child(kit::on_press(play, [play_playlist] { play_playlist(false); }))
                           .child(kit::on_press(shuffle, [play_playlist] { play_playlist(true); }))
                           .child(tracks::select_mode_button(selection, kit::ControlSize::Large))
@@ -125,11 +126,16 @@ Element playlist_page(std::string playlist_id) {
     auto title_area = fw::ui::reactive_child([=]() -> fw::ui::Built {
         const bool editing = renaming.get();
         return rx::untrack([&]() -> Element {
-            Element row = fw::ui::box(style().row().items_center().gap(8).min_width(0));
+            Element row = fw::ui::box(style().row().items_center().gap(kit::SPACE_MD_PX).min_width(0));
             if (!editing) {
                 return row
                     .child(fw::ui::text([name] { return name.get(); })
-                               .style(style().font_size(34).font_weight(700).letter_spacing(-0.8f).one_line().shrink(1))
+                               .style(style()
+                                          .font_size(kit::TEXT_7XL_PX)
+                                          .font_weight(700)
+                                          .letter_spacing(-0.8f)
+                                          .one_line()
+                                          .shrink(1))
                                .role(fw::ui::Role::Heading)
                                .test_id(PLAYLIST_NAME_TEST_ID))
                     .child(icon_only_button({kit::ButtonVariant::Ghost, kit::ControlSize::Small, 28, kit::Icon::Pencil,
@@ -151,19 +157,22 @@ Element playlist_page(std::string playlist_id) {
         });
     });
 
-    Element info =
-        fw::ui::box(style().flex(1, 1, Len(0)).min_width(240).gap(12))
-            .child(
-                fw::ui::text(fw::i18n::tr("playlists.kind"))
-                    .style(style().font_size(11).font_weight(600).letter_spacing(1).colour(token("muted-foreground"))))
-            .child(fw::ui::box(style().min_width(0)).child(title_area))
-            .child(fw::ui::text([list] { return list.with(playlist_summary_text); })
-                       .style(style().font_size(13).colour(token("muted-foreground")))
-                       .test_id(PLAYLIST_SUMMARY_TEST_ID))
-            .child(buttons);
-    Element header = fw::ui::box(style().row().wrap().align_items(fw::ui::layout::Align::FlexEnd).gap(24))
-                         .child(cover_tile(list))
-                         .child(info);
+    Element info = fw::ui::box(style().flex(1, 1, Len(0)).min_width(240).gap(kit::SPACE_LG_PX))
+                       .child(fw::ui::text(fw::i18n::tr("playlists.kind"))
+                                  .style(style()
+                                             .font_size(kit::TEXT_2XS_PX)
+                                             .font_weight(600)
+                                             .letter_spacing(1)
+                                             .colour(token("muted-foreground"))))
+                       .child(fw::ui::box(style().min_width(0)).child(title_area))
+                       .child(fw::ui::text([list] { return list.with(playlist_summary_text); })
+                                  .style(style().font_size(kit::TEXT_BASE_PX).colour(token("muted-foreground")))
+                                  .test_id(PLAYLIST_SUMMARY_TEST_ID))
+                       .child(buttons);
+    Element header =
+        fw::ui::box(style().row().wrap().align_items(fw::ui::layout::Align::FlexEnd).gap(kit::SPACE_3XL_PX))
+            .child(cover_tile(list))
+            .child(info);
     kit::play_entrance(header, {.duration = 360ms, .from_y = 8.0f});
 
     auto body = fw::ui::show_when(

@@ -5,6 +5,7 @@
 #include "framework/ui/element/ui.h"
 #include "framework/ui/scroll/scroll_view.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/toast/toast_host.h"
@@ -72,7 +73,7 @@ Element own_playlists_view(const std::vector<Playlist>& playlists) {
                                                fw::i18n::tr("playlists.none_body_tolvex"),
                                                kit::on_press(create, [] { shell::new_playlist_action(); })));
     }
-    Element grid = fw::ui::box(style().row().wrap().gap(8));
+    Element grid = fw::ui::box(style().row().wrap().gap(kit::SPACE_MD_PX));
     for (std::size_t i = 0; i < playlists.size(); ++i) {
         const Playlist& playlist = playlists[i];
         grid.child(home_card(playlist.name, own_subtitle(playlist), own_cover(playlist), i, OpenPlaylist{playlist.id},
@@ -120,9 +121,9 @@ Element source_section_body(const plugins::SourcePlugin& plugin) {
         if (list.empty()) {
             const char* key = signed_in ? "playlists.none_at" : "playlists.sign_in_for_yours";
             return fw::ui::text(fw::i18n::tr(key, {{"name", std::string(plugin.name())}}))
-                .style(style().font_size(13).colour(token("muted-foreground")));
+                .style(style().font_size(kit::TEXT_BASE_PX).colour(token("muted-foreground")));
         }
-        Element grid = fw::ui::box(style().row().wrap().gap(8));
+        Element grid = fw::ui::box(style().row().wrap().gap(kit::SPACE_MD_PX));
         for (std::size_t i = 0; i < list.size(); ++i)
             grid.child(playlist_card(list[i], i, source_id));
         return grid;
@@ -137,15 +138,15 @@ Element suggestions_view(const std::string& source_id) {
                                   failure_notice(state.message, [source_id] { retry_source_load(source_id); }));
         if (!state.is_loaded())
             return titled_section(fw::i18n::tr("playlists.suggested"), std::nullopt, loading_block());
-        Element shelves = fw::ui::box(style().gap(28));
+        Element shelves = fw::ui::box(style().gap(kit::SPACE_4XL_PX));
         for (const plugins::Shelf& shelf : *state.value) {
-            Element row = fw::ui::box(style().row().gap(8));
+            Element row = fw::ui::box(style().row().gap(kit::SPACE_MD_PX));
             for (std::size_t i = 0; i < shelf.playlists.size(); ++i)
                 row.child(playlist_card(shelf.playlists[i], i, source_id));
             shelves.child(
-                fw::ui::box(style().gap(12))
-                    .child(
-                        fw::ui::text(shelf.title).style(style().font_size(19).font_weight(700).letter_spacing(-0.3f)))
+                fw::ui::box(style().gap(kit::SPACE_LG_PX))
+                    .child(fw::ui::text(shelf.title)
+                               .style(style().font_size(kit::TEXT_5XL_PX).font_weight(700).letter_spacing(-0.3f)))
                     .child(fw::ui::horizontal_scroll().child(row)));
         }
         return shelves;
@@ -160,7 +161,7 @@ Element source_tab_content(const plugins::SourcePlugin& plugin) {
         create = section_action(fw::i18n::tr("playlists.new"), kit::Icon::Plus,
                                 [source_id] { create_source_playlist(source_id); });
     const plugins::SourcePlugin* source = &plugin;
-    return fw::ui::box(style().gap(28))
+    return fw::ui::box(style().gap(kit::SPACE_4XL_PX))
         .child(titled_section(
             fw::i18n::tr("playlists.yours_at", {{"name", std::string(plugin.name())}}), create,
             fw::ui::reactive_child([source]() -> fw::ui::Built { return source_section_body(*source); })))
@@ -246,7 +247,8 @@ Element playlists_page() {
 
     Element column = fw::ui::box().child(header);
     if (tabs.size() > 1)
-        column.child(fw::ui::box(style().row().wrap().items_center().gap(12)).child(tab_strip(tabs, tab)));
+        column.child(
+            fw::ui::box(style().row().wrap().items_center().gap(kit::SPACE_LG_PX)).child(tab_strip(tabs, tab)));
     const bool single = tabs.size() == 1;
     column.child(fw::ui::reactive_child([tab, single]() -> fw::ui::Built {
         const std::string id = single ? std::string(OWN_PLAYLISTS_TAB) : tab.get();

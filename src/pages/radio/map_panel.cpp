@@ -10,6 +10,7 @@
 #include "framework/ui/input/gestures.h"
 #include "framework/ui/theme/theme_state.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/loading_indicator.h"
@@ -94,7 +95,7 @@ Element zoom_buttons(RadioDirectoryState state) {
                            .top(12)
                            .right(12)
                            .row()
-                           .gap(4)
+                           .gap(kit::SPACE_XS_PX)
                            .padding(4)
                            .radius(fw::ui::RadiusValue::theme("radius-md", 12))
                            .background(token("popover"))
@@ -112,7 +113,7 @@ Element country_chip(RadioDirectoryState state) {
                                    .left(12)
                                    .row()
                                    .items_center()
-                                   .gap(6)
+                                   .gap(kit::SPACE_SM_PX)
                                    .height(30)
                                    .padding_left(12)
                                    .padding_right(8)
@@ -129,7 +130,7 @@ Element country_chip(RadioDirectoryState state) {
                        .child(kit::icon_element(kit::Icon::Globe, 14).style(style().colour(token("primary"))))
                        .child(fw::ui::text([state] {
                                   return country_chip_label(state.country.get());
-                              }).style(style().font_size(12.5f).font_weight(600).one_line()))
+                              }).style(style().font_size(kit::TEXT_SM_PX).font_weight(600).one_line()))
                        .child(kit::icon_element(kit::Icon::Close, 13).style(style().colour(token("muted-foreground"))));
     kit::play_entrance(chip, {.duration = 240ms, .from_scale = 0.94f});
     return kit::on_press(chip, [state] { select_country(state, std::nullopt); });
@@ -142,7 +143,7 @@ Element map_loading_view() {
                                      .bottom(12)
                                      .row()
                                      .items_center()
-                                     .gap(8)
+                                     .gap(kit::SPACE_MD_PX)
                                      .height(28)
                                      .padding_x(12)
                                      .pill()
@@ -151,7 +152,7 @@ Element map_loading_view() {
                          .test_id(RADIO_MAP_LOADING_TEST_ID)
                          .child(kit::loading_indicator(12))
                          .child(kit::text_element(fw::i18n::tr("radio.loading_map"))
-                                    .style(style().font_size(12).colour(token("muted-foreground"))));
+                                    .style(style().font_size(kit::TEXT_XS_PX).colour(token("muted-foreground"))));
     kit::play_entrance(notice, {.duration = 240ms, .from_y = 4.0f});
     return notice;
 }

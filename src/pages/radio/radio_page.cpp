@@ -5,6 +5,7 @@
 #include "framework/ui/element/ui.h"
 #include "kit/choice/choice_control.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/loading_indicator.h"
@@ -142,17 +143,21 @@ Element results_heading(RadioDirectoryState state, rx::Memo<ListSource> source) 
                         .label(fw::i18n::tr("radio.leave_country"))
                         .test_id(RADIO_LEAVE_COUNTRY_TEST_ID)
                         .child(kit::icon_element(kit::Icon::Close, 14));
-    return fw::ui::box(style().row().items_center().gap(8).padding_x(16).padding_top(16).padding_bottom(8))
-        .child(fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).gap(2))
-                   .child(fw::ui::text([state, source] { return results_title_text(state, source.get()); })
-                              .style(style().font_size(15).font_weight(700).one_line())
-                              .test_id(RADIO_RESULTS_TITLE_TEST_ID))
-                   .child(fw::ui::text([state, source, store] {
-                              return results_status_text(source.get(), store.countries.get(),
-                                                         state.country.get().value_or(std::string()));
-                          })
-                              .style(style().font_size(12).line_clamp(2).colour(fw::ui::token("muted-foreground")))
-                              .test_id(RADIO_RESULTS_STATUS_TEST_ID)))
+    return fw::ui::box(
+               style().row().items_center().gap(kit::SPACE_MD_PX).padding_x(16).padding_top(16).padding_bottom(8))
+        .child(
+            fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).gap(kit::SPACE_2XS_PX))
+                .child(fw::ui::text([state, source] { return results_title_text(state, source.get()); })
+                           .style(style().font_size(kit::TEXT_2XL_PX).font_weight(700).one_line())
+                           .test_id(RADIO_RESULTS_TITLE_TEST_ID))
+                .child(
+                    fw::ui::text([state, source, store] {
+                        return results_status_text(source.get(), store.countries.get(),
+                                                   state.country.get().value_or(std::string()));
+                    })
+                        .style(
+                            style().font_size(kit::TEXT_XS_PX).line_clamp(2).colour(fw::ui::token("muted-foreground")))
+                        .test_id(RADIO_RESULTS_STATUS_TEST_ID)))
         .child(fw::ui::show_when(
             [source] { return source.get().kind == ListKind::Country; },
             [state, leave] { return kit::on_press(leave, [state] { select_country(state, std::nullopt); }); }));
@@ -217,8 +222,11 @@ Element explore_view(RadioDirectoryState state) {
                            return rx::untrack([&] { return list_block(state, shown); });
                        })));
     kit::play_entrance(column, {.duration = 360ms, .from_y = 8.0f});
-    return fw::ui::box(
-               style().flex(1, 1, Len(0)).min_height(0).gap(16).when([wide] { return wide.get(); }, style().row()))
+    return fw::ui::box(style()
+                           .flex(1, 1, Len(0))
+                           .min_height(0)
+                           .gap(kit::SPACE_XL_PX)
+                           .when([wide] { return wide.get(); }, style().row()))
         .test_id(RADIO_EXPLORE_TEST_ID)
         .child(map)
         .child(column);
@@ -245,7 +253,7 @@ Element saved_view(RadioDirectoryState state) {
                         .test_id(RADIO_SHOW_EXPLORE_TEST_ID)
                         .child(kit::icon_element(kit::Icon::Globe, 16))
                         .child(kit::text_element(fw::i18n::tr("radio.explore"))
-                                   .style(style().font_size(13).font_weight(600).one_line()));
+                                   .style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line()));
                 return empty_state_view(kit::Icon::Heart, fw::i18n::tr("radio.saved_empty_title"),
                                         fw::i18n::tr("radio.saved_empty_body"),
                                         kit::on_press(button, [state] { state.show_saved.set(false); }));

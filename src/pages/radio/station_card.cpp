@@ -4,6 +4,7 @@
 #include "framework/reactive/memo.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -129,8 +130,8 @@ Element radio_live_badge() {
                    .colour([] { return ColourValue(kit::theme_destructive_color()); })
                    .background([] { return ColourValue(kit::theme_destructive_color().with_alpha_factor(0.14f)); }))
         .test_id(RADIO_LIVE_BADGE_TEST_ID)
-        .child(
-            kit::text_element(fw::i18n::tr("radio.live")).style(style().font_size(11).font_weight(600).line_clamp(1)));
+        .child(kit::text_element(fw::i18n::tr("radio.live"))
+                   .style(style().font_size(kit::TEXT_2XS_PX).font_weight(600).line_clamp(1)));
 }
 
 Element station_card(radio::Station station, rx::Signal<std::optional<std::string>> selected) {
@@ -149,7 +150,7 @@ Element station_card(radio::Station station, rx::Signal<std::optional<std::strin
                         .row()
                         .items_center()
                         .padding(12)
-                        .gap(12)
+                        .gap(kit::SPACE_LG_PX)
                         .max_width(420)
                         .background(token("popover"))
                         .radius(fw::ui::RadiusValue::theme("radius-lg", 18))
@@ -158,12 +159,14 @@ Element station_card(radio::Station station, rx::Signal<std::optional<std::strin
             .test_id(STATION_CARD_TEST_ID)
             .on<fw::ui::PointerEvent>([](const fw::ui::PointerEvent&) {})
             .child(card_art(station))
-            .child(fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).gap(3))
-                       .child(kit::text_element(station.name).style(style().font_size(14).font_weight(600).one_line()))
-                       .child(kit::text_element(station_card_details(station))
-                                  .style(style().font_size(12).colour(token("muted-foreground")).one_line())
-                                  .test_id(STATION_CARD_DETAILS_TEST_ID))
-                       .child(fw::ui::show_when([live] { return live.get(); }, [] { return radio_live_badge(); })))
+            .child(
+                fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).gap(3))
+                    .child(kit::text_element(station.name)
+                               .style(style().font_size(kit::TEXT_XL_PX).font_weight(600).one_line()))
+                    .child(kit::text_element(station_card_details(station))
+                               .style(style().font_size(kit::TEXT_XS_PX).colour(token("muted-foreground")).one_line())
+                               .test_id(STATION_CARD_DETAILS_TEST_ID))
+                    .child(fw::ui::show_when([live] { return live.get(); }, [] { return radio_live_badge(); })))
             .child(saved_heart_button(station, 36, 18))
             .child(card_play_button(station))
             .child(kit::on_press(close, [selected] { selected.set(std::nullopt); }));

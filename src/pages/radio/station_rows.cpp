@@ -5,6 +5,7 @@
 #include "framework/ui/element/ui.h"
 #include "framework/ui/lists/virtual_list.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -102,7 +103,7 @@ Element station_row(RadioDirectoryState state, rx::Memo<radio::StationList> list
                         .row()
                         .items_center()
                         .height(56)
-                        .gap(12)
+                        .gap(kit::SPACE_LG_PX)
                         .padding_x(8)
                         .margin_x(8)
                         .margin_y(2)
@@ -121,15 +122,16 @@ Element station_row(RadioDirectoryState state, rx::Memo<radio::StationList> list
             .focusable()
             .group()
             .child(favicon_tile(station, current, playing))
-            .child(fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).gap(2))
-                       .child(fw::ui::text([station] {
-                                  return station.get() ? station.get()->name : std::string();
-                              }).style(style().font_size(13.5f).font_weight(600).one_line().colour([current] {
-                           return ColourValue::token(current.get() ? "primary" : "foreground");
-                       })))
-                       .child(fw::ui::text([station] {
-                                  return station.get() ? station_subtitle(*station.get()) : std::string();
-                              }).style(style().font_size(12).one_line().colour(token("muted-foreground")))))
+            .child(
+                fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).gap(kit::SPACE_2XS_PX))
+                    .child(fw::ui::text([station] {
+                               return station.get() ? station.get()->name : std::string();
+                           }).style(style().font_size(kit::TEXT_LG_PX).font_weight(600).one_line().colour([current] {
+                        return ColourValue::token(current.get() ? "primary" : "foreground");
+                    })))
+                    .child(fw::ui::text([station] {
+                               return station.get() ? station_subtitle(*station.get()) : std::string();
+                           }).style(style().font_size(kit::TEXT_XS_PX).one_line().colour(token("muted-foreground")))))
             .child(fw::ui::reactive_child([station]() -> fw::ui::Built {
                 const auto shown = station.get();
                 if (!shown)

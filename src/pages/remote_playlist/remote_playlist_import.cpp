@@ -3,6 +3,7 @@
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/toast/toast_host.h"
@@ -29,7 +30,7 @@ Element labelled_button(kit::Icon icon, const std::string& label, const char* te
         .label(label)
         .test_id(test_id)
         .child(kit::icon_element(icon, 16))
-        .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
+        .child(fw::ui::text(label).style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line()));
 }
 
 void open_local_playlist(const std::string& id) {

@@ -5,6 +5,7 @@
 #include "framework/tasks/clock.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/loading_indicator.h"
@@ -205,7 +206,7 @@ Element remote_playlist_page(std::string source_id, std::string playlist_id) {
     const auto play = [info](bool shuffle) { spawn_play_remote_playlist(info.get_untracked(), shuffle); };
     const auto nothing_shown = [list] { return list.with([](const std::vector<Track>& t) { return t.empty(); }); };
     Element buttons =
-        fw::ui::box(style().row().wrap().gap(8))
+        fw::ui::box(style().row().wrap().gap(kit::SPACE_MD_PX))
             .child(kit::on_press(labelled_button(kit::ButtonVariant::Brand, kit::Icon::Play,
                                                  fw::i18n::tr("player.play"), REMOTE_PLAY_TEST_ID)
                                      .disabled(nothing_shown),
@@ -238,14 +239,16 @@ Element remote_playlist_page(std::string source_id, std::string playlist_id) {
                 },
                 [plugin, source_id, info, id] { return remote_delete_button(*plugin, source_id, info, id); }));
     Element column =
-        fw::ui::box(style().flex(1, 1, Len(0)).min_width(260).gap(12))
-            .child(fw::ui::box(style().row().items_center().gap(6).colour(tracks::theme_color_lookup(plugin->id())))
-                       .child(kit::icon_element(plugin->icon(), 14))
-                       .child(fw::ui::text(QString::fromStdString(fw::i18n::tr("playlists.kind_at",
-                                                                               {{"name", std::string(plugin->name())}}))
-                                               .toUpper()
-                                               .toStdString())
-                                  .style(style().font_size(11).font_weight(600).letter_spacing(1))))
+        fw::ui::box(style().flex(1, 1, Len(0)).min_width(260).gap(kit::SPACE_LG_PX))
+            .child(
+                fw::ui::box(
+                    style().row().items_center().gap(kit::SPACE_SM_PX).colour(tracks::theme_color_lookup(plugin->id())))
+                    .child(kit::icon_element(plugin->icon(), 14))
+                    .child(fw::ui::text(QString::fromStdString(
+                                            fw::i18n::tr("playlists.kind_at", {{"name", std::string(plugin->name())}}))
+                                            .toUpper()
+                                            .toStdString())
+                               .style(style().font_size(kit::TEXT_2XS_PX).font_weight(600).letter_spacing(1))))
             .child(remote_title_area(plugin->capabilities().can_manage_playlists, source_id, info, id))
             .child(fw::ui::text([info, list] {
                        return info.with([&](const RemotePlaylistInfo& i) {
@@ -253,12 +256,13 @@ Element remote_playlist_page(std::string source_id, std::string playlist_id) {
                                [&](const std::vector<Track>& t) { return remote_playlist_meta_text(i, t); });
                        });
                    })
-                       .style(style().font_size(13).colour(token("muted-foreground")))
+                       .style(style().font_size(kit::TEXT_BASE_PX).colour(token("muted-foreground")))
                        .test_id(REMOTE_META_TEST_ID))
             .child(buttons);
-    Element header = fw::ui::box(style().row().wrap().align_items(fw::ui::layout::Align::FlexEnd).gap(24))
-                         .child(fw::ui::box(style().radius(20).shrink(0)).child(tile))
-                         .child(column);
+    Element header =
+        fw::ui::box(style().row().wrap().align_items(fw::ui::layout::Align::FlexEnd).gap(kit::SPACE_3XL_PX))
+            .child(fw::ui::box(style().radius(20).shrink(0)).child(tile))
+            .child(column);
     kit::play_entrance(header, {.duration = 360ms, .from_y = 8.0f});
 
     auto body = fw::ui::reactive_child<RemoteViewState>(

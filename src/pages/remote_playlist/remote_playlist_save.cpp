@@ -3,6 +3,7 @@
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/theme_colors.h"
@@ -97,7 +98,7 @@ Element remote_save_button(std::string source_id, rx::Memo<RemotePlaylistInfo> i
                                                 }))
             .child(fw::ui::text([saved] {
                        return fw::i18n::tr(saved.get() ? "playlists.saved_label" : "playlists.save");
-                   }).style(style().font_size(13).font_weight(600).one_line()));
+                   }).style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line()));
     return kit::on_press(button,
                          [source_id = std::move(source_id), info, id] { toggle_remote_saved(source_id, info, id); });
 }

@@ -1,6 +1,7 @@
 #include "pages/remote_playlist/remote_playlist_title.h"
 
 #include "framework/ui/element/ui.h"
+#include "kit/controls/design_scale.h"
 #include "kit/toast/toast_host.h"
 #include "library/unicode_text.h"
 #include "pages/frame/action_button.h"
@@ -41,11 +42,12 @@ void save_remote_rename(const std::string& source_id, rx::Signal<std::string> id
 
 Element title_row(bool can_rename, rx::Memo<RemotePlaylistInfo> info, rx::Signal<std::string> rename_text,
                   rx::Signal<bool> renaming) {
-    Element title = fw::ui::text([info] { return info.with([](const RemotePlaylistInfo& i) { return i.name; }); })
-                        .style(style().font_size(34).font_weight(700).letter_spacing(-0.8f).line_clamp(2).shrink(1))
-                        .role(fw::ui::Role::Heading)
-                        .test_id(REMOTE_TITLE_TEST_ID);
-    return fw::ui::box(style().row().items_center().gap(8).min_width(0))
+    Element title =
+        fw::ui::text([info] { return info.with([](const RemotePlaylistInfo& i) { return i.name; }); })
+            .style(style().font_size(kit::TEXT_7XL_PX).font_weight(700).letter_spacing(-0.8f).line_clamp(2).shrink(1))
+            .role(fw::ui::Role::Heading)
+            .test_id(REMOTE_TITLE_TEST_ID);
+    return fw::ui::box(style().row().items_center().gap(kit::SPACE_MD_PX).min_width(0))
         .child(title)
         .child(fw::ui::show_when(
             [can_rename, info] {
@@ -80,18 +82,21 @@ Element remote_title_area(bool can_rename, std::string source_id, rx::Memo<Remot
     const auto rename_text = rx::create_signal(std::string());
     const auto description =
         rx::create_memo([info] { return info.with([](const RemotePlaylistInfo& i) { return i.description; }); });
-    return fw::ui::box(style().gap(12).min_width(0))
+    return fw::ui::box(style().gap(kit::SPACE_LG_PX).min_width(0))
         .child(fw::ui::show_when(
             [renaming] { return renaming.get(); },
             [source_id, id, rename_text, renaming] { return rename_form(source_id, id, rename_text, renaming); },
             [can_rename, info, rename_text, renaming] { return title_row(can_rename, info, rename_text, renaming); }))
-        .child(fw::ui::show_when(
-            [description] { return !description.get().empty(); },
-            [description] {
-                return fw::ui::text([description] { return description.get(); })
-                    .style(style().font_size(13).line_clamp(2).max_width(640).colour(token("muted-foreground")))
-                    .test_id(REMOTE_DESCRIPTION_TEST_ID);
-            }));
+        .child(fw::ui::show_when([description] { return !description.get().empty(); },
+                                 [description] {
+                                     return fw::ui::text([description] { return description.get(); })
+                                         .style(style()
+                                                    .font_size(kit::TEXT_BASE_PX)
+                                                    .line_clamp(2)
+                                                    .max_width(640)
+                                                    .colour(token("muted-foreground")))
+                                         .test_id(REMOTE_DESCRIPTION_TEST_ID);
+                                 }));
 }
 
 fw::tasks::Task<> rename_remote_playlist_task(const plugins::SourcePlugin* plugin, std::string source_id,

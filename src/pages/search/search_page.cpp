@@ -10,6 +10,7 @@
 #include "framework/ui/element/ui.h"
 #include "framework/ui/input/window_input.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/theme_colors.h"
@@ -62,7 +63,7 @@ Element liked_toggle(const SearchState& state) {
             .child(fw::ui::reactive_child([liked]() -> fw::ui::Built {
                 return kit::icon_element(liked.get() ? kit::Icon::HeartFilled : kit::Icon::Heart, 14);
             }))
-            .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
+            .child(fw::ui::text(label).style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line()));
     return kit::on_press(toggle, [liked] { liked.set(!liked.get_untracked()); });
 }
 
@@ -116,7 +117,7 @@ Element search_page(SearchState state) {
                      .ref(field));
     focus_on_search_requests(field);
     const rx::Signal<bool> liked = state.liked;
-    header.child(fw::ui::box(style().row().wrap().items_center().gap(12))
+    header.child(fw::ui::box(style().row().wrap().items_center().gap(kit::SPACE_LG_PX))
                      .child(tab_strip(searchable_source_entries(), state.source,
                                       [liked] {
                                           if (liked.get_untracked())

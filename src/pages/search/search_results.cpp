@@ -4,6 +4,7 @@
 #include "framework/reactive/memo.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/loading_indicator.h"
@@ -57,44 +58,50 @@ Element retry_search_button(const SearchState& state) {
 }
 
 Element spinner_block(std::optional<std::string> text) {
-    Element block = fw::ui::box(style().height(200).center().gap(12).shrink(0)).test_id(SEARCH_SPINNER_TEST_ID);
+    Element block =
+        fw::ui::box(style().height(200).center().gap(kit::SPACE_LG_PX).shrink(0)).test_id(SEARCH_SPINNER_TEST_ID);
     block.child(kit::loading_indicator(28));
     if (text)
-        block.child(
-            fw::ui::text(std::move(*text)).style(style().font_size(13).colour(fw::ui::token("muted-foreground"))));
+        block.child(fw::ui::text(std::move(*text))
+                        .style(style().font_size(kit::TEXT_BASE_PX).colour(fw::ui::token("muted-foreground"))));
     return block;
 }
 
 Element looking_row() {
-    Element row = fw::ui::box(style().row().items_center().gap(8)).test_id(SEARCH_LOOKING_TEST_ID);
+    Element row = fw::ui::box(style().row().items_center().gap(kit::SPACE_MD_PX)).test_id(SEARCH_LOOKING_TEST_ID);
     kit::play_entrance(row, {.duration = 240ms, .from_y = 4.0f});
     return row.child(kit::loading_indicator(12))
         .child(fw::ui::text(fw::i18n::tr("search.local_looking"))
-                   .style(style().font_size(13).colour(fw::ui::token("muted-foreground"))));
+                   .style(style().font_size(kit::TEXT_BASE_PX).colour(fw::ui::token("muted-foreground"))));
 }
 
 Element rescan_button() {
     const std::string label = fw::i18n::tr("search.local_rescan");
-    Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, kit::ControlShape::Rounded)
-                         .style(style().padding_x(10))
-                         .test_id(SEARCH_RESCAN_TEST_ID)
-                         .label(label)
-                         .child(kit::icon_element(kit::Icon::Refresh, 14))
-                         .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
+    Element button =
+        kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, kit::ControlShape::Rounded)
+            .style(style().padding_x(10))
+            .test_id(SEARCH_RESCAN_TEST_ID)
+            .label(label)
+            .child(kit::icon_element(kit::Icon::Refresh, 14))
+            .child(fw::ui::text(label).style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line()));
     return kit::on_press(button, [] { start_local_scan(); });
 }
 
 Element local_header(rx::Memo<tracks::TrackRows> result_list) {
     const library::LocalScanStore store = library::local_found_signal();
     const rx::Signal<bool> scanning = store.scanning;
-    return fw::ui::box(
-               style().row().items_center().justify(fw::ui::layout::Justify::SpaceBetween).gap(12).min_height(28))
+    return fw::ui::box(style()
+                           .row()
+                           .items_center()
+                           .justify(fw::ui::layout::Justify::SpaceBetween)
+                           .gap(kit::SPACE_LG_PX)
+                           .min_height(28))
         .test_id(SEARCH_LOCAL_HEADER_TEST_ID)
         .child(fw::ui::text([result_list] {
                    const auto n = result_list.with([](const tracks::TrackRows& list) { return list.size(); });
                    return fw::i18n::tr_count("search.local_count", static_cast<std::int64_t>(n));
                })
-                   .style(style().font_size(13).colour(fw::ui::token("muted-foreground")))
+                   .style(style().font_size(kit::TEXT_BASE_PX).colour(fw::ui::token("muted-foreground")))
                    .test_id(SEARCH_LOCAL_COUNT_TEST_ID))
         .child(fw::ui::show_when([scanning] { return scanning.get(); }, [] { return looking_row(); },
                                  [] { return rescan_button(); }));
@@ -170,7 +177,7 @@ fw::ui::Child search_results_view(SearchState state, rx::Memo<tracks::TrackRows>
             }
             tracks::TrackListOptions options;
             options.open_playlist = [](const std::string& id) { shell::navigate(shell::Route::playlist(id)); };
-            return fw::ui::box(style().flex(1, 1, Len(0)).min_height(0).gap(8))
+            return fw::ui::box(style().flex(1, 1, Len(0)).min_height(0).gap(kit::SPACE_MD_PX))
                 .child(fw::ui::show_when([local_mode] { return local_mode.get(); },
                                          [result_list] { return local_header(result_list); }))
                 .child(tracks::show_track_list(result_list, tracks::TrackListKind::search(), selection, options));

@@ -8,6 +8,7 @@
 #include "framework/tasks/task.h"
 #include "framework/ui/controls/switch_control.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/design_scale.h"
 #include "kit/toast/toast_host.h"
 #include "pages/settings/settings_rows.h"
 
@@ -61,18 +62,19 @@ void change_launch_at_login(rx::Signal<bool> on, bool requested) {
 }
 
 Element launch_at_login_row(rx::Signal<bool> on) {
-    Element texts = fw::ui::box(style().gap(2).grow(1).shrink(1).min_width(0));
-    texts.child(fw::ui::text(tr("settings.launch_at_login")).style(style().font_size(13.5f).font_weight(500)));
+    Element texts = fw::ui::box(style().gap(kit::SPACE_2XS_PX).grow(1).shrink(1).min_width(0));
+    texts.child(
+        fw::ui::text(tr("settings.launch_at_login")).style(style().font_size(kit::TEXT_LG_PX).font_weight(500)));
     texts.child(fw::ui::text(tr("settings.launch_at_login_help"))
-                    .style(style().font_size(12).colour(fw::ui::token("muted-foreground"))));
+                    .style(style().font_size(kit::TEXT_XS_PX).colour(fw::ui::token("muted-foreground"))));
     Element toggle = fw::ui::switch_control({.value = [on] { return on.get(); },
                                              .on_change = [on](bool value) { change_launch_at_login(on, value); },
                                              .label = tr("settings.launch_at_login")})
                          .test_id(LAUNCH_AT_LOGIN_SWITCH_TEST_ID);
-    return fw::ui::box(style().gap(20))
+    return fw::ui::box(style().gap(kit::SPACE_2XL_PX))
         .test_id(LAUNCH_AT_LOGIN_ROW_TEST_ID)
         .child(settings_divider())
-        .child(fw::ui::box(style().row().items_center().gap(16)).child(texts).child(toggle));
+        .child(fw::ui::box(style().row().items_center().gap(kit::SPACE_XL_PX)).child(texts).child(toggle));
 }
 
 Element launch_at_login_section() {

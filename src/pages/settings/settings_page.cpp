@@ -6,6 +6,7 @@
 #include "framework/ui/element/ui.h"
 #include "framework/ui/keys/chord.h"
 #include "kit/choice/choice_control.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/icon.h"
 #include "pages/frame/page_column.h"
 #include "pages/settings/desktop_platform.h"
@@ -66,8 +67,8 @@ Element player_mode_choice_settings() {
 }
 
 Element language_option_view(const fw::ui::SelectItem& item) {
-    Element row = fw::ui::box(style().row().grow(1).items_center().gap(12));
-    row.child(fw::ui::text(item.label).style(style().font_size(13).font_weight(500).grow(1)));
+    Element row = fw::ui::box(style().row().grow(1).items_center().gap(kit::SPACE_LG_PX));
+    row.child(fw::ui::text(item.label).style(style().font_size(kit::TEXT_BASE_PX).font_weight(500).grow(1)));
     row.child(fw::ui::show_when(
         [code = item.value] { return settings::is_current_language(code); },
         [] { return kit::icon_element(kit::Icon::Check, 14).class_name(SETTINGS_LANGUAGE_CHECK_CLASS); }));
@@ -102,7 +103,7 @@ Element language_select(const std::vector<settings::LanguageChoice>& choices) {
     Element trigger = fw::ui::box(style()
                                       .row()
                                       .items_center()
-                                      .gap(8)
+                                      .gap(kit::SPACE_MD_PX)
                                       .height(32)
                                       .padding_left(12)
                                       .padding_right(8)
@@ -118,7 +119,7 @@ Element language_select(const std::vector<settings::LanguageChoice>& choices) {
                           .test_id(SETTINGS_LANGUAGE_TRIGGER_TEST_ID)
                           .focusable()
                           .child(fw::ui::text([choices] { return settings::current_language_name(choices); })
-                                     .style(style().font_size(13).font_weight(500).one_line())
+                                     .style(style().font_size(kit::TEXT_BASE_PX).font_weight(500).one_line())
                                      .test_id(SETTINGS_LANGUAGE_NAME_TEST_ID))
                           .child(chevron);
     select.trigger(trigger);
@@ -126,7 +127,7 @@ Element language_select(const std::vector<settings::LanguageChoice>& choices) {
 }
 
 Element general_card(const std::vector<settings::LanguageChoice>& choices) {
-    Element card = settings_card(20);
+    Element card = settings_card(kit::SPACE_2XL_PX);
     card.child(setting_row(tr("settings.appearance"), tr("settings.appearance_help"), appearance_choice()));
     card.child(settings_divider());
     card.child(setting_row(tr("settings.language"), tr("settings.language_help"), language_select(choices)));
@@ -138,12 +139,12 @@ Element general_card(const std::vector<settings::LanguageChoice>& choices) {
 }
 
 Element shortcuts_card() {
-    Element card = settings_card(8);
-    card.child(fw::ui::text(tr("settings.shortcuts")).style(style().font_size(14).font_weight(600)));
+    Element card = settings_card(kit::SPACE_MD_PX);
+    card.child(fw::ui::text(tr("settings.shortcuts")).style(style().font_size(kit::TEXT_XL_PX).font_weight(600)));
     for (const ShortcutRow& row : SHORTCUT_ROWS) {
         Element chip = fw::ui::text(fw::ui::shortcut_label(row.chord))
                            .style(style()
-                                      .font_size(12)
+                                      .font_size(kit::TEXT_XS_PX)
                                       .padding_x(8)
                                       .padding_y(2)
                                       .radius(6)
@@ -151,14 +152,14 @@ Element shortcuts_card() {
                                       .colour(fw::ui::token("muted-foreground")))
                            .class_name(SETTINGS_SHORTCUT_CHIP_CLASS);
         card.child(fw::ui::box(style().row().items_center().justify(fw::ui::layout::Justify::SpaceBetween).padding_y(4))
-                       .child(fw::ui::text(tr(row.label_key)).style(style().font_size(13)))
+                       .child(fw::ui::text(tr(row.label_key)).style(style().font_size(kit::TEXT_BASE_PX)))
                        .child(chip));
     }
     return card;
 }
 
 Element about_card() {
-    Element buttons = fw::ui::box(style().row().items_center().gap(8));
+    Element buttons = fw::ui::box(style().row().items_center().gap(kit::SPACE_MD_PX));
     buttons.child(settings_button(kit::Icon::Globe, tr("settings.website"), [] {
                       open_website();
                   }).test_id(SETTINGS_WEBSITE_TEST_ID));
@@ -166,14 +167,16 @@ Element about_card() {
         buttons.child(settings_button(kit::Icon::Refresh, tr("settings.check_updates"), [] {
                           updates::check_updates_now();
                       }).test_id(SETTINGS_CHECK_UPDATES_TEST_ID));
-    Element top =
-        fw::ui::box(style().row().wrap().items_center().justify(fw::ui::layout::Justify::SpaceBetween).gap(12));
+    Element top = fw::ui::box(
+        style().row().wrap().items_center().justify(fw::ui::layout::Justify::SpaceBetween).gap(kit::SPACE_LG_PX));
     top.child(fw::ui::text(about_line(fw::desktop::application_info()))
-                  .style(style().font_size(14).font_weight(600))
+                  .style(style().font_size(kit::TEXT_XL_PX).font_weight(600))
                   .test_id(SETTINGS_ABOUT_LINE_TEST_ID));
     top.child(buttons);
-    return settings_card(8).child(top).child(
-        fw::ui::text(tr("settings.about")).style(style().font_size(12.5f).colour(fw::ui::token("muted-foreground"))));
+    return settings_card(kit::SPACE_MD_PX)
+        .child(top)
+        .child(fw::ui::text(tr("settings.about"))
+                   .style(style().font_size(kit::TEXT_SM_PX).colour(fw::ui::token("muted-foreground"))));
 }
 
 }  // namespace
@@ -199,7 +202,7 @@ Element settings_page_view() {
     (void)settings::use_settings_ctx();
     const auto choices = language_choices();
     Element header = shell::header_row(tr("nav.settings"), shell::SubtitleText(translated("settings.subtitle")), {});
-    Element column = fw::ui::box(style().gap(20));
+    Element column = fw::ui::box(style().gap(kit::SPACE_2XL_PX));
     column.child(header);
     column.child(general_card(choices));
     column.child(settings_theme_card());

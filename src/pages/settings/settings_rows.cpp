@@ -2,6 +2,7 @@
 
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 
@@ -26,11 +27,12 @@ Element settings_card(float gap) {
 }
 
 Element setting_row(std::string title, std::string help, Element control) {
-    Element texts = fw::ui::box(style().gap(2).grow(1).shrink(1).min_width(TEXT_COLUMN_MIN_PX));
-    texts.child(fw::ui::text(std::move(title)).style(style().font_size(14).font_weight(600)));
-    texts.child(
-        fw::ui::text(std::move(help)).style(style().font_size(12.5f).colour(fw::ui::token("muted-foreground"))));
-    return fw::ui::box(style().row().wrap().items_center().justify(fw::ui::layout::Justify::SpaceBetween).gap(16))
+    Element texts = fw::ui::box(style().gap(kit::SPACE_2XS_PX).grow(1).shrink(1).min_width(TEXT_COLUMN_MIN_PX));
+    texts.child(fw::ui::text(std::move(title)).style(style().font_size(kit::TEXT_XL_PX).font_weight(600)));
+    texts.child(fw::ui::text(std::move(help))
+                    .style(style().font_size(kit::TEXT_SM_PX).colour(fw::ui::token("muted-foreground"))));
+    return fw::ui::box(
+               style().row().wrap().items_center().justify(fw::ui::layout::Justify::SpaceBetween).gap(kit::SPACE_XL_PX))
         .child(texts)
         .child(control);
 }
@@ -45,7 +47,8 @@ Element settings_button(kit::Icon icon, std::string label, std::function<void()>
     button.style(style().padding_x(10));
     button.label(label);
     button.child(kit::icon_element(icon, 14));
-    button.child(fw::ui::text(std::move(label)).style(style().font_size(13).font_weight(600).one_line()));
+    button.child(
+        fw::ui::text(std::move(label)).style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line()));
     return kit::on_press(button, std::move(press));
 }
 

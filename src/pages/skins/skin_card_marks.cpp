@@ -4,6 +4,7 @@
 #include "framework/reactive/memo.h"
 #include "framework/tasks/spawn.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/loading_indicator.h"
 #include "kit/controls/theme_colors.h"
@@ -79,7 +80,7 @@ Element active_badge() {
                            [] { return ColourValue(kit::theme_primary_color()).alpha(0.14f); }))
         .test_id(SKIN_ACTIVE_BADGE_TEST_ID)
         .child(fw::ui::text(fw::i18n::tr("skins.active"))
-                   .style(style().font_size(11).font_weight(600).one_line().colour(token("primary"))));
+                   .style(style().font_size(kit::TEXT_2XS_PX).font_weight(600).one_line().colour(token("primary"))));
 }
 
 void use_skin_on_press(const std::string& file) {

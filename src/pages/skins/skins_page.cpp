@@ -6,6 +6,7 @@
 #include "framework/ui/controls/tooltip.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -43,30 +44,34 @@ fw::ui::RadiusValue large_radius() {
 
 Element install_button() {
     const std::string label = fw::i18n::tr("skins.install");
-    Element button = kit::button_style(kit::ButtonVariant::Brand, kit::ControlSize::Large, kit::ControlShape::Rounded)
-                         .style(style().padding_x(14))
-                         .label(label)
-                         .test_id(SKINS_INSTALL_TEST_ID)
-                         .child(kit::icon_element(kit::Icon::Upload, 16))
-                         .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
+    Element button =
+        kit::button_style(kit::ButtonVariant::Brand, kit::ControlSize::Large, kit::ControlShape::Rounded)
+            .style(style().padding_x(14))
+            .label(label)
+            .test_id(SKINS_INSTALL_TEST_ID)
+            .child(kit::icon_element(kit::Icon::Upload, 16))
+            .child(fw::ui::text(label).style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line()));
     return kit::on_press(button, [] { install_skins_on_press(); });
 }
 
 // A settings row: its label on the left, its choice on the right, wrapping below each other when narrow.
 Element settings_row(Element label, Element choice) {
-    return fw::ui::box(style().row().wrap().items_center().justify(fw::ui::layout::Justify::SpaceBetween).gap(16))
+    return fw::ui::box(
+               style().row().wrap().items_center().justify(fw::ui::layout::Justify::SpaceBetween).gap(kit::SPACE_XL_PX))
         .child(label)
         .child(choice);
 }
 
 Element settings_section() {
     Element player_label =
-        fw::ui::box(style().gap(2))
-            .child(fw::ui::text(fw::i18n::tr("skins.player")).style(style().font_size(14).font_weight(600)))
+        fw::ui::box(style().gap(kit::SPACE_2XS_PX))
+            .child(
+                fw::ui::text(fw::i18n::tr("skins.player")).style(style().font_size(kit::TEXT_XL_PX).font_weight(600)))
             .child(fw::ui::text(fw::i18n::tr("skins.player_help"))
-                       .style(style().font_size(12.5f).colour(token("muted-foreground"))));
-    Element scale_label = fw::ui::text(fw::i18n::tr("skins.scale")).style(style().font_size(14).font_weight(600));
-    return fw::ui::box(section_card_style().padding(20).gap(16))
+                       .style(style().font_size(kit::TEXT_SM_PX).colour(token("muted-foreground"))));
+    Element scale_label =
+        fw::ui::text(fw::i18n::tr("skins.scale")).style(style().font_size(kit::TEXT_XL_PX).font_weight(600));
+    return fw::ui::box(section_card_style().padding(20).gap(kit::SPACE_XL_PX))
         .child(settings_row(player_label, player_choice()))
         .child(settings_row(scale_label, window_scale_choice()));
 }
@@ -79,18 +84,18 @@ Element drop_hint_row() {
             .label(label)
             .test_id(SKINS_SHOW_FOLDER_TEST_ID)
             .child(kit::icon_element(kit::Icon::Folder, 14))
-            .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
+            .child(fw::ui::text(label).style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line()));
     return fw::ui::box(style()
                            .row()
                            .items_center()
-                           .gap(12)
+                           .gap(kit::SPACE_LG_PX)
                            .padding(16)
                            .radius(large_radius())
                            .border(1, token("input"))
                            .border_dashed())
         .child(kit::icon_element(kit::Icon::Upload, 18).style(style().colour(token("primary")).shrink(0)))
         .child(fw::ui::text(fw::i18n::tr("skins.hint_drop"))
-                   .style(style().grow(1).font_size(12.5f).colour(token("muted-foreground"))))
+                   .style(style().grow(1).font_size(kit::TEXT_SM_PX).colour(token("muted-foreground"))))
         .child(kit::on_press(show_folder, [] { show_skins_folder(); }));
 }
 
@@ -115,8 +120,9 @@ Element skin_card(const skins::SkinEntry& entry, std::size_t index) {
                                       .center())
                           .child(skin_preview_thumb(file));
     Element footer =
-        fw::ui::box(style().row().items_center().gap(8))
-            .child(fw::ui::text(entry.name).style(style().grow(1).font_size(13.5f).font_weight(600).one_line()))
+        fw::ui::box(style().row().items_center().gap(kit::SPACE_MD_PX))
+            .child(
+                fw::ui::text(entry.name).style(style().grow(1).font_size(kit::TEXT_LG_PX).font_weight(600).one_line()))
             .child(fw::ui::show_when([active] { return active.get(); }, [] { return active_badge(); }))
             .child(delete_button(entry.file, entry.name));
     Element card =
@@ -124,7 +130,7 @@ Element skin_card(const skins::SkinEntry& entry, std::size_t index) {
                         .width(SKIN_CARD_WIDTH_PX)
                         .shrink(0)
                         .padding(12)
-                        .gap(12)
+                        .gap(kit::SPACE_LG_PX)
                         .radius(large_radius())
                         .background(token("card"))
                         .border_width([active] { return active.get() ? 2.0f : 1.0f; })
@@ -168,21 +174,22 @@ Element skins_page() {
     const skins::Skins store = skins::use_skins();
     // A copy of the list, compared entry by entry: the cards are rebuilt only when it really changed.
     const auto list = rx::create_memo([store] { return store.installed.get(); });
-    Element header = shell::header_row(
-        fw::i18n::tr("nav.skins"), [] { return fw::i18n::tr("skins.subtitle"); },
-        {fw::ui::box(style().row().items_center().gap(12)).child(skins_busy_indicator()).child(install_button())});
+    Element header = shell::header_row(fw::i18n::tr("nav.skins"), [] { return fw::i18n::tr("skins.subtitle"); },
+                                       {fw::ui::box(style().row().items_center().gap(kit::SPACE_LG_PX))
+                                            .child(skins_busy_indicator())
+                                            .child(install_button())});
     Element cards = fw::ui::box().child(fw::ui::reactive_child<std::vector<skins::SkinEntry>>(
         [list] { return list.get(); },
         [](const std::vector<skins::SkinEntry>& entries) -> fw::ui::Built {
             if (entries.empty())
                 return empty_state_view(kit::Icon::Palette, fw::i18n::tr("skins.empty_title"),
                                         fw::i18n::tr("skins.empty_body"), std::nullopt);
-            Element grid = fw::ui::box(style().row().wrap().gap(16));
+            Element grid = fw::ui::box(style().row().wrap().gap(kit::SPACE_XL_PX));
             for (Element& card : skins_page_body(entries))
                 grid.child(card);
             return grid;
         }));
-    return page_column(fw::ui::box(style().gap(28))
+    return page_column(fw::ui::box(style().gap(kit::SPACE_4XL_PX))
                            .test_id(SKINS_PAGE_TEST_ID)
                            .child(header)
                            .child(settings_section())

@@ -10,6 +10,7 @@
 #include "framework/tasks/spawn.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/toast/toast_host.h"
 #include "pages/frame/text_field.h"
@@ -104,22 +105,23 @@ Element setting_section(const plugins::SourcePlugin* plugin, const plugins::Conf
                        .disabled([entry_text, source, key] {
                            return trim_white_space(entry_text.get()) == stored_setting(source, key);
                        });
-    save.child(fw::ui::text(fw::i18n::tr("common.save")).style(style().font_size(13).font_weight(600)));
+    save.child(fw::ui::text(fw::i18n::tr("common.save")).style(style().font_size(kit::TEXT_BASE_PX).font_weight(600)));
     const rx::Owner section_owner = rx::current_owner();
     save = kit::on_press(save, [entry_text, source, key, secret, section_owner] {
         (void)fw::tasks::spawn_local(save_setting_task(source, key, secret, entry_text.get_untracked()), section_owner);
     });
-    Element row = fw::ui::box(style().row().items_center().gap(8))
+    Element row = fw::ui::box(style().row().items_center().gap(kit::SPACE_MD_PX))
                       .child(fw::ui::box(style().flex(1, 1, Len(0)).min_width(0)).child(input))
                       .child(save);
-    Element section = fw::ui::box(style().gap(6))
-                          .test_id(test_id + "-section")
-                          .child(fw::ui::text(fw::i18n::tr(field.label_key))
-                                     .style(style().font_size(12.5f).font_weight(600).colour(token("foreground"))))
-                          .child(row);
+    Element section =
+        fw::ui::box(style().gap(kit::SPACE_SM_PX))
+            .test_id(test_id + "-section")
+            .child(fw::ui::text(fw::i18n::tr(field.label_key))
+                       .style(style().font_size(kit::TEXT_SM_PX).font_weight(600).colour(token("foreground"))))
+            .child(row);
     if (!help.empty())
         section.child(fw::ui::text(help)
-                          .style(style().font_size(12).colour(token("muted-foreground")))
+                          .style(style().font_size(kit::TEXT_XS_PX).colour(token("muted-foreground")))
                           .test_id(test_id + "-help"));
     return section;
 }

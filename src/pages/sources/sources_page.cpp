@@ -7,6 +7,7 @@
 #include "framework/tasks/spawn.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -51,8 +52,9 @@ Element status_badge(const plugins::SourcePlugin* plugin, rx::Memo<plugins::Plug
                             [tone] { return ColourValue(tone().with_alpha_factor(0.14f)); }))
                 .test_id("source-badge-" + std::string(plugin->id()))
                 .child(fw::ui::text(source_badge_text(*plugin, current))
-                           .style(style().font_size(11).font_weight(600).one_line().colour(
-                               [tone] { return ColourValue(tone()); }))));
+                           .style(style().font_size(kit::TEXT_2XS_PX).font_weight(600).one_line().colour([tone] {
+                               return ColourValue(tone());
+                           }))));
     }));
 }
 
@@ -87,7 +89,7 @@ Element account_row(const plugins::SourcePlugin* plugin, rx::Memo<plugins::Plugi
                     rx::Signal<bool> signing_in) {
     const std::string id(plugin->id());
     const rx::Owner card = rx::current_owner();
-    Element row = fw::ui::box(style().row().items_center().gap(8).wrap());
+    Element row = fw::ui::box(style().row().items_center().gap(kit::SPACE_MD_PX).wrap());
     row.child(fw::ui::reactive_child([plugin, state, signing_in, id, card] {
         const bool signed_in = state.get().signed_in;
         if (signed_in) {
@@ -97,7 +99,8 @@ Element account_row(const plugins::SourcePlugin* plugin, rx::Memo<plugins::Plugi
                     .test_id("source-sign-out-" + id)
                     .label(fw::i18n::tr("plugins.sign_out"));
             button.child(kit::icon_element(kit::Icon::LogOut, 16));
-            button.child(fw::ui::text(fw::i18n::tr("plugins.sign_out")).style(style().font_size(13).font_weight(600)));
+            button.child(fw::ui::text(fw::i18n::tr("plugins.sign_out"))
+                             .style(style().font_size(kit::TEXT_BASE_PX).font_weight(600)));
             return fw::ui::Built(kit::on_press(button, [plugin, card] { run_sign_out(plugin, card); }));
         }
         const std::string label = fw::i18n::tr("plugins.sign_in", {{"name", std::string(plugin->name())}});
@@ -113,7 +116,7 @@ Element account_row(const plugins::SourcePlugin* plugin, rx::Memo<plugins::Plugi
                     return signing_in.get() || needs_client_id;
                 });
         button.child(kit::icon_element(kit::Icon::LogIn, 16));
-        button.child(fw::ui::text(label).style(style().font_size(13).font_weight(600)));
+        button.child(fw::ui::text(label).style(style().font_size(kit::TEXT_BASE_PX).font_weight(600)));
         return fw::ui::Built(kit::on_press(button, [plugin, signing_in, card] {
             if (signing_in.get_untracked())
                 return;
@@ -121,17 +124,17 @@ Element account_row(const plugins::SourcePlugin* plugin, rx::Memo<plugins::Plugi
             run_sign_in(plugin, signing_in, card);
         }));
     }));
-    row.child(
-        fw::ui::show_when([signing_in] { return signing_in.get(); },
-                          [plugin] {
-                              const std::string waiting =
-                                  plugin->account_kind() == plugins::AccountKind::WebAccount
-                                      ? fw::i18n::tr("plugins.waiting_window", {{"name", std::string(plugin->name())}})
-                                      : fw::i18n::tr("plugins.waiting_browser");
-                              return fw::ui::Built(fw::ui::text(waiting)
-                                                       .style(style().font_size(12).colour(token("muted-foreground")))
-                                                       .test_id("source-waiting-" + std::string(plugin->id())));
-                          }));
+    row.child(fw::ui::show_when(
+        [signing_in] { return signing_in.get(); },
+        [plugin] {
+            const std::string waiting =
+                plugin->account_kind() == plugins::AccountKind::WebAccount
+                    ? fw::i18n::tr("plugins.waiting_window", {{"name", std::string(plugin->name())}})
+                    : fw::i18n::tr("plugins.waiting_browser");
+            return fw::ui::Built(fw::ui::text(waiting)
+                                     .style(style().font_size(kit::TEXT_XS_PX).colour(token("muted-foreground")))
+                                     .test_id("source-waiting-" + std::string(plugin->id())));
+        }));
     return row;
 }
 
@@ -146,16 +149,17 @@ Element source_card(std::size_t index, const plugins::SourcePlugin* plugin) {
         return ColourValue(source_colour());
     })));
     const std::string name = id == "local" ? fw::i18n::tr("local.name") : std::string(plugin->name());
-    Element header = fw::ui::box(style().row().items_center().gap(12))
-                         .child(tile)
-                         .child(fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).gap(2))
-                                    .child(fw::ui::text(name).style(style().font_size(16).font_weight(600)))
-                                    .child(fw::ui::text(fw::i18n::tr(plugin->tagline()))
-                                               .style(style().font_size(12.5f).colour(token("muted-foreground")))))
-                         .child(status_badge(plugin, state));
+    Element header =
+        fw::ui::box(style().row().items_center().gap(kit::SPACE_LG_PX))
+            .child(tile)
+            .child(fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).gap(kit::SPACE_2XS_PX))
+                       .child(fw::ui::text(name).style(style().font_size(kit::TEXT_3XL_PX).font_weight(600)))
+                       .child(fw::ui::text(fw::i18n::tr(plugin->tagline()))
+                                  .style(style().font_size(kit::TEXT_SM_PX).colour(token("muted-foreground")))))
+            .child(status_badge(plugin, state));
     Element card = fw::ui::box(style()
                                    .padding(20)
-                                   .gap(16)
+                                   .gap(kit::SPACE_XL_PX)
                                    .radius(fw::ui::RadiusValue::theme("radius-lg", DEFAULT_RADIUS_LG_PX))
                                    .background(token("card"))
                                    .border(1, token("border")))
@@ -166,15 +170,18 @@ Element source_card(std::size_t index, const plugins::SourcePlugin* plugin) {
     if (plugin->account_kind() != plugins::AccountKind::NoAccount)
         card.child(account_row(plugin, state, signing_in));
     if (const auto note = plugin->playback_note()) {
-        card.child(fw::ui::box(style()
-                                   .row()
-                                   .padding(12)
-                                   .gap(8)
-                                   .background(token("muted"))
-                                   .radius(fw::ui::RadiusValue::theme("radius-sm", DEFAULT_RADIUS_SM_PX)))
-                       .child(kit::icon_element(kit::Icon::Info, 15).style(style().colour(token("muted-foreground"))))
-                       .child(fw::ui::text(fw::i18n::tr(*note))
-                                  .style(style().font_size(12).flex(1, 1, Len(0)).colour(token("muted-foreground")))));
+        card.child(
+            fw::ui::box(style()
+                            .row()
+                            .padding(12)
+                            .gap(kit::SPACE_MD_PX)
+                            .background(token("muted"))
+                            .radius(fw::ui::RadiusValue::theme("radius-sm", DEFAULT_RADIUS_SM_PX)))
+                .child(kit::icon_element(kit::Icon::Info, 15).style(style().colour(token("muted-foreground"))))
+                .child(
+                    fw::ui::text(fw::i18n::tr(*note))
+                        .style(
+                            style().font_size(kit::TEXT_XS_PX).flex(1, 1, Len(0)).colour(token("muted-foreground")))));
     }
     kit::play_entrance(card, {.duration = 360ms,
                               .delay = std::chrono::milliseconds(40 * std::min<std::size_t>(index, 12)),
@@ -183,10 +190,10 @@ Element source_card(std::size_t index, const plugins::SourcePlugin* plugin) {
 }
 
 Element source_grid(std::uint32_t columns) {
-    Element grid = fw::ui::box(style().gap(16)).test_id("sources-grid");
+    Element grid = fw::ui::box(style().gap(kit::SPACE_XL_PX)).test_id("sources-grid");
     const auto& plugins = plugins::all_plugins();
     for (std::size_t start = 0; start < plugins.size(); start += columns) {
-        Element row = fw::ui::box(style().row().gap(16)).test_id("sources-row");
+        Element row = fw::ui::box(style().row().gap(kit::SPACE_XL_PX)).test_id("sources-row");
         for (std::size_t i = start; i < start + columns; ++i) {
             Element cell = fw::ui::box(style().flex(1, 1, Len(0)).min_width(0));
             if (i < plugins.size())
@@ -237,12 +244,12 @@ bool source_badge_is_good(const plugins::SourcePlugin& plugin, const plugins::Pl
 Element sources_page() {
     const auto width = rx::create_signal(0.0f);
     const auto columns = rx::create_memo([width] { return source_columns_for(width.get()); });
-    Element note = fw::ui::box(style().row().items_center().gap(8))
+    Element note = fw::ui::box(style().row().items_center().gap(kit::SPACE_MD_PX))
                        .child(kit::icon_element(kit::Icon::Key, 15).style(style().colour(token("primary"))))
                        .child(fw::ui::text(fw::i18n::tr("sources.secure_other"))
-                                  .style(style().font_size(12.5f).colour(token("muted-foreground"))));
+                                  .style(style().font_size(kit::TEXT_SM_PX).colour(token("muted-foreground"))));
     Element content =
-        fw::ui::box(style().gap(16))
+        fw::ui::box(style().gap(kit::SPACE_XL_PX))
             .test_id("sources-page")
             .on_layout([width](fw::ui::layout::Size size) { width.set(size.width); })
             .child(note)

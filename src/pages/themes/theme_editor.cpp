@@ -14,6 +14,7 @@
 #include "framework/ui/element/ui.h"
 #include "kit/choice/choice_control.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "pages/frame/text_field.h"
@@ -61,9 +62,10 @@ Element text_of(const std::string& text, float size, float weight, const char* c
 }
 
 Element labelled_section(const std::string& title, Element control, std::optional<std::string> help) {
-    Element section = fw::ui::box(style().gap(6)).child(text_of(title, 12.5f, 600)).child(control);
+    Element section =
+        fw::ui::box(style().gap(kit::SPACE_SM_PX)).child(text_of(title, kit::TEXT_SM_PX, 600)).child(control);
     if (help)
-        section.child(fw::ui::text(*help).style(style().font_size(12).colour(token("muted-foreground"))));
+        section.child(fw::ui::text(*help).style(style().font_size(kit::TEXT_XS_PX).colour(token("muted-foreground"))));
     return section;
 }
 
@@ -75,7 +77,7 @@ Element small_button(kit::ButtonVariant look, std::optional<kit::Icon> icon, con
                          .test_id(test_id);
     if (icon)
         button.child(kit::icon_element(*icon, 14));
-    button.child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
+    button.child(fw::ui::text(label).style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line()));
     return kit::on_press(button, std::move(action));
 }
 
@@ -128,7 +130,7 @@ Element colour_picker_for(const ColourField& field, const rx::Signal<themes::Pal
     fw::ui::Popover popover = fw::ui::popover({.popup_style = style()
                                                                   .width(256)
                                                                   .padding(12)
-                                                                  .gap(12)
+                                                                  .gap(kit::SPACE_LG_PX)
                                                                   .radius(12)
                                                                   .background(token("popover"))
                                                                   .border(1, token("border"))
@@ -137,7 +139,7 @@ Element colour_picker_for(const ColourField& field, const rx::Signal<themes::Pal
         fw::ui::box(style()
                         .row()
                         .items_center()
-                        .gap(8)
+                        .gap(kit::SPACE_MD_PX)
                         .height(36)
                         .padding_left(5)
                         .padding_right(12)
@@ -158,7 +160,7 @@ Element colour_picker_for(const ColourField& field, const rx::Signal<themes::Pal
                                .width(CODE_WIDTH_PX)
                                .shrink(1)
                                .min_width(0)
-                               .font_size(13)
+                               .font_size(kit::TEXT_BASE_PX)
                                .one_line()
                                .colour(token("muted-foreground"))
                                .display_none([shows_code] { return shows_code && !shows_code(); }))
@@ -244,11 +246,13 @@ Element tint_row(const rx::Signal<themes::Palette>& working) {
          .range_style = style().opacity(0),
          .thumb_style = style().background([surface] { return fw::ui::ColourValue(drawn_colour(surface())); })});
     slider.test_id(THEME_TINT_SLIDER_TEST_ID);
-    return fw::ui::box(style().row().items_center().gap(12).grow(1).basis(0).min_width(200))
+    return fw::ui::box(style().row().items_center().gap(kit::SPACE_LG_PX).grow(1).basis(0).min_width(200))
         .child(slider)
-        .child(fw::ui::text([tint] { return tint_percent_label(tint()); })
-                   .style(style().width(40).font_size(12.5f).font_weight(500).text_align(fw::ui::TextAlign::Right))
-                   .test_id(THEME_TINT_LABEL_TEST_ID));
+        .child(
+            fw::ui::text([tint] { return tint_percent_label(tint()); })
+                .style(
+                    style().width(40).font_size(kit::TEXT_SM_PX).font_weight(500).text_align(fw::ui::TextAlign::Right))
+                .test_id(THEME_TINT_LABEL_TEST_ID));
 }
 
 Element corners_choice(const rx::Signal<themes::Palette>& working) {
@@ -270,11 +274,11 @@ Element corners_choice(const rx::Signal<themes::Palette>& working) {
 }
 
 Element glow_row(const rx::Signal<themes::Palette>& working) {
-    return fw::ui::box(style().row().items_center().gap(16))
-        .child(fw::ui::box(style().grow(1).shrink(1).basis(0).gap(2))
-                   .child(text_of(fw::i18n::tr("themes.glow"), 13.5f, 500))
+    return fw::ui::box(style().row().items_center().gap(kit::SPACE_XL_PX))
+        .child(fw::ui::box(style().grow(1).shrink(1).basis(0).gap(kit::SPACE_2XS_PX))
+                   .child(text_of(fw::i18n::tr("themes.glow"), kit::TEXT_LG_PX, 500))
                    .child(fw::ui::text(fw::i18n::tr("themes.glow_help"))
-                              .style(style().font_size(12).colour(token("muted-foreground")))))
+                              .style(style().font_size(kit::TEXT_XS_PX).colour(token("muted-foreground")))))
         .child(fw::ui::switch_control(
                    {.value = [working] { return working.with([](const themes::Palette& p) { return p.glow; }); },
                     .on_change =
@@ -327,7 +331,7 @@ Element image_section(const rx::Signal<themes::Palette>& working) {
             working, [](themes::Palette& p) { p.backdrop.reset(); }, EditPhase::Final);
         backdrops::spawn_backdrops_sync();
     };
-    Element row = fw::ui::box(style().row().wrap().items_center().gap(8))
+    Element row = fw::ui::box(style().row().wrap().items_center().gap(kit::SPACE_MD_PX))
                       .child(thumbnail)
                       .child(choose)
                       .child(fw::ui::show_when(has_image, [remove] {
@@ -337,26 +341,27 @@ Element image_section(const rx::Signal<themes::Palette>& working) {
     const auto opacity = [working] {
         return working.with([](const themes::Palette& p) { return p.backdrop ? p.backdrop->opacity : 0.0f; });
     };
-    Element column = fw::ui::box(style().gap(12)).child(row).child(fw::ui::show_when(has_image, [working, opacity] {
-        return fw::ui::box(style().row().items_center().gap(12))
-            .child(fw::ui::text(fw::i18n::tr("themes.image_opacity")).style(style().font_size(12.5f)))
-            .child(fw::ui::value_slider({.value = [opacity] { return std::round(opacity() * 100.0f); },
-                                         .on_change =
-                                             [working](float value, fw::ui::SliderPhase phase) {
-                                                 edit_working_palette(
-                                                     working,
-                                                     [value](themes::Palette& p) {
-                                                         if (p.backdrop)
-                                                             p.backdrop->opacity = value / 100.0f;
-                                                     },
-                                                     phase_of(phase));
-                                             },
-                                         .label = fw::i18n::tr("themes.image_opacity"),
-                                         .root_style = style().grow(1).basis(0).min_width(80)}))
-            .child(fw::ui::text([opacity] {
-                       return tint_percent_label(opacity());
-                   }).style(style().width(40).font_size(12.5f)));
-    }));
+    Element column =
+        fw::ui::box(style().gap(kit::SPACE_LG_PX)).child(row).child(fw::ui::show_when(has_image, [working, opacity] {
+            return fw::ui::box(style().row().items_center().gap(kit::SPACE_LG_PX))
+                .child(fw::ui::text(fw::i18n::tr("themes.image_opacity")).style(style().font_size(kit::TEXT_SM_PX)))
+                .child(fw::ui::value_slider({.value = [opacity] { return std::round(opacity() * 100.0f); },
+                                             .on_change =
+                                                 [working](float value, fw::ui::SliderPhase phase) {
+                                                     edit_working_palette(
+                                                         working,
+                                                         [value](themes::Palette& p) {
+                                                             if (p.backdrop)
+                                                                 p.backdrop->opacity = value / 100.0f;
+                                                         },
+                                                         phase_of(phase));
+                                                 },
+                                             .label = fw::i18n::tr("themes.image_opacity"),
+                                             .root_style = style().grow(1).basis(0).min_width(80)}))
+                .child(fw::ui::text([opacity] {
+                           return tint_percent_label(opacity());
+                       }).style(style().width(40).font_size(kit::TEXT_SM_PX)));
+        }));
     return labelled_section(fw::i18n::tr("themes.image"), column, fw::i18n::tr("themes.image_help"));
 }
 
@@ -364,11 +369,11 @@ Element image_section(const rx::Signal<themes::Palette>& working) {
 // current interface's colours).
 Element appearance_preview(std::shared_ptr<const themes::ResolvedTheme> theme, themes::Appearance appearance) {
     const bool dark = appearance == themes::Appearance::Dark;
-    return fw::ui::box(style().gap(6))
-        .child(fw::ui::box(style().row().items_center().gap(6).colour(token("muted-foreground")))
+    return fw::ui::box(style().gap(kit::SPACE_SM_PX))
+        .child(fw::ui::box(style().row().items_center().gap(kit::SPACE_SM_PX).colour(token("muted-foreground")))
                    .child(kit::icon_element(dark ? kit::Icon::Moon : kit::Icon::Sun, 13))
                    .child(fw::ui::text(fw::i18n::tr(dark ? "settings.dark" : "settings.light"))
-                              .style(style().font_size(12).font_weight(500))))
+                              .style(style().font_size(kit::TEXT_XS_PX).font_weight(500))))
         .child(theme_preview(std::move(theme), 112, appearance));
 }
 
@@ -378,7 +383,7 @@ Element previews(const rx::Signal<themes::Palette>& working) {
         const themes::Palette palette = working.get();
         return rx::untrack([&] {
             auto theme = std::make_shared<const themes::ResolvedTheme>(themes::derive_theme_colors(palette));
-            return fw::ui::box(style().gap(12))
+            return fw::ui::box(style().gap(kit::SPACE_LG_PX))
                 .test_id(THEME_PREVIEWS_TEST_ID)
                 .child(appearance_preview(theme, themes::Appearance::Light))
                 .child(appearance_preview(theme, themes::Appearance::Dark));
@@ -398,7 +403,7 @@ Element save_control(const rx::Signal<themes::Palette>& working, bool editing, c
     fw::ui::Popover popover = fw::ui::popover({.popup_style = style()
                                                                   .width(280)
                                                                   .padding(12)
-                                                                  .gap(12)
+                                                                  .gap(kit::SPACE_LG_PX)
                                                                   .radius(12)
                                                                   .background(token("popover"))
                                                                   .border(1, token("border"))
@@ -407,20 +412,21 @@ Element save_control(const rx::Signal<themes::Palette>& working, bool editing, c
                                                .ending_style = style().opacity(0).scale(0.98f),
                                                .open = open});
     const std::string label = fw::i18n::tr(editing ? "themes.save_as_new" : "themes.save");
-    Element trigger = kit::button_style(editing ? kit::ButtonVariant::Outline : kit::ButtonVariant::Primary,
-                                        kit::ControlSize::Small, kit::ControlShape::Rounded)
-                          .style(style().padding_x(10))
-                          .label(label)
-                          .test_id(THEME_SAVE_TEST_ID)
-                          .child(kit::icon_element(kit::Icon::Plus, 14))
-                          .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line()));
+    Element trigger =
+        kit::button_style(editing ? kit::ButtonVariant::Outline : kit::ButtonVariant::Primary, kit::ControlSize::Small,
+                          kit::ControlShape::Rounded)
+            .style(style().padding_x(10))
+            .label(label)
+            .test_id(THEME_SAVE_TEST_ID)
+            .child(kit::icon_element(kit::Icon::Plus, 14))
+            .child(fw::ui::text(label).style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line()));
     popover.trigger(trigger);
     // Enter in the box saves as the confirm button does.
     Element field = text_field(name, fw::i18n::tr("themes.name_placeholder"), std::nullopt, confirm);
     field.test_id(THEME_SAVE_NAME_TEST_ID);
-    popover.child(text_of(fw::i18n::tr("themes.save_title"), 13.5f, 600))
+    popover.child(text_of(fw::i18n::tr("themes.save_title"), kit::TEXT_LG_PX, 600))
         .child(field)
-        .child(fw::ui::box(style().row().justify(fw::ui::layout::Justify::FlexEnd).gap(8))
+        .child(fw::ui::box(style().row().justify(fw::ui::layout::Justify::FlexEnd).gap(kit::SPACE_MD_PX))
                    .child(small_button(kit::ButtonVariant::Ghost, std::nullopt, fw::i18n::tr("common.cancel"),
                                        "theme-save-cancel", [open] { open.set(false); }))
                    .child(small_button(kit::ButtonVariant::Primary, kit::Icon::Check,
@@ -434,14 +440,24 @@ Element status_bar(const rx::Signal<themes::Palette>& working, const RandomSourc
         const auto saved = origin.get();
         return saved ? fw::i18n::tr("themes.editing", {{"name", saved->name}}) : fw::i18n::tr("themes.unsaved");
     };
-    return fw::ui::box(
-               style().row().wrap().items_center().gap(8).padding(12).background(token("accent")).radius_from([] {
-                   return fw::ui::px(fw::ui::theme_number("radius-sm").value_or(8.0f));
-               }))
+    return fw::ui::box(style()
+                           .row()
+                           .wrap()
+                           .items_center()
+                           .gap(kit::SPACE_MD_PX)
+                           .padding(12)
+                           .background(token("accent"))
+                           .radius_from([] { return fw::ui::px(fw::ui::theme_number("radius-sm").value_or(8.0f)); }))
         .child(kit::icon_element(kit::Icon::Palette, 16).style(style().colour(token("foreground"))))
         .child(fw::ui::text(status)
-                   .style(style().grow(1).shrink(1).basis(0).min_width(180).font_size(13).font_weight(500).colour(
-                       token("foreground")))
+                   .style(style()
+                              .grow(1)
+                              .shrink(1)
+                              .basis(0)
+                              .min_width(180)
+                              .font_size(kit::TEXT_BASE_PX)
+                              .font_weight(500)
+                              .colour(token("foreground")))
                    .test_id(THEME_STATUS_TEST_ID))
         .child(fw::ui::show_when([origin] { return origin.get().has_value(); },
                                  [working] {
@@ -483,11 +499,11 @@ std::string tint_percent_label(float tint) {
 }
 
 Element custom_tab_body(rx::Signal<themes::Palette> working, RandomSource random) {
-    Element surfaces = fw::ui::box(style().row().wrap().items_center().gap(8))
+    Element surfaces = fw::ui::box(style().row().wrap().items_center().gap(kit::SPACE_MD_PX))
                            .child(colour_picker_for(COLOUR_FIELDS[4], working, TriggerWidth::Stretched))
                            .child(tint_row(working));
     Element left =
-        fw::ui::box(style().grow(1).shrink(1).basis(0).min_width(300).gap(16))
+        fw::ui::box(style().grow(1).shrink(1).basis(0).min_width(300).gap(kit::SPACE_XL_PX))
             .child(labelled_section(fw::i18n::tr("themes.accent"),
                                     colour_picker_for(COLOUR_FIELDS[0], working, TriggerWidth::Stretched),
                                     fw::i18n::tr("themes.accent_help")))
@@ -499,16 +515,20 @@ Element custom_tab_body(rx::Signal<themes::Palette> working, RandomSource random
             .child(glow_row(working))
             .child(image_section(working));
     Element right =
-        fw::ui::box(style().width(300).grow(1).gap(12))
+        fw::ui::box(style().width(300).grow(1).gap(kit::SPACE_LG_PX))
             .child(previews(working))
-            .child(fw::ui::box(style().row().gap(8))
+            .child(fw::ui::box(style().row().gap(kit::SPACE_MD_PX))
                        .child(kit::icon_element(kit::Icon::Check, 14).style(style().colour(token("success"))))
                        .child(fw::ui::text(fw::i18n::tr("themes.contrast"))
-                                  .style(style().grow(1).shrink(1).basis(0).font_size(12).colour(
-                                      token("muted-foreground")))));
-    return fw::ui::box(style().gap(20))
+                                  .style(style()
+                                             .grow(1)
+                                             .shrink(1)
+                                             .basis(0)
+                                             .font_size(kit::TEXT_XS_PX)
+                                             .colour(token("muted-foreground")))));
+    return fw::ui::box(style().gap(kit::SPACE_2XL_PX))
         .child(status_bar(working, random))
-        .child(fw::ui::box(style().row().wrap().gap(20)).child(left).child(right));
+        .child(fw::ui::box(style().row().wrap().gap(kit::SPACE_2XL_PX)).child(left).child(right));
 }
 
 }  // namespace tolvex::pages

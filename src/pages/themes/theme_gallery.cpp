@@ -6,6 +6,7 @@
 #include "framework/ui/controls/menu.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -34,7 +35,7 @@ using namespace std::chrono_literals;
 
 Element section_heading(const std::string& title) {
     return fw::ui::text(title).style(
-        style().font_size(11).font_weight(600).letter_spacing(0.6f).colour(token("muted-foreground")));
+        style().font_size(kit::TEXT_2XS_PX).font_weight(600).letter_spacing(0.6f).colour(token("muted-foreground")));
 }
 
 Element check_mark() {
@@ -53,7 +54,7 @@ Element theme_card(const std::string& id, const std::string& name, const std::st
                      .min_width(220)
                      .max_width(320)
                      .padding(8)
-                     .gap(8)
+                     .gap(kit::SPACE_MD_PX)
                      .radius_from([] { return fw::ui::px(fw::ui::theme_number("radius-lg").value_or(18.0f)); })
                      .background(token("card"))
                      .border(1, token("border"))
@@ -64,15 +65,17 @@ Element theme_card(const std::string& id, const std::string& name, const std::st
                      .selected(style().border_colour(token("primary")).outline(1, token("primary")));
     if (!kit::reduced_motion())
         look.pressed(style().scale(0.98f));
-    Element name_row = fw::ui::box(style().row().items_center().gap(6))
-                           .child(fw::ui::text(name).style(style().font_size(13.5f).font_weight(600).one_line()))
-                           .child(fw::ui::show_when(is_active, [] { return check_mark(); }));
-    Element footer = fw::ui::box(style().row().items_center().gap(8).padding_x(4))
-                         .child(fw::ui::box(style().grow(1).shrink(1).basis(0).min_width(0).gap(1))
-                                    .child(name_row)
-                                    .child(fw::ui::text(blurb).style(
-                                        style().font_size(12).colour(token("muted-foreground")).one_line())))
-                         .child(trailing);
+    Element name_row =
+        fw::ui::box(style().row().items_center().gap(kit::SPACE_SM_PX))
+            .child(fw::ui::text(name).style(style().font_size(kit::TEXT_LG_PX).font_weight(600).one_line()))
+            .child(fw::ui::show_when(is_active, [] { return check_mark(); }));
+    Element footer =
+        fw::ui::box(style().row().items_center().gap(kit::SPACE_MD_PX).padding_x(4))
+            .child(fw::ui::box(style().grow(1).shrink(1).basis(0).min_width(0).gap(1))
+                       .child(name_row)
+                       .child(fw::ui::text(blurb).style(
+                           style().font_size(kit::TEXT_XS_PX).colour(token("muted-foreground")).one_line())))
+            .child(trailing);
     Element card = fw::ui::box(look)
                        .role(fw::ui::Role::Button)
                        .focusable()
@@ -92,7 +95,7 @@ Element menu_entry(kit::Icon icon, const std::string& label, const char* colour,
         .style(style()
                    .row()
                    .items_center()
-                   .gap(8)
+                   .gap(kit::SPACE_MD_PX)
                    .height(32)
                    .padding_x(8)
                    .radius(6)
@@ -102,7 +105,7 @@ Element menu_entry(kit::Icon icon, const std::string& label, const char* colour,
                    .focus(style().background(token("hover"))))
         .test_id(std::move(test_id))
         .child(kit::icon_element(icon, 14))
-        .child(fw::ui::text(label).style(style().font_size(13).font_weight(500)));
+        .child(fw::ui::text(label).style(style().font_size(kit::TEXT_BASE_PX).font_weight(500)));
 }
 
 Element saved_theme_menu(const themes::Saved& saved, const rx::Signal<bool>& custom_tab) {
@@ -130,7 +133,7 @@ Element saved_theme_menu(const themes::Saved& saved, const rx::Signal<bool>& cus
 Element your_themes_section(const std::vector<themes::Saved>& list, const rx::Signal<bool>& custom_tab) {
     if (list.empty())
         return fw::ui::box();
-    Element grid = fw::ui::box(style().row().wrap().gap(12));
+    Element grid = fw::ui::box(style().row().wrap().gap(kit::SPACE_LG_PX));
     const std::string blurb = fw::i18n::tr("themes.yours_blurb");
     for (std::size_t i = 0; i < list.size(); ++i) {
         const themes::Saved& saved = list[i];
@@ -139,7 +142,7 @@ Element your_themes_section(const std::vector<themes::Saved>& list, const rx::Si
                        .class_name(SAVED_THEME_CARD_CLASS)
                        .test_id(saved_card_test_id(saved.id)));
     }
-    return fw::ui::box(style().gap(12).padding_bottom(8))
+    return fw::ui::box(style().gap(kit::SPACE_LG_PX).padding_bottom(8))
         .test_id(YOUR_THEMES_TEST_ID)
         .child(section_heading(fw::i18n::tr("themes.yours")))
         .child(grid);
@@ -188,7 +191,7 @@ Element theme_gallery(rx::Signal<bool> custom_tab) {
     // Compared by content: a settings write that leaves the list as it was wakes nothing here.
     const rx::Memo<std::vector<themes::Saved>> saved = rx::create_memo(
         [] { return settings::use_settings_ctx().with([](const settings::Settings& s) { return s.saved_themes; }); });
-    Element column = fw::ui::box(style().gap(12));
+    Element column = fw::ui::box(style().gap(kit::SPACE_LG_PX));
     column.child(fw::ui::reactive_child([saved, custom_tab]() -> fw::ui::Built {
         std::vector<themes::Saved> list = saved.get();
         return rx::untrack([&] { return your_themes_section(list, custom_tab); });
@@ -196,7 +199,7 @@ Element theme_gallery(rx::Signal<bool> custom_tab) {
     column.child(fw::ui::show_when(
         [saved] { return !saved.with([](const auto& list) { return list.empty(); }); },
         [] { return section_heading(fw::i18n::tr("themes.presets")).test_id(PRESETS_HEADING_TEST_ID); }));
-    Element grid = fw::ui::box(style().row().wrap().gap(12));
+    Element grid = fw::ui::box(style().row().wrap().gap(kit::SPACE_LG_PX));
     for (std::size_t i = 0; i < themes::THEME_PRESETS.size(); ++i)
         grid.child(preset_card(themes::THEME_PRESETS[i], i, custom_tab));
     return column.child(grid);

@@ -1,6 +1,7 @@
 #include "pages/themes/theme_preview.h"
 
 #include "framework/ui/element/ui.h"
+#include "kit/controls/design_scale.h"
 #include "themes/colour.h"
 #include "themes/theme_resolution.h"
 
@@ -43,9 +44,9 @@ Element theme_preview(std::shared_ptr<const themes::ResolvedTheme> theme, float 
                                  {{variable(t, "brand-from"), std::nullopt},
                                   {variable(t, "brand-via"), std::nullopt},
                                   {variable(t, "brand-to"), std::nullopt}}};
-    Element main = fw::ui::box(style().grow(1).basis(0).padding(8).gap(6));
+    Element main = fw::ui::box(style().grow(1).basis(0).padding(8).gap(kit::SPACE_SM_PX));
     main.child(fw::ui::box(style().height(18).radius(radius / 2).gradient(brand)))
-        .child(fw::ui::box(style().row().gap(6))
+        .child(fw::ui::box(style().row().gap(kit::SPACE_SM_PX))
                    .child(fw::ui::box(
                        style().grow(1).basis(0).height(16).radius(radius / 2).background(variable(t, "card"))))
                    .child(fw::ui::box(

@@ -7,6 +7,7 @@
 #include "framework/ui/element/ui.h"
 #include "kit/choice/choice_control.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -38,7 +39,7 @@ Element action_button(kit::Icon icon, const std::string& label, const char* test
             .label(label)
             .test_id(test_id)
             .child(kit::icon_element(icon, 14))
-            .child(fw::ui::text(label).style(style().font_size(13).font_weight(600).one_line())),
+            .child(fw::ui::text(label).style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line())),
         std::move(action));
 }
 
@@ -57,7 +58,7 @@ Element theme_section(ThemeSectionOptions options) {
     const RandomSource random = options.random;
 
     Element buttons =
-        fw::ui::box(style().row().wrap().gap(8))
+        fw::ui::box(style().row().wrap().gap(kit::SPACE_MD_PX))
             .child(action_button(kit::Icon::Share, fw::i18n::tr("themes.share"), THEME_SHARE_TEST_ID,
                                  [] { copy_theme_text(); }))
             .child(action_button(kit::Icon::Download, fw::i18n::tr("themes.import"), THEME_IMPORT_TEST_ID,
@@ -78,12 +79,13 @@ Element theme_section(ThemeSectionOptions options) {
             return wrapper;
         });
     });
-    return fw::ui::box(style().gap(16))
+    return fw::ui::box(style().gap(kit::SPACE_XL_PX))
         .test_id(THEME_SECTION_TEST_ID)
-        .child(fw::ui::box(style().gap(4))
-                   .child(fw::ui::text(fw::i18n::tr("themes.title")).style(style().font_size(17).font_weight(700)))
+        .child(fw::ui::box(style().gap(kit::SPACE_XS_PX))
+                   .child(fw::ui::text(fw::i18n::tr("themes.title"))
+                              .style(style().font_size(kit::TEXT_4XL_PX).font_weight(700)))
                    .child(fw::ui::text(fw::i18n::tr("themes.help"))
-                              .style(style().font_size(13).colour(token("muted-foreground")))))
+                              .style(style().font_size(kit::TEXT_BASE_PX).colour(token("muted-foreground")))))
         .child(buttons)
         .child(fw::ui::box(style().row()).child(tabs))
         .child(body);

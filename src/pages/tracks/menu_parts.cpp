@@ -2,6 +2,7 @@
 
 #include "framework/ui/controls/menu.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 
 namespace tolvex::tracks {
@@ -16,7 +17,7 @@ namespace {
 
 constexpr float ITEM_HEIGHT_PX = 30.0f;
 constexpr float ITEM_ICON_PX = 14.0f;
-constexpr float ITEM_LABEL_PX = 13.0f;
+constexpr float ITEM_LABEL_PX = kit::TEXT_BASE_PX;
 constexpr float PANEL_MIN_WIDTH_PX = 220.0f;
 constexpr float PANEL_RADIUS_PX = 10.0f;
 
@@ -28,7 +29,7 @@ Element menu_item(kit::Icon icon, std::string label, std::function<void()> on_ch
         .style(style()
                    .row()
                    .items_center()
-                   .gap(8)
+                   .gap(kit::SPACE_MD_PX)
                    .padding_x(8)
                    .height(ITEM_HEIGHT_PX)
                    .shrink(0)

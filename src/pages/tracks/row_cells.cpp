@@ -3,6 +3,7 @@
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
 #include "framework/ui/text/text_block.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -37,7 +38,7 @@ constexpr float HOVER_FADE_MS = 120.0f;
 constexpr float ALBUM_WIDTH_PX = 220.0f;
 constexpr float PLAY_TIME_WIDTH_PX = 116.0f;
 constexpr float DURATION_WIDTH_PX = 48.0f;
-constexpr float DURATION_TEXT_PX = 12.5f;
+constexpr float DURATION_TEXT_PX = kit::TEXT_SM_PX;
 constexpr float BADGE_ALPHA = 0.14f;
 
 constexpr float BARS_BOX_PX = 14.0f;
@@ -164,8 +165,8 @@ Element artwork_cell(const RowState& row) {
 Element text_column(const RowState& row) {
     const auto track = row.track;
     const auto is_current = row.is_current;
-    return fw::ui::box(style().flex(1, 1, 0).min_width(0).gap(2))
-        .child(one_line_text([track] { return track.get() ? track.get()->title : std::string(); }, 13.5f)
+    return fw::ui::box(style().flex(1, 1, 0).min_width(0).gap(kit::SPACE_2XS_PX))
+        .child(one_line_text([track] { return track.get() ? track.get()->title : std::string(); }, kit::TEXT_LG_PX)
                    .style(style().font_weight(500).colour(
                        [is_current] { return is_current.get() ? token("primary") : token("foreground"); }))
                    .test_id("row-title"))
@@ -174,21 +175,21 @@ Element text_column(const RowState& row) {
                        const auto t = track.get();
                        return t ? artist_or_dash(*t) : std::string();
                    },
-                   12.0f)
+                   kit::TEXT_XS_PX)
                    .style(style().colour(muted()))
                    .test_id("row-artist"));
 }
 
 Element album_cell(const RowState& row) {
     const auto track = row.track;
-    return one_line_text([track] { return track.get() ? track.get()->album : std::string(); }, 12.5f)
+    return one_line_text([track] { return track.get() ? track.get()->album : std::string(); }, kit::TEXT_SM_PX)
         .style(style().width(ALBUM_WIDTH_PX).shrink(0).colour(muted()))
         .test_id("row-album");
 }
 
 Element play_time_cell(const RowState& row) {
     const auto label = played_at_label(row.track);
-    return one_line_text([label] { return label.get(); }, 12.5f)
+    return one_line_text([label] { return label.get(); }, kit::TEXT_SM_PX)
         .style(style()
                    .width(PLAY_TIME_WIDTH_PX)
                    .shrink(0)
@@ -204,7 +205,7 @@ Element source_badge(const RowState& row) {
     return fw::ui::box(style().row().items_center().shrink(0).height(20).padding_x(8).pill().background(
                            [colour] { return colour().alpha(BADGE_ALPHA); }))
         .test_id("row-source")
-        .child(one_line_text([track] { return source_badge_text(track.get()); }, 11.0f)
+        .child(one_line_text([track] { return source_badge_text(track.get()); }, kit::TEXT_2XS_PX)
                    .style(style().font_weight(600).colour(colour)));
 }
 

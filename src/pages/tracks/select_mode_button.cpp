@@ -3,6 +3,7 @@
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 
@@ -32,7 +33,7 @@ Element select_mode_button(const SelectionState& selection, kit::ControlSize siz
             .child(kit::icon_element(kit::Icon::SquareCheck, ICON_PX))
             .child(fw::ui::text([mode] {
                        return fw::i18n::tr(mode.get() ? "select.done" : "select.select");
-                   }).style(style().font_size(13).font_weight(600).one_line()));
+                   }).style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line()));
     return kit::on_press(button, [selection] { toggle_selection_mode(selection); });
 }
 

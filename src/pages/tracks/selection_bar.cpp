@@ -6,6 +6,7 @@
 #include "framework/ui/input/window_input.h"
 #include "framework/ui/window/window_surface.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -52,8 +53,9 @@ Element label_text(std::string label, const BarState& bar, BarLabel shown) {
     const auto compact = bar.compact;
     const bool always_hidden = shown == BarLabel::Never;
     return kit::text_element(std::move(label))
-        .style(style().font_size(13).font_weight(600).one_line().display_none(
-            [compact, always_hidden] { return always_hidden || compact.get(); }));
+        .style(style().font_size(kit::TEXT_BASE_PX).font_weight(600).one_line().display_none([compact, always_hidden] {
+            return always_hidden || compact.get();
+        }));
 }
 
 // A bar button: the look, the icon, the label (or none), disabled while nothing is selected; the action
@@ -107,7 +109,7 @@ Element count_group(const BarState& bar) {
     return fw::ui::box(style().row().items_center().gap(10).flex(1, 1, 0).min_width(0))
         .child(select_all_checkbox(bar.context))
         .child(fw::ui::text([count] { return selection_count_text(count.get()); })
-                   .style(style().font_size(13.5f).font_weight(600).one_line())
+                   .style(style().font_size(kit::TEXT_LG_PX).font_weight(600).one_line())
                    .test_id("selection-count"));
 }
 
@@ -136,7 +138,7 @@ Element selection_bar(const SharedTrackListContext& context) {
     Element row = fw::ui::box(style()
                                   .row()
                                   .items_center()
-                                  .gap(4)
+                                  .gap(kit::SPACE_XS_PX)
                                   .shrink(0)
                                   .height(SELECTION_BAR_HEIGHT_PX)
                                   .margin_x(16)

@@ -2,6 +2,7 @@
 
 #include "framework/reactive/memo.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/motion_helpers.h"
 #include "pages/tracks/drag_handle.h"
 #include "pages/tracks/row_cells.h"
@@ -22,7 +23,7 @@ using fw::ui::token;
 namespace {
 
 constexpr float ROW_HEIGHT_PX = 54.0f;  // + 1 px margin above and below: the list's 56 px
-constexpr float ROW_GAP_PX = 12.0f;
+constexpr float ROW_GAP_PX = kit::SPACE_LG_PX;
 constexpr float ROW_PADDING_X_PX = 12.0f;
 constexpr float ROW_MARGIN_X_PX = 12.0f;
 constexpr float ROW_MARGIN_Y_PX = 1.0f;

@@ -8,6 +8,7 @@
 #include "framework/ui/element/ui.h"
 #include "framework/ui/theme/theme_state.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
@@ -58,7 +59,7 @@ void open_audio_capture_settings() {
 Element capture_allow_button() {
     Element button = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, kit::ControlShape::Pill);
     button.style(style().colour(white(1.0f)).padding_x(8));
-    button.child(fw::ui::text(tr("video.allow")).style(style().font_size(12).font_weight(600)));
+    button.child(fw::ui::text(tr("video.allow")).style(style().font_size(kit::TEXT_XS_PX).font_weight(600)));
     button.label(tr("video.allow")).test_id(VIDEO_ALLOW_TEST_ID);
     return kit::on_press(button, [] { open_audio_capture_settings(); });
 }
@@ -69,7 +70,7 @@ Element video_status_chip(const visuals::FrameSignal& frame) {
                       return fw::ui::token(std::string(video_status_dot_token(feed_kind.get())));
                   })).test_id(VIDEO_CHIP_DOT_TEST_ID);
     Element label = fw::ui::text([feed_kind] { return tr(video_status_key(feed_kind.get())); })
-                        .style(style().font_size(12).font_weight(500).colour(white(0.85f)).one_line())
+                        .style(style().font_size(kit::TEXT_XS_PX).font_weight(500).colour(white(0.85f)).one_line())
                         .test_id(VIDEO_CHIP_TEXT_TEST_ID);
     Element chip = fw::ui::box(style()
                                    .absolute()
@@ -77,7 +78,7 @@ Element video_status_chip(const visuals::FrameSignal& frame) {
                                    .right(14)
                                    .row()
                                    .items_center()
-                                   .gap(8)
+                                   .gap(kit::SPACE_MD_PX)
                                    .padding_y(6)
                                    .padding_left(12)
                                    .padding_right(12)
@@ -94,10 +95,11 @@ Element video_status_chip(const visuals::FrameSignal& frame) {
 Element video_idle_view() {
     Element icon = kit::icon_element(kit::Icon::Film, 36);
     icon.style(style().colour(white(0.6f)));
-    Element view = fw::ui::box(style().absolute().inset(0).center().gap(12))
-                       .test_id(VIDEO_IDLE_TEST_ID)
-                       .child(icon)
-                       .child(fw::ui::text(tr("video.idle")).style(style().font_size(15).colour(white(0.75f))));
+    Element view =
+        fw::ui::box(style().absolute().inset(0).center().gap(kit::SPACE_LG_PX))
+            .test_id(VIDEO_IDLE_TEST_ID)
+            .child(icon)
+            .child(fw::ui::text(tr("video.idle")).style(style().font_size(kit::TEXT_2XL_PX).colour(white(0.75f))));
     kit::play_entrance(view, {.duration = 360ms, .from_y = 10.0f});
     return view;
 }
@@ -121,9 +123,13 @@ Element effect_picker(const rx::Memo<VisualEffect>& effect_choice) {
             style().background(fw::ui::token("accent"))),
         .item_view =
             [current_name](const fw::ui::SelectItem& item) {
-                Element row = fw::ui::box(
-                    style().row().grow(1).items_center().gap(12).justify(fw::ui::layout::Justify::SpaceBetween));
-                row.child(fw::ui::text(item.label).style(style().font_size(13).font_weight(500)));
+                Element row = fw::ui::box(style()
+                                              .row()
+                                              .grow(1)
+                                              .items_center()
+                                              .gap(kit::SPACE_LG_PX)
+                                              .justify(fw::ui::layout::Justify::SpaceBetween));
+                row.child(fw::ui::text(item.label).style(style().font_size(kit::TEXT_BASE_PX).font_weight(500)));
                 row.child(fw::ui::show_when([current_name, value = item.value] { return current_name() == value; },
                                             [] { return kit::icon_element(kit::Icon::Check, 14); }));
                 return row;
@@ -136,7 +142,7 @@ Element effect_picker(const rx::Memo<VisualEffect>& effect_choice) {
                         .row()
                         .items_center()
                         .height(32)
-                        .gap(8)
+                        .gap(kit::SPACE_MD_PX)
                         .padding_left(12)
                         .padding_right(8)
                         .background(fw::ui::token("muted"))
@@ -151,7 +157,7 @@ Element effect_picker(const rx::Memo<VisualEffect>& effect_choice) {
             .test_id(VIDEO_PICKER_TEST_ID)
             .focusable()
             .child(fw::ui::text([items, current_name] { return fw::ui::select_label(items, current_name()); })
-                       .style(style().font_size(13).font_weight(500).one_line())
+                       .style(style().font_size(kit::TEXT_BASE_PX).font_weight(500).one_line())
                        .test_id(VIDEO_PICKER_LABEL_TEST_ID))
             .child(chevron);
     picker.trigger(trigger);
@@ -159,14 +165,15 @@ Element effect_picker(const rx::Memo<VisualEffect>& effect_choice) {
 }
 
 Element page_header(const rx::Memo<VisualEffect>& effect_choice) {
-    Element title_block = fw::ui::box(style().gap(4).min_width(0).shrink(1));
+    Element title_block = fw::ui::box(style().gap(kit::SPACE_XS_PX).min_width(0).shrink(1));
     title_block.child(fw::ui::text(tr("nav.video"))
-                          .style(style().font_size(28).font_weight(700).letter_spacing(-0.5f).one_line())
+                          .style(style().font_size(kit::TEXT_6XL_PX).font_weight(700).letter_spacing(-0.5f).one_line())
                           .role(fw::ui::Role::Heading)
                           .test_id(shell::PAGE_TITLE_TEST_ID));
-    title_block.child(fw::ui::text([] { return video_subtitle_for(player::current_track(), tr("video.subtitle")); })
-                          .style(style().font_size(13).colour(fw::ui::token("muted-foreground")).one_line())
-                          .test_id(shell::PAGE_SUBTITLE_TEST_ID));
+    title_block.child(
+        fw::ui::text([] { return video_subtitle_for(player::current_track(), tr("video.subtitle")); })
+            .style(style().font_size(kit::TEXT_BASE_PX).colour(fw::ui::token("muted-foreground")).one_line())
+            .test_id(shell::PAGE_SUBTITLE_TEST_ID));
     return fw::ui::box(style()
                            .row()
                            .height(120)
@@ -174,7 +181,7 @@ Element page_header(const rx::Memo<VisualEffect>& effect_choice) {
                            .padding_x(shell::page_gutter)
                            // The picker sits in the window's title strip: it keeps clear of the window's controls.
                            .padding_right(shell::WINDOW_CONTROLS_WIDTH_PX + 8.0f)
-                           .gap(16)
+                           .gap(kit::SPACE_XL_PX)
                            .justify(fw::ui::layout::Justify::SpaceBetween)
                            .shrink(0))
         .test_id(VIDEO_HEADER_TEST_ID)
