@@ -1,15 +1,20 @@
 // Importing 5,000 tagged files against a bare TagLib read of the same files (FileRef, its tag and its
-// length); the target is at most 1.5 times the bare read. Two import figures: a re-import (the cover
-// files exist, as on every later import or scan) and a first import (every cover written).
+// length). Two import figures: a re-import (the cover files exist, as on every later import or scan) and
+// a first import (every cover written); each prints its speed as a share of the bare read's beside its
+// target (at least 0.7). The covers go where the program keeps them, the folder "Covers" of a data folder
+// (bench/data/generated/library_5000/data), which is emptied before each first import.
 // The files are made on the first run in bench/data/generated/library_5000/: four short clips (mp3,
 // flac and m4a with an embedded PNG cover, ogg without) made with the ffmpeg command, copied 1,250 times
 // each and retitled with TagLib, so every file has tags of its own.
 
+#include "framework/core/data_folder.h"
 #include "library/audio_walk.h"
 #include "library/import.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fileref.h>
 #include <filesystem>
 #include <fstream>
@@ -88,9 +93,26 @@ std::vector<std::string> file_paths() {
     return library::walk_audio_paths({library_folder().string()}).paths;
 }
 
+// The folder "Covers" of the benchmark's own data folder, made once.
+const fs::path& covers_folder() {
+    static const fs::path folder = [] {
+        const fs::path data = fs::absolute(fs::path(TOLVEX_BENCH_DATA_DIR) / "library_5000" / "data");
+        ::setenv("TOLVEX_DATA_DIR", data.c_str(), 1);
+        framework::core::reset_data_folder_for_tests();
+        const auto covers = framework::core::ensure_private_folder("Covers");
+        return covers ? *covers : fs::path();
+    }();
+    return folder;
+}
+
+// Seconds of one bare read of the files, the yardstick of the imports.
+double g_bare_seconds = 0.0;
+
 void BM_taglib_bare_read(benchmark::State& state) {
     const auto paths = file_paths();
+    double seconds = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         std::uint64_t total = 0;
         for (const auto& path : paths) {
             TagLib::FileRef file(path.c_str());
@@ -100,28 +122,43 @@ void BM_taglib_bare_read(benchmark::State& state) {
             total += static_cast<std::uint64_t>(file.audioProperties()->lengthInMilliseconds());
         }
         benchmark::DoNotOptimize(total);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    g_bare_seconds = seconds / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(paths.size()));
 }
 
 void BM_library_import(benchmark::State& state, bool first_import) {
-    const fs::path covers = fs::path(TOLVEX_BENCH_DATA_DIR) / "library_5000" / "Covers";
+    const fs::path& covers = covers_folder();
+    if (covers.empty()) {
+        state.SkipWithError("no covers folder");
+        return;
+    }
     const std::vector<std::string> chosen{library_folder().string()};
-    fs::create_directories(covers);
     (void)library::import_task(chosen, covers, 0);  // the steady state: every cover exists
+    double seconds = 0.0;
     for (auto _ : state) {
         if (first_import) {
             state.PauseTiming();
-            fs::remove_all(covers);
-            fs::create_directories(covers);
+            for (const auto& entry : fs::directory_iterator(covers))
+                fs::remove(entry.path());
             state.ResumeTiming();
         }
+        const auto start = std::chrono::steady_clock::now();
         auto read = library::import_task(chosen, covers, 0);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(read.tracks.data());
         if (read.tracks.size() != FILES)
             state.SkipWithError("not every file was read");
+        if (first_import && !read.tracks[0].artwork)
+            state.SkipWithError("the first track's cover was not written");
     }
     state.SetItemsProcessed(state.iterations() * FILES);
+    if (g_bare_seconds > 0.0) {
+        const double share = g_bare_seconds / (seconds / static_cast<double>(state.iterations()));
+        state.counters["of_bare_speed"] = share;
+        state.SetLabel("target: of_bare_speed at least 0.7");
+    }
 }
 
 }  // namespace

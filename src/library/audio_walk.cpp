@@ -20,6 +20,7 @@ using FolderId = std::pair<dev_t, ino_t>;
 struct Pending {
     std::string path;
     std::size_t depth;
+    bool listed_file = false;  // a folder's listing said a file: UTF-8 checked, no folder to walk
 };
 
 }  // namespace
@@ -35,7 +36,7 @@ WalkResult walk_audio_paths(const std::vector<std::string>& roots) {
         stack.pop_back();
         struct stat info {};
         // Follows links; a path whose kind cannot be read is treated as a file, as the filter decides.
-        const bool known = ::stat(next.path.c_str(), &info) == 0;
+        const bool known = !next.listed_file && ::stat(next.path.c_str(), &info) == 0;
         if (known && S_ISDIR(info.st_mode)) {
             if (next.depth >= MAX_WALK_DEPTH || !listed.insert({info.st_dev, info.st_ino}).second)
                 continue;
@@ -50,11 +51,15 @@ WalkResult walk_audio_paths(const std::vector<std::string>& roots) {
                 // A name that is not UTF-8 can hold nothing that will be kept.
                 if (!is_valid_utf8(entry))
                     continue;
-                stack.push_back({std::move(entry), next.depth + 1});
+                // A file (or a link to one) by the kind the listing gave, without asking the system
+                // again where it gave one; only folders matter below.
+                std::error_code kind_error;
+                const bool file = folder->is_regular_file(kind_error);
+                stack.push_back({std::move(entry), next.depth + 1, file});
             }
             continue;
         }
-        if (!is_valid_utf8(next.path) || !is_accepted_path(next.path))
+        if ((!next.listed_file && !is_valid_utf8(next.path)) || !is_accepted_path(next.path))
             continue;
         if (result.paths.size() >= MAX_WALK_FILES) {
             result.reached_cap = true;

@@ -36,20 +36,28 @@ std::optional<std::filesystem::path> app_data_path(std::string_view name) {
     return *path;
 }
 
-std::optional<std::filesystem::path> write_cover_once(const std::filesystem::path& folder, const std::string& file_name,
-                                                      std::string_view bytes) {
-    // The folder by the handle it was checked with, not by its path walked again.
+std::optional<CoverFolder> open_cover_folder(const std::filesystem::path& folder) {
     const auto covers = framework::core::private_folder(folder.filename().string());
     if (!covers || covers->path != folder)
         return std::nullopt;
-    const int dir = covers->fd;
-    auto target = folder / file_name;
+    return CoverFolder{covers->fd, covers->path};
+}
+
+std::optional<std::filesystem::path> existing_cover(const CoverFolder& folder, const std::string& file_name) {
     struct stat status {};
-    if (::fstatat(dir, file_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
+    if (::fstatat(folder.fd, file_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
         status.st_size > 0)
-        return target;
+        return folder.path / file_name;
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> write_cover_in(const CoverFolder& folder, const std::string& file_name,
+                                                    std::string_view bytes) {
+    if (auto existing = existing_cover(folder, file_name))
+        return existing;
     // A name of its own per writer: two imports of one file may write the same cover at once, and the
     // last rename simply wins with the same bytes.
+    const int dir = folder.fd;
     const std::string temporary = "." + file_name + "." + new_id() + ".tmp";
     const int fd = ::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -60,7 +68,15 @@ std::optional<std::filesystem::path> write_cover_once(const std::filesystem::pat
         ::unlinkat(dir, temporary.c_str(), 0);
         return std::nullopt;
     }
-    return target;
+    return folder.path / file_name;
+}
+
+std::optional<std::filesystem::path> write_cover_once(const std::filesystem::path& folder, const std::string& file_name,
+                                                      std::string_view bytes) {
+    const auto covers = open_cover_folder(folder);
+    if (!covers)
+        return std::nullopt;
+    return write_cover_in(*covers, file_name, bytes);
 }
 
 }  // namespace tolvex::library

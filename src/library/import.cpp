@@ -8,9 +8,11 @@
 #include "framework/tasks/clock.h"
 #include "framework/tasks/future.h"
 #include "library/audio_walk.h"
+#include "library/cover_writer.h"
 #include "library/covers.h"
 #include "library/library_writers.h"
 #include "library/track_tags.h"
+#include "library/unicode_text.h"
 #include "library/unreadable_files.h"
 
 #include <utility>
@@ -25,8 +27,11 @@ ReadFiles read_local_files(const std::vector<std::string>& paths, std::uint64_t 
                            const ReadProgress& progress) {
     ReadFiles read;
     read.tracks.reserve(paths.size());
+    // The new covers are written beside the reads; a covers folder that cannot be used keeps none.
+    const auto covers = covers_folder ? CoverWriter::open(*covers_folder) : nullptr;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        auto track = read_track_tags(paths[i], added_ms, covers_folder);
+        auto track = covers ? read_track_tags(paths[i], added_ms, *covers, read.tracks.size())
+                            : read_track_tags(paths[i], added_ms, std::nullopt);
         if (track) {
             read.tracks.push_back(std::move(*track));
         } else {
@@ -38,6 +43,12 @@ ReadFiles read_local_files(const std::vector<std::string>& paths, std::uint64_t 
         }
         if (progress)
             progress(i + 1, paths.size());
+    }
+    if (covers) {
+        for (const CoverWriter::Written& written : covers->finish()) {
+            if (is_valid_utf8(written.path.native()))
+                read.tracks[written.key].artwork = written.path.native();
+        }
     }
     return read;
 }

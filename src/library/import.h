@@ -40,6 +40,8 @@ struct ReadFiles {
 
 // Reads the files of `paths` in order with read_track_tags, all with `added_ms`; a file that cannot be
 // used is logged at warning level as "<log_prefix>: skipped <path>: <reason>", left out and counted.
+// Each file is opened once; its new cover is written by a CoverWriter beside the reads, and the tracks
+// get their artwork when the writer has finished.
 [[nodiscard]] ReadFiles read_local_files(const std::vector<std::string>& paths, std::uint64_t added_ms,
                                          const std::optional<std::filesystem::path>& covers_folder,
                                          std::string_view log_prefix, const ReadProgress& progress = {});

@@ -90,6 +90,12 @@ bool path_less(std::string_view a, std::string_view b) {
     const bool root_b = b.starts_with('/');
     if (root_a != root_b)
         return root_a;
+    // The components before the first byte that differs are the same in both: start after the last
+    // separator before it (sorting a folder's paths compares mostly their common folders otherwise).
+    const auto differs = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first;
+    const auto slash = a.substr(0, static_cast<std::size_t>(differs - a.begin())).rfind('/');
+    if (slash != std::string_view::npos)
+        at_a = at_b = slash + 1;
     while (at_a < a.size() && at_b < b.size()) {
         const auto component_a = next_component(a, at_a);
         const auto component_b = next_component(b, at_b);

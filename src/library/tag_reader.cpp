@@ -9,7 +9,8 @@
 #include <apetag.h>
 #include <array>
 #include <attachedpictureframe.h>
-#include <filesystem>
+#include <cerrno>
+#include <fcntl.h>
 #include <flacfile.h>
 #include <flacpicture.h>
 #include <id3v1tag.h>
@@ -23,9 +24,10 @@
 #include <mutex>
 #include <opusfile.h>
 #include <speexfile.h>
-#include <system_error>
+#include <sys/stat.h>
 #include <tdebuglistener.h>
 #include <tfilestream.h>
+#include <unistd.h>
 #include <vorbisfile.h>
 #include <wavfile.h>
 #include <wavpackfile.h>
@@ -79,10 +81,11 @@ std::string text_of(const TagLib::String& value) {
     return std::string(framework::core::utf8_prefix(text, MAX_TAG_TEXT_BYTES));
 }
 
-std::optional<std::string> picture_of(const TagLib::ByteVector& bytes) {
+// A picture that can be kept; TagLib's byte vectors share their data, so this copies nothing.
+std::optional<TagLib::ByteVector> picture_of(const TagLib::ByteVector& bytes) {
     if (bytes.isEmpty() || bytes.size() > MAX_COVER_BYTES)
         return std::nullopt;
-    return std::string(bytes.data(), bytes.size());
+    return bytes;
 }
 
 // The chosen tag and where its pictures are found.
@@ -108,7 +111,7 @@ Chosen xiph(TagLib::Ogg::XiphComment* tag) {
     return {tag, nullptr, nullptr, tag, nullptr, nullptr};
 }
 
-std::optional<std::string> first_picture(const Chosen& chosen) {
+std::optional<TagLib::ByteVector> first_picture(const Chosen& chosen) {
     if (chosen.id3v2) {
         const auto& frames = chosen.id3v2->frameListMap()["APIC"];
         if (!frames.isEmpty()) {
@@ -191,7 +194,7 @@ Chosen choose_ape_first(ApeFile& file) {
     return {};
 }
 
-void read_from(TagLib::File& file, const Chosen& chosen, bool want_picture, TagData& data) {
+void read_from(TagLib::File& file, const Chosen& chosen, PictureRead picture, TagData& data) {
     if (chosen.tag) {
         auto title = text_of(chosen.tag->title());
         if (!is_blank(title))
@@ -200,8 +203,12 @@ void read_from(TagLib::File& file, const Chosen& chosen, bool want_picture, TagD
             data.artist = std::move(artist);
         if (auto album = text_of(chosen.tag->album()); !album.empty())
             data.album = std::move(album);
-        if (want_picture)
-            data.picture = first_picture(chosen);
+        if (picture != PictureRead::None) {
+            const auto found = first_picture(chosen);
+            data.has_picture = found.has_value();
+            if (found && picture == PictureRead::Bytes)
+                data.picture = std::string(found->data(), found->size());
+        }
     }
     if (const auto* properties = file.audioProperties()) {
         const int length = properties->lengthInMilliseconds();
@@ -211,13 +218,13 @@ void read_from(TagLib::File& file, const Chosen& chosen, bool want_picture, TagD
 }
 
 // Opens the container of `kind` on the stream and reads it; false when the reader cannot parse it.
-bool read_container(Container kind, TagLib::IOStream* stream, bool want_picture, TagData& data) {
+bool read_container(Container kind, TagLib::IOStream* stream, PictureRead picture, TagData& data) {
     constexpr auto STYLE = TagLib::AudioProperties::Average;
     auto* frames = TagLib::ID3v2::FrameFactory::instance();
     const auto finish = [&](TagLib::File& file, const Chosen& chosen) {
         if (!file.isValid())
             return false;
-        read_from(file, chosen, want_picture, data);
+        read_from(file, chosen, picture, data);
         return true;
     };
     switch (kind) {
@@ -292,28 +299,40 @@ bool has_tag_reader(std::string_view extension) {
     return container_of(extension).has_value();
 }
 
-std::expected<TagData, std::string> read_tag_data(const std::string& path, bool want_picture) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status))
-        return std::unexpected(std::string("it cannot be opened"));
-    if (!std::filesystem::is_regular_file(status))
-        return std::unexpected(std::string("it is not a file"));
-    const auto size = std::filesystem::file_size(path, error);
-    if (error)
-        return std::unexpected(std::string("it cannot be opened"));
-    if (size == 0)
-        return std::unexpected(std::string("the file is empty"));
+std::expected<TagData, std::string> read_tag_data(const std::string& path, PictureRead picture) {
     const auto kind = container_of(extension_of(path));
-    if (!kind || size > MAX_TAGGED_FILE_BYTES)
-        return TagData{};
-    silence_taglib();
-    // Read-only: TagLib would otherwise open the user's music for writing.
-    TagLib::FileStream stream(path.c_str(), true);
-    if (!stream.isOpen())
+    // Opened before anything is asked of it, so the checks and the read see one file. O_NONBLOCK: a pipe
+    // named like music must not hold the import up (it is refused below).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        // What cannot be opened may still be no file at all (a socket).
+        if (error != ENOENT && ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+            return std::unexpected(std::string("it is not a file"));
         return std::unexpected(std::string("it cannot be opened"));
+    }
+    const auto refuse = [fd](std::string reason) -> std::expected<TagData, std::string> {
+        ::close(fd);
+        return std::unexpected(std::move(reason));
+    };
+    if (!S_ISREG(status.st_mode))
+        return refuse("it is not a file");
+    if (status.st_size == 0)
+        return refuse("the file is empty");
+    if (!kind || static_cast<std::uint64_t>(status.st_size) > MAX_TAGGED_FILE_BYTES) {
+        ::close(fd);
+        return TagData{};
+    }
+    silence_taglib();
+    // Read-only: TagLib would otherwise open the user's music for writing. The stream owns the descriptor.
+    TagLib::FileStream stream(fd, true);
+    if (!stream.isOpen())
+        return refuse("it cannot be opened");
     TagData data;
-    if (!read_container(*kind, &stream, want_picture, data))
+    if (!read_container(*kind, &stream, picture, data))
         return std::unexpected("it is not a readable ." + extension_of(path) + " file");
     return data;
 }

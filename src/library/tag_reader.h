@@ -27,9 +27,17 @@ struct TagData {
     std::optional<std::string> artist;
     std::optional<std::string> album;
     std::optional<std::uint64_t> duration_ms;  // none when unknown or 0
-    std::optional<std::string> picture;        // the bytes as the tag stores them
+    bool has_picture = false;                  // a picture that can be kept (not empty, within its cap)
+    std::optional<std::string> picture;        // its bytes as the tag stores them, when they were asked for
 
     bool operator==(const TagData&) const = default;
+};
+
+// How much of the first embedded picture a read takes.
+enum class PictureRead : std::uint8_t {
+    None,      // nothing
+    Presence,  // whether there is one (a cover file that exists already needs no bytes)
+    Bytes,     // whether there is one, and its bytes
 };
 
 // True when TagLib reads files with this (lower-case) extension: "aac"; "ape"; "aiff", "aif", "aifc",
@@ -37,9 +45,10 @@ struct TagData {
 // "m4p", "m4r", "m4v", "3gp"; "mpc", "mp+", "mpp"; "wv".
 [[nodiscard]] bool has_tag_reader(std::string_view extension);
 
-// Reads the file at `path`. A file whose extension has no reader, or that is larger than
-// MAX_TAGGED_FILE_BYTES, gives an empty TagData. The error text says why a file cannot be used at all:
-// it cannot be opened, it is empty, or its reader cannot parse it.
-[[nodiscard]] std::expected<TagData, std::string> read_tag_data(const std::string& path, bool want_picture);
+// Reads the file at `path`, opened once: its kind and size come from the open file. A file whose
+// extension has no reader, or that is larger than MAX_TAGGED_FILE_BYTES, gives an empty TagData. The
+// error text says why a file cannot be used at all: it cannot be opened, it is no file, it is empty, or
+// its reader cannot parse it.
+[[nodiscard]] std::expected<TagData, std::string> read_tag_data(const std::string& path, PictureRead picture);
 
 }  // namespace tolvex::library

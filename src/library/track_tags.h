@@ -7,6 +7,7 @@
 
 #include "persist/track.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -23,5 +24,13 @@ namespace tolvex::library {
 // extension has no tag reader ("alac", "mov", "webm") is read as a file without tags.
 [[nodiscard]] std::expected<Track, std::string> read_track_tags(
     std::string_view path_text, std::uint64_t added_ms, const std::optional<std::filesystem::path>& covers_folder);
+
+class CoverWriter;
+
+// The same for one file of many: the cover goes through `covers`. A cover that exists already is the
+// track's artwork at once (its picture's bytes are not even taken); a new one is handed to the writer
+// under `key`, and the caller sets the artwork from the writer's finish().
+[[nodiscard]] std::expected<Track, std::string> read_track_tags(std::string_view path_text, std::uint64_t added_ms,
+                                                                CoverWriter& covers, std::size_t key);
 
 }  // namespace tolvex::library

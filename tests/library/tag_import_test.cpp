@@ -3,6 +3,7 @@
 // names, unusable files skipped with a log line, and the caps on what an untrusted file can bring.
 
 #include "library/audio_walk.h"
+#include "library/cover_writer.h"
 #include "library/covers.h"
 #include "library/import.h"
 #include "library/local_files.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <attachedpictureframe.h>
 #include <id3v2tag.h>
 #include <mpegfile.h>
@@ -122,6 +124,35 @@ TEST_P(TitleTable, a_file_without_a_title_tag_is_named_after_its_file) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, TitleTable, ::testing::ValuesIn(TITLE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct OrderCase {
+    std::string_view name;
+    std::string_view a;
+    std::string_view b;
+    bool a_first;  // path_less(a, b); path_less(b, a) is its opposite unless both are the same path
+};
+
+const OrderCase ORDER_CASES[] = {
+    {"a_folder_sorts_before_a_longer_name_it_begins", "A/x", "A B/y", true},
+    {"upper_case_before_lower_case", "/m/Zed.mp3", "/m/abc.mp3", true},
+    {"a_folder_before_its_contents", "/m/a", "/m/a/b.mp3", true},
+    {"a_name_before_a_longer_one_after_a_common_folder", "/m/ab/c.mp3", "/m/ab0.mp3", true},
+    {"a_rooted_path_before_a_relative_one", "/x", "x", true},
+    {"an_empty_component_first", "a//b", "a/b", true},
+    {"the_difference_decides_past_a_long_common_start", "/music/album/track_10.mp3", "/music/album/track_9.mp3", true},
+};
+
+class OrderTable : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(OrderTable, paths_sort_component_by_component) {
+    const auto& c = GetParam();
+    EXPECT_EQ(path_less(c.a, c.b), c.a_first);
+    EXPECT_EQ(path_less(c.b, c.a), !c.a_first);
+    EXPECT_FALSE(path_less(c.a, c.a));
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, OrderTable, ::testing::ValuesIn(ORDER_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class Import : public testing::LibraryTest {
@@ -324,6 +355,73 @@ TEST_F(Import, an_empty_cover_file_left_by_a_crash_is_written_again) {
     EXPECT_EQ(files, 1u) << "no temporary file is left behind";
 }
 
+TEST_F(Import, covers_written_beside_the_reads_come_back_by_key_with_their_bytes_even_one_at_a_time) {
+    const auto covers = *app_data_path("Covers");
+    // Room for one picture: every picture after the first waits until the one before is written.
+    auto writer = CoverWriter::open(covers, 1);
+    ASSERT_TRUE(writer);
+    for (std::size_t key = 0; key < 40; ++key)
+        writer->write(key, "cover_" + std::to_string(key) + ".img", "picture " + std::to_string(key));
+    auto written = writer->finish();
+    ASSERT_EQ(written.size(), 40u);
+    std::sort(written.begin(), written.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    for (std::size_t key = 0; key < 40; ++key) {
+        EXPECT_EQ(written[key].key, key);
+        EXPECT_EQ(read_file(written[key].path), "picture " + std::to_string(key));
+        EXPECT_EQ(writer->existing("cover_" + std::to_string(key) + ".img"), written[key].path);
+    }
+    EXPECT_EQ(writer->existing("cover_40.img"), std::nullopt);
+    EXPECT_EQ(CoverWriter::open(music.path()), nullptr) << "only the data folder's own covers folder";
+}
+
+TEST_F(Import, an_import_sets_each_new_cover_once_written_and_a_kept_cover_only_while_the_file_has_a_picture) {
+    const auto& fixtures = Fixtures::get();
+    for (int i = 0; i < 12; ++i) {
+        const std::string extension = i % 3 == 0 ? "mp3" : i % 3 == 1 ? "flac" : "m4a";
+        fs::copy_file(fixtures.path("tagged." + extension), music / ("song_" + std::to_string(i) + "." + extension));
+    }
+    const auto first = import({music.path().string()});
+    ASSERT_TRUE(first) << first.error();
+    ASSERT_EQ(first->tracks.size(), 12u);
+    for (const auto& track : first->tracks) {
+        ASSERT_TRUE(track.artwork) << track.locator;
+        EXPECT_EQ(*track.artwork, (covers() / cover_file_name(track.id)).string());
+        EXPECT_EQ(read_file(*track.artwork), fixtures.cover_bytes());
+    }
+    // The same path without a picture: its cover file stays, but no longer stands for it.
+    const auto song = music / "song_0.mp3";
+    fs::remove(song);
+    fs::copy_file(fixtures.path("untitled.mp3"), song);
+    const auto again = read_local_files({song.string()}, 0, covers(), "import");
+    ASSERT_EQ(again.tracks.size(), 1u);
+    EXPECT_EQ(again.tracks[0].artwork, std::nullopt);
+    EXPECT_TRUE(fs::exists(covers() / cover_file_name(again.tracks[0].id)));
+}
+
+TEST_F(Import, a_covers_folder_that_cannot_be_used_keeps_no_cover_and_every_file_is_still_read) {
+    const auto& fixtures = Fixtures::get();
+    fs::copy_file(fixtures.path("tagged.mp3"), music / "a.mp3");
+    const auto elsewhere = music / "not_the_covers";
+    fs::create_directory(elsewhere);
+    const auto read = read_local_files({(music / "a.mp3").string()}, 0, elsewhere, "import");
+    ASSERT_EQ(read.tracks.size(), 1u);
+    EXPECT_EQ(read.tracks[0].title, "Title mp3");
+    EXPECT_EQ(read.tracks[0].artwork, std::nullopt);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+TEST_F(Import, a_pipe_or_a_folder_named_like_music_is_no_file_and_never_waited_for) {
+    const auto pipe = music / "pipe.mp3";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directory(music / "folder.flac");
+    for (const auto& path : {pipe, music / "folder.flac"}) {
+        const auto data = read_tag_data(path.string(), PictureRead::Bytes);
+        ASSERT_FALSE(data) << path;
+        EXPECT_EQ(data.error(), "it is not a file") << path;
+    }
+    EXPECT_EQ(read_tag_data((music / "missing.mp3").string(), PictureRead::None).error(), "it cannot be opened");
+}
+
 TEST_F(Import, a_file_beyond_the_size_cap_is_not_parsed_and_is_named_after_itself) {
     const auto path = music / "Huge_take.mp3";
     write_file(path, "ID3");
@@ -361,7 +459,7 @@ TEST_F(Import, damaged_files_give_a_track_or_a_reason_and_never_a_crash) {
             bytes.resize(1 + random() % bytes.size());
             const auto path = music / ("damaged_" + std::to_string(variant) + "." + extension);
             write_file(path, bytes);
-            auto data = read_tag_data(path.string(), true);
+            auto data = read_tag_data(path.string(), PictureRead::Bytes);
             if (data && data->picture) {
                 EXPECT_LE(data->picture->size(), MAX_COVER_BYTES);
             }
