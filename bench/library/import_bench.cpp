@@ -1,11 +1,11 @@
 // Importing 5,000 tagged files against a bare TagLib read of the same files (FileRef, its tag and its
 // length). Two import figures: a re-import (the cover files exist, as on every later import or scan) and
 // a first import (every cover written); each prints its speed as a share of the bare read's beside its
-// target (at least 0.7). The covers go where the program keeps them, the folder "Covers" of a data folder
-// (bench/data/generated/library_5000/data), which is emptied before each first import.
-// The files are made on the first run in bench/data/generated/library_5000/: four short clips (mp3,
-// flac and m4a with an embedded PNG cover, ogg without) made with the ffmpeg command, copied 1,250 times
-// each and retitled with TagLib, so every file has tags of its own.
+// target (at least 0.7), from the fastest round of each in the run, which a loaded machine disturbs least. The covers
+// go where the program keeps them, the folder "Covers" of a data folder (bench/data/generated/library_5000/data), which
+// is emptied before each first import. The files are made on the first run in bench/data/generated/library_5000/: four
+// short clips (mp3, flac and m4a with an embedded PNG cover, ogg without) made with the ffmpeg command, copied 1,250
+// times each and retitled with TagLib, so every file has tags of its own.
 
 #include "framework/core/data_folder.h"
 #include "library/audio_walk.h"
@@ -105,12 +105,15 @@ const fs::path& covers_folder() {
     return folder;
 }
 
-// Seconds of one bare read of the files, the yardstick of the imports.
+// Seconds of the fastest bare read of the files so far, the yardstick of the imports.
 double g_bare_seconds = 0.0;
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 void BM_taglib_bare_read(benchmark::State& state) {
     const auto paths = file_paths();
-    double seconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         std::uint64_t total = 0;
@@ -122,9 +125,10 @@ void BM_taglib_bare_read(benchmark::State& state) {
             total += static_cast<std::uint64_t>(file.audioProperties()->lengthInMilliseconds());
         }
         benchmark::DoNotOptimize(total);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = seconds_since(start);
+        if (g_bare_seconds == 0.0 || seconds < g_bare_seconds)
+            g_bare_seconds = seconds;
     }
-    g_bare_seconds = seconds / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(paths.size()));
 }
 
@@ -136,7 +140,7 @@ void BM_library_import(benchmark::State& state, bool first_import) {
     }
     const std::vector<std::string> chosen{library_folder().string()};
     (void)library::import_task(chosen, covers, 0);  // the steady state: every cover exists
-    double seconds = 0.0;
+    double fastest = 0.0;
     for (auto _ : state) {
         if (first_import) {
             state.PauseTiming();
@@ -146,7 +150,9 @@ void BM_library_import(benchmark::State& state, bool first_import) {
         }
         const auto start = std::chrono::steady_clock::now();
         auto read = library::import_task(chosen, covers, 0);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = seconds_since(start);
+        if (fastest == 0.0 || seconds < fastest)
+            fastest = seconds;
         benchmark::DoNotOptimize(read.tracks.data());
         if (read.tracks.size() != FILES)
             state.SkipWithError("not every file was read");
@@ -154,16 +160,16 @@ void BM_library_import(benchmark::State& state, bool first_import) {
             state.SkipWithError("the first track's cover was not written");
     }
     state.SetItemsProcessed(state.iterations() * FILES);
-    if (g_bare_seconds > 0.0) {
-        const double share = g_bare_seconds / (seconds / static_cast<double>(state.iterations()));
-        state.counters["of_bare_speed"] = share;
+    if (g_bare_seconds > 0.0 && fastest > 0.0) {
+        state.counters["of_bare_speed"] = g_bare_seconds / fastest;
         state.SetLabel("target: of_bare_speed at least 0.7");
     }
 }
 
 }  // namespace
 
-BENCHMARK(BM_taglib_bare_read)->Name("BM_taglib_bare_read/5000_files")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_library_import, 5000_files_covers_exist, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_library_import, 5000_files_first_import, true)->Unit(benchmark::kMillisecond);
+// Several rounds each, so the fastest is taken from a few.
+BENCHMARK(BM_taglib_bare_read)->Name("BM_taglib_bare_read/5000_files")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_library_import, 5000_files_covers_exist, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_library_import, 5000_files_first_import, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();
