@@ -1,5 +1,7 @@
 #include "library/cover_writer.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <system_error>
 #include <utility>
 
@@ -21,12 +23,21 @@ std::optional<std::filesystem::path> CoverWriter::existing(const std::string& fi
 }
 
 void CoverWriter::write(std::size_t key, std::string file_name, std::string bytes) {
+    m_gathered_bytes += bytes.size();
+    m_gathered.push_back({key, std::move(file_name), std::move(bytes)});
+    if (m_gathered.size() >= BATCH || m_gathered_bytes >= m_max_waiting_bytes / 2)
+        hand_over();
+}
+
+void CoverWriter::hand_over() {
+    if (m_gathered.empty())
+        return;
     std::unique_lock lock(m_mutex);
-    const std::size_t size = bytes.size();
-    const auto has_room = [&] { return m_waiting_bytes == 0 || m_waiting_bytes + size <= m_max_waiting_bytes; };
+    const auto has_room = [this] {
+        return m_waiting_bytes == 0 || m_waiting_bytes + m_gathered_bytes <= m_max_waiting_bytes / 2;
+    };
     if (!has_room()) {
         m_reader_waits = true;
-        m_changed.notify_all();
         m_changed.wait(lock, has_room);
         m_reader_waits = false;
     }
@@ -34,24 +45,30 @@ void CoverWriter::write(std::size_t key, std::string file_name, std::string byte
         try {
             m_thread = std::thread([this] { run(); });
         } catch (const std::system_error&) {
-            // No thread to be had: this picture is written here, as a single cover would be.
+            // No thread to be had: the pictures are written here, as single covers are.
             lock.unlock();
-            if (auto path = write_cover_in(m_folder, file_name, bytes)) {
-                lock.lock();
-                m_written.push_back({key, std::move(*path)});
+            for (const Picture& picture : m_gathered) {
+                if (auto path = write_cover_in(m_folder, picture.file_name, picture.bytes))
+                    m_written.push_back({picture.key, std::move(*path)});
             }
+            m_gathered.clear();
+            m_gathered_bytes = 0;
             return;
         }
     }
-    m_waiting_bytes += size;
-    m_waiting.push_back({key, std::move(file_name), std::move(bytes)});
-    const bool wake = batch_ready();
+    m_waiting_bytes += m_gathered_bytes;
+    m_waiting.insert(m_waiting.end(), std::make_move_iterator(m_gathered.begin()),
+                     std::make_move_iterator(m_gathered.end()));
+    std::vector<Picture> spent = std::exchange(m_spent, {});
     lock.unlock();
-    if (wake)
-        m_changed.notify_all();
+    m_changed.notify_all();
+    m_gathered.clear();
+    m_gathered_bytes = 0;
+    // `spent` is freed here, on the thread whose heap it came from.
 }
 
 std::vector<CoverWriter::Written> CoverWriter::finish() {
+    hand_over();
     {
         std::lock_guard lock(m_mutex);
         m_closing = true;
@@ -60,31 +77,30 @@ std::vector<CoverWriter::Written> CoverWriter::finish() {
     if (m_thread.joinable())
         m_thread.join();
     std::lock_guard lock(m_mutex);
+    m_spent.clear();
     return std::exchange(m_written, {});
 }
 
-bool CoverWriter::batch_ready() const {
-    return m_waiting.size() >= WAKE_BATCH || m_waiting_bytes >= m_max_waiting_bytes / 2 || m_reader_waits;
-}
-
 void CoverWriter::run() {
-    std::deque<Picture> batch;
+    // A batch thread: woken by the reader, it waits for a free core rather than taking the reader's.
+    sched_param batch_param{};
+    (void)::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &batch_param);
+    std::vector<Picture> batch;
     for (;;) {
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return (!m_waiting.empty() && (batch_ready() || m_closing)) || m_closing; });
+            m_changed.wait(lock, [this] { return m_closing || !m_waiting.empty(); });
             if (m_waiting.empty())
                 return;
             batch.swap(m_waiting);
         }
         std::vector<Written> written;
         std::size_t bytes = 0;
-        for (Picture& picture : batch) {
+        for (const Picture& picture : batch) {
             bytes += picture.bytes.size();
             if (auto path = write_cover_in(m_folder, picture.file_name, picture.bytes))
                 written.push_back({picture.key, std::move(*path)});
         }
-        batch.clear();
         bool reader_waits = false;
         {
             std::lock_guard lock(m_mutex);
@@ -92,8 +108,12 @@ void CoverWriter::run() {
             m_waiting_bytes -= bytes;
             m_written.insert(m_written.end(), std::make_move_iterator(written.begin()),
                              std::make_move_iterator(written.end()));
+            // The reader frees the pictures it made: freed here, they would take its heap's lock, which
+            // its own allocations (TagLib makes many) then wait for.
+            m_spent.insert(m_spent.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
             reader_waits = m_reader_waits;
         }
+        batch.clear();
         if (reader_waits)
             m_changed.notify_all();
     }

@@ -1,17 +1,17 @@
 #pragma once
 // CoverWriter: the new covers of one import or scan, written on a thread of its own while the files'
 // tags are read, so the reads never wait for the disk. The reader asks which covers exist (those need no
-// bytes) and hands each new picture over with a key of its own; the pictures waiting are capped in
-// bytes, and past the cap the reader waits. finish() waits for the writes and names the covers now on
-// disk by their keys. The folder is checked once, when the writer opens it.
-// Made, fed and finished on one reading thread; its own thread (started at the first picture) only
-// writes.
+// bytes) and hands each new picture over with a key of its own; the pictures go to the writing thread in
+// batches, and those not yet written are capped in bytes: past the cap the reader waits. finish() waits
+// for the writes and names the covers now on disk by their keys. The folder is checked once, when the
+// writer opens it.
+// Made, fed and finished on one reading thread; its own thread (started with the first batch) only
+// writes, at batch priority.
 
 #include "library/covers.h"
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -24,11 +24,12 @@ namespace tolvex::library {
 
 class CoverWriter {
 public:
-    // Pictures waiting to be written, in bytes; a larger picture (up to MAX_COVER_BYTES) goes alone.
+    // Pictures handed over and not yet written, in bytes: half of it gathered by the reader, half with the
+    // writer (a larger picture, up to MAX_COVER_BYTES, goes alone).
     static constexpr std::size_t MAX_WAITING_BYTES = 32 * 1024 * 1024;
-    // The writer is woken for this many pictures (or half the bytes) at a time, not for each: every
-    // wake-up is a system call on the reading thread and a switch for the writing one.
-    static constexpr std::size_t WAKE_BATCH = 32;
+    // Pictures go to the writer this many at a time (or half the bytes): each hand-over takes a lock both
+    // threads use and wakes the writer.
+    static constexpr std::size_t BATCH = 32;
 
     // A writer into the covers folder (see open_cover_folder); none when the folder cannot be used.
     [[nodiscard]] static std::unique_ptr<CoverWriter> open(const std::filesystem::path& folder,
@@ -51,26 +52,32 @@ public:
     [[nodiscard]] std::vector<Written> finish();
 
 private:
-    CoverWriter(CoverFolder folder, std::size_t max_waiting_bytes)
-        : m_folder(std::move(folder)), m_max_waiting_bytes(max_waiting_bytes) {}
-    void run();
-    [[nodiscard]] bool batch_ready() const;
-
     struct Picture {
         std::size_t key;
         std::string file_name;
         std::string bytes;
     };
 
+    CoverWriter(CoverFolder folder, std::size_t max_waiting_bytes)
+        : m_folder(std::move(folder)), m_max_waiting_bytes(max_waiting_bytes) {}
+    // Gives the gathered pictures to the writer, waiting for room first.
+    void hand_over();
+    void run();
+
     const CoverFolder m_folder;
     const std::size_t m_max_waiting_bytes;
+    // The reader's own: pictures gathered for the next hand-over.
+    std::vector<Picture> m_gathered;
+    std::size_t m_gathered_bytes = 0;
+    // Shared under the mutex.
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<Picture> m_waiting;
+    std::vector<Picture> m_waiting;
     std::size_t m_waiting_bytes = 0;  // of the pictures waiting or being written
-    bool m_reader_waits = false;      // for room: the writer goes on at once and says when there is some
-    bool m_closing = false;
+    std::vector<Picture> m_spent;     // written, for the reader to free
     std::vector<Written> m_written;
+    bool m_reader_waits = false;  // for room: the writer says when there is some
+    bool m_closing = false;
     std::thread m_thread;
 };
 
