@@ -192,6 +192,11 @@ std::string lower_case(std::string_view text) {
 
 bool is_valid_utf8(std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
+        // ASCII, most of a path or a tag, needs no decoding.
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         const auto decoded = decode(bytes, at);
         if (!decoded.is_valid)
             return false;
