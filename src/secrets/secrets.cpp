@@ -25,19 +25,29 @@ Installed& installed() {
     return value;
 }
 
-std::string error_text(const fs::SecretError& error) {
-    return std::string(fs::secret_error_kind_name(error.kind)) + ": " + error.message;
+// The store's error as the caller sees it: its kind named before its text.
+fs::SecretError told(fs::SecretErrorKind kind, std::string_view message) {
+    return fs::SecretError{kind, std::string(fs::secret_error_kind_name(kind)) + ": " + std::string(message)};
 }
 
 // The checks every backend shares: the names and the size of a value; none when they pass.
-std::optional<std::string> refusal(const Installed& store, const std::string& name, std::size_t value_size = 0) {
+std::optional<fs::SecretError> refusal(const Installed& store, const std::string& name, std::size_t value_size = 0) {
     if (!store.backend)
-        return "unavailable: no credential store";
+        return told(fs::SecretErrorKind::Unavailable, "no credential store");
     if (!fs::is_valid_secret_name(store.service) || !fs::is_valid_secret_name(name))
-        return "invalid: invalid secret name";
+        return told(fs::SecretErrorKind::Invalid, "invalid secret name");
     if (value_size > fs::CredentialStore::MAX_VALUE_BYTES)
-        return "invalid: the secret is too large";
+        return told(fs::SecretErrorKind::Invalid, "the secret is too large");
     return std::nullopt;
+}
+
+// The outcome of a blocking write or removal: a job that ended abnormally is a failure of the store.
+SecretOutcome outcome_of(const std::expected<std::expected<void, fs::SecretError>, std::string>& result) {
+    if (!result)
+        return std::unexpected(fs::SecretError{fs::SecretErrorKind::Failed, result.error()});
+    if (!*result)
+        return std::unexpected(told(result->error().kind, result->error().message));
+    return {};
 }
 
 }  // namespace
@@ -74,13 +84,14 @@ framework::tasks::Task<std::optional<std::string>> secret_get(std::string name) 
         co_return std::nullopt;
     }
     if (!*result) {
-        framework::log::warn(LOG_TARGET, "secret `" + name + "` not read: " + error_text(result->error()));
+        framework::log::warn(LOG_TARGET,
+                             "secret `" + name + "` not read: " + told(result->error().kind, result->error().message));
         co_return std::nullopt;
     }
     co_return std::move(**result);
 }
 
-framework::tasks::Task<std::expected<void, std::string>> secret_set(std::string name, std::string value) {
+framework::tasks::Task<SecretOutcome> secret_set(std::string name, std::string value) {
     framework::core::require_engine_thread();
     const Installed store = installed();
     if (auto refused = refusal(store, name, value.size()))
@@ -88,15 +99,10 @@ framework::tasks::Task<std::expected<void, std::string>> secret_set(std::string 
     auto job = framework::tasks::spawn_blocking([store, name, value = std::move(value)] {
         return store.backend->set(fs::SecretKey{store.service, name}, value, std::stop_token{});
     });
-    auto result = co_await job;
-    if (!result)
-        co_return std::unexpected(result.error());
-    if (!*result)
-        co_return std::unexpected(error_text(result->error()));
-    co_return std::expected<void, std::string>{};
+    co_return outcome_of(co_await job);
 }
 
-framework::tasks::Task<std::expected<void, std::string>> secret_delete(std::string name) {
+framework::tasks::Task<SecretOutcome> secret_delete(std::string name) {
     framework::core::require_engine_thread();
     const Installed store = installed();
     if (auto refused = refusal(store, name))
@@ -104,15 +110,10 @@ framework::tasks::Task<std::expected<void, std::string>> secret_delete(std::stri
     auto job = framework::tasks::spawn_blocking([store, name] {
         return store.backend->remove(fs::SecretKey{store.service, name}, std::stop_token{});
     });
-    auto result = co_await job;
-    if (!result)
-        co_return std::unexpected(result.error());
-    if (!*result)
-        co_return std::unexpected(error_text(result->error()));
-    co_return std::expected<void, std::string>{};
+    co_return outcome_of(co_await job);
 }
 
-framework::tasks::Task<std::expected<void, std::string>> forget_secret(std::string source_id) {
+framework::tasks::Task<SecretOutcome> forget_secret(std::string source_id) {
     const std::string name = oauth_entry_name(source_id);
     auto removal = secret_delete(name);
     auto result = co_await std::move(removal);

@@ -2,7 +2,8 @@
 // The program's credential entries ("<source>.<field>", "<source>.oauth") in the desktop's Secret
 // Service, under the application's identifier. Each operation runs the blocking call on the blocking
 // executor and ends on the engine thread; there is no fallback, so a failed write stores nothing
-// anywhere and the error reaches the caller as a text that never holds the secret.
+// anywhere and the error reaches the caller with the store's kind (no store, locked, refused name) and a
+// text that never holds the secret.
 // Engine thread only; the root installs the backend once (tests install a fake).
 
 #include "framework/secrets/secret_backend.h"
@@ -25,12 +26,14 @@ void clear_secret_backend();
 
 // The secret, or none when the entry is missing or the store fails (the failure is logged).
 [[nodiscard]] framework::tasks::Task<std::optional<std::string>> secret_get(std::string name);
-// Writes the entry; the error is the store's text.
-[[nodiscard]] framework::tasks::Task<std::expected<void, std::string>> secret_set(std::string name, std::string value);
-// Deletes the entry (an absent entry is no error); the error is the store's text.
-[[nodiscard]] framework::tasks::Task<std::expected<void, std::string>> secret_delete(std::string name);
+using SecretOutcome = std::expected<void, framework::secrets::SecretError>;
+
+// Writes the entry; the error's text is "<kind>: <the store's text>".
+[[nodiscard]] framework::tasks::Task<SecretOutcome> secret_set(std::string name, std::string value);
+// Deletes the entry (an absent entry is no error); the error as secret_set's.
+[[nodiscard]] framework::tasks::Task<SecretOutcome> secret_delete(std::string name);
 // Deletes "<source_id>.oauth", logging a failure; ends with its outcome.
-[[nodiscard]] framework::tasks::Task<std::expected<void, std::string>> forget_secret(std::string source_id);
+[[nodiscard]] framework::tasks::Task<SecretOutcome> forget_secret(std::string source_id);
 
 // The entry names the sources use.
 [[nodiscard]] std::string field_entry_name(std::string_view source_id, std::string_view field);

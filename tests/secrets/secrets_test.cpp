@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 namespace tolvex::secrets {
 namespace {
@@ -57,7 +58,8 @@ TEST_F(Secrets, without_a_secret_service_nothing_is_kept_and_the_error_is_told) 
     backend->set_mode(FakeSecretBackend::Mode::Unavailable);
     const auto written = run(secret_set("spotify.key", "s3cret"));
     ASSERT_FALSE(written.has_value());
-    EXPECT_EQ(written.error().find("s3cret"), std::string::npos);
+    EXPECT_EQ(written.error().kind, framework::secrets::SecretErrorKind::Unavailable);
+    EXPECT_EQ(written.error().message.find("s3cret"), std::string::npos);
     EXPECT_TRUE(backend->entries().empty());
     EXPECT_EQ(run(secret_get("spotify.key")), std::nullopt);
     EXPECT_FALSE(run(forget_secret("spotify")).has_value());
@@ -65,15 +67,22 @@ TEST_F(Secrets, without_a_secret_service_nothing_is_kept_and_the_error_is_told) 
         EXPECT_EQ(record.message.find("s3cret"), std::string::npos) << record.message;
 
     clear_secret_backend();
-    EXPECT_FALSE(run(secret_set("spotify.key", "s3cret")).has_value());
+    const auto without_store = run(secret_set("spotify.key", "s3cret"));
+    ASSERT_FALSE(without_store.has_value());
+    EXPECT_EQ(without_store.error().kind, framework::secrets::SecretErrorKind::Unavailable);
+    EXPECT_EQ(without_store.error().message, "unavailable: no credential store");
 }
 
 TEST_F(Secrets, names_and_sizes_outside_the_store_are_refused_before_it) {
-    EXPECT_FALSE(run(secret_set("", "v")).has_value());
-    EXPECT_FALSE(run(secret_set("bad\nname", "v")).has_value());
-    EXPECT_FALSE(run(secret_set(std::string(300, 'n'), "v")).has_value());
-    EXPECT_FALSE(
-        run(secret_set("big", std::string(framework::secrets::CredentialStore::MAX_VALUE_BYTES + 1, 'v'))).has_value());
+    const std::string too_large(framework::secrets::CredentialStore::MAX_VALUE_BYTES + 1, 'v');
+    for (const auto& [name, value] : {std::pair<std::string, std::string>{"", "v"},
+                                      {"bad\nname", "v"},
+                                      {std::string(300, 'n'), "v"},
+                                      {"big", too_large}}) {
+        const auto written = run(secret_set(name, value));
+        ASSERT_FALSE(written.has_value()) << name;
+        EXPECT_EQ(written.error().kind, framework::secrets::SecretErrorKind::Invalid) << written.error();
+    }
     EXPECT_TRUE(backend->calls().empty());
     EXPECT_EQ(field_entry_name("spotify", "client_id"), "spotify.client_id");
 }

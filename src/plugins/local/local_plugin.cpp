@@ -42,7 +42,11 @@ Pending<void> LocalPlugin::sign_in() const {
 
 // Signing out deletes the source's credential entry and ends with that outcome.
 Pending<void> LocalPlugin::sign_out() const {
-    return secrets::forget_secret("local");
+    auto forget = secrets::forget_secret("local");
+    secrets::SecretOutcome forgotten = co_await std::move(forget);
+    if (!forgotten)
+        co_return std::unexpected(std::move(forgotten.error()));
+    co_return std::expected<void, std::string>{};
 }
 
 Pending<std::string> LocalPlugin::resolve(Track track) const {
