@@ -9,10 +9,11 @@
 
 namespace framework::ipc {
 
-std::expected<std::pair<int, int>, std::string> make_socket_pair() {
+std::expected<std::pair<int, int>, ChannelError> make_socket_pair() {
     int fds[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
-        return std::unexpected(std::string("socketpair: ") + std::strerror(errno));
+        return std::unexpected(
+            ChannelError{ChannelErrorKind::Unusable, std::string("socketpair: ") + std::strerror(errno)});
     return std::pair{fds[0], fds[1]};
 }
 
@@ -24,15 +25,15 @@ bool is_peer_same_user(int fd) {
     return credentials.uid == ::getuid();
 }
 
-std::expected<std::unique_ptr<JsonChannel>, std::string> JsonChannel::adopt(int fd) {
+std::expected<std::unique_ptr<JsonChannel>, ChannelError> JsonChannel::adopt(int fd) {
     if (!is_peer_same_user(fd)) {
         ::close(fd);
-        return std::unexpected(std::string("the channel's peer is not this user"));
+        return std::unexpected(ChannelError{ChannelErrorKind::OtherUser, "the channel's peer is not this user"});
     }
     auto socket = std::make_unique<QLocalSocket>();
     if (!socket->setSocketDescriptor(fd)) {
         ::close(fd);
-        return std::unexpected(std::string("the channel's socket cannot be used"));
+        return std::unexpected(ChannelError{ChannelErrorKind::Unusable, "the channel's socket cannot be used"});
     }
     return std::unique_ptr<JsonChannel>(new JsonChannel(std::move(socket)));
 }

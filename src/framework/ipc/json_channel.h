@@ -20,7 +20,7 @@ class QLocalSocket;
 namespace framework::ipc {
 
 // Both ends of a new socket pair, closed on exec: the caller hands one to the helper it starts.
-[[nodiscard]] std::expected<std::pair<int, int>, std::string> make_socket_pair();
+[[nodiscard]] std::expected<std::pair<int, int>, ChannelError> make_socket_pair();
 
 // True when the process at the other end of the socket runs as this process's user.
 [[nodiscard]] bool is_peer_same_user(int fd);
@@ -31,7 +31,7 @@ public:
     using ClosedHandler = std::function<void(const std::string& why)>;
 
     // Takes ownership of the descriptor; refused when the peer is another user or the socket is unusable.
-    [[nodiscard]] static std::expected<std::unique_ptr<JsonChannel>, std::string> adopt(int fd);
+    [[nodiscard]] static std::expected<std::unique_ptr<JsonChannel>, ChannelError> adopt(int fd);
     ~JsonChannel();
     JsonChannel(const JsonChannel&) = delete;
     JsonChannel& operator=(const JsonChannel&) = delete;

@@ -248,7 +248,7 @@ int run_remote_host(int argc, char** argv) {
     application.setQuitOnLastWindowClosed(false);
     auto channel = ipc::JsonChannel::adopt(fd);
     if (!channel) {
-        std::fprintf(stderr, "tolvex-webhost: %s\n", channel.error().c_str());
+        std::fprintf(stderr, "tolvex-webhost: %s\n", channel.error().message.c_str());
         return 2;
     }
     (*channel)->set_closed_handler([](const std::string&) { QApplication::quit(); });

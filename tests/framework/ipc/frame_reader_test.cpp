@@ -36,18 +36,24 @@ TEST(FrameReader, faults_end_the_channel_and_stay) {
     struct Case {
         const char* name;
         std::string bytes;
+        ChannelErrorKind kind;
     };
     const std::vector<Case> cases = {
-        {"length over the cap", std::string("\xff\xff\xff\xff", 4) + "{}"},
+        {"length over the cap", std::string("\xff\xff\xff\xff", 4) + "{}", ChannelErrorKind::OverCap},
         {"nesting over the cap",
-         frame_of(std::string(FRAME_DEPTH_CAP + 1, '[') + std::string(FRAME_DEPTH_CAP + 1, ']'))},
-        {"not JSON", frame_of("{\"a\":")},
-        {"two values in one frame", frame_of("1 2")},
+         frame_of(std::string(FRAME_DEPTH_CAP + 1, '[') + std::string(FRAME_DEPTH_CAP + 1, ']')),
+         ChannelErrorKind::OverCap},
+        {"not JSON", frame_of("{\"a\":"), ChannelErrorKind::NotJson},
+        {"two values in one frame", frame_of("1 2"), ChannelErrorKind::NotJson},
     };
     for (const auto& c : cases) {
         FrameReader reader;
-        EXPECT_FALSE(reader.feed(c.bytes).has_value()) << c.name;
-        EXPECT_FALSE(reader.feed(frame_of("1")).has_value()) << c.name << ": a fault stays";
+        const auto fault = reader.feed(c.bytes);
+        ASSERT_FALSE(fault.has_value()) << c.name;
+        EXPECT_EQ(fault.error().kind, c.kind) << c.name << ": " << fault.error();
+        const auto after = reader.feed(frame_of("1"));
+        ASSERT_FALSE(after.has_value()) << c.name << ": a fault stays";
+        EXPECT_EQ(after.error(), fault.error()) << c.name;
     }
     FrameReader nested;
     const std::string deep = std::string(FRAME_DEPTH_CAP, '[') + std::string(FRAME_DEPTH_CAP, ']');
