@@ -91,9 +91,9 @@ std::expected<std::string, std::string> read_blob_file(const framework::core::Pr
     auto bytes = framework::core::read_private_file_at(folder.fd, file_name, max_bytes, true);
     if (bytes)
         return std::move(*bytes);
-    if (bytes.error() == EFBIG)
+    if (bytes.error().kind == framework::core::FileErrorKind::TooLarge)
         return std::unexpected("larger than " + framework::archive::byte_count_text(max_bytes));
-    return std::unexpected(system_text(bytes.error()));
+    return std::unexpected(system_text(bytes.error().system_error));
 }
 
 std::expected<void, std::string> write_blob_file(const framework::core::PrivateFolder& folder,

@@ -136,10 +136,10 @@ void forget_private_folders() {
     g_folders.clear();
 }
 
-std::expected<std::string, int> read_private_file_at(int folder_fd, std::string_view name, std::uint64_t max_bytes,
-                                                     bool follow_link) {
+std::expected<std::string, FileError> read_private_file_at(int folder_fd, std::string_view name,
+                                                           std::uint64_t max_bytes, bool follow_link) {
     if (!is_plain_name(name))
-        return std::unexpected(EINVAL);
+        return std::unexpected(file_error(EINVAL));
     const std::string file_name(name);
     // A link in a folder only this user can write is the user's own: what it leads to is theirs to choose.
     struct stat entry {};
@@ -148,23 +148,23 @@ std::expected<std::string, int> read_private_file_at(int folder_fd, std::string_
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (is_link ? 0 : O_NOFOLLOW);
     const int fd = ::openat(folder_fd, file_name.c_str(), flags);
     if (fd < 0)
-        return std::unexpected(errno);
+        return std::unexpected(file_error(errno));
     const FolderHandle held(fd, {});
     struct stat status {};
     if (::fstat(fd, &status) != 0)
-        return std::unexpected(errno);
+        return std::unexpected(file_error(errno));
     if (!S_ISREG(status.st_mode))
-        return std::unexpected(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+        return std::unexpected(file_error(FileErrorKind::NotRegular, S_ISDIR(status.st_mode) ? EISDIR : EINVAL));
     if (!is_link) {
         if (status.st_uid != ::geteuid())
-            return std::unexpected(EPERM);
+            return std::unexpected(file_error(FileErrorKind::Refused, EPERM));
         if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-            return std::unexpected(EACCES);
+            return std::unexpected(file_error(FileErrorKind::Refused, EACCES));
         if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
             (void)::fchmod(fd, status.st_mode & 0700);
     }
     if (static_cast<std::uint64_t>(status.st_size) > max_bytes)
-        return std::unexpected(EFBIG);
+        return std::unexpected(file_error(EFBIG));
     std::string bytes;
     char buffer[64 * 1024];
     for (;;) {
@@ -172,13 +172,13 @@ std::expected<std::string, int> read_private_file_at(int folder_fd, std::string_
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return std::unexpected(errno);
+            return std::unexpected(file_error(errno));
         }
         if (got == 0)
             break;
         bytes.append(buffer, static_cast<std::size_t>(got));
         if (bytes.size() > max_bytes)
-            return std::unexpected(EFBIG);
+            return std::unexpected(file_error(EFBIG));
     }
     return bytes;
 }

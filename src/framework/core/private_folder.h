@@ -8,6 +8,8 @@
 // they are regular files of this user that group and others cannot write (ours are made 0600).
 // Any thread; the named folders of the data folder are opened once a run and kept.
 
+#include "framework/core/file_error.h"
+
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -68,9 +70,10 @@ void forget_private_folders();
 
 // Reads folder/name whole, at most `max_bytes`: only a regular file of this user that group and others
 // cannot write (one of ours is made 0600); a link is refused (ELOOP) unless `follow_link`, for files the
-// user may have linked in. The error is an errno value, ENOENT for a missing file, EPERM for another
-// user's, EACCES for one others can write, EFBIG past the cap.
-[[nodiscard]] std::expected<std::string, int> read_private_file_at(int folder_fd, std::string_view name,
-                                                                   std::uint64_t max_bytes, bool follow_link = false);
+// user may have linked in. The error is NotFound for a missing file, Refused for another user's or one
+// others can write (EPERM, EACCES), TooLarge past the cap.
+[[nodiscard]] std::expected<std::string, FileError> read_private_file_at(int folder_fd, std::string_view name,
+                                                                         std::uint64_t max_bytes,
+                                                                         bool follow_link = false);
 
 }  // namespace framework::core

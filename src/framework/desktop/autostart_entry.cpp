@@ -1,5 +1,7 @@
 #include "framework/desktop/autostart_entry.h"
 
+#include "framework/core/file_error.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -58,10 +60,10 @@ std::filesystem::path config_home(bool& found) {
     return {};
 }
 
-std::expected<std::string, int> read_capped(const std::filesystem::path& path, std::size_t cap) {
+std::expected<std::string, core::FileError> read_capped(const std::filesystem::path& path, std::size_t cap) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return std::unexpected(errno);
+        return std::unexpected(core::file_error(errno));
     std::string bytes;
     char buffer[4096];
     while (bytes.size() < cap) {
@@ -69,7 +71,7 @@ std::expected<std::string, int> read_capped(const std::filesystem::path& path, s
         if (count < 0) {
             const int error_number = errno;
             ::close(fd);
-            return std::unexpected(error_number);
+            return std::unexpected(core::file_error(error_number));
         }
         if (count == 0)
             break;
@@ -169,9 +171,9 @@ std::expected<bool, DesktopError> AutostartEntry::is_enabled() const {
         return std::unexpected(entry_path.error());
     auto bytes = read_capped(*entry_path, MAX_ENTRY_BYTES);
     if (!bytes) {
-        if (bytes.error() == ENOENT || bytes.error() == ENOTDIR)
+        if (bytes.error().kind == core::FileErrorKind::NotFound)
             return false;
-        return std::unexpected(error_from_errno(bytes.error(), "cannot read " + entry_path->string()));
+        return std::unexpected(error_from_errno(bytes.error().system_error, "cannot read " + entry_path->string()));
     }
     // Desktops keep a disabled entry in place and mark it, rather than deleting it.
     std::string_view rest = *bytes;

@@ -160,9 +160,8 @@ void SealedCookies::changed() {
 void SealedCookies::restore() {
     const auto sealed = core::read_private_file_at(m_folder.fd(), SEALED_COOKIES_FILE, MAX_SEALED_COOKIES_BYTES);
     if (!sealed) {
-        if (sealed.error() != ENOENT)
-            log::warn(WEB_LOG_TARGET,
-                      "web cookies: " + m_file.string() + " is not read: " + storage::read_error_text(sealed.error()));
+        if (sealed.error().kind != core::FileErrorKind::NotFound)
+            log::warn(WEB_LOG_TARGET, "web cookies: " + m_file.string() + " is not read: " + sealed.error());
         return;
     }
     const auto plain = open_sealed_bytes(*sealed, m_key);
