@@ -1,11 +1,13 @@
 // Importing 5,000 tagged files against a bare TagLib read of the same files (FileRef, its tag and its
 // length). Two import figures: a re-import (the cover files exist, as on every later import or scan) and
 // a first import (every cover written); each prints its speed as a share of the bare read's beside its
-// target (at least 0.7), from the fastest round of each in the run, which a loaded machine disturbs least. The covers
-// go where the program keeps them, the folder "Covers" of a data folder (bench/data/generated/library_5000/data), which
-// is emptied before each first import. The files are made on the first run in bench/data/generated/library_5000/: four
-// short clips (mp3, flac and m4a with an embedded PNG cover, ogg without) made with the ffmpeg command, copied 1,250
-// times each and retitled with TagLib, so every file has tags of its own.
+// target (at least 0.7). Each import round is paired with a bare read just before it and the share is the
+// median of the pairs' shares, so a load that comes and goes on the machine weighs on both sides alike.
+// The covers go where the program keeps them, the folder "Covers" of a data folder
+// (bench/data/generated/library_5000/data), which is emptied before each first import. The files are made
+// on the first run in bench/data/generated/library_5000/: four short clips (mp3, flac and m4a with an
+// embedded PNG cover, ogg without) made with the ffmpeg command, copied 1,250 times each and retitled with
+// TagLib, so every file has tags of its own.
 
 #include "framework/core/data_folder.h"
 #include "library/audio_walk.h"
@@ -13,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fileref.h>
@@ -105,30 +108,29 @@ const fs::path& covers_folder() {
     return folder;
 }
 
-// Seconds of the fastest bare read of the files so far, the yardstick of the imports.
-double g_bare_seconds = 0.0;
-
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Seconds of one bare TagLib read of the files.
+double bare_read_seconds(const std::vector<std::string>& paths) {
+    const auto start = std::chrono::steady_clock::now();
+    std::uint64_t total = 0;
+    for (const auto& path : paths) {
+        TagLib::FileRef file(path.c_str());
+        if (file.isNull())
+            continue;
+        total += file.tag()->title().size();
+        total += static_cast<std::uint64_t>(file.audioProperties()->lengthInMilliseconds());
+    }
+    benchmark::DoNotOptimize(total);
+    return seconds_since(start);
+}
+
 void BM_taglib_bare_read(benchmark::State& state) {
     const auto paths = file_paths();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        std::uint64_t total = 0;
-        for (const auto& path : paths) {
-            TagLib::FileRef file(path.c_str());
-            if (file.isNull())
-                continue;
-            total += file.tag()->title().size();
-            total += static_cast<std::uint64_t>(file.audioProperties()->lengthInMilliseconds());
-        }
-        benchmark::DoNotOptimize(total);
-        const double seconds = seconds_since(start);
-        if (g_bare_seconds == 0.0 || seconds < g_bare_seconds)
-            g_bare_seconds = seconds;
-    }
+    for (auto _ : state)
+        (void)bare_read_seconds(paths);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(paths.size()));
 }
 
@@ -139,20 +141,20 @@ void BM_library_import(benchmark::State& state, bool first_import) {
         return;
     }
     const std::vector<std::string> chosen{library_folder().string()};
+    const auto paths = file_paths();
     (void)library::import_task(chosen, covers, 0);  // the steady state: every cover exists
-    double fastest = 0.0;
+    std::vector<double> shares;
     for (auto _ : state) {
+        state.PauseTiming();
         if (first_import) {
-            state.PauseTiming();
             for (const auto& entry : fs::directory_iterator(covers))
                 fs::remove(entry.path());
-            state.ResumeTiming();
         }
+        const double bare = bare_read_seconds(paths);
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         auto read = library::import_task(chosen, covers, 0);
-        const double seconds = seconds_since(start);
-        if (fastest == 0.0 || seconds < fastest)
-            fastest = seconds;
+        shares.push_back(bare / seconds_since(start));
         benchmark::DoNotOptimize(read.tracks.data());
         if (read.tracks.size() != FILES)
             state.SkipWithError("not every file was read");
@@ -160,15 +162,16 @@ void BM_library_import(benchmark::State& state, bool first_import) {
             state.SkipWithError("the first track's cover was not written");
     }
     state.SetItemsProcessed(state.iterations() * FILES);
-    if (g_bare_seconds > 0.0 && fastest > 0.0) {
-        state.counters["of_bare_speed"] = g_bare_seconds / fastest;
+    if (!shares.empty()) {
+        std::sort(shares.begin(), shares.end());
+        state.counters["of_bare_speed"] = shares[shares.size() / 2];
         state.SetLabel("target: of_bare_speed at least 0.7");
     }
 }
 
 }  // namespace
 
-// Several rounds each, so the fastest is taken from a few.
+// Several rounds each, so the median share is taken from a few pairs.
 BENCHMARK(BM_taglib_bare_read)->Name("BM_taglib_bare_read/5000_files")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_library_import, 5000_files_covers_exist, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_library_import, 5000_files_first_import, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
