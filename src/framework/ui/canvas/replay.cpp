@@ -358,7 +358,7 @@ private:
     }
 
     // While the current path is one rectangle or rounded rectangle, its shape is kept with the transform
-    // it was drawn under, so that a fill's shadow can be worked out as a box's (see shadow_box.h).
+    // it was drawn under, so that a fill's shadow can be worked out as a box's (see shadow_shapes.h).
     struct PathBox {
         float x = 0, y = 0, w = 0, h = 0;
         std::array<float, 4> radii{};
@@ -390,7 +390,7 @@ private:
 
     // The current path as a box in the current user coordinates, filled with paint, if it is one with
     // the same radius at every corner (radii that do not fit scaled down as the path builder does).
-    std::optional<ShadowBox> path_box(const Paint& paint) const {
+    std::optional<ShadowShape> path_box(const Paint& paint) const {
         if (!m_path_box || m_path_box->transform != m_painter.transform())
             return std::nullopt;
         const std::optional<double> alpha = one_alpha(paint);
@@ -452,7 +452,7 @@ private:
                 return;
             }
         }
-        const std::optional<ShadowBox> box = c.path ? std::nullopt : path_box(m_state.fill);
+        const std::optional<ShadowShape> box = c.path ? std::nullopt : path_box(m_state.fill);
         paint(
             path->boundingRect(), [&](QPainter& p) { fill_path(p, *path, brush); }, key, box ? &*box : nullptr);
     }
@@ -487,8 +487,8 @@ private:
             return shape_key("fill rect " + describe(m_state.fill), path);
         };
         const std::optional<double> alpha = one_alpha(m_state.fill);
-        const std::optional<ShadowBox> box =
-            alpha ? std::optional<ShadowBox>(ShadowBox{*rect, 0.0, *alpha}) : std::nullopt;
+        const std::optional<ShadowShape> box =
+            alpha ? std::optional<ShadowShape>(ShadowBox{*rect, 0.0, *alpha}) : std::nullopt;
         paint(
             *rect, [&](QPainter& p) { fill_rect(p, *rect, brush); }, key, box ? &*box : nullptr);
     }
@@ -687,8 +687,10 @@ private:
             // is built directly rather than by Qt's general stroker.
             const QPainterPath outline = stroke_outline(path, pen);
             const QBrush brush = pen.brush();
+            const std::optional<ShadowShape> segment = lone_segment(path, pen);
             paint(
-                outline.boundingRect(), [&](QPainter& p) { fill_path(p, outline, brush); }, key);
+                outline.boundingRect(), [&](QPainter& p) { fill_path(p, outline, brush); }, key,
+                segment ? &*segment : nullptr);
             return;
         }
         QRectF bounds = path.boundingRect();
@@ -735,6 +737,16 @@ private:
         return pen.widthF() * scale <= 1.0;
     }
 
+    // The path as one stroked segment for its shadow, when it is one and its paint has one alpha.
+    std::optional<ShadowShape> lone_segment(const QPainterPath& path, const QPen& pen) const {
+        if (path.elementCount() != 2 || !path.elementAt(0).isMoveTo() || !path.elementAt(1).isLineTo())
+            return std::nullopt;
+        const std::optional<double> alpha = one_alpha(m_state.stroke);
+        if (!alpha)
+            return std::nullopt;
+        return ShadowSegment{path.elementAt(0), path.elementAt(1), pen.widthF(), pen.capStyle(), *alpha};
+    }
+
     // Qt rasterises its own outline of a line under two device pixels wide a little differently (up to 15
     // levels at its edge pixels); such thin lines keep the stroker.
     bool is_wide_lone_segment(const QPainterPath& path, const QPen& pen) const {
@@ -763,13 +775,13 @@ private:
         paint(user_bounds, std::forward<Draw>(draw), [] { return std::string(); });
     }
     template <class Draw, class Key>
-    void paint(const QRectF& user_bounds, Draw&& draw, Key&& shape_key, const ShadowBox* box = nullptr) {
+    void paint(const QRectF& user_bounds, Draw&& draw, Key&& shape_key, const ShadowShape* simple = nullptr) {
         m_painter.setOpacity(m_state.global_alpha);
         m_painter.setCompositionMode(m_state.composite == CompositeOperation::Lighter
                                          ? QPainter::CompositionMode_Plus
                                          : QPainter::CompositionMode_SourceOver);
         if (m_state.shadow.is_visible())
-            paint_shadow(m_painter, m_state.shadow, user_bounds, draw, shape_key(), box);
+            paint_shadow(m_painter, m_state.shadow, user_bounds, draw, shape_key(), simple);
         draw(m_painter);
     }
 

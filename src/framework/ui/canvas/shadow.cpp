@@ -2,9 +2,9 @@
 
 #include "framework/ui/canvas/blur.h"
 #include "framework/ui/canvas/limits.h"
-#include "framework/ui/canvas/shadow_box.h"
 #include "framework/ui/canvas/shadow_cache.h"
 #include "framework/ui/canvas/shadow_mask.h"
+#include "framework/ui/canvas/shadow_shapes.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -81,6 +81,41 @@ void append_bytes(std::string& key, const T& value) {
     key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
+// The mask of a simple shape worked out (see shadow_shapes.h), where the transform and anti-aliasing
+// let it stand for the drawn one.
+std::optional<ShadowMask> worked_out_mask(const ShadowShape* simple, const QTransform& to_device, QPointF offset,
+                                          bool antialiased, const QRect& area, const QRect& shape, int shift,
+                                          double sigma) {
+    if (!simple || !antialiased)
+        return std::nullopt;
+    if (const auto* box = std::get_if<ShadowBox>(simple)) {
+        if (to_device.type() > QTransform::TxScale)
+            return std::nullopt;
+        const DeviceBox device{to_device.mapRect(box->rect).translated(offset), box->radius * std::abs(to_device.m11()),
+                               box->radius * std::abs(to_device.m22()), box->alpha};
+        if (!box_mask_fits(device, sigma))
+            return std::nullopt;
+        return box_shadow_mask(device, area, shape, shift, sigma);
+    }
+    const auto& segment = std::get<ShadowSegment>(*simple);
+    // Circles stay round: both columns of the matrix as long as each other and at right angles.
+    const double across = std::hypot(to_device.m11(), to_device.m12());
+    const double down = std::hypot(to_device.m21(), to_device.m22());
+    const double skew = to_device.m11() * to_device.m21() + to_device.m12() * to_device.m22();
+    if (to_device.type() == QTransform::TxProject || !(across > 0) || std::abs(across - down) > 1e-9 * across ||
+        std::abs(skew) > 1e-9 * across * down)
+        return std::nullopt;
+    const DeviceSegment device{to_device.map(segment.from) + offset, to_device.map(segment.to) + offset,
+                               segment.width * across,
+                               segment.cap == Qt::RoundCap    ? SegmentCap::Round
+                               : segment.cap == Qt::SquareCap ? SegmentCap::Square
+                                                              : SegmentCap::Flat,
+                               segment.alpha};
+    if (!segment_mask_fits(device, sigma))
+        return std::nullopt;
+    return segment_shadow_mask(device, area, shape, shift, sigma);
+}
+
 // Everything the blurred mask depends on besides the shape: where it lands, the blur, the boxes.
 std::string cache_key(std::string_view shape_key, const QTransform& to_device, QPointF offset, double sigma,
                       const QRect& area, const QRect& shape, QPainter::RenderHints hints) {
@@ -98,7 +133,7 @@ std::string cache_key(std::string_view shape_key, const QTransform& to_device, Q
 }  // namespace
 
 void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& user_bounds,
-                  const std::function<void(QPainter&)>& draw, std::string_view shape_key, const ShadowBox* box) {
+                  const std::function<void(QPainter&)>& draw, std::string_view shape_key, const ShadowShape* simple) {
     if (!shadow.is_visible() || user_bounds.isEmpty())
         return;
     const qreal ratio = painter.device()->devicePixelRatioF();
@@ -147,23 +182,15 @@ void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& us
         const std::scoped_lock lock(shared.lock);
         shared.cache.keep_layer(key, std::move(layer));
     } else {
-        // An upright box under anti-aliasing has its mask worked out; anything else is drawn.
-        std::optional<DeviceBox> device_box;
-        if (box && to_device.type() <= QTransform::TxScale && painter.testRenderHint(QPainter::Antialiasing)) {
-            device_box =
-                DeviceBox{to_device.mapRect(box->rect).translated(offset), box->radius * std::abs(to_device.m11()),
-                          box->radius * std::abs(to_device.m22()), box->alpha};
-            if (!box_mask_fits(*device_box, sigma))
-                device_box.reset();
-        }
+        std::optional<ShadowMask> worked = worked_out_mask(
+            simple, to_device, offset, painter.testRenderHint(QPainter::Antialiasing), area, shape, shift, sigma);
         ShadowMask made =
-            device_box ? box_shadow_mask(*device_box, area, shape, shift, sigma)
-                       : blurred_mask(area, shape, shift, sigma, [&](QPainter& offscreen) {
-                             offscreen.setRenderHints(painter.renderHints());
-                             offscreen.setTransform(to_device * QTransform::fromTranslate(offset.x() - shape.left(),
-                                                                                          offset.y() - shape.top()));
-                             draw(offscreen);
-                         });
+            worked ? std::move(*worked) : blurred_mask(area, shape, shift, sigma, [&](QPainter& offscreen) {
+                offscreen.setRenderHints(painter.renderHints());
+                offscreen.setTransform(to_device *
+                                       QTransform::fromTranslate(offset.x() - shape.left(), offset.y() - shape.top()));
+                draw(offscreen);
+            });
         composite_shadow_mask(painter, made, area, shadow.colour);
         if (!key.empty()) {
             const std::scoped_lock lock(shared.lock);

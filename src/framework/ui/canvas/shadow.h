@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string_view>
+#include <variant>
 
 class QPainter;
 
@@ -26,14 +27,23 @@ struct ShadowStyle {
     bool is_visible() const { return colour.alpha() > 0 && (blur > 0 || offset_x != 0 || offset_y != 0); }
 };
 
-// What draw paints when it is one box, in the painter's current coordinates: its corners rounded by
-// one radius, painted at one alpha (0 to 1). Its shadow's mask is then worked out rather than drawn
-// (see shadow_box.h) where the transform keeps it upright.
+// What draw paints when it is one simple shape, in the painter's current coordinates, painted at one
+// alpha (0 to 1): its shadow's mask is then worked out rather than drawn (see shadow_shapes.h) where the
+// transform allows. A box with its corners rounded by one radius, upright on the device:
 struct ShadowBox {
     QRectF rect;
     double radius = 0.0;
     double alpha = 1.0;
 };
+// A straight segment stroked `width` wide, under a transform that keeps circles round:
+struct ShadowSegment {
+    QPointF from;
+    QPointF to;
+    double width = 0.0;
+    Qt::PenCapStyle cap = Qt::FlatCap;
+    double alpha = 1.0;
+};
+using ShadowShape = std::variant<ShadowBox, ShadowSegment>;
 
 // Paints the shadow of what draw paints; user_bounds bounds it in the painter's current coordinates.
 // draw gets a painter already transformed like `painter` and must set its own pen and brush.
@@ -41,6 +51,6 @@ struct ShadowBox {
 // a shadow met again with the same key, transform, blur and clip reuses its blurred mask.
 void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& user_bounds,
                   const std::function<void(QPainter&)>& draw, std::string_view shape_key = {},
-                  const ShadowBox* box = nullptr);
+                  const ShadowShape* shape = nullptr);
 
 }  // namespace framework::ui::canvas
