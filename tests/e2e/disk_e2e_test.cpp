@@ -57,7 +57,8 @@ TEST_F(DiskEndToEnd, on_a_full_disk_the_window_comes_up_the_user_is_told_and_tol
     ASSERT_TRUE(disk.fill());
     ASSERT_TRUE(start(disk.path())) << m_apps.output();
     expect_told_once();
-    EXPECT_NE(m_apps.count_in_output("single instance: cannot take the instance lock"), 0u) << m_apps.output();
+    // The lock is an empty file a full disk still takes: one copy stays guarded.
+    EXPECT_EQ(m_apps.count_in_output("single instance: cannot take the instance lock"), 0u) << m_apps.output();
 
     // Room again: the writer's next try succeeds without a new change, and says so.
     fs::remove(disk.path() / "filler");

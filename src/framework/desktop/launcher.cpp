@@ -1,6 +1,7 @@
 #include "framework/desktop/launcher.h"
 
 #include "framework/core/data_folder.h"
+#include "framework/core/private_folder.h"
 #include "framework/desktop/app_restart.h"
 #include "framework/desktop/app_session.h"
 #include "framework/desktop/linux_desktop_backend.h"
@@ -24,6 +25,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,8 +122,11 @@ int run_program(int argc, char** argv, const LaunchConfig& config) {
         QApplication::setApplicationVersion(QString::fromStdString(*config.app_info->version));
     QGuiApplication::setDesktopFileName(QString::fromStdString(config.app_id));
 
-    // 3. One copy per data folder: a later launch hands its arguments over and leaves.
-    SingleInstance instance(core::data_folder());
+    // 3. One copy per data folder: a later launch hands its arguments over and leaves. The instance reaches
+    //    the folder through the descriptor step 1 opened and checked.
+    const auto data_folder = core::data_folder_handle();
+    SingleInstance instance(
+        core::FolderHandle(data_folder ? ::fcntl(*data_folder, F_DUPFD_CLOEXEC, 0) : -1, core::data_folder()));
     const auto role = instance.claim(arguments_of(argc, argv));
     if (!role) {
         log::error(LAUNCHER_LOG_TARGET, "single instance: " + role.error().message);

@@ -1,23 +1,29 @@
 #include "framework/desktop/single_instance.h"
 
+#include "framework/core/data_folder.h"
 #include "framework/desktop/desktop_log.h"
 #include "framework/desktop/instance_message.h"
 #include "framework/log/log.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
-#include <fstream>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace framework::desktop {
@@ -37,17 +43,21 @@ constexpr int FORWARD_ATTEMPTS = 20;
 constexpr int FORWARD_PAUSE_MS = 250;
 constexpr int CONNECT_WAIT_MS = 1000;
 constexpr int REPLY_WAIT_MS = 3000;
+// The record of the socket's folder is one path and a line end.
+constexpr std::uint64_t MAX_RECORD_BYTES = 4096;
 
 }  // namespace
 
-SingleInstance::SingleInstance(std::filesystem::path folder)
+SingleInstance::SingleInstance(core::FolderHandle folder)
     : m_folder(std::move(folder)), m_handler(std::make_shared<std::function<void(std::vector<std::string>)>>()) {}
+
+SingleInstance::SingleInstance(std::filesystem::path folder)
+    : SingleInstance(core::FolderHandle(-1, std::move(folder))) {}
 
 SingleInstance::~SingleInstance() {
     if (m_server)
         m_server->close();
-    if (m_lock)
-        m_lock->unlock();
+    release_lock();
 }
 
 namespace {
@@ -68,29 +78,65 @@ std::filesystem::path runtime_folder() {
     return is_private_folder(folder) ? folder : std::filesystem::path();
 }
 
-std::filesystem::path recorded_socket_folder(const std::filesystem::path& data_folder) {
-    std::ifstream record(data_folder / SOCKET_FOLDER_RECORD);
-    std::string line;
-    if (!record || !std::getline(record, line))
-        return {};
-    const std::filesystem::path folder(line);
-    return is_private_folder(folder) ? folder : std::filesystem::path();
+// The lines an earlier version's lock file holds (process, program, host), so that one started after a
+// crash of this one can tell the lock is stale.
+std::string lock_record() {
+    return std::to_string(::getpid()) + "\n" +
+           QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString() + "\n" +
+           QSysInfo::machineHostName().toStdString() + "\n";
+}
+
+// Why the lock file cannot be used, or nothing: it must be a regular file of ours that no one else can write.
+std::optional<std::string> unsafe_lock_file(int fd, const std::filesystem::path& path) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return core::folder_error_text("cannot use", path, errno);
+    if (!S_ISREG(status.st_mode))
+        return path.string() + " is not a regular file";
+    if (status.st_uid != ::geteuid())
+        return path.string() + " belongs to another user (uid " + std::to_string(status.st_uid) + ")";
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return path.string() + " can be written by others";
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        (void)::fchmod(fd, status.st_mode & 0700);
+    return std::nullopt;
 }
 
 }  // namespace
 
 std::string SingleInstance::socket_leaf() const {
     const QByteArray digest =
-        QCryptographicHash::hash(QByteArray::fromStdString(m_folder.string()), QCryptographicHash::Sha256).toHex();
+        QCryptographicHash::hash(QByteArray::fromStdString(m_folder.path().string()), QCryptographicHash::Sha256)
+            .toHex();
     return "tolvex-" + digest.left(24).toStdString() + ".socket";
 }
 
+std::filesystem::path SingleInstance::recorded_socket_folder() const {
+    auto record = core::read_private_file_at(m_folder.fd(), SOCKET_FOLDER_RECORD, MAX_RECORD_BYTES);
+    if (!record)
+        return {};
+    const std::filesystem::path folder(record->substr(0, record->find('\n')));
+    return is_private_folder(folder) ? folder : std::filesystem::path();
+}
+
+std::string SingleInstance::socket_in_folder() const {
+    // The same folder through this process's descriptor: a path that no later swap of a parent changes, and
+    // short enough for a socket whatever the folder's own path.
+    const std::string through = "/proc/self/fd/" + std::to_string(m_folder.fd());
+    struct stat by_path {};
+    struct stat by_handle {};
+    if (m_folder.fd() >= 0 && ::stat(through.c_str(), &by_path) == 0 && ::fstat(m_folder.fd(), &by_handle) == 0 &&
+        by_path.st_dev == by_handle.st_dev && by_path.st_ino == by_handle.st_ino)
+        return through + "/" + SOCKET_FILE_NAME;
+    return (m_folder.path() / SOCKET_FILE_NAME).string();
+}
+
 std::string SingleInstance::socket_name() const {
-    const std::string path = (m_folder / SOCKET_FILE_NAME).string();
-    if (path.size() <= MAX_SOCKET_PATH)
-        return path;
+    // Where the socket lives follows from the folder's own path, so that every launch agrees on it.
+    if ((m_folder.path() / SOCKET_FILE_NAME).string().size() <= MAX_SOCKET_PATH)
+        return socket_in_folder();
     // The first instance records where it listens: later launches may see another environment.
-    const std::filesystem::path folder = recorded_socket_folder(m_folder);
+    const std::filesystem::path folder = recorded_socket_folder();
     return folder.empty() ? std::string() : (folder / socket_leaf()).string();
 }
 
@@ -99,7 +145,7 @@ std::expected<std::string, DesktopError> SingleInstance::make_socket_folder() co
         return !folder.empty() && (folder / socket_leaf()).string().size() <= MAX_SOCKET_PATH;
     };
     // Never a fixed name in a shared folder: another user could take it first and stop us starting.
-    const std::filesystem::path recorded = recorded_socket_folder(m_folder);
+    const std::filesystem::path recorded = recorded_socket_folder();
     std::filesystem::path folder = runtime_folder();
     if (!fits(folder))
         folder = fits(recorded) ? recorded : std::filesystem::path();
@@ -116,16 +162,16 @@ std::expected<std::string, DesktopError> SingleInstance::make_socket_folder() co
         folder = pattern;
     }
     if (folder != recorded) {
-        const std::filesystem::path record = m_folder / SOCKET_FOLDER_RECORD;
-        ::unlink(record.c_str());
-        const int fd = ::open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ::unlinkat(m_folder.fd(), SOCKET_FOLDER_RECORD, 0);
+        const int fd =
+            ::openat(m_folder.fd(), SOCKET_FOLDER_RECORD, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         const std::string line = folder.string() + "\n";
         const bool is_written = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
         if (fd >= 0)
             ::close(fd);
         if (!is_written)
-            return std::unexpected(DesktopError{DesktopErrorKind::System,
-                                                "cannot record the instance socket's folder in " + m_folder.string()});
+            return std::unexpected(DesktopError{
+                DesktopErrorKind::System, "cannot record the instance socket's folder in " + m_folder.path().string()});
     }
     return (folder / socket_leaf()).string();
 }
@@ -134,43 +180,96 @@ void SingleInstance::set_message_handler(std::function<void(std::vector<std::str
     *m_handler = std::move(handler);
 }
 
-std::expected<SingleInstance::Role, DesktopError> SingleInstance::claim(const std::vector<std::string>& arguments) {
-    std::error_code error;
-    std::filesystem::create_directories(m_folder, error);
-    if (error)
-        return std::unexpected(DesktopError{
-            DesktopErrorKind::System, "cannot create the data folder " + m_folder.string() + ": " + error.message()});
+std::expected<void, DesktopError> SingleInstance::open_folder() {
+    const std::filesystem::path path = m_folder.path();
+    if (m_folder.fd() < 0) {
+        if (auto made = core::make_private_folders(path); !made)
+            return std::unexpected(DesktopError{DesktopErrorKind::System, made.error()});
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return std::unexpected(
+                DesktopError{DesktopErrorKind::System,
+                             core::unopened_folder_text(AT_FDCWD, path.c_str(), path, "the data folder", errno)});
+        m_folder = core::FolderHandle(fd, path);
+    }
+    // Checked again by the handle, also one the start checked: the guard must not live in a folder
+    // another user has been given since.
+    if (auto checked = core::check_folder_handle(m_folder.fd(), path, "the data folder", false); !checked)
+        return std::unexpected(DesktopError{DesktopErrorKind::System, checked.error()});
+    return {};
+}
 
-    m_lock = std::make_unique<QLockFile>(QString::fromStdString((m_folder / LOCK_FILE_NAME).string()));
-    // A running program may hold the lock for days: only a lock whose process is gone is stale.
-    m_lock->setStaleLockTime(0);
+std::expected<bool, std::string> SingleInstance::take_lock() {
+    const std::filesystem::path path = m_folder.path() / LOCK_FILE_NAME;
+    const int fd =
+        ::openat(m_folder.fd(), LOCK_FILE_NAME, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            return std::unexpected(path.string() + " is a link");
+        return std::unexpected(core::folder_error_text("cannot open", path, errno));
+    }
+    core::FolderHandle file(fd, path);
+    if (auto unsafe = unsafe_lock_file(fd, path))
+        return std::unexpected(*unsafe);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return false;
+        return std::unexpected(core::folder_error_text("cannot lock", path, errno));
+    }
+    // A copy on its way out removes the file it held: a lock on a file no longer under the name guards
+    // nothing, and the next attempt makes the name anew.
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) != 0 || ::fstatat(m_folder.fd(), LOCK_FILE_NAME, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        held.st_dev != named.st_dev || held.st_ino != named.st_ino)
+        return false;
+    // Only for an earlier version's reading: the lock is the flock, whether or not a full disk takes these.
+    const std::string record = lock_record();
+    if (::ftruncate(fd, 0) == 0)
+        (void)!::pwrite(fd, record.data(), record.size(), 0);
+    m_lock_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return m_lock_fd >= 0 ? std::expected<bool, std::string>(true)
+                          : std::unexpected(core::folder_error_text("cannot keep", path, errno));
+}
+
+void SingleInstance::release_lock() {
+    if (m_lock_fd < 0)
+        return;
+    // Removed while still locked, so that no later launch locks the file this one leaves behind.
+    ::unlinkat(m_folder.fd(), LOCK_FILE_NAME, 0);
+    ::close(m_lock_fd);
+    m_lock_fd = -1;
+}
+
+std::expected<SingleInstance::Role, DesktopError> SingleInstance::claim(const std::vector<std::string>& arguments) {
+    if (auto opened = open_folder(); !opened)
+        return std::unexpected(opened.error());
     for (int attempt = 0; attempt < FORWARD_ATTEMPTS; ++attempt) {
-        if (m_lock->tryLock(0)) {
-            // Qt makes the lock file with the creation mask's mode; the program's files are private.
-            ::chmod((m_folder / LOCK_FILE_NAME).c_str(), 0600);
+        auto taken = take_lock();
+        if (!taken)
+            return claim_without_lock(arguments, taken.error());
+        if (*taken) {
             // Without the socket a later launch still finds the lock and leaves; it cannot hand over.
             if (auto listening = listen(); !listening)
                 log::warn(DESKTOP_LOG_TARGET, "single instance: " + listening.error().message +
                                                   "; later launches cannot hand their arguments over");
             return Role::First;
         }
-        if (m_lock->error() != QLockFile::LockFailedError)
-            return claim_without_lock(arguments);
         if (forward(arguments))
             return Role::Forwarded;
         QThread::msleep(FORWARD_PAUSE_MS);
     }
-    return std::unexpected(DesktopError{DesktopErrorKind::Unavailable, "another instance holds the lock in " +
-                                                                           m_folder.string() + " but does not answer"});
+    return std::unexpected(
+        DesktopError{DesktopErrorKind::Unavailable,
+                     "another instance holds the lock in " + m_folder.path().string() + " but does not answer"});
 }
 
 std::expected<SingleInstance::Role, DesktopError> SingleInstance::claim_without_lock(
-    const std::vector<std::string>& arguments) {
-    // A folder that takes no file (a full or read-only disk) must not stop the start: a copy already
-    // listening still gets the arguments, and otherwise this one listens, or runs unguarded.
-    m_lock.reset();
-    log::warn(DESKTOP_LOG_TARGET, "single instance: cannot take the instance lock in " + m_folder.string() +
-                                      "; the instance socket alone keeps one copy running");
+    const std::vector<std::string>& arguments, const std::string& why) {
+    // A folder that takes no file (a read-only disk) must not stop the start: a copy already listening
+    // still gets the arguments, and otherwise this one listens, or runs unguarded.
+    log::warn(DESKTOP_LOG_TARGET, "single instance: cannot take the instance lock in " + m_folder.path().string() +
+                                      " (" + why + "); the instance socket alone keeps one copy running");
     if (forward(arguments))
         return Role::Forwarded;
     if (auto listening = listen(); !listening)
@@ -180,8 +279,8 @@ std::expected<SingleInstance::Role, DesktopError> SingleInstance::claim_without_
 }
 
 std::expected<void, DesktopError> SingleInstance::listen() {
-    std::string path = (m_folder / SOCKET_FILE_NAME).string();
-    if (path.size() > MAX_SOCKET_PATH) {
+    std::string path = socket_in_folder();
+    if ((m_folder.path() / SOCKET_FILE_NAME).string().size() > MAX_SOCKET_PATH) {
         auto made = make_socket_folder();
         if (!made)
             return std::unexpected(made.error());

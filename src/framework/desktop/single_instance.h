@@ -1,16 +1,20 @@
 #pragma once
-// SingleInstance: keeps one running copy of the program per data folder. The first launch takes a
-// lock file in the folder and listens on a local socket beside it; a later launch finds the lock
-// taken, hands its command-line arguments to the first over the socket and is told to exit. Two
-// copies writing one storage file would lose data, so a later launch never runs when the first does
-// not answer. The socket sits in the private (0700) data folder, or, when that path is too long for a
-// socket, in $XDG_RUNTIME_DIR or a private folder of ours with an unguessable name recorded in the data
-// folder (never at a fixed name in a shared folder, which another user could take first); it is only
-// open to this user, and its messages are capped in size, argument count and time. A folder where the lock
-// file cannot be made (a full or read-only disk) leaves the socket alone as the guard, or none, with a
-// warning: such a copy cannot write the storage anyway.
+// SingleInstance: keeps one running copy of the program per data folder. The first launch locks the file
+// "instance.lock" in the folder (flock, which ends with the process however it ends) and listens on a
+// local socket beside it; a later launch finds the lock taken, hands its command-line arguments to the
+// first over the socket and is told to exit. Two copies writing one storage file would lose data, so a
+// later launch never runs when the first does not answer. The socket sits in the private (0700) data
+// folder, or, when that path is too long for a socket, in $XDG_RUNTIME_DIR or a private folder of ours
+// with an unguessable name recorded in the data folder (never at a fixed name in a shared folder, which
+// another user could take first); it is only open to this user, and its messages are capped in size,
+// argument count and time. The lock, the record and the socket are reached through the data folder's
+// descriptor (the socket through /proc/self/fd where the system has it), so a parent swapped for a link
+// after the start leads nowhere new; a lock file that is a link, another user's or one others can write is
+// not used. A folder where the lock file cannot be made (a read-only disk) leaves the socket alone as the
+// guard, or none, with a warning: such a copy cannot write the storage anyway.
 // Engine thread, with a Qt application present; claim() blocks briefly at start-up.
 
+#include "framework/core/private_folder.h"
 #include "framework/desktop/desktop_error.h"
 
 #include <cstddef>
@@ -21,7 +25,6 @@
 #include <string>
 #include <vector>
 
-class QLockFile;
 class QLocalServer;
 
 namespace framework::desktop {
@@ -39,6 +42,9 @@ public:
         Forwarded,  // the running instance took this launch's arguments; exit with status 0
     };
 
+    // The data folder through the descriptor the start opened and checked (one without a descriptor is
+    // opened by its path at claim(), made when missing, and checked as the data folder is).
+    explicit SingleInstance(core::FolderHandle folder);
     explicit SingleInstance(std::filesystem::path folder);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
@@ -58,7 +64,17 @@ public:
 
 private:
     std::string socket_leaf() const;
-    [[nodiscard]] std::expected<Role, DesktopError> claim_without_lock(const std::vector<std::string>& arguments);
+    [[nodiscard]] std::expected<void, DesktopError> open_folder();
+    // True once this process holds the lock, false while another one does; the error says why there is no
+    // lock to be had here.
+    [[nodiscard]] std::expected<bool, std::string> take_lock();
+    void release_lock();
+    [[nodiscard]] std::expected<Role, DesktopError> claim_without_lock(const std::vector<std::string>& arguments,
+                                                                       const std::string& why);
+    // The folder the first instance recorded for its socket, when it is still a private folder of ours.
+    std::filesystem::path recorded_socket_folder() const;
+    // The socket's path inside the data folder, through its descriptor where the system allows.
+    std::string socket_in_folder() const;
     // $XDG_RUNTIME_DIR, else the private folder recorded by an earlier run, else a new one in the
     // temporary folder; recorded in the data folder for later launches. The socket's path in it.
     [[nodiscard]] std::expected<std::string, DesktopError> make_socket_folder() const;
@@ -66,8 +82,8 @@ private:
     bool forward(const std::vector<std::string>& arguments) const;
     void accept_connections();
 
-    std::filesystem::path m_folder;
-    std::unique_ptr<QLockFile> m_lock;
+    core::FolderHandle m_folder;
+    int m_lock_fd = -1;  // the locked "instance.lock", held for the run
     std::unique_ptr<QLocalServer> m_server;
     std::shared_ptr<std::function<void(std::vector<std::string>)>> m_handler;
 };

@@ -1,10 +1,13 @@
 // Application life between processes, with the helper program: a second launch hands its arguments
 // to the first, which hears them as the second-instance event, and exits with 0; a lock left by a
 // killed instance does not block the next; a data folder whose path is too long for a socket still
-// works when another user took the names a shared folder would offer; SIGTERM or SIGINT end the
+// works when another user took the names a shared folder would offer; a lock file that is not the
+// user's alone is not used; a parent swapped for a link after the start changes nothing; a data folder
+// that is a link or another user's is refused with the data folder's sentence; SIGTERM or SIGINT end the
 // program through its quit hooks.
 
 #include "engine_test.h"
+#include "framework/desktop/single_instance.h"
 #include "private_session_bus.h"
 #include "support/temp_folder.h"
 #include "support/tmpfs_folder.h"
@@ -15,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +68,144 @@ TEST(SingleInstance, a_lock_left_by_a_killed_instance_does_not_block_the_next_la
     next.kill();
     next.waitForFinished(5000);
 }
+
+// The first instance's folder is moved away and a link to another folder holding the same names put in
+// its place: the first still answers at the folder it opened, and on its way out removes its own lock and
+// socket, not the names the link leads to.
+TEST(SingleInstance, a_parent_swapped_for_a_link_after_the_start_changes_nothing) {
+    TempFolder root("tolvex-instance");
+    const auto data = root / "parent" / "data";
+    std::filesystem::create_directories(data);
+    QProcess first;
+    first.start(DESKTOP_HELPER, {"single-instance", QString::fromStdString(data.string())});
+    ASSERT_EQ(wait_for_line(first, "first"), "first");
+    EXPECT_TRUE(std::filesystem::is_socket(data / "instance.socket"));
+
+    const auto decoy = root / "decoy" / "data";
+    std::filesystem::create_directories(decoy);
+    tolvex::testing::write_file(decoy / "instance.lock", "decoy");
+    tolvex::testing::write_file(decoy / "instance.socket", "decoy");
+    std::filesystem::rename(root / "parent", root / "moved");
+    std::filesystem::create_directory_symlink(root / "decoy", root / "parent");
+
+    const auto moved = root / "moved" / "data";
+    const auto second = run_process(DESKTOP_HELPER, {"single-instance", QString::fromStdString(moved.string()), "--x"},
+                                    QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(second.out, "forwarded\n") << second.err;
+    EXPECT_EQ(wait_for_line(first, "second instance"), "second instance [--x]");
+    ASSERT_TRUE(spin_until([&] { return first.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(read_file(decoy / "instance.lock"), "decoy");
+    EXPECT_EQ(read_file(decoy / "instance.socket"), "decoy");
+    EXPECT_FALSE(std::filesystem::exists(moved / "instance.lock"));
+    EXPECT_FALSE(std::filesystem::exists(moved / "instance.socket"));
+}
+
+struct UnsafeLockCase {
+    std::string_view name;
+    bool needs_root;
+    // Plants the unsafe lock file; the reason the warning gives.
+    std::string (*plant)(const std::filesystem::path& lock);
+};
+
+const UnsafeLockCase UNSAFE_LOCK_CASES[] = {
+    {"a_link", false,
+     [](const std::filesystem::path& lock) {
+         tolvex::testing::write_file(lock.string() + ".target", "planted");
+         std::filesystem::create_symlink(lock.string() + ".target", lock);
+         return lock.string() + " is a link";
+     }},
+    {"others_can_write", false,
+     [](const std::filesystem::path& lock) {
+         tolvex::testing::write_file(lock, "planted");
+         ::chmod(lock.c_str(), 0666);
+         return lock.string() + " can be written by others";
+     }},
+    {"another_users", true,
+     [](const std::filesystem::path& lock) {
+         tolvex::testing::write_file(lock, "planted");
+         EXPECT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+         return lock.string() + " belongs to another user (uid 65534)";
+     }},
+};
+
+class UnsafeLockFile : public ::testing::TestWithParam<UnsafeLockCase> {};
+
+// Never locked, written or followed: the socket alone keeps one copy running.
+TEST_P(UnsafeLockFile, is_left_alone_and_the_socket_guards) {
+    if (GetParam().needs_root && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    TempFolder data("tolvex-instance");
+    const auto lock = data / "instance.lock";
+    const std::string reason = GetParam().plant(lock);
+    const QString folder = QString::fromStdString(data.path().string());
+    QProcess first;
+    first.start(DESKTOP_HELPER, {"single-instance", folder});
+    ASSERT_EQ(wait_for_line(first, "first"), "first");
+
+    const auto second =
+        run_process(DESKTOP_HELPER, {"single-instance", folder, "--next"}, QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(second.out, "forwarded\n");
+    EXPECT_NE(second.err.find("single instance: cannot take the instance lock in " + data.path().string() + " (" +
+                              reason + ")"),
+              std::string::npos)
+        << second.err;
+    ASSERT_TRUE(spin_until([&] { return first.state() == QProcess::NotRunning; }));
+    const auto planted = std::filesystem::is_symlink(lock) ? std::filesystem::path(lock.string() + ".target") : lock;
+    EXPECT_EQ(read_file(planted), "planted");
+}
+
+INSTANTIATE_TEST_SUITE_P(SingleInstance, UnsafeLockFile, ::testing::ValuesIn(UNSAFE_LOCK_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedDataFolderCase {
+    std::string_view name;
+    bool needs_root;
+    // Makes `data` unusable, the instance given the folder's handle from before or only its path; the
+    // sentence it is refused with, and the folder where nothing may be written.
+    struct Planted {
+        framework::core::FolderHandle folder;
+        std::string refusal;
+        std::filesystem::path untouched;
+    };
+    Planted (*plant)(const std::filesystem::path& data);
+};
+
+const RefusedDataFolderCase REFUSED_DATA_FOLDER_CASES[] = {
+    {"a_link", false,
+     [](const std::filesystem::path& data) {
+         const std::filesystem::path target = data.string() + ".target";
+         std::filesystem::create_directory(target);
+         std::filesystem::create_directory_symlink(target, data);
+         return RefusedDataFolderCase::Planted{
+             framework::core::FolderHandle(-1, data),
+             "the data folder " + data.string() + " is a link; only a real folder is used", target};
+     }},
+    {"given_to_another_user_after_the_start", true,
+     [](const std::filesystem::path& data) {
+         std::filesystem::create_directory(data);
+         framework::core::FolderHandle opened(::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), data);
+         EXPECT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+         return RefusedDataFolderCase::Planted{
+             std::move(opened), "the data folder " + data.string() + " belongs to another user (uid 65534)", data};
+     }},
+};
+
+class RefusedDataFolder : public ::testing::TestWithParam<RefusedDataFolderCase> {};
+
+TEST_P(RefusedDataFolder, takes_no_lock_and_says_why) {
+    if (GetParam().needs_root && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    TempFolder root("tolvex-instance");
+    auto planted = GetParam().plant(root / "data");
+    framework::desktop::SingleInstance instance(std::move(planted.folder));
+    const auto role = instance.claim({});
+    ASSERT_FALSE(role.has_value());
+    EXPECT_EQ(role.error().message, planted.refusal);
+    EXPECT_TRUE(std::filesystem::is_empty(planted.untouched));
+}
+
+INSTANTIATE_TEST_SUITE_P(SingleInstance, RefusedDataFolder, ::testing::ValuesIn(REFUSED_DATA_FOLDER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 enum class RuntimeFolder { Unset, SharedWithOthers, Private };
 
@@ -136,10 +279,10 @@ struct LocklessCase {
     std::string_view second;  // what a second launch says
 };
 
-// A folder where the lock file cannot be written still starts the program: the socket alone guards it
-// where it can be made (a full disk still takes its name), and nothing does where it cannot.
+// A disk that takes no writes still starts the program: a full one still takes the lock's empty file and
+// the socket's name, so the lock guards as ever; on a read-only one nothing can guard.
 const LocklessCase LOCKLESS_CASES[] = {
-    {"on_a_full_disk_the_socket_alone_guards", false, "forwarded"},
+    {"on_a_full_disk_the_lock_still_guards", false, "forwarded"},
     {"on_a_read_only_disk_nothing_guards", true, "first"},
 };
 
