@@ -6,6 +6,7 @@
 #include "blobs/blob_names.h"
 #include "blobs/blob_store.h"
 #include "framework/core/random_bytes.h"
+#include "framework/core/utf8_repair.h"
 #include "framework/desktop/app_core.h"
 #include "framework/desktop/desktop_services.h"
 #include "framework/i18n/translate.h"
@@ -20,8 +21,6 @@
 #include "settings/theme_writers.h"
 #include "themes/palette.h"
 
-#include <QStringDecoder>
-
 #include <array>
 #include <cerrno>
 #include <optional>
@@ -33,12 +32,6 @@ namespace {
 namespace tasks = framework::tasks;
 namespace desktop = framework::desktop;
 
-bool is_valid_utf8(std::string_view text) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(QByteArrayView(text.data(), qsizetype(text.size()))).operator QString();
-    return !decoder.hasError();
-}
-
 struct PickedImage {
     std::string name;
     std::string bytes;
@@ -48,7 +41,7 @@ struct PickedImage {
 // Nothing when the name is not text or the file cannot be read.
 std::optional<PickedImage> read_picked_image(const std::filesystem::path& path) {
     auto name = blobs::blob_file_name(path.string());
-    if (!name || !is_valid_utf8(*name))
+    if (!name || !framework::core::is_valid_utf8(*name))
         return std::nullopt;
     auto bytes = framework::storage::read_whole_file(path, MAX_BACKDROP_FILE_BYTES);
     if (bytes)

@@ -1,6 +1,7 @@
 #include "blocker/host_rules.h"
 
-#include "framework/core/utf8_code_point.h"
+#include "framework/core/unicode_space.h"
+#include "framework/core/utf8_repair.h"
 #include "framework/log/log.h"
 
 #include <QByteArray>
@@ -13,57 +14,6 @@ namespace {
 constexpr const char* VARIABLE = "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS";
 constexpr std::string_view RULES_SWITCH = "--host-resolver-rules";
 
-bool is_white_space(char32_t c) {
-    switch (c) {
-        case 0x09:
-        case 0x0a:
-        case 0x0b:
-        case 0x0c:
-        case 0x0d:
-        case 0x20:
-        case 0x85:
-        case 0xa0:
-        case 0x1680:
-        case 0x2028:
-        case 0x2029:
-        case 0x202f:
-        case 0x205f:
-        case 0x3000:
-            return true;
-        default:
-            return c >= 0x2000 && c <= 0x200a;
-    }
-}
-
-// The text without white space (any Unicode white space) at either end.
-std::string_view trim(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        const auto point = framework::core::decode_utf8_code_point(text, begin);
-        if (!point.is_valid || !is_white_space(point.value))
-            break;
-        begin += point.length;
-    }
-    std::size_t end = begin;
-    for (std::size_t at = begin; at < text.size();) {
-        const auto point = framework::core::decode_utf8_code_point(text, at);
-        at += point.length;
-        if (!point.is_valid || !is_white_space(point.value))
-            end = at;
-    }
-    return text.substr(begin, end - begin);
-}
-
-bool is_valid_utf8(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const auto point = framework::core::decode_utf8_code_point(text, at);
-        if (!point.is_valid)
-            return false;
-        at += point.length;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::vector<std::string> block_list_hosts(std::string_view list) {
@@ -75,7 +25,7 @@ std::vector<std::string> block_list_hosts(std::string_view list) {
         at = end == std::string_view::npos ? list.size() : end + 1;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        line = trim(line);
+        line = framework::core::trim_white_space(line);
         if (line.empty() || line.front() == '#')
             continue;
         hosts.emplace_back(line);
@@ -111,7 +61,7 @@ std::optional<std::string> merged_browser_arguments(const std::optional<std::str
     if (joined_rules.empty())
         return std::nullopt;
     const std::string argument = host_resolver_argument(joined_rules);
-    if (!current || !is_valid_utf8(*current) || trim(*current).empty())
+    if (!current || !framework::core::is_valid_utf8(*current) || framework::core::trim_white_space(*current).empty())
         return argument;
     if (current->find(RULES_SWITCH) != std::string::npos)
         return std::nullopt;

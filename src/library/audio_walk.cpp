@@ -1,7 +1,7 @@
 #include "library/audio_walk.h"
 
+#include "framework/core/utf8_repair.h"
 #include "library/local_files.h"
-#include "library/unicode_text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -49,7 +49,7 @@ WalkResult walk_audio_paths(const std::vector<std::string>& roots) {
                     break;
                 auto entry = folder->path().native();
                 // A name that is not UTF-8 can hold nothing that will be kept.
-                if (!is_valid_utf8(entry))
+                if (!framework::core::is_valid_utf8(entry))
                     continue;
                 // A file (or a link to one) by the kind the listing gave, without asking the system
                 // again where it gave one; only folders matter below.
@@ -59,7 +59,7 @@ WalkResult walk_audio_paths(const std::vector<std::string>& roots) {
             }
             continue;
         }
-        if ((!next.listed_file && !is_valid_utf8(next.path)) || !is_accepted_path(next.path))
+        if ((!next.listed_file && !framework::core::is_valid_utf8(next.path)) || !is_accepted_path(next.path))
             continue;
         if (result.paths.size() >= MAX_WALK_FILES) {
             result.reached_cap = true;

@@ -1,5 +1,6 @@
 #include "library/import.h"
 
+#include "framework/core/utf8_repair.h"
 #include "framework/desktop/app_core.h"
 #include "framework/desktop/desktop_services.h"
 #include "framework/i18n/translate.h"
@@ -12,7 +13,6 @@
 #include "library/covers.h"
 #include "library/library_writers.h"
 #include "library/track_tags.h"
-#include "library/unicode_text.h"
 #include "library/unreadable_files.h"
 
 #include <utility>
@@ -46,7 +46,7 @@ ReadFiles read_local_files(const std::vector<std::string>& paths, std::uint64_t 
     }
     if (covers) {
         for (const CoverWriter::Written& written : covers->finish()) {
-            if (is_valid_utf8(written.path.native()))
+            if (framework::core::is_valid_utf8(written.path.native()))
                 read.tracks[written.key].artwork = written.path.native();
         }
     }

@@ -1,10 +1,10 @@
 #include "library/track_tags.h"
 
+#include "framework/core/utf8_repair.h"
 #include "library/cover_writer.h"
 #include "library/covers.h"
 #include "library/local_files.h"
 #include "library/tag_reader.h"
-#include "library/unicode_text.h"
 
 #include <utility>
 
@@ -26,7 +26,7 @@ Track track_of(const std::string& path, std::string id, std::uint64_t added_ms, 
 }
 
 void set_artwork(Track& track, const std::optional<std::filesystem::path>& cover) {
-    if (cover && is_valid_utf8(cover->native()))
+    if (cover && framework::core::is_valid_utf8(cover->native()))
         track.artwork = cover->native();
 }
 
@@ -34,7 +34,7 @@ void set_artwork(Track& track, const std::optional<std::filesystem::path>& cover
 
 std::expected<Track, std::string> read_track_tags(std::string_view path_text, std::uint64_t added_ms,
                                                   const std::optional<std::filesystem::path>& covers_folder) {
-    if (!is_valid_utf8(path_text))
+    if (!framework::core::is_valid_utf8(path_text))
         return std::unexpected(std::string("the path is not UTF-8 text"));
     const std::string path(path_text);
     auto data = read_tag_data(path, covers_folder ? PictureRead::Bytes : PictureRead::None);
@@ -48,7 +48,7 @@ std::expected<Track, std::string> read_track_tags(std::string_view path_text, st
 
 std::expected<Track, std::string> read_track_tags(std::string_view path_text, std::uint64_t added_ms,
                                                   CoverWriter& covers, std::size_t key) {
-    if (!is_valid_utf8(path_text))
+    if (!framework::core::is_valid_utf8(path_text))
         return std::unexpected(std::string("the path is not UTF-8 text"));
     const std::string path(path_text);
     std::string id = local_track_id(path);

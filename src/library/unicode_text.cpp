@@ -11,25 +11,13 @@ namespace tolvex::library {
 namespace {
 
 using framework::core::append_utf8;
+using framework::core::decode_utf8_code_point;
 
-constexpr char32_t REPLACEMENT = 0xFFFD;
 constexpr char32_t CAPITAL_SIGMA = 0x03A3;
 constexpr char32_t SMALL_SIGMA = 0x03C3;
 constexpr char32_t FINAL_SIGMA = 0x03C2;
 constexpr char32_t CAPITAL_DOTTED_I = 0x0130;
 constexpr char32_t COMBINING_DOT_ABOVE = 0x0307;
-
-struct Decoded {
-    char32_t code_point;
-    std::size_t length;
-    bool is_valid;
-};
-
-// One UTF-8 sequence at `at`; a malformed one reads as U+FFFD of one byte.
-Decoded decode(std::string_view text, std::size_t at) {
-    const framework::core::Utf8CodePoint decoded = framework::core::decode_utf8_code_point(text, at);
-    return decoded.is_valid ? Decoded{decoded.value, decoded.length, true} : Decoded{REPLACEMENT, 1, false};
-}
 
 // Cased: general categories Lu, Ll and Lt. (Other_Lowercase and Other_Uppercase, a few modifier and
 // circled letters, are left out: they only matter next to a Σ.)
@@ -94,8 +82,8 @@ void append_lower_unicode(std::string& out, std::string_view text) {
     std::u32string code_points;
     code_points.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
-        const auto decoded = decode(text, at);
-        code_points.push_back(decoded.code_point);
+        const auto decoded = decode_utf8_code_point(text, at);
+        code_points.push_back(decoded.value);
         at += decoded.length;
     }
     // The full lower-case mapping is the simple one of every character except two: U+0130 maps to two
@@ -117,31 +105,6 @@ void append_lower_unicode(std::string& out, std::string_view text) {
 
 }  // namespace
 
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-std::string_view trim_white_space(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        const auto decoded = decode(text, begin);
-        if (!decoded.is_valid || !is_white_space(decoded.code_point))
-            break;
-        begin += decoded.length;
-    }
-    // Scan forward remembering where the last non-space ended: UTF-8 cannot be decoded backwards safely
-    // when it may be malformed.
-    std::size_t end = begin;
-    for (std::size_t at = begin; at < text.size();) {
-        const auto decoded = decode(text, at);
-        at += decoded.length;
-        if (!decoded.is_valid || !is_white_space(decoded.code_point))
-            end = at;
-    }
-    return text.substr(begin, end - begin);
-}
-
 bool is_blank(std::string_view text) {
     return trim_white_space(text).empty();
 }
@@ -151,8 +114,8 @@ std::vector<std::string_view> split_white_space(std::string_view text) {
     std::size_t word_start = 0;
     bool in_word = false;
     for (std::size_t at = 0; at < text.size();) {
-        const auto decoded = decode(text, at);
-        const bool space = decoded.is_valid && is_white_space(decoded.code_point);
+        const auto decoded = decode_utf8_code_point(text, at);
+        const bool space = decoded.is_valid && is_white_space(decoded.value);
         if (space && in_word) {
             words.push_back(text.substr(word_start, at - word_start));
             in_word = false;
@@ -188,21 +151,6 @@ std::string lower_case(std::string_view text) {
     out.reserve(text.size());
     append_lower_case(out, text);
     return out;
-}
-
-bool is_valid_utf8(std::string_view bytes) {
-    for (std::size_t at = 0; at < bytes.size();) {
-        // ASCII, most of a path or a tag, needs no decoding.
-        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-            ++at;
-            continue;
-        }
-        const auto decoded = decode(bytes, at);
-        if (!decoded.is_valid)
-            return false;
-        at += decoded.length;
-    }
-    return true;
 }
 
 }  // namespace tolvex::library

@@ -4,18 +4,18 @@
 // query typed in capitals finds "été" and a Greek word ending in Σ finds its ς.
 // Pure functions on UTF-8 text; any thread.
 
+#include "framework/core/unicode_space.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tolvex::library {
 
-// True for the Unicode White_Space characters: tab, line feed, vertical tab, form feed, carriage return,
-// space, U+0085, U+00A0, U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
-[[nodiscard]] bool is_white_space(char32_t code_point);
-
-// The text without White_Space at either end. Bytes that are not valid UTF-8 are never trimmed.
-[[nodiscard]] std::string_view trim_white_space(std::string_view text);
+// The Unicode White_Space characters, and the text without them at either end (bytes that are not valid
+// UTF-8 are never trimmed), as every reader of the program trims.
+using framework::core::is_white_space;
+using framework::core::trim_white_space;
 
 // True when the text holds nothing but White_Space (the empty text included).
 [[nodiscard]] bool is_blank(std::string_view text);
@@ -29,8 +29,5 @@ namespace tolvex::library {
 
 // Appends the lower case of the text to `out` (no allocation when `out` has room and the text is ASCII).
 void append_lower_case(std::string& out, std::string_view text);
-
-// True when the bytes are well-formed UTF-8.
-[[nodiscard]] bool is_valid_utf8(std::string_view bytes);
 
 }  // namespace tolvex::library

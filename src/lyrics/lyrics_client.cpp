@@ -1,6 +1,6 @@
 #include "lyrics/lyrics_client.h"
 
-#include "framework/core/utf8_code_point.h"
+#include "framework/core/utf8_repair.h"
 #include "framework/json/parse.h"
 #include "framework/log/log.h"
 #include "framework/net/http_fetch.h"
@@ -19,21 +19,6 @@ namespace net = framework::net;
 namespace core = framework::core;
 
 namespace {
-
-// Each malformed UTF-8 sequence becomes U+FFFD, so one bad byte does not make the reply unreadable.
-std::string repaired_utf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t at = 0; at < bytes.size();) {
-        const auto point = core::decode_utf8_code_point(bytes, at);
-        if (point.is_valid)
-            out.append(bytes.substr(at, point.length));
-        else
-            core::append_utf8(out, core::UTF8_REPLACEMENT_CHARACTER);
-        at += point.length;
-    }
-    return out;
-}
 
 // The search answer read: the picked entry's lyrics, or none.
 LyricsState outcome_of_search(const LyricsReply& reply, std::optional<std::uint64_t> duration_ms) {
@@ -77,7 +62,8 @@ framework::tasks::Task<LyricsReply> lyrics_request(std::string address) {
     if (answer->status != 200)
         co_return std::unexpected(
             net::HttpError{net::HttpErrorKind::Status, "LRCLIB (" + std::to_string(answer->status) + ")"});
-    auto value = json::parse_lenient(repaired_utf8(answer->body));
+    // Each malformed UTF-8 sequence becomes U+FFFD, so one bad byte does not make the reply unreadable.
+    auto value = json::parse_lenient(core::repaired_utf8(answer->body));
     if (!value)
         co_return std::optional<json::Value>();
     co_return std::optional<json::Value>(std::move(*value));

@@ -1,6 +1,6 @@
 #include "radio/directory_client.h"
 
-#include "framework/core/utf8_code_point.h"
+#include "framework/core/utf8_repair.h"
 #include "framework/i18n/translate.h"
 #include "framework/json/parse.h"
 #include "framework/log/log.h"
@@ -47,22 +47,6 @@ std::uint8_t random_byte() {
         return hooks.random_byte();
     std::random_device device;
     return static_cast<std::uint8_t>(device() & 0xFFu);
-}
-
-// The body as UTF-8 with each malformed run replaced by U+FFFD.
-std::string valid_utf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const auto point = fw::core::decode_utf8_code_point(bytes, at);
-        if (point.is_valid)
-            out.append(bytes.substr(at, point.length));
-        else
-            fw::core::append_utf8(out, fw::core::UTF8_REPLACEMENT_CHARACTER);
-        at += point.length;
-    }
-    return out;
 }
 
 // Ends the discovery for those waiting on it, however it ends (its task cancelled included).
@@ -124,7 +108,7 @@ fw::tasks::Task<DirectoryReply> radio_get(std::string base, std::string path) {
         co_return std::unexpected(
             RadioError{fw::net::HttpErrorKind::Status,
                        fw::i18n::tr("radio.server_error", {{"status", std::to_string(answer->status)}})});
-    auto value = fw::json::parse_lenient(valid_utf8(answer->body), MAX_DIRECTORY_REPLY_BYTES);
+    auto value = fw::json::parse_lenient(fw::core::repaired_utf8(answer->body), MAX_DIRECTORY_REPLY_BYTES);
     // The reader's own words ("unexpected character at 1") mean nothing to a listener.
     if (!value)
         co_return std::unexpected(not_a_station_list());

@@ -1,6 +1,6 @@
 #include "radio/world_map.h"
 
-#include "framework/core/utf8_code_point.h"
+#include "framework/core/utf8_repair.h"
 #include "framework/log/log.h"
 
 #include <algorithm>
@@ -51,17 +51,6 @@ private:
     std::size_t m_at = 0;
 };
 
-std::string lossy_utf8(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    for (std::size_t at = 0; at < bytes.size();) {
-        const framework::core::Utf8CodePoint point = framework::core::decode_utf8_code_point(bytes, at);
-        framework::core::append_utf8(text, point.value);
-        at += point.length;
-    }
-    return text;
-}
-
 std::optional<std::string> read_name(BlockReader& reader) {
     const auto length = reader.u8();
     if (!length)
@@ -69,7 +58,7 @@ std::optional<std::string> read_name(BlockReader& reader) {
     const auto bytes = reader.bytes(*length);
     if (!bytes)
         return std::nullopt;
-    return lossy_utf8(*bytes);
+    return framework::core::repaired_utf8(*bytes);
 }
 
 std::optional<MapPoint> read_point(BlockReader& reader) {
@@ -88,7 +77,7 @@ std::optional<MapCountry> read_country(BlockReader& reader) {
     const auto code = reader.bytes(2);
     if (!code)
         return std::nullopt;
-    country.code = lossy_utf8(*code);
+    country.code = framework::core::repaired_utf8(*code);
     auto name = read_name(reader);
     if (!name)
         return std::nullopt;

@@ -2,6 +2,7 @@
 // pledit.txt), the rest is the file, decoded as the reader decodes it. Regions keep their caps and mask
 // a small bitmap without touching its colours; colour lists hold at least 24 entries.
 
+#include "framework/core/utf8_repair.h"
 #include "skins/wsz/region_text.h"
 #include "skins/wsz/skin_colors.h"
 #include "skins/wsz/skin_text.h"
@@ -15,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tolvex::skins;
     if (size == 0)
         return 0;
-    const std::string text = decode_utf8_lossy(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+    const std::string text =
+        framework::core::repaired_utf8(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
     switch (data[0] % 3) {
         case 0: {
             const RegionMap regions = parse_region_txt(text);

@@ -3,7 +3,7 @@
 // Promises held: the texts of a track are UTF-8 within the tag cap, and a cover kept is the size of a
 // cover.
 
-#include "framework/json/string_text.h"
+#include "framework/core/utf8_repair.h"
 #include "fuzz/support/fuzz_support.h"
 #include "library/tag_reader.h"
 #include "library/track_tags.h"
@@ -22,7 +22,7 @@ constexpr std::array<const char*, 12> EXTENSIONS{
 };
 
 void check_text(const std::string& text, std::string_view what) {
-    check(text.size() <= library::MAX_TAG_TEXT_BYTES && framework::json::is_valid_utf8(text), what);
+    check(text.size() <= library::MAX_TAG_TEXT_BYTES && framework::core::is_valid_utf8(text), what);
 }
 
 }  // namespace

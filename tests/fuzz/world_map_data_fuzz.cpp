@@ -3,7 +3,7 @@
 // map's range; each record's bounds hold all of its points and its main bounds are those of one of its
 // outlines; names are well-formed UTF-8.
 
-#include "framework/core/utf8_code_point.h"
+#include "framework/core/utf8_repair.h"
 #include "fuzz/support/fuzz_support.h"
 #include "radio/world_map.h"
 
@@ -18,18 +18,9 @@ namespace {
 namespace radio = tolvex::radio;
 using tolvex::fuzz::check;
 
-bool is_valid_utf8_text(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const auto point = framework::core::decode_utf8_code_point(text, at);
-        if (!point.is_valid && point.value != framework::core::UTF8_REPLACEMENT_CHARACTER)
-            return false;
-        at += point.length;
-    }
-    return true;
-}
-
 void check_country(const radio::MapCountry& country) {
-    check(is_valid_utf8_text(country.name) && is_valid_utf8_text(country.name_pt), "a name not well-formed");
+    check(framework::core::is_valid_utf8(country.name) && framework::core::is_valid_utf8(country.name_pt),
+          "a name not well-formed");
     bool main_found = std::ranges::all_of(country.outlines, [](const radio::MapOutline& o) { return o.empty(); });
     for (const radio::MapOutline& outline : country.outlines) {
         radio::MapBounds box{1e30f, 1e30f, -1e30f, -1e30f};

@@ -25,6 +25,7 @@ const LowerCase LOWER_CASES[] = {
     {"capital_sharp_s", "STRAẞE", "straße"},
     {"cyrillic", "ПРИВЕТ", "привет"},
     {"invalid_bytes_become_the_replacement_character", "A\xFF", "a\uFFFD"},
+    {"a_cut_sequence_becomes_one_replacement_character", "A\xE2\x82", "a\uFFFD"},
 };
 
 class LowerCaseTable : public ::testing::TestWithParam<LowerCase> {};
@@ -49,13 +50,6 @@ TEST(WhiteSpace, splitting_drops_empty_pieces) {
     EXPECT_EQ(words[0], "Blue");
     EXPECT_EQ(words[1], "SKY");
     EXPECT_TRUE(split_white_space(" \u3000 ").empty());
-}
-
-TEST(Utf8, checks_well_formed_sequences) {
-    EXPECT_TRUE(is_valid_utf8("été"));
-    EXPECT_FALSE(is_valid_utf8("\xC3"));
-    EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80")) << "an encoded surrogate";
-    EXPECT_FALSE(is_valid_utf8("\xC0\xAF")) << "an overlong slash";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "skin_report.h"
 
 #include "classic_render.h"
+#include "framework/core/utf8_repair.h"
 #include "modern_skin_run.h"
 #include "skins/classic/skin_names.h"
 #include "skins/library/modern_skin.h"
@@ -62,12 +63,12 @@ std::expected<std::string, std::string> skin_report(std::string_view file_name, 
     }
     std::vector<std::string> sections;
     if (const std::string* region = archive->find("region.txt")) {
-        for (const auto& [section, polygons] : parse_region_txt(decode_utf8_lossy(*region)))
+        for (const auto& [section, polygons] : parse_region_txt(framework::core::repaired_utf8(*region)))
             sections.push_back(section.empty() ? "(none)" : section);
     }
     const bool own_vis =
         archive->contains("viscolor.txt") &&
-        read_vis_colors(decode_utf8_lossy(*archive->find("viscolor.txt"))).size() >= VIS_COLOR_COUNT &&
+        read_vis_colors(framework::core::repaired_utf8(*archive->find("viscolor.txt"))).size() >= VIS_COLOR_COUNT &&
         data->vis_colors != std::vector<std::uint32_t>(DEFAULT_VIS_COLORS.begin(), DEFAULT_VIS_COLORS.end());
     if (!own_vis)
         fell_back.push_back("visualiser colours");

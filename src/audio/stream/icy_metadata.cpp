@@ -1,72 +1,16 @@
 #include "audio/stream/icy_metadata.h"
 
+#include "framework/core/utf8_code_point.h"
+#include "framework/core/utf8_repair.h"
+
 #include <algorithm>
 #include <cstdint>
 
 namespace tolvex::audio {
 
+namespace fw = framework;
+
 namespace {
-
-// Length of the UTF-8 sequence at `at` when it is valid (shortest form, no surrogates, at most
-// U+10FFFF), else 0.
-std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t lead = byte(at);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-        code = lead & 0x1f;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        code = lead & 0x0f;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size())
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const std::uint8_t next = byte(at + i);
-        if ((next & 0xc0) != 0x80)
-            return 0;
-        code = (code << 6) | (next & 0x3f);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    const bool surrogate = code >= 0xd800 && code <= 0xdfff;
-    if (overlong || surrogate || code > 0x10ffff)
-        return 0;
-    return length;
-}
-
-bool is_valid_utf8(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = utf8_sequence_length(text, at);
-        if (length == 0)
-            return false;
-        at += length;
-    }
-    return true;
-}
-
-std::string latin1_to_utf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (char c : text) {
-        const auto u = static_cast<std::uint8_t>(c);
-        if (u < 0x80) {
-            out.push_back(c);
-        } else {
-            out.push_back(static_cast<char>(0xc0 | (u >> 6)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3f)));
-        }
-    }
-    return out;
-}
 
 // C0 and C1 controls and DEL; a tab or line break becomes a space so words stay apart.
 bool is_control(std::string_view sequence) {
@@ -85,11 +29,11 @@ bool is_space(char c) {
 }  // namespace
 
 std::string plain_text(std::string_view raw, std::size_t max_bytes) {
-    const std::string utf8 = is_valid_utf8(raw) ? std::string(raw) : latin1_to_utf8(raw);
+    const std::string utf8 = fw::core::repaired_utf8(raw, fw::core::MalformedUtf8::ReadAllAsLatin1);
     std::string out;
     out.reserve(std::min(utf8.size(), max_bytes));
     for (std::size_t at = 0; at < utf8.size();) {
-        const std::size_t length = utf8_sequence_length(utf8, at);  // valid by construction
+        const std::size_t length = fw::core::decode_utf8_code_point(utf8, at).length;  // valid by construction
         const std::string_view sequence(utf8.data() + at, length);
         at += length;
         if (is_control(sequence)) {

@@ -1,6 +1,6 @@
 #include "framework/i18n/interface_locale.h"
 
-#include "framework/json/string_text.h"
+#include "framework/core/utf8_repair.h"
 
 #include <cstdlib>
 
@@ -31,7 +31,7 @@ std::optional<std::string> locale_tag(std::string_view posix_locale) {
 
 std::string bounded_locale(std::string_view text) {
     auto cut = text.substr(0, MAX_LOCALE_BYTES);
-    if (!json::is_valid_utf8(cut))
+    if (!core::is_valid_utf8(cut))
         return std::string(DEFAULT_LOCALE);
     return std::string(cut);
 }

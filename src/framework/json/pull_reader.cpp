@@ -1,8 +1,8 @@
 #include "framework/json/pull_reader.h"
 
 #include "framework/core/in_parallel.h"
+#include "framework/core/utf8_repair.h"
 #include "framework/json/exact_powers_of_ten.h"
-#include "framework/json/string_text.h"
 
 #include <array>
 #include <bit>
@@ -189,7 +189,7 @@ bool PullReader::read_string(std::string& out) {
     unsigned char high = 0;
     const std::size_t end = plain_run_end(m_text, m_at, high);
     const std::string_view run = m_text.substr(m_at, end - m_at);
-    if ((high & 0x80) != 0 && !is_valid_utf8(run))
+    if ((high & 0x80) != 0 && !core::is_valid_utf8(run))
         return false;
     out.assign(run);
     m_at = end;
@@ -253,7 +253,7 @@ PullReader::TextStop PullReader::decode_into(char* data, std::size_t& used_out, 
         run = {run_start, high};
         return stop;
     };
-    const auto run_is_text = [&] { return !high || is_valid_utf8(m_text.substr(run_start, at - run_start)); };
+    const auto run_is_text = [&] { return !high || core::is_valid_utf8(m_text.substr(run_start, at - run_start)); };
     while (size - used >= MARGIN) {
         if (HAS_BLOCKS && text_size - at >= BLOCK_BYTES) {
             // The whole block is copied; only its plain bytes are kept.

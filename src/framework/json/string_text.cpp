@@ -3,7 +3,6 @@
 #include "framework/core/utf8_code_point.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace framework::json {
 
@@ -11,12 +10,6 @@ namespace {
 
 constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
 constexpr char HEX_DIGITS[] = "0123456789abcdef";
-
-// Length of the well-formed UTF-8 sequence that starts at text[at], or 0 when the bytes there are not one.
-std::size_t sequence_length(std::string_view text, std::size_t at) {
-    const core::Utf8CodePoint code_point = core::decode_utf8_code_point(text, at);
-    return code_point.is_valid ? code_point.length : 0;
-}
 
 void append_escape(std::string& out, std::uint8_t c) {
     switch (c) {
@@ -77,14 +70,14 @@ void append_quoted(std::string& out, std::string_view text) {
             ++at;
             continue;
         }
-        std::size_t length = sequence_length(text, at);
-        if (length == 0) {
+        // A malformed sequence is replaced as every reader of outside bytes replaces it
+        // (framework::core::repaired_utf8): one U+FFFD for each maximal malformed run.
+        const core::Utf8CodePoint point = core::decode_utf8_code_point(text, at);
+        if (point.is_valid)
+            out.append(text.substr(at, point.length));
+        else
             out += REPLACEMENT_CHARACTER;
-            ++at;
-            continue;
-        }
-        out.append(text.substr(at, length));
-        at += length;
+        at += point.length;
     }
     out += '"';
 }
@@ -93,26 +86,6 @@ std::string quoted(std::string_view text) {
     std::string out;
     append_quoted(out, text);
     return out;
-}
-
-bool is_valid_utf8(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        // Runs of ASCII, most of any stored text, are passed eight bytes at a time.
-        std::uint64_t word = 0;
-        if (text.size() - at >= sizeof word) {
-            std::memcpy(&word, text.data() + at, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                at += sizeof word;
-                continue;
-            }
-        }
-        std::size_t length = sequence_length(text, at);
-        if (length == 0)
-            return false;
-        at += length;
-    }
-    return true;
 }
 
 }  // namespace framework::json

@@ -8,14 +8,11 @@
 
 namespace framework::json {
 
-// Appends `text` in quotation marks. Bytes that are not valid UTF-8 are written as U+FFFD: a JSON text
+// Appends `text` in quotation marks. Each malformed UTF-8 sequence is written as one U+FFFD: a JSON text
 // must be UTF-8, and one bad byte must not make a whole stored record unreadable.
 void append_quoted(std::string& out, std::string_view text);
 
 // The quoted form of `text`, as append_quoted writes it.
 std::string quoted(std::string_view text);
-
-// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool is_valid_utf8(std::string_view text);
 
 }  // namespace framework::json

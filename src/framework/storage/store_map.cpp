@@ -1,6 +1,6 @@
 #include "framework/storage/store_map.h"
 
-#include "framework/json/string_text.h"
+#include "framework/core/utf8_repair.h"
 
 namespace framework::storage {
 
@@ -18,7 +18,7 @@ std::expected<bool, SetError> StoreMap::set(std::string_view key, std::string te
     auto found = m_values.find(key);
     if (found != m_values.end() && found->second.text && *found->second.text == text)
         return false;
-    if (!json::is_valid_utf8(key) || !json::is_valid_utf8(text))
+    if (!core::is_valid_utf8(key) || !core::is_valid_utf8(text))
         return std::unexpected(
             SetError{SetError::Kind::NotUtf8, 0, "storage keeps UTF-8 text only: the text is not valid UTF-8"});
     const std::uint64_t total = key.size() + text.size();

@@ -1,7 +1,7 @@
 #include "plugins/links/link_lookup.h"
 
+#include "framework/core/utf8_repair.h"
 #include "framework/i18n/translate.h"
-#include "framework/json/string_text.h"
 #include "framework/tasks/clock.h"
 #include "plugins/http/fetch_json.h"
 
@@ -127,7 +127,7 @@ std::string oembed_text(const fw::json::Value& reply, std::string_view key) {
 
 std::optional<std::string> soundcloud_track_number(std::string_view html) {
     std::string decoded = percent_decode(html);
-    if (!framework::json::is_valid_utf8(decoded))
+    if (!framework::core::is_valid_utf8(decoded))
         decoded = std::string(html);
     const std::string marker = std::string(SOUNDCLOUD_API_HOST).append(SOUNDCLOUD_MARKER_PATH);
     const std::size_t at = decoded.find(marker);

@@ -3,6 +3,7 @@
 #include "blobs/blob_names.h"
 #include "blobs/blob_store.h"
 #include "framework/archive/zip_reader.h"
+#include "framework/core/utf8_repair.h"
 #include "framework/desktop/app_core.h"
 #include "framework/desktop/desktop_services.h"
 #include "framework/desktop/dropped_files.h"
@@ -19,8 +20,6 @@
 #include "skins/wsz/read_wsz.h"
 #include "skins/wsz/skin_archive.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -30,16 +29,10 @@ namespace {
 
 namespace tasks = framework::tasks;
 
-bool is_valid_utf8(std::string_view text) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(QByteArrayView(text.data(), qsizetype(text.size()))).operator QString();
-    return !decoder.hasError();
-}
-
 // The last component ("/" and "\" separate; a drive prefix is none), when it is valid UTF-8.
 std::optional<std::string> last_component(std::string_view name) {
     auto last = blobs::blob_file_name(name);
-    if (!last || !is_valid_utf8(*last))
+    if (!last || !framework::core::is_valid_utf8(*last))
         return std::nullopt;
     return last;
 }

@@ -1,5 +1,6 @@
 #include "skins/library/skin_preview.h"
 
+#include "framework/core/utf8_repair.h"
 #include "skins/wsz/region_text.h"
 #include "skins/wsz/skin_archive.h"
 #include "skins/wsz/skin_bitmap.h"
@@ -67,7 +68,7 @@ std::optional<SkinBitmap> classic_preview_bitmap(std::string_view bytes) {
         draw_over(picture, bar);
     }
     if (const std::string* region = archive->find("region.txt")) {
-        const RegionMap regions = parse_region_txt(decode_utf8_lossy(*region));
+        const RegionMap regions = parse_region_txt(framework::core::repaired_utf8(*region));
         if (const auto normal = regions.find("normal"); normal != regions.end())
             apply_region_mask(normal->second, picture);
     }

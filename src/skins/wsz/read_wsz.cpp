@@ -1,5 +1,6 @@
 #include "skins/wsz/read_wsz.h"
 
+#include "framework/core/utf8_repair.h"
 #include "skins/wsz/region_text.h"
 #include "skins/wsz/skin_archive.h"
 #include "skins/wsz/skin_colors.h"
@@ -117,7 +118,7 @@ void cut_strips_and_graph(const Sheets& sheets, ClassicSkinData& data) {
 
 std::optional<std::string> text_file(const SkinArchive& archive, std::string_view key) {
     const std::string* bytes = archive.find(key);
-    return bytes ? std::optional<std::string>(decode_utf8_lossy(*bytes)) : std::nullopt;
+    return bytes ? std::optional<std::string>(framework::core::repaired_utf8(*bytes)) : std::nullopt;
 }
 
 }  // namespace

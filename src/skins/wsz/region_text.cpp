@@ -1,5 +1,6 @@
 #include "skins/wsz/region_text.h"
 
+#include "framework/core/utf8_code_point.h"
 #include "skins/wsz/skin_archive.h"
 #include "skins/wsz/skin_text.h"
 
@@ -26,7 +27,7 @@ struct RegionReader {
         std::size_t start = 0;
         for (;;) {
             const std::size_t comma = value.find(',', start);
-            const std::string_view piece = trim_unicode_space(value.substr(start, comma - start));
+            const std::string_view piece = trim_white_space(value.substr(start, comma - start));
             if (auto count = parse_unsigned_decimal(piece, std::numeric_limits<std::uint64_t>::max())) {
                 // More counts than the polygon cap could never all be used.
                 if (counts.size() == MAX_REGION_POLYGONS)
@@ -58,10 +59,9 @@ struct RegionReader {
             }
         };
         while (at < value.size() && points.size() < MAX_REGION_POINTS) {
-            const auto lead = static_cast<unsigned char>(value[at]);
-            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            const std::string_view character = value.substr(at, length);
-            if (character == "," || trim_unicode_space(character).empty()) {
+            const std::string_view character =
+                value.substr(at, framework::core::decode_utf8_code_point(value, at).length);
+            if (character == "," || trim_white_space(character).empty()) {
                 take_piece(at);
                 start = at + character.size();
             }
@@ -88,7 +88,7 @@ struct RegionReader {
     }
 
     void read_line(std::string_view raw) {
-        const std::string_view line = trim_unicode_space(raw);
+        const std::string_view line = trim_white_space(raw);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             section = ascii_lower(line.substr(1, line.size() - 2));
             counts.clear();
@@ -97,7 +97,7 @@ struct RegionReader {
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos)
             return;
-        const std::string key = ascii_lower(trim_unicode_space(line.substr(0, equals)));
+        const std::string key = ascii_lower(trim_white_space(line.substr(0, equals)));
         const std::string_view value = line.substr(equals + 1);
         if (key == "numpoints")
             read_counts(value);

@@ -26,7 +26,7 @@ std::optional<std::uint32_t> vis_color_of(std::string_view line) {
     std::size_t start = 0;
     while (found < numbers.size()) {
         const std::size_t comma = line.find(',', start);
-        const std::string_view piece = trim_unicode_space(line.substr(start, comma - start));
+        const std::string_view piece = trim_white_space(line.substr(start, comma - start));
         if (auto number = parse_unsigned_decimal(piece, std::numeric_limits<std::uint32_t>::max()))
             numbers[found++] = std::uint32_t(std::min<std::uint64_t>(*number, 255));
         if (comma == std::string_view::npos)
@@ -68,13 +68,13 @@ PlaylistColors read_playlist_colors(std::string_view text) {
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos)
             continue;
-        std::string_view value = trim_unicode_space(line.substr(equals + 1));
+        std::string_view value = trim_white_space(line.substr(equals + 1));
         while (!value.empty() && value.front() == '#')
             value.remove_prefix(1);
         const auto number = parse_hex_u32(value);
         if (!number)
             continue;
-        const std::string key = ascii_lower(trim_unicode_space(line.substr(0, equals)));
+        const std::string key = ascii_lower(trim_white_space(line.substr(0, equals)));
         if (key == "normal")
             colours.normal = *number;
         else if (key == "current")
@@ -90,9 +90,9 @@ PlaylistColors read_playlist_colors(std::string_view text) {
 std::optional<std::string> read_playlist_font(std::string_view text) {
     for (std::string_view line : split_lines(text)) {
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || ascii_lower(trim_unicode_space(line.substr(0, equals))) != "font")
+        if (equals == std::string_view::npos || ascii_lower(trim_white_space(line.substr(0, equals))) != "font")
             continue;
-        const std::string_view value = trim_unicode_space(line.substr(equals + 1));
+        const std::string_view value = trim_white_space(line.substr(equals + 1));
         if (value.empty())
             return std::nullopt;
         return std::string(value);

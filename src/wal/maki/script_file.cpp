@@ -79,7 +79,7 @@ std::string hex_lower(std::uint32_t value) {
 }
 
 std::string decode_name(std::span<const std::uint8_t> bytes) {
-    return decode_utf8_lossy(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return repaired_utf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace

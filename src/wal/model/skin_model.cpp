@@ -1,5 +1,6 @@
 #include "wal/model/skin_model.h"
 
+#include "framework/core/unicode_space.h"
 #include "wal/archive/skin_paths.h"
 #include "wal/xml/skin_xml.h"
 
@@ -21,7 +22,7 @@ std::string lower_attribute(const xml::XmlElement& element, std::string_view nam
 std::optional<std::int32_t> read_int(const std::string* attribute) {
     if (!attribute)
         return std::nullopt;
-    std::string_view text = xml::trim_unicode_space(*attribute);
+    std::string_view text = framework::core::trim_white_space(*attribute);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';

@@ -1,7 +1,9 @@
 #include "wal/xml/skin_xml.h"
 
 #include "framework/archive/zip_reader.h"
+#include "framework/core/unicode_space.h"
 #include "framework/core/utf8_code_point.h"
+#include "framework/core/utf8_repair.h"
 
 #include <charconv>
 
@@ -10,19 +12,17 @@ namespace tolvex::wal::xml {
 namespace {
 
 using framework::core::decode_utf8_code_point;
-
-bool is_unicode_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
+using framework::core::is_white_space;
+using framework::core::repaired_utf8;
+using framework::core::trim_white_space;
 
 // The byte length of the white-space character at `at`, 0 when there is none.
 std::size_t space_length(std::string_view text, std::size_t at) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x80)
-        return is_unicode_space(byte) ? 1 : 0;
+        return is_white_space(byte) ? 1 : 0;
     const auto point = decode_utf8_code_point(text, at);
-    return point.is_valid && is_unicode_space(point.value) ? point.length : 0;
+    return point.is_valid && is_white_space(point.value) ? point.length : 0;
 }
 
 bool is_ascii_space(char c) {
@@ -125,8 +125,8 @@ private:
             return;
         if (!value_fits(raw.size()))
             return;
-        const std::string valid = to_valid_utf8(raw);
-        const std::string_view trimmed = trim_unicode_space(valid);
+        const std::string valid = repaired_utf8(raw);
+        const std::string_view trimmed = trim_white_space(valid);
         const std::string text =
             trimmed.find('&') == std::string_view::npos ? std::string(trimmed) : decode_xml_entities(trimmed);
         if (text.empty())
@@ -157,7 +157,7 @@ private:
             const std::size_t end = find_from("]]>", start);
             const std::string_view raw = m_in.substr(start, end - start);
             if (value_fits(raw.size()))
-                current().text += trim_unicode_space(to_valid_utf8(raw));
+                current().text += trim_white_space(repaired_utf8(raw));
             m_at = end == m_in.size() ? end : end + 3;
         } else if (rest.starts_with("<?") || rest.starts_with("<!")) {
             skip_past(">", m_at);
@@ -175,7 +175,7 @@ private:
         const std::size_t start = m_at;
         while (m_at < m_in.size() && !ends_name(m_in[m_at]))
             ++m_at;
-        std::string name = to_valid_utf8(m_in.substr(start, m_at - start));
+        std::string name = repaired_utf8(m_in.substr(start, m_at - start));
         lower_ascii(name);
         return name;
     }
@@ -272,7 +272,7 @@ private:
         }
         if (!value_fits(raw.size()))
             return;
-        std::string value = to_valid_utf8(raw);
+        std::string value = repaired_utf8(raw);
         if (value.find('&') != std::string::npos)
             value = decode_xml_entities(value);
         if (element.attributes.empty())
@@ -288,49 +288,6 @@ private:
 };
 
 }  // namespace
-
-std::string to_valid_utf8(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
-        ++i;
-    std::string out;
-    out.reserve(bytes.size());
-    out.append(bytes.substr(0, i));
-    while (i < bytes.size()) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            out += bytes[i++];
-            continue;
-        }
-        const auto point = decode_utf8_code_point(bytes, i);
-        if (point.is_valid)
-            out.append(bytes.substr(i, point.length));
-        else
-            framework::core::append_utf8(out, framework::core::UTF8_REPLACEMENT_CHARACTER);
-        i += point.length;
-    }
-    return out;
-}
-
-std::string_view trim_unicode_space(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t n = space_length(text, start);
-        if (n == 0)
-            break;
-        start += n;
-    }
-    std::size_t end = text.size();
-    while (end > start) {
-        // Step back to the first byte of the last character.
-        std::size_t lead = end - 1;
-        while (lead > start && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80)
-            --lead;
-        if (space_length(text, lead) != end - lead)
-            break;
-        end = lead;
-    }
-    return text.substr(start, end - start);
-}
 
 std::string decode_xml_entities(std::string_view text) {
     std::size_t amp = text.find('&');

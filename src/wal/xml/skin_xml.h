@@ -40,10 +40,4 @@ struct XmlBudget {
 // The five named references and numeric character references replaced; anything else kept as written.
 [[nodiscard]] std::string decode_xml_entities(std::string_view text);
 
-// The bytes as UTF-8, each invalid sequence replaced by U+FFFD.
-[[nodiscard]] std::string to_valid_utf8(std::string_view bytes);
-
-// The text without Unicode white space at either end.
-[[nodiscard]] std::string_view trim_unicode_space(std::string_view text);
-
 }  // namespace tolvex::wal::xml

@@ -96,11 +96,11 @@ const EscapeCase ESCAPE_CASES[] = {
     {"other_controls_in_lower_case_hex", std::string_view("\x00\x01\x1b\x1f", 4), R"("\u0000\u0001\u001b\u001f")"},
     {"delete_and_slash_stay_raw", "\x7f/", "\"\x7f/\""},
     {"non_ascii_stays_raw", "café 中文 🎵 “quotes”…", "\"café 中文 🎵 “quotes”…\""},
-    {"invalid_utf8_becomes_replacement_characters",
+    {"invalid_utf8_becomes_one_replacement_character_a_malformed_run",
      "a\xff"
      "b\xe4\xb8",
      "\"a\xEF\xBF\xBD"
-     "b\xEF\xBF\xBD\xEF\xBF\xBD\""},
+     "b\xEF\xBF\xBD\""},
     {"surrogate_encoded_in_utf8_is_invalid", "\xed\xa0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
     {"overlong_slash_is_invalid", "\xc0\xaf", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
 };

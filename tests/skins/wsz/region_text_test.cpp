@@ -4,6 +4,7 @@
 
 #include "skins/wsz/region_text.h"
 
+#include "framework/core/utf8_repair.h"
 #include "skins/wsz/skin_text.h"
 
 #include <gtest/gtest.h>
@@ -157,12 +158,12 @@ TEST(RegionMask, gives_the_per_pixel_even_odd_union_on_random_polygons) {
 TEST(RegionText, splits_trims_and_decodes_as_the_files_need) {
     EXPECT_EQ(split_lines("a\r\nb\nc"), (std::vector<std::string_view>{"a", "b", "c"}));
     EXPECT_EQ(split_lines(""), (std::vector<std::string_view>{""}));
-    EXPECT_EQ(trim_unicode_space("\xE3\x80\x80 x \xC2\xA0\t"), "x");
-    EXPECT_EQ(decode_utf8_lossy("a\xFF"
-                                "b\xE2\x82"),
+    EXPECT_EQ(trim_white_space("\xE3\x80\x80 x \xC2\xA0\t"), "x");
+    EXPECT_EQ(framework::core::repaired_utf8("a\xFF"
+                                             "b\xE2\x82"),
               "a\xEF\xBF\xBD"
               "b\xEF\xBF\xBD");
-    EXPECT_EQ(decode_utf8_lossy(std::string("n\0l", 3)), std::string("n\0l", 3));
+    EXPECT_EQ(framework::core::repaired_utf8(std::string("n\0l", 3)), std::string("n\0l", 3));
 }
 
 }  // namespace

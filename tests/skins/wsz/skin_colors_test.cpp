@@ -3,6 +3,7 @@
 
 #include "skins/wsz/skin_colors.h"
 
+#include "framework/core/utf8_repair.h"
 #include "skins/wsz/skin_text.h"
 
 #include <gtest/gtest.h>
@@ -91,14 +92,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SkinTextFiles, invalid_utf8_spoils_only_the_pieces_it_lands_in) {
-    const std::string vis = decode_utf8_lossy(
+    const std::string vis = framework::core::repaired_utf8(
         "1,\xFF"
         "2,3,4\n5,6,7\n");
     const std::vector<std::string_view> lines = split_lines(vis);
     std::span<const std::string_view> rest(lines);
     EXPECT_EQ(next_vis_color(rest), 0x010304u);
     EXPECT_EQ(next_vis_color(rest), 0x050607u);
-    const std::string pledit = decode_utf8_lossy("Nor\xC0mal=#111111\ncurrent=#22\xFF\nnormalbg=#333333\n");
+    const std::string pledit =
+        framework::core::repaired_utf8("Nor\xC0mal=#111111\ncurrent=#22\xFF\nnormalbg=#333333\n");
     EXPECT_EQ(read_playlist_colors(pledit), (PlaylistColors{.normal_bg = 0x333333}));
 }
 

@@ -41,13 +41,6 @@ TEST(UnicodeText, counts_utf16_units) {
     EXPECT_EQ(utf16_index("éa", 2), 1);
 }
 
-TEST(UnicodeText, replaces_each_maximal_malformed_run_by_one_replacement_character) {
-    EXPECT_EQ(decode_utf8_lossy("a\xE2\x82z"), "a\uFFFDz");              // a cut three-byte sequence
-    EXPECT_EQ(decode_utf8_lossy("\xC0\xAF"), "\uFFFD\uFFFD");            // an overlong form: each byte
-    EXPECT_EQ(decode_utf8_lossy("\xED\xA0\x80"), "\uFFFD\uFFFD\uFFFD");  // a surrogate
-    EXPECT_EQ(decode_utf8_lossy("\uFFFD ok"), "\uFFFD ok");
-}
-
 TEST(UnicodeText, trims_unicode_white_space) {
     EXPECT_EQ(trim_white_space("\u3000 x \u00A0"), "x");
     EXPECT_EQ(trim_white_space("   "), "");

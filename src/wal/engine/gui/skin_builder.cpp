@@ -1,5 +1,6 @@
 #include "wal/engine/gui/skin_builder.h"
 
+#include "framework/core/unicode_space.h"
 #include "framework/log/log.h"
 #include "wal/archive/skin_paths.h"
 #include "wal/engine/core/event_dispatch.h"
@@ -194,7 +195,7 @@ std::vector<std::string_view> split_trimmed(std::string_view text, char separato
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find(separator, start);
-        pieces.push_back(xml::trim_unicode_space(text.substr(start, end - start)));
+        pieces.push_back(framework::core::trim_white_space(text.substr(start, end - start)));
         if (end == std::string_view::npos)
             return pieces;
         start = end + 1;

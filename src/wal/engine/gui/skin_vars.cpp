@@ -1,6 +1,6 @@
 #include "wal/engine/gui/skin_vars.h"
 
-#include "framework/core/utf8_code_point.h"
+#include "framework/core/utf8_repair.h"
 
 #include <array>
 
@@ -18,16 +18,6 @@ int hex_value(char c) {
     return -1;
 }
 
-bool is_valid_utf8(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const auto point = framework::core::decode_utf8_code_point(text, at);
-        if (!point.is_valid)
-            return false;
-        at += point.length;
-    }
-    return true;
-}
-
 std::string percent_decoded(std::string_view text) {
     if (text.find('%') == std::string_view::npos)
         return std::string(text);
@@ -41,7 +31,7 @@ std::string percent_decoded(std::string_view text) {
             out += text[i];
         }
     }
-    return is_valid_utf8(out) ? out : std::string(text);
+    return framework::core::is_valid_utf8(out) ? out : std::string(text);
 }
 
 void replace_all(std::string& text, std::string_view pattern, std::string_view with) {

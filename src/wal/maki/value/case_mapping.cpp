@@ -14,7 +14,7 @@ namespace {
 using MapFunction = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
 
 std::string map_case(std::string_view text, MapFunction map) {
-    const std::string valid = decode_utf8_lossy(text);
+    const std::string valid = repaired_utf8(text);
     if (valid.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max() / 4))
         return valid;  // beyond ICU's 32-bit lengths; the engine's text cap keeps texts far below this
     UErrorCode status = U_ZERO_ERROR;

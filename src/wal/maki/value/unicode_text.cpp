@@ -30,57 +30,6 @@ bool ascii_starts_with_ignore_case(std::string_view text, std::string_view prefi
     return text.size() >= prefix.size() && ascii_equal_ignore_case(text.substr(0, prefix.size()), prefix);
 }
 
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-std::string_view trim_leading_white_space(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const CodePoint cp = decode_utf8_code_point(text, at);
-        if (!is_white_space(cp.value))
-            break;
-        at += cp.length;
-    }
-    return text.substr(at);
-}
-
-std::string_view trim_white_space(std::string_view text) {
-    text = trim_leading_white_space(text);
-    // Walk forward so that malformed bytes are judged exactly as a forward decoder sees them.
-    std::size_t end = 0;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const CodePoint cp = decode_utf8_code_point(text, at);
-        at += cp.length;
-        if (!is_white_space(cp.value))
-            end = at;
-    }
-    return text.substr(0, end);
-}
-
-std::string decode_utf8_lossy(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[at]);
-        if (lead < 0x80) {
-            out.push_back(static_cast<char>(lead));
-            ++at;
-            continue;
-        }
-        const CodePoint cp = decode_utf8_code_point(bytes, at);
-        if (!cp.is_valid)
-            append_utf8(out, REPLACEMENT_CHARACTER);
-        else
-            out.append(bytes.substr(at, cp.length));
-        at += cp.length;
-    }
-    return out;
-}
-
 std::size_t code_point_count(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t at = 0; at < text.size(); at += decode_utf8_code_point(text, at).length)

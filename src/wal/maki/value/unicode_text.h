@@ -1,10 +1,12 @@
 #pragma once
-// Text helpers of the script engine: ASCII case folding, Unicode White_Space, lossy UTF-8 decoding, and
-// positions counted in UTF-16 code units, which is how scripts measure and cut texts.
-// Malformed UTF-8 never fails: each maximal malformed run reads as one U+FFFD.
+// Text helpers of the script engine: ASCII case folding, Unicode White_Space, and positions counted in
+// UTF-16 code units, which is how scripts measure and cut texts.
+// Malformed UTF-8 never fails: each maximal malformed run reads as one U+FFFD, as the platform repairs it.
 // Pure functions; any thread.
 
+#include "framework/core/unicode_space.h"
 #include "framework/core/utf8_code_point.h"
+#include "framework/core/utf8_repair.h"
 
 #include <compare>
 #include <cstddef>
@@ -29,18 +31,17 @@ inline constexpr char32_t REPLACEMENT_CHARACTER = framework::core::UTF8_REPLACEM
 [[nodiscard]] bool ascii_equal_ignore_case(std::string_view a, std::string_view b);
 [[nodiscard]] bool ascii_starts_with_ignore_case(std::string_view text, std::string_view prefix);
 
-// Tab, line feed, vertical tab, form feed, carriage return, space, U+0085, U+00A0, U+1680, U+2000 to
-// U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
-[[nodiscard]] bool is_white_space(char32_t code_point);
-[[nodiscard]] std::string_view trim_leading_white_space(std::string_view text);
-[[nodiscard]] std::string_view trim_white_space(std::string_view text);
+// Unicode White_Space, as every reader of the program trims it.
+using framework::core::is_white_space;
+using framework::core::trim_leading_white_space;
+using framework::core::trim_white_space;
 
-// One code point read from UTF-8, and its reader and writer, shared with the rest of the program.
+// One code point read from UTF-8, its reader and writer, and the repair of bytes into valid UTF-8, shared
+// with the rest of the program.
 using CodePoint = framework::core::Utf8CodePoint;
 using framework::core::append_utf8;
 using framework::core::decode_utf8_code_point;
-
-[[nodiscard]] std::string decode_utf8_lossy(std::string_view bytes);
+using framework::core::repaired_utf8;
 
 [[nodiscard]] std::size_t code_point_count(std::string_view text);
 
