@@ -22,7 +22,6 @@
 #include "themes/palette.h"
 
 #include <array>
-#include <cerrno>
 #include <optional>
 
 namespace tolvex::backdrops {
@@ -46,7 +45,7 @@ std::optional<PickedImage> read_picked_image(const std::filesystem::path& path) 
     auto bytes = framework::storage::read_whole_file(path, MAX_BACKDROP_FILE_BYTES);
     if (bytes)
         return PickedImage{std::move(*name), std::move(*bytes), false};
-    if (bytes.error() == EFBIG)
+    if (bytes.error().kind == framework::core::FileErrorKind::TooLarge)
         return PickedImage{std::move(*name), {}, true};
     return std::nullopt;
 }

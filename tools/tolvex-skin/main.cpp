@@ -15,7 +15,6 @@
 
 #include <QApplication>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -78,9 +77,9 @@ int main(int argc, char** argv) {
     const auto cap = tolvex::skins::SKIN_ARCHIVE_LIMITS.max_archive_bytes;
     auto bytes = framework::storage::read_whole_file(options->file, cap);
     if (!bytes) {
-        const std::string reason = bytes.error() == EFBIG
+        const std::string reason = bytes.error().kind == framework::core::FileErrorKind::TooLarge
                                        ? "the file is larger than " + framework::archive::byte_count_text(cap)
-                                       : std::generic_category().message(bytes.error());
+                                       : std::generic_category().message(bytes.error().system_error);
         std::printf("error: %s\n", reason.c_str());
         return 1;
     }

@@ -17,7 +17,7 @@ FileErrorKind kind_of(int error_number) {
         case ELOOP:
             return FileErrorKind::Link;
         case EISDIR:
-            return FileErrorKind::NotRegular;
+            return FileErrorKind::Folder;
         case EPERM:
         case EACCES:
             return FileErrorKind::Refused;

@@ -11,7 +11,8 @@ enum class FileErrorKind {
     NotFound,    // no such file, or a path through something that is not a folder
     TooLarge,    // larger than the reader's cap
     Link,        // a symbolic link where a link is refused
-    NotRegular,  // a folder, a FIFO, a socket or a device
+    Folder,      // a folder where a file is wanted
+    NotRegular,  // a FIFO, a socket or a device
     Refused,     // another user's file, one that others can write, or one this user may not read
     WrongSize,   // not the size it was written with
     System,      // any other failure of the system

@@ -154,7 +154,8 @@ std::expected<std::string, FileError> read_private_file_at(int folder_fd, std::s
     if (::fstat(fd, &status) != 0)
         return std::unexpected(file_error(errno));
     if (!S_ISREG(status.st_mode))
-        return std::unexpected(file_error(FileErrorKind::NotRegular, S_ISDIR(status.st_mode) ? EISDIR : EINVAL));
+        return std::unexpected(S_ISDIR(status.st_mode) ? file_error(EISDIR)
+                                                       : file_error(FileErrorKind::NotRegular, EINVAL));
     if (!is_link) {
         if (status.st_uid != ::geteuid())
             return std::unexpected(file_error(FileErrorKind::Refused, EPERM));

@@ -77,7 +77,7 @@ std::expected<void, std::string> fill_new_file(FileHandle& file, const std::file
 
 // The whole content of an open file. A regular file is read in one piece of its size and a byte more,
 // which finds its end; anything else (or a file that grows meanwhile) in pieces that double.
-std::expected<std::string, int> read_open_file(int fd, std::uint64_t max_bytes) {
+std::expected<std::string, core::FileError> read_open_file(int fd, std::uint64_t max_bytes) {
     std::string bytes;
     int error = 0;
     bool at_end = false;
@@ -121,9 +121,9 @@ std::expected<std::string, int> read_open_file(int fd, std::uint64_t max_bytes) 
         room = std::max(bytes.size(), PIECE_BYTES);
     }
     if (error != 0)
-        return std::unexpected(error);
+        return std::unexpected(core::file_error(error));
     if (bytes.size() > max_bytes)
-        return std::unexpected(EFBIG);
+        return std::unexpected(core::file_error(EFBIG));
     return bytes;
 }
 
@@ -167,67 +167,53 @@ std::expected<void, std::string> write_new_file_at(int folder_fd, const std::fil
     return fill_new_file(file, path, bytes);
 }
 
-std::expected<std::string, int> read_whole_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
+std::expected<std::string, core::FileError> read_whole_file(const std::filesystem::path& path,
+                                                            std::uint64_t max_bytes) {
     FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.is_open())
-        return std::unexpected(errno);
+        return std::unexpected(core::file_error(errno));
     return read_open_file(file.get(), max_bytes);
 }
 
-std::expected<FileHandle, int> open_store_file_at(int folder_fd, std::string_view name,
-                                                  std::optional<std::uint64_t> expected_bytes) {
+std::expected<FileHandle, core::FileError> open_store_file_at(int folder_fd, std::string_view name,
+                                                              std::optional<std::uint64_t> expected_bytes) {
+    using core::FileErrorKind;
     const std::string file_name(name);
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
     FileHandle file(::openat(folder_fd, file_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.is_open())
-        return std::unexpected(errno);
+        return std::unexpected(core::file_error(errno));
     struct stat status {};
     if (::fstat(file.get(), &status) != 0)
-        return std::unexpected(errno);
+        return std::unexpected(core::file_error(errno));
     if (S_ISDIR(status.st_mode))
-        return std::unexpected(EISDIR);
+        return std::unexpected(core::file_error(EISDIR));
     if (!S_ISREG(status.st_mode))
-        return std::unexpected(NOT_A_REGULAR_FILE);
+        return std::unexpected(core::file_error(FileErrorKind::NotRegular, 0));
     // What someone else made or could have changed is not the program's to trust.
     if (status.st_uid != ::geteuid())
-        return std::unexpected(FOREIGN_FILE);
+        return std::unexpected(core::FileError{{FileErrorKind::Refused, "it belongs to another user"}});
     if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return std::unexpected(OPEN_TO_OTHERS);
+        return std::unexpected(core::FileError{{FileErrorKind::Refused, "others can write it"}});
     if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         (void)::fchmod(file.get(), status.st_mode & 0700);  // on a read-only disk it stays as it is
     if (expected_bytes && static_cast<std::uint64_t>(status.st_size) != *expected_bytes)
-        return std::unexpected(WRONG_SIZE);
+        return std::unexpected(core::file_error(FileErrorKind::WrongSize, 0));
     // A regular file never blocks; the flag is dropped so that reads behave as usual.
     ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
     return file;
 }
 
-std::expected<std::string, int> read_store_file_at(int folder_fd, std::string_view name, std::uint64_t max_bytes,
-                                                   std::optional<std::uint64_t> expected_bytes) {
+std::expected<std::string, core::FileError> read_store_file_at(int folder_fd, std::string_view name,
+                                                               std::uint64_t max_bytes,
+                                                               std::optional<std::uint64_t> expected_bytes) {
     auto file = open_store_file_at(folder_fd, name, expected_bytes);
     if (!file)
-        return std::unexpected(file.error());
+        return std::unexpected(std::move(file.error()));
     auto bytes = read_open_file(file->get(), max_bytes);
     if (bytes && expected_bytes && bytes->size() != *expected_bytes)
-        return std::unexpected(WRONG_SIZE);
+        return std::unexpected(core::file_error(core::FileErrorKind::WrongSize, 0));
     return bytes;
-}
-
-std::string read_error_text(int error) {
-    switch (error) {
-        case ELOOP:
-            return "it is a link";
-        case NOT_A_REGULAR_FILE:
-            return "it is not a regular file";
-        case WRONG_SIZE:
-            return "its size is not the size it was written with";
-        case FOREIGN_FILE:
-            return "it belongs to another user";
-        case OPEN_TO_OTHERS:
-            return "others can write it";
-        default:
-            return std::strerror(error);
-    }
 }
 
 }  // namespace framework::storage

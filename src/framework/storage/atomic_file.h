@@ -7,6 +7,7 @@
 // (openat and its kin); the path beside it names the files in error texts.
 // Any thread; callers make sure that no two writes of the same file overlap.
 
+#include "framework/core/file_error.h"
 #include "framework/storage/file_handle.h"
 
 #include <cstdint>
@@ -31,32 +32,22 @@ namespace framework::storage {
 [[nodiscard]] std::expected<void, std::string> write_new_file_at(int folder_fd, const std::filesystem::path& folder,
                                                                  std::string_view name, std::string_view bytes);
 
-// Reads a whole file, following links (a file the user picked may be one). The error is the errno value
-// (ENOENT for a missing file).
-[[nodiscard]] std::expected<std::string, int> read_whole_file(const std::filesystem::path& path,
-                                                              std::uint64_t max_bytes);
-
-// The errors of read_store_file_at beside errno values: a FIFO, a socket or a device; a file whose size is
-// not the one it was written with; a file of another user; one that group or others can write.
-inline constexpr int NOT_A_REGULAR_FILE = -1;
-inline constexpr int WRONG_SIZE = -2;
-inline constexpr int FOREIGN_FILE = -3;
-inline constexpr int OPEN_TO_OTHERS = -4;
+// Reads a whole file, following links (a file the user picked may be one). The error is NotFound for a
+// missing file, TooLarge past the cap, else the system's failure, with its errno value.
+[[nodiscard]] std::expected<std::string, core::FileError> read_whole_file(const std::filesystem::path& path,
+                                                                          std::uint64_t max_bytes);
 
 // Reads a whole file of the store, folder/name. Only a regular file of this user that group and others
-// cannot write is read (one of ours others may read is made 0600): a link is refused (ELOOP), a folder is
-// EISDIR, anything else NOT_A_REGULAR_FILE, FOREIGN_FILE or OPEN_TO_OTHERS, all at once (opening never
-// waits for a FIFO's writer). `expected_bytes`, when given, is the size the file must have (WRONG_SIZE
-// otherwise).
-[[nodiscard]] std::expected<std::string, int> read_store_file_at(int folder_fd, std::string_view name,
-                                                                 std::uint64_t max_bytes,
-                                                                 std::optional<std::uint64_t> expected_bytes = {});
+// cannot write is read (one of ours others may read is made 0600): a link is refused (Link), a folder is
+// Folder, anything else NotRegular, another user's file or one others can write Refused, all at once
+// (opening never waits for a FIFO's writer). `expected_bytes`, when given, is the size the file must have
+// (WrongSize otherwise). The message words the reason: "it is a link", "it belongs to another user", ...,
+// else the system's.
+[[nodiscard]] std::expected<std::string, core::FileError> read_store_file_at(
+    int folder_fd, std::string_view name, std::uint64_t max_bytes, std::optional<std::uint64_t> expected_bytes = {});
 
 // folder/name opened for reading by the rules of read_store_file_at.
-[[nodiscard]] std::expected<FileHandle, int> open_store_file_at(int folder_fd, std::string_view name,
-                                                                std::optional<std::uint64_t> expected_bytes);
-
-// The reason of a read error in words: "it is a link", "it is not a regular file", ..., else the system's.
-std::string read_error_text(int error);
+[[nodiscard]] std::expected<FileHandle, core::FileError> open_store_file_at(
+    int folder_fd, std::string_view name, std::optional<std::uint64_t> expected_bytes);
 
 }  // namespace framework::storage

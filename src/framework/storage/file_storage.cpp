@@ -95,12 +95,13 @@ void FileStorage::read_small_file(int folder, bool may_carry_over) {
             return;
         }
         reason = values.error();
-    } else if (image.error() == ENOENT) {
+    } else if (image.error().kind == core::FileErrorKind::NotFound) {
         m_state = State::Open;
         return;
     } else {
-        reason = read_error_text(image.error());
-        is_no_file = image.error() == ELOOP || image.error() == NOT_A_REGULAR_FILE;
+        reason = image.error().message;
+        is_no_file =
+            image.error().kind == core::FileErrorKind::Link || image.error().kind == core::FileErrorKind::NotRegular;
     }
 
     std::string message = read_failure(path, reason);
@@ -165,30 +166,33 @@ bool FileStorage::visit_own_file(std::string_view key, const std::string& file, 
     // The folder may have been made (or made again) by the writer since it was opened: it is reached anew.
     const auto folder = m_folders.values(false);
     // Mapped where all of it is in memory, else read.
-    const auto attempt = [&]() -> int {
+    const auto attempt = [&]() -> std::expected<void, core::FileError> {
         if (!folder)
-            return folder.error().error;
-        if (auto mapped = map_store_file_at(*folder, file, bytes)) {
-            visit(mapped->text());
-            return 0;
-        } else if (mapped.error() != EAGAIN) {
-            return mapped.error();
+            return std::unexpected(core::file_error(folder.error().error));
+        auto mapped = map_store_file_at(*folder, file, bytes);
+        if (!mapped)
+            return std::unexpected(std::move(mapped.error()));
+        if (*mapped) {
+            visit((*mapped)->text());
+            return {};
         }
         auto text = read_store_file_at(*folder, file, QUOTA_BYTES, bytes);
         if (!text)
-            return text.error();
+            return std::unexpected(std::move(text.error()));
         visit(*text);
-        return 0;
+        return {};
     };
-    const int error = attempt();
-    if (error == 0)
+    const auto read = attempt();
+    if (read)
         return true;
     // The key reads as absent from now on. The file is renamed aside, so its bytes stay; the writer then
     // forgets it. A file that cannot be renamed stays named (and untouched) until the key is set again.
-    std::string message = folder || folder.error().error == ENOENT ? read_failure(path, read_error_text(error))
-                                                                   : read_failure(folder.error().text);
-    bool is_forgotten = error == ENOENT;
-    if (error != ENOENT && folder) {
+    const bool is_missing =
+        folder ? read.error().kind == core::FileErrorKind::NotFound : folder.error().error == ENOENT;
+    std::string message =
+        folder || is_missing ? read_failure(path, read.error().message) : read_failure(folder.error().text);
+    bool is_forgotten = is_missing;
+    if (!is_missing && folder) {
         const std::string corrupt = file + std::string(CORRUPT_SUFFIX);
         if (::renameat(*folder, file.c_str(), *folder, corrupt.c_str()) == 0) {
             message += "; it was set aside as " + (m_folders.values_path() / corrupt).string();

@@ -50,19 +50,20 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     return *this;
 }
 
-std::expected<MappedFile, int> map_store_file_at(int folder_fd, std::string_view name, std::uint64_t expected_bytes) {
+std::expected<std::optional<MappedFile>, core::FileError> map_store_file_at(int folder_fd, std::string_view name,
+                                                                            std::uint64_t expected_bytes) {
     auto file = open_store_file_at(folder_fd, name, expected_bytes);
     if (!file)
-        return std::unexpected(file.error());
+        return std::unexpected(std::move(file.error()));
     if (expected_bytes == 0)
         return MappedFile();
     const auto size = static_cast<std::size_t>(expected_bytes);
     void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file->get(), 0);
     if (data == MAP_FAILED)
-        return std::unexpected(EAGAIN);
+        return std::nullopt;
     if (!is_resident(data, size)) {
         ::munmap(data, size);
-        return std::unexpected(EAGAIN);
+        return std::nullopt;
     }
     return MappedFile(data, size);
 }

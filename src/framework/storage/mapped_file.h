@@ -7,9 +7,12 @@
 // Any thread; one owner. The store's own files are never truncated in place (each new text is a new
 // file), so a mapped file keeps its length while it is read.
 
+#include "framework/core/file_error.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string_view>
 
 namespace framework::storage {
@@ -32,8 +35,9 @@ private:
 };
 
 // folder/name mapped whole, when it is a regular file of `expected_bytes` (the errors of
-// read_store_file_at otherwise) and all of it could be brought into memory (EAGAIN otherwise: read it).
-[[nodiscard]] std::expected<MappedFile, int> map_store_file_at(int folder_fd, std::string_view name,
-                                                               std::uint64_t expected_bytes);
+// read_store_file_at otherwise) and all of it could be brought into memory (nothing otherwise: read it).
+[[nodiscard]] std::expected<std::optional<MappedFile>, core::FileError> map_store_file_at(int folder_fd,
+                                                                                          std::string_view name,
+                                                                                          std::uint64_t expected_bytes);
 
 }  // namespace framework::storage

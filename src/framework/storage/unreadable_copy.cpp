@@ -45,7 +45,7 @@ std::expected<std::filesystem::path, std::string> set_aside_unreadable(std::stri
         if (existing) {
             if (*existing != text)
                 continue;  // an earlier, different text: keep it
-        } else if (existing.error() != ENOENT) {
+        } else if (existing.error().kind != core::FileErrorKind::NotFound) {
             continue;  // something else stands under the name (a link, a FIFO): it is left alone
         } else {
             auto written = replace_file_at(*directory, folder, name, name + ".tmp", text);

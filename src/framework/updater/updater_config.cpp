@@ -81,7 +81,7 @@ std::expected<UpdaterConfig, std::string> load_updater_config() {
         return read_updater_config(embedded_updater_config());
     const auto text = storage::read_whole_file(named, MAX_CONFIG_BYTES);
     if (!text)
-        return std::unexpected(std::string(named) + ": " + std::strerror(text.error()));
+        return std::unexpected(std::string(named) + ": " + std::strerror(text.error().system_error));
     return read_updater_config(*text);
 }
 

@@ -21,7 +21,6 @@
 #include "skins/wsz/skin_archive.h"
 
 #include <algorithm>
-#include <cerrno>
 
 namespace tolvex::skins {
 
@@ -156,7 +155,7 @@ std::optional<IncomingSkin> read_incoming_skin(const std::filesystem::path& path
     auto bytes = framework::storage::read_whole_file(path, SKIN_ARCHIVE_LIMITS.max_archive_bytes);
     if (bytes)
         return IncomingSkin{std::move(*name), std::move(*bytes), false};
-    if (bytes.error() == EFBIG)
+    if (bytes.error().kind == framework::core::FileErrorKind::TooLarge)
         return IncomingSkin{std::move(*name), {}, true};
     return std::nullopt;
 }

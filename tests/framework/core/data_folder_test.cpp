@@ -260,7 +260,7 @@ TEST(PrivateFileRead, each_refusal_has_its_kind) {
         std::optional<FileErrorKind> kind;  // none: read
     } cases[] = {
         {"plain", 12, false, std::nullopt}, {"plain", 11, false, TooLarge},    {"missing", 100, false, NotFound},
-        {"link", 100, false, Link},         {"link", 100, true, std::nullopt}, {"folder", 100, false, NotRegular},
+        {"link", 100, false, Link},         {"link", 100, true, std::nullopt}, {"folder", 100, false, Folder},
         {"pipe", 100, false, NotRegular},   {"shared", 100, false, Refused},
     };
     for (const auto& c : cases) {

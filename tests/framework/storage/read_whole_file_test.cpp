@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
 #include <pthread.h>
 #include <string>
 #include <sys/stat.h>
@@ -60,7 +63,7 @@ TEST_P(ReadWholeFile, gives_every_byte_or_too_big) {
         EXPECT_TRUE(*read == bytes) << "read " << read->size() << " bytes of " << bytes.size();
     } else {
         ASSERT_FALSE(read.has_value());
-        EXPECT_EQ(read.error(), EFBIG);
+        EXPECT_EQ(read.error().kind, core::FileErrorKind::TooLarge) << read.error();
     }
 }
 
@@ -90,16 +93,55 @@ TEST(ReadWholeFileOfAPipe, reads_until_the_writer_closes_and_keeps_to_the_limit)
             EXPECT_TRUE(*read == bytes);
         } else {
             ASSERT_FALSE(read.has_value());
-            EXPECT_EQ(read.error(), EFBIG);
+            EXPECT_EQ(read.error().kind, core::FileErrorKind::TooLarge) << read.error();
         }
     }
 }
 
-TEST(ReadWholeFileOfNothing, a_missing_file_is_enoent) {
+TEST(ReadWholeFileOfNothing, a_missing_file_is_not_found) {
     tolvex::testing::TempFolder folder;
     const auto read = read_whole_file(folder.path() / "absent", 10);
     ASSERT_FALSE(read.has_value());
-    EXPECT_EQ(read.error(), ENOENT);
+    EXPECT_EQ(read.error().kind, core::FileErrorKind::NotFound);
+    EXPECT_EQ(read.error().system_error, ENOENT);
+}
+
+// The store reads only its own plain files; what else stands under a name is told by its kind, so the
+// store can leave a folder alone, set a planted link aside and treat a missing file as an empty store.
+TEST(ReadStoreFile, what_stands_under_the_name_is_told_by_its_kind) {
+    tolvex::testing::TempFolder folder;
+    write_file(folder.path() / "plain", "twelve bytes");
+    write_file(folder.path() / "shared", "x");
+    ASSERT_EQ(::chmod((folder.path() / "shared").c_str(), 0622), 0);
+    std::filesystem::create_directory(folder.path() / "folder");
+    std::filesystem::create_symlink(folder.path() / "plain", folder.path() / "link");
+    ASSERT_EQ(::mkfifo((folder.path() / "pipe").c_str(), 0600), 0);
+    const int folder_fd = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder_fd, 0);
+
+    using enum core::FileErrorKind;
+    const struct {
+        const char* name;
+        std::uint64_t cap;
+        std::optional<std::uint64_t> expected_bytes;
+        std::optional<core::FileErrorKind> kind;  // none: read
+    } cases[] = {
+        {"plain", 12, 12, std::nullopt}, {"plain", 11, {}, TooLarge},  {"plain", 100, 13, WrongSize},
+        {"missing", 100, {}, NotFound},  {"link", 100, {}, Link},      {"folder", 100, {}, Folder},
+        {"pipe", 100, {}, NotRegular},   {"shared", 100, {}, Refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = read_store_file_at(folder_fd, c.name, c.cap, c.expected_bytes);
+        ASSERT_EQ(read.has_value(), !c.kind);
+        if (read) {
+            EXPECT_EQ(*read, "twelve bytes");
+        } else {
+            EXPECT_EQ(read.error().kind, *c.kind) << read.error();
+            EXPECT_FALSE(read.error().message.empty());
+        }
+    }
+    ::close(folder_fd);
 }
 
 }  // namespace
