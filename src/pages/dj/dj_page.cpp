@@ -7,7 +7,6 @@
 #include "framework/tasks/clock.h"
 #include "framework/ui/canvas/canvas_element.h"
 #include "framework/ui/element/ui.h"
-#include "framework/ui/image/image_store.h"
 #include "framework/ui/input/events.h"
 #include "kit/controls/motion_helpers.h"
 #include "kit/controls/picture_address.h"
@@ -50,13 +49,6 @@ fw::ui::ThemeColor dj_shade_black() {
     return fw::ui::ThemeColor::same(ui_colour({0.0f, 0.0f, 0.03f, 1.0f}));
 }
 
-// Artwork addresses come from tags and web services: anything outside the allowed addresses is never read.
-void load_allowed_picture(const std::string& address, fw::ui::canvas::ImageDelivery deliver) {
-    if (!kit::is_allowed_picture_address(address))
-        return;
-    fw::ui::load_image(address, std::move(deliver));
-}
-
 Element page_header(const SupportMemo& support) {
     Element titles = fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).gap(4));
     titles.child(fw::ui::text(tr("nav.dj"))
@@ -92,7 +84,7 @@ Element deck_still_canvas(const DeckHands& hands, const visuals::FrameSignal& fr
         paint_deck(canvas, geometry, state, frame, DeckPart::Still);
         return canvas.finish();
     };
-    return fw::ui::canvas_element(draw, {.loader = load_allowed_picture})
+    return fw::ui::canvas_element(draw, {.loader = kit::load_allowed_picture})
         .style(style().absolute().inset(0).pointer_events(fw::ui::PointerEvents::None))
         .test_id(DJ_STILL_CANVAS_TEST_ID);
 }
@@ -104,7 +96,7 @@ Element deck_canvas(const DeckHands& hands, const visuals::FrameSignal& frame,
         paint_deck(canvas, geometry, state, frame, DeckPart::Moving);
         return canvas.finish();
     };
-    return fw::ui::canvas_element(draw, {.loader = load_allowed_picture,
+    return fw::ui::canvas_element(draw, {.loader = kit::load_allowed_picture,
                                          .on_size =
                                              [size](fw::ui::layout::Size s) {
                                                  size.set({s.width, s.height});

@@ -1,6 +1,5 @@
 #include "pages/player_bar/track_summary.h"
 
-#include "framework/core/data_folder.h"
 #include "framework/i18n/translate.h"
 #include "framework/reactive/memo.h"
 #include "framework/reactive/owner.h"
@@ -10,12 +9,12 @@
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
+#include "kit/controls/picture_address.h"
 #include "kit/controls/theme_colors.h"
 #include "pages/player_bar/now_playing_opener.h"
 #include "pages/player_bar/responsive_values.h"
 #include "player/store/player_readers.h"
 
-#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -38,57 +37,6 @@ constexpr float LINES_GAP_PX = kit::SPACE_2XS_PX;
 constexpr float TITLE_SIZE_PX = kit::TEXT_XL_PX;
 constexpr float SUBTITLE_SIZE_PX = kit::TEXT_XS_PX;
 constexpr const char* LOCAL_SOURCE = "local";
-constexpr const char* COVERS_FOLDER = "Covers";
-// Longer addresses are not covers: the image loader refuses them anyway.
-constexpr std::size_t MAX_ARTWORK_ADDRESS_BYTES = 4096;
-
-bool starts_with_folded(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
-
-bool has_control_bytes(std::string_view text) {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            return true;
-    return false;
-}
-
-// "http://" or "https://" followed by a host (what stands before the first "/", "?" or "#", without a
-// user part, must not be empty).
-bool is_web_address_with_host(std::string_view address) {
-    std::size_t rest = 0;
-    if (starts_with_folded(address, "https://"))
-        rest = 8;
-    else if (starts_with_folded(address, "http://"))
-        rest = 7;
-    else
-        return false;
-    std::string_view authority = address.substr(rest);
-    authority = authority.substr(0, authority.find_first_of("/?#"));
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
-        authority = authority.substr(at + 1);
-    if (const auto colon = authority.rfind(':'); colon != std::string_view::npos && authority.front() != '[')
-        authority = authority.substr(0, colon);
-    return !authority.empty();
-}
-
-// A cover file the import wrote: a plain absolute path directly inside the data folder's "Covers".
-bool is_own_cover_file(std::string_view address) {
-    const std::filesystem::path path = std::filesystem::path(std::string(address)).lexically_normal();
-    if (!path.is_absolute())
-        return false;
-    const std::filesystem::path covers = (fw::core::data_folder() / COVERS_FOLDER).lexically_normal();
-    return path.parent_path() == covers && path.has_filename();
-}
 
 std::optional<std::string> current_artwork_address() {
     const auto track = player::current_track();
@@ -143,13 +91,10 @@ bool bar_has_no_track() {
 }
 
 std::optional<std::string> bar_artwork_address(const Track& track) {
-    if (!track.artwork || track.artwork->empty() || track.artwork->size() > MAX_ARTWORK_ADDRESS_BYTES ||
-        has_control_bytes(*track.artwork))
+    if (!track.artwork)
         return std::nullopt;
-    const std::string& address = *track.artwork;
-    if (track.source == LOCAL_SOURCE)
-        return is_own_cover_file(address) ? std::optional<std::string>(address) : std::nullopt;
-    return is_web_address_with_host(address) ? std::optional<std::string>(address) : std::nullopt;
+    return kit::allowed_picture_from(
+        *track.artwork, track.source == LOCAL_SOURCE ? kit::PictureSource::OwnFile : kit::PictureSource::Web);
 }
 
 Element bar_artwork_tile(float size) {

@@ -43,6 +43,5 @@ namespace tolvex::tracks {
 // else (a path elsewhere on disk, another scheme) shows the placeholder, so no outside data picks
 // which file or host the image loader reads.
 [[nodiscard]] std::optional<std::string> row_artwork_address(const std::optional<Track>& track);
-[[nodiscard]] bool is_web_image_address(std::string_view address);
 
 }  // namespace tolvex::tracks

@@ -4,7 +4,6 @@
 #include "framework/ui/canvas/canvas_element.h"
 #include "framework/ui/canvas/shader_element.h"
 #include "framework/ui/canvas/shader_view.h"
-#include "framework/ui/image/image_store.h"
 #include "kit/controls/picture_address.h"
 #include "pages/shaders/shader_cache.h"
 #include "pages/shaders/visualiser_uniforms.h"
@@ -18,23 +17,11 @@ namespace fw = framework;
 using fw::ui::Element;
 using fw::ui::style;
 
-namespace {
-
-// Artwork addresses come from tags and web services: anything outside the allowed addresses is never
-// read, and the disc shows no picture.
-void load_allowed_picture(const std::string& address, fw::ui::canvas::ImageDelivery deliver) {
-    if (!kit::is_allowed_picture_address(address))
-        return;
-    fw::ui::load_image(address, std::move(deliver));
-}
-
-}  // namespace
-
 Element effect_canvas_surface(const SurfaceInputs& inputs) {
     const auto draw = [stage_size = inputs.stage_size, frame = inputs.frame, effect = inputs.effect] {
         return visuals::effect_canvas_draw(stage_size, frame, effect);
     };
-    return fw::ui::canvas_element(draw, {.loader = load_allowed_picture})
+    return fw::ui::canvas_element(draw, {.loader = kit::load_allowed_picture})
         .style(style().absolute().inset(0).pointer_events(fw::ui::PointerEvents::None))
         .test_id(VIDEO_SURFACE_TEST_ID);
 }

@@ -96,9 +96,11 @@ TEST_F(RowValues, a_row_loads_only_web_images_or_pictures_in_the_programs_own_co
     EXPECT_EQ(row_artwork_address(local(covers.string())), covers.string());
     EXPECT_EQ(row_artwork_address(local("file://" + covers.string())), covers.string());
     EXPECT_EQ(row_artwork_address(web("https://i.example.com/a.jpg")), "https://i.example.com/a.jpg");
-    for (const auto& refused : {local("/etc/passwd"), local((framework::core::data_folder() / "Covers/../x").string()),
-                                local("https://i.example.com/a.jpg"), web("file:///etc/passwd"), web("https://"),
-                                web("javascript:alert(1)"), web("https://a.example/\n"), local("")})
+    for (const auto& refused :
+         {local("/etc/passwd"), local((framework::core::data_folder() / "Covers/../x").string()),
+          local("https://i.example.com/a.jpg"), web("file:///etc/passwd"), web("https://"), web("javascript:alert(1)"),
+          web("https://a.example/\n"), local(""), web("https://user@/a.jpg"), web("https://:443/a.jpg"),
+          web("https://a.example/" + std::string(4096, 'x'))})
         EXPECT_FALSE(row_artwork_address(refused)) << *refused.artwork;
     EXPECT_FALSE(row_artwork_address(song("a")));
 }
