@@ -176,6 +176,7 @@ Element row_slot(const ClassicWindowInputs& in, const PlaylistState& state, std:
                       .role(fw::ui::Role::Button)
                       .label(fw::ui::Source<std::string>([label] { return label.get(); }))
                       .test_id("classic-playlist-row-" + std::to_string(u));
+    // The skin's playlist text at the window's scale s: a skin's pixel size, not a step of the type scale.
     Style label_style = Style().flex(1, 1, fw::ui::Len(0)).one_line().font_size(9 * 0.9f * s).colour(text_colour);
     if (const auto family = usable_font_name(skin->playlist_font))
         label_style.font_family(*family);

@@ -1,6 +1,7 @@
 #include "pages/dj/deck_controls.h"
 
 #include "framework/reactive/batch.h"
+#include "kit/controls/design_scale.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
 
@@ -154,7 +155,7 @@ namespace {
 // The widest value text of a knob at 11 px in any language the program ships (Portuguese "Desligado"),
 // with a little air.
 constexpr float KNOB_TEXT_ROOM_PX = 56.0f;
-constexpr float KNOB_ROW_GAP_PX = 16.0f;
+constexpr float KNOB_ROW_GAP_PX = kit::SPACE_XL_PX;
 constexpr float CONTROL_GAP_PX = 8.0f;
 // The tonearm's pivot disc reaches 0.065 d right of the pivot, which sits 0.98 d in.
 constexpr float PIVOT_CLEAR = 0.98f + 0.065f;
@@ -162,7 +163,7 @@ constexpr float PIVOT_CLEAR = 0.98f + 0.065f;
 // above BACKSPIN (dj_body.cpp).
 constexpr float KNOB_NAME_LINE_PX = 13.0f;
 constexpr float KNOB_VALUE_LINE_PX = 14.0f;
-constexpr float KNOB_COLUMN_GAP_PX = 16.0f;
+constexpr float KNOB_COLUMN_GAP_PX = kit::SPACE_XL_PX;
 // The transport's margin from the body's edges, 0.035 d.
 constexpr float BODY_MARGIN = 0.035f;
 
@@ -196,8 +197,10 @@ float deck_body_height(const deck::DeckGeometry& geometry) {
     const KnobColumnBox column = knob_column_box(geometry);
     if (column.top < geometry.deck_y + d)
         return d;
-    // The knob groups (dial, name, value, 6 px apart), the 16 px gap, BACKSPIN, and the body's margin.
-    const float knobs = deck_dial_size(d) + 6.0f + KNOB_NAME_LINE_PX + 6.0f + KNOB_VALUE_LINE_PX;
+    // The knob groups (dial, name and value, a small step apart), the column's gap, BACKSPIN, and the body's
+    // margin.
+    const float knobs =
+        deck_dial_size(d) + kit::SPACE_SM_PX + KNOB_NAME_LINE_PX + kit::SPACE_SM_PX + KNOB_VALUE_LINE_PX;
     const float end = column.top + knobs + KNOB_COLUMN_GAP_PX + deck_button_height(d) + BODY_MARGIN * d;
     return std::max(d, end - geometry.deck_y);
 }

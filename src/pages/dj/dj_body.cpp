@@ -3,6 +3,7 @@
 #include "framework/ui/element/ui.h"
 #include "framework/ui/input/events.h"
 #include "kit/controls/button_style.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/motion_helpers.h"
 #include "pages/dj/deck_controls.h"
@@ -22,8 +23,22 @@ using fw::ui::Element;
 using fw::ui::Len;
 using fw::ui::style;
 
+// The deck's own labels, printed on its face under controls sized to the deck: below the type scale.
+constexpr float DECK_BUTTON_TEXT_PX = 9.5f;
+constexpr float KNOB_NAME_TEXT_PX = 10.0f;
+
 fw::ui::Rgba white(float alpha) {
     return {1, 1, 1, alpha};
+}
+
+// A label on the deck's face: bold, spaced, white at the given strength, on one line.
+fw::ui::Style face_label_style(float size_px, int weight, float letter_spacing, float alpha) {
+    return style()
+        .font_size(size_px)
+        .font_weight(weight)
+        .letter_spacing(letter_spacing)
+        .colour(white(alpha))
+        .one_line();
 }
 
 fw::ui::Rgba grey(float lightness) {
@@ -57,30 +72,26 @@ Element deck_button(const ButtonLook& look, float height) {
                                    .background([lit = look.lit] { return lamp(lit()); })
                                    .transition(kit::entrance_transition("background-color", LAMP_TRANSITION_MS)))
                        .test_id(std::string(look.test_id) + DJ_LAMP_TEST_ID_SUFFIX);
-    Element button =
-        fw::ui::box(style()
-                        .size(Len(look.width), Len(height))
-                        .radius(6)
-                        .column()
-                        .center()
-                        .gap(4)
-                        .gradient(shade(0.30f, 0.17f))
-                        .border(1, white(0.10f))
-                        .shadow_preset("md")
-                        .cursor(fw::ui::Cursor::Pointer)
-                        .transition(kit::entrance_transition("all", BUTTON_TRANSITION_MS))
-                        .focus_visible(style().outline(2, fw::ui::token("ring")))
-                        .pressed(kit::scale_style(style(), 0.95f)))
-            .test_id(look.test_id)
-            .role(fw::ui::Role::Button)
-            .label(look.label)
-            .focusable()
-            .selected([lit = look.lit] { return lit(); })
-            .child(pill)
-            .child(
-                fw::ui::text(look.label)
-                    .style(
-                        style().font_size(9.5f).font_weight(700).letter_spacing(0.6f).colour(white(0.8f)).one_line()));
+    Element button = fw::ui::box(style()
+                                     .size(Len(look.width), Len(height))
+                                     .radius(6)
+                                     .column()
+                                     .center()
+                                     .gap(kit::SPACE_XS_PX)
+                                     .gradient(shade(0.30f, 0.17f))
+                                     .border(1, white(0.10f))
+                                     .shadow_preset("md")
+                                     .cursor(fw::ui::Cursor::Pointer)
+                                     .transition(kit::entrance_transition("all", BUTTON_TRANSITION_MS))
+                                     .focus_visible(style().outline(2, fw::ui::token("ring")))
+                                     .pressed(kit::scale_style(style(), 0.95f)))
+                         .test_id(look.test_id)
+                         .role(fw::ui::Role::Button)
+                         .label(look.label)
+                         .focusable()
+                         .selected([lit = look.lit] { return lit(); })
+                         .child(pill)
+                         .child(fw::ui::text(look.label).style(face_label_style(DECK_BUTTON_TEXT_PX, 700, 0.6f, 0.8f)));
     return kit::on_press(button, look.press);
 }
 
@@ -140,18 +151,18 @@ Element knob(const KnobLook& look, float d, const deck::DeckSignal& state, const
         }
     });
     const std::string open_or_off = look.field == KnobField::Filter ? "dj.open" : "dj.off";
-    return fw::ui::box(style().width(knob_group_width(d)).column().items_center().gap(6).opacity([support] {
-               return effects_opacity(support.get());
-           }))
+    return fw::ui::box(
+               style().width(knob_group_width(d)).column().items_center().gap(kit::SPACE_SM_PX).opacity([support] {
+                   return effects_opacity(support.get());
+               }))
         .test_id(look.group_id)
         .child(dial)
-        .child(fw::ui::text(look.label)
-                   .style(style().font_size(10).font_weight(600).letter_spacing(1.0f).colour(white(0.6f)).one_line()))
+        .child(fw::ui::text(look.label).style(face_label_style(KNOB_NAME_TEXT_PX, 600, 1.0f, 0.6f)))
         .child(fw::ui::text([value, field = look.field, open_or_off] {
                    return field == KnobField::Filter ? filter_text(value(), tr(open_or_off))
                                                      : echo_text(value(), tr(open_or_off));
                })
-                   .style(style().font_size(11).colour(white(0.85f)).one_line())
+                   .style(style().font_size(kit::TEXT_2XS_PX).colour(white(0.85f)).one_line())
                    .test_id(look.value_id));
 }
 
@@ -185,13 +196,12 @@ Element pitch_column(float t, const deck::DeckSignal& state, const SupportMemo& 
         if (e.phase == fw::ui::PointerEvent::Phase::Down || e.phase == fw::ui::PointerEvent::Phase::Move)
             set_pitch_from_pointer(state, e.y, t);
     });
-    return fw::ui::box(style().width(48).column().items_center().gap(6))
+    return fw::ui::box(style().width(48).column().items_center().gap(kit::SPACE_SM_PX))
         .test_id(DJ_PITCH_COLUMN_TEST_ID)
-        .child(fw::ui::text(tr("dj.pitch"))
-                   .style(style().font_size(10).font_weight(600).letter_spacing(1.0f).colour(white(0.6f)).one_line()))
+        .child(fw::ui::text(tr("dj.pitch")).style(face_label_style(KNOB_NAME_TEXT_PX, 600, 1.0f, 0.6f)))
         .child(track)
         .child(fw::ui::text([state] { return pitch_text(state.get().pitch); })
-                   .style(style().font_size(11).colour(white(0.85f)).one_line())
+                   .style(style().font_size(kit::TEXT_2XS_PX).colour(white(0.85f)).one_line())
                    .test_id(DJ_PITCH_VALUE_TEST_ID));
 }
 
@@ -208,7 +218,7 @@ Element dj_page_body(const deck::DeckGeometry& geometry, const deck::DeckSignal&
     const float t = pitch_track_height(d);
     const KnobColumnBox column = knob_column_box(geometry);
 
-    Element transport = fw::ui::box(style().absolute().left(x + m).top(y + d - e - m).row().gap(8));
+    Element transport = fw::ui::box(style().absolute().left(x + m).top(y + d - e - m).row().gap(kit::SPACE_MD_PX));
     transport.child(deck_button({DJ_START_STOP_TEST_ID, tr("dj.start_stop"), wide,
                                  [state] { return state.get().running; }, [state] { toggle_deck_running(state); }},
                                 e));
@@ -217,15 +227,21 @@ Element dj_page_body(const deck::DeckGeometry& geometry, const deck::DeckSignal&
     transport.child(deck_button(
         {DJ_RPM45_TEST_ID, "45", e, [state] { return state.get().rpm45; }, [state] { select_rpm45(state); }}, e));
 
-    Element knob_row = fw::ui::box(style().row().gap(16).justify(fw::ui::layout::Justify::Center));
+    Element knob_row = fw::ui::box(style().row().gap(kit::SPACE_XL_PX).justify(fw::ui::layout::Justify::Center));
     knob_row.child(knob({DJ_FILTER_GROUP_TEST_ID, DJ_FILTER_DIAL_TEST_ID, DJ_FILTER_VALUE_TEST_ID, tr("dj.filter"),
                          FILTER_RANGE, KnobField::Filter},
                         d, state, support));
     knob_row.child(knob({DJ_ECHO_GROUP_TEST_ID, DJ_ECHO_DIAL_TEST_ID, DJ_ECHO_VALUE_TEST_ID, tr("dj.echo"), ECHO_RANGE,
                          KnobField::Echo},
                         d, state, support));
-    Element knobs = fw::ui::box(
-        style().absolute().left(column.left).width(column.width).top(column.top).column().gap(16).items_center());
+    Element knobs = fw::ui::box(style()
+                                    .absolute()
+                                    .left(column.left)
+                                    .width(column.width)
+                                    .top(column.top)
+                                    .column()
+                                    .gap(kit::SPACE_XL_PX)
+                                    .items_center());
     knobs.child(knob_row);
     knobs.child(deck_button({DJ_BACKSPIN_TEST_ID, tr("dj.backspin"), wide, [] { return false; },
                              [state, support] { start_backspin(state, support.get_untracked()); }},

@@ -2,6 +2,7 @@
 
 #include "framework/i18n/translate.h"
 #include "framework/ui/element/ui.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
 #include "player/store/player_readers.h"
@@ -22,6 +23,11 @@ using fw::ui::style;
 using namespace std::chrono_literals;
 
 constexpr float DEFAULT_RADIUS_SM_PX = 8.0f;
+// The notices are fine print beside the page's title: half a step under a secondary line, so the title keeps
+// the eye.
+constexpr float NOTICE_TEXT_PX = 11.5f;
+// The radio notice's icon beside its two lines: closer than a card's parts, the notice being a small card.
+constexpr float RADIO_NOTICE_GAP_PX = 10.0f;
 
 fw::ui::Len bound_notice_width() {
     return Len(notice_max_width(shell::window_width()));
@@ -60,14 +66,14 @@ Element deck_limited_notice() {
     return fw::ui::box(style()
                            .row()
                            .align_items(fw::ui::layout::Align::FlexStart)
-                           .gap(6)
+                           .gap(kit::SPACE_SM_PX)
                            .padding_bottom(2)
                            .max_width(&bound_notice_width))
         .test_id(DJ_LIMITED_NOTICE_TEST_ID)
         .child(icon)
         .child(fw::ui::text(tr("dj.limited"))
                    .style(style()
-                              .font_size(11.5f)
+                              .font_size(NOTICE_TEXT_PX)
                               .colour(fw::ui::token("muted-foreground"))
                               .flex(1, 1, Len(0))
                               .min_width(0)));
@@ -76,14 +82,15 @@ Element deck_limited_notice() {
 Element deck_radio_notice() {
     Element icon = kit::icon_element(kit::Icon::Radio, 16);
     icon.style(style().margin_top(1).colour(fw::ui::token("foreground")).shrink(0));
-    Element texts = fw::ui::box(style().gap(2).flex(1, 1, Len(0)).min_width(0))
-                        .child(fw::ui::text(tr("dj.radio_title")).style(style().font_size(12.5f).font_weight(600)))
-                        .child(fw::ui::text(tr("dj.radio_body"))
-                                   .style(style().font_size(11.5f).colour(fw::ui::token("muted-foreground"))));
+    Element texts =
+        fw::ui::box(style().gap(kit::SPACE_2XS_PX).flex(1, 1, Len(0)).min_width(0))
+            .child(fw::ui::text(tr("dj.radio_title")).style(style().font_size(kit::TEXT_SM_PX).font_weight(600)))
+            .child(fw::ui::text(tr("dj.radio_body"))
+                       .style(style().font_size(NOTICE_TEXT_PX).colour(fw::ui::token("muted-foreground"))));
     Element card = fw::ui::box(style()
                                    .row()
                                    .align_items(fw::ui::layout::Align::FlexStart)
-                                   .gap(10)
+                                   .gap(RADIO_NOTICE_GAP_PX)
                                    .padding_x(12)
                                    .padding_y(10)
                                    .border(1, fw::ui::token("border"))

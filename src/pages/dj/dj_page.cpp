@@ -8,6 +8,7 @@
 #include "framework/ui/canvas/canvas_element.h"
 #include "framework/ui/element/ui.h"
 #include "framework/ui/input/events.h"
+#include "kit/controls/design_scale.h"
 #include "kit/controls/motion_helpers.h"
 #include "kit/controls/picture_address.h"
 #include "pages/dj/deck_hand.h"
@@ -50,13 +51,13 @@ fw::ui::ThemeColor dj_shade_black() {
 }
 
 Element page_header(const SupportMemo& support) {
-    Element titles = fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).gap(4));
+    Element titles = fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).gap(kit::SPACE_XS_PX));
     titles.child(fw::ui::text(tr("nav.dj"))
-                     .style(style().font_size(28).font_weight(700).letter_spacing(-0.5f).one_line())
+                     .style(style().font_size(kit::TEXT_6XL_PX).font_weight(700).letter_spacing(-0.5f).one_line())
                      .role(fw::ui::Role::Heading)
                      .test_id(shell::PAGE_TITLE_TEST_ID));
     titles.child(fw::ui::text([] { return deck_caption(); })
-                     .style(style().font_size(13).colour(fw::ui::token("muted-foreground")).one_line())
+                     .style(style().font_size(kit::TEXT_BASE_PX).colour(fw::ui::token("muted-foreground")).one_line())
                      .test_id(shell::PAGE_SUBTITLE_TEST_ID));
     Element notes = fw::ui::box(style().shrink(1));
     notes.child(fw::ui::show_when([] { return current_is_radio(); }, [] { return deck_radio_notice(); }));
@@ -70,7 +71,7 @@ Element page_header(const SupportMemo& support) {
                            // The notices sit under the window's title strip: they keep clear of its controls.
                            .padding_right(shell::WINDOW_CONTROLS_WIDTH_PX + 8.0f)
                            .align_items(fw::ui::layout::Align::FlexEnd)
-                           .gap(16)
+                           .gap(kit::SPACE_XL_PX)
                            .shrink(0))
         .child(titles)
         .child(notes);

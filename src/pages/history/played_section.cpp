@@ -84,6 +84,7 @@ Element card(const PlaylistPlayed& entry, std::size_t index) {
         fw::ui::box(style()
                         .row()
                         .items_center()
+                        // The cover and its text in a card with only 8 px of padding: closer than a row's parts.
                         .gap(10)
                         .padding(8)
                         .width(CARD_WIDTH_PX)

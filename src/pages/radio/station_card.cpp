@@ -160,6 +160,7 @@ Element station_card(radio::Station station, rx::Signal<std::optional<std::strin
             .on<fw::ui::PointerEvent>([](const fw::ui::PointerEvent&) {})
             .child(card_art(station))
             .child(
+                // The name, the details and the live badge: three lines in the card's art's height.
                 fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).gap(3))
                     .child(kit::text_element(station.name)
                                .style(style().font_size(kit::TEXT_XL_PX).font_weight(600).one_line()))

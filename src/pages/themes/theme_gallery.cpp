@@ -71,6 +71,7 @@ Element theme_card(const std::string& id, const std::string& name, const std::st
             .child(fw::ui::show_when(is_active, [] { return check_mark(); }));
     Element footer =
         fw::ui::box(style().row().items_center().gap(kit::SPACE_MD_PX).padding_x(4))
+            // The name and its blurb under the preview: one line pair, nearly touching, in a short footer.
             .child(fw::ui::box(style().grow(1).shrink(1).basis(0).min_width(0).gap(1))
                        .child(name_row)
                        .child(fw::ui::text(blurb).style(

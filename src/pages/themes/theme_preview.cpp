@@ -35,6 +35,7 @@ Element theme_preview(std::shared_ptr<const themes::ResolvedTheme> theme, float 
         return fw::ui::box(
             style().height(bar_height).width(fw::ui::percent(width)).radius(radius / 3).background(variable(t, name)));
     };
+    // The sidebar's lines are bars a few px high: they sit 5 px apart to read as a list at this size.
     Element sidebar =
         fw::ui::box(style().width(fw::ui::percent(24)).padding(6).gap(5).background(variable(t, "sidebar")));
     sidebar.child(bar("sidebar-primary", 80, 6))

@@ -106,6 +106,7 @@ Element add_to_playlist_menu(const BarState& bar) {
 
 Element count_group(const BarState& bar) {
     const auto count = bar.count;
+    // The checkbox reads with its count as one control: closer than a row's parts, wider than its icons.
     return fw::ui::box(style().row().items_center().gap(10).flex(1, 1, 0).min_width(0))
         .child(select_all_checkbox(bar.context))
         .child(fw::ui::text([count] { return selection_count_text(count.get()); })
