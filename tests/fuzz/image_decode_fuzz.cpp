@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ui::ImageLimits limits;
     auto image = ui::decode_image(tolvex::fuzz::text_of(data, size), limits);
     if (!image) {
-        check(!image.error().empty(), "an image error without a text");
+        check(!image.error().message.empty(), "an image error without a text");
         return 0;
     }
     check(!image->isNull() && image->format() == QImage::Format_ARGB32_Premultiplied,

@@ -37,8 +37,9 @@ bool is_script_or_font(std::string_view key) {
 
 // Files that are no pictures, or damaged ones, are left out in silence; a picture refused for its size
 // is worth a warning.
-bool is_cap_refusal(std::string_view reason) {
-    return reason.starts_with("the image is too large") || reason.starts_with("the image is larger than");
+bool is_cap_refusal(const framework::ui::ImageError& error) {
+    using enum framework::ui::ImageErrorKind;
+    return error.kind == OverSizeCap || error.kind == OverByteCap;
 }
 
 // A skin whose picture is missing looks broken to the user; the warning says it was refused, not lost.
@@ -62,20 +63,19 @@ void collect_image_refs(const xml::XmlElement& element, std::vector<std::string>
     }
 }
 
-std::expected<model::SkinImageRef, std::string> decode_skin_image(std::string_view bytes) {
+std::expected<model::SkinImageRef, framework::ui::ImageError> decode_skin_image(std::string_view bytes) {
     framework::ui::ImageLimits limits;
     limits.max_side = int(MAX_SKIN_IMAGE_SIDE);
     limits.max_pixels = MAX_SKIN_IMAGE_PIXELS;
     auto decoded = framework::ui::decode_image_rgba(bytes, limits);
     if (!decoded) {
-        if (decoded.error().starts_with("the image is too large"))
-            return std::unexpected(decoded.error() + " (a skin image may have at most " +
-                                   std::to_string(MAX_SKIN_IMAGE_PIXELS) + " pixels and " +
-                                   std::to_string(MAX_SKIN_IMAGE_SIDE) + " a side)");
+        if (decoded.error().kind == framework::ui::ImageErrorKind::OverSizeCap)
+            decoded.error().message += " (a skin image may have at most " + std::to_string(MAX_SKIN_IMAGE_PIXELS) +
+                                       " pixels and " + std::to_string(MAX_SKIN_IMAGE_SIDE) + " a side)";
         return std::unexpected(std::move(decoded.error()));
     }
     if (decoded->width == 0 || decoded->height == 0)
-        return std::unexpected(std::string("the image is empty"));
+        return std::unexpected(framework::ui::ImageError{framework::ui::ImageErrorKind::Empty, "the image is empty"});
     auto image = std::make_shared<model::SkinImage>();
     image->width = decoded->width;
     image->height = decoded->height;

@@ -7,6 +7,7 @@
 // warning that says why. Fails only when the archive does not open, holds no "skin.xml", or an archive
 // cap is passed (the error names it). Runs on the blocking executor; touches no shared state.
 
+#include "framework/ui/image/image_error.h"
 #include "wal/model/skin_model.h"
 #include "wal/xml/skin_xml.h"
 
@@ -33,6 +34,6 @@ void collect_image_refs(const xml::XmlElement& element, std::vector<std::string>
 
 // An image file's bytes decoded to straight RGBA under the caps of one skin image, or why not (a size
 // past the caps is refused from the file's header, before any pixel is decoded).
-[[nodiscard]] std::expected<model::SkinImageRef, std::string> decode_skin_image(std::string_view bytes);
+[[nodiscard]] std::expected<model::SkinImageRef, framework::ui::ImageError> decode_skin_image(std::string_view bytes);
 
 }  // namespace tolvex::wal::archive

@@ -196,7 +196,8 @@ TEST_P(SkinImageCaps, refuse_by_the_header_with_a_message) {
     const RefusedImageCase& c = GetParam();
     const auto decoded = decode_skin_image(png_header_only(c.width, c.height));
     ASSERT_FALSE(decoded.has_value());
-    EXPECT_EQ(decoded.error(), c.message);
+    EXPECT_EQ(decoded.error().kind, framework::ui::ImageErrorKind::OverSizeCap);
+    EXPECT_EQ(decoded.error().message, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

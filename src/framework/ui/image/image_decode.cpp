@@ -30,15 +30,15 @@ QSize gif_screen_size(std::string_view bytes) {
     return QSize(le16(6), le16(8));
 }
 
-std::string too_large_text(QSize size) {
-    return "the image is too large: " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
-           " pixels";
+ImageError too_large(QSize size) {
+    return {ImageErrorKind::OverSizeCap, "the image is too large: " + std::to_string(size.width()) + " x " +
+                                             std::to_string(size.height()) + " pixels"};
 }
 
 // The decoded image as the decoder gives it, refused before decoding when its announced size passes the
 // caps. The decoder lives only as long as this call: a GIF decoder keeps its canvas, which the image
 // returned shares until the decoder goes.
-std::expected<QImage, std::string> read_with_caps(std::string_view bytes, const ImageLimits& limits) {
+std::expected<QImage, ImageError> read_with_caps(std::string_view bytes, const ImageLimits& limits) {
     QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -47,32 +47,34 @@ std::expected<QImage, std::string> read_with_caps(std::string_view bytes, const 
     reader.setAllocationLimit(limits.allocation_limit_mb);
     const QSize size = reader.size();
     if (!size.isValid() && reader.format().isEmpty())
-        return std::unexpected(std::string("the data is not an image of a known format"));
+        return std::unexpected(ImageError{ImageErrorKind::NotAnImage, "the data is not an image of a known format"});
     if (size.isValid() && !fits(size, limits))
-        return std::unexpected(too_large_text(size));
+        return std::unexpected(too_large(size));
     if (const QSize screen = gif_screen_size(bytes); screen.isValid() && !fits(screen, limits))
-        return std::unexpected(too_large_text(screen));
+        return std::unexpected(too_large(screen));
     // A picture larger than it is drawn is decoded at that size: a PNG is then read row by row, never whole.
     if (size.isValid() && within_side(size, limits.max_decoded_side) != size)
         reader.setScaledSize(within_side(size, limits.max_decoded_side));
     QImage image;
     if (!reader.read(&image) || image.isNull())
-        return std::unexpected("the image could not be decoded: " + reader.errorString().toStdString());
+        return std::unexpected(ImageError{ImageErrorKind::Undecodable,
+                                          "the image could not be decoded: " + reader.errorString().toStdString()});
     return image;
 }
 
 // The checks and the decoding, in whatever format the decoder gave; the decoder is gone by now, so the
 // image is no longer shared with its canvas and converts in place.
-std::expected<QImage, std::string> decode_checked(std::string_view bytes, const ImageLimits& limits) {
+std::expected<QImage, ImageError> decode_checked(std::string_view bytes, const ImageLimits& limits) {
     if (bytes.size() > limits.max_bytes)
-        return std::unexpected("the image is larger than " + std::to_string(limits.max_bytes) + " bytes");
+        return std::unexpected(ImageError{ImageErrorKind::OverByteCap,
+                                          "the image is larger than " + std::to_string(limits.max_bytes) + " bytes"});
     auto image = read_with_caps(bytes, limits);
     if (!image)
         return image;
     // Some decoders announce no size, or another one than they decode (a GIF's first frame against its
     // screen), so the caps are checked again on what came out.
     if (!fits(image->size(), limits))
-        return std::unexpected(too_large_text(image->size()));
+        return std::unexpected(too_large(image->size()));
     // A format whose header gives no size, or a decoder that ignores the scaled size, is scaled here.
     if (const QSize target = within_side(image->size(), limits.max_decoded_side); target != image->size())
         *image = image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -81,14 +83,14 @@ std::expected<QImage, std::string> decode_checked(std::string_view bytes, const 
 
 }  // namespace
 
-std::expected<QImage, std::string> decode_image(std::string_view bytes, const ImageLimits& limits) {
+std::expected<QImage, ImageError> decode_image(std::string_view bytes, const ImageLimits& limits) {
     auto image = decode_checked(bytes, limits);
     if (image && image->format() != QImage::Format_ARGB32_Premultiplied)
         image->convertTo(QImage::Format_ARGB32_Premultiplied);
     return image;
 }
 
-std::expected<RgbaBuffer, std::string> decode_image_rgba(std::string_view bytes, const ImageLimits& limits) {
+std::expected<RgbaBuffer, ImageError> decode_image_rgba(std::string_view bytes, const ImageLimits& limits) {
     auto image = decode_checked(bytes, limits);
     if (!image)
         return std::unexpected(std::move(image.error()));
@@ -104,7 +106,7 @@ std::expected<RgbaBuffer, std::string> decode_image_rgba(std::string_view bytes,
     return rgba;
 }
 
-std::expected<QImage, std::string> read_image_file(const std::string& path, const ImageLimits& limits) {
+std::expected<QImage, ImageError> read_image_file(const std::string& path, const ImageLimits& limits) {
     const auto bytes = read_image_bytes(path, limits.max_bytes);
     if (!bytes)
         return std::unexpected(bytes.error());

@@ -8,6 +8,7 @@
 // 4096 px side cap).
 // Any thread (run on the blocking executor); pure.
 
+#include "framework/ui/image/image_error.h"
 #include "framework/ui/image/image_limits.h"
 
 #include <QImage>
@@ -20,7 +21,7 @@
 
 namespace framework::ui {
 
-[[nodiscard]] std::expected<QImage, std::string> decode_image(std::string_view bytes, const ImageLimits& limits);
+[[nodiscard]] std::expected<QImage, ImageError> decode_image(std::string_view bytes, const ImageLimits& limits);
 
 // Straight RGBA, 4 bytes a pixel (red, green, blue, alpha), rows from the top with no gap between them.
 struct RgbaBuffer {
@@ -32,10 +33,10 @@ struct RgbaBuffer {
 };
 
 // The same decoding, under the same caps, into straight RGBA.
-[[nodiscard]] std::expected<RgbaBuffer, std::string> decode_image_rgba(std::string_view bytes,
-                                                                       const ImageLimits& limits);
+[[nodiscard]] std::expected<RgbaBuffer, ImageError> decode_image_rgba(std::string_view bytes,
+                                                                      const ImageLimits& limits);
 
 // Reads a file (refusing one larger than the byte cap) and decodes it.
-[[nodiscard]] std::expected<QImage, std::string> read_image_file(const std::string& path, const ImageLimits& limits);
+[[nodiscard]] std::expected<QImage, ImageError> read_image_file(const std::string& path, const ImageLimits& limits);
 
 }  // namespace framework::ui

@@ -4,6 +4,7 @@
 // pictures too large to decode are refused without a decode and large ones are decoded one at a time.
 // Any thread (run on the blocking executor); pure.
 
+#include "framework/ui/image/image_error.h"
 #include "framework/ui/image/image_limits.h"
 
 #include <QSize>
@@ -17,9 +18,9 @@ namespace framework::ui {
 
 // The picture's size from its header (invalid for a known format whose header gives none), refused
 // when past the caps or when the bytes are not an image at all. No pixel is decoded.
-[[nodiscard]] std::expected<QSize, std::string> probe_image(std::string_view bytes, const ImageLimits& limits);
+[[nodiscard]] std::expected<QSize, ImageError> probe_image(std::string_view bytes, const ImageLimits& limits);
 
 // Reads a whole file, refusing one larger than `max_bytes`.
-[[nodiscard]] std::expected<std::string, std::string> read_image_bytes(const std::string& path, std::size_t max_bytes);
+[[nodiscard]] std::expected<std::string, ImageError> read_image_bytes(const std::string& path, std::size_t max_bytes);
 
 }  // namespace framework::ui

@@ -31,12 +31,15 @@ TEST(ImageFit, artwork_has_a_much_lower_pixel_cap_than_a_background) {
     const ImageLimits artwork = limits_for(ImageLimits{}, ImageKind::Artwork, 0);
     const auto as_artwork = probe_image(huge, artwork);
     ASSERT_FALSE(as_artwork.has_value());
-    EXPECT_EQ(as_artwork.error(), "the image is too large: 8192 x 4096 pixels");
+    EXPECT_EQ(as_artwork.error().kind, ImageErrorKind::OverSizeCap);
+    EXPECT_EQ(as_artwork.error().message, "the image is too large: 8192 x 4096 pixels");
     EXPECT_FALSE(decode_image(huge, artwork).has_value());
     const auto as_background = probe_image(huge, limits_for(ImageLimits{}, ImageKind::Background, 0));
     ASSERT_TRUE(as_background.has_value()) << as_background.error();
     EXPECT_EQ(*as_background, QSize(8192, 4096));
-    EXPECT_FALSE(probe_image("not an image at all", artwork).has_value());
+    const auto not_an_image = probe_image("not an image at all", artwork);
+    ASSERT_FALSE(not_an_image.has_value());
+    EXPECT_EQ(not_an_image.error().kind, ImageErrorKind::NotAnImage);
 }
 
 struct DecodedSizeCase {

@@ -90,15 +90,24 @@ TEST(ImageDecode, decodes_by_content_whatever_the_name_and_refuses_what_passes_t
 
     ImageLimits few_pixels;
     few_pixels.max_pixels = 31;
-    EXPECT_FALSE(decode_image(png_bytes(8, 4, Qt::red), few_pixels).has_value());
+    const auto past_the_pixels = decode_image(png_bytes(8, 4, Qt::red), few_pixels);
+    ASSERT_FALSE(past_the_pixels.has_value());
+    EXPECT_EQ(past_the_pixels.error().kind, ImageErrorKind::OverSizeCap);
     few_pixels.max_pixels = 32;
     EXPECT_TRUE(decode_image(png_bytes(8, 4, Qt::red), few_pixels).has_value());
 
     ImageLimits few_bytes;
     const std::string bytes = png_bytes(8, 4, Qt::red);
     few_bytes.max_bytes = bytes.size() - 1;
-    EXPECT_FALSE(decode_image(bytes, few_bytes).has_value());
-    EXPECT_FALSE(decode_image("not an image at all", ImageLimits{}).has_value());
+    const auto past_the_bytes = decode_image(bytes, few_bytes);
+    ASSERT_FALSE(past_the_bytes.has_value());
+    EXPECT_EQ(past_the_bytes.error().kind, ImageErrorKind::OverByteCap);
+    const auto not_an_image = decode_image("not an image at all", ImageLimits{});
+    ASSERT_FALSE(not_an_image.has_value());
+    EXPECT_EQ(not_an_image.error().kind, ImageErrorKind::NotAnImage);
+    const auto missing = read_image_file((folder / "missing.png").string(), ImageLimits{});
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().kind, ImageErrorKind::Unreadable);
 }
 
 // A BMP header (no pixels) that claims the given size, 24 bits a pixel.
@@ -161,12 +170,13 @@ TEST(ImageDecode, holds_a_gif_to_the_caps_by_its_screen_not_its_first_frame) {
     for (const GifData data : {GifData::Whole, GifData::CutAfterFrameHeader}) {
         const auto large = decode_image(gif_bytes(3000, 2000, data), limits);
         ASSERT_FALSE(large.has_value());
-        EXPECT_EQ(large.error(), "the image is too large: 3000 x 2000 pixels");
+        EXPECT_EQ(large.error().kind, ImageErrorKind::OverSizeCap);
+        EXPECT_EQ(large.error().message, "the image is too large: 3000 x 2000 pixels");
     }
     limits.max_pixels = ImageLimits{}.max_pixels;
     limits.max_side = 2999;
     EXPECT_EQ(decode_image(gif_bytes(3000, 2000, GifData::CutAfterFrameHeader), limits).error(),
-              "the image is too large: 3000 x 2000 pixels");
+              (ImageError{ImageErrorKind::OverSizeCap, "the image is too large: 3000 x 2000 pixels"}));
 }
 
 TEST(ImageFromRgba, wraps_an_exact_buffer_and_refuses_a_wrong_length) {
