@@ -80,7 +80,8 @@ PointerEvent PointerRouter::pointer_event(ElementId element, PointerEvent::Phase
     return event;
 }
 
-void PointerRouter::down(QPointF window_point, PointerButton button, Modifiers modifiers) {
+void PointerRouter::down(QPointF window_point, PointerButton button, Modifiers modifiers,
+                         std::optional<std::uint64_t> event_time_ms) {
     m_pointer = window_point;
     update_hover(window_point);
     const std::vector<ElementId> path = path_at(window_point);
@@ -144,7 +145,7 @@ void PointerRouter::down(QPointF window_point, PointerButton button, Modifiers m
     }
     m_sequence->window_drag =
         region == DragRegion::Drag && !m_sequence->capture.is_valid() && !m_sequence->handler_pans;
-    m_sequence->click_count = count_click(m_sequence->handler, window_point, now_ms());
+    m_sequence->click_count = count_click(m_sequence->handler, window_point, event_time_ms);
     for (ElementId id : path)
         if (store().contains(id)) {
             store().set_state(id, State::Pressed, true);
@@ -152,11 +153,16 @@ void PointerRouter::down(QPointF window_point, PointerButton button, Modifiers m
         }
 }
 
-int PointerRouter::count_click(ElementId handler, QPointF window_point, double time_ms) {
+int PointerRouter::count_click(ElementId handler, QPointF window_point, std::optional<std::uint64_t> event_time_ms) {
+    const bool from_event_clock = event_time_ms.has_value();
+    const double time_ms = from_event_clock ? double(*event_time_ms) : now_ms();
+    // Times of two clocks do not compare; a window system's clock that went back (it wraps) starts afresh.
+    const double since_ms = time_ms - m_last_press.time_ms;
     const bool continues = m_last_press.count > 0 && m_last_press.handler == handler &&
-                           time_ms - m_last_press.time_ms <= MULTI_PRESS_MS &&
+                           m_last_press.from_event_clock == from_event_clock && since_ms >= 0 &&
+                           since_ms <= MULTI_PRESS_MS &&
                            distance(m_last_press.point, window_point) <= MULTI_PRESS_DISTANCE_PX;
-    m_last_press = {handler, window_point, time_ms, continues ? m_last_press.count + 1 : 1};
+    m_last_press = {handler, window_point, time_ms, from_event_clock, continues ? m_last_press.count + 1 : 1};
     return m_last_press.count;
 }
 

@@ -53,7 +53,11 @@ public:
     PointerRouter(const PointerRouter&) = delete;
     PointerRouter& operator=(const PointerRouter&) = delete;
 
-    void down(QPointF window_point, PointerButton button, Modifiers modifiers);
+    // `event_time_ms` is when the window system saw the press (its own clock), when it says: presses are
+    // counted as one multiple press by that time, so a double press is one even when the program was too
+    // busy to take the second press soon after the first.
+    void down(QPointF window_point, PointerButton button, Modifiers modifiers,
+              std::optional<std::uint64_t> event_time_ms = std::nullopt);
     void move(QPointF window_point, Modifiers modifiers);
     void up(QPointF window_point, PointerButton button, Modifiers modifiers);
     // The window lost the pointer in the middle of a sequence.
@@ -100,7 +104,7 @@ private:
     void pan_step(QPointF window_point, PanEvent::Phase phase);
     void end_sequence();
     void element_disposed(ElementId element);
-    int count_click(ElementId handler, QPointF window_point, double now_ms);
+    int count_click(ElementId handler, QPointF window_point, std::optional<std::uint64_t> event_time_ms);
     PointerEvent pointer_event(ElementId element, PointerEvent::Phase phase, QPointF window_point) const;
     PanEvent pan_event(PanEvent::Phase phase, QPointF window_point, bool has_position) const;
 
@@ -113,7 +117,8 @@ private:
     struct LastPress {
         ElementId handler;
         QPointF point;
-        double time_ms = 0;
+        double time_ms = 0;  // the framework's clock, or the window system's when from_event_clock
+        bool from_event_clock = false;
         int count = 0;
     };
     LastPress m_last_press;

@@ -218,8 +218,12 @@ bool WindowInput::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             auto* mouse = static_cast<QMouseEvent*>(event);
+            // A press the window system sent carries its time; one made in the program has none (0).
+            std::optional<std::uint64_t> time_ms;
+            if (mouse->spontaneous() && mouse->timestamp() != 0)
+                time_ms = mouse->timestamp();
             if (auto button = button_of(mouse->button()))
-                m_pointer->down(mouse->position(), *button, modifiers_of(mouse->modifiers()));
+                m_pointer->down(mouse->position(), *button, modifiers_of(mouse->modifiers()), time_ms);
             return true;
         }
         case QEvent::MouseMove: {

@@ -4,8 +4,14 @@
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/input/gestures.h"
+#include "framework/ui/input/pointer_router.h"
+#include "framework/ui/input/window_input.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -85,6 +91,45 @@ TEST(Press, carries_click_counts_modifiers_and_positions) {
     h.advance(std::chrono::milliseconds(500));
     h.press(QPointF(30, 40));
     EXPECT_EQ(presses.back().click_count, 1);
+}
+
+// Presses the window system timed are counted by its times, not by when the program took them: a double
+// press stays one while the program was busy between the two, and presses the user made apart stay apart
+// however close together the program took them.
+TEST(Press, presses_timed_by_the_window_system_are_counted_by_those_times) {
+    Harness h({.width = 300, .height = 200});
+    std::vector<int> counts;
+    h.mount([&] {
+        return box().child(
+            box(style().size(100, 50)).apply(on_press([&](const PressEvent& e) { counts.push_back(e.click_count); })));
+    });
+    PointerRouter& pointer = h.input().pointer();
+    auto press_at = [&](std::uint64_t event_ms) {
+        pointer.down(QPointF(30, 20), PointerButton::Primary, {}, event_ms);
+        pointer.up(QPointF(30, 20), PointerButton::Primary, {});
+        h.settle();
+    };
+    struct Step {
+        std::uint64_t event_ms;
+        std::chrono::milliseconds busy;  // the program's own clock moves this far before the press
+        int count;
+    };
+    const Step steps[] = {
+        {10'000, std::chrono::milliseconds(0), 1},
+        {10'060, std::chrono::milliseconds(900), 2},  // taken late, made 60 ms after the first
+        {10'100, std::chrono::milliseconds(0), 3},
+        {11'000, std::chrono::milliseconds(0), 1},  // made 900 ms later, taken at once
+        {5'000, std::chrono::milliseconds(0), 1},   // the window system's clock went back (it wraps)
+    };
+    for (const Step& step : steps) {
+        h.advance(step.busy);
+        press_at(step.event_ms);
+        ASSERT_FALSE(counts.empty());
+        EXPECT_EQ(counts.back(), step.count) << step.event_ms;
+    }
+    // A press of the program's own (no window system time) never continues one the window system timed.
+    h.press(QPointF(30, 20));
+    EXPECT_EQ(counts.back(), 1);
 }
 
 TEST(Press, a_release_outside_the_element_is_no_press) {
