@@ -37,6 +37,20 @@ constexpr std::array<NativeRow, NATIVE_COUNT> NATIVE_ROWS = {{
 #undef TOLVEX_MAKI_NATIVE
 }};
 
+// Every native row's class is in the class table, so no row is left out and a native's number in the
+// registry is its row's position, the NativeId handlers switch on.
+constexpr bool every_native_row_has_its_class() {
+    for (const NativeRow& row : NATIVE_ROWS) {
+        bool found = false;
+        for (const ClassRow& owner : CLASS_ROWS)
+            found = found || owner.name == row.class_name;
+        if (!found)
+            return false;
+    }
+    return true;
+}
+static_assert(every_native_row_has_its_class());
+
 ClassRegistry build_registry() {
     ClassRegistry registry;
     // 1. Names, GUIDs and empty method maps, one per class row.

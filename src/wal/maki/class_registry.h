@@ -24,8 +24,20 @@ inline constexpr std::uint16_t class_number(ClassId id) {
     return static_cast<std::uint16_t>(id);
 }
 
+// The native rows, in the order of the native table (a row's number is its position), so a handler
+// switches on the row a call names instead of comparing its name: `NativeId::System_getVolume`.
+enum class NativeId : std::uint32_t {
+#define TOLVEX_MAKI_NATIVE(cls, name, argc, kind) cls##_##name,
+#include "wal/maki/natives.def"
+#undef TOLVEX_MAKI_NATIVE
+};
+
 inline constexpr std::size_t CLASS_COUNT = 54;
-inline constexpr std::size_t NATIVE_COUNT = 844;
+inline constexpr std::size_t NATIVE_COUNT = 0
+#define TOLVEX_MAKI_NATIVE(cls, name, argc, kind) +1
+#include "wal/maki/natives.def"
+#undef TOLVEX_MAKI_NATIVE
+    ;
 
 struct ClassParent {
     bool has_parent = false;

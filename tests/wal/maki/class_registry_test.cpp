@@ -17,6 +17,28 @@ TEST(ClassRegistry, holds_every_class_and_native_row) {
     EXPECT_EQ(registry.natives[3].class_id, class_number(ClassId::System));
 }
 
+TEST(ClassRegistry, a_native_id_is_the_number_a_call_finds_for_its_row) {
+    const ClassRegistry& registry = class_registry();
+    const auto number = [](NativeId id) { return static_cast<std::uint32_t>(id); };
+    EXPECT_EQ(NATIVE_COUNT, registry.natives.size());
+    EXPECT_EQ(number(NativeId::Application_getSettingsPath), NATIVE_COUNT - 1);
+    const struct {
+        ClassId owner;
+        std::string_view name;
+        NativeId id;
+    } rows[] = {
+        {ClassId::Object, "getClassName", NativeId::Object_getClassName},
+        {ClassId::System, "GETVOLUME", NativeId::System_getVolume},
+        {ClassId::System, "getdatesec", NativeId::System_getDateSec},
+        {ClassId::Wac, "onNotify", NativeId::Wac_onNotify},
+        {ClassId::Application, "getSettingsPath", NativeId::Application_getSettingsPath},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(find_native_method(class_number(row.owner), row.name), number(row.id)) << row.name;
+        EXPECT_EQ(registry.natives[number(row.id)].class_id, class_number(row.owner)) << row.name;
+    }
+}
+
 TEST(ClassRegistry, finds_classes_by_name_in_any_case_and_component_as_window_holder) {
     EXPECT_EQ(class_id_by_name("GUIOBJECT"), 4);
     EXPECT_EQ(class_id_by_name("component"), 14);

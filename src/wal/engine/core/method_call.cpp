@@ -48,7 +48,7 @@ MakiValue call_native(SkinEngine& engine, std::uint16_t script, std::uint32_t na
     const std::string_view name = row.name;
     switch (static_cast<ClassId>(row.class_id)) {
         case ClassId::System:
-            return natives::maki_system_natives(engine, script, name, args);
+            return natives::maki_system_natives(engine, script, static_cast<maki::NativeId>(native), args);
         case ClassId::Container:
             return natives::maki_container_natives(engine, target, name, args);
         case ClassId::Timer:

@@ -13,170 +13,11 @@
 #include "wal/maki/value/param_text.h"
 #include "wal/maki/value/unicode_text.h"
 
-#include <unordered_map>
-
 namespace tolvex::wal::engine::natives {
 
 using maki::MakiValue;
 
 namespace {
-
-enum class SystemOp {
-    // Transport and window commands.
-    Play,
-    Pause,
-    Stop,
-    Next,
-    Previous,
-    Eject,
-    SeekTo,
-    Minimize,
-    NavigateUrl,
-    MessageBox,
-    // Player setters and getters.
-    SetVolume,
-    SetPan,
-    SetEqBand,
-    SetEqPreamp,
-    SetEq,
-    GetStatus,
-    GetPosition,
-    GetPlayItemLength,
-    GetVolume,
-    GetPan,
-    GetEqBand,
-    GetEqPreamp,
-    GetEq,
-    GetLeftVu,
-    GetRightVu,
-    GetPlayItemString,
-    GetPlaylistLength,
-    GetPlaylistIndex,
-    GetSongInfoText,
-    GetPlayItemDisplayTitle,
-    GetPlayItemMetaDataString,
-    // Host answers.
-    GetRuntimeVersion,
-    GetDecoderName,
-    AnswerOne,
-    Answer1920,
-    Answer1080,
-    AnswerZero,
-    GetMousePosX,
-    GetMousePosY,
-    // Skin, windows and objects.
-    GetParam,
-    GetScriptGroup,
-    GetSkinName,
-    GetContainer,
-    NewDynamicContainer,
-    ShowWindow,
-    HideWindow,
-    IsNamedWindowVisible,
-    NewGroup,
-    IsObjectValid,
-    TriggerAction,
-    // Stored values.
-    GetPrivateString,
-    GetPrivateInt,
-    SetPrivate,
-    GetPublicString,
-    GetPublicInt,
-    SetPublic,
-};
-
-const std::unordered_map<std::string_view, SystemOp>& system_operations() {
-    static const std::unordered_map<std::string_view, SystemOp> table = {
-        {"play", SystemOp::Play},
-        {"pause", SystemOp::Pause},
-        {"stop", SystemOp::Stop},
-        {"next", SystemOp::Next},
-        {"previous", SystemOp::Previous},
-        {"eject", SystemOp::Eject},
-        {"seekto", SystemOp::SeekTo},
-        {"minimizeapplication", SystemOp::Minimize},
-        {"navigateurl", SystemOp::NavigateUrl},
-        {"navigateurlbrowser", SystemOp::NavigateUrl},
-        {"messagebox", SystemOp::MessageBox},
-        {"setvolume", SystemOp::SetVolume},
-        {"setpan", SystemOp::SetPan},
-        {"seteqband", SystemOp::SetEqBand},
-        {"seteqpreamp", SystemOp::SetEqPreamp},
-        {"seteq", SystemOp::SetEq},
-        {"getstatus", SystemOp::GetStatus},
-        {"getposition", SystemOp::GetPosition},
-        {"getplayitemlength", SystemOp::GetPlayItemLength},
-        {"getvolume", SystemOp::GetVolume},
-        {"getpan", SystemOp::GetPan},
-        {"geteqband", SystemOp::GetEqBand},
-        {"geteqpreamp", SystemOp::GetEqPreamp},
-        {"geteq", SystemOp::GetEq},
-        {"getleftvumeter", SystemOp::GetLeftVu},
-        {"getrightvumeter", SystemOp::GetRightVu},
-        {"getplayitemstring", SystemOp::GetPlayItemString},
-        {"getplaylistlength", SystemOp::GetPlaylistLength},
-        {"getplaylistindex", SystemOp::GetPlaylistIndex},
-        {"getsonginfotext", SystemOp::GetSongInfoText},
-        {"getsonginfotexttranslated", SystemOp::GetSongInfoText},
-        {"getplayitemdisplaytitle", SystemOp::GetPlayItemDisplayTitle},
-        {"getplayitemmetadatastring", SystemOp::GetPlayItemMetaDataString},
-        {"getruntimeversion", SystemOp::GetRuntimeVersion},
-        {"getdecodername", SystemOp::GetDecoderName},
-        {"isappactive", SystemOp::AnswerOne},
-        {"isdesktopalphaavailable", SystemOp::AnswerOne},
-        {"istransparencyavailable", SystemOp::AnswerOne},
-        {"getviewportwidth", SystemOp::Answer1920},
-        {"getviewportwidthfromguiobject", SystemOp::Answer1920},
-        {"getmonitorwidth", SystemOp::Answer1920},
-        {"getmonitorwidthfromguiobject", SystemOp::Answer1920},
-        {"getviewportheight", SystemOp::Answer1080},
-        {"getviewportheightfromguiobject", SystemOp::Answer1080},
-        {"getmonitorheight", SystemOp::Answer1080},
-        {"getmonitorheightfromguiobject", SystemOp::Answer1080},
-        // One screen of 1920 x 1080 wherever a script asks: a screen of no width at some point would make a
-        // skin that fits itself to the screen resize without end.
-        {"getviewportwidthfrompoint", SystemOp::Answer1920},
-        {"getmonitorwidthfrompoint", SystemOp::Answer1920},
-        {"getviewportheightfrompoint", SystemOp::Answer1080},
-        {"getmonitorheightfrompoint", SystemOp::Answer1080},
-        {"getmonitorleft", SystemOp::AnswerZero},
-        {"getmonitorleftfromguiobject", SystemOp::AnswerZero},
-        {"getmonitorleftfrompoint", SystemOp::AnswerZero},
-        {"getmonitortop", SystemOp::AnswerZero},
-        {"getmonitortopfromguiobject", SystemOp::AnswerZero},
-        {"getmonitortopfrompoint", SystemOp::AnswerZero},
-        {"getviewportleft", SystemOp::AnswerZero},
-        {"getviewportleftfromguiobject", SystemOp::AnswerZero},
-        {"getviewportleftfrompoint", SystemOp::AnswerZero},
-        {"getviewporttop", SystemOp::AnswerZero},
-        {"getviewporttopfromguiobject", SystemOp::AnswerZero},
-        {"getviewporttopfrompoint", SystemOp::AnswerZero},
-        {"getmouseposx", SystemOp::GetMousePosX},
-        {"getmouseposy", SystemOp::GetMousePosY},
-        {"getparam", SystemOp::GetParam},
-        {"getscriptgroup", SystemOp::GetScriptGroup},
-        {"getskinname", SystemOp::GetSkinName},
-        {"getcontainer", SystemOp::GetContainer},
-        {"newdynamiccontainer", SystemOp::NewDynamicContainer},
-        {"showwindow", SystemOp::ShowWindow},
-        {"hidewindow", SystemOp::HideWindow},
-        {"hidenamedwindow", SystemOp::HideWindow},
-        {"isnamedwindowvisible", SystemOp::IsNamedWindowVisible},
-        {"newgroup", SystemOp::NewGroup},
-        {"newgroupaslayout", SystemOp::NewGroup},
-        {"isobjectvalid", SystemOp::IsObjectValid},
-        {"triggeraction", SystemOp::TriggerAction},
-        {"getprivatestring", SystemOp::GetPrivateString},
-        {"getprivateint", SystemOp::GetPrivateInt},
-        {"setprivatestring", SystemOp::SetPrivate},
-        {"setprivateint", SystemOp::SetPrivate},
-        {"getpublicstring", SystemOp::GetPublicString},
-        {"getpublicint", SystemOp::GetPublicInt},
-        {"setpublicstring", SystemOp::SetPublic},
-        {"setpublicint", SystemOp::SetPublic},
-    };
-    return table;
-}
 
 using Kind = EngineActionKind;
 
@@ -253,95 +94,83 @@ MakiValue show_named_window(SkinEngine& engine, const std::string& name, bool vi
 
 }  // namespace
 
-MakiValue maki_system_natives(SkinEngine& engine, std::uint16_t script, std::string_view name, Args args) {
-    const auto found = system_operations().find(name);
-    if (found == system_operations().end()) {
-        if (auto value = system_text_native(engine, name, args))
-            return std::move(*value);
-        if (auto value = system_time_native(engine, name, args))
-            return std::move(*value);
-        return MakiValue::from_int(0);
-    }
+MakiValue maki_system_natives(SkinEngine& engine, std::uint16_t script, maki::NativeId native, Args args) {
+    using N = maki::NativeId;
     const PlayerSnapshot& player = engine.last_player;
-    switch (found->second) {
-        case SystemOp::Play:
+    switch (native) {
+        case N::System_play:
             return queue_player_command(engine, EngineAction::plain(Kind::Play));
-        case SystemOp::Pause:
+        case N::System_pause:
             return queue_player_command(engine, EngineAction::plain(Kind::Pause));
-        case SystemOp::Stop:
+        case N::System_stop:
             return queue_player_command(engine, EngineAction::plain(Kind::Stop));
-        case SystemOp::Next:
+        case N::System_next:
             return queue_player_command(engine, EngineAction::plain(Kind::Next));
-        case SystemOp::Previous:
+        case N::System_previous:
             return queue_player_command(engine, EngineAction::plain(Kind::Previous));
-        case SystemOp::Eject:
+        case N::System_eject:
             return queue_player_command(engine, EngineAction::plain(Kind::Eject));
-        case SystemOp::SeekTo:
+        case N::System_seekTo:
             return queue_player_command(engine, EngineAction::with_value(Kind::Seek, arg_int(args, 0)));
-        case SystemOp::Minimize:
+        case N::System_minimizeApplication:
             return queue_player_command(engine, EngineAction::plain(Kind::Minimize));
-        case SystemOp::NavigateUrl:
+        case N::System_navigateUrl:
+        case N::System_navigateUrlBrowser:
             return queue_player_command(engine, EngineAction::with_text(Kind::OpenUrl, arg_text(args, 0)));
-        case SystemOp::MessageBox:
+        case N::System_messageBox:
             queue_engine_action(engine.pending_actions, EngineAction::with_text(Kind::MessageBox, arg_text(args, 0)));
             return MakiValue::from_int(1);
-        case SystemOp::SetVolume: {
+        case N::System_setVolume: {
             const std::int32_t volume = clamp_int(arg_int(args, 0), 0, 255);
             return set_player(engine, EngineAction::with_value(Kind::SetVolume, volume),
                               [&](PlayerSnapshot& s) { s.volume = volume; });
         }
-        case SystemOp::SetPan: {
-            const std::int32_t pan = clamp_int(arg_int(args, 0), -127, 127);
-            return set_player(engine, EngineAction::with_value(Kind::SetPan, pan),
-                              [&](PlayerSnapshot& s) { s.pan = pan; });
-        }
-        case SystemOp::SetEqBand: {
+        case N::System_setEqBand: {
             const std::int32_t band = clamp_int(arg_int(args, 0), 0, 9);
             const std::int32_t value = clamp_int(arg_int(args, 1), -127, 127);
             return set_player(engine, EngineAction::eq_band(static_cast<std::uint64_t>(band), value),
                               [&](PlayerSnapshot& s) { s.eq_bands[static_cast<std::size_t>(band)] = value; });
         }
-        case SystemOp::SetEqPreamp: {
+        case N::System_setEqPreamp: {
             const std::int32_t value = clamp_int(arg_int(args, 0), -127, 127);
             return set_player(engine, EngineAction::with_value(Kind::SetEqPreamp, value),
                               [&](PlayerSnapshot& s) { s.eq_preamp = value; });
         }
-        case SystemOp::SetEq: {
+        case N::System_setEq: {
             const bool on = arg_int(args, 0) != 0;
             return set_player(engine, EngineAction::with_flag(Kind::SetEqEnabled, on),
                               [&](PlayerSnapshot& s) { s.eq_on = on; });
         }
-        case SystemOp::GetStatus:
+        case N::System_getStatus:
             return MakiValue::from_int(player.status);
-        case SystemOp::GetPosition:
+        case N::System_getPosition:
             return MakiValue::from_int(player.position_ms);
-        case SystemOp::GetPlayItemLength:
+        case N::System_getPlayItemLength:
             return MakiValue::from_int(player.length_ms < 1 ? -1 : player.length_ms);
-        case SystemOp::GetVolume:
+        case N::System_getVolume:
             return MakiValue::from_int(player.volume);
-        case SystemOp::GetPan:
-            return MakiValue::from_int(player.pan);
-        case SystemOp::GetEqBand:
+        case N::System_getEqBand:
             return MakiValue::from_int(player.eq_bands[static_cast<std::size_t>(clamp_int(arg_int(args, 0), 0, 9))]);
-        case SystemOp::GetEqPreamp:
+        case N::System_getEqPreamp:
             return MakiValue::from_int(player.eq_preamp);
-        case SystemOp::GetEq:
+        case N::System_getEq:
             return MakiValue::from_int(player.eq_on ? 1 : 0);
-        case SystemOp::GetLeftVu:
+        case N::System_getLeftVuMeter:
             return MakiValue::from_int(player.vu_left);
-        case SystemOp::GetRightVu:
+        case N::System_getRightVuMeter:
             return MakiValue::from_int(player.vu_right);
-        case SystemOp::GetPlaylistLength:
+        case N::System_getPlaylistLength:
             return MakiValue::from_int(player.playlist_length);
-        case SystemOp::GetPlaylistIndex:
+        case N::System_getPlaylistIndex:
             return MakiValue::from_int(player.playlist_index);
-        case SystemOp::GetPlayItemString:
+        case N::System_getPlayItemString:
             return MakiValue::from_text(player.locator);
-        case SystemOp::GetSongInfoText:
+        case N::System_getSongInfoText:
+        case N::System_getSongInfoTextTranslated:
             return MakiValue::from_text(player.info);
-        case SystemOp::GetPlayItemDisplayTitle:
+        case N::System_getPlayItemDisplayTitle:
             return MakiValue::from_text(player.artist.empty() ? player.title : player.artist + " - " + player.title);
-        case SystemOp::GetPlayItemMetaDataString: {
+        case N::System_getPlayItemMetaDataString: {
             const std::string field = maki::ascii_lower(arg_text(args, 0));
             if (field == "title")
                 return MakiValue::from_text(player.title);
@@ -353,74 +182,109 @@ MakiValue maki_system_natives(SkinEngine& engine, std::uint16_t script, std::str
                 return MakiValue::from_text(maki::format_int_text(player.length_ms));
             return MakiValue::from_text("");
         }
-        case SystemOp::GetRuntimeVersion:
+        case N::System_getRuntimeVersion:
             return MakiValue::from_double(5.66);
-        case SystemOp::GetDecoderName:
+        case N::System_getDecoderName:
             return MakiValue::from_text("Tolvex");
-        case SystemOp::AnswerOne:
+        case N::System_isAppActive:
+        case N::System_isDesktopAlphaAvailable:
+        case N::System_isTransparencyAvailable:
             return MakiValue::from_int(1);
-        case SystemOp::Answer1920:
+        // One screen of 1920 x 1080 wherever a script asks: a screen of no width at some point would make a
+        // skin that fits itself to the screen resize without end.
+        case N::System_getViewportWidth:
+        case N::System_getViewportWidthFromGuiObject:
+        case N::System_getMonitorWidth:
+        case N::System_getMonitorWidthFromGuiObject:
+        case N::System_getViewportWidthFromPoint:
+        case N::System_getMonitorWidthFromPoint:
             return MakiValue::from_int(1920);
-        case SystemOp::Answer1080:
+        case N::System_getViewportHeight:
+        case N::System_getViewportHeightFromGuiObject:
+        case N::System_getMonitorHeight:
+        case N::System_getMonitorHeightFromGuiObject:
+        case N::System_getViewportHeightFromPoint:
+        case N::System_getMonitorHeightFromPoint:
             return MakiValue::from_int(1080);
-        case SystemOp::AnswerZero:
+        case N::System_getMonitorLeft:
+        case N::System_getMonitorLeftFromGuiObject:
+        case N::System_getMonitorLeftFromPoint:
+        case N::System_getMonitorTop:
+        case N::System_getMonitorTopFromGuiObject:
+        case N::System_getMonitorTopFromPoint:
+        case N::System_getViewportLeft:
+        case N::System_getViewportLeftFromGuiObject:
+        case N::System_getViewportLeftFromPoint:
+        case N::System_getViewportTop:
+        case N::System_getViewportTopFromGuiObject:
+        case N::System_getViewportTopFromPoint:
             return MakiValue::from_int(0);
-        case SystemOp::GetMousePosX:
+        case N::System_getMousePosX:
             return MakiValue::from_int(engine.mouse_x);
-        case SystemOp::GetMousePosY:
+        case N::System_getMousePosY:
             return MakiValue::from_int(engine.mouse_y);
-        case SystemOp::GetParam:
+        case N::System_getParam:
             return MakiValue::from_text(script < engine.scripts.size() ? engine.scripts[script].param : std::string());
-        case SystemOp::GetScriptGroup:
+        case N::System_getScriptGroup:
             return object_value(script < engine.scripts.size() ? engine.scripts[script].group : std::nullopt);
-        case SystemOp::GetSkinName:
+        case N::System_getSkinName:
             return MakiValue::from_text(engine.skin->skin_name());
-        case SystemOp::GetContainer:
+        case N::System_getContainer:
             return object_value(find_container(engine, arg_text(args, 0)));
-        case SystemOp::NewDynamicContainer: {
+        case N::System_newDynamicContainer: {
             const auto container = find_container(engine, arg_text(args, 0));
             if (container)
                 engine.skin->realize_container(engine, *container);
             return object_value(container);
         }
-        case SystemOp::ShowWindow:
+        case N::System_showWindow:
             return show_named_window(engine, arg_text(args, 0), true);
-        case SystemOp::HideWindow:
+        case N::System_hideWindow:
+        case N::System_hideNamedWindow:
             return show_named_window(engine, arg_text(args, 0), false);
-        case SystemOp::IsNamedWindowVisible: {
+        case N::System_isNamedWindowVisible: {
             const auto container = find_container(engine, arg_text(args, 0));
             const ContainerRecord* record = container ? container_record(engine, *container) : nullptr;
             return MakiValue::from_bool(record && record->visible ? 1 : 0);
         }
-        case SystemOp::NewGroup:
+        case N::System_newGroup:
+        case N::System_newGroupAsLayout:
             return new_group(engine, script, arg_text(args, 0));
-        case SystemOp::IsObjectValid:
+        case N::System_isObjectValid:
             return MakiValue::from_bool(
                 !args.empty() && args[0].is_present_object() && live_slot(engine, args[0].object_id()) ? 1 : 0);
-        case SystemOp::TriggerAction: {
+        case N::System_triggerAction: {
             const std::uint32_t id = !args.empty() && args[0].is_present_object() ? args[0].object_id() : 0;
             run_standard_action(engine, id, arg_text(args, 1), arg_text(args, 2));
             return {};
         }
-        case SystemOp::GetPrivateString: {
+        case N::System_getPrivateString: {
             const auto value = stored(engine, arg_text(args, 0) + "_" + arg_text(args, 1));
             return string_value(engine, value ? *value : arg_text(args, 2));
         }
-        case SystemOp::GetPrivateInt:
+        case N::System_getPrivateInt:
             return stored_int(engine, arg_text(args, 0) + "_" + arg_text(args, 1), args, 2);
-        case SystemOp::SetPrivate:
+        case N::System_setPrivateString:
+        case N::System_setPrivateInt:
             store(engine, arg_text(args, 0) + "_" + arg_text(args, 1), arg_text(args, 2));
             return {};
-        case SystemOp::GetPublicString: {
+        case N::System_getPublicString: {
             const auto value = stored(engine, arg_text(args, 0));
             return string_value(engine, value ? *value : arg_text(args, 1));
         }
-        case SystemOp::GetPublicInt:
+        case N::System_getPublicInt:
             return stored_int(engine, arg_text(args, 0), args, 1);
-        case SystemOp::SetPublic:
+        case N::System_setPublicString:
+        case N::System_setPublicInt:
             store(engine, arg_text(args, 0), arg_text(args, 1));
             return {};
+        default:
+            break;
     }
+    if (auto value = system_text_native(engine, native, args))
+        return std::move(*value);
+    if (auto value = system_time_native(engine, native, args))
+        return std::move(*value);
     return MakiValue::from_int(0);
 }
 

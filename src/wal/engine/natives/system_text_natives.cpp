@@ -8,84 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 namespace tolvex::wal::engine::natives {
 
 using maki::MakiValue;
 
 namespace {
-
-enum class TextOp {
-    Sin,
-    Cos,
-    Tan,
-    Asin,
-    Acos,
-    Atan,
-    Atan2,
-    Pow,
-    Sqr,
-    Sqrt,
-    Log10,
-    Ln,
-    IntegerToString,
-    StringToInteger,
-    StringToFloat,
-    FloatToString,
-    IntegerToTime,
-    IntegerToLongTime,
-    Translate,
-    Strlen,
-    Strupper,
-    Strlower,
-    Strleft,
-    Strright,
-    Strmid,
-    Strsearch,
-    GetToken,
-    UrlEncode,
-    RemovePath,
-    GetPath,
-    GetExtension,
-};
-
-const std::unordered_map<std::string_view, TextOp>& text_operations() {
-    static const std::unordered_map<std::string_view, TextOp> table = {
-        {"sin", TextOp::Sin},
-        {"cos", TextOp::Cos},
-        {"tan", TextOp::Tan},
-        {"asin", TextOp::Asin},
-        {"acos", TextOp::Acos},
-        {"atan", TextOp::Atan},
-        {"atan2", TextOp::Atan2},
-        {"pow", TextOp::Pow},
-        {"sqr", TextOp::Sqr},
-        {"sqrt", TextOp::Sqrt},
-        {"log10", TextOp::Log10},
-        {"ln", TextOp::Ln},
-        {"integertostring", TextOp::IntegerToString},
-        {"stringtointeger", TextOp::StringToInteger},
-        {"stringtofloat", TextOp::StringToFloat},
-        {"floattostring", TextOp::FloatToString},
-        {"integertotime", TextOp::IntegerToTime},
-        {"integertolongtime", TextOp::IntegerToLongTime},
-        {"translate", TextOp::Translate},
-        {"strlen", TextOp::Strlen},
-        {"strupper", TextOp::Strupper},
-        {"strlower", TextOp::Strlower},
-        {"strleft", TextOp::Strleft},
-        {"strright", TextOp::Strright},
-        {"strmid", TextOp::Strmid},
-        {"strsearch", TextOp::Strsearch},
-        {"gettoken", TextOp::GetToken},
-        {"urlencode", TextOp::UrlEncode},
-        {"removepath", TextOp::RemovePath},
-        {"getpath", TextOp::GetPath},
-        {"getextension", TextOp::GetExtension},
-    };
-    return table;
-}
 
 // The formatter writes at most this many digits after the point; a larger count is taken as this one.
 constexpr std::int32_t MAX_FLOAT_DIGITS = 65535;
@@ -136,60 +64,58 @@ std::string url_encode(std::string_view text) {
 
 }  // namespace
 
-std::optional<MakiValue> system_text_native(SkinEngine& engine, std::string_view name, Args args) {
-    const auto found = text_operations().find(name);
-    if (found == text_operations().end())
-        return std::nullopt;
+std::optional<MakiValue> system_text_native(SkinEngine& engine, maki::NativeId native, Args args) {
+    using N = maki::NativeId;
     const auto number = [](double value) { return MakiValue::from_double(value); };
-    switch (found->second) {
-        case TextOp::Sin:
+    switch (native) {
+        case N::System_sin:
             return number(std::sin(arg_double(args, 0)));
-        case TextOp::Cos:
+        case N::System_cos:
             return number(std::cos(arg_double(args, 0)));
-        case TextOp::Tan:
+        case N::System_tan:
             return number(std::tan(arg_double(args, 0)));
-        case TextOp::Asin:
+        case N::System_asin:
             return number(std::asin(arg_double(args, 0)));
-        case TextOp::Acos:
+        case N::System_acos:
             return number(std::acos(arg_double(args, 0)));
-        case TextOp::Atan:
+        case N::System_atan:
             return number(std::atan(arg_double(args, 0)));
-        case TextOp::Atan2:
+        case N::System_atan2:
             return number(std::atan2(arg_double(args, 0), arg_double(args, 1)));
-        case TextOp::Pow:
+        case N::System_pow:
             return number(std::pow(arg_double(args, 0), arg_double(args, 1)));
-        case TextOp::Sqr:
+        case N::System_sqr:
             return number(arg_double(args, 0) * arg_double(args, 0));
-        case TextOp::Sqrt:
+        case N::System_sqrt:
             return number(std::sqrt(arg_double(args, 0)));
-        case TextOp::Log10:
+        case N::System_log10:
             return number(std::log10(arg_double(args, 0)));
-        case TextOp::Ln:
+        case N::System_ln:
             return number(std::log(arg_double(args, 0)));
-        case TextOp::IntegerToString:
+        case N::System_integerToString:
             return MakiValue::from_text(maki::format_int_text(arg_int(args, 0)));
-        case TextOp::StringToInteger:
+        case N::System_StringToInteger:
             return MakiValue::from_int(maki::text_to_int(arg_text(args, 0)));
-        case TextOp::StringToFloat:
+        case N::System_stringToFloat:
             return MakiValue::from_float(static_cast<float>(maki::text_to_float(arg_text(args, 0))));
-        case TextOp::FloatToString:
+        case N::System_floatToString:
             return string_value(engine, float_to_string(arg_double(args, 0), arg_int(args, 1)));
-        case TextOp::IntegerToTime:
+        case N::System_integerToTime:
             return MakiValue::from_text(maki::format_time_ms(arg_int(args, 0)));
-        case TextOp::IntegerToLongTime:
+        case N::System_integerToLongTime:
             return MakiValue::from_text(maki::format_time_hms(arg_int(args, 0)));
-        case TextOp::Translate:
+        case N::System_translate:
             return string_value(engine, arg_text(args, 0));
-        case TextOp::Strlen:
+        case N::System_strlen:
             return MakiValue::from_int(static_cast<std::int32_t>(std::min<std::int64_t>(
                 maki::utf16_length(arg_text(args, 0)), std::numeric_limits<std::int32_t>::max())));
-        case TextOp::Strupper:
+        case N::System_strupper:
             return string_value(engine, maki::text_to_upper(arg_text(args, 0)));
-        case TextOp::Strlower:
+        case N::System_strlower:
             return string_value(engine, maki::text_to_lower(arg_text(args, 0)));
-        case TextOp::Strleft:
+        case N::System_strleft:
             return string_value(engine, maki::utf16_substring(arg_text(args, 0), 0, std::max(arg_int(args, 1), 0)));
-        case TextOp::Strright: {
+        case N::System_strright: {
             const std::string text = arg_text(args, 0);
             const std::int64_t length = maki::utf16_length(text);
             const std::int64_t k = std::clamp<std::int64_t>(arg_int(args, 1), 0, length);
@@ -199,9 +125,9 @@ std::optional<MakiValue> system_text_native(SkinEngine& engine, std::string_view
                                                           length - k, std::numeric_limits<std::int32_t>::max())),
                                                       static_cast<std::int32_t>(k)));
         }
-        case TextOp::Strmid:
+        case N::System_strmid:
             return string_value(engine, maki::utf16_substring(arg_text(args, 0), arg_int(args, 1), arg_int(args, 2)));
-        case TextOp::Strsearch: {
+        case N::System_strsearch: {
             const std::string text = arg_text(args, 0);
             const std::string part = arg_text(args, 1);
             const std::size_t at = text.find(part);
@@ -209,27 +135,28 @@ std::optional<MakiValue> system_text_native(SkinEngine& engine, std::string_view
                 return MakiValue::from_int(-1);
             return MakiValue::from_int(static_cast<std::int32_t>(maki::utf16_index(text, at)));
         }
-        case TextOp::GetToken:
+        case N::System_getToken:
             return string_value(engine, get_token(arg_text(args, 0), arg_text(args, 1), arg_int(args, 2)));
-        case TextOp::UrlEncode:
+        case N::System_urlEncode:
             return string_value(engine, url_encode(arg_text(args, 0)));
-        case TextOp::RemovePath: {
+        case N::System_removePath: {
             const std::string text = arg_text(args, 0);
             const std::size_t at = text.find_last_of("/\\");
             return string_value(engine, at == std::string::npos ? text : text.substr(at + 1));
         }
-        case TextOp::GetPath: {
+        case N::System_getPath: {
             const std::string text = arg_text(args, 0);
             const std::size_t at = text.find_last_of("/\\");
             return string_value(engine, at == std::string::npos ? std::string() : text.substr(0, at));
         }
-        case TextOp::GetExtension: {
+        case N::System_getExtension: {
             const std::string text = arg_text(args, 0);
             const std::size_t at = text.rfind('.');
             return string_value(engine, at == std::string::npos ? std::string() : text.substr(at + 1));
         }
+        default:
+            return std::nullopt;
     }
-    return std::nullopt;
 }
 
 }  // namespace tolvex::wal::engine::natives

@@ -1,35 +1,12 @@
 #include "wal/engine/natives/system_time_natives.h"
 
 #include <limits>
-#include <unordered_map>
 
 namespace tolvex::wal::engine::natives {
 
 using maki::MakiValue;
 
 namespace {
-
-enum class TimeOp { GetDate, GetTimeOfDay, Year, Month, Day, Dow, Doy, Hour, Min, Sec, Dst, DateToTime, Random };
-
-const std::unordered_map<std::string_view, TimeOp>& time_operations() {
-    static const std::unordered_map<std::string_view, TimeOp> table = {
-        {"getdate", TimeOp::GetDate},
-        {"gettimeofday", TimeOp::GetTimeOfDay},
-        {"getdateyear", TimeOp::Year},
-        {"getdatemonth", TimeOp::Month},
-        {"getdateday", TimeOp::Day},
-        {"getdatedow", TimeOp::Dow},
-        {"getdatedoy", TimeOp::Doy},
-        {"getdatehour", TimeOp::Hour},
-        {"getdatemin", TimeOp::Min},
-        {"getdatesec", TimeOp::Sec},
-        {"getdatedst", TimeOp::Dst},
-        {"datetotime", TimeOp::DateToTime},
-        {"datetolongtime", TimeOp::DateToTime},
-        {"random", TimeOp::Random},
-    };
-    return table;
-}
 
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
@@ -117,49 +94,57 @@ std::uint64_t next_random(std::int64_t unix_time_ms) {
     return x;
 }
 
-std::optional<MakiValue> system_time_native(SkinEngine& engine, std::string_view name, Args args) {
-    const auto found = time_operations().find(name);
-    if (found == time_operations().end())
-        return std::nullopt;
-    const std::int64_t wall_ms = engine.clock->wall_ms();
-    switch (found->second) {
-        case TimeOp::GetDate:
+std::optional<MakiValue> system_time_native(SkinEngine& engine, maki::NativeId native, Args args) {
+    using N = maki::NativeId;
+    switch (native) {
+        case N::System_getDate:
             return MakiValue::from_int(static_cast<std::int32_t>(
-                std::min<std::int64_t>(wall_ms / 1000, std::numeric_limits<std::int32_t>::max())));
-        case TimeOp::GetTimeOfDay: {
+                std::min<std::int64_t>(engine.clock->wall_ms() / 1000, std::numeric_limits<std::int32_t>::max())));
+        case N::System_getTimeOfDay: {
+            const std::int64_t wall_ms = engine.clock->wall_ms();
             const std::int64_t local_ms = wall_ms + std::int64_t{engine.clock->utc_offset_seconds(wall_ms)} * 1000;
             return MakiValue::from_int(
                 static_cast<std::int32_t>(local_ms - floor_div(local_ms, 86'400'000) * 86'400'000));
         }
-        case TimeOp::Dst:
+        case N::System_getDateDst:
             return MakiValue::from_int(0);
-        case TimeOp::DateToTime:
+        case N::System_dateToTime:
+        case N::System_dateToLongTime:
             return MakiValue::from_text("");
-        case TimeOp::Random: {
+        case N::System_random: {
             const std::int32_t bound = arg_int(args, 0);
             if (bound < 1)
                 return MakiValue::from_int(0);
             return MakiValue::from_int(
-                static_cast<std::int32_t>(next_random(wall_ms) % static_cast<std::uint64_t>(bound)));
+                static_cast<std::int32_t>(next_random(engine.clock->wall_ms()) % static_cast<std::uint64_t>(bound)));
         }
-        default:
+        case N::System_getDateYear:
+        case N::System_getDateMonth:
+        case N::System_getDateDay:
+        case N::System_getDateDow:
+        case N::System_getDateDoy:
+        case N::System_getDateHour:
+        case N::System_getDateMin:
+        case N::System_getDateSec:
             break;
+        default:
+            return std::nullopt;
     }
     const LocalFields fields = local_fields(engine, arg_int(args, 0));
-    switch (found->second) {
-        case TimeOp::Year:
+    switch (native) {
+        case N::System_getDateYear:
             return MakiValue::from_int(fields.year);
-        case TimeOp::Month:
+        case N::System_getDateMonth:
             return MakiValue::from_int(fields.month);
-        case TimeOp::Day:
+        case N::System_getDateDay:
             return MakiValue::from_int(fields.day);
-        case TimeOp::Dow:
+        case N::System_getDateDow:
             return MakiValue::from_int(fields.weekday);
-        case TimeOp::Doy:
+        case N::System_getDateDoy:
             return MakiValue::from_int(fields.year_day);
-        case TimeOp::Hour:
+        case N::System_getDateHour:
             return MakiValue::from_int(fields.hour);
-        case TimeOp::Min:
+        case N::System_getDateMin:
             return MakiValue::from_int(fields.minute);
         default:
             return MakiValue::from_int(fields.second);

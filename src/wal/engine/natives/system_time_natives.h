@@ -5,14 +5,15 @@
 // Engine thread, inside a handler run.
 
 #include "wal/engine/natives/native_args.h"
+#include "wal/maki/class_registry.h"
 
 #include <cstdint>
 #include <optional>
 
 namespace tolvex::wal::engine::natives {
 
-// The result of one of these methods, or none when the name is not one of them.
-[[nodiscard]] std::optional<maki::MakiValue> system_time_native(SkinEngine& engine, std::string_view name, Args args);
+// The result of one of these methods, or none when the native row is not one of them.
+[[nodiscard]] std::optional<maki::MakiValue> system_time_native(SkinEngine& engine, maki::NativeId native, Args args);
 
 // The weekday of the local date of a UTC instant (seconds since 1970) under a UTC offset: Monday 0 to Sunday 6.
 [[nodiscard]] std::int32_t weekday_of_date(std::int64_t utc_seconds, std::int32_t utc_offset_seconds);
