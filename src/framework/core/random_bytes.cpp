@@ -21,6 +21,8 @@ void fill_random_bytes(std::span<std::uint8_t> bytes) {
         if (got < 0 && errno == EINTR)
             continue;
         std::random_device device;
+        // Each draw keeps only its low byte: every bit of a draw is uniform, so the byte is too, and this
+        // rare path is not worth splitting draws into bytes.
         for (; filled < bytes.size(); ++filled)
             bytes[filled] = static_cast<std::uint8_t>(device());
     }

@@ -19,6 +19,8 @@ namespace {
 constexpr std::int32_t MAX_FLOAT_DIGITS = 65535;
 
 std::string float_to_string(double value, std::int32_t digits) {
+    // Without digits the value is cut toward zero, not rounded, so it reads as the whole number a script's
+    // integer conversion of it gives: 3.7 is "3", -3.7 is "-3" (and -0.5 is "-0").
     if (digits < 1)
         return maki::format_fixed(std::trunc(value), 0);
     return maki::format_fixed(value, std::min(digits, MAX_FLOAT_DIGITS));
