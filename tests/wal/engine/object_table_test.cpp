@@ -103,6 +103,7 @@ TEST_F(ObjectTable, refuses_objects_past_the_live_and_slot_caps) {
     EXPECT_TRUE(new_script_object(engine, 0, class_number(ClassId::List)));
     EXPECT_TRUE(new_script_object(engine, 0, class_number(ClassId::List)));
     EXPECT_EQ(new_script_object(engine, 0, class_number(ClassId::List)), std::nullopt);  // five slots made
+    EXPECT_EQ(new_script_object(engine, 0, class_number(ClassId::List)), std::nullopt);  // again: told once
     ASSERT_EQ(engine.errors.size(), 2u);  // one per cap, no running script to blame
     EXPECT_EQ(engine.errors[0], "engine: more than 3 live objects");
     EXPECT_EQ(engine.errors[1], "engine: more than 5 objects made");

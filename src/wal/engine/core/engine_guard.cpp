@@ -58,23 +58,23 @@ void exhaust_dispatch_budget(SkinEngine& engine, std::string_view reason) {
         disable_script(engine, *engine.guard.running_script, reason);
 }
 
-void cap_reached(SkinEngine& engine, std::string_view reason) {
+void cap_reached(SkinEngine& engine, EngineCap cap, std::string_view reason) {
     if (engine.guard.running_script) {
         disable_script(engine, *engine.guard.running_script, reason);
         return;
     }
     // Without a running script (the skin's own builders), the caller stops; record the first such error.
-    static constexpr std::string_view PREFIX = "engine: ";
-    for (const std::string& error : engine.errors) {
-        if (error.starts_with(PREFIX) && std::string_view(error).substr(PREFIX.size()) == reason)
-            return;
-    }
+    const std::uint32_t bit = std::uint32_t{1} << static_cast<unsigned>(cap);
+    if ((engine.reported_caps & bit) != 0)
+        return;
+    engine.reported_caps |= bit;
     report_engine_error(engine, reason);
 }
 
 std::optional<maki::MakiValue> checked_text_value(SkinEngine& engine, std::string text) {
     if (text.size() > engine.limits.text_bytes) {
-        cap_reached(engine, "a text longer than " + std::to_string(engine.limits.text_bytes) + " bytes");
+        cap_reached(engine, EngineCap::TextBytes,
+                    "a text longer than " + std::to_string(engine.limits.text_bytes) + " bytes");
         return std::nullopt;
     }
     return maki::MakiValue::from_text(text);
@@ -86,11 +86,13 @@ bool resize_list_values(SkinEngine& engine, std::uint64_t from, std::uint64_t to
         return true;
     }
     if (to > engine.limits.list_values) {
-        cap_reached(engine, "a list longer than " + std::to_string(engine.limits.list_values) + " values");
+        cap_reached(engine, EngineCap::ListValues,
+                    "a list longer than " + std::to_string(engine.limits.list_values) + " values");
         return false;
     }
     if (engine.list_values + (to - from) > engine.limits.all_list_values) {
-        cap_reached(engine, "lists holding more than " + std::to_string(engine.limits.all_list_values) + " values");
+        cap_reached(engine, EngineCap::AllListValues,
+                    "lists holding more than " + std::to_string(engine.limits.all_list_values) + " values");
         return false;
     }
     engine.list_values += to - from;
@@ -109,7 +111,8 @@ bool store_text(SkinEngine& engine, std::string key, std::string value) {
     const std::size_t new_total =
         engine.store_bytes - std::min(old_size, engine.store_bytes) + key.size() + value.size();
     if (new_total > engine.limits.store_bytes) {
-        cap_reached(engine, "stored values past " + std::to_string(engine.limits.store_bytes) + " bytes");
+        cap_reached(engine, EngineCap::StoreBytes,
+                    "stored values past " + std::to_string(engine.limits.store_bytes) + " bytes");
         return false;
     }
     engine.store_bytes = new_total;

@@ -43,8 +43,19 @@ void disable_script(SkinEngine& engine, std::uint16_t script, std::string_view r
 // The dispatch budget ran out: the running script is disabled and every run ends until the scope closes.
 void exhaust_dispatch_budget(SkinEngine& engine, std::string_view reason);
 
-// A cap was reached: the running script is disabled; without one, an engine error is recorded once.
-void cap_reached(SkinEngine& engine, std::string_view reason);
+// The caps a script can reach, each recorded once as an engine error when no script runs to blame.
+enum class EngineCap : std::uint8_t {
+    TextBytes,
+    ListValues,
+    AllListValues,
+    StoreBytes,
+    LiveObjects,
+    ObjectSlots,
+    StackCells,
+};
+
+// A cap was reached: the running script is disabled; without one, an engine error is recorded once a cap.
+void cap_reached(SkinEngine& engine, EngineCap cap, std::string_view reason);
 
 // The text as a new script text, or none (after cap_reached) when it is longer than the text cap.
 [[nodiscard]] std::optional<maki::MakiValue> checked_text_value(SkinEngine& engine, std::string text);

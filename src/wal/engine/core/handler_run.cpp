@@ -33,7 +33,8 @@ void HandlerRun::stack_full() {
     if (halted)
         return;
     halted = true;
-    cap_reached(engine, "more than " + std::to_string(engine.limits.stack_cells) + " cells on the value stack");
+    cap_reached(engine, EngineCap::StackCells,
+                "more than " + std::to_string(engine.limits.stack_cells) + " cells on the value stack");
 }
 
 namespace {

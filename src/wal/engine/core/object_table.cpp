@@ -14,11 +14,13 @@ using maki::ClassId;
 
 std::optional<std::uint32_t> append_object(SkinEngine& engine, ObjectKind kind, std::uint16_t class_id) {
     if (engine.live_objects >= engine.limits.live_objects) {
-        cap_reached(engine, "more than " + std::to_string(engine.limits.live_objects) + " live objects");
+        cap_reached(engine, EngineCap::LiveObjects,
+                    "more than " + std::to_string(engine.limits.live_objects) + " live objects");
         return std::nullopt;
     }
     if (engine.objects.size() >= engine.limits.object_slots) {
-        cap_reached(engine, "more than " + std::to_string(engine.limits.object_slots) + " objects made");
+        cap_reached(engine, EngineCap::ObjectSlots,
+                    "more than " + std::to_string(engine.limits.object_slots) + " objects made");
         return std::nullopt;
     }
     const auto id = static_cast<std::uint32_t>(engine.objects.size());

@@ -31,6 +31,7 @@ void unload_skin_engine(SkinEngine& engine) {
     engine.store_bytes = 0;
     engine.store_bytes_known = false;
     engine.errors.clear();
+    engine.reported_caps = 0;
     engine.limbo_group.reset();
     engine.mouse_layout.reset();
 }

@@ -58,6 +58,7 @@ struct SkinEngine {
     PlayerSnapshot last_player = initial_player_snapshot();
     std::vector<EngineAction> pending_actions;
     std::vector<std::string> errors;
+    std::uint32_t reported_caps = 0;  // bits of EngineCap: the caps already recorded as engine errors
     std::optional<std::uint32_t> mouse_layout;
     std::optional<std::uint32_t> limbo_group;
     std::shared_ptr<const SkinAccess> skin;
