@@ -150,6 +150,8 @@ std::optional<GradientSpans> GradientSpans::of(const QBrush& brush, const QTrans
         const QTransform& m = spans.m_to_user;
         const double step = (spans.m_dx * m.m11() + spans.m_dy * m.m12()) * (TABLE_SIZE - 1);
         spans.m_uniform_rows = step > -UNIFORM_STEP && step < UNIFORM_STEP;
+        // Each of the column's terms has a zero factor: the place is the same bits in every column.
+        spans.m_same_in_every_column = (spans.m_dx == 0 || m.m11() == 0) && (spans.m_dy == 0 || m.m12() == 0);
     } else {
         const auto* radial = static_cast<const QRadialGradient*>(gradient);
         spans.m_kind = Kind::Radial;
@@ -158,6 +160,17 @@ std::optional<GradientSpans> GradientSpans::of(const QBrush& brush, const QTrans
         spans.m_radius = radial->radius();
     }
     return spans;
+}
+
+std::uint32_t GradientSpans::row_colour(int x, int y) const {
+    if (m_same_in_every_column && m_has_last_row && m_last_row == y)
+        return m_last_row_colour;
+    std::uint32_t colour = 0;
+    fetch(x, y, 1, &colour);
+    m_last_row = y;
+    m_last_row_colour = colour;
+    m_has_last_row = true;
+    return colour;
 }
 
 void GradientSpans::fetch(int x, int y, int length, std::uint32_t* out) const {

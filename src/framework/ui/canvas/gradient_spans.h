@@ -33,6 +33,9 @@ public:
     // Whether every pixel of a row has the same colour (a linear gradient across the rows, such as a
     // bar's): a span is then blended as one colour.
     bool is_uniform_along_rows() const { return m_uniform_rows; }
+    // The colour of such a row, from column x on. Where the place does not depend on the column at all
+    // (an upright gradient from top to bottom), a row's colour is worked out once for all its spans.
+    std::uint32_t row_colour(int x, int y) const;
 
 private:
     enum class Kind : std::uint8_t { Linear, Radial };
@@ -48,6 +51,10 @@ private:
     double m_centre_y = 0;
     double m_radius = 1;
     bool m_uniform_rows = false;
+    bool m_same_in_every_column = false;
+    mutable int m_last_row = 0;
+    mutable std::uint32_t m_last_row_colour = 0;
+    mutable bool m_has_last_row = false;
 };
 
 }  // namespace framework::ui::canvas

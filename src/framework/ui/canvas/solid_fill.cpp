@@ -179,6 +179,9 @@ struct Blend {
     bool alpha_only = false;
 };
 
+// Spans shorter than this are blended in place rather than by the vectorised loop.
+constexpr int SHORT_SPAN = 8;
+
 // Blends one span of coverage onto a premultiplied ARGB row as Qt's solid fills do.
 void blend_argb(std::uint32_t* row, int length, std::uint32_t colour, std::uint32_t coverage, bool plus) {
     if (plus) {
@@ -191,6 +194,13 @@ void blend_argb(std::uint32_t* row, int length, std::uint32_t colour, std::uint3
     const std::uint32_t source = coverage == 255 ? colour : byte_mul(colour, coverage);
     if ((source >> 24) == 255) {
         std::fill(row, row + length, source);
+        return;
+    }
+    // An edge's spans are a pixel or two: the vectorised loop's call through its resolver costs more.
+    if (length < SHORT_SPAN) {
+        const std::uint32_t keep = 255 - (source >> 24);
+        for (int i = 0; i < length; ++i)
+            row[i] = source + byte_mul(row[i], keep);
         return;
     }
     blend_colour_over(row, length, source);
@@ -210,9 +220,8 @@ void blend_span(const Blend& b, int row, int x0, int x1, std::uint32_t coverage)
     if (b.alpha_only) {
         blend_alpha(line + x0, x1 - x0, b.colour >> 24, coverage, b.plus);
     } else if (b.gradient && b.gradient->is_uniform_along_rows()) {
-        std::uint32_t colour = 0;
-        b.gradient->fetch(x0, row, 1, &colour);
-        blend_argb(reinterpret_cast<std::uint32_t*>(line) + x0, x1 - x0, colour, coverage, b.plus);
+        blend_argb(reinterpret_cast<std::uint32_t*>(line) + x0, x1 - x0, b.gradient->row_colour(x0, row), coverage,
+                   b.plus);
     } else if (b.gradient) {
         b.colours->resize(static_cast<std::size_t>(x1 - x0));
         b.gradient->fetch(x0, row, x1 - x0, b.colours->data());

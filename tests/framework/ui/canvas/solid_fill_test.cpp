@@ -145,6 +145,7 @@ TEST(SolidFills, paint_what_qt_fills_within_two_levels) {
          },
          QColor(120, 40, 200, 220), QImage::Format_ARGB32_Premultiplied, QPainter::CompositionMode_Plus, 0.5},
         {"an even-odd ring", ring, QColor(255, 255, 255)},
+        {"a bar's gradient over a ring, two spans a row and more", ring, bar},
         {"past every edge",
          [] {
              return circle({85, 65}, 120);
