@@ -39,6 +39,29 @@ __attribute__((target_clones("avx2", "default"))) void blend_coverage_over(
     }
 }
 
+__attribute__((target_clones("avx2", "default"))) void blend_separable_over(std::uint32_t* out, const float* across,
+                                                                            const float* corners, int length,
+                                                                            float down, float corners_down,
+                                                                            std::uint32_t colour) {
+    const float scale = 255.0F * down;
+    const float corner_scale = 255.0F * corners_down;
+    if (!corners) {
+        for (int x = 0; x < length; ++x) {
+            const auto coverage =
+                static_cast<std::uint32_t>(std::clamp(static_cast<std::int32_t>(across[x] * scale + 0.5F), 0, 255));
+            const std::uint32_t source = byte_mul(colour, coverage);
+            out[x] = source + byte_mul(out[x], 255 - (source >> 24));
+        }
+        return;
+    }
+    for (int x = 0; x < length; ++x) {
+        const float value = across[x] * scale - corners[x] * corner_scale;
+        const auto coverage = static_cast<std::uint32_t>(std::clamp(static_cast<std::int32_t>(value + 0.5F), 0, 255));
+        const std::uint32_t source = byte_mul(colour, coverage);
+        out[x] = source + byte_mul(out[x], 255 - (source >> 24));
+    }
+}
+
 // byte_mul by 255 leaves a pixel as it is and by 0 clears it, so the full coverage of Qt's own branch
 // needs none here.
 __attribute__((target_clones("avx2", "default"))) void blend_colours_over(std::uint32_t* out, const std::uint32_t* in,

@@ -67,6 +67,12 @@ void blend_coverage_over(std::uint32_t* out, const std::uint32_t* upper, const s
                          std::uint32_t upper_weight, std::uint32_t lower_weight, std::uint32_t half, int shift,
                          std::uint32_t colour);
 
+// Blends colour (premultiplied) times a separable mask's coverage over a premultiplied ARGB row,
+// source-over: pixel x's coverage is across[x] × down - corners[x] × corners_down (corners may be null),
+// from 0 to 1, rounded to a byte. As blend_coverage_over otherwise, and vectorised.
+void blend_separable_over(std::uint32_t* out, const float* across, const float* corners, int length, float down,
+                          float corners_down, std::uint32_t colour);
+
 // Blends a row of premultiplied colours (a gradient's span) onto a premultiplied ARGB row at one
 // coverage, as Qt blends a span: source-over scales each colour by the coverage, plus interpolates the
 // sum with the row by it. Vectorised.

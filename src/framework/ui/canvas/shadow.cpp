@@ -81,6 +81,19 @@ void append_bytes(std::string& key, const T& value) {
     key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
+// The simple shape as a box in device pixels, where it is one whose mask can be worked out.
+std::optional<DeviceBox> worked_out_box(const ShadowShape* simple, const QTransform& to_device, QPointF offset,
+                                        bool antialiased, double sigma) {
+    const auto* box = simple ? std::get_if<ShadowBox>(simple) : nullptr;
+    if (!box || !antialiased || to_device.type() > QTransform::TxScale)
+        return std::nullopt;
+    const DeviceBox device{to_device.mapRect(box->rect).translated(offset), box->radius * std::abs(to_device.m11()),
+                           box->radius * std::abs(to_device.m22()), box->alpha};
+    if (!box_mask_fits(device, sigma))
+        return std::nullopt;
+    return device;
+}
+
 // The mask of a simple shape worked out (see shadow_shapes.h), where the transform and anti-aliasing
 // let it stand for the drawn one.
 std::optional<ShadowMask> worked_out_mask(const ShadowShape* simple, const QTransform& to_device, QPointF offset,
@@ -88,14 +101,9 @@ std::optional<ShadowMask> worked_out_mask(const ShadowShape* simple, const QTran
                                           double sigma) {
     if (!simple || !antialiased)
         return std::nullopt;
-    if (const auto* box = std::get_if<ShadowBox>(simple)) {
-        if (to_device.type() > QTransform::TxScale)
-            return std::nullopt;
-        const DeviceBox device{to_device.mapRect(box->rect).translated(offset), box->radius * std::abs(to_device.m11()),
-                               box->radius * std::abs(to_device.m22()), box->alpha};
-        if (!box_mask_fits(device, sigma))
-            return std::nullopt;
-        return box_shadow_mask(device, area, shape, shift, sigma);
+    if (std::holds_alternative<ShadowBox>(*simple)) {
+        const std::optional<DeviceBox> device = worked_out_box(simple, to_device, offset, antialiased, sigma);
+        return device ? std::optional(box_shadow_mask(*device, area, shape, shift, sigma)) : std::nullopt;
     }
     const auto& segment = std::get<ShadowSegment>(*simple);
     // Circles stay round: both columns of the matrix as long as each other and at right angles.
@@ -181,6 +189,11 @@ void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& us
         composite_shadow_mask(painter, *cached_mask, area, shadow.colour, &layer);
         const std::scoped_lock lock(shared.lock);
         shared.cache.keep_layer(key, std::move(layer));
+    } else if (const std::optional<DeviceBox> box =
+                   worked_out_box(simple, to_device, offset, painter.testRenderHint(QPainter::Antialiasing), sigma);
+               box && composite_separable_mask(painter, box_shadow_lines(*box, area, shape, shift, sigma), area,
+                                               shadow.colour)) {
+        // A box's lines are cheaper to make again than a kept mask is to copy: nothing is kept.
     } else {
         std::optional<ShadowMask> worked = worked_out_mask(
             simple, to_device, offset, painter.testRenderHint(QPainter::Antialiasing), area, shape, shift, sigma);

@@ -69,6 +69,8 @@ struct Scratch {
     std::vector<std::uint32_t> wide;
     std::vector<std::uint32_t> zeros;
     std::vector<std::uint32_t> layer;
+    std::vector<float> across;
+    std::vector<float> corners_across;
 };
 
 Scratch& scratch() {
@@ -173,6 +175,26 @@ ShadowMask ShadowMask::covering(QSize device, int shift) {
     return mask;
 }
 
+ShadowMask SeparableMask::expanded() const {
+    ShadowMask mask;
+    mask.width = static_cast<int>(across.size());
+    mask.height = static_cast<int>(down.size());
+    mask.shift = shift;
+    mask.values.assign(across.size() * down.size(), 0);
+    constexpr double FULL = 255.0 * 256.0;
+    const bool corners = !corners_across.empty() && !corners_down.empty();
+    for (std::size_t j = 0; j < down.size(); ++j) {
+        const double d = down[j] * FULL;
+        const double c = corners ? corners_down[j] * FULL : 0.0;
+        std::uint16_t* row = mask.values.data() + j * across.size();
+        for (std::size_t i = 0; i < across.size(); ++i) {
+            const double value = across[i] * d - (corners ? corners_across[i] * c : 0.0);
+            row[i] = static_cast<std::uint16_t>(std::clamp(value, 0.0, FULL) + 0.5);
+        }
+    }
+    return mask;
+}
+
 void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at) {
     if (mask.values.empty() || coverage.isNull())
         return;
@@ -240,6 +262,66 @@ void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at) {
     } else {
         add_scaled([=](std::uint32_t sum) { return sum << -divide_bits; });
     }
+}
+
+bool composite_separable_mask(QPainter& painter, const SeparableMask& mask, const QRect& area, const QColor& colour) {
+    QImage* target = hand_blend_target(painter);
+    if (!target || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QRect onto = area & target->rect();
+    const int mask_width = static_cast<int>(mask.across.size());
+    const int mask_height = static_cast<int>(mask.down.size());
+    if (onto.isEmpty() || mask_width == 0 || mask_height == 0)
+        return true;
+    Scratch& s = scratch();
+    const int unit = 2 << mask.shift;
+    const bool corners = !mask.corners_across.empty() && !mask.corners_down.empty();
+    // Each line stretched as the mask's rows and columns are (see Between), the across ones to the
+    // columns that land on the target.
+    const int first_column = onto.left() - area.left();
+    const int columns = onto.width();
+    fill_between_table(s.columns, first_column, columns, mask_width, mask.shift);
+    s.across.resize(static_cast<std::size_t>(columns));
+    s.corners_across.resize(corners ? static_cast<std::size_t>(columns) : 0);
+    const auto stretched = [unit](const std::vector<double>& line, const Between& b) {
+        return (line[static_cast<std::size_t>(b.first)] * (unit - b.weight_of_second) +
+                line[static_cast<std::size_t>(b.second)] * b.weight_of_second) /
+               unit;
+    };
+    for (int x = 0; x < columns; ++x) {
+        const Between& b = s.columns[static_cast<std::size_t>(x)];
+        s.across[static_cast<std::size_t>(x)] = static_cast<float>(stretched(mask.across, b));
+        if (corners)
+            s.corners_across[static_cast<std::size_t>(x)] = static_cast<float>(stretched(mask.corners_across, b));
+    }
+    // A blurred box's line rises to its peak and falls after it.
+    const auto across_begin = s.across.begin();
+    const auto peak = std::max_element(across_begin, s.across.end());
+    const float widest = *peak;
+    QColor faded = colour;
+    faded.setAlphaF(colour.alphaF() * std::clamp(painter.opacity(), 0.0, 1.0));
+    const std::uint32_t full = colour_by_coverage(faded)[255];
+    fill_between_table(s.rows, onto.top() - area.top(), onto.height(), mask_height, mask.shift);
+    // Below half a level a pixel's coverage rounds to nothing: those columns at either end are left (the
+    // bound a little lower, so that rounding in the two ways of working it out leaves no pixel out).
+    constexpr float LEAST = 0.4F / 255.0F;
+    for (int y = 0; y < onto.height(); ++y) {
+        const Between& b = s.rows[static_cast<std::size_t>(y)];
+        const auto down = static_cast<float>(stretched(mask.down, b));
+        if (!(widest * down >= LEAST))
+            continue;
+        const auto faint = [down](float a) { return a * down < LEAST; };
+        const auto first = static_cast<int>(std::partition_point(across_begin, peak, faint) - across_begin);
+        const auto last =
+            static_cast<int>(std::partition_point(peak, s.across.end(), [&](float a) { return !faint(a); }) -
+                             across_begin) -
+            1;
+        auto* out = reinterpret_cast<std::uint32_t*>(target->scanLine(onto.top() + y)) + onto.left();
+        const float corners_down = corners ? static_cast<float>(stretched(mask.corners_down, b)) : 0.0F;
+        blend_separable_over(out + first, s.across.data() + first, corners ? s.corners_across.data() + first : nullptr,
+                             last - first + 1, down, corners_down, full);
+    }
+    return true;
 }
 
 void draw_shadow_layer(QPainter& painter, const ShadowLayer& layer, QPoint at) {

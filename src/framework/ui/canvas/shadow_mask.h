@@ -29,6 +29,20 @@ struct ShadowMask {
     static ShadowMask covering(QSize device, int shift);
 };
 
+// A mask that is the product of a line across and a line down, less a second such product, at a
+// reduced resolution as ShadowMask: value (i, j) = across[i] × down[j] - corners_across[i] ×
+// corners_down[j], full coverage 1 (a box's shadow, see shadow_shapes.h). The corner lines may be empty.
+struct SeparableMask {
+    int shift = 0;
+    std::vector<double> across;
+    std::vector<double> down;
+    std::vector<double> corners_across;
+    std::vector<double> corners_down;
+
+    // The mask it stands for.
+    ShadowMask expanded() const;
+};
+
 // Adds device-pixel coverage (Format_Alpha8) whose top-left pixel lies `at` device pixels from the
 // mask's top-left corner.
 void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at);
@@ -51,6 +65,11 @@ struct ShadowLayer {
 // With keep, the layer is made in an image of its own and left there for draw_shadow_layer.
 void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRect& area, const QColor& colour,
                            ShadowLayer* keep = nullptr);
+
+// Composites a separable mask as composite_shadow_mask composites the mask it stands for (within a
+// level), stretching each line on its own, where its pixels are blended by hand source-over; false,
+// and nothing drawn, elsewhere.
+bool composite_separable_mask(QPainter& painter, const SeparableMask& mask, const QRect& area, const QColor& colour);
 
 // Draws a kept layer again with its top-left corner at `at` (device pixels).
 void draw_shadow_layer(QPainter& painter, const ShadowLayer& layer, QPoint at);

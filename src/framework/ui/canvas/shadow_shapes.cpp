@@ -65,10 +65,6 @@ void spread_point(std::vector<double>& line, double at, int origin, int shift) {
 }
 
 struct Lines {
-    std::vector<double> across;
-    std::vector<double> down;
-    std::vector<double> corners_across;
-    std::vector<double> corners_down;
     std::vector<double> kernel;
     std::vector<float> padded_kernel;
     std::vector<float> point_across;
@@ -90,9 +86,16 @@ bool box_mask_fits(const DeviceBox& box, double sigma) {
            box.radius_x <= MAX_RADIUS_PER_SIGMA * sigma && box.radius_y <= MAX_RADIUS_PER_SIGMA * sigma;
 }
 
-ShadowMask box_shadow_mask(const DeviceBox& box, const QRect& area, const QRect& shape, int shift, double sigma) {
-    ShadowMask mask = ShadowMask::covering(area.size(), shift);
-    if (mask.values.empty())
+SeparableMask box_shadow_lines(const DeviceBox& box, const QRect& area, const QRect& shape, int shift, double sigma) {
+    // As many reduced pixels each way as ShadowMask::covering makes.
+    const auto reduced = [shift](int device) {
+        return static_cast<std::size_t>((std::max(device, 0) + (1 << shift) - 1) >> shift);
+    };
+    SeparableMask mask;
+    mask.shift = shift;
+    mask.across.assign(reduced(area.width()), 0.0);
+    mask.down.assign(reduced(area.height()), 0.0);
+    if (mask.across.empty() || mask.down.empty())
         return mask;
     // What a rasterised mask draws: the box within the shape's pixels.
     const double left = std::max(box.rect.left(), static_cast<double>(shape.left()));
@@ -101,48 +104,38 @@ ShadowMask box_shadow_mask(const DeviceBox& box, const QRect& area, const QRect&
     const double bottom = std::min(box.rect.bottom(), static_cast<double>(shape.bottom() + 1));
     if (!(right > left && bottom > top))
         return mask;
-    Lines& l = lines();
-    l.across.assign(static_cast<std::size_t>(mask.width), 0.0);
-    l.down.assign(static_cast<std::size_t>(mask.height), 0.0);
-    l.corners_across.assign(static_cast<std::size_t>(mask.width), 0.0);
-    l.corners_down.assign(static_cast<std::size_t>(mask.height), 0.0);
-    spread_side(l.across, left, right, area.left(), shift);
-    spread_side(l.down, top, bottom, area.top(), shift);
+    spread_side(mask.across, left, right, area.left(), shift);
+    spread_side(mask.down, top, bottom, area.top(), shift);
+    const double reduced_sigma = sigma / (1 << shift);
+    blur_line(mask.across, reduced_sigma);
+    blur_line(mask.down, reduced_sigma);
+    for (double& d : mask.down)
+        d *= box.alpha;
     // The corners' pieces, where the sides they join are whole.
-    const bool rounded = box.radius_x > 0.0 && box.radius_y > 0.0;
-    if (rounded) {
+    if (box.radius_x > 0.0 && box.radius_y > 0.0) {
+        mask.corners_across.assign(mask.across.size(), 0.0);
+        mask.corners_down.assign(mask.down.size(), 0.0);
         const double in_x = CORNER_CENTRE * box.radius_x;
         const double in_y = CORNER_CENTRE * box.radius_y;
         if (left == box.rect.left())
-            spread_point(l.corners_across, left + in_x, area.left(), shift);
+            spread_point(mask.corners_across, left + in_x, area.left(), shift);
         if (right == box.rect.right())
-            spread_point(l.corners_across, right - in_x, area.left(), shift);
+            spread_point(mask.corners_across, right - in_x, area.left(), shift);
         if (top == box.rect.top())
-            spread_point(l.corners_down, top + in_y, area.top(), shift);
+            spread_point(mask.corners_down, top + in_y, area.top(), shift);
         if (bottom == box.rect.bottom())
-            spread_point(l.corners_down, bottom - in_y, area.top(), shift);
-    }
-    const double reduced_sigma = sigma / (1 << shift);
-    blur_line(l.across, reduced_sigma);
-    blur_line(l.down, reduced_sigma);
-    if (rounded) {
-        blur_line(l.corners_across, reduced_sigma);
-        blur_line(l.corners_down, reduced_sigma);
-    }
-    constexpr double FULL = 255.0 * 256.0;
-    const double scale = FULL * box.alpha;
-    const double corner = rounded ? CORNER_AREA * box.radius_x * box.radius_y : 0.0;
-    for (int j = 0; j < mask.height; ++j) {
-        const double down = l.down[static_cast<std::size_t>(j)] * scale;
-        const double corners_down = l.corners_down[static_cast<std::size_t>(j)] * scale * corner;
-        std::uint16_t* row = mask.values.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(mask.width);
-        for (int i = 0; i < mask.width; ++i) {
-            const double value = l.across[static_cast<std::size_t>(i)] * down -
-                                 l.corners_across[static_cast<std::size_t>(i)] * corners_down;
-            row[i] = static_cast<std::uint16_t>(std::clamp(value, 0.0, FULL) + 0.5);
-        }
+            spread_point(mask.corners_down, bottom - in_y, area.top(), shift);
+        blur_line(mask.corners_across, reduced_sigma);
+        blur_line(mask.corners_down, reduced_sigma);
+        const double corner = CORNER_AREA * box.radius_x * box.radius_y * box.alpha;
+        for (double& d : mask.corners_down)
+            d *= corner;
     }
     return mask;
+}
+
+ShadowMask box_shadow_mask(const DeviceBox& box, const QRect& area, const QRect& shape, int shift, double sigma) {
+    return box_shadow_lines(box, area, shape, shift, sigma).expanded();
 }
 
 bool segment_mask_fits(const DeviceSegment& segment, double sigma) {

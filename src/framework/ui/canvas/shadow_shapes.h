@@ -6,7 +6,9 @@
 // - A box (a bar, a filled rectangle): its coverage is the product of its coverage along x and along y,
 //   so its blurred mask is the product of two blurred lines. Rounded corners take away a small piece
 //   each; under a blur at least twice as wide the piece acts as its weight at its centre, which is again
-//   a product of two lines (the same radii at all four corners), and is taken away.
+//   a product of two lines (the same radii at all four corners), and is taken away. Stretching is
+//   bilinear, so the lines are stretched on their own and the mask is never made where its pixels are
+//   blended by hand (composite_separable_mask).
 // - A stroked segment (a radial spoke), at any angle: its coverage is summed as points of its weight a
 //   third of the blur's deviation apart, each spread and blurred as one pixel's coverage is (a product
 //   of the same two short lines, shifted), which under the blur leaves no trace of the spacing. A round
@@ -51,6 +53,8 @@ bool segment_mask_fits(const DeviceSegment& segment, double sigma);
 // The blurred mask over area (device pixels, reduced by 2^shift, as blurred_mask in shadow.cpp makes
 // it) of the part of the shape within `shape`, the box of device pixels a rasterised mask would draw.
 ShadowMask box_shadow_mask(const DeviceBox& box, const QRect& area, const QRect& shape, int shift, double sigma);
+// The same mask as its lines, which composite_separable_mask stretches and blends without making it.
+SeparableMask box_shadow_lines(const DeviceBox& box, const QRect& area, const QRect& shape, int shift, double sigma);
 ShadowMask segment_shadow_mask(const DeviceSegment& segment, const QRect& area, const QRect& shape, int shift,
                                double sigma);
 

@@ -1,11 +1,11 @@
 // Shadows worked out for simple shapes against the same shapes drawn so that the replay cannot take them
 // for simple ones, whose shadows are rasterised and blurred. A box (fill_rect, rect and round_rect under
 // an upright transform) against a path of lines and arcs: at every reduction of the blur, at two scales,
-// with rounded corners, a translucent paint, a shape cut by the canvas's edge, a mirroring scale, and
-// corners too large to count as points. A stroked segment against the same line through a middle point:
-// at many angles, widths, caps and blurs, at two scales, rotated, translucent and cut by the edge. The
-// shadows fall below the shapes, where the two ways of filling the shape itself (worked out or
-// rasterised, each within a level of Qt's) do not show.
+// with rounded corners, a translucent paint, a shape cut by the canvas's edge, a mirroring scale, a
+// global alpha, and corners too large to count as points. A stroked segment against the same line
+// through a middle point: at many angles, widths, caps and blurs, at two scales, rotated, translucent
+// and cut by the edge. The shadows fall below the shapes, where the two ways of filling the shape
+// itself (worked out or rasterised, each within a level of Qt's) do not show.
 
 #include "canvas_support.h"
 #include "framework/testing/expected_image.h"
@@ -66,6 +66,7 @@ TEST(ShadowShapes, a_boxs_shadow_worked_out_matches_the_drawn_one) {
         Colour paint;
         double scale = 1.0;
         bool mirrored = false;
+        float global_alpha = 1.0f;
     } cases[] = {
         {"small blur, in device pixels", As::FillRect, 60.3f, 40.7f, 30.4f, 50.2f, 0, 4, {200, 40, 90, 255}},
         {"blur reduced by 2", As::FillRect, 60.3f, 40.7f, 30.4f, 50.2f, 0, 14, {200, 40, 90, 255}},
@@ -79,6 +80,7 @@ TEST(ShadowShapes, a_boxs_shadow_worked_out_matches_the_drawn_one) {
         {"translucent paint", As::RoundRect, 60.3f, 40.7f, 30.4f, 50.2f, 3, 30, {200, 40, 90, 100}},
         {"cut by the canvas's edge", As::FillRect, -20.5f, -10.3f, 60.4f, 50.2f, 0, 30, {200, 40, 90, 255}},
         {"mirrored", As::RoundRect, 60.3f, 40.7f, 30.4f, 50.2f, 3, 30, {200, 40, 90, 255}, 1.0, true},
+        {"at a global alpha", As::RoundRect, 60.3f, 40.7f, 30.4f, 50.2f, 3, 30, {200, 40, 90, 255}, 1.0, false, 0.45f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,6 +90,7 @@ TEST(ShadowShapes, a_boxs_shadow_worked_out_matches_the_drawn_one) {
                     k.translate(200, 0);
                     k.scale(-1, 1);
                 }
+                k.set_global_alpha(c.global_alpha);
                 k.set_shadow_colour(Colour{40, 60, 250, 230});
                 k.set_shadow_blur(c.blur);
                 k.set_shadow_offset(0, SHADOW_DOWN);
