@@ -204,12 +204,12 @@ std::expected<void, std::string> DiskWriter::open_folders(bool with_values) {
     if (with_values) {
         auto values = m_folders.values(true);
         if (!values)
-            return std::unexpected(values.error().text);
+            return std::unexpected(values.error().message);
         m_values_fd = *values;
     }
     auto folder = m_folders.folder(true);
     if (!folder)
-        return std::unexpected(folder.error().text);
+        return std::unexpected(folder.error().message);
     m_folder_fd = *folder;
     return {};
 }

@@ -62,15 +62,15 @@ void FileStorage::open() {
     if (!folder) {
         // No folder yet, so no store: the writer makes the folder with the first change. A folder that is
         // there but cannot be used is read no further.
-        m_state = folder.error().error == ENOENT ? State::Open : State::MemoryOnly;
+        m_state = folder.error().kind == FolderFaultKind::Missing ? State::Open : State::MemoryOnly;
         if (m_state == State::MemoryOnly)
-            log::error(LOG_TARGET, read_failure(folder.error().text) + "; it is kept in memory");
+            log::error(LOG_TARGET, read_failure(folder.error().message) + "; it is kept in memory");
         return;
     }
     // Its values folder is checked before a file in it is read or written.
     std::optional<std::string> refused;
-    if (auto values = m_folders.values(false); !values && values.error().error != ENOENT)
-        refused = values.error().text;
+    if (auto values = m_folders.values(false); !values && values.error().kind != FolderFaultKind::Missing)
+        refused = values.error().message;
     read_small_file(*folder, !refused);
     if (refused)
         refuse_values_folder(*refused);
@@ -166,31 +166,35 @@ bool FileStorage::visit_own_file(std::string_view key, const std::string& file, 
     // The folder may have been made (or made again) by the writer since it was opened: it is reached anew.
     const auto folder = m_folders.values(false);
     // Mapped where all of it is in memory, else read.
-    const auto attempt = [&]() -> std::expected<void, core::FileError> {
-        if (!folder)
-            return std::unexpected(core::file_error(folder.error().error));
-        auto mapped = map_store_file_at(*folder, file, bytes);
+    const auto attempt = [&](int folder_fd) -> std::expected<void, core::FileError> {
+        auto mapped = map_store_file_at(folder_fd, file, bytes);
         if (!mapped)
             return std::unexpected(std::move(mapped.error()));
         if (*mapped) {
             visit((*mapped)->text());
             return {};
         }
-        auto text = read_store_file_at(*folder, file, QUOTA_BYTES, bytes);
+        auto text = read_store_file_at(folder_fd, file, QUOTA_BYTES, bytes);
         if (!text)
             return std::unexpected(std::move(text.error()));
         visit(*text);
         return {};
     };
-    const auto read = attempt();
-    if (read)
-        return true;
     // The key reads as absent from now on. The file is renamed aside, so its bytes stay; the writer then
     // forgets it. A file that cannot be renamed stays named (and untouched) until the key is set again.
-    const bool is_missing =
-        folder ? read.error().kind == core::FileErrorKind::NotFound : folder.error().error == ENOENT;
-    std::string message =
-        folder || is_missing ? read_failure(path, read.error().message) : read_failure(folder.error().text);
+    bool is_missing = false;
+    std::string message;
+    if (folder) {
+        const auto read = attempt(*folder);
+        if (read)
+            return true;
+        is_missing = read.error().kind == core::FileErrorKind::NotFound;
+        message = read_failure(path, read.error().message);
+    } else {
+        // A values folder that is not there holds no file: the file is missing, in the system's words.
+        is_missing = folder.error().kind == FolderFaultKind::Missing;
+        message = is_missing ? read_failure(path, std::strerror(ENOENT)) : read_failure(folder.error().message);
+    }
     bool is_forgotten = is_missing;
     if (!is_missing && folder) {
         const std::string corrupt = file + std::string(CORRUPT_SUFFIX);

@@ -24,8 +24,13 @@ FileHandle duplicate_of(int fd) {
     return FileHandle(fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1);
 }
 
-// A refusal that is no system error (another user's folder, one that cannot be made private).
-constexpr int REFUSED = EPERM;
+FolderFault refused(std::string text) {
+    return {FolderFaultKind::Refused, std::move(text)};
+}
+
+FolderFault system_fault(int error, std::string text) {
+    return {error == ENOENT ? FolderFaultKind::Missing : FolderFaultKind::System, std::move(text)};
+}
 
 }  // namespace
 
@@ -56,27 +61,27 @@ std::expected<int, FolderFault> StoreFolder::folder(bool make) {
         // Opened and checked by the start, and reached through that descriptor for the rest of the run.
         auto data = core::data_folder_handle();
         if (!data)
-            return std::unexpected(FolderFault{REFUSED, data.error()});
+            return std::unexpected(refused(data.error()));
         m_folder = duplicate_of(*data);
         if (!m_folder.is_open())
             return std::unexpected(
-                FolderFault{errno, core::folder_error_text("cannot use the data folder", m_path, errno)});
+                system_fault(errno, core::folder_error_text("cannot use the data folder", m_path, errno)));
         if (reaches_a_folder(m_folder))
             return m_folder.get();
         m_folder.reset();
     }
     if (make) {
         if (auto made = core::make_private_folders(m_path); !made)
-            return std::unexpected(FolderFault{errno == ENOENT ? REFUSED : errno, made.error()});
+            return std::unexpected(errno == ENOENT ? refused(made.error()) : system_fault(errno, made.error()));
     }
     FileHandle opened(::open(m_path.c_str(), FOLDER_FLAGS));
     if (!opened.is_open()) {
         const int error = errno;
-        return std::unexpected(
-            FolderFault{error, core::unopened_folder_text(AT_FDCWD, m_path.c_str(), m_path, "the data folder", error)});
+        return std::unexpected(system_fault(
+            error, core::unopened_folder_text(AT_FDCWD, m_path.c_str(), m_path, "the data folder", error)));
     }
     if (auto checked = core::check_folder_handle(opened.get(), m_path, "the data folder", false); !checked)
-        return std::unexpected(FolderFault{REFUSED, checked.error()});
+        return std::unexpected(refused(checked.error()));
     m_folder = std::move(opened);
     return m_folder.get();
 }
@@ -93,15 +98,15 @@ std::expected<int, FolderFault> StoreFolder::values(bool make) {
     if (!make && ::fstatat(*parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         const int error = errno;
         return std::unexpected(
-            FolderFault{error, core::folder_error_text("cannot use the folder", values_path(), error)});
+            system_fault(error, core::folder_error_text("cannot use the folder", values_path(), error)));
     }
     auto opened = core::open_private_folder_at(*parent, m_path, VALUES_FOLDER);
     if (!opened)
-        return std::unexpected(FolderFault{REFUSED, opened.error()});
+        return std::unexpected(refused(opened.error()));
     m_values = duplicate_of(opened->fd());
     if (!m_values.is_open())
         return std::unexpected(
-            FolderFault{errno, core::folder_error_text("cannot use the folder", values_path(), errno)});
+            system_fault(errno, core::folder_error_text("cannot use the folder", values_path(), errno)));
     return m_values.get();
 }
 

@@ -8,6 +8,7 @@
 // ran (it has no links left) is made again at its path when asked, and checked as at the start.
 // One owner thread; the reader and the writer each hold their own (duplicate()).
 
+#include "framework/core/error.h"
 #include "framework/storage/file_handle.h"
 
 #include <expected>
@@ -16,12 +17,14 @@
 
 namespace framework::storage {
 
-// Why a folder cannot be used: `error` is ENOENT for a folder that is not there (and was not to be made),
-// else an errno value; `text` is one sentence naming the folder.
-struct FolderFault {
-    int error = 0;
-    std::string text;
+// Why a folder cannot be used; the message is one sentence naming the folder.
+enum class FolderFaultKind {
+    Missing,  // not there, and not to be made
+    Refused,  // another user's, one that cannot be made private, or one that could not be made
+    System,   // any other failure of the system
 };
+
+using FolderFault = core::Error<FolderFaultKind>;
 
 class StoreFolder {
 public:
