@@ -197,15 +197,19 @@ Element source_card(const plugins::SourcePlugin& plugin, std::size_t index) {
 }  // namespace
 
 Element home_page() {
-    // Both read the list in place: a copy of a large library costs a start more than the rest of the page.
+    // These read the list in place, and the glance walks it once: a copy of a large library, or each walk
+    // over it, costs a start more than the rest of the page.
     const auto count = rx::create_memo([] {
         return library::use_library().tracks.with([](const std::vector<Track>& tracks) { return tracks.size(); });
     });
-    const auto in_use = rx::create_memo([] { return library::use_library().tracks.with(library_source_ids); });
+    const auto glance = rx::create_memo([] { return library::use_library().tracks.with(glance_at_library); });
+    const auto in_use = rx::create_memo(
+        [glance] { return glance.with([](const LibraryGlance& seen) { return library_source_ids(seen.sources); }); });
     const auto played = rx::create_memo([] { return recently_played_from(history::recent_plays()); });
     const auto has_played =
         rx::create_memo([played] { return !played.with([](const auto& list) { return list.empty(); }); });
-    const auto added = rx::create_memo([] { return library::use_library().tracks.with(recently_added_from); });
+    const auto added = rx::create_memo(
+        [glance] { return glance.with([](const LibraryGlance& seen) { return seen.recently_added; }); });
 
     Element recently_added = titled_section(
         fw::i18n::tr("home.recent"),

@@ -34,13 +34,13 @@ std::string listed(const std::vector<std::string>& names) {
 
 }  // namespace
 
-std::vector<std::string> library_source_ids(const std::vector<Track>& tracks) {
+std::vector<std::string> library_source_ids(const std::vector<std::string>& sources) {
     std::vector<std::string> ids;
     for (const plugins::SourcePlugin* plugin : plugins::all_plugins()) {
         if (!plugin)
             continue;
         const std::string_view id = plugin->source_id();
-        if (std::ranges::any_of(tracks, [id](const Track& track) { return track.source == id; }))
+        if (std::ranges::find(sources, id) != sources.end())
             ids.emplace_back(id);
     }
     return ids;

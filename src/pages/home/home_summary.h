@@ -4,16 +4,15 @@
 // no track, the count alone.
 // The sources are read from the plug-in table (pure); the text is translated on the engine thread.
 
-#include "persist/track.h"
-
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace tolvex::pages {
 
-// The source ids of `tracks`, each once, in the plug-in table's order; ids no plug-in has are left out.
-[[nodiscard]] std::vector<std::string> library_source_ids(const std::vector<Track>& tracks);
+// The plug-in table's source ids that are among `sources`, each once, in the table's order; sources no
+// plug-in has are left out.
+[[nodiscard]] std::vector<std::string> library_source_ids(const std::vector<std::string>& sources);
 
 // "3 tracks in your library, from your files and YouTube." ("home.hero_body"), or "0 tracks in your
 // library." ("home.hero_count") when no source is named.

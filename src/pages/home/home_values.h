@@ -1,14 +1,15 @@
 #pragma once
 // What the home page derives from the stores: the greeting by the local hour (morning from 05:00, afternoon
 // from 12:00, evening from 18:00 until 04:59), the songs played last (newest first, each song once, at
-// most 12, hidden plays left out), and the songs added last (greatest added time first, ties in library
-// order, at most 12).
+// most 12, hidden plays left out), and a glance at the library: its sources and the songs added last
+// (greatest added time first, ties in library order, at most 12).
 // Pure functions; any thread.
 
 #include "persist/track.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,8 +24,15 @@ inline constexpr std::size_t HOME_SHELF_LIMIT = 12;
 // `plays` newest first (as the history gives them): the distinct tracks of the plays that are not hidden.
 [[nodiscard]] std::vector<Track> recently_played_from(const std::vector<Play>& plays);
 
-// The library's tracks by added time, newest first, stable, cut to 12. Only those 12 are copied: the home
-// page derives this from the whole library at every start.
-[[nodiscard]] std::vector<Track> recently_added_from(const std::vector<Track>& library);
+// What the home page shows of the whole library, taken in one walk at every start: the distinct sources
+// of its tracks (in byte order), and its tracks by added time, newest first, stable, cut to 12 (only those
+// 12 are copied). Uses framework::core::in_parallel, so it must not run inside a piece of it.
+struct LibraryGlance {
+    std::vector<std::string> sources;
+    std::vector<Track> recently_added;
+
+    bool operator==(const LibraryGlance&) const = default;
+};
+[[nodiscard]] LibraryGlance glance_at_library(const std::vector<Track>& library);
 
 }  // namespace tolvex::pages

@@ -11,11 +11,16 @@
 #include "pages/frame/page_fixture.h"
 #include "pages/frame/titled_section.h"
 #include "pages/home/home_card.h"
+#include "pages/home/home_summary.h"
 #include "pages/home/home_values.h"
 #include "player/store/player_store.h"
 #include "shell/navigation.h"
 #include "shell/top_bar.h"
 #include "support/stand_in_plugin.h"
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
 
 namespace tolvex::pages::testing {
 namespace {
@@ -93,12 +98,60 @@ TEST(HomeValues, recently_added_is_the_12_newest_with_ties_in_library_order) {
     for (std::size_t i = 0; i < library.size(); ++i)
         library[i].added_ms = i;
     library[3].added_ms = 29;  // ties with t29, which comes later in the library
-    const auto added = recently_added_from(library);
+    const auto added = glance_at_library(library).recently_added;
     ASSERT_EQ(added.size(), 12u);
     EXPECT_EQ(added[0].id, "t3");
     EXPECT_EQ(added[1].id, "t29");
     EXPECT_EQ(added[2].id, "t28");
     EXPECT_EQ(added.back().id, "t19");
+}
+
+// Libraries in the orders a walk could stumble on, small and large enough to be walked in pieces: each
+// keeps what a stable sort by time would put first, and names each source once.
+TEST(HomeValues, a_glance_at_the_library_matches_a_stable_sort_by_time_whatever_the_order) {
+    struct Arrangement {
+        std::string_view name;
+        std::size_t size;
+        std::uint64_t (*added_ms)(std::size_t i);
+    };
+    const Arrangement arrangements[] = {
+        {"oldest first", 40, [](std::size_t i) { return std::uint64_t(i); }},
+        {"newest first", 40, [](std::size_t i) { return std::uint64_t(1000 - i); }},
+        {"all at once", 40, [](std::size_t) { return std::uint64_t(7); }},
+        {"scattered with ties", 40, [](std::size_t i) { return std::uint64_t((i * 37) % 11); }},
+        {"oldest first, in pieces", 70'000, [](std::size_t i) { return std::uint64_t(i); }},
+        {"ties across pieces", 70'000, [](std::size_t i) { return std::uint64_t((i * 37) % 11); }},
+        {"newest in the middle", 70'000, [](std::size_t i) { return std::uint64_t(i > 35'000 ? 1 : i); }},
+    };
+    std::vector<Track> small = songs(40);
+    std::vector<Track> large = songs(70'000);
+    for (const auto& arrangement : arrangements) {
+        SCOPED_TRACE(std::string(arrangement.name));
+        std::vector<Track>& library = arrangement.size == small.size() ? small : large;
+        for (std::size_t i = 0; i < library.size(); ++i)
+            library[i].added_ms = arrangement.added_ms(i);
+        library[library.size() / 2 + 1].source = "youtube";
+        library.back().source = "soundcloud";
+        std::vector<std::size_t> order(library.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::ranges::stable_sort(order, std::greater<>(), [&](std::size_t i) { return library[i].added_ms; });
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < HOME_SHELF_LIMIT; ++i)
+            expected.push_back(library[order[i]].id);
+        const LibraryGlance glance = glance_at_library(library);
+        EXPECT_EQ(tracks::testing::ids_of(glance.recently_added), expected);
+        EXPECT_EQ(glance.sources, (std::vector<std::string>{"local", "soundcloud", "youtube"}));
+    }
+    EXPECT_EQ(glance_at_library({}), LibraryGlance{});
+    EXPECT_EQ(glance_at_library(songs(3)).recently_added.size(), 3u);
+}
+
+// In the sources' order, each once; a source no plug-in has is not named.
+TEST(HomeValues, the_sources_in_use_come_in_the_sources_order) {
+    EXPECT_EQ(library_source_ids({"", "nowhere", "soundcloud", "local", "youtube"}),
+              (std::vector<std::string>{"local", "youtube", "soundcloud"}));
+    EXPECT_TRUE(library_source_ids({}).empty());
+    EXPECT_TRUE(library_source_ids({"nowhere"}).empty());
 }
 
 class HomePageTest : public PageTest {
