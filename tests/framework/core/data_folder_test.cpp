@@ -6,6 +6,7 @@
 #include "framework/core/data_folder.h"
 
 #include "framework/core/private_folder.h"
+#include "support/file_kinds_folder.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -235,23 +236,7 @@ TEST_F(DataFolderSafety, folders_swapped_for_links_after_they_were_opened_change
 // Every refusal of a private read comes with its kind, so a caller can pass over a missing file and name
 // one that is too large, whatever the system's words.
 TEST(PrivateFileRead, each_refusal_has_its_kind) {
-    const TempFolder root("tolvex-private-read");
-    const auto write = [&](const char* name, std::string_view bytes, mode_t mode) {
-        const auto path = root.path() / name;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        ::close(fd);
-        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-    };
-    write("plain", "twelve bytes", 0600);
-    write("shared", "x", 0622);
-    std::filesystem::create_directory(root.path() / "folder");
-    std::filesystem::create_symlink(root.path() / "plain", root.path() / "link");
-    ASSERT_EQ(::mkfifo((root.path() / "pipe").c_str(), 0600), 0);
-    const int folder_fd = ::open(root.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(folder_fd, 0);
-
+    const tolvex::testing::FileKindsFolder folder;
     using enum FileErrorKind;
     const struct {
         const char* name;
@@ -265,16 +250,8 @@ TEST(PrivateFileRead, each_refusal_has_its_kind) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.follow_link ? " (links followed)" : ""));
-        const auto read = read_private_file_at(folder_fd, c.name, c.cap, c.follow_link);
-        ASSERT_EQ(read.has_value(), !c.kind);
-        if (read) {
-            EXPECT_EQ(*read, "twelve bytes");
-        } else {
-            EXPECT_EQ(read.error().kind, *c.kind) << read.error();
-            EXPECT_FALSE(read.error().message.empty());
-        }
+        tolvex::testing::expect_file_read(read_private_file_at(folder.fd(), c.name, c.cap, c.follow_link), c.kind);
     }
-    ::close(folder_fd);
 }
 
 }  // namespace

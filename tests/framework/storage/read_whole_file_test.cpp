@@ -1,4 +1,5 @@
 #include "framework/storage/atomic_file.h"
+#include "support/file_kinds_folder.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -109,16 +110,7 @@ TEST(ReadWholeFileOfNothing, a_missing_file_is_not_found) {
 // The store reads only its own plain files; what else stands under a name is told by its kind, so the
 // store can leave a folder alone, set a planted link aside and treat a missing file as an empty store.
 TEST(ReadStoreFile, what_stands_under_the_name_is_told_by_its_kind) {
-    tolvex::testing::TempFolder folder;
-    write_file(folder.path() / "plain", "twelve bytes");
-    write_file(folder.path() / "shared", "x");
-    ASSERT_EQ(::chmod((folder.path() / "shared").c_str(), 0622), 0);
-    std::filesystem::create_directory(folder.path() / "folder");
-    std::filesystem::create_symlink(folder.path() / "plain", folder.path() / "link");
-    ASSERT_EQ(::mkfifo((folder.path() / "pipe").c_str(), 0600), 0);
-    const int folder_fd = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(folder_fd, 0);
-
+    const tolvex::testing::FileKindsFolder folder;
     using enum core::FileErrorKind;
     const struct {
         const char* name;
@@ -132,16 +124,8 @@ TEST(ReadStoreFile, what_stands_under_the_name_is_told_by_its_kind) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto read = read_store_file_at(folder_fd, c.name, c.cap, c.expected_bytes);
-        ASSERT_EQ(read.has_value(), !c.kind);
-        if (read) {
-            EXPECT_EQ(*read, "twelve bytes");
-        } else {
-            EXPECT_EQ(read.error().kind, *c.kind) << read.error();
-            EXPECT_FALSE(read.error().message.empty());
-        }
+        tolvex::testing::expect_file_read(read_store_file_at(folder.fd(), c.name, c.cap, c.expected_bytes), c.kind);
     }
-    ::close(folder_fd);
 }
 
 }  // namespace
