@@ -3,6 +3,7 @@
 
 #include "framework/media/video_path.h"
 
+#include "framework/media/ffmpeg_file.h"
 #include "media_fixtures.h"
 #include "support/temp_folder.h"
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace framework::media {
 namespace {
@@ -91,6 +93,28 @@ TEST_F(VideoPath, refuses_what_is_not_a_plain_file_in_a_video_container) {
                     checked.error() == "Invalid data found when processing input")
             << name << ": " << checked.error();
     }
+}
+
+// The file reader's refusals carry their kind, so the video check can tell "not a file" from the
+// system's own words for a missing one.
+TEST_F(VideoPath, the_file_reader_refuses_by_kind) {
+    ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        MediaFileErrorKind kind;
+    } cases[] = {
+        {s_folder->path().string(), MediaFileErrorKind::NotRegularFile},
+        {at("pipe"), MediaFileErrorKind::NotRegularFile},
+        {at("missing.mp4"), MediaFileErrorKind::System},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto opened = FfmpegFile::open(c.path, 4096);
+        ASSERT_FALSE(opened.has_value());
+        EXPECT_EQ(opened.error().kind, c.kind) << opened.error();
+    }
+    EXPECT_TRUE(FfmpegFile::open(at("tiny.mp4"), 4096).has_value());
+    ::unlink(at("pipe").c_str());
 }
 
 }  // namespace
