@@ -20,8 +20,13 @@ namespace tolvex::blobs {
 
 namespace {
 
-std::string system_text(int error) {
-    return std::generic_category().message(error);
+BlobError system_error(int error) {
+    return {error == ENOENT ? BlobErrorKind::NotFound : BlobErrorKind::System, std::generic_category().message(error)};
+}
+
+// A job the blocking pool could not run (the program is stopping) fails with the pool's text.
+BlobError pool_error(std::string text) {
+    return {BlobErrorKind::System, std::move(text)};
 }
 
 // The collection folder, made private and reached by its handle; nothing without a data folder.
@@ -36,14 +41,14 @@ std::optional<framework::core::PrivateFolder> collection_folder(const std::strin
 }
 
 // The collection's folder and the blob's file name in it.
-std::expected<std::pair<framework::core::PrivateFolder, std::string>, std::string> blob_place(
+std::expected<std::pair<framework::core::PrivateFolder, std::string>, BlobError> blob_place(
     const std::string& collection, const std::string& name) {
     const auto folder = collection_folder(collection);
     if (!folder)
-        return std::unexpected(std::string(NO_DATA_DIRECTORY_MESSAGE));
+        return std::unexpected(BlobError{BlobErrorKind::NoDataFolder, NO_DATA_DIRECTORY_MESSAGE});
     const auto file_name = blob_file_name(name);
     if (!file_name)
-        return std::unexpected(std::string(BAD_FILE_NAME_MESSAGE));
+        return std::unexpected(BlobError{BlobErrorKind::BadName, BAD_FILE_NAME_MESSAGE});
     return std::pair{*folder, *file_name};
 }
 
@@ -52,8 +57,7 @@ std::atomic<std::uint64_t> g_write_serial{0};
 
 }  // namespace
 
-std::expected<std::filesystem::path, std::string> blob_dir_path(const std::string& collection,
-                                                                const std::string& name) {
+std::expected<std::filesystem::path, BlobError> blob_dir_path(const std::string& collection, const std::string& name) {
     const auto place = blob_place(collection, name);
     if (!place)
         return std::unexpected(place.error());
@@ -86,23 +90,28 @@ std::vector<std::string> list_blob_folder(const framework::core::PrivateFolder& 
     return names;
 }
 
-std::expected<std::string, std::string> read_blob_file(const framework::core::PrivateFolder& folder,
-                                                       const std::string& file_name, std::uint64_t max_bytes) {
+std::expected<std::string, BlobError> read_blob_file(const framework::core::PrivateFolder& folder,
+                                                     const std::string& file_name, std::uint64_t max_bytes) {
     auto bytes = framework::core::read_private_file_at(folder.fd, file_name, max_bytes, true);
     if (bytes)
         return std::move(*bytes);
     if (bytes.error().kind == framework::core::FileErrorKind::TooLarge)
-        return std::unexpected("larger than " + framework::archive::byte_count_text(max_bytes));
-    return std::unexpected(system_text(bytes.error().system_error));
+        return std::unexpected(
+            BlobError{BlobErrorKind::TooLarge, "larger than " + framework::archive::byte_count_text(max_bytes)});
+    const bool is_missing = bytes.error().kind == framework::core::FileErrorKind::NotFound;
+    return std::unexpected(BlobError{is_missing ? BlobErrorKind::NotFound : BlobErrorKind::System,
+                                     std::generic_category().message(bytes.error().system_error)});
 }
 
-std::expected<void, std::string> write_blob_file(const framework::core::PrivateFolder& folder,
-                                                 const std::string& file_name, const std::string& bytes) {
+std::expected<void, BlobError> write_blob_file(const framework::core::PrivateFolder& folder,
+                                               const std::string& file_name, const std::string& bytes) {
     const std::string temporary = "." + file_name + "." + std::to_string(++g_write_serial) + ".part";
     auto written = framework::storage::replace_file_at(folder.fd, folder.path, file_name, temporary, bytes);
-    if (!written)
+    if (!written) {
         ::unlinkat(folder.fd, temporary.c_str(), 0);
-    return written;
+        return std::unexpected(BlobError{BlobErrorKind::System, std::move(written.error())});
+    }
+    return {};
 }
 
 framework::tasks::Task<std::vector<std::string>> list_blobs(std::string collection) {
@@ -114,8 +123,8 @@ framework::tasks::Task<std::vector<std::string>> list_blobs(std::string collecti
     co_return names ? std::move(*names) : std::vector<std::string>();
 }
 
-framework::tasks::Task<std::expected<std::string, std::string>> read_blob(std::string collection, std::string name,
-                                                                          std::uint64_t max_bytes) {
+framework::tasks::Task<std::expected<std::string, BlobError>> read_blob(std::string collection, std::string name,
+                                                                        std::uint64_t max_bytes) {
     auto place = blob_place(collection, name);
     if (!place)
         co_return std::unexpected(place.error());
@@ -123,12 +132,12 @@ framework::tasks::Task<std::expected<std::string, std::string>> read_blob(std::s
         [place = *place, max_bytes] { return read_blob_file(place.first, place.second, max_bytes); });
     auto read = co_await job;
     if (!read)
-        co_return std::unexpected(read.error());
+        co_return std::unexpected(pool_error(std::move(read.error())));
     co_return std::move(*read);
 }
 
-framework::tasks::Task<std::expected<void, std::string>> write_blob(std::string collection, std::string name,
-                                                                    std::string bytes) {
+framework::tasks::Task<std::expected<void, BlobError>> write_blob(std::string collection, std::string name,
+                                                                  std::string bytes) {
     auto place = blob_place(collection, name);
     if (!place)
         co_return std::unexpected(place.error());
@@ -136,22 +145,22 @@ framework::tasks::Task<std::expected<void, std::string>> write_blob(std::string 
         [place = *place, bytes = std::move(bytes)] { return write_blob_file(place.first, place.second, bytes); });
     auto written = co_await job;
     if (!written)
-        co_return std::unexpected(written.error());
+        co_return std::unexpected(pool_error(std::move(written.error())));
     co_return *written;
 }
 
-framework::tasks::Task<std::expected<void, std::string>> remove_blob(std::string collection, std::string name) {
+framework::tasks::Task<std::expected<void, BlobError>> remove_blob(std::string collection, std::string name) {
     auto place = blob_place(collection, name);
     if (!place)
         co_return std::unexpected(place.error());
-    auto job = framework::tasks::spawn_blocking([place = *place]() -> std::expected<void, std::string> {
+    auto job = framework::tasks::spawn_blocking([place = *place]() -> std::expected<void, BlobError> {
         if (::unlinkat(place.first.fd, place.second.c_str(), 0) != 0)
-            return std::unexpected(system_text(errno));
+            return std::unexpected(system_error(errno));
         return {};
     });
     auto removed = co_await job;
     if (!removed)
-        co_return std::unexpected(removed.error());
+        co_return std::unexpected(pool_error(std::move(removed.error())));
     co_return *removed;
 }
 

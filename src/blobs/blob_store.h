@@ -6,6 +6,7 @@
 // blob whole. The store logs and shows nothing. Paths resolve on the engine thread; the file work runs on the blocking
 // pool, awaited by engine tasks.
 
+#include "framework/core/error.h"
 #include "framework/core/private_folder.h"
 #include "framework/tasks/task.h"
 
@@ -23,33 +24,44 @@ inline constexpr const char* BACKDROPS_COLLECTION = "Backdrops";
 inline constexpr const char* NO_DATA_DIRECTORY_MESSAGE = "no data directory";
 inline constexpr const char* BAD_FILE_NAME_MESSAGE = "bad file name";
 
+// Why a blob could not be reached, read, written or removed; the message is the store's or the system's.
+enum class BlobErrorKind {
+    NoDataFolder,  // NO_DATA_DIRECTORY_MESSAGE
+    BadName,       // BAD_FILE_NAME_MESSAGE
+    NotFound,      // no blob of that name
+    TooLarge,      // larger than the reader's cap: "larger than <cap>"
+    System,        // any other failure of the system, or of the blocking pool
+};
+
+using BlobError = framework::core::Error<BlobErrorKind>;
+
 // The data folder joined with the collection (created with its parents) and the name's last component.
 // Engine thread (stops with the no-runtime message elsewhere).
-[[nodiscard]] std::expected<std::filesystem::path, std::string> blob_dir_path(const std::string& collection,
-                                                                              const std::string& name);
+[[nodiscard]] std::expected<std::filesystem::path, BlobError> blob_dir_path(const std::string& collection,
+                                                                            const std::string& name);
 
 // The collection's files in listing order; empty on any failure.
 [[nodiscard]] framework::tasks::Task<std::vector<std::string>> list_blobs(std::string collection);
 
 // The whole file, or the system's text. A file larger than max_bytes is not read: "larger than <cap>".
-[[nodiscard]] framework::tasks::Task<std::expected<std::string, std::string>> read_blob(
+[[nodiscard]] framework::tasks::Task<std::expected<std::string, BlobError>> read_blob(
     std::string collection, std::string name, std::uint64_t max_bytes = std::numeric_limits<std::uint64_t>::max());
 
 // Creates or replaces the blob with exactly these bytes.
-[[nodiscard]] framework::tasks::Task<std::expected<void, std::string>> write_blob(std::string collection,
-                                                                                  std::string name, std::string bytes);
+[[nodiscard]] framework::tasks::Task<std::expected<void, BlobError>> write_blob(std::string collection,
+                                                                                std::string name, std::string bytes);
 
-// Removes the blob; a missing one is the system's not-found text.
-[[nodiscard]] framework::tasks::Task<std::expected<void, std::string>> remove_blob(std::string collection,
-                                                                                   std::string name);
+// Removes the blob; a missing one is NotFound, with the system's not-found text.
+[[nodiscard]] framework::tasks::Task<std::expected<void, BlobError>> remove_blob(std::string collection,
+                                                                                 std::string name);
 
 // The blocking halves, for callers already on a pool thread: the collection's folder by its handle and
 // a blob's file name in it.
 [[nodiscard]] std::vector<std::string> list_blob_folder(const framework::core::PrivateFolder& folder);
-[[nodiscard]] std::expected<std::string, std::string> read_blob_file(const framework::core::PrivateFolder& folder,
-                                                                     const std::string& file_name,
-                                                                     std::uint64_t max_bytes);
-[[nodiscard]] std::expected<void, std::string> write_blob_file(const framework::core::PrivateFolder& folder,
-                                                               const std::string& file_name, const std::string& bytes);
+[[nodiscard]] std::expected<std::string, BlobError> read_blob_file(const framework::core::PrivateFolder& folder,
+                                                                   const std::string& file_name,
+                                                                   std::uint64_t max_bytes);
+[[nodiscard]] std::expected<void, BlobError> write_blob_file(const framework::core::PrivateFolder& folder,
+                                                             const std::string& file_name, const std::string& bytes);
 
 }  // namespace tolvex::blobs

@@ -94,9 +94,12 @@ TEST_F(BlobStore, WritesReplaceWholeAndStoreTheLastComponent) {
     // No temporary file is left behind, so the listing holds the blob alone.
     EXPECT_EQ(std::distance(fs::directory_iterator(skins()), fs::directory_iterator()), 1);
 
-    EXPECT_EQ(run(write_blob(SKINS_COLLECTION, "..", "x")), std::unexpected(std::string(BAD_FILE_NAME_MESSAGE)));
-    EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "")), std::unexpected(std::string(BAD_FILE_NAME_MESSAGE)));
-    EXPECT_EQ(run(remove_blob(SKINS_COLLECTION, ".")), std::unexpected(std::string(BAD_FILE_NAME_MESSAGE)));
+    EXPECT_EQ(run(write_blob(SKINS_COLLECTION, "..", "x")),
+              std::unexpected(BlobError{BlobErrorKind::BadName, BAD_FILE_NAME_MESSAGE}));
+    EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "")),
+              std::unexpected(BlobError{BlobErrorKind::BadName, BAD_FILE_NAME_MESSAGE}));
+    EXPECT_EQ(run(remove_blob(SKINS_COLLECTION, ".")),
+              std::unexpected(BlobError{BlobErrorKind::BadName, BAD_FILE_NAME_MESSAGE}));
 
     // A hidden blob is written and read by its exact name but never listed.
     ASSERT_TRUE(run(write_blob(BACKDROPS_COLLECTION, ".secret.png", "png")).has_value());
@@ -110,7 +113,8 @@ TEST_F(BlobStore, AWriteThatFailsLeavesTheOldBlobWhole) {
     fs::create_directories(skins() / "taken.wsz" / "inside");
     const auto failed = run(write_blob(SKINS_COLLECTION, "taken.wsz", std::string(50'000, 'n')));
     ASSERT_FALSE(failed.has_value());
-    EXPECT_NE(failed.error().find("cannot rename"), std::string::npos) << failed.error();
+    EXPECT_EQ(failed.error().kind, BlobErrorKind::System);
+    EXPECT_NE(failed.error().message.find("cannot rename"), std::string::npos) << failed.error();
     EXPECT_TRUE(fs::is_directory(skins() / "taken.wsz" / "inside"));
     // A folder it cannot write into: the old file stays as it was.
     fs::permissions(skins(), fs::perms::owner_read | fs::perms::owner_exec);
@@ -118,7 +122,7 @@ TEST_F(BlobStore, AWriteThatFailsLeavesTheOldBlobWhole) {
     fs::permissions(skins(), fs::perms::owner_all);
     if (::geteuid() != 0) {
         ASSERT_FALSE(refused.has_value());
-        EXPECT_NE(refused.error().find("cannot create"), std::string::npos) << refused.error();
+        EXPECT_NE(refused.error().message.find("cannot create"), std::string::npos) << refused.error();
     }
     EXPECT_EQ(testing::read_file(skins() / "keep.wsz"), refused ? "new content" : "old content");
     EXPECT_EQ(run(list_blobs(SKINS_COLLECTION)), std::vector<std::string>{"keep.wsz"});
@@ -126,11 +130,12 @@ TEST_F(BlobStore, AWriteThatFailsLeavesTheOldBlobWhole) {
 
 TEST_F(BlobStore, ReadsAndDeletesGiveTheSystemsTexts) {
     EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "missing.wsz")),
-              std::unexpected(std::string("No such file or directory")));
+              std::unexpected(BlobError{BlobErrorKind::NotFound, "No such file or directory"}));
     EXPECT_EQ(run(remove_blob(SKINS_COLLECTION, "missing.wsz")),
-              std::unexpected(std::string("No such file or directory")));
+              std::unexpected(BlobError{BlobErrorKind::NotFound, "No such file or directory"}));
     ASSERT_TRUE(run(write_blob(SKINS_COLLECTION, "big.wsz", std::string(2048, 'b'))).has_value());
-    EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "big.wsz", 1024)), std::unexpected(std::string("larger than 1 KiB")));
+    EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "big.wsz", 1024)),
+              std::unexpected(BlobError{BlobErrorKind::TooLarge, "larger than 1 KiB"}));
     EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "big.wsz", 2048))->size(), 2048u);
     ASSERT_TRUE(run(remove_blob(SKINS_COLLECTION, "big.wsz")).has_value());
     EXPECT_FALSE(fs::exists(skins() / "big.wsz"));
@@ -148,20 +153,23 @@ TEST_F(BlobStore, OnlyAFolderAndFilesOfTheUsersOwnAreUsed) {
         GTEST_SKIP() << "files and folders of another user need root to make";
     testing::write_file(skins() / "planted.wsz", "planted");
     ASSERT_EQ(::chown((skins() / "planted.wsz").c_str(), 4242, 4242), 0);
-    EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "planted.wsz")), std::unexpected(std::string("Operation not permitted")));
+    EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "planted.wsz")),
+              std::unexpected(BlobError{BlobErrorKind::System, "Operation not permitted"}));
 
     fs::create_directories(m_folder.path() / BACKDROPS_COLLECTION);
     ASSERT_EQ(::chown((m_folder.path() / BACKDROPS_COLLECTION).c_str(), 4242, 4242), 0);
     EXPECT_EQ(run(write_blob(BACKDROPS_COLLECTION, "a.png", "x")),
-              std::unexpected(std::string(NO_DATA_DIRECTORY_MESSAGE)));
+              std::unexpected(BlobError{BlobErrorKind::NoDataFolder, NO_DATA_DIRECTORY_MESSAGE}));
     EXPECT_TRUE(run(list_blobs(BACKDROPS_COLLECTION)).empty());
 }
 
 TEST_F(BlobStore, WithoutADataFolderListingIsEmptyAndTheRestFails) {
     testing::write_file(m_folder.path() / "Skins", "a file where the folder should be");
     EXPECT_TRUE(run(list_blobs(SKINS_COLLECTION)).empty());
-    EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "a.wsz")), std::unexpected(std::string(NO_DATA_DIRECTORY_MESSAGE)));
-    EXPECT_EQ(run(write_blob(SKINS_COLLECTION, "a.wsz", "x")), std::unexpected(std::string(NO_DATA_DIRECTORY_MESSAGE)));
+    EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "a.wsz")),
+              std::unexpected(BlobError{BlobErrorKind::NoDataFolder, NO_DATA_DIRECTORY_MESSAGE}));
+    EXPECT_EQ(run(write_blob(SKINS_COLLECTION, "a.wsz", "x")),
+              std::unexpected(BlobError{BlobErrorKind::NoDataFolder, NO_DATA_DIRECTORY_MESSAGE}));
 }
 
 }  // namespace
