@@ -71,12 +71,12 @@ std::span<const std::string> SkinArchive::all(std::string_view key) const {
     return found == m_entries.end() ? std::span<const std::string>() : std::span<const std::string>(found->second);
 }
 
-std::expected<SkinArchive, std::string> open_skin_archive(std::string_view bytes) {
+std::expected<SkinArchive, archive::ArchiveError> open_skin_archive(std::string_view bytes) {
     auto reader = archive::ZipReader::open_bytes(bytes, SKIN_ARCHIVE_LIMITS);
     if (!reader) {
         if (reader.error().kind == archive::ArchiveErrorKind::NotAnArchive)
-            return std::unexpected("not a zip archive (" + reader.error().message + ")");
-        return std::unexpected(reader.error().message);
+            reader.error().message = "not a zip archive (" + reader.error().message + ")";
+        return std::unexpected(std::move(reader.error()));
     }
     SkinArchive result;
     // Per key, how near the root its kept entries (or its entries over a cap) are.

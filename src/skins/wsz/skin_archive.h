@@ -11,6 +11,7 @@
 // Pure functions of their input; any thread (the blocking executor).
 
 #include "framework/archive/archive_limits.h"
+#include "framework/archive/zip_reader.h"
 
 #include <cstdint>
 #include <expected>
@@ -48,7 +49,7 @@ public:
     [[nodiscard]] bool too_large(std::string_view key) const { return m_too_large.contains(key); }
 
 private:
-    friend std::expected<SkinArchive, std::string> open_skin_archive(std::string_view bytes);
+    friend std::expected<SkinArchive, framework::archive::ArchiveError> open_skin_archive(std::string_view bytes);
 
     Entries m_entries;
     std::set<std::string, std::less<>> m_too_large;
@@ -63,10 +64,10 @@ private:
 // The number of folders above the entry ("main.bmp" 0, "Skin/main.bmp" 1).
 [[nodiscard]] std::size_t skin_entry_depth(std::string_view entry_name);
 
-// The entries by key. Errors: "not a zip archive (<reader's text>)" when the bytes do not open as an
-// archive; the cap's own text ("the file is larger than 64 MiB") when the file passes the size or the
-// entry-count cap.
-[[nodiscard]] std::expected<SkinArchive, std::string> open_skin_archive(std::string_view bytes);
+// The entries by key. Errors, with the reader's kind: NotAnArchive, "not a zip archive (<reader's text>)",
+// when the bytes do not open as an archive; TooLarge or TooManyEntries with the cap's own text ("the file
+// is larger than 64 MiB") when the file passes the size or the entry-count cap.
+[[nodiscard]] std::expected<SkinArchive, framework::archive::ArchiveError> open_skin_archive(std::string_view bytes);
 
 // ASCII letters A to Z lower-cased, every other byte unchanged.
 [[nodiscard]] std::string ascii_lower(std::string_view text);

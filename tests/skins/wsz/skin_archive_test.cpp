@@ -144,16 +144,22 @@ TEST(SkinArchive, a_damaged_first_entry_leaves_its_key_to_a_later_one) {
 }
 
 TEST(SkinArchive, bytes_that_are_no_archive_name_the_readers_text) {
-    EXPECT_EQ(open_skin_archive("definitely not a zip").error(), "not a zip archive (Not a zip archive)");
+    using framework::archive::ArchiveErrorKind;
+    EXPECT_EQ(
+        open_skin_archive("definitely not a zip").error(),
+        (framework::archive::ArchiveError{ArchiveErrorKind::NotAnArchive, "not a zip archive (Not a zip archive)"}));
     const std::string whole = make_zip({{"main.bmp", std::string(4000, 'm')}});
     const auto truncated = open_skin_archive(whole.substr(0, whole.size() - 30));
     ASSERT_FALSE(truncated);
-    EXPECT_TRUE(truncated.error().starts_with("not a zip archive (")) << truncated.error();
+    EXPECT_EQ(truncated.error().kind, ArchiveErrorKind::NotAnArchive) << truncated.error();
+    EXPECT_TRUE(truncated.error().message.starts_with("not a zip archive (")) << truncated.error();
 }
 
 TEST(SkinArchive, a_file_over_the_size_cap_is_refused_by_its_size) {
     const std::string huge(64 * SKIN_MIB + 1, 'x');
-    EXPECT_EQ(open_skin_archive(huge).error(), "the file is larger than 64 MiB");
+    EXPECT_EQ(open_skin_archive(huge).error(),
+              (framework::archive::ArchiveError{framework::archive::ArchiveErrorKind::TooLarge,
+                                                "the file is larger than 64 MiB"}));
 }
 
 }  // namespace
