@@ -283,10 +283,12 @@ bool composite_separable_mask(QPainter& painter, const SeparableMask& mask, cons
     fill_between_table(s.columns, first_column, columns, mask_width, mask.shift);
     s.across.resize(static_cast<std::size_t>(columns));
     s.corners_across.resize(corners ? static_cast<std::size_t>(columns) : 0);
-    const auto stretched = [unit](const std::vector<double>& line, const Between& b) {
+    // Weights out of a power of two: multiplying by its inverse is exact, and far quicker than dividing.
+    const double per_unit = 1.0 / unit;
+    const auto stretched = [unit, per_unit](const std::vector<double>& line, const Between& b) {
         return (line[static_cast<std::size_t>(b.first)] * (unit - b.weight_of_second) +
-                line[static_cast<std::size_t>(b.second)] * b.weight_of_second) /
-               unit;
+                line[static_cast<std::size_t>(b.second)] * b.weight_of_second) *
+               per_unit;
     };
     for (int x = 0; x < columns; ++x) {
         const Between& b = s.columns[static_cast<std::size_t>(x)];
@@ -302,6 +304,9 @@ bool composite_separable_mask(QPainter& painter, const SeparableMask& mask, cons
     faded.setAlphaF(colour.alphaF() * std::clamp(painter.opacity(), 0.0, 1.0));
     const std::uint32_t full = colour_by_coverage(faded)[255];
     fill_between_table(s.rows, onto.top() - area.top(), onto.height(), mask_height, mask.shift);
+    // The image's pixels once: scanLine checks for a shared copy on every call.
+    uchar* const bits = target->bits();
+    const qsizetype stride = target->bytesPerLine();
     // Below half a level a pixel's coverage rounds to nothing: those columns at either end are left (the
     // bound a little lower, so that rounding in the two ways of working it out leaves no pixel out).
     constexpr float LEAST = 0.4F / 255.0F;
@@ -316,7 +321,7 @@ bool composite_separable_mask(QPainter& painter, const SeparableMask& mask, cons
             static_cast<int>(std::partition_point(peak, s.across.end(), [&](float a) { return !faint(a); }) -
                              across_begin) -
             1;
-        auto* out = reinterpret_cast<std::uint32_t*>(target->scanLine(onto.top() + y)) + onto.left();
+        auto* out = reinterpret_cast<std::uint32_t*>(bits + (onto.top() + y) * stride) + onto.left();
         const float corners_down = corners ? static_cast<float>(stretched(mask.corners_down, b)) : 0.0F;
         blend_separable_over(out + first, s.across.data() + first, corners ? s.corners_across.data() + first : nullptr,
                              last - first + 1, down, corners_down, full);
@@ -430,6 +435,9 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
     const QImage layer =
         keep ? keep->image
              : QImage(reinterpret_cast<const uchar*>(pixels), w, h, w * 4, QImage::Format_ARGB32_Premultiplied);
+    // The target's pixels once (scanLine checks for a shared copy on every call).
+    uchar* const target_bits = direct ? target->bits() : nullptr;
+    const qsizetype target_stride = direct ? target->bytesPerLine() : 0;
     const int total_shift = 2 * (mask.shift + 1) + FRACTION_BITS;  // both weights are out of 4f²
     const std::uint32_t half = 1U << (total_shift - 1);
     for (int band = 0; band < h; band += BAND_ROWS) {
@@ -463,7 +471,8 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
                 const std::uint32_t* lower = stretched(b.second);
                 const auto upper_weight = static_cast<std::uint32_t>(unit - b.weight_of_second);
                 const auto lower_weight = static_cast<std::uint32_t>(b.weight_of_second);
-                auto* out = reinterpret_cast<std::uint32_t*>(target->scanLine(area.top() + y)) + area.left();
+                auto* out =
+                    reinterpret_cast<std::uint32_t*>(target_bits + (area.top() + y) * target_stride) + area.left();
                 if (!plus) {
                     if (to_x > from_x)
                         blend_coverage_over(out + from_x, upper + from_x, lower + from_x, to_x - from_x, upper_weight,
