@@ -183,7 +183,8 @@ struct Blend {
 constexpr int SHORT_SPAN = 8;
 
 // Blends one span of coverage onto a premultiplied ARGB row as Qt's solid fills do.
-void blend_argb(std::uint32_t* row, int length, std::uint32_t colour, std::uint32_t coverage, bool plus) {
+[[gnu::always_inline]] inline void blend_argb(std::uint32_t* row, int length, std::uint32_t colour,
+                                              std::uint32_t coverage, bool plus) {
     if (plus) {
         for (int i = 0; i < length; ++i) {
             const std::uint32_t sum = add_saturated(row[i], colour);
@@ -215,7 +216,7 @@ void blend_alpha(uchar* row, int length, std::uint32_t alpha, std::uint32_t cove
 }
 
 // Blends columns x0 ... x1 - 1 of a row at one coverage.
-void blend_span(const Blend& b, int row, int x0, int x1, std::uint32_t coverage) {
+[[gnu::always_inline]] inline void blend_span(const Blend& b, int row, int x0, int x1, std::uint32_t coverage) {
     uchar* line = b.bits + static_cast<qsizetype>(row) * b.stride;
     if (b.alpha_only) {
         blend_alpha(line + x0, x1 - x0, b.colour >> 24, coverage, b.plus);
