@@ -25,6 +25,9 @@ constexpr double MAX_RADIUS_PER_SIGMA = 0.5;
 constexpr double POINTS_PER_SIGMA = 3.0;
 // Below this deviation (device pixels) a point's place within its pixel shows, and a segment is drawn.
 constexpr double MIN_SEGMENT_SIGMA = 2.0;
+// The most points a segment's mask is summed from; past it the segment is drawn (the radial effect's
+// spokes take about a hundred).
+constexpr double MAX_SEGMENT_POINTS = 4096.0;
 // A half disc's weight lies this part of its diameter out from the middle of its straight side.
 constexpr double HALF_DISC_CENTRE = 2.0 / (3.0 * std::numbers::pi);
 
@@ -138,11 +141,36 @@ ShadowMask box_shadow_mask(const DeviceBox& box, const QRect& area, const QRect&
     return box_shadow_lines(box, area, shape, shift, sigma).expanded();
 }
 
+namespace {
+
+// Where a segment's points lie: `steps` along it from `start` to `end` (from its first point; a square
+// cap reaches past both), `columns` across its width.
+struct SegmentPoints {
+    double start = 0.0;
+    double end = 0.0;
+    double steps = 0.0;
+    double columns = 0.0;
+};
+
+SegmentPoints segment_points(const DeviceSegment& segment, double length, double sigma) {
+    const double w = segment.width;
+    const double start = segment.cap == SegmentCap::Square ? -w / 2 : 0.0;
+    const double end = segment.cap == SegmentCap::Square ? length + w / 2 : length;
+    const double spacing = sigma / POINTS_PER_SIGMA;
+    return {start, end, std::max(1.0, std::ceil((end - start) / spacing)), std::max(1.0, std::ceil(w / spacing))};
+}
+
+}  // namespace
+
 bool segment_mask_fits(const DeviceSegment& segment, double sigma) {
     const double length = std::hypot(segment.to.x() - segment.from.x(), segment.to.y() - segment.from.y());
-    return sigma >= MIN_SEGMENT_SIGMA && length > 0.0 && std::isfinite(length) && segment.width > 0.0 &&
-           std::isfinite(segment.width) && segment.alpha > 0.0 && segment.alpha <= 1.0 &&
-           (segment.cap != SegmentCap::Round || segment.width / 2 <= MAX_RADIUS_PER_SIGMA * sigma);
+    if (!(sigma >= MIN_SEGMENT_SIGMA && length > 0.0 && std::isfinite(length) && segment.width > 0.0 &&
+          std::isfinite(segment.width) && segment.alpha > 0.0 && segment.alpha <= 1.0 &&
+          (segment.cap != SegmentCap::Round || segment.width / 2 <= MAX_RADIUS_PER_SIGMA * sigma)))
+        return false;
+    // A long or wide segment under a narrow blur has more points than its rasterised mask has pixels.
+    const SegmentPoints points = segment_points(segment, length, sigma);
+    return points.steps * points.columns <= MAX_SEGMENT_POINTS;
 }
 
 namespace {
@@ -225,12 +253,11 @@ ShadowMask segment_shadow_mask(const DeviceSegment& segment, const QRect& area, 
     const QPointF unit = along / length;
     const QPointF normal(-unit.y(), unit.x());
     const double w = segment.width;
-    const double start = segment.cap == SegmentCap::Square ? -w / 2 : 0.0;
-    const double end = segment.cap == SegmentCap::Square ? length + w / 2 : length;
-    const double spacing = sigma / POINTS_PER_SIGMA;
-    const int steps = std::max(1, static_cast<int>(std::ceil((end - start) / spacing)));
-    const int columns = std::max(1, static_cast<int>(std::ceil(w / spacing)));
-    const double step = (end - start) / steps;
+    const SegmentPoints points = segment_points(segment, length, sigma);
+    const double start = points.start;
+    const auto steps = static_cast<int>(points.steps);
+    const auto columns = static_cast<int>(points.columns);
+    const double step = (points.end - start) / steps;
     const double column = w / columns;
     // A device pixel's full coverage weighs 1 / f² in reduced pixels.
     const double scale = segment.alpha / (factor * factor);

@@ -46,7 +46,8 @@ struct DeviceSegment {
 };
 
 // Whether the worked-out mask stands for the rasterised one of this shape under a blur of deviation
-// sigma (device pixels): rounded corners and caps must be small beside the blur.
+// sigma (device pixels): rounded corners and caps must be small beside the blur, and a segment must
+// be summed from few enough points (segment_shadow_mask takes only a segment that fits).
 bool box_mask_fits(const DeviceBox& box, double sigma);
 bool segment_mask_fits(const DeviceSegment& segment, double sigma);
 

@@ -137,6 +137,9 @@ TEST(ShadowShapes, a_segments_shadow_worked_out_matches_the_drawn_one) {
         {"translucent paint", 40.2f, 160.1f, 150.7f, 30.9f, 5, LineCap::Round, 24, {200, 40, 90, 120}},
         {"cut by the canvas's edge", -40.2f, 60.1f, 60.7f, 10.9f, 5, LineCap::Round, 24, {200, 40, 90, 255}},
         {"round caps too wide for points", 40.2f, 60.1f, 160.7f, 130.9f, 16, LineCap::Round, 20, {200, 40, 90, 255}},
+        {"a wide line, many points", 20.2f, 40.1f, 180.7f, 150.9f, 60, LineCap::Butt, 4, {200, 40, 90, 255}},
+        // Summed from points, this one would take hours: it must be drawn like any other.
+        {"two million pixels long", -1e6f, 60.1f, 1e6f, 61.9f, 1e5f, LineCap::Butt, 4, {200, 40, 90, 255}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
