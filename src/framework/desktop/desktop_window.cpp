@@ -305,11 +305,15 @@ WindowHandle DesktopWindow::open(WindowDeclaration declaration) {
             window->watch_content_size();
     });
     register_window(handle);
+    // Raised before it is mapped: a raise after the show reaches the display only once the show's work
+    // is done, which on a busy machine is long enough for the user to open another window, and the
+    // late raise would put this one over it.
+    (void)window->m_surface->winId();
+    window->m_surface->raise();
     if (start.is_maximized)
         window->m_surface->showMaximized();
     else
         window->m_surface->show();
-    window->m_surface->raise();
     window->m_surface->activateWindow();
     return handle;
 }
