@@ -34,13 +34,21 @@ protected:
 
     // SIGTERM, then the exit code of a normal exit (-1 for a crash or a hang).
     int stop_app() {
-        const int code = m_apps.stop(std::chrono::seconds(10));
+        const int code = m_apps.stop(STATE_WAIT);
         m_last_output = m_apps.output();
         return code;
     }
 
     bool wait_for_geometry(unsigned long window, QRect expected) {
-        return wait_for([&] { return s_x->geometry(window) == expected; }, std::chrono::seconds(5));
+        return wait_for([&] { return s_x->geometry(window) == expected; });
+    }
+
+    // The main window and the mapped windows from the top down, each with its name, for a failure's message.
+    std::string stacking_text(unsigned long main) const {
+        std::string text = "main " + std::to_string(main) + "; from the top:";
+        for (const unsigned long w : s_x->stacking_order())
+            text += " " + std::to_string(w) + " " + s_x->xdotool({"getwindowname", std::to_string(w)}).output;
+        return text;
     }
 
     nlohmann::json storage_file() const { return tolvex::testing::storage_file(m_data.path()); }
@@ -111,14 +119,16 @@ TEST_F(AppEndToEnd, a_second_launch_brings_the_first_forward_and_exits_0) {
     ASSERT_TRUE(wait_for([&] {
         const auto order = s_x->stacking_order();
         return !order.empty() && order.front() != window;
-    })) << "the cover is on top";
+    })) << "the cover is not on top: "
+        << stacking_text(window);
 
-    const auto second = run_command(TOLVEX_BINARY, {}, app_environment(), std::chrono::seconds(15));
+    const auto second = run_command(TOLVEX_BINARY, {}, app_environment(), STATE_WAIT);
     EXPECT_EQ(second.exit_code, 0) << second.output;
     EXPECT_TRUE(wait_for([&] {
         const auto order = s_x->stacking_order();
         return !order.empty() && order.front() == window;
-    })) << "the first instance's window is on top";
+    })) << "the first instance's window is not on top: "
+        << stacking_text(window);
     EXPECT_EQ(s_x->windows_named("Tolvex").size(), 1u) << "no second window";
     cover.kill();
     cover.waitForFinished(5000);
@@ -156,7 +166,7 @@ TEST_P(UnsafeDataFolder, stops_the_program_with_a_clear_message) {
     }
     auto environment = tolvex::testing::app_environment(*s_x, {.data_folder = root.path()});
     environment.insert("TOLVEX_DATA_DIR", QString::fromStdString(data_dir));
-    const auto run = run_command(TOLVEX_BINARY, {}, environment, std::chrono::seconds(15));
+    const auto run = run_command(TOLVEX_BINARY, {}, environment, STATE_WAIT);
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_NE(run.output.find("Tolvex cannot start: " + says + "\n"), std::string::npos) << run.output;
     EXPECT_TRUE(std::filesystem::is_empty(target)) << "nothing was written into the folder";

@@ -22,13 +22,27 @@ QProcessEnvironment app_environment(const XSession& x, const AppLaunch& launch) 
 }
 
 nlohmann::json storage_file(const std::filesystem::path& data_folder) {
-    auto file = nlohmann::json::parse(read_file(data_folder / "storage.json"), nullptr, false);
-    if (!file.is_object())
-        return file;
-    // A large value stands in its own file, named by the small file: read in, as if it stood there.
-    for (auto& [key, value] : file.items()) {
-        if (value.is_object() && value.contains("file") && value["file"].is_string())
-            value = read_file(data_folder / "Storage" / value["file"].get<std::string>());
+    // A large value stands in its own file, named by the small file: read in, as if it stood there. The
+    // program replaces the small file whole and then removes the files it no longer names, so a small
+    // file read just before a replace may name a file that is gone by the time it is read: read both
+    // again until every file named is there with the length the small file gives.
+    constexpr int ATTEMPTS = 50;
+    nlohmann::json file;
+    for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+        file = nlohmann::json::parse(read_file(data_folder / "storage.json"), nullptr, false);
+        if (!file.is_object())
+            return file;
+        bool whole = true;
+        for (auto& [key, value] : file.items()) {
+            if (!value.is_object() || !value.contains("file") || !value["file"].is_string())
+                continue;
+            std::string text = read_file(data_folder / "Storage" / value["file"].get<std::string>());
+            const auto bytes = value.value("bytes", nlohmann::json());
+            whole = whole && bytes.is_number_unsigned() && bytes.get<std::uint64_t>() == text.size();
+            value = std::move(text);
+        }
+        if (whole)
+            return file;
     }
     return file;
 }

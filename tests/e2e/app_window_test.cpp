@@ -1,5 +1,7 @@
 #include "e2e/app_window_test.h"
 
+#include "e2e/screen_text.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <system_error>
@@ -20,7 +22,7 @@ unsigned long AppWindowTest::start_app() {
 }
 
 int AppWindowTest::stop_app() {
-    const int code = m_apps.stop(std::chrono::seconds(15));
+    const int code = m_apps.stop(STATE_WAIT);
     m_output = m_apps.output();
     return code;
 }
@@ -64,9 +66,27 @@ void AppWindowTest::shortcut(const std::string& chord, const std::string& logged
 }
 
 void AppWindowTest::answer_picker(const std::string& title, const fs::path& path) {
-    ASSERT_TRUE(wait_for([&] { return !s_x->windows_named(title).empty(); })) << "the picker did not open";
+    unsigned long picker = 0;
+    ASSERT_TRUE(wait_for([&] {
+        const auto found = s_x->windows_named(title);
+        picker = found.empty() ? 0 : found.front();
+        return picker != 0;
+    })) << "the picker did not open";
+    // Keys go to the window with the input focus, which the picker is given only once it is mapped.
+    ASSERT_TRUE(wait_for([&] { return s_x->focused_window() == picker; }))
+        << "the picker did not take the keyboard; the focus is on " << s_x->focused_window();
     ASSERT_EQ(s_x->xdotool({"type", "--delay", "20", path.string()}).exit_code, 0);
     key("Return");
+}
+
+::testing::AssertionResult AppWindowTest::shows_text(QRect area, const std::string& text) {
+    std::string read;
+    if (wait_for([&] {
+            read = text_in(grab_window(*s_x, m_window, m_root.path()), area, m_root.path());
+            return read.find(text) != std::string::npos;
+        }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << text << "\" is not shown; OCR read \"" << read << "\"";
 }
 
 bool AppWindowTest::toasts_gone() {

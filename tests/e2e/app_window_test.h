@@ -10,7 +10,9 @@
 
 #include <QPoint>
 #include <QProcessEnvironment>
+#include <QRect>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -39,8 +41,13 @@ protected:
     // A chord of the shell's into the main window, and the shell's word that it ran it: `logged` is the
     // chord as the shell names it ("mod+y").
     void shortcut(const std::string& chord, const std::string& logged);
-    // The picker titled `title` opens, the path is typed into its name field, then Enter.
+    // The picker titled `title` opens and takes the keyboard, the path is typed into its name field,
+    // then Enter.
     void answer_picker(const std::string& title, const std::filesystem::path& path);
+    // Waits until OCR reads `text` within `area` of the main window (window coordinates): what a step
+    // changed is laid out and drawn, so a press that follows meets it. A press is hit against the layout
+    // last drawn, which on a busy machine can be a frame or more behind the step before.
+    ::testing::AssertionResult shows_text(QRect area, const std::string& text);
     // Every notice shown so far has gone again (the toasts log both at debug level).
     bool toasts_gone();
     // With TOLVEX_SCREENSHOT_DIR set, a picture of the main window once two grabs in a row are the same

@@ -90,7 +90,7 @@ protected:
         m_main = m_apps.start(
             x, app_environment(
                    x, {.data_folder = data(), .audio_driver = "disk", .extra = {{"SDL_DISKAUDIOFILE", "/dev/null"}}}));
-        if (m_main == 0 || !wait_for([&] { return !x.windows_named(title).empty(); }, 20s))
+        if (m_main == 0 || !wait_for([&] { return !x.windows_named(title).empty(); }))
             return 0;
         return x.windows_named(title).front();
     }
@@ -162,8 +162,11 @@ TEST_F(ClassicWindowsEndToEnd, the_column_fits_comes_up_in_front_shaped_and_its_
     const QRect screen(0, 0, 1600, 900);
     ASSERT_TRUE(wait_for([&] { return placed(*s_x, window).size() == QSize(413, 696); }, 30s))
         << placed(*s_x, window).width() << "x" << placed(*s_x, window).height();
+    // The window manager may place it a moment after it took its size.
+    const QPoint centred((1600 - 413) / 2, (900 - 696) / 2);
+    EXPECT_TRUE(wait_for([&] { return placed(*s_x, window).topLeft() == centred; }))
+        << placed(*s_x, window).x() << "," << placed(*s_x, window).y();
     EXPECT_TRUE(screen.contains(placed(*s_x, window)));
-    EXPECT_EQ(placed(*s_x, window).topLeft(), QPoint((1600 - 413) / 2, (900 - 696) / 2));
     // In front of the main window.
     EXPECT_TRUE(wait_for(
         [&] {
@@ -196,7 +199,7 @@ TEST_F(ClassicWindowsEndToEnd, the_column_fits_comes_up_in_front_shaped_and_its_
 
     // Play, pause, then a press at a quarter of the position bar and a drag from there to its half.
     click(*s_x, window, QPointF((39 + 11) * s, (88 + 9) * s));
-    ASSERT_TRUE(wait_for([&] { return stored_position().value_or(0) > 0; }, 20s)) << "nothing played";
+    ASSERT_TRUE(wait_for([&] { return stored_position().value_or(0) > 0; })) << "nothing played";
     click(*s_x, window, QPointF((62 + 11) * s, (88 + 9) * s));
     const double travel = 219 * s;
     const double track_left = 16 * s + 14.5 * s;

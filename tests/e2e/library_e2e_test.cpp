@@ -36,6 +36,12 @@ using namespace std::chrono_literals;
 constexpr QPoint LIBRARY_ENTRY(70, 146);
 constexpr QPoint ADD_MUSIC(1027, 62);
 constexpr QPoint FIRST_ROW(600, 221);
+// Where the page's button and the first row's title are read before they are pressed.
+constexpr QRect ADD_MUSIC_LABEL(990, 50, 100, 26);
+constexpr QRect FIRST_ROW_TITLE(330, 203, 160, 22);
+
+// An import reads every file's tags and length: on a starved machine that takes a while.
+constexpr auto IMPORT_WAIT = 60s;
 
 const char* const TITLES[] = {"Alpha Tone", "Bravo Tone", "Charlie Tone"};
 
@@ -58,8 +64,10 @@ protected:
         }
     }
 
-    // Add music, the picker, the music folder's path typed into its name field, then Enter.
+    // Add music once the page shows it, the picker, the music folder's path typed into its name field,
+    // then Enter.
     void import_music_folder() {
+        ASSERT_TRUE(shows_text(ADD_MUSIC_LABEL, "Add music")) << "the library page is not shown";
         click(ADD_MUSIC);
         answer_picker("Add songs or folders", music());
     }
@@ -124,24 +132,23 @@ TEST_F(LibraryEndToEnd, imported_music_is_listed_plays_is_remembered_and_survive
     picture("e2e-1-library-empty");
 
     import_music_folder();
-    ASSERT_TRUE(wait_for([&] { return library_titles().size() == std::size(TITLES); }, 20s))
-        << "the import did not store the tracks";
+    ASSERT_TRUE(wait_for([&] { return library_titles().size() == std::size(TITLES); }, IMPORT_WAIT))
+        << "the import did not store the tracks: " << m_apps.output();
     EXPECT_EQ(library_titles(), (std::vector<std::string>{TITLES[0], TITLES[1], TITLES[2]}));
     // The stored library and the import's notice come from the same finished import.
     EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("toast shown: ") > 0; }))
         << "the import showed no notice: " << m_apps.output();
     picture("e2e-2-library-imported");
 
-    // A double click on the first row plays it: the disk driver's file grows with sound.
+    // A double click on the first row, once the list shows it, plays it: the disk driver's file grows
+    // with sound.
+    ASSERT_TRUE(shows_text(FIRST_ROW_TITLE, TITLES[0])) << "the list does not show the imported tracks";
     click(FIRST_ROW, 2);
-    EXPECT_TRUE(wait_for([&] { return captured_sound(); }, 20s)) << "no sound reached the audio device";
-    EXPECT_TRUE(wait_for(
-        [&] {
-            const auto played = played_titles();
-            return !played.empty() && played.front() == TITLES[0];
-        },
-        10s))
-        << "the history has no play of the first track";
+    EXPECT_TRUE(wait_for([&] { return captured_sound(); })) << "no sound reached the audio device";
+    EXPECT_TRUE(wait_for([&] {
+        const auto played = played_titles();
+        return !played.empty() && played.front() == TITLES[0];
+    })) << "the history has no play of the first track";
     picture("e2e-3-playing");
 
     shortcut("ctrl+y", "mod+y");
@@ -180,9 +187,9 @@ TEST_F(LibraryEndToEnd, twenty_tracks_at_a_wide_and_a_narrow_window) {
     ASSERT_NE(window, 0u);
     open_library();
     import_music_folder();
-    ASSERT_TRUE(wait_for([&] { return library_titles().size() == titles.size(); }, 30s));
+    ASSERT_TRUE(wait_for([&] { return library_titles().size() == titles.size(); }, IMPORT_WAIT)) << m_apps.output();
     // The import's notice goes away by itself (after a few seconds), and the picture is taken without it.
-    EXPECT_TRUE(wait_for([&] { return toasts_gone(); }, 20s)) << "the import's notice did not go: " << m_apps.output();
+    EXPECT_TRUE(wait_for([&] { return toasts_gone(); })) << "the import's notice did not go: " << m_apps.output();
     move_pointer_away();
     picture("library-1200x800");
 
@@ -241,7 +248,8 @@ TEST_F(LibraryEndToEnd, an_imported_cover_is_kept_in_the_covers_folder_and_the_t
     ASSERT_NE(start_app(), 0u);
     open_library();
     import_music_folder();
-    ASSERT_TRUE(wait_for([&] { return library_titles().size() == 1; }, 20s)) << "the import did not store the track";
+    ASSERT_TRUE(wait_for([&] { return library_titles().size() == 1; }, IMPORT_WAIT))
+        << "the import did not store the track: " << m_apps.output();
 
     const auto track = stored("tolvex.library")[0];
     ASSERT_TRUE(track["artwork"].is_string()) << track.dump();
@@ -249,12 +257,18 @@ TEST_F(LibraryEndToEnd, an_imported_cover_is_kept_in_the_covers_folder_and_the_t
     EXPECT_EQ(kept.parent_path(), data_folder() / "Covers") << kept;
     EXPECT_EQ(read_file(kept), read_file(cover)) << "the kept cover is not the file's picture";
 
+    ASSERT_TRUE(shows_text(FIRST_ROW_TITLE, "Covered Song")) << "the list does not show the imported track";
     click(FIRST_ROW, 2);
-    EXPECT_TRUE(wait_for([&] { return captured_sound(); }, 20s)) << "no sound reached the audio device";
+    EXPECT_TRUE(wait_for([&] { return captured_sound(); })) << "no sound reached the audio device";
     picture("e2e-cover-in-the-bar");
-    // A desktop's media controls get the kept cover as a file address.
-    const auto art = run_process("playerctl", {"-p", "tolvex", "metadata", "mpris:artUrl"}, m_bus->environment());
-    EXPECT_EQ(art.out, QUrl::fromLocalFile(QString::fromStdString(kept.string())).toString().toStdString() + "\n");
+    // A desktop's media controls get the kept cover as a file address (once the play has reached them).
+    const std::string art_url =
+        QUrl::fromLocalFile(QString::fromStdString(kept.string())).toString().toStdString() + "\n";
+    std::string art;
+    EXPECT_TRUE(wait_for([&] {
+        art = run_process("playerctl", {"-p", "tolvex", "metadata", "mpris:artUrl"}, m_bus->environment()).out;
+        return art == art_url;
+    })) << art;
     EXPECT_EQ(stop_app(), 0) << m_output;
 }
 

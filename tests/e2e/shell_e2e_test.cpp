@@ -32,7 +32,8 @@ protected:
     // Starts the program with the shell's debug lines on; the window id, 0 when none appeared.
     unsigned long start_app() {
         const unsigned long window = m_app.start(
-            *s_x, app_environment(*s_x, {.data_folder = m_data.path(), .log = "info,kyv_app_tolvex::shell=debug"}));
+            *s_x, app_environment(*s_x, {.data_folder = m_data.path(),
+                                         .log = "info,kyv_app_tolvex::shell=debug,framework::ui::text_input=debug"}));
         // Typed keys go to the window under the pointer's focus: give it the keyboard.
         if (window != 0)
             (void)s_x->xdotool({"windowfocus", "--sync", std::to_string(window)});
@@ -117,6 +118,8 @@ TEST_F(ShellEndToEnd, space_types_into_a_focused_rename_field_and_plays_nothing)
             .exit_code,
         0);
     EXPECT_TRUE(wait_for_output("route: Playlist(\"p1\")")) << output();
+    // The field comes with the next frame and takes the keyboard then: keys before it go to the row.
+    ASSERT_TRUE(wait_for_output("editor focused")) << "the rename field did not open: " << output();
     ASSERT_EQ(s_x->xdotool({"type", "--delay", "40", " trip"}).exit_code, 0);
     key("Return");
     EXPECT_TRUE(wait_for([&] {

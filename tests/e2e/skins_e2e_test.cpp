@@ -26,6 +26,8 @@ using namespace std::chrono_literals;
 
 constexpr QPoint SKINS_ENTRY(70, 526);
 constexpr QPoint INSTALL_SKIN(1018, 49);
+// Where the button's label is read before it is pressed.
+constexpr QRect INSTALL_SKIN_LABEL(975, 36, 120, 26);
 constexpr const char* PICKER_TITLE = "Choose Winamp skins";
 
 class SkinsEndToEnd : public AppWindowTest {
@@ -46,9 +48,11 @@ protected:
         std::vector<std::string> arguments{script.string(), std::to_string(m_window), "600", "400"};
         for (const fs::path& file : files)
             arguments.push_back(file.string());
-        return run_command("/usr/bin/python3", arguments, s_x->environment(), 20s).exit_code;
+        return run_command("/usr/bin/python3", arguments, s_x->environment(), 45s).exit_code;
     }
+    // "Install skin…" once the page shows it, then the picker.
     void install_from_the_page() {
+        ASSERT_TRUE(shows_text(INSTALL_SKIN_LABEL, "Install skin")) << "the skins page is not shown";
         click(INSTALL_SKIN);
         answer_picker(PICKER_TITLE, skin_file());
     }
@@ -61,7 +65,7 @@ TEST_F(SkinsEndToEnd, a_skin_installed_from_the_page_is_stored_chosen_and_loaded
     picture("skins-e2e-1-empty");
 
     install_from_the_page();
-    ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("skin loaded: Generated_Look.wsz") > 0; }, 20s))
+    ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("skin loaded: Generated_Look.wsz") > 0; }))
         << "the installed skin was not loaded: " << m_apps.output();
     EXPECT_TRUE(fs::exists(data_folder() / "Skins" / "Generated_Look.wsz"));
     EXPECT_TRUE(wait_for([&] {
@@ -73,13 +77,13 @@ TEST_F(SkinsEndToEnd, a_skin_installed_from_the_page_is_stored_chosen_and_loaded
     picture("skins-e2e-2-installed");
 
     install_from_the_page();
-    EXPECT_TRUE(wait_for([&] { return fs::exists(data_folder() / "Skins" / "Generated_Look 2.wsz"); }, 20s))
+    EXPECT_TRUE(wait_for([&] { return fs::exists(data_folder() / "Skins" / "Generated_Look 2.wsz"); }))
         << "the second copy was not stored under the next free name: " << m_apps.output();
-    ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("skin loaded: Generated_Look 2.wsz") > 0; }, 20s));
+    ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("skin loaded: Generated_Look 2.wsz") > 0; }));
     EXPECT_EQ(stop_app(), 0) << m_output;
 
     ASSERT_NE(start_app(), 0u);
-    EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("skin loaded: Generated_Look 2.wsz") > 0; }, 20s))
+    EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("skin loaded: Generated_Look 2.wsz") > 0; }))
         << "the chosen skin was not loaded at start: " << m_apps.output();
     EXPECT_EQ(stop_app(), 0) << m_output;
 }
@@ -92,12 +96,12 @@ TEST_F(SkinsEndToEnd, a_skin_dropped_on_the_window_is_installed_and_a_file_that_
     ASSERT_NE(start_app(), 0u);
 
     ASSERT_EQ(drop_on_window({not_a_skin}), 0) << "the window did not take the drop";
-    EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("toast shown: ") > 0; }, 20s))
+    EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("toast shown: ") > 0; }))
         << "no message said the file is no skin: " << m_apps.output();
     EXPECT_FALSE(fs::exists(data_folder() / "Skins" / "Notes.wsz"));
 
     ASSERT_EQ(drop_on_window({dropped}), 0) << "the window did not take the drop";
-    ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("skin loaded: Dropped_Look.wsz") > 0; }, 20s))
+    ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("skin loaded: Dropped_Look.wsz") > 0; }))
         << "the dropped skin was not loaded: " << m_apps.output();
     EXPECT_TRUE(fs::exists(data_folder() / "Skins" / "Dropped_Look.wsz"));
     EXPECT_TRUE(wait_for([&] {

@@ -4,7 +4,9 @@
 // still is. Then a generated 3000 x 2000 PNG picked through the real file dialog becomes the custom
 // palette's background at 35 % under twelve hex digits + ".png" in "Backdrops", and a drag along the tint
 // slider stores the full tint. Positions are those of the main window at 1200 x 1000 (the settings page
-// unscrolled, or three wheel steps down). Set TOLVEX_SCREENSHOT_DIR to keep pictures of each step.
+// unscrolled, or three wheel steps down); before each press the test waits until the step before shows
+// (a label read by OCR, the text field's word that it has the keyboard). Set TOLVEX_SCREENSHOT_DIR to
+// keep pictures of each step.
 
 #include "e2e/app_window_test.h"
 
@@ -32,6 +34,11 @@ constexpr QPoint PAGE_POINT(900, 700);
 constexpr QPoint IMAGE_CHOOSE(448, 833);
 constexpr QPoint TINT_START(300, 593);
 constexpr QPoint TINT_END(545, 593);
+// Where the steps' results are read on the screen before the next press.
+constexpr QRect SYNTHWAVE_NAME(296, 862, 140, 26);
+constexpr QRect ACCENT_LABEL(285, 663, 100, 26);
+constexpr QRect PICKER_HEX_TEXT(330, 580, 150, 26);
+constexpr QRect IMAGE_CHOOSE_LABEL(376, 820, 150, 26);
 
 class ThemesEndToEnd : public AppWindowTest {
 protected:
@@ -44,6 +51,18 @@ protected:
         ASSERT_EQ(s_x->xdotool({"windowsize", std::to_string(m_window), "1200", "1000"}).exit_code, 0);
         ASSERT_TRUE(wait_for([&] { return s_x->geometry(m_window) && s_x->geometry(m_window)->height() == 1000; }));
         shortcut("ctrl+comma", "mod+,");
+    }
+    // The same, and the gallery drawn at the window's new height, its cards where the presses expect them.
+    void open_theme_gallery() {
+        open_settings_tall();
+        ASSERT_TRUE(shows_text(SYNTHWAVE_NAME, "Synthwave"));
+    }
+    // A press on a text field, and the field's word that it has the keyboard.
+    void focus_field(QPoint at) {
+        const std::size_t before = m_apps.count_in_output("editor focused");
+        click(at);
+        ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("editor focused") > before; }))
+            << "the field did not take the keyboard: " << m_apps.output();
     }
 
     // The stored settings, an empty object until the program has stored them.
@@ -89,14 +108,14 @@ protected:
         return tolvex::testing::app_environment(
             *s_x,
             {.data_folder = data_folder(),
-             .log =
-                 "info,kyv_app_tolvex::shell=debug,kyv_app_tolvex::backdrops=debug,kyv_app_tolvex::ui::toast=debug"});
+             .log = "info,kyv_app_tolvex::shell=debug,kyv_app_tolvex::backdrops=debug,kyv_app_tolvex::ui::toast=debug,"
+                    "framework::ui::text_input=debug"});
     }
 };
 
 TEST_F(ThemesEndToEnd, a_preset_a_picked_picture_and_the_custom_theme_last_across_a_restart) {
     ASSERT_NE(start_app(), 0u);
-    open_settings_tall();
+    open_theme_gallery();
     picture("themes-e2e-1-gallery");
 
     click(SYNTHWAVE_CARD);
@@ -104,10 +123,11 @@ TEST_F(ThemesEndToEnd, a_preset_a_picked_picture_and_the_custom_theme_last_acros
     picture("themes-e2e-2-synthwave");
 
     click(CUSTOM_TAB);
-    ASSERT_TRUE(wait_for([&] { return settings().value("color_theme", "") == "synthwave"; }));
+    ASSERT_TRUE(shows_text(ACCENT_LABEL, "Accent")) << "the Custom tab did not open";
     click(ACCENT_TRIGGER);
+    ASSERT_TRUE(shows_text(PICKER_HEX_TEXT, "EC4899")) << "the accent's picker did not open";
     picture("themes-e2e-3-picker");
-    click(PICKER_HEX_FIELD);
+    focus_field(PICKER_HEX_FIELD);
     key("ctrl+a");
     for (const char* digit : {"0", "e", "a", "5", "e", "9"})
         key(digit);
@@ -120,18 +140,18 @@ TEST_F(ThemesEndToEnd, a_preset_a_picked_picture_and_the_custom_theme_last_acros
     })) << settings().dump();
     picture("themes-e2e-4-custom");
 
+    // The popover's name field takes the keyboard once the popover is drawn where it belongs.
+    const std::size_t focused = m_apps.count_in_output("editor focused");
     click(SAVE_THEME);
+    ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("editor focused") > focused; }))
+        << "the save popover did not open: " << m_apps.output();
     picture("themes-e2e-5-save");
     const auto saved_count = [&] {
         const auto saved = settings();
         return saved.contains("saved_themes") ? saved["saved_themes"].size() : 0u;
     };
-    // The popover may open after the first press on its Save: a press that missed it lands on the preview,
-    // which does nothing, and is made again.
-    for (int attempt = 0; attempt < 5 && saved_count() == 0; ++attempt) {
-        click(SAVE_CONFIRM);
-        (void)wait_for([&] { return saved_count() > 0; }, 2s);
-    }
+    click(SAVE_CONFIRM);
+    EXPECT_TRUE(wait_for([&] { return saved_count() > 0; }));
     const auto settings_after_save = settings();
     ASSERT_EQ(saved_count(), 1u) << settings_after_save.dump();
     const std::string saved_id = settings_after_save["saved_themes"][0].value("id", "");
@@ -160,31 +180,27 @@ TEST_F(ThemesEndToEnd, a_picked_picture_shows_at_35_percent_and_a_tint_drag_is_s
                   .exit_code,
               0);
     ASSERT_NE(start_app(), 0u);
-    open_settings_tall();
-    // The page may still be coming in at the first press: it is made again until it lands.
+    open_theme_gallery();
     const auto customized = [&] { return settings().value("color_theme", "") == "custom"; };
-    for (int attempt = 0; attempt < 5 && !customized(); ++attempt) {
-        click(SYNTHWAVE_CUSTOMIZE);
-        (void)wait_for(customized, 2s);
-    }
-    ASSERT_TRUE(customized()) << settings().dump();
+    click(SYNTHWAVE_CUSTOMIZE);
+    ASSERT_TRUE(wait_for(customized)) << settings().dump();
+    ASSERT_TRUE(shows_text(ACCENT_LABEL, "Accent")) << "the editor did not open";
     wheel(PAGE_POINT, 3);
+    ASSERT_TRUE(shows_text(IMAGE_CHOOSE_LABEL, "Choose image")) << "the page did not scroll to the picture";
     picture("themes-e2e-picture-1-scrolled");
 
     click(IMAGE_CHOOSE);
     answer_picker("Choose a background image", picked);
     std::string image;
-    EXPECT_TRUE(wait_for(
-        [&] {
-            const auto saved = settings();
-            if (!saved.contains("custom_theme") || !saved["custom_theme"].contains("backdrop"))
-                return false;
-            image = saved["custom_theme"]["backdrop"].value("image", "");
-            return saved.value("color_theme", "") == "custom" &&
-                   saved["custom_theme"]["backdrop"].value("opacity", 0.0) == 0.35;
-        },
-        20s))
-        << settings().dump() << m_apps.output();
+    EXPECT_TRUE(wait_for([&] {
+        const auto saved = settings();
+        if (!saved.contains("custom_theme") || !saved["custom_theme"].contains("backdrop"))
+            return false;
+        image = saved["custom_theme"]["backdrop"].value("image", "");
+        return saved.value("color_theme", "") == "custom" &&
+               saved["custom_theme"]["backdrop"].value("opacity", 0.0) == 0.35;
+    })) << settings().dump()
+        << m_apps.output();
     ASSERT_TRUE(std::regex_match(image, std::regex("[0-9a-f]{12}\\.png"))) << image;
     EXPECT_EQ(fs::file_size(data_folder() / "Backdrops" / image), fs::file_size(picked));
     picture("themes-e2e-picture-2-picked");

@@ -148,16 +148,31 @@ bool XSession::is_viewable(unsigned long window) const {
 }
 
 std::vector<unsigned long> XSession::stacking_order() const {
+    // The root's children come from the bottom up; only the mapped ones are on the screen. A window
+    // destroyed between the two questions is passed over.
+    static constexpr const char* LIST_MAPPED =
+        "from Xlib import X, display, error\n"
+        "for w in reversed(display.Display().screen().root.query_tree().children):\n"
+        "    try:\n"
+        "        if w.get_attributes().map_state == X.IsViewable:\n"
+        "            print(w.id)\n"
+        "    except error.XError:\n"
+        "        pass\n";
     std::vector<unsigned long> order;
-    const auto result = run_command("xwininfo", {"-root", "-children"}, environment());
+    const auto result = run_command("/usr/bin/python3", {"-c", LIST_MAPPED}, environment());
+    if (result.exit_code != 0)
+        return order;
     std::istringstream lines(result.output);
-    const std::regex child(R"(^\s+0x([0-9a-f]+) )");
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (std::regex_search(line, match, child))
-            order.push_back(std::stoul(match[1], nullptr, 16));
-    }
+    for (unsigned long id = 0; lines >> id;)
+        order.push_back(id);
     return order;
+}
+
+unsigned long XSession::focused_window() const {
+    const auto result = xdotool({"getwindowfocus"});
+    if (result.exit_code != 0 || result.output.empty() || !std::isdigit(static_cast<unsigned char>(result.output[0])))
+        return 0;
+    return std::stoul(result.output);
 }
 
 }  // namespace tolvex::testing

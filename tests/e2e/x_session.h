@@ -27,8 +27,12 @@ CommandResult run_command(const std::string& program, const std::vector<std::str
                           const QProcessEnvironment& environment,
                           std::chrono::milliseconds limit = std::chrono::seconds(10));
 
+// How long a step's effect is waited for unless a test says: the program, Xvfb and the tools share a
+// machine that may be starved by its neighbours, and each wait ends as soon as its state holds.
+inline constexpr std::chrono::milliseconds STATE_WAIT = std::chrono::seconds(30);
+
 // Calls `done` every 50 ms until it holds or `limit` passed; the last answer.
-bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit = STATE_WAIT);
 
 class XSession {
 public:
@@ -50,8 +54,12 @@ public:
     std::vector<unsigned long> windows_named(const std::string& name) const;
     // The window's rectangle on the screen, or nothing when it cannot be read.
     std::optional<QRect> geometry(unsigned long window) const;
-    // Top-level windows from the top-most down.
+    // The mapped top-level windows from the top-most down (a window the program made but never showed,
+    // which Qt stacks on top of the others as it makes it, is left out).
     std::vector<unsigned long> stacking_order() const;
+    // The window that has the keyboard's input focus (the client window under a window manager); 0 for
+    // none or the root.
+    unsigned long focused_window() const;
     // Whether the window is mapped and shown (a minimised window is not).
     bool is_viewable(unsigned long window) const;
     CommandResult xdotool(const std::vector<std::string>& arguments) const;

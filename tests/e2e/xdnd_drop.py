@@ -16,7 +16,7 @@ from Xlib import X, display
 from Xlib.protocol import event
 
 XDND_VERSION = 5
-TIMEOUT_S = 10.0
+TIMEOUT_S = 30.0  # generous: the target may share a starved machine
 
 
 def main() -> int:
