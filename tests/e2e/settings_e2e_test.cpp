@@ -31,6 +31,12 @@ constexpr QPoint OPEN_AT_LOGIN(1127, 361);
 constexpr QPoint CLASSIC_PLAYER(1102, 286);
 constexpr QPoint PAGE_BODY(400, 650);
 constexpr QPoint WEBSITE_IN_SPANISH(875, 610);
+// Labels read before the presses that follow them: the page, its open menu, the page in Spanish, and
+// the about card scrolled into view.
+constexpr QRect DARK_LABEL(1070, 125, 75, 26);
+constexpr QRect SPANISH_LABEL(1020, 299, 100, 24);
+constexpr QRect OPEN_AT_LOGIN_LABEL(285, 343, 140, 22);
+constexpr QRect WEBSITE_LABEL(845, 598, 90, 24);
 
 class SettingsEndToEnd : public AppWindowTest {
 protected:
@@ -72,20 +78,20 @@ TEST_F(SettingsEndToEnd, choices_made_by_presses_are_kept_across_a_restart_and_t
     ASSERT_NE(start_app(), 0u);
     shortcut("ctrl+comma", "mod+,");
     EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("route: Settings") > 0; })) << m_apps.output();
-    wait_until_still();
+    ASSERT_TRUE(shows_text(DARK_LABEL, "Dark")) << "the settings page is not shown";
 
     click(DARK);
     EXPECT_TRUE(wait_for([&] { return settings_hold("theme", "dark"); })) << settings().dump();
 
     click(LANGUAGE);
-    wait_until_still();
+    ASSERT_TRUE(shows_text(SPANISH_LABEL, "Espa")) << "the language menu did not open";
     picture("settings-e2e-1-languages");
     const std::size_t shells = m_apps.count_in_output("shell built");
     click(SPANISH);
     EXPECT_TRUE(wait_for([&] { return settings_hold("language", "es"); })) << settings().dump();
     // The shell is built anew in the chosen language.
     EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output("shell built") > shells; })) << m_apps.output();
-    wait_until_still();
+    ASSERT_TRUE(shows_text(OPEN_AT_LOGIN_LABEL, "Abrir")) << "the page is not shown in Spanish";
 
     click(OPEN_AT_LOGIN);
     EXPECT_TRUE(wait_for([&] { return fs::exists(autostart_entry()); })) << "no autostart entry was written";
@@ -100,7 +106,7 @@ TEST_F(SettingsEndToEnd, choices_made_by_presses_are_kept_across_a_restart_and_t
                             std::to_string(PAGE_BODY.y()), "click", "--repeat", "60", "--delay", "10", "5"})
                   .exit_code,
               0);
-    wait_until_still();
+    ASSERT_TRUE(shows_text(WEBSITE_LABEL, "Sitio web")) << "the about card is not in view";
     picture("settings-e2e-3-about");
     click(WEBSITE_IN_SPANISH);
     EXPECT_TRUE(wait_for([&] { return !read_file(opened()).empty(); })) << "the website was not opened";
