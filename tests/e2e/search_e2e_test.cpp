@@ -29,6 +29,11 @@ constexpr QPoint NEW_PLAYLIST(209, 420);
 constexpr QPoint RENAME_PENCIL(706, 92);
 constexpr QPoint DELETE_PLAYLIST(777, 173);
 constexpr QPoint CONFIRM_DELETE(739, 430);
+// Texts read before the presses that follow them: the narrowed count, a new playlist's title, the
+// question's Delete.
+constexpr QRect RESULT_COUNT(252, 197, 200, 22);
+constexpr QRect PLAYLIST_TITLE(455, 68, 320, 50);
+constexpr QRect CONFIRM_LABEL(703, 418, 74, 24);
 
 const char* const SONGS[] = {"Alpha Song", "Bravo Song", "Charlie Song"};
 constexpr const char* SCANNED = "scan: done, 3 found";
@@ -77,7 +82,7 @@ protected:
         const std::size_t before = m_apps.count_in_output("route: Playlist(");
         click(NEW_PLAYLIST);
         ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("route: Playlist(") > before; })) << m_apps.output();
-        wait_until_still();
+        ASSERT_TRUE(shows_text(PLAYLIST_TITLE, "New playlist")) << "the new playlist's page is not shown";
     }
 };
 
@@ -88,20 +93,20 @@ TEST_F(SearchEndToEnd, found_songs_play_playlists_are_made_renamed_and_deleted_a
     // The shortcut opens Search with the focus in its field: typing goes there without a click.
     const std::size_t before = m_apps.count_in_output("editor focused");
     shortcut("ctrl+k", "mod+k");
-    ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output(SCANNED) == 1; }, 20s)) << m_apps.output();
+    ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output(SCANNED) == 1; })) << m_apps.output();
     ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("editor focused") > before; })) << m_apps.output();
     picture("search-e2e-1-found");
     type("bravo");
-    wait_until_still();
+    ASSERT_TRUE(shows_text(RESULT_COUNT, "1 song")) << "the results were not narrowed";
     picture("search-e2e-2-narrowed");
     // Only the typed song is left, so the first row is it.
     click(FIRST_RESULT);
-    EXPECT_TRUE(wait_for([&] { return first_played() == SONGS[1]; }, 20s)) << stored("tolvex.history").dump();
-    EXPECT_TRUE(wait_for([&] { return fs::exists(capture()) && fs::file_size(capture()) > 0; }, 20s))
+    EXPECT_TRUE(wait_for([&] { return first_played() == SONGS[1]; })) << stored("tolvex.history").dump();
+    EXPECT_TRUE(wait_for([&] { return fs::exists(capture()) && fs::file_size(capture()) > 0; }))
         << "no sound reached the audio device";
 
     click(LOOK_AGAIN);
-    EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output(SCANNED) == 2; }, 20s)) << m_apps.output();
+    EXPECT_TRUE(wait_for([&] { return m_apps.count_in_output(SCANNED) == 2; })) << m_apps.output();
 
     open_route(HOME_ENTRY, "Home");
     picture("search-e2e-3-home");
@@ -121,7 +126,7 @@ TEST_F(SearchEndToEnd, found_songs_play_playlists_are_made_renamed_and_deleted_a
     new_playlist();
     ASSERT_TRUE(wait_for([&] { return playlist_names().size() == 2; })) << stored("tolvex.playlists").dump();
     click(DELETE_PLAYLIST);
-    wait_until_still();
+    ASSERT_TRUE(shows_text(CONFIRM_LABEL, "Delete")) << "the question did not open";
     picture("search-e2e-5-delete-asked");
     const std::size_t playlists = m_apps.count_in_output("route: Playlists");
     click(CONFIRM_DELETE);
