@@ -201,15 +201,17 @@ TEST_P(DamagedValueFile, drops_its_key_at_once_and_keeps_its_bytes_aside) {
     if (GetParam().is_set_aside)
         expected += "; it was set aside as " + file.string() + ".corrupt";
     EXPECT_TRUE(m_log.contains(log::Level::Error, LOG_TARGET, expected)) << expected;
-    if (GetParam().is_set_aside)
+    if (GetParam().is_set_aside) {
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(file.string() + ".corrupt")));
+    }
 
     // The small file forgets the key; the set-aside file stays.
     ASSERT_TRUE(store.set("tolvex.settings", R"({"a":1})").has_value());
     ASSERT_TRUE(store.flush(LONG_WAIT));
     EXPECT_EQ(read_file(small_file()), R"({"tolvex.settings":"{\"a\":1}"})");
-    if (GetParam().is_set_aside)
+    if (GetParam().is_set_aside) {
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(file.string() + ".corrupt")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, DamagedValueFile, ::testing::ValuesIn(DAMAGED_VALUE_CASES),

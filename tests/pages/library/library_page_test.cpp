@@ -223,10 +223,11 @@ TEST_P(LibraryPicture, the_portuguese_placeholder_and_the_source_tabs_are_whole)
     EXPECT_LE(editor->fontMetrics().horizontalAdvance(editor->placeholderText()), room.width() - 4);
     for (const auto& tab : h.find_all(fw::testing::by_class(SOURCE_TAB_CLASS)))
         for (const auto& label : h.find_all(fw::testing::by_kind(fw::ui::ElementKind::Text)))
-            if (h.rect(tab).contains(h.rect(label).center()))
+            if (h.rect(tab).contains(h.rect(label).center())) {
                 EXPECT_GE(h.rect(label).width() + 0.5,
                           fw::ui::ElementStore::current().node(label.id()).text->measure({}).width)
                     << fw::ui::ElementStore::current().node(label.id()).text->text();
+            }
     const QRectF strip = h.rect(h.find(by_test_id(SOURCE_TABS_TEST_ID)));
     const QRectF last = h.rect(h.find(by_test_id("source-tab-radio")));
     if (last.right() > GetParam()) {

@@ -278,8 +278,9 @@ TEST_P(GradientCodes, are_whole_or_absent) {
         ++shown;
         EXPECT_GE(box.width() + 0.5, fw::ui::ElementStore::current().node(code.id()).text->measure({}).width) << field;
     }
-    if (GetParam() >= 1200)
+    if (GetParam() >= 1200) {
         EXPECT_EQ(shown, 3) << "a wide window has room for the codes";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, GradientCodes, ::testing::Values(600, 800, 1200));

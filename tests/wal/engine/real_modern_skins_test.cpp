@@ -118,9 +118,10 @@ TEST(RealModernSkins, LoadBuildRunShowAWindowAndKeepTheirScriptsClean) {
         const RealSkinRun run = run_real_skin(real_skin_bytes(file));
         EXPECT_EQ(run.load_error, "") << name;
         EXPECT_GT(run.windows, 0u) << name << " shows no window";
-        if (SKINS_WITHOUT_SCRIPT_ERRORS.contains(name))
+        if (SKINS_WITHOUT_SCRIPT_ERRORS.contains(name)) {
             EXPECT_TRUE(run.errors.empty())
                 << name << " ran without a script error before; now: " << run.errors.front();
+        }
         char line[160];
         std::snprintf(line, sizeof line, "%-30s %7zu  %4s  %zu\n", name.c_str(), run.windows,
                       run.main_window ? "yes" : "no", run.errors.size());

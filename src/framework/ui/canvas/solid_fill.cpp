@@ -393,8 +393,6 @@ bool fill_solid(QPainter& painter, const QPainterPath& path, const QBrush& brush
     if (!can_fill_solid(painter, brush))
         return false;
     QImage* image = plain_image_target(painter);
-    const QImage::Format format = image->format();
-    const QPainter::CompositionMode mode = painter.compositionMode();
     const QTransform to_device = painter.deviceTransform();
     FT_Library ft = library();
 
