@@ -2,6 +2,7 @@
 
 #include "framework/core/fatal.h"
 #include "framework/desktop/module_registry.h"
+#include "library/library_store.h"
 #include "root/embedded_config.h"
 #include "root/root.h"
 #include "themes/default_theme.h"
@@ -31,6 +32,8 @@ framework::desktop::LaunchConfig launch_configuration() {
     config.locale_tables = std::string(locale_tables_text());
     // 9. The quit mode of the application section (unset, with its warning, when the section is wrong).
     config.quit_mode = read_application_section(application_section_text());
+    // The kept library is read and parsed while the Qt application starts.
+    config.before_application = library::start_early_library_read;
     return config;
 }
 

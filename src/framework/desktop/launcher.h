@@ -16,6 +16,8 @@
 #include "framework/desktop/quit_mode.h"
 #include "framework/ui/theme/theme.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,6 +34,10 @@ struct LaunchConfig {
     std::optional<std::string> locale_tables;
     // Unset: "platform".
     std::optional<QuitMode> quit_mode;
+    // Work started once the data folder is checked, before the Qt application is made (a large read
+    // that can run while it starts); what it answers is kept until the run ends, so dropping it may join
+    // a thread.
+    std::function<std::shared_ptr<void>()> before_application;
 };
 
 [[nodiscard]] int launch(int argc, char** argv, const LaunchConfig& config);

@@ -17,11 +17,6 @@ namespace framework::storage {
 
 namespace {
 
-// A file this much larger than the cap cannot be a store this program wrote (escaping at most multiplies
-// a text by six, and an earlier version kept every value in it); it is treated as damaged rather than
-// read into memory.
-constexpr std::uint64_t MAX_FILE_BYTES = 8 * QUOTA_BYTES;
-
 // How long after the opening the large values of a store of an earlier version are moved into files of
 // their own: a start is long over by then, and its reads and writes do not meet tens of megabytes more.
 constexpr std::chrono::seconds CARRY_OVER_AFTER{1};
@@ -79,7 +74,7 @@ void FileStorage::open() {
 void FileStorage::read_small_file(int folder, bool may_carry_over) {
     const auto path = m_folders.path() / FILE_NAME;
     const std::string name(FILE_NAME);
-    auto image = read_store_file_at(folder, name, MAX_FILE_BYTES);
+    auto image = read_store_file_at(folder, name, MAX_SMALL_FILE_BYTES);
     std::string reason;
     bool is_no_file = false;  // a link, a FIFO or a device stands under the name
     if (image) {
@@ -107,7 +102,7 @@ void FileStorage::read_small_file(int folder, bool may_carry_over) {
     std::string message = read_failure(path, reason);
     // Only a file that can be read again is known to exist with bad content; anything else is left alone.
     // (Another user's file, or one others can write, is such a file.)
-    if (!is_no_file && !read_store_file_at(folder, name, MAX_FILE_BYTES)) {
+    if (!is_no_file && !read_store_file_at(folder, name, MAX_SMALL_FILE_BYTES)) {
         m_state = State::MemoryOnly;
         message += "; it is kept in memory";
     } else {
@@ -165,27 +160,12 @@ bool FileStorage::visit_own_file(std::string_view key, const std::string& file, 
     const auto path = m_folders.values_path() / file;
     // The folder may have been made (or made again) by the writer since it was opened: it is reached anew.
     const auto folder = m_folders.values(false);
-    // Mapped where all of it is in memory, else read.
-    const auto attempt = [&](int folder_fd) -> std::expected<void, core::FileError> {
-        auto mapped = map_store_file_at(folder_fd, file, bytes);
-        if (!mapped)
-            return std::unexpected(std::move(mapped.error()));
-        if (*mapped) {
-            visit((*mapped)->text());
-            return {};
-        }
-        auto text = read_store_file_at(folder_fd, file, QUOTA_BYTES, bytes);
-        if (!text)
-            return std::unexpected(std::move(text.error()));
-        visit(*text);
-        return {};
-    };
     // The key reads as absent from now on. The file is renamed aside, so its bytes stay; the writer then
     // forgets it. A file that cannot be renamed stays named (and untouched) until the key is set again.
     bool is_missing = false;
     std::string message;
     if (folder) {
-        const auto read = attempt(*folder);
+        const auto read = visit_value_file_at(*folder, file, bytes, visit);
         if (read)
             return true;
         is_missing = read.error().kind == core::FileErrorKind::NotFound;
@@ -225,6 +205,14 @@ std::optional<std::string> FileStorage::get(std::string_view key) {
 bool FileStorage::read(std::string_view key, const std::function<void(std::string_view)>& visit) {
     ensure_open();
     return visit_text(key, visit);
+}
+
+bool FileStorage::holds_value_file(std::string_view key, const ValueFile& file) {
+    ensure_open();
+    std::lock_guard lock(m_store_mutex);
+    const StoredValue* value = m_store.find(key);
+    return value != nullptr && !value->text && !value->file.empty() && value->file == file.file &&
+           value->bytes == file.bytes;
 }
 
 std::expected<void, SetError> FileStorage::set(std::string_view key, std::string text) {

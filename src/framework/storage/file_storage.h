@@ -49,6 +49,7 @@ public:
 
     std::optional<std::string> get(std::string_view key) override;
     bool read(std::string_view key, const std::function<void(std::string_view)>& visit) override;
+    bool holds_value_file(std::string_view key, const ValueFile& file) override;
     [[nodiscard]] std::expected<void, SetError> set(std::string_view key, std::string text) override;
     void remove(std::string_view key) override;
     bool flush(std::chrono::milliseconds bound) override;

@@ -2,6 +2,7 @@
 
 #include "framework/storage/atomic_file.h"
 #include "framework/storage/file_handle.h"
+#include "framework/storage/storage.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -66,6 +67,23 @@ std::expected<std::optional<MappedFile>, core::FileError> map_store_file_at(int 
         return std::nullopt;
     }
     return MappedFile(data, size);
+}
+
+std::expected<void, core::FileError> visit_value_file_at(int folder_fd, std::string_view name,
+                                                         std::uint64_t expected_bytes,
+                                                         const std::function<void(std::string_view)>& visit) {
+    auto mapped = map_store_file_at(folder_fd, name, expected_bytes);
+    if (!mapped)
+        return std::unexpected(std::move(mapped.error()));
+    if (*mapped) {
+        visit((*mapped)->text());
+        return {};
+    }
+    auto text = read_store_file_at(folder_fd, name, QUOTA_BYTES, expected_bytes);
+    if (!text)
+        return std::unexpected(std::move(text.error()));
+    visit(*text);
+    return {};
 }
 
 }  // namespace framework::storage

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -39,5 +40,11 @@ private:
 [[nodiscard]] std::expected<std::optional<MappedFile>, core::FileError> map_store_file_at(int folder_fd,
                                                                                           std::string_view name,
                                                                                           std::uint64_t expected_bytes);
+
+// Hands the text of the value's file folder/name, `expected_bytes` long, to `visit`: mapped where all of
+// it is in memory, else read (at most QUOTA_BYTES); the errors of read_store_file_at.
+[[nodiscard]] std::expected<void, core::FileError> visit_value_file_at(
+    int folder_fd, std::string_view name, std::uint64_t expected_bytes,
+    const std::function<void(std::string_view)>& visit);
 
 }  // namespace framework::storage

@@ -34,6 +34,10 @@ bool Storage::read(std::string_view key, const std::function<void(std::string_vi
     return true;
 }
 
+bool Storage::holds_value_file(std::string_view, const ValueFile&) {
+    return false;
+}
+
 Storage& storage() {
     core::require_engine_thread();
     auto& state = service();

@@ -27,6 +27,15 @@ inline constexpr std::string_view LOG_TARGET = "framework::storage";
 // How long the end of the run waits for the last write to reach the disk.
 inline constexpr std::chrono::milliseconds FLUSH_BOUND{2000};
 
+// A large value's file as the small file names it: the value is the text of `file` in the values folder,
+// `bytes` long. A name is never given to another text (each new text gets a new file), so a value read from
+// the file a store names is the store's value for as long as the store names that same file and size.
+struct ValueFile {
+    std::string file;
+    std::uint64_t bytes = 0;
+    bool operator==(const ValueFile&) const = default;
+};
+
 struct SetError {
     enum class Kind {
         Full,     // the value would exceed QUOTA_BYTES; `total` is the byte length of its key and text
@@ -48,6 +57,9 @@ public:
     // start) and answers whether the key was there. The view lives only during the call, and `visit` must
     // not call the storage. This default copies through get().
     virtual bool read(std::string_view key, const std::function<void(std::string_view)>& visit);
+    // Whether `key` holds exactly the text of `file` on the disk (no newer set of it is in memory), so a
+    // text read from that file ahead of the store is the key's value. This default holds no files: false.
+    virtual bool holds_value_file(std::string_view key, const ValueFile& file);
     // Stores `text` under `key`. Setting the text a key already holds succeeds and changes nothing.
     [[nodiscard]] virtual std::expected<void, SetError> set(std::string_view key, std::string text) = 0;
     // Removes `key`; an absent key changes nothing.

@@ -18,6 +18,11 @@ inline constexpr std::string_view FILE_NAME = "storage.json";
 inline constexpr std::string_view TEMPORARY_NAME = "storage.json.tmp";
 // A damaged store, moved aside at the first use of the run.
 inline constexpr std::string_view CORRUPT_NAME = "storage.json.corrupt";
+// A small file this much larger than the cap cannot be a store this program wrote (escaping at most
+// multiplies a text by six, and an earlier version kept every value in it); it is treated as damaged
+// rather than read into memory.
+inline constexpr std::uint64_t MAX_SMALL_FILE_BYTES = 8 * QUOTA_BYTES;
+
 // The folder, beside FILE_NAME, of the large values' files.
 inline constexpr std::string_view VALUES_FOLDER = "Storage";
 // Appended to the name of a value's file that was found damaged and set aside.
