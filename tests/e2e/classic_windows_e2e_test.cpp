@@ -25,7 +25,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
-#include <thread>
+#include <unordered_set>
 
 namespace tolvex::testing {
 namespace {
@@ -50,6 +50,20 @@ std::optional<QRegion> window_shape(const XSession& x, unsigned long window) {
     for (int left, top, width, height; lines >> left >> top >> width >> height;)
         shape += QRect(left, top, width, height);
     return shape;
+}
+
+// Whether the picture holds a drawn skin in the window's place (its centre `window` big, past a margin
+// of 12 px): a skin's bitmaps have dozens of colours, a window not painted yet one or two.
+bool shows_a_drawn_skin(const fs::path& picture, QSize window) {
+    const QImage image(QString::fromStdString(picture.string()));
+    if (image.isNull())
+        return false;
+    std::unordered_set<QRgb> colours;
+    for (int y = 12; y < std::min(image.height(), 12 + window.height()); y += 3)
+        for (int x = 12; x < std::min(image.width(), 12 + window.width()); x += 3)
+            if (colours.insert(image.pixel(x, y)).second && colours.size() >= 32)
+                return true;
+    return false;
 }
 
 // Waits are long because the suite may share a loaded machine; each ends as soon as it holds.
@@ -278,18 +292,22 @@ TEST_F(ClassicSkinPictures, two_real_skins_at_scale_one_and_two) {
             ASSERT_TRUE(wait_for([&] { return placed(*s_x, window).height() == 464 * scale; }, 30s));
             ASSERT_TRUE(window_shape(*s_x, window).has_value()) << "not shaped";
             (void)s_x->xdotool({"mousemove", "0", "0"});
-            std::this_thread::sleep_for(1500ms);  // the visualiser and marquee settle, the shape is drawn
             // The window and a margin of the main window around it, where the cut corners show it.
             const QRect around = placed(*s_x, window).adjusted(-12, -12, 12, 12);
             const fs::path file = m_pictures / ("classic-" + skin + "-" + std::to_string(scale) + "x.png");
-            const auto grabbed = run_command("import",
-                                             {"-window", "root", "-crop",
-                                              std::to_string(around.width()) + "x" + std::to_string(around.height()) +
-                                                  "+" + std::to_string(around.x()) + "+" + std::to_string(around.y()),
-                                              "+repage", file.string()},
-                                             s_x->environment(), 20s);
-            EXPECT_EQ(grabbed.exit_code, 0) << grabbed.output;
-            EXPECT_FALSE(QImage(QString::fromStdString(file.string())).isNull());
+            // Grabbed again until the skin is drawn in it: a window not painted yet is one flat colour.
+            EXPECT_TRUE(wait_for(
+                [&] {
+                    const auto grabbed =
+                        run_command("import",
+                                    {"-window", "root", "-crop",
+                                     std::to_string(around.width()) + "x" + std::to_string(around.height()) + "+" +
+                                         std::to_string(around.x()) + "+" + std::to_string(around.y()),
+                                     "+repage", file.string()},
+                                    s_x->environment(), 20s);
+                    return grabbed.exit_code == 0 && shows_a_drawn_skin(file, around.size() - QSize(24, 24));
+                },
+                30s));
             EXPECT_EQ(m_apps.stop(20s), 0);
         }
     }

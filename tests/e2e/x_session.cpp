@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -29,12 +30,16 @@ CommandResult run_command(const std::string& program, const std::vector<std::str
 }
 
 bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    // The states waited for belong to other processes (the X server, the program, its files), which
+    // send no event here, so they are asked again: soon at first, then every 50 ms.
     QElapsedTimer timer;
     timer.start();
+    std::chrono::milliseconds pause(5);
     while (!done()) {
         if (timer.elapsed() > limit.count())
             return done();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
     return true;
 }
@@ -46,12 +51,15 @@ XSession::XSession(QSize screen) {
     m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp", "-noreset"});
     if (!m_server.waitForStarted(5000))
         return;
+    // The server writes its display number once it listens; each read blocks until output comes.
     std::string number;
-    wait_for([&] {
-        m_server.waitForReadyRead(50);
+    QElapsedTimer timer;
+    timer.start();
+    while (number.find('\n') == std::string::npos && m_server.state() == QProcess::Running &&
+           timer.elapsed() < STATE_WAIT.count()) {
+        m_server.waitForReadyRead(int(STATE_WAIT.count() - timer.elapsed()));
         number += m_server.readAllStandardOutput().toStdString();
-        return number.find('\n') != std::string::npos || m_server.state() != QProcess::Running;
-    });
+    }
     try {
         if (number.find('\n') != std::string::npos)
             m_display = std::stoi(number);
