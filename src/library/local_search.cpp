@@ -89,22 +89,31 @@ tasks::Task<> build_off_the_engine_thread(std::shared_ptr<SearchMemory> state, s
     state->built.set(lists);
 }
 
+// The query's words, lower-cased as the index keeps its texts.
+std::vector<std::string> query_words(std::string_view query) {
+    std::vector<std::string> words;
+    for (const auto word : split_white_space(query))
+        words.push_back(lower_case(word));
+    return words;
+}
+
 // The index of the current lists: at once for a small library; for a large one a build is started
 // off the engine thread (once) and there is nothing yet.
 const LocalSearchIndex* current_index(SearchMemory& state, std::uint64_t lists) {
     if (state.index && state.index_lists == lists)
         return state.index.get();
+    // Being built for these very lists: it was large, and it still is.
+    if (state.building == lists)
+        return nullptr;
     LocalSearchIndex snapshot = snapshot_of_lists();
     if (snapshot.size() < INDEX_BUILT_AT_ONCE_BELOW) {
         install(state, lists, snapshot.lower_cased());
         return state.index.get();
     }
-    if (state.building != lists) {
-        state.building = lists;
-        auto shared = std::make_shared<const LocalSearchIndex>(std::move(snapshot));
-        auto held = memory_slot().get();
-        (void)tasks::spawn_local(build_off_the_engine_thread(held, lists, std::move(shared)), reactive::root_owner());
-    }
+    state.building = lists;
+    auto shared = std::make_shared<const LocalSearchIndex>(std::move(snapshot));
+    auto held = memory_slot().get();
+    (void)tasks::spawn_local(build_off_the_engine_thread(held, lists, std::move(shared)), reactive::root_owner());
     return nullptr;
 }
 
@@ -143,9 +152,7 @@ std::optional<LocalMatches> find_local_tracks(std::string_view query) {
     const LocalSearchIndex* index = current_index(state, lists);
     if (index == nullptr)
         return std::nullopt;
-    std::vector<std::string> words;
-    for (const auto word : split_white_space(query))
-        words.push_back(lower_case(word));
+    std::vector<std::string> words = query_words(query);
     std::vector<std::uint32_t> candidates;
     if (state.last_candidates && state.last_lists == lists && narrows(state.last_words, words))
         candidates = index->match(words, *state.last_candidates);
@@ -169,9 +176,7 @@ std::vector<Track> search_local_tracks(std::string_view query) {
     if (!matches) {
         // The index is still being made off the engine thread: this one answer lower-cases here.
         auto index = std::make_shared<const LocalSearchIndex>(snapshot_of_lists().lower_cased());
-        std::vector<std::string> words;
-        for (const auto word : split_white_space(query))
-            words.push_back(lower_case(word));
+        const std::vector<std::string> words = query_words(query);
         auto candidates = std::make_shared<const std::vector<std::uint32_t>>(index->match(words));
         matches = LocalMatches{std::move(index), std::move(candidates)};
     }

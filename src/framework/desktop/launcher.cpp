@@ -113,10 +113,11 @@ int run_program(int argc, char** argv, const LaunchConfig& config) {
         return 1;
     }
     log::info(LAUNCHER_LOG_TARGET, "starting " + display_name(config) + " in " + core::data_folder().string());
-    const std::shared_ptr<void> started_early = config.before_application ? config.before_application() : nullptr;
-    // 2. The web engine's browser arguments are set before the application and its threads exist; the
-    //    launcher does not load the engine.
+    // 2. The web engine's browser arguments are set before the application and its threads exist (the
+    //    early work below is a thread too: the environment is not changed under it); the launcher does not
+    //    load the engine.
     web::prepare_web_engine();
+    const std::shared_ptr<void> started_early = config.before_application ? config.before_application() : nullptr;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromStdString(display_name(config)));
     if (config.app_info && config.app_info->version)

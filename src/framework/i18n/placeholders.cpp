@@ -1,5 +1,7 @@
 #include "framework/i18n/placeholders.h"
 
+#include "framework/core/utf8_code_point.h"
+
 namespace framework::i18n {
 
 namespace {
@@ -12,20 +14,8 @@ bool is_name_character(char c) {
 char32_t code_point_at(std::string_view text, std::size_t at) {
     if (at >= text.size())
         return 0;
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80           ? 1
-                               : (lead >> 5) == 0x6  ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 0;
-    if (length == 0 || at + length > text.size())
-        return 0;
-    if (length == 1)
-        return lead;
-    char32_t point = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i)
-        point = (point << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-    return point;
+    const core::Utf8CodePoint point = core::decode_utf8_code_point(text, at);
+    return point.is_valid ? point.value : 0;
 }
 
 char32_t code_point_before(std::string_view text, std::size_t end) {

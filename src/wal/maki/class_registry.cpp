@@ -71,15 +71,14 @@ ClassRegistry build_registry() {
         else
             registry.parents.push_back({true, found->second});
     }
-    // 4. Native rows; the first row of a name in a class wins.
+    // 4. Native rows (each row's class is in the table: checked above); the first row of a name in a
+    // class wins.
     for (const NativeRow& row : NATIVE_ROWS) {
-        const auto owner = registry.name_map.find(ascii_lower(row.class_name));
-        if (owner == registry.name_map.end())
-            continue;
+        const std::uint16_t owner = registry.name_map.at(ascii_lower(row.class_name));
         const auto number = static_cast<std::uint32_t>(registry.natives.size());
         std::string lower = ascii_lower(row.name);
-        registry.method_maps[owner->second].try_emplace(lower, number);
-        registry.natives.push_back({std::move(lower), std::string(row.name), owner->second, row.is_event, row.argc});
+        registry.method_maps[owner].try_emplace(lower, number);
+        registry.natives.push_back({std::move(lower), std::string(row.name), owner, row.is_event, row.argc});
     }
     return registry;
 }

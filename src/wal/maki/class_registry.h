@@ -32,7 +32,11 @@ enum class NativeId : std::uint32_t {
 #undef TOLVEX_MAKI_NATIVE
 };
 
-inline constexpr std::size_t CLASS_COUNT = 54;
+inline constexpr std::size_t CLASS_COUNT = 0
+#define TOLVEX_MAKI_CLASS(name, guid, parent) +1
+#include "wal/maki/classes.def"
+#undef TOLVEX_MAKI_CLASS
+    ;
 inline constexpr std::size_t NATIVE_COUNT = 0
 #define TOLVEX_MAKI_NATIVE(cls, name, argc, kind) +1
 #include "wal/maki/natives.def"

@@ -53,7 +53,8 @@ bool scroll_by(ElementNode& node, float dx, float dy) {
 bool PointerRouter::wheel(QPointF window_point, WheelEvent event) {
     m_pointer = window_point;
     const float scale = event.mode == WheelEvent::Mode::Lines ? WHEEL_LINE_PX : 1.0f;
-    for (ElementId id : path_at(window_point)) {
+    const auto path = path_at(window_point);
+    for (ElementId id : path) {
         ElementNode* node = store().find(id);
         if (!node)
             continue;
@@ -76,7 +77,7 @@ bool PointerRouter::wheel(QPointF window_point, WheelEvent event) {
     if (event.dx != 0 || event.dy == 0)
         return false;
     ElementNode* sideways = nullptr;
-    for (ElementId id : path_at(window_point)) {
+    for (ElementId id : path) {
         ElementNode* node = store().find(id);
         if (!node || !node->scroll)
             continue;
