@@ -139,7 +139,7 @@ Element track_shelf(std::vector<Track> tracks) {
     for (std::size_t i = 0; i < shared->size(); ++i) {
         const Track& track = (*shared)[i];
         row.child(home_card(track.title, track.artist.empty() ? std::string(EM_DASH) : track.artist,
-                            tracks::row_artwork_address(std::optional<Track>(track)), i, PlayShelf{shared}));
+                            tracks::artwork_address(track), i, PlayShelf{shared}));
     }
     return fw::ui::horizontal_scroll().child(row);
 }

@@ -125,7 +125,7 @@ Element hero(rx::Memo<std::size_t> count, rx::Memo<std::vector<std::string>> sou
 std::optional<std::string> playlist_cover(const Playlist& playlist) {
     for (const Track& track : library::playlist_tracks(playlist.id)) {
         if (track.artwork)
-            return tracks::row_artwork_address(std::optional<Track>(track));
+            return tracks::artwork_address(track);
     }
     return std::nullopt;
 }

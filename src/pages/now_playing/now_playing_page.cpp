@@ -19,6 +19,7 @@
 #include "pages/player_bar/transport_buttons.h"
 #include "pages/player_bar/volume_control.h"
 #include "pages/player_bar/window_size.h"
+#include "pages/tracks/row_values.h"
 #include "player/store/player_readers.h"
 #include "shell/drag_strip.h"
 #include "shell/shell_flags.h"
@@ -50,11 +51,6 @@ constexpr float PLAY_DISC_PX = 60.0f;
 constexpr float VOLUME_WIDTH_PX = 220.0f;
 constexpr const char* MIDDLE_DOT_SEPARATOR = " \u00B7 ";
 constexpr const char* NOW_PLAYING_LOG_TARGET = "kyv_app_tolvex::now_playing";
-
-std::optional<std::string> current_artwork_address() {
-    const auto track = player::current_track();
-    return track ? bar_artwork_address(*track) : std::nullopt;
-}
 
 Element layer(const fw::ui::animation::AnimatedValue& entrance) {
     return fw::ui::box(style().absolute().inset(0)).animated(AnimatedProperty::Opacity, entrance);
@@ -193,7 +189,7 @@ std::string now_playing_subtitle(const std::optional<Track>& track) {
 
 Element now_playing_page() {
     NowPlayingMotion motion = create_now_playing_motion();
-    const auto artwork = reactive::create_memo(current_artwork_address);
+    const auto artwork = reactive::create_memo([] { return tracks::artwork_address(player::current_track()); });
     const auto wide = reactive::create_memo([] { return is_now_playing_wide(read_viewport_size().width); });
 
     const reactive::Owner page_owner = reactive::current_owner();

@@ -9,10 +9,10 @@
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
-#include "kit/controls/picture_address.h"
 #include "kit/controls/theme_colors.h"
 #include "pages/player_bar/now_playing_opener.h"
 #include "pages/player_bar/responsive_values.h"
+#include "pages/tracks/row_values.h"
 #include "player/store/player_readers.h"
 
 #include <string_view>
@@ -36,12 +36,6 @@ constexpr float BUTTON_PADDING_PX = 4.0f;
 constexpr float LINES_GAP_PX = kit::SPACE_2XS_PX;
 constexpr float TITLE_SIZE_PX = kit::TEXT_XL_PX;
 constexpr float SUBTITLE_SIZE_PX = kit::TEXT_XS_PX;
-constexpr const char* LOCAL_SOURCE = "local";
-
-std::optional<std::string> current_artwork_address() {
-    const auto track = player::current_track();
-    return track ? bar_artwork_address(*track) : std::nullopt;
-}
 
 struct SharedArtwork {
     fw::ui::animation::AnimatedValue opacity;
@@ -90,16 +84,10 @@ bool bar_has_no_track() {
     return !player::current_track().has_value();
 }
 
-std::optional<std::string> bar_artwork_address(const Track& track) {
-    if (!track.artwork)
-        return std::nullopt;
-    return kit::allowed_picture_from(
-        *track.artwork, track.source == LOCAL_SOURCE ? kit::PictureSource::OwnFile : kit::PictureSource::Web);
-}
-
 Element bar_artwork_tile(float size) {
     // A memo, so the picture is replaced only when the address changes, not on every queue change.
-    const reactive::Memo<std::optional<std::string>> artwork = reactive::create_memo(current_artwork_address);
+    const reactive::Memo<std::optional<std::string>> artwork =
+        reactive::create_memo([] { return tracks::artwork_address(player::current_track()); });
     const fw::ui::LinearGradient gradient{
         fw::ui::GradientDirection::angle(TILE_GRADIENT_DEGREES),
         {{fw::ui::token("brand-from", "primary"), std::nullopt}, {fw::ui::token("brand-to", "primary"), std::nullopt}}};

@@ -12,9 +12,7 @@
 #include "framework/ui/element/element_ref.h"
 #include "framework/ui/theme/colour.h"
 #include "pages/player_bar/window_size.h"
-#include "persist/track.h"
 
-#include <optional>
 #include <string>
 
 namespace tolvex::pages {
@@ -37,9 +35,6 @@ inline constexpr const char* NO_ARTIST_TEXT = "\u2014";
 // "destructive" while a message is shown, "muted-foreground" otherwise.
 [[nodiscard]] framework::ui::ThemeColor subtitle_color();
 [[nodiscard]] bool bar_has_no_track();
-
-// The cover address the bar may load for this track, or none (no artwork, or one that fails the check).
-[[nodiscard]] std::optional<std::string> bar_artwork_address(const Track& track);
 
 // The tile of `size` px: the brand gradient with a music note, covered by the current cover when there is
 // one. It follows the current artwork by itself.

@@ -49,7 +49,7 @@ Element cover_tile(rx::Memo<std::vector<Track>> tracks) {
         return tracks.with([](const std::vector<Track>& list) -> std::optional<std::string> {
             for (const Track& track : list)
                 if (track.artwork)
-                    return tracks::row_artwork_address(std::optional<Track>(track));
+                    return tracks::artwork_address(track);
             return std::nullopt;
         });
     });

@@ -52,7 +52,7 @@ std::vector<TabEntry> playlists_tabs() {
 std::optional<std::string> own_cover(const Playlist& playlist) {
     for (const Track& track : library::playlist_tracks(playlist.id))
         if (track.artwork)
-            return tracks::row_artwork_address(std::optional<Track>(track));
+            return tracks::artwork_address(track);
     return std::nullopt;
 }
 
@@ -94,9 +94,7 @@ std::string summary_subtitle(const plugins::RemotePlaylistInfo& info) {
 
 Element playlist_card(const plugins::RemotePlaylistInfo& info, std::size_t index, const std::string& source_id) {
     const std::optional<std::string> cover =
-        info.cover
-            ? tracks::row_artwork_address(std::optional<Track>(Track{.source = source_id, .artwork = info.cover}))
-            : std::nullopt;
+        info.cover ? tracks::artwork_address(Track{.source = source_id, .artwork = info.cover}) : std::nullopt;
     return home_card(info.name, summary_subtitle(info), cover, index, OpenRemotePlaylist{source_id, info.id},
                      CardBadge::None);
 }

@@ -176,7 +176,7 @@ Element remote_playlist_page(std::string source_id, std::string playlist_id) {
         return info.with([](const RemotePlaylistInfo& i) -> std::optional<std::string> {
             if (!i.cover)
                 return std::nullopt;
-            return tracks::row_artwork_address(std::optional<Track>(Track{.source = i.source, .artwork = i.cover}));
+            return tracks::artwork_address(Track{.source = i.source, .artwork = i.cover});
         });
     });
     Element tile =

@@ -16,7 +16,7 @@ RowState make_row_state(const SharedTrackListContext& context, const framework::
     const auto position = slot.position;
     row.track = reactive::create_memo([list, position] { return list.at(position.get()); });
     const auto track = row.track;
-    row.artwork = reactive::create_memo([track] { return row_artwork_address(track.get()); });
+    row.artwork = reactive::create_memo([track] { return artwork_address(track.get()); });
 
     const auto tag = context->kind.tag;
     row.is_current = reactive::create_memo([tag, track, position] {

@@ -22,7 +22,7 @@ struct RowState {
     SharedTrackListContext context;
     framework::reactive::Signal<std::size_t> position;
     framework::reactive::Memo<std::optional<Track>> track;          // row_track_memo
-    framework::reactive::Memo<std::optional<std::string>> artwork;  // row_artwork_memo (a loadable address)
+    framework::reactive::Memo<std::optional<std::string>> artwork;  // artwork_address (a loadable address)
     framework::reactive::Memo<bool> is_current;                     // is_current_row
     framework::reactive::Memo<bool> is_selected;                    // row_is_selected
     framework::reactive::Memo<bool> is_moving;                      // row_is_moving

@@ -71,11 +71,15 @@ bool is_current_row_rule(order::TrackListKind::Tag kind, std::size_t position, c
     return row_track->id == current_track->id;
 }
 
-std::optional<std::string> row_artwork_address(const std::optional<Track>& track) {
-    if (!track || !track->artwork)
+std::optional<std::string> artwork_address(const Track& track) {
+    if (!track.artwork)
         return std::nullopt;
     return kit::allowed_picture_from(
-        *track->artwork, track->source == LOCAL_SOURCE ? kit::PictureSource::OwnFile : kit::PictureSource::Web);
+        *track.artwork, track.source == LOCAL_SOURCE ? kit::PictureSource::OwnFile : kit::PictureSource::Web);
+}
+
+std::optional<std::string> artwork_address(const std::optional<Track>& track) {
+    return track ? artwork_address(*track) : std::nullopt;
 }
 
 }  // namespace tolvex::tracks

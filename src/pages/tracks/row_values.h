@@ -38,10 +38,12 @@ namespace tolvex::tracks {
                                        const std::optional<Track>& row_track, const std::optional<Track>& current_track,
                                        std::optional<std::uint64_t> current_index);
 
-// The artwork address a row may load, or none. Addresses from the web sources must be http or https
-// with a host; a local track's picture must be a file in the program's own "Covers" folder. Anything
-// else (a path elsewhere on disk, another scheme) shows the placeholder, so no outside data picks
-// which file or host the image loader reads.
-[[nodiscard]] std::optional<std::string> row_artwork_address(const std::optional<Track>& track);
+// The artwork address any view of a track (a row, a card, the player bar) may load, or none. Addresses
+// from the web sources must be http or https with a host; a local track's picture must be a file in the
+// program's own "Covers" folder. Anything else (a path elsewhere on disk, another scheme) shows the
+// placeholder, so no outside data picks which file or host the image loader reads.
+[[nodiscard]] std::optional<std::string> artwork_address(const Track& track);
+// The same for a track that may be absent (an empty row, nothing playing): none then.
+[[nodiscard]] std::optional<std::string> artwork_address(const std::optional<Track>& track);
 
 }  // namespace tolvex::tracks

@@ -1,7 +1,7 @@
 // The player bar as a whole: which controls a window width mounts (each side of 640 and 760 px), the
 // bar's measures at those widths and when the window is resized, and the track summary: "Nothing
 // playing" and no press while empty, the artist or a failure message on the second line, the artwork
-// tile's size, and the press that opens the now-playing view.
+// tile's size and the covers it shows, and the press that opens the now-playing view.
 
 #include "framework/core/data_folder.h"
 #include "kit/controls/theme_colors.h"
@@ -148,22 +148,18 @@ const SubtitleCase SUBTITLE_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(PlayerBar, TrackSubtitle, ::testing::ValuesIn(SUBTITLE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ArtworkAddress, loads_only_covers_of_the_programs_folder_or_web_addresses_with_a_host) {
-    Track local = player_song("a");
+TEST_F(PlayerBarView, the_tile_shows_the_current_cover_only_where_its_address_may_be_loaded) {
     const auto covers = framework::core::data_folder() / "Covers";
-    local.artwork = (covers / "a.jpg").string();
-    EXPECT_EQ(bar_artwork_address(local), local.artwork);
-    local.artwork = (covers / ".." / ".." / "secret.jpg").string();
-    EXPECT_EQ(bar_artwork_address(local), std::nullopt);
-    local.artwork = "/etc/passwd";
-    EXPECT_EQ(bar_artwork_address(local), std::nullopt);
-    Track web = player_song("w", "youtube");
-    web.artwork = "https://i.example/cover.jpg";
-    EXPECT_EQ(bar_artwork_address(web), web.artwork);
-    for (const char* refused : {"file:///etc/passwd", "https:///nohost", "ftp://x/y", "https://a\n.example/"}) {
-        web.artwork = refused;
-        EXPECT_EQ(bar_artwork_address(web), std::nullopt) << refused;
-    }
+    Track own = player_song("a");
+    own.artwork = (covers / "a.jpg").string();
+    Track outside = player_song("b");
+    outside.artwork = (covers / ".." / ".." / "secret.jpg").string();
+    start_player({own, outside}, 0);
+    mount([] { return player_bar(); });
+    EXPECT_TRUE(exists(ARTWORK_IMAGE_ID));
+    player::play_tracks({outside, own}, 0, std::nullopt);
+    h.settle();
+    EXPECT_FALSE(exists(ARTWORK_IMAGE_ID));
 }
 
 }  // namespace

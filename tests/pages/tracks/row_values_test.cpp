@@ -1,5 +1,5 @@
 // The values a row shows, as tables: durations, the second line and the row's label, the source badge,
-// which row counts as the current track, which artwork addresses a row may load, and the play-time
+// which row counts as the current track, which artwork addresses a track may load, and the play-time
 // labels of history rows in local time.
 
 #include "pages/tracks/row_values.h"
@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace tolvex::tracks {
 namespace {
@@ -81,28 +83,46 @@ TEST_F(RowValues, the_current_row_is_the_queue_index_on_the_queue_the_first_row_
             << order::kind_name(c.kind) << " at " << c.position;
 }
 
-TEST_F(RowValues, a_row_loads_only_web_images_or_pictures_in_the_programs_own_covers_folder) {
-    const auto covers = framework::core::data_folder() / "Covers" / "a.jpg";
-    const auto local = [](std::string address) {
-        Track t = song("a");
-        t.artwork = std::move(address);
-        return t;
+struct ArtworkCase {
+    const char* source;
+    std::string address;
+    std::optional<std::string> loaded;
+};
+
+TEST_F(RowValues, a_track_loads_only_web_images_or_pictures_in_the_programs_own_covers_folder) {
+    const std::string covers = (framework::core::data_folder() / "Covers").string();
+    const ArtworkCase cases[] = {
+        {"local", covers + "/a.jpg", covers + "/a.jpg"},
+        {"local", "file://" + covers + "/a.jpg", covers + "/a.jpg"},
+        {"youtube", "https://i.example.com/a.jpg", "https://i.example.com/a.jpg"},
+        // A local track's picture is one of the program's own files, a web source's a web picture.
+        {"local", "https://i.example.com/a.jpg", std::nullopt},
+        {"youtube", "file:///etc/passwd", std::nullopt},
+        {"youtube", "file://" + covers + "/a.jpg", std::nullopt},
+        // Paths that leave the covers folder, other files, no address at all.
+        {"local", "/etc/passwd", std::nullopt},
+        {"local", covers + "/../x", std::nullopt},
+        {"local", covers + "/../../secret.jpg", std::nullopt},
+        {"local", "", std::nullopt},
+        // Web addresses without a host, other schemes, control characters, an overlong address.
+        {"youtube", "https://", std::nullopt},
+        {"youtube", "https:///nohost", std::nullopt},
+        {"youtube", "https://user@/a.jpg", std::nullopt},
+        {"youtube", "https://:443/a.jpg", std::nullopt},
+        {"youtube", "ftp://x/y", std::nullopt},
+        {"youtube", "javascript:alert(1)", std::nullopt},
+        {"youtube", "https://a.example/\n", std::nullopt},
+        {"youtube", "https://a\n.example/", std::nullopt},
+        {"youtube", "https://a.example/" + std::string(4096, 'x'), std::nullopt},
     };
-    const auto web = [](std::string address) {
-        Track t = song("y", "youtube");
-        t.artwork = std::move(address);
-        return t;
-    };
-    EXPECT_EQ(row_artwork_address(local(covers.string())), covers.string());
-    EXPECT_EQ(row_artwork_address(local("file://" + covers.string())), covers.string());
-    EXPECT_EQ(row_artwork_address(web("https://i.example.com/a.jpg")), "https://i.example.com/a.jpg");
-    for (const auto& refused :
-         {local("/etc/passwd"), local((framework::core::data_folder() / "Covers/../x").string()),
-          local("https://i.example.com/a.jpg"), web("file:///etc/passwd"), web("https://"), web("javascript:alert(1)"),
-          web("https://a.example/\n"), local(""), web("https://user@/a.jpg"), web("https://:443/a.jpg"),
-          web("https://a.example/" + std::string(4096, 'x'))})
-        EXPECT_FALSE(row_artwork_address(refused)) << *refused.artwork;
-    EXPECT_FALSE(row_artwork_address(song("a")));
+    for (const ArtworkCase& c : cases) {
+        Track t = song("a", c.source);
+        t.artwork = c.address;
+        EXPECT_EQ(artwork_address(t), c.loaded) << c.source << " " << c.address;
+        EXPECT_EQ(artwork_address(std::optional<Track>(t)), c.loaded) << c.source << " " << c.address;
+    }
+    EXPECT_EQ(artwork_address(song("a")), std::nullopt);
+    EXPECT_EQ(artwork_address(std::optional<Track>()), std::nullopt);
 }
 
 TEST_F(RowValues, play_time_labels_count_calendar_days_in_local_time) {
