@@ -50,17 +50,25 @@ Element page_frame(Element header, fw::ui::Child body) {
         .child(body_area);
 }
 
+Element page_title(std::string title) {
+    return fw::ui::text(std::move(title))
+        .style(style().font_size(kit::TEXT_6XL_PX).font_weight(700).letter_spacing(-0.5f).one_line())
+        .test_id(PAGE_TITLE_TEST_ID)
+        .role(fw::ui::Role::Heading);
+}
+
+Element page_subtitle(SubtitleText text, SubtitleLines lines) {
+    fw::ui::Style look = style().font_size(kit::TEXT_BASE_PX).colour(fw::ui::token("muted-foreground"));
+    if (lines == SubtitleLines::One)
+        look.one_line();
+    return fw::ui::text([f = std::move(text)] { return f(); }).style(look).test_id(PAGE_SUBTITLE_TEST_ID);
+}
+
 Element header_row(std::string title, std::optional<SubtitleText> subtitle, std::vector<Element> actions) {
     Element title_block = fw::ui::box(style().gap(kit::SPACE_XS_PX).min_width(0).shrink(1));
-    title_block.child(fw::ui::text(std::move(title))
-                          .style(style().font_size(kit::TEXT_6XL_PX).font_weight(700).letter_spacing(-0.5f).one_line())
-                          .test_id(PAGE_TITLE_TEST_ID)
-                          .role(fw::ui::Role::Heading));
-    if (subtitle) {
-        title_block.child(fw::ui::text([f = std::move(*subtitle)] { return f(); })
-                              .style(style().font_size(kit::TEXT_BASE_PX).colour(fw::ui::token("muted-foreground")))
-                              .test_id(PAGE_SUBTITLE_TEST_ID));
-    }
+    title_block.child(page_title(std::move(title)));
+    if (subtitle)
+        title_block.child(page_subtitle(std::move(*subtitle), SubtitleLines::Wrap));
     Element action_row = fw::ui::box(style().row().items_center().gap(kit::SPACE_MD_PX).shrink(0));
     for (const Element& action : actions)
         action_row.child(action);

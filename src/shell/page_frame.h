@@ -11,6 +11,7 @@
 #include "framework/ui/element/element.h"
 #include "framework/ui/style/values.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,6 +35,13 @@ using SubtitleText = std::function<std::string()>;
 // The frame: header area (16 or 32 px at the sides, 28 px plus the top inset above, 12 px below), then
 // the body (4 or 20 px at the sides), which grows to the page's height.
 [[nodiscard]] framework::ui::Element page_frame(framework::ui::Element header, framework::ui::Child body);
+
+// The title row's two texts, for pages that lay out a header of their own: the large one-line title
+// (the page's heading), and the muted live subtitle under it, which wraps or, in a header of fixed
+// height, stays on one line cut with an ellipsis. `text` is re-run whenever what it reads changes.
+enum class SubtitleLines : std::uint8_t { Wrap, One };
+[[nodiscard]] framework::ui::Element page_title(std::string title);
+[[nodiscard]] framework::ui::Element page_subtitle(SubtitleText text, SubtitleLines lines);
 
 // The title row; `subtitle`, when given, is re-run whenever what it reads changes.
 [[nodiscard]] framework::ui::Element header_row(std::string title, std::optional<SubtitleText> subtitle,

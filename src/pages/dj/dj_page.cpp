@@ -52,13 +52,8 @@ fw::ui::ThemeColor dj_shade_black() {
 
 Element page_header(const SupportMemo& support) {
     Element titles = fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).gap(kit::SPACE_XS_PX));
-    titles.child(fw::ui::text(tr("nav.dj"))
-                     .style(style().font_size(kit::TEXT_6XL_PX).font_weight(700).letter_spacing(-0.5f).one_line())
-                     .role(fw::ui::Role::Heading)
-                     .test_id(shell::PAGE_TITLE_TEST_ID));
-    titles.child(fw::ui::text([] { return deck_caption(); })
-                     .style(style().font_size(kit::TEXT_BASE_PX).colour(fw::ui::token("muted-foreground")).one_line())
-                     .test_id(shell::PAGE_SUBTITLE_TEST_ID));
+    titles.child(shell::page_title(tr("nav.dj")));
+    titles.child(shell::page_subtitle([] { return deck_caption(); }, shell::SubtitleLines::One));
     Element notes = fw::ui::box(style().shrink(1));
     notes.child(fw::ui::show_when([] { return current_is_radio(); }, [] { return deck_radio_notice(); }));
     notes.child(

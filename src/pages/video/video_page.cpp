@@ -166,14 +166,9 @@ Element effect_picker(const rx::Memo<VisualEffect>& effect_choice) {
 
 Element page_header(const rx::Memo<VisualEffect>& effect_choice) {
     Element title_block = fw::ui::box(style().gap(kit::SPACE_XS_PX).min_width(0).shrink(1));
-    title_block.child(fw::ui::text(tr("nav.video"))
-                          .style(style().font_size(kit::TEXT_6XL_PX).font_weight(700).letter_spacing(-0.5f).one_line())
-                          .role(fw::ui::Role::Heading)
-                          .test_id(shell::PAGE_TITLE_TEST_ID));
-    title_block.child(
-        fw::ui::text([] { return video_subtitle_for(player::current_track(), tr("video.subtitle")); })
-            .style(style().font_size(kit::TEXT_BASE_PX).colour(fw::ui::token("muted-foreground")).one_line())
-            .test_id(shell::PAGE_SUBTITLE_TEST_ID));
+    title_block.child(shell::page_title(tr("nav.video")));
+    title_block.child(shell::page_subtitle(
+        [] { return video_subtitle_for(player::current_track(), tr("video.subtitle")); }, shell::SubtitleLines::One));
     return fw::ui::box(style()
                            .row()
                            .height(120)
