@@ -155,17 +155,12 @@ namespace {
 // The widest value text of a knob at 11 px in any language the program ships (Portuguese "Desligado"),
 // with a little air.
 constexpr float KNOB_TEXT_ROOM_PX = 56.0f;
-constexpr float KNOB_ROW_GAP_PX = kit::SPACE_XL_PX;
 constexpr float CONTROL_GAP_PX = 8.0f;
 // The tonearm's pivot disc reaches 0.065 d right of the pivot, which sits 0.98 d in.
 constexpr float PIVOT_CLEAR = 0.98f + 0.065f;
-// The lines of a knob's 10 px name and 11 px value as the text layout sets them, and the column's gap
-// above BACKSPIN (dj_body.cpp).
+// The lines of a knob's 10 px name and 11 px value as the text layout sets them.
 constexpr float KNOB_NAME_LINE_PX = 13.0f;
 constexpr float KNOB_VALUE_LINE_PX = 14.0f;
-constexpr float KNOB_COLUMN_GAP_PX = kit::SPACE_XL_PX;
-// The transport's margin from the body's edges, 0.035 d.
-constexpr float BODY_MARGIN = 0.035f;
 
 }  // namespace
 
@@ -200,8 +195,8 @@ float deck_body_height(const deck::DeckGeometry& geometry) {
     // The knob groups (dial, name and value, a small step apart), the column's gap, BACKSPIN, and the body's
     // margin.
     const float knobs =
-        deck_dial_size(d) + kit::SPACE_SM_PX + KNOB_NAME_LINE_PX + kit::SPACE_SM_PX + KNOB_VALUE_LINE_PX;
-    const float end = column.top + knobs + KNOB_COLUMN_GAP_PX + deck_button_height(d) + BODY_MARGIN * d;
+        deck_dial_size(d) + KNOB_GROUP_GAP_PX + KNOB_NAME_LINE_PX + KNOB_GROUP_GAP_PX + KNOB_VALUE_LINE_PX;
+    const float end = column.top + knobs + KNOB_COLUMN_GAP_PX + deck_button_height(d) + deck_body_margin(d);
     return std::max(d, end - geometry.deck_y);
 }
 

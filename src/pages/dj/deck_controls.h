@@ -8,6 +8,7 @@
 #include "deck/deck_motion.h"
 #include "deck/deck_params.h"
 #include "framework/reactive/signal.h"
+#include "kit/controls/design_scale.h"
 
 #include <string>
 
@@ -47,7 +48,17 @@ void knob_drag_one_sided(const deck::DeckSignal& state, const framework::reactiv
 [[nodiscard]] float pitch_thumb_top(float pitch, float track_height);
 [[nodiscard]] float knob_pointer_angle(float value, KnobRange range);  // radians
 
+// The body's spacing, which its elements use and deck_body_height adds up: the gap between a knob's dial,
+// name and value, the gap between the two knobs and the one between the knob row and BACKSPIN.
+inline constexpr float KNOB_GROUP_GAP_PX = kit::SPACE_SM_PX;
+inline constexpr float KNOB_ROW_GAP_PX = kit::SPACE_XL_PX;
+inline constexpr float KNOB_COLUMN_GAP_PX = kit::SPACE_XL_PX;
+
 // Sizes of the body, from the deck's height d.
+// The transport's margin from the body's left and bottom edges.
+[[nodiscard]] inline float deck_body_margin(float d) {
+    return 0.035f * d;
+}
 [[nodiscard]] float deck_button_height(float d);
 [[nodiscard]] float deck_wide_button_width(float d);
 [[nodiscard]] float deck_dial_size(float d);

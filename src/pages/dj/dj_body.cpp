@@ -152,7 +152,7 @@ Element knob(const KnobLook& look, float d, const deck::DeckSignal& state, const
     });
     const std::string open_or_off = look.field == KnobField::Filter ? "dj.open" : "dj.off";
     return fw::ui::box(
-               style().width(knob_group_width(d)).column().items_center().gap(kit::SPACE_SM_PX).opacity([support] {
+               style().width(knob_group_width(d)).column().items_center().gap(KNOB_GROUP_GAP_PX).opacity([support] {
                    return effects_opacity(support.get());
                }))
         .test_id(look.group_id)
@@ -212,7 +212,7 @@ Element dj_page_body(const deck::DeckGeometry& geometry, const deck::DeckSignal&
     const float y = geometry.deck_y;
     const float w = geometry.deck_w;
     const float d = geometry.deck_h;
-    const float m = 0.035f * d;
+    const float m = deck_body_margin(d);
     const float e = deck_button_height(d);
     const float wide = deck_wide_button_width(d);
     const float t = pitch_track_height(d);
@@ -227,7 +227,7 @@ Element dj_page_body(const deck::DeckGeometry& geometry, const deck::DeckSignal&
     transport.child(deck_button(
         {DJ_RPM45_TEST_ID, "45", e, [state] { return state.get().rpm45; }, [state] { select_rpm45(state); }}, e));
 
-    Element knob_row = fw::ui::box(style().row().gap(kit::SPACE_XL_PX).justify(fw::ui::layout::Justify::Center));
+    Element knob_row = fw::ui::box(style().row().gap(KNOB_ROW_GAP_PX).justify(fw::ui::layout::Justify::Center));
     knob_row.child(knob({DJ_FILTER_GROUP_TEST_ID, DJ_FILTER_DIAL_TEST_ID, DJ_FILTER_VALUE_TEST_ID, tr("dj.filter"),
                          FILTER_RANGE, KnobField::Filter},
                         d, state, support));
@@ -240,7 +240,7 @@ Element dj_page_body(const deck::DeckGeometry& geometry, const deck::DeckSignal&
                                     .width(column.width)
                                     .top(column.top)
                                     .column()
-                                    .gap(kit::SPACE_XL_PX)
+                                    .gap(KNOB_COLUMN_GAP_PX)
                                     .items_center());
     knobs.child(knob_row);
     knobs.child(deck_button({DJ_BACKSPIN_TEST_ID, tr("dj.backspin"), wide, [] { return false; },
