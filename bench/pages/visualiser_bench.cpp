@@ -15,6 +15,7 @@
 #include "framework/ui/canvas/gl_renderer.h"
 #include "framework/ui/canvas/replay.h"
 #include "framework/ui/canvas/shader_element.h"
+#include "framework/ui/canvas/software_gl.h"
 #include "pages/shaders/shader_sources.h"
 #include "pages/shaders/visualiser_uniforms.h"
 #include "pages/visuals/canvas_effects.h"
@@ -263,6 +264,7 @@ BENCHMARK(BM_shader_effect_paced)->DenseRange(5, 8)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    framework::ui::canvas::prepare_software_gl();
     QGuiApplication app(argc, argv);
     framework::reactive::Runtime runtime;
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 // The main of every test executable: a private data folder per process (so parallel test runs never
 // share storage), log records kept off the data folder, and death tests safe with threads.
-// Built twice: with TOLVEX_TEST_QT_APPLICATION the process also owns an offscreen QApplication.
+// Built twice: with TOLVEX_TEST_QT_APPLICATION the process also owns an offscreen QApplication, and the
+// software GL's thread count is set as the launcher sets it, for the tests that draw on the GL path.
 
 #include "framework/core/data_folder.h"
 #include "framework/log/log.h"
@@ -11,6 +12,8 @@
 #include <cstdlib>
 
 #ifdef TOLVEX_TEST_QT_APPLICATION
+#include "framework/ui/canvas/software_gl.h"
+
 #include <QApplication>
 #endif
 
@@ -19,6 +22,9 @@ int main(int argc, char** argv) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     ::setenv("TOLVEX_TEST_SOURCE_DIR", TOLVEX_SOURCE_DIR, 0);
     ::setenv("TOLVEX_TEST_BINARY_DIR", TOLVEX_BINARY_DIR, 0);
+#ifdef TOLVEX_TEST_QT_APPLICATION
+    framework::ui::canvas::prepare_software_gl();
+#endif
     tolvex::testing::TempFolder data("tolvex-testdata");
     ::setenv("TOLVEX_DATA_DIR", data.path().c_str(), 1);
     framework::core::reset_data_folder_for_tests();

@@ -17,6 +17,7 @@
 #include "framework/tasks/real_clock.h"
 #include "framework/ui/accessibility/install_accessibility.h"
 #include "framework/ui/animation/animation_clock.h"
+#include "framework/ui/canvas/software_gl.h"
 #include "framework/web/browser_arguments.h"
 
 #include <QApplication>
@@ -113,10 +114,11 @@ int run_program(int argc, char** argv, const LaunchConfig& config) {
         return 1;
     }
     log::info(LAUNCHER_LOG_TARGET, "starting " + display_name(config) + " in " + core::data_folder().string());
-    // 2. The web engine's browser arguments are set before the application and its threads exist (the
-    //    early work below is a thread too: the environment is not changed under it); the launcher does not
-    //    load the engine.
+    // 2. The web engine's browser arguments and the software GL's thread count are set before the
+    //    application and its threads exist (the early work below is a thread too: the environment is not
+    //    changed under it); the launcher does not load the engine.
     web::prepare_web_engine();
+    ui::canvas::prepare_software_gl();
     const std::shared_ptr<void> started_early = config.before_application ? config.before_application() : nullptr;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromStdString(display_name(config)));

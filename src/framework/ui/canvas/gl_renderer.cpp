@@ -5,7 +5,6 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
-#include <cstdlib>
 #include <optional>
 
 namespace framework::ui::canvas {
@@ -104,10 +103,8 @@ GlRenderer* GlRenderer::instance() {
     if (s.renderer)
         return s.renderer->get();
     s.renderer = std::unique_ptr<GlRenderer>();
-    // Mesa's software rasteriser starts one thread per core and spreads every render over all of them;
-    // a visualiser's frames are small, and on a busy machine the waits for the slowest thread cost more
-    // than they save. It reads the count once, when the display is set up; a count the user set stays.
-    ::setenv("LP_NUM_THREADS", SOFTWARE_GL_THREADS, 0);
+    // Mesa's software rasteriser takes its thread count from the environment the program's start set
+    // (prepare_software_gl in software_gl.h): setting it here, on the GL thread, would race other readers.
     const auto get_display =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!get_display) {
