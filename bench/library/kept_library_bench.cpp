@@ -71,7 +71,7 @@ void BM_kept_library_start(benchmark::State& state) {
     for (auto _ : state) {
         framework::reactive::Runtime runtime;
         framework::storage::install_storage(std::make_shared<framework::storage::FileStorage>());
-        library::StoredLists lists = library::load_stored_lists();
+        library::StoredLists lists = library::load_stored_lists(nullptr);
         loaded = lists.tracks.size();
         library::init(std::move(lists.tracks), std::move(lists.playlists));
         framework::storage::install_storage(nullptr);

@@ -1,15 +1,9 @@
 #include "library/library_store.h"
 
-#include "framework/core/data_folder.h"
 #include "framework/reactive/thread_slot.h"
-#include "framework/storage/early_value.h"
-#include "framework/storage/file_handle.h"
 #include "persist/persist.h"
 #include "persist/track_json.h"
 
-#include <fcntl.h>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -24,75 +18,11 @@ const reactive::ThreadSlot<Library>& slot() {
     return instance;
 }
 
-// The read ahead and its result; the thread writes `file` and `tracks`, read only after the join.
-struct EarlyRead {
-    std::thread thread;
-    std::optional<framework::storage::ValueFile> file;
-    std::optional<std::vector<Track>> tracks;
-
-    void join() {
-        if (thread.joinable())
-            thread.join();
-    }
-    ~EarlyRead();
-};
-
-// The read not taken yet; the main (engine) thread alone sets and clears it.
-EarlyRead* g_early_read = nullptr;
-
-EarlyRead::~EarlyRead() {
-    join();
-    if (g_early_read == this)
-        g_early_read = nullptr;
-}
-
 }  // namespace
 
-std::shared_ptr<void> start_early_library_read() {
-    const auto data_folder = framework::core::data_folder_handle();
-    if (!data_folder)
-        return nullptr;
-    framework::storage::FileHandle folder(::fcntl(*data_folder, F_DUPFD_CLOEXEC, 0));
-    if (!folder.is_open())
-        return nullptr;
-    auto read = std::make_shared<EarlyRead>();
-    try {
-        read->thread = std::thread([read = read.get(), folder = std::move(folder)] {
-            try {
-                read->file = framework::storage::read_value_file_early(
-                    folder.get(), persist::LIBRARY_KEY, [read](std::string_view text) {
-                        if (auto tracks = persist::read_stored<std::vector<Track>>(text))
-                            read->tracks = std::move(*tracks);
-                    });
-            } catch (...) {
-                // Out of memory, say: the store's own read tries again and reports it.
-                read->file.reset();
-                read->tracks.reset();
-            }
-        });
-    } catch (const std::system_error&) {
-        return nullptr;
-    }
-    g_early_read = read.get();
-    return read;
-}
-
-std::optional<std::vector<Track>> take_early_library() {
-    EarlyRead* read = std::exchange(g_early_read, nullptr);
-    if (read == nullptr)
-        return std::nullopt;
-    read->join();
-    auto tracks = std::move(read->tracks);
-    read->tracks.reset();
-    if (!tracks || !read->file || !framework::storage::storage().holds_value_file(persist::LIBRARY_KEY, *read->file))
-        return std::nullopt;
-    persist::detail::note_readable(persist::LIBRARY_KEY);
-    return tracks;
-}
-
-StoredLists load_stored_lists() {
+StoredLists load_stored_lists(EarlyLibraryRead* early_read) {
     StoredLists lists;
-    if (auto early = take_early_library())
+    if (auto early = early_read ? early_read->take() : std::nullopt)
         lists.tracks = std::move(*early);
     else if (auto tracks = persist::persist_load<std::vector<Track>>(persist::LIBRARY_KEY))
         lists.tracks = std::move(*tracks);

@@ -6,6 +6,7 @@
 // Engine thread only; the root component calls init once, after the settings and before the history.
 
 #include "framework/reactive/signal.h"
+#include "library/early_library_read.h"
 #include "persist/track.h"
 
 #include <memory>
@@ -30,19 +31,9 @@ struct StoredLists {
     std::vector<Track> tracks;
     std::vector<Playlist> playlists;
 };
-// The kept library is taken from the early read below when that read succeeded and the store, once open,
-// still names the file it read; else it is read from the store here.
-[[nodiscard]] StoredLists load_stored_lists();
-
-// The kept library read ahead: "tolvex.library" read and parsed on a thread of its own from the data
-// folder's store (read only, see framework/storage/early_value.h) while the Qt application starts. Call it
-// on the main thread once the data folder is checked, before anything reads the store; the handle joins the
-// thread when dropped, so a start handed over to a running copy drops the result unused. Nothing when the
-// data folder has no handle or no thread could be started.
-[[nodiscard]] std::shared_ptr<void> start_early_library_read();
-// The early read's tracks when it was started, made them, and the store still names the file and byte
-// count it read; nothing otherwise. Joins the read first; the first call takes the result. Engine thread.
-[[nodiscard]] std::optional<std::vector<Track>> take_early_library();
+// The kept library is taken from `early_read` (null: none was started) when its read succeeded and the
+// store, once open, still names the file it read; else it is read from the store here.
+[[nodiscard]] StoredLists load_stored_lists(EarlyLibraryRead* early_read);
 
 // Creates the two signals under the current owner with the given lists, kept as given (ids are not
 // checked for uniqueness), and makes the store available to every later caller on this thread.

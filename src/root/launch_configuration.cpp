@@ -2,7 +2,7 @@
 
 #include "framework/core/fatal.h"
 #include "framework/desktop/module_registry.h"
-#include "library/library_store.h"
+#include "library/early_library_read.h"
 #include "root/embedded_config.h"
 #include "root/root.h"
 #include "themes/default_theme.h"
@@ -15,8 +15,10 @@ namespace tolvex::root {
 namespace desktop = framework::desktop;
 
 framework::desktop::LaunchConfig launch_configuration() {
+    // The kept library's read ahead, which the launcher starts and the root's load takes.
+    const auto early_library = std::make_shared<library::EarlyLibraryRead>();
     // 1 to 3. The framework's base module, then the program's own, stored as the module list.
-    desktop::store_modules({desktop::base_module(), native_module()});
+    desktop::store_modules({desktop::base_module(), native_module(early_library)});
     // 4. The root callable starts the configuration.
     desktop::LaunchConfig config;
     config.root = std::make_shared<const std::function<desktop::ComponentElement()>>(app_component_descriptor);
@@ -33,7 +35,7 @@ framework::desktop::LaunchConfig launch_configuration() {
     // 9. The quit mode of the application section (unset, with its warning, when the section is wrong).
     config.quit_mode = read_application_section(application_section_text());
     // The kept library is read and parsed while the Qt application starts.
-    config.before_application = library::start_early_library_read;
+    config.before_application = [early_library] { return early_library->start(); };
     return config;
 }
 

@@ -79,11 +79,12 @@ void register_desktop_listener(reactive::Owner scope) {
 
 }  // namespace
 
-desktop::ComponentNode App::make_node() {
-    return desktop::ComponentNode{reactive::create_child_owner(), [] { return body(); }};
+desktop::ComponentNode App::make_node(std::shared_ptr<library::EarlyLibraryRead> early_library) {
+    return desktop::ComponentNode{reactive::create_child_owner(),
+                                  [early_library = std::move(early_library)] { return body(early_library.get()); }};
 }
 
-desktop::WindowDeclaration App::body() {
+desktop::WindowDeclaration App::body(library::EarlyLibraryRead* early_library) {
     // 1. The root's scope, which long-lived work started from handlers is made in.
     if (!reactive::Runtime::is_installed())
         framework::core::fatal(framework::core::NO_RUNTIME_MESSAGE);
@@ -99,7 +100,7 @@ desktop::WindowDeclaration App::body() {
     settings::init();
     (void)root::create_theme_application();
     // 5. Library and local playlists.
-    library::StoredLists lists = library::load_stored_lists();
+    library::StoredLists lists = library::load_stored_lists(early_library);
     library::init(std::move(lists.tracks), std::move(lists.playlists));
     // 6. History.
     history::init(history::load_stored_plays());
@@ -156,18 +157,18 @@ desktop::WindowDeclaration main_window_declaration() {
     return window;
 }
 
-desktop::Module native_module() {
+desktop::Module native_module(std::shared_ptr<library::EarlyLibraryRead> early_library) {
     auto app = std::make_shared<desktop::ComponentDescriptor>();
     app->name = std::string(App::NAME);
     app->type = typeid(App);
-    app->factory = App::make_node;
+    app->factory = [early_library = std::move(early_library)] { return App::make_node(early_library); };
     return desktop::Module{"tolvex/native", {}, {std::move(app)}};
 }
 
 desktop::ComponentElement app_component_descriptor() {
     auto component = desktop::find_component(typeid(App));
     if (!component)
-        component = native_module().components.front();
+        component = native_module(nullptr).components.front();
     return desktop::ComponentElement{std::move(component)};
 }
 

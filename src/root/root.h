@@ -9,7 +9,12 @@
 #include "framework/desktop/module_registry.h"
 #include "framework/desktop/window_declaration.h"
 
+#include <memory>
 #include <string_view>
+
+namespace tolvex::library {
+class EarlyLibraryRead;
+}  // namespace tolvex::library
 
 namespace tolvex::root {
 
@@ -18,11 +23,12 @@ public:
     static constexpr std::string_view NAME = "kyv_app_tolvex::App";
 
     // The factory the entry registers: a new scope for the root under the current owner, and the view
-    // closure that runs the body once.
-    static framework::desktop::ComponentNode make_node();
+    // closure that runs the body once with the launch's early library read (null: none).
+    static framework::desktop::ComponentNode make_node(std::shared_ptr<library::EarlyLibraryRead> early_library);
 
-    // The body, steps 1 to 18 (root.cpp); returns the main window.
-    static framework::desktop::WindowDeclaration body();
+    // The body, steps 1 to 18 (root.cpp); returns the main window. The library's load takes the kept
+    // tracks from `early_library` where it can.
+    static framework::desktop::WindowDeclaration body(library::EarlyLibraryRead* early_library);
 };
 
 // The main window: "main", titled "Tolvex", 1200 by 800, at least 360 by 520, the platform's title bar
@@ -30,8 +36,9 @@ public:
 // content of the windows module, and the close request of the app window.
 [[nodiscard]] framework::desktop::WindowDeclaration main_window_declaration();
 
-// The module "tolvex/native" with `tolvex::root::App` registered in it (no properties, events or slots).
-[[nodiscard]] framework::desktop::Module native_module();
+// The module "tolvex/native" with `tolvex::root::App` registered in it (no properties, events or slots),
+// its factory handing the root `early_library` (null: none).
+[[nodiscard]] framework::desktop::Module native_module(std::shared_ptr<library::EarlyLibraryRead> early_library);
 
 // The element the launch configuration's root callable yields: the registered App component.
 [[nodiscard]] framework::desktop::ComponentElement app_component_descriptor();

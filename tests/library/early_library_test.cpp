@@ -4,6 +4,7 @@
 
 #include "framework/storage/file_storage.h"
 #include "framework/storage/store_file.h"
+#include "library/early_library_read.h"
 #include "library/library_store.h"
 #include "library_fixture.h"
 
@@ -146,16 +147,17 @@ TEST_F(EarlyLibrary, its_tracks_are_used_only_while_the_store_names_the_file_and
         c.before_open();
         open_store();
         c.after_open();
-        const auto early = start_early_library_read();
-        ASSERT_NE(early, nullptr);
-        const auto taken = take_early_library();
+        EarlyLibraryRead early;
+        const auto running = early.start();
+        ASSERT_NE(running, nullptr);
+        const auto taken = early.take();
         EXPECT_EQ(taken.has_value(), c.is_used);
         if (taken) {
             EXPECT_TRUE(*taken == EARLY_KEPT);
             EXPECT_FALSE(persist::is_marked_unreadable(persist::LIBRARY_KEY));
         }
-        EXPECT_FALSE(take_early_library().has_value()) << "the result is taken once";
-        EXPECT_EQ(early_ids_of(load_stored_lists().tracks), early_ids_of(c.loaded));
+        EXPECT_FALSE(early.take().has_value()) << "the result is taken once";
+        EXPECT_EQ(early_ids_of(load_stored_lists(&early).tracks), early_ids_of(c.loaded));
         EXPECT_TRUE(m_store->flush(EARLY_READ_WAIT));
     }
 }
@@ -188,9 +190,10 @@ TEST_F(EarlyLibrary, a_dropped_read_gives_nothing_and_the_read_changes_nothing_o
         SCOPED_TRACE(c.name);
         keep(EARLY_KEPT);
         c.change();
-        { const auto early = start_early_library_read(); }  // joined when dropped
+        EarlyLibraryRead early;
+        { const auto running = early.start(); }  // joined when dropped
         c.unchanged();
-        EXPECT_FALSE(take_early_library().has_value());
+        EXPECT_FALSE(early.take().has_value());
     }
 }
 

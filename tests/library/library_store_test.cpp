@@ -255,7 +255,7 @@ TEST_F(LibraryStore, a_row_track_added_to_a_playlist_toasts_once_and_a_row_witho
 TEST_F(LibraryStore, unreadable_stored_playlists_give_an_empty_list_and_one_warning) {
     store(persist::PLAYLISTS_KEY, "{}");
     store(persist::LIBRARY_KEY, R"([{"id":"a","source":"local","title":"A","locator":"/a"}])");
-    const auto lists = load_stored_lists();
+    const auto lists = load_stored_lists(nullptr);
     EXPECT_TRUE(lists.playlists.empty());
     ASSERT_EQ(lists.tracks.size(), 1u);
     const auto records = persist_records();
