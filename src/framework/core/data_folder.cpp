@@ -1,15 +1,12 @@
 #include "framework/core/data_folder.h"
 
+#include "framework/core/private_check.h"
 #include "framework/core/private_folder.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -73,16 +70,6 @@ const Place& place() {
 
 }  // namespace
 
-std::expected<void, std::string> make_private_folders(const std::filesystem::path& path) {
-    std::filesystem::path prefix;
-    for (const auto& part : path) {
-        prefix /= part;
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
-            return std::unexpected(folder_error_text("cannot create the folder", prefix, errno));
-    }
-    return {};
-}
-
 const std::filesystem::path& data_folder() {
     return place().path;
 }
@@ -95,18 +82,14 @@ std::expected<void, DataFolderError> prepare_data_folder() {
     std::lock_guard lock(g_handle_mutex);
     if (g_handle >= 0)
         return {};
-    if (auto made = make_private_folders(where.path); !made)
-        return std::unexpected(DataFolderError{Kind::CannotMake, made.error()});
-    const int fd = ::open(where.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return std::unexpected(DataFolderError{
-            Kind::Unsafe, unopened_folder_text(AT_FDCWD, where.path.c_str(), where.path, "the data folder", errno)});
-    // Checked by its handle, and kept: a folder swapped in under its path later is never reached.
-    if (auto checked = check_folder_handle(fd, where.path, "the data folder", false); !checked) {
-        ::close(fd);
-        return std::unexpected(DataFolderError{Kind::Unsafe, checked.error()});
+    auto opened = open_checked_folder(where.path, "the data folder", true);
+    if (!opened) {
+        const bool is_unmade = opened.error().kind == FolderOpenFaultKind::CannotMake;
+        return std::unexpected(
+            DataFolderError{is_unmade ? Kind::CannotMake : Kind::Unsafe, std::move(opened.error().message)});
     }
-    g_handle = fd;
+    // Checked by its handle, and kept: a folder swapped in under its path later is never reached.
+    g_handle = opened->release();
     return {};
 }
 

@@ -41,10 +41,6 @@ struct DataFolderError {
 // refused when it is a link or belongs to someone else (see private_folder.h, which keeps it open).
 [[nodiscard]] std::expected<std::filesystem::path, std::string> ensure_private_folder(std::string_view name);
 
-// Makes every missing folder on the way to `path` private to the user (0700), as the XDG rules ask; the
-// error names the folder that could not be made and why.
-[[nodiscard]] std::expected<void, std::string> make_private_folders(const std::filesystem::path& path);
-
 // Test hook: forget the cached path so that a changed TOLVEX_DATA_DIR takes effect.
 void reset_data_folder_for_tests();
 

@@ -1,6 +1,7 @@
 #include "framework/core/private_folder.h"
 
 #include "framework/core/data_folder.h"
+#include "framework/core/private_check.h"
 
 #include <cerrno>
 #include <cstring>
@@ -63,24 +64,6 @@ FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
     return *this;
 }
 
-std::expected<void, std::string> check_folder_handle(int fd, const std::filesystem::path& path, std::string_view what,
-                                                     bool owner_only) {
-    const std::string named(what);
-    struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        return std::unexpected(folder_error_text("cannot use " + named, path, errno));
-    if (!S_ISDIR(status.st_mode))
-        return std::unexpected(named + " " + path.string() + " is not a folder");
-    if (status.st_uid != ::geteuid())
-        return std::unexpected(named + " " + path.string() + " belongs to another user (uid " +
-                               std::to_string(status.st_uid) + ")");
-    const mode_t refused = owner_only ? mode_t(S_IRWXG | S_IRWXO) : mode_t(S_IWGRP | S_IWOTH);
-    const mode_t mode = status.st_mode & 07777;
-    if ((mode & refused) != 0 && ::fchmod(fd, mode & ~refused) != 0)
-        return std::unexpected(folder_error_text("cannot make " + named + " private", path, errno));
-    return {};
-}
-
 std::expected<FolderHandle, std::string> open_private_folder_at(int parent_fd, const std::filesystem::path& parent,
                                                                 std::string_view name) {
     const std::filesystem::path path = parent / std::string(name);
@@ -89,13 +72,10 @@ std::expected<FolderHandle, std::string> open_private_folder_at(int parent_fd, c
     const std::string file_name(name);
     if (::mkdirat(parent_fd, file_name.c_str(), 0700) != 0 && errno != EEXIST)
         return std::unexpected(folder_error_text("cannot create the folder", path, errno));
-    const int fd = ::openat(parent_fd, file_name.c_str(), FOLDER_FLAGS);
-    if (fd < 0)
-        return std::unexpected(unopened_folder_text(parent_fd, file_name.c_str(), path, "the folder", errno));
-    FolderHandle handle(fd, path);
-    if (auto checked = check_folder_handle(fd, path, "the folder", true); !checked)
-        return std::unexpected(checked.error());
-    return handle;
+    auto opened = open_checked_folder_at(parent_fd, file_name.c_str(), path, "the folder", true);
+    if (!opened)
+        return std::unexpected(std::move(opened.error().message));
+    return std::move(*opened);
 }
 
 std::expected<FolderHandle, std::string> open_private_folder_in(const std::filesystem::path& parent,
@@ -156,13 +136,14 @@ std::expected<std::string, FileError> read_private_file_at(int folder_fd, std::s
     if (!S_ISREG(status.st_mode))
         return std::unexpected(S_ISDIR(status.st_mode) ? file_error(EISDIR)
                                                        : file_error(FileErrorKind::NotRegular, EINVAL));
-    if (!is_link) {
-        if (status.st_uid != ::geteuid())
+    switch (is_link ? PrivacyFault::None : check_private_file(fd, status)) {
+        case PrivacyFault::OtherOwner:
             return std::unexpected(file_error(FileErrorKind::Refused, EPERM));
-        if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        case PrivacyFault::OpenToOthers:
             return std::unexpected(file_error(FileErrorKind::Refused, EACCES));
-        if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-            (void)::fchmod(fd, status.st_mode & 0700);
+        case PrivacyFault::WrongType:  // a regular file, as seen above
+        case PrivacyFault::None:
+            break;
     }
     if (static_cast<std::uint64_t>(status.st_size) > max_bytes)
         return std::unexpected(file_error(EFBIG));

@@ -5,7 +5,8 @@
 // opened changes nothing. A folder is made 0700 when missing, and before use it must be a real folder
 // (not a link) of this user; one of ours that group or others could enter is made private, one of
 // another user is refused with the same sentence as the data folder itself. Files are read only when
-// they are regular files of this user that group and others cannot write (ours are made 0600).
+// they are regular files of this user that group and others cannot write (ours are made 0600). The
+// checks themselves are private_check.h's.
 // Any thread; the named folders of the data folder are opened once a run and kept.
 
 #include "framework/core/file_error.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace framework::core {
 
@@ -31,6 +33,8 @@ public:
 
     int fd() const { return m_fd; }
     const std::filesystem::path& path() const { return m_path; }
+    // The descriptor, now the caller's to close.
+    [[nodiscard]] int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd = -1;
@@ -44,11 +48,6 @@ private:
 // or the system's reason.
 [[nodiscard]] std::string unopened_folder_text(int parent_fd, const char* name, const std::filesystem::path& path,
                                                std::string_view what, int error);
-
-// Checks an open folder as the data folder is checked; `what` names it in the sentence ("the data
-// folder", "the folder"). Tightens one of ours that group or others may enter (`owner_only`) or write.
-[[nodiscard]] std::expected<void, std::string> check_folder_handle(int fd, const std::filesystem::path& path,
-                                                                   std::string_view what, bool owner_only);
 
 // Opens (making it, 0700, when missing) folder `name` inside the open folder `parent`, and checks it.
 [[nodiscard]] std::expected<FolderHandle, std::string> open_private_folder_at(int parent_fd,

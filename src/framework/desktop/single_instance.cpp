@@ -1,6 +1,6 @@
 #include "framework/desktop/single_instance.h"
 
-#include "framework/core/data_folder.h"
+#include "framework/core/private_check.h"
 #include "framework/desktop/desktop_log.h"
 #include "framework/desktop/instance_message.h"
 #include "framework/log/log.h"
@@ -62,11 +62,12 @@ SingleInstance::~SingleInstance() {
 
 namespace {
 
-// A real folder (not a link) owned by this user that no one else can enter.
+// A real folder (not a link) owned by this user that no one else can enter. Only looked at, never
+// tightened: someone who could enter it may already have put a socket of their own there.
 bool is_private_folder(const std::filesystem::path& folder) {
     struct stat status {};
-    return folder.is_absolute() && ::lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
-           status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+    return folder.is_absolute() && ::lstat(folder.c_str(), &status) == 0 &&
+           core::privacy_fault(status, core::EntryType::Folder, S_IRWXG | S_IRWXO) == core::PrivacyFault::None;
 }
 
 // $XDG_RUNTIME_DIR when it is what the XDG rules promise: absolute, ours and private.
@@ -91,14 +92,16 @@ std::optional<std::string> unsafe_lock_file(int fd, const std::filesystem::path&
     struct stat status {};
     if (::fstat(fd, &status) != 0)
         return core::folder_error_text("cannot use", path, errno);
-    if (!S_ISREG(status.st_mode))
-        return path.string() + " is not a regular file";
-    if (status.st_uid != ::geteuid())
-        return path.string() + " belongs to another user (uid " + std::to_string(status.st_uid) + ")";
-    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return path.string() + " can be written by others";
-    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        (void)::fchmod(fd, status.st_mode & 0700);
+    switch (core::check_private_file(fd, status)) {
+        case core::PrivacyFault::WrongType:
+            return path.string() + " is not a regular file";
+        case core::PrivacyFault::OtherOwner:
+            return path.string() + " belongs to another user (uid " + std::to_string(status.st_uid) + ")";
+        case core::PrivacyFault::OpenToOthers:
+            return path.string() + " can be written by others";
+        case core::PrivacyFault::None:
+            break;
+    }
     return std::nullopt;
 }
 
@@ -183,14 +186,11 @@ void SingleInstance::set_message_handler(std::function<void(std::vector<std::str
 std::expected<void, DesktopError> SingleInstance::open_folder() {
     const std::filesystem::path path = m_folder.path();
     if (m_folder.fd() < 0) {
-        if (auto made = core::make_private_folders(path); !made)
-            return std::unexpected(DesktopError{DesktopErrorKind::System, made.error()});
-        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            return std::unexpected(
-                DesktopError{DesktopErrorKind::System,
-                             core::unopened_folder_text(AT_FDCWD, path.c_str(), path, "the data folder", errno)});
-        m_folder = core::FolderHandle(fd, path);
+        auto opened = core::open_checked_folder(path, "the data folder", true);
+        if (!opened)
+            return std::unexpected(DesktopError{DesktopErrorKind::System, std::move(opened.error().message)});
+        m_folder = std::move(*opened);
+        return {};
     }
     // Checked again by the handle, also one the start checked: the guard must not live in a folder
     // another user has been given since.

@@ -1,6 +1,7 @@
 #include "framework/storage/atomic_file.h"
 
 #include "framework/core/in_parallel.h"
+#include "framework/core/private_check.h"
 #include "framework/storage/file_handle.h"
 
 #include <algorithm>
@@ -190,13 +191,15 @@ std::expected<FileHandle, core::FileError> open_store_file_at(int folder_fd, std
         return std::unexpected(core::file_error(EISDIR));
     if (!S_ISREG(status.st_mode))
         return std::unexpected(core::file_error(FileErrorKind::NotRegular, 0));
-    // What someone else made or could have changed is not the program's to trust.
-    if (status.st_uid != ::geteuid())
-        return std::unexpected(core::FileError{{FileErrorKind::Refused, "it belongs to another user"}});
-    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return std::unexpected(core::FileError{{FileErrorKind::Refused, "others can write it"}});
-    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        (void)::fchmod(file.get(), status.st_mode & 0700);  // on a read-only disk it stays as it is
+    switch (core::check_private_file(file.get(), status)) {
+        case core::PrivacyFault::OtherOwner:
+            return std::unexpected(core::FileError{{FileErrorKind::Refused, "it belongs to another user"}});
+        case core::PrivacyFault::OpenToOthers:
+            return std::unexpected(core::FileError{{FileErrorKind::Refused, "others can write it"}});
+        case core::PrivacyFault::WrongType:  // a regular file, as seen above
+        case core::PrivacyFault::None:
+            break;
+    }
     if (expected_bytes && static_cast<std::uint64_t>(status.st_size) != *expected_bytes)
         return std::unexpected(core::file_error(FileErrorKind::WrongSize, 0));
     // A regular file never blocks; the flag is dropped so that reads behave as usual.

@@ -1,5 +1,6 @@
 #include "framework/storage/early_value.h"
 
+#include "framework/core/private_check.h"
 #include "framework/storage/atomic_file.h"
 #include "framework/storage/file_handle.h"
 #include "framework/storage/mapped_file.h"
@@ -16,14 +17,14 @@ namespace {
 
 // This user's own, open to nobody else: what the store's readers take without first tightening its mode
 // (which would be a write).
-bool is_private(const struct stat& status) {
-    return status.st_uid == ::geteuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+bool is_private(const struct stat& status, core::EntryType type) {
+    return core::privacy_fault(status, type, S_IRWXG | S_IRWXO) == core::PrivacyFault::None;
 }
 
 bool is_private_file_at(int folder_fd, const std::string& name) {
     struct stat status {};
-    return ::fstatat(folder_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
-           is_private(status);
+    return ::fstatat(folder_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           is_private(status, core::EntryType::RegularFile);
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ std::optional<ValueFile> read_value_file_early(int data_folder_fd, std::string_v
     const FileHandle folder(
         ::openat(data_folder_fd, folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
-    if (!folder.is_open() || ::fstat(folder.get(), &status) != 0 || !S_ISDIR(status.st_mode) || !is_private(status))
+    if (!folder.is_open() || ::fstat(folder.get(), &status) != 0 || !is_private(status, core::EntryType::Folder))
         return std::nullopt;
     if (!is_private_file_at(folder.get(), named.file))
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "framework/storage/store_folder.h"
 
 #include "framework/core/data_folder.h"
+#include "framework/core/private_check.h"
 #include "framework/core/private_folder.h"
 #include "framework/storage/store_file.h"
 
@@ -11,8 +12,6 @@
 namespace framework::storage {
 
 namespace {
-
-constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // A handle that still reaches its folder: one removed while the program ran has no links left.
 bool reaches_a_folder(const FileHandle& handle) {
@@ -30,6 +29,15 @@ FolderFault refused(std::string text) {
 
 FolderFault system_fault(int error, std::string text) {
     return {error == ENOENT ? FolderFaultKind::Missing : FolderFaultKind::System, std::move(text)};
+}
+
+// A folder that is not safe, or one whose parent is missing so that it cannot be made, is refused; one that
+// is not there to be opened is missing.
+FolderFault fault_of(core::FolderOpenFault fault) {
+    using Kind = core::FolderOpenFaultKind;
+    if (fault.kind == Kind::Unsafe || (fault.kind == Kind::CannotMake && fault.system_error == ENOENT))
+        return refused(std::move(fault.message));
+    return system_fault(fault.system_error, std::move(fault.message));
 }
 
 }  // namespace
@@ -70,19 +78,10 @@ std::expected<int, FolderFault> StoreFolder::folder(bool make) {
             return m_folder.get();
         m_folder.reset();
     }
-    if (make) {
-        if (auto made = core::make_private_folders(m_path); !made)
-            return std::unexpected(errno == ENOENT ? refused(made.error()) : system_fault(errno, made.error()));
-    }
-    FileHandle opened(::open(m_path.c_str(), FOLDER_FLAGS));
-    if (!opened.is_open()) {
-        const int error = errno;
-        return std::unexpected(system_fault(
-            error, core::unopened_folder_text(AT_FDCWD, m_path.c_str(), m_path, "the data folder", error)));
-    }
-    if (auto checked = core::check_folder_handle(opened.get(), m_path, "the data folder", false); !checked)
-        return std::unexpected(refused(checked.error()));
-    m_folder = std::move(opened);
+    auto opened = core::open_checked_folder(m_path, "the data folder", make);
+    if (!opened)
+        return std::unexpected(fault_of(std::move(opened.error())));
+    m_folder = FileHandle(opened->release());
     return m_folder.get();
 }
 
