@@ -151,7 +151,10 @@ void BM_canvas_layer_replay(benchmark::State& state) {
         QPainter painter(&target);
         layer.paint(
             painter, QSizeF(WIDTH, HEIGHT), revision,
-            [&](QPainter& p) { return framework::ui::canvas::replay(drawing, p, images); }, thread);
+            [&](QPainter& p, framework::ui::canvas::ReplayStart start) {
+                return framework::ui::canvas::replay(drawing, p, images, start);
+            },
+            thread);
     }
     state.counters["target_ms"] = FRAME_TARGET_MS;
 }

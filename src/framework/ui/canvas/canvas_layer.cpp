@@ -101,7 +101,7 @@ ReplayReport CanvasLayer::paint(QPainter& painter, QSizeF size, std::uint64_t re
     const QTransform to_device = painter.deviceTransform();
     if (to_device.type() > QTransform::TxScale || !(to_device.m11() > 0) || !(to_device.m22() > 0) ||
         !(size.width() > 0) || !(size.height() > 0))
-        return replay(painter);
+        return replay(painter, ReplayStart::OverTarget);
     const QPointF origin = to_device.map(QPointF(0, 0));
     const QPointF whole(std::floor(origin.x()), std::floor(origin.y()));
     const QPointF fraction = origin - whole;
@@ -109,7 +109,7 @@ ReplayReport CanvasLayer::paint(QPainter& painter, QSizeF size, std::uint64_t re
     const double height = std::ceil(size.height() * to_device.m22() + fraction.y());
     if (!(width * height <= static_cast<double>(MAX_LAYER_PIXELS)) || !std::isfinite(whole.x()) ||
         !std::isfinite(whole.y()))
-        return replay(painter);
+        return replay(painter, ReplayStart::OverTarget);
     const Key key{revision, QSize(static_cast<int>(width), static_cast<int>(height)), to_device.m11(), to_device.m22(),
                   fraction};
     if (!m_valid || !(key == m_key)) {
@@ -143,12 +143,11 @@ ReplayReport CanvasLayer::paint(QPainter& painter, QSizeF size, std::uint64_t re
                 columns ? QSize(end - start, key.pixels.height()) : QSize(key.pixels.width(), end - start);
             QImage part(bits + corner.y() * stride + corner.x() * 4, pixels.width(), pixels.height(), stride,
                         QImage::Format_ARGB32_Premultiplied);
-            part.fill(Qt::transparent);
             QPainter layer(&part);
             layer.setRenderHints(hints);
             layer.setTransform(
                 QTransform(key.scale_x, 0, 0, key.scale_y, fraction.x() - corner.x(), fraction.y() - corner.y()));
-            const ReplayReport report = replay(layer);
+            const ReplayReport report = replay(layer, ReplayStart::FromTransparent);
             m_costs[static_cast<std::size_t>(index)] = thread_milliseconds() - began;
             return report;
         };

@@ -29,11 +29,14 @@ enum class ReplayThread : std::uint8_t { Painting, Pool };
 
 class CanvasLayer {
 public:
-    using Replay = std::function<ReplayReport(QPainter&)>;
+    // Draws the picture in canvas units, starting as `start` says: replay(drawing, painter, ..., start).
+    using Replay = std::function<ReplayReport(QPainter&, ReplayStart start)>;
 
     // Paints the picture of `revision` over (0, 0, size) in the painter's current coordinates;
-    // `replay` draws it in canvas units and runs only when the revision, the device scale, the size
-    // or the sub-pixel offset changed since the last paint.
+    // `replay` runs only when the revision, the device scale, the size or the sub-pixel offset changed
+    // since the last paint. Into the layer's own picture it starts from transparent pixels (the
+    // layer's image still holds the last picture); a painter the layer cannot keep a picture for is
+    // painted on directly, over what it holds.
     ReplayReport paint(QPainter& painter, QSizeF size, std::uint64_t revision, const Replay& replay,
                        ReplayThread thread = ReplayThread::Painting);
 

@@ -113,11 +113,12 @@ ReplayReport CanvasView::paint(QPainter& painter, QSizeF size) const {
         }
         const Prepared& prepared = *m_state->prepared;
         if (prepared.live)
-            return m_state->layer.paint(painter, size, revision, [&](QPainter& target) {
-                return replay(*drawing, target, m_state->images.get());
+            return m_state->layer.paint(painter, size, revision, [&](QPainter& target, ReplayStart start) {
+                return replay(*drawing, target, m_state->images.get(), start);
             });
         return m_state->layer.paint(
-            painter, size, revision, [&](QPainter& target) { return replay(*drawing, target, prepared.images); },
+            painter, size, revision,
+            [&](QPainter& target, ReplayStart start) { return replay(*drawing, target, prepared.images, start); },
             ReplayThread::Pool);
     });
 }

@@ -109,9 +109,17 @@ bool paints(const Command& command) {
 
 class Replayer {
 public:
-    Replayer(QPainter& painter, ImageCache* images) : m_painter(painter), m_images(images), m_builder(m_path) {}
-    Replayer(QPainter& painter, const FoundImages& found)
-        : m_painter(painter), m_images(nullptr), m_found(&found), m_builder(m_path) {}
+    Replayer(QPainter& painter, ImageCache* images, ReplayStart start = ReplayStart::OverTarget)
+        : m_painter(painter),
+          m_images(images),
+          m_builder(m_path),
+          m_clear_first(start == ReplayStart::FromTransparent) {}
+    Replayer(QPainter& painter, const FoundImages& found, ReplayStart start)
+        : m_painter(painter),
+          m_images(nullptr),
+          m_found(&found),
+          m_builder(m_path),
+          m_clear_first(start == ReplayStart::FromTransparent) {}
 
     ReplayReport run(const Drawing& drawing, CommandRange range = {}) {
         m_painter.save();
@@ -125,6 +133,12 @@ public:
                 continue;
             }
             ++m_report.commands;
+            if (m_clear_first && paints(commands[i])) {
+                m_clear_first = false;
+                if (paint_first_background(commands[i]))
+                    continue;
+                clear_target();
+            }
             if (paint_fill_pair(commands, i)) {
                 m_report.commands += 2;
                 i += 2;
@@ -132,6 +146,8 @@ public:
             }
             std::visit([this](const auto& c) { apply(c); }, commands[i]);
         }
+        if (m_clear_first)
+            clear_target();
         // Saves left open still hold painter states.
         for (std::size_t i = 0; i < m_stack.size(); ++i)
             m_painter.restore();
@@ -140,6 +156,34 @@ public:
     }
 
 private:
+    // The first paint onto a picture of its own: a plain fill of the rectangle that covers the whole
+    // target writes every pixel, so it is written as it would land on transparent pixels (no clearing,
+    // nothing read back); false when commands[at] is not such a fill.
+    bool paint_first_background(const Command& command) {
+        const auto* fill = std::get_if<command::FillRect>(&command);
+        if (!fill || m_state.global_alpha != 1.0F || m_state.composite != CompositeOperation::SourceOver ||
+            m_state.shadow.is_visible() || m_painter.hasClipping())
+            return false;
+        const auto rect = rect_of(fill->x, fill->y, fill->w, fill->h);
+        if (!rect)
+            return false;
+        m_painter.setOpacity(1.0);
+        m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        return fill_whole_image(m_painter, *rect, to_qbrush(m_state.fill));
+    }
+
+    // Every pixel of the target made transparent, whatever the clip and transform.
+    void clear_target() {
+        m_painter.save();
+        m_painter.setClipping(false);
+        m_painter.resetTransform();
+        m_painter.setOpacity(1.0);
+        m_painter.setCompositionMode(QPainter::CompositionMode_Source);
+        const QPaintDevice* device = m_painter.device();
+        m_painter.fillRect(QRectF(0, 0, device->width(), device->height()), Qt::transparent);
+        m_painter.restore();
+    }
+
     // An opaque fill of a shared path and a second fill of it right after, painted as one fill of the
     // second colour blended onto the first (see fill_pairs.h); false when commands[at] starts no such pair.
     bool paint_fill_pair(std::span<const Command> commands, std::size_t at) {
@@ -824,12 +868,14 @@ private:
     std::vector<QTransform> m_held_transforms;
     std::unordered_map<const Path2D*, QPainterPath> m_shared_paths;
     ReplayReport m_report;
+    // Whether the target still holds what it held before a replay that starts from transparent pixels.
+    bool m_clear_first = false;
 };
 
 }  // namespace
 
-ReplayReport replay(const Drawing& drawing, QPainter& painter, ImageCache* images) {
-    Replayer replayer(painter, images);
+ReplayReport replay(const Drawing& drawing, QPainter& painter, ImageCache* images, ReplayStart start) {
+    Replayer replayer(painter, images, start);
     return replayer.run(drawing);
 }
 
@@ -838,8 +884,8 @@ ReplayReport replay(const Drawing& drawing, QPainter& painter, CommandRange rang
     return replayer.run(drawing, range);
 }
 
-ReplayReport replay(const Drawing& drawing, QPainter& painter, const FoundImages& images) {
-    Replayer replayer(painter, images);
+ReplayReport replay(const Drawing& drawing, QPainter& painter, const FoundImages& images, ReplayStart start) {
+    Replayer replayer(painter, images, start);
     return replayer.run(drawing);
 }
 

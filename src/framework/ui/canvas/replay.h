@@ -7,6 +7,7 @@
 // Engine thread (painting), or any thread with images looked up beforehand and no live numbers.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -25,8 +26,15 @@ struct ReplayReport {
     std::size_t images_missing = 0;
 };
 
+// What the replay paints onto. OverTarget: the target's pixels, as they are. FromTransparent: a
+// picture of its own (a canvas layer's), whatever the target held before: the replay clears it first,
+// unless the drawing's first paint is a plain fill of the whole target (an effect's background), which
+// is then written straight in, as it would land on transparent pixels, rather than blended.
+enum class ReplayStart : std::uint8_t { OverTarget, FromTransparent };
+
 // images may be null: every image is then skipped.
-ReplayReport replay(const Drawing& drawing, QPainter& painter, ImageCache* images = nullptr);
+ReplayReport replay(const Drawing& drawing, QPainter& painter, ImageCache* images = nullptr,
+                    ReplayStart start = ReplayStart::OverTarget);
 
 // Part of a drawing: the commands from `first` up to `end`. Those before `first` still set the state
 // (transform, clip, styles, saves, the current path) and paint nothing, so a picture kept of them can
@@ -42,7 +50,8 @@ using FoundImages = std::unordered_map<std::string, const QImage*>;
 
 // The same replay with images already found: it asks no cache, so it may run on another thread while
 // the cache's own thread waits for it.
-ReplayReport replay(const Drawing& drawing, QPainter& painter, const FoundImages& images);
+ReplayReport replay(const Drawing& drawing, QPainter& painter, const FoundImages& images,
+                    ReplayStart start = ReplayStart::OverTarget);
 
 // Looks up (and asks the cache for) every image the drawing draws.
 FoundImages find_images(const Drawing& drawing, ImageCache* images);

@@ -377,6 +377,38 @@ bool fill_rect_solid(QPainter& painter, const QRectF& rect, const QBrush& brush)
     return true;
 }
 
+bool fill_whole_image(QPainter& painter, const QRectF& rect, const QBrush& brush) {
+    if (!can_fill_solid(painter, brush) || painter.deviceTransform().type() > QTransform::TxScale ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    QImage* image = plain_image_target(painter);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QRectF device = painter.deviceTransform().mapRect(rect.normalized());
+    if (!within_reach(device) || !(device.left() <= 0 && device.top() <= 0 && device.right() >= image->width() &&
+                                   device.bottom() >= image->height()))
+        return false;
+    Blend blend;
+    std::optional<GradientSpans> gradient;
+    const BlendSetUp set_up = set_up_blend(painter, *image, brush, image->rect(), blend, gradient);
+    if (set_up == BlendSetUp::Declined)
+        return false;
+    // Over transparent pixels at full coverage, source-over leaves the source itself.
+    const int width = image->width();
+    for (int y = 0; y < image->height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(blend.bits + static_cast<qsizetype>(y) * blend.stride);
+        if (set_up == BlendSetUp::PaintsNothing)
+            std::fill(row, row + width, 0U);
+        else if (gradient && gradient->is_uniform_along_rows())
+            std::fill(row, row + width, gradient->row_colour(0, y));
+        else if (gradient)
+            gradient->fetch(0, y, width, row);
+        else
+            std::fill(row, row + width, blend.colour);
+    }
+    return true;
+}
+
 bool can_fill_solid(QPainter& painter, const QBrush& brush) {
     const QImage* image = plain_image_target(painter);
     return image && painter.testRenderHint(QPainter::Antialiasing) &&

@@ -30,4 +30,10 @@ bool fill_solid(QPainter& painter, const QPainterPath& path, const QBrush& brush
 // turns the rectangle.
 bool fill_rect_solid(QPainter& painter, const QRectF& rect, const QBrush& brush);
 
+// Fills a rectangle that covers the painter's whole ARGB image, as fill_rect_solid would fill it over
+// transparent pixels, writing every pixel without reading any: what the image held is replaced. False,
+// having painted nothing, where fill_rect_solid would decline, the painter does not paint source-over
+// or the rectangle leaves any pixel partly uncovered.
+bool fill_whole_image(QPainter& painter, const QRectF& rect, const QBrush& brush);
+
 }  // namespace framework::ui::canvas

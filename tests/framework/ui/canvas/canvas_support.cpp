@@ -39,7 +39,8 @@ QImage replayed_in_strips(CanvasLayer& layer, const Drawing& drawing, QSize size
     image.fill(Qt::black);
     QPainter painter(&image);
     layer.paint(
-        painter, QSizeF(size), revision, [&](QPainter& p) { return replay(drawing, p, images); }, ReplayThread::Pool);
+        painter, QSizeF(size), revision,
+        [&](QPainter& p, ReplayStart start) { return replay(drawing, p, images, start); }, ReplayThread::Pool);
     return image;
 }
 

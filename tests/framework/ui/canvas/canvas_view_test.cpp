@@ -292,6 +292,99 @@ TEST_F(CanvasHost, a_layer_drawn_in_strips_is_the_drawing_replayed_whole) {
     }
 }
 
+// A layer keeps its image from one replay to the next; each picture starts from transparent pixels
+// however it begins: a background over the whole layer written straight in, any other first paint
+// after the old picture is cleared away.
+TEST_F(CanvasHost, a_layers_new_picture_keeps_nothing_of_the_last) {
+    const QSize device(90, 60);
+    const struct {
+        const char* name;
+        std::function<void(Canvas2D&)> draw;
+    } cases[] = {
+        {"radial background",
+         [](Canvas2D& c) {
+             c.set_fill_style(Gradient::radial(45, 36, 0, 45, 36, 60)
+                                  .add_stop(0, Colour{120, 40, 200, 90})
+                                  .add_stop(1, Colour{20, 10, 60, 0}));
+             c.fill_rect(0, 0, 90, 60);
+             c.set_fill_style(Colour{250, 250, 250, 255});
+             c.fill_rect(30, 20, 10, 10);
+         }},
+        {"upright gradient past every side",
+         [](Canvas2D& c) {
+             c.set_fill_style(
+                 Gradient::linear(0, 0, 0, 60).add_stop(0, Colour{0, 90, 0, 255}).add_stop(1, Colour{0, 0, 90, 128}));
+             c.fill_rect(-5, -5, 100, 70);
+         }},
+        {"translucent colour",
+         [](Canvas2D& c) {
+             c.set_fill_style(Colour{200, 100, 0, 77});
+             c.fill_rect(0, 0, 90, 60);
+         }},
+        {"transparent colour",
+         [](Canvas2D& c) {
+             c.set_fill_style(Colour{200, 100, 0, 0});
+             c.fill_rect(0, 0, 90, 60);
+         }},
+        {"a smaller rectangle", [](Canvas2D& c) { c.fill_rect(10.5F, 10, 20, 20); }},
+        {"a whole rectangle with a shadow",
+         [](Canvas2D& c) {
+             c.set_shadow_colour(Colour{0, 0, 0, 255});
+             c.set_shadow_blur(8);
+             c.set_fill_style(Colour{200, 100, 0, 120});
+             c.fill_rect(0, 0, 90, 60);
+         }},
+        {"a whole rectangle under a clip",
+         [](Canvas2D& c) {
+             c.begin_path();
+             c.rect(0, 0, 40, 60);
+             c.clip();
+             c.fill_rect(0, 0, 90, 60);
+         }},
+        {"a whole rectangle at half alpha",
+         [](Canvas2D& c) {
+             c.set_global_alpha(0.5F);
+             c.fill_rect(0, 0, 90, 60);
+         }},
+        {"a path first",
+         [](Canvas2D& c) {
+             c.begin_path();
+             c.arc(45, 30, 20, 0, 6.2831853F);
+             c.fill();
+         }},
+        {"nothing painted",
+         [](Canvas2D& c) {
+             c.set_fill_style(Colour{1, 2, 3, 255});
+         }},
+    };
+    Canvas2D stale;
+    stale.set_fill_style(Colour{255, 0, 0, 255});
+    stale.fill_rect(0, 0, 90, 60);
+    const Drawing old_picture = stale.finish();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas2D canvas;
+        c.draw(canvas);
+        const Drawing drawing = canvas.finish();
+        QImage expected(device, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            replay(drawing, painter);
+        }
+        CanvasLayer layer;
+        QImage shown(device, QImage::Format_ARGB32_Premultiplied);
+        for (std::uint64_t revision = 1; revision <= 2; ++revision) {
+            shown.fill(Qt::transparent);
+            QPainter painter(&shown);
+            layer.paint(painter, QSizeF(device), revision, [&](QPainter& target, ReplayStart start) {
+                return replay(revision == 1 ? old_picture : drawing, target, nullptr, start);
+            });
+        }
+        EXPECT_EQ(framework::testing::largest_channel_difference(expected, shown), 0);
+    }
+}
+
 // A layer may replay on another thread, but a drawing that reads live numbers or images from the
 // cache must still see them: the live number as it is now, the image asked for once and drawn once here.
 TEST_F(CanvasHost, a_layer_draws_live_numbers_and_arrived_images) {
