@@ -492,13 +492,14 @@ private:
                         for (const QPainterPath& shape : shapes)
                             fill_path(p, shape, brush);
                     },
-                    key);
+                    key, nullptr, ShadowDrawing::Fills);
                 return;
             }
         }
         const std::optional<ShadowShape> box = c.path ? std::nullopt : path_box(m_state.fill);
         paint(
-            path->boundingRect(), [&](QPainter& p) { fill_path(p, *path, brush); }, key, box ? &*box : nullptr);
+            path->boundingRect(), [&](QPainter& p) { fill_path(p, *path, brush); }, key, box ? &*box : nullptr,
+            ShadowDrawing::Fills);
     }
     void apply(const command::Stroke& c) {
         if (!c.path && paints_as_dots()) {
@@ -534,7 +535,7 @@ private:
         const std::optional<ShadowShape> box =
             alpha ? std::optional<ShadowShape>(ShadowBox{*rect, 0.0, *alpha}) : std::nullopt;
         paint(
-            *rect, [&](QPainter& p) { fill_rect(p, *rect, brush); }, key, box ? &*box : nullptr);
+            *rect, [&](QPainter& p) { fill_rect(p, *rect, brush); }, key, box ? &*box : nullptr, ShadowDrawing::Fills);
     }
     void apply(const command::StrokeRect& c) {
         const auto rect = rect_of(c.x, c.y, c.w, c.h);
@@ -723,7 +724,9 @@ private:
                     if (!stroke_in_tiles(p, path, pen))
                         p.strokePath(path, pen);
                 },
-                key);
+                key, nullptr,
+                // A solid pen is always stroked as fills, on the shadow's mask too.
+                pen.brush().style() == Qt::SolidPattern ? ShadowDrawing::Fills : ShadowDrawing::Any);
             return;
         }
         if (shapes.empty() && (m_state.shadow.is_visible() || is_wide_lone_segment(path, pen))) {
@@ -734,7 +737,7 @@ private:
             const std::optional<ShadowShape> segment = lone_segment(path, pen);
             paint(
                 outline.boundingRect(), [&](QPainter& p) { fill_path(p, outline, brush); }, key,
-                segment ? &*segment : nullptr);
+                segment ? &*segment : nullptr, ShadowDrawing::Fills);
             return;
         }
         QRectF bounds = path.boundingRect();
@@ -819,13 +822,14 @@ private:
         paint(user_bounds, std::forward<Draw>(draw), [] { return std::string(); });
     }
     template <class Draw, class Key>
-    void paint(const QRectF& user_bounds, Draw&& draw, Key&& shape_key, const ShadowShape* simple = nullptr) {
+    void paint(const QRectF& user_bounds, Draw&& draw, Key&& shape_key, const ShadowShape* simple = nullptr,
+               ShadowDrawing drawing = ShadowDrawing::Any) {
         m_painter.setOpacity(m_state.global_alpha);
         m_painter.setCompositionMode(m_state.composite == CompositeOperation::Lighter
                                          ? QPainter::CompositionMode_Plus
                                          : QPainter::CompositionMode_SourceOver);
         if (m_state.shadow.is_visible())
-            paint_shadow(m_painter, m_state.shadow, user_bounds, draw, shape_key(), simple);
+            paint_shadow(m_painter, m_state.shadow, user_bounds, draw, shape_key(), simple, drawing);
         draw(m_painter);
     }
 

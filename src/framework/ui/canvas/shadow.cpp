@@ -37,6 +37,14 @@ QRect device_pixels(QPainter& painter) {
 constexpr double MIN_REDUCED_SIGMA = 3.0;
 constexpr int MAX_REDUCTION_SHIFT = 3;
 
+// How many times (as a power of two) coarser than device pixels a shadow's mask is drawn: fills one step
+// finer than the mask, anything else in device pixels. Drawn at the mask's own resolution its pixels
+// would get no tent, and where a shape overlaps itself (a stroke's joins) a coarse pixel sums what a
+// fine one counts once: both show as a few levels at the thin edges of a zigzag's glow.
+int coarse_drawing(ShadowDrawing drawing, int shift) {
+    return drawing == ShadowDrawing::Fills ? std::max(0, shift - 1) : 0;
+}
+
 int reduction_shift_for(double sigma) {
     int shift = 0;
     while (shift < MAX_REDUCTION_SHIFT && sigma / (1 << (shift + 1)) >= MIN_REDUCED_SIGMA)
@@ -60,18 +68,42 @@ QRect worked_area(const QRect& whole, const QRect& visible, int spread, int shif
     return area;
 }
 
-// The shape's coverage, drawn in device pixels over the shape's own box only and spread into a mask
-// at the reduced resolution, blurred; the shadow has one colour, so coverage is all that is blurred.
+// The shape's coverage spread into a mask at the reduced resolution with tent weights, blurred; the
+// shadow has one colour, so coverage is all that is blurred. It is drawn over the shape's own box in
+// device pixels, or for fills (whose coverage of a pixel is the part they cover at any scale) at a
+// coarser resolution given by `coarse`, on the mask's grid and only wholly inside the area, so that
+// nothing past its edge counts; the rows and columns left at its far edges are drawn in device pixels.
+// draw gets the painter and the transform from device pixels to its image.
 template <class Draw>
-ShadowMask blurred_mask(const QRect& area, const QRect& shape, int shift, double sigma, Draw&& draw) {
+ShadowMask blurred_mask(const QRect& area, const QRect& shape, int shift, int coarse, double sigma, Draw&& draw) {
     ShadowMask mask = ShadowMask::covering(area.size(), shift);
-    QImage coverage(shape.size(), QImage::Format_Alpha8);
-    coverage.fill(0);
-    {
-        QPainter offscreen(&coverage);
-        draw(offscreen);
+    // Draws the shape's coverage within `box` (device pixels inside the area, on the grid of 2^scale
+    // pixels from its corner) at 2^scale device pixels a side per pixel.
+    const auto draw_within = [&](const QRect& box, int scale) {
+        if (box.isEmpty())
+            return;
+        const QRect cells(QPoint((box.left() - area.left()) >> scale, (box.top() - area.top()) >> scale),
+                          QPoint((box.right() - area.left()) >> scale, (box.bottom() - area.top()) >> scale));
+        QImage coverage(cells.size(), QImage::Format_Alpha8);
+        coverage.fill(0);
+        {
+            QPainter offscreen(&coverage);
+            const double reduction = 1.0 / (1 << scale);
+            draw(offscreen, QTransform::fromTranslate(-(area.left() + (cells.left() << scale)),
+                                                      -(area.top() + (cells.top() << scale))) *
+                                QTransform::fromScale(reduction, reduction));
+        }
+        add_coverage(mask, coverage, cells.topLeft(), scale);
+    };
+    if (coarse == 0) {
+        draw_within(shape, 0);
+    } else {
+        const QRect inner(area.topLeft(),
+                          QSize((area.width() >> coarse) << coarse, (area.height() >> coarse) << coarse));
+        draw_within(shape & inner, coarse);
+        draw_within(shape & QRect(QPoint(inner.right() + 1, area.top()), area.bottomRight()), 0);
+        draw_within(shape & QRect(QPoint(area.left(), inner.bottom() + 1), QPoint(inner.right(), area.bottom())), 0);
     }
-    add_coverage(mask, coverage, shape.topLeft() - area.topLeft());
     blur_plane(mask.values, mask.width, mask.height, sigma / (1 << shift));
     return mask;
 }
@@ -141,7 +173,8 @@ std::string cache_key(std::string_view shape_key, const QTransform& to_device, Q
 }  // namespace
 
 void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& user_bounds,
-                  const std::function<void(QPainter&)>& draw, std::string_view shape_key, const ShadowShape* simple) {
+                  const std::function<void(QPainter&)>& draw, std::string_view shape_key, const ShadowShape* simple,
+                  ShadowDrawing drawing) {
     if (!shadow.is_visible() || user_bounds.isEmpty())
         return;
     const qreal ratio = painter.device()->devicePixelRatioF();
@@ -198,12 +231,15 @@ void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& us
         std::optional<ShadowMask> worked = worked_out_mask(
             simple, to_device, offset, painter.testRenderHint(QPainter::Antialiasing), area, shape, shift, sigma);
         ShadowMask made =
-            worked ? std::move(*worked) : blurred_mask(area, shape, shift, sigma, [&](QPainter& offscreen) {
-                offscreen.setRenderHints(painter.renderHints());
-                offscreen.setTransform(to_device *
-                                       QTransform::fromTranslate(offset.x() - shape.left(), offset.y() - shape.top()));
-                draw(offscreen);
-            });
+            worked
+                ? std::move(*worked)
+                : blurred_mask(area, shape, shift, coarse_drawing(drawing, shift), sigma,
+                               [&](QPainter& offscreen, const QTransform& device_to_image) {
+                                   offscreen.setRenderHints(painter.renderHints());
+                                   offscreen.setTransform(
+                                       to_device * QTransform::fromTranslate(offset.x(), offset.y()) * device_to_image);
+                                   draw(offscreen);
+                               });
         composite_shadow_mask(painter, made, area, shadow.colour);
         if (!key.empty()) {
             const std::scoped_lock lock(shared.lock);

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QRectF>
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <variant>
@@ -45,12 +46,17 @@ struct ShadowSegment {
 };
 using ShadowShape = std::variant<ShadowBox, ShadowSegment>;
 
+// How draw paints. Any: as it likes (text, images, hairlines). Fills: only anti-aliased fills (paths,
+// rectangles, stroke outlines), whose coverage of a pixel is the part of it they cover at any scale,
+// so a wide blur's mask may be drawn straight at its reduced resolution rather than in device pixels.
+enum class ShadowDrawing : std::uint8_t { Any, Fills };
+
 // Paints the shadow of what draw paints; user_bounds bounds it in the painter's current coordinates.
 // draw gets a painter already transformed like `painter` and must set its own pen and brush.
 // shape_key, when not empty, tells exactly what draw paints in those coordinates (shape, pen, paint):
 // a shadow met again with the same key, transform, blur and clip reuses its blurred mask.
 void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& user_bounds,
                   const std::function<void(QPainter&)>& draw, std::string_view shape_key = {},
-                  const ShadowShape* shape = nullptr);
+                  const ShadowShape* shape = nullptr, ShadowDrawing drawing = ShadowDrawing::Any);
 
 }  // namespace framework::ui::canvas

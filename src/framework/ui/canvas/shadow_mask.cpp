@@ -195,17 +195,19 @@ ShadowMask SeparableMask::expanded() const {
     return mask;
 }
 
-void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at) {
-    if (mask.values.empty() || coverage.isNull())
+void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at, int coverage_shift) {
+    if (mask.values.empty() || coverage.isNull() || coverage_shift < 0 || coverage_shift > mask.shift)
         return;
+    // Coverage pixels, 2^shift a side per mask pixel.
+    const int shift = mask.shift - coverage_shift;
     Scratch& s = scratch();
-    const int factor = 1 << mask.shift;
+    const int factor = 1 << shift;
     const int unit = 2 * factor;
     const int w = coverage.width();
-    fill_between_table(s.columns, at.x(), w, mask.width, mask.shift);
-    fill_between_table(s.rows, at.y(), coverage.height(), mask.height, mask.shift);
+    fill_between_table(s.columns, at.x(), w, mask.width, shift);
+    fill_between_table(s.rows, at.y(), coverage.height(), mask.height, shift);
     // Tent weights along each side sum to 2f² per mask pixel of full coverage; both sides to 4f⁴.
-    const int divide_bits = 2 + 4 * mask.shift - FRACTION_BITS;
+    const int divide_bits = 2 + 4 * shift - FRACTION_BITS;
     const auto columns = static_cast<std::size_t>(mask.width);
     s.sums.assign(columns * static_cast<std::size_t>(mask.height), 0);
     s.row_sums.resize(columns);

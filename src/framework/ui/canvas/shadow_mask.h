@@ -43,9 +43,9 @@ struct SeparableMask {
     ShadowMask expanded() const;
 };
 
-// Adds device-pixel coverage (Format_Alpha8) whose top-left pixel lies `at` device pixels from the
-// mask's top-left corner.
-void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at);
+// Adds coverage (Format_Alpha8) drawn at 2^coverage_shift device pixels a side per pixel (at most the
+// mask's own reduction), whose top-left pixel lies `at` such pixels from the mask's top-left corner.
+void add_coverage(ShadowMask& mask, const QImage& coverage, QPoint at, int coverage_shift = 0);
 
 // One mask row (`mask_width` values, 2^shift device pixels each) stretched along x with bilinear
 // weights into out[first] ... out[last], device columns from the mask's left edge, in units of
