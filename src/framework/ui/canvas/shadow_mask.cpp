@@ -367,11 +367,21 @@ void composite_shadow_mask(QPainter& painter, const ShadowMask& mask, const QRec
     };
 
     // The device columns each mask row reaches (mask column c reaches one mask pixel either side of its
-    // own), empty for a row without coverage.
+    // own), empty for a row without coverage. Blending straight into the painter's image, only values
+    // of half a level or more count: where a device pixel's four mask pixels are all below that, its
+    // coverage rounds to 0 and the blend would leave it as it is (a blurred spoke's faint skirt).
     const bool direct = target && !keep;
+    const std::uint16_t counted = direct ? static_cast<std::uint16_t>(1U << (FRACTION_BITS - 1)) : 1;
     s.reach.resize(static_cast<std::size_t>(mask.height));
     for (int y = 0; y < mask.height; ++y) {
-        const Span span = s.spans[static_cast<std::size_t>(y)];
+        Span span = s.spans[static_cast<std::size_t>(y)];
+        if (counted > 1) {
+            const std::uint16_t* row = mask_row(y);
+            while (span.first <= span.last && row[span.first] < counted)
+                ++span.first;
+            while (span.last >= span.first && row[span.last] < counted)
+                --span.last;
+        }
         s.reach[static_cast<std::size_t>(y)] = span.first <= span.last ? Span{std::max(0, (span.first - 1) * factor),
                                                                               std::min(w, (span.last + 2) * factor) - 1}
                                                                        : Span{};
