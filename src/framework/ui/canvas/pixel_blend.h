@@ -23,8 +23,9 @@ QImage* plain_image_target(QPainter& painter);
 // The painter's opacity as a byte, as the blends take it.
 std::uint32_t opacity_byte(const QPainter& painter);
 
-// x × a / 255 per channel, rounded as Qt rounds.
-inline std::uint32_t byte_mul(std::uint32_t pixel, std::uint32_t a) {
+// x × a / 255 per channel, rounded as Qt rounds. Always inlined: called per pixel, a call costs more
+// than the arithmetic.
+[[gnu::always_inline]] inline std::uint32_t byte_mul(std::uint32_t pixel, std::uint32_t a) {
     std::uint32_t t = (pixel & 0xff00ff) * a;
     t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
     t &= 0xff00ff;
