@@ -38,11 +38,15 @@ constexpr double MIN_REDUCED_SIGMA = 3.0;
 constexpr int MAX_REDUCTION_SHIFT = 3;
 
 // How many times (as a power of two) coarser than device pixels a shadow's mask is drawn: fills one step
-// finer than the mask, anything else in device pixels. Drawn at the mask's own resolution its pixels
-// would get no tent, and where a shape overlaps itself (a stroke's joins) a coarse pixel sums what a
-// fine one counts once: both show as a few levels at the thin edges of a zigzag's glow.
+// finer than the mask but at most twice as coarse as the device, anything else in device pixels. Drawn
+// at the mask's own resolution its pixels would get no tent, and where a shape overlaps itself (a
+// stroke's joins) a coarse pixel sums what a fine one counts once: both show as a few levels at the thin
+// edges of a zigzag's glow. Four times coarser, FreeType's 1/64 pixel steps move a line a device pixel
+// or two wide by a few hundredths of its weight.
+constexpr int MAX_COARSE_SHIFT = 1;
+
 int coarse_drawing(ShadowDrawing drawing, int shift) {
-    return drawing == ShadowDrawing::Fills ? std::max(0, shift - 1) : 0;
+    return drawing == ShadowDrawing::Fills ? std::clamp(shift - 1, 0, MAX_COARSE_SHIFT) : 0;
 }
 
 int reduction_shift_for(double sigma) {

@@ -48,7 +48,7 @@ using ShadowShape = std::variant<ShadowBox, ShadowSegment>;
 
 // How draw paints. Any: as it likes (text, images, hairlines). Fills: only anti-aliased fills (paths,
 // rectangles, stroke outlines), whose coverage of a pixel is the part of it they cover at any scale,
-// so a wide blur's mask may be drawn straight at its reduced resolution rather than in device pixels.
+// so a wide blur's mask may be drawn at a coarser resolution than device pixels.
 enum class ShadowDrawing : std::uint8_t { Any, Fills };
 
 // Paints the shadow of what draw paints; user_bounds bounds it in the painter's current coordinates.

@@ -444,6 +444,17 @@ TEST(Shadows, keep_their_weight_and_place_at_every_blur_and_scale) {
              c.stroke();
          },
          2 * 80 * std::sqrt(2.0), 100, 60},
+        // Not one segment, so its mask is drawn (more coarsely the wider the blur), not worked out.
+        {"slanted line through a middle point",
+         [](Canvas2D& c) {
+             c.set_line_width(2);
+             c.begin_path();
+             c.move_to(60, 20);
+             c.line_to(100, 60);
+             c.line_to(140, 100);
+             c.stroke();
+         },
+         2 * 80 * std::sqrt(2.0), 100, 60},
     };
     // The widest blur's shadow (three deviations of 32 units past the shape) still fits the canvas.
     for (const double scale : {1.0, 2.0})
