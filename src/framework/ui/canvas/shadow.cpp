@@ -130,18 +130,15 @@ std::optional<DeviceBox> worked_out_box(const ShadowShape* simple, const QTransf
     return device;
 }
 
-// The mask of a simple shape worked out (see shadow_shapes.h), where the transform and anti-aliasing
+// The mask of a simple segment worked out (see shadow_shapes.h), where the transform and anti-aliasing
 // let it stand for the drawn one.
-std::optional<ShadowMask> worked_out_mask(const ShadowShape* simple, const QTransform& to_device, QPointF offset,
-                                          bool antialiased, const QRect& area, const QRect& shape, int shift,
-                                          double sigma) {
-    if (!simple || !antialiased)
+std::optional<ShadowMask> worked_out_segment_mask(const ShadowShape* simple, const QTransform& to_device,
+                                                  QPointF offset, bool antialiased, const QRect& area,
+                                                  const QRect& shape, int shift, double sigma) {
+    const auto* found = simple ? std::get_if<ShadowSegment>(simple) : nullptr;
+    if (!found || !antialiased)
         return std::nullopt;
-    if (std::holds_alternative<ShadowBox>(*simple)) {
-        const std::optional<DeviceBox> device = worked_out_box(simple, to_device, offset, antialiased, sigma);
-        return device ? std::optional(box_shadow_mask(*device, area, shape, shift, sigma)) : std::nullopt;
-    }
-    const auto& segment = std::get<ShadowSegment>(*simple);
+    const ShadowSegment& segment = *found;
     // Circles stay round: both columns of the matrix as long as each other and at right angles.
     const double across = std::hypot(to_device.m11(), to_device.m12());
     const double down = std::hypot(to_device.m21(), to_device.m22());
@@ -226,14 +223,19 @@ void paint_shadow(QPainter& painter, const ShadowStyle& shadow, const QRectF& us
         composite_shadow_mask(painter, *cached_mask, area, shadow.colour, &layer);
         const std::scoped_lock lock(shared.lock);
         shared.cache.keep_layer(key, std::move(layer));
-    } else if (const std::optional<DeviceBox> box =
-                   worked_out_box(simple, to_device, offset, painter.testRenderHint(QPainter::Antialiasing), sigma);
-               box && composite_separable_mask(painter, box_shadow_lines(*box, area, shape, shift, sigma), area,
-                                               shadow.colour)) {
-        // A box's lines are cheaper to make again than a kept mask is to copy: nothing is kept.
     } else {
-        std::optional<ShadowMask> worked = worked_out_mask(
-            simple, to_device, offset, painter.testRenderHint(QPainter::Antialiasing), area, shape, shift, sigma);
+        const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+        const std::optional<DeviceBox> box = worked_out_box(simple, to_device, offset, antialiased, sigma);
+        const std::optional<SeparableMask> lines =
+            box ? std::optional(box_shadow_lines(*box, area, shape, shift, sigma)) : std::nullopt;
+        // A box's lines are cheaper to make again than a kept mask is to copy: nothing is kept.
+        if (lines && composite_separable_mask(painter, *lines, area, shadow.colour)) {
+            painter.restore();
+            return;
+        }
+        std::optional<ShadowMask> worked =
+            lines ? std::optional(lines->expanded())
+                  : worked_out_segment_mask(simple, to_device, offset, antialiased, area, shape, shift, sigma);
         ShadowMask made =
             worked
                 ? std::move(*worked)

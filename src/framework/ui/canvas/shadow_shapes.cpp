@@ -137,10 +137,6 @@ SeparableMask box_shadow_lines(const DeviceBox& box, const QRect& area, const QR
     return mask;
 }
 
-ShadowMask box_shadow_mask(const DeviceBox& box, const QRect& area, const QRect& shape, int shift, double sigma) {
-    return box_shadow_lines(box, area, shape, shift, sigma).expanded();
-}
-
 namespace {
 
 // Where a segment's points lie: `steps` along it from `start` to `end` (from its first point; a square

@@ -52,9 +52,8 @@ bool box_mask_fits(const DeviceBox& box, double sigma);
 bool segment_mask_fits(const DeviceSegment& segment, double sigma);
 
 // The blurred mask over area (device pixels, reduced by 2^shift, as blurred_mask in shadow.cpp makes
-// it) of the part of the shape within `shape`, the box of device pixels a rasterised mask would draw.
-ShadowMask box_shadow_mask(const DeviceBox& box, const QRect& area, const QRect& shape, int shift, double sigma);
-// The same mask as its lines, which composite_separable_mask stretches and blends without making it.
+// it) of the part of the shape within `shape`, the box of device pixels a rasterised mask would draw,
+// as its lines, which composite_separable_mask stretches and blends without making the mask.
 SeparableMask box_shadow_lines(const DeviceBox& box, const QRect& area, const QRect& shape, int shift, double sigma);
 ShadowMask segment_shadow_mask(const DeviceSegment& segment, const QRect& area, const QRect& shape, int shift,
                                double sigma);
