@@ -38,22 +38,37 @@ bool touches(QPointF a, QPointF b, const QRectF& box) {
 
 // The runs of path's segments (device points in `points`) that touch box, each a subpath of its own.
 // A run ends where a segment lies wholly outside box: its end vertex lies outside too, and with it the
-// cap that replaces its join.
-QPainterPath runs_near(const QPainterPath& path, const std::vector<QPointF>& points, const QRectF& box) {
-    QPainterPath runs;
-    bool open = false;
-    for (int i = 1; i < path.elementCount(); ++i) {
+// cap that replaces its join. Runs cut at both ends go to `cut`: their caps lie wholly outside the box,
+// so they are stroked with flat ones, which cost the stroker and the rasteriser less than round ones;
+// runs that reach an end of their subpath keep the pen's caps, in `whole`.
+struct Runs {
+    QPainterPath whole;
+    QPainterPath cut;
+};
+Runs runs_near(const QPainterPath& path, const std::vector<QPointF>& points, const QRectF& box) {
+    Runs runs;
+    const int count = path.elementCount();
+    int start = -1;  // the first vertex of the open run
+    const auto close_run = [&](int last) {
+        const bool from_start = path.elementAt(start).isMoveTo();
+        const bool to_end = last + 1 == count || path.elementAt(last + 1).isMoveTo();
+        QPainterPath& into = from_start || to_end ? runs.whole : runs.cut;
+        into.moveTo(path.elementAt(start));
+        for (int i = start + 1; i <= last; ++i)
+            into.lineTo(path.elementAt(i));
+        start = -1;
+    };
+    for (int i = 1; i < count; ++i) {
         const QPainterPath::Element e = path.elementAt(i);
-        if (e.isMoveTo() ||
-            !touches(points[static_cast<std::size_t>(i - 1)], points[static_cast<std::size_t>(i)], box)) {
-            open = false;
-            continue;
-        }
-        if (!open)
-            runs.moveTo(path.elementAt(i - 1));
-        runs.lineTo(e);
-        open = true;
+        const bool near =
+            !e.isMoveTo() && touches(points[static_cast<std::size_t>(i - 1)], points[static_cast<std::size_t>(i)], box);
+        if (near && start < 0)
+            start = i - 1;
+        else if (!near && start >= 0)
+            close_run(i - 1);
     }
+    if (start >= 0)
+        close_run(count - 1);
     return runs;
 }
 
@@ -113,13 +128,17 @@ bool stroke_in_tiles(QPainter& painter, const QPainterPath& path, const QPen& pe
     for (int i = 0; i < path.elementCount(); ++i)
         points[static_cast<std::size_t>(i)] = to_device.map(QPointF(path.elementAt(i)));
     QPainterPathStroker stroker(pen);
+    QPainterPathStroker cut_stroker(pen);
+    cut_stroker.setCapStyle(Qt::FlatCap);
     for (int top = area.top(); top <= area.bottom(); top += TILE_ROWS) {
         for (int left = area.left(); left <= area.right(); left += TILE_COLUMNS) {
             const QRect tile = QRect(left, top, TILE_COLUMNS, TILE_ROWS) & area;
-            const QPainterPath runs = runs_near(path, points, QRectF(tile).adjusted(-margin, -margin, margin, margin));
-            if (runs.isEmpty())
+            const Runs runs = runs_near(path, points, QRectF(tile).adjusted(-margin, -margin, margin, margin));
+            if (runs.whole.isEmpty() && runs.cut.isEmpty())
                 continue;
-            QPainterPath outline = stroker.createStroke(runs);
+            QPainterPath outline = runs.whole.isEmpty() ? QPainterPath() : stroker.createStroke(runs.whole);
+            if (!runs.cut.isEmpty())
+                outline.addPath(cut_stroker.createStroke(runs.cut));
             outline.setFillRule(Qt::WindingFill);
             if (fill_solid(painter, outline, brush, tile))
                 continue;
