@@ -4,6 +4,7 @@
 #include "framework/reactive/batch.h"
 #include "history/history_store.h"
 #include "history/history_sync.h"
+#include "library/local_files.h"
 #include "library/unicode_text.h"
 #include "plugins/source/plugin_table.h"
 
@@ -35,8 +36,9 @@ std::vector<FilterChip> history_filter_chips() {
     chips.push_back({std::string(FILTER_TOLVEX), "Tolvex", MUSIC_NOTE_ICON});
     for (const plugins::SourcePlugin* source : plugins::all_plugins()) {
         const std::string id(source->id());
-        chips.push_back(
-            {id, id == "local" ? framework::i18n::tr("local.short") : std::string(source->name()), source->icon()});
+        chips.push_back({id,
+                         id == library::LOCAL_SOURCE ? framework::i18n::tr("local.short") : std::string(source->name()),
+                         source->icon()});
     }
     return chips;
 }

@@ -8,6 +8,7 @@
 #include "kit/controls/design_scale.h"
 #include "kit/controls/element_helpers.h"
 #include "kit/controls/icon.h"
+#include "library/local_files.h"
 #include "plugins/source/plugin_table.h"
 #include "shell/width_class.h"
 
@@ -31,7 +32,8 @@ std::vector<TabEntry> source_tab_entries() {
     std::vector<TabEntry> tabs;
     for (const plugins::SourcePlugin* source : plugins::all_plugins()) {
         const std::string id(source->id());
-        tabs.push_back({id, id == "local" ? fw::i18n::tr("local.short") : std::string(source->name()), source->icon()});
+        tabs.push_back({id, id == library::LOCAL_SOURCE ? fw::i18n::tr("local.short") : std::string(source->name()),
+                        source->icon()});
     }
     return tabs;
 }

@@ -13,6 +13,7 @@
 #include "kit/controls/motion_helpers.h"
 #include "kit/controls/theme_colors.h"
 #include "library/library_store.h"
+#include "library/local_files.h"
 #include "pages/frame/add_music.h"
 #include "pages/frame/empty_state.h"
 #include "pages/frame/page_column.h"
@@ -162,7 +163,7 @@ Element source_card(const plugins::SourcePlugin& plugin, std::size_t index) {
                      }).style(style().font_size(kit::TEXT_XS_PX).colour([source] {
         return source->ready() ? ColourValue(kit::theme_success_color()) : token("muted-foreground");
     }));
-    const std::string name = id == "local" ? fw::i18n::tr("local.name") : std::string(plugin.name());
+    const std::string name = id == library::LOCAL_SOURCE ? fw::i18n::tr("local.name") : std::string(plugin.name());
     Element card =
         fw::ui::box(style()
                         .row()

@@ -1,6 +1,7 @@
 #include "pages/home/home_summary.h"
 
 #include "framework/i18n/translate.h"
+#include "library/local_files.h"
 #include "plugins/source/plugin_table.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ namespace tolvex::pages {
 namespace {
 
 std::string source_name(const plugins::SourcePlugin& plugin) {
-    if (plugin.source_id() == "local")
+    if (plugin.source_id() == library::LOCAL_SOURCE)
         return framework::i18n::tr("home.from_files");
     if (plugin.source_id() == "radio")
         return framework::i18n::tr("home.from_radio");

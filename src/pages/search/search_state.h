@@ -13,6 +13,7 @@
 #include "framework/reactive/cell.h"
 #include "framework/reactive/effect.h"
 #include "framework/reactive/signal.h"
+#include "library/local_files.h"
 #include "pages/tracks/track_rows.h"
 #include "persist/track.h"
 #include "remote/load_state.h"
@@ -29,7 +30,7 @@ namespace tolvex::pages {
 using SearchResults = remote::LoadState<tracks::TrackRows>;
 
 inline constexpr std::chrono::milliseconds SEARCH_TYPING_DELAY{350};
-inline constexpr const char* LOCAL_SOURCE_ID = "local";
+inline constexpr std::string_view LOCAL_SOURCE_ID = library::LOCAL_SOURCE;
 
 // What one dispatch asked for: the source, the trimmed query and the liked mode.
 struct SearchKey {

@@ -2,13 +2,14 @@
 
 #include "framework/i18n/translate.h"
 #include "kit/controls/picture_address.h"
+#include "library/local_files.h"
 #include "plugins/source/plugin_table.h"
 
 namespace tolvex::tracks {
 
 namespace {
 
-constexpr std::string_view LOCAL_SOURCE = "local";
+using library::LOCAL_SOURCE;
 constexpr std::uint64_t HOUR_MS = 3'600'000;
 
 std::string two_digits(std::uint64_t value) {

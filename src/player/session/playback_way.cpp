@@ -1,5 +1,7 @@
 #include "player/session/playback_way.h"
 
+#include "library/local_files.h"
+
 #include <array>
 #include <utility>
 
@@ -51,7 +53,7 @@ bool is_video_path(std::string_view path) {
 }
 
 PlaybackWay choose_way(const Track& track, std::string resolved) {
-    if (track.source == "local" && is_video_path(track.locator))
+    if (track.source == library::LOCAL_SOURCE && is_video_path(track.locator))
         return {WayKind::LocalVideo, std::move(resolved)};
     const bool has_scheme = resolved.find("://") != std::string::npos;
     if ((has_scheme && !resolved.starts_with(FILE_SCHEME)) || track.source == "radio")

@@ -1,6 +1,7 @@
 #include "player/store/pending_state.h"
 
 #include "framework/reactive/thread_slot.h"
+#include "library/local_files.h"
 
 #include <string_view>
 #include <utility>
@@ -9,7 +10,7 @@ namespace tolvex::player {
 
 namespace {
 
-constexpr std::string_view LOCAL_SOURCE = "local";
+using library::LOCAL_SOURCE;
 
 struct PendingValues {
     std::optional<std::uint64_t> seek;

@@ -3,6 +3,8 @@
 #include "framework/core/data_folder.h"
 #include "framework/log/log.h"
 
+#include <QThreadPool>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -44,6 +46,11 @@ void prepare_process() {
     framework::core::reset_data_folder_for_tests();
     framework::log::set_file_output(false);
     framework::log::reload_filter();
+    // Qt spreads a large image's conversion over its global pool. Under the sanitizers a pool of a thread
+    // per core spends seconds of kernel time on one input (a 4096 x 4096 sheet from a 125-byte RLE bitmap:
+    // 0.14 s on one core, up to 1.8 s and 16 s of system time on fifteen), which the time limit then
+    // counts as a hang of the reader; one thread measures the reader's own work.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 }
 
 const std::filesystem::path& scratch_folder() {

@@ -12,8 +12,8 @@
 
 namespace tolvex::fuzz {
 
-// Once per process: Qt offscreen, logs at error level and off the disk, TOLVEX_DATA_DIR at a fresh
-// temporary folder that is removed at exit.
+// Once per process: Qt offscreen with one pool thread, logs at error level and off the disk,
+// TOLVEX_DATA_DIR at a fresh temporary folder that is removed at exit.
 void prepare_process();
 
 // A folder inside the private data folder, made on first use, for files a target writes.
