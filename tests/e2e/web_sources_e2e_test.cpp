@@ -42,6 +42,17 @@ constexpr QPoint LANGUAGE(1101, 211);
 constexpr QPoint SPANISH(1050, 311);
 constexpr QPoint YOUTUBE_SIGN_IN(840, 508);
 constexpr QPoint YOUTUBE_SIGN_OUT(803, 515);
+// Labels read before the presses that follow them: the YouTube card's button either way, the first line of
+// the card's note (pushed down while a sign-in waits for its window), the library's first row, the language
+// choice and its Spanish entry, and the Spanish shell's sidebar and play bar.
+constexpr QRect YOUTUBE_SIGN_IN_LABEL(775, 503, 150, 24);
+constexpr QRect YOUTUBE_SIGN_OUT_LABEL(775, 503, 80, 24);
+constexpr QRect YOUTUBE_NOTE_FIRST_LINE(775, 563, 170, 20);
+constexpr QRect FIRST_ROW_TITLE(330, 203, 160, 22);
+constexpr QRect LANGUAGE_NAME(1060, 200, 70, 24);
+constexpr QRect SPANISH_LABEL(1020, 299, 100, 24);
+constexpr QRect SETTINGS_ENTRY_LABEL(45, 553, 100, 22);
+constexpr QRect PLAY_BAR_TITLE(315, 737, 140, 22);
 
 constexpr const char* ACCOUNT_KEY = "tolvex.plugin.youtube.web_account";
 constexpr const char* SIGN_IN_TITLE = "Sign in to YouTube";
@@ -206,7 +217,7 @@ TEST_F(WebSourcesEndToEnd, SignInPlayRestartAndSignOut) {
     write_library();
     ASSERT_NE(start_app(), 0u) << "no main window";
     open_route(SOURCES_ENTRY, "Sources");
-    wait_until_still();
+    ASSERT_TRUE(shows_text(YOUTUBE_SIGN_IN_LABEL, "Sign in to YouTube")) << "the sources page is not shown";
     picture("web-sources-1-signed-out");
 
     click(YOUTUBE_SIGN_IN);
@@ -219,11 +230,11 @@ TEST_F(WebSourcesEndToEnd, SignInPlayRestartAndSignOut) {
     const auto requests = service_requests();
     EXPECT_NE(std::find(requests.begin(), requests.end(), "accounts.google.com /popup"), requests.end())
         << "the sign-in went through the pop-up";
-    wait_until_still();
+    ASSERT_TRUE(shows_text(YOUTUBE_SIGN_OUT_LABEL, "Sign out")) << "the card does not show the sign-in";
     picture("web-sources-2-signed-in");
 
     open_route(LIBRARY_ENTRY, "Library");
-    wait_until_still();
+    ASSERT_TRUE(shows_text(FIRST_ROW_TITLE, "Fixture Song")) << "the library does not show the kept track";
     click(FIRST_ROW, 2);
     ASSERT_TRUE(wait_for(
         [&] {
@@ -245,9 +256,9 @@ TEST_F(WebSourcesEndToEnd, SignInPlayRestartAndSignOut) {
     const std::size_t page_loads = count_page_loads();
     shortcut("ctrl+comma", "mod+,");
     ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("route: Settings") > 0; })) << m_apps.output();
-    wait_until_still();
+    ASSERT_TRUE(shows_text(LANGUAGE_NAME, "System")) << "the settings page is not shown";
     click(LANGUAGE);
-    wait_until_still();
+    ASSERT_TRUE(shows_text(SPANISH_LABEL, "Espa")) << "the language menu did not open";
     const std::size_t shells = m_apps.count_in_output("shell built");
     click(SPANISH);
     ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output("shell built") > shells; })) << m_apps.output();
@@ -255,7 +266,8 @@ TEST_F(WebSourcesEndToEnd, SignInPlayRestartAndSignOut) {
     ASSERT_TRUE(wait_for([&] { return playing_positions().back() > before_change; }, WEB_LIMIT))
         << "the time stopped with the language change";
     EXPECT_EQ(count_page_loads(), page_loads) << "the playing page was loaded again";
-    wait_until_still();
+    ASSERT_TRUE(shows_text(SETTINGS_ENTRY_LABEL, "Ajustes")) << "the shell is not shown in Spanish";
+    ASSERT_TRUE(shows_text(PLAY_BAR_TITLE, "Fixture Song")) << "the new play bar does not show the playing track";
 
     click(PLAY_PAUSE);
     ASSERT_TRUE(wait_for(
@@ -299,7 +311,7 @@ TEST_F(WebSourcesEndToEnd, SignInPlayRestartAndSignOut) {
         << "the kept sign-in was not checked with the page";
     EXPECT_EQ(stored_account(), "Ann Example");
     open_route(SOURCES_ENTRY, "Sources");
-    wait_until_still();
+    ASSERT_TRUE(shows_text(YOUTUBE_SIGN_OUT_LABEL, "Sign out")) << "the card does not show the kept sign-in";
     picture("web-sources-3-restarted");
     const std::size_t toasts = m_apps.count_in_output("toast shown: ");
     click(YOUTUBE_SIGN_OUT);
@@ -308,7 +320,7 @@ TEST_F(WebSourcesEndToEnd, SignInPlayRestartAndSignOut) {
     EXPECT_GT(m_apps.count_in_output("toast shown: "), toasts);
 
     // A sign-in window the user closes cancels the sign-in, and the button can start another.
-    wait_until_still();
+    ASSERT_TRUE(shows_text(YOUTUBE_SIGN_IN_LABEL, "Sign in to YouTube")) << "the card does not show the sign-out";
     for (int attempt = 0; attempt < 2; ++attempt) {
         click(YOUTUBE_SIGN_IN);
         std::vector<unsigned long> windows;
@@ -320,7 +332,9 @@ TEST_F(WebSourcesEndToEnd, SignInPlayRestartAndSignOut) {
             << m_apps.output();
         EXPECT_TRUE(wait_for([&] { return s_x->windows_named(SIGN_IN_TITLE).empty(); }, WEB_LIMIT));
         EXPECT_TRUE(stored_account().is_null());
-        wait_until_still();
+        // The note is back under the button once the card stops waiting, and the button takes presses again.
+        ASSERT_TRUE(shows_text(YOUTUBE_NOTE_FIRST_LINE, "Search works"))
+            << "the card still waits at attempt " << attempt;
     }
     ASSERT_EQ(stop_app(), 0) << m_output;
     EXPECT_TRUE(stored_account().is_null());
