@@ -2,6 +2,9 @@
 
 #include "support/temp_folder.h"
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <fstream>
 
 namespace tolvex::testing {
@@ -154,7 +157,15 @@ const std::string& AppProcesses::output() {
 }
 
 bool AppProcesses::wait_for_output(const std::string& text) {
-    return wait_for([&] { return output().find(text) != std::string::npos; });
+    // Waits on the program's pipe itself: each line it writes wakes this at once.
+    QElapsedTimer timer;
+    timer.start();
+    while (output().find(text) == std::string::npos) {
+        if (m_apps.empty() || m_apps.back()->state() != QProcess::Running || timer.elapsed() > STATE_WAIT.count())
+            return output().find(text) != std::string::npos;
+        (void)m_apps.back()->waitForReadyRead(int(std::max<qint64>(1, STATE_WAIT.count() - timer.elapsed())));
+    }
+    return true;
 }
 
 std::size_t AppProcesses::count_in_output(const std::string& text) {
