@@ -6,6 +6,7 @@
 #include "framework/tasks/clock.h"
 #include "framework/tasks/sleep.h"
 #include "framework/tasks/spawn.h"
+#include "library/local_files.h"
 #include "player/session/playback_way.h"
 #include "player/store/player_readers.h"
 #include "plugins/source/plugin_table.h"
@@ -44,7 +45,8 @@ bool goes_to_native_engine(const std::optional<Track>& track) {
         return false;
     if (player::read_stream_info().known)
         return true;
-    return track->source == "local" && player::choose_way(*track, track->locator).kind == player::WayKind::Native;
+    return track->source == library::LOCAL_SOURCE &&
+           player::choose_way(*track, track->locator).kind == player::WayKind::Native;
 }
 
 bool plays_natively() {
