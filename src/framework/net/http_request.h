@@ -52,8 +52,9 @@ enum class HostAddresses {
     Any,
     // Public ones only: the host name is looked up first and the request connects to the first public
     // address found (the name stays in Host and in the certificate check), so a second lookup cannot
-    // lead elsewhere; a host with none is refused (kind `refused`), and so is each redirect's. For
-    // addresses named by outside data: a picture's must not reach the machine or the local network.
+    // lead elsewhere; a host with none is refused (kind `refused`), and so is each redirect's. Such a
+    // request keeps no cookies, whatever keep_cookies says. For addresses named by outside data: a
+    // picture's must not reach the machine or the local network.
     PublicOnly,
 };
 

@@ -213,7 +213,8 @@ void HttpTransfer::start_reply(const std::optional<QHostAddress>& pinned) {
     if (pinned) {
         QUrl url = network_request.url();
         const QString name = url.host(QUrl::FullyEncoded);
-        QByteArray host = name.toLatin1();
+        // An IPv6 literal keeps the brackets it has in the address, which also set it apart from the port.
+        QByteArray host = name.contains(':') ? "[" + name.toLatin1() + "]" : name.toLatin1();
         if (url.port() != -1)
             host += ":" + QByteArray::number(url.port());
         url.setHost(pinned->toString());
@@ -223,6 +224,9 @@ void HttpTransfer::start_reply(const std::optional<QHostAddress>& pinned) {
         network_request.setPeerVerifyName(name);
         // HTTP/2 would name the address instead of the host in the request.
         network_request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        // The cookie jar would file the host's cookies under the address, for every other host there.
+        network_request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        network_request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     }
     m_reply = start(m_manager, network_request, m_request);
     auto stop_connect_timer = [this] { m_connect_timer->stop(); };

@@ -1,7 +1,7 @@
 // Public addresses: a table of the ranges that are not, in both families and in the IPv6 forms that
 // carry an IPv4 address; and requests that ask for public hosts against a loopback server: nothing
 // reaches a loopback address, and a name is looked up once and connected to at the address found, with
-// the name kept in Host and in the certificate check.
+// the name kept in Host (an IPv6 literal in brackets) and in the certificate check, and no cookies kept.
 
 #include "framework/net/public_address.h"
 
@@ -162,6 +162,46 @@ TEST_F(PublicHostsPeer, the_name_is_looked_up_once_and_the_checked_address_is_th
     ASSERT_FALSE(inside->has_value());
     EXPECT_EQ(inside->error().kind, HttpErrorKind::Refused);
     EXPECT_EQ(inside->error().message, "refused: 10.0.0.7 is a private address");
+}
+
+// An IPv6 literal is bracketed in Host as in the address, or a strict server answers 400.
+TEST_F(PublicHostsPeer, an_ipv6_literal_keeps_its_brackets_in_the_host_header) {
+    auto resolver = std::make_shared<TableResolver>(
+        std::map<std::string, PublicAddress>{{"2606:4700::1111", QHostAddress(QHostAddress::LocalHost)}});
+    HttpClient client(resolver);
+    server.script("/cover.png", ScriptedAnswer{200, {}, "picture"});
+    const auto answer = fetch(client, "http://[2606:4700::1111]:" + port_of(server) + "/cover.png");
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_TRUE(answer->has_value()) << answer->error().message;
+    ASSERT_EQ(server.received().size(), 1u);
+    const auto& headers = server.received()[0].headers;
+    const auto host = std::ranges::find(headers, std::string("Host"), [](const auto& h) { return h.first; });
+    ASSERT_NE(host, headers.end());
+    EXPECT_EQ(host->second, "[2606:4700::1111]:" + port_of(server));
+}
+
+// A pinned request connects to an address, under which a cookie jar would file every host's cookies:
+// one host's cookie would then reach any other host on that address.
+TEST_F(PublicHostsPeer, a_pinned_request_neither_keeps_nor_sends_cookies) {
+    auto resolver = std::make_shared<TableResolver>(std::map<std::string, PublicAddress>{
+        {"one.example", QHostAddress(QHostAddress::LocalHost)},
+        {"two.example", QHostAddress(QHostAddress::LocalHost)},
+    });
+    HttpClient client(resolver);
+    server.script("/set", ScriptedAnswer{200, {{"Set-Cookie", "session=secret; Path=/"}}, "set"});
+    server.script("/cover.png", ScriptedAnswer{200, {}, "picture"});
+    for (const std::string& address : {"http://one.example:" + port_of(server) + "/set",
+                                       "http://two.example:" + port_of(server) + "/cover.png",
+                                       "http://one.example:" + port_of(server) + "/cover.png"}) {
+        const auto answer = fetch(client, address);
+        ASSERT_TRUE(answer.has_value());
+        ASSERT_TRUE(answer->has_value()) << answer->error().message;
+    }
+    ASSERT_EQ(server.received().size(), 3u);
+    for (const auto& request : server.received()) {
+        SCOPED_TRACE(request.path);
+        EXPECT_FALSE(std::ranges::any_of(request.headers, [](const auto& h) { return h.first == "Cookie"; }));
+    }
 }
 
 TEST_F(PublicHostsPeer, over_https_the_certificate_is_checked_against_the_name) {

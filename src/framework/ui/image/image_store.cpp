@@ -205,6 +205,8 @@ void start_http(Store& s, const std::shared_ptr<Store>& shared, const std::strin
     request.options.total_timeout_ms = s.limits.http_timeout_ms;
     request.options.connect_timeout_ms = s.limits.http_connect_timeout_ms;
     request.options.max_response_bytes = s.limits.max_bytes;
+    // Pictures come from hosts that outside data names: none of them is given a way to follow the user.
+    request.options.keep_cookies = false;
     if (s.limits.http_public_hosts_only)
         request.options.host_addresses = net::HostAddresses::PublicOnly;
     std::weak_ptr<Store> weak = shared;

@@ -1,6 +1,6 @@
 // Image elements against a loopback HTTP server: a 404 and an address that never answers both leave
 // the placeholder visible; a good answer shows the picture; a picture at a loopback address is never
-// asked for unless the limits allow it.
+// asked for unless the limits allow it; picture requests carry no cookies.
 
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
@@ -9,6 +9,8 @@
 #include <QBuffer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -95,6 +97,21 @@ TEST_F(ImagePeer, a_good_answer_shows_the_picture_and_is_cached) {
     h.mount([&] { return cover_over_placeholder(server.address("/cover.png")); });
     EXPECT_EQ(image_state(h.find(by_test_id("cover")).id()), ImageLoadState::Ready);  // from the cache, at once
     EXPECT_EQ(server.received().size(), 1u);
+}
+
+// A picture's server may set a cookie; the next picture request carries none (pictures come from hosts
+// named by outside data, which have no business following the user from picture to picture).
+TEST_F(ImagePeer, picture_fetches_keep_no_cookies) {
+    server.script("/one.png", ScriptedAnswer{200, {{"Set-Cookie", "seen=1; Path=/"}}, png_bytes(Qt::blue)});
+    server.script("/two.png", ScriptedAnswer{200, {}, png_bytes(Qt::red)});
+    for (const char* path : {"/one.png", "/two.png"}) {
+        h.mount([&] { return cover_over_placeholder(server.address(path)); });
+        const Element cover = h.find(by_test_id("cover"));
+        ASSERT_TRUE(h.wait_until([&] { return image_state(cover.id()) == ImageLoadState::Ready; })) << path;
+    }
+    ASSERT_EQ(server.received().size(), 2u);
+    const auto& headers = server.received()[1].headers;
+    EXPECT_FALSE(std::ranges::any_of(headers, [](const auto& h) { return h.first == "Cookie"; }));
 }
 
 }  // namespace
