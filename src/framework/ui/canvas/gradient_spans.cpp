@@ -92,7 +92,9 @@ __attribute__((target_clones("avx2", "default"))) void radial_places(float rx, f
         const float px = rx + sx * static_cast<float>(i);
         const float py = ry + sy * static_cast<float>(i);
         const float place = std::sqrt(px * px + py * py) * scale + 0.5f;
-        out[i] = static_cast<int>(std::min(place, static_cast<float>(TABLE_SIZE - 1)));
+        // Clamped before the cast, in this order so that a NaN (no distance times an infinite scale, or
+        // the reverse) reads the first entry: std::max(0, NaN) is 0.
+        out[i] = static_cast<int>(std::min(std::max(0.0f, place), static_cast<float>(TABLE_SIZE - 1)));
     }
 }
 
