@@ -1,10 +1,13 @@
 #include "library/library_store.h"
 
+#include "framework/reactive/memo.h"
 #include "framework/reactive/thread_slot.h"
+#include "library/track_places.h"
 #include "persist/persist.h"
 #include "persist/track_json.h"
 
-#include <unordered_map>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace tolvex::library {
@@ -16,6 +19,56 @@ namespace {
 const reactive::ThreadSlot<Library>& slot() {
     static const reactive::ThreadSlot<Library> instance(LIBRARY_MISSING_MESSAGE);
     return instance;
+}
+
+// Where the library's tracks stand by id, made at the first look-up after a change of the library and
+// shared by every playlist read until the next one: a page of 200 playlists' covers used to map the whole
+// library once for each of them.
+struct LibraryPlaces {
+    reactive::Memo<std::uint64_t> revision;  // a number that changes with every change of the library
+    std::uint64_t built = 0;                 // the revision `places` was made for (0: none yet)
+    TrackPlaces places;
+};
+
+const reactive::ThreadSlot<std::shared_ptr<LibraryPlaces>>& places_slot() {
+    static const reactive::ThreadSlot<std::shared_ptr<LibraryPlaces>> instance(LIBRARY_MISSING_MESSAGE);
+    return instance;
+}
+
+// The places of `library`, the store's list as it is now (read inside its `with`); tracked: subscribes to
+// the library.
+const TrackPlaces& library_places(const std::vector<Track>& library) {
+    LibraryPlaces& held = *places_slot().get();
+    const std::uint64_t revision = held.revision.get();
+    if (held.built != revision) {
+        held.places = TrackPlaces(library);
+        held.built = revision;
+    }
+    return held.places;
+}
+
+// Calls f with each of the playlist's tracks in `track_ids` order, resolved as playlist_tracks says, until
+// f answers false.
+template <class F>
+void walk_playlist(const Playlist& playlist, F&& f) {
+    use_library().tracks.with([&](const std::vector<Track>& library) {
+        const TrackPlaces& places = library_places(library);
+        // The playlist's own copies are mapped only once an id is missing from the library.
+        std::optional<TrackPlaces> kept;
+        for (const auto& track_id : playlist.track_ids) {
+            const Track* track = nullptr;
+            if (const auto at = places.find(library, track_id)) {
+                track = &library[*at];
+            } else {
+                if (!kept)
+                    kept.emplace(playlist.tracks);
+                if (const auto own = kept->find(playlist.tracks, track_id))
+                    track = &playlist.tracks[*own];
+            }
+            if (track != nullptr && !f(*track))
+                return;
+        }
+    });
 }
 
 }  // namespace
@@ -35,6 +88,13 @@ void init(std::vector<Track> tracks, std::vector<Playlist> playlists) {
     auto library = reactive::create_signal(std::move(tracks));
     auto lists = reactive::create_signal(std::move(playlists));
     slot().set(Library{library, lists});
+    auto places = std::make_shared<LibraryPlaces>();
+    auto counter = std::make_shared<std::uint64_t>(0);
+    places->revision = reactive::create_memo([library, counter] {
+        library.track();
+        return ++*counter;
+    });
+    places_slot().set(std::move(places));
 }
 
 Library use_library() {
@@ -63,26 +123,24 @@ std::vector<Track> playlist_tracks(std::string_view id) {
     auto playlist = find_playlist(id);
     if (!playlist)
         return {};
-    return use_library().tracks.with([&playlist](const std::vector<Track>& library) {
-        // The first track of each id, from the library and then from the playlist's own copies: the
-        // library copy wins, so an edit made to a library track shows in every playlist that holds it.
-        std::unordered_map<std::string_view, const Track*> in_library;
-        in_library.reserve(library.size());
-        for (const auto& track : library)
-            in_library.try_emplace(track.id, &track);
-        std::unordered_map<std::string_view, const Track*> kept;
-        for (const auto& track : playlist->tracks)
-            kept.try_emplace(track.id, &track);
-        std::vector<Track> out;
-        out.reserve(playlist->track_ids.size());
-        for (const auto& track_id : playlist->track_ids) {
-            if (auto found = in_library.find(track_id); found != in_library.end())
-                out.push_back(*found->second);
-            else if (auto own = kept.find(track_id); own != kept.end())
-                out.push_back(*own->second);
-        }
-        return out;
+    std::vector<Track> out;
+    out.reserve(playlist->track_ids.size());
+    walk_playlist(*playlist, [&out](const Track& track) {
+        out.push_back(track);
+        return true;
     });
+    return out;
+}
+
+std::optional<Track> first_playlist_track_with_artwork(const Playlist& playlist) {
+    std::optional<Track> first;
+    walk_playlist(playlist, [&first](const Track& track) {
+        if (!track.artwork)
+            return true;
+        first = track;
+        return false;
+    });
+    return first;
 }
 
 Playlist clone_playlist(const Playlist& playlist) {

@@ -50,7 +50,12 @@ void init(std::vector<Track> tracks, std::vector<Playlist> playlists);
 // The playlist's tracks in `track_ids` order: each id resolved to the first library track with it, else
 // to the first of the playlist's own `tracks` with it; an id found in neither is left out. Empty when no
 // playlist has the id. Subscribes to both lists.
+// The library's side is looked up in a table of its ids made once per change of the library and shared by
+// every playlist.
 [[nodiscard]] std::vector<Track> playlist_tracks(std::string_view id);
+// The first of those tracks of `playlist` that has artwork (what its cover shows), copying no other.
+// Subscribes to the library.
+[[nodiscard]] std::optional<Track> first_playlist_track_with_artwork(const Playlist& playlist);
 // A deep copy (the record owns all its texts and lists, so a copy is deep).
 [[nodiscard]] Playlist clone_playlist(const Playlist& playlist);
 

@@ -1,53 +1,16 @@
 #include "library/local_search_index.h"
 
 #include "library/local_files.h"
+#include "library/track_places.h"
 #include "library/unicode_text.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 
 namespace tolvex::library {
 
 namespace {
-
-// The ids of the library's local tracks, for the found files to be checked against. An open-addressing
-// table of track positions in one allocation: a node-based set spends most of its time allocating and
-// chasing its nodes.
-class IdSet {
-public:
-    explicit IdSet(const std::vector<Track>& library) : m_library(library) {
-        std::size_t size = 16;
-        while (size < library.size() * 2)
-            size *= 2;
-        m_mask = size - 1;
-        m_slots.assign(size, EMPTY);
-        for (std::size_t i = 0; i < library.size(); ++i) {
-            if (library[i].source != LOCAL_SOURCE)
-                continue;
-            std::size_t slot = std::hash<std::string_view>{}(library[i].id) & m_mask;
-            while (m_slots[slot] != EMPTY)
-                slot = (slot + 1) & m_mask;
-            m_slots[slot] = static_cast<std::uint32_t>(i);
-        }
-    }
-
-    bool contains(std::string_view id) const {
-        for (std::size_t slot = std::hash<std::string_view>{}(id)&m_mask; m_slots[slot] != EMPTY;
-             slot = (slot + 1) & m_mask) {
-            if (m_library[m_slots[slot]].id == id)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static constexpr std::uint32_t EMPTY = 0xFFFFFFFF;
-    const std::vector<Track>& m_library;
-    std::vector<std::uint32_t> m_slots;
-    std::size_t m_mask = 0;
-};
 
 void append_line(std::string& text, const Track& track) {
     text += track.title;
@@ -103,9 +66,9 @@ LocalSearchIndex LocalSearchIndex::snapshot(const std::vector<Track>& library, c
             add(library[i], static_cast<std::uint32_t>(i));
     }
     if (!found.empty()) {
-        const IdSet in_library(library);
+        const TrackPlaces in_library(library, LOCAL_SOURCE);
         for (std::size_t i = 0; i < found.size(); ++i) {
-            if (!in_library.contains(found[i].id))
+            if (!in_library.find(library, found[i].id))
                 add(found[i], FOUND_BIT | static_cast<std::uint32_t>(i));
         }
     }

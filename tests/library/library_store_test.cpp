@@ -4,6 +4,7 @@
 #include "library/library_store.h"
 
 #include "framework/reactive/effect.h"
+#include "framework/reactive/memo.h"
 #include "library/library_writers.h"
 #include "library/playlist_writers.h"
 #include "library/row_actions.h"
@@ -154,6 +155,36 @@ TEST_F(LibraryStore, playlist_tracks_prefers_the_library_copy_then_the_kept_copy
     EXPECT_EQ(tracks[0].title, "New title");
     EXPECT_EQ(tracks[1], track("b"));
     EXPECT_TRUE(playlist_tracks("unknown").empty());
+}
+
+TEST_F(LibraryStore, playlist_reads_follow_each_change_of_the_library_and_take_the_first_track_of_an_id) {
+    auto second_b = track("b", "local", "Second b");
+    second_b.artwork = "b.img";
+    auto kept_c = track("c", "local", "Kept c");
+    kept_c.artwork = "c.img";
+    init_library({track("a"), track("b", "local", "First b"), second_b},
+                 {Playlist{"p1", "P", {"a", "b", "c"}, 0, {kept_c}, std::nullopt}});
+    const auto titles = [] {
+        std::vector<std::string> out;
+        for (const auto& t : playlist_tracks("p1"))
+            out.push_back(t.title);
+        return out;
+    };
+    auto cover = framework::reactive::create_memo([] {
+        const auto first = first_playlist_track_with_artwork(*find_playlist("p1"));
+        return first ? first->title : std::string("none");
+    });
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Title a", "First b", "Kept c"}));
+    EXPECT_EQ(cover.get_untracked(), "Kept c") << "the second track of an id is never read";
+
+    use_library().tracks.update([](std::vector<Track>& tracks) { tracks[0].artwork = "a.img"; });
+    EXPECT_EQ(cover.get_untracked(), "Title a");
+    use_library().tracks.update([](std::vector<Track>& tracks) { tracks.erase(tracks.begin(), tracks.begin() + 2); });
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Second b", "Kept c"}));
+    EXPECT_EQ(cover.get_untracked(), "Second b");
+    use_library().tracks.set({});
+    EXPECT_EQ(titles(), std::vector<std::string>{"Kept c"});
+    EXPECT_EQ(cover.get_untracked(), "Kept c");
 }
 
 TEST_F(LibraryStore, a_playlist_with_an_origin_stores_it_last_and_one_without_has_no_member) {

@@ -10,6 +10,7 @@
 #include "kit/controls/icon.h"
 #include "kit/controls/motion_helpers.h"
 #include "kit/controls/theme_colors.h"
+#include "library/library_store.h"
 #include "pages/frame/titled_section.h"
 #include "pages/tracks/row_values.h"
 #include "player/store/player_actions.h"
@@ -47,6 +48,11 @@ fw::ui::LinearGradient brand_gradient() {
 }
 
 }  // namespace
+
+std::optional<std::string> playlist_cover(const Playlist& playlist) {
+    const std::optional<Track> first = library::first_playlist_track_with_artwork(playlist);
+    return first ? tracks::artwork_address(*first) : std::nullopt;
+}
 
 void play_row_from(const std::vector<Track>& tracks, std::size_t index) {
     player::play_tracks(tracks, index, std::nullopt);

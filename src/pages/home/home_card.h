@@ -45,6 +45,9 @@ enum class CardBadge : std::uint8_t { Play, None };
                                                std::optional<std::string> artwork, std::size_t index, CardAction action,
                                                CardBadge badge = CardBadge::Play);
 
+// The cover of a playlist's card: the artwork of its first track that has one.
+[[nodiscard]] std::optional<std::string> playlist_cover(const Playlist& playlist);
+
 // One row of cards, one per track: title, artist (or "—"), artwork; a press plays the list from it.
 [[nodiscard]] framework::ui::Element track_shelf(std::vector<Track> tracks);
 

@@ -21,7 +21,6 @@
 #include "pages/home/home_card.h"
 #include "pages/home/home_summary.h"
 #include "pages/home/home_values.h"
-#include "pages/tracks/row_values.h"
 #include "player/store/player_actions.h"
 #include "plugins/source/plugin_table.h"
 #include "shell/navigation.h"
@@ -121,14 +120,6 @@ Element hero(rx::Memo<std::size_t> count, rx::Memo<std::vector<std::string>> sou
     card.test_id(HOME_HERO_TEST_ID);
     kit::play_entrance(card, {.duration = 500ms, .from_scale = 0.97f});
     return card;
-}
-
-std::optional<std::string> playlist_cover(const Playlist& playlist) {
-    for (const Track& track : library::playlist_tracks(playlist.id)) {
-        if (track.artwork)
-            return tracks::artwork_address(track);
-    }
-    return std::nullopt;
 }
 
 Element playlists_body() {

@@ -49,13 +49,6 @@ std::vector<TabEntry> playlists_tabs() {
     return tabs;
 }
 
-std::optional<std::string> own_cover(const Playlist& playlist) {
-    for (const Track& track : library::playlist_tracks(playlist.id))
-        if (track.artwork)
-            return tracks::artwork_address(track);
-    return std::nullopt;
-}
-
 std::string own_subtitle(const Playlist& playlist) {
     if (playlist.origin)
         if (const plugins::SourcePlugin* plugin = plugins::plugin_for_source(playlist.origin->source))
@@ -76,7 +69,7 @@ Element own_playlists_view(const std::vector<Playlist>& playlists) {
     Element grid = fw::ui::box(style().row().wrap().gap(kit::SPACE_MD_PX));
     for (std::size_t i = 0; i < playlists.size(); ++i) {
         const Playlist& playlist = playlists[i];
-        grid.child(home_card(playlist.name, own_subtitle(playlist), own_cover(playlist), i, OpenPlaylist{playlist.id},
+        grid.child(home_card(playlist.name, own_subtitle(playlist), playlist_cover(playlist), i, OpenPlaylist{playlist.id},
                              CardBadge::None));
     }
     return titled_section(
