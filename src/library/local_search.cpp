@@ -10,8 +10,10 @@
 #include "library/library_store.h"
 #include "library/local_search_index.h"
 #include "library/local_source.h"
+#include "library/track_places.h"
 #include "library/unicode_text.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -35,6 +37,11 @@ struct SearchMemory {
     std::uint64_t last_lists = 0;
     std::vector<std::string> last_words;
     std::shared_ptr<const std::vector<std::uint32_t>> last_candidates;
+    // Where the tracks of the lists `places_lists` stand by id, made only when matches of an older index
+    // are read (local_match_track), and dropped with that index.
+    std::uint64_t places_lists = 0;
+    std::optional<TrackPlaces> library_places;
+    std::optional<TrackPlaces> found_places;
 };
 
 const reactive::ThreadSlot<std::shared_ptr<SearchMemory>>& memory_slot() {
@@ -74,6 +81,8 @@ void install(SearchMemory& state, std::uint64_t lists, LocalSearchIndex index) {
     state.index = std::make_shared<const LocalSearchIndex>(std::move(index));
     state.index_lists = lists;
     state.last_candidates.reset();
+    state.library_places.reset();
+    state.found_places.reset();
 }
 
 tasks::Task<> build_off_the_engine_thread(std::shared_ptr<SearchMemory> state, std::uint64_t lists,
@@ -115,6 +124,63 @@ const LocalSearchIndex* current_index(SearchMemory& state, std::uint64_t lists) 
     auto held = memory_slot().get();
     (void)tasks::spawn_local(build_off_the_engine_thread(held, lists, std::move(shared)), reactive::root_owner());
     return nullptr;
+}
+
+// Reads the tracks of matches in the lists as they are now (handed in from inside their `with`).
+class MatchReader {
+public:
+    MatchReader(const LocalMatches& matches, const std::vector<Track>& library, const std::vector<Track>& found)
+        : m_state(memory()), m_matches(matches), m_library(library), m_found(found) {
+        const std::uint64_t lists = m_state.lists.get();
+        m_lists = lists;
+        m_refs_hold = matches.index == m_state.index && m_state.index_lists == lists;
+    }
+
+    const Track* track(std::size_t position) {
+        const std::uint32_t ref = m_matches.ref(position);
+        const std::uint32_t place = ref & ~LocalSearchIndex::FOUND_BIT;
+        const auto& list = (ref & LocalSearchIndex::FOUND_BIT) != 0 ? m_found : m_library;
+        const Track* at = place < list.size() ? &list[place] : nullptr;
+        if (m_refs_hold)
+            return at;
+        // The index is of lists before these: the place holds the match's track only if the ids agree.
+        const std::uint64_t key = m_matches.key(position);
+        if (at != nullptr && track_id_key(at->id) == key)
+            return at;
+        return by_key(key);
+    }
+
+private:
+    const Track* by_key(std::uint64_t key) {
+        if (m_state.places_lists != m_lists || !m_state.library_places) {
+            m_state.library_places.emplace(m_library, LOCAL_SOURCE);
+            m_state.found_places.emplace(m_found);
+            m_state.places_lists = m_lists;
+        }
+        if (const auto at = m_state.library_places->find_key(m_library, key))
+            return &m_library[*at];
+        if (const auto at = m_state.found_places->find_key(m_found, key))
+            return &m_found[*at];
+        return nullptr;
+    }
+
+    SearchMemory& m_state;
+    const LocalMatches& m_matches;
+    const std::vector<Track>& m_library;
+    const std::vector<Track>& m_found;
+    std::uint64_t m_lists = 0;
+    bool m_refs_hold = false;
+};
+
+template <class F>
+void read_matches(const LocalMatches& matches, F&& f) {
+    const LocalScanStore store = local_found_signal();
+    use_library().tracks.with([&](const std::vector<Track>& library) {
+        store.found.with([&](const std::vector<Track>& found) {
+            MatchReader reader(matches, library, found);
+            f(reader);
+        });
+    });
 }
 
 }  // namespace
@@ -186,32 +252,25 @@ std::vector<Track> search_local_tracks(std::string_view query) {
     return out;
 }
 
-std::optional<Track> local_match_track(std::uint32_t ref) {
-    const auto read = [ref](const std::vector<Track>& list) -> std::optional<Track> {
-        const std::uint32_t position = ref & ~LocalSearchIndex::FOUND_BIT;
-        if (position >= list.size())
-            return std::nullopt;
-        return list[position];
-    };
-    if ((ref & LocalSearchIndex::FOUND_BIT) != 0)
-        return local_found_signal().found.with(read);
-    return use_library().tracks.with(read);
+std::optional<Track> local_match_track(const LocalMatches& matches, std::size_t position) {
+    std::optional<Track> out;
+    if (position >= matches.size())
+        return out;
+    read_matches(matches, [&](MatchReader& reader) {
+        if (const Track* track = reader.track(position))
+            out = *track;
+    });
+    return out;
 }
 
 void for_each_local_match(const LocalMatches& matches, const std::function<void(const Track&)>& f) {
     if (matches.size() == 0)
         return;
-    const LocalScanStore store = local_found_signal();
-    use_library().tracks.with([&](const std::vector<Track>& library) {
-        store.found.with([&](const std::vector<Track>& found) {
-            for (std::size_t i = 0; i < matches.size(); ++i) {
-                const std::uint32_t ref = matches.ref(i);
-                const std::uint32_t position = ref & ~LocalSearchIndex::FOUND_BIT;
-                const auto& list = (ref & LocalSearchIndex::FOUND_BIT) != 0 ? found : library;
-                if (position < list.size())
-                    f(list[position]);
-            }
-        });
+    read_matches(matches, [&](MatchReader& reader) {
+        for (std::size_t i = 0; i < matches.size(); ++i) {
+            if (const Track* track = reader.track(i))
+                f(*track);
+        }
     });
 }
 

@@ -33,6 +33,8 @@ struct LocalMatches {
     // Where the match at `position` stands: the library position, or LocalSearchIndex::FOUND_BIT and the
     // position in the found files.
     std::uint32_t ref(std::size_t position) const { return index->ref((*candidates)[position]); }
+    // The track_id_key of the match at `position`, as the index holds it.
+    std::uint64_t key(std::size_t position) const { return index->key((*candidates)[position]); }
     // The matches' track_id_keys and their longest duration, from the index: no track is read.
     std::vector<std::uint64_t> row_keys() const;
     std::optional<std::uint64_t> longest_duration_ms() const;
@@ -55,9 +57,13 @@ struct LocalMatches {
 // and the index's readiness, so a caller that got nothing runs again once the index is ready.
 void track_local_search();
 
-// The track a ref names, read from its list (tracked); nothing when the list no longer reaches that far.
-[[nodiscard]] std::optional<Track> local_match_track(std::uint32_t ref);
-// Calls f with the track each ref names, in order (one tracked read of each list).
+// The matches are read in the lists as they are now, and each is the track its index named: until the
+// index of a changed library is made and a new search replaces the matches, a match whose place now holds
+// another track is read where its track's id stands now, and is left out when that id is gone. So a row
+// never shows or plays another track than its key says.
+// The track of the match at `position` (tracked), or nothing.
+[[nodiscard]] std::optional<Track> local_match_track(const LocalMatches& matches, std::size_t position);
+// Calls f with the track of each match, in order (one tracked read of each list).
 void for_each_local_match(const LocalMatches& matches, const std::function<void(const Track&)>& f);
 
 }  // namespace tolvex::library

@@ -1,7 +1,7 @@
 // The local search's index and its keystroke path: what a query matches (against a plain reading of the
 // rule, over generated lines both sparse and dense in the words looked for), when a query narrows the
-// one before, and the index of a large library built off the engine thread and dropped when the lists
-// changed meanwhile.
+// one before, the index of a large library built off the engine thread and dropped when the lists
+// changed meanwhile, and matches read while a changed library's index is made again.
 
 #include "library/local_search_index.h"
 
@@ -136,6 +136,39 @@ TEST_F(LocalSearchKeystrokes, a_large_library_is_indexed_off_the_engine_thread_a
     ASSERT_TRUE(matches.has_value());
     EXPECT_EQ(titles(*matches), std::vector<std::string>{"Tune 4999"});
     EXPECT_EQ(titles(*find_local_tracks("song")), std::vector<std::string>{});
+}
+
+TEST_F(LocalSearchKeystrokes, matches_read_the_tracks_their_index_named_until_a_new_index_replaces_them) {
+    init_library(many(INDEX_BUILT_AT_ONCE_BELOW + 10, "Song"));
+    (void)find_local_tracks("");
+    clock.run_until_idle();
+    const auto matches = find_local_tracks("song 12");
+    ASSERT_TRUE(matches.has_value());
+    const std::vector<std::string> before = titles(*matches);
+    ASSERT_EQ(before.front(), "Song 12");
+    // The library loses its first track and "Song 120" while its new index is made: every track after the
+    // first moves up a place, one match is gone.
+    use_library().tracks.update([](std::vector<Track>& tracks) {
+        tracks.erase(tracks.begin() + 120);
+        tracks.erase(tracks.begin());
+    });
+    ASSERT_FALSE(find_local_tracks("song 12").has_value()) << "the new index is being made";
+    std::vector<std::string> kept = before;
+    std::erase(kept, "Song 120");
+    EXPECT_EQ(titles(*matches), kept);
+    const std::vector<std::uint64_t> keys = matches->row_keys();
+    for (std::size_t i = 0; i < matches->size(); ++i) {
+        const auto track = local_match_track(*matches, i);
+        if (before[i] == "Song 120")
+            EXPECT_FALSE(track.has_value()) << "a match whose track is gone reads as nothing";
+        else
+            EXPECT_TRUE(track && track_id_key(track->id) == keys[i]) << "match " << i << " read another track";
+    }
+    clock.run_until_idle();
+    const auto fresh = find_local_tracks("song 12");
+    ASSERT_TRUE(fresh.has_value());
+    EXPECT_EQ(titles(*fresh), kept);
+    EXPECT_EQ(local_match_track(*fresh, 0)->title, "Song 12");
 }
 
 TEST_F(LocalSearchKeystrokes, the_matches_keys_and_longest_duration_are_those_of_their_tracks) {

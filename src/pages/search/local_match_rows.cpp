@@ -10,9 +10,7 @@ public:
 
     std::size_t size() const override { return m_matches.size(); }
     std::optional<Track> at(std::size_t position) const override {
-        if (position >= m_matches.size())
-            return std::nullopt;
-        return library::local_match_track(m_matches.ref(position));
+        return library::local_match_track(m_matches, position);
     }
     void for_each(const std::function<void(const Track&)>& f) const override {
         library::for_each_local_match(m_matches, f);
