@@ -3,9 +3,11 @@
 // 440 Hz tone in the queue. Its own frameless window is 550 × 232; dragging its title strip moves it and
 // it opens there again after a restart; a double press shades it (saved); the clutter bar's D halves it;
 // the skin's play button plays into SDL's disk driver, and the window's pixels show the status light
-// and the running digits change; its close button returns to the modern player. Without a skin, the
-// window's card and its "Modern" button, whose press closes the window it is in.
+// and the running digits change; its close button returns to the modern player. The volume thumb at its
+// maximum dragged further right keeps the sound playing. Without a skin, the window's card and its
+// "Modern" button, whose press closes the window it is in.
 
+#include "audio/audio_fixtures.h"
 #include "e2e/app_process.h"
 #include "e2e/x_session.h"
 #include "skins/support/skin_fixture.h"
@@ -26,6 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using audio::testing::channel_of;
+using audio::testing::read_f32_file;
+using audio::testing::rms;
 
 constexpr const char* WINDOW_NAME = "Winamp \u2014 Fixture";
 constexpr const char* NO_SKIN_WINDOW_NAME = "Winamp";
@@ -38,7 +43,7 @@ protected:
 
     bool make_tone() { return make_sine_file(tone(), 440, 60); }
 
-    void seed() {
+    void seed(double volume = 0.8) {
         fs::create_directories(data() / "Skins");
         std::ofstream(data() / "Skins" / "Fixture.wsz", std::ios::binary) << presentable_skin(210, "Fixture");
         const nlohmann::json track = {{"id", "tone"},         {"source", "local"},
@@ -49,6 +54,7 @@ protected:
             {"player_mode", "winamp"},
             {"active_skin", "Fixture.wsz"},
             {"winamp_scale", 2.0},
+            {"volume", volume},
             {"winamp", {{"show_eq", false}, {"show_playlist", false}}},
         };
         std::ofstream(data() / "storage.json")
@@ -128,6 +134,19 @@ protected:
         return error ? 0 : size;
     }
 
+    // The left channel of the captured sound (f32 stereo at 44.1 kHz) from `from` frames on, `count`
+    // frames long, once the capture holds it; empty when it never does.
+    std::vector<float> captured_sound(std::size_t from, std::size_t count) {
+        if (!wait_for([&] { return captured_bytes() / FRAME_BYTES >= from + count; }, 20s))
+            return {};
+        const std::vector<float> left = channel_of(read_f32_file(capture()), 0);
+        if (left.size() < from + count)
+            return {};
+        return {left.begin() + std::ptrdiff_t(from), left.begin() + std::ptrdiff_t(from + count)};
+    }
+    static constexpr std::size_t FRAME_BYTES = 8;
+    static constexpr std::size_t RATE = 44'100;
+
     TempFolder m_root;
     AppProcesses m_apps;
     unsigned long m_main = 0;
@@ -195,6 +214,35 @@ TEST_F(ClassicPlayerEndToEnd, the_skinned_window_moves_shades_halves_and_plays) 
         return settings.is_object() && settings.value("player_mode", "") == "modern";
     }));
     EXPECT_NE(m_apps.process_id(), 0);
+    EXPECT_EQ(m_apps.stop(20s), 0);
+}
+
+TEST_F(ClassicPlayerEndToEnd, the_volume_at_its_maximum_dragged_further_right_keeps_the_sound) {
+    ASSERT_TRUE(make_tone()) << "ffmpeg could not make the tone";
+    seed(1.0);
+    start();
+    ASSERT_TRUE(size_is(550, 232)) << placed().width() << "x" << placed().height();
+    ASSERT_TRUE(stands_still());
+    click(QPoint((39 + 11) * 2, (88 + 9) * 2));
+    ASSERT_TRUE(wait_for([&] { return captured_bytes() > 100'000; }, 20s)) << "no sound reached the audio device";
+    const double before = rms(captured_sound(captured_bytes() / FRAME_BYTES, RATE / 2));
+    ASSERT_GT(before, 0.05) << "the tone is not heard";
+
+    // The thumb's centre at the right end of the 68 px track (14 px thumb), at double size; 60 px further.
+    const QPoint from = placed().topLeft() + QPoint((107 + 68 - 7) * 2, (57 + 6) * 2);
+    ASSERT_EQ(s_x->xdotool({"mousemove", "--sync", std::to_string(from.x()), std::to_string(from.y())}).exit_code, 0);
+    ASSERT_EQ(s_x->xdotool({"mousedown", "1"}).exit_code, 0);
+    for (int i = 1; i <= 6; ++i)
+        (void)s_x->xdotool({"mousemove", std::to_string(from.x() + 10 * i), std::to_string(from.y())});
+    ASSERT_EQ(s_x->xdotool({"mouseup", "1"}).exit_code, 0);
+
+    // Half a second of sound from a second after the release: as loud as before.
+    const std::size_t released = captured_bytes() / FRAME_BYTES;
+    const double after = rms(captured_sound(released + RATE, RATE / 2));
+    EXPECT_NEAR(after, before, before * 0.1) << "the drag changed the volume";
+    const auto settings = stored_value(data(), "tolvex.settings");
+    ASSERT_TRUE(settings.is_object());
+    EXPECT_EQ(settings.value("volume", -1.0), 1.0);
     EXPECT_EQ(m_apps.stop(20s), 0);
 }
 

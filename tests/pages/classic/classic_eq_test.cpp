@@ -1,7 +1,8 @@
 // The classic equalizer: its sliders (a press under the thumb's centre, a pan that writes once at its
-// end, rounded to a tenth and snapped to 0 near the centre), their frames, the level marks, the presets
-// menu, the on and auto switches with the per-track curves, the response picture, the shade bar and the
-// window's shown and shaded options; and skins that lack its pieces.
+// end, rounded to a tenth and snapped to 0 near the centre, also when it ends where it began or past an
+// end), their frames, the level marks, the presets menu, the on and auto switches with the per-track
+// curves, the response picture, the shade bar and the window's shown and shaded options; and skins that
+// lack its pieces.
 
 #include "framework/core/data_folder.h"
 #include "pages/classic/classic_actions.h"
@@ -95,6 +96,37 @@ TEST_F(ClassicEqTest, APanWritesOnceWhereItEndsRoundedToATenth) {
     }
     ASSERT_TRUE(saved_settings().has_value());
     EXPECT_EQ(saved_settings()->eq.bands[2], 6.5f);
+}
+
+TEST_F(ClassicEqTest, DragsThatEndWhereTheGainStartedOrPastAnEndKeepTheGainTheThumbShows) {
+    const struct {
+        float gain;
+        std::vector<float> path;  // px down the track from the press point
+        float kept;
+    } drags[] = {
+        {-12, {30, 80}, -12},                          // at the bottom, further down
+        {12, {-30, -80}, 12},                          // at the top, further up
+        {6.5f, {20, 0}, 6.5f},                         // down and back to the press point
+        {-6.5f, {-15, 8, 0}, -6.5f}, {0, {200}, -12},  // past the bottom
+    };
+    mount_eq(2);
+    const float travel = 52 * 2;
+    for (std::size_t k = 0; k <= classic::PREAMP_SLIDER; ++k) {
+        for (const auto& drag : drags) {
+            classic::set_all_eq_bands(drag.gain);
+            settings::update_settings([&](settings::Settings& s) { s.eq.preamp = drag.gain; });
+            h.settle();
+            const QRectF track = slider(k);
+            const QPointF from(track.center().x(), track.top() + 11 + classic::eq_fraction(drag.gain) * travel);
+            h.pointer_down(from);
+            h.pointer_move(from + QPointF(0, 10));
+            for (const float dy : drag.path)
+                h.pointer_move(from + QPointF(0, dy * 2));
+            h.pointer_up(from + QPointF(0, drag.path.back() * 2));
+            const float now = k == classic::PREAMP_SLIDER ? eq_now().preamp : eq_now().bands[k];
+            EXPECT_EQ(now, drag.kept) << "slider " << k << " from " << drag.gain << " by " << drag.path.back();
+        }
+    }
 }
 
 TEST_F(ClassicEqTest, FramesFollowTheStoredGain) {

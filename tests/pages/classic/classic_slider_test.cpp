@@ -1,5 +1,6 @@
 // The classic sliders: volume and balance frames and writes (a press, a pan that writes once at its
-// end, the balance dead zone), and the position bar, which exists while a track is current and seeks.
+// end, the balance dead zone, drags that end where they began or past an end), and the position bar,
+// which exists while a track is current and seeks where a drag leaves its thumb.
 
 #include "pages/classic/classic_slider.h"
 
@@ -16,6 +17,31 @@ protected:
         load_skin();
         mount_window();
     }
+
+    // A drag from `from`: down, past the slop, then through the offsets of `path` along x, up at the last.
+    void drag_along(QPointF from, const std::vector<float>& path) {
+        h.pointer_down(from);
+        h.pointer_move(from + QPointF(10, 0));
+        for (const float dx : path)
+            h.pointer_move(from + QPointF(dx, 0));
+        h.pointer_up(from + QPointF(path.back(), 0));
+        h.settle();
+    }
+};
+
+// Drags that leave a slider's value where it was, or take it to an end: the value the thumb shows is the
+// one written (a drag that changes nothing must not write 0).
+struct KeptDrag {
+    float start;
+    std::vector<float> path;  // px along the track at scale 1, from the press point
+    float kept;
+};
+const KeptDrag KEPT_DRAGS[] = {
+    {1.0f, {30, 80}, 1.0f},                            // at its maximum, further right
+    {0.0f, {-30, -80}, 0.0f},                          // at its minimum, further left
+    {0.25f, {20, 0}, 0.25f},                           // out and back to the press point
+    {0.75f, {-15, 8, 0}, 0.75f}, {0.5f, {400}, 1.0f},  // past the far end
+    {0.5f, {-400}, 0.0f},
 };
 
 TEST_F(ClassicSliderTest, FramesFollowTheValueRoundedHalfAwayFromZero) {
@@ -63,6 +89,39 @@ TEST_F(ClassicSliderTest, APanWritesNothingUntilItEndsThenOnce) {
     EXPECT_NEAR(settings_now().volume, 0.5f, 0.01f);
     ASSERT_TRUE(saved_settings().has_value());
     EXPECT_NEAR(saved_settings()->volume, 0.5f, 0.01f);
+}
+
+TEST_F(ClassicSliderTest, VolumeAndBalanceDragsKeepTheValueTheThumbShows) {
+    const struct {
+        const char* slider;
+        std::function<void(float)> set;
+        std::function<float()> get;
+    } sliders[] = {
+        {"classic-volume", [](float f) { settings::set_volume_setting(f); },
+         [] { return settings::read_settings().volume; }},
+        {"classic-balance", [](float f) { settings::set_balance_setting(2 * f - 1); },
+         [] { return (settings::read_settings().balance + 1) / 2; }},
+    };
+    for (const float scale : {1.0f, 2.0f}) {
+        mount_at(scale);
+        for (const auto& slider : sliders) {
+            for (const KeptDrag& drag : KEPT_DRAGS) {
+                slider.set(drag.start);
+                h.settle();
+                const QRectF track = h.rect(find(slider.slider));
+                const float travel = (track.width() / scale - 14) * scale;
+                // On the thumb's centre.
+                const QPointF from(track.left() + 7 * scale + drag.start * travel, track.center().y());
+                std::vector<float> path;
+                for (const float dx : drag.path)
+                    path.push_back(dx * scale);
+                drag_along(from, path);
+                EXPECT_NEAR(slider.get(), drag.kept, 0.01f)
+                    << slider.slider << " at scale " << scale << " from " << drag.start << " to " << drag.path.back();
+            }
+        }
+        h.window().unmount();
+    }
 }
 
 TEST_F(ClassicSliderTest, ABalancePressNearTheCentreSnapsToTheCentre) {
@@ -118,6 +177,32 @@ TEST_F(ClassicSliderTest, ADragOnThePositionBarAtDoubleSizeSeeksAsFarAsThePointe
     ASSERT_TRUE(last.starts_with("seek ")) << last;
     // Within one pixel of the travel: 200 s / 438.
     EXPECT_NEAR(std::stod(last.substr(5)), 100'000, 200'000.0 / travel);
+}
+
+TEST_F(ClassicSliderTest, PositionBarDragsSeekWhereTheThumbShows) {
+    mount_at(2);
+    start_sessions();
+    player::play_tracks({player_song("a")}, 0, std::nullopt);
+    poll_engine();
+    ASSERT_TRUE(m_engines->last);
+    const float travel = 438;
+    for (const KeptDrag& drag : KEPT_DRAGS) {
+        m_engines->last->state_now.position_ms = std::uint64_t(200'000 * drag.start);
+        poll_engine();
+        const QRectF track = h.rect(find("classic-seek"));
+        const QPointF from(track.left() + 29 + drag.start * travel, track.center().y());
+        std::vector<float> path;
+        for (const float dx : drag.path)
+            path.push_back(dx * 2);
+        const std::size_t commands = m_engines->last->commands.size();
+        drag_along(from, path);
+        poll_engine();
+        ASSERT_GT(m_engines->last->commands.size(), commands) << "no seek";
+        const std::string last = m_engines->last->commands.back();
+        ASSERT_TRUE(last.starts_with("seek ")) << last;
+        EXPECT_NEAR(std::stod(last.substr(5)), 200'000 * drag.kept, 200'000.0 / travel)
+            << "from " << drag.start << " to " << drag.path.back();
+    }
 }
 
 }  // namespace

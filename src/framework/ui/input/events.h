@@ -58,8 +58,8 @@ struct PointerEvent {
 // pan or drag handlers. It replaces the press: a press that becomes a pan is not a press.
 // Translation is the pointer's movement since the press; an end has the pointer's position unless the
 // sequence was cancelled (the element went away, the window lost the pointer); then has_position is
-// false. offset_x/offset_y are the final values of the animated values bound to the pan, per axis, and
-// absent for an axis that did not move.
+// false. offset_x/offset_y are the final values of the animated values bound to the pan, per axis (also
+// when the value ended where it started), and absent for an axis no value is bound to.
 struct PanEvent {
     enum class Phase : std::uint8_t { Start, Move, End, Cancel };
 

@@ -222,14 +222,11 @@ PanEvent PointerRouter::pan_event(PanEvent::Phase phase, QPointF window_point, b
     event.time_ms = now_ms();
     event.modifiers = s.modifiers;
     if (phase == PanEvent::Phase::End || phase == PanEvent::Phase::Cancel) {
+        // Every bound axis reports where its value ended, also where that is where it started (a drag
+        // back to the press point, or further past an end the value already sat at).
         if (const InputAttachments* attached = find_input_attachments(s.handler)) {
-            for (std::size_t i = 0; i < attached->pan_bindings.size() && i < s.pan_start_values.size(); ++i) {
-                const PanBinding& binding = attached->pan_bindings[i];
-                const float now = binding.value.current();
-                if (now == s.pan_start_values[i])
-                    continue;
-                (binding.axis == PanAxis::Horizontal ? event.offset_x : event.offset_y) = now;
-            }
+            for (const PanBinding& binding : attached->pan_bindings)
+                (binding.axis == PanAxis::Horizontal ? event.offset_x : event.offset_y) = binding.value.current();
         }
     }
     return event;

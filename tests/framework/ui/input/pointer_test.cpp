@@ -165,6 +165,41 @@ TEST(Pan, a_bound_value_follows_the_pointer_within_its_bounds_without_layout_or_
     EXPECT_FALSE(ends[0].offset_y.has_value());
 }
 
+TEST(Pan, a_bound_value_that_ends_where_it_started_is_still_reported) {
+    // Pressed at x 120, from a value of 50, of 200 (its maximum) or of 0 (its minimum).
+    const struct {
+        float start;
+        std::vector<float> path;
+    } cases[] = {
+        {50, {120, 120}},      // out and back to the press point
+        {50, {90, 150, 120}},  // away, then back
+        {200, {250, 400}},     // past the end it already sat at
+        {0, {100, 60, -200}},  // and past the other
+    };
+    for (const auto& row : cases) {
+        Harness h({.width = 400, .height = 300});
+        h.animations();
+        animation::AnimatedValue fill;
+        std::vector<PanEvent> ends;
+        h.mount([&] {
+            fill = animation::create_animated_value(row.start);
+            return box(style().padding(20))
+                .child(box(style().size(200, 20))
+                           .apply(on_pan({.end = [&](const PanEvent& e) { ends.push_back(e); }}))
+                           .apply(bind_pan(PanAxis::Horizontal, fill, 0, 200)));
+        });
+        h.pointer_down(QPointF(120, 30));
+        h.pointer_move(QPointF(140, 30));  // past the slop: a pan
+        for (const float x : row.path)
+            h.pointer_move(QPointF(x, 30));
+        h.pointer_up(QPointF(row.path.back(), 30));
+        ASSERT_EQ(ends.size(), 1u) << row.start;
+        ASSERT_TRUE(ends[0].offset_x.has_value()) << row.start << " to " << row.path.back();
+        EXPECT_EQ(*ends[0].offset_x, row.start) << row.start << " to " << row.path.back();
+        EXPECT_FALSE(ends[0].offset_y.has_value());
+    }
+}
+
 TEST(Drag, a_cancelled_drag_reports_cancel_not_end) {
     Harness h({.width = 400, .height = 300});
     std::vector<std::string> calls;
