@@ -3,6 +3,8 @@
 // named by the track id's 20 hexadecimal digits and ".img", holding the picture's bytes as the tag stores
 // them. A cover is written once: an existing file is kept as it is (so a second import rewrites nothing),
 // and a new one is written to a temporary file that is then renamed, so no reader sees half a picture.
+// The paths handed out are for the library's records; the image store reads them back through the data
+// folder's handle (framework/core/data_folder_file.h), never by walking the path.
 // app_data_path runs on the engine thread; the rest on any thread.
 
 #include <filesystem>

@@ -1,10 +1,11 @@
 #include "kit/controls/picture_address.h"
 
-#include "framework/core/data_folder.h"
+#include "framework/core/data_folder_file.h"
 #include "framework/ui/image/image_address.h"
 #include "framework/ui/image/image_store.h"
 
 #include <filesystem>
+#include <iterator>
 
 namespace tolvex::kit {
 
@@ -29,14 +30,9 @@ bool names_a_host(std::string_view address) {
 }
 
 bool is_inside_covers(const std::filesystem::path& file) {
-    const std::filesystem::path& data = fw::core::data_folder();
-    if (data.empty() || !file.is_absolute())
-        return false;
-    // Lexically, so ".." cannot climb out; a link inside the folder is the program's own file.
-    const std::filesystem::path normal = file.lexically_normal();
-    const std::filesystem::path covers = (data / COVERS_FOLDER).lexically_normal();
-    const std::filesystem::path relative = normal.lexically_relative(covers);
-    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+    // Lexically, so ".." cannot climb out; the file itself is read through the data folder's handle.
+    const auto inside = fw::core::path_in_data_folder(file);
+    return inside && *inside->begin() == COVERS_FOLDER && std::distance(inside->begin(), inside->end()) >= 2;
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The data folder: where it is for each environment (never a shared folder, a relative XDG_DATA_HOME
 // ignored, a relative TOLVEX_DATA_DIR refused), and that it is only used when no one else can change
 // it: a link or another user's folder is refused, a folder of ours open to others is tightened, and the
-// folders made inside it are private whatever its own mode.
+// folders made inside it are private whatever its own mode; files named by path are read through its handle.
 
 #include "framework/core/data_folder.h"
 
+#include "framework/core/data_folder_file.h"
 #include "framework/core/private_folder.h"
 #include "support/file_kinds_folder.h"
 #include "support/temp_folder.h"
@@ -231,6 +232,51 @@ TEST_F(DataFolderSafety, folders_swapped_for_links_after_they_were_opened_change
     ASSERT_TRUE(write_at(skins->fd, "b.wsz"));
     EXPECT_TRUE(std::filesystem::exists(m_root / "moved-data" / "Skins" / "b.wsz"));
     EXPECT_TRUE(std::filesystem::is_empty(victim)) << "nothing reached the folder the links lead to";
+}
+
+// Files of the data folder named by path are reached from the folder's kept handle: only what lies below
+// the data folder, and nothing through a link on the way or in the file's place.
+TEST_F(DataFolderSafety, files_named_by_path_are_read_from_the_kept_handle_without_following_links) {
+    const auto folder = m_root / "data";
+    use(folder);
+    ASSERT_TRUE(private_folder("Covers").has_value());
+    tolvex::testing::write_file(folder / "Covers" / "a.img", "cover");
+    ::chmod((folder / "Covers" / "a.img").c_str(), 0600);
+    std::filesystem::create_symlink(folder / "Covers" / "a.img", folder / "Covers" / "link.img");
+    std::filesystem::create_directory_symlink(folder / "Covers", folder / "Linked");
+    ::mkfifo((folder / "Covers" / "pipe.img").c_str(), 0600);
+
+    EXPECT_EQ(path_in_data_folder(folder / "Covers" / "a.img"), std::filesystem::path("Covers/a.img"));
+    for (const auto& outside : {folder, folder / "Covers" / ".." / "..", m_root / "data-other" / "a.img",
+                                std::filesystem::path("data/Covers/a.img")}) {
+        SCOPED_TRACE(outside.string());
+        EXPECT_EQ(path_in_data_folder(outside), std::nullopt);
+    }
+    using enum FileErrorKind;
+    const struct {
+        const char* relative;
+        std::optional<FileErrorKind> kind;  // none: read
+    } cases[] = {
+        {"Covers/a.img", std::nullopt}, {"Covers/link.img", Link},    {"Linked/a.img", Link},
+        {"Covers/none.img", NotFound},  {"Covers/pipe.img", NotRegular}, {"Covers", Folder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.relative);
+        const auto read = read_data_folder_file(c.relative, 100);
+        ASSERT_EQ(read.has_value(), !c.kind);
+        if (read)
+            EXPECT_EQ(*read, "cover");
+        else
+            EXPECT_EQ(read.error().kind, *c.kind) << read.error();
+    }
+    EXPECT_EQ(read_data_folder_file("Covers/a.img", 4).error().kind, TooLarge);
+
+    // The path swapped for a link to another folder after the start: the kept folder is still read.
+    const auto theirs = m_root / "theirs";
+    tolvex::testing::write_file(theirs / "Covers" / "a.img", "theirs");
+    std::filesystem::rename(folder, m_root / "data-moved");
+    std::filesystem::create_directory_symlink(theirs, folder);
+    EXPECT_EQ(read_data_folder_file(*path_in_data_folder(folder / "Covers" / "a.img"), 100), "cover");
 }
 
 // Every refusal of a private read comes with its kind, so a caller can pass over a missing file and name

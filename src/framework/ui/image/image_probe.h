@@ -20,7 +20,8 @@ namespace framework::ui {
 // when past the caps or when the bytes are not an image at all. No pixel is decoded.
 [[nodiscard]] std::expected<QSize, ImageError> probe_image(std::string_view bytes, const ImageLimits& limits);
 
-// Reads a whole file, refusing one larger than `max_bytes`.
+// Reads a whole file, refusing one larger than `max_bytes`; one inside the data folder only through the
+// folder's handle (data_folder_file.h), so never through a link.
 [[nodiscard]] std::expected<std::string, ImageError> read_image_bytes(const std::string& path, std::size_t max_bytes);
 
 }  // namespace framework::ui

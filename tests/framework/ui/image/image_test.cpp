@@ -1,18 +1,24 @@
 // Images: addresses (files, file:// with a literal path, http(s); other schemes refused), decoding by
 // content under the caps, images from raw RGBA, and image elements whose placeholder stays visible while
-// loading and after a failure.
+// loading and after a failure; a cover of the data folder is read through the folder's handle, never a link.
 
+#include "framework/core/data_folder.h"
+#include "framework/core/private_folder.h"
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/image/image_address.h"
 #include "framework/ui/image/image_decode.h"
 #include "png_bytes.h"
+#include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -220,6 +226,54 @@ TEST(ImageElement, a_missing_file_leaves_the_placeholder_visible) {
     h.settle();
     EXPECT_EQ(image_state(h.find(by_test_id("cover")).id()), ImageLoadState::Failed);
     EXPECT_EQ(h.pixel(30, 30), QColor(0, 255, 0));
+}
+
+// The picture an image element shows once its load ended: its state and the colour at its centre.
+std::pair<ImageLoadState, QColor> shown_picture(const std::string& address) {
+    Harness h({.width = 60, .height = 60});
+    h.mount([&] { return image_over_placeholder(address); });
+    const Element cover = h.find(by_test_id("cover"));
+    EXPECT_TRUE(h.wait_until([&] { return image_state(cover.id()) != ImageLoadState::Loading; }));
+    return {image_state(cover.id()), h.pixel(30, 30)};
+}
+
+// A cover is the program's own file: read through the data folder's handle, so a cover swapped for a
+// link to another picture, another user's file in its place, or a data folder swapped for a link after
+// the start never puts a stranger's picture on screen.
+TEST(ImageElement, a_cover_in_the_data_folder_is_read_through_its_handle_never_through_a_link) {
+    tolvex::testing::TempFolder root("tolvex-cover-swap");
+    const auto data = root / "data";
+    const tolvex::testing::ScopedVariable variable("TOLVEX_DATA_DIR", data.string());
+    core::reset_data_folder_for_tests();
+    ASSERT_TRUE(core::private_folder("Covers").has_value());
+    const auto write_picture = [](const std::filesystem::path& path, QColor colour) {
+        tolvex::testing::write_file(path, png_bytes(4, 4, colour));
+        ::chmod(path.c_str(), 0600);
+    };
+    const QColor red(255, 0, 0);
+    const QColor placeholder(0, 255, 0);
+    write_picture(data / "Covers" / "kept.img", Qt::red);
+    write_picture(root / "stranger.png", Qt::blue);
+    std::filesystem::create_symlink(root / "stranger.png", data / "Covers" / "linked.img");
+    EXPECT_EQ(shown_picture((data / "Covers" / "kept.img").string()), std::pair(ImageLoadState::Ready, red));
+    EXPECT_EQ(shown_picture("file://" + (data / "Covers" / "linked.img").string()),
+              std::pair(ImageLoadState::Failed, placeholder));
+    if (::geteuid() == 0) {
+        write_picture(data / "Covers" / "theirs.img", Qt::blue);
+        ASSERT_EQ(::chown((data / "Covers" / "theirs.img").c_str(), 4242, 4242), 0);
+        EXPECT_EQ(shown_picture((data / "Covers" / "theirs.img").string()),
+                  std::pair(ImageLoadState::Failed, placeholder));
+    }
+
+    // The data folder's path now leads to another folder, with a picture of the same name.
+    const auto theirs = root / "theirs";
+    write_picture(theirs / "Covers" / "kept.img", Qt::blue);
+    std::filesystem::rename(data, root / "data-moved");
+    std::filesystem::create_directory_symlink(theirs, data);
+    EXPECT_EQ(shown_picture((data / "Covers" / "kept.img").string()), std::pair(ImageLoadState::Ready, red));
+    std::filesystem::remove(data);
+    std::filesystem::rename(root / "data-moved", data);
+    core::reset_data_folder_for_tests();
 }
 
 TEST(ImageElement, pixels_in_memory_scale_with_nearest_neighbours_when_pixelated) {
