@@ -2,6 +2,7 @@
 
 #include "audio/native/audio_shared.h"
 #include "audio/native/output_callback.h"
+#include "audio/native/output_turn.h"
 #include "audio/native/sdl_audio.h"
 #include "framework/log/log.h"
 
@@ -139,6 +140,10 @@ void open_output_device(const std::shared_ptr<AudioShared>& shared_pointer, cons
         shared.post_error(NO_DEVICE_TEXT);
         return;
     }
+    // A stream played before this item may still be closing its device. Relaxed: the flag's value only.
+    const OutputTurn turn([&shared] { return shared.stop_flag.load(std::memory_order_relaxed); });
+    if (!turn.held())
+        return;
     CallbackSlot slot;
     const std::optional<OpenedDevice> device = open_device(shared, request, *source_rate, slot);
     if (!device)

@@ -1,8 +1,9 @@
 #pragma once
 // open_output_device: the body of the output thread "tolvex-output". It waits for the decoder's sample
-// rate, opens the default output device through SDL (asking for 32-bit float stereo at the file's
-// rate, and taking what the device offers instead), starts the stream with the output stage as its
-// callback, reports the end of the item, and closes the device when the engine is stopped.
+// rate, opens the default output device through SDL in the output's turn (OutputTurn), asking for
+// 32-bit float stereo at the file's rate and taking what the device offers instead, starts the stream
+// with the output stage as its callback, reports the end of the item, and closes the device when the
+// engine is stopped.
 // Runs on the output thread only; failures become the engine's error text.
 
 #include "audio/native/engine_types.h"

@@ -3,6 +3,7 @@
 #include "audio/dsp/audio_tap.h"
 #include "audio/dsp/mix_settings.h"
 #include "audio/dsp/output_stage.h"
+#include "audio/native/output_turn.h"
 #include "audio/native/sdl_audio.h"
 #include "audio/stream/stream_shared.h"
 
@@ -121,6 +122,11 @@ std::expected<void, std::string> StreamOutput::open(std::uint32_t rate) {
     // Relaxed: no callback runs yet; the device's start publishes it.
     m_shared.buffering.store(true, std::memory_order_relaxed);
 
+    // The stream before this one may still be closing its device.
+    auto turn = std::make_unique<OutputTurn>([this] { return m_shared.is_stopped(); });
+    if (!turn->held())
+        return std::unexpected(std::string("stopped"));
+
     // SDL opens a device paused: the callback cannot run before the context is in its slot.
     auto slot = std::make_unique<CallbackSlot>();
     SDL_AudioSpec desired{};
@@ -151,6 +157,7 @@ std::expected<void, std::string> StreamOutput::open(std::uint32_t rate) {
 
     m_slot = std::move(slot);
     m_context = std::move(context);
+    m_turn = std::move(turn);
     m_device = device;
     // Pairs with the acquires in StreamShared::position_ms() and StreamLoadState::tick(): the base and
     // the count were set for this rate before it shows.
@@ -181,6 +188,7 @@ void StreamOutput::close() {
     m_device = 0;
     m_context.reset();
     m_slot.reset();
+    m_turn.reset();
     // Pairs with the acquire in StreamShared::position_ms(): the base it falls back on was set before.
     m_shared.source_rate.store(0, std::memory_order_release);
 }

@@ -4,6 +4,7 @@
 // (resampling, the loudness curve of the volume, the device's sample format) over the shared ring.
 // The callback also buffers: it stays silent until half a second is in the ring, at the start, after
 // a seek and whenever the ring ran dry, so a slow network gives one pause instead of a stutter.
+// The device is opened in the output's turn (OutputTurn), after the player before it closed its own.
 // Opened, reset and closed by the stream thread; the callback runs on SDL's device thread and never
 // allocates, logs or waits.
 
@@ -15,6 +16,7 @@
 
 namespace tolvex::audio {
 
+class OutputTurn;
 struct StreamShared;
 
 // The ring holds this much audio (counted at no more than 192 kHz, so a claimed huge rate cannot
@@ -50,6 +52,7 @@ private:
     std::expected<void, std::string> open(std::uint32_t rate);
 
     StreamShared& m_shared;
+    std::unique_ptr<OutputTurn> m_turn;  // held while the device is open
     SDL_AudioDeviceID m_device = 0;
     std::unique_ptr<Context> m_context;
     std::unique_ptr<CallbackSlot> m_slot;

@@ -95,6 +95,12 @@ bool StreamPlayerTest::stream_threads_end(std::chrono::milliseconds guard) {
     return true;
 }
 
+void StreamPlayerTest::forget_events() {
+    events.clear();
+    closed_seen = false;
+    m_waited = 0;
+}
+
 std::vector<std::string> StreamPlayerTest::kinds() const {
     std::vector<std::string> out;
     for (const auto& event : events)

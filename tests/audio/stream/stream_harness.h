@@ -50,6 +50,8 @@ protected:
     // Runs until no stream thread is left.
     bool stream_threads_end(std::chrono::milliseconds guard = GUARD);
 
+    // Starts the record afresh, for the next player of a test.
+    void forget_events();
     std::vector<std::string> kinds() const;
     std::optional<StreamEvent> last_time_update() const;
     bool has_event(StreamEventKind kind) const;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,32 @@ TEST_F(StalledServer, destroying_a_playing_player_stops_its_thread) {
         ASSERT_TRUE(wait_for(player, StreamEventKind::Started));
     }
     EXPECT_TRUE(stream_threads_end());
+}
+
+
+using StationAfterStation = StreamPlayerTest;
+
+// The player way makes a new player for each station and drops the one before it, whose thread may
+// still hold the output device: SDL's dummy and disk drivers have one device only.
+TEST_F(StationAfterStation, the_second_station_plays_after_the_first) {
+    StreamRoute route;
+    route.body = stream_fixtures().stream_mp3;
+    route.body_seconds = StreamFixtures::STREAM_SECONDS;
+    route.pace = 50.0;
+    server.route("/first", route);
+    server.route("/second", route);
+    for (int round = 0; round < 2; ++round) {
+        for (const char* path : {"/first", "/second"}) {
+            forget_events();
+            auto player = std::make_unique<FfmpegStreamPlayer>();
+            player->load({server.address(path), 0.5f, 1.0f});
+            player->play();
+            ASSERT_TRUE(wait_for(*player, StreamEventKind::Started)) << path << " " << ::testing::PrintToString(kinds());
+            ASSERT_TRUE(run_until(*player, [&] { return last_time_update() && position_ms(*last_time_update()) >= 300; }));
+            EXPECT_FALSE(has_event(StreamEventKind::Error));
+            player->unload();
+        }
+    }
 }
 
 }  // namespace
