@@ -41,13 +41,15 @@ std::optional<fs::SecretError> refusal(const Installed& store, const std::string
     return std::nullopt;
 }
 
-// The outcome of a blocking write or removal: a job that ended abnormally is a failure of the store.
-SecretOutcome outcome_of(const std::expected<std::expected<void, fs::SecretError>, std::string>& result) {
+// The answer of a blocking call: a job that ended abnormally is a failure of the store; the store's own
+// error keeps its kind, named before its text.
+template <class T>
+std::expected<T, fs::SecretError> answer_of(std::expected<std::expected<T, fs::SecretError>, std::string> result) {
     if (!result)
         return std::unexpected(fs::SecretError{fs::SecretErrorKind::Failed, result.error()});
     if (!*result)
         return std::unexpected(told(result->error().kind, result->error().message));
-    return {};
+    return std::move(*result);
 }
 
 }  // namespace
@@ -68,27 +70,20 @@ std::string oauth_entry_name(std::string_view source_id) {
     return std::string(source_id) + ".oauth";
 }
 
-framework::tasks::Task<std::optional<std::string>> secret_get(std::string name) {
+framework::tasks::Task<SecretRead> secret_get(std::string name) {
     framework::core::require_engine_thread();
     const Installed store = installed();
     if (auto refused = refusal(store, name)) {
         framework::log::warn(LOG_TARGET, "secret `" + name + "` not read: " + *refused);
-        co_return std::nullopt;
+        co_return std::unexpected(*refused);
     }
     auto job = framework::tasks::spawn_blocking([store, name] {
         return store.backend->get(fs::SecretKey{store.service, name}, std::stop_token{});
     });
-    auto result = co_await job;
-    if (!result) {
-        framework::log::warn(LOG_TARGET, "secret `" + name + "` not read: " + result.error());
-        co_return std::nullopt;
-    }
-    if (!*result) {
-        framework::log::warn(LOG_TARGET,
-                             "secret `" + name + "` not read: " + told(result->error().kind, result->error().message));
-        co_return std::nullopt;
-    }
-    co_return std::move(**result);
+    SecretRead read = answer_of(co_await job);
+    if (!read)
+        framework::log::warn(LOG_TARGET, "secret `" + name + "` not read: " + read.error());
+    co_return read;
 }
 
 framework::tasks::Task<SecretOutcome> secret_set(std::string name, std::string value) {
@@ -99,7 +94,7 @@ framework::tasks::Task<SecretOutcome> secret_set(std::string name, std::string v
     auto job = framework::tasks::spawn_blocking([store, name, value = std::move(value)] {
         return store.backend->set(fs::SecretKey{store.service, name}, value, std::stop_token{});
     });
-    co_return outcome_of(co_await job);
+    co_return answer_of(co_await job);
 }
 
 framework::tasks::Task<SecretOutcome> secret_delete(std::string name) {
@@ -110,7 +105,7 @@ framework::tasks::Task<SecretOutcome> secret_delete(std::string name) {
     auto job = framework::tasks::spawn_blocking([store, name] {
         return store.backend->remove(fs::SecretKey{store.service, name}, std::stop_token{});
     });
-    co_return outcome_of(co_await job);
+    co_return answer_of(co_await job);
 }
 
 framework::tasks::Task<SecretOutcome> forget_secret(std::string source_id) {

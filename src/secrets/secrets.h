@@ -24,9 +24,13 @@ void install_secret_backend(std::shared_ptr<framework::secrets::SecretBackend> b
 // Drops the installed backend; later calls fail as with no Secret Service.
 void clear_secret_backend();
 
-// The secret, or none when the entry is missing or the store fails (the failure is logged).
-[[nodiscard]] framework::tasks::Task<std::optional<std::string>> secret_get(std::string name);
+// What a read found: the secret, none when there is no such entry, or why the store could not be asked
+// (no store, locked, timed out, failed), which never means the entry is missing.
+using SecretRead = std::expected<std::optional<std::string>, framework::secrets::SecretError>;
 using SecretOutcome = std::expected<void, framework::secrets::SecretError>;
+
+// Reads the entry (a failure is logged too); the error as secret_set's.
+[[nodiscard]] framework::tasks::Task<SecretRead> secret_get(std::string name);
 
 // Writes the entry; the error's text is "<kind>: <the store's text>".
 [[nodiscard]] framework::tasks::Task<SecretOutcome> secret_set(std::string name, std::string value);

@@ -1,6 +1,5 @@
 #include "windows/web_host_link.h"
 
-#include "framework/core/random_bytes.h"
 #include "framework/i18n/translate.h"
 #include "framework/ipc/json_channel.h"
 #include "framework/log/log.h"
@@ -10,13 +9,12 @@
 #include "plugins/webapp/page_scripts.h"
 #include "plugins/webapp/web_apps.h"
 #include "plugins/webapp/webapp_host.h"
-#include "secrets/secrets.h"
+#include "windows/cookie_key.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 
-#include <array>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -32,35 +30,6 @@ namespace {
 
 using webapp::LOG_TARGET;
 constexpr std::string_view SIGN_IN_PREFIX = "sign-in-";
-// The Secret Service entry of the key the web host seals the services' cookies with.
-constexpr std::string_view COOKIE_KEY_ENTRY = "webhost.cookie-key";
-constexpr std::size_t COOKIE_KEY_BYTES = 32;
-
-bool is_cookie_key(const std::string& text) {
-    return QByteArray::fromBase64(QByteArray::fromStdString(text), QByteArray::AbortOnBase64DecodingErrors).size() ==
-           static_cast<qsizetype>(COOKIE_KEY_BYTES);
-}
-
-// The key, Base64, made and kept on first use; none when the Secret Service does not keep one.
-framework::tasks::Task<std::optional<std::string>> cookie_key() {
-    auto kept = secrets::secret_get(std::string(COOKIE_KEY_ENTRY));
-    const std::optional<std::string> found = co_await std::move(kept);
-    if (found && is_cookie_key(*found))
-        co_return found;
-    std::array<std::uint8_t, COOKIE_KEY_BYTES> bytes{};
-    framework::core::fill_random_bytes(bytes);
-    const std::string made =
-        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))
-            .toBase64()
-            .toStdString();
-    auto storing = secrets::secret_set(std::string(COOKIE_KEY_ENTRY), made);
-    const auto stored = co_await std::move(storing);
-    if (!stored) {
-        framework::log::warn(LOG_TARGET, "web host: no key for the web cookies: " + stored.error());
-        co_return std::nullopt;
-    }
-    co_return made;
-}
 
 class WebHostLink {
 public:
@@ -160,11 +129,10 @@ private:
         m_key_task.cancel();
         m_key_task = framework::tasks::spawn_local(
             [this]() -> framework::tasks::Task<> {
-                auto finding = cookie_key();
-                const std::optional<std::string> key = co_await std::move(finding);
+                auto finding = find_cookie_key();
+                const CookieKeeping keeping = co_await std::move(finding);
                 if (m_channel)
-                    (void)m_channel->send(
-                        {{"op", "seal_cookies"}, {"key", key ? nlohmann::json(*key) : nlohmann::json()}});
+                    (void)m_channel->send(seal_cookies_request(keeping));
                 m_key_sent = true;
                 for (const auto& request : std::exchange(m_waiting, {}))
                     send(request);

@@ -5,9 +5,10 @@
 // which the helper's own start gives). The helper is started when a source's view is first wanted or a
 // sign-in opens, over a socket pair checked to be this user's; the link follows the web source host's
 // signals (wanted, url, the sign-in source) and feeds back readiness, page answers, page messages from
-// the source's own origin, sign-in reports and a closed sign-in window. Its first message is the key the
-// helper seals the services' cookies with, kept in the Secret Service (made there on first use); what
-// is asked before the key is found waits for it.
+// the source's own origin, sign-in reports and a closed sign-in window. Its first message says how the
+// helper keeps the services' cookies (cookie_key.h: sealed with the key kept in the Secret Service, in
+// memory only while that key cannot be read, in the engine's file without a Secret Service); what is
+// asked before that is settled waits for it.
 // Engine thread only; made once by the main window's content, ended with its owner.
 
 #include <string>

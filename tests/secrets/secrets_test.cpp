@@ -45,9 +45,9 @@ protected:
 };
 
 TEST_F(Secrets, an_entry_is_written_read_and_deleted) {
-    EXPECT_EQ(run(secret_get("youtube.oauth")), std::nullopt);
+    EXPECT_EQ(run(secret_get("youtube.oauth")), SecretRead(std::nullopt)) << "a missing entry is no error";
     EXPECT_TRUE(run(secret_set("youtube.oauth", "token")).has_value());
-    EXPECT_EQ(run(secret_get("youtube.oauth")), std::optional<std::string>("token"));
+    EXPECT_EQ(run(secret_get("youtube.oauth")), SecretRead("token"));
     EXPECT_EQ(backend->entries(), (std::map<std::string, std::string>{{"tolvex-test\nyoutube.oauth", "token"}}));
     EXPECT_TRUE(run(forget_secret("youtube")).has_value());
     EXPECT_TRUE(backend->entries().empty());
@@ -61,7 +61,9 @@ TEST_F(Secrets, without_a_secret_service_nothing_is_kept_and_the_error_is_told) 
     EXPECT_EQ(written.error().kind, framework::secrets::SecretErrorKind::Unavailable);
     EXPECT_EQ(written.error().message.find("s3cret"), std::string::npos);
     EXPECT_TRUE(backend->entries().empty());
-    EXPECT_EQ(run(secret_get("spotify.key")), std::nullopt);
+    const auto read = run(secret_get("spotify.key"));
+    ASSERT_FALSE(read.has_value()) << "a store that cannot be asked is not a missing entry";
+    EXPECT_EQ(read.error().kind, framework::secrets::SecretErrorKind::Unavailable);
     EXPECT_FALSE(run(forget_secret("spotify")).has_value());
     for (const auto& record : log.records())
         EXPECT_EQ(record.message.find("s3cret"), std::string::npos) << record.message;
@@ -71,6 +73,16 @@ TEST_F(Secrets, without_a_secret_service_nothing_is_kept_and_the_error_is_told) 
     ASSERT_FALSE(without_store.has_value());
     EXPECT_EQ(without_store.error().kind, framework::secrets::SecretErrorKind::Unavailable);
     EXPECT_EQ(without_store.error().message, "unavailable: no credential store");
+}
+
+TEST_F(Secrets, a_read_the_keyring_refuses_keeps_its_kind_and_the_entry) {
+    ASSERT_TRUE(run(secret_set("youtube.oauth", "token")).has_value());
+    backend->fail_next("get", framework::secrets::SecretErrorKind::Locked);
+    const auto locked = run(secret_get("youtube.oauth"));
+    ASSERT_FALSE(locked.has_value());
+    EXPECT_EQ(locked.error().kind, framework::secrets::SecretErrorKind::Locked);
+    EXPECT_EQ(locked.error().message, "locked: get failed once (fake)");
+    EXPECT_EQ(run(secret_get("youtube.oauth")), SecretRead("token")) << "the next read answers";
 }
 
 TEST_F(Secrets, names_and_sizes_outside_the_store_are_refused_before_it) {

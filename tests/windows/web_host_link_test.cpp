@@ -1,20 +1,26 @@
 // The web host process with the real engine, driven through the web source host's signals as the
 // program drives it: a source's hidden view loads its loopback page, a page promise's answer comes back
 // matched to its call, and a sign-in window whose pop-up reports to its opener ends the sign-in with the
-// account text, and one that closes ends it as cancelled. The services' catalogue calls answer from
+// account text, and one that closes ends it as cancelled. A cookie key the locked keyring does not give
+// leaves the sealed cookies and the kept key as they are. The services' catalogue calls answer from
 // stand-ins of their documented web APIs on the same loopback server.
 
 #include "windows/web_host_link.h"
 
 #include "../framework/web/test_http_server.h"
+#include "framework/core/data_folder.h"
 #include "framework/json/parse.h"
 #include "framework/reactive/owner.h"
 #include "framework/reactive/runtime.h"
+#include "framework/secrets/fake_secret_backend.h"
 #include "framework/tasks/executor.h"
 #include "framework/tasks/real_clock.h"
 #include "framework/tasks/spawn.h"
 #include "plugins/webapp/webapp_host.h"
+#include "secrets/secrets.h"
 #include "support/scoped_variable.h"
+#include "support/temp_folder.h"
+#include "windows/cookie_key.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,6 +29,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace tolvex::windows {
 namespace {
@@ -327,6 +334,47 @@ TEST_F(WebHostLink, a_page_that_cannot_load_fails_its_call_at_once_in_the_users_
     EXPECT_TRUE(webapp::webapp_entry("soundcloud").load_failed.get_untracked());
     EXPECT_EQ(webapp::web_host_state().get_untracked(), webapp::WebHostState::Running);
     owner.dispose();
+}
+
+TEST_F(WebHostLink, a_cookie_key_the_locked_keyring_does_not_give_leaves_the_sealed_cookies_as_they_are) {
+    // A key from an earlier run, and the cookies sealed with it.
+    auto backend = std::make_shared<framework::secrets::FakeSecretBackend>();
+    secrets::install_secret_backend(backend, "tolvex-test");
+    const std::string kept_key = QByteArray(32, 'k').toBase64().toStdString();
+    const auto entries =
+        std::map<std::string, std::string>{{"tolvex-test\n" + std::string(COOKIE_KEY_ENTRY), kept_key}};
+    framework::tasks::spawn_local([kept_key]() -> framework::tasks::Task<> {
+        auto storing = secrets::secret_set(std::string(COOKIE_KEY_ENTRY), kept_key);
+        (void)co_await std::move(storing);
+    });
+    ASSERT_TRUE(wait_for([&] { return backend->entries() == entries; }));
+    // What earlier tests' runs without a Secret Service left in the profile goes first.
+    const auto profile = framework::core::data_folder() / "WebProfiles" / "youtube";
+    std::filesystem::remove_all(profile);
+    std::filesystem::create_directories(profile);
+    for (const auto& folder : {profile.parent_path(), profile})
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    const std::string sealed = "TVXC1 sealed with the kept key, not readable without it";
+    { std::ofstream(profile / "cookies.sealed", std::ios::binary) << sealed; }
+    std::filesystem::permissions(profile / "cookies.sealed",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // The keyring is locked at login and its prompt is dismissed; the store answers again right after.
+    backend->fail_next("get", framework::secrets::SecretErrorKind::Locked);
+    const auto owner = framework::reactive::create_child_owner();
+    framework::reactive::with_owner(owner, [] {
+        webapp::init();
+        mount_web_host_link();
+    });
+    ASSERT_TRUE(call(owner, "youtube", "document.cookie = 'session=signed-in; max-age=86400'").has_value());
+    EXPECT_EQ(call(owner, "youtube", "document.cookie"), webapp::Reply(framework::json::Value("session=signed-in")))
+        << "the run goes on with its cookies in memory";
+    owner.dispose();
+
+    EXPECT_EQ(backend->entries(), entries) << "no new key replaced the kept one";
+    EXPECT_EQ(tolvex::testing::read_file(profile / "cookies.sealed"), sealed);
+    EXPECT_FALSE(std::filesystem::exists(profile / "Cookies")) << "nor are the cookies put in the clear";
+    secrets::clear_secret_backend();
 }
 
 TEST_F(WebHostLink, a_host_that_cannot_start_is_told_as_such_to_a_call_and_a_sign_in) {

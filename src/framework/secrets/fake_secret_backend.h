@@ -1,7 +1,8 @@
 #pragma once
 // FakeSecretBackend: a credential store for tests. Entries live in memory; every operation is
-// recorded; the test can make the store unavailable (no Secret Service) or make operations hang
-// until they are cancelled, to exercise failures and time-outs.
+// recorded; the test can make the store unavailable (no Secret Service), make operations hang
+// until they are cancelled, or fail the next operation of one kind once (a keyring locked at login
+// whose prompt was dismissed), to exercise failures and time-outs.
 // Any thread: the worker calls it, the test inspects it; one mutex guards everything.
 
 #include "framework/secrets/secret_backend.h"
@@ -30,6 +31,8 @@ public:
     };
 
     void set_mode(Mode mode);
+    // The next `operation` ("get", "set", "remove") fails once with `kind`; later ones answer by the mode.
+    void fail_next(std::string operation, SecretErrorKind kind);
     std::vector<Call> calls() const;
     // The stored entries: key "service\nname", value the secret.
     std::map<std::string, std::string> entries() const;
@@ -50,6 +53,7 @@ private:
     Mode m_mode = Mode::Answering;
     std::vector<Call> m_calls;
     std::map<std::string, std::string> m_entries;
+    std::map<std::string, SecretErrorKind> m_fail_next;  // by operation
 };
 
 }  // namespace framework::secrets

@@ -36,6 +36,9 @@ struct ValueRelease {
 struct ErrorRelease {
     void operator()(GError* error) const { g_error_free(error); }
 };
+struct ItemsRelease {
+    void operator()(GList* items) const { g_list_free_full(items, g_object_unref); }
+};
 
 using ErrorPtr = std::unique_ptr<GError, ErrorRelease>;
 
@@ -92,12 +95,24 @@ std::expected<std::optional<std::string>, SecretError> LibsecretBackend::get(con
     GError* error = nullptr;
     if (!operation.connect(&error))
         return std::unexpected(error_from(error, false));
-    std::unique_ptr<SecretValue, ValueRelease> value(secret_service_lookup_sync(
-        operation.service(), generic_schema(), operation.attributes(), operation.cancellable(), &error));
+    // A search rather than libsecret's lookup: a lookup whose unlock prompt was dismissed answers as if
+    // there were no entry, and a caller that makes what is missing would then replace what it could not
+    // read. The search names the entry even while it stays locked.
+    std::unique_ptr<GList, ItemsRelease> items(
+        secret_service_search_sync(operation.service(), generic_schema(), operation.attributes(),
+                                   static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS),
+                                   operation.cancellable(), &error));
     if (error)
         return std::unexpected(error_from(error, false));
-    if (!value)
+    if (!items)
         return std::optional<std::string>();
+    SecretItem* item = SECRET_ITEM(items->data);
+    if (secret_item_get_locked(item))
+        return std::unexpected(SecretError{SecretErrorKind::Locked, "the keyring is locked"});
+    std::unique_ptr<SecretValue, ValueRelease> value(secret_item_get_secret(item));
+    if (!value)
+        return std::unexpected(
+            SecretError{SecretErrorKind::Failed, "the credential store failed: the entry's secret did not load"});
     gsize length = 0;
     const gchar* bytes = secret_value_get(value.get(), &length);
     return std::optional<std::string>(std::string(bytes, length));

@@ -25,7 +25,9 @@ class SecretBackend {
 public:
     virtual ~SecretBackend() = default;
 
-    // The secret, or nothing when no entry has that key. `stop` is requested when the caller gave up.
+    // The secret, or nothing when no entry has that key. An entry that is there but cannot be read (its
+    // keyring stays locked) is an error, never nothing: a caller may make a new secret for a missing one.
+    // `stop` is requested when the caller gave up.
     [[nodiscard]] virtual std::expected<std::optional<std::string>, SecretError> get(const SecretKey& key,
                                                                                      std::stop_token stop) = 0;
     // Stores the secret, replacing an entry with the same key.

@@ -102,6 +102,10 @@ std::shared_ptr<Profile::State> make_profile(std::string_view name, core::Folder
                                               ": the unencrypted cookie file is removed; its sign-ins are asked again");
         state->cookies = std::make_unique<SealedCookies>(profile->cookieStore(), std::move(handle), *key);
         state->cookies->restore();
+    } else if (cookies_without_key() == WithoutKey::InMemoryOnly) {
+        // Neither file is touched: the sealed one opens again in a run that reads the key.
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        log::info(WEB_LOG_TARGET, "web cookies: " + state->name + ": kept in memory only in this run");
     } else {
         profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     }

@@ -123,6 +123,14 @@ void RemoteHost::seal_cookies(const nlohmann::json& request) {
         set_cookie_sealing_key(key.toStdString());
         return;
     }
+    if (const auto memory_only = request.find("in_memory_only");
+        memory_only != request.end() && memory_only->is_boolean() && memory_only->get<bool>()) {
+        set_cookie_sealing_key(std::nullopt, WithoutKey::InMemoryOnly);
+        log::warn(REMOTE_HOST_LOG_TARGET,
+                  "web cookies are kept in memory only in this run: the key from the Secret Service is not "
+                  "readable now");
+        return;
+    }
     set_cookie_sealing_key(std::nullopt);
     log::warn(REMOTE_HOST_LOG_TARGET,
               "web cookies are kept unencrypted in their private folders: no key from the Secret Service");

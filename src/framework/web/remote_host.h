@@ -6,8 +6,9 @@
 //
 //   {"op":"open","view","profile","origin","url","scripts":[text],"shown":bool,"title"}  a view; a shown
 //        one in a window of its own (closing it sends "closed")
-//   {"op":"seal_cookies","key":base64|null}  first: the key profiles keep their cookies sealed with
-//        (sealed_cookies.h); without one they keep Chromium's own cookie file
+//   {"op":"seal_cookies","key":base64|null,"in_memory_only":bool}  first: the key profiles keep their
+//        cookies sealed with (sealed_cookies.h); without one they keep Chromium's own cookie file, or
+//        with "in_memory_only" their cookies in memory only
 //   {"op":"load","view","url"}  {"op":"close","view"}  {"op":"clear_profile","profile"}
 //   {"op":"eval","view","call","expression"}
 //   events: {"ev":"state","view","state":"loading"|"ready"|"failed"|"idle"}

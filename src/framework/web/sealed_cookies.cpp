@@ -23,9 +23,14 @@ constexpr std::string_view MAGIC = "TVXC1";
 constexpr std::size_t NONCE_BYTES = 12;
 constexpr std::size_t TAG_BYTES = 16;
 
-std::optional<std::string>& key_slot() {
-    static std::optional<std::string> key;
-    return key;
+struct Sealing {
+    std::optional<std::string> key;
+    WithoutKey without = WithoutKey::EngineFile;
+};
+
+Sealing& sealing() {
+    static Sealing value;
+    return value;
 }
 
 using Context = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
@@ -45,12 +50,16 @@ bool is_kept(const QNetworkCookie& cookie) {
 
 }  // namespace
 
-void set_cookie_sealing_key(std::optional<std::string> key) {
-    key_slot() = std::move(key);
+void set_cookie_sealing_key(std::optional<std::string> key, WithoutKey without) {
+    sealing() = Sealing{std::move(key), without};
 }
 
 const std::optional<std::string>& cookie_sealing_key() {
-    return key_slot();
+    return sealing().key;
+}
+
+WithoutKey cookies_without_key() {
+    return sealing().without;
 }
 
 std::string seal_bytes(std::string_view plain, std::string_view key) {

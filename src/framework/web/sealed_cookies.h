@@ -9,7 +9,7 @@
 // tag. At the profile's start they are put back before any page loads. A file that does not open
 // with the key (another key, changed bytes) is warned about and left to be overwritten: the services
 // then ask for a new sign-in. Without a key the profile keeps Chromium's own file, in its private
-// folder.
+// folder, or, while a key exists that cannot be read, its cookies in memory only.
 // Main thread (the web host process); owned by its profile.
 
 #include "framework/core/private_folder.h"
@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <map>
@@ -39,12 +40,21 @@ inline constexpr std::size_t MAX_SEALED_COOKIES_BYTES = 8 * 1024 * 1024;
 inline constexpr std::size_t MAX_SEALED_COOKIES = 4000;
 inline constexpr std::chrono::milliseconds SEALED_COOKIES_SAVE_DELAY{1000};
 
-// The key profiles made from now on seal their cookies with (COOKIE_KEY_BYTES); none: they keep
-// Chromium's own cookie file.
-void set_cookie_sealing_key(std::optional<std::string> key);
-[[nodiscard]] const std::optional<std::string>& cookie_sealing_key();
+// Where profiles without a key keep their lasting cookies.
+enum class WithoutKey : std::uint8_t {
+    EngineFile,    // Chromium's own cookie file (no Secret Service on this machine)
+    InMemoryOnly,  // nowhere past the run: a key exists but cannot be read now, and the sealed file is
+                   // left as it is for a run that reads it
+};
 
-// The sealed form of `plain`, and the plain text of a sealed form (the error says why it did not open).
+// The key profiles made from now on seal their cookies with (COOKIE_KEY_BYTES); none: they keep them as
+// `without` says.
+void set_cookie_sealing_key(std::optional<std::string> key, WithoutKey without = WithoutKey::EngineFile);
+[[nodiscard]] const std::optional<std::string>& cookie_sealing_key();
+[[nodiscard]] WithoutKey cookies_without_key();
+
+// The sealed form of `plain`, and the plain text of a sealed form (the error says why it did not open; a
+// text, as every caller's only answer to a file that does not open is to say so and let it be rewritten).
 [[nodiscard]] std::string seal_bytes(std::string_view plain, std::string_view key);
 [[nodiscard]] std::expected<std::string, std::string> open_sealed_bytes(std::string_view sealed, std::string_view key);
 

@@ -100,8 +100,10 @@ tasks::Task<void> load_plugin_states(reactive::Signal<PluginStates> store) {
             if (!field.secret)
                 continue;
             auto read = secrets::secret_get(secrets::field_entry_name(id, field.key));
-            if (auto value = co_await std::move(read))
-                secret_values.insert_or_assign(field.key, std::move(*value));
+            // A value that cannot be read now stays unset in the form (the failure is logged); the entry
+            // itself is left as it is.
+            if (auto value = co_await std::move(read); value && *value)
+                secret_values.insert_or_assign(field.key, std::move(**value));
         }
         std::optional<std::string> account;
         if (plugin->account_kind() == AccountKind::WebAccount)
@@ -110,7 +112,8 @@ tasks::Task<void> load_plugin_states(reactive::Signal<PluginStates> store) {
         if (plugin->account_kind() == AccountKind::BrowserAccount) {
             // A browser account counts as signed in while its tokens are kept.
             auto tokens = secrets::secret_get(secrets::oauth_entry_name(id));
-            signed_in = (co_await std::move(tokens)).has_value();
+            const secrets::SecretRead kept = co_await std::move(tokens);
+            signed_in = kept && kept->has_value();
         }
         if (signed_in && webapp::find_web_app(id)) {
             webapp::start_webapp(id);

@@ -1,7 +1,7 @@
 // The credential store against the desktop's real Secret Service: gnome-keyring-daemon with an
-// unlocked test keyring on a private session bus. Secrets round-trip between processes; with no
-// Secret Service, or no bus at all, a set fails with the error and the secret is in no file of the
-// data folder.
+// unlocked test keyring on a private session bus. Secrets round-trip between processes; an entry of a
+// keyring locked again reads as locked, not as missing; with no Secret Service, or no bus at all, a set
+// fails with the error and the secret is in no file of the data folder.
 
 #include "engine_test.h"
 #include "private_session_bus.h"
@@ -111,6 +111,24 @@ TEST_F(WithKeyring, a_second_set_replaces_the_first) {
     EXPECT_EQ(helper({"set", "spotify.client_id", "first"}, environment), "ok\n");
     EXPECT_EQ(helper({"set", "spotify.client_id", "second"}, environment), "ok\n");
     EXPECT_EQ(helper({"get", "spotify.client_id"}, environment), "value second\n");
+}
+
+TEST_F(WithKeyring, an_entry_of_a_locked_keyring_reads_as_locked_never_as_absent) {
+    const auto environment = helper_environment(bus->environment());
+    ASSERT_EQ(helper({"set", "webhost.cookie-key", SECRET}, environment), "ok\n");
+    // Locked as at login; the unlock prompt it asks for finds no one to show it (nothing on this bus
+    // prompts), as when the user dismisses it.
+    const auto locked = run_process(
+        QStringLiteral("gdbus"),
+        {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest=org.freedesktop.secrets"),
+         QStringLiteral("--object-path=/org/freedesktop/secrets"),
+         QStringLiteral("--method=org.freedesktop.Secret.Service.Lock"),
+         QStringLiteral("['/org/freedesktop/secrets/collection/login']")},
+        environment, 10'000);
+    ASSERT_EQ(locked.exit_code, 0) << locked.err;
+    const std::string out = helper({"get", "webhost.cookie-key"}, environment);
+    EXPECT_EQ(out, "error locked: the keyring is locked\n");
+    EXPECT_EQ(helper({"get", "youtube.api_key"}, environment), "absent\n") << "a missing entry still reads as absent";
 }
 
 TEST_F(SecretServicePeer, with_no_secret_service_a_set_fails_and_nothing_is_written) {

@@ -83,11 +83,11 @@ protected:
     }
 
     std::optional<std::string> read_back(const std::string& name) {
-        std::optional<std::optional<std::string>> out;
+        std::optional<secrets::SecretRead> out;
         (void)fw::tasks::spawn_local([&out, name]() -> fw::tasks::Task<> { out = co_await secrets::secret_get(name); });
         h.clock().run_until_idle();
-        EXPECT_TRUE(out.has_value());
-        return out.value_or(std::nullopt);
+        EXPECT_TRUE(out.has_value() && out->has_value());
+        return out && *out ? **out : std::nullopt;
     }
 
     tolvex::testing::PrivateSessionBus bus;
