@@ -5,6 +5,8 @@
 #include "framework/core/data_folder.h"
 #include "framework/core/engine_thread.h"
 #include "framework/core/private_folder.h"
+#include "framework/i18n/translate.h"
+#include "framework/log/log.h"
 #include "framework/storage/atomic_file.h"
 #include "framework/tasks/blocking.h"
 
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -19,6 +22,8 @@
 namespace tolvex::blobs {
 
 namespace {
+
+constexpr std::string_view LOG_TARGET = "kyv_app_tolvex::blobs";
 
 BlobError system_error(int error) {
     return {error == ENOENT ? BlobErrorKind::NotFound : BlobErrorKind::System, std::generic_category().message(error)};
@@ -29,14 +34,35 @@ BlobError pool_error(std::string text) {
     return {BlobErrorKind::System, std::move(text)};
 }
 
-// The collection folder, made private and reached by its handle; nothing without a data folder.
-std::optional<framework::core::PrivateFolder> collection_folder(const std::string& collection) {
+// Why the collection's folder was refused, in the user's words: another user's folder or a link in its
+// place is something the user can move aside; any other failure (no data folder, a disk that would not
+// make the folder) is the store's "no data directory".
+BlobError refused_folder(const std::string& collection) {
+    const auto data = framework::core::data_folder_handle();
+    struct stat status {};
+    if (data && ::fstatat(*data, collection.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        const std::string path = (framework::core::data_folder() / collection).string();
+        if (S_ISLNK(status.st_mode))
+            return {BlobErrorKind::FolderRefused, framework::i18n::tr("blobs.folder_link", {{"name", path}})};
+        if (S_ISDIR(status.st_mode) && status.st_uid != ::geteuid())
+            return {BlobErrorKind::FolderRefused, framework::i18n::tr("blobs.folder_other_user", {{"name", path}})};
+    }
+    return {BlobErrorKind::NoDataFolder, NO_DATA_DIRECTORY_MESSAGE};
+}
+
+// The collection folder, made private and reached by its handle. A folder that cannot be used is logged
+// with the reason the check gave.
+std::expected<framework::core::PrivateFolder, BlobError> collection_folder(const std::string& collection) {
     framework::core::require_engine_thread();
-    if (!framework::core::ensure_data_folder())
-        return std::nullopt;
+    if (auto ready = framework::core::ensure_data_folder(); !ready) {
+        framework::log::warn(LOG_TARGET, "the " + collection + " collection is not used: " + ready.error());
+        return std::unexpected(BlobError{BlobErrorKind::NoDataFolder, NO_DATA_DIRECTORY_MESSAGE});
+    }
     auto folder = framework::core::private_folder(collection);
-    if (!folder)
-        return std::nullopt;
+    if (!folder) {
+        framework::log::warn(LOG_TARGET, "the " + collection + " collection is not used: " + folder.error());
+        return std::unexpected(refused_folder(collection));
+    }
     return *folder;
 }
 
@@ -45,7 +71,7 @@ std::expected<std::pair<framework::core::PrivateFolder, std::string>, BlobError>
     const std::string& collection, const std::string& name) {
     const auto folder = collection_folder(collection);
     if (!folder)
-        return std::unexpected(BlobError{BlobErrorKind::NoDataFolder, NO_DATA_DIRECTORY_MESSAGE});
+        return std::unexpected(folder.error());
     const auto file_name = blob_file_name(name);
     if (!file_name)
         return std::unexpected(BlobError{BlobErrorKind::BadName, BAD_FILE_NAME_MESSAGE});

@@ -1,10 +1,11 @@
 #pragma once
 // The blob store: named collections of whole files in the data folder, one folder per collection ("Skins",
 // "Backdrops"), one file per blob, holding exactly the bytes written; the folder listing is the only
-// catalogue. Each collection's folder is private (0700), checked and reached by its handle. A write goes to a temporary
-// file whose name begins with "." (never listed) and is renamed over the blob, so a crash or a full disk leaves the old
-// blob whole. The store logs and shows nothing. Paths resolve on the engine thread; the file work runs on the blocking
-// pool, awaited by engine tasks.
+// catalogue. Each collection's folder is private (0700), checked and reached by its handle. A write goes
+// to a temporary file whose name begins with "." (never listed) and is renamed over the blob, so a crash
+// or a full disk leaves the old blob whole. The store shows nothing; it logs why a collection's folder
+// cannot be used. Paths resolve on the engine thread; the file work runs on the blocking pool, awaited by
+// engine tasks.
 
 #include "framework/core/error.h"
 #include "framework/core/private_folder.h"
@@ -26,7 +27,10 @@ inline constexpr const char* BAD_FILE_NAME_MESSAGE = "bad file name";
 
 // Why a blob could not be reached, read, written or removed; the message is the store's or the system's.
 enum class BlobErrorKind {
-    NoDataFolder,  // NO_DATA_DIRECTORY_MESSAGE
+    NoDataFolder,  // NO_DATA_DIRECTORY_MESSAGE: no data folder, or the collection's folder cannot be made
+    // The collection's folder is another user's or a link: "blobs.folder_other_user" or "blobs.folder_link"
+    // with its path, words that tell the user what to move aside.
+    FolderRefused,
     BadName,       // BAD_FILE_NAME_MESSAGE
     NotFound,      // no blob of that name
     TooLarge,      // larger than the reader's cap: "larger than <cap>"

@@ -158,8 +158,9 @@ TEST_F(BlobStore, OnlyAFolderAndFilesOfTheUsersOwnAreUsed) {
 
     fs::create_directories(m_folder.path() / BACKDROPS_COLLECTION);
     ASSERT_EQ(::chown((m_folder.path() / BACKDROPS_COLLECTION).c_str(), 4242, 4242), 0);
-    EXPECT_EQ(run(write_blob(BACKDROPS_COLLECTION, "a.png", "x")),
-              std::unexpected(BlobError{BlobErrorKind::NoDataFolder, NO_DATA_DIRECTORY_MESSAGE}));
+    const auto written = run(write_blob(BACKDROPS_COLLECTION, "a.png", "x"));
+    ASSERT_FALSE(written.has_value());
+    EXPECT_EQ(written.error().kind, BlobErrorKind::FolderRefused) << written.error();
     EXPECT_TRUE(run(list_blobs(BACKDROPS_COLLECTION)).empty());
 }
 

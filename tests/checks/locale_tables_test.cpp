@@ -36,6 +36,7 @@ struct KeyArea {
 // Every key the program looks up, by area; a key that a table lacks would show up as the raw key.
 const std::vector<KeyArea> REQUIRED_KEYS = {
     {"applemusic", {"playback_note", "playback_note_web", "tagline"}},
+    {"blobs", {"folder_link", "folder_other_user"}},
     {"common", {"cancel", "close", "delete", "dismiss", "list_more", "list_pair", "loading", "save"}},
     {"dj",
      {"backspin", "echo", "empty", "filter", "limited", "off", "open", "pitch", "radio_body", "radio_title",
@@ -347,6 +348,11 @@ const std::vector<KeyArea> REQUIRED_KEYS = {
 // English texts whose exact wording other code and tests rely on: every text with a placeholder,
 // every failure message and every "_one" variant.
 const std::vector<std::pair<std::string_view, std::string_view>> FIXED_ENGLISH = {
+    {"blobs.folder_link",
+     "The folder %{name} is a link, and Tolvex keeps its files only in a real folder. Move the link aside and try "
+     "again."},
+    {"blobs.folder_other_user",
+     "The folder %{name} belongs to another user, so Tolvex keeps no files in it. Move it aside and try again."},
     {"common.list_more", "%{first}, %{rest}"},
     {"common.list_pair", "%{first} and %{second}"},
     {"dj.radio_body", "A live station can't be pulled back or sped up. Play a song to scratch."},

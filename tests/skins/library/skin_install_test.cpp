@@ -5,12 +5,15 @@
 #include "skins/library/skin_install.h"
 
 #include "framework/desktop/fake_desktop_backend.h"
+#include "framework/log/log.h"
 #include "settings/settings_store.h"
 #include "skins/library/skin_library_fixture.h"
 #include "support/temp_folder.h"
 #include "support/zip_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace tolvex::skins {
 namespace {
@@ -124,6 +127,41 @@ TEST_F(SkinInstall, AStoreThatCannotBeWrittenShowsTheWriteError) {
     pick({outside("Fine.wsz", classic_skin_file(0x445566))});
     EXPECT_EQ(m_toasts->seen, (std::vector<SeenToast>{{ToastKind::Error, "no data directory"}}));
     EXPECT_EQ(current().player_mode, settings::PlayerMode::Modern);
+}
+
+// A skins folder the program will not use says why, in words that tell the user what to move aside,
+// and the log keeps the check's own reason.
+TEST_F(SkinInstall, ASkinsFolderThatIsALinkOrAnotherUsersSaysWhyAndIsLogged) {
+    const framework::log::Capture log;
+    std::filesystem::remove_all(skins_folder());
+    const testing::TempFolder elsewhere;
+    std::filesystem::create_directory_symlink(elsewhere.path(), skins_folder());
+    pick({outside("Fine.wsz", classic_skin_file(0x445566))});
+    EXPECT_EQ(m_toasts->seen, (std::vector<SeenToast>{{ToastKind::Error, "The folder " + skins_folder().string() +
+                                                                             " is a link, and Tolvex keeps its files "
+                                                                             "only in a real folder. Move the link "
+                                                                             "aside and try again."}}));
+    EXPECT_TRUE(log.contains(framework::log::Level::Warn, "kyv_app_tolvex::blobs",
+                             "the Skins collection is not used: the folder " + skins_folder().string() +
+                                 " is a link; only a real folder is used"));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+    EXPECT_EQ(current().player_mode, settings::PlayerMode::Modern);
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder of another user needs root to make";
+    m_toasts->seen.clear();
+    std::filesystem::remove(skins_folder());
+    std::filesystem::create_directory(skins_folder());
+    ASSERT_EQ(::chown(skins_folder().c_str(), 4242, 4242), 0);
+    pick({outside("Fine.wsz", classic_skin_file(0x445566))});
+    EXPECT_EQ(m_toasts->seen,
+              (std::vector<SeenToast>{{ToastKind::Error, "The folder " + skins_folder().string() +
+                                                             " belongs to another user, so Tolvex keeps no files in "
+                                                             "it. Move it aside and try again."}}));
+    EXPECT_TRUE(log.contains(framework::log::Level::Warn, "kyv_app_tolvex::blobs",
+                             "the Skins collection is not used: the folder " + skins_folder().string() +
+                                 " belongs to another user (uid 4242)"));
+    EXPECT_TRUE(std::filesystem::is_empty(skins_folder()));
 }
 
 TEST_F(SkinInstall, DropsInstallReadableSkinFilesOnly) {

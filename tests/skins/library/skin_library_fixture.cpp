@@ -15,7 +15,9 @@ constexpr const char* SKIN_TEXTS = R"({"en": {
   "skins.invalid": "%{name} is not a Winamp skin. %{reason}",
   "skins.pick_title": "Choose Winamp skins",
   "skins.file_kind": "Winamp skins",
-  "skins.deleted": "Deleted %{name}"}})";
+  "skins.deleted": "Deleted %{name}",
+  "blobs.folder_link": "The folder %{name} is a link, and Tolvex keeps its files only in a real folder. Move the link aside and try again.",
+  "blobs.folder_other_user": "The folder %{name} belongs to another user, so Tolvex keeps no files in it. Move it aside and try again."}})";
 
 }  // namespace
 
