@@ -1,6 +1,7 @@
 // The script engine's speed: one handler that counts through 2,000,000 instructions (the target: 15 ms or
-// less), and one frame of a skin with 5,000 objects and 50 running timers, a player snapshot followed by a
-// tick (the target: 1 ms or less per frame). Each prints its target beside its figure.
+// less), one that makes 100,000 texts through native calls, and one frame of a skin with 5,000 objects and
+// 50 running timers, a player snapshot followed by a tick (the target: 1 ms or less per frame). Each prints
+// its target beside its figure.
 
 #include "bench_script.h"
 #include "framework/tasks/fake_clock.h"
@@ -27,8 +28,10 @@ constexpr std::uint8_t byte(Op op) {
     return static_cast<std::uint8_t>(op);
 }
 
-// onQuit resets a counter and counts it up while it is below the bound: five instructions a round.
-std::vector<std::uint8_t> counting_script(std::uint32_t rounds) {
+// onQuit resets a counter and counts it up while it is below the bound: five instructions a round, after
+// the instructions `body` adds to each round (it is given the script and its System variable).
+template <typename Body>
+std::vector<std::uint8_t> counting_script(std::uint32_t rounds, Body body) {
     bench::BenchScript script;
     const std::uint32_t system = script.add_class("System");
     const std::uint32_t on_quit = script.add_method(system, "onQuit");
@@ -42,6 +45,7 @@ std::vector<std::uint8_t> counting_script(std::uint32_t rounds) {
     script.op(byte(Op::Assign));
     script.op(byte(Op::Pop));
     const std::uint32_t loop = script.here();
+    body(script, system, sys, i);
     script.op(byte(Op::PushVar), i);
     script.op(byte(Op::PreInc));
     script.op(byte(Op::PushVar), bound);
@@ -49,6 +53,10 @@ std::vector<std::uint8_t> counting_script(std::uint32_t rounds) {
     script.jump(byte(Op::JumpIfTrue), loop);
     script.op(byte(Op::Return));
     return script.bytes();
+}
+
+std::vector<std::uint8_t> counting_script(std::uint32_t rounds) {
+    return counting_script(rounds, [](bench::BenchScript&, std::uint32_t, std::uint32_t, std::uint32_t) {});
 }
 
 void BM_script_dispatch(benchmark::State& state) {
@@ -65,6 +73,31 @@ void BM_script_dispatch(benchmark::State& state) {
     state.SetLabel("target: 15 ms");
 }
 BENCHMARK(BM_script_dispatch)->Name("BM_script_dispatch/loop_2e6")->Unit(benchmark::kMillisecond);
+
+// onQuit turns a counter into a text 100,000 times through a native call: a new text and a call each round,
+// the work the guards on the scripts' memory see.
+std::vector<std::uint8_t> texts_script(std::uint32_t rounds) {
+    return counting_script(rounds, [](bench::BenchScript& script, std::uint32_t system, std::uint32_t sys,
+                                      std::uint32_t i) {
+        script.op(byte(Op::PushVar), sys);
+        script.op(byte(Op::PushVar), i);
+        script.op(byte(Op::CallMethod), script.add_method(system, "integerToString"));
+        script.op(byte(Op::Pop));
+    });
+}
+
+void BM_script_texts(benchmark::State& state) {
+    framework::tasks::FakeClock clock;
+    SkinEngine engine = new_skin_engine(nullptr, clock);
+    const auto s = load_maki_script(engine, "texts.maki", texts_script(100'000), std::nullopt, "");
+    const std::uint32_t target = engine.scripts[*s].system_object;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(run_maki_event(engine, target, "onQuit", {}));
+    if (!engine.errors.empty())
+        state.SkipWithError(engine.errors.front().c_str());
+    state.counters["texts"] = 100'000;
+}
+BENCHMARK(BM_script_texts)->Name("BM_script_texts/int_to_string_1e5")->Unit(benchmark::kMillisecond);
 
 // 50 timers with a delay of 0 (so each fires every frame), each handler counting once.
 std::vector<std::uint8_t> timers_script(std::uint32_t timers) {

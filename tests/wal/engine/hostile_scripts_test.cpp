@@ -372,8 +372,10 @@ TEST_F(HostileScripts, an_init_cycle_made_by_a_script_is_refused) {
 }
 
 TEST_F(HostileScripts, a_chain_of_100000_groups_made_by_init_lays_out_and_deletes) {
-    // The chain holds one more object than the shared cap allows, so this test alone has room for it.
+    // The chain holds one more object than the shared cap allows, and more bytes than the budget of what
+    // scripts hold, so this test alone has room for it.
     engine.limits.live_objects = 300'000;
+    engine.limits.held_bytes = 1024 * 1024 * 1024;
     skin.groups["grp"] = {{WidgetKind::Layer, "Layer", {{"id", "inner"}}}};
     const std::uint16_t s = load(R"(
         class System

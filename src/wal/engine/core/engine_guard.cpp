@@ -96,6 +96,7 @@ bool resize_list_values(SkinEngine& engine, std::uint64_t from, std::uint64_t to
         return false;
     }
     engine.list_values += to - from;
+    maki::add_bytes_made_here((to - from) * sizeof(maki::MakiValue));
     return true;
 }
 

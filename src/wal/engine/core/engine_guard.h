@@ -52,6 +52,7 @@ enum class EngineCap : std::uint8_t {
     LiveObjects,
     ObjectSlots,
     StackCells,
+    HeldBytes,
 };
 
 // A cap was reached: the running script is disabled; without one, an engine error is recorded once a cap.

@@ -30,6 +30,13 @@ struct EngineLimits {
     std::size_t all_list_values = 4'000'000;
     // Bytes of one text that a script makes.
     std::size_t text_bytes = 16 * 1024 * 1024;
+    // Bytes that the engine's values and records hold together (texts in variables, lists, attached values
+    // and on the stack, objects, parameters): a script under every other cap could still hold gigabytes.
+    // The largest real skins hold a few megabytes.
+    std::size_t held_bytes = 64 * 1024 * 1024;
+    // Bytes the scripts may make between two counts of what the engine holds: each count walks every value,
+    // so it comes only after this much was made (a long text's worth). The budget can be passed by this much.
+    std::size_t held_bytes_recount = 16 * 1024 * 1024;
     // Bytes of the scripts' stored values (keys and values); the page host saves far less (64 KiB).
     std::size_t store_bytes = 4 * 1024 * 1024;
     // Objects alive at once; shared with the skin's object builders.

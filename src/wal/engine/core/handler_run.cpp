@@ -1,6 +1,7 @@
 #include "wal/engine/core/handler_run.h"
 
 #include "wal/engine/core/engine_guard.h"
+#include "wal/engine/core/held_bytes.h"
 #include "wal/engine/core/method_call.h"
 #include "wal/engine/core/value_instructions.h"
 #include "wal/maki/opcodes.h"
@@ -63,6 +64,9 @@ bool may_continue(HandlerRun& run) {
             engine, "ran past " + std::to_string(engine.limits.time_per_dispatch.count()) + " ms in one dispatch");
         return false;
     }
+    // What the scripts hold is counted only once they made enough new bytes for it to matter.
+    if (!within_held_bytes(engine))
+        return false;
     return !guard.exhausted && engine.scripts[run.script].enabled;
 }
 

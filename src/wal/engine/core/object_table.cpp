@@ -30,6 +30,7 @@ std::optional<std::uint32_t> append_object(SkinEngine& engine, ObjectKind kind, 
     slot.body = std::make_unique<ObjectBody>();
     engine.objects.push_back(std::move(slot));
     ++engine.live_objects;
+    maki::add_bytes_made_here(sizeof(ObjectSlot) + sizeof(ObjectBody));
     return id;
 }
 

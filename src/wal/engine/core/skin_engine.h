@@ -88,6 +88,8 @@ struct SkinEngine {
     // writers after that (the page host fills the store before any script runs).
     std::size_t store_bytes = 0;
     bool store_bytes_known = false;
+    // bytes_made_here() when the engine last counted what it holds (within_held_bytes).
+    std::uint64_t held_counted_at = 0;
 
     SkinEngine() = default;
     SkinEngine(const SkinEngine&) = delete;

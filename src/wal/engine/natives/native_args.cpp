@@ -16,7 +16,12 @@ double arg_double(Args args, std::size_t i) {
 }
 
 std::string arg_text(Args args, std::size_t i) {
-    return i < args.size() ? maki::value_to_text(args[i]) : std::string();
+    if (i >= args.size())
+        return {};
+    std::string text = maki::value_to_text(args[i]);
+    // The natives keep some of these copies (an object's text, its parameters, a menu's entries).
+    maki::add_bytes_made_here(text.size());
+    return text;
 }
 
 bool arg_truth(Args args, std::size_t i) {

@@ -104,6 +104,10 @@ public:
     [[nodiscard]] std::string_view text() const {
         return m_kind == ValueKind::String ? m_u.text->view() : std::string_view();
     }
+    // The block of a String, null for the other kinds.
+    [[nodiscard]] const TextBlock* text_block() const {
+        return m_kind == ValueKind::String ? m_u.text : nullptr;
+    }
     [[nodiscard]] SharedText shared_text() const {
         if (m_kind != ValueKind::String)
             return {};

@@ -7,8 +7,11 @@
 
 namespace tolvex::wal::maki {
 
+constinit thread_local std::uint64_t t_bytes_made = 0;
+
 TextBlock* new_text_block(std::string_view text) {
     const std::size_t size = std::min<std::size_t>(text.size(), std::numeric_limits<std::uint32_t>::max() - 64);
+    t_bytes_made += size;
     void* memory = ::operator new(sizeof(TextBlock) + size);
     auto* block = new (memory) TextBlock{1, static_cast<std::uint32_t>(size)};
     if (size > 0)

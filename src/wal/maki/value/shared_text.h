@@ -27,6 +27,19 @@ inline void retain_text(TextBlock* block) {
 }
 void release_text(TextBlock* block);
 
+// Bytes made on this thread so far: every text block's bytes, and what the engine adds for the other room
+// its scripts take (copies of texts, list cells, objects). A running total that only grows, so that the
+// engine counts what its scripts hold only after enough was made to matter. Thread-local: it costs one add
+// per text, no lock. The variable is read and added to through the two functions only; it is declared here
+// so that the run loop's read stays inline.
+extern constinit thread_local std::uint64_t t_bytes_made;
+[[nodiscard]] inline std::uint64_t bytes_made_here() {
+    return t_bytes_made;
+}
+inline void add_bytes_made_here(std::uint64_t bytes) {
+    t_bytes_made += bytes;
+}
+
 class SharedText {
 public:
     SharedText() noexcept = default;
