@@ -27,7 +27,9 @@ void on_app_window_close_request(framework::desktop::CloseRequest& request) {
         return;
     request.handled = true;
     if (skinned_player_shows()) {
-        hide_app_window();
+        // Closed, not hidden: the user let the main window go, so closing the skinned player afterwards
+        // brings the modern player back instead of quitting (only a main window the program hid means that).
+        close_app_window();
         return;
     }
     framework::desktop::application_life().request_quit(0);

@@ -51,4 +51,9 @@ void hide_app_window() {
         window->hide();
 }
 
+void close_app_window() {
+    if (const auto window = read_window_handle(use_windows_store()))
+        window->close();
+}
+
 }  // namespace tolvex::windows

@@ -26,5 +26,8 @@ using WindowStore = framework::reactive::Signal<std::optional<framework::desktop
 void show_app_window();
 // Hides the app window (it is not destroyed) when the store holds one.
 void hide_app_window();
+// Closes the app window as its close button does when the program lets it go: it reports itself closed,
+// not hidden, and show_app_window opens it again (it is not destroyed). Nothing without a stored window.
+void close_app_window();
 
 }  // namespace tolvex::windows

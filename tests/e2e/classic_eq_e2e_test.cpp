@@ -2,8 +2,8 @@
 // file of three tones (60 Hz, 1 kHz, 16 kHz) in the classic player with the equalizer on and flat. A
 // press at the top of the 1 kHz band's track raises that tone by 12 dB in the capture and leaves the
 // other two; with the equalizer off, moving the band changes nothing heard. Then the main window is
-// asked to close as a window manager would (it hides while the classic window shows), and the skin's
-// close button ends the program with status 0.
+// asked to close as a window manager would (it goes while the classic window shows), and the skin's
+// close button brings the modern player back in the main window, the program still running.
 
 #include "audio/audio_fixtures.h"
 #include "e2e/app_process.h"
@@ -165,13 +165,21 @@ TEST_F(ClassicEqHeard, the_one_kilohertz_band_raises_its_tone_by_twelve_decibels
     EXPECT_LT(std::abs(moved.middle - off.middle), 0.5);
     EXPECT_LT(std::abs(moved.high - off.high), 0.5);
 
-    // The main window asked to close hides while the classic window shows; then the skin's close button
-    // is the way out, and the program ends cleanly.
+    // The main window asked to close goes while the classic window shows, and the program runs on; the
+    // skin's close button then brings the modern player back in the main window instead of quitting.
     ASSERT_TRUE(send_close_request(s_x->display(), m_main));
     ASSERT_TRUE(wait_for([&] { return !s_x->is_viewable(m_main); }, 10s));
     EXPECT_NE(m_apps.process_id(), 0);
     click(QPoint(264 + 4, 3 + 4));
-    EXPECT_EQ(m_apps.wait_for_exit(20s), 0) << m_apps.output();
+    EXPECT_TRUE(wait_for([&] { return s_x->windows_named(EQ_WINDOW_NAME).empty(); }, 10s));
+    EXPECT_TRUE(wait_for([&] { return s_x->is_viewable(m_main); }, 10s)) << m_apps.output();
+    EXPECT_TRUE(wait_for([&] {
+        const auto settings = stored_value(data(), "tolvex.settings");
+        return settings.is_object() && settings.value("player_mode", "") == "modern";
+    }));
+    EXPECT_NE(m_apps.process_id(), 0) << m_apps.output();
+    EXPECT_EQ(m_apps.count_in_output("quitting"), 0u) << m_apps.output();
+    EXPECT_EQ(m_apps.stop(20s), 0) << m_apps.output();
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 // one does not); its script reads the kept value, asks to play (the tone reaches SDL's disk driver), hears
 // that playback started, and what it stores is in storage.json, also after a restart. A skin drawn in code
 // is played, turned down, stopped, switched to its compact layout and asked for its equalizer through its own
-// buttons, pressed with xdotool; its windows asked to close hide the equalizer, return to the app, or end
-// the program while the app's window is hidden. Under a window manager a skin window opens where the skin
+// buttons, pressed with xdotool; its windows asked to close hide the equalizer or return to the app, also
+// after the app's window was closed. Under a window manager a skin window opens where the skin
 // says, shaped by its picture's clear pixels; the song ticker shows the playing title and the rate text a
 // 48 kHz file's own rate.
 
@@ -301,7 +301,7 @@ TEST_F(ModernSkinEndToEnd, the_song_ticker_shows_the_playing_title_and_the_files
     EXPECT_EQ(m_apps.stop(20s), 0);
 }
 
-TEST_F(ModernSkinEndToEnd, a_restart_keeps_the_layout_chosen_and_closing_the_skin_with_the_app_hidden_quits) {
+TEST_F(ModernSkinEndToEnd, a_restart_keeps_the_layout_chosen_and_closing_the_skin_after_the_apps_window_brings_the_app_back) {
     ASSERT_TRUE(make_sine_file(tone(), 440, 60)) << "ffmpeg could not make the tone";
     seed(drawn_deck_skin());
     start();
@@ -321,13 +321,20 @@ TEST_F(ModernSkinEndToEnd, a_restart_keeps_the_layout_chosen_and_closing_the_ski
     const unsigned long main = s_x->windows_named(MAIN_NAME).front();
     EXPECT_TRUE(wait_for([&] { return s_x->geometry(main).value_or(QRect()).size() == QSize(60, 20); }, 10s));
 
-    // The app's window asked to close only hides while the skin shows; the skin's main window asked to
-    // close then ends the program cleanly.
+    // The app's window asked to close goes while the skin shows, and the program runs on; the skin's main
+    // window asked to close then brings the app's window back with the app's own player.
     ASSERT_TRUE(send_close_request(s_x->display(), m_main));
     ASSERT_TRUE(wait_for([&] { return !s_x->is_viewable(m_main); }, 10s)) << m_apps.output();
     EXPECT_NE(m_apps.process_id(), 0);
     ASSERT_TRUE(send_close_request(s_x->display(), s_x->windows_named(MAIN_NAME).front()));
-    EXPECT_EQ(m_apps.wait_for_exit(20s), 0) << m_apps.output();
+    EXPECT_TRUE(wait_for([&] { return s_x->windows_named(MAIN_NAME).empty(); }, 10s)) << m_apps.output();
+    EXPECT_TRUE(wait_for([&] { return s_x->is_viewable(m_main); }, 10s)) << m_apps.output();
+    EXPECT_TRUE(wait_for([&] {
+        const auto settings = stored_value(data(), "tolvex.settings");
+        return settings.is_object() && settings.value("player_mode", "") == "modern";
+    })) << stored_value(data(), "tolvex.settings").dump();
+    EXPECT_NE(m_apps.process_id(), 0);
+    EXPECT_EQ(m_apps.stop(20s), 0) << m_apps.output();
 }
 
 }  // namespace

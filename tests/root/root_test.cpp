@@ -14,6 +14,8 @@
 #include "history/history_store.h"
 #include "library/library_store.h"
 #include "persist/kept_json.h"
+#include "pages/classic/classic_actions.h"
+#include "pages/classic/classic_window.h"
 #include "persist/persist.h"
 #include "player/store/pending_state.h"
 #include "player/store/player_store.h"
@@ -344,6 +346,34 @@ TEST_F(RootTest, closing_the_main_window_quits_the_program) {
     QCoreApplication::processEvents();
     EXPECT_EQ(run().quit_codes(), std::vector<int>{0});
     EXPECT_FALSE((*window)->widget()->isVisible()) << "the quit event closes the window";
+}
+
+// With the classic player up, the main window's close lets it go as closed (the program runs on), and
+// closing the classic player then brings the modern player back in it instead of quitting.
+TEST_F(RootTest, closing_the_main_window_beside_the_classic_player_and_then_the_player_returns_to_the_modern_one) {
+    write_storage_file(storage_file(), {{std::string(settings::SETTINGS_KEY), R"({"player_mode":"winamp"})"}});
+    start();
+    run().harness().settle();
+    const auto classic = desktop::find_window(pages::classic::CLASSIC_WINDOW_ID);
+    ASSERT_TRUE(classic);
+    ASSERT_TRUE(windows::skinned_player_shows());
+    auto window = desktop::main_window();
+    ASSERT_TRUE(window);
+    (*window)->request_close();
+    QCoreApplication::processEvents();
+    run().harness().settle();
+    EXPECT_TRUE(run().quit_codes().empty());
+    EXPECT_EQ((*window)->visibility(), desktop::WindowVisibility::Closed);
+    EXPECT_FALSE((*window)->widget()->isVisible());
+
+    pages::classic::close_classic_player();
+    QCoreApplication::processEvents();
+    run().harness().settle();
+    EXPECT_TRUE(run().quit_codes().empty());
+    EXPECT_EQ(settings::use_settings_ctx().get_untracked().player_mode, settings::PlayerMode::Modern);
+    EXPECT_TRUE((*window)->widget()->isVisible());
+    EXPECT_EQ((*window)->visibility(), desktop::WindowVisibility::Visible);
+    EXPECT_FALSE(desktop::find_window(pages::classic::CLASSIC_WINDOW_ID));
 }
 
 TEST_F(RootTest, a_second_launch_or_a_reopen_shows_the_hidden_main_window_again) {

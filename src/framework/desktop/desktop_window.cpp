@@ -54,6 +54,9 @@ public:
         surface.installEventFilter(this);
     }
 
+    // The desktop's close of the window is being decided (its close request runs).
+    bool in_desktop_close() const { return m_in_desktop_close; }
+
     // The window is being destroyed: no more events reach it through here.
     void stop_watching() {
         if (parent())
@@ -155,9 +158,12 @@ private:
     bool on_close(QCloseEvent* event) {
         if (m_window.m_is_closing)
             return false;
-        // The desktop asked (close button, a window manager's close): the window decides.
+        // The desktop asked (close button, a window manager's close): the window decides. This filter
+        // outlives the event even when the decision destroys the window (the surface goes after it).
         event->ignore();
+        m_in_desktop_close = true;
         m_window.request_close();
+        m_in_desktop_close = false;
         return true;
     }
 
@@ -247,6 +253,7 @@ private:
     QPointer<QWindow> m_native;
     std::optional<PendingMove> m_move_from;  // a press in a drag area, not yet moved past the slop
     std::optional<QPoint> m_drag_offset;     // a window following the pointer (no window manager)
+    bool m_in_desktop_close = false;
 };
 
 DesktopWindow::DesktopWindow(WindowDeclaration declaration) : m_declaration(std::move(declaration)) {}
@@ -479,7 +486,13 @@ void DesktopWindow::close() {
         return;
     keep_placement();
     m_is_closing = true;
-    m_surface->close();
+    // Inside the desktop's own close of this window (no hook, or a hook that lets the window go), a
+    // second close would reach Qt's platform window in the middle of the first and leave the window
+    // unable to show again: the desktop's close is refused and the window is hidden as closed instead.
+    if (m_events && m_events->in_desktop_close())
+        m_surface->hide();
+    else
+        m_surface->close();
     m_is_closing = false;
     report_visibility(WindowVisibility::Closed);
 }

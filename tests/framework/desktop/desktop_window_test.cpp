@@ -101,6 +101,34 @@ TEST_F(DesktopWindowTest, without_a_hook_the_window_closes_and_a_show_opens_it_a
     EXPECT_EQ(window->visibility(), WindowVisibility::Hidden);
 }
 
+// The desktop's close (a window manager's, the close button) arrives through the platform window. A
+// window that goes then (no hook, or a hook that closes it) is closed, not merely hidden, and opens again.
+TEST_F(DesktopWindowTest, a_window_closed_during_the_desktops_close_is_closed_and_opens_again) {
+    for (const bool hooked : {false, true}) {
+        SCOPED_TRACE(hooked ? "a hook that closes it" : "no hook");
+        std::optional<WindowHandle> self;
+        auto declaration = plain(hooked ? "hooked" : "plain");
+        if (hooked)
+            declaration.hooks.on_close_request = [&](CloseRequest& request) {
+                request.handled = true;
+                self->close();
+            };
+        const WindowHandle window = open(std::move(declaration));
+        self = window;
+        QCoreApplication::processEvents();
+        ASSERT_NE(window->widget()->windowHandle(), nullptr);
+        QCloseEvent desktop_close;
+        QCoreApplication::sendEvent(window->widget()->windowHandle(), &desktop_close);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window->widget()->isVisible());
+        EXPECT_EQ(window->visibility(), WindowVisibility::Closed);
+        window.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window->widget()->isVisible());
+        EXPECT_EQ(window->visibility(), WindowVisibility::Visible);
+    }
+}
+
 TEST_F(DesktopWindowTest, a_window_is_exposed_once_the_platform_has_mapped_it_and_no_longer_when_hidden) {
     const WindowHandle window = open(plain("a"));
     QCoreApplication::processEvents();
