@@ -24,14 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return static_cast<std::int64_t>(n);
     };
     (void)audio::may_be_chained_ogg(read, size);
+    (void)audio::ogg_tail_is_timed(read, size);
     const auto links = audio::find_ogg_links(read, size);
     check(!links.empty() && links.size() <= audio::OGG_MAX_LINKS, "a link count outside 1 to the cap");
     std::uint64_t at = 0;
-    for (const audio::ByteRange& link : links) {
+    for (const audio::OggLink& link : links) {
         check(link.offset == at, "a link that does not start where the one before it ends");
         check(link.length > 0 || links.size() == 1, "an empty link in a chain");
         at += link.length;
     }
     check(at == size, "links that do not end at the file's end");
+    check(links.size() < audio::OGG_MAX_LINKS || !links.back().is_timed, "a capped chain whose rest is timed");
     return 0;
 }

@@ -190,16 +190,22 @@ std::expected<void, std::string> Decoder::open_links(const std::string& path) {
         return file.read_at(offset, buffer, size);
     };
     const std::uint64_t size = file.file_size_bytes();
-    if (!may_be_chained_ogg(read, size))
+    std::vector<OggLink> links;
+    if (may_be_chained_ogg(read, size))
+        links = find_ogg_links(read, size);
+    if (links.size() < 2) {
+        // One link: the length FFmpeg read from a lying last page is no length at all.
+        if (!(links.empty() ? ogg_tail_is_timed(read, size) : links[0].is_timed))
+            m_link->duration = AV_NOPTS_VALUE;
         return {};
-    std::vector<ByteRange> links = find_ogg_links(read, size);
-    if (links.size() < 2)
-        return {};
-    auto first = open_decoding(path, m_stop, {links[0].offset, links[0].length});
-    if (!first)
-        return std::unexpected(first.error());
-    m_link = std::move(*first);
+    }
     m_links = std::move(links);
+    auto first = open_link(0);
+    if (!first) {
+        m_links.clear();
+        return std::unexpected(first.error());
+    }
+    m_link = std::move(*first);
     m_link_frames.assign(m_links.size(), std::nullopt);
     return {};
 }
@@ -297,8 +303,19 @@ bool Decoder::next_link() {
     return true;
 }
 
+// A link whose granules lie has no stated length: FFmpeg's would be theirs.
 std::expected<std::unique_ptr<DecoderLink>, std::string> Decoder::open_link(std::size_t index) const {
-    return open_decoding(m_path, m_stop, {m_links[index].offset, m_links[index].length});
+    auto link = open_decoding(m_path, m_stop, {m_links[index].offset, m_links[index].length});
+    if (link && !m_links[index].is_timed)
+        (*link)->duration = AV_NOPTS_VALUE;
+    return link;
+}
+
+std::expected<std::unique_ptr<DecoderLink>, std::string> Decoder::open_link_input(std::size_t index) const {
+    auto link = open_input(m_path, m_stop, {m_links[index].offset, m_links[index].length});
+    if (link && !m_links[index].is_timed)
+        (*link)->duration = AV_NOPTS_VALUE;
+    return link;
 }
 
 void Decoder::enter(std::unique_ptr<DecoderLink> link, std::size_t index, std::uint64_t start) {
@@ -316,8 +333,8 @@ void Decoder::enter(std::unique_ptr<DecoderLink> link, std::size_t index, std::u
 // A link's length in frames: as its container states it, or as the decode found it; a link not yet
 // looked at is opened (without a decoder) to read it.
 std::optional<std::uint64_t> Decoder::link_frames(std::size_t index) {
-    if (!m_link_frames[index]) {
-        if (auto input = open_input(m_path, m_stop, {m_links[index].offset, m_links[index].length}))
+    if (!m_link_frames[index] && m_links[index].is_timed) {
+        if (auto input = open_link_input(index))
             m_link_frames[index] = (*input)->frames_at(m_format.sample_rate);
     }
     return m_link_frames[index];
@@ -422,11 +439,12 @@ std::expected<void, std::string> Decoder::seek(std::uint64_t position_ms) {
     std::uint64_t link_start = m_link_start;
     if (!m_links.empty()) {
         std::uint64_t start = 0;
-        for (index = 0; index < m_links.size(); ++index) {
+        // The last link holds whatever lies beyond the others, so its own length is not needed.
+        for (index = 0; index + 1 < m_links.size(); ++index) {
             const auto frames = link_frames(index);
             if (!frames)
                 return std::unexpected(NO_LINK_TEXT);
-            if (static_cast<std::uint64_t>(target) < start + *frames || index + 1 == m_links.size())
+            if (static_cast<std::uint64_t>(target) < start + *frames)
                 break;
             start += *frames;
         }

@@ -86,6 +86,7 @@ private:
 
     std::expected<void, std::string> open_links(const std::string& path);
     std::expected<std::unique_ptr<DecoderLink>, std::string> open_link(std::size_t index) const;
+    std::expected<std::unique_ptr<DecoderLink>, std::string> open_link_input(std::size_t index) const;
     std::optional<std::uint64_t> link_frames(std::size_t index);
     std::optional<std::uint64_t> link_start(std::size_t index);
     void enter(std::unique_ptr<DecoderLink> link, std::size_t index, std::uint64_t start);
@@ -103,7 +104,7 @@ private:
     std::string m_path;
     const std::atomic<bool>* m_stop = nullptr;
     std::unique_ptr<DecoderLink> m_link;                      // the open link (the whole file when it is not chained)
-    std::vector<ByteRange> m_links;                           // a chained file's links; empty otherwise
+    std::vector<OggLink> m_links;                             // a chained file's links; empty otherwise
     std::vector<std::optional<std::uint64_t>> m_link_frames;  // each link's length in frames, once known
     std::size_t m_link_index = 0;
     std::uint64_t m_link_start = 0;  // frames before the open link
