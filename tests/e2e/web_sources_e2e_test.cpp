@@ -1,11 +1,11 @@
 // YouTube signed in and played by the real program under Xvfb, its sites stood in for by a loopback TLS
 // service (web_service_fixture.py) that the web host's browser reaches under the real host names through
 // host-resolver rules, trusting that service's throw-away key and nothing else. The sign-in button on the
-// YouTube card opens a window "Sign in to YouTube"; the stand-in signs in through a pop-up, the window
-// closes, the account is kept and named; a YouTube track kept in the library plays from the library page,
-// its time moves, a language change keeps the playing page and a pause holds; after a restart the source is still
-// signed in, and signing out removes the kept account; a sign-in window the user closes cancels that sign-in, and the
-// button starts another. Positions are those of the main window at its default 1200 x 800 size.
+// YouTube card opens a window "Sign in to YouTube" that names its page's origin; the stand-in signs in
+// through a pop-up, the window closes, the account is kept and named; a YouTube track kept in the library
+// plays from the library page, its time moves, a language change keeps the playing page and a pause holds;
+// after a restart the source is still signed in, and signing out removes the kept account; a sign-in
+// window the user closes cancels that sign-in, and the button starts another. Positions are those of the main window at its default 1200 x 800 size.
 
 #include "e2e/app_window_test.h"
 #include "e2e/window_close_request.h"
@@ -55,7 +55,8 @@ constexpr QRect SETTINGS_ENTRY_LABEL(45, 553, 100, 22);
 constexpr QRect PLAY_BAR_TITLE(315, 737, 140, 22);
 
 constexpr const char* ACCOUNT_KEY = "tolvex.plugin.youtube.web_account";
-constexpr const char* SIGN_IN_TITLE = "Sign in to YouTube";
+// The sign-in window names the origin its page is at after the service's title.
+constexpr const char* SIGN_IN_TITLE = "Sign in to YouTube \u2014 https://accounts.google.com";
 
 // The web engine starts in its own process and loads pages over TLS: a bound against a hang only.
 constexpr auto WEB_LIMIT = 60s;

@@ -28,7 +28,9 @@ std::optional<Origin> parse_origin(std::string_view address) {
 }
 
 std::string to_string(const Origin& origin) {
-    std::string text = origin.scheme + "://" + origin.host;
+    // An IPv6 address is bracketed, as in an address, or its colons would read as a port's.
+    const bool is_ipv6 = origin.host.find(':') != std::string::npos;
+    std::string text = origin.scheme + "://" + (is_ipv6 ? "[" + origin.host + "]" : origin.host);
     if (origin.port != default_port(origin.scheme))
         text += ":" + std::to_string(origin.port);
     return text;

@@ -25,7 +25,7 @@ struct Origin {
 [[nodiscard]] std::optional<Origin> origin_of(const QUrl& url);
 [[nodiscard]] std::optional<Origin> parse_origin(std::string_view address);
 
-// "https://example.com" or "http://127.0.0.1:8080": the default port is left out.
+// "https://example.com", "http://127.0.0.1:8080" or "http://[::1]:8080": the default port is left out.
 [[nodiscard]] std::string to_string(const Origin& origin);
 
 }  // namespace framework::web

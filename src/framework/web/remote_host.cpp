@@ -5,11 +5,10 @@
 #include "framework/web/origin.h"
 #include "framework/web/profiles.h"
 #include "framework/web/sealed_cookies.h"
+#include "framework/web/shown_window.h"
 #include "framework/web/web_view.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QVBoxLayout>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -23,22 +22,6 @@ namespace framework::web {
 namespace {
 
 constexpr std::string_view REMOTE_HOST_LOG_TARGET = "tolvex::web::remote";
-
-// A window that tells when the user closes it.
-class HostWindow final : public QWidget {
-public:
-    explicit HostWindow(std::function<void()> on_close) : m_on_close(std::move(on_close)) {}
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        event->accept();
-        if (auto handler = std::move(m_on_close))
-            handler();
-    }
-
-private:
-    std::function<void()> m_on_close;
-};
 
 std::string text_of(const nlohmann::json& request, const char* name) {
     const auto found = request.find(name);
@@ -66,7 +49,7 @@ const char* state_name(LoadState state) {
 struct RemoteHost::Hosted {
     ViewController controller;
     std::unique_ptr<WebView> view;
-    std::unique_ptr<HostWindow> window;
+    std::unique_ptr<ShownWindow> window;
 };
 
 RemoteHost::RemoteHost(std::unique_ptr<ipc::JsonChannel> channel) : m_channel(std::move(channel)) {
@@ -178,26 +161,24 @@ void RemoteHost::open(const nlohmann::json& request) {
     }
     hosted->view = std::move(*view);
     if (shown) {
-        hosted->window = std::make_unique<HostWindow>([this, id] {
-            send({{"ev", "closed"}, {"view", id}});
-            // Dropped from the event loop: the window is inside its own close event. The host may be
-            // gone by then.
-            QMetaObject::invokeMethod(
-                qApp,
-                [this, alive = std::weak_ptr<bool>(m_alive), id] {
-                    if (!alive.expired())
-                        close_view(id, false);
-                },
-                Qt::QueuedConnection);
-        });
-        auto* layout = new QVBoxLayout(hosted->window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(hosted->view->widget());
+        // The window shows where its page is beside the title: a sign-in passes through other hosts.
+        hosted->window = std::make_unique<ShownWindow>(
+            hosted->view->widget(), QString::fromStdString(text_of(request, "title")), [this, id] {
+                send({{"ev", "closed"}, {"view", id}});
+                // Dropped from the event loop: the window is inside its own close event. The host may be
+                // gone by then.
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [this, alive = std::weak_ptr<bool>(m_alive), id] {
+                        if (!alive.expired())
+                            close_view(id, false);
+                    },
+                    Qt::QueuedConnection);
+            });
         // A page that closes itself (window.close()) ends its window as the user's close would.
         if (auto* engine_view = qobject_cast<QWebEngineView*>(hosted->view->widget()))
             QObject::connect(engine_view->page(), &QWebEnginePage::windowCloseRequested, hosted->window.get(),
                              &QWidget::close);
-        hosted->window->setWindowTitle(QString::fromStdString(text_of(request, "title")));
         hosted->window->resize(480, 640);
         hosted->window->show();
     }

@@ -5,7 +5,8 @@
 // each ("view" names a view the program chose; "call" numbers an evaluation):
 //
 //   {"op":"open","view","profile","origin","url","scripts":[text],"shown":bool,"title"}  a view; a shown
-//        one in a window of its own (closing it sends "closed")
+//        one in a window of its own, titled "title" and the origin its page is at (shown_window.h;
+//        closing it sends "closed")
 //   {"op":"seal_cookies","key":base64|null,"in_memory_only":bool}  first: the key profiles keep their
 //        cookies sealed with (sealed_cookies.h); without one they keep Chromium's own cookie file, or
 //        with "in_memory_only" their cookies in memory only

@@ -38,7 +38,8 @@ inline constexpr std::array<WebApp, 4> WEB_APPS{{
 
 // The addresses a source's views use: the record's, or, when TOLVEX_WEBAPP_BASE holds an http(s) origin
 // (tests on loopback), "<base>/<id>/" as the start page, "<base>/<id>/sign-in", "<base>/<id>/sign-out"
-// and the base as the origin.
+// and the base as the origin. A base that is set but no such origin (it has a path, or another scheme)
+// is not used, with a warning once for each value.
 struct WebAppAddresses {
     std::string start_url;
     std::string sign_in_url;

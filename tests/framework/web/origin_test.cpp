@@ -22,6 +22,7 @@ constexpr OriginCase ORIGIN_CASES[] = {
     {"another_port_is_another_origin", "https://example.com:8443/", "https://example.com:8443"},
     {"case_does_not_count", "HTTPS://Example.COM/", "https://example.com"},
     {"http_keeps_its_port", "http://127.0.0.1:8080/x", "http://127.0.0.1:8080"},
+    {"an_ipv6_host_keeps_its_brackets", "http://[::1]:8080/x", "http://[::1]:8080"},
     {"user_info_does_not_count", "https://user:pw@example.com/", "https://example.com"},
     {"an_internationalised_name_is_in_ace_form",
      "https://b\xc3\xbc"

@@ -39,7 +39,8 @@ void settle() {
 }
 
 std::unique_ptr<TestView> make_view(const std::string& profile_name, const std::string& expected_origin,
-                                    std::vector<InjectedScript> scripts, ViewKind kind) {
+                                    std::vector<InjectedScript> scripts, ViewKind kind,
+                                    TopNavigation top_navigation) {
     auto result = std::make_unique<TestView>();
     TestView* raw = result.get();
     raw->controller.set_message_handler([raw](const nlohmann::json& message) { raw->messages.push_back(message); });
@@ -53,6 +54,7 @@ std::unique_ptr<TestView> make_view(const std::string& profile_name, const std::
     options.profile = *profile;
     options.expected_origin = expected_origin;
     options.scripts = std::move(scripts);
+    options.top_navigation = top_navigation;
     auto view = WebView::create(options, raw->controller);
     EXPECT_TRUE(view.has_value()) << (view ? "" : view.error().text);
     if (view)

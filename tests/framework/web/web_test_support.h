@@ -43,9 +43,11 @@ struct TestView {
 
 // A view on the named profile that records its messages and load states; fails the test when it
 // cannot be made.
-std::unique_ptr<TestView> make_view(const std::string& profile, const std::string& expected_origin,
-                                    std::vector<framework::web::InjectedScript> scripts = {},
-                                    framework::web::ViewKind kind = framework::web::ViewKind::Hidden);
+std::unique_ptr<TestView> make_view(
+    const std::string& profile, const std::string& expected_origin,
+    std::vector<framework::web::InjectedScript> scripts = {},
+    framework::web::ViewKind kind = framework::web::ViewKind::Hidden,
+    framework::web::TopNavigation top_navigation = framework::web::TopNavigation::ExpectedOrigin);
 
 // Loads an address and waits until the load ends; the state it ended in.
 framework::web::LoadState load_and_wait(TestView& view, const std::string& address);
