@@ -8,11 +8,10 @@ namespace tolvex::persist {
 namespace reactive = framework::reactive;
 
 reactive::Effect save_kept_queue(reactive::Signal<std::vector<Track>> queue,
-                                 reactive::Signal<std::optional<std::uint64_t>> index,
                                  reactive::Signal<std::optional<PlayedFrom>> origin) {
-    return reactive::create_effect([queue, index, origin] {
-        // All three are read (and so subscribed to) on every run, the empty case included.
-        auto current = index.get();
+    return reactive::create_effect([queue, origin] {
+        // Both are read (and so subscribed to) on every run, the empty case included; the current index is
+        // not: the position's record keeps it.
         auto from = origin.get();
         bool is_empty = queue.with([](const std::vector<Track>& tracks) { return tracks.empty(); });
         if (is_empty) {
@@ -21,16 +20,19 @@ reactive::Effect save_kept_queue(reactive::Signal<std::vector<Track>> queue,
             persist_remove(POSITION_KEY);
             return;
         }
-        KeptQueue kept{queue.get_untracked(), current, std::move(from)};
-        persist_save(QUEUE_KEY, kept);
+        persist_save(QUEUE_KEY, KeptQueue{queue.get_untracked(), std::nullopt, std::move(from), false});
     });
 }
 
 namespace {
 
 void save_position(std::optional<std::uint64_t> index, std::uint64_t position_ms) {
-    if (!index)
+    // The record names the current item: without one, a record left behind would bring back one that
+    // is gone.
+    if (!index) {
+        persist_remove(POSITION_KEY);
         return;
+    }
     persist_save(POSITION_KEY, KeptPosition{index, position_ms});
 }
 

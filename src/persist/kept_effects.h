@@ -1,8 +1,10 @@
 #pragma once
 // The effects that keep the play queue and the playback position across restarts. The queue is written
-// whole whenever the queue, the current index or the origin really change (an empty queue removes both
-// keys); the position is written at most once per 5-second slice of playback, when the current item
-// changes, and when loading starts or ends, always with the exact position of that moment.
+// whole whenever its tracks or its origin really change (an empty queue removes both keys); the current
+// item is kept with the position, apart from the list, so a track change writes a few bytes, not the
+// queue. The position is written at most once per 5-second slice of playback, when the current item
+// changes, and when loading starts or ends, always with the exact position of that moment; without a
+// current item it is removed, since it also names that item.
 // Engine thread; the player's root wiring creates them under the root owner, right after the player store,
 // from the store's own signals (they take the signals they read, so they need nothing else of the player).
 
@@ -30,9 +32,8 @@ struct PositionCheckpoint {
     bool operator==(const PositionCheckpoint&) const = default;
 };
 
-// Writes the kept queue each time it runs: once at creation and after every change of the three signals.
+// Writes the kept queue each time it runs: once at creation and after every change of the two signals.
 framework::reactive::Effect save_kept_queue(framework::reactive::Signal<std::vector<Track>> queue,
-                                            framework::reactive::Signal<std::optional<std::uint64_t>> index,
                                             framework::reactive::Signal<std::optional<PlayedFrom>> origin);
 
 // Subscribes to the current index, the position and the status; `loading` is the status value that
@@ -47,12 +48,12 @@ framework::reactive::Memo<PositionCheckpoint> position_checkpoint(
 }
 
 // Subscribes to the checkpoint only; reads the position without subscribing. With no current index it
-// writes and removes nothing.
+// removes the kept position.
 framework::reactive::Effect save_kept_position(framework::reactive::Memo<PositionCheckpoint> checkpoint,
                                                framework::reactive::Signal<std::uint64_t> position);
 
-// Writes the kept position of this moment at once, as the position effect would (nothing without a
-// current index): the quit keeps the last seconds that no checkpoint has written yet.
+// Writes the kept position of this moment at once, as the position effect would: the quit keeps the last
+// seconds that no checkpoint has written yet.
 void save_kept_position_now(framework::reactive::Signal<std::optional<std::uint64_t>> index,
                             framework::reactive::Signal<std::uint64_t> position);
 

@@ -1,8 +1,10 @@
 #pragma once
-// The stored JSON forms of the kept play queue and the kept position: {"tracks":[...],"index":N|null} with
-// "origin" only when the queue has one, and {"index":N,"ms":M}. Readers take keys in any order, ignore
-// unknown keys, refuse a key given twice and also take the array forms [tracks, index(, origin)] and
-// [index, ms]; the indexes and the position are unsigned 64-bit integers written without fraction or sign.
+// The stored JSON forms of the kept play queue and the kept position: {"tracks":[...]} with "origin" only
+// when the queue has one, and {"index":N,"ms":M}, which names the current item. A queue of the earlier
+// form, {"tracks":[...],"index":N|null}, kept the current item itself: any "index" member (null too) marks
+// that form and is read as it was. Readers take keys in any order, ignore unknown keys, refuse a key given
+// twice and also take the array forms [tracks, index(, origin)] (the earlier form) and [index, ms]; the
+// indexes and the position are unsigned 64-bit integers written without fraction or sign.
 // Any thread: pure conversions.
 
 #include "framework/json/json.h"

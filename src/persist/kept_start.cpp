@@ -23,9 +23,12 @@ KeptStart kept_start_state(std::optional<KeptQueue> queue, std::optional<KeptPos
         return start;
     start.queue = std::move(queue->tracks);
     start.origin = std::move(queue->origin);
-    // Step 2: the kept index counts only inside the queue; the tracks come back all the same.
-    if (queue->index && *queue->index < start.queue.size())
-        start.current_index = queue->index;
+    // Step 2: the kept index is the position's, or in a record of the earlier form the list's own; it
+    // counts only inside the queue, and the tracks come back all the same.
+    const std::optional<std::uint64_t> index =
+        queue->index_in_list ? queue->index : (position ? position->index : std::nullopt);
+    if (index && *index < start.queue.size())
+        start.current_index = index;
     if (!start.current_index)
         return start;
     const Track& current = start.queue[*start.current_index];

@@ -1,6 +1,7 @@
 #pragma once
 // The player's starting state from the kept queue and position. The tracks always come back; the current
-// item only when the kept index lies inside the queue; the position only when it belongs to that item, and
+// item only when the kept index (the position's, or the queue's own in a record of the earlier form) lies
+// inside the queue; the position only when it belongs to that item, and
 // then at most the item's duration, and never inside a radio stream (a live stream cannot be sought).
 // Nothing starts playing by itself: the position becomes the player's pending seek.
 // kept_start_state is a pure function; load_kept_start reads storage, so it runs on the engine thread.

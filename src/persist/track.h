@@ -86,16 +86,19 @@ struct Play {
     bool operator==(const Play&) const = default;
 };
 
-// The play queue kept between runs.
+// The play queue kept between runs. Its current item is kept apart from the list, by KeptPosition, so
+// that a track change rewrites a few bytes rather than the whole queue; a record of the earlier form holds
+// it in the list's record as `index`, and says so by `index_in_list`.
 struct KeptQueue {
     std::vector<Track> tracks;
-    std::optional<uint64_t> index;
+    std::optional<uint64_t> index;  // the current item, where index_in_list
     std::optional<PlayedFrom> origin;
+    bool index_in_list = true;  // false: KeptPosition's index is the current item's
 
     bool operator==(const KeptQueue&) const = default;
 };
 
-// The position inside the kept queue's current item.
+// The position inside the kept queue's current item, and with a record of the present form that item.
 struct KeptPosition {
     std::optional<uint64_t> index;
     uint64_t ms = 0;

@@ -79,7 +79,8 @@ TEST_F(AppEndToEnd, the_main_window_opens_at_its_default_size_and_refuses_to_shr
     EXPECT_EQ(m_last_output.find(" ERROR "), std::string::npos) << m_last_output;
 }
 
-// A kept queue in the array form a previous version wrote; the start rewrites it in the object form.
+// A kept queue in the array form a previous version wrote; the start rewrites it in the object form, its
+// current item in the position's record.
 constexpr const char* ARRAY_QUEUE = R"([[{"id":"a","source":"local","title":"A","locator":"/a"}],0])";
 
 TEST_F(AppEndToEnd, the_placement_and_the_last_change_before_sigterm_survive_a_restart) {
@@ -98,8 +99,11 @@ TEST_F(AppEndToEnd, the_placement_and_the_last_change_before_sigterm_survive_a_r
     EXPECT_EQ(stored.value("kyv.window:main", ""), R"({"x":40,"y":50,"width":900,"height":700,"maximized":false})");
     const auto queue = nlohmann::json::parse(stored.value("tolvex.player.queue", "null"), nullptr, false);
     ASSERT_TRUE(queue.is_object()) << stored.dump();
-    EXPECT_EQ(queue["index"], 0);
+    EXPECT_FALSE(queue.contains("index")) << "the current item is kept with the position, apart from the list";
     EXPECT_EQ(queue["tracks"][0]["id"], "a");
+    const auto position = nlohmann::json::parse(stored.value("tolvex.player.position", "null"), nullptr, false);
+    ASSERT_TRUE(position.is_object()) << stored.dump();
+    EXPECT_EQ(position["index"], 0);
 
     window = start_app();
     ASSERT_NE(window, 0u);

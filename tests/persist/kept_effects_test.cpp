@@ -30,7 +30,7 @@ struct PlayerSignals {
           position(reactive::create_signal(start.position_ms)) {}
 
     void wire() {
-        save_kept_queue(queue, index, origin);
+        save_kept_queue(queue, origin);
         auto checkpoint = position_checkpoint(index, position, status, Status::Loading);
         save_kept_position(checkpoint, position);
     }
@@ -60,31 +60,46 @@ TEST_F(KeptEffects, an_unreadable_queue_is_copied_aside_and_both_keys_are_remove
               warning("storage `tolvex.player.queue` was unreadable; its text was copied to " + side.string()));
 }
 
-TEST_F(KeptEffects, a_readable_queue_is_written_back_in_the_writers_form_with_an_index_that_did_not_count_as_null) {
+TEST_F(KeptEffects,
+       a_queue_of_the_earlier_form_is_written_back_in_the_present_form_without_the_index_that_did_not_count) {
     store(QUEUE_KEY, R"({"index":5,"tracks":[{"id":"a","source":"local","title":"A","locator":"/a"}]})");
     store(POSITION_KEY, R"({"index":5,"ms":5000})");
     PlayerSignals player(load_kept_start());
     player.wire();
     EXPECT_EQ(stored(QUEUE_KEY),
               R"({"tracks":[{"id":"a","source":"local","title":"A","artist":"","album":"","duration_ms":null,)"
-              R"("artwork":null,"locator":"/a","added_ms":0}],"index":null})");
-    EXPECT_EQ(stored(POSITION_KEY), R"({"index":5,"ms":5000})") << "with no current item the position is left alone";
+              R"("artwork":null,"locator":"/a","added_ms":0}]})");
+    EXPECT_EQ(stored(POSITION_KEY), std::nullopt)
+        << "the position now names the current item, and there is none: the next start has none either";
+    EXPECT_EQ(load_kept_start().current_index, std::nullopt);
     EXPECT_TRUE(persist_records().empty());
 }
 
-TEST_F(KeptEffects, the_queue_is_rewritten_only_when_queue_index_or_origin_change) {
+TEST_F(KeptEffects,
+       the_queue_is_rewritten_only_when_its_tracks_or_origin_change_and_a_track_change_writes_the_position) {
     PlayerSignals player(KeptStart{});
     player.wire();
     EXPECT_EQ(memory().writes(), 0u) << "removing absent keys changes nothing";
     player.queue.set({kept_track("a"), kept_track("b")});
     player.index.set(0);
+    const auto queue_text = stored(QUEUE_KEY);
     auto writes = memory().writes();
-    player.index.set(0);
+    player.index.set(1);
+    EXPECT_EQ(memory().writes(), writes + 1) << "a track change writes one record";
+    EXPECT_EQ(stored(QUEUE_KEY), queue_text) << "and it is not the queue";
+    EXPECT_EQ(stored(POSITION_KEY), R"({"index":1,"ms":0})");
+    writes = memory().writes();
+    player.index.set(1);
     player.status.set(Status::Paused);
     EXPECT_EQ(memory().writes(), writes) << "an equal index and a status change write nothing";
     player.origin.set(PlayedFrom::playlist("p", "Mix"));
     EXPECT_EQ(read_stored<KeptQueue>(*stored(QUEUE_KEY)).value(),
-              (KeptQueue{{kept_track("a"), kept_track("b")}, 0, PlayedFrom::playlist("p", "Mix")}));
+              (KeptQueue{{kept_track("a"), kept_track("b")}, std::nullopt, PlayedFrom::playlist("p", "Mix"), false}));
+    EXPECT_EQ(load_kept_start().current_index, 1u);
+    player.index.set(std::nullopt);
+    EXPECT_EQ(stored(POSITION_KEY), std::nullopt) << "without a current item nothing names one";
+    EXPECT_TRUE(stored(QUEUE_KEY).has_value());
+    player.index.set(0);
     player.queue.set({});
     EXPECT_EQ(stored(QUEUE_KEY), std::nullopt);
     EXPECT_EQ(stored(POSITION_KEY), std::nullopt) << "clearing the queue removes both keys";

@@ -69,6 +69,17 @@ const StartCase START_CASES[] = {
      " {\"ms\":7,\"index\":0,\"x\":[]} ", 1, 0, 7, std::nullopt, 0},
     {"an_index_as_text_is_unreadable", "{\"tracks\":[" TRACK_N "],\"index\":\"0\"}", std::nullopt, 0, std::nullopt, 0,
      std::nullopt, 1},
+    // The present form: the queue leaves its current item to the position.
+    {"the_position_names_the_current_item_of_a_queue_without_an_index", "{\"tracks\":[" TRACK_N "," TRACK_A "]}",
+     R"({"index":1,"ms":12345})", 2, 1, 12345, 60000, 0},
+    {"a_position_past_the_queue_names_no_current_item", "{\"tracks\":[" TRACK_A "]}", R"({"index":1,"ms":5000})", 1,
+     std::nullopt, 0, std::nullopt, 0},
+    {"a_position_with_index_null_names_no_current_item", "{\"tracks\":[" TRACK_A "]}", R"({"index":null,"ms":5000})", 1,
+     std::nullopt, 0, std::nullopt, 0},
+    {"an_unreadable_position_names_no_current_item", "{\"tracks\":[" TRACK_A "]}", R"({"index":0,"ms":-1})", 1,
+     std::nullopt, 0, std::nullopt, 1},
+    {"the_positions_item_past_its_duration_is_cut_to_it", "{\"origin\":null,\"tracks\":[" TRACK_A "]}", "[0,90000]", 1,
+     0, 60000, 60000, 0},
 };
 
 class KeptStartFixture : public testing::StorageTest, public ::testing::WithParamInterface<StartCase> {};
@@ -131,6 +142,21 @@ TEST(KeptWriter, leaves_out_an_absent_origin_and_writes_a_missing_index_as_null)
     EXPECT_EQ(read_stored<KeptQueue>(with_origin).value().origin, PlayedFrom::playlist("p", "Mix"));
     EXPECT_EQ(read_stored<KeptQueue>(R"({"tracks":[],"index":0})").value().origin, std::nullopt);
     EXPECT_EQ(write_stored(KeptPosition{2, 5003}).value(), R"({"index":2,"ms":5003})");
+}
+
+TEST(KeptWriter, writes_the_present_form_without_an_index_and_reads_each_form_back_as_it_was) {
+    Track n{"n", "local", "N", "", "", std::nullopt, std::nullopt, "/n", 0, std::nullopt};
+    const KeptQueue present{{n}, std::nullopt, PlayedFrom::playlist("p", "Mix"), false};
+    const std::string text = write_stored(present).value();
+    EXPECT_EQ(text,
+              R"({"tracks":[{"id":"n","source":"local","title":"N","artist":"","album":"","duration_ms":null,)"
+              R"("artwork":null,"locator":"/n","added_ms":0}],"origin":{"kind":"playlist","id":"p","name":"Mix"}})");
+    EXPECT_EQ(read_stored<KeptQueue>(text).value(), present);
+    for (const KeptQueue& earlier :
+         {KeptQueue{{n}, 0, std::nullopt, true}, KeptQueue{{n}, std::nullopt, std::nullopt, true}})
+        EXPECT_EQ(read_stored<KeptQueue>(write_stored(earlier).value()).value(), earlier)
+            << "an index, null too, marks the earlier form";
+    EXPECT_TRUE(read_stored<KeptQueue>("[[],null]").value().index_in_list) << "the array form is the earlier form";
 }
 
 }  // namespace

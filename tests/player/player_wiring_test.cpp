@@ -71,7 +71,7 @@ TEST_F(PlayerWiringTest, keeps_the_queue_and_the_position_in_storage) {
     play_tracks(testing::local_tracks(2), 1, std::nullopt);
     const auto queue_text = stored("tolvex.player.queue");
     ASSERT_TRUE(queue_text.has_value());
-    EXPECT_NE(queue_text->find("\"index\":1"), std::string::npos);
+    EXPECT_EQ(queue_text->find("\"index\""), std::string::npos) << "the position names the current item";
     EXPECT_EQ(stored("tolvex.player.position"), R"({"index":1,"ms":0})");
 
     record_play(PlaybackStatus::Playing);

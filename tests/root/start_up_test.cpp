@@ -55,7 +55,7 @@ protected:
         auto origin = reactive::create_signal(m_start.origin);
         auto status = reactive::create_signal(0);
         auto position = reactive::create_signal(m_start.position_ms);
-        persist::save_kept_queue(queue, index, origin);
+        persist::save_kept_queue(queue, origin);
         persist::save_kept_position(persist::position_checkpoint(index, position, status, 2), position);
         m_eqs = persist::load_track_eqs();
     }

@@ -32,7 +32,7 @@ PlayerWiring create_player_wiring() {
     });
     const auto mix = wiring.mix_settings;
     wiring.push_mix_settings = reactive::create_effect([mix] { audio::publish_audio_settings(mix.get()); });
-    wiring.save_kept_queue = persist::save_kept_queue(p.queue, p.current, p.origin);
+    wiring.save_kept_queue = persist::save_kept_queue(p.queue, p.origin);
     wiring.position_checkpoint =
         persist::position_checkpoint(p.current, p.position_ms, p.status, PlaybackStatus::Loading);
     wiring.save_kept_position = persist::save_kept_position(wiring.position_checkpoint, p.position_ms);

@@ -100,7 +100,7 @@ protected:
         start.current_index = current;
         player::init(start);
         const auto& p = player::use_player();
-        (void)persist::save_kept_queue(p.queue, p.current, p.origin);
+        (void)persist::save_kept_queue(p.queue, p.origin);
     }
 
     // The page: the list over `tracks`, with a select-mode button above it, inside the window layers.
