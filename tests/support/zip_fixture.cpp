@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,11 @@ std::vector<std::size_t> headers_named(const std::string& bytes, std::string_vie
 
 }  // namespace
 
+std::int64_t noon_of(int year, unsigned month, unsigned day) {
+    const std::chrono::sys_days date{std::chrono::year(year) / std::chrono::month(month) / std::chrono::day(day)};
+    return std::chrono::duration_cast<std::chrono::seconds>((date + std::chrono::hours(12)).time_since_epoch()).count();
+}
+
 std::string make_zip(const std::vector<ZipEntrySpec>& entries) {
     // libzip writes nothing for an archive without entries; an empty archive is its end record alone.
     if (entries.empty())
@@ -63,6 +69,8 @@ std::string make_zip(const std::vector<ZipEntrySpec>& entries) {
         if (zip_set_file_compression(archive, zip_uint64_t(index), method, 0) != 0)
             fail(zip_strerror(archive));
         if (entry.is_encrypted && zip_file_set_encryption(archive, zip_uint64_t(index), ZIP_EM_AES_256, "secret") != 0)
+            fail(zip_strerror(archive));
+        if (entry.modified && zip_file_set_mtime(archive, zip_uint64_t(index), time_t(*entry.modified), 0) != 0)
             fail(zip_strerror(archive));
     }
     if (zip_close(archive) != 0)

@@ -52,11 +52,13 @@ std::expected<std::string, std::string> skin_report(std::string_view file_name, 
             return modern_skin_report(name, bytes, ticks, list_errors);
         return std::unexpected(data.error().text());
     }
-    const auto archive = open_skin_archive(bytes);
+    auto archive = open_skin_archive(bytes);
     std::vector<std::string> fell_back;
     std::size_t sheets = 0;
+    // The main sheet first, as the reader takes it: its folder is the others' first choice.
+    const bool has_main = decode_main_sheet(*archive).has_value();
     for (std::string_view sheet : SHEET_NAMES) {
-        if (decode_skin_sheet(*archive, std::string(sheet) + ".bmp"))
+        if (sheet == "main" ? has_main : decode_skin_sheet(*archive, std::string(sheet) + ".bmp").has_value())
             ++sheets;
         else
             fell_back.push_back(std::string(sheet) + ".bmp");

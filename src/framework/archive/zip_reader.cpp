@@ -182,6 +182,8 @@ std::expected<ZipReader, ArchiveError> ZipReader::finish_open(std::unique_ptr<zi
             entry.name = stat.name;
         if (stat.valid & ZIP_STAT_SIZE)
             entry.declared_size = stat.size;
+        if (stat.valid & ZIP_STAT_MTIME)
+            entry.modified = std::int64_t(stat.mtime);
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
             entry.is_encrypted = true;
         if (stat.valid & ZIP_STAT_COMP_METHOD)

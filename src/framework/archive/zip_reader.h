@@ -43,6 +43,9 @@ struct EntryInfo {
     bool is_encrypted = false;
     bool is_supported = true;  // libzip can inflate its compression method
     bool is_listed = true;     // false when libzip could not describe the entry at all
+    // When the entry was last changed, in seconds since 1970, as the archive records it (a DOS time read
+    // as local time); none when the archive gives none.
+    std::optional<std::int64_t> modified;
 
     bool operator==(const EntryInfo&) const = default;
 };

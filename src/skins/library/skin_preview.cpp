@@ -52,10 +52,10 @@ SpriteImage doubled(const SkinBitmap& bitmap) {
 }  // namespace
 
 std::optional<SkinBitmap> classic_preview_bitmap(std::string_view bytes) {
-    const auto archive = open_skin_archive(bytes);
+    auto archive = open_skin_archive(bytes);
     if (!archive)
         return std::nullopt;
-    const auto main = decode_skin_sheet(*archive, "main.bmp");
+    const auto main = decode_main_sheet(*archive);
     if (!main || main->width == 0 || main->height == 0)
         return std::nullopt;
     SkinBitmap picture =

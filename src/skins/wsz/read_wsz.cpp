@@ -50,11 +50,15 @@ bool is_modern_skin(const SkinArchive& archive) {
     return false;
 }
 
-// Step 3 and 4: every sheet that is there and decodes; the volume sheet stands in for a missing balance.
-Sheets decode_sheets(const SkinArchive& archive) {
+// Step 3 and 4: every sheet that is there and decodes, the main sheet first, whose folder the others then
+// come from where they can; the volume sheet stands in for a missing balance.
+Sheets decode_sheets(SkinArchive& archive) {
     Sheets sheets;
-    bool any = false;
+    sheets[std::size_t(Sheet::Main)] = decode_main_sheet(archive);
+    bool any = sheets[std::size_t(Sheet::Main)].has_value();
     for (std::size_t i = 0; i < SHEET_COUNT; ++i) {
+        if (i == std::size_t(Sheet::Main))
+            continue;
         sheets[i] = decode_skin_sheet(archive, std::string(SHEET_NAMES[i]) + ".bmp");
         any = any || sheets[i].has_value();
     }
@@ -128,7 +132,7 @@ std::expected<ClassicSkinData, ClassicSkinError> read_wsz(std::string_view bytes
     auto opened = open_skin_archive(bytes);
     if (!opened)
         return std::unexpected(ClassicSkinError::message(std::move(opened.error())));
-    const SkinArchive& archive = *opened;
+    SkinArchive& archive = *opened;
     // 2. A classic skin has a main bitmap; without one it may be a modern skin.
     if (!archive.contains("main.bmp")) {
         if (!archive.empty() && is_modern_skin(archive))

@@ -2,6 +2,7 @@
 
 #include "framework/archive/zip_reader.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace tolvex::skins {
@@ -61,14 +62,29 @@ std::size_t skin_entry_depth(std::string_view entry_name) {
     return depth;
 }
 
-const std::string* SkinArchive::find(std::string_view key) const {
-    const auto found = m_entries.find(key);
-    return found == m_entries.end() || found->second.empty() ? nullptr : &found->second.front();
+std::string skin_entry_folder(std::string_view entry_name) {
+    std::string folder;
+    for_each_folder(entry_name, [&](std::string_view part) {
+        if (!folder.empty())
+            folder += '/';
+        folder += ascii_lower(part);
+    });
+    return folder;
 }
 
-std::span<const std::string> SkinArchive::all(std::string_view key) const {
+const std::string* SkinArchive::find(std::string_view key) const {
     const auto found = m_entries.find(key);
-    return found == m_entries.end() ? std::span<const std::string>() : std::span<const std::string>(found->second);
+    return found == m_entries.end() || found->second.empty() ? nullptr : &found->second.front().bytes;
+}
+
+std::span<const SkinArchive::Entry> SkinArchive::all(std::string_view key) const {
+    const auto found = m_entries.find(key);
+    return found == m_entries.end() ? std::span<const Entry>() : std::span<const Entry>(found->second);
+}
+
+void SkinArchive::prefer_folder(std::string_view folder) {
+    for (auto& [key, kept] : m_entries)
+        std::ranges::stable_partition(kept, [&](const Entry& entry) { return entry.folder == folder; });
 }
 
 std::expected<SkinArchive, archive::ArchiveError> open_skin_archive(std::string_view bytes) {
@@ -81,6 +97,8 @@ std::expected<SkinArchive, archive::ArchiveError> open_skin_archive(std::string_
     SkinArchive result;
     // Per key, how near the root its kept entries (or its entries over a cap) are.
     std::map<std::string, std::size_t, std::less<>> depth_of;
+    // Per key, the dates of its kept entries, in the order kept.
+    std::map<std::string, std::vector<std::optional<std::int64_t>>, std::less<>> dates_of;
     for (const archive::EntryInfo& entry : reader->entries()) {
         // Folders, refused and oversized entries are turned away by the reader itself.
         if (entry.kind == archive::EntryKind::Folder || is_hidden_skin_entry(entry.name))
@@ -103,11 +121,19 @@ std::expected<SkinArchive, archive::ArchiveError> open_skin_archive(std::string_
             continue;
         }
         auto& kept = result.m_entries[key];
-        if (known != depth_of.end() && depth < known->second)
+        auto& dates = dates_of[key];
+        if (known != depth_of.end() && depth < known->second) {
             kept.clear();
+            dates.clear();
+        }
         depth_of.insert_or_assign(key, depth);
         result.m_too_large.erase(key);
-        kept.insert(kept.begin(), std::move(*content));
+        // After every newer one and every one of its date seen before it; an entry without a date
+        // counts as the oldest.
+        const auto place = std::ranges::find_if(dates, [&](const auto& date) { return date < entry.modified; });
+        const auto at = place - dates.begin();
+        dates.insert(place, entry.modified);
+        kept.insert(kept.begin() + at, SkinArchive::Entry{std::move(*content), skin_entry_folder(entry.name)});
     }
     return result;
 }

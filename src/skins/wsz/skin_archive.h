@@ -4,10 +4,12 @@
 // the platform's bounded ZIP reader under the caps every skin is read with; an entry that cannot be used
 // (encrypted, damaged, a folder, over a cap, nameless) is left out without a word.
 // Archives often carry more than one file of a name: thumbnails under ".xvpics/", the resource forks
-// under "__MACOSX/", a variant in other letters left behind. Entries under a hidden folder or
-// "__MACOSX/" are never used; of the rest, only those nearest the archive's root are kept, the last in
-// directory order first (the file a case-insensitive disk keeps when the archive is unpacked onto it,
-// which is the one the skin's author saw), so a reader can take the first that decodes.
+// under "__MACOSX/", a variant in other letters left behind, an older set of sheets in a folder of its
+// own. Entries under a hidden folder or "__MACOSX/" are never used; of the rest, only those nearest the
+// archive's root are kept, the newest by the archive's dates first, then in directory order (authors
+// keep their older artwork beside the latest; neither the first nor the last file is reliably the
+// newer), so a reader can take the first that decodes. Once a reader has chosen its main file, it can
+// put that file's folder first for every key, so one skin never mixes two sets.
 // Pure functions of their input; any thread (the blocking executor).
 
 #include "framework/archive/archive_limits.h"
@@ -35,13 +37,20 @@ inline constexpr framework::archive::ArchiveLimits SKIN_ARCHIVE_LIMITS{.max_arch
 
 class SkinArchive {
 public:
-    // Key to the contents of its kept entries, best first. The order of the keys carries no meaning.
-    using Entries = std::map<std::string, std::vector<std::string>, std::less<>>;
+    // A kept entry: its contents, and the folders above it as skin_entry_folder gives them.
+    struct Entry {
+        std::string bytes;
+        std::string folder;
+    };
+    // Key to its kept entries, best first. The order of the keys carries no meaning.
+    using Entries = std::map<std::string, std::vector<Entry>, std::less<>>;
 
-    // The best entry of the key, or nothing.
+    // The contents of the best entry of the key, or nothing.
     [[nodiscard]] const std::string* find(std::string_view key) const;
     // Every kept entry of the key, best first; empty for a key the archive lacks.
-    [[nodiscard]] std::span<const std::string> all(std::string_view key) const;
+    [[nodiscard]] std::span<const Entry> all(std::string_view key) const;
+    // Puts, for every key, its entries in `folder` before the others, each group keeping its order.
+    void prefer_folder(std::string_view folder);
     [[nodiscard]] bool contains(std::string_view key) const { return find(key) != nullptr; }
     [[nodiscard]] bool empty() const { return m_entries.empty(); }
     [[nodiscard]] const Entries& entries() const { return m_entries; }
@@ -63,6 +72,10 @@ private:
 
 // The number of folders above the entry ("main.bmp" 0, "Skin/main.bmp" 1).
 [[nodiscard]] std::size_t skin_entry_depth(std::string_view entry_name);
+
+// The folders above the entry, ASCII lower-cased and joined by "/" ("Skin\Old/MAIN.BMP" gives
+// "skin/old", "main.bmp" the empty text): one folder however the archive spells it.
+[[nodiscard]] std::string skin_entry_folder(std::string_view entry_name);
 
 // The entries by key. Errors, with the reader's kind: NotAnArchive, "not a zip archive (<reader's text>)",
 // when the bytes do not open as an archive; TooLarge or TooManyEntries with the cap's own text ("the file

@@ -78,9 +78,20 @@ bool is_truncated_bmp(std::string_view bytes) {
 }
 
 std::optional<SkinBitmap> decode_skin_sheet(const SkinArchive& archive, std::string_view key) {
-    for (const std::string& bytes : archive.all(key))
-        if (auto decoded = decode_skin_bitmap(bytes))
+    for (const SkinArchive::Entry& entry : archive.all(key))
+        if (auto decoded = decode_skin_bitmap(entry.bytes))
             return decoded;
+    return std::nullopt;
+}
+
+std::optional<SkinBitmap> decode_main_sheet(SkinArchive& archive) {
+    for (const SkinArchive::Entry& entry : archive.all("main.bmp")) {
+        if (auto decoded = decode_skin_bitmap(entry.bytes)) {
+            const std::string folder = entry.folder;
+            archive.prefer_folder(folder);
+            return decoded;
+        }
+    }
     return std::nullopt;
 }
 

@@ -48,6 +48,10 @@ struct SpriteImage {
 // The first of the key's kept entries that decodes, or nothing.
 [[nodiscard]] std::optional<SkinBitmap> decode_skin_sheet(const SkinArchive& archive, std::string_view key);
 
+// The main sheet ("main.bmp") as decode_skin_sheet gives it; the archive then puts the folder of the
+// entry that decoded first for every key, so the other sheets come from the same set.
+[[nodiscard]] std::optional<SkinBitmap> decode_main_sheet(SkinArchive& archive);
+
 // Each pixel becomes a block of 4 × 4 equal pixels, with no blending.
 [[nodiscard]] SpriteImage to_sprite_image(const SkinBitmap& bitmap);
 

@@ -41,10 +41,16 @@ std::expected<SkinFileTable, std::string> open_wal_files(std::string_view bytes,
         return std::unexpected(reader.error().message);
     }
     SkinFileTable table;
+    // Of several entries of one path, the newest by the archive's dates is kept, then the first: authors
+    // leave older copies beside the latest.
+    std::map<std::string, std::optional<std::int64_t>, std::less<>> date_of;
     for (const framework::archive::EntryInfo& entry : reader->entries()) {
         if (entry.kind == EntryKind::Folder || entry.name.ends_with('/') || entry.name.ends_with('\\'))
             continue;
         if (entry.declared_size > limits.max_entry_bytes)
+            continue;
+        std::string key = normalize_skin_path(entry.name);
+        if (const auto kept = date_of.find(key); kept != date_of.end() && !(kept->second < entry.modified))
             continue;
         auto content = reader->read(entry.index);
         if (!content) {
@@ -53,8 +59,8 @@ std::expected<SkinFileTable, std::string> open_wal_files(std::string_view bytes,
                 return std::unexpected(content.error().message);
             continue;
         }
-        table.insert_or_assign(normalize_skin_path(entry.name),
-                               std::make_shared<const std::string>(std::move(*content)));
+        date_of.insert_or_assign(key, entry.modified);
+        table.insert_or_assign(std::move(key), std::make_shared<const std::string>(std::move(*content)));
     }
     return reroot(std::move(table));
 }

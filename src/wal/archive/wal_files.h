@@ -1,8 +1,9 @@
 #pragma once
-// The file table of a modern skin: its archive's entries by normalised path, re-rooted at a "skin.xml"
-// that sits in one folder. Read with the platform's bounded ZIP reader under the skin caps: an entry above
-// 32 MiB, or one that cannot be read, is left out; passing the archive's own caps fails the load with the
-// cap's text. The table is an ordered map, so every "first key" rule is fixed. Pure; any thread.
+// The file table of a modern skin: its archive's entries by normalised path (of several of one path, the
+// newest by the archive's dates, then the first), re-rooted at a "skin.xml" that sits in one folder. Read
+// with the platform's bounded ZIP reader under the skin caps: an entry above 32 MiB, or one that cannot be
+// read, is left out; passing the archive's own caps fails the load with the cap's text. The table is an
+// ordered map, so every "first key" rule is fixed. Pure; any thread.
 
 #include "framework/archive/archive_limits.h"
 

@@ -1,7 +1,7 @@
-// The bounded ZIP reader: the file table in central-directory order over bytes and over a file; archives
-// that are not archives; every cap at its limit and one past it (archive size, entry count, entry size,
-// total inflated); encrypted, damaged and lying entries beside good ones; and the fuzz entry on inputs
-// made from real archives.
+// The bounded ZIP reader: the file table in central-directory order over bytes and over a file, with each
+// entry's recorded change time; archives that are not archives; every cap at its limit and one past it
+// (archive size, entry count, entry size, total inflated); encrypted, damaged and lying entries beside
+// good ones; and the fuzz entry on inputs made from real archives.
 
 #include "framework/archive/zip_reader.h"
 
@@ -73,6 +73,19 @@ TEST_P(ZipSource, lists_every_entry_in_directory_order_and_reads_each_whole) {
     EXPECT_EQ(reader->read(4).error().kind, EntryErrorKind::NoSuchEntry);
     // Each read counts the bytes it inflated; the end check found nothing more.
     EXPECT_EQ(reader->inflated_bytes(), 10u + 5000u);
+}
+
+TEST_P(ZipSource, gives_each_entry_the_change_time_the_archive_records) {
+    // Whole days: DOS times count in steps of two seconds.
+    const std::int64_t JUNE_2001 = tolvex::testing::noon_of(2001, 6, 1);
+    const std::int64_t MARCH_2003 = tolvex::testing::noon_of(2003, 3, 14);
+    auto reader = open(make_zip({ZipEntrySpec{.name = "old/main.bmp", .bytes = "o", .modified = JUNE_2001},
+                                 ZipEntrySpec{.name = "new/main.bmp", .bytes = "n", .modified = MARCH_2003}}),
+                       SKIN_LIKE);
+    ASSERT_TRUE(reader) << reader.error().message;
+    ASSERT_EQ(reader->entries().size(), 2u);
+    EXPECT_EQ(reader->entries()[0].modified, JUNE_2001);
+    EXPECT_EQ(reader->entries()[1].modified, MARCH_2003);
 }
 
 TEST_P(ZipSource, refuses_what_is_no_archive_with_libzips_text) {

@@ -30,8 +30,8 @@ TEST(HostileSkin, a_zip_bomb_of_8_MiB_entries_keeps_what_fits_into_the_total_cap
     ASSERT_TRUE(archive);
     std::uint64_t total = 0;
     for (const auto& [key, contents] : archive->entries())
-        for (const std::string& bytes : contents)
-            total += bytes.size();
+        for (const SkinArchive::Entry& entry : contents)
+            total += entry.bytes.size();
     EXPECT_LE(total, 64 * SKIN_MIB);
     EXPECT_EQ(archive->entries().size(), 1u + 7u);  // main.bmp and the seven entries the rest of the cap holds
     const auto data = read_wsz(bomb);

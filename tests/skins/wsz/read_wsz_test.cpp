@@ -1,11 +1,13 @@
 // read_wsz on generated skins: every row of the sprite table, the three strips and the graph pieces
 // decode back to their rectangles of coded sheets; every image form gives the same sprites; the modern
-// and missing-main outcomes; of several sheets of a name, the last that decodes; and the reader's fallbacks (balance
-// from volume, digit sheets, small sheets, regions), each as a table where the cases differ only in data.
+// and missing-main outcomes; of several sheets of a name, the newest that decodes, and of two dated sets
+// the main sheet's set whole; and the reader's fallbacks (balance from volume, digit sheets, small
+// sheets, regions), each as a table where the cases differ only in data.
 
 #include "skins/wsz/read_wsz.h"
 
 #include "skins/support/skin_fixture.h"
+#include "skins/wsz/skin_colors.h"
 #include "skins/wsz/sprite_table.h"
 
 #include <gtest/gtest.h>
@@ -183,12 +185,25 @@ TEST(ReadWsz, an_undecodable_main_gives_a_record_without_its_sprite) {
     EXPECT_TRUE(data.sprites.contains("title"));
 }
 
-TEST(ReadWsz, of_sheets_of_one_name_the_last_that_decodes_is_used_and_thumbnails_never) {
+const std::int64_t SET_2001 = noon_of(2001, 6, 1);
+const std::int64_t SET_2003 = noon_of(2003, 3, 14);
+const std::int64_t TOUCHED_2004 = noon_of(2004, 1, 10);
+
+TEST(ReadWsz, of_sheets_of_one_name_the_newest_that_decodes_is_used_and_thumbnails_never) {
     auto entries = sheet_entries(ImageFormat::Bmp24);
-    // A later variant of the equalizer sheet that does not decode: the earlier one stands.
-    entries.push_back(ZipEntrySpec{"eqMain.bmp", "a variant that does not decode"});
-    // A later variant of the title bar sheet that decodes: it wins.
-    entries.push_back(ZipEntrySpec{"TitleBar.bmp", write_image(coded_sheet(Sheet::CButtons), ImageFormat::Bmp24)});
+    for (ZipEntrySpec& entry : entries)
+        entry.modified = SET_2001;
+    // A newer variant of the equalizer sheet that does not decode: the older one stands.
+    entries.push_back(
+        ZipEntrySpec{.name = "eqMain.bmp", .bytes = "a variant that does not decode", .modified = SET_2003});
+    // A newer variant of the title bar sheet that decodes: it wins.
+    entries.push_back(ZipEntrySpec{.name = "TitleBar.bmp",
+                                   .bytes = write_image(coded_sheet(Sheet::CButtons), ImageFormat::Bmp24),
+                                   .modified = SET_2003});
+    // An older one of the position bar's, after it: the first stays.
+    entries.push_back(ZipEntrySpec{.name = "PosBar.bmp",
+                                   .bytes = write_image(coded_sheet(Sheet::CButtons), ImageFormat::Bmp24),
+                                   .modified = SET_2001});
     // A thumbnail of the main sheet.
     entries.push_back(ZipEntrySpec{".xvpics/main.bmp", write_image(coded_sheet(Sheet::TitleBar), ImageFormat::Bmp24)});
     const ClassicSkinData data = read_entries(entries);
@@ -197,6 +212,49 @@ TEST(ReadWsz, of_sheets_of_one_name_the_last_that_decodes_is_used_and_thumbnails
     EXPECT_EQ(data.eq_slider_frames.size(), 28u);
     EXPECT_TRUE(shows_rectangle(data.sprites.at("tb_close"), Sheet::CButtons, 18, 0, 9, 9));
     EXPECT_TRUE(shows_rectangle(data.sprites.at("main"), Sheet::Main, 0, 0, 275, 116));
+    EXPECT_TRUE(shows_rectangle(data.sprites.at("posbar"), Sheet::PosBar, 0, 0, 248, 10));
+}
+
+TEST(ReadWsz, of_two_dated_sets_of_sheets_the_newest_main_sheets_set_is_used_whole) {
+    // The author's 2003 set in "Dark/", and the 2001 set in "Grey/" after it, its names in capitals.
+    std::vector<ZipEntrySpec> entries;
+    for (ZipEntrySpec entry : sheet_entries(ImageFormat::Bmp24)) {
+        entry.name = "Dark/" + entry.name;
+        entry.modified = SET_2003;
+        entries.push_back(std::move(entry));
+    }
+    for (const std::string_view name : SHEET_NAMES) {
+        std::string upper(name);
+        for (char& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        const Sheet sheet = Sheet(&name - SHEET_NAMES.data());
+        // A file touched later than the rest of its set is still of the older set.
+        entries.push_back(ZipEntrySpec{.name = "Grey/" + upper + ".BMP",
+                                       .bytes = write_image(patterned_sheet(sheet, 3), ImageFormat::Bmp24),
+                                       .modified = sheet == Sheet::CButtons ? TOUCHED_2004 : SET_2001});
+    }
+    // Two letter cases in the newer set's own folder: the older copy, listed last, stays unused.
+    entries.push_back(ZipEntrySpec{.name = "Dark/TITLEBAR.BMP",
+                                   .bytes = write_image(patterned_sheet(Sheet::TitleBar, 3), ImageFormat::Bmp24),
+                                   .modified = SET_2001});
+    // A text file, the one in the other folder dated later.
+    const auto colours = [](int red) {
+        std::string text;
+        for (int i = 0; i < 24; ++i)
+            text += std::to_string(red) + "," + std::to_string(i) + ",0\n";
+        return text;
+    };
+    entries.push_back(ZipEntrySpec{.name = "Dark/VisColor.txt", .bytes = colours(200), .modified = SET_2001});
+    entries.push_back(ZipEntrySpec{.name = "Grey/viscolor.txt", .bytes = colours(100), .modified = TOUCHED_2004});
+    const ClassicSkinData data = read_entries(entries);
+    EXPECT_EQ(data.sprites.size(), SPRITES.size());
+    for (const SpriteDef& row : SPRITES) {
+        const auto sprite = data.sprites.find(row.name);
+        ASSERT_NE(sprite, data.sprites.end()) << row.name;
+        EXPECT_TRUE(shows_rectangle(sprite->second, row.sheet, row.x, row.y, row.w, row.h)) << row.name;
+    }
+    // The text files come from the main sheet's folder too.
+    EXPECT_EQ(data.vis_colors, read_vis_colors(colours(200)));
 }
 
 TEST(ReadWsz, sprites_are_four_times_their_table_size) {

@@ -1,7 +1,8 @@
 // The skin archive: keys by base name in ASCII lower case; of several entries of a key, hidden folders
-// and "__MACOSX/" left out and the ones nearest the root kept, the last in directory order first; every entry that
-// cannot be used left out while the others stay: folders, the 8 MiB boundary (remembered as too large),
-// encrypted and damaged entries; bytes that are no archive, and a file over the size cap.
+// and "__MACOSX/" left out and the ones nearest the root kept, the newest by the archive's dates first,
+// then in directory order, and a preferred folder put first; every entry that cannot be used left out
+// while the others stay: folders, the 8 MiB boundary (remembered as too large), encrypted and damaged
+// entries; bytes that are no archive, and a file over the size cap.
 
 #include "skins/wsz/skin_archive.h"
 
@@ -86,15 +87,51 @@ TEST(SkinArchive, hidden_folders_and_mac_resource_forks_are_never_used) {
     }
 }
 
-TEST(SkinArchive, entries_of_one_key_equally_near_the_root_are_all_kept_the_last_first) {
-    const auto archive = open_skin_archive(
-        make_zip({{"Web/eqMain.bmp", "older"}, {"Web/cbuttons.bmp", "c"}, {"Web/eqmain.bmp", "newer"}}));
+std::vector<std::string> contents_of(const SkinArchive& archive, std::string_view key) {
+    std::vector<std::string> contents;
+    for (const SkinArchive::Entry& entry : archive.all(key))
+        contents.push_back(entry.bytes);
+    return contents;
+}
+
+const std::int64_t FIRST_DAY = tolvex::testing::noon_of(2001, 6, 1);
+constexpr std::int64_t DAY = 86'400;
+
+TEST(SkinArchive, entries_of_one_key_equally_near_the_root_are_all_kept_the_newest_first_then_in_order) {
+    const auto archive = open_skin_archive(make_zip({
+        {.name = "Web/eqMain.bmp", .bytes = "2001, first", .modified = FIRST_DAY},
+        {.name = "Web/cbuttons.bmp", .bytes = "c", .modified = FIRST_DAY},
+        {.name = "Web/EQMAIN.BMP", .bytes = "2003", .modified = FIRST_DAY + 600 * DAY},
+        {.name = "Old/eqmain.bmp", .bytes = "2001, second", .modified = FIRST_DAY},
+        {.name = "Odd/eqmain.bmp", .bytes = "2002", .modified = FIRST_DAY + 300 * DAY},
+    }));
     ASSERT_TRUE(archive);
-    const auto all = archive->all("eqmain.bmp");
-    ASSERT_EQ(all.size(), 2u);
-    EXPECT_EQ(all[0], "newer");
-    EXPECT_EQ(all[1], "older");
+    EXPECT_EQ(contents_of(*archive, "eqmain.bmp"),
+              (std::vector<std::string>{"2003", "2002", "2001, first", "2001, second"}));
+    EXPECT_EQ(archive->all("eqmain.bmp").front().folder, "web");
     EXPECT_TRUE(archive->all("pledit.bmp").empty());
+}
+
+TEST(SkinArchive, a_preferred_folder_goes_first_for_every_key_however_it_is_spelt) {
+    auto archive = open_skin_archive(make_zip({
+        {.name = "Grey/main.bmp", .bytes = "grey main", .modified = FIRST_DAY},
+        {.name = "Dark/Main.bmp", .bytes = "dark main", .modified = FIRST_DAY + DAY},
+        {.name = "Grey/text.bmp", .bytes = "grey text", .modified = FIRST_DAY + 2 * DAY},
+        {.name = "DARK\\TEXT.BMP", .bytes = "dark text", .modified = FIRST_DAY},
+        {.name = "Grey/numbers.bmp", .bytes = "grey numbers"},
+    }));
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(best(*archive, "text.bmp"), "grey text");
+    archive->prefer_folder(archive->all("main.bmp").front().folder);
+    EXPECT_EQ(contents_of(*archive, "main.bmp"), (std::vector<std::string>{"dark main", "grey main"}));
+    EXPECT_EQ(contents_of(*archive, "text.bmp"), (std::vector<std::string>{"dark text", "grey text"}));
+    EXPECT_EQ(best(*archive, "numbers.bmp"), "grey numbers");  // the one there is
+    const struct {
+        const char* name;
+        const char* folder;
+    } folders[] = {{"main.bmp", ""}, {"Skin/Main.bmp", "skin"}, {"A\\b/./c.bmp", "a/b"}, {"//x//y.bmp", "x"}};
+    for (const auto& row : folders)
+        EXPECT_EQ(skin_entry_folder(row.name), row.folder) << row.name;
 }
 
 TEST(SkinArchive, leaves_out_folders_and_an_archive_of_folders_is_empty) {

@@ -1,5 +1,5 @@
-// The skin archive and its includes: normalised paths, re-rooting, the entry caps, the include rules
-// (relative first, depth, self-inclusion, missing files) and the caps a fan-out of includes runs into.
+// The skin archive and its includes: normalised paths, re-rooting, the newest of case twins, the entry caps, the
+// include rules (relative first, depth, self-inclusion, missing files) and the caps a fan-out of includes runs into.
 
 #include "wal/archive/wal_files.h"
 
@@ -76,13 +76,20 @@ TEST(WalFiles, ANestedSkinIsReRooted) {
     EXPECT_TRUE(is_modern_skin_archive(bytes));
 }
 
-TEST(WalFiles, ARootSkinXmlKeepsNestedOnesAndCaseTwinsKeepTheLater) {
-    const std::string bytes = make_zip({ZipEntrySpec{"skin.xml", "<root/>"}, ZipEntrySpec{"deep/skin.xml", "<d/>"},
-                                        ZipEntrySpec{"Img/A.png", "first"}, ZipEntrySpec{"img/a.PNG", "second"}});
+TEST(WalFiles, ARootSkinXmlKeepsNestedOnesAndCaseTwinsKeepTheNewestThenTheFirst) {
+    const std::int64_t day = tolvex::testing::noon_of(2003, 3, 14);
+    const std::string bytes = make_zip({ZipEntrySpec{"skin.xml", "<root/>"},
+                                        ZipEntrySpec{"deep/skin.xml", "<d/>"},
+                                        {.name = "Img/A.png", .bytes = "older", .modified = day - 86'400},
+                                        {.name = "img/a.PNG", .bytes = "newer", .modified = day},
+                                        {.name = "IMG/a.png", .bytes = "as new, later", .modified = day},
+                                        {.name = "img/B.png", .bytes = "first", .modified = day},
+                                        {.name = "img/b.png", .bytes = "second", .modified = day}});
     const auto table = open_wal_files(bytes);
     ASSERT_TRUE(table.has_value());
-    EXPECT_EQ(table_keys(*table), (std::vector<std::string>{"deep/skin.xml", "img/a.png", "skin.xml"}));
-    EXPECT_EQ(*table->at("img/a.png"), "second");
+    EXPECT_EQ(table_keys(*table), (std::vector<std::string>{"deep/skin.xml", "img/a.png", "img/b.png", "skin.xml"}));
+    EXPECT_EQ(*table->at("img/a.png"), "newer");
+    EXPECT_EQ(*table->at("img/b.png"), "first");
 }
 
 TEST(WalFiles, AnEntryOver32MiBIsLeftOut) {
