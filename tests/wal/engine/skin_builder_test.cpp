@@ -1,6 +1,7 @@
 // Building a loaded skin in the engine: the order scripts start in, inheritance, parameters, embedded
-// parameters, content groups and their depth bound, sent parameters, frames, containers and layouts, and
-// the skin variables. Scripts come from the test assembler and append their names to one public value.
+// parameters, content groups and their depth bound, sent parameters, frames, containers and layouts (and
+// their first size within their limits), and the skin variables. Scripts come from the test assembler
+// and append their names to one public value.
 
 #include "wal/engine/gui/skin_builder.h"
 
@@ -461,6 +462,23 @@ TEST_F(SkinBuilder, AContainerRealisesOnceAndRestoresItsStoredLayout) {
     // The default size when "w" or "h" is not given.
     EXPECT_EQ(record(layout_of(0, 3)).rect, (ObjectRect{0, 0, 436, 40}));
     EXPECT_EQ(record(layout_of(0, 1)).layout, layout_of(0, 1));
+}
+
+TEST_F(SkinBuilder, ALayoutOpensWithinItsLimits) {
+    make(R"(<WasabiXML><container id="Main">
+  <layout id="fixed" minimum_w="275" minimum_h="116" maximum_w="275" maximum_h="116"/>
+  <layout id="wide" minimum_w="540" maximum_w="540" minimum_h="200" maximum_h="200"/>
+  <layout id="held" w="100" minimum_w="150" maximum_h="120"/>
+  <layout id="free" default_w="436" default_h="349" minimum_w="200" maximum_w="1000"/>
+  <layout id="odd" minimum_w="400" maximum_w="300" w="900"/></container></WasabiXML>)");
+    build_gui_objects(engine);
+    const ObjectRect expected[] = {{0, 0, 275, 116},
+                                   {0, 0, 540, 200},
+                                   {0, 0, 150, 120},
+                                   {0, 0, 436, 349},
+                                   {0, 0, 400, 200}};  // a maximum below the minimum counts as the minimum
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(record(layout_of(0, i)).rect, expected[i]) << record(layout_of(0, i)).id;
 }
 
 TEST_F(SkinBuilder, SkinVariablesAndPercentEscapes) {

@@ -541,7 +541,8 @@ void realize_container(SkinEngine& engine, std::uint32_t container) {
             again->layouts.push_back(*layout);
         const auto background =
             model::skin_bitmap_size(model_of(engine), last_param(placed.params, "background").value_or(""));
-        // "w", else the default size the skin opens the layout at, else the background's, else 320 x 200.
+        // "w", else the default size the skin opens the layout at, else the background's, else 320 x 200;
+        // held within the layout's limits, so one whose minimum is its maximum opens at that size.
         const auto side = [&](std::string_view name, std::string_view default_name, std::int32_t from_background,
                               std::int32_t fallback) {
             for (const std::string_view wanted : {name, default_name}) {
@@ -553,7 +554,8 @@ void realize_container(SkinEngine& engine, std::uint32_t container) {
         };
         const std::int32_t width = side("w", "default_w", background ? background->width : 0, 320);
         const std::int32_t height = side("h", "default_h", background ? background->height : 0, 200);
-        placed.rect = {0, 0, std::max(width, 1), std::max(height, 1)};
+        const LayoutSize size = layout_size_within_limits(placed.params, width, height);
+        placed.rect = {0, 0, std::max(size.w, 1), std::max(size.h, 1)};
         const ScriptElements scripts = instantiate_xml_children(engine, *layout, child.children, 0);
         attach_layout_scripts(engine, *layout, scripts, {});
     }

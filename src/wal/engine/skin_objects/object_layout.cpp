@@ -171,17 +171,21 @@ void set_object_rect(SkinEngine& engine, std::uint32_t id, std::int32_t x, std::
     layout_object(engine, id);
 }
 
+LayoutSize layout_size_within_limits(const ParamList& params, std::int32_t w, std::int32_t h) {
+    const std::int32_t min_w = attr_int_if_set(params, "minimum_w").value_or(1);
+    const std::int32_t min_h = attr_int_if_set(params, "minimum_h").value_or(1);
+    const std::int32_t max_w = attr_int_if_set(params, "maximum_w").value_or(8192);
+    const std::int32_t max_h = attr_int_if_set(params, "maximum_h").value_or(8192);
+    return {w < min_w ? min_w : std::min(w, std::max(max_w, min_w)),
+            h < min_h ? min_h : std::min(h, std::max(max_h, min_h))};
+}
+
 void resize_layout(SkinEngine& engine, std::uint32_t id, std::int32_t w, std::int32_t h) {
     DispatchScope scope(engine);
     GuiRecord* record = gui_record(engine, id);
     if (!record)
         return;
-    const std::int32_t min_w = attr_int_if_set(record->params, "minimum_w").value_or(1);
-    const std::int32_t min_h = attr_int_if_set(record->params, "minimum_h").value_or(1);
-    const std::int32_t max_w = attr_int_if_set(record->params, "maximum_w").value_or(8192);
-    const std::int32_t max_h = attr_int_if_set(record->params, "maximum_h").value_or(8192);
-    const std::int32_t new_w = w < min_w ? min_w : std::min(w, std::max(max_w, min_w));
-    const std::int32_t new_h = h < min_h ? min_h : std::min(h, std::max(max_h, min_h));
+    const auto [new_w, new_h] = layout_size_within_limits(record->params, w, h);
     if (new_w == record->rect.w && new_h == record->rect.h)
         return;
     record->rect.w = new_w;

@@ -24,8 +24,17 @@ void layout_children(SkinEngine& engine, std::uint32_t id);
 void set_object_rect(SkinEngine& engine, std::uint32_t id, std::int32_t x, std::int32_t y, std::int32_t w,
                      std::int32_t h);
 
-// Resizes a layout within "minimum_w"/"minimum_h" (1) and "maximum_w"/"maximum_h" (8192); a change lays out
-// its children, sets `windows_changed` and raises the layout's onResize(0, 0, w, h).
+struct LayoutSize {
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+};
+
+// A layout's size held within its "minimum_w"/"minimum_h" (1) and "maximum_w"/"maximum_h" (8192); a
+// maximum below the minimum counts as the minimum.
+[[nodiscard]] LayoutSize layout_size_within_limits(const ParamList& params, std::int32_t w, std::int32_t h);
+
+// Resizes a layout within its limits (layout_size_within_limits); a change lays out its children, sets
+// `windows_changed` and raises the layout's onResize(0, 0, w, h).
 void resize_layout(SkinEngine& engine, std::uint32_t id, std::int32_t w, std::int32_t h);
 
 // The object of the subtree at `start` whose id equals `wanted` (ASCII case-insensitively): `start`, then its
