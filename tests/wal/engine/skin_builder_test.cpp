@@ -160,6 +160,42 @@ TEST_F(SkinBuilder, TheScriptsOfAGroupAScriptMadeStartWhenInitPlacesIt) {
     EXPECT_EQ(record(find(made, "inside")).container, engine.containers[0]);
 }
 
+TEST_F(SkinBuilder, AFrameIsMadeAsAFrameThatScriptsHoldAsAFrameAGroupOrAGuiObject) {
+    // The layout's script holds the frame in a Frame variable and looks for a part's child through it,
+    // counts its objects as a group's, and keeps it in a Group variable too.
+    const std::string script =
+        "class System\nclass GuiObject\nclass Frame\nclass Group\nvar sys System listen\n"
+        "var f Frame\nvar inner GuiObject\nvar g Group\nvar n int 0\n"
+        "event sys onScriptLoaded start\n"
+        "start: push f; push sys; call System.getScriptGroup; push \"fr\";"
+        " call GuiObject.findObject argc 1; assign; pop;"
+        " push inner; push f; push \"inner\"; call Frame.findObject argc 1; assign; pop;"
+        " push n; push f; call Frame.getNumObjects; assign; pop;"
+        " push g; push f; assign; pop; ret\n";
+    make(R"(<WasabiXML><groupdef id="top"><layer id="inner"/></groupdef><groupdef id="bottom"/>
+  <container id="c"><layout id="l"><Wasabi:Frame id="fr" orientation="h" height="20" top="top" bottom="bottom"/>
+  <script file="holder.maki"/></layout></container></WasabiXML>)",
+         {}, {}, {}, {{"holder.maki", script}});
+    build_gui_objects(engine);
+    const std::uint32_t frame = find(layout_of(), "fr");
+    EXPECT_EQ(std::string(maki::class_name(engine.objects[frame].class_id)), "Frame");
+    ASSERT_EQ(engine.scripts.size(), 1u);
+    const auto& variables = engine.scripts[0].variables;
+    ASSERT_TRUE(variables[1].value.is_present_object()) << "the Frame variable refused the frame";
+    EXPECT_EQ(variables[1].value.object_id(), frame);
+    ASSERT_TRUE(variables[2].value.is_present_object()) << "nothing found through the frame";
+    EXPECT_EQ(variables[2].value.object_id(), find(frame, "inner"));
+    EXPECT_EQ(variables[3].value.object_id(), frame);
+    EXPECT_EQ(variables[4].value.int_payload(), 2);
+    // Every class on its line holds it; a class beside it does not.
+    for (const std::string_view held : {"Frame", "Group", "GuiObject"})
+        EXPECT_TRUE(
+            convert_value(engine, maki::MakiValue::object(frame), 6, maki::class_id_by_name(held)).is_present_object())
+            << held;
+    EXPECT_FALSE(
+        convert_value(engine, maki::MakiValue::object(frame), 6, maki::class_id_by_name("Layer")).is_present_object());
+}
+
 TEST_F(SkinBuilder, ALayoutUsesTheDefinitionsWrittenBeforeIt) {
     // One window, two looks, each with its own version of a shared group, as two included files give it.
     make(R"(<WasabiXML><groupdef id="shared"><layer id="base.only"/></groupdef>

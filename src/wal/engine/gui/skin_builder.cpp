@@ -458,7 +458,8 @@ ScriptElements instantiate_xml_children(SkinEngine& engine, std::uint32_t parent
 }
 
 void instantiate_frame(SkinEngine& engine, std::uint32_t parent, const XmlElement& element, std::uint32_t depth) {
-    const auto frame = new_laid_out(engine, parent, WidgetKind::Group, "Group",
+    // A group under the script class of its own, which scripts hold as a Frame, a Group or a GuiObject.
+    const auto frame = new_laid_out(engine, parent, WidgetKind::Group, "Frame",
                                     object_script_params(engine, context_of(engine, parent), element.attributes));
     if (!frame)
         return;
