@@ -59,6 +59,7 @@ struct DecoderLink {
     std::uint32_t rate = 0;
     std::uint32_t channels = 0;
     std::uint64_t window_offset = 0;   // where the input's bytes start in the file
+    std::uint64_t picture_bytes = 0;   // the embedded pictures' (covers in the tags), which are no sound
     bool guessed_by_bit_rate = false;  // FFmpeg timed the stream by its first frame's bit rate
 
     bool has_time_base() const { return time_base.num > 0 && time_base.den > 0; }
@@ -94,6 +95,14 @@ std::expected<std::unique_ptr<DecoderLink>, std::string> open_input(const std::s
     if (stream->time_base.num > 0 && stream->time_base.den > 0) {
         link->time_base = stream->time_base;
         link->duration = stream->duration;
+        // Matroska and WebM state their length for the whole file only.
+        if ((link->duration == AV_NOPTS_VALUE || link->duration <= 0) && format->duration > 0)
+            link->duration = av_rescale_q(format->duration, AV_TIME_BASE_Q, stream->time_base);
+    }
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* other = format->streams[i];
+        if ((other->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0 && other->attached_pic.size > 0)
+            link->picture_bytes += static_cast<std::uint64_t>(other->attached_pic.size);
     }
     link->guessed_by_bit_rate = format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
     link->channels =
@@ -214,7 +223,8 @@ std::uint32_t Decoder::kbps() const {
     const std::uint64_t ms = m_length.ms();
     if (ms == 0 || !m_link)
         return 0;
-    const std::uint64_t kbps = m_link->input->size_bytes() * 8 / ms;
+    const std::uint64_t size = m_link->input->size_bytes();
+    const std::uint64_t kbps = (size - std::min(size, m_link->picture_bytes)) * 8 / ms;
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(kbps, std::numeric_limits<std::uint32_t>::max()));
 }
 

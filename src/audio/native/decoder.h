@@ -48,7 +48,7 @@ public:
     // follows what the decoding shows.
     const StreamFormat& format() const { return m_format; }
     const FileLength& length() const { return m_length; }
-    // The bit rate over the length as it stands.
+    // The bit rate of the file's bytes but for its embedded pictures, over the length as it stands.
     std::uint32_t kbps() const;
 
     enum class Status {

@@ -76,6 +76,11 @@ const FormatCase FORMAT_CASES[] = {
     {"ogg_vorbis", "a.ogg", tone(44100, "2"), {"-c:a", "libvorbis"}, 2, 44100, 1990, 2010, 1e-6f},
     {"opus_at_48k", "a.opus", tone(48000, "2"), {"-c:a", "libopus"}, 2, 48000, 1990, 2030, 1e-6f},
     {"m4a_aac", "a.m4a", tone(44100, "2"), {"-c:a", "aac"}, 2, 44100, 1990, 2060, 1e-6f},
+    // Matroska and WebM give the length for the file, not for its stream.
+    {"mka_opus", "opus.mka", tone(48000, "2"), {"-c:a", "libopus"}, 2, 48000, 1990, 2030, 1e-6f},
+    {"mka_vorbis", "vorbis.mka", tone(44100, "2"), {"-c:a", "libvorbis"}, 2, 44100, 1990, 2030, 1e-6f},
+    {"mka_flac", "flac.mka", tone(44100, "2"), {"-c:a", "flac"}, 2, 44100, 1990, 2030, 0.0f},
+    {"webm_opus", "a.webm", tone(48000, "2"), {"-c:a", "libopus"}, 2, 48000, 1990, 2030, 1e-6f},
     {"wav_mono", "mono.wav", tone(22050, "1"), {}, 1, 22050, 2000, 2000, 0.0f},
     {"flac_5_1", "surround.flac", tone(48000, "6"), {}, 6, 48000, 2000, 2000, 0.0f},
 };
@@ -100,6 +105,27 @@ TEST_P(PublishedFormat, matches_the_file_and_decodes_like_ffmpeg) {
     const std::vector<float> reference = ffmpeg_decode(path, 0, c.channels == 1);
     ASSERT_EQ(ours.size(), reference.size());
     EXPECT_LE(max_difference(ours, reference, ours.size()), c.tolerance);
+    // The decode to the end leaves a length that is known for good, near the one stated.
+    EXPECT_TRUE(decoder->length().exact());
+    EXPECT_GE(decoder->length().ms(), c.min_duration_ms);
+    EXPECT_LE(decoder->length().ms(), c.max_duration_ms);
+}
+
+// A cover in the tags is no sound: 2 s of 128 kbps MP3 with a picture of about 2 MB is 128 kbps, not 8 Mbps.
+TEST(Decoder, a_large_cover_does_not_count_in_the_bit_rate) {
+    tolvex::testing::TempFolder folder("tolvex-audio");
+    const auto picture = make_audio(folder / "cover.bmp", {"-f", "lavfi", "-i", "color=c=red:s=1000x700"},
+                                    {"-frames:v", "1"});
+    ASSERT_GT(std::filesystem::file_size(picture), 2'000'000u);
+    std::vector<std::string> input = tone(44100, "2");
+    input.insert(input.end(), {"-i", picture.string(), "-map", "0:a", "-map", "1:v", "-c:v", "copy",
+                               "-disposition:v", "attached_pic", "-id3v2_version", "3"});
+    const auto path = make_audio(folder / "covered.mp3", input, {"-c:a", "libmp3lame", "-b:a", "128k"});
+    ASSERT_GT(std::filesystem::file_size(path), 2'000'000u);
+    auto decoder = open_or_fail(path);
+    ASSERT_TRUE(decoder);
+    EXPECT_NEAR(decoder->format().duration_ms, 2000.0, 60.0);
+    EXPECT_NEAR(decoder->format().kbps, 128.0, 8.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoder, PublishedFormat, ::testing::ValuesIn(FORMAT_CASES),
