@@ -2,7 +2,7 @@
 // to 8 MiB and adds 30 of those to a List every 20 ms: the skins page's preview and the skinned player
 // each stop it at the budget of what scripts hold, and the program's memory stays within that budget plus
 // 200 MB. A skin whose start the program did not survive (killed with SIGKILL while the skin starts) is not
-// started again at the next start: the player wears the default skin and a notice says why.
+// started again at the next start, nor previewed: the player wears the default skin and a notice says why.
 
 #include "e2e/app_process.h"
 #include "e2e/x_session.h"
@@ -57,6 +57,11 @@ std::string growing_skin() {
                      R"(<script file="scripts/grow.maki"/></WinampAbstractionLayer>)"},
         {"scripts/grow.maki", std::string(script.begin(), script.end())},
     });
+}
+
+std::string quiet_skin() {
+    return make_zip({{"skin.xml", R"(<WinampAbstractionLayer><container id="main" name="Held Main">)"
+                                  R"(<layout id="normal" w="120" h="40"/></container></WinampAbstractionLayer>)"}});
 }
 
 // A "kB" figure of /proc/PID/status in bytes (0 when the process or the line is gone).
@@ -119,6 +124,26 @@ TEST_F(SkinStartEndToEnd, a_script_growing_a_list_of_8_mib_texts_stops_at_the_bu
     EXPECT_GT(peak, 0u);
     EXPECT_LT(peak, SCRIPT_BUDGET + ALLOWANCE) << "peak resident memory " << peak;
     EXPECT_EQ(m_apps.stop(20s), 0) << m_apps.output();
+}
+
+TEST_F(SkinStartEndToEnd, a_skin_whose_start_ended_the_program_is_held_back_for_the_default_at_the_next_start) {
+    seed("Held.wal", quiet_skin());
+    start();
+    // The mark is on the disk once the log says the skin is being opened; the kill leaves it there.
+    ASSERT_TRUE(m_apps.wait_for_output("opening skin Held.wal (start)")) << m_apps.output();
+    m_apps.kill_hard();
+    EXPECT_EQ(stored_value(data(), "tolvex.skins.start").value("opening", ""), "Held.wal");
+
+    start();
+    EXPECT_TRUE(m_apps.wait_for_output("Tolvex closed while opening the skin Held last time, so it was not opened "
+                                       "again and the player wears the default skin."))
+        << m_apps.output();
+    EXPECT_EQ(m_apps.count_in_output("opening skin Held.wal"), 0u) << m_apps.output();
+    EXPECT_TRUE(s_x->windows_named("Held Main").empty());
+    EXPECT_EQ(m_apps.stop(20s), 0) << m_apps.output();
+    const auto settings = stored_value(data(), "tolvex.settings");
+    EXPECT_FALSE(settings.contains("active_skin") && settings["active_skin"].is_string()) << settings.dump();
+    EXPECT_EQ(stored_value(data(), "tolvex.skins.start"), (nlohmann::json{{"held_back", {"Held.wal"}}}));
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "skins/library/skin_activation.h"
 
 #include "blobs/blob_store.h"
+#include "framework/i18n/translate.h"
 #include "framework/log/log.h"
 #include "framework/tasks/blocking.h"
+#include "kit/toast/toast_host.h"
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
 #include "skins/classic/skin_names.h"
 #include "skins/library/skin_preview.h"
+#include "skins/library/skin_start_mark.h"
 #include "skins/library/skins_store.h"
 #include "skins/wsz/read_wsz.h"
 #include "skins/wsz/skin_archive.h"
@@ -33,10 +36,12 @@ Decoded decode(const std::string& bytes, SkinKind kind) {
     return std::move(*data);
 }
 
-tasks::Task<std::expected<void, std::string>> open_and_publish(std::string name) {
+// `mark` gets the number of the skin's start mark, written once its bytes are read.
+tasks::Task<std::expected<void, std::string>> open_and_publish(std::string name, std::uint64_t& mark) {
     auto bytes = co_await blobs::read_blob(blobs::SKINS_COLLECTION, name, SKIN_ARCHIVE_LIMITS.max_archive_bytes);
     if (!bytes)
         co_return std::unexpected(std::move(bytes.error()));
+    mark = co_await mark_skin_stage(name, SkinStage::Start);
     const SkinKind kind = skin_kind_by_extension(name);
     auto job = tasks::spawn_blocking([bytes = std::move(*bytes), kind] { return decode(bytes, kind); });
     auto decoded = co_await job;
@@ -55,6 +60,21 @@ tasks::Task<std::expected<void, std::string>> open_and_publish(std::string name)
     }
     settings::update_settings([&name](settings::Settings& s) { s.active_skin = name; });
     co_return std::expected<void, std::string>();
+}
+
+// The preview picture of an installed skin, made under the mark of its preview.
+tasks::Task<std::optional<framework::ui::Image>> make_preview(std::string file) {
+    auto bytes = co_await blobs::read_blob(blobs::SKINS_COLLECTION, file, SKIN_ARCHIVE_LIMITS.max_archive_bytes);
+    if (!bytes)
+        co_return std::nullopt;
+    const SkinKind kind = skin_kind_by_extension(file);
+    const std::uint64_t mark = co_await mark_skin_stage(file, SkinStage::Preview);
+    auto job = tasks::spawn_blocking([bytes = std::move(*bytes), kind] { return load_skin_task(bytes, kind); });
+    auto picture = co_await job;
+    clear_skin_mark(mark);
+    if (!picture || !*picture)
+        co_return std::nullopt;
+    co_return classic_rgba_to_image(**picture);
 }
 
 }  // namespace
@@ -77,19 +97,17 @@ tasks::Task<> refresh_skins_list() {
         entries.push_back(SkinEntry{std::move(name), std::move(label)});
     }
     skins.installed.set(entries);
+    std::vector<std::string> files;
+    for (const SkinEntry& entry : entries)
+        files.push_back(entry.file);
+    keep_held_back_of(files);
     for (const SkinEntry& entry : entries) {
         if (skins.previews.get_untracked().contains(entry.file))
             continue;
+        // A skin the program did not survive shows no picture until the user chooses it again.
         std::optional<framework::ui::Image> preview;
-        auto bytes =
-            co_await blobs::read_blob(blobs::SKINS_COLLECTION, entry.file, SKIN_ARCHIVE_LIMITS.max_archive_bytes);
-        if (bytes) {
-            const SkinKind kind = skin_kind_by_extension(entry.file);
-            auto job = tasks::spawn_blocking([bytes = std::move(*bytes), kind] { return load_skin_task(bytes, kind); });
-            auto picture = co_await job;
-            if (picture && *picture)
-                preview = classic_rgba_to_image(**picture);
-        }
+        if (!is_held_back(entry.file))
+            preview = co_await make_preview(entry.file);
         skins.previews.update([&](SkinPreviews& previews) { previews.insert_or_assign(entry.file, preview); });
     }
 }
@@ -97,18 +115,34 @@ tasks::Task<> refresh_skins_list() {
 tasks::Task<std::expected<void, std::string>> activate_skin(std::string name) {
     const Skins skins = use_skins();
     skins.busy.set(true);
-    auto outcome = co_await open_and_publish(name);
+    // Chosen, so no longer held back; marked until it has run a while, in case it takes the program down.
+    release_held_back(name);
+    std::uint64_t mark = 0;
+    auto outcome = co_await open_and_publish(name, mark);
     skins.busy.set(false);
     if (outcome)
         framework::log::debug(SKINS_LOG_TARGET, "skin loaded: " + name);
+    // A classic skin's risk is its decoding, over now; a modern skin's scripts start running only now.
+    if (outcome && skin_kind_by_extension(name) == SkinKind::Modern)
+        clear_skin_mark_later(mark);
+    else
+        clear_skin_mark(mark);
     co_return outcome;
 }
 
 tasks::Task<> restore_skins_task() {
+    clear_skin_mark_on_quit();
+    const std::optional<std::string> ended = take_ended_skin();
     co_await refresh_skins_list();
     const auto active =
         settings::use_settings_ctx().with_untracked([](const settings::Settings& s) { return s.active_skin; });
-    if (!active)
+    const bool held = active && is_held_back(*active);
+    if (held)
+        settings::update_settings([](settings::Settings& s) { s.active_skin.reset(); });
+    if (ended)
+        kit::toast_error(framework::i18n::tr(held && *active == *ended ? "skins.ended_default" : "skins.ended_held",
+                                             {{"name", skin_label(*ended)}}));
+    if (!active || held)
         co_return;
     auto outcome = co_await activate_skin(*active);
     if (outcome)

@@ -3,7 +3,10 @@
 // (the list first, then a preview for each skin that has none, one at a time); activate_skin reads and
 // decodes one installed skin, loads it into the store and saves it as `active_skin`, and leaves
 // everything as it was when it fails; restore_skins_task does both at start and forgets an active skin
-// that no longer opens (a warning under "kyv_app_tolvex::skins"; the player mode stays).
+// that no longer opens (a warning under "kyv_app_tolvex::skins"; the player mode stays). Each preview and
+// each activation runs under the skin's start mark (skin_start_mark.h): a skin whose opening the last run
+// did not survive is held back at start, with an error toast: no preview, and the default skin in its
+// place when it was the active one; choosing it again (activate_skin) lets it go.
 // Local tasks on the engine thread; reading and decoding run on the blocking pool.
 
 #include "framework/tasks/task.h"

@@ -104,9 +104,13 @@ TEST_F(SkinActivation, RestoreReopensTheActiveSkin) {
     ASSERT_TRUE(use_skins().classic.get_untracked().has_value());
     EXPECT_EQ((*use_skins().classic.get_untracked())->name, "Kept.wsz");
     EXPECT_TRUE(use_skins().previews.get_untracked().at("Kept.wsz").has_value());
+    const auto debug = [](std::string message) {
+        return framework::log::Record{framework::log::Level::Debug, std::string(SKINS_LOG_TARGET), std::move(message)};
+    };
     EXPECT_EQ(m_log.records_of(SKINS_LOG_TARGET),
-              (std::vector<framework::log::Record>{
-                  {framework::log::Level::Debug, std::string(SKINS_LOG_TARGET), "skin loaded: Kept.wsz"}}))
+              (std::vector<framework::log::Record>{debug("opening skin Kept.wsz (preview)"),
+                                                   debug("opening skin Kept.wsz (start)"),
+                                                   debug("skin loaded: Kept.wsz")}))
         << "no warning";
 }
 
@@ -123,6 +127,7 @@ TEST_F(SkinActivation, RestoreForgetsARemovedSkinAndKeepsThePlayerMode) {
     EXPECT_EQ(current().player_mode, settings::PlayerMode::Winamp);
     EXPECT_EQ(stored("tolvex.settings").value_or("").find("Removed.wsz"), std::string::npos);
     const std::vector<framework::log::Record> expected = {
+        {framework::log::Level::Debug, std::string(SKINS_LOG_TARGET), "opening skin Other.wsz (preview)"},
         {framework::log::Level::Warn, std::string(SKINS_LOG_TARGET), "skin Removed.wsz: No such file or directory"}};
     EXPECT_EQ(m_log.records_of(SKINS_LOG_TARGET), expected);
 }

@@ -16,6 +16,8 @@ constexpr const char* SKIN_TEXTS = R"({"en": {
   "skins.pick_title": "Choose Winamp skins",
   "skins.file_kind": "Winamp skins",
   "skins.deleted": "Deleted %{name}",
+  "skins.ended_default": "Tolvex closed while opening the skin %{name} last time, so it was not opened again and the player wears the default skin. Choose the skin on the Skins page to try it again.",
+  "skins.ended_held": "Tolvex closed while opening the skin %{name} last time, so it was not opened again. Choose the skin on the Skins page to try it again.",
   "blobs.folder_link": "The folder %{name} is a link, and Tolvex keeps its files only in a real folder. Move the link aside and try again.",
   "blobs.folder_other_user": "The folder %{name} belongs to another user, so Tolvex keeps no files in it. Move it aside and try again."}})";
 
