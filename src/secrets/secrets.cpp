@@ -108,6 +108,15 @@ framework::tasks::Task<SecretOutcome> secret_delete(std::string name) {
     co_return answer_of(co_await job);
 }
 
+framework::tasks::Task<SecretOutcome> secret_store_check() {
+    framework::core::require_engine_thread();
+    const Installed store = installed();
+    if (!store.backend)
+        co_return std::unexpected(told(fs::SecretErrorKind::Unavailable, "no credential store"));
+    auto job = framework::tasks::spawn_blocking([store] { return store.backend->check(std::stop_token{}); });
+    co_return answer_of(co_await job);
+}
+
 framework::tasks::Task<SecretOutcome> forget_secret(std::string source_id) {
     const std::string name = oauth_entry_name(source_id);
     auto removal = secret_delete(name);

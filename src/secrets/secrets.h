@@ -36,6 +36,9 @@ using SecretOutcome = std::expected<void, framework::secrets::SecretError>;
 [[nodiscard]] framework::tasks::Task<SecretOutcome> secret_set(std::string name, std::string value);
 // Deletes the entry (an absent entry is no error); the error as secret_set's.
 [[nodiscard]] framework::tasks::Task<SecretOutcome> secret_delete(std::string name);
+// Whether the store answers at all (nothing is read or unlocked); the error as secret_set's, Unavailable
+// when no Secret Service is there.
+[[nodiscard]] framework::tasks::Task<SecretOutcome> secret_store_check();
 // Deletes "<source_id>.oauth", logging a failure; ends with its outcome.
 [[nodiscard]] framework::tasks::Task<SecretOutcome> forget_secret(std::string source_id);
 

@@ -195,7 +195,7 @@ const std::vector<KeyArea> REQUIRED_KEYS = {
       "player_help", "scale", "show_folder", "subtitle"}},
     {"soundcloud", {"playback_note", "playback_note_web", "tagline"}},
     {"sources",
-     {"needs_setup", "not_signed_in", "ready", "saved", "saved_secure", "secure_mac", "secure_other", "secure_web",
+     {"needs_setup", "not_signed_in", "ready", "saved", "saved_secure", "secure_mac", "secure_none", "secure_other", "secure_web",
       "signed_in", "signed_in_as", "subtitle", "unreachable"}},
     {"spotify",
      {"client_id", "client_id_help", "no_device", "no_web_player", "not_started", "playback_note", "playback_note_web",

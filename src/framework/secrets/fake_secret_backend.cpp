@@ -77,4 +77,11 @@ std::expected<void, SecretError> FakeSecretBackend::remove(const SecretKey& key,
     return {};
 }
 
+std::expected<void, SecretError> FakeSecretBackend::check(std::stop_token stop) {
+    std::unique_lock lock(m_mutex);
+    if (auto error = enter(lock, "check", SecretKey{}, stop))
+        return std::unexpected(*error);
+    return {};
+}
+
 }  // namespace framework::secrets

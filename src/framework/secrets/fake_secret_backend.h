@@ -24,7 +24,7 @@ public:
     };
 
     struct Call {
-        std::string operation;  // "get", "set", "remove"
+        std::string operation;  // "get", "set", "remove", "check"
         SecretKey key;
 
         bool operator==(const Call&) const = default;
@@ -42,6 +42,7 @@ public:
     [[nodiscard]] std::expected<void, SecretError> set(const SecretKey& key, const std::string& value,
                                                        std::stop_token stop) override;
     [[nodiscard]] std::expected<void, SecretError> remove(const SecretKey& key, std::stop_token stop) override;
+    [[nodiscard]] std::expected<void, SecretError> check(std::stop_token stop) override;
 
 private:
     // Records the call and applies the mode; an error when the operation must fail.

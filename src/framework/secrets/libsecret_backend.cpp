@@ -148,4 +148,13 @@ std::expected<void, SecretError> LibsecretBackend::remove(const SecretKey& key, 
     return {};
 }
 
+std::expected<void, SecretError> LibsecretBackend::check(std::stop_token stop) {
+    // Opening a session is a call the Secret Service itself must answer; no entry is named or unlocked.
+    Operation operation(SecretKey{}, std::move(stop));
+    GError* error = nullptr;
+    if (!operation.connect(&error))
+        return std::unexpected(error_from(error, false));
+    return {};
+}
+
 }  // namespace framework::secrets

@@ -17,6 +17,7 @@ public:
     [[nodiscard]] std::expected<void, SecretError> set(const SecretKey& key, const std::string& value,
                                                        std::stop_token stop) override;
     [[nodiscard]] std::expected<void, SecretError> remove(const SecretKey& key, std::stop_token stop) override;
+    [[nodiscard]] std::expected<void, SecretError> check(std::stop_token stop) override;
 };
 
 }  // namespace framework::secrets

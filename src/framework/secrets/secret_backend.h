@@ -1,7 +1,7 @@
 #pragma once
 // SecretBackend: the system's credential store behind a small table of three blocking operations on
-// one entry, named by a service and an entry name. Implementations never fall back to a file: when
-// the system store cannot be reached the operation fails. CredentialStore runs them off the engine
+// one entry, named by a service and an entry name, and a check that the store answers. Implementations never fall back
+// to a file: when the system store cannot be reached the operation fails. CredentialStore runs them off the engine
 // thread, bounds them with a time-out and checks names and sizes once for every implementation.
 // Worker threads: one operation at a time per backend (CredentialStore runs them in order).
 
@@ -35,6 +35,9 @@ public:
                                                                std::stop_token stop) = 0;
     // Deletes the entry; deleting an absent entry succeeds.
     [[nodiscard]] virtual std::expected<void, SecretError> remove(const SecretKey& key, std::stop_token stop) = 0;
+    // Whether the store answers at all, without reading or unlocking anything: success, or the error
+    // (Unavailable when there is no Secret Service).
+    [[nodiscard]] virtual std::expected<void, SecretError> check(std::stop_token stop) = 0;
 };
 
 }  // namespace framework::secrets

@@ -17,6 +17,7 @@
 #include "pages/sources/source_settings.h"
 #include "plugins/source/plugin_table.h"
 #include "plugins/webapp/webapp_host.h"
+#include "secrets/secrets.h"
 #include "shell/page_frame.h"
 
 #include <chrono>
@@ -189,6 +190,39 @@ Element source_card(std::size_t index, const plugins::SourcePlugin* plugin) {
     return card;
 }
 
+// Where this machine keeps the keys and sign-ins, said once the store has answered the page's question
+// (nothing before): a locked keyring or a slow answer is still a secure store here, only none at all is
+// not, and then the keys cannot be saved and the web sign-ins sit unencrypted in the private folder.
+enum class SecureStore : std::uint8_t { NotKnown, There, Missing };
+
+Element secure_store_note() {
+    const auto store = rx::create_signal(SecureStore::NotKnown);
+    (void)fw::tasks::spawn_local(
+        [store]() -> fw::tasks::Task<> {
+            auto checking = secrets::secret_store_check();
+            const secrets::SecretOutcome answer = co_await std::move(checking);
+            const bool missing = !answer && answer.error().kind == fw::secrets::SecretErrorKind::Unavailable;
+            if (store.is_alive())
+                store.set(missing ? SecureStore::Missing : SecureStore::There);
+        },
+        rx::current_owner());
+    return fw::ui::box(style()).test_id("sources-secure-note").child(fw::ui::reactive_child([store] {
+        const SecureStore known = store.get();
+        if (known == SecureStore::NotKnown)
+            return fw::ui::Built();
+        const bool there = known == SecureStore::There;
+        Element icon = there ? kit::icon_element(kit::Icon::Key, 15).style(style().colour(token("primary")))
+                             : kit::icon_element(kit::Icon::Info, 15).style(style().colour([] {
+                                   return ColourValue(kit::theme_fixed_color("warning"));
+                               }));
+        return fw::ui::Built(
+            fw::ui::box(style().row().items_center().gap(kit::SPACE_MD_PX))
+                .child(icon)
+                .child(fw::ui::text(fw::i18n::tr(there ? "sources.secure_other" : "sources.secure_none"))
+                           .style(style().font_size(kit::TEXT_SM_PX).colour(token("muted-foreground")))));
+    }));
+}
+
 Element source_grid(std::uint32_t columns) {
     Element grid = fw::ui::box(style().gap(kit::SPACE_XL_PX)).test_id("sources-grid");
     const auto& plugins = plugins::all_plugins();
@@ -244,15 +278,11 @@ bool source_badge_is_good(const plugins::SourcePlugin& plugin, const plugins::Pl
 Element sources_page() {
     const auto width = rx::create_signal(0.0f);
     const auto columns = rx::create_memo([width] { return source_columns_for(width.get()); });
-    Element note = fw::ui::box(style().row().items_center().gap(kit::SPACE_MD_PX))
-                       .child(kit::icon_element(kit::Icon::Key, 15).style(style().colour(token("primary"))))
-                       .child(fw::ui::text(fw::i18n::tr("sources.secure_other"))
-                                  .style(style().font_size(kit::TEXT_SM_PX).colour(token("muted-foreground"))));
     Element content =
         fw::ui::box(style().gap(kit::SPACE_XL_PX))
             .test_id("sources-page")
             .on_layout([width](fw::ui::layout::Size size) { width.set(size.width); })
-            .child(note)
+            .child(secure_store_note())
             .child(fw::ui::reactive_child([columns] { return fw::ui::Built(source_grid(columns.get())); }));
     return shell::page_frame(
         shell::header_row(fw::i18n::tr("nav.sources"),

@@ -1,10 +1,12 @@
 #pragma once
-// The sources page: the six sources as cards in one column, or two from a page width of 860 px, each
-// with its icon tile, name, tagline and status badge ("Loading…", "Needs setup", "Ready" or "Signed in
-// as …"), the settings form of the fields the source declares, the account row of a source with an
-// account (sign in, the waiting line, sign out, and the toast of the outcome) and the source's playback
-// note. The grid is built again only when the column count
-// changes; a card follows its source's state in the plug-in store.
+// The sources page: the line on where keys and sign-ins are kept (the system's secure store, or, where no
+// Secret Service answers, that keys cannot be saved and web sign-ins are kept unencrypted; nothing until
+// the store has answered), then the six sources as cards in one column, or two from a page width of
+// 860 px, each with its icon tile, name, tagline and status badge ("Loading…", "Needs setup", "Ready" or
+// "Signed in as …"), the settings form of the fields the source declares, the account row of a source
+// with an account (sign in, the waiting line, sign out, and the toast of the outcome) and the source's
+// playback note. The grid is built again only when the column count changes; a card follows its
+// source's state in the plug-in store.
 // Engine thread only; the page's elements and tasks belong to the owner current at the call.
 
 #include "framework/ui/element/element.h"

@@ -106,6 +106,14 @@ TEST_F(WithKeyring, set_get_and_delete_round_trip_through_the_keyring) {
     EXPECT_FALSE(some_file_holds_the_secret(data.path()));
 }
 
+TEST_F(WithKeyring, a_check_finds_the_secret_service_and_one_without_it_finds_none) {
+    EXPECT_EQ(helper({"check"}, helper_environment(bus->environment())), "ok\n");
+    PrivateSessionBus empty;  // nothing on it offers secrets
+    ASSERT_TRUE(empty.is_running());
+    const std::string out = helper({"check"}, helper_environment(empty.environment()));
+    EXPECT_TRUE(out.starts_with("error unavailable: no Secret Service answers on the session bus")) << out;
+}
+
 TEST_F(WithKeyring, a_second_set_replaces_the_first) {
     const auto environment = helper_environment(bus->environment());
     EXPECT_EQ(helper({"set", "spotify.client_id", "first"}, environment), "ok\n");

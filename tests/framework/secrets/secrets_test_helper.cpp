@@ -1,7 +1,7 @@
 // A program the credential tests start as a separate process, so that each run meets the session bus
 // and the Secret Service afresh (libsecret keeps its connection for the whole process):
-// "set <name> <value>", "get <name>" or "remove <name>" through CredentialStore and libsecret.
-// It prints "ok", "value <secret>", "absent" or "error <kind>: <message>".
+// "set <name> <value>", "get <name>" or "remove <name>" through CredentialStore and libsecret, or
+// "check" straight on the backend. It prints "ok", "value <secret>", "absent" or "error <kind>: <message>".
 
 #include "framework/core/engine_thread.h"
 #include "framework/secrets/credential_store.h"
@@ -52,8 +52,12 @@ int main(int argc, char** argv) {
             answer ? say("ok") : report_error(answer);
             QCoreApplication::exit(0);
         });
+    } else if (operation == "check" && argc == 2) {
+        const auto answer = LibsecretBackend().check(std::stop_token{});
+        answer ? say("ok") : report_error(answer);
+        return 0;
     } else {
-        say("usage: set <name> <value> | get <name> | remove <name>");
+        say("usage: set <name> <value> | get <name> | remove <name> | check");
         return 2;
     }
     return QCoreApplication::exec();

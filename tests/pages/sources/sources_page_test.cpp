@@ -1,15 +1,20 @@
-// The sources page: one column below 860 px and two from there, the status badge of each state, and a
-// sign-in from a card: the button disabled with the waiting line while it runs, then a toast (the error
-// text as it came, or "Signed in"), and "Sign out" with its toast.
+// The sources page: one column below 860 px and two from there, the status badge of each state, a
+// sign-in from a card (the button disabled with the waiting line while it runs, then a toast: the error
+// text as it came, or "Signed in"; and "Sign out" with its toast), and the line on where keys and
+// sign-ins are kept, which says so only where a secure store answers.
 
 #include "pages/sources/sources_page.h"
 
+#include "framework/secrets/fake_secret_backend.h"
 #include "framework/tasks/future.h"
 #include "pages/frame/page_fixture.h"
 #include "plugins/source/plugin_table.h"
 #include "plugins/store/plugin_store.h"
 #include "plugins/webapp/webapp_host.h"
+#include "secrets/secrets.h"
 #include "support/stand_in_plugin.h"
+
+#include <algorithm>
 
 namespace tolvex::pages::testing {
 namespace {
@@ -127,6 +132,57 @@ TEST_F(SourcesPage, a_wide_page_has_two_columns_and_signs_in_from_a_card) {
     EXPECT_TRUE(shows_text("Signed out"));
     EXPECT_TRUE(h.find_first(by_test_id("source-sign-in-youtube")).has_value());
 }
+
+// What the store answers the page, and so the line it shows (none: no store installed at all).
+struct SecureLineCase {
+    const char* name;
+    std::optional<fw::secrets::FakeSecretBackend::Mode> mode;
+    std::optional<fw::secrets::SecretErrorKind> fails_once;
+    const char* line;
+};
+
+void PrintTo(const SecureLineCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const SecureLineCase SECURE_LINE_CASES[] = {
+    {"a_secret_service", fw::secrets::FakeSecretBackend::Mode::Answering, std::nullopt,
+     "Keys and sign-ins are kept in the system's secure store."},
+    {"a_locked_keyring", fw::secrets::FakeSecretBackend::Mode::Answering, fw::secrets::SecretErrorKind::Locked,
+     "Keys and sign-ins are kept in the system's secure store."},
+    {"no_secret_service", fw::secrets::FakeSecretBackend::Mode::Unavailable, std::nullopt,
+     "There is no secure store on this system: keys can't be saved, and web sign-ins are kept unencrypted in "
+     "Tolvex's private folder."},
+    {"no_credential_store", std::nullopt, std::nullopt,
+     "There is no secure store on this system: keys can't be saved, and web sign-ins are kept unencrypted in "
+     "Tolvex's private folder."},
+};
+
+class SecureLine : public SourcesPage, public ::testing::WithParamInterface<SecureLineCase> {
+protected:
+    ~SecureLine() override { secrets::clear_secret_backend(); }
+};
+
+TEST_P(SecureLine, says_what_is_true_on_this_machine) {
+    const SecureLineCase& row = GetParam();
+    auto backend = std::make_shared<fw::secrets::FakeSecretBackend>();
+    if (row.mode) {
+        backend->set_mode(*row.mode);
+        if (row.fails_once)
+            backend->fail_next("check", *row.fails_once);
+        secrets::install_secret_backend(backend, "tolvex-test");
+    }
+    show();
+    const std::string note = text_of("sources-secure-note");
+    EXPECT_NE(note.find(std::string("text=\"") + row.line + "\""), std::string::npos) << note;
+    EXPECT_EQ(std::ranges::count(note, '\n'), 4) << "one line: " << note;
+    if (row.mode)
+        EXPECT_EQ(std::ranges::count(backend->calls(), fw::secrets::FakeSecretBackend::Call{"check", {}}), 1)
+            << "the page asks once, with a check that reads and unlocks nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(SourcesPage, SecureLine, ::testing::ValuesIn(SECURE_LINE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NarrowSourcesPage, a_narrow_page_has_one_column) {
     show();
