@@ -35,6 +35,11 @@ Element image_box(const fw::ui::Image& image) {
     return inset_box().child(classic::new_element(image));
 }
 
+// A text never shows past its object's box, however long it is (a title in a box of relative width).
+Element clipped(Element content) {
+    return inset_box().style(Style().overflow_hidden()).child(std::move(content));
+}
+
 wal::engine::ObjectRect own_rect(const ViewSignal& view) {
     return view.with_untracked([](const wal::views::ObjectView& shown) { return shown.rect; });
 }
@@ -181,15 +186,15 @@ Element visual_elements(wal::views::ObjectVisual visual, const ViewSignal& view)
             } else if constexpr (std::is_same_v<Shown, visuals::BitmapText>) {
                 const auto rect = own_rect(view);
                 const BitmapTextPlace place = bitmap_text_place(shown, rect.w, rect.h);
-                return fw::ui::box(Style()
-                                       .absolute()
-                                       .left(float(place.left))
-                                       .top(float(place.top))
-                                       .width(float(shown.width))
-                                       .height(float(shown.height)))
-                    .child(classic::new_element(shown.image));
+                return clipped(fw::ui::box(Style()
+                                               .absolute()
+                                               .left(float(place.left))
+                                               .top(float(place.top))
+                                               .width(float(shown.width))
+                                               .height(float(shown.height)))
+                                   .child(classic::new_element(shown.image)));
             } else if constexpr (std::is_same_v<Shown, visuals::Text>) {
-                return text_visual(shown);
+                return clipped(text_visual(shown));
             } else if constexpr (std::is_same_v<Shown, visuals::Slider>) {
                 return slider_visual(shown);
             } else if constexpr (std::is_same_v<Shown, visuals::Fill>) {

@@ -1,9 +1,10 @@
 #pragma once
 // What a skin object's element draws inside its box: the view's visual turned into elements (an image, a
-// bitmap-font text centred vertically and aligned, a system-font text, a slider's bar and thumb, a colour
-// fill, the visualiser, or nothing), rebuilt whenever the object's view signal changes. The drawn content
-// never takes the pointer (the object's element decides), except the playlist editor's rows. The
-// visualiser repaints one image of the object's size each time the visualiser feed changes.
+// bitmap-font text centred vertically and aligned, a system-font text, both cut at the object's box, a
+// slider's bar and thumb, a colour fill, the visualiser, or nothing), rebuilt whenever the object's view
+// signal changes. The drawn content never takes the pointer (the object's element decides), except the
+// playlist editor's rows. The visualiser repaints one image of the object's size each time the visualiser
+// feed changes.
 // Engine thread only.
 
 #include "framework/reactive/signal.h"

@@ -3,7 +3,8 @@
 // alone), children keep their elements when reordered, layouts fade with "inactivealpha" while their
 // window is not active, the pointer setup of each kind of object (ghost, button, slider, movable layer,
 // group, alpha region: a click on a half-transparent bitmap's clear half reaches what lies beneath), the
-// window's pointer handlers, and the content's pure rules: bitmap-text placement and visualiser pixels.
+// window's pointer handlers, texts cut at their boxes, and the content's pure rules: bitmap-text placement
+// and visualiser pixels.
 
 #include "framework/desktop/desktop_window.h"
 #include "framework/desktop/drag_area.h"
@@ -396,6 +397,33 @@ TEST_F(SkinElements, a_layout_clips_what_passes_its_edge) {
     show_main(modern_skin_from(std::move(files)));
     EXPECT_EQ(h.pixel(18, 4), QColor(240, 200, 60));
     EXPECT_NE(h.pixel(22, 4), QColor(240, 200, 60));
+}
+
+TEST_F(SkinElements, a_text_longer_than_its_box_is_cut_at_the_box) {
+    auto files = tolvex::testing::deck_skin_files();
+    // A system-font text 50 px wide (relative to the 200 px layout) and a bitmap-font one 20 px wide, both
+    // far longer than their boxes, over black.
+    files[0].bytes =
+        R"(<WinampAbstractionLayer><elements>)"
+        R"(<bitmapfont id="digits" file="img/digits.png" charwidth="3" charheight="5" hspacing="1"/></elements>)"
+        R"(<container id="main"><layout id="l" w="200" h="40"><rect id="black" x="0" y="0" w="200" h="40" color="0,0,0"/>)"
+        R"(<text id="long" x="0" y="0" w="-150" relatw="1" h="20" ticker="1" color="255,255,255" fontsize="14")"
+        R"( text="WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"/>)"
+        R"(<text id="digits" x="0" y="20" w="-180" relatw="1" h="20" font="digits" text="8888888888888888"/>)"
+        R"(</layout></container></WinampAbstractionLayer>)";
+    show_main(modern_skin_from(std::move(files)));
+    // The brightest pixel of a column range in a row range.
+    const auto brightest = [&](int from_x, int to_x, int from_y, int to_y) {
+        int most = 0;
+        for (int y = from_y; y < to_y; ++y)
+            for (int x = from_x; x < to_x; ++x)
+                most = std::max(most, h.pixel(x, y).value());
+        return most;
+    };
+    EXPECT_GT(brightest(0, 50, 0, 20), 128) << "the text shows in its box";
+    EXPECT_LT(brightest(51, 200, 0, 20), 32) << "and nowhere past it";
+    EXPECT_GT(brightest(0, 20, 20, 40), 128);
+    EXPECT_LT(brightest(21, 200, 20, 40), 32);
 }
 
 TEST_F(SkinElements, without_a_host_an_element_is_empty_and_takes_no_pointer) {
