@@ -138,8 +138,13 @@ std::expected<model::SkinModel, std::string> load_wal_skin(std::string_view byte
             continue;
         }
         const SharedBytes file = skin_file_bytes(*table, name);
-        if (!file)
+        if (!file) {
+            // A picture the skin names and lacks leaves a part of it blank: said once, as a missing include is.
+            // A generated bitmap ("$solid") names no file and is not made.
+            if (!name.starts_with('$'))
+                framework::log::warn(ARCHIVE_LOG_TARGET, "wal: missing " + name);
             continue;
+        }
         auto image = decode_skin_image(*file);
         if (!image) {
             if (is_cap_refusal(image.error()))

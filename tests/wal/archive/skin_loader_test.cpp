@@ -1,5 +1,6 @@
 // The skin loader and its definition model: the base merged under the skin, aliases, containers by id,
-// bitmap sizes, the drawn "sys:" images, decoded images and their caps, script and font files, previews.
+// bitmap sizes, the drawn "sys:" images, decoded images and their caps, missing pictures said once, script
+// and font files, previews.
 
 #include "wal/archive/skin_loader.h"
 
@@ -242,6 +243,24 @@ TEST(SkinLoader, ImagesPastTheCapsAreLeftOutWithAWarningAndTheRestLoads) {
     // A file that is no picture is simply not an image, as before.
     EXPECT_FALSE(skin->images.contains("junk.png"));
     EXPECT_EQ(capture.records_of(ARCHIVE_LOG_TARGET).size(), 2u);
+}
+
+TEST(SkinLoader, APictureTheSkinNamesAndLacksIsSaidOnce) {
+    framework::log::Capture capture;
+    // A bitmap's file and an image named by a layer are missing; the bitmap's file is named twice. A
+    // generated bitmap names no file.
+    const SkinModel skin = loaded({
+        ZipEntrySpec{"skin.xml", R"(<WasabiXML><elements><bitmap id="face" file="img/Face.png"/>
+<bitmap id="face.top" file="img/face.png" x="0" y="0" w="2" h="2"/><bitmap id="here" file="here.png"/>
+<bitmap id="made" file="$solid"/></elements>
+<container id="main"><layout id="l"><layer image="face"/><layer image="gone.png"/><layer image="here"/></layout>
+</container></WasabiXML>)"},
+        ZipEntrySpec{"here.png", encoded_image(4, 4, "PNG")},
+    });
+    EXPECT_TRUE(skin.images.contains("here.png"));
+    EXPECT_EQ(capture.records_of(ARCHIVE_LOG_TARGET).size(), 2u);
+    EXPECT_TRUE(capture.contains(framework::log::Level::Warn, ARCHIVE_LOG_TARGET, "wal: missing img/face.png"));
+    EXPECT_TRUE(capture.contains(framework::log::Level::Warn, ARCHIVE_LOG_TARGET, "wal: missing gone.png"));
 }
 
 TEST(SkinLoader, ASkinReachesItsOwnFilesThroughTheSkinsFolder) {
