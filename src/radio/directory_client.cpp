@@ -80,6 +80,28 @@ fw::tasks::Task<> discover_mirrors() {
     directory_servers().servers = std::move(servers);
 }
 
+// The failure as the listener reads it, of the same kind: the HTTP client's own words ("time-out: no
+// complete answer from ...") are for the log, which has them already.
+RadioError in_listeners_words(RadioError error) {
+    using enum fw::net::HttpErrorKind;
+    switch (error.kind) {
+        case Status:
+        case Unreadable:
+            return error;  // the reader's words already
+        case TooLarge:
+        case Truncated:
+        case Transport:
+            return RadioError{error.kind, not_a_station_list().message};
+        case InvalidRequest:
+        case Refused:
+        case TimedOut:
+        case NoConnection:
+        case Tls:
+            break;
+    }
+    return RadioError{error.kind, fw::i18n::tr("radio.unreachable")};
+}
+
 }  // namespace
 
 RadioError not_a_station_list() {
@@ -144,7 +166,7 @@ fw::tasks::Task<DirectoryReply> discover_radio_servers(std::string path) {
         fw::log::warn(LOG_TARGET, "radio: " + candidate + path + ": " + reply.error());
         last_error = std::move(reply.error());
     }
-    co_return std::unexpected(std::move(last_error));
+    co_return std::unexpected(in_listeners_words(std::move(last_error)));
 }
 
 void set_directory_test_hooks(DirectoryTestHooks hooks) {

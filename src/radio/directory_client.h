@@ -3,9 +3,11 @@
 // the entry host for its mirrors once ("/json/servers"), keeps their names that are plain host names,
 // starts the list at a random mirror, and then every request tries the mirrors in order and the entry
 // host last; a mirror that answers after another failed moves to the front; requests made while the
-// discovery runs wait for it. A request ends with the parsed JSON reply or one error: the HTTP client's,
+// discovery runs wait for it. An attempt ends with the parsed JSON reply or one error: the HTTP client's,
 // "radio.server_error" with the status (kind Status), or "radio.not_a_list" for a reply that is not JSON
-// (kind Unreadable); each failed attempt is logged as a warning.
+// (kind Unreadable); each failed attempt is logged as a warning with its error. The whole request's error
+// keeps the last attempt's kind in the listener's words: "radio.unreachable" for a server that could not
+// be reached or did not answer in time, "radio.not_a_list" for an answer too large, cut short or broken.
 // Engine thread only, inside local tasks; the mirror list is one per engine thread and lives for the run.
 
 #include "framework/json/error.h"

@@ -137,7 +137,8 @@ TEST_F(DirectoryClient, EachFailureComesWithItsKind) {
     EXPECT_EQ(run(radio_get("http://127.0.0.1:1", "/json/x")).error().kind, NoConnection);
 }
 
-TEST_F(DirectoryClient, ASilentServerEndsTheLoadFailed) {
+// The listener reads a sentence of their own; the client's words, with the host and the time, are in the log.
+TEST_F(DirectoryClient, ASilentServerEndsTheLoadFailedInTheListenersWords) {
     set_directory_test_hooks({.total_timeout_ms = 50});
     entry.script("/json/servers", ScriptedAnswer{.never_answers = true});
     entry.script("/json/countries", ScriptedAnswer{.never_answers = true});
@@ -145,7 +146,20 @@ TEST_F(DirectoryClient, ASilentServerEndsTheLoadFailed) {
     run_void(fetch_countries());
     const CountriesState state = radio_store().countries.get_untracked();
     ASSERT_TRUE(state.is_failed());
-    EXPECT_FALSE(state.message.empty());
+    EXPECT_EQ(state.message, "Radio Browser cannot be reached");
+    EXPECT_TRUE(log.contains(framework::log::Level::Warn, LOG_TARGET,
+                             "radio: " + entry.address("/json/countries") +
+                                 ": time-out: no complete answer from 127.0.0.1 within 50 ms"));
+
+    entry.script("/json/silent", ScriptedAnswer{.never_answers = true});
+    const DirectoryReply silent = run(discover_radio_servers("/json/silent"));
+    ASSERT_FALSE(silent.has_value());
+    EXPECT_EQ(silent.error().kind, framework::net::HttpErrorKind::TimedOut) << "the kind stays for the callers";
+    entry.script("/json/cut", ScriptedAnswer{200, {}, std::string(10, 'x'), false, false, 1000});
+    const DirectoryReply cut = run(discover_radio_servers("/json/cut"));
+    ASSERT_FALSE(cut.has_value());
+    EXPECT_EQ(cut.error().kind, framework::net::HttpErrorKind::Truncated);
+    EXPECT_EQ(cut.error().message, "Radio Browser sent something that is not a station list");
 }
 
 std::string station_json(const std::string& uuid, const std::string& name, std::uint64_t clicks,

@@ -43,6 +43,28 @@ HttpError invalid(std::string message) {
 
 }  // namespace
 
+bool is_passing_failure(HttpErrorKind kind) {
+    switch (kind) {
+        case HttpErrorKind::TimedOut:
+        case HttpErrorKind::NoConnection:
+        case HttpErrorKind::Truncated:
+            return true;
+        case HttpErrorKind::InvalidRequest:
+        case HttpErrorKind::Refused:
+        case HttpErrorKind::TooLarge:
+        case HttpErrorKind::Tls:
+        case HttpErrorKind::Transport:
+        case HttpErrorKind::Status:
+        case HttpErrorKind::Unreadable:
+            return false;
+    }
+    return false;
+}
+
+bool is_passing_status(int status) {
+    return status == 408 || status == 429 || status >= 500;
+}
+
 std::optional<std::string> HttpResponse::header(std::string_view name) const {
     for (const auto& header : headers) {
         if (equal_without_case(header.name, name))

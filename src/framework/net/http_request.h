@@ -118,6 +118,14 @@ enum class HttpErrorKind {
 
 using HttpError = core::Error<HttpErrorKind>;
 
+// Whether a failure of this kind may pass by itself, so that the same request could do better later: a
+// time-out, a connection that could not be made or was dropped, an answer cut short. The others (a
+// refusal, a malformed request, a certificate not accepted, an answer too large or broken) come again.
+[[nodiscard]] bool is_passing_failure(HttpErrorKind kind);
+// Whether an answer with this status may be a different one later: 408, 429 and the server errors from
+// 500 up; a 404 or a 410 stays.
+[[nodiscard]] bool is_passing_status(int status);
+
 using HttpAnswer = std::expected<HttpResponse, HttpError>;
 
 // Caps on what a request may carry: headers are program data, but a value taken from outside must not

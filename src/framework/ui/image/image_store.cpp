@@ -99,8 +99,13 @@ void evict(Store& s) {
     }
 }
 
+// How long a failure is remembered: a lasting one (a 404, a picture past the caps, bytes of no image)
+// until forgotten; one that may pass (a time-out, a dropped connection, a server error) not at all, so
+// that the next request for the address loads it again.
+enum class Failure : std::uint8_t { Lasting, Passing };
+
 void finish(const std::weak_ptr<Store>& weak_store, const std::shared_ptr<Entry>& entry,
-            std::expected<QImage, std::string> result, QSize natural) {
+            std::expected<QImage, std::string> result, QSize natural, Failure failure = Failure::Lasting) {
     auto shared = weak_store.lock();
     if (!shared || entry->outcome.state != ImageLoadState::Loading)
         return;
@@ -117,6 +122,8 @@ void finish(const std::weak_ptr<Store>& weak_store, const std::shared_ptr<Entry>
     } else {
         entry->outcome = {ImageLoadState::Failed, {}, result.error()};
         log::debug(LOG_TARGET, "image " + entry->address.substr(0, 200) + " failed: " + result.error());
+        if (failure == Failure::Passing)
+            std::erase_if(shared->entries, [&](const auto& item) { return item.second == entry; });
     }
     auto listeners = std::move(entry->listeners);
     entry->listeners.clear();
@@ -212,11 +219,13 @@ void start_http(Store& s, const std::shared_ptr<Store>& shared, const std::strin
     std::weak_ptr<Store> weak = shared;
     s.http->send(std::move(request), [weak, entry, fitted](net::HttpAnswer answer) {
         if (!answer) {
-            finish(weak, entry, std::unexpected(answer.error().message), {});
+            finish(weak, entry, std::unexpected(answer.error().message), {},
+                   net::is_passing_failure(answer.error().kind) ? Failure::Passing : Failure::Lasting);
             return;
         }
         if (answer->status < 200 || answer->status > 299) {
-            finish(weak, entry, std::unexpected("the server answered " + std::to_string(answer->status)), {});
+            finish(weak, entry, std::unexpected("the server answered " + std::to_string(answer->status)), {},
+                   net::is_passing_status(answer->status) ? Failure::Passing : Failure::Lasting);
             return;
         }
         auto body = std::make_shared<const std::string>(std::move(answer->body));

@@ -3,11 +3,13 @@
 // starts one load (a file read, or an http(s) download without cookies under the time-out and byte cap;
 // then the header checked against the kind's caps and the picture decoded at the size it is drawn, on the
 // blocking executor); every requester hears the outcome once, on the engine thread; later requests get
-// the cached outcome at once. A failure is remembered too (an address that failed is not asked for again
-// until forget() or a new limits setting). Decodes of pictures past HEAVY_DECODE_PIXELS run one at a time,
-// since a hostile picture can make a decoder hold several times its size for a moment (an interlaced
-// PNG is decoded whole before it is scaled). Past MAX_CACHED_IMAGES entries or the limits' cache bytes,
-// the least recently requested finished entries are dropped.
+// the cached outcome at once. A failure that lasts is remembered too (an address that answered 404, or
+// gave a picture past the caps or no picture at all, is not asked for again until forget() or a new
+// limits setting); one that may pass (a time-out, a dropped connection, a server error) is told to the
+// requesters of the time and forgotten, so a later request loads again. Decodes of pictures past
+// HEAVY_DECODE_PIXELS run one at a time, since a hostile picture can make a decoder hold several times
+// its size for a moment (an interlaced PNG is decoded whole before it is scaled). Past MAX_CACHED_IMAGES
+// entries or the limits' cache bytes, the least recently requested finished entries are dropped.
 // Engine thread only; the store lives in the thread's reactive runtime, made on first use.
 
 #include "framework/ui/image/image.h"

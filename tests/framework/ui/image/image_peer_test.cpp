@@ -1,6 +1,7 @@
 // Image elements against a loopback HTTP server: a 404 and an address that never answers both leave
 // the placeholder visible; a good answer shows the picture; a picture at a loopback address is never
-// asked for unless the limits allow it; picture requests carry no cookies.
+// asked for unless the limits allow it; picture requests carry no cookies; a failure that may pass is
+// asked again by a later request, one that lasts is remembered.
 
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
@@ -112,6 +113,39 @@ TEST_F(ImagePeer, picture_fetches_keep_no_cookies) {
     ASSERT_EQ(server.received().size(), 2u);
     const auto& headers = server.received()[1].headers;
     EXPECT_FALSE(std::ranges::any_of(headers, [](const auto& h) { return h.first == "Cookie"; }));
+}
+
+// A failure that may pass is not remembered: the picture of a server that did not answer in time, or
+// answered 503, is asked for again by the next request; one that lasts, a 404, is remembered and never
+// asked for again.
+TEST_F(ImagePeer, a_passing_failure_is_asked_again_by_the_next_request_and_a_lasting_one_is_remembered) {
+    ImageLimits limits = loopback_limits();
+    limits.http_timeout_ms = 300;
+    set_image_limits(limits);
+    server.script("/slow.png", ScriptedAnswer{.never_answers = true});
+    server.script("/busy.png", ScriptedAnswer{503, {}, "busy"});
+    server.script("/gone.png", ScriptedAnswer{404, {}, "gone"});
+    const auto shown = [&](const std::string& path) {
+        h.mount([&] { return cover_over_placeholder(server.address(path)); });
+        const Element cover = h.find(by_test_id("cover"));
+        EXPECT_TRUE(h.wait_until([&] { return image_state(cover.id()) != ImageLoadState::Loading; })) << path;
+        return image_state(cover.id());
+    };
+    for (const char* path : {"/slow.png", "/busy.png", "/gone.png"})
+        EXPECT_EQ(shown(path), ImageLoadState::Failed) << path;
+
+    server.script("/slow.png", ScriptedAnswer{200, {}, png_bytes(Qt::blue)});
+    server.script("/busy.png", ScriptedAnswer{200, {}, png_bytes(Qt::blue)});
+    server.script("/gone.png", ScriptedAnswer{200, {}, png_bytes(Qt::blue)});
+    EXPECT_EQ(shown("/slow.png"), ImageLoadState::Ready);
+    EXPECT_EQ(shown("/busy.png"), ImageLoadState::Ready);
+    EXPECT_EQ(shown("/gone.png"), ImageLoadState::Failed);
+    const auto asked = [&](const std::string& path) {
+        return std::ranges::count_if(server.received(), [&](const auto& request) { return request.path == path; });
+    };
+    EXPECT_EQ(asked("/slow.png"), 2);
+    EXPECT_EQ(asked("/busy.png"), 2);
+    EXPECT_EQ(asked("/gone.png"), 1);
 }
 
 }  // namespace
