@@ -67,4 +67,21 @@ void reorder_library(std::span<const std::string> order) {
     save_library();
 }
 
+void set_track_duration(std::string_view id, std::uint64_t duration_ms) {
+    auto library = use_library();
+    const auto differs = [&](const Track& track) { return track.id == id && track.duration_ms != duration_ms; };
+    // Looked at in place first: most plays find the length the tags gave, and the list may be long.
+    const bool changes = library.tracks.with_untracked(
+        [&](const std::vector<Track>& tracks) { return std::any_of(tracks.begin(), tracks.end(), differs); });
+    if (!changes)
+        return;
+    auto tracks = library.tracks.get_untracked();
+    for (auto& track : tracks) {
+        if (differs(track))
+            track.duration_ms = duration_ms;
+    }
+    library.tracks.set(std::move(tracks));
+    save_library();
+}
+
 }  // namespace tolvex::library

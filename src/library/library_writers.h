@@ -1,14 +1,17 @@
 #pragma once
 // Writers of the library list: adding tracks (each id once), removing tracks (the playlists that name
-// them keep a copy, so they can still play them), and putting tracks in a new order.
+// them keep a copy, so they can still play them), putting tracks in a new order, and a track's length
+// as playing it found it.
 // Each takes a copy of the list, changes it, sets the signal (an equal list wakes nobody) and saves.
 // Engine thread only; stops with "library::init runs in the root" before the store exists.
 
 #include "persist/track.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvex::library {
@@ -27,5 +30,9 @@ void remove_from_library(std::span<const std::string> ids);
 // the first library track of each id of `order` (ids the library lacks are skipped); tracks not named
 // keep their places. Sets the list and saves, also when nothing moved.
 void reorder_library(std::span<const std::string> order);
+
+// The length that playing the track found, in place of the one its tags gave: every library track with
+// `id` gets `duration_ms`. Sets the list and saves only when a track changed.
+void set_track_duration(std::string_view id, std::uint64_t duration_ms);
 
 }  // namespace tolvex::library

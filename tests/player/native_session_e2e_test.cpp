@@ -5,6 +5,8 @@
 #include "audio/audio_fixtures.h"
 #include "audio/native/engine_slot.h"
 #include "audio/wild_files.h"
+#include "library/library_store.h"
+#include "library/library_writers.h"
 #include "player/host/session_driver.h"
 #include "player/session/session_support.h"
 #include "player/store/pending_state.h"
@@ -80,7 +82,9 @@ TEST_F(NativeEndToEnd, a_one_second_flac_plays_then_ends) {
 TEST_F(NativeEndToEnd, a_header_claiming_a_fifth_neither_limits_a_seek_nor_stays_the_duration) {
     const auto file = audio::testing::make_flac_claiming_a_fifth(m_folder.path());
     // The library read its length from the same header.
-    start_with_queue({testing::make_track("short", "local", file.string(), 1'000)});
+    const Track track = testing::make_track("short", "local", file.string(), 1'000);
+    library::add_to_library({track});
+    start_with_queue({track});
     m_driver = create_session_driver();
     play();
     run();
@@ -95,6 +99,11 @@ TEST_F(NativeEndToEnd, a_header_claiming_a_fifth_neither_limits_a_seek_nor_stays
     EXPECT_NEAR(static_cast<double>(store().duration_ms.get_untracked().value_or(0)), 5'000, 500);
     // The decode has shown the length: seeks are held to it now.
     EXPECT_TRUE(duration_settled());
+    // The queue item and the library keep the length that played, not the header's.
+    ASSERT_EQ(store().queue.get_untracked().size(), 1u);
+    EXPECT_NEAR(static_cast<double>(store().queue.get_untracked()[0].duration_ms.value_or(0)), 5'000, 500);
+    ASSERT_EQ(library::read_library().size(), 1u);
+    EXPECT_NEAR(static_cast<double>(library::read_library()[0].duration_ms.value_or(0)), 5'000, 500);
 }
 
 TEST_F(NativeEndToEnd, a_file_that_is_not_audio_fails_with_the_engines_reason) {

@@ -8,6 +8,7 @@
 #include "framework/tasks/executor.h"
 #include "framework/tasks/fake_clock.h"
 #include "history/history_store.h"
+#include "library/library_store.h"
 #include "persist/kept_start.h"
 #include "persist/storage_fixture.h"
 #include "persist/track.h"
@@ -64,6 +65,7 @@ protected:
         // The settings' volume writer reaches the session as the root wires it.
         wiring::fill_root_wiring({.send_volume_command = send_volume_command});
         history::init({});
+        library::init({}, {});
     }
 
     void TearDown() override {

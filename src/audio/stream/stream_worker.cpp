@@ -121,15 +121,16 @@ Worker::Phase Worker::play_out_step() {
     return Phase::Done;
 }
 
-// 3. A seek, where the stream allows one; otherwise the position simply stays.
+// 3. A seek, where the stream allows one; otherwise the position simply stays. The header's duration
+// is not a bound: it may be short of the sound (a FLAC whose total was cut, an MP3 timed by its first
+// frame), and a seek past the real end just ends the stream.
 void Worker::carry_out_seek(std::uint64_t position_ms) {
     if (m_input.is_seekable()) {
-        const std::uint64_t target = std::min(position_ms, m_input.duration_ms());
-        if (auto sought = m_input.seek(target, m_decoder.stream_index()); sought) {
+        if (auto sought = m_input.seek(position_ms, m_decoder.stream_index()); sought) {
             m_decoder.flush();
             // Relaxed: nothing rides on a cleared flag; the ring's flush in restart_at() resets the rest.
             m_shared.finished.store(false, std::memory_order_relaxed);
-            m_output.restart_at(target);
+            m_output.restart_at(position_ms);
         } else {
             framework::log::warn(LOG_TARGET, "stream seek: " + sought.error());
         }

@@ -5,6 +5,7 @@
 #include "player/session/native_access.h"
 #include "player/session/playback_session.h"
 #include "player/session/session_support.h"
+#include "player/store/found_duration.h"
 #include "player/store/pending_state.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_store.h"
@@ -83,6 +84,7 @@ framework::tasks::Task<void> play_native(std::string path) {
     const OpenedNative opened = native_engines().open(std::move(path), start_ms);
     const NativeTeardown teardown(opened.generation);
     bool format_published = false;
+    std::uint64_t kept_duration_ms = 0;
     for (;;) {
         auto waiting = next_session_event(NATIVE_POLL);
         const auto command = co_await std::move(waiting);
@@ -102,6 +104,10 @@ framework::tasks::Task<void> play_native(std::string path) {
             co_return;
         }
         mirror(state, format_published);
+        if (state.duration_exact && state.duration_ms != kept_duration_ms) {
+            kept_duration_ms = state.duration_ms;
+            keep_found_duration(state.duration_ms);
+        }
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include "audio/stream/stream_thread_yard.h"
 #include "audio/stream/stream_worker.h"
+#include "audio/wild_files.h"
 #include "stream_harness.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,37 @@ TEST_F(FileStream, reports_its_length_seeks_and_ends) {
     EXPECT_EQ(kinds()[kinds().size() - 2], "ended");
     EXPECT_FALSE(has_event(StreamEventKind::Error));
     EXPECT_TRUE(stream_threads_end());
+}
+
+TEST_F(FileStream, a_seek_goes_past_a_header_that_claims_too_little) {
+    // 5 s of FLAC whose header says 1 s.
+    tolvex::testing::TempFolder folder("tolvex-stream-claim");
+    StreamRoute route;
+    route.kind = StreamRoute::Kind::File;
+    route.body = tolvex::testing::read_file(testing::make_flac_claiming_a_fifth(folder.path()));
+    route.content_type = "audio/flac";
+    server.route("/short.flac", route);
+
+    FfmpegStreamPlayer player;
+    player.load({server.address("/short.flac"), 0.5f, 1.0f});
+    player.play();
+    const auto opened = wait_for(player, StreamEventKind::DurationKnown);
+    ASSERT_TRUE(opened && opened->duration && opened->seekable) << ::testing::PrintToString(kinds());
+    EXPECT_LT(opened->duration->to_ms(), 1'500u);
+    ASSERT_TRUE(wait_for(player, StreamEventKind::Started));
+    player.pause();
+    ASSERT_TRUE(wait_for(player, StreamEventKind::Paused));
+    player.seek(MediaTime::from_ms(3'000));
+    player.play();
+    const std::size_t resumed_at = events.size();
+    ASSERT_TRUE(run_until(player, [&] { return last_time_update() && position_ms(*last_time_update()) >= 3'400; }));
+    // From the seek on, the sound plays from 3 s: no time before it is reported.
+    for (std::size_t i = resumed_at; i < events.size(); ++i) {
+        if (events[i].kind == StreamEventKind::TimeUpdate)
+            EXPECT_GE(position_ms(events[i]), 3'000u);
+    }
+    ASSERT_TRUE(wait_for(player, StreamEventKind::Ended)) << ::testing::PrintToString(kinds());
+    EXPECT_FALSE(has_event(StreamEventKind::Error));
 }
 
 struct FailureCase {
