@@ -4,8 +4,8 @@
 // it opens there again after a restart; a double press shades it (saved); the clutter bar's D halves it;
 // the skin's play button plays into SDL's disk driver, and the window's pixels show the status light
 // and the running digits change; its close button returns to the modern player. The volume thumb at its
-// maximum dragged further right keeps the sound playing. Without a skin, the window's card and its
-// "Modern" button, whose press closes the window it is in.
+// maximum dragged further right keeps the sound playing. Without a skin, the window's card, shaped by its
+// rounded corners, and its "Modern" button, whose press closes the window it is in.
 
 #include "audio/audio_fixtures.h"
 #include "e2e/app_process.h"
@@ -252,6 +252,13 @@ TEST_F(ClassicPlayerEndToEnd, the_no_skin_cards_modern_button_closes_its_window_
     ASSERT_TRUE(size_is(340, 158)) << placed().width() << "x" << placed().height();
     // The window takes its content's size after it opens: wait until it stands still where it is.
     ASSERT_TRUE(stands_still());
+    // Shaped by the card's rounded corners, so no desktop without a compositor shows them black.
+    std::optional<QRegion> shape;
+    ASSERT_TRUE(wait_for([&] { return (shape = s_x->bounding_shape(m_window)).has_value(); }, 10s)) << "not shaped";
+    for (const QPoint corner : {QPoint(0, 0), QPoint(339, 0), QPoint(0, 157), QPoint(339, 157)})
+        EXPECT_FALSE(shape->contains(corner)) << corner.x() << "," << corner.y();
+    for (const QPoint kept : {QPoint(170, 0), QPoint(0, 79), QPoint(170, 79), QPoint(339, 79)})
+        EXPECT_TRUE(shape->contains(kept)) << kept.x() << "," << kept.y();
     // The press's handler switches to the modern player, which closes the window that the press is in.
     click(QPoint(213, 116));  // "Modern", right of "Install skin…" on the card's last row
     EXPECT_TRUE(wait_for([&] {

@@ -38,20 +38,6 @@ fs::path source_folder() {
     return source ? fs::path(source) : fs::path(".");
 }
 
-// The window's bounding shape from the X server; nothing for an unshaped window or a failed query.
-std::optional<QRegion> window_shape(const XSession& x, unsigned long window) {
-    const auto result = run_command("/usr/bin/python3",
-                                    {(source_folder() / "tests/e2e/window_shape.py").string(), std::to_string(window)},
-                                    x.environment(), 20s);
-    if (result.exit_code != 0 || result.output.starts_with("unshaped"))
-        return std::nullopt;
-    QRegion shape;
-    std::istringstream lines(result.output);
-    for (int left, top, width, height; lines >> left >> top >> width >> height;)
-        shape += QRect(left, top, width, height);
-    return shape;
-}
-
 // Whether the picture holds a drawn skin in the window's place (its centre `window` big, past a margin
 // of 12 px): a skin's bitmaps have dozens of colours, a window not painted yet one or two.
 bool shows_a_drawn_skin(const fs::path& picture, QSize window) {
@@ -192,7 +178,7 @@ TEST_F(ClassicWindowsEndToEnd, the_column_fits_comes_up_in_front_shaped_and_its_
         30s));
 
     // Shaped: the corners are cut, the windows under the main one are whole.
-    const auto shape = window_shape(*s_x, window);
+    const auto shape = s_x->bounding_shape(window);
     ASSERT_TRUE(shape.has_value()) << "the classic window has no shape";
     EXPECT_FALSE(shape->contains(QPoint(0, 0)));
     EXPECT_FALSE(shape->contains(QPoint(412, 0)));
@@ -290,7 +276,7 @@ TEST_F(ClassicSkinPictures, two_real_skins_at_scale_one_and_two) {
             const unsigned long window = start(*s_x, "Winamp \u2014 " + title);
             ASSERT_NE(window, 0u) << m_apps.output();
             ASSERT_TRUE(wait_for([&] { return placed(*s_x, window).height() == 464 * scale; }, 30s));
-            ASSERT_TRUE(window_shape(*s_x, window).has_value()) << "not shaped";
+            ASSERT_TRUE(s_x->bounding_shape(window).has_value()) << "not shaped";
             (void)s_x->xdotool({"mousemove", "0", "0"});
             // The window and a margin of the main window around it, where the cut corners show it.
             const QRect around = placed(*s_x, window).adjusted(-12, -12, 12, 12);

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -153,6 +154,21 @@ std::optional<QRect> XSession::geometry(unsigned long window) const {
 bool XSession::is_viewable(unsigned long window) const {
     const auto result = run_command("xwininfo", {"-id", std::to_string(window)}, environment());
     return result.exit_code == 0 && result.output.find("Map State: IsViewable") != std::string::npos;
+}
+
+std::optional<QRegion> XSession::bounding_shape(unsigned long window) const {
+    const char* source = std::getenv("TOLVEX_TEST_SOURCE_DIR");
+    const std::filesystem::path script =
+        (source ? std::filesystem::path(source) : std::filesystem::path(".")) / "tests/e2e/window_shape.py";
+    const auto result = run_command("/usr/bin/python3", {script.string(), std::to_string(window)}, environment(),
+                                    std::chrono::seconds(20));
+    if (result.exit_code != 0 || result.output.starts_with("unshaped"))
+        return std::nullopt;
+    QRegion shape;
+    std::istringstream lines(result.output);
+    for (int left, top, width, height; lines >> left >> top >> width >> height;)
+        shape += QRect(left, top, width, height);
+    return shape;
 }
 
 std::vector<unsigned long> XSession::stacking_order() const {

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 #include <chrono>
@@ -62,6 +63,9 @@ public:
     unsigned long focused_window() const;
     // Whether the window is mapped and shown (a minimised window is not).
     bool is_viewable(unsigned long window) const;
+    // The window's bounding shape from the shape extension, in its own coordinates (tests/e2e/
+    // window_shape.py reads it); nothing for an unshaped window or a failed query.
+    std::optional<QRegion> bounding_shape(unsigned long window) const;
     CommandResult xdotool(const std::vector<std::string>& arguments) const;
 
 private:

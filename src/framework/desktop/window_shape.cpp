@@ -1,5 +1,7 @@
 #include "framework/desktop/window_shape.h"
 
+#include <QPainterPath>
+#include <QRectF>
 #include <QWidget>
 
 #include <algorithm>
@@ -172,6 +174,17 @@ QRegion shape_from_polygons(const std::vector<QPolygonF>& polygons, QSize grid, 
         bands.add_row(row, spans_of_row(inside));
     }
     return bands.region();
+}
+
+QRegion shape_from_rounded_rect(QSizeF size, double radius) {
+    if (!(size.width() > 0) || !(size.height() > 0) || !std::isfinite(size.width()) || !std::isfinite(size.height()))
+        return {};
+    const double r = std::isfinite(radius) ? std::clamp(radius, 0.0, std::min(size.width(), size.height()) / 2) : 0.0;
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(QPointF(0, 0), size), r, r);
+    const QList<QPolygonF> polygons = outline.toFillPolygons();
+    return shape_from_polygons(std::vector<QPolygonF>(polygons.begin(), polygons.end()),
+                               QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))));
 }
 
 void apply_window_shape(QWidget& window, const QRegion& shape) {

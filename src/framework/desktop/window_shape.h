@@ -8,6 +8,7 @@
 #include <QPolygonF>
 #include <QRegion>
 #include <QSize>
+#include <QSizeF>
 
 #include <vector>
 
@@ -24,6 +25,10 @@ namespace framework::desktop {
 // a polygon, union between them), enlarged `scale` times. No polygons, or none that holds a pixel
 // centre, give the empty region.
 [[nodiscard]] QRegion shape_from_polygons(const std::vector<QPolygonF>& polygons, QSize grid, double scale = 1.0);
+
+// The pixels whose centres lie inside a `size` rectangle with corners rounded by `radius` (held to half
+// the shorter side), as a card with rounded corners is drawn. An empty size gives the empty region.
+[[nodiscard]] QRegion shape_from_rounded_rect(QSizeF size, double radius);
 
 // Gives the window the shape; the empty region makes it whole again. Setting the shape it already has
 // costs nothing.

@@ -82,15 +82,17 @@ void classic_vis_tick(skins::ClassicVisState& state) {
         skins::classic_vis(state, *active);
 }
 
-Element no_skin_card(const DragRecord& drag) {
+Element no_skin_card(const DragRecord& drag, CardSizeSink on_size) {
     Element card = fw::ui::box(Style()
                                    .width(340)
                                    .padding(20)
                                    .gap(kit::SPACE_LG_PX)
                                    .border(1, fw::ui::token("border"))
-                                   .radius(fw::ui::RadiusValue::theme("radius-lg", 18))
+                                   .radius(fw::ui::RadiusValue::theme(NO_SKIN_CARD_RADIUS, NO_SKIN_CARD_RADIUS_PX))
                                    .background(fw::ui::token("popover")))
                        .test_id("classic-no-skin");
+    if (on_size)
+        card.on_layout(std::move(on_size));
     card = drag_handle(card, drag);
     Element buttons = fw::ui::box(Style().row().gap(kit::SPACE_MD_PX)).test_id("classic-no-skin-buttons");
     shell::mark_window_drag(buttons, shell::WindowDrag::KeepsPresses);
@@ -110,10 +112,11 @@ Element no_skin_card(const DragRecord& drag) {
     return card;
 }
 
-Element classic_player_root(skins::ClassicSkinRef skin, reactive::Signal<bool> active, DragRecord drag, float scale) {
+Element classic_player_root(skins::ClassicSkinRef skin, reactive::Signal<bool> active, DragRecord drag, float scale,
+                            CardSizeSink on_card_size) {
     return reactive::untrack([&]() -> Element {
         if (!skin)
-            return no_skin_card(drag);
+            return no_skin_card(drag, std::move(on_card_size));
         auto state =
             skins::make_classic_vis_state(skin, [] { return player::use_player().stream_info.get_untracked().known; });
         skins::classic_vis(*state, false);

@@ -22,7 +22,7 @@ std::optional<bool> active_flag_change(std::optional<std::optional<bool>> previo
     return *now;
 }
 
-Element classic_player_window(reactive::Signal<bool> active, reactive::Memo<float> scale) {
+Element classic_player_window(reactive::Signal<bool> active, reactive::Memo<float> scale, CardSizeSink on_card_size) {
     const auto window = fw::desktop::use_window();
     if (window && window->is_open()) {
         auto last = std::make_shared<std::optional<std::optional<bool>>>();
@@ -42,11 +42,11 @@ Element classic_player_window(reactive::Signal<bool> active, reactive::Memo<floa
     }
     return fw::ui::box(fw::ui::Style().align_items(fw::ui::layout::Align::FlexStart))
         .test_id("classic-player-window")
-        .child(fw::ui::reactive_child([active, scale]() -> Element {
+        .child(fw::ui::reactive_child([active, scale, on_card_size]() -> Element {
             const auto skin = skins::current_classic_skin();
             const float s = scale.get();
             return reactive::untrack(
-                [&] { return classic_player_root(skin.value_or(nullptr), active, DragRecord{}, s); });
+                [&] { return classic_player_root(skin.value_or(nullptr), active, DragRecord{}, s, on_card_size); });
         }));
 }
 

@@ -2,8 +2,10 @@
 
 #include "framework/desktop/desktop_window.h"
 #include "framework/desktop/window_placement.h"
+#include "framework/desktop/window_shape.h"
 #include "framework/reactive/batch.h"
 #include "framework/ui/element/element_kinds.h"
+#include "framework/ui/theme/theme_state.h"
 #include "pages/classic/classic_actions.h"
 #include "pages/classic/classic_player_window.h"
 #include "pages/classic/classic_stack.h"
@@ -52,21 +54,29 @@ QSize classic_work_area() {
     return screens.front().size();
 }
 
-QRegion classic_window_shape(float scale) {
+QRegion classic_window_shape(float scale, std::optional<QSizeF> card) {
     const auto skin = skins::current_classic_skin();
-    if (!skin || !*skin)
+    if (skin && *skin)
+        return classic_stack_shape(**skin, read_classic_stack(), scale);
+    // Without a compositor the corners outside the card's rounding would show black.
+    if (!card)
         return {};
-    return classic_stack_shape(**skin, read_classic_stack(), scale);
+    const float radius = fw::ui::theme_number(NO_SKIN_CARD_RADIUS).value_or(NO_SKIN_CARD_RADIUS_PX);
+    return fw::desktop::shape_from_rounded_rect(*card, radius);
 }
 
 fw::desktop::WindowDeclaration classic_window_declaration(reactive::Signal<bool> active, reactive::Memo<float> scale,
                                                           reactive::Memo<bool> always_on_top) {
     fw::desktop::WindowDeclaration window = skinned_window_base(CLASSIC_WINDOW_ID, always_on_top);
     window.title = fw::ui::Source<std::string>([] { return classic_window_title(); });
-    window.shape = fw::ui::Source<QRegion>([scale] { return classic_window_shape(scale.get()); });
+    const auto card = reactive::create_signal(std::optional<QSizeF>());
+    window.shape = fw::ui::Source<QRegion>([scale, card] { return classic_window_shape(scale.get(), card.get()); });
     // The shadow is asked for, though X11 draws none around a frameless window.
     window.shadow = true;
-    window.content = [active, scale] { return classic_player_window(active, scale); };
+    window.content = [active, scale, card] {
+        return classic_player_window(active, scale,
+                                     [card](fw::ui::layout::Size size) { card.set(QSizeF(size.width, size.height)); });
+    };
     window.hooks.on_close_request = close_skinned_player;
     return window;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The classic player's desktop window "winamp": frameless, transparent, not resizable, sized by its
-// content, shaped by the skin's region.txt, kept where the user left it, drawn at a smaller scale when
-// the column would not fit its screen, floating above other windows while "always on top" is set,
-// titled after the loaded skin. The mount opens it while the player kind is "winamp" and no modern skin
-// is loaded (the skinned player's host opens it), and closes it with everything it holds when either changes.
-// Engine thread only; the window lives under the owner of the mount's child that opened it.
+// content, shaped by the skin's region.txt (or, without a skin, by its card's rounded corners), kept where the user
+// left it, drawn at a smaller scale when the column would not fit its screen, floating above other windows while
+// "always on top" is set, titled after the loaded skin. The mount opens it while the player kind is "winamp" and no
+// modern skin is loaded (the skinned player's host opens it), and closes it with everything it holds when either
+// changes. Engine thread only; the window lives under the owner of the mount's child that opened it.
 
 #include "framework/desktop/window_declaration.h"
 #include "framework/reactive/memo.h"
@@ -13,7 +13,9 @@
 
 #include <QRegion>
 #include <QSize>
+#include <QSizeF>
 
+#include <optional>
 #include <string>
 
 namespace tolvex::pages::classic {
@@ -30,8 +32,9 @@ inline constexpr const char* CLASSIC_WINDOW_ID = "winamp";
 
 // The available size of the screen the window stood on last (the primary screen the first time).
 [[nodiscard]] QSize classic_work_area();
-// The loaded skin's outline of the column as the settings show it (tracked); empty without a skin.
-[[nodiscard]] QRegion classic_window_shape(float scale);
+// The loaded skin's outline of the column as the settings show it (tracked); without a skin, the rounded
+// outline of the card that asks for one, once it has a size (empty before).
+[[nodiscard]] QRegion classic_window_shape(float scale, std::optional<QSizeF> card = std::nullopt);
 
 // The window's declaration around the content, with the values the host made for it.
 [[nodiscard]] framework::desktop::WindowDeclaration classic_window_declaration(

@@ -1,5 +1,5 @@
-// Window shapes: regions from a picture's opaque pixels and from polygons (pixel centres, even-odd,
-// union, scaled), and a declared shape that follows its signal onto the window's mask.
+// Window shapes: regions from a picture's opaque pixels, from polygons (pixel centres, even-odd, union,
+// scaled) and from a rounded rectangle, and a declared shape that follows its signal onto the window's mask.
 
 #include "framework/desktop/window_shape.h"
 
@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,24 @@ TEST(WindowShape, polygons_are_even_odd_alone_and_a_union_together) {
 }
 
 using WindowShapeTest = DesktopWindowFixture<>;
+
+TEST(WindowShape, a_rounded_rectangle_leaves_out_its_corners_and_keeps_its_edges) {
+    const QRegion card = shape_from_rounded_rect(QSizeF(340, 158), 18);
+    EXPECT_EQ(card.boundingRect(), QRect(0, 0, 340, 158));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(339, 0), QPoint(0, 157), QPoint(339, 157), QPoint(4, 4)})
+        EXPECT_FALSE(card.contains(corner)) << corner.x() << "," << corner.y();
+    for (const QPoint kept :
+         {QPoint(18, 0), QPoint(0, 18), QPoint(321, 157), QPoint(339, 139), QPoint(170, 79), QPoint(7, 7)})
+        EXPECT_TRUE(card.contains(kept)) << kept.x() << "," << kept.y();
+    // A radius past half the shorter side rounds the ends whole; none gives the rectangle; no size, nothing.
+    const QRegion pill = shape_from_rounded_rect(QSizeF(100, 20), 500);
+    EXPECT_FALSE(pill.contains(QPoint(1, 1)));
+    EXPECT_TRUE(pill.contains(QPoint(1, 10)));
+    EXPECT_TRUE(pill.contains(QPoint(50, 0)));
+    EXPECT_EQ(shape_from_rounded_rect(QSizeF(30, 20), 0), QRegion(0, 0, 30, 20));
+    EXPECT_TRUE(shape_from_rounded_rect(QSizeF(0, 20), 4).isEmpty());
+    EXPECT_TRUE(shape_from_rounded_rect(QSizeF(30, std::nan("")), 4).isEmpty());
+}
 
 TEST_F(WindowShapeTest, a_declared_shape_follows_its_signal_onto_the_window_mask) {
     const QRegion corners_cut = shape_from_alpha(picture_of({".##.", "####", ".##."}), 10);

@@ -1,6 +1,6 @@
 // The skinned player's desktop windows on the offscreen platform with the fake clock: the raise after
 // skin choices, the classic window's attributes and its always-on-top level, its outline from the
-// skin's regions and the scale at which the column fits the screen.
+// skin's regions (or, without a skin, its card's rounded corners) and the scale at which the column fits the screen.
 
 #include "framework/desktop/window_registry.h"
 #include "framework/tasks/spawn.h"
@@ -226,6 +226,28 @@ TEST_F(ClassicDesktopTest, TheClassicWindowTakesTheSkinsOutlineAndFollowsTheColu
     EXPECT_TRUE(widget->mask().contains(QPoint(0, 0)));
     EXPECT_TRUE(widget->mask().contains(QPoint(0, 14)));
     EXPECT_EQ(widget->mask().boundingRect(), QRect(0, 0, 275, 14 + 116 + 232));
+}
+
+TEST_F(ClassicDesktopTest, WithoutASkinTheWindowTakesItsCardsRoundedOutline) {
+    set_scale(1);
+    QWidget* widget = open_host();
+    ASSERT_NE(widget, nullptr);
+    h.settle();
+    ASSERT_GT(widget->height(), 40);
+    const QRegion mask = widget->mask();
+    ASSERT_FALSE(mask.isEmpty()) << "the card's window has no shape";
+    EXPECT_EQ(mask.boundingRect(), QRect(QPoint(0, 0), widget->size()));
+    const int right = widget->width() - 1;
+    const int bottom = widget->height() - 1;
+    // The corners outside the rounding are cut; the edges between them and the middle are kept.
+    for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+        EXPECT_FALSE(mask.contains(corner)) << corner.x() << "," << corner.y();
+    for (const QPoint kept : {QPoint(right / 2, 0), QPoint(0, bottom / 2), QPoint(right / 2, bottom / 2)})
+        EXPECT_TRUE(mask.contains(kept)) << kept.x() << "," << kept.y();
+    // Once a skin is loaded, its own outline.
+    load_skin();
+    h.settle();
+    EXPECT_EQ(widget->mask().boundingRect(), QRect(0, 0, 275, 116 + 116 + 232));
 }
 
 TEST_F(ClassicDesktopTest, ASkinWithoutRegionsLeavesTheWindowUnshaped) {
