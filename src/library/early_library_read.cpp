@@ -2,7 +2,7 @@
 
 #include "framework/core/data_folder.h"
 #include "framework/storage/early_value.h"
-#include "framework/storage/file_handle.h"
+#include "framework/core/file_handle.h"
 #include "persist/persist.h"
 #include "persist/track_json.h"
 
@@ -31,7 +31,7 @@ std::shared_ptr<void> EarlyLibraryRead::start() {
     const auto data_folder = framework::core::data_folder_handle();
     if (!data_folder)
         return nullptr;
-    framework::storage::FileHandle folder(::fcntl(*data_folder, F_DUPFD_CLOEXEC, 0));
+    framework::core::FileHandle folder(::fcntl(*data_folder, F_DUPFD_CLOEXEC, 0));
     if (!folder.is_open())
         return nullptr;
     auto read = std::make_shared<Running>();

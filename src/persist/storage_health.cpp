@@ -9,24 +9,40 @@ namespace tolvex::persist {
 
 namespace {
 
-void tell(bool is_writable) {
-    if (is_writable)
-        kit::push_toast(kit::ToastKind::Success, framework::i18n::tr("storage.writable_again"));
-    else
-        kit::toast_error(framework::i18n::tr("storage.unwritable"));
+using framework::storage::HealthKind;
+
+void tell(HealthKind kind) {
+    using framework::i18n::tr;
+    switch (kind) {
+        case HealthKind::Writable:
+            kit::push_toast(kit::ToastKind::Success, tr("storage.writable_again"));
+            return;
+        case HealthKind::Unwritable:
+            kit::toast_error(tr("storage.unwritable"));
+            return;
+        case HealthKind::Unreadable:
+            kit::toast_error(tr("storage.unreadable"));
+            return;
+        case HealthKind::InUse:
+            kit::toast_error(tr("storage.in_use"));
+            return;
+        case HealthKind::SetAside:
+            kit::toast_error(tr("storage.set_aside"));
+            return;
+    }
 }
 
 }  // namespace
 
 void watch_storage_health() {
-    framework::storage::set_write_health_listener([](const framework::storage::WriteHealth& health) {
-        // The writer's thread: the toast is the engine thread's.
-        (void)framework::tasks::post_to_engine([is_writable = health.is_writable] { tell(is_writable); });
+    framework::storage::set_health_listener([](const framework::storage::StoreHealth& health) {
+        // The writer's thread, or the store's opening: the toast is the engine thread's, after the call.
+        (void)framework::tasks::post_to_engine([kind = health.kind] { tell(kind); });
     });
 }
 
 void stop_watching_storage_health() {
-    framework::storage::set_write_health_listener(nullptr);
+    framework::storage::set_health_listener(nullptr);
 }
 
 }  // namespace tolvex::persist

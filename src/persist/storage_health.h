@@ -1,8 +1,9 @@
 #pragma once
-// What the user hears of a disk that takes no writes: the storage's writer keeps the changes in memory and
-// tries again, and the user is told once, in an error toast, that changes cannot be kept for now, then in
-// a toast that they are kept again once a write succeeds. A single failed write is only logged.
-// Engine thread: the reports come from the storage's writer thread and are handed over to it.
+// What the user hears of the store's health, each in a toast: a disk that takes no writes (the store keeps
+// the changes in memory and tries again; told once, then again that changes are kept once a write
+// succeeds; a single failed write is only logged), saved data that cannot be read this time, another copy
+// of the program writing the same store, and a store file that was no plain file and was moved aside.
+// Engine thread: the reports come from the storage's writer thread (or its opening) and are handed over.
 
 namespace tolvex::persist {
 

@@ -18,6 +18,7 @@
 #include "media_keys/now_playing_wiring.h"
 #include "pages/settings/desktop_platform.h"
 #include "persist/kept_start.h"
+#include "persist/storage_health.h"
 #include "player/store/player_store.h"
 #include "player/store/player_wiring.h"
 #include "plugins/store/plugin_store.h"
@@ -96,7 +97,10 @@ desktop::WindowDeclaration App::body(library::EarlyLibraryRead* early_library) {
     framework::ui::set_scrollbar_look(std::move(scrollbar_look));
     // 3. The host block list into the web views' browser arguments, before any web view exists.
     blocker::apply_host_block_list();
-    // 4. Settings (the first storage call of the run), and the appearance and theme handed over.
+    // 4. Settings (the first storage call of the run), and the appearance and theme handed over. The store
+    //    tells its health from that first call on (a store file moved aside is found there).
+    persist::watch_storage_health();
+    reactive::on_cleanup([] { persist::stop_watching_storage_health(); });
     settings::init();
     (void)root::create_theme_application();
     // 5. Library and local playlists.

@@ -7,7 +7,6 @@
 #include "library/local_search.h"
 #include "library/local_source.h"
 #include "persist/kept_effects.h"
-#include "persist/storage_health.h"
 #include "player/store/command_queue.h"
 #include "player/store/player_readers.h"
 #include "player/store/player_store.h"
@@ -49,10 +48,8 @@ void register_root_wiring() {
     });
     const auto position_hook = desktop::application_life().add_quit_hook(POSITION_QUIT_HOOK, keep_the_position);
     const auto audio_hook = desktop::application_life().add_quit_hook(AUDIO_QUIT_HOOK, stop_audio_threads);
-    persist::watch_storage_health();
 
     reactive::on_cleanup([position_hook, audio_hook] {
-        persist::stop_watching_storage_health();
         if (desktop::is_core_installed()) {
             desktop::application_life().remove_quit_hook(position_hook);
             desktop::application_life().remove_quit_hook(audio_hook);

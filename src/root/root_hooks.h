@@ -2,8 +2,8 @@
 // What the root ties together once every store exists: the wiring record of the calls that lower areas
 // make into higher ones (wiring/root_wiring.h: showing the app window, reading the player's queue, the
 // player's volume command, the local search), the quit hooks that keep the playback position of the
-// moment and then stop and join the stream and native audio threads, and the toasts of a disk that takes
-// no writes. All are undone when the root's scope ends.
+// moment and then stop and join the stream and native audio threads. All are undone when the root's scope
+// ends.
 // Engine thread only; the root calls it once, after the stores it connects exist.
 
 namespace tolvex::root {

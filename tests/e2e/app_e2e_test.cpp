@@ -143,7 +143,7 @@ TEST_F(AppEndToEnd, a_second_launch_brings_the_first_forward_and_exits_0) {
 // and stops before it writes anything.
 struct UnsafeFolderCase {
     const char* name;
-    std::string data_dir;  // "@link" and "@theirs" stand for folders the test prepares
+    std::string data_dir;  // "@link", "@open" and "@theirs" stand for folders the test prepares
     std::string says;      // what standard error holds after "Tolvex cannot start: "
 };
 
@@ -160,6 +160,11 @@ TEST_P(UnsafeDataFolder, stops_the_program_with_a_clear_message) {
         data_dir = (root / "tolvex").string();
         std::filesystem::create_directory_symlink(target, data_dir);
         says = "the data folder " + data_dir + " is a link; only a real folder is used";
+    } else if (data_dir == "@open") {
+        data_dir = target.string();
+        ::chmod(target.c_str(), 0777);
+        says = "the data folder " + data_dir +
+               " can be written by others; it must belong to you with no group or other write access";
     } else if (data_dir == "@theirs") {
         if (::geteuid() != 0)
             GTEST_SKIP() << "giving a folder to another user needs root";
@@ -179,6 +184,7 @@ TEST_P(UnsafeDataFolder, stops_the_program_with_a_clear_message) {
 
 const UnsafeFolderCase UNSAFE_FOLDER_CASES[] = {
     {"a_link", "@link", ""},
+    {"a_folder_others_can_write", "@open", ""},
     {"another_users_folder", "@theirs", ""},
     {"a_relative_path", "relative/tolvex", "TOLVEX_DATA_DIR must be an absolute path, not \"relative/tolvex\""},
 };

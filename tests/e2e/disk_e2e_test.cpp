@@ -23,6 +23,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* CANNOT_KEEP = "Your changes can't be kept for now: the disk takes no more writes.";
 constexpr const char* WRITTEN_AGAIN = "the app's storage is written to";
+constexpr const char* SET_ASIDE = "Tolvex's storage file was not a plain file.";
 
 // One track, current, so the start writes its position at once: the first change of the run.
 const nlohmann::json QUEUED_TRACK = {
@@ -129,6 +130,10 @@ TEST_F(DiskEndToEnd, a_fifo_as_the_store_file_does_not_hold_the_start) {
     ASSERT_TRUE(start(data)) << m_apps.output();
     EXPECT_NE(m_apps.count_in_output("storage.json: it is not a regular file; it was set aside as"), 0u)
         << m_apps.output();
+    // Told once, as a full disk is, not only in the log.
+    ASSERT_TRUE(wait_for([&] { return m_apps.count_in_output(SET_ASIDE) > 0; }, 15s)) << m_apps.output();
+    EXPECT_TRUE(m_apps.wait_for_output("toast shown")) << m_apps.output();
+    EXPECT_EQ(m_apps.count_in_output(SET_ASIDE), 1u);
     EXPECT_EQ(m_apps.stop(15s), 0) << m_apps.output();
     struct stat status {};
     ASSERT_EQ(::lstat((data / "storage.json.corrupt").c_str(), &status), 0);

@@ -120,8 +120,26 @@ TEST_F(EarlyLibrary, its_tracks_are_used_only_while_the_store_names_the_file_and
          },
          false,
          {}},
-        // The newer run removed the file the store names.
-        {"a newer library written in a new file", [] {}, [&] { write(EARLY_NEWER); }, false, {}},
+        // What a copy that held the store after this one opened it would leave: a newer library in a new
+        // file, and the file the store names removed.
+        {"a newer library written in a new file", [] {},
+         [&] {
+             const auto kept = value_file();
+             const auto newer = kept.parent_path() / "tolvex.library.99";
+             const std::string text = persist::write_stored(EARLY_NEWER).value();
+             write_file(newer, text);
+             ::chmod(newer.c_str(), 0600);
+             std::string changed = read_file(small_file());
+             const std::string reference = "\"file\":\"" + kept.filename().string() + "\",\"bytes\":" +
+                                           std::to_string(std::filesystem::file_size(kept));
+             changed.replace(changed.find(reference), reference.size(),
+                             "\"file\":\"tolvex.library.99\",\"bytes\":" + std::to_string(text.size()));
+             write_file(small_file(), changed);
+             ::chmod(small_file().c_str(), 0600);
+             std::filesystem::remove(kept);
+         },
+         false,
+         {}},
         {"a set of the key not on the disk yet", [] {},
          [&] {
              ASSERT_TRUE(m_store->set(persist::LIBRARY_KEY, persist::write_stored(EARLY_NEWER).value()).has_value());

@@ -46,6 +46,8 @@ void write_file(const std::filesystem::path& path, std::string_view bytes) {
 }
 
 ScopedDataFolder::ScopedDataFolder() : m_folder("tolvex-data") {
+    // A data folder others may write is refused, whatever the creation mask of the machine running the tests.
+    std::filesystem::permissions(m_folder.path(), std::filesystem::perms::owner_all);
     if (const char* previous = std::getenv("TOLVEX_DATA_DIR"))
         m_previous = previous;
     ::setenv("TOLVEX_DATA_DIR", m_folder.path().c_str(), 1);

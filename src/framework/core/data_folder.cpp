@@ -2,6 +2,9 @@
 
 #include "framework/core/private_check.h"
 #include "framework/core/private_folder.h"
+#include "framework/core/system_calls.h"
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <mutex>
@@ -75,38 +78,42 @@ const std::filesystem::path& data_folder() {
 }
 
 std::expected<void, DataFolderError> prepare_data_folder() {
-    using Kind = DataFolderError::Kind;
+    using Kind = DataFolderErrorKind;
     const Place& where = place();
     if (where.path.empty())
-        return std::unexpected(DataFolderError{Kind::NoPlace, where.error});
+        return std::unexpected(DataFolderError{{Kind::NoPlace, where.error}});
     std::lock_guard lock(g_handle_mutex);
     if (g_handle >= 0)
         return {};
     auto opened = open_checked_folder(where.path, "the data folder", true);
     if (!opened) {
-        const bool is_unmade = opened.error().kind == FolderOpenFaultKind::CannotMake;
-        return std::unexpected(
-            DataFolderError{is_unmade ? Kind::CannotMake : Kind::Unsafe, std::move(opened.error().message)});
+        FolderOpenFault& fault = opened.error();
+        // A link or a file in its place is no folder to use; a failure of the moment is tried again later.
+        const bool is_unusable = fault.system_error == ELOOP || fault.system_error == ENOTDIR;
+        Kind kind = Kind::System;
+        if (fault.kind == FolderOpenFaultKind::CannotMake)
+            kind = Kind::CannotMake;
+        else if (fault.kind == FolderOpenFaultKind::Unsafe || is_unusable)
+            kind = Kind::Unsafe;
+        return std::unexpected(DataFolderError{{kind, std::move(fault.message)}, fault.system_error});
     }
     // Checked by its handle, and kept: a folder swapped in under its path later is never reached.
     g_handle = opened->release();
     return {};
 }
 
-std::expected<void, std::string> ensure_data_folder() {
-    if (auto ready = prepare_data_folder(); !ready)
-        return std::unexpected(ready.error().text);
-    return {};
+std::expected<void, DataFolderError> ensure_data_folder() {
+    return prepare_data_folder();
 }
 
-std::expected<int, std::string> data_folder_handle() {
+std::expected<int, DataFolderError> data_folder_handle() {
     if (auto ready = ensure_data_folder(); !ready)
         return std::unexpected(ready.error());
     std::lock_guard lock(g_handle_mutex);
     return g_handle;
 }
 
-std::expected<std::filesystem::path, std::string> ensure_private_folder(std::string_view name) {
+std::expected<std::filesystem::path, FolderOpenFault> ensure_private_folder(std::string_view name) {
     auto folder = private_folder(name);
     if (!folder)
         return std::unexpected(folder.error());
@@ -118,7 +125,7 @@ void reset_data_folder_for_tests() {
     {
         std::lock_guard lock(g_handle_mutex);
         if (g_handle >= 0)
-            ::close(g_handle);
+            (void)sys::close(g_handle);
         g_handle = -1;
     }
     std::lock_guard lock(g_mutex);

@@ -22,8 +22,8 @@ namespace framework::core {
 
 // Reads `relative` (as path_in_data_folder gives it) whole, at most `max_bytes`, through the data
 // folder's handle. Link for a link on the way or in the file's place, NotFound for a missing folder or
-// file (and for any file when there is no data folder), Refused for another user's file or one that
-// others can write, TooLarge past the cap.
+// file (and for any file when there is no data folder), OtherOwner for another user's file, OpenToOthers
+// for one that others can write, TooLarge past the cap.
 [[nodiscard]] std::expected<std::string, FileError> read_data_folder_file(const std::filesystem::path& relative,
                                                                           std::uint64_t max_bytes);
 

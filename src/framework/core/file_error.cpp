@@ -8,6 +8,8 @@ namespace framework::core {
 namespace {
 
 FileErrorKind kind_of(int error_number) {
+    if (is_passing_error(error_number))
+        return FileErrorKind::Passing;
     switch (error_number) {
         case ENOENT:
         case ENOTDIR:
@@ -36,12 +38,30 @@ std::string message_of(FileErrorKind kind, int error_number) {
             return "it is not a regular file";
         case FileErrorKind::WrongSize:
             return "its size is not the size it was written with";
+        case FileErrorKind::OtherOwner:
+            return "it belongs to another user";
+        case FileErrorKind::OpenToOthers:
+            return "others can write it";
         default:
             return "it cannot be read";
     }
 }
 
 }  // namespace
+
+bool is_passing_error(int error_number) {
+    switch (error_number) {
+        case EIO:
+        case EMFILE:
+        case ENFILE:
+        case ENOMEM:
+        case EINTR:
+        case EAGAIN:
+            return true;
+        default:
+            return false;
+    }
+}
 
 FileError file_error(int error_number) {
     return file_error(kind_of(error_number), error_number);

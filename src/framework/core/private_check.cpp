@@ -1,5 +1,8 @@
 #include "framework/core/private_check.h"
 
+#include "framework/core/file_error.h"
+#include "framework/core/system_calls.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,7 +17,7 @@ std::expected<void, FolderOpenFault> make_private_folders(const std::filesystem:
     std::filesystem::path prefix;
     for (const auto& part : path) {
         prefix /= part;
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (sys::make_folder_at(AT_FDCWD, prefix.c_str(), 0700) != 0 && errno != EEXIST) {
             const int error = errno;
             return std::unexpected(FolderOpenFault{
                 {FolderOpenFaultKind::CannotMake, folder_error_text("cannot create the folder", prefix, error)},
@@ -22,6 +25,10 @@ std::expected<void, FolderOpenFault> make_private_folders(const std::filesystem:
         }
     }
     return {};
+}
+
+FolderOpenFault unsafe(std::string text, int error = 0) {
+    return FolderOpenFault{{FolderOpenFaultKind::Unsafe, std::move(text)}, error};
 }
 
 }  // namespace
@@ -41,39 +48,53 @@ PrivacyFault check_private_file(int fd, const struct stat& status) {
     // What someone else made or could have changed is not the program's to trust.
     const PrivacyFault fault = privacy_fault(status, EntryType::RegularFile, S_IWGRP | S_IWOTH);
     if (fault == PrivacyFault::None && (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        (void)::fchmod(fd, status.st_mode & 0700);  // on a read-only disk it stays as it is
+        (void)sys::change_mode(fd, status.st_mode & 0700);  // on a read-only disk it stays as it is
     return fault;
 }
 
-std::expected<void, std::string> check_folder_handle(int fd, const std::filesystem::path& path, std::string_view what,
-                                                     bool owner_only) {
+std::expected<void, FolderOpenFault> check_folder_handle(int fd, const std::filesystem::path& path,
+                                                         std::string_view what, FolderRule rule) {
     const std::string named(what);
     struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        return std::unexpected(folder_error_text("cannot use " + named, path, errno));
-    // Nothing refuses a folder of ours: what it grants others is taken away below.
-    switch (privacy_fault(status, EntryType::Folder, 0)) {
+    if (sys::status(fd, &status) != 0) {
+        const int error = errno;
+        return std::unexpected(FolderOpenFault{
+            {FolderOpenFaultKind::CannotOpen, folder_error_text("cannot use " + named, path, error)}, error});
+    }
+    const mode_t others_write = S_IWGRP | S_IWOTH;
+    switch (privacy_fault(status, EntryType::Folder, rule == FolderRule::NotWritableByOthers ? others_write : 0)) {
         case PrivacyFault::WrongType:
-            return std::unexpected(named + " " + path.string() + " is not a folder");
+            return std::unexpected(unsafe(named + " " + path.string() + " is not a folder"));
         case PrivacyFault::OtherOwner:
-            return std::unexpected(named + " " + path.string() + " belongs to another user (uid " +
-                                   std::to_string(status.st_uid) + ")");
+            return std::unexpected(unsafe(named + " " + path.string() + " belongs to another user (uid " +
+                                          std::to_string(status.st_uid) + ")"));
         case PrivacyFault::OpenToOthers:
+            // Someone else may already have put links or files of theirs in it.
+            return std::unexpected(unsafe(named + " " + path.string() +
+                                          " can be written by others; it must belong to you with no group or "
+                                          "other write access"));
         case PrivacyFault::None:
             break;
     }
-    const mode_t removed = owner_only ? mode_t(S_IRWXG | S_IRWXO) : mode_t(S_IWGRP | S_IWOTH);
-    const mode_t mode = status.st_mode & 07777;
-    if ((mode & removed) != 0 && ::fchmod(fd, mode & ~removed) != 0)
-        return std::unexpected(folder_error_text("cannot make " + named + " private", path, errno));
+    if (rule == FolderRule::OwnerOnly) {
+        const mode_t mode = status.st_mode & 07777;
+        if ((mode & (S_IRWXG | S_IRWXO)) != 0 && sys::change_mode(fd, mode & ~mode_t(S_IRWXG | S_IRWXO)) != 0) {
+            const int error = errno;
+            FolderOpenFault fault = unsafe(folder_error_text("cannot make " + named + " private", path, error), error);
+            // A failure of the moment is no verdict on the folder.
+            if (is_passing_error(error))
+                fault.kind = FolderOpenFaultKind::CannotOpen;
+            return std::unexpected(std::move(fault));
+        }
+    }
     return {};
 }
 
 std::expected<FolderHandle, FolderOpenFault> open_checked_folder_at(int parent_fd, const char* name,
                                                                     const std::filesystem::path& path,
-                                                                    std::string_view what, bool owner_only) {
+                                                                    std::string_view what, FolderRule rule) {
     using Kind = FolderOpenFaultKind;
-    const int fd = ::openat(parent_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = sys::open_at(parent_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         return std::unexpected(
@@ -81,8 +102,8 @@ std::expected<FolderHandle, FolderOpenFault> open_checked_folder_at(int parent_f
     }
     FolderHandle handle(fd, path);
     // Checked by its descriptor: a folder swapped in under its path later is never reached through it.
-    if (auto checked = check_folder_handle(fd, path, what, owner_only); !checked)
-        return std::unexpected(FolderOpenFault{{Kind::Unsafe, std::move(checked.error())}, 0});
+    if (auto checked = check_folder_handle(fd, path, what, rule); !checked)
+        return std::unexpected(std::move(checked.error()));
     return handle;
 }
 
@@ -92,7 +113,7 @@ std::expected<FolderHandle, FolderOpenFault> open_checked_folder(const std::file
         if (auto made = make_private_folders(path); !made)
             return std::unexpected(std::move(made.error()));
     }
-    return open_checked_folder_at(AT_FDCWD, path.c_str(), path, what, false);
+    return open_checked_folder_at(AT_FDCWD, path.c_str(), path, what, FolderRule::NotWritableByOthers);
 }
 
 }  // namespace framework::core

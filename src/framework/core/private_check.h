@@ -3,8 +3,9 @@
 // folder, the folders inside it, the store's folders and files, the instance lock and the socket's folder.
 // A private entry is a real folder or a regular file (never a link: entries are opened with O_NOFOLLOW,
 // paths looked at with lstat), belongs to this user, and grants group and others only what its caller
-// allows; what one of ours must not grant them is taken away. Each caller words a file's refusal its own way.
-// Any thread; plain calls on descriptors, paths and status records.
+// allows; what one of ours inside the data folder must not grant them is taken away, while a data folder
+// others may write is refused (what they planted may already be in it). Files are opened by
+// private_file.h, which uses these checks. Any thread; plain calls on descriptors, paths and status records.
 
 #include "framework/core/error.h"
 #include "framework/core/private_folder.h"
@@ -36,31 +37,30 @@ enum class PrivacyFault {
 // and on a read-only disk it is used as it is.
 [[nodiscard]] PrivacyFault check_private_file(int fd, const struct stat& status);
 
-// Checks an open folder as the data folder is checked; `what` names it in the sentence ("the data
-// folder", "the folder"). Tightens one of ours that group or others may enter (`owner_only`) or write.
-[[nodiscard]] std::expected<void, std::string> check_folder_handle(int fd, const std::filesystem::path& path,
-                                                                   std::string_view what, bool owner_only);
-
-// Why a folder could not be opened as a private one.
-enum class FolderOpenFaultKind {
-    CannotMake,  // it, or a folder on the way to it, could not be made
-    CannotOpen,  // the system would not open it, or it is a link or not a folder
-    Unsafe,      // another user's, or one of ours that could not be made private
+// What a folder may grant group and others.
+enum class FolderRule {
+    // The data folder (and a store's folder of its own): they may read and enter it, the user's choice; one
+    // they may write is refused, never tightened.
+    NotWritableByOthers,
+    // A folder inside the data folder: one of ours that grants them anything is made private (0700).
+    OwnerOnly,
 };
 
-struct FolderOpenFault : Error<FolderOpenFaultKind> {
-    int system_error = 0;  // the errno of the failed making or opening; 0 for an unsafe folder
-};
+// Checks an open folder by its descriptor; `what` names it in the sentence ("the data folder", "the
+// folder"). The fault is Unsafe (not a folder, another user's, open to others against the rule, or one that
+// could not be made private), or CannotOpen when its status cannot be read.
+[[nodiscard]] std::expected<void, FolderOpenFault> check_folder_handle(int fd, const std::filesystem::path& path,
+                                                                       std::string_view what, FolderRule rule);
 
 // Opens folder `name` of the open folder `parent_fd` (AT_FDCWD: `name` is a path), never through a link,
 // and checks it by its descriptor with check_folder_handle(); `path` and `what` name it in the sentences.
 [[nodiscard]] std::expected<FolderHandle, FolderOpenFault> open_checked_folder_at(int parent_fd, const char* name,
                                                                                   const std::filesystem::path& path,
                                                                                   std::string_view what,
-                                                                                  bool owner_only);
+                                                                                  FolderRule rule);
 
-// The folder at `path`, opened and checked as the data folder is (group and others lose write access);
-// `make`: a missing one is made first, with its missing parents, private to the user (0700).
+// The folder at `path`, opened and checked as the data folder is (NotWritableByOthers); `make`: a missing
+// one is made first, with its missing parents, private to the user (0700).
 [[nodiscard]] std::expected<FolderHandle, FolderOpenFault> open_checked_folder(const std::filesystem::path& path,
                                                                                std::string_view what, bool make);
 

@@ -108,8 +108,8 @@ int run_program(int argc, char** argv, const LaunchConfig& config) {
     // plainly on standard error, whatever the log filter says. One the disk would not make is told in a
     // dialog too: the user must free the disk or choose another folder.
     if (auto ready = core::prepare_data_folder(); !ready) {
-        const bool cannot_make = ready.error().kind == core::DataFolderError::Kind::CannotMake;
-        tell_start_refused(argc, argv, display_name(config), ready.error().text,
+        const bool cannot_make = ready.error().kind == core::DataFolderErrorKind::CannotMake;
+        tell_start_refused(argc, argv, display_name(config), ready.error().message,
                            cannot_make ? RefusalNotice::Dialog : RefusalNotice::Terminal);
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "framework/desktop/single_instance.h"
 
 #include "framework/core/private_check.h"
+#include "framework/core/private_file.h"
 #include "framework/desktop/desktop_log.h"
 #include "framework/desktop/instance_message.h"
 #include "framework/log/log.h"
@@ -87,22 +88,22 @@ std::string lock_record() {
            QSysInfo::machineHostName().toStdString() + "\n";
 }
 
-// Why the lock file cannot be used, or nothing: it must be a regular file of ours that no one else can write.
-std::optional<std::string> unsafe_lock_file(int fd, const std::filesystem::path& path) {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        return core::folder_error_text("cannot use", path, errno);
-    switch (core::check_private_file(fd, status)) {
-        case core::PrivacyFault::WrongType:
-            return path.string() + " is not a regular file";
-        case core::PrivacyFault::OtherOwner:
-            return path.string() + " belongs to another user (uid " + std::to_string(status.st_uid) + ")";
-        case core::PrivacyFault::OpenToOthers:
-            return path.string() + " can be written by others";
-        case core::PrivacyFault::None:
-            break;
+// Why the lock file cannot be used: it must be a regular file of ours that no one else can write.
+DesktopError unsafe_lock_file(const core::FileError& error, const std::filesystem::path& path) {
+    using enum core::FileErrorKind;
+    switch (error.kind) {
+        case Link:
+            return {DesktopErrorKind::System, path.string() + " is a link"};
+        case NotRegular:
+            return {DesktopErrorKind::System, path.string() + " is not a regular file"};
+        case OtherOwner:
+            return {DesktopErrorKind::System,
+                    path.string() + " belongs to another user (uid " + std::to_string(error.owner) + ")"};
+        case OpenToOthers:
+            return {DesktopErrorKind::System, path.string() + " can be written by others"};
+        default:
+            return {DesktopErrorKind::System, core::folder_error_text("cannot open", path, error.system_error)};
     }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -194,27 +195,23 @@ std::expected<void, DesktopError> SingleInstance::open_folder() {
     }
     // Checked again by the handle, also one the start checked: the guard must not live in a folder
     // another user has been given since.
-    if (auto checked = core::check_folder_handle(m_folder.fd(), path, "the data folder", false); !checked)
-        return std::unexpected(DesktopError{DesktopErrorKind::System, checked.error()});
+    if (auto checked = core::check_folder_handle(m_folder.fd(), path, "the data folder",
+                                                 core::FolderRule::NotWritableByOthers);
+        !checked)
+        return std::unexpected(DesktopError{DesktopErrorKind::System, std::move(checked.error().message)});
     return {};
 }
 
-std::expected<bool, std::string> SingleInstance::take_lock() {
+std::expected<bool, DesktopError> SingleInstance::take_lock() {
     const std::filesystem::path path = m_folder.path() / LOCK_FILE_NAME;
-    const int fd =
-        ::openat(m_folder.fd(), LOCK_FILE_NAME, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (errno == ELOOP)
-            return std::unexpected(path.string() + " is a link");
-        return std::unexpected(core::folder_error_text("cannot open", path, errno));
-    }
-    core::FolderHandle file(fd, path);
-    if (auto unsafe = unsafe_lock_file(fd, path))
-        return std::unexpected(*unsafe);
+    auto opened = core::open_private_file_at(m_folder.fd(), LOCK_FILE_NAME, core::FileOpening{.access = O_RDWR | O_CREAT});
+    if (!opened)
+        return std::unexpected(unsafe_lock_file(opened.error(), path));
+    const int fd = opened->handle.get();
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK)
             return false;
-        return std::unexpected(core::folder_error_text("cannot lock", path, errno));
+        return std::unexpected(DesktopError{DesktopErrorKind::System, core::folder_error_text("cannot lock", path, errno)});
     }
     // A copy on its way out removes the file it held: a lock on a file no longer under the name guards
     // nothing, and the next attempt makes the name anew.
@@ -228,8 +225,9 @@ std::expected<bool, std::string> SingleInstance::take_lock() {
     if (::ftruncate(fd, 0) == 0)
         (void)!::pwrite(fd, record.data(), record.size(), 0);
     m_lock_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    return m_lock_fd >= 0 ? std::expected<bool, std::string>(true)
-                          : std::unexpected(core::folder_error_text("cannot keep", path, errno));
+    if (m_lock_fd < 0)
+        return std::unexpected(DesktopError{DesktopErrorKind::System, core::folder_error_text("cannot keep", path, errno)});
+    return true;
 }
 
 void SingleInstance::release_lock() {
@@ -265,7 +263,7 @@ std::expected<SingleInstance::Role, DesktopError> SingleInstance::claim(const st
 }
 
 std::expected<SingleInstance::Role, DesktopError> SingleInstance::claim_without_lock(
-    const std::vector<std::string>& arguments, const std::string& why) {
+    const std::vector<std::string>& arguments, const DesktopError& why) {
     // A folder that takes no file (a read-only disk) must not stop the start: a copy already listening
     // still gets the arguments, and otherwise this one listens, or runs unguarded.
     log::warn(DESKTOP_LOG_TARGET, "single instance: cannot take the instance lock in " + m_folder.path().string() +

@@ -67,10 +67,10 @@ private:
     [[nodiscard]] std::expected<void, DesktopError> open_folder();
     // True once this process holds the lock, false while another one does; the error says why there is no
     // lock to be had here.
-    [[nodiscard]] std::expected<bool, std::string> take_lock();
+    [[nodiscard]] std::expected<bool, DesktopError> take_lock();
     void release_lock();
     [[nodiscard]] std::expected<Role, DesktopError> claim_without_lock(const std::vector<std::string>& arguments,
-                                                                       const std::string& why);
+                                                                       const DesktopError& why);
     // The folder the first instance recorded for its socket, when it is still a private folder of ours.
     std::filesystem::path recorded_socket_folder() const;
     // The socket's path inside the data folder, through its descriptor where the system allows.

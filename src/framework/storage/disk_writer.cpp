@@ -1,11 +1,11 @@
 #include "framework/storage/disk_writer.h"
 
-#include "framework/core/data_folder.h"
+#include "framework/core/system_calls.h"
 #include "framework/log/log.h"
 #include "framework/storage/atomic_file.h"
 #include "framework/storage/file_stem.h"
 #include "framework/storage/store_file.h"
-#include "framework/storage/write_health.h"
+#include "framework/storage/store_health.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,13 +21,20 @@ namespace framework::storage {
 
 namespace {
 
+namespace sys = core::sys;
+
 constexpr std::chrono::seconds FIRST_RETRY{1};
 constexpr std::chrono::seconds LAST_RETRY{30};
 // A large value's file is read back to compare only up to the cap on one value.
 constexpr std::uint64_t MAX_VALUE_FILE_BYTES = QUOTA_BYTES;
 
-std::string system_failure(std::string_view step, const std::filesystem::path& path, int error) {
-    return std::string(step) + " " + path.string() + ": " + std::strerror(error);
+WriteFault system_failure(std::string_view step, const std::filesystem::path& path, int error) {
+    return WriteFault{{WriteFaultKind::NotWritten, std::string(step) + " " + path.string() + ": " + std::strerror(error)},
+                      error};
+}
+
+WriteFault not_written(std::string text) {
+    return WriteFault{{WriteFaultKind::NotWritten, std::move(text)}};
 }
 
 // The number at the end of a value's file name ("tolvex.library.17"), also under a set-aside name.
@@ -47,15 +54,17 @@ std::optional<std::uint64_t> number_of(std::string_view name) {
 
 }  // namespace
 
-DiskWriter::DiskWriter(StoreFolder folder, Values seed, WrittenListener on_written,
-                       std::chrono::milliseconds first_write_after)
+DiskWriter::DiskWriter(StoreFolder folder, Values seed, WrittenListener on_written, Start start)
     : m_folder(folder.path()),
       m_values_folder(folder.values_path()),
       m_on_written(std::move(on_written)),
       m_copy(std::move(seed)),
       m_folders(std::move(folder)),
+      m_may_sweep(start.may_sweep),
+      m_lock(std::move(start.lock)),
+      m_read_mark(start.read_mark),
       m_pending(unwritten_sets(m_copy)),
-      m_first_write_at(std::chrono::steady_clock::now() + first_write_after),
+      m_first_write_at(std::chrono::steady_clock::now() + start.first_write_after),
       m_thread([this] { run(); }) {}
 
 DiskWriter::~DiskWriter() {
@@ -112,38 +121,58 @@ std::uint64_t DiskWriter::bytes_written() const {
     return m_bytes_written;
 }
 
+bool DiskWriter::is_benched() const {
+    std::lock_guard lock(m_mutex);
+    return m_is_benched;
+}
+
 void DiskWriter::run() {
     {
         std::unique_lock lock(m_mutex);
         m_wake.wait_until(lock, m_first_write_at, [&] { return m_is_stopping || m_is_flush_asked; });
     }
-    sweep_values_folder();
+    // The sweep comes before any write of this run: every file this writer makes later is named by its
+    // copy or waits in m_obsolete. It waits for the lock: only its holder may remove a file.
+    if (ensure_lock())
+        m_is_listed = list_values_folder(m_may_sweep);
     for (;;) {
         std::vector<Change> batch;
         std::uint64_t covered = 0;
         bool is_stopping = false;
+        bool is_benched = false;
         {
             std::unique_lock lock(m_mutex);
             const auto has_work = [&] { return !m_pending.empty() || m_is_stopping; };
-            // A failed write is tried again when its pause is over (invariant 4).
-            if (m_is_dirty && m_failures > 0)
+            // A failed write is tried again when its pause is over (invariant 4); a benched writer only
+            // keeps its copy (invariant 7).
+            if (m_is_dirty && m_failures > 0 && !m_is_benched)
                 m_wake.wait_until(lock, m_retry_at, has_work);
-            else if (!m_is_dirty)
+            else if (!m_is_dirty || m_is_benched)
                 m_wake.wait(lock, has_work);
-            if (m_is_stopping && m_pending.empty() && !m_is_dirty)
+            if (m_is_stopping && m_pending.empty() && (!m_is_dirty || m_is_benched))
                 return;  // nothing left to write (invariant 5)
             // Every change waiting now goes into this one write.
             batch.swap(m_pending);
             covered = m_submitted;
             is_stopping = m_is_stopping;
+            is_benched = m_is_benched;
         }
         std::vector<Written> written;
         for (auto& change : batch)
             m_is_dirty = apply(change, written) || m_is_dirty;
-        std::expected<std::uint64_t, std::string> result = 0;
-        if (m_is_dirty)
-            result = write_copy(written);
-        note_result(result);
+        std::expected<std::uint64_t, WriteFault> result = 0;
+        if (m_is_dirty && !is_benched) {
+            if (auto locked = ensure_lock(); !locked && locked.error().kind == LockFaultKind::Busy) {
+                bench(locked.error().message);
+                is_benched = true;
+            } else if (!locked) {
+                result = std::unexpected(not_written(locked.error().message));
+            } else {
+                result = write_copy(written);
+            }
+        }
+        if (!is_benched)
+            note_result(result);
         if (!written.empty())
             m_on_written(written);
         {
@@ -198,23 +227,58 @@ bool DiskWriter::file_holds(const StoredValue& value, const std::string& text) {
     return held && *held == text;
 }
 
-std::expected<void, std::string> DiskWriter::open_folders(bool with_values) {
+std::expected<void, WriteFault> DiskWriter::open_folders(bool with_values) {
     // This store's own folder: made again where it was removed while the program ran (never the data
     // folder of the process, when the store has another).
     if (with_values) {
         auto values = m_folders.values(true);
         if (!values)
-            return std::unexpected(values.error().message);
+            return std::unexpected(not_written(values.error().message));
         m_values_fd = *values;
     }
     auto folder = m_folders.folder(true);
     if (!folder)
-        return std::unexpected(folder.error().message);
+        return std::unexpected(not_written(folder.error().message));
     m_folder_fd = *folder;
     return {};
 }
 
-std::expected<std::uint64_t, std::string> DiskWriter::write_copy(std::vector<Written>& written) {
+std::expected<void, LockFault> DiskWriter::ensure_lock() {
+    if (auto opened = open_folders(false); !opened)
+        return std::unexpected(LockFault{{LockFaultKind::Failed, std::move(opened.error().message)}});
+    if (m_lock.guards(m_folder_fd))
+        return {};
+    const bool was_held = m_lock.is_held();
+    if (auto taken = m_lock.take(m_folder_fd, m_folder); !taken)
+        return taken;
+    // Taken after the store read the small file: a copy that wrote in between would lose its writes to
+    // this one's copy. (A lock taken anew in a folder made again guards what this writer made there.)
+    if (!was_held && m_read_mark) {
+        const auto now = mark_small_file(m_folder_fd);
+        if (!now) {
+            m_lock.release();
+            return std::unexpected(LockFault{{LockFaultKind::Passing, "cannot read the status of " +
+                                                                          (m_folder / FILE_NAME).string()}});
+        }
+        if (*now != *m_read_mark) {
+            m_lock.release();
+            return std::unexpected(LockFault{{LockFaultKind::Busy, in_use_text(m_folder)}});
+        }
+    }
+    m_read_mark.reset();
+    return {};
+}
+
+void DiskWriter::bench(const std::string& why) {
+    log::error(LOG_TARGET, why);
+    {
+        std::lock_guard lock(m_mutex);
+        m_is_benched = true;
+    }
+    report_health(StoreHealth{HealthKind::InUse, why});
+}
+
+std::expected<std::uint64_t, WriteFault> DiskWriter::write_copy(std::vector<Written>& written) {
     // 1. The values that need a file of their own and have none yet.
     std::vector<Values::iterator> fresh;
     for (auto it = m_copy.begin(); it != m_copy.end(); ++it) {
@@ -223,11 +287,14 @@ std::expected<std::uint64_t, std::string> DiskWriter::write_copy(std::vector<Wri
     }
     if (auto opened = open_folders(!fresh.empty()); !opened)
         return std::unexpected(opened.error());
+    // A name is only new once the folder's names are known.
+    if (!fresh.empty() && !m_is_listed && !(m_is_listed = list_values_folder(false)))
+        return std::unexpected(system_failure("cannot list the folder", m_values_folder, errno));
     // A failed write takes back the files it made: the next one makes them anew.
-    const auto undo = [&](std::string error) -> std::expected<std::uint64_t, std::string> {
+    const auto undo = [&](WriteFault error) -> std::expected<std::uint64_t, WriteFault> {
         for (auto it : fresh) {
             if (!it->second.file.empty())
-                ::unlinkat(m_values_fd, it->second.file.c_str(), 0);
+                (void)sys::unlink_at(m_values_fd, it->second.file.c_str(), 0);
             it->second.file.clear();
         }
         return std::unexpected(std::move(error));
@@ -239,38 +306,44 @@ std::expected<std::uint64_t, std::string> DiskWriter::write_copy(std::vector<Wri
         const std::string name = file_stem_of_key(it->first) + "." + std::to_string(m_next_number++);
         auto made = write_new_file_at(m_values_fd, m_values_folder, name, *it->second.text);
         if (!made)
-            return undo(made.error());
+            return undo(std::move(made.error()));
         it->second.file = name;
         bytes += it->second.bytes;
     }
-    if (!fresh.empty() && ::fsync(m_values_fd) != 0)
+    if (!fresh.empty() && sys::sync(m_values_fd) != 0)
         return undo(system_failure("cannot flush the folder", m_values_folder, errno));
     // 3. The small file, replaced whole.
     const std::string image = encode_store(m_copy);
-    auto replaced = replace_file_at(m_folder_fd, m_folder, FILE_NAME, TEMPORARY_NAME, image);
-    if (!replaced)
-        return undo(replaced.error());
+    auto replaced = replace_file_at(m_folder_fd, m_folder, FILE_NAME, TEMPORARY_NAME, image, FolderFlush::Required);
+    if (!replaced && replaced.error().kind == WriteFaultKind::NotWritten)
+        return undo(std::move(replaced.error()));
     bytes += image.size();
-    // 4. The new files are named on the disk: their texts may leave memory, the files no longer named go.
+    // 4. The new files are named on the disk: their texts may leave memory.
     for (auto it : fresh) {
         written.push_back(Written{it->first, it->second.text, it->second.file});
         it->second.text.reset();
     }
-    // A folder that cannot be reached now keeps the list for the next write.
+    // The rename may not survive a power cut, and the small file it replaced names the files no longer
+    // named: they stay until a later write is flushed, and this one counts as failed, so it is done again.
+    if (!replaced)
+        return std::unexpected(std::move(replaced.error()));
+    // 5. The files no longer named go; a folder that cannot be reached now keeps the list for the next write.
     if (!m_obsolete.empty() && open_folders(true)) {
-        for (const auto& file : m_obsolete)
-            ::unlinkat(m_values_fd, file.c_str(), 0);
+        for (const auto& file : m_obsolete) {
+            if (!m_kept_aside.contains(file))
+                (void)sys::unlink_at(m_values_fd, file.c_str(), 0);
+        }
         m_obsolete.clear();
     }
     m_is_dirty = false;
     return bytes;
 }
 
-void DiskWriter::note_result(const std::expected<std::uint64_t, std::string>& result) {
+void DiskWriter::note_result(const std::expected<std::uint64_t, WriteFault>& result) {
     if (result) {
         if (m_told_unwritable) {
             log::info(LOG_TARGET, "the app's storage is written to " + (m_folder / FILE_NAME).string() + " again");
-            report_write_health(WriteHealth{true, {}});
+            report_health(StoreHealth{HealthKind::Writable, {}});
         }
         m_failures = 0;
         m_told_unwritable = false;
@@ -286,14 +359,37 @@ void DiskWriter::note_result(const std::expected<std::uint64_t, std::string>& re
     m_last_error = message;
     if (m_failures >= 2 && !m_told_unwritable) {
         m_told_unwritable = true;
-        report_write_health(WriteHealth{false, result.error()});
+        report_health(StoreHealth{HealthKind::Unwritable, result.error().message});
     }
     const auto pause = std::min<std::chrono::seconds>(LAST_RETRY, FIRST_RETRY * (1 << std::min(m_failures - 1, 5)));
     std::lock_guard lock(m_mutex);
     m_retry_at = std::chrono::steady_clock::now() + pause;
 }
 
-void DiskWriter::sweep_values_folder() {
+std::optional<std::set<std::string, std::less<>>> DiskWriter::names_kept_aside() {
+    std::set<std::string, std::less<>> names;
+    if (!open_folders(false))
+        return std::nullopt;
+    const auto image = read_store_file_at(m_folder_fd, CORRUPT_NAME, MAX_SMALL_FILE_BYTES);
+    if (!image) {
+        using enum core::FileErrorKind;
+        const auto kind = image.error().kind;
+        // Nothing there, or something that is no store (a FIFO or a link set aside): it names nothing.
+        if (kind == NotFound || kind == Link || kind == NotRegular || kind == Folder)
+            return names;
+        return std::nullopt;
+    }
+    auto values = decode_store(*image);
+    if (!values)
+        return std::nullopt;  // a damaged store set aside: the files it named are kept for its recovery
+    for (const auto& [key, value] : *values) {
+        if (!value.file.empty())
+            names.insert(value.file);
+    }
+    return names;
+}
+
+bool DiskWriter::list_values_folder(bool sweep) {
     std::set<std::string, std::less<>> named;
     for (const auto& [key, value] : m_copy) {
         if (value.file.empty())
@@ -302,17 +398,21 @@ void DiskWriter::sweep_values_folder() {
         if (auto number = number_of(value.file))
             m_next_number = std::max(m_next_number, *number + 1);
     }
-    // Nothing is made here: a store that has no values folder yet has nothing to sweep.
+    if (sweep) {
+        if (auto kept = names_kept_aside()) {
+            m_kept_aside = std::move(*kept);
+            named.insert(m_kept_aside.begin(), m_kept_aside.end());
+        } else {
+            sweep = false;
+        }
+    }
+    // Nothing is made here: a store that has no values folder yet has nothing to list.
     const auto folder = m_folders.values(false);
     if (!folder)
-        return;
-    const int listing_fd = ::dup(*folder);
-    DIR* listing = listing_fd >= 0 ? ::fdopendir(listing_fd) : nullptr;
-    if (listing == nullptr) {
-        if (listing_fd >= 0)
-            ::close(listing_fd);
-        return;
-    }
+        return folder.error().kind == FolderFaultKind::Missing;
+    DIR* listing = sys::open_listing(*folder);
+    if (listing == nullptr)
+        return false;
     std::vector<std::string> unnamed;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
@@ -325,8 +425,11 @@ void DiskWriter::sweep_values_folder() {
             unnamed.emplace_back(name);
     }
     ::closedir(listing);
-    for (const auto& name : unnamed)
-        ::unlinkat(*folder, name.c_str(), 0);
+    if (sweep) {
+        for (const auto& name : unnamed)
+            (void)sys::unlink_at(*folder, name.c_str(), 0);
+    }
+    return true;
 }
 
 }  // namespace framework::storage

@@ -13,18 +13,28 @@
 //   2. m_finished <= m_submitted. A change counts as finished once a write that included it has ended,
 //      successfully or with its failure logged; flush() waits for m_finished == m_submitted.
 //   3. A file the small file on the disk names is never removed or changed; a new value always gets a new
-//      name, and a name is removed only after a small file that no longer names it is on the disk.
+//      name, and a name is removed only after a small file that no longer names it is on the disk and its
+//      folder is flushed (a failed flush keeps the old files: a power cut may bring the old small file back).
+//      No file that "storage.json.corrupt" names is removed either; the sweep of files a crash left
+//      unnamed runs once, at the start, only when the store was read from a small file that decoded (or
+//      there was none) and no set-aside small file that cannot be read stands beside it.
 //   4. A failed write leaves its changes in m_copy and is tried again, after 1 s and then after doubling
 //      pauses up to 30 s, or at once when a new change arrives. When a retry fails too, the disk is told
-//      unwritable (report_write_health); the first write that succeeds after that tells it writable.
+//      unwritable (report_health, as Unwritable); the first write that succeeds after that tells it writable.
 //   5. The destructor lets the thread write whatever is pending, once, then joins it.
 //   6. A writer made with a pause for its first write waits that long before it (changes meanwhile join
 //      it), unless a flush asks for the disk or the run ends: the carry-over of a store of an earlier
 //      version, tens of megabytes, is then written after the start rather than during it.
+//   7. Nothing is written without the store's lock (store_lock.h). A lock that the store could not take
+//      at its opening is taken before the first write, and only while the small file is still the one the
+//      store read; when another copy holds it, or wrote the small file meanwhile, the writer writes
+//      nothing more this run (told once as InUse) and flush() answers false.
 //
 // set and remove: the store's thread (the engine thread). flush and the counters: any thread.
 
+#include "framework/storage/atomic_file.h"
 #include "framework/storage/store_folder.h"
+#include "framework/storage/store_lock.h"
 #include "framework/storage/store_map.h"
 
 #include <chrono>
@@ -35,6 +45,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,10 +63,21 @@ public:
     };
     using WrittenListener = std::function<void(const std::vector<Written>&)>;
 
-    // Starts the thread, which writes `seed` to `folder` at once, or after `first_write_after`
-    // (invariant 6). `on_written` is called on the thread.
-    DiskWriter(StoreFolder folder, Values seed, WrittenListener on_written,
-               std::chrono::milliseconds first_write_after = std::chrono::milliseconds(0));
+    // How the store hands its disk over.
+    struct Start {
+        std::chrono::milliseconds first_write_after{0};  // invariant 6
+        // The store was read from a small file that decoded, or there was none (invariant 3).
+        bool may_sweep = true;
+        // Held, or to be taken before the first write while the small file still matches `read_mark`.
+        StoreLock lock;
+        std::optional<SmallFileMark> read_mark;
+    };
+
+    // Starts the thread, which writes `seed` to `folder` at once, or after `start.first_write_after`.
+    // `on_written` is called on the thread.
+    DiskWriter(StoreFolder folder, Values seed, WrittenListener on_written, Start start);
+    DiskWriter(StoreFolder folder, Values seed, WrittenListener on_written)
+        : DiskWriter(std::move(folder), std::move(seed), std::move(on_written), Start{}) {}
     ~DiskWriter();
     DiskWriter(const DiskWriter&) = delete;
     DiskWriter& operator=(const DiskWriter&) = delete;
@@ -70,6 +92,8 @@ public:
     // Completed writes and the bytes they wrote (small file and values), for tests and benchmarks.
     std::uint64_t disk_writes() const;
     std::uint64_t bytes_written() const;
+    // Another copy writes the store: nothing more is written this run (invariant 7).
+    bool is_benched() const;
 
 private:
     struct Change {
@@ -86,14 +110,23 @@ private:
     bool apply(Change& change, std::vector<Written>& written);
     // The large value's text equals what its file holds.
     bool file_holds(const StoredValue& value, const std::string& text);
-    // Writes m_copy; the error in words on failure. Successful: the values now on the disk go to `written`.
-    [[nodiscard]] std::expected<std::uint64_t, std::string> write_copy(std::vector<Written>& written);
+    // Writes m_copy; the error in words on failure. Successful: the values now on the disk go to `written`
+    // (also after NotDurable: the new small file names them).
+    [[nodiscard]] std::expected<std::uint64_t, WriteFault> write_copy(std::vector<Written>& written);
     // The folder's descriptor, and with `with_values` the values folder's, made when missing (the folder
     // made again where it was removed while the program ran).
-    [[nodiscard]] std::expected<void, std::string> open_folders(bool with_values);
-    // Removes the values' files a crash left unnamed, and finds the next free number for a file's name.
-    void sweep_values_folder();
-    void note_result(const std::expected<std::uint64_t, std::string>& result);
+    [[nodiscard]] std::expected<void, WriteFault> open_folders(bool with_values);
+    // The store's lock, taken when not yet held (invariant 7); Busy also for a small file another copy
+    // wrote since the store read it.
+    [[nodiscard]] std::expected<void, LockFault> ensure_lock();
+    // Finds the next free number for a file's name and, when `sweep`, removes the values' files a crash
+    // left unnamed (invariant 3). False when the folder could not be listed.
+    bool list_values_folder(bool sweep);
+    // The files the set-aside small file names; nothing when one stands there that cannot be read as a
+    // store (then nothing may be swept).
+    [[nodiscard]] std::optional<std::set<std::string, std::less<>>> names_kept_aside();
+    void note_result(const std::expected<std::uint64_t, WriteFault>& result);
+    void bench(const std::string& why);
 
     const std::filesystem::path m_folder;
     const std::filesystem::path m_values_folder;
@@ -105,7 +138,12 @@ private:
     int m_folder_fd = -1;  // m_folders' descriptors, as open_folders() found them
     int m_values_fd = -1;
     std::vector<std::string> m_obsolete;  // files to remove once the next small file is on the disk
+    std::set<std::string, std::less<>> m_kept_aside;  // files "storage.json.corrupt" names: never removed
     std::uint64_t m_next_number = 1;
+    bool m_is_listed = false;  // m_next_number is past every name in the values folder
+    const bool m_may_sweep;
+    StoreLock m_lock;
+    std::optional<SmallFileMark> m_read_mark;
     bool m_is_dirty = true;  // m_copy differs from the disk
     int m_failures = 0;      // writes failed in a row
     bool m_told_unwritable = false;
@@ -119,6 +157,7 @@ private:
     std::vector<Change> m_pending;
     std::chrono::steady_clock::time_point m_retry_at;
     bool m_is_stopping = false;
+    bool m_is_benched = false;
     bool m_is_flush_asked = false;
     std::chrono::steady_clock::time_point m_first_write_at;
     bool m_is_on_disk = false;      // the last write (or the lack of a need for one) left nothing unwritten

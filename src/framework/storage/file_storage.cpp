@@ -1,41 +1,25 @@
 #include "framework/storage/file_storage.h"
 
 #include "framework/core/engine_thread.h"
+#include "framework/core/system_calls.h"
 #include "framework/log/log.h"
 #include "framework/storage/atomic_file.h"
-#include "framework/storage/mapped_file.h"
+#include "framework/storage/read_failure.h"
 #include "framework/storage/store_file.h"
+#include "framework/storage/store_health.h"
+#include "framework/storage/value_file.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
-#include <stdio.h>
 #include <vector>
 
 namespace framework::storage {
 
 namespace {
 
-// How long after the opening the large values of a store of an earlier version are moved into files of
-// their own: a start is long over by then, and its reads and writes do not meet tens of megabytes more.
-constexpr std::chrono::seconds CARRY_OVER_AFTER{1};
-
-std::string read_failure(const std::string& why) {
-    return "the app's storage could not be read: " + why;
-}
-
-std::string read_failure(const std::filesystem::path& path, const std::string& reason) {
-    return read_failure(path.string() + ": " + reason);
-}
-
-bool holds_large_text(const Values& values) {
-    for (const auto& [key, value] : values) {
-        if (value.text && has_own_file(value.bytes))
-            return true;
-    }
-    return false;
-}
+namespace sys = core::sys;
 
 }  // namespace
 
@@ -43,81 +27,13 @@ FileStorage::FileStorage() : m_folders(StoreFolder::of_data_folder()) {}
 
 FileStorage::FileStorage(std::filesystem::path folder) : m_folders(std::move(folder)) {}
 
-// The writer's destructor writes what is still pending before its thread ends.
+// The writer's destructor writes what is still pending before its thread ends; the lock goes with it.
 FileStorage::~FileStorage() = default;
 
 void FileStorage::ensure_open() {
     core::require_engine_thread();
-    if (m_state == State::Closed)
+    if (m_state == State::Closed || m_state == State::Unread)
         open();
-}
-
-void FileStorage::open() {
-    const auto folder = m_folders.folder(false);
-    if (!folder) {
-        // No folder yet, so no store: the writer makes the folder with the first change. A folder that is
-        // there but cannot be used is read no further.
-        m_state = folder.error().kind == FolderFaultKind::Missing ? State::Open : State::MemoryOnly;
-        if (m_state == State::MemoryOnly)
-            log::error(LOG_TARGET, read_failure(folder.error().message) + "; it is kept in memory");
-        return;
-    }
-    // Its values folder is checked before a file in it is read or written.
-    std::optional<std::string> refused;
-    if (auto values = m_folders.values(false); !values && values.error().kind != FolderFaultKind::Missing)
-        refused = values.error().message;
-    read_small_file(*folder, !refused);
-    if (refused)
-        refuse_values_folder(*refused);
-}
-
-void FileStorage::read_small_file(int folder, bool may_carry_over) {
-    const auto path = m_folders.path() / FILE_NAME;
-    const std::string name(FILE_NAME);
-    auto image = read_store_file_at(folder, name, MAX_SMALL_FILE_BYTES);
-    std::string reason;
-    bool is_no_file = false;  // a link, a FIFO or a device stands under the name
-    if (image) {
-        auto values = decode_store(*image);
-        if (values) {
-            const bool carries_over = holds_large_text(*values);
-            m_store = StoreMap(std::move(*values));
-            m_state = State::Open;
-            // A store of an earlier version: its large values move into files of their own, so the
-            // next write of the small file no longer carries them, once the start is over.
-            if (carries_over && may_carry_over)
-                start_writer(CARRY_OVER_AFTER);
-            return;
-        }
-        reason = values.error();
-    } else if (image.error().kind == core::FileErrorKind::NotFound) {
-        m_state = State::Open;
-        return;
-    } else {
-        reason = image.error().message;
-        is_no_file =
-            image.error().kind == core::FileErrorKind::Link || image.error().kind == core::FileErrorKind::NotRegular;
-    }
-
-    std::string message = read_failure(path, reason);
-    // Only a file that can be read again is known to exist with bad content; anything else is left alone.
-    // (Another user's file, or one others can write, is such a file.)
-    if (!is_no_file && !read_store_file_at(folder, name, MAX_SMALL_FILE_BYTES)) {
-        m_state = State::MemoryOnly;
-        message += "; it is kept in memory";
-    } else {
-        const auto corrupt = m_folders.path() / CORRUPT_NAME;
-        const std::string corrupt_name(CORRUPT_NAME);
-        if (::renameat(folder, name.c_str(), folder, corrupt_name.c_str()) == 0) {
-            m_state = State::Open;
-            message += "; it was set aside as " + corrupt.string();
-        } else {
-            m_state = State::MemoryOnly;
-            message +=
-                "; it could not be set aside (" + std::string(std::strerror(errno)) + "), so it is kept in memory";
-        }
-    }
-    log::error(LOG_TARGET, message);
 }
 
 bool FileStorage::visit_text(std::string_view key, const std::function<void(std::string_view)>& visit) {
@@ -152,7 +68,16 @@ void FileStorage::refuse_values_folder(const std::string& why) {
     }
     for (const auto& key : unread)
         m_store.remove(key);
-    log::error(LOG_TARGET, read_failure(why) + "; it is kept in memory");
+    log::error(LOG_TARGET, read_failure(why) + std::string(KEPT_IN_MEMORY));
+}
+
+void FileStorage::note_unread_value(std::string_view key, const std::string& message) {
+    if (m_unread_keys.emplace(key).second)
+        log::error(LOG_TARGET, message + std::string(READ_AGAIN));
+    if (!m_told_unreadable) {
+        m_told_unreadable = true;
+        report_health(StoreHealth{HealthKind::Unreadable, message});
+    }
 }
 
 bool FileStorage::visit_own_file(std::string_view key, const std::string& file, std::uint64_t bytes,
@@ -160,25 +85,37 @@ bool FileStorage::visit_own_file(std::string_view key, const std::string& file, 
     const auto path = m_folders.values_path() / file;
     // The folder may have been made (or made again) by the writer since it was opened: it is reached anew.
     const auto folder = m_folders.values(false);
-    // The key reads as absent from now on. The file is renamed aside, so its bytes stay; the writer then
-    // forgets it. A file that cannot be renamed stays named (and untouched) until the key is set again.
-    bool is_missing = false;
     std::string message;
+    bool is_missing = false;
     if (folder) {
-        const auto read = visit_value_file_at(*folder, file, bytes, visit);
-        if (read)
+        auto text = read_value_file_at(*folder, file, bytes);
+        if (text) {
+            if (const auto found = m_unread_keys.find(key); found != m_unread_keys.end())
+                m_unread_keys.erase(found);
+            visit(*text);
             return true;
-        is_missing = read.error().kind == core::FileErrorKind::NotFound;
-        message = read_failure(path, read.error().message);
+        }
+        message = read_failure(path, text.error().message);
+        is_missing = text.error().kind == core::FileErrorKind::NotFound;
+        if (!is_missing && !proves_damage(text.error())) {
+            note_unread_value(key, message);
+            return false;
+        }
+    } else if (folder.error().kind == FolderFaultKind::System) {
+        note_unread_value(key, read_failure(folder.error().message));
+        return false;
     } else {
         // A values folder that is not there holds no file: the file is missing, in the system's words.
         is_missing = folder.error().kind == FolderFaultKind::Missing;
         message = is_missing ? read_failure(path, std::strerror(ENOENT)) : read_failure(folder.error().message);
     }
+    // The key reads as absent from now on. A damaged file is renamed aside, so its bytes stay; the writer
+    // then forgets it. A file that cannot be renamed stays named (and untouched) until the key is set again;
+    // a store that may not write renames nothing.
     bool is_forgotten = is_missing;
-    if (!is_missing && folder) {
+    if (!is_missing && folder && m_state == State::Open) {
         const std::string corrupt = file + std::string(CORRUPT_SUFFIX);
-        if (::renameat(*folder, file.c_str(), *folder, corrupt.c_str()) == 0) {
+        if (sys::rename_at(*folder, file.c_str(), *folder, corrupt.c_str()) == 0) {
             message += "; it was set aside as " + (m_folders.values_path() / corrupt).string();
             is_forgotten = true;
         } else {
@@ -227,8 +164,7 @@ std::expected<void, SetError> FileStorage::set(std::string_view key, std::string
             return {};
         stored = m_store.find(key)->text;
     }
-    if (m_state == State::Open)
-        send([key = std::string(key), stored](DiskWriter& writer) { writer.set(key, stored); });
+    note_change(key, [key = std::string(key), stored](DiskWriter& writer) { writer.set(key, stored); });
     return {};
 }
 
@@ -239,8 +175,25 @@ void FileStorage::remove(std::string_view key) {
         std::lock_guard lock(m_store_mutex);
         removed = m_store.remove(key);
     }
-    if (removed && m_state == State::Open)
-        send([key = std::string(key)](DiskWriter& writer) { writer.remove(key); });
+    // A key that could not be read yet may still stand in the small file: its removal is kept for then.
+    if (removed || m_state == State::Unread)
+        note_change(key, [key = std::string(key)](DiskWriter& writer) { writer.remove(key); });
+}
+
+void FileStorage::note_change(std::string_view key, const std::function<void(DiskWriter&)>& change) {
+    switch (m_state) {
+        case State::Open:
+            send(change);
+            return;
+        case State::Unread:
+            m_touched.emplace(key);
+            m_has_unkept_change = true;
+            return;
+        case State::Closed:
+        case State::MemoryOnly:
+            m_has_unkept_change = true;
+            return;
+    }
 }
 
 void FileStorage::send(const std::function<void(DiskWriter&)>& change) {
@@ -266,10 +219,12 @@ void FileStorage::make_writer(std::chrono::milliseconds first_write_after) {
         std::lock_guard store_lock(m_store_mutex);
         seed = m_store.values();
     }
-    // The writer reaches the folders through descriptors of its own, duplicated from the store's.
+    // The writer reaches the folders through descriptors of its own, duplicated from the store's, and
+    // holds the lock from now on.
+    DiskWriter::Start start{first_write_after, m_may_sweep, std::move(m_lock), m_read_mark};
     m_writer = std::make_unique<DiskWriter>(
         m_folders.duplicate(), std::move(seed),
-        [this](const std::vector<DiskWriter::Written>& written) { note_written(written); }, first_write_after);
+        [this](const std::vector<DiskWriter::Written>& written) { note_written(written); }, std::move(start));
 }
 
 void FileStorage::note_written(const std::vector<DiskWriter::Written>& written) {
@@ -279,6 +234,8 @@ void FileStorage::note_written(const std::vector<DiskWriter::Written>& written) 
 }
 
 bool FileStorage::flush(std::chrono::milliseconds bound) {
+    if (m_has_unkept_change)
+        return false;
     // The writer, once made, lives as long as this object, so the wait needs no lock and never holds up
     // the engine thread's next change.
     DiskWriter* writer = nullptr;
@@ -291,7 +248,10 @@ bool FileStorage::flush(std::chrono::milliseconds bound) {
 
 bool FileStorage::is_memory_only() {
     ensure_open();
-    return m_state == State::MemoryOnly;
+    if (m_state == State::MemoryOnly)
+        return true;
+    std::lock_guard lock(m_writer_mutex);
+    return m_writer && m_writer->is_benched();
 }
 
 std::uint64_t FileStorage::disk_writes() const {

@@ -1,7 +1,7 @@
 #include "framework/core/engine_thread.h"
 #include "framework/storage/file_storage.h"
 #include "framework/storage/storage.h"
-#include "framework/storage/write_health.h"
+#include "framework/storage/store_health.h"
 
 #include <mutex>
 
@@ -14,7 +14,7 @@ struct Service {
     std::shared_ptr<Storage> current;
     // Its own lock: the writer reports while the engine thread may hold `mutex` to end the store.
     std::mutex health_mutex;
-    std::shared_ptr<const std::function<void(const WriteHealth&)>> on_health;
+    std::shared_ptr<const std::function<void(const StoreHealth&)>> on_health;
 };
 
 // Never destroyed: the writer thread may still be finishing a write while the process exits, and the
@@ -59,15 +59,15 @@ void install_storage(std::shared_ptr<Storage> storage) {
     // The previous store (and its writer thread) ends outside the lock.
 }
 
-void set_write_health_listener(std::function<void(const WriteHealth&)> listener) {
+void set_health_listener(std::function<void(const StoreHealth&)> listener) {
     auto& state = service();
     std::lock_guard lock(state.health_mutex);
     state.on_health =
-        listener ? std::make_shared<const std::function<void(const WriteHealth&)>>(std::move(listener)) : nullptr;
+        listener ? std::make_shared<const std::function<void(const StoreHealth&)>>(std::move(listener)) : nullptr;
 }
 
-void report_write_health(const WriteHealth& health) {
-    std::shared_ptr<const std::function<void(const WriteHealth&)>> listener;
+void report_health(const StoreHealth& health) {
+    std::shared_ptr<const std::function<void(const StoreHealth&)>> listener;
     {
         auto& state = service();
         std::lock_guard lock(state.health_mutex);

@@ -65,7 +65,7 @@ public:
     // Removes `key`; an absent key changes nothing.
     virtual void remove(std::string_view key) = 0;
     // Waits up to `bound` until every change made so far has been written, or its write has failed and
-    // been logged. True when every change is on the disk.
+    // been logged. True when every change is on the disk: false while a change lives in memory only.
     virtual bool flush(std::chrono::milliseconds bound) = 0;
 };
 
@@ -77,17 +77,32 @@ Storage& storage();
 // store at the next call. Engine thread.
 void install_storage(std::shared_ptr<Storage> storage);
 
-// Whether the disk takes the store's writes. A single failed write is no news (it is logged and tried
-// again); when its retry fails too the store is unwritable (`reason` says why, in the system's words)
-// until a later write succeeds. The program runs on from memory meanwhile.
-struct WriteHealth {
-    bool is_writable = true;
+// What the user is to hear of the process's store.
+enum class HealthKind {
+    // A write and its retry failed: the store runs on from memory and keeps trying (`reason` says why, in
+    // the system's words). A single failed write is no news: it is logged and tried again.
+    Unwritable,
+    // A later write succeeded after Unwritable.
+    Writable,
+    // A file of the store could not be read this time (too many open files, an I/O error): what it holds
+    // reads as absent for now and is read again at its next use; nothing of it is dropped.
+    Unreadable,
+    // Another copy of the program writes this store: changes made here are kept in memory only.
+    InUse,
+    // Something that is no file of the store stood under the store's name (a FIFO, a link, a device): it
+    // was moved aside and the store started empty.
+    SetAside,
+};
+
+struct StoreHealth {
+    HealthKind kind = HealthKind::Writable;
     std::string reason;
 };
 
-// Called, on the writer's thread, each time the process's storage becomes unwritable or writable again;
-// replaces the listener before it (nullptr: none). Any thread.
-void set_write_health_listener(std::function<void(const WriteHealth&)> listener);
+// Called, on the thread that found it (the writer's, or the engine thread at the store's opening), each
+// time the process's store has news for the user; each kind but Writable at most once a run (Unwritable
+// again after Writable). Replaces the listener before it (nullptr: none). Any thread.
+void set_health_listener(std::function<void(const StoreHealth&)> listener);
 
 // Waits up to `bound` for the process's storage to write its last changes; true when they are on the disk.
 // Call it on a normal quit and when SIGTERM or SIGINT ends the run (from the code that handles the

@@ -36,7 +36,8 @@ std::string encode_texts(const Entries& entries);
 
 // The values of an image, or the reason it is not one: not JSON, something other than whitespace after
 // the object, a member that is neither a string nor a reference, a reference to a name outside the values
-// folder. A key given twice keeps its last value.
+// folder. A key given twice keeps its last value. (A text, not a kind: every caller treats any such image
+// as damaged and only writes the reason in its record.)
 [[nodiscard]] std::expected<Values, std::string> decode_store(std::string_view image);
 
 }  // namespace framework::storage

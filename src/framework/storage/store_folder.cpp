@@ -1,8 +1,10 @@
 #include "framework/storage/store_folder.h"
 
 #include "framework/core/data_folder.h"
+#include "framework/core/file_error.h"
 #include "framework/core/private_check.h"
 #include "framework/core/private_folder.h"
+#include "framework/core/system_calls.h"
 #include "framework/storage/store_file.h"
 
 #include <cerrno>
@@ -13,14 +15,17 @@ namespace framework::storage {
 
 namespace {
 
-// A handle that still reaches its folder: one removed while the program ran has no links left.
+namespace sys = core::sys;
+
+// A handle that still reaches its folder: one removed while the program ran has no links left. A status
+// that cannot be read now proves nothing: the handle is kept.
 bool reaches_a_folder(const FileHandle& handle) {
     struct stat status {};
-    return handle.is_open() && ::fstat(handle.get(), &status) == 0 && status.st_nlink > 0;
+    return handle.is_open() && (sys::status(handle.get(), &status) != 0 || status.st_nlink > 0);
 }
 
 FileHandle duplicate_of(int fd) {
-    return FileHandle(fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1);
+    return FileHandle(fd >= 0 ? sys::duplicate(fd) : -1);
 }
 
 FolderFault refused(std::string text) {
@@ -31,13 +36,23 @@ FolderFault system_fault(int error, std::string text) {
     return {error == ENOENT ? FolderFaultKind::Missing : FolderFaultKind::System, std::move(text)};
 }
 
-// A folder that is not safe, or one whose parent is missing so that it cannot be made, is refused; one that
-// is not there to be opened is missing.
+// A folder that is not safe, a link or a file in its place, or one whose parent is missing so that it
+// cannot be made, is refused; one that is not there to be opened is missing; anything else is the system's
+// failure, which a later try may not meet.
 FolderFault fault_of(core::FolderOpenFault fault) {
     using Kind = core::FolderOpenFaultKind;
-    if (fault.kind == Kind::Unsafe || (fault.kind == Kind::CannotMake && fault.system_error == ENOENT))
+    const int error = fault.system_error;
+    if ((fault.kind == Kind::Unsafe && !core::is_passing_error(error)) ||
+        (fault.kind == Kind::CannotMake && error == ENOENT) ||
+        (fault.kind == Kind::CannotOpen && (error == ELOOP || error == ENOTDIR)))
         return refused(std::move(fault.message));
-    return system_fault(fault.system_error, std::move(fault.message));
+    return system_fault(error, std::move(fault.message));
+}
+
+FolderFault fault_of(core::DataFolderError error) {
+    if (error.kind == core::DataFolderErrorKind::System || core::is_passing_error(error.system_error))
+        return system_fault(error.system_error, std::move(error.message));
+    return refused(std::move(error.message));
 }
 
 }  // namespace
@@ -69,7 +84,7 @@ std::expected<int, FolderFault> StoreFolder::folder(bool make) {
         // Opened and checked by the start, and reached through that descriptor for the rest of the run.
         auto data = core::data_folder_handle();
         if (!data)
-            return std::unexpected(refused(data.error()));
+            return std::unexpected(fault_of(std::move(data.error())));
         m_folder = duplicate_of(*data);
         if (!m_folder.is_open())
             return std::unexpected(
@@ -94,14 +109,14 @@ std::expected<int, FolderFault> StoreFolder::values(bool make) {
         return std::unexpected(parent.error());
     const std::string name(VALUES_FOLDER);
     struct stat status {};
-    if (!make && ::fstatat(*parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (!make && sys::status_at(*parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         const int error = errno;
         return std::unexpected(
             system_fault(error, core::folder_error_text("cannot use the folder", values_path(), error)));
     }
     auto opened = core::open_private_folder_at(*parent, m_path, VALUES_FOLDER);
     if (!opened)
-        return std::unexpected(refused(opened.error()));
+        return std::unexpected(fault_of(std::move(opened.error())));
     m_values = duplicate_of(opened->fd());
     if (!m_values.is_open())
         return std::unexpected(

@@ -9,7 +9,7 @@
 // One owner thread; the reader and the writer each hold their own (duplicate()).
 
 #include "framework/core/error.h"
-#include "framework/storage/file_handle.h"
+#include "framework/core/file_handle.h"
 
 #include <expected>
 #include <filesystem>
@@ -17,11 +17,13 @@
 
 namespace framework::storage {
 
+using core::FileHandle;
+
 // Why a folder cannot be used; the message is one sentence naming the folder.
 enum class FolderFaultKind {
     Missing,  // not there, and not to be made
-    Refused,  // another user's, one that cannot be made private, or one that could not be made
-    System,   // any other failure of the system
+    Refused,  // another user's, a link, one that cannot be made private, or one that could not be made
+    System,   // any other failure of the system (too many open files, an I/O error): the next try may work
 };
 
 using FolderFault = core::Error<FolderFaultKind>;

@@ -14,7 +14,8 @@ namespace framework::storage {
 
 // Writes `text` to the side file of `key` and logs a warning under `log_target` naming the file; on failure
 // logs an error under `log_target` and returns it. A side file that already holds another text is kept and
-// the next free name is used ("<key>.unreadable.2.json", ...).
+// the next free name is used ("<key>.unreadable.2.json", ...). (A text, not a kind: the caller's only
+// answer to any failure is to keep the old text by not saving, and to log why.)
 [[nodiscard]] std::expected<std::filesystem::path, std::string> set_aside_unreadable(std::string_view key,
                                                                                      std::string_view text,
                                                                                      std::string_view log_target);

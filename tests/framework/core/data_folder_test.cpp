@@ -95,7 +95,7 @@ TEST_P(DataFolderPlace, follows_the_environment_and_never_falls_back_to_a_shared
         EXPECT_TRUE(data_folder().empty());
         auto ready = ensure_data_folder();
         ASSERT_FALSE(ready.has_value());
-        EXPECT_EQ(ready.error(), row.error);
+        EXPECT_EQ(ready.error().message, row.error);
         return;
     }
     std::string expected = row.expected;
@@ -132,14 +132,26 @@ TEST_F(DataFolderSafety, a_missing_folder_is_made_private_with_its_parents) {
     EXPECT_EQ(mode_of(m_root / "a" / "b"), 0700u);
 }
 
-TEST_F(DataFolderSafety, a_folder_of_ours_that_others_may_write_to_loses_their_write_access) {
-    const auto folder = m_root / "open";
-    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
-    use(folder);
-    ASSERT_TRUE(ensure_data_folder().has_value());
-    EXPECT_EQ(mode_of(folder), 0755u) << "others keep their reading, lose their writing";
+// Someone else may already have put links or files of theirs in it: it is refused as it is, not tightened.
+TEST_F(DataFolderSafety, a_folder_of_ours_that_others_may_write_to_is_refused_and_left_as_it_is) {
+    for (const mode_t mode : {0777, 0770, 0702}) {
+        SCOPED_TRACE(mode);
+        const auto folder = m_root / ("open-" + std::to_string(mode));
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+        use(folder);
+        auto ready = ensure_data_folder();
+        ASSERT_FALSE(ready.has_value());
+        EXPECT_EQ(ready.error().kind, DataFolderErrorKind::Unsafe);
+        EXPECT_EQ(ready.error().message, "the data folder " + folder.string() +
+                                             " can be written by others; it must belong to you with no group or "
+                                             "other write access");
+        EXPECT_EQ(mode_of(folder), mode);
+        EXPECT_FALSE(ensure_private_folder("Covers").has_value());
+        EXPECT_FALSE(std::filesystem::exists(folder / "Covers"));
+    }
 }
+
 
 TEST_F(DataFolderSafety, a_link_is_refused_and_nothing_is_made_through_it) {
     const auto target = m_root / "elsewhere";
@@ -149,7 +161,7 @@ TEST_F(DataFolderSafety, a_link_is_refused_and_nothing_is_made_through_it) {
     use(link);
     auto ready = ensure_data_folder();
     ASSERT_FALSE(ready.has_value());
-    EXPECT_EQ(ready.error(), "the data folder " + link.string() + " is a link; only a real folder is used");
+    EXPECT_EQ(ready.error().message, "the data folder " + link.string() + " is a link; only a real folder is used");
     EXPECT_FALSE(ensure_private_folder("Covers").has_value());
     EXPECT_TRUE(std::filesystem::is_empty(target));
 }
@@ -160,7 +172,7 @@ TEST_F(DataFolderSafety, a_file_in_its_place_is_refused) {
     use(file);
     auto ready = ensure_data_folder();
     ASSERT_FALSE(ready.has_value());
-    EXPECT_EQ(ready.error(), "the data folder " + file.string() + " is not a folder");
+    EXPECT_EQ(ready.error().message, "the data folder " + file.string() + " is not a folder");
 }
 
 TEST_F(DataFolderSafety, another_users_folder_is_refused_and_left_as_it_is) {
@@ -173,7 +185,7 @@ TEST_F(DataFolderSafety, another_users_folder_is_refused_and_left_as_it_is) {
     use(folder);
     auto ready = ensure_data_folder();
     ASSERT_FALSE(ready.has_value());
-    EXPECT_EQ(ready.error(), "the data folder " + folder.string() + " belongs to another user (uid 65534)");
+    EXPECT_EQ(ready.error().message, "the data folder " + folder.string() + " belongs to another user (uid 65534)");
     EXPECT_EQ(mode_of(folder), 0777u);
 }
 
@@ -198,7 +210,7 @@ TEST_F(DataFolderSafety, folders_made_inside_are_private_whatever_the_data_folde
     std::filesystem::create_directory_symlink(m_root / "victim", folder / "Skins");
     auto skins = ensure_private_folder("Skins");
     ASSERT_FALSE(skins.has_value());
-    EXPECT_EQ(skins.error(), "the folder " + (folder / "Skins").string() + " is a link; only a real folder is used");
+    EXPECT_EQ(skins.error().message, "the folder " + (folder / "Skins").string() + " is a link; only a real folder is used");
 }
 
 // Writes `name` in the open folder `fd`.
@@ -292,7 +304,7 @@ TEST(PrivateFileRead, each_refusal_has_its_kind) {
     } cases[] = {
         {"plain", 12, false, std::nullopt}, {"plain", 11, false, TooLarge},    {"missing", 100, false, NotFound},
         {"link", 100, false, Link},         {"link", 100, true, std::nullopt}, {"folder", 100, false, Folder},
-        {"pipe", 100, false, NotRegular},   {"shared", 100, false, Refused},
+        {"pipe", 100, false, NotRegular},   {"shared", 100, false, OpenToOthers},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.follow_link ? " (links followed)" : ""));

@@ -3,6 +3,7 @@
 // reach the disk, or a later one it wrote.
 
 #include "framework/storage/store_file.h"
+#include "store_test_files.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace framework::storage {
 namespace {
@@ -47,11 +46,7 @@ ChildRun run_child_and_kill(const std::filesystem::path& folder, int lifetime_us
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
 
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry)
-        if (!std::string_view(*entry).starts_with("TOLVEX_DATA_DIR="))
-            environment.emplace_back(*entry);
-    environment.push_back("TOLVEX_DATA_DIR=" + folder.string());
+    std::vector<std::string> environment = environment_with_data_folder(folder);
     std::vector<char*> envp;
     for (auto& entry : environment)
         envp.push_back(entry.data());

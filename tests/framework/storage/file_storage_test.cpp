@@ -191,7 +191,7 @@ TEST_F(FileStore, a_file_that_cannot_be_read_is_left_alone_and_the_store_lives_i
     ASSERT_TRUE(store.set("a", "1").has_value());
     EXPECT_TRUE(store.is_memory_only());
     EXPECT_EQ(store.get("a"), "1");
-    EXPECT_TRUE(store.flush(WAIT));
+    EXPECT_FALSE(store.flush(WAIT)) << "a change kept in memory only is not on the disk";
     EXPECT_TRUE(std::filesystem::is_directory(file()));
     EXPECT_FALSE(std::filesystem::exists(temporary()));
     EXPECT_TRUE(m_log.contains(
@@ -205,7 +205,7 @@ TEST_F(FileStore, a_damaged_file_that_cannot_be_moved_keeps_the_store_in_memory)
     FileStorage store;
     ASSERT_TRUE(store.set("a", "1").has_value());
     EXPECT_TRUE(store.is_memory_only());
-    EXPECT_TRUE(store.flush(WAIT));
+    EXPECT_FALSE(store.flush(WAIT));
     EXPECT_EQ(read_file(file()), "{not json");
     EXPECT_TRUE(m_log.contains(log::Level::Error, LOG_TARGET,
                                "the app's storage could not be read: " + file().string() + ": " +

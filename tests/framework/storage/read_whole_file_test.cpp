@@ -120,7 +120,7 @@ TEST(ReadStoreFile, what_stands_under_the_name_is_told_by_its_kind) {
     } cases[] = {
         {"plain", 12, 12, std::nullopt}, {"plain", 11, {}, TooLarge},  {"plain", 100, 13, WrongSize},
         {"missing", 100, {}, NotFound},  {"link", 100, {}, Link},      {"folder", 100, {}, Folder},
-        {"pipe", 100, {}, NotRegular},   {"shared", 100, {}, Refused},
+        {"pipe", 100, {}, NotRegular},   {"shared", 100, {}, OpenToOthers},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -151,7 +151,7 @@ TEST_P(RefusedStore, is_neither_read_nor_written_and_the_store_runs_from_memory)
         << reason;
     ASSERT_TRUE(store.set("tolvex.settings", R"({"a":1})").has_value());
     EXPECT_EQ(store.get("tolvex.settings"), R"({"a":1})");
-    EXPECT_TRUE(store.flush(FOLDER_WAIT));
+    EXPECT_FALSE(store.flush(FOLDER_WAIT)) << "the change lives in memory only";
     EXPECT_EQ(contents_of(folder), before) << "nothing on the disk changed";
 }
 

@@ -6,6 +6,8 @@
 #include "framework/log/log.h"
 #include "framework/storage/file_storage.h"
 #include "framework/storage/store_file.h"
+#include "health_reports.h"
+#include "store_test_files.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +34,7 @@ class ValueFiles : public ::testing::Test {
 protected:
     void SetUp() override { core::mark_engine_thread(true); }
     void TearDown() override {
-        set_write_health_listener(nullptr);
+        set_health_listener(nullptr);
         core::mark_engine_thread(false);
     }
 
@@ -50,14 +52,7 @@ protected:
         auto found = values.find(key);
         return found == values.end() ? std::string() : found->second.file;
     }
-    std::vector<std::string> value_files() const {
-        std::vector<std::string> names;
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(values(), ignored))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> value_files() const { return names_in(values()); }
     static ino_t inode_of(const std::filesystem::path& path) {
         struct stat status {};
         ::stat(path.c_str(), &status);
@@ -239,15 +234,19 @@ const ForeignCase FOREIGN_CASES[] = {
 
 class ForeignSmallFile : public ValueFiles, public ::testing::WithParamInterface<ForeignCase> {};
 
-TEST_P(ForeignSmallFile, is_moved_aside_at_once_and_the_store_starts_empty) {
+TEST_P(ForeignSmallFile, is_moved_aside_at_once_the_user_is_told_and_the_store_starts_empty) {
+    HealthReports reports;
     GetParam().plant(small_file());
     FileStorage store;
     EXPECT_FALSE(store.get("a").has_value());
     EXPECT_FALSE(store.is_memory_only());
     const auto corrupt = m_folder.path() / CORRUPT_NAME;
-    EXPECT_TRUE(m_log.contains(log::Level::Error, LOG_TARGET,
-                               "the app's storage could not be read: " + small_file().string() + ": " +
-                                   std::string(GetParam().reason) + "; it was set aside as " + corrupt.string()));
+    const std::string message = "the app's storage could not be read: " + small_file().string() + ": " +
+                                std::string(GetParam().reason) + "; it was set aside as " + corrupt.string();
+    EXPECT_TRUE(m_log.contains(log::Level::Error, LOG_TARGET, message));
+    const auto told = reports.of(HealthKind::SetAside);
+    ASSERT_EQ(told.size(), 1u) << "the user is told, not only the log";
+    EXPECT_EQ(told[0].reason, message);
     ASSERT_TRUE(store.set("a", "2").has_value());
     ASSERT_TRUE(store.flush(LONG_WAIT));
     EXPECT_EQ(read_file(small_file()), R"({"a":"2"})");
@@ -296,29 +295,6 @@ TEST_F(ValueFiles, the_writer_makes_its_own_folder_again_when_it_was_removed) {
     EXPECT_EQ(read_file(own / FILE_NAME), R"({"tolvex.settings":"{}"})");
 }
 
-// Waits for the listener's reports.
-class HealthReports {
-public:
-    HealthReports() {
-        set_write_health_listener([this](const WriteHealth& health) {
-            std::lock_guard lock(m_mutex);
-            m_reports.push_back(health);
-            m_changed.notify_all();
-        });
-    }
-    // The reports once there are `count` of them (fewer when they do not come within the wait).
-    std::vector<WriteHealth> wait_for(std::size_t count) {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, LONG_WAIT, [&] { return m_reports.size() >= count; });
-        return m_reports;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<WriteHealth> m_reports;
-};
-
 TEST_F(ValueFiles, a_disk_that_takes_no_write_is_told_once_retried_and_told_when_it_takes_them_again) {
     HealthReports reports;
     const auto blocker = m_folder.path() / TEMPORARY_NAME;
@@ -331,14 +307,14 @@ TEST_F(ValueFiles, a_disk_that_takes_no_write_is_told_once_retried_and_told_when
     // The retry, with no new change, fails too: now the disk is unwritable, told once.
     auto told = reports.wait_for(1);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_FALSE(told[0].is_writable);
+    EXPECT_EQ(told[0].kind, HealthKind::Unwritable);
     EXPECT_EQ(told[0].reason, "cannot create " + blocker.string() + ": Is a directory");
     EXPECT_EQ(store.get("tolvex.player.position"), R"({"index":0,"ms":0})") << "the store runs on from memory";
 
     std::filesystem::remove(blocker);
     told = reports.wait_for(2);
     ASSERT_EQ(told.size(), 2u) << "a later retry succeeds without a new change";
-    EXPECT_TRUE(told[1].is_writable);
+    EXPECT_EQ(told[1].kind, HealthKind::Writable);
     EXPECT_EQ(read_file(small_file()), R"({"tolvex.player.position":"{\"index\":0,\"ms\":0}"})");
     // One error record for the failures, however many retries there were.
     std::size_t errors = 0;

@@ -1,12 +1,13 @@
 #pragma once
-// FileHandle: an open file or folder descriptor that closes itself. The store reaches its files through a
-// handle of their folder (openat and its kin), so a folder renamed or replaced by a link while the program
-// runs is never followed into. Any thread; one owner.
+// FileHandle: an open file or folder descriptor that closes itself. The data folder's files are reached
+// through a handle of their folder (openat and its kin), so a folder renamed or replaced by a link while
+// the program runs is never followed into. Any thread; one owner.
 
-#include <unistd.h>
+#include "framework/core/system_calls.h"
+
 #include <utility>
 
-namespace framework::storage {
+namespace framework::core {
 
 class FileHandle {
 public:
@@ -28,14 +29,16 @@ public:
     bool is_open() const { return m_fd >= 0; }
     void reset() {
         if (m_fd >= 0)
-            ::close(m_fd);
+            (void)sys::close(m_fd);
         m_fd = -1;
     }
+    // The descriptor, now the caller's to close.
+    [[nodiscard]] int release() { return std::exchange(m_fd, -1); }
     // Closes now and reports the result: close can report a delayed write error.
-    int close_now() { return m_fd < 0 ? 0 : ::close(std::exchange(m_fd, -1)); }
+    int close_now() { return m_fd < 0 ? 0 : sys::close(std::exchange(m_fd, -1)); }
 
 private:
     int m_fd = -1;
 };
 
-}  // namespace framework::storage
+}  // namespace framework::core

@@ -1,0 +1,68 @@
+#pragma once
+// StoreLock: one writer at a time for a store's folder. The writer holds an flock on "storage.lock" in the
+// folder, reached through the folder's handle, for as long as its store lives; a second copy of the program
+// on the same folder cannot take it and runs from memory, so the two never replace each other's small file
+// or remove each other's value files. The file is private (0600) and stays in the folder; the lock is on
+// the open file, so a copy that ends (or is killed) lets it go.
+// SmallFileMark: the small file as a store read it, for a lock taken only after the read: a file that
+// changed in between was written by another copy. One owner thread at a time (the store's, then its writer's).
+
+#include "framework/core/error.h"
+#include "framework/core/file_handle.h"
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace framework::storage {
+
+inline constexpr std::string_view LOCK_NAME = "storage.lock";
+
+enum class LockFaultKind {
+    Busy,     // another copy holds it
+    Passing,  // a failure of the moment (too many open files, an I/O error): the next try may take it
+    Failed,   // the lock file cannot be made or used (a read-only or full disk, something else under its name)
+};
+
+struct LockFault : core::Error<LockFaultKind> {
+    int system_error = 0;
+};
+
+class StoreLock {
+public:
+    // Takes the lock of the folder `folder_fd` (`folder` names it in messages), making the file when missing.
+    [[nodiscard]] std::expected<void, LockFault> take(int folder_fd, const std::filesystem::path& folder);
+    bool is_held() const { return m_file.is_open(); }
+    // Whether the lock held is on the file under its name in `folder_fd`: a folder made again since holds
+    // a new one, which guards nothing until it is taken.
+    [[nodiscard]] bool guards(int folder_fd) const;
+    void release() { m_file.reset(); }
+
+private:
+    core::FileHandle m_file;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+};
+
+// The small file's identity, or nothing for a missing one.
+struct SmallFileMark {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t changed_ns = 0;  // the status change time: a rename over the name makes a new one
+    bool operator==(const SmallFileMark&) const = default;
+};
+
+// The mark of the small file in `folder_fd` now; nothing when its status cannot be read (a failure other
+// than a missing file).
+[[nodiscard]] std::optional<SmallFileMark> mark_small_file(int folder_fd);
+
+// "the app's storage in <folder> is used by another copy of the program, which holds <folder>/storage.lock;
+// changes made here are kept in memory only"
+[[nodiscard]] std::string in_use_text(const std::filesystem::path& folder);
+
+}  // namespace framework::storage

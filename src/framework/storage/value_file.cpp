@@ -1,0 +1,38 @@
+#include "framework/storage/value_file.h"
+
+#include "framework/storage/atomic_file.h"
+#include "framework/storage/storage.h"
+
+#include <cerrno>
+
+namespace framework::storage {
+
+std::expected<std::string, core::FileError> read_value_file_at(int folder_fd, std::string_view name,
+                                                               std::uint64_t bytes) {
+    // No value is this large: the small file's claim is refused before a byte is read.
+    if (bytes > QUOTA_BYTES)
+        return std::unexpected(core::file_error(EFBIG));
+    return read_store_file_at(folder_fd, name, QUOTA_BYTES, bytes);
+}
+
+bool proves_damage(const core::FileError& error) {
+    using enum core::FileErrorKind;
+    switch (error.kind) {
+        case WrongSize:
+        case Link:
+        case NotRegular:
+        case Folder:
+        case OtherOwner:
+        case OpenToOthers:
+        case TooLarge:
+            return true;
+        case NotFound:
+        case Refused:
+        case Passing:
+        case System:
+            return false;
+    }
+    return false;
+}
+
+}  // namespace framework::storage

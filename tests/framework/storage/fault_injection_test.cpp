@@ -1,0 +1,230 @@
+// The store under a failing system, in the manner of SQLite's I/O-error tests. A scenario of two runs (a
+// store opened on a kept library, small and large values set and flushed, a value's file damaged and a
+// crash's leftovers planted between the runs, a second run that reads everything and changes some of it)
+// is played once for every n with the nth system call of the store failing: once, and from the nth call
+// on, with each of EIO, ENOSPC, EMFILE and EACCES. Then the calls succeed, the store is opened again, and
+// every value the store acknowledged (a flush that answered true) reads back, or a value set after it;
+// nothing whole was set aside, and only the damaged file was.
+
+#include "framework/core/data_folder.h"
+#include "framework/core/engine_thread.h"
+#include "framework/log/log.h"
+#include "framework/storage/file_storage.h"
+#include "framework/storage/store_file.h"
+#include "support/failing_calls.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace framework::storage {
+namespace {
+
+using tolvex::testing::FailingCalls;
+using tolvex::testing::read_file;
+using tolvex::testing::write_file;
+
+constexpr std::chrono::seconds WAIT{10};
+
+const std::string LIBRARY_0(6'000, 'l');
+const std::string LIBRARY_1(7'000, 'L');
+const std::string HISTORY_1(5'000, 'h');
+const std::string SCRATCH(4'500, 's');  // damaged between the runs
+constexpr const char* SCRATCH_KEY = "tolvex.scratch";
+
+// What each key may hold on the disk: the value of the last flush that answered true, then every value set
+// after it (a write that did not answer may still have reached the disk).
+class Ledger {
+public:
+    explicit Ledger(std::map<std::string, std::string> kept) {
+        for (auto& [key, text] : kept)
+            m_may_hold[key] = {std::move(text)};
+    }
+
+    void set(FileStorage& store, const std::string& key, const std::string& text) {
+        ASSERT_TRUE(store.set(key, text).has_value());
+        auto& texts = m_may_hold[key];
+        if (texts.empty())
+            texts.emplace_back();  // a key new to the store may still be absent from the disk
+        texts.push_back(text);
+        m_pending.insert(key);
+    }
+    // A run of its own: its flush answers for its own changes only.
+    void next_run() { m_pending.clear(); }
+    void flush(FileStorage& store) {
+        if (!store.flush(WAIT))
+            return;
+        for (const auto& key : m_pending)
+            m_may_hold[key] = {m_may_hold[key].back()};
+        m_pending.clear();
+    }
+    // A read while calls fail: a value the key may hold, or nothing (a failure of the moment).
+    void expect_read(FileStorage& store, const std::string& key) const {
+        const auto text = store.get(key);
+        if (text) {
+            EXPECT_TRUE(may_hold(key, *text)) << key << " read as a text it never held";
+        }
+    }
+    bool may_hold(const std::string& key, const std::optional<std::string>& text) const {
+        const auto found = m_may_hold.find(key);
+        if (found == m_may_hold.end())
+            return !text;
+        return std::find(found->second.begin(), found->second.end(), text) != found->second.end();
+    }
+    std::vector<std::string> keys() const {
+        std::vector<std::string> keys;
+        for (const auto& [key, texts] : m_may_hold)
+            keys.push_back(key);
+        return keys;
+    }
+
+private:
+    std::map<std::string, std::vector<std::optional<std::string>>> m_may_hold;
+    std::set<std::string> m_pending;
+};
+
+class FaultInjection : public ::testing::Test {
+protected:
+    void SetUp() override { core::mark_engine_thread(true); }
+    void TearDown() override { core::mark_engine_thread(false); }
+
+    std::filesystem::path values() const { return m_folder->path() / VALUES_FOLDER; }
+
+    // A fresh data folder holding the kept library, settings and the scratch value, written without faults.
+    void keep_a_store() {
+        m_calls.pause();
+        m_folder.emplace();
+        {
+            FileStorage store;
+            ASSERT_TRUE(store.set("tolvex.library", LIBRARY_0).has_value());
+            ASSERT_TRUE(store.set("tolvex.settings", "s0").has_value());
+            ASSERT_TRUE(store.set(SCRATCH_KEY, SCRATCH).has_value());
+            ASSERT_TRUE(store.flush(WAIT));
+        }
+        // The next run opens the data folder itself, through the seam.
+        core::reset_data_folder_for_tests();
+        m_calls.resume();
+    }
+
+    // Between the runs: the scratch value's file cut short, a file a crash left unnamed and a temporary
+    // small file half written.
+    void damage_between_runs() {
+        m_calls.pause();
+        auto named = decode_store(read_file(m_folder->path() / FILE_NAME));
+        ASSERT_TRUE(named.has_value()) << named.error();
+        if (const auto found = named->find(SCRATCH_KEY); found != named->end() && !found->second.file.empty()) {
+            m_scratch_file = found->second.file;
+            std::filesystem::resize_file(values() / m_scratch_file, 100);
+        }
+        write_file(values() / "tolvex.crashed.900", "half a value");
+        write_file(m_folder->path() / TEMPORARY_NAME, "half a store");
+        m_calls.resume();
+    }
+
+    // The two runs, while calls fail as `m_calls` was told.
+    void play(Ledger& ledger) {
+        {
+            FileStorage first;
+            ledger.expect_read(first, "tolvex.library");
+            ledger.set(first, "tolvex.settings", "s1");
+            ledger.set(first, "tolvex.history", HISTORY_1);
+            ledger.flush(first);
+            ledger.set(first, "tolvex.player.position", "p1");
+        }
+        damage_between_runs();
+        ledger.next_run();
+        {
+            FileStorage second;
+            for (const auto& key : ledger.keys()) {
+                if (key != SCRATCH_KEY)
+                    ledger.expect_read(second, key);
+            }
+            (void)second.get(SCRATCH_KEY);
+            ledger.set(second, "tolvex.library", LIBRARY_1);
+            ledger.set(second, "tolvex.settings", "s2");
+            ledger.flush(second);
+        }
+    }
+
+    // With every call succeeding again: what was acknowledged reads back, and only the damaged file went
+    // aside.
+    void check(const Ledger& ledger) {
+        m_calls.stop_failing();
+        core::reset_data_folder_for_tests();
+        FileStorage store;
+        for (const auto& key : ledger.keys()) {
+            if (key == SCRATCH_KEY)
+                continue;
+            const auto text = store.get(key);
+            EXPECT_TRUE(ledger.may_hold(key, text))
+                << key << " lost what was acknowledged: it holds " << (text ? text->substr(0, 10) : "nothing");
+        }
+        EXPECT_FALSE(store.get(SCRATCH_KEY).has_value()) << "a file cut short is never read as the value";
+        EXPECT_FALSE(std::filesystem::exists(m_folder->path() / CORRUPT_NAME)) << "the small file was set aside";
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(values(), ignored)) {
+            const auto name = entry.path().filename().string();
+            if (name.ends_with(CORRUPT_SUFFIX)) {
+                EXPECT_EQ(name, m_scratch_file + std::string(CORRUPT_SUFFIX)) << "a whole file was set aside";
+            }
+        }
+    }
+
+    void run_every_failure(int error, bool lasting) {
+        // How many calls the scenario makes: with one more, the last run fails nothing at all.
+        keep_a_store();
+        Ledger counted({{"tolvex.library", LIBRARY_0}, {"tolvex.settings", "s0"}});
+        m_calls.fail_nth(0, 0);
+        play(counted);
+        const long calls = m_calls.calls();
+        ASSERT_GT(calls, 20);
+        for (long nth = 1; nth <= calls + 1; ++nth) {
+            SCOPED_TRACE(std::string(lasting ? "from call " : "call ") + std::to_string(nth) + " of " +
+                         std::to_string(calls) + " fails with " + std::strerror(error));
+            log::Capture quiet;
+            keep_a_store();
+            Ledger ledger({{"tolvex.library", LIBRARY_0}, {"tolvex.settings", "s0"}});
+            m_calls.fail_nth(nth, error, lasting);
+            play(ledger);
+            check(ledger);
+            if (HasFailure())
+                return;
+        }
+        RecordProperty("calls", static_cast<int>(calls));
+    }
+
+    FailingCalls m_calls;
+    std::optional<tolvex::testing::ScopedDataFolder> m_folder;
+    std::string m_scratch_file;
+};
+
+struct FailureCase {
+    const char* name;
+    int error;
+};
+
+const FailureCase FAILURE_CASES[] = {{"eio", EIO}, {"enospc", ENOSPC}, {"emfile", EMFILE}, {"eacces", EACCES}};
+
+class EveryCallFailing : public FaultInjection, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(EveryCallFailing, once_loses_nothing_acknowledged) {
+    run_every_failure(GetParam().error, false);
+}
+
+TEST_P(EveryCallFailing, from_then_on_loses_nothing_acknowledged) {
+    run_every_failure(GetParam().error, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, EveryCallFailing, ::testing::ValuesIn(FAILURE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace framework::storage

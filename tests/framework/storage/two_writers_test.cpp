@@ -1,0 +1,147 @@
+// Two real processes writing one data folder at once: the first to open the store holds its lock and
+// writes; the second runs from memory and says so, and its flushes never answer true. Afterwards every
+// value either child was told is on the disk reads back.
+
+#include "framework/core/data_folder.h"
+#include "framework/core/engine_thread.h"
+#include "framework/storage/file_storage.h"
+#include "store_test_files.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace framework::storage {
+namespace {
+
+constexpr int VALUES_EACH = 60;
+
+// One child: its pipes, and what it printed.
+class Child {
+public:
+    Child(const std::filesystem::path& folder, const std::string& prefix) {
+        int in[2];
+        int out[2];
+        EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        std::vector<std::string> environment = environment_with_data_folder(folder);
+        std::vector<char*> envp;
+        for (auto& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string program = STORAGE_TWO_WRITERS_CHILD;
+        std::string name = prefix;
+        std::string count = std::to_string(VALUES_EACH);
+        char* argv[] = {program.data(), name.data(), count.data(), nullptr};
+        EXPECT_EQ(::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0) << program;
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        m_in = in[1];
+        m_out = out[0];
+    }
+    ~Child() {
+        if (m_in >= 0)
+            ::close(m_in);
+        ::close(m_out);
+    }
+
+    // Reads until `line` was printed (or the child's output ends, or 10 s pass).
+    bool wait_for_line(const std::string& line) {
+        while (!has_line(line)) {
+            pollfd readable{m_out, POLLIN, 0};
+            if (::poll(&readable, 1, 10'000) != 1)
+                return false;
+            char buffer[512];
+            const ssize_t got = ::read(m_out, buffer, sizeof buffer);
+            if (got <= 0)
+                return false;
+            m_output.append(buffer, static_cast<std::size_t>(got));
+        }
+        return true;
+    }
+    void go() {
+        EXPECT_EQ(::write(m_in, "go\n", 3), 3);
+        ::close(m_in);
+        m_in = -1;
+    }
+    // Waits for the end, and takes the rest of the output; the exit status.
+    int finish() {
+        char buffer[512];
+        ssize_t got = 0;
+        while ((got = ::read(m_out, buffer, sizeof buffer)) > 0)
+            m_output.append(buffer, static_cast<std::size_t>(got));
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    bool has_line(const std::string& line) const {
+        return ("\n" + m_output).find("\n" + line + "\n") != std::string::npos;
+    }
+    // The last value a flush said was on the disk; -1 for none.
+    int last_kept() const {
+        int last = -1;
+        std::istringstream lines(m_output);
+        std::string word;
+        int value = 0;
+        while (lines >> word) {
+            if (word == "kept" && lines >> value)
+                last = value;
+        }
+        return last;
+    }
+    const std::string& output() const { return m_output; }
+
+private:
+    pid_t m_pid = 0;
+    int m_in = -1;
+    int m_out = -1;
+    std::string m_output;
+};
+
+TEST(TwoWriters, write_one_data_folder_at_once_and_lose_nothing_either_was_told_is_kept) {
+    tolvex::testing::TempFolder folder("tolvex-two-writers");
+    Child first(folder.path(), "first");
+    ASSERT_TRUE(first.wait_for_line("open")) << first.output();
+    Child second(folder.path(), "second");
+    ASSERT_TRUE(second.wait_for_line("open")) << second.output();
+    first.go();
+    second.go();
+    EXPECT_EQ(first.finish(), 0) << first.output();
+    EXPECT_EQ(second.finish(), 0) << second.output();
+
+    EXPECT_FALSE(first.has_line("in use")) << first.output();
+    EXPECT_TRUE(second.has_line("in use")) << "the second says it runs from memory: " << second.output();
+    EXPECT_EQ(second.last_kept(), -1) << "and is never told its changes are on the disk";
+    EXPECT_EQ(first.last_kept(), VALUES_EACH - 1) << first.output();
+
+    core::mark_engine_thread(true);
+    FileStorage store(folder.path());
+    for (const Child* child : {&first, &second}) {
+        const std::string prefix = child == &first ? "first" : "second";
+        for (int i = 0; i <= child->last_kept(); ++i)
+            EXPECT_EQ(store.get(prefix + "." + std::to_string(i)), std::to_string(i)) << prefix << " " << i;
+        if (child->last_kept() >= 0) {
+            const auto large = store.get(prefix + ".large");
+            ASSERT_TRUE(large.has_value()) << prefix;
+            EXPECT_GE(std::stoi(large->substr(0, large->find(':'))), child->last_kept());
+        }
+    }
+    EXPECT_FALSE(store.get("second.0").has_value()) << "nothing of the second reached the disk";
+    core::mark_engine_thread(false);
+}
+
+}  // namespace
+}  // namespace framework::storage
