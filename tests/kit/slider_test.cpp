@@ -1,10 +1,10 @@
 // The program's slider through the harness, over a store of one value: a click commits the fraction
 // under the pointer and leaves the fill to the store; a drag moves the fill and the thumb with the pointer
-// without laying anything out, writes nothing until the release and then commits the released position;
-// the store moving under a drag does not move the fill; the thumb shows on hover and while dragging; a
-// cancelled drag commits where the fill was left; a commit the store ignores brings the fill back; the
-// arrow, page, Home and End keys step it once it has the focus, Space goes on to the window, and the wheel
-// does nothing.
+// without laying anything out, the thumb under the pointer wherever the drag began, writes nothing until the release
+// and then commits the released position; the store moving under a drag does not move the fill; the thumb shows on
+// hover and while dragging; a cancelled drag commits where the fill was left; a commit the store ignores brings the
+// fill back; the arrow, page, Home and End keys step it once it has the focus, Space goes on to the window, and the
+// wheel does nothing.
 
 #include "kit/slider/slider.h"
 
@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -130,6 +131,24 @@ TEST_F(Slider, a_drag_follows_the_pointer_without_layout_and_commits_once_at_the
     ASSERT_EQ(commits.size(), 1u);
     EXPECT_FLOAT_EQ(commits[0], 1.0f);
     EXPECT_FLOAT_EQ(thumb_at(), 200.0f);
+}
+
+TEST_F(Slider, a_drag_begun_away_from_the_thumb_keeps_the_thumb_under_the_pointer) {
+    for (const float pressed : {30.f, 170.f}) {
+        SCOPED_TRACE(pressed);
+        commits.clear();
+        mount_slider(200, 0.5f);
+        h.pointer_down(at(pressed));
+        for (float x : {pressed + 10, pressed - 20, 60.f, 130.f, -40.f, 90.f}) {
+            h.pointer_move(at(x));
+            EXPECT_FLOAT_EQ(thumb_at(), std::clamp(x, 0.f, 200.f)) << "moving to " << x;
+        }
+        EXPECT_TRUE(commits.empty());
+        h.pointer_up(at(90));
+        ASSERT_EQ(commits.size(), 1u);
+        EXPECT_FLOAT_EQ(commits[0], 0.45f);
+        EXPECT_FLOAT_EQ(thumb_at(), 90.0f);
+    }
 }
 
 TEST_F(Slider, the_store_moving_under_a_drag_does_not_move_the_fill_until_the_release) {

@@ -177,7 +177,16 @@ Element slider(const SliderProps& props, const SliderSource& source) {
         commit(slider_fraction_at(event.x, track_len));
     });
     root.apply(fw::ui::on_pan({
-        .start = [dragging](const fw::ui::PanEvent&) { dragging.set(true); },
+        // The fill jumps to where the press was, and the pan moves it on from there: the thumb stays under
+        // the pointer wherever on the bar the drag began.
+        .start =
+            [dragging, fill, track_len](const fw::ui::PanEvent& event) {
+                const float pressed_at = event.x - event.translation_x;
+                reactive::batch([&] {
+                    fill.set(track_len * slider_fraction_at(pressed_at, track_len));
+                    dragging.set(true);
+                });
+            },
         .move = {},
         // The end of the drag: released (with a position) or cancelled (the window lost the pointer, or the
         // slider went away). A cancelled drag commits where the fill was left, the last position the user

@@ -1,8 +1,9 @@
 #pragma once
 // The program's own horizontal slider: a thin rounded track with a brand-gradient fill and a round thumb
 // that shows on hover and while dragging. It holds no value: a follow effect shows the source's fraction,
-// a click commits the fraction under the pointer, and a drag moves the fill with the pointer (the input
-// layer moves it, no program code runs per move and nothing is laid out) and commits once, at release.
+// a click commits the fraction under the pointer, and a drag puts the fill at the pointer and moves it with
+// the pointer (the input layer moves it, no program code runs per move and nothing is laid out) and commits
+// once, at release.
 // It takes keyboard focus (Tab) and the arrow keys, Page Up and Down, Home and End, which commit at once;
 // Space and Enter go on to the window (play or pause). It takes no wheel. A screen reader reads and sets
 // its value as a percentage.

@@ -51,7 +51,8 @@ Behaviour on_drag(DragHandlers handlers);
 enum class PanAxis : std::uint8_t { Horizontal, Vertical };
 
 // While the element is panned, value moves with the pointer along the axis (by the pointer's
-// displacement from where the pan started), kept within [min, max]. The platform sets it on every
+// displacement from where the pan started, added to the value it holds once the pan's start handlers
+// ran, so a start handler may place it first), kept within [min, max]. The platform sets it on every
 // move: no program code runs per move and nothing is laid out; the program reads or sets it at the end.
 Behaviour bind_pan(PanAxis axis, animation::AnimatedValue value, float min, float max);
 

@@ -199,12 +199,16 @@ void PointerRouter::start_pan(QPointF window_point) {
     s.panning = true;
     s.press_possible = false;
     s.pan_start_values.clear();
-    if (const InputAttachments* attached = find_input_attachments(s.handler))
+    const ElementId handler = s.handler;
+    Element(handler).dispatch(pan_event(PanEvent::Phase::Start, window_point, true));
+    if (!m_sequence || !m_sequence->panning)
+        return;
+    // Taken after the start, so a start handler may place a bound value (a slider's fill at the press)
+    // and the pan moves it on from there.
+    if (const InputAttachments* attached = find_input_attachments(handler))
         for (const PanBinding& binding : attached->pan_bindings)
-            s.pan_start_values.push_back(binding.value.current());
-    Element(s.handler).dispatch(pan_event(PanEvent::Phase::Start, window_point, true));
-    if (m_sequence && m_sequence->panning)
-        pan_step(window_point, PanEvent::Phase::Move);
+            m_sequence->pan_start_values.push_back(binding.value.current());
+    pan_step(window_point, PanEvent::Phase::Move);
 }
 
 PanEvent PointerRouter::pan_event(PanEvent::Phase phase, QPointF window_point, bool has_position) const {
