@@ -233,7 +233,10 @@ private:
         const bool could_not_start = !m_heard_from_host;
         framework::log::warn(
             LOG_TARGET, std::string(could_not_start ? "web host could not start: " : "web host: ") + why + exit_text());
-        webapp::report_web_host(could_not_start ? webapp::WebHostState::CouldNotStart : webapp::WebHostState::Ended);
+        if (could_not_start)
+            webapp::report_web_host(webapp::WebHostState::CouldNotStart, start_failure());
+        else
+            webapp::report_web_host(webapp::WebHostState::Ended);
         auto calls = std::exchange(m_calls, {});
         for (auto& [call, done] : calls)
             done(std::unexpected(std::string("the web host ended")));
@@ -249,6 +252,15 @@ private:
         if (m_sign_in)
             webapp::cancel_sign_in(*m_sign_in);
         m_sign_in.reset();
+    }
+
+    // Why a host that ended before it said anything did: Chromium does not run for root while its sandbox is
+    // on (Qt WebEngine's switch and the Chromium switch the host passes on are the ways to turn it off).
+    static webapp::HostFailure start_failure() {
+        const bool sandbox_off = qgetenv("QTWEBENGINE_DISABLE_SANDBOX") == "1" ||
+                                 qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox") ||
+                                 qgetenv("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS").contains("--no-sandbox");
+        return ::geteuid() == 0 && !sandbox_off ? webapp::HostFailure::RunsAsRoot : webapp::HostFailure::NotKnown;
     }
 
     // How the process ended, when it has, for the log.

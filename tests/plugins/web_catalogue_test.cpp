@@ -215,6 +215,16 @@ protected:
         return out.value_or(std::unexpected(std::string("did not end")));
     }
     const SourcePlugin& plugin(std::string_view id) { return *plugin_for_source(id); }
+    // A sign-in whose window goes away, as it does with the web engine: how the sign-in ended.
+    std::expected<void, std::string> sign_in_whose_window_closes(std::string_view id) {
+        std::optional<std::expected<void, std::string>> signed_in;
+        framework::tasks::spawn_local([&]() -> framework::tasks::Task<> { signed_in = co_await plugin(id).sign_in(); });
+        clock.run_until_idle();
+        webapp::cancel_sign_in(id);
+        clock.advance(webapp::SIGN_IN_POLL);
+        EXPECT_TRUE(signed_in.has_value());
+        return signed_in.value_or(std::unexpected(std::string("did not end")));
+    }
 
     framework::tasks::FakeClock clock;
     framework::tasks::Executor executor{clock};
@@ -291,15 +301,21 @@ TEST_F(WebCatalogue, a_page_that_did_not_load_or_a_host_that_did_not_start_fails
               std::unexpected(std::string("The web engine could not start, so Apple Music cannot open here.")));
 
     // A sign-in whose window went with the engine is no cancelled sign-in.
-    std::optional<std::expected<void, std::string>> signed_in;
-    framework::tasks::spawn_local(
-        [&]() -> framework::tasks::Task<> { signed_in = co_await plugin("spotify").sign_in(); });
-    clock.run_until_idle();
-    webapp::cancel_sign_in("spotify");
-    clock.advance(webapp::SIGN_IN_POLL);
-    ASSERT_TRUE(signed_in.has_value());
-    EXPECT_EQ(*signed_in, std::unexpected(std::string("The web engine could not start, so Spotify cannot open here.")));
+    EXPECT_EQ(sign_in_whose_window_closes("spotify"),
+              std::unexpected(std::string("The web engine could not start, so Spotify cannot open here.")));
     EXPECT_TRUE(page.expressions.empty());
+}
+
+TEST_F(WebCatalogue, a_web_engine_that_does_not_run_for_root_says_to_start_as_the_normal_user) {
+    webapp::report_web_host(webapp::WebHostState::CouldNotStart, webapp::HostFailure::RunsAsRoot);
+    webapp::webapp_entry("applemusic").ready.set(false);
+    const std::string told =
+        "The web engine could not start, so Apple Music cannot open here: it does not run for "
+        "the root user. Start Tolvex as your normal user.";
+    EXPECT_EQ(run(plugin("applemusic").playlists()), std::unexpected(told));
+    EXPECT_EQ(sign_in_whose_window_closes("applemusic"), std::unexpected(told)) << "the sign-in's toast says it too";
+    webapp::report_web_host(webapp::WebHostState::Ended);
+    EXPECT_EQ(webapp::web_host_failure(), webapp::HostFailure::NotKnown) << "the cause goes with the failed start";
 }
 
 TEST_F(WebCatalogue, edits_follow_the_capabilities_and_playback_requests_become_page_calls) {

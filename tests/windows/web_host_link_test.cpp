@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace tolvex::windows {
 namespace {
@@ -333,6 +334,22 @@ TEST_F(WebHostLink, a_page_that_cannot_load_fails_its_call_at_once_in_the_users_
               webapp::Reply(std::unexpected(webapp::page_failure_text("soundcloud"))));
     EXPECT_TRUE(webapp::webapp_entry("soundcloud").load_failed.get_untracked());
     EXPECT_EQ(webapp::web_host_state().get_untracked(), webapp::WebHostState::Running);
+    owner.dispose();
+}
+
+TEST_F(WebHostLink, a_host_that_cannot_start_as_root_with_its_sandbox_on_is_told_so) {
+    const tolvex::testing::ScopedVariable broken("TOLVEX_WEBHOST", "/bin/false");
+    const tolvex::testing::ScopedVariable sandbox("QTWEBENGINE_DISABLE_SANDBOX", std::nullopt);
+    const tolvex::testing::ScopedVariable flags("QTWEBENGINE_CHROMIUM_FLAGS", std::nullopt);
+    const auto owner = framework::reactive::create_child_owner();
+    framework::reactive::with_owner(owner, [] {
+        webapp::init();
+        mount_web_host_link();
+    });
+    (void)call(owner, "youtube", "window.__tolvex.signedIn()");
+    EXPECT_EQ(webapp::web_host_state().get_untracked(), webapp::WebHostState::CouldNotStart);
+    EXPECT_EQ(webapp::web_host_failure(),
+              ::geteuid() == 0 ? webapp::HostFailure::RunsAsRoot : webapp::HostFailure::NotKnown);
     owner.dispose();
 }
 

@@ -239,6 +239,20 @@ Element source_grid(std::uint32_t columns) {
     return grid;
 }
 
+// The web engine itself did not start: every web source waits on it, not on the network.
+bool web_engine_failed() {
+    return plugins::webapp::is_initialized() &&
+           plugins::webapp::web_host_state().get() == plugins::webapp::WebHostState::CouldNotStart;
+}
+
+// The source's page was asked for and has not answered yet (nor failed).
+bool page_is_loading(std::string_view source_id) {
+    if (!plugins::webapp::is_initialized())
+        return false;
+    const plugins::webapp::WebAppEntry entry = plugins::webapp::webapp_entry(source_id);
+    return entry.wanted.get() && !entry.ready.get() && !entry.load_failed.get();
+}
+
 }  // namespace
 
 std::uint32_t source_columns_for(float width) {
@@ -252,15 +266,22 @@ std::string source_badge_text(const plugins::SourcePlugin& plugin, const plugins
         return fw::i18n::tr("sources.needs_setup");
     const bool has_name = state.account && !state.account->empty();
     if (plugin.account_kind() == plugins::AccountKind::WebAccount) {
-        // A web service is ready only once its page has answered; before that nothing says it will.
+        // A web service is ready once its page has answered, signed in or not; before that nothing says
+        // it will be, and a page on its way shows as loading.
+        if (web_engine_failed())
+            return fw::i18n::tr("sources.engine_failed");
         const plugins::webapp::PageReach reach = plugins::webapp::page_reach(plugin.id());
         if (reach == plugins::webapp::PageReach::OutOfReach)
             return fw::i18n::tr("sources.unreachable");
+        if (reach == plugins::webapp::PageReach::Answered)
+            return has_name ? fw::i18n::tr("sources.signed_in_as", {{"name", *state.account}})
+                            : fw::i18n::tr("sources.ready");
+        if (page_is_loading(plugin.id()))
+            return fw::i18n::tr("common.loading");
         if (!state.signed_in)
             return fw::i18n::tr("sources.not_signed_in");
-        if (has_name)
-            return fw::i18n::tr("sources.signed_in_as", {{"name", *state.account}});
-        return fw::i18n::tr(reach == plugins::webapp::PageReach::Answered ? "sources.ready" : "sources.signed_in");
+        return has_name ? fw::i18n::tr("sources.signed_in_as", {{"name", *state.account}})
+                        : fw::i18n::tr("sources.signed_in");
     }
     if (!has_name)
         return fw::i18n::tr("sources.ready");
@@ -272,7 +293,11 @@ bool source_badge_is_good(const plugins::SourcePlugin& plugin, const plugins::Pl
         return false;
     if (plugin.account_kind() != plugins::AccountKind::WebAccount)
         return true;
-    return state.signed_in && plugins::webapp::page_reach(plugin.id()) != plugins::webapp::PageReach::OutOfReach;
+    if (web_engine_failed())
+        return false;
+    const plugins::webapp::PageReach reach = plugins::webapp::page_reach(plugin.id());
+    return reach == plugins::webapp::PageReach::Answered ||
+           (state.signed_in && reach != plugins::webapp::PageReach::OutOfReach);
 }
 
 Element sources_page() {

@@ -24,11 +24,13 @@ inline constexpr float TWO_COLUMNS_FROM_PX = 860.0f;
 [[nodiscard]] std::uint32_t source_columns_for(float width);
 
 // The badge's text for a source's state: first match of loading, not ready, and then for a web source
-// (whose page is asked only when needed) out of reach, not signed in, signed in as the account, and
-// "Ready" only once its page has answered ("Signed in" before); for the others no account gives "Ready".
+// (whose page is asked only when needed) the web engine that did not start, out of reach, its page
+// answered ("Signed in as" the account, else "Ready", signed in or not), its page on its way
+// ("Loading…"), not signed in, signed in as the account, "Signed in"; for the others no account gives
+// "Ready".
 [[nodiscard]] std::string source_badge_text(const plugins::SourcePlugin& plugin, const plugins::PluginState& state);
-// Whether the badge says the source can be used (its tone): ready and, for a web source, signed in and
-// within reach.
+// Whether the badge says the source can be used (its tone): ready and, for a web source, with a web
+// engine, its page answered or signed in and within reach.
 [[nodiscard]] bool source_badge_is_good(const plugins::SourcePlugin& plugin, const plugins::PluginState& state);
 
 [[nodiscard]] framework::ui::Element sources_page();

@@ -30,6 +30,7 @@ struct WebAppContext {
     reactive::Signal<std::map<std::string, std::uint64_t>> profile_clears;
     reactive::Signal<std::map<std::string, std::uint64_t>> reloads;
     reactive::Signal<WebHostState> host_state;
+    reactive::Signal<HostFailure> host_failure;
 };
 
 bool is_gone(WebHostState state) {
@@ -94,6 +95,7 @@ void init() {
     context.profile_clears = reactive::create_signal(std::map<std::string, std::uint64_t>{});
     context.reloads = reactive::create_signal(std::map<std::string, std::uint64_t>{});
     context.host_state = reactive::create_signal(WebHostState::NotStarted);
+    context.host_failure = reactive::create_signal(HostFailure::NotKnown);
     webapp_context_slot().set(std::move(context));
 }
 
@@ -142,7 +144,12 @@ reactive::Signal<WebHostState> web_host_state() {
     return webapp_context_slot().get().host_state;
 }
 
-void report_web_host(WebHostState state) {
+HostFailure web_host_failure() {
+    return webapp_context_slot().get().host_failure.get();
+}
+
+void report_web_host(WebHostState state, HostFailure why) {
+    webapp_context_slot().get().host_failure.set(state == WebHostState::CouldNotStart ? why : HostFailure::NotKnown);
     web_host_state().set(state);
 }
 
@@ -158,7 +165,9 @@ PageReach page_reach(std::string_view source_id) {
 std::string host_failure_text(std::string_view source_id, WebHostState state) {
     if (state == WebHostState::Ended)
         return framework::i18n::tr("webapp.host_ended", {{"name", source_name(source_id)}});
-    return framework::i18n::tr("webapp.host_failed", {{"name", source_name(source_id)}});
+    return framework::i18n::tr(
+        web_host_failure() == HostFailure::RunsAsRoot ? "webapp.host_failed_root" : "webapp.host_failed",
+        {{"name", source_name(source_id)}});
 }
 
 std::string page_failure_text(std::string_view source_id) {

@@ -77,16 +77,21 @@ void start_webapp(std::string_view source_id);
 void reload_webapp(std::string_view source_id);
 [[nodiscard]] framework::reactive::Signal<std::map<std::string, std::uint64_t>> reload_requests();
 
-// The web host's state; the link is its writer.
+// Why a web host could not start, where the link can tell: the engine does not run for the root user
+// while its sandbox is on, which the user can change by starting the program as themselves.
+enum class HostFailure : std::uint8_t { NotKnown, RunsAsRoot };
+
+// The web host's state, and with CouldNotStart why; the link is their writer.
 [[nodiscard]] framework::reactive::Signal<WebHostState> web_host_state();
-void report_web_host(WebHostState state);
+[[nodiscard]] HostFailure web_host_failure();
+void report_web_host(WebHostState state, HostFailure why = HostFailure::NotKnown);
 // How a source's page fared this run: not asked for or not loaded yet, loaded (it has answered), or out of
 // reach (its load failed, or the web host is gone). Tracked; NotAnswered before init.
 enum class PageReach : std::uint8_t { NotAnswered, Answered, OutOfReach };
 [[nodiscard]] PageReach page_reach(std::string_view source_id);
 
-// The user's words for a source whose page cannot be had: the engine did not start or stopped, or the
-// page did not load.
+// The user's words for a source whose page cannot be had: the engine did not start (and, where it is
+// known, what to do about it) or stopped, or the page did not load.
 [[nodiscard]] std::string host_failure_text(std::string_view source_id, WebHostState state);
 [[nodiscard]] std::string page_failure_text(std::string_view source_id);
 

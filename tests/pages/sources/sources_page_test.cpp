@@ -93,15 +93,27 @@ TEST_F(SourcesPage, the_badge_follows_the_state) {
     EXPECT_EQ(source_badge_text(youtube, state(false, "")), "Signed in") << "no name, no answer yet";
     EXPECT_EQ(source_badge_text(youtube, state(false, "Ann")), "Signed in as Ann");
     const auto entry = plugins::webapp::webapp_entry("youtube");
+    entry.wanted.set(true);
+    EXPECT_EQ(source_badge_text(youtube, state(false, "")), "Loading…") << "its page is on its way";
+    EXPECT_EQ(source_badge_text(youtube, state(false, std::nullopt)), "Loading…");
     entry.ready.set(true);
     EXPECT_EQ(source_badge_text(youtube, state(false, "")), "Ready");
+    EXPECT_EQ(source_badge_text(youtube, state(false, std::nullopt)), "Ready") << "signed out, its page answered";
+    EXPECT_TRUE(source_badge_is_good(youtube, state(false, std::nullopt)));
+    EXPECT_EQ(source_badge_text(youtube, state(false, "Ann")), "Signed in as Ann");
     entry.ready.set(false);
     entry.load_failed.set(true);
     EXPECT_EQ(source_badge_text(youtube, state(false, "Ann")), "Can't be reached");
     EXPECT_FALSE(source_badge_is_good(youtube, state(false, "Ann")));
     entry.load_failed.set(false);
-    plugins::webapp::report_web_host(plugins::webapp::WebHostState::CouldNotStart);
+    plugins::webapp::report_web_host(plugins::webapp::WebHostState::Ended);
     EXPECT_EQ(source_badge_text(youtube, state(false, "Ann")), "Can't be reached");
+    // Not the network: the web engine itself, for every web source.
+    plugins::webapp::report_web_host(plugins::webapp::WebHostState::CouldNotStart);
+    for (const auto* web : {&youtube, plugins::plugin_for_source("soundcloud")}) {
+        EXPECT_EQ(source_badge_text(*web, state(false, "Ann")), "Web engine didn't start") << web->id();
+        EXPECT_FALSE(source_badge_is_good(*web, state(false, std::nullopt)));
+    }
 }
 
 TEST_F(SourcesPage, a_wide_page_has_two_columns_and_signs_in_from_a_card) {
