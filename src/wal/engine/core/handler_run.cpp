@@ -1,5 +1,6 @@
 #include "wal/engine/core/handler_run.h"
 
+#include "framework/core/fatal.h"
 #include "wal/engine/core/engine_guard.h"
 #include "wal/engine/core/held_bytes.h"
 #include "wal/engine/core/method_call.h"
@@ -46,6 +47,13 @@ std::string hex(std::size_t value) {
     return buffer;
 }
 
+// The rules of the run loop below are checked in debug builds (and the fuzzing tree), never in release.
+#ifdef NDEBUG
+constexpr bool CHECK_RUN_RULES = false;
+#else
+constexpr bool CHECK_RUN_RULES = true;
+#endif
+
 // Whether the run may execute one more instruction, counting it; ends it with the limit's error otherwise.
 bool may_continue(HandlerRun& run) {
     SkinEngine& engine = run.engine;
@@ -82,7 +90,11 @@ std::uint64_t free_instructions(const HandlerRun& run) {
 
 // The run loop counts instructions in batches: after one fully checked instruction, the next
 // free_instructions() run with no check but the countdown, so a tight loop does no more than decrement.
-// Anything that can change the budgets or disable the script (a call, a new text or object) ends the batch.
+// The rule that keeps the budgets whole: whatever can run other handlers, change the budgets or disable the
+// script (a method call, a new text or object) ends the batch (settle): a call before it starts, since the
+// handlers it runs count from the dispatch's total; a new text or object right after it. Debug builds check
+// both: no handler starts while a batch of its caller is open (at the start of run_handler), and nothing
+// counted or stopped anything while a batch ran (at each instruction taken from it).
 class InstructionBudget {
 public:
     explicit InstructionBudget(HandlerRun& run) : m_run(run) {}
@@ -91,6 +103,8 @@ public:
     // Whether the next instruction may run.
     bool take() {
         if (m_free > 0) {
+            if constexpr (CHECK_RUN_RULES)
+                check_batch_untouched();
             --m_free;
             return true;
         }
@@ -98,6 +112,10 @@ public:
         if (!may_continue(m_run))
             return false;
         m_free = m_granted = free_instructions(m_run);
+        if constexpr (CHECK_RUN_RULES) {
+            m_granted_at = m_run.engine.guard.instructions;
+            m_run.engine.guard.open_batches += m_granted > 0 ? 1 : 0;
+        }
         return true;
     }
 
@@ -106,14 +124,40 @@ public:
         const std::uint64_t used = m_granted - m_free;
         m_run.count += used;
         m_run.engine.guard.instructions += used;
+        if constexpr (CHECK_RUN_RULES)
+            m_run.engine.guard.open_batches -= m_granted > 0 ? 1 : 0;
         m_granted = m_free = 0;
     }
 
 private:
+    void check_batch_untouched() const {
+        const SkinEngine& engine = m_run.engine;
+        if (engine.guard.instructions != m_granted_at)
+            framework::core::fatal("maki run loop: handlers counted instructions while a batch was open");
+        if (engine.guard.exhausted || !engine.scripts[m_run.script].enabled)
+            framework::core::fatal("maki run loop: the script was stopped while a batch was open");
+    }
+
     HandlerRun& m_run;
     std::uint64_t m_free = 0;
     std::uint64_t m_granted = 0;
+    std::uint64_t m_granted_at = 0;  // the dispatch's count at the grant; checked builds only
 };
+
+// Debug builds: the loop's own view of the stack and of the script, at each loop head. The stack's height
+// is the one the loop last wrote back or read (an engine call made outside `general` would have changed it
+// behind the loop's back), the local top lies within the run's cells and the room, and the variables are
+// where the run found them.
+void check_loop_head(const HandlerRun& run, const ValueStack& stack, const StackCell* top, std::size_t synced) {
+    const StackCell* const cells = stack.cells();
+    if (stack.size() != synced)
+        framework::core::fatal("maki run loop: the value stack changed outside a general instruction");
+    if (top < cells + run.base || top > cells + stack.capacity())
+        framework::core::fatal("maki run loop: the stack top left the run's cells");
+    const MakiScript& script = run.engine.scripts[run.script];
+    if (run.variables != script.variables.data() || run.variable_count != script.variables.size())
+        framework::core::fatal("maki run loop: the script's variables moved under a run");
+}
 
 // The fast paths of the commonest instructions, on the run's local stack top. Each gives false, having
 // changed nothing, where the general instruction must run instead.
@@ -246,15 +290,24 @@ template <Step OP>
     return true;
 }
 
-// The loop keeps the stack's top in a local pointer: written back before an instruction's general form
-// (which reads and changes the stack through the engine, and may run nested handlers above it) and read
-// again after. The stack's buffer never moves, so the pointers stay valid across nested runs.
+// The loop keeps the stack's top in a local pointer. The rules it relies on, checked in debug builds (the
+// first three at each loop head by check_loop_head, the last by InstructionBudget):
+//   - `top` is the stack's height: the fast paths move it alone, so every instruction that reaches the
+//     engine (which reads and changes the stack itself, and may run nested handlers above it) goes through
+//     `general`, which writes `top` back first and reads it again after; so does the end of the run.
+//   - The stack's buffer never moves (it is allocated at its cap before the first run), so `floor`,
+//     `room_end` and `top` stay valid across nested runs.
+//   - `run.variables` points into the script's variables, whose buffer stays put while the script list
+//     grows (handler_run.h says why).
+//   - Each case that may run handlers or stop the script settles the batched budget (InstructionBudget).
 void run_loop(HandlerRun& run) {
     SkinEngine& engine = run.engine;
     ValueStack& stack = engine.value_stack;
     StackCell* const floor = stack.cells() + run.base;
     StackCell* const room_end = stack.cells() + stack.capacity();
     StackCell* top = stack.top_end();
+    // The height the loop last wrote back or read; checked builds only.
+    [[maybe_unused]] std::size_t synced = stack.size();
     const Instruction* const code = run.code;
     // The next instruction, as a pointer: one register, where an index would take two.
     const Instruction* next = code + run.ip;
@@ -263,10 +316,14 @@ void run_loop(HandlerRun& run) {
         stack.set_top_end(top);
         instruction();
         top = stack.top_end();
+        if constexpr (CHECK_RUN_RULES)
+            synced = stack.size();
         return run.halted;
     };
     InstructionBudget budget(run);
     for (;;) {
+        if constexpr (CHECK_RUN_RULES)
+            check_loop_head(run, stack, top, synced);
         if (!budget.take())
             goto done;
     execute:
@@ -490,6 +547,10 @@ done:
 }  // namespace
 
 MakiValue run_handler(SkinEngine& engine, std::uint16_t script, std::uint32_t start, std::span<const MakiValue> args) {
+    if constexpr (CHECK_RUN_RULES) {
+        if (engine.guard.open_batches != 0)
+            framework::core::fatal("maki run loop: a handler started while its caller's batch was open");
+    }
     // The stack takes its whole room before the first run, so it never moves while runs nest.
     engine.value_stack.set_capacity(engine.limits.stack_cells);
     // 3. The arguments, last first, so the first is on top.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace tolvex::wal::engine {
@@ -25,7 +26,10 @@ struct HandlerRun {
     std::size_t base;
     // The script's variables. Their buffer never moves once the script is loaded (a script's tables never
     // change size, and moving the script list moves the vectors, not their buffers), so a run may keep it
-    // across calls that load further scripts.
+    // across calls that load further scripts, System.newGroup's among them. The list moves its scripts when
+    // it grows only because a script moves without throwing (otherwise it would copy them, variables and
+    // all, and free the buffer a run points into): the static_assert below holds that, and debug builds
+    // check the pointer at each loop head.
     VariableSlot* variables = nullptr;
     std::size_t variable_count = 0;
     std::uint64_t count = 0;
@@ -56,6 +60,9 @@ struct HandlerRun {
     // Reports the stack cap (once per run) and halts the run.
     void stack_full();
 };
+
+static_assert(std::is_nothrow_move_constructible_v<MakiScript>,
+              "a growing script list must move its scripts: a run keeps a pointer into their variables");
 
 // Runs script s's handler from instruction `start` of its decoded code with the arguments (the first on
 // top) and gives its result.

@@ -48,6 +48,9 @@ struct DispatchGuard {
     bool exhausted = false;
     // The script whose handler runs now, if any: the one a breached limit disables.
     std::optional<std::uint16_t> running_script;
+    // Runs whose batched budget holds instructions not yet booked; counted in debug builds only, where a
+    // handler that starts while one is open stops the program (handler_run.cpp).
+    std::uint32_t open_batches = 0;
 };
 
 struct SkinEngine {

@@ -69,6 +69,7 @@ public:
     // For the run loop, which keeps the top in a local pointer between calls: the first cell and the room
     // (its end), and the height as a pointer one past the top cell.
     [[nodiscard]] StackCell* cells() { return m_cells; }
+    [[nodiscard]] const StackCell* cells() const { return m_cells; }
     [[nodiscard]] StackCell* top_end() { return m_cells + m_size; }
     void set_top_end(StackCell* end) { m_size = static_cast<std::size_t>(end - m_cells); }
 
