@@ -334,7 +334,7 @@ TEST_F(WebSourcesEndToEnd, SignInPlayRestartAndSignOut) {
         EXPECT_TRUE(wait_for([&] { return s_x->windows_named(SIGN_IN_TITLE).empty(); }, WEB_LIMIT));
         EXPECT_TRUE(stored_account().is_null());
         // The note is back under the button once the card stops waiting, and the button takes presses again.
-        ASSERT_TRUE(shows_text(YOUTUBE_NOTE_FIRST_LINE, "Search works"))
+        ASSERT_TRUE(shows_text(YOUTUBE_NOTE_FIRST_LINE, "Paste a YouTube"))
             << "the card still waits at attempt " << attempt;
     }
     ASSERT_EQ(stop_app(), 0) << m_output;
