@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(format->nb_streams <= unsigned(audio::MEDIA_MAX_STREAMS), "more streams than the cap");
         (void)framework::media::select_first_audio_stream(format);
     } else {
-        check(!input.error().empty(), "an audio open error without a text");
+        check(!input.error().message.empty(), "an audio open error without a text");
     }
 
     if (auto video = framework::media::check_video_path(path.string()))

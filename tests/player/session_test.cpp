@@ -2,7 +2,9 @@
 // item advancing the queue, failures ending in "player.failed", and each way's teardown when the session
 // ends or is dropped.
 
+#include "framework/log/log.h"
 #include "framework/media/fake_video_element.h"
+#include "player/session/failure_words.h"
 #include "player/session/session_support.h"
 #include "player/session/source_generations.h"
 #include "player/store/command_queue.h"
@@ -70,9 +72,13 @@ TEST_F(StreamSession, the_end_advances_to_the_next_item_with_a_new_player) {
 }
 
 TEST_F(StreamSession, an_error_fails_with_its_reason_and_keeps_the_item) {
-    m_stream->push_event(StreamEvent::error("Server returned 404 Not Found"));
+    const framework::log::Capture log;
+    m_stream->push_event(StreamEvent::error({audio::StreamErrorKind::NotFound, "Server returned 404 Not Found"}));
     run();
-    const std::string text = "Playback failed: Server returned 404 Not Found";
+    // The listener reads the kind's sentence; FFmpeg's words go to the log.
+    const std::string text = "Playback failed: Nothing is streaming at this address.";
+    EXPECT_TRUE(log.contains(framework::log::Level::Warn, PLAYER_LOG_TARGET,
+                             "playback failed (not_found): Server returned 404 Not Found"));
     EXPECT_EQ(m_toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Error, text}}));
     EXPECT_EQ(status(), PlaybackStatus::Stopped);
     EXPECT_EQ(store().message.get_untracked(), text);
@@ -165,11 +171,13 @@ TEST_F(NativeSession, a_seek_in_the_turn_of_the_end_keeps_the_item) {
 }
 
 TEST_F(NativeSession, an_engine_error_fails_and_stops_the_engine) {
-    engine().state_now.error_text = "decode: invalid data found when processing input";
+    const framework::log::Capture log;
+    engine().state_now.error = audio::AudioError{audio::AudioErrorKind::NotAudio, "Invalid data found when processing input"};
     advance(NATIVE_POLL);
-    EXPECT_EQ(m_toasts.seen,
-              (std::vector<testing::SeenToast>{
-                  {kit::ToastKind::Error, "Playback failed: decode: invalid data found when processing input"}}));
+    EXPECT_EQ(m_toasts.seen, (std::vector<testing::SeenToast>{
+                                 {kit::ToastKind::Error, "Playback failed: The file isn't a sound file Tolvex knows."}}));
+    EXPECT_TRUE(log.contains(framework::log::Level::Warn, PLAYER_LOG_TARGET,
+                             "playback failed (not_audio): Invalid data found when processing input"));
     EXPECT_EQ(status(), PlaybackStatus::Stopped);
     EXPECT_EQ(m_native->stopped, (std::vector<std::uint64_t>{1}));
 }

@@ -306,7 +306,7 @@ protected:
         // The engine fails on the next item; then a later position of the current item is kept.
         player::next_track(player::NextCause::UserSkip);
         settle();
-        m_engines->last->state_now.error_text = "decoder gave up";
+        m_engines->last->state_now.error = audio::AudioError{audio::AudioErrorKind::NotAudio, "decoder gave up"};
         advance(player::NATIVE_POLL);
         player::play_index(0);
         settle();

@@ -72,7 +72,7 @@ int play(const tolvex::play::PlayOptions& options) {
                 std::fflush(stdout);
                 return 0;
             case EngineEvent::Kind::Failed:
-                std::printf("%s\n", event.error.c_str());
+                std::printf("%s\n", event.error.message.c_str());
                 std::fflush(stdout);
                 return 1;
         }

@@ -11,12 +11,12 @@ std::string_view device_sample_kind_name(DeviceSampleKind kind) {
 AudioShared::AudioShared(const AudioSettings& initial_settings, const DeckParams& initial_deck, EngineEventSink sink)
     : deck(initial_deck), settings(initial_settings), m_sink(std::move(sink)) {}
 
-void AudioShared::post_error(std::string text) {
+void AudioShared::post_error(AudioError error) {
     {
         std::lock_guard lock(error_lock);
-        error_text = text;
+        first_error = error;
     }
-    // Pairs with the acquire in has_error(): the text is stored before the flag shows.
+    // Pairs with the acquire in has_error(): the error is stored before the flag shows.
     has_error_flag.store(true, std::memory_order_release);
     {
         // Wakes an output thread that waits for the sample rate, so it ends without a device.
@@ -25,13 +25,13 @@ void AudioShared::post_error(std::string text) {
     m_wake.notify_all();
     EngineEvent event;
     event.kind = EngineEvent::Kind::Failed;
-    event.error = std::move(text);
+    event.error = std::move(error);
     emit_event(event);
 }
 
-std::optional<std::string> AudioShared::error() const {
+std::optional<AudioError> AudioShared::error() const {
     std::lock_guard lock(error_lock);
-    return error_text;
+    return first_error;
 }
 
 void AudioShared::emit_event(const EngineEvent& event) const {

@@ -57,9 +57,9 @@ struct AudioShared {
 
     // --- Error: written by the decode or output thread (or the starter of a thread that failed),
     // read by the caller. Posting also sends the failed event.
-    void post_error(std::string text);
-    std::optional<std::string> error() const;
-    // Pairs with the release in post_error(): when it is true, error() has the text.
+    void post_error(AudioError error);
+    std::optional<AudioError> error() const;
+    // Pairs with the release in post_error(): when it is true, error() has the error.
     bool has_error() const { return has_error_flag.load(std::memory_order_acquire); }
 
     // --- Events: the caller's sink, fixed at creation.
@@ -77,8 +77,8 @@ struct AudioShared {
     void request_seek(std::uint64_t position_ms);
 
     mutable std::mutex error_lock;
-    std::optional<std::string> error_text;    // guarded by error_lock
-    std::atomic<bool> has_error_flag{false};  // release after the text; acquire in has_error()
+    std::optional<AudioError> first_error;    // guarded by error_lock
+    std::atomic<bool> has_error_flag{false};  // release after the error; acquire in has_error()
 
     // Deck: written by push_deck_params (lock, write, unlock, then bump the generation); read by the
     // callback when the generation moved. The generation is relaxed: the values travel under the lock,

@@ -113,13 +113,13 @@ private:
                 m_shared.finished_flag.store(true, std::memory_order_release);
                 return true;
             case Decoder::Status::ReadFailed:
-                framework::log::warn(AUDIO_LOG_TARGET, "decode: " + step.message);
+                framework::log::warn(AUDIO_LOG_TARGET, "decode: " + step.error);
                 m_shared.finished_flag.store(true, std::memory_order_release);
                 return true;
             case Decoder::Status::Failed:
                 if (!m_shared.stop_flag.load(std::memory_order_relaxed)) {
                     m_shared.finished_flag.store(true, std::memory_order_release);
-                    m_shared.post_error(step.message);
+                    m_shared.post_error(step.error);
                 }
                 return false;
         }
@@ -176,7 +176,7 @@ void decode_loop(const std::string& path, const std::shared_ptr<AudioShared>& sh
         // A stop during a slow probe is not a failure. (Relaxed, both: nothing was pushed.)
         if (!shared->stop_flag.load(std::memory_order_relaxed)) {
             shared->finished_flag.store(true, std::memory_order_relaxed);
-            shared->post_error(decoder.error());
+            shared->post_error(std::move(decoder.error()));
         }
         return;
     }

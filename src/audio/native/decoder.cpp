@@ -75,12 +75,12 @@ struct DecoderLink {
 
 namespace {
 
-std::expected<std::unique_ptr<DecoderLink>, std::string> open_input(const std::string& path,
+std::expected<std::unique_ptr<DecoderLink>, AudioError> open_input(const std::string& path,
                                                                     const std::atomic<bool>* stop,
                                                                     framework::media::FileWindow window) {
     auto input = MediaInput::open(path, stop, window);
     if (!input)
-        return std::unexpected(input.error());
+        return std::unexpected(std::move(input.error()));
     auto link = std::make_unique<DecoderLink>();
     link->input = std::move(*input);
     link->window_offset = link->input->file().window_offset();
@@ -89,7 +89,7 @@ std::expected<std::unique_ptr<DecoderLink>, std::string> open_input(const std::s
     // The first audio stream; every other stream is not even read.
     link->stream_index = framework::media::select_first_audio_stream(format);
     if (link->stream_index < 0)
-        return std::unexpected("no audio track");
+        return std::unexpected(AudioError{AudioErrorKind::NoSound, "no audio track"});
     AVStream* stream = format->streams[link->stream_index];
     const AVCodecParameters& parameters = *stream->codecpar;
     if (stream->time_base.num > 0 && stream->time_base.den > 0) {
@@ -108,9 +108,10 @@ std::expected<std::unique_ptr<DecoderLink>, std::string> open_input(const std::s
     link->channels =
         parameters.ch_layout.nb_channels > 0 ? static_cast<std::uint32_t>(parameters.ch_layout.nb_channels) : 2;
     if (parameters.sample_rate <= 0)
-        return std::unexpected("unknown sample rate");
+        return std::unexpected(AudioError{AudioErrorKind::Unsupported, "unknown sample rate"});
     if (static_cast<std::uint32_t>(parameters.sample_rate) > DECODER_MAX_SAMPLE_RATE)
-        return std::unexpected("unsupported sample rate " + std::to_string(parameters.sample_rate));
+        return std::unexpected(
+            AudioError{AudioErrorKind::Unsupported, "unsupported sample rate " + std::to_string(parameters.sample_rate)});
     link->rate = static_cast<std::uint32_t>(parameters.sample_rate);
     link->start_pts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     link->warm_up_frames = warm_up_frames_for(parameters);
@@ -118,37 +119,37 @@ std::expected<std::unique_ptr<DecoderLink>, std::string> open_input(const std::s
 }
 
 // The link's decoder, with the per-buffer sample cap.
-std::expected<void, std::string> open_codec(DecoderLink& link) {
+std::expected<void, AudioError> open_codec(DecoderLink& link) {
     const AVStream* stream = link.input->format()->streams[link.stream_index];
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec)
-        return std::unexpected(av_error_text(AVERROR_DECODER_NOT_FOUND));
+        return std::unexpected(av_audio_error(AVERROR_DECODER_NOT_FOUND));
     link.codec = avcodec_alloc_context3(codec);
     if (!link.codec)
-        return std::unexpected(av_error_text(AVERROR(ENOMEM)));
+        return std::unexpected(av_audio_error(AVERROR(ENOMEM)));
     int result = avcodec_parameters_to_context(link.codec, stream->codecpar);
     if (result < 0)
-        return std::unexpected(av_error_text(result));
+        return std::unexpected(av_audio_error(result));
     link.codec->pkt_timebase = stream->time_base;
     link.codec->max_samples = DECODER_MAX_FRAME_SAMPLES;
     result = avcodec_open2(link.codec, codec, nullptr);
     if (result < 0)
-        return std::unexpected(av_error_text(result));
+        return std::unexpected(av_audio_error(result));
     link.packet = av_packet_alloc();
     link.frame = av_frame_alloc();
     if (!link.packet || !link.frame)
-        return std::unexpected(av_error_text(AVERROR(ENOMEM)));
+        return std::unexpected(av_audio_error(AVERROR(ENOMEM)));
     return {};
 }
 
-std::expected<std::unique_ptr<DecoderLink>, std::string> open_decoding(const std::string& path,
+std::expected<std::unique_ptr<DecoderLink>, AudioError> open_decoding(const std::string& path,
                                                                        const std::atomic<bool>* stop,
                                                                        framework::media::FileWindow window) {
     auto link = open_input(path, stop, window);
     if (!link)
         return link;
     if (auto opened = open_codec(**link); !opened)
-        return std::unexpected(opened.error());
+        return std::unexpected(std::move(opened.error()));
     return link;
 }
 
@@ -156,18 +157,18 @@ std::expected<std::unique_ptr<DecoderLink>, std::string> open_decoding(const std
 
 Decoder::~Decoder() = default;
 
-std::expected<std::unique_ptr<Decoder>, std::string> Decoder::open(const std::string& path,
+std::expected<std::unique_ptr<Decoder>, AudioError> Decoder::open(const std::string& path,
                                                                    const std::atomic<bool>* stop) {
     auto link = open_decoding(path, stop, {});
     if (!link)
-        return std::unexpected(link.error());
+        return std::unexpected(std::move(link.error()));
     std::unique_ptr<Decoder> decoder(new Decoder());
     decoder->m_path = path;
     decoder->m_stop = stop;
     decoder->m_link = std::move(*link);
     if (is_ogg(*decoder->m_link->input->format())) {
         if (auto chained = decoder->open_links(path); !chained)
-            return std::unexpected(chained.error());
+            return std::unexpected(std::move(chained.error()));
     }
 
     const DecoderLink& first = *decoder->m_link;
@@ -193,7 +194,7 @@ std::expected<std::unique_ptr<Decoder>, std::string> Decoder::open(const std::st
 }
 
 // A chained Ogg file is read link by link: its first link replaces the whole file here.
-std::expected<void, std::string> Decoder::open_links(const std::string& path) {
+std::expected<void, AudioError> Decoder::open_links(const std::string& path) {
     const framework::media::FfmpegFile& file = m_link->input->file();
     const ReadAt read = [&file](std::uint64_t offset, std::uint8_t* buffer, std::size_t size) {
         return file.read_at(offset, buffer, size);
@@ -212,7 +213,7 @@ std::expected<void, std::string> Decoder::open_links(const std::string& path) {
     auto first = open_link(0);
     if (!first) {
         m_links.clear();
-        return std::unexpected(first.error());
+        return std::unexpected(std::move(first.error()));
     }
     m_link = std::move(*first);
     m_link_frames.assign(m_links.size(), std::nullopt);
@@ -242,7 +243,7 @@ Decoder::Step Decoder::decode_next() {
         if (take_decoded_frames(step))
             return step;
         if (m_drained) {
-            if (m_read_error.empty() && next_link())
+            if (!m_read_error && next_link())
                 continue;
             // What a resampler still holds is the very end.
             m_rate->flush(m_frames);
@@ -250,8 +251,8 @@ Decoder::Step Decoder::decode_next() {
                 m_first_position = m_next_position;
                 return {Status::Frames, {}};
             }
-            if (!m_read_error.empty())
-                return {Status::ReadFailed, m_read_error};
+            if (m_read_error)
+                return {Status::ReadFailed, *m_read_error};
             note_end();
             return {Status::EndOfFile, {}};
         }
@@ -266,7 +267,7 @@ Decoder::Step Decoder::decode_next() {
         if (read < 0) {
             // The end of the file, or a file that cannot be read on: what the decoder holds still plays.
             if (read != AVERROR_EOF && read != AVERROR_EXIT)
-                m_read_error = av_error_text(read);
+                m_read_error = av_audio_error(read);
             start_draining();
             continue;
         }
@@ -282,7 +283,7 @@ Decoder::Step Decoder::decode_next() {
         if (sent == AVERROR_INVALIDDATA)
             continue;  // a damaged packet is skipped without a word
         if (sent < 0 && sent != AVERROR(EAGAIN))
-            return {Status::Failed, av_error_text(sent)};
+            return {Status::Failed, av_audio_error(sent)};
     }
 }
 
@@ -291,8 +292,9 @@ void Decoder::start_draining() {
     avcodec_send_packet(m_link->codec, nullptr);
 }
 
-// At the end of a link, the next one; false at the end of the file (or when the next link cannot be
-// opened, which then reads as a read failure).
+// At the end of a link, the next one that holds sound (a link of video or data alone takes no time);
+// false at the end of the file, or when the next link cannot be opened, which then reads as a read
+// failure.
 bool Decoder::next_link() {
     if (m_links.empty() || m_link_index + 1 >= m_links.size())
         return false;
@@ -302,26 +304,32 @@ bool Decoder::next_link() {
     if (m_decoded_since_seek)
         m_link_frames[m_link_index] = played;
     const std::uint64_t start = m_link_start + m_link_frames[m_link_index].value_or(played);
-    auto next = open_link(m_link_index + 1);
-    if (!next) {
-        m_read_error = next.error();
-        return false;
+    for (std::size_t index = m_link_index + 1; index < m_links.size(); ++index) {
+        auto next = open_link(index);
+        if (next) {
+            enter(std::move(*next), index, start);
+            m_next_position = start;
+            m_drop_until = static_cast<std::int64_t>(start);
+            return true;
+        }
+        if (next.error().kind != AudioErrorKind::NoSound) {
+            m_read_error = std::move(next.error());
+            return false;
+        }
+        m_link_frames[index] = 0;
     }
-    enter(std::move(*next), m_link_index + 1, start);
-    m_next_position = start;
-    m_drop_until = static_cast<std::int64_t>(start);
-    return true;
+    return false;
 }
 
 // A link whose granules lie has no stated length: FFmpeg's would be theirs.
-std::expected<std::unique_ptr<DecoderLink>, std::string> Decoder::open_link(std::size_t index) const {
+std::expected<std::unique_ptr<DecoderLink>, AudioError> Decoder::open_link(std::size_t index) const {
     auto link = open_decoding(m_path, m_stop, {m_links[index].offset, m_links[index].length});
     if (link && !m_links[index].is_timed)
         (*link)->duration = AV_NOPTS_VALUE;
     return link;
 }
 
-std::expected<std::unique_ptr<DecoderLink>, std::string> Decoder::open_link_input(std::size_t index) const {
+std::expected<std::unique_ptr<DecoderLink>, AudioError> Decoder::open_link_input(std::size_t index) const {
     auto link = open_input(m_path, m_stop, {m_links[index].offset, m_links[index].length});
     if (link && !m_links[index].is_timed)
         (*link)->duration = AV_NOPTS_VALUE;
@@ -335,7 +343,7 @@ void Decoder::enter(std::unique_ptr<DecoderLink> link, std::size_t index, std::u
     m_draining = false;
     m_drained = false;
     m_anchor_pending = true;
-    m_read_error.clear();
+    m_read_error.reset();
     if (!m_link_frames[index])
         m_link_frames[index] = m_link->frames_at(m_format.sample_rate);
 }
@@ -344,8 +352,11 @@ void Decoder::enter(std::unique_ptr<DecoderLink> link, std::size_t index, std::u
 // looked at is opened (without a decoder) to read it.
 std::optional<std::uint64_t> Decoder::link_frames(std::size_t index) {
     if (!m_link_frames[index] && m_links[index].is_timed) {
-        if (auto input = open_link_input(index))
+        auto input = open_link_input(index);
+        if (input)
             m_link_frames[index] = (*input)->frames_at(m_format.sample_rate);
+        else if (input.error().kind == AudioErrorKind::NoSound)
+            m_link_frames[index] = 0;  // a link of video or data alone takes no time
     }
     return m_link_frames[index];
 }
@@ -374,7 +385,7 @@ bool Decoder::take_decoded_frames(Step& step) {
         if (received == AVERROR_INVALIDDATA)
             continue;
         if (received < 0) {
-            step = {Status::Failed, av_error_text(received)};
+            step = {Status::Failed, av_audio_error(received)};
             return true;
         }
         append_frame(*link.frame);
@@ -437,7 +448,7 @@ bool Decoder::append_frame(const AVFrame& frame) {
     return true;
 }
 
-std::expected<void, std::string> Decoder::seek(std::uint64_t position_ms) {
+std::expected<void, AudioError> Decoder::seek(std::uint64_t position_ms) {
     const std::int64_t rate = m_format.sample_rate;
     const auto ms =
         static_cast<std::int64_t>(std::min<std::uint64_t>(position_ms, std::numeric_limits<std::int64_t>::max() / 2));
@@ -453,7 +464,7 @@ std::expected<void, std::string> Decoder::seek(std::uint64_t position_ms) {
         for (index = 0; index + 1 < m_links.size(); ++index) {
             const auto frames = link_frames(index);
             if (!frames)
-                return std::unexpected(NO_LINK_TEXT);
+                return std::unexpected(AudioError{AudioErrorKind::Internal, NO_LINK_TEXT});
             if (static_cast<std::uint64_t>(target) < start + *frames)
                 break;
             start += *frames;
@@ -462,7 +473,7 @@ std::expected<void, std::string> Decoder::seek(std::uint64_t position_ms) {
             link_start = start;
             auto opened = open_link(index);
             if (!opened)
-                return std::unexpected(opened.error());
+                return std::unexpected(std::move(opened.error()));
             other = std::move(*opened);
         }
     }
@@ -482,14 +493,14 @@ std::expected<void, std::string> Decoder::seek(std::uint64_t position_ms) {
     if (result < 0)
         result = av_seek_frame(format, link.stream_index, timestamp, AVSEEK_FLAG_BACKWARD);
     if (result < 0)
-        return std::unexpected(av_error_text(result));
+        return std::unexpected(av_audio_error(result));
 
     if (other)
         enter(std::move(other), index, link_start);
     avcodec_flush_buffers(m_link->codec);
     m_draining = false;
     m_drained = false;
-    m_read_error.clear();
+    m_read_error.reset();
     m_frames.clear();
     m_rate->reset();
     m_drop_until = static_cast<std::int64_t>(link_start) + local_target;

@@ -10,6 +10,7 @@
 // Made and used by one thread (the decode thread, or a benchmark); outside input: sizes are capped.
 
 #include "audio/dsp/stereo_frame.h"
+#include "audio/native/audio_error.h"
 #include "audio/native/decoder_limits.h"
 #include "audio/native/engine_types.h"
 #include "audio/native/file_length.h"
@@ -39,9 +40,9 @@ public:
     Decoder& operator=(const Decoder&) = delete;
 
     // Opens `path` (a plain local file), chooses its first audio stream and makes its decoder.
-    // Errors, as texts: the system's message, FFmpeg's message, "no audio track",
-    // "unknown sample rate", "unsupported sample rate N".
-    [[nodiscard]] static std::expected<std::unique_ptr<Decoder>, std::string> open(
+    // Errors: MediaInput's, no sound "no audio track", unsupported "unknown sample rate" and
+    // "unsupported sample rate N", FFmpeg's message with its kind.
+    [[nodiscard]] static std::expected<std::unique_ptr<Decoder>, AudioError> open(
         const std::string& path, const std::atomic<bool>* stop = nullptr);
 
     // The format as opened: every frame comes at its rate. Its duration is the first guess; length()
@@ -54,12 +55,12 @@ public:
     enum class Status {
         Frames,      // frames() holds at least one frame
         EndOfFile,   // everything is decoded (the decoder was drained)
-        ReadFailed,  // the file could not be read on; `message` says why (what is decoded plays)
-        Failed,      // the decoder failed; `message` is the error text
+        ReadFailed,  // the file could not be read on; `error` says why (what is decoded plays)
+        Failed,      // the decoder failed; `error` says why
     };
     struct Step {
         Status status = Status::Frames;
-        std::string message;
+        AudioError error;  // ReadFailed and Failed
     };
 
     // Decodes packets until at least one frame is ready, or the stream ends or fails.
@@ -73,8 +74,8 @@ public:
     std::uint64_t next_position() const { return m_next_position; }
 
     // Seeks so that the next frames start at `position_ms` (as a frame: ms x rate / 1000). On failure
-    // nothing changed and the text is FFmpeg's message (or "no link holds that position").
-    [[nodiscard]] std::expected<void, std::string> seek(std::uint64_t position_ms);
+    // nothing changed: FFmpeg's message, or "no link holds that position".
+    [[nodiscard]] std::expected<void, AudioError> seek(std::uint64_t position_ms);
 
     // Work on the length that waits for idle time: counting an MP3's frames, timing a chain's links.
     bool has_idle_work() const;
@@ -84,9 +85,9 @@ public:
 private:
     Decoder() = default;
 
-    std::expected<void, std::string> open_links(const std::string& path);
-    std::expected<std::unique_ptr<DecoderLink>, std::string> open_link(std::size_t index) const;
-    std::expected<std::unique_ptr<DecoderLink>, std::string> open_link_input(std::size_t index) const;
+    std::expected<void, AudioError> open_links(const std::string& path);
+    std::expected<std::unique_ptr<DecoderLink>, AudioError> open_link(std::size_t index) const;
+    std::expected<std::unique_ptr<DecoderLink>, AudioError> open_link_input(std::size_t index) const;
     std::optional<std::uint64_t> link_frames(std::size_t index);
     std::optional<std::uint64_t> link_start(std::size_t index);
     void enter(std::unique_ptr<DecoderLink> link, std::size_t index, std::uint64_t start);
@@ -110,7 +111,7 @@ private:
     std::uint64_t m_link_start = 0;  // frames before the open link
     bool m_draining = false;
     bool m_drained = false;
-    std::string m_read_error;  // why reading stopped early; reported once the decoder is drained
+    std::optional<AudioError> m_read_error;  // why reading stopped early; reported once the decoder is drained
 
     StreamFormat m_format;
     std::optional<RateFollower> m_rate;  // made at the open, for the format's rate

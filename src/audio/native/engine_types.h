@@ -3,6 +3,8 @@
 // events it sends while it runs and a snapshot of its state.
 // Plain values; events are made on the engine's own threads and may be moved to any thread.
 
+#include "audio/native/audio_error.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -49,13 +51,13 @@ struct EngineEvent {
         Device,  // the output stream is open and about to start: `device`
         Length,  // the duration was corrected: `format` with the new duration and bit rate
         Ended,   // everything has played; the engine stays paused at the end until told otherwise
-        Failed,  // the engine cannot play: `error` is the text (the same text as the state's error)
+        Failed,  // the engine cannot play: `error` says why (the same as the state's error)
     };
 
     Kind kind = Kind::Format;
     StreamFormat format;
     DeviceFormat device;
-    std::string error;
+    AudioError error;
 };
 
 // Called on the engine's decode or output thread (never on the device's callback thread), or on the
@@ -74,7 +76,7 @@ struct EngineState {
     bool playing = false;                // the play flag: false while paused and after the end
     bool finished = false;               // the decoder reached the end of the file or failed
     bool ended = false;                  // the output played everything after the decoder finished
-    std::optional<std::string> error_text;
+    std::optional<AudioError> error;
 };
 
 }  // namespace tolvex::audio

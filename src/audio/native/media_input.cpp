@@ -27,6 +27,19 @@ std::string probe_name_for(const std::string& path) {
     return "input." + extension;
 }
 
+AudioErrorKind kind_of(framework::media::MediaFileErrorKind kind) {
+    switch (kind) {
+        case framework::media::MediaFileErrorKind::Missing:
+            return AudioErrorKind::Missing;
+        case framework::media::MediaFileErrorKind::System:
+        case framework::media::MediaFileErrorKind::NotRegularFile:
+            return AudioErrorKind::Unreadable;
+        case framework::media::MediaFileErrorKind::OutOfMemory:
+            return AudioErrorKind::Internal;
+    }
+    return AudioErrorKind::Unreadable;
+}
+
 }  // namespace
 
 int MediaInput::interrupted(void* opaque) {
@@ -35,7 +48,7 @@ int MediaInput::interrupted(void* opaque) {
     return stop && stop->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
-std::expected<std::unique_ptr<MediaInput>, std::string> MediaInput::open(const std::string& path,
+std::expected<std::unique_ptr<MediaInput>, AudioError> MediaInput::open(const std::string& path,
                                                                          const std::atomic<bool>* stop,
                                                                          framework::media::FileWindow window) {
     std::unique_ptr<MediaInput> input(new MediaInput());
@@ -43,7 +56,7 @@ std::expected<std::unique_ptr<MediaInput>, std::string> MediaInput::open(const s
     // 1. The file itself, as a plain file, with our reader over it.
     auto file = framework::media::FfmpegFile::open(path, MEDIA_READ_BUFFER_BYTES, stop, window);
     if (!file)
-        return std::unexpected(std::move(file.error().message));
+        return std::unexpected(AudioError{kind_of(file.error().kind), std::move(file.error().message)});
     input->m_file = std::move(*file);
     AVIOContext* io = input->m_file->io();
 
@@ -52,14 +65,15 @@ std::expected<std::unique_ptr<MediaInput>, std::string> MediaInput::open(const s
     const AVInputFormat* container = nullptr;
     const int probed = av_probe_input_buffer2(io, &container, probe_name.c_str(), nullptr, 0, MEDIA_MAX_PROBE_BYTES);
     if (probed < 0)
-        return std::unexpected(av_error_text(probed));
+        return std::unexpected(av_audio_error(probed));
     if (!container || av_match_list(container->name, MEDIA_FORMAT_ALLOW_LIST, ',') <= 0)
-        return std::unexpected(std::string("unsupported format ") + (container ? container->name : "unknown"));
+        return std::unexpected(AudioError{AudioErrorKind::NotAudio,
+                                          std::string("unsupported format ") + (container ? container->name : "unknown")});
 
     // 3. Open the container over our reader with the caps set.
     AVFormatContext* format = avformat_alloc_context();
     if (!format)
-        return std::unexpected(av_error_text(AVERROR(ENOMEM)));
+        return std::unexpected(av_audio_error(AVERROR(ENOMEM)));
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     format->interrupt_callback.callback = &MediaInput::interrupted;
@@ -72,12 +86,12 @@ std::expected<std::unique_ptr<MediaInput>, std::string> MediaInput::open(const s
     format->protocol_whitelist = av_strdup("none");
     const int opened = avformat_open_input(&format, probe_name.c_str(), container, nullptr);
     if (opened < 0)  // avformat_open_input has freed the context; our reader is still ours
-        return std::unexpected(av_error_text(opened));
+        return std::unexpected(av_audio_error(opened));
     input->m_format = format;
 
     const int analysed = avformat_find_stream_info(format, nullptr);
     if (analysed < 0)
-        return std::unexpected(av_error_text(analysed));
+        return std::unexpected(av_audio_error(analysed));
     return input;
 }
 

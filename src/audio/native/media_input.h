@@ -6,6 +6,7 @@
 // window of the file (one link of a chained Ogg file), which FFmpeg then reads as the whole file.
 // Made and used by one thread (the decode thread); outside input: every size is capped.
 
+#include "audio/native/audio_error.h"
 #include "framework/media/ffmpeg_file.h"
 
 #include <atomic>
@@ -38,11 +39,12 @@ public:
     MediaInput(const MediaInput&) = delete;
     MediaInput& operator=(const MediaInput&) = delete;
 
-    // Opens and probes `path`. Errors: the operating system's message when the file cannot be opened
-    // ("No such file or directory"), "not a regular file" for a folder or a device, FFmpeg's message
-    // when the probe fails, "unsupported format NAME" for a container outside the list above.
+    // Opens and probes `path`. Errors: missing or unreadable with the operating system's message when
+    // the file cannot be opened ("No such file or directory"), unreadable "not a regular file" for a
+    // folder or a device, FFmpeg's message with its kind when the probe fails, not audio "unsupported
+    // format NAME" for a container outside the list above.
     // `stop` (optional) aborts a slow read when the engine is stopped.
-    [[nodiscard]] static std::expected<std::unique_ptr<MediaInput>, std::string> open(
+    [[nodiscard]] static std::expected<std::unique_ptr<MediaInput>, AudioError> open(
         const std::string& path, const std::atomic<bool>* stop, framework::media::FileWindow window = {});
 
     AVFormatContext* format() const { return m_format; }

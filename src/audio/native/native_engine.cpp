@@ -40,7 +40,8 @@ std::shared_ptr<NativeEngine> NativeEngine::start(std::string path, const AudioS
     } catch (const std::system_error& error) {
         // Relaxed: no decode thread, so nothing was pushed to publish.
         shared->finished_flag.store(true, std::memory_order_relaxed);
-        shared->post_error(std::string("cannot start thread ") + DECODE_THREAD_NAME + ": " + error.what());
+        shared->post_error(AudioError{AudioErrorKind::Internal,
+                                      std::string("cannot start thread ") + DECODE_THREAD_NAME + ": " + error.what()});
     }
     try {
         engine->m_output_thread = std::thread([shared, request = options.device] {
@@ -48,7 +49,8 @@ std::shared_ptr<NativeEngine> NativeEngine::start(std::string path, const AudioS
             open_output_device(shared, request);
         });
     } catch (const std::system_error& error) {
-        shared->post_error(std::string("cannot start thread ") + OUTPUT_THREAD_NAME + ": " + error.what());
+        shared->post_error(AudioError{AudioErrorKind::Internal,
+                                      std::string("cannot start thread ") + OUTPUT_THREAD_NAME + ": " + error.what()});
     }
     return engine;
 }
@@ -117,7 +119,7 @@ EngineState NativeEngine::state() const {
     state.playing = shared.play_flag.load(std::memory_order_relaxed);
     state.finished = shared.finished_flag.load(std::memory_order_relaxed);
     if (shared.has_error())
-        state.error_text = shared.error();
+        state.error = shared.error();
     return state;
 }
 

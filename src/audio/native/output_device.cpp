@@ -59,7 +59,7 @@ std::optional<std::uint32_t> wait_for_sample_rate(AudioShared& shared) {
             return std::nullopt;
         if (std::chrono::steady_clock::now() >= deadline) {
             // A silent item that shows "playing" helps nobody: say why nothing plays.
-            shared.post_error(NO_SAMPLE_RATE_TEXT);
+            shared.post_error(AudioError{AudioErrorKind::Unreadable, NO_SAMPLE_RATE_TEXT});
             return std::nullopt;
         }
         shared.sleep_unless_stopped(RATE_POLL);
@@ -105,12 +105,12 @@ std::optional<OpenedDevice> open_device(AudioShared& shared, const DeviceRequest
         id = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, allowed);
     }
     if (id == 0) {
-        shared.post_error(SDL_GetError());
+        shared.post_error(AudioError{AudioErrorKind::Output, SDL_GetError()});
         return std::nullopt;
     }
     if (obtained.format != AUDIO_F32SYS && obtained.format != AUDIO_S16SYS) {
         SDL_CloseAudioDevice(id);
-        shared.post_error("unsupported output format " + std::to_string(obtained.format));
+        shared.post_error(AudioError{AudioErrorKind::Output, "unsupported output format " + std::to_string(obtained.format)});
         return std::nullopt;
     }
     OpenedDevice device;
@@ -137,7 +137,7 @@ void open_output_device(const std::shared_ptr<AudioShared>& shared_pointer, cons
     // 2. The audio system.
     if (auto started = ensure_sdl_audio(); !started) {
         framework::log::warn(AUDIO_LOG_TARGET, "audio output: " + started.error());
-        shared.post_error(NO_DEVICE_TEXT);
+        shared.post_error(AudioError{AudioErrorKind::Output, NO_DEVICE_TEXT});
         return;
     }
     // A stream played before this item may still be closing its device. Relaxed: the flag's value only.

@@ -16,7 +16,7 @@ bool g_started = false;  // guarded by sdl_lock()
 
 }  // namespace
 
-std::expected<void, std::string> ensure_sdl_audio() {
+std::expected<void, AudioError> ensure_sdl_audio() {
     std::lock_guard lock(sdl_lock());
     if (g_started)
         return {};
@@ -24,7 +24,7 @@ std::expected<void, std::string> ensure_sdl_audio() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tolvex");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return std::unexpected(std::string(SDL_GetError()));
+        return std::unexpected(AudioError{AudioErrorKind::Output, SDL_GetError()});
     g_started = true;
     return {};
 }

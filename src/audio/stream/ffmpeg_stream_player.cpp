@@ -26,7 +26,7 @@ void FfmpegStreamPlayer::load(StreamLoad request) {
     auto address = check_stream_address(request.address);
     if (!address) {
         m_load = std::make_shared<StreamLoadState>(nullptr, m_options.time_update_interval);
-        m_load->refuse(address.error());
+        m_load->refuse(std::move(address.error()));
         return;
     }
 
@@ -46,7 +46,7 @@ void FfmpegStreamPlayer::load(StreamLoad request) {
     auto body = [shared, target = std::move(*address), timeouts] { run_stream_worker(target, shared, timeouts); };
     const bool started = start_stream_thread("tolvex-stream", std::move(body), [shared] { shared->request_stop(); });
     if (!started) {
-        m_load->refuse(NO_STREAM_THREAD_TEXT);
+        m_load->refuse(StreamError{StreamErrorKind::Internal, NO_STREAM_THREAD_TEXT});
         return;
     }
     m_load->start_ticking();

@@ -49,6 +49,7 @@ bool is_user_info(std::string_view text) {
 }
 
 // Host and port of an authority ("user:pass@host:port"); the error text when either is unusable.
+// The text is the whole of the error: check_stream_address gives it its kind.
 std::expected<void, std::string> check_authority(std::string_view authority) {
     if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
         if (!is_user_info(authority.substr(0, at)))
@@ -77,39 +78,43 @@ std::expected<void, std::string> check_authority(std::string_view authority) {
     return {};
 }
 
+std::unexpected<StreamError> refused(std::string text) {
+    return std::unexpected(StreamError{StreamErrorKind::Address, std::move(text)});
+}
+
 }  // namespace
 
-std::expected<std::string, std::string> check_stream_address(std::string_view address) {
+std::expected<std::string, StreamError> check_stream_address(std::string_view address) {
     if (address.empty())
-        return std::unexpected(std::string(ADDRESS_EMPTY_TEXT));
+        return refused(ADDRESS_EMPTY_TEXT);
     if (address.size() > MAX_STREAM_ADDRESS_BYTES)
-        return std::unexpected(std::string(ADDRESS_TOO_LONG_TEXT));
+        return refused(ADDRESS_TOO_LONG_TEXT);
     const bool has_control = std::any_of(address.begin(), address.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
         return u <= 0x20 || u == 0x7f;
     });
     if (has_control)
-        return std::unexpected(std::string(ADDRESS_BAD_CHARACTERS_TEXT));
+        return refused(ADDRESS_BAD_CHARACTERS_TEXT);
 
     // 1. The scheme: letters first, up to the first colon, and exactly http or https, followed by "//".
     const auto colon = address.find(':');
     if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(address[0])) ||
         !std::all_of(address.begin(), address.begin() + static_cast<std::ptrdiff_t>(colon), is_scheme_char))
-        return std::unexpected(std::string(ADDRESS_SCHEME_TEXT));
+        return refused(ADDRESS_SCHEME_TEXT);
     std::string scheme(address.substr(0, colon));
     std::transform(scheme.begin(), scheme.end(), scheme.begin(),
                    [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
     if (scheme != "http" && scheme != "https")
-        return std::unexpected(std::string(ADDRESS_SCHEME_TEXT));
+        return refused(ADDRESS_SCHEME_TEXT);
     const std::string_view after_scheme = address.substr(colon + 1);
     if (!after_scheme.starts_with("//"))
-        return std::unexpected(std::string(ADDRESS_NO_HOST_TEXT));
+        return refused(ADDRESS_NO_HOST_TEXT);
 
     // 2. The authority, up to the path, the query or the fragment.
     const std::string_view rest = after_scheme.substr(2);
     const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
     if (auto checked = check_authority(authority); !checked)
-        return std::unexpected(checked.error());
+        return refused(std::move(checked.error()));
 
     return scheme + ":" + std::string(after_scheme);
 }

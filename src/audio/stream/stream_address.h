@@ -2,9 +2,11 @@
 // check_stream_address: the one gate in front of the stream player's network layer. Station and
 // stream addresses come from outside data (a public directory, pasted links, playlists), and FFmpeg
 // would open any protocol it knows from them ("file:", "concat:", "subfile:", a bare path), so only
-// an http or https address that names a host gets through; everything else is refused with a text a
-// user can read before FFmpeg sees it.
+// an http or https address that names a host gets through; everything else is refused, as an address
+// error with a text for the log, before FFmpeg sees it.
 // Pure; any thread.
+
+#include "audio/stream/stream_error.h"
 
 #include <cstddef>
 #include <expected>
@@ -24,6 +26,6 @@ inline constexpr const char* ADDRESS_BAD_HOST_TEXT = "the stream address has an 
 inline constexpr const char* ADDRESS_BAD_PORT_TEXT = "the stream address has an invalid port";
 
 // The address as FFmpeg gets it (the scheme in lower case, the rest unchanged), or why it is refused.
-[[nodiscard]] std::expected<std::string, std::string> check_stream_address(std::string_view address);
+[[nodiscard]] std::expected<std::string, StreamError> check_stream_address(std::string_view address);
 
 }  // namespace tolvex::audio

@@ -9,6 +9,7 @@
 
 #include "audio/dsp/stereo_frame.h"
 #include "audio/native/rate_follower.h"
+#include "audio/stream/stream_error.h"
 
 #include <cstdint>
 #include <expected>
@@ -37,24 +38,24 @@ public:
     StreamDecoder(const StreamDecoder&) = delete;
     StreamDecoder& operator=(const StreamDecoder&) = delete;
 
-    // The first audio track of `format`, every other track discarded. Errors: "no audio track in the
-    // stream", "unsupported sample rate N", FFmpeg's text.
-    [[nodiscard]] static std::expected<std::unique_ptr<StreamDecoder>, std::string> open(AVFormatContext* format);
+    // The first audio track of `format`, every other track discarded. Errors, not audio but for memory:
+    // "no audio track in the stream", "unsupported sample rate N", FFmpeg's text.
+    [[nodiscard]] static std::expected<std::unique_ptr<StreamDecoder>, StreamError> open(AVFormatContext* format);
 
     int stream_index() const { return m_stream_index; }
     std::uint32_t sample_rate() const { return m_sample_rate; }
 
     // Decodes one packet of any track (others are ignored) into `sink`. An error only for a decoder
     // that cannot go on.
-    [[nodiscard]] std::expected<void, std::string> decode(const AVPacket& packet, const FrameSink& sink);
+    [[nodiscard]] std::expected<void, StreamError> decode(const AVPacket& packet, const FrameSink& sink);
     // At the end of the stream: what the decoder still holds.
-    [[nodiscard]] std::expected<void, std::string> drain(const FrameSink& sink);
+    [[nodiscard]] std::expected<void, StreamError> drain(const FrameSink& sink);
     // After a seek: drops what the decoder holds, so the new position starts clean.
     void flush();
 
 private:
     StreamDecoder() = default;
-    std::expected<void, std::string> receive(const FrameSink& sink);
+    std::expected<void, StreamError> receive(const FrameSink& sink);
 
     AVCodecContext* m_codec = nullptr;
     AVFrame* m_frame = nullptr;

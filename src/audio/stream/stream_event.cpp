@@ -81,9 +81,10 @@ StreamEvent StreamEvent::ended() {
     return of_kind(StreamEventKind::Ended);
 }
 
-StreamEvent StreamEvent::error(std::string message) {
+StreamEvent StreamEvent::error(StreamError error) {
     StreamEvent event = of_kind(StreamEventKind::Error);
-    event.text = std::move(message);
+    event.text = std::move(error.message);
+    event.error_kind = error.kind;
     return event;
 }
 

@@ -5,6 +5,7 @@
 // Plain values, made on the engine thread and read there.
 
 #include "audio/stream/media_time.h"
+#include "audio/stream/stream_error.h"
 
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@ enum class StreamEventKind : std::uint8_t {
     Buffering,      // `is_buffering`: the output ran dry and waits for data (true), or plays on (false)
     Title,          // `text`: the stream's current title, plain text (may be empty: no title now)
     Ended,          // everything of a finite stream has played; `closed` follows
-    Error,          // `text`: why the stream cannot play on; `closed` follows
+    Error,          // `text` and `error_kind`: why the stream cannot play on; `closed` follows
     Closed,         // the last event of a load: after `ended`, `error` or unload
 };
 
@@ -33,6 +34,7 @@ struct StreamEvent {
     bool is_buffering = false;
     bool seekable = false;
     std::string text;
+    StreamErrorKind error_kind = StreamErrorKind::Internal;
 
     static StreamEvent duration_known(std::optional<MediaTime> duration, bool seekable);
     static StreamEvent started();
@@ -41,8 +43,11 @@ struct StreamEvent {
     static StreamEvent buffering(bool is_buffering);
     static StreamEvent title(std::string text);
     static StreamEvent ended();
-    static StreamEvent error(std::string message);
+    static StreamEvent error(StreamError error);
     static StreamEvent closed();
+
+    // An error event's failure, as the error it was made from.
+    StreamError failure() const { return {error_kind, text}; }
 
     bool operator==(const StreamEvent&) const = default;
 };

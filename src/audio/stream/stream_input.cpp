@@ -49,10 +49,10 @@ void start_network_once() {
 }
 
 // The error a failed call gives: the TLS layer's, when it said something.
-std::string failure_text(int code) {
+StreamError failure(int code, StreamPhase phase) {
     if (tls_failed)
-        return std::string(STREAM_CERTIFICATE_ERROR);
-    return av_error_text(code);
+        return {StreamErrorKind::Certificate, std::string(STREAM_CERTIFICATE_ERROR)};
+    return {stream_error_kind_of(code, phase), av_error_text(code)};
 }
 
 std::string microseconds_text(std::chrono::milliseconds duration) {
@@ -64,6 +64,11 @@ std::string seconds_text(std::chrono::milliseconds duration) {
     if (ms % 1000 == 0)
         return std::to_string(ms / 1000);
     return std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100);
+}
+
+std::unexpected<StreamError> no_answer(std::chrono::milliseconds connect) {
+    return std::unexpected(
+        StreamError{StreamErrorKind::TimedOut, "no answer from the server within " + seconds_text(connect) + " s"});
 }
 
 // The certificate authorities https streams are checked against: $SSL_CERT_FILE, as OpenSSL and Qt
@@ -145,16 +150,17 @@ void StreamInput::arm(std::chrono::milliseconds limit) {
     tls_failed = false;
 }
 
-std::expected<std::unique_ptr<StreamInput>, std::string> StreamInput::open(const std::string& address,
+std::expected<std::unique_ptr<StreamInput>, StreamError> StreamInput::open(const std::string& address,
                                                                            const StreamShared& shared,
                                                                            StreamTimeouts timeouts) {
     start_network_once();
     framework::media::cap_ffmpeg_allocations();
     std::unique_ptr<StreamInput> input(new StreamInput(shared, timeouts));
 
+    const auto out_of_memory = [] { return std::unexpected(failure(AVERROR(ENOMEM), StreamPhase::Opening)); };
     AVFormatContext* format = avformat_alloc_context();
     if (!format)
-        return std::unexpected(av_error_text(AVERROR(ENOMEM)));
+        return out_of_memory();
     format->interrupt_callback.callback = &StreamInput::interrupted;
     format->interrupt_callback.opaque = input.get();
     format->protocol_whitelist = av_strdup(STREAM_PROTOCOL_ALLOW_LIST);
@@ -164,7 +170,7 @@ std::expected<std::unique_ptr<StreamInput>, std::string> StreamInput::open(const
     format->max_streams = static_cast<int>(STREAM_MAX_STREAMS);
     if (!format->protocol_whitelist || !format->format_whitelist) {
         avformat_free_context(format);
-        return std::unexpected(av_error_text(AVERROR(ENOMEM)));
+        return out_of_memory();
     }
 
     AVDictionary* options = protocol_options(timeouts);
@@ -173,21 +179,22 @@ std::expected<std::unique_ptr<StreamInput>, std::string> StreamInput::open(const
     av_dict_free(&options);
     if (result < 0) {  // avformat_open_input has freed the context
         if (shared.is_stopped())
-            return std::unexpected(std::string("stopped"));
+            return std::unexpected(StreamError{StreamErrorKind::Internal, "stopped"});
         if (input->m_timed_out)
-            return std::unexpected("no answer from the server within " + seconds_text(timeouts.connect) + " s");
-        return std::unexpected(failure_text(result));
+            return no_answer(timeouts.connect);
+        return std::unexpected(failure(result, StreamPhase::Opening));
     }
     input->m_format = format;
 
     result = avformat_find_stream_info(format, nullptr);
     if (result < 0) {
         if (input->m_timed_out)
-            return std::unexpected("no answer from the server within " + seconds_text(timeouts.connect) + " s");
-        return std::unexpected(av_error_text(result));
+            return no_answer(timeouts.connect);
+        return std::unexpected(StreamError{stream_error_kind_of(result, StreamPhase::Opening), av_error_text(result)});
     }
     if (format->nb_streams > STREAM_MAX_STREAMS)
-        return std::unexpected("the stream declares " + std::to_string(format->nb_streams) + " tracks");
+        return std::unexpected(StreamError{StreamErrorKind::NotAudio,
+                                           "the stream declares " + std::to_string(format->nb_streams) + " tracks"});
     return input;
 }
 
@@ -196,10 +203,10 @@ int StreamInput::read_packet(AVPacket* packet) {
     return av_read_frame(m_format, packet);
 }
 
-std::string StreamInput::read_error_text(int code) const {
+StreamError StreamInput::read_error(int code) const {
     if (m_timed_out)
-        return "no data from the stream for " + seconds_text(m_timeouts.read) + " s";
-    return failure_text(code);
+        return {StreamErrorKind::TimedOut, "no data from the stream for " + seconds_text(m_timeouts.read) + " s"};
+    return failure(code, StreamPhase::Reading);
 }
 
 std::uint64_t StreamInput::duration_ms() const {
@@ -214,7 +221,7 @@ bool StreamInput::is_seekable() const {
     return !m_format->pb || (m_format->pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
 }
 
-std::expected<void, std::string> StreamInput::seek(std::uint64_t position_ms, int stream_index) {
+std::expected<void, StreamError> StreamInput::seek(std::uint64_t position_ms, int stream_index) {
     (void)stream_index;
     constexpr std::uint64_t LIMIT = std::numeric_limits<std::int64_t>::max() / 2000;
     std::int64_t timestamp = static_cast<std::int64_t>(std::min(position_ms, LIMIT)) * (AV_TIME_BASE / 1000);
@@ -225,7 +232,7 @@ std::expected<void, std::string> StreamInput::seek(std::uint64_t position_ms, in
     if (result < 0)
         result = av_seek_frame(m_format, -1, timestamp, AVSEEK_FLAG_BACKWARD);
     if (result < 0)
-        return std::unexpected(read_error_text(result));
+        return std::unexpected(read_error(result));
     return {};
 }
 

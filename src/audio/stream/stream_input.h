@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "audio/stream/stream_error.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -41,6 +43,7 @@ inline constexpr const char* STREAM_FORMAT_ALLOW_LIST = "mp3,aac,loas,ogg,flac,w
 struct StreamTimeouts {
     std::chrono::milliseconds connect{15'000};  // opening: connect, answer and probe together
     std::chrono::milliseconds read{20'000};     // the longest wait for one packet (reconnects included)
+    std::chrono::milliseconds retry_pause{1'000};  // before an address is opened again (run_stream_worker)
 };
 
 class StreamInput {
@@ -50,23 +53,24 @@ public:
     StreamInput& operator=(const StreamInput&) = delete;
 
     // Opens `address` (already checked by check_stream_address) and analyses it. Errors: FFmpeg's
-    // text ("Server returned 404 Not Found"), or the connect time-out's text. `shared` must outlive it.
-    [[nodiscard]] static std::expected<std::unique_ptr<StreamInput>, std::string> open(const std::string& address,
+    // text ("Server returned 404 Not Found") with its kind, the connect time-out's, the certificate's.
+    // `shared` must outlive it.
+    [[nodiscard]] static std::expected<std::unique_ptr<StreamInput>, StreamError> open(const std::string& address,
                                                                                        const StreamShared& shared,
                                                                                        StreamTimeouts timeouts);
 
     AVFormatContext* format() const { return m_format; }
 
-    // The next packet, within the read time-out. FFmpeg's result code; see read_error_text().
+    // The next packet, within the read time-out. FFmpeg's result code; see read_error().
     int read_packet(AVPacket* packet);
-    // The text of a failed read: the time-out's text when the deadline passed, else FFmpeg's.
-    std::string read_error_text(int code) const;
+    // A failed read: the time-out when the deadline passed, else FFmpeg's code with its kind.
+    StreamError read_error(int code) const;
 
     // Duration in ms (0: unknown, as for a live stream) and whether seeking is possible.
     std::uint64_t duration_ms() const;
     bool is_seekable() const;
-    // Seeks the demuxer to `position_ms`; FFmpeg's text on failure.
-    [[nodiscard]] std::expected<void, std::string> seek(std::uint64_t position_ms, int stream_index);
+    // Seeks the demuxer to `position_ms`; the read's error on failure.
+    [[nodiscard]] std::expected<void, StreamError> seek(std::uint64_t position_ms, int stream_index);
 
     // The stream's title when it changed since the last call (ICY StreamTitle first, else the
     // container's tags), as plain text.

@@ -15,7 +15,7 @@ StreamLoadState::~StreamLoadState() {
     close();
 }
 
-void StreamLoadState::refuse(std::string reason) {
+void StreamLoadState::refuse(StreamError reason) {
     m_events.push(StreamEvent::error(std::move(reason)));
     close();
 }
@@ -91,7 +91,7 @@ void StreamLoadState::on_note(WorkerNote note) {
             close();
             break;
         case WorkerNote::Kind::Failed:
-            m_events.push(StreamEvent::error(std::move(note.text)));
+            m_events.push(StreamEvent::error(StreamError{note.failure, std::move(note.text)}));
             close();
             break;
     }

@@ -39,7 +39,7 @@ public:
     ~StreamLoadState();
 
     // A load that never started a thread: `error` with `reason`, then `closed`.
-    void refuse(std::string reason);
+    void refuse(StreamError reason);
     // Starts the periodic look; call once the stream thread runs.
     void start_ticking();
 

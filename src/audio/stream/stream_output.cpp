@@ -107,15 +107,15 @@ StreamOutput::~StreamOutput() {
     close();
 }
 
-std::expected<void, std::string> StreamOutput::ensure_open(std::uint32_t rate) {
+std::expected<void, StreamError> StreamOutput::ensure_open(std::uint32_t rate) {
     if (m_device != 0)
         return {};
     return open(rate);
 }
 
-std::expected<void, std::string> StreamOutput::open(std::uint32_t rate) {
+std::expected<void, StreamError> StreamOutput::open(std::uint32_t rate) {
     if (auto started = tolvex::audio::ensure_sdl_audio(); !started)
-        return std::unexpected(std::string("no audio output device"));
+        return std::unexpected(StreamError{StreamErrorKind::Output, "no audio output device"});
 
     // The ring first, while no callback can see it (invariant 2).
     m_shared.ring.allocate(static_cast<std::size_t>(std::min(rate, STREAM_RING_MAX_RATE)) * STREAM_RING_SECONDS);
@@ -125,7 +125,7 @@ std::expected<void, std::string> StreamOutput::open(std::uint32_t rate) {
     // The stream before this one may still be closing its device.
     auto turn = std::make_unique<OutputTurn>([this] { return m_shared.is_stopped(); });
     if (!turn->held())
-        return std::unexpected(std::string("stopped"));
+        return std::unexpected(StreamError{StreamErrorKind::Internal, "stopped"});
 
     // SDL opens a device paused: the callback cannot run before the context is in its slot.
     auto slot = std::make_unique<CallbackSlot>();
@@ -145,7 +145,7 @@ std::expected<void, std::string> StreamOutput::open(std::uint32_t rate) {
         device = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, allowed);
     }
     if (device == 0)
-        return std::unexpected(std::string(SDL_GetError()));
+        return std::unexpected(StreamError{StreamErrorKind::Output, SDL_GetError()});
 
     const auto device_channels = static_cast<std::uint32_t>(std::clamp<int>(obtained.channels, 1, MAX_DEVICE_CHANNELS));
     auto context = std::make_unique<Context>(m_shared, rate, static_cast<std::uint32_t>(obtained.freq), device_channels,

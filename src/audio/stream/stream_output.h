@@ -8,6 +8,8 @@
 // Opened, reset and closed by the stream thread; the callback runs on SDL's device thread and never
 // allocates, logs or waits.
 
+#include "audio/stream/stream_error.h"
+
 #include <SDL.h>
 #include <cstdint>
 #include <expected>
@@ -34,8 +36,9 @@ public:
     StreamOutput& operator=(const StreamOutput&) = delete;
 
     // Makes sure a device plays audio of `rate`, the stream's own: opens one unless one is open (the
-    // decoder keeps every frame at that rate). Errors: SDL's text, "no audio output device".
-    [[nodiscard]] std::expected<void, std::string> ensure_open(std::uint32_t rate);
+    // decoder keeps every frame at that rate). Errors, of the output: SDL's text, "no audio output
+    // device"; an internal "stopped" when the stream was stopped while waiting for the device.
+    [[nodiscard]] std::expected<void, StreamError> ensure_open(std::uint32_t rate);
 
     // A seek was carried out: what is queued is dropped and the position restarts at `position_ms`.
     void restart_at(std::uint64_t position_ms);
@@ -49,7 +52,7 @@ public:
     };
 
 private:
-    std::expected<void, std::string> open(std::uint32_t rate);
+    std::expected<void, StreamError> open(std::uint32_t rate);
 
     StreamShared& m_shared;
     std::unique_ptr<OutputTurn> m_turn;  // held while the device is open

@@ -16,6 +16,7 @@
 //  5. The worker reports to the engine thread only through `notify`, never by touching the player.
 
 #include "audio/dsp/sample_ring.h"
+#include "audio/stream/stream_error.h"
 
 #include <atomic>
 #include <chrono>
@@ -35,12 +36,17 @@ struct WorkerNote {
         Opened,  // the stream is open and decodable: `duration` (ms, 0 unknown), `seekable`
         Title,   // `text`: a new stream title, already plain text
         Ended,   // a finite stream has played to its end
-        Failed,  // `text`: why the stream stopped
+        Failed,  // `text` and `failure`: why the stream stopped
     };
     Kind kind = Kind::Opened;
     std::uint64_t duration_ms = 0;
     bool seekable = false;
     std::string text;
+    StreamErrorKind failure = StreamErrorKind::Internal;
+
+    static WorkerNote failed(StreamError error) {
+        return {Kind::Failed, 0, false, std::move(error.message), error.kind};
+    }
 };
 
 struct StreamShared {

@@ -42,7 +42,7 @@ private:
     Phase play_out_step();
     void carry_out_seek(std::uint64_t position_ms);
     bool queue(std::uint32_t rate, std::span<const tolvex::audio::StereoFrame> frames);
-    void fail(std::string text);
+    void fail(StreamError error);
 
     StreamShared& m_shared;
     StreamInput& m_input;
@@ -54,17 +54,17 @@ private:
     bool m_failed = false;
 };
 
-void Worker::fail(std::string text) {
+void Worker::fail(StreamError error) {
     if (m_failed || m_shared.is_stopped())
         return;
     m_failed = true;
-    m_shared.send({WorkerNote::Kind::Failed, 0, false, std::move(text)});
+    m_shared.send(WorkerNote::failed(std::move(error)));
 }
 
 void Worker::run() {
     std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
     if (!packet)
-        return fail("out of memory");
+        return fail({StreamErrorKind::Internal, "out of memory"});
     Phase phase = Phase::Reading;
     while (phase != Phase::Done && !m_shared.is_stopped() && !m_failed) {
         if (const auto seek = m_shared.take_seek()) {
@@ -85,24 +85,26 @@ Worker::Phase Worker::read_step(AVPacket& packet) {
     if (read == AVERROR_EOF) {
         if (m_input.duration_ms() == 0) {
             // A live stream has no end of its own: its server dropped it.
-            fail(STREAM_CLOSED_TEXT);
+            fail({StreamErrorKind::Lost, STREAM_CLOSED_TEXT});
             return Phase::Done;
         }
         if (auto drained = m_decoder.drain(m_sink); !drained)
-            fail(drained.error());
+            fail(std::move(drained.error()));
         // Pairs with the callback's acquire: the drained frames are in the ring before the flag shows.
         m_shared.finished.store(true, std::memory_order_release);
         return Phase::PlayingOut;
     }
     if (read < 0) {
-        if (!m_shared.is_stopped())
-            fail("the connection was lost: " + m_input.read_error_text(read));
+        if (!m_shared.is_stopped()) {
+            StreamError error = m_input.read_error(read);
+            fail({error.kind, "the connection was lost: " + error.message});
+        }
         return Phase::Done;
     }
     auto decoded = m_decoder.decode(packet, m_sink);
     av_packet_unref(&packet);
     if (!decoded)
-        fail(decoded.error());
+        fail(std::move(decoded.error()));
     return Phase::Reading;
 }
 
@@ -141,7 +143,7 @@ void Worker::carry_out_seek(std::uint64_t position_ms) {
 // Queues decoded audio, waiting while the ring is full; false drops the rest (stop or seek).
 bool Worker::queue(std::uint32_t rate, std::span<const tolvex::audio::StereoFrame> frames) {
     if (auto ready = m_output.ensure_open(rate); !ready) {
-        fail(ready.error());
+        fail(std::move(ready.error()));
         return false;
     }
     while (!frames.empty()) {
@@ -160,23 +162,42 @@ bool Worker::queue(std::uint32_t rate, std::span<const tolvex::audio::StereoFram
 
 void run_stream_worker(const std::string& address, const std::shared_ptr<StreamShared>& shared,
                        StreamTimeouts timeouts) {
-    auto input = StreamInput::open(address, *shared, timeouts);
-    if (!input) {
-        if (!shared->is_stopped())
-            shared->send({WorkerNote::Kind::Failed, 0, false, input.error()});
-        return;
+    // 1. The stream, opened again after a failure that may pass; one that stays is told at once.
+    std::unique_ptr<StreamInput> input;
+    for (int attempt = 1; !input; ++attempt) {
+        auto opened = StreamInput::open(address, *shared, timeouts);
+        if (shared->is_stopped())
+            return;
+        if (opened) {
+            input = std::move(*opened);
+            break;
+        }
+        if (!worth_opening_again(opened.error().kind) || attempt >= STREAM_OPEN_ATTEMPTS) {
+            shared->send(WorkerNote::failed(std::move(opened.error())));
+            return;
+        }
+        framework::log::info(LOG_TARGET, "stream open: " + opened.error() + "; trying again");
+        if (!shared->sleep_unless_stopped(timeouts.retry_pause))
+            return;
     }
-    auto decoder = StreamDecoder::open((*input)->format());
+    // 2. Its audio track.
+    auto decoder = StreamDecoder::open(input->format());
     if (!decoder) {
         if (!shared->is_stopped())
-            shared->send({WorkerNote::Kind::Failed, 0, false, decoder.error()});
+            shared->send(WorkerNote::failed(std::move(decoder.error())));
         return;
     }
-    shared->send({WorkerNote::Kind::Opened, (*input)->duration_ms(), (*input)->is_seekable(), {}});
-    if (auto title = (*input)->take_new_title())
+    shared->send({WorkerNote::Kind::Opened, input->duration_ms(), input->is_seekable(), {}});
+    if (auto title = input->take_new_title())
         shared->send({WorkerNote::Kind::Title, 0, false, std::move(*title)});
-    Worker worker(*shared, **input, **decoder);
+    Worker worker(*shared, *input, **decoder);
     worker.run();
+}
+
+bool worth_opening_again(StreamErrorKind kind) {
+    // Of the failures that may pass, no connection has been tried again by FFmpeg's own reconnects for
+    // a while already, and a time-out has waited as long as a listener will.
+    return is_passing(kind) && kind != StreamErrorKind::Unreachable && kind != StreamErrorKind::TimedOut;
 }
 
 }  // namespace tolvex::audio

@@ -68,8 +68,11 @@ std::expected<std::unique_ptr<FfmpegFile>, MediaFileError> FfmpegFile::open(cons
     file->m_stop = stop;
     // Non-blocking, so that a pipe or a device cannot hold the open.
     file->m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (file->m_fd < 0)
-        return file_error(MediaFileErrorKind::System, system_error_text(errno));
+    if (file->m_fd < 0) {
+        const int error = errno;
+        const bool missing = error == ENOENT || error == ENOTDIR;
+        return file_error(missing ? MediaFileErrorKind::Missing : MediaFileErrorKind::System, system_error_text(error));
+    }
     struct stat info {};
     if (::fstat(file->m_fd, &info) != 0)
         return file_error(MediaFileErrorKind::System, system_error_text(errno));

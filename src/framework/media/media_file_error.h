@@ -14,7 +14,8 @@ namespace framework::media {
 inline constexpr const char* NOT_REGULAR_FILE_TEXT = "not a regular file";
 
 enum class MediaFileErrorKind : std::uint8_t {
-    System,          // the operating system refused to open or describe it; its text ("No such file or directory")
+    Missing,         // nothing at the path (or a part of it is no folder); the system's text
+    System,          // the operating system refused to open or describe it; its text ("Permission denied")
     NotRegularFile,  // a folder, a device or a pipe; NOT_REGULAR_FILE_TEXT
     OutOfMemory,     // the reader's buffer could not be made; FFmpeg's text
 };

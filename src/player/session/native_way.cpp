@@ -2,6 +2,7 @@
 // at the engine every 120 ms, or at once when a command comes, and mirrors its state into the store.
 
 #include "framework/reactive/batch.h"
+#include "player/session/failure_words.h"
 #include "player/session/native_access.h"
 #include "player/session/playback_session.h"
 #include "player/session/session_support.h"
@@ -94,8 +95,8 @@ framework::tasks::Task<void> play_native(std::string path) {
         if (command)
             apply(*opened.engine, *command);
         const audio::EngineState state = opened.engine->state();
-        if (state.error_text) {
-            fail_playback(failed_text(*state.error_text));
+        if (state.error) {
+            fail_playback(failed_playing(*state.error));
             co_return;
         }
         // A seek applied just above has already cleared an end the engine had reached.

@@ -7,6 +7,7 @@
 #include "audio/stream/stream_player.h"
 #include "framework/reactive/batch.h"
 #include "framework/tasks/wake.h"
+#include "player/session/failure_words.h"
 #include "player/session/playback_session.h"
 #include "player/session/session_support.h"
 #include "player/store/player_actions.h"
@@ -96,7 +97,7 @@ Outcome handle(const media::StreamEvent& event) {
             next_track(NextCause::ItemEnded);
             return Outcome::End;
         case media::StreamEventKind::Error:
-            fail_playback(failed_text(event.text));
+            fail_playback(failed_playing(event.failure()));
             return Outcome::End;
         case media::StreamEventKind::Closed:
             return Outcome::End;
@@ -111,7 +112,7 @@ Outcome handle(const media::StreamEvent& event) {
 tasks::Task<void> play_stream(std::string address) {
     auto checked = media::check_stream_address(address);
     if (!checked) {
-        fail_playback(failed_text(checked.error()));
+        fail_playback(failed_playing(checked.error()));
         co_return;
     }
     const std::unique_ptr<media::StreamPlayer> stream = media::make_stream_player();

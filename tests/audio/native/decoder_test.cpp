@@ -24,7 +24,7 @@ std::vector<float> decode_all(Decoder& decoder, std::uint64_t* first_position = 
     for (;;) {
         const Decoder::Step step = decoder.decode_next();
         if (step.status != Decoder::Status::Frames) {
-            EXPECT_EQ(step.status, Decoder::Status::EndOfFile) << step.message;
+            EXPECT_EQ(step.status, Decoder::Status::EndOfFile) << step.error;
             return out;
         }
         if (first && first_position)
@@ -39,7 +39,7 @@ std::vector<float> decode_all(Decoder& decoder, std::uint64_t* first_position = 
 
 std::unique_ptr<Decoder> open_or_fail(const std::filesystem::path& path) {
     auto decoder = Decoder::open(path.string());
-    EXPECT_TRUE(decoder.has_value()) << path << ": " << (decoder ? "" : decoder.error());
+    EXPECT_TRUE(decoder.has_value()) << path << ": " << (decoder ? "" : decoder.error().message);
     return decoder ? std::move(*decoder) : nullptr;
 }
 

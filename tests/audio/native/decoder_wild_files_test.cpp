@@ -44,7 +44,7 @@ Decoded decode_to_end(Decoder& decoder, bool idle = false) {
 
 std::unique_ptr<Decoder> open_wild(const std::filesystem::path& path) {
     auto decoder = Decoder::open(path.string());
-    EXPECT_TRUE(decoder.has_value()) << path << ": " << (decoder ? "" : decoder.error());
+    EXPECT_TRUE(decoder.has_value()) << path << ": " << (decoder ? "" : decoder.error().message);
     return decoder ? std::move(*decoder) : nullptr;
 }
 
@@ -149,6 +149,27 @@ TEST(RateChange, an_adts_stream_that_halves_its_rate_keeps_its_pitch_and_counts_
     EXPECT_NEAR(static_cast<double>(decoder->next_position()) / 44100, seconds, 0.1);
     EXPECT_TRUE(decoder->length().exact());
     expect_near_share(decoder->length().ms(), seconds, 0.03);
+}
+
+TEST(ChainedOggLinks, a_link_without_sound_is_passed_over_for_the_next) {
+    // 1 s of 440 Hz, half a second of picture alone, 1 s of 660 Hz.
+    tolvex::testing::TempFolder folder("tolvex-chained");
+    const auto first = testing::make_audio(folder / "first.ogg", testing::sine_input(440, 44100, 1), {"-c:a", "libvorbis"});
+    const auto picture = testing::make_audio(folder / "picture.ogv",
+                                             {"-f", "lavfi", "-i", "testsrc=duration=0.5:size=64x48:rate=10"},
+                                             {"-c:v", "libtheora", "-an"});
+    const auto last = testing::make_audio(folder / "last.ogg", testing::sine_input(660, 44100, 1), {"-c:a", "libvorbis"});
+    tolvex::testing::write_file(folder / "chain.ogg", tolvex::testing::read_file(first) +
+                                                          tolvex::testing::read_file(picture) +
+                                                          tolvex::testing::read_file(last));
+    auto decoder = open_wild(folder / "chain.ogg");
+    ASSERT_TRUE(decoder);
+    const Decoded decoded = decode_to_end(*decoder, true);
+    EXPECT_EQ(decoded.end, Decoder::Status::EndOfFile);
+    ASSERT_NEAR(static_cast<double>(decoded.left.size()), 2 * 44100.0, 4096.0);
+    EXPECT_NEAR(tone_at(decoded.left, 44100, 0, 1), 440, 5);
+    EXPECT_NEAR(tone_at(decoded.left, 44100, 1, 1), 660, 5);
+    EXPECT_NEAR(static_cast<double>(decoder->length().ms()), 2000.0, 100.0);
 }
 
 // --- Lengths that headers get wrong ---------------------------------------------------------------

@@ -139,7 +139,7 @@ TEST_F(Engine, plays_a_2_s_440_hz_flac_then_reports_the_end) {
     EXPECT_FALSE(state.playing);
     EXPECT_TRUE(state.finished);
     EXPECT_EQ(state.position_ms, 2000u);
-    EXPECT_FALSE(state.error_text);
+    EXPECT_FALSE(state.error);
     stop_native_engine();
 
     const auto capture = channel_of(read_f32_file(capture_path()), 0);
@@ -367,7 +367,7 @@ TEST(OutputThread, an_item_without_a_sample_rate_fails_instead_of_playing_silenc
     auto shared = std::make_shared<AudioShared>(AudioSettings{}, DeckParams{}, nullptr);
     std::thread output([shared] { open_output_device(shared, DeviceRequest{}); });
     output.join();  // after 5 s
-    EXPECT_EQ(shared->error(), std::optional<std::string>(NO_SAMPLE_RATE_TEXT));
+    EXPECT_EQ(shared->error(), (AudioError{AudioErrorKind::Unreadable, NO_SAMPLE_RATE_TEXT}));
     EXPECT_EQ(shared->device_rate.load(), 0u);
 }
 
@@ -438,7 +438,7 @@ TEST_F(Engine, a_seek_to_the_second_link_of_a_chained_opus_lands_and_plays_it_to
     });
     ASSERT_TRUE(ended);
     EXPECT_NEAR(static_cast<double>(ended->position_ms), 5000, 50);
-    EXPECT_FALSE(ended->error_text);
+    EXPECT_FALSE(ended->error);
     stop_native_engine();
 
     // What sounded after the seek is the second link, whole (the first may have begun before the seek).
@@ -467,7 +467,7 @@ TEST_F(Engine, a_seek_into_a_link_that_cannot_be_read_is_refused_and_playing_goe
     });
     ASSERT_TRUE(ended);
     EXPECT_NEAR(static_cast<double>(ended->position_ms), 2000, 50);
-    EXPECT_FALSE(ended->error_text);
+    EXPECT_FALSE(ended->error);
 }
 
 TEST_F(Engine, a_flac_claiming_a_fifth_has_its_duration_corrected_and_a_seek_past_the_claim_lands) {

@@ -53,10 +53,11 @@ struct BadInput {
     const char* name;
     std::function<std::string(const TempFolder&)> make;  // returns the path handed to the engine
     const char* error;
+    AudioErrorKind kind;
 };
 
 const BadInput BAD_INPUTS[] = {
-    {"a_missing_file", [](const TempFolder& f) { return (f / "missing.mp3").string(); }, "No such file or directory"},
+    {"a_missing_file", [](const TempFolder& f) { return (f / "missing.mp3").string(); }, "No such file or directory", AudioErrorKind::Missing},
     {"a_text_file_named_mp3",
      [](const TempFolder& f) {
          std::string text;
@@ -65,38 +66,38 @@ const BadInput BAD_INPUTS[] = {
          write_file(f / "song.mp3", text);
          return (f / "song.mp3").string();
      },
-     "Invalid argument"},
+     "Invalid argument", AudioErrorKind::NotAudio},
     {"a_truncated_flac",
      [](const TempFolder& f) {
          const auto full = make_audio(f / "full.flac", sine_input(440, 44100, 1));
          write_file(f / "cut.flac", read_bytes(full).substr(0, 40));
          return (f / "cut.flac").string();
      },
-     "Input/output error"},
+     "Input/output error", AudioErrorKind::Unreadable},
     {"a_folder",
      [](const TempFolder& f) {
          std::filesystem::create_directory(f / "album.flac");
          return (f / "album.flac").string();
      },
-     "not a regular file"},
+     "not a regular file", AudioErrorKind::Unreadable},
     {"a_fifo",
      [](const TempFolder& f) {
          ::mkfifo((f / "pipe.wav").c_str(), 0600);
          return (f / "pipe.wav").string();
      },
-     "not a regular file"},
+     "not a regular file", AudioErrorKind::Unreadable},
     {"a_wav_without_a_sample_rate",
      [](const TempFolder& f) {
          write_file(f / "zero.wav", wav_bytes(0, 2, 4000, 4000));
          return (f / "zero.wav").string();
      },
-     "Invalid data found when processing input"},
+     "Invalid data found when processing input", AudioErrorKind::NotAudio},
     {"a_wav_claiming_ten_megahertz",
      [](const TempFolder& f) {
          write_file(f / "fast.wav", wav_bytes(10000000, 2, 4000, 4000));
          return (f / "fast.wav").string();
      },
-     "unsupported sample rate 10000000"},
+     "unsupported sample rate 10000000", AudioErrorKind::Unsupported},
     {"a_playlist_named_mp3_is_not_followed",
      [](const TempFolder& f) {
          const auto song = make_audio(f / "real.flac", sine_input(440, 44100, 1));
@@ -104,28 +105,28 @@ const BadInput BAD_INPUTS[] = {
                     "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + song.string() + "\n#EXT-X-ENDLIST\n");
          return (f / "list.mp3").string();
      },
-     "unsupported format hls"},
+     "unsupported format hls", AudioErrorKind::NotAudio},
     {"a_concat_script_named_wav_is_not_followed",
      [](const TempFolder& f) {
          const auto song = make_audio(f / "real.flac", sine_input(440, 44100, 1));
          write_file(f / "list.wav", "ffconcat version 1.0\nfile " + song.string() + "\n");
          return (f / "list.wav").string();
      },
-     "unsupported format concat"},
+     "unsupported format concat", AudioErrorKind::NotAudio},
     {"a_concat_protocol_path_names_a_file",
      [](const TempFolder& f) {
          const auto a = make_audio(f / "a.wav", sine_input(440, 44100, 1));
          return "concat:" + a.string() + "|" + a.string();
      },
-     "No such file or directory"},
+     "No such file or directory", AudioErrorKind::Missing},
     {"an_http_address_given_as_a_path_names_a_file",
-     [](const TempFolder&) { return std::string("http://127.0.0.1:9/song.mp3"); }, "No such file or directory"},
+     [](const TempFolder&) { return std::string("http://127.0.0.1:9/song.mp3"); }, "No such file or directory", AudioErrorKind::Missing},
     {"a_file_protocol_prefix_names_a_file",
      [](const TempFolder& f) {
          const auto a = make_audio(f / "a.wav", sine_input(440, 44100, 1));
          return "file:" + a.string();
      },
-     "No such file or directory"},
+     "No such file or directory", AudioErrorKind::Missing},
 };
 
 class BadFiles : public ::testing::TestWithParam<BadInput> {};
@@ -140,9 +141,9 @@ TEST_P(BadFiles, fail_with_their_error_and_never_open_a_device) {
 
     const auto failed = events.wait_for(EngineEvent::Kind::Failed);
     ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->error, GetParam().error);
+    EXPECT_EQ(failed->error, (AudioError{GetParam().kind, GetParam().error}));
     const EngineState state = item.engine->state();
-    EXPECT_EQ(state.error_text, std::optional<std::string>(GetParam().error));
+    EXPECT_EQ(state.error, failed->error);
     EXPECT_TRUE(state.finished);
     EXPECT_FALSE(state.format);
     stop_native_engine();  // joins the output thread: whatever it was going to do is done
@@ -255,7 +256,7 @@ TEST_P(TruncatedFiles, end_cleanly_wherever_they_are_cut) {
         write_file(cut, bytes.substr(0, static_cast<std::size_t>(static_cast<double>(bytes.size()) * share)));
         auto decoder = Decoder::open(cut.string());
         if (!decoder) {
-            EXPECT_FALSE(decoder.error().empty());
+            EXPECT_FALSE(decoder.error().message.empty());
             continue;
         }
         Decoder::Status last = Decoder::Status::Frames;
@@ -348,7 +349,7 @@ TEST_P(NoiseFiles, reach_their_reader_and_are_refused_or_decoded_to_the_end) {
         auto decoder = Decoder::open((folder / "noise.bin").string());
         if (noise.opens == Opens::Never) {
             ASSERT_FALSE(decoder) << round;
-            EXPECT_FALSE(decoder.error().empty()) << round;
+            EXPECT_FALSE(decoder.error().message.empty()) << round;
             continue;
         }
         ASSERT_TRUE(decoder) << round << ": " << decoder.error();

@@ -81,7 +81,7 @@ struct Length {
 };
 Length length_after_idle_work(const std::filesystem::path& path) {
     auto decoder = Decoder::open(path.string());
-    EXPECT_TRUE(decoder) << (decoder ? "" : decoder.error());
+    EXPECT_TRUE(decoder) << (decoder ? "" : decoder.error().message);
     if (!decoder)
         return {};
     for (std::size_t slices = 0; (*decoder)->has_idle_work() && slices < 2 * OGG_MAX_LINKS; ++slices)

@@ -58,8 +58,10 @@ class StreamAddress : public ::testing::TestWithParam<AddressCase> {};
 TEST_P(StreamAddress, passes_only_http_and_https_with_a_host) {
     const AddressCase& c = GetParam();
     const auto checked = check_stream_address(c.address);
-    ASSERT_EQ(checked.has_value(), c.is_accepted) << (checked ? *checked : checked.error());
-    EXPECT_EQ(c.is_accepted ? *checked : checked.error(), c.expected);
+    ASSERT_EQ(checked.has_value(), c.is_accepted) << (checked ? *checked : checked.error().message);
+    EXPECT_EQ(c.is_accepted ? *checked : checked.error().message, c.expected);
+    if (!checked)
+        EXPECT_EQ(checked.error().kind, StreamErrorKind::Address);
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, StreamAddress, ::testing::ValuesIn(ADDRESS_CASES),
@@ -69,7 +71,7 @@ TEST(StreamAddressLength, takes_the_longest_address_and_refuses_one_byte_more) {
     const std::string prefix = "http://host/";
     const std::string longest = prefix + std::string(MAX_STREAM_ADDRESS_BYTES - prefix.size(), 'a');
     EXPECT_TRUE(check_stream_address(longest).has_value());
-    EXPECT_EQ(check_stream_address(longest + "a").error(), ADDRESS_TOO_LONG_TEXT);
+    EXPECT_EQ(check_stream_address(longest + "a").error().message, ADDRESS_TOO_LONG_TEXT);
 }
 
 }  // namespace

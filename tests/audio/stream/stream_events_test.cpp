@@ -69,7 +69,8 @@ TEST_F(MediaEvents, a_waiting_task_wakes_for_the_next_event) {
     EXPECT_TRUE(seen.empty());
     script->push_event(StreamEvent::buffering(true));
     executor.run_until_idle();
-    script->push_events({StreamEvent::error("Server returned 404 Not Found"), StreamEvent::closed()});
+    script->push_events(
+        {StreamEvent::error({StreamErrorKind::NotFound, "Server returned 404 Not Found"}), StreamEvent::closed()});
     executor.run_until_idle();
     EXPECT_EQ(seen, (std::vector<std::string>{"buffering true", "error Server returned 404 Not Found", "closed"}));
     EXPECT_EQ(executor.live_task_count(), 0u);

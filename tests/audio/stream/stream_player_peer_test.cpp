@@ -172,13 +172,19 @@ struct FailureCase {
     int status;                  // an error status, or 0 for a live stream ...
     std::size_t drop_after;      // ... that the server drops after this many bytes
     std::string expected_error;  // the start of the error's text
+    std::vector<StreamErrorKind> kinds;  // the error's kind is one of them
 };
 
 const FailureCase FAILURE_CASES[] = {
-    {"not_found", 404, 0, "Server returned 404 Not Found"},
-    {"server_error", 503, 0, "Server returned 5XX"},
-    {"dropped_while_playing", 0, 24'000, "the connection was lost"},
-    {"dropped_before_any_audio", 0, 1, ""},
+    {"not_found", 404, 0, "Server returned 404 Not Found", {StreamErrorKind::NotFound}},
+    {"server_error", 503, 0, "Server returned 5XX", {StreamErrorKind::ServerFault}},
+    {"dropped_while_playing", 0, 24'000, "the connection was lost", {StreamErrorKind::Lost}},
+    // The server is gone after the drop: what is left to tell depends on where the drop caught FFmpeg.
+    {"dropped_before_any_audio",
+     0,
+     1,
+     "",
+     {StreamErrorKind::Lost, StreamErrorKind::Unreachable, StreamErrorKind::NotAudio}},
 };
 
 class StreamFailure : public StreamPlayerTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -201,6 +207,8 @@ TEST_P(StreamFailure, ends_in_one_error_then_closes) {
     const auto error = wait_for(player, StreamEventKind::Error);
     ASSERT_TRUE(error) << ::testing::PrintToString(kinds());
     EXPECT_TRUE(error->text.starts_with(c.expected_error)) << error->text;
+    EXPECT_NE(std::find(c.kinds.begin(), c.kinds.end(), error->error_kind), c.kinds.end())
+        << stream_error_kind_name(error->error_kind);
     ASSERT_TRUE(wait_for(player, StreamEventKind::Closed));
     const std::vector<std::string> all = kinds();
     EXPECT_EQ(all.back(), "closed");
@@ -209,6 +217,51 @@ TEST_P(StreamFailure, ends_in_one_error_then_closes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, StreamFailure, ::testing::ValuesIn(FAILURE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A failure that may pass is met by opening the address again; one that stays is told at once.
+struct OpenAgainCase {
+    std::string_view name;
+    int status;
+    bool plays;
+    std::size_t requests;  // the ones the server saw when the stream played or failed
+    StreamErrorKind kind;  // of the failure, when it failed
+};
+
+const OpenAgainCase OPEN_AGAIN_CASES[] = {
+    {"a_server_fault_twice_then_sound", 503, true, STREAM_OPEN_ATTEMPTS, StreamErrorKind::ServerFault},
+    {"nothing_there", 404, false, 1, StreamErrorKind::NotFound},
+    {"forbidden", 403, false, 1, StreamErrorKind::Refused},
+};
+
+class StreamOpenedAgain : public StreamPlayerTest, public ::testing::WithParamInterface<OpenAgainCase> {};
+
+TEST_P(StreamOpenedAgain, as_its_first_failure_asks) {
+    const OpenAgainCase& c = GetParam();
+    StreamRoute route;
+    route.body = stream_fixtures().stream_mp3;
+    route.body_seconds = StreamFixtures::STREAM_SECONDS;
+    route.status = c.status;
+    route.failures = STREAM_OPEN_ATTEMPTS - 1;
+    server.route("/live", route);
+    FfmpegStreamOptions options;
+    options.timeouts.retry_pause = std::chrono::milliseconds(50);
+    FfmpegStreamPlayer player(options);
+    player.load({server.address("/live"), 0.5f, 1.0f});
+    player.play();
+    if (c.plays) {
+        ASSERT_TRUE(wait_for(player, StreamEventKind::Started)) << ::testing::PrintToString(kinds());
+        EXPECT_FALSE(has_event(StreamEventKind::Error));
+    } else {
+        const auto error = wait_for(player, StreamEventKind::Error);
+        ASSERT_TRUE(error) << ::testing::PrintToString(kinds());
+        EXPECT_EQ(error->error_kind, c.kind) << error->text;
+    }
+    EXPECT_EQ(server.requests().size(), c.requests);
+    player.unload();
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, StreamOpenedAgain, ::testing::ValuesIn(OPEN_AGAIN_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StreamFailure, a_closed_port_is_refused) {
@@ -220,6 +273,7 @@ TEST_F(StreamFailure, a_closed_port_is_refused) {
     const auto error = wait_for(player, StreamEventKind::Error);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->text, "Connection refused");
+    EXPECT_EQ(error->error_kind, StreamErrorKind::Unreachable);
 }
 
 using StalledServer = StreamPlayerTest;
@@ -248,6 +302,7 @@ TEST_F(StalledServer, a_server_that_never_answers_times_out) {
     const auto error = wait_for(player, StreamEventKind::Error);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->text, "no answer from the server within 1 s");
+    EXPECT_EQ(error->error_kind, StreamErrorKind::TimedOut);
     EXPECT_TRUE(stream_threads_end());
 }
 

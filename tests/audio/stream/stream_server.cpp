@@ -125,6 +125,10 @@ void StreamServer::answer(Connection& connection, const std::string& head) {
     m_requests.push_back("GET " + path + (icy.empty() ? "" : " icy=" + icy));
     const auto found = m_routes.find(path);
     StreamRoute route = found == m_routes.end() ? StreamRoute{StreamRoute::Kind::Status} : found->second;
+    if (found != m_routes.end() && found->second.failures > 0) {
+        --found->second.failures;
+        route.kind = StreamRoute::Kind::Status;
+    }
     QTcpSocket* socket = connection.socket;
     std::string response;
     switch (route.kind) {

@@ -4,7 +4,8 @@
 // to keep the loop turning). Each path has a scripted route: a live stream (no length, the body sent
 // in a loop at a steady pace, ICY metadata blocks every icy-metaint bytes to clients that ask for
 // them, optionally dropped after some bytes), a finite file (with its length and byte ranges), an
-// error status, a redirect, a raw answer, or a connection that is accepted and never answered. It
+// error status, a redirect, a raw answer, or a connection that is accepted and never answered; any of
+// them may answer its first requests with an error status instead. It
 // speaks https instead when given a certificate and its key.
 // Test thread only.
 
@@ -33,7 +34,8 @@ struct StreamRoute {
     std::vector<std::string> titles;   // live: one per block, in turn
     std::size_t drop_after_bytes = 0;  // live: > 0 closes the connection after this much audio ...
     bool is_gone_after_drop = true;    // ... and the server stops listening, so a reconnect fails
-    int status = 404;                  // status
+    int status = 404;                  // status, and the answer to the first `failures` requests of any kind
+    std::size_t failures = 0;
     std::string location;              // redirect
 };
 

@@ -83,6 +83,7 @@ TEST_P(UnauthenticatedStream, ends_in_an_error_before_any_request) {
     const auto error = wait_for(player, StreamEventKind::Error);
     ASSERT_TRUE(error) << ::testing::PrintToString(kinds());
     EXPECT_EQ(error->text, STREAM_CERTIFICATE_ERROR) << "not FFmpeg's bare input/output error";
+    EXPECT_EQ(error->error_kind, StreamErrorKind::Certificate);
     ASSERT_TRUE(wait_for(player, StreamEventKind::Closed));
     EXPECT_FALSE(has_event(StreamEventKind::Started));
     EXPECT_TRUE(https.requests().empty()) << "nothing is asked of a server that did not prove its name";

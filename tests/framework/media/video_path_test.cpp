@@ -105,7 +105,8 @@ TEST_F(VideoPath, the_file_reader_refuses_by_kind) {
     } cases[] = {
         {s_folder->path().string(), MediaFileErrorKind::NotRegularFile},
         {at("pipe"), MediaFileErrorKind::NotRegularFile},
-        {at("missing.mp4"), MediaFileErrorKind::System},
+        {at("missing.mp4"), MediaFileErrorKind::Missing},
+        {at("tiny.mp4") + "/inside.mp4", MediaFileErrorKind::Missing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
