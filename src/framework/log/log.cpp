@@ -213,6 +213,12 @@ bool enabled(Level level, std::string_view target) {
     return !state.captures.empty() || filter_locked(state).allows(level, target);
 }
 
+bool asked_for(Level level, std::string_view target) {
+    auto& state = logger();
+    std::lock_guard lock(state.mutex);
+    return filter_locked(state).allows(level, target);
+}
+
 void write(Level level, std::string_view target, std::string_view message) {
     auto& state = logger();
     std::lock_guard lock(state.mutex);

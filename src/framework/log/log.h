@@ -34,6 +34,9 @@ struct Record {
 // True when a record of this level and target would be written or captured; cheap enough to guard
 // per-call debug records.
 bool enabled(Level level, std::string_view target);
+// True when TOLVEX_LOG itself lets such a record through, whatever captures are live: for records only a
+// person running the program asks for (the frames it presents), which a test's capture should not see.
+bool asked_for(Level level, std::string_view target);
 
 void write(Level level, std::string_view target, std::string_view message);
 

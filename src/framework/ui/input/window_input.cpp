@@ -232,6 +232,7 @@ bool WindowInput::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         case QEvent::MouseButtonRelease: {
+            PresentedFrames::note_input("release");
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (auto button = button_of(mouse->button()))
                 m_pointer->up(mouse->position(), *button, modifiers_of(mouse->modifiers()));
@@ -251,6 +252,7 @@ bool WindowInput::eventFilter(QObject* watched, QEvent* event) {
             m_pointer->cancel();
             return false;
         case QEvent::KeyPress:
+            PresentedFrames::note_input("key");
             return handle_key(*static_cast<QKeyEvent*>(event));
         case QEvent::ContextMenu:
             return true;  // secondary presses already went to the elements

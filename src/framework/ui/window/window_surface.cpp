@@ -350,6 +350,8 @@ void WindowSurface::paintEvent(QPaintEvent* event) {
     const QRectF source(event->rect().x() * m_scale, event->rect().y() * m_scale, event->rect().width() * m_scale,
                         event->rect().height() * m_scale);
     painter.drawImage(QRectF(event->rect()), m_surface, source);
+    // Qt's repaint manager flushes the backing store to the screen right after this paint.
+    m_presented.count();
 }
 
 }  // namespace framework::ui

@@ -19,6 +19,7 @@
 #include "framework/ui/paint/dirty_region.h"
 #include "framework/ui/paint/tree_painter.h"
 #include "framework/ui/window/layout_animator.h"
+#include "framework/ui/window/presented_frames.h"
 
 #include <QImage>
 #include <QWidget>
@@ -153,6 +154,7 @@ private:
     std::uint64_t m_next_observer = 1;
     LayoutAnimator m_layout_animator;
     FrameStats m_last;
+    PresentedFrames m_presented;
     ElementId m_capture;
     std::uint64_t m_frames = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
