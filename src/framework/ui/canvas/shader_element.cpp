@@ -27,12 +27,15 @@ struct ShaderState {
     QImage shown;
     bool rendering = false;
     double asked_at_ms = -1e18;
-    // A paint came while a render was under way: the finished one asks again. A repaint is due for a paint
-    // that came too soon after the last ask. The repaint that shows a finished render asks for nothing
-    // by itself, so a picture that nothing changes is not drawn again and again.
+    // The picture is out of date (a uniform changed, the clock ran, the size changed) while a render is
+    // under way: the finished one asks again. A wait is pending for an ask that came too soon after the
+    // last one. The element is repainted only when a render arrives, so every frame it takes part in
+    // shows a new picture, and the window presents at most as often as renders arrive.
     bool wanted = false;
-    bool repaint_timer = false;
-    bool arrived = false;
+    bool ask_timer = false;
+    // Where the element was last painted: the size and device scale a render is made for.
+    QSizeF size;
+    double device = 1.0;
     // The element's clock: seconds counted while not paused.
     double counted_seconds = 0;
     double running_since_ms = 0;
@@ -67,31 +70,42 @@ double& pixel_budget() {
     return budget;
 }
 
-// Asks the GL thread for a render of the element as it is now, unless one is under way or was asked
-// less than a frame ago. The answer comes back on the engine thread and repaints the element.
-void ask_render(const std::shared_ptr<ShaderState>& state, const QSizeF& size, double device) {
-    const double now = tasks::clock().framework_ms();
+void ask_render(const std::shared_ptr<ShaderState>& state);
+
+// The picture should be drawn again: a render is asked now, or when the one under way arrives, or a frame
+// after the last ask. Before the element's first paint there is no size to render at: that paint asks.
+void want_render(const std::shared_ptr<ShaderState>& state) {
+    if (!state->description.can_draw() || state->size.isEmpty())
+        return;
     if (state->rendering) {
-        state->wanted = true;  // the finished render repaints, and that paint asks again
+        state->wanted = true;
         return;
     }
+    const double now = tasks::clock().framework_ms();
     if (const double wait_ms = state->asked_at_ms + SHADER_FRAME_MS - now; wait_ms > 0) {
-        if (!state->repaint_timer && tasks::Executor::try_current()) {
-            state->repaint_timer = true;
+        if (!state->ask_timer && tasks::Executor::try_current()) {
+            state->ask_timer = true;
             std::weak_ptr<ShaderState> weak = state;
             const auto wait =
                 std::chrono::duration_cast<tasks::Duration>(std::chrono::duration<double, std::milli>(wait_ms));
             (void)tasks::call_at(tasks::clock().now() + wait, [weak] {
                 if (const auto waiting = weak.lock()) {
-                    waiting->repaint_timer = false;
-                    request_repaint(waiting->element);
+                    waiting->ask_timer = false;
+                    want_render(waiting);
                 }
             });
         }
         return;
     }
+    ask_render(state);
+}
+
+// Asks the GL thread for a render of the element as it is now. The answer comes back on the engine thread
+// and repaints the element; while the clock runs (or something changed meanwhile) the next one is wanted.
+void ask_render(const std::shared_ptr<ShaderState>& state) {
     state->wanted = false;
-    const double scale = shader_render_scale(size.width(), size.height(), device, pixel_budget());
+    const QSizeF size = state->size;
+    const double scale = shader_render_scale(size.width(), size.height(), state->device, pixel_budget());
     const QSize pixels(std::max(1, static_cast<int>(std::lround(size.width() * scale))),
                        std::max(1, static_cast<int>(std::lround(size.height() * scale))));
     std::vector<canvas::GlUniform> uniforms;
@@ -101,7 +115,7 @@ void ask_render(const std::shared_ptr<ShaderState>& state, const QSizeF& size, d
     const canvas::KyvBlock kyv{static_cast<float>(size.width()), static_cast<float>(size.height()),
                                static_cast<float>(state->time_seconds()), static_cast<float>(scale), 0.0f};
     state->rendering = true;
-    state->asked_at_ms = now;
+    state->asked_at_ms = tasks::clock().framework_ms();
     std::weak_ptr<ShaderState> weak = state;
     canvas::post_to_gl_thread([weak, shader = state->description.shader, pixels, kyv,
                                uniforms = std::move(uniforms)](canvas::GlRenderer* gl) {
@@ -116,10 +130,11 @@ void ask_render(const std::shared_ptr<ShaderState>& state, const QSizeF& size, d
             if (!finished)
                 return;
             finished->rendering = false;
-            finished->arrived = true;
             finished->shown = std::move(image);
             pixel_budget() = next_shader_pixel_budget(pixel_budget(), took_ms, drawn);
             request_repaint(finished->element);
+            if (finished->wanted || finished->running)
+                want_render(finished);
         });
     });
 }
@@ -127,10 +142,12 @@ void ask_render(const std::shared_ptr<ShaderState>& state, const QSizeF& size, d
 void paint_shader(const std::shared_ptr<ShaderState>& state, QPainter& painter, const QSizeF& size) {
     if (!state->description.can_draw() || size.isEmpty())
         return;
-    const bool asks = !state->arrived || state->wanted;
-    state->arrived = false;
-    if (asks)
-        ask_render(state, size, painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
+    const double device = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (size != state->size || device != state->device || (state->shown.isNull() && !state->rendering)) {
+        state->size = size;
+        state->device = device;
+        want_render(state);
+    }
     if (state->shown.isNull())
         return;
     painter.save();
@@ -177,16 +194,26 @@ Element shader_element(ShaderElementProps props) {
     std::weak_ptr<StateMap> weak_map = states();
     reactive::with_owner(store.node(id).owner, [&] {
         for (ShaderBinding& binding : props.uniforms) {
-            reactive::create_effect([state, id, binding = std::move(binding)] {
+            reactive::create_effect([state, binding = std::move(binding)] {
                 std::vector<float> values = binding.values();
                 reactive::untrack([&] {
+                    // An equal value (a frame of the same silence) asks for nothing.
+                    const auto& held = state->description.uniforms;
+                    const auto same = std::find_if(held.begin(), held.end(), [&](const ShaderUniform& u) {
+                        return u.name == binding.name && u.values == values;
+                    });
+                    if (same != held.end())
+                        return;
                     state->description.set_uniform(binding.name, std::move(values));
-                    request_repaint(id);
+                    want_render(state);
                 });
             });
         }
         if (props.paused) {
-            reactive::create_effect([state, paused = std::move(props.paused)] { state->set_paused(paused()); });
+            reactive::create_effect([state, paused = std::move(props.paused)] {
+                state->set_paused(paused());
+                reactive::untrack([&] { want_render(state); });
+            });
         }
         reactive::on_cleanup([weak_map, id] {
             if (auto map = weak_map.lock())

@@ -4,8 +4,9 @@
 // pause flag holds the element's clock. It renders below full size when the box is large (at most
 // MAX_SHADER_PIXELS, fewer while renders are slow, kyv.scale saying the render's pixels per point) and the
 // picture is scaled up into the window's painting. Renders run on the GL thread, at most one per element
-// at a time and 60 a second: a paint draws the last finished picture and asks for the next, which
-// repaints the element when it arrives. The element takes no pointer input.
+// at a time and 60 a second, while the clock runs or after a uniform changed; each finished render
+// repaints the element, and nothing else does, so the window presents the shader's pictures as often as
+// they change and no more. A paint draws the last finished picture. The element takes no pointer input.
 // Engine thread only; the element belongs to the owner current at the call.
 
 #include "framework/ui/canvas/shader_view.h"

@@ -7,12 +7,15 @@
 
 #include "framework/reactive/signal.h"
 #include "framework/testing/harness.h"
+#include "framework/reactive/equality.h"
 #include "framework/ui/canvas/canvas2d.h"
+#include "framework/ui/canvas/gl_thread.h"
 #include "framework/ui/canvas/shader_element.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 
 namespace {
 
@@ -87,6 +90,58 @@ vec4 shade(vec2 uv) { return vec4(uniforms.red, 0.0, 1.0 - uniforms.red, 1.0); }
     red.set(0.0f);
     h.advance(std::chrono::milliseconds(100));  // past the frame that limits how often renders are asked
     ASSERT_TRUE(h.wait_until([&] { return h.pixel(50, 50).blue() > 200; })) << "the new uniform was not drawn";
+}
+
+// The window takes part only when a picture arrives: a changed uniform asks for a render but repaints
+// nothing by itself (the old picture is not drawn again), an unchanged one (a frame of the same silence)
+// asks for nothing, and a paused element whose uniforms hold still is not drawn again.
+TEST(ShaderElement, repaints_once_per_render_and_only_for_a_changed_picture) {
+    Harness h({.width = 100, .height = 100});
+    const auto compiled = compile_shader(R"(
+struct Uniforms { float red; };
+vec4 shade(vec2 uv) { return vec4(uniforms.red, 0.0, 1.0 - uniforms.red, 1.0); }
+)");
+    if (!compiled)
+        GTEST_SKIP() << "no GL context here: " << compiled.error();
+    // Every write counts as a change, as the visualiser's frame does.
+    auto red = reactive::create_signal(1.0f, reactive::Compare::AlwaysChanged);
+    h.mount([&] {
+        Element element = shader_element({.shader = *compiled,
+                                          .uniforms = {{"red", [red] { return std::vector<float>{red.get()}; }}},
+                                          .paused = [] { return true; }});
+        element.style(style().size(100, 100));
+        return element;
+    });
+    ASSERT_TRUE(h.wait_until([&] { return h.pixel(50, 50).red() > 200; })) << "the first render never arrived";
+    // Waits until every render asked so far is back and painted.
+    const auto drain = [&] {
+        (void)canvas::run_on_gl_thread([](canvas::GlRenderer*) { return 0; });
+        h.settle();
+    };
+    const auto frames = [&] { return h.window().last_frame().frames; };
+    drain();
+    const std::uint64_t still = frames();
+
+    red.set(1.0f);
+    h.advance(std::chrono::milliseconds(100));
+    drain();
+    EXPECT_EQ(frames(), still) << "an unchanged uniform drew the picture again";
+
+    // A render held back on the GL thread: the changed uniform must not repaint before it arrives.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    canvas::post_to_gl_thread([released](canvas::GlRenderer*) { released.wait(); });
+    red.set(0.0f);
+    h.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(frames(), still) << "the old picture was drawn again before the new one arrived";
+    release.set_value();
+    ASSERT_TRUE(h.wait_until([&] { return h.pixel(50, 50).blue() > 200; })) << "the new uniform was not drawn";
+    drain();
+    const std::uint64_t shown = frames();
+    EXPECT_GE(shown, still + 1);
+    h.advance(std::chrono::milliseconds(200));
+    drain();
+    EXPECT_EQ(frames(), shown) << "a paused, unchanged shader was drawn again";
 }
 
 }  // namespace
