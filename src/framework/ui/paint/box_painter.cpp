@@ -118,7 +118,7 @@ QRectF fitted(QSizeF picture, const QRectF& box, ObjectFit fit) {
 }  // namespace
 
 void paint_box(QPainter& painter, const ElementNode& node, const layout::LayoutBox& box, const QTransform& to_device,
-               ShadowCache& shadows) {
+               ShadowCache& shadows, const QRectF& area) {
     const ComputedStyle& style = painted_style(node);
     const QRectF border_box(0, 0, box.width, box.height);
     if (border_box.isEmpty())
@@ -129,9 +129,13 @@ void paint_box(QPainter& painter, const ElementNode& node, const layout::LayoutB
     paint_shadows(painter, node, border_box, radii, to_device, shadows);
     const bool has_fill = style.background.a > 0 || style.gradient;
     if (has_fill) {
-        QPainterPath shape = rounded ? rounded_path(border_box, radii) : QPainterPath();
+        // A band of rows between the corners (a tall rounded panel repainted in bands) sees only the
+        // straight edges: a rectangle there, when its edges fall on whole pixels.
+        const bool as_rect =
+            !rounded || (clear_of_corners(border_box, radii, area) && on_whole_pixels(to_device, border_box));
+        QPainterPath shape = as_rect ? QPainterPath() : rounded_path(border_box, radii);
         auto fill = [&](const QBrush& brush) {
-            if (rounded)
+            if (!as_rect)
                 painter.fillPath(shape, brush);
             else
                 painter.fillRect(border_box, brush);

@@ -7,6 +7,7 @@
 
 #include "framework/ui/layout/layout_box.h"
 
+#include <QRectF>
 #include <QTransform>
 
 class QPainter;
@@ -16,8 +17,10 @@ namespace framework::ui {
 struct ElementNode;
 class ShadowCache;
 
+// `area`: what is being repainted, in the element's coordinates; where it keeps clear of the rounded
+// corners the background is filled as a rectangle (the same pixels, far cheaper than the rounded shape).
 void paint_box(QPainter& painter, const ElementNode& node, const layout::LayoutBox& box, const QTransform& to_device,
-               ShadowCache& shadows);
+               ShadowCache& shadows, const QRectF& area);
 void paint_content(QPainter& painter, ElementNode& node, const layout::LayoutBox& box, const QTransform& to_device);
 void paint_outline(QPainter& painter, const ElementNode& node, const layout::LayoutBox& box);
 

@@ -53,6 +53,28 @@ QPainterPath rounded_path(const QRectF& rect, const Radii& r) {
     return path;
 }
 
+bool clear_of_corners(const QRectF& box, const Radii& r, const QRectF& area) {
+    const QRectF corners[4] = {
+        QRectF(box.left(), box.top(), r[0], r[0]),
+        QRectF(box.right() - r[1], box.top(), r[1], r[1]),
+        QRectF(box.right() - r[2], box.bottom() - r[2], r[2], r[2]),
+        QRectF(box.left(), box.bottom() - r[3], r[3], r[3]),
+    };
+    for (const QRectF& corner : corners)
+        if (corner.width() > 0 && area.intersects(corner))
+            return false;
+    return true;
+}
+
+bool on_whole_pixels(const QTransform& to_device, const QRectF& rect) {
+    if (to_device.type() > QTransform::TxScale)
+        return false;
+    const QRectF device = to_device.mapRect(rect);
+    // Within a thousandth of a pixel: coverage rounds to whole there.
+    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1.0 / 1024; };
+    return whole(device.left()) && whole(device.top()) && whole(device.right()) && whole(device.bottom());
+}
+
 QRectF inner_rect(const QRectF& box, const layout::Edges<float>& e) {
     return box.adjusted(e[Edge::Left], e[Edge::Top], -e[Edge::Right], -e[Edge::Bottom]);
 }

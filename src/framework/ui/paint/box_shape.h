@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 
 #include <array>
 
@@ -24,6 +25,13 @@ QPainterPath rounded_path(const QRectF& rect, const Radii& capped);
 // The padding box's shape: the border box shrunk by the border widths, radii shrunk with it.
 QPainterPath inner_path(const QRectF& border_box, const Radii& capped, const layout::Edges<float>& border);
 QRectF inner_rect(const QRectF& border_box, const layout::Edges<float>& edges);
+
+// Whether `area` (the box's coordinates) meets none of the squares its rounded corners take: there the
+// rounded shape, and its inner shape, are their rectangles.
+bool clear_of_corners(const QRectF& border_box, const Radii& capped, const QRectF& area);
+// Whether `rect` lands on whole device pixels under `to_device` (a scale and offset at most): then a
+// rectangle clipped or filled with or without anti-aliasing covers the same pixels, wholly.
+bool on_whole_pixels(const QTransform& to_device, const QRectF& rect);
 
 // Start and end of the gradient line in a box of that size (CSS's rules for angles and corners).
 std::pair<QPointF, QPointF> gradient_line(const GradientDirection& direction, float width, float height);

@@ -151,9 +151,11 @@ void TreePainter::draw_self_and_children(QPainter& painter, ElementStore& store,
     const auto& box = store.layout().box(node.layout_node);
     const QTransform to_device = node.paint.to_window * base;
     painter.setWorldTransform(to_device);
+    // The area in the element's own coordinates (a bounding rectangle of it under a rotation).
+    const QRectF local_area = node.paint.to_window.inverted().mapRect(area);
     if (node.paint.bounds.intersects(area)) {
         ++m_stats.drawn;
-        paint_box(painter, node, box, to_device, m_shadows);
+        paint_box(painter, node, box, to_device, m_shadows, local_area);
         paint_content(painter, node, box, to_device);
     }
     if (!node.children.empty()) {
@@ -162,10 +164,14 @@ void TreePainter::draw_self_and_children(QPainter& painter, ElementStore& store,
             painter.setWorldTransform(to_device);
             const QRectF border_box(0, 0, box.width, box.height);
             const Radii radii = capped_radii(node.computed.radii, box.width, box.height);
-            if (has_any_radius(radii))
+            const QRectF inner = inner_rect(border_box, box.border);
+            // Away from the rounded corners (a band of rows between them) the clip is its rectangle:
+            // a path clip is rasterised again for every band.
+            if (has_any_radius(radii) &&
+                !(clear_of_corners(border_box, radii, local_area) && on_whole_pixels(to_device, inner)))
                 painter.setClipPath(inner_path(border_box, radii, box.border), Qt::IntersectClip);
             else
-                painter.setClipRect(inner_rect(border_box, box.border), Qt::IntersectClip);
+                painter.setClipRect(inner, Qt::IntersectClip);
         }
         for (ElementId child : paint_order(store, node))
             draw_node(painter, store, child, base, area);

@@ -77,6 +77,33 @@ TEST(Paint, a_shadow_darkens_below_the_box_and_not_under_it) {
     EXPECT_EQ(h.pixel(100, 30), QColor(255, 255, 255));
 }
 
+// A tall rounded panel that clips what it holds is painted in bands of rows; between its corners a band
+// clips and fills it as a rectangle when its edges fall on whole pixels. Every band adds up to the panel
+// drawn whole in one pass, at whole and at fractional places and at a fractional device scale.
+TEST(Paint, a_rounded_clipping_panel_painted_in_bands_matches_it_drawn_whole) {
+    for (const double scale : {1.0, 1.25}) {
+        for (const float left : {20.0f, 20.3f}) {
+            Harness h({.width = 240, .height = 400, .scale = scale});
+            h.mount([left] {
+                Element glow = box(style().absolute().inset(0).gradient(LinearGradient{
+                    GradientDirection::to(1, 1), {{Rgba{1, 0, 0, 0.6f}, std::nullopt}, {Rgba{0, 0, 1, 0.2f}, std::nullopt}}}));
+                Element panel = box(style()
+                                        .absolute()
+                                        .left(left)
+                                        .top(16)
+                                        .width(180)
+                                        .height(340)
+                                        .radius(24)
+                                        .overflow_hidden()
+                                        .background(Rgba{0, 0, 0, 1}))
+                                    .child(glow);
+                return box(style().grow(1).background(Rgba::from_rgb(0x3366aa))).child(panel);
+            });
+            EXPECT_EQ(h.window().surface(), h.window().render(scale)) << "scale " << scale << ", left " << left;
+        }
+    }
+}
+
 TEST(Paint, an_opacity_group_blends_its_subtree_once) {
     Harness h({.width = 60, .height = 60});
     h.mount([] {
