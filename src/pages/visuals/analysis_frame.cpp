@@ -16,6 +16,7 @@ constexpr float BEAT_GAP_SECONDS = 0.2f;
 constexpr float BEAT_FLOOR = 0.22f;
 constexpr float BEAT_OVER_AVERAGE = 1.3f;
 constexpr float BEAT_FADE = 0.86f;
+constexpr float AVERAGE_KEEP = 0.94f;
 constexpr float LIFE_FALL_PER_SECOND = 0.9f;
 
 float at_or_zero(const std::vector<float>& values, std::size_t i) {
@@ -36,11 +37,22 @@ float mean_of(const std::vector<float>& values, std::size_t from, std::size_t to
     return sum / static_cast<float>(to - from);
 }
 
+// A history begins a new entry about a step after the last one, and until then its newest entry follows
+// the frame: ticks of a step each keep one entry a tick, ticks at twice the rate one every other tick.
 template <class T>
-void push_capped(std::deque<T>& queue, T value, std::size_t cap) {
+void keep_in_history(std::deque<T>& queue, T value, std::size_t cap, bool begins_entry) {
+    if (!begins_entry && !queue.empty()) {
+        queue.back() = std::move(value);
+        return;
+    }
     queue.push_back(std::move(value));
     while (queue.size() > cap)
         queue.pop_front();
+}
+
+// A factor meant for one step, over dt seconds.
+float over(float factor, float dt) {
+    return std::pow(factor, dt / ANALYSIS_STEP_SECONDS);
 }
 
 }  // namespace
@@ -70,12 +82,13 @@ AnalysisFrame next_analysis_frame(const AnalysisFrame& previous, float t, const 
     const float dt = std::clamp(t - previous.clock, 0.0f, MAX_STEP_SECONDS);
     const bool playing = state != PlayState::NotPlaying;
     next.feed = raw.feed;
+    const float level_decay = over(LEVEL_DECAY, dt);
 
     next.levels.resize(raw.levels.size());
     next.peaks.resize(raw.levels.size());
     for (std::size_t i = 0; i < raw.levels.size(); ++i) {
         // fmax keeps the other side of a NaN; an infinite level is no level at all.
-        const float level = std::fmax(raw.levels[i], LEVEL_DECAY * at_or_zero(previous.levels, i));
+        const float level = std::fmax(raw.levels[i], level_decay * at_or_zero(previous.levels, i));
         next.levels[i] = finite_or_zero(level);
         next.peaks[i] = std::max(next.levels[i], at_or_zero(previous.peaks, i) - PEAK_FALL_PER_SECOND * dt);
     }
@@ -93,10 +106,11 @@ AnalysisFrame next_analysis_frame(const AnalysisFrame& previous, float t, const 
 
     const bool beat = t - previous.last_beat > BEAT_GAP_SECONDS && next.bass > BEAT_FLOOR &&
                       next.bass > BEAT_OVER_AVERAGE * previous.bass_average;
-    next.beat = beat ? 1.0f : BEAT_FADE * previous.beat;
+    next.beat = beat ? 1.0f : over(BEAT_FADE, dt) * previous.beat;
     next.last_beat = beat ? t : previous.last_beat;
     next.beats = beat ? previous.beats + 1 : previous.beats;
-    next.bass_average = 0.06f * next.bass + 0.94f * previous.bass_average;
+    const float keep_average = over(AVERAGE_KEEP, dt);
+    next.bass_average = (1.0f - keep_average) * next.bass + keep_average * previous.bass_average;
 
     next.travel = playing ? previous.travel + (1.4f * next.bass + 0.3f + 0.6f * next.beat) * dt : previous.travel;
 
@@ -119,10 +133,18 @@ AnalysisFrame next_analysis_frame(const AnalysisFrame& previous, float t, const 
     if (next.particles.size() > MAX_PARTICLES)
         next.particles.resize(MAX_PARTICLES);
 
+    // Entries begin a step apart on average whatever the ticks' rate: the next one is due a step after
+    // this one was due, or a step before now once the ticks fell further behind (or the clock went back).
+    const bool first = previous.wave_history.empty() || t < previous.history_clock;
+    const bool begins_entry = first || t - previous.history_clock >= 0.75f * ANALYSIS_STEP_SECONDS;
+    next.history_clock = first ? t
+                         : begins_entry
+                             ? std::max(previous.history_clock + ANALYSIS_STEP_SECONDS, t - ANALYSIS_STEP_SECONDS)
+                             : previous.history_clock;
     next.wave_history = previous.wave_history;
-    push_capped(next.wave_history, next.wave, WAVE_HISTORY_LENGTH);
+    keep_in_history(next.wave_history, next.wave, WAVE_HISTORY_LENGTH, begins_entry);
     next.level_history = previous.level_history;
-    push_capped(next.level_history, next.levels, LEVEL_HISTORY_LENGTH);
+    keep_in_history(next.level_history, next.levels, LEVEL_HISTORY_LENGTH, begins_entry);
     return next;
 }
 

@@ -2,6 +2,9 @@
 // AnalysisFrame: what the visualisers draw from at one moment of the music: a smoothed 64-band spectrum,
 // its peaks, a 512-sample waveform, loudness, a beat pulse, travel, beat sparks and short histories.
 // A frame is a value replaced whole every tick, so a reader holding one always sees a consistent picture.
+// Ticks come as often as frames are drawn; the smoothing is by the time between them, in steps of
+// ANALYSIS_STEP_SECONDS (the rate its factors were chosen at), and the histories keep one entry a step
+// whose newest one follows every tick.
 // Plain values; any thread (the ticker builds them on the engine thread).
 
 #include <cstddef>
@@ -30,6 +33,8 @@ inline constexpr std::size_t ANALYSIS_WAVE_POINTS = 512;
 inline constexpr std::size_t WAVE_HISTORY_LENGTH = 6;
 inline constexpr std::size_t LEVEL_HISTORY_LENGTH = 72;
 inline constexpr std::size_t MAX_PARTICLES = 240;
+// The step of the smoothing factors (a level keeps 0.84 of itself over a step) and of the histories.
+inline constexpr float ANALYSIS_STEP_SECONDS = 0.033f;
 
 struct AnalysisFrame {
     std::vector<float> levels;
@@ -47,6 +52,7 @@ struct AnalysisFrame {
     float travel = 0;
     float bass_average = 0;
     float last_beat = 0;
+    float history_clock = 0;  // the clock at which the histories' newest entry began
     FeedKind feed = FeedKind::Silent;
 
     bool operator==(const AnalysisFrame&) const = default;

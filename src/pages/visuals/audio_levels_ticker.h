@@ -1,7 +1,9 @@
 #pragma once
-// The analysis ticker: a signal holding the current AnalysisFrame and a local task that advances it
-// every 33 ms from the player's state and the native engine's analysis tap. Missed ticks are not made up,
-// and the task ends with the owner that started it (the page), so no frame is computed after it.
+// The analysis ticker: a signal holding the current AnalysisFrame and a local task that advances it once
+// a frame (60 a second) from the player's state and the native engine's analysis tap, so an effect draws
+// a new picture for every frame the window presents. Missed ticks are not made up (a frame slower than
+// the period delays the next tick, so the analysis never runs ahead of the frames), and the task ends
+// with the owner that started it (the page), so no frame is computed after it.
 // Engine thread only; the signal and the task belong to the owner current at start.
 
 #include "framework/reactive/signal.h"
@@ -11,7 +13,8 @@
 
 namespace tolvex::pages::visuals {
 
-inline constexpr std::chrono::milliseconds ANALYSIS_PERIOD{33};
+// One frame of 60 a second, the animation clock's frame.
+inline constexpr std::chrono::nanoseconds ANALYSIS_PERIOD{16'666'667};
 
 using FrameSignal = framework::reactive::Signal<SharedFrame>;
 

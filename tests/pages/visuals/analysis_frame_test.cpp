@@ -52,7 +52,8 @@ TEST(AnalysisFrame, a_stall_counts_as_a_fifth_of_a_second) {
     AnalysisFrame frame = run_ticks({}, 3, flat_audio(0.5f), PlayState::PlayingNative);
     const AnalysisFrame stalled =
         next_analysis_frame(frame, frame.clock + 1.0f, flat_audio(0.0f), PlayState::PlayingNative);
-    EXPECT_FLOAT_EQ(stalled.levels[0], 0.84f * frame.levels[0]);
+    // The levels keep 0.84 of themselves a step of 33 ms: over the fifth of a second, six steps' worth.
+    EXPECT_FLOAT_EQ(stalled.levels[0], std::pow(0.84f, 0.2f / 0.033f) * frame.levels[0]);
     EXPECT_FLOAT_EQ(stalled.peaks[0], frame.peaks[0] - 0.35f * 0.2f);
     const float expected_travel = frame.travel + (1.4f * stalled.bass + 0.3f + 0.6f * stalled.beat) * 0.2f;
     EXPECT_FLOAT_EQ(stalled.travel, expected_travel);
@@ -84,7 +85,7 @@ TEST(AnalysisFrame, a_beat_within_a_fifth_of_a_second_of_the_last_is_ignored) {
     frame = next_analysis_frame(frame, 0.45f, flat_audio(0.0f), PlayState::PlayingNative);
     frame = next_analysis_frame(frame, 0.55f, flat_audio(1.0f), PlayState::PlayingNative);
     EXPECT_EQ(frame.beats, 1u);
-    EXPECT_FLOAT_EQ(frame.beat, 0.86f * 0.86f);
+    EXPECT_FLOAT_EQ(frame.beat, std::pow(0.86f, 0.15f / 0.033f)) << "the beat keeps 0.86 of itself a step of 33 ms";
     EXPECT_EQ(frame.last_beat, 0.40f);
 }
 
@@ -122,6 +123,32 @@ TEST(AnalysisFrame, histories_keep_the_last_six_waves_and_seventy_two_spectra) {
     ASSERT_EQ(frame.wave_history.size(), WAVE_HISTORY_LENGTH);
     EXPECT_EQ(frame.wave_history.front()[0], 68.0f);
     EXPECT_EQ(frame.wave_history.back()[0], 73.0f);
+}
+
+// Ticks of a frame at 60 a second smooth as ticks of 33 ms do, and keep one history entry a step whose
+// newest entry follows every tick.
+TEST(AnalysisFrame, ticks_at_twice_the_rate_decay_alike_and_keep_one_history_entry_a_step) {
+    // Below the beat's floor, so that no beat falls on one rhythm's tick and between the other's.
+    const AnalysisFrame loud = run_ticks({}, 4, flat_audio(0.2f), PlayState::PlayingNative);
+    AnalysisFrame slow = loud;
+    AnalysisFrame fast = loud;
+    for (int i = 1; i <= 20; ++i) {
+        RawAudio raw = flat_audio(0.0f);
+        raw.wave[0] = static_cast<float>(i);
+        fast = next_analysis_frame(fast, loud.clock + 0.0165f * static_cast<float>(i), raw, PlayState::PlayingNative);
+        if (i % 2 == 0)
+            slow = next_analysis_frame(slow, loud.clock + 0.033f * static_cast<float>(i / 2), raw,
+                                       PlayState::PlayingNative);
+    }
+    EXPECT_NEAR(fast.levels[3], slow.levels[3], 1e-6f);
+    // The running average follows a falling bass, so its sum over ticks differs a little with their rate.
+    EXPECT_NEAR(fast.bass_average, slow.bass_average, 0.05f * slow.bass_average);
+    EXPECT_EQ(fast.level_history.size(), slow.level_history.size());
+    EXPECT_EQ(fast.wave_history.back(), fast.wave) << "the newest entry is the frame's own";
+    EXPECT_EQ(fast.level_history.back(), fast.levels);
+    // The entry before the newest began a step before it and followed the frames until the newest began.
+    EXPECT_EQ(fast.wave_history[fast.wave_history.size() - 2][0], 19.0f);
+    EXPECT_EQ(slow.wave_history[slow.wave_history.size() - 2][0], 18.0f);
 }
 
 TEST(AnalysisFrame, non_finite_input_leaves_every_value_finite) {

@@ -1,4 +1,4 @@
-// The analysis ticker on the fake clock: its 33 ms rhythm, one tick after a stall, the feed it picks
+// The analysis ticker on the fake clock: its rhythm of a frame, one tick after a stall, the feed it picks
 // from the player's state, and no tick once the page that started it is gone.
 
 #include "pages/visuals/audio_levels_ticker.h"
@@ -38,26 +38,27 @@ protected:
     FrameSignal m_frame;
 };
 
-TEST_F(AudioLevelsTicker, ticks_every_33_ms_and_once_after_a_stall) {
+TEST_F(AudioLevelsTicker, ticks_once_a_frame_and_once_after_a_stall) {
     EXPECT_EQ(frame()->levels.size(), 0u);
-    advance(32ms);
+    advance(16ms);
     EXPECT_EQ(frame()->clock, 0.0f);
     advance(1ms);
-    EXPECT_FLOAT_EQ(frame()->clock, 0.033f);
+    EXPECT_NEAR(frame()->clock, 1.0f / 60.0f, 1e-4f);
     EXPECT_EQ(frame()->levels.size(), ANALYSIS_BANDS);
-    advance(66ms);
-    EXPECT_FLOAT_EQ(frame()->clock, 0.099f);
-    EXPECT_EQ(frame()->level_history.size(), 3u);
+    advance(34ms);
+    EXPECT_NEAR(frame()->clock, 3.0f / 60.0f, 1e-4f);
+    EXPECT_EQ(frame()->level_history.size(), 2u) << "one entry a step of 33 ms, not one a tick";
 
     // A second without the engine thread: one tick at once, then the rhythm restarts from there.
     m_clock.stall(1000ms);
     run();
-    EXPECT_FLOAT_EQ(frame()->clock, 1.099f);
-    EXPECT_EQ(frame()->level_history.size(), 4u);
-    advance(32ms);
-    EXPECT_EQ(frame()->level_history.size(), 4u);
+    const float after_stall = frame()->clock;
+    EXPECT_NEAR(after_stall, 1.051f, 1e-4f);
+    EXPECT_EQ(frame()->level_history.size(), 3u);
+    advance(16ms);
+    EXPECT_EQ(frame()->clock, after_stall);
     advance(1ms);
-    EXPECT_EQ(frame()->level_history.size(), 5u);
+    EXPECT_GT(frame()->clock, after_stall);
 }
 
 TEST_F(AudioLevelsTicker, feeds_by_what_the_player_plays) {
