@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <expected>
 #include <future>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -66,14 +69,19 @@ TEST(CanvasElement, paints_repaints_live_numbers_without_layout_reports_its_size
 
 namespace {
 
+// Red at uniform red = 1, blue at 0.
+std::expected<std::shared_ptr<const CompiledShader>, std::string> red_to_blue_shader() {
+    return compile_shader(R"(
+struct Uniforms { float red; };
+vec4 shade(vec2 uv) { return vec4(uniforms.red, 0.0, 1.0 - uniforms.red, 1.0); }
+)");
+}
+
 // A shader element paints without waiting for the GPU: its first paint has no picture yet, the render
 // arrives from the GL thread and repaints it, and a changed uniform reaches the next render.
 TEST(ShaderElement, renders_off_the_engine_thread_and_draws_each_finished_picture) {
     Harness h({.width = 100, .height = 100});
-    const auto compiled = compile_shader(R"(
-struct Uniforms { float red; };
-vec4 shade(vec2 uv) { return vec4(uniforms.red, 0.0, 1.0 - uniforms.red, 1.0); }
-)");
+    const auto compiled = red_to_blue_shader();
     if (!compiled)
         GTEST_SKIP() << "no GL context here: " << compiled.error();
     auto red = reactive::create_signal(1.0f);
@@ -97,10 +105,7 @@ vec4 shade(vec2 uv) { return vec4(uniforms.red, 0.0, 1.0 - uniforms.red, 1.0); }
 // asks for nothing, and a paused element whose uniforms hold still is not drawn again.
 TEST(ShaderElement, repaints_once_per_render_and_only_for_a_changed_picture) {
     Harness h({.width = 100, .height = 100});
-    const auto compiled = compile_shader(R"(
-struct Uniforms { float red; };
-vec4 shade(vec2 uv) { return vec4(uniforms.red, 0.0, 1.0 - uniforms.red, 1.0); }
-)");
+    const auto compiled = red_to_blue_shader();
     if (!compiled)
         GTEST_SKIP() << "no GL context here: " << compiled.error();
     // Every write counts as a change, as the visualiser's frame does.
