@@ -9,6 +9,7 @@
 #include <mutex>
 
 extern "C" {
+#include <libavutil/avstring.h>
 #include <libavutil/dict.h>
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
@@ -17,6 +18,7 @@ extern "C" {
 
 #include "audio/native/media_input.h"
 #include "audio/stream/icy_metadata.h"
+#include "audio/stream/stream_address.h"
 #include "audio/stream/stream_shared.h"
 
 namespace tolvex::audio {
@@ -25,17 +27,48 @@ namespace {
 
 using tolvex::audio::av_error_text;
 
-// FFmpeg tells a TLS failure (a certificate that does not check out, a handshake that fails) only in its
-// log and returns a bare input/output error; the TLS layer's errors are noted for the thread they happen
-// on, which is the one opening or reading the stream.
+// What FFmpeg tells only in its log, noted for the thread it happens on, which is the one opening or
+// reading the stream:
+// - a TLS failure (a certificate that does not check out, a handshake that fails), for which its calls
+//   return a bare input/output error;
+// - a request of an https address whose location a redirect took down to plain http. FFmpeg follows
+//   redirects inside its HTTP layer and names each request in its log just before it sends it; the
+//   interrupt callback then stops the send, so nothing is asked in the clear.
 thread_local bool tls_failed = false;
+thread_local bool went_down_to_http = false;
 
-void note_tls_failures(void* context, int level, const char* format, va_list arguments) {
-    if (level <= AV_LOG_ERROR && context) {
+bool is_plain_http(const char* address) {
+    return address && av_strncasecmp(address, "http:", 5) == 0;
+}
+
+bool is_web_address(const char* address) {
+    return is_plain_http(address) || (address && av_strncasecmp(address, "https:", 6) == 0);
+}
+
+// Whether the final location of an opened address (after FFmpeg's redirects) is plain http.
+bool lands_on_plain_http(AVIOContext* io) {
+    std::uint8_t* location = nullptr;
+    if (!io || av_opt_get(io, "location", AV_OPT_SEARCH_CHILDREN, &location) < 0 || !location)
+        return false;
+    const bool plain = is_plain_http(reinterpret_cast<const char*>(location));
+    av_free(location);
+    return plain;
+}
+
+void note_stream_log(void* context, int level, const char* format, va_list arguments) {
+    if (context && (level <= AV_LOG_ERROR || level == AV_LOG_DEBUG)) {
         const AVClass* kind = *static_cast<const AVClass* const*>(context);
         const char* name = kind && kind->item_name ? kind->item_name(context) : nullptr;
-        if (name && std::strcmp(name, "tls") == 0)
+        if (level <= AV_LOG_ERROR && name && std::strcmp(name, "tls") == 0)
             tls_failed = true;
+        if (level == AV_LOG_DEBUG && name && std::strcmp(name, "https") == 0 && format &&
+            std::strncmp(format, "request:", 8) == 0) {
+            std::uint8_t* location = nullptr;
+            if (av_opt_get(context, "location", AV_OPT_SEARCH_CHILDREN, &location) >= 0 && location) {
+                went_down_to_http = went_down_to_http || is_plain_http(reinterpret_cast<const char*>(location));
+                av_free(location);
+            }
+        }
     }
     av_log_default_callback(context, level, format, arguments);
 }
@@ -44,12 +77,14 @@ void start_network_once() {
     static std::once_flag once;
     std::call_once(once, [] {
         avformat_network_init();
-        av_log_set_callback(note_tls_failures);
+        av_log_set_callback(note_stream_log);
     });
 }
 
-// The error a failed call gives: the TLS layer's, when it said something.
+// The error a failed call gives: the refused redirect's or the TLS layer's, when either was met.
 StreamError failure(int code, StreamPhase phase) {
+    if (went_down_to_http)
+        return {StreamErrorKind::Insecure, std::string(STREAM_DOWN_TO_HTTP_ERROR)};
     if (tls_failed)
         return {StreamErrorKind::Certificate, std::string(STREAM_CERTIFICATE_ERROR)};
     return {stream_error_kind_of(code, phase), av_error_text(code)};
@@ -135,7 +170,7 @@ StreamInput::~StreamInput() {
 
 int StreamInput::interrupted(void* opaque) {
     auto* self = static_cast<StreamInput*>(opaque);
-    if (self->m_shared.is_stopped())
+    if (self->m_shared.is_stopped() || went_down_to_http)
         return 1;
     if (std::chrono::steady_clock::now() >= self->m_deadline) {
         self->m_timed_out = true;
@@ -144,10 +179,35 @@ int StreamInput::interrupted(void* opaque) {
     return 0;
 }
 
+// Every address FFmpeg opens for the stream, the station's first, then a playlist's and its segments'.
+int StreamInput::open_address(AVFormatContext* format, AVIOContext** io, const char* address, int flags,
+                              AVDictionary** options) {
+    auto* self = static_cast<StreamInput*>(format->opaque);
+    if (!is_web_address(address)) {
+        self->m_refusal = StreamError{StreamErrorKind::Address, ADDRESS_SCHEME_TEXT};
+        return AVERROR(EPERM);
+    }
+    const StreamError down{StreamErrorKind::Insecure, std::string(STREAM_DOWN_TO_HTTP_ERROR)};
+    if (self->m_is_secure && is_plain_http(address)) {
+        self->m_refusal = down;
+        return AVERROR(EPERM);
+    }
+    const int opened = self->m_default_open(format, io, address, flags, options);
+    // The request of a redirect down to http is stopped before it is sent (note_stream_log); this holds
+    // should FFmpeg ever stop telling its requests.
+    if (opened >= 0 && self->m_is_secure && lands_on_plain_http(*io)) {
+        avio_closep(io);
+        self->m_refusal = down;
+        return AVERROR(EPERM);
+    }
+    return opened;
+}
+
 void StreamInput::arm(std::chrono::milliseconds limit) {
     m_deadline = std::chrono::steady_clock::now() + limit;
     m_timed_out = false;
     tls_failed = false;
+    went_down_to_http = false;
 }
 
 std::expected<std::unique_ptr<StreamInput>, StreamError> StreamInput::open(const std::string& address,
@@ -163,6 +223,10 @@ std::expected<std::unique_ptr<StreamInput>, StreamError> StreamInput::open(const
         return out_of_memory();
     format->interrupt_callback.callback = &StreamInput::interrupted;
     format->interrupt_callback.opaque = input.get();
+    format->opaque = input.get();
+    input->m_default_open = format->io_open;
+    format->io_open = &StreamInput::open_address;
+    input->m_is_secure = av_strncasecmp(address.c_str(), "https:", 6) == 0;
     format->protocol_whitelist = av_strdup(STREAM_PROTOCOL_ALLOW_LIST);
     format->format_whitelist = av_strdup(STREAM_FORMAT_ALLOW_LIST);
     format->probesize = STREAM_MAX_PROBE_BYTES;
@@ -180,7 +244,9 @@ std::expected<std::unique_ptr<StreamInput>, StreamError> StreamInput::open(const
     if (result < 0) {  // avformat_open_input has freed the context
         if (shared.is_stopped())
             return std::unexpected(StreamError{StreamErrorKind::Internal, "stopped"});
-        if (input->m_timed_out)
+        if (input->m_refusal)
+            return std::unexpected(*input->m_refusal);
+        if (input->m_timed_out && !went_down_to_http)
             return no_answer(timeouts.connect);
         return std::unexpected(failure(result, StreamPhase::Opening));
     }
@@ -188,7 +254,9 @@ std::expected<std::unique_ptr<StreamInput>, StreamError> StreamInput::open(const
 
     result = avformat_find_stream_info(format, nullptr);
     if (result < 0) {
-        if (input->m_timed_out)
+        if (input->m_refusal)
+            return std::unexpected(*input->m_refusal);
+        if (input->m_timed_out && !went_down_to_http)
             return no_answer(timeouts.connect);
         return std::unexpected(StreamError{stream_error_kind_of(result, StreamPhase::Opening), av_error_text(result)});
     }
@@ -204,7 +272,9 @@ int StreamInput::read_packet(AVPacket* packet) {
 }
 
 StreamError StreamInput::read_error(int code) const {
-    if (m_timed_out)
+    if (m_refusal)
+        return *m_refusal;
+    if (m_timed_out && !went_down_to_http)
         return {StreamErrorKind::TimedOut, "no data from the stream for " + seconds_text(m_timeouts.read) + " s"};
     return failure(code, StreamPhase::Reading);
 }

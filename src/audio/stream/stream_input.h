@@ -1,9 +1,11 @@
 #pragma once
-// StreamInput: one stream address opened with FFmpeg under the rules for outside input. Only the
-// protocols http, https, tcp and tls may be used (redirects and playlists included), only the stream
-// containers listed below may be demuxed, the probe and the analysis are capped, ICY metadata is asked
-// for and read, dropped connections of live streams are retried a few times, an https server must show
-// a certificate for its name from an authority the system trusts (a failure says so, in place of
+// StreamInput: one stream address opened with FFmpeg under the rules for outside input. Only http and
+// https addresses reach the network, the station's and those its playlists name (tcp and tls serve only
+// beneath them), and an https station never goes on in the clear: a redirect down to plain http is
+// refused before its request is sent, and a playlist's http address under it is not opened. Only the
+// stream containers listed below may be demuxed, the probe and the analysis are capped, ICY metadata is
+// asked for and read, dropped connections of live streams are retried a few times, an https server must
+// show a certificate for its name from an authority the system trusts (a failure says so, in place of
 // FFmpeg's bare input/output error), and every blocking call ends at a deadline or as soon as the
 // stream is stopped (FFmpeg's interrupt callback).
 // Made and used by the stream thread only; the stop flag is the one thing read from elsewhere.
@@ -36,6 +38,8 @@ inline constexpr const char* STREAM_PROTOCOL_ALLOW_LIST = "http,https,tcp,tls";
 // The error of a stream whose TLS connection failed: the certificate is wrong or the handshake did not
 // go through (FFmpeg itself says only "Input/output error").
 inline constexpr std::string_view STREAM_CERTIFICATE_ERROR = "the station's certificate could not be checked";
+// The error of an https stream that a redirect would take to plain http, in the HTTP client's words.
+inline constexpr std::string_view STREAM_DOWN_TO_HTTP_ERROR = "redirect refused: from https down to http";
 // The demuxers of what radio stations and web servers send: MP3, AAC (ADTS, LATM), Ogg (Vorbis,
 // Opus, FLAC), FLAC, WAV, MP4/M4A, Matroska/WebM, ASF (WMA), HLS with its MPEG-TS segments.
 inline constexpr const char* STREAM_FORMAT_ALLOW_LIST = "mp3,aac,loas,ogg,flac,wav,mov,matroska,webm,asf,hls,mpegts";
@@ -79,6 +83,8 @@ public:
 private:
     StreamInput(const StreamShared& shared, StreamTimeouts timeouts) : m_shared(shared), m_timeouts(timeouts) {}
     static int interrupted(void* opaque);
+    static int open_address(AVFormatContext* format, AVIOContext** io, const char* address, int flags,
+                            AVDictionary** options);
     void arm(std::chrono::milliseconds limit);
     std::optional<std::string> tag_title();
 
@@ -89,6 +95,9 @@ private:
     bool m_timed_out = false;
     std::string m_last_icy_block;
     std::optional<std::string> m_last_title;
+    bool m_is_secure = false;  // the station's address is https
+    int (*m_default_open)(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) = nullptr;
+    std::optional<StreamError> m_refusal;  // why open_address() refused an address
 };
 
 }  // namespace tolvex::audio

@@ -1,10 +1,13 @@
 // https streams are authenticated: a server must show a certificate for the address's host from an
 // authority the system trusts ($SSL_CERT_FILE here, pointing at a test authority made with the openssl
 // command). A certificate for another host or one nobody vouches for ends the stream before any request,
-// with an error that says the certificate could not be checked.
+// with an error that says the certificate could not be checked. A redirect never takes an https station
+// down to plain http.
 
+#include "audio/audio_fixtures.h"
 #include "audio/stream/stream_input.h"
 #include "stream_harness.h"
+#include "support/temp_folder.h"
 #include "support/test_authority.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolvex::audio {
 namespace {
@@ -88,6 +92,73 @@ TEST_P(UnauthenticatedStream, ends_in_an_error_before_any_request) {
     EXPECT_FALSE(has_event(StreamEventKind::Started));
     EXPECT_TRUE(https.requests().empty()) << "nothing is asked of a server that did not prove its name";
     EXPECT_TRUE(stream_threads_end());
+}
+
+// An https station stays encrypted: a redirect to a plain http address is refused before anything is
+// asked of that address, with the HTTP client's own words in the log.
+TEST_F(HttpsStream, a_redirect_down_to_http_is_refused_before_any_request) {
+    StreamServer plain;
+    plain.route("/file.mp3", file_route());
+    StreamServer https(test_authority().for_ip);
+    StreamRoute moved;
+    moved.kind = StreamRoute::Kind::Redirect;
+    moved.location = plain.address("/file.mp3");
+    https.route("/moved", moved);
+    FfmpegStreamPlayer player;
+    player.load({https.address("/moved"), 0.5f, 1.0f});
+    player.play();
+    const auto error = wait_for(player, StreamEventKind::Error);
+    ASSERT_TRUE(error) << ::testing::PrintToString(kinds());
+    EXPECT_EQ(error->error_kind, StreamErrorKind::Insecure);
+    EXPECT_EQ(error->text, "redirect refused: from https down to http");
+    ASSERT_TRUE(wait_for(player, StreamEventKind::Closed));
+    EXPECT_FALSE(has_event(StreamEventKind::Started));
+    EXPECT_EQ(https.requests(), (std::vector<std::string>{"GET /moved icy=1"}));
+    EXPECT_TRUE(plain.requests().empty()) << "nothing is asked in the clear";
+}
+
+// A playlist of an https station may name only https segments: a plain http one is not opened.
+TEST_F(HttpsStream, a_playlist_under_https_does_not_open_a_plain_http_segment) {
+    tolvex::testing::TempFolder folder("tolvex-https-playlist");
+    const auto segment = testing::make_audio(folder / "segment.ts", testing::sine_input(440, 44100, 2),
+                                             {"-c:a", "libmp3lame", "-f", "mpegts"});
+    StreamServer plain;
+    StreamRoute piece;
+    piece.kind = StreamRoute::Kind::File;
+    piece.body = tolvex::testing::read_file(segment);
+    piece.content_type = "video/mp2t";
+    plain.route("/segment.ts", piece);
+    StreamServer https(test_authority().for_ip);
+    StreamRoute playlist;
+    playlist.kind = StreamRoute::Kind::File;
+    playlist.content_type = "application/vnd.apple.mpegurl";
+    playlist.body = "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\n" + plain.address("/segment.ts") + "\n#EXT-X-ENDLIST\n";
+    https.route("/list.m3u8", playlist);
+    FfmpegStreamPlayer player;
+    player.load({https.address("/list.m3u8"), 0.5f, 1.0f});
+    player.play();
+    const auto error = wait_for(player, StreamEventKind::Error);
+    ASSERT_TRUE(error) << ::testing::PrintToString(kinds());
+    EXPECT_EQ(error->error_kind, StreamErrorKind::Insecure) << error->text;
+    EXPECT_FALSE(has_event(StreamEventKind::Started));
+    EXPECT_TRUE(plain.requests().empty()) << "nothing is asked in the clear";
+}
+
+// Up from http to https is no loss: it plays.
+TEST_F(HttpsStream, a_redirect_up_to_https_plays) {
+    StreamServer https(test_authority().for_ip);
+    https.route("/file.mp3", file_route());
+    StreamServer plain;
+    StreamRoute moved;
+    moved.kind = StreamRoute::Kind::Redirect;
+    moved.location = https.address("/file.mp3");
+    plain.route("/moved", moved);
+    FfmpegStreamPlayer player;
+    player.load({plain.address("/moved"), 0.5f, 1.0f});
+    player.play();
+    ASSERT_TRUE(wait_for(player, StreamEventKind::Started)) << ::testing::PrintToString(kinds());
+    EXPECT_FALSE(has_event(StreamEventKind::Error));
+    EXPECT_FALSE(https.requests().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(HttpsStream, UnauthenticatedStream, ::testing::ValuesIn(REFUSED_CASES),
