@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (unpacked)
             check(unpacked->parent_path() == root / "staging", "an app folder outside the staging folder");
         else
-            check(!unpacked.error().empty(), "a refusal without a text");
+            check(!unpacked.error().message.empty(), "a refusal without a text");
         std::size_t beside = 0;
         for (const auto& entry : fs::directory_iterator(root))
             beside += entry.path().filename() != "staging" && entry.path().filename() != name;

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& [key, asset] : manifest->platforms)
             check(asset.deltas.size() <= updater::MAX_FEED_ENTRIES, "more patches than the cap");
     } else {
-        check(!manifest.error().empty(), "a manifest error without a text");
+        check(!manifest.error().message.empty(), "a manifest error without a text");
     }
 
     const auto config = updater::read_updater_config(text);
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "a configuration naming a feed that is not http(s)");
         check(updater::read_public_key(config->public_key).has_value(), "a configuration without a key");
     } else {
-        check(!config.error().empty(), "a configuration error without a text");
+        check(!config.error().message.empty(), "a configuration error without a text");
     }
 
     if (const auto bytes = updater::decode_base64(text))
@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto line = text.find('\n');
     if (line != std::string_view::npos) {
         const auto verified = updater::verify_manifest(text.substr(line + 1), text.substr(0, line), FOREIGN_KEY);
-        check(!verified && verified.error() == updater::SIGNATURE_MISMATCH, "a signature verified by a foreign key");
+        check(!verified && verified.error().kind == updater::UpdateErrorKind::NotSigned,
+              "a signature verified by a foreign key");
     }
     return 0;
 }

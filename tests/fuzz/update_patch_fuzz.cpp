@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (made)
         check(made->size() <= cap, "a patch made more than the cap");
     else
-        check(!made.error().empty(), "a refusal without a text");
+        check(!made.error().message.empty(), "a refusal without a text");
     return 0;
 }

@@ -6,6 +6,8 @@
 // capped; a refused archive leaves what was written for the caller to remove with the staging folder.
 // Any thread (the updater runs it on the blocking pool); touches only the given folders.
 
+#include "framework/updater/update_error.h"
+
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -20,10 +22,11 @@ struct UnpackLimits {
     std::uint64_t max_total_bytes = 1024ull * 1024 * 1024;
 };
 
-// Unpacks `archive` into `staging` (an existing, empty folder) and gives the app's folder in it. Errors:
-// "not a .tar.gz, .tar or .zip", "the archive must hold one directory, the app", "the archive has no
-// single app executable in <folder>", "<entry>: ..." for an entry refused, or libarchive's reason.
-[[nodiscard]] std::expected<std::filesystem::path, std::string> unpack_app_archive(const std::filesystem::path& archive,
+// Unpacks `archive` into `staging` (an existing, empty folder) and gives the app's folder in it. Errors,
+// BadArchive: "not a .tar.gz, .tar or .zip", "the archive must hold one directory, the app", "the archive
+// has no single app executable in <folder>", "<entry>: ..." for an entry refused, or libarchive's reason;
+// System: "<entry>: cannot create <path>" or "<entry>: cannot write <path>" where the disk refuses.
+[[nodiscard]] std::expected<std::filesystem::path, UpdateError> unpack_app_archive(const std::filesystem::path& archive,
                                                                                    const std::filesystem::path& staging,
                                                                                    std::string_view executable_name,
                                                                                    const UnpackLimits& limits = {});

@@ -4,16 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace framework::updater {
 
 namespace {
 
-std::expected<std::filesystem::path, std::string> make_folder_beside(const std::filesystem::path& installed,
-                                                                     std::string_view prefix) {
+std::optional<std::filesystem::path> make_folder_beside(const std::filesystem::path& installed,
+                                                        std::string_view prefix) {
     std::string pattern = (installed.parent_path() / prefix).string() + "XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
-        return std::unexpected(std::string());
+        return std::nullopt;
     return std::filesystem::path(pattern);
 }
 
@@ -23,31 +24,34 @@ std::string system_reason() {
 
 }  // namespace
 
-std::expected<std::filesystem::path, std::string> make_staging_folder(const std::filesystem::path& installed) {
+std::expected<std::filesystem::path, UpdateError> make_staging_folder(const std::filesystem::path& installed) {
     auto made = make_folder_beside(installed, STAGING_PREFIX);
     if (!made)
-        return std::unexpected(std::string("no free staging directory"));
-    return made;
+        return update_failure(UpdateErrorKind::System, "no free staging directory");
+    return std::move(*made);
 }
 
-std::expected<std::filesystem::path, std::string> swap_app_folder(const std::filesystem::path& installed,
+std::expected<std::filesystem::path, UpdateError> swap_app_folder(const std::filesystem::path& installed,
                                                                   const std::filesystem::path& staged_app) {
     // An empty folder made with a free name; renaming a folder onto an empty folder replaces it.
     const auto old = make_folder_beside(installed, OLD_PREFIX);
     if (!old)
-        return std::unexpected("no free folder to move " + installed.string() + " aside: " + system_reason());
+        return update_failure(UpdateErrorKind::System,
+                              "no free folder to move " + installed.string() + " aside: " + system_reason());
     if (std::rename(installed.c_str(), old->c_str()) != 0) {
         const std::string reason = system_reason();
         std::error_code ignored;
         std::filesystem::remove(*old, ignored);
-        return std::unexpected("cannot move " + installed.string() + " aside: " + reason);
+        return update_failure(UpdateErrorKind::System, "cannot move " + installed.string() + " aside: " + reason);
     }
     if (std::rename(staged_app.c_str(), installed.c_str()) != 0) {
         const std::string reason = system_reason();
         if (std::rename(old->c_str(), installed.c_str()) != 0)
-            return std::unexpected("cannot move the new version into " + installed.string() + ": " + reason +
-                                   "; the running version stays in " + old->string() + ": " + system_reason());
-        return std::unexpected("cannot move the new version into " + installed.string() + ": " + reason);
+            return update_failure(UpdateErrorKind::System, "cannot move the new version into " + installed.string() +
+                                                               ": " + reason + "; the running version stays in " +
+                                                               old->string() + ": " + system_reason());
+        return update_failure(UpdateErrorKind::System,
+                              "cannot move the new version into " + installed.string() + ": " + reason);
     }
     return *old;
 }

@@ -6,6 +6,8 @@
 // failed swap leaves the running version where it was.
 // Any thread (the updater runs these on the blocking pool, or at quit); touches only those folders.
 
+#include "framework/updater/update_error.h"
+
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -17,12 +19,12 @@ inline constexpr std::string_view STAGING_PREFIX = ".kyv-updater-staged-";
 inline constexpr std::string_view OLD_PREFIX = ".kyv-updater-old-";
 
 // A fresh, private folder beside `installed` named STAGING_PREFIX and six random characters, or
-// "no free staging directory".
-[[nodiscard]] std::expected<std::filesystem::path, std::string> make_staging_folder(
+// "no free staging directory". The errors of both are System.
+[[nodiscard]] std::expected<std::filesystem::path, UpdateError> make_staging_folder(
     const std::filesystem::path& installed);
 
 // Moves `installed` aside and `staged_app` into its place; gives where the old version now is.
-[[nodiscard]] std::expected<std::filesystem::path, std::string> swap_app_folder(
+[[nodiscard]] std::expected<std::filesystem::path, UpdateError> swap_app_folder(
     const std::filesystem::path& installed, const std::filesystem::path& staged_app);
 
 }  // namespace framework::updater

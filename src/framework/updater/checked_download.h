@@ -3,10 +3,12 @@
 // SHA-256: a shorter or longer download, or another hash, is refused with the manifest's numbers; a file
 // the manifest gives no length or hash for is not downloaded at all, since nothing could check it. A
 // download may take as long as it keeps moving, within what its length takes at a crawl; a redirect
-// may lead to plain HTTP only on the first address's own server.
+// may lead to plain HTTP only on the first address's own server. A file that is not the one named is
+// Mismatch; a failed request keeps the kind it warrants (update_error.h).
 // Engine thread only: a local task; the transfer runs on the HTTP client.
 
 #include "framework/tasks/task.h"
+#include "framework/updater/update_error.h"
 
 #include <cstdint>
 #include <expected>
@@ -32,7 +34,7 @@ inline constexpr int DOWNLOAD_MIN_TOTAL_MS = 60'000;
 
 [[nodiscard]] DownloadTimeouts download_timeouts(std::uint64_t size);
 
-[[nodiscard]] tasks::Task<std::expected<std::string, std::string>> download_checked(std::string address,
+[[nodiscard]] tasks::Task<std::expected<std::string, UpdateError>> download_checked(std::string address,
                                                                                     std::optional<std::uint64_t> size,
                                                                                     std::optional<std::string> sha256,
                                                                                     net::HttpClient* client = nullptr);

@@ -26,30 +26,33 @@ struct FileEntry {
 
 }  // namespace
 
-std::expected<std::string, std::string> installed_content(const std::filesystem::path& folder,
+std::expected<std::string, UpdateError> installed_content(const std::filesystem::path& folder,
                                                           const ContentLimits& limits) {
     std::vector<FileEntry> files;
     std::uint64_t total = 0;
     std::error_code error;
     std::filesystem::recursive_directory_iterator walk(folder, std::filesystem::directory_options::none, error);
     if (error)
-        return std::unexpected(folder.string() + ": " + error.message());
+        return update_failure(UpdateErrorKind::System, folder.string() + ": " + error.message());
     for (const auto end = std::filesystem::recursive_directory_iterator(); walk != end; walk.increment(error)) {
         if (error)
-            return std::unexpected(folder.string() + ": " + error.message());
+            return update_failure(UpdateErrorKind::System, folder.string() + ": " + error.message());
         const std::filesystem::path& path = walk->path();
         struct stat status {};
         if (::lstat(path.c_str(), &status) != 0)
-            return std::unexpected(path.string() + ": cannot be read");
+            return update_failure(UpdateErrorKind::System, path.string() + ": cannot be read");
         if (S_ISDIR(status.st_mode))
             continue;
         if (!S_ISREG(status.st_mode))
-            return std::unexpected(path.string() + ": a link or special file in the installed app");
+            return update_failure(UpdateErrorKind::BadPatch,
+                                  path.string() + ": a link or special file in the installed app");
         if (files.size() >= limits.max_files)
-            return std::unexpected("the installed app has more than " + std::to_string(limits.max_files) + " files");
+            return update_failure(UpdateErrorKind::BadPatch,
+                                  "the installed app has more than " + std::to_string(limits.max_files) + " files");
         total += static_cast<std::uint64_t>(status.st_size);
         if (total > limits.max_bytes)
-            return std::unexpected("the installed app is larger than " + std::to_string(limits.max_bytes) + " bytes");
+            return update_failure(UpdateErrorKind::BadPatch,
+                                  "the installed app is larger than " + std::to_string(limits.max_bytes) + " bytes");
         files.push_back({path.lexically_relative(folder).generic_string(), path, (status.st_mode & 0111) != 0,
                          static_cast<std::uint64_t>(status.st_size)});
     }
@@ -67,18 +70,19 @@ std::expected<std::string, std::string> installed_content(const std::filesystem:
         const std::size_t at = stream.size();
         stream.resize(at + static_cast<std::size_t>(file.size));
         if (!in.read(stream.data() + at, static_cast<std::streamsize>(file.size)))
-            return std::unexpected(file.path.string() + ": cannot be read");
+            return update_failure(UpdateErrorKind::System, file.path.string() + ": cannot be read");
     }
     return stream;
 }
 
-std::expected<std::string, std::string> apply_content_patch(std::string_view base, std::string_view patch,
+std::expected<std::string, UpdateError> apply_content_patch(std::string_view base, std::string_view patch,
                                                             std::uint64_t max_output) {
     const std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> context(ZSTD_createDCtx(), &ZSTD_freeDCtx);
     if (!context)
-        return std::unexpected(std::string("the patch cannot be applied: out of memory"));
+        return update_failure(UpdateErrorKind::System, "the patch cannot be applied: out of memory");
     const auto failed = [](std::size_t code) {
-        return std::unexpected("the patch cannot be applied: " + std::string(ZSTD_getErrorName(code)));
+        return update_failure(UpdateErrorKind::BadPatch,
+                              "the patch cannot be applied: " + std::string(ZSTD_getErrorName(code)));
     };
     // A frame never needs a window larger than the base it refers to plus what it may make, so a patch
     // cannot make the decoder reserve more than that, whatever its header declares.
@@ -100,12 +104,13 @@ std::expected<std::string, std::string> apply_content_patch(std::string_view bas
         if (ZSTD_isError(last))
             return failed(last);
         if (output.size() + out.pos > max_output)
-            return std::unexpected("the patch makes more than " + std::to_string(max_output) + " bytes");
+            return update_failure(UpdateErrorKind::BadPatch,
+                                  "the patch makes more than " + std::to_string(max_output) + " bytes");
         output.append(block.data(), out.pos);
         if (in.pos == in.size && out.pos == 0 && last != 0)
-            return std::unexpected(std::string("the patch cannot be applied: it is cut short"));
+            return update_failure(UpdateErrorKind::BadPatch, "the patch cannot be applied: it is cut short");
         if (last == 0 && in.pos < in.size)
-            return std::unexpected(std::string("the patch cannot be applied: bytes after its frame"));
+            return update_failure(UpdateErrorKind::BadPatch, "the patch cannot be applied: bytes after its frame");
     }
     return output;
 }

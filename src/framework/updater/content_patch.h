@@ -9,6 +9,8 @@
 // Any thread (the updater runs these on the blocking pool). Patches are read only once their length
 // and SHA-256 match the signed manifest; even so the output is capped.
 
+#include "framework/updater/update_error.h"
+
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -22,13 +24,14 @@ struct ContentLimits {
     std::uint64_t max_bytes = 1024ull * 1024 * 1024;
 };
 
-// The installed content's stream, or why it cannot be made ("<path>: a link in the installed app", ...).
-[[nodiscard]] std::expected<std::string, std::string> installed_content(const std::filesystem::path& folder,
+// The installed content's stream, or why it cannot be made: BadPatch for a folder no patch applies to
+// ("<path>: a link or special file in the installed app", past the caps), System where it cannot be read.
+[[nodiscard]] std::expected<std::string, UpdateError> installed_content(const std::filesystem::path& folder,
                                                                         const ContentLimits& limits = {});
 
 // Decodes `patch` against `base`; "the patch cannot be applied: <reason>" or "the patch makes more than
-// <n> bytes" otherwise.
-[[nodiscard]] std::expected<std::string, std::string> apply_content_patch(std::string_view base, std::string_view patch,
+// <n> bytes" otherwise (BadPatch; System when the decoder cannot be made).
+[[nodiscard]] std::expected<std::string, UpdateError> apply_content_patch(std::string_view base, std::string_view patch,
                                                                           std::uint64_t max_output);
 
 }  // namespace framework::updater

@@ -32,9 +32,9 @@ std::string executable_name() {
 
 class DesktopUpdaterHost final : public UpdaterHost {
 public:
-    std::expected<UpdaterConfig, std::string> config() override {
+    std::expected<UpdaterConfig, UpdateError> config() override {
         if (running_version().empty())
-            return std::unexpected(std::string("no version in the application record"));
+            return std::unexpected(UpdateError{UpdateErrorKind::Unconfigured, "no version in the application record"});
         return load_updater_config();
     }
     std::string app_name() override { return executable_name(); }

@@ -8,14 +8,14 @@ namespace framework::updater {
 namespace {
 
 using json::Value;
-using Read = std::expected<void, std::string>;
+using Read = std::expected<void, UpdateError>;
 
 std::string at(std::string_view path, std::string_view key) {
     return path.empty() ? std::string(key) : std::string(path) + "." + std::string(key);
 }
 
 Read fail(std::string_view path, std::string_view message) {
-    return std::unexpected(std::string(path) + ": " + std::string(message));
+    return update_failure(UpdateErrorKind::BadFeed, std::string(path) + ": " + std::string(message));
 }
 
 Read read_text(const Value& value, std::string_view path, std::string& out) {
@@ -124,18 +124,19 @@ Read read_notes_file(const Value& value, std::string_view path, NotesFile& notes
 
 }  // namespace
 
-std::expected<FeedManifest, std::string> read_feed_manifest(std::string_view text) {
+std::expected<FeedManifest, UpdateError> read_feed_manifest(std::string_view text) {
     if (text.size() > MAX_MANIFEST_BYTES)
-        return std::unexpected("the manifest is larger than " + std::to_string(MAX_MANIFEST_BYTES) + " bytes");
+        return update_failure(UpdateErrorKind::BadFeed,
+                              "the manifest is larger than " + std::to_string(MAX_MANIFEST_BYTES) + " bytes");
     json::ParseOptions options;
     options.max_bytes = MAX_MANIFEST_BYTES;
     options.max_depth = 8;
     const auto parsed = json::parse(text, options);
     if (!parsed)
-        return std::unexpected("the manifest: " + parsed.error().text);
+        return update_failure(UpdateErrorKind::BadFeed, "the manifest: " + parsed.error().text);
     const Value& root = *parsed;
     if (!root.is_object())
-        return std::unexpected("the manifest: " + json::invalid_type(root, "a map").text);
+        return update_failure(UpdateErrorKind::BadFeed, "the manifest: " + json::invalid_type(root, "a map").text);
     FeedManifest manifest;
     Read read = required_text(root, "", "version", manifest.version);
     if (read && !parse_semver(manifest.version))
@@ -165,7 +166,7 @@ std::expected<FeedManifest, std::string> read_feed_manifest(std::string_view tex
             read = fail("package", json::invalid_type(*package, "a map").text);
     }
     if (!read)
-        return std::unexpected("the manifest: " + read.error());
+        return update_failure(UpdateErrorKind::BadFeed, "the manifest: " + read.error().message);
     return manifest;
 }
 

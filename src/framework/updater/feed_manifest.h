@@ -5,6 +5,8 @@
 // the text's length, the counts of platforms, patches and notes files, and each text's length.
 // Pure functions; any thread. The text is untrusted until its signature is checked, and read only after.
 
+#include "framework/updater/update_error.h"
+
 #include <cstdint>
 #include <expected>
 #include <map>
@@ -58,7 +60,7 @@ struct FeedManifest {
     bool operator==(const FeedManifest&) const = default;
 };
 
-// The error says what and where ("platforms.linux-x86_64.size: invalid type: ...").
-[[nodiscard]] std::expected<FeedManifest, std::string> read_feed_manifest(std::string_view text);
+// The error (BadFeed) says what and where ("the manifest: platforms.linux-x86_64.size: invalid type: ...").
+[[nodiscard]] std::expected<FeedManifest, UpdateError> read_feed_manifest(std::string_view text);
 
 }  // namespace framework::updater

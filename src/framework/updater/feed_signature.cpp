@@ -20,6 +20,10 @@ int sextet(char c) {
     return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
+std::unexpected<UpdateError> signature_mismatch() {
+    return update_failure(UpdateErrorKind::NotSigned, std::string(SIGNATURE_MISMATCH));
+}
+
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos)
@@ -79,7 +83,7 @@ std::string encode_base64(std::string_view bytes) {
     return text;
 }
 
-std::expected<std::string, std::string> read_public_key(std::string_view base64) {
+std::expected<std::string, UpdateError> read_public_key(std::string_view base64) {
     const auto bytes = decode_base64(base64);
     if (bytes && bytes->size() == PUBLIC_KEY_BYTES)
         return *bytes;
@@ -87,7 +91,7 @@ std::expected<std::string, std::string> read_public_key(std::string_view base64)
     for (char& c : shown)
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
             c = '?';
-    return std::unexpected("publicKey: `" + shown + "`: expected 32 bytes of base64");
+    return update_failure(UpdateErrorKind::Unconfigured, "publicKey: `" + shown + "`: expected 32 bytes of base64");
 }
 
 std::string signed_message(std::string_view manifest) {
@@ -97,27 +101,27 @@ std::string signed_message(std::string_view manifest) {
     return message;
 }
 
-std::expected<void, std::string> verify_manifest(std::string_view manifest, std::string_view signature_text,
+std::expected<void, UpdateError> verify_manifest(std::string_view manifest, std::string_view signature_text,
                                                  std::string_view public_key_base64) {
     const auto key = read_public_key(public_key_base64);
     if (!key)
         return std::unexpected(key.error());
     const auto signature = decode_base64(trimmed(signature_text));
     if (!signature || signature->size() != SIGNATURE_BYTES)
-        return std::unexpected(std::string(SIGNATURE_MISMATCH));
+        return signature_mismatch();
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
         EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(key->data()),
                                     key->size()),
         &EVP_PKEY_free);
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!pkey || !context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
-        return std::unexpected(std::string(SIGNATURE_MISMATCH));
+        return signature_mismatch();
     const std::string message = signed_message(manifest);
     const int verified =
         EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature->data()), signature->size(),
                          reinterpret_cast<const unsigned char*>(message.data()), message.size());
     if (verified != 1)
-        return std::unexpected(std::string(SIGNATURE_MISMATCH));
+        return signature_mismatch();
     return {};
 }
 

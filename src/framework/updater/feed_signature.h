@@ -4,6 +4,8 @@
 // both in standard Base64. Also the SHA-256 every downloaded file is checked by.
 // Pure functions; any thread.
 
+#include "framework/updater/update_error.h"
+
 #include <expected>
 #include <optional>
 #include <string>
@@ -22,15 +24,15 @@ inline constexpr std::string_view SIGNATURE_MISMATCH = "the signature does not m
 [[nodiscard]] std::optional<std::string> decode_base64(std::string_view text);
 [[nodiscard]] std::string encode_base64(std::string_view bytes);
 
-// The 32 key bytes, or "publicKey: <the key's problem>".
-[[nodiscard]] std::expected<std::string, std::string> read_public_key(std::string_view base64);
+// The 32 key bytes, or "publicKey: <the key's problem>" (Unconfigured).
+[[nodiscard]] std::expected<std::string, UpdateError> read_public_key(std::string_view base64);
 
 // The bytes a signature covers: the context text, a zero byte, the manifest.
 [[nodiscard]] std::string signed_message(std::string_view manifest);
 
 // Checks the signature file's text (white space around it ignored) over the manifest. The errors are
-// SIGNATURE_MISMATCH and read_public_key's.
-[[nodiscard]] std::expected<void, std::string> verify_manifest(std::string_view manifest,
+// SIGNATURE_MISMATCH (NotSigned) and read_public_key's.
+[[nodiscard]] std::expected<void, UpdateError> verify_manifest(std::string_view manifest,
                                                                std::string_view signature_text,
                                                                std::string_view public_key_base64);
 

@@ -27,29 +27,33 @@ bool is_own_writable_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::expected<InstalledApp, std::string> find_installed_app(const std::filesystem::path& executable) {
+std::expected<InstalledApp, UpdateError> find_installed_app(const std::filesystem::path& executable) {
     if (!executable.is_absolute() || executable.filename().empty())
-        return std::unexpected(executable.string() + ": not an absolute path to the executable");
+        return update_failure(UpdateErrorKind::NotInPlace,
+                              executable.string() + ": not an absolute path to the executable");
     const std::filesystem::path folder = executable.lexically_normal().parent_path();
     for (const std::string_view prefix : SYSTEM_PREFIXES) {
         if (is_under(folder, prefix))
-            return std::unexpected(folder.string() + " is under the system prefix " + std::string(prefix));
+            return update_failure(UpdateErrorKind::NotInPlace,
+                                  folder.string() + " is under the system prefix " + std::string(prefix));
     }
     if (folder == folder.root_path())
-        return std::unexpected(std::string("the executable stands in the root folder"));
+        return update_failure(UpdateErrorKind::NotInPlace, "the executable stands in the root folder");
     std::error_code error;
     if (!std::filesystem::is_directory(folder / "assets", error))
-        return std::unexpected(folder.string() +
-                               " is not a self-contained app folder: no assets beside the executable");
+        return update_failure(UpdateErrorKind::NotInPlace,
+                              folder.string() + " is not a self-contained app folder: no assets beside the executable");
     // A developer's build is rebuilt, not updated.
     for (std::filesystem::path at = folder; !at.empty(); at = at.parent_path()) {
         if (std::filesystem::exists(at / "CMakeCache.txt", error))
-            return std::unexpected(folder.string() + " is inside the build tree " + at.string());
+            return update_failure(UpdateErrorKind::NotInPlace,
+                                  folder.string() + " is inside the build tree " + at.string());
         if (at == at.root_path())
             break;
     }
     if (!is_own_writable_folder(folder) || !is_own_writable_folder(folder.parent_path()))
-        return std::unexpected(folder.string() + " or the folder around it is not the user's to write");
+        return update_failure(UpdateErrorKind::NotInPlace,
+                              folder.string() + " or the folder around it is not the user's to write");
     return InstalledApp{folder, executable.filename().string()};
 }
 

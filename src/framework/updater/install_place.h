@@ -5,6 +5,8 @@
 // A copy under /usr, /opt and the like is the system's to update; the updater only points at the release.
 // Pure checks of the file system; any thread.
 
+#include "framework/updater/update_error.h"
+
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -16,7 +18,8 @@ struct InstalledApp {
     std::string executable_name;   // the executable's file name in it
 };
 
-// `executable` is the running executable's absolute path. The error says why this copy stays as it is.
-[[nodiscard]] std::expected<InstalledApp, std::string> find_installed_app(const std::filesystem::path& executable);
+// `executable` is the running executable's absolute path. The error (NotInPlace) says why this copy stays
+// as it is.
+[[nodiscard]] std::expected<InstalledApp, UpdateError> find_installed_app(const std::filesystem::path& executable);
 
 }  // namespace framework::updater

@@ -29,41 +29,48 @@ std::optional<std::string> archive_file_name(std::string_view address) {
     return std::nullopt;
 }
 
-std::expected<void, std::string> write_new_file(const std::filesystem::path& path, std::string_view bytes) {
+std::expected<void, UpdateError> write_new_file(const std::filesystem::path& path, std::string_view bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return std::unexpected("cannot create " + path.string());
+        return update_failure(UpdateErrorKind::System, "cannot create " + path.string());
     std::size_t at = 0;
     while (at < bytes.size()) {
         const ssize_t written = ::write(fd, bytes.data() + at, bytes.size() - at);
         if (written <= 0) {
             ::close(fd);
-            return std::unexpected("cannot write " + path.string());
+            return update_failure(UpdateErrorKind::System, "cannot write " + path.string());
         }
         at += static_cast<std::size_t>(written);
     }
     if (::close(fd) != 0)
-        return std::unexpected("cannot write " + path.string());
+        return update_failure(UpdateErrorKind::System, "cannot write " + path.string());
     return {};
 }
 
 // Applies a downloaded patch to the installed content and checks both ends against the manifest.
-std::expected<std::string, std::string> patch_installed(const std::filesystem::path& folder, const FeedPatch& patch,
+std::expected<std::string, UpdateError> patch_installed(const std::filesystem::path& folder, const FeedPatch& patch,
                                                         std::string_view patch_bytes, const std::string& running) {
     const auto content = installed_content(folder);
     if (!content || !same_hash(sha256_hex(*content), patch.base))
-        return std::unexpected("the installed app is not version " + running + " as released");
+        return update_failure(UpdateErrorKind::BadPatch,
+                              "the installed app is not version " + running + " as released");
     auto made = apply_content_patch(*content, patch_bytes, UnpackLimits{}.max_total_bytes);
     if (!made)
         return made;
     const std::string hash = sha256_hex(*made);
     if (!same_hash(hash, patch.result))
-        return std::unexpected("the patched app is not the release: SHA-256 " + hash + ", the manifest says " +
-                               patch.result);
+        return update_failure(UpdateErrorKind::BadPatch, "the patched app is not the release: SHA-256 " + hash +
+                                                             ", the manifest says " + patch.result);
     return made;
 }
 
-tasks::Task<std::expected<std::string, std::string>> patched_archive(FeedPatch patch, std::filesystem::path folder,
+// A job on the blocking pool that ended without its answer (it threw, or its owner went): nothing says the
+// release is at fault.
+UpdateError job_failure(std::string message) {
+    return UpdateError{UpdateErrorKind::System, std::move(message)};
+}
+
+tasks::Task<std::expected<std::string, UpdateError>> patched_archive(FeedPatch patch, std::filesystem::path folder,
                                                                      std::string running, std::string feed_address,
                                                                      CheckedDownload download) {
     const auto address = feed_file_address(feed_address, patch.url);
@@ -78,11 +85,11 @@ tasks::Task<std::expected<std::string, std::string>> patched_archive(FeedPatch p
     });
     auto patched = co_await patching;
     if (!patched)
-        co_return std::unexpected(patched.error());
+        co_return std::unexpected(job_failure(patched.error()));
     co_return std::move(*patched);
 }
 
-std::expected<StagedUpdate, std::string> unpack_staged(const InstalledApp& app, std::string_view archive,
+std::expected<StagedUpdate, UpdateError> unpack_staged(const InstalledApp& app, std::string_view archive,
                                                        const std::string& file_name) {
     const auto staging = make_staging_folder(app.folder);
     if (!staging)
@@ -93,9 +100,9 @@ std::expected<StagedUpdate, std::string> unpack_staged(const InstalledApp& app, 
     std::error_code error;
     if (!std::filesystem::create_directory(downloads, error) || !std::filesystem::create_directory(unpacked, error)) {
         discard_staged(staged);
-        return std::unexpected("cannot prepare " + staging->string());
+        return update_failure(UpdateErrorKind::System, "cannot prepare " + staging->string());
     }
-    std::expected<std::filesystem::path, std::string> app_folder = std::unexpected(std::string());
+    std::expected<std::filesystem::path, UpdateError> app_folder;
     if (auto written = write_new_file(downloads / file_name, archive); !written)
         app_folder = std::unexpected(written.error());
     else
@@ -111,7 +118,7 @@ std::expected<StagedUpdate, std::string> unpack_staged(const InstalledApp& app, 
 
 }  // namespace
 
-tasks::Task<std::expected<StagedUpdate, std::string>> stage_update(AvailableUpdate update, InstalledApp app,
+tasks::Task<std::expected<StagedUpdate, UpdateError>> stage_update(AvailableUpdate update, InstalledApp app,
                                                                    std::string running_version,
                                                                    std::string feed_address, CheckedDownload download) {
     std::optional<std::string> archive;
@@ -132,7 +139,7 @@ tasks::Task<std::expected<StagedUpdate, std::string>> stage_update(AvailableUpda
     if (!archive) {
         const auto name = archive_file_name(update.asset_address);
         if (!name)
-            co_return std::unexpected(std::string("not a .tar.gz, .tar or .zip"));
+            co_return update_failure(UpdateErrorKind::BadArchive, "not a .tar.gz, .tar or .zip");
         auto downloading = download(update.asset_address, update.asset.size, update.asset.sha256);
         auto whole = co_await std::move(downloading);
         if (!whole)
@@ -144,11 +151,11 @@ tasks::Task<std::expected<StagedUpdate, std::string>> stage_update(AvailableUpda
         [app, file_name, bytes = std::move(*archive)] { return unpack_staged(app, bytes, file_name); });
     auto staged = co_await unpacking;
     if (!staged)
-        co_return std::unexpected(staged.error());
+        co_return std::unexpected(job_failure(staged.error()));
     co_return std::move(*staged);
 }
 
-std::expected<std::filesystem::path, std::string> install_staged(const InstalledApp& app, const StagedUpdate& staged) {
+std::expected<std::filesystem::path, UpdateError> install_staged(const InstalledApp& app, const StagedUpdate& staged) {
     auto old = swap_app_folder(app.folder, staged.app);
     discard_staged(staged);
     return old;

@@ -17,7 +17,8 @@ struct PromptFolder {
     core::FolderHandle owned;  // a data folder other than the program's: opened for the call
 };
 
-// The prompt's folder, reached by handle: the program's own is kept open for the run.
+// The prompt's folder, reached by handle: the program's own is kept open for the run. Its error is
+// write_prompt_preferences's text; reading takes any failure as nothing chosen.
 std::expected<PromptFolder, std::string> prompt_folder(const std::filesystem::path& data_folder) {
     if (data_folder == core::data_folder()) {
         auto kept = core::private_folder(PROMPT_FOLDER);

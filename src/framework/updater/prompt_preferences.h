@@ -25,7 +25,8 @@ struct PromptPreferences {
 // {"skipped":"9.9.9","automatic":false}, or {"automatic":false} with nothing skipped.
 [[nodiscard]] std::string prompt_preferences_text(const PromptPreferences& preferences);
 [[nodiscard]] PromptPreferences read_prompt_preferences(const std::filesystem::path& data_folder);
-// Makes the "updates" folder when missing; the error names the step and the reason.
+// Makes the "updates" folder when missing; the error names the step and the reason. A text: the one
+// answer to a file that cannot be kept is to say so in the log and go on with the check.
 [[nodiscard]] std::expected<void, std::string> write_prompt_preferences(const std::filesystem::path& data_folder,
                                                                         const PromptPreferences& preferences);
 

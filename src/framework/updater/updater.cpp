@@ -46,6 +46,32 @@ std::string cannot_install(const std::string& version, const std::string& error)
     return "updater: cannot install version " + version + ": " + error;
 }
 
+// A release refused for what its files are, by a quiet install or by "Install Update": fetching the same
+// asset again gives the same bytes, so quiet installs leave it until the feed names another. A failure
+// that may pass (a dropped connection, a full disk) is not kept, and the next check tries again. For the
+// run, beside the prompt's file whose form stays as it is. Engine thread.
+struct RefusedRelease {
+    std::string version;
+    FeedAsset asset;
+    std::string address;
+
+    bool operator==(const RefusedRelease&) const = default;
+};
+
+std::optional<RefusedRelease>& refused_release() {
+    static std::optional<RefusedRelease> refused;
+    return refused;
+}
+
+RefusedRelease release_of(const AvailableUpdate& update) {
+    return {update.version, update.asset, update.asset_address};
+}
+
+void note_failure(const RefusedRelease& release, const UpdateError& error) {
+    if (!is_passing_failure(error.kind))
+        refused_release() = release;
+}
+
 // The version a quiet install has staged for the quit, so later background checks in the same run do
 // not stage it again; cleared once the quit has installed it. Engine thread.
 std::optional<std::string>& version_installing_at_quit() {
@@ -61,10 +87,16 @@ tasks::Task<> install_at_quit(std::shared_ptr<UpdaterHost> host, AvailableUpdate
         log::info(UPDATER_LOG_TARGET, "updater: version " + version + " installs as the app quits");
         co_return;
     }
+    const RefusedRelease release = release_of(update);
+    if (refused_release() == release) {
+        log::info(UPDATER_LOG_TARGET, "updater: version " + version + std::string(REFUSED_RELEASE_LOG));
+        co_return;
+    }
     auto staging =
         stage_update(std::move(update), app, std::move(running), std::move(feed_address), downloads_of(host));
     auto staged = co_await std::move(staging);
     if (!staged) {
+        note_failure(release, staged.error());
         log::warn(UPDATER_LOG_TARGET, cannot_install(version, staged.error()));
         co_return;
     }
@@ -95,20 +127,21 @@ tasks::Task<> install_now(std::shared_ptr<UpdaterHost> host, AvailableUpdate upd
         co_await show_error(*host, "this copy of the app cannot be updated in place");
         co_return;
     }
+    const RefusedRelease release = release_of(update);
     auto staging =
         stage_update(std::move(update), *app, std::move(running), std::move(feed_address), downloads_of(host));
     auto staged = co_await std::move(staging);
     if (!staged) {
+        note_failure(release, staged.error());
         log::warn(UPDATER_LOG_TARGET, cannot_install(version, staged.error()));
         co_await show_error(*host, staged.error());
         co_return;
     }
     auto swapping = tasks::spawn_blocking([app = *app, staged = *staged] { return install_staged(app, staged); });
     auto installed = co_await swapping;
-    std::expected<std::filesystem::path, std::string> old =
-        std::unexpected(installed ? std::string() : installed.error());
-    if (installed)
-        old = std::move(*installed);
+    std::expected<std::filesystem::path, UpdateError> old =
+        installed ? std::move(*installed)
+                  : std::unexpected(UpdateError{UpdateErrorKind::System, std::string(installed.error())});
     if (!old) {
         log::warn(UPDATER_LOG_TARGET, cannot_install(version, old.error()));
         co_await show_error(*host, old.error());
@@ -123,12 +156,12 @@ tasks::Task<> install_now(std::shared_ptr<UpdaterHost> host, AvailableUpdate upd
 
 }  // namespace
 
-tasks::Task<std::expected<FeedCheck, std::string>> UpdaterHost::check(UpdaterConfig config, std::string version,
+tasks::Task<std::expected<FeedCheck, UpdateError>> UpdaterHost::check(UpdaterConfig config, std::string version,
                                                                       std::string locale) {
     return check_feed(std::move(config), std::move(version), std::move(locale));
 }
 
-tasks::Task<std::expected<std::string, std::string>> UpdaterHost::download(std::string address,
+tasks::Task<std::expected<std::string, UpdateError>> UpdaterHost::download(std::string address,
                                                                            std::optional<std::uint64_t> size,
                                                                            std::optional<std::string> sha256) {
     return download_checked(std::move(address), size, std::move(sha256));

@@ -6,13 +6,17 @@
 // Later". A skipped version goes to "updates/prompt.json". "Update" opens the release's https address in
 // the browser through the desktop service; a plain http address is never opened. "Install Update" (a
 // copy in a self-contained folder of the user's) stages the release, swaps it in and restarts; with
-// "automatic" kept, a background check stages it quietly and the swap waits for the program's quit.
+// "automatic" kept, a background check stages it quietly and the swap waits for the program's quit. A
+// quiet install that fails for what the release's files are (update_error.h: not a dropped connection or
+// a full disk, which the next check tries again) is not fetched again in the run until the feed offers
+// another asset; "Install Update" always tries.
 // Engine thread only: a local task; its dialogs and the desktop are reached through UpdaterHost.
 
 #include "framework/tasks/future.h"
 #include "framework/tasks/task.h"
 #include "framework/updater/feed_check.h"
 #include "framework/updater/install_place.h"
+#include "framework/updater/update_error.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +31,7 @@ namespace framework::updater {
 
 inline constexpr std::string_view UPDATER_LOG_TARGET = "updater";
 inline constexpr std::size_t MAX_SHOWN_NOTES = 600;
+inline constexpr std::string_view REFUSED_RELEASE_LOG = " was refused; it is not fetched again until the feed changes";
 
 struct UpdateCheckOptions {
     std::optional<std::string> channel;  // none: the configured feed
@@ -47,7 +52,7 @@ class UpdaterHost {
 public:
     virtual ~UpdaterHost() = default;
     // The configuration, or why this copy does not update (then only an info line is logged).
-    virtual std::expected<UpdaterConfig, std::string> config() = 0;
+    virtual std::expected<UpdaterConfig, UpdateError> config() = 0;
     virtual std::string app_name() = 0;
     virtual std::string running_version() = 0;
     virtual std::filesystem::path data_folder() = 0;
@@ -59,10 +64,10 @@ public:
     virtual tasks::Future<std::optional<std::size_t>> ask(UpdaterDialog dialog) = 0;
     virtual void open_address(const std::string& address) = 0;
     // Runs the feed check (the HTTP client by default).
-    virtual tasks::Task<std::expected<FeedCheck, std::string>> check(UpdaterConfig config, std::string version,
+    virtual tasks::Task<std::expected<FeedCheck, UpdateError>> check(UpdaterConfig config, std::string version,
                                                                      std::string locale);
     // Fetches a file the manifest names, held to its length and hash (the HTTP client by default).
-    virtual tasks::Task<std::expected<std::string, std::string>> download(std::string address,
+    virtual tasks::Task<std::expected<std::string, UpdateError>> download(std::string address,
                                                                           std::optional<std::uint64_t> size,
                                                                           std::optional<std::string> sha256);
     // Quits, then starts `executable` (the new version) in place of this process.

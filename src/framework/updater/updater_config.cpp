@@ -25,21 +25,22 @@ bool is_repository(std::string_view text) {
 
 }  // namespace
 
-std::expected<UpdaterConfig, std::string> read_updater_config(std::string_view text) {
+std::expected<UpdaterConfig, UpdateError> read_updater_config(std::string_view text) {
     json::ParseOptions options;
     options.max_bytes = MAX_CONFIG_BYTES;
     const auto parsed = json::parse(text, options);
     if (!parsed)
-        return std::unexpected(parsed.error().text);
+        return update_failure(UpdateErrorKind::Unconfigured, parsed.error().text);
     const json::Value& root = *parsed;
     if (!root.is_object())
-        return std::unexpected(json::invalid_type(root, "a map").text);
-    const auto text_of = [&](std::string_view key) -> std::expected<std::optional<std::string>, std::string> {
+        return update_failure(UpdateErrorKind::Unconfigured, json::invalid_type(root, "a map").text);
+    const auto text_of = [&](std::string_view key) -> std::expected<std::optional<std::string>, UpdateError> {
         const auto found = root.find(key);
         if (found == root.end() || found->is_null())
             return std::nullopt;
         if (!found->is_string())
-            return std::unexpected(std::string(key) + ": " + json::invalid_type(*found, "a string").text);
+            return update_failure(UpdateErrorKind::Unconfigured,
+                                  std::string(key) + ": " + json::invalid_type(*found, "a string").text);
         return found->get<std::string>();
     };
     const auto github = text_of("github");
@@ -49,39 +50,43 @@ std::expected<UpdaterConfig, std::string> read_updater_config(std::string_view t
         if (!*read)
             return std::unexpected(read->error());
     if (github->has_value() == url->has_value())
-        return std::unexpected(std::string("set one of github and url"));
+        return update_failure(UpdateErrorKind::Unconfigured, "set one of github and url");
     UpdaterConfig config;
     if (const auto allow = root.find("allowHttp"); allow != root.end() && !allow->is_null()) {
         if (!allow->is_boolean())
-            return std::unexpected("allowHttp: " + json::invalid_type(*allow, "a boolean").text);
+            return update_failure(UpdateErrorKind::Unconfigured,
+                                  "allowHttp: " + json::invalid_type(*allow, "a boolean").text);
         config.allow_http = allow->get<bool>();
     }
     if (github->has_value()) {
         if (!is_repository(**github))
-            return std::unexpected("github: expected \"owner/repo\"");
+            return update_failure(UpdateErrorKind::Unconfigured, "github: expected \"owner/repo\"");
         config.feed_address = "https://github.com/" + **github + "/releases/latest/download/latest.json";
     } else {
         config.feed_address = **url;
         const bool https = config.feed_address.starts_with("https://");
         const bool http = config.feed_address.starts_with("http://");
         if (!https && !(http && config.allow_http))
-            return std::unexpected("url: " + config.feed_address + " is not an https address");
+            return update_failure(UpdateErrorKind::Unconfigured,
+                                  "url: " + config.feed_address + " is not an https address");
     }
     if (!key->has_value())
-        return std::unexpected(std::string("publicKey: missing: every feed needs the key its signature verifies with"));
+        return update_failure(UpdateErrorKind::Unconfigured,
+                              "publicKey: missing: every feed needs the key its signature verifies with");
     if (const auto bytes = read_public_key(**key); !bytes)
         return std::unexpected(bytes.error());
     config.public_key = **key;
     return config;
 }
 
-std::expected<UpdaterConfig, std::string> load_updater_config() {
+std::expected<UpdaterConfig, UpdateError> load_updater_config() {
     const char* named = std::getenv(UPDATER_CONFIG_VARIABLE);
     if (named == nullptr || std::strlen(named) == 0)
         return read_updater_config(embedded_updater_config());
     const auto text = storage::read_whole_file(named, MAX_CONFIG_BYTES);
     if (!text)
-        return std::unexpected(std::string(named) + ": " + std::strerror(text.error().system_error));
+        return update_failure(UpdateErrorKind::Unconfigured,
+                              std::string(named) + ": " + std::strerror(text.error().system_error));
     return read_updater_config(*text);
 }
 

@@ -6,6 +6,8 @@
 // unused. The program's own configuration is compiled in; TOLVEX_UPDATER_CONFIG names another file.
 // Pure functions, except the loader (environment and one file read); any thread.
 
+#include "framework/updater/update_error.h"
+
 #include <expected>
 #include <string>
 #include <string_view>
@@ -23,14 +25,14 @@ struct UpdaterConfig {
     bool operator==(const UpdaterConfig&) const = default;
 };
 
-// Reads a configuration text: "set one of github and url", "publicKey: ..." (missing or not a key),
-// an address that is not http(s), or the JSON reader's error.
-[[nodiscard]] std::expected<UpdaterConfig, std::string> read_updater_config(std::string_view text);
+// Reads a configuration text. The errors, all Unconfigured: "set one of github and url", "publicKey: ..."
+// (missing or not a key), an address that is not http(s), or the JSON reader's error.
+[[nodiscard]] std::expected<UpdaterConfig, UpdateError> read_updater_config(std::string_view text);
 
 // The compiled-in configuration text.
 [[nodiscard]] std::string_view embedded_updater_config();
 
 // The configuration in force: the file TOLVEX_UPDATER_CONFIG names, else the compiled-in one.
-[[nodiscard]] std::expected<UpdaterConfig, std::string> load_updater_config();
+[[nodiscard]] std::expected<UpdaterConfig, UpdateError> load_updater_config();
 
 }  // namespace framework::updater

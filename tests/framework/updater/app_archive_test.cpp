@@ -23,7 +23,7 @@ const ArchiveEntry APP_ASSET{"tolvex-0.2.2/assets/theme.json", "{}"};
 
 class AppArchive : public ::testing::Test {
 protected:
-    std::expected<std::filesystem::path, std::string> unpack(const std::string& file_name,
+    std::expected<std::filesystem::path, UpdateError> unpack(const std::string& file_name,
                                                              const std::vector<ArchiveEntry>& entries) {
         const auto archive = downloads.path() / file_name;
         write_archive(archive, entries);
@@ -80,7 +80,8 @@ TEST_F(AppArchive, refuses_what_is_not_one_app_folder_of_plain_files) {
         SCOPED_TRACE(c.name);
         const auto unpacked = unpack(c.file, c.entries);
         ASSERT_FALSE(unpacked);
-        EXPECT_NE(unpacked.error().find(c.error), std::string::npos) << unpacked.error();
+        EXPECT_NE(unpacked.error().message.find(c.error), std::string::npos) << unpacked.error();
+        EXPECT_EQ(unpacked.error().kind, UpdateErrorKind::BadArchive);
         EXPECT_FALSE(std::filesystem::exists(root.path() / "evil"));
     }
 }
@@ -97,7 +98,8 @@ TEST_F(AppArchive, a_damaged_archive_or_one_over_its_caps_is_refused) {
     std::filesystem::create_directories(staging());
     const auto capped = unpack_app_archive(archive, staging(), "tolvex", {.max_entry_bytes = 50'000});
     ASSERT_FALSE(capped);
-    EXPECT_NE(capped.error().find("larger than the archive's caps"), std::string::npos) << capped.error();
+    EXPECT_NE(capped.error().message.find("larger than the archive's caps"), std::string::npos) << capped.error();
+    EXPECT_EQ(capped.error().kind, UpdateErrorKind::BadArchive);
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 
 #include "engine_test.h"
 #include "feed_keys.h"
+#include "framework/log/log.h"
 #include "framework/net/http_client.h"
 #include "framework/reactive/reactive.h"
 #include "framework/tasks/tasks.h"
 #include "framework/updater/checked_download.h"
+#include "framework/updater/updater.h"
 #include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
@@ -39,15 +41,15 @@ protected:
     }
     UpdaterConfig config() { return {server.address("/feed/latest.json"), key.public_key(), true}; }
 
-    std::expected<framework::updater::FeedCheck, std::string> run(std::string running = "0.2.1",
+    std::expected<framework::updater::FeedCheck, UpdateError> run(std::string running = "0.2.1",
                                                                   std::string locale = "en-US") {
-        std::optional<std::expected<framework::updater::FeedCheck, std::string>> result;
+        std::optional<std::expected<framework::updater::FeedCheck, UpdateError>> result;
         tasks::spawn_local([&, running, locale]() -> tasks::Task<> {
             auto check = check_feed(config(), running, locale, &client);
             result = co_await std::move(check);
         });
         EXPECT_TRUE(spin_until([&] { return result.has_value(); }));
-        return result.value_or(std::unexpected(std::string("no answer")));
+        return result.value_or(update_failure(UpdateErrorKind::System, "no answer"));
     }
 
     reactive::Runtime runtime;
@@ -101,7 +103,7 @@ TEST_F(FeedCheckPeer, what_is_not_exactly_signed_by_the_key_is_refused) {
         publish(c.served, c.signature, c.signed_file);
         const auto checked = run();
         ASSERT_FALSE(checked);
-        EXPECT_NE(checked.error().find(c.error), std::string::npos) << checked.error();
+        EXPECT_NE(checked.error().message.find(c.error), std::string::npos) << checked.error();
     }
 }
 
@@ -110,7 +112,7 @@ TEST_F(FeedCheckPeer, a_manifest_over_the_cap_or_cut_short_is_refused_before_it_
     publish(huge);
     auto checked = run();
     ASSERT_FALSE(checked);
-    EXPECT_NE(checked.error().find("larger than"), std::string::npos) << checked.error();
+    EXPECT_NE(checked.error().message.find("larger than"), std::string::npos) << checked.error();
 
     const std::string manifest = release_manifest("9.9.9");
     server.script("/feed/latest.json",
@@ -137,14 +139,52 @@ TEST_F(FeedCheckPeer, notes_of_the_locale_must_match_their_hash) {
     server.script("/feed/notes/pt-BR.txt", ScriptedAnswer{200, {}, "Something else."});
     checked = run("0.2.1", "pt-BR");
     ASSERT_FALSE(checked);
-    EXPECT_EQ(checked.error(), "pt-BR.txt: not the notes the manifest names");
+    EXPECT_EQ(checked.error().message, "pt-BR.txt: not the notes the manifest names");
+}
+
+// The notes are the prompt's, not the release's: a notes file the server cannot give now (a server error,
+// an answer cut short) leaves the feed's own notes, said in the log; one that is not there or not the
+// file the manifest names fails the check, as it would at every later check.
+TEST_F(FeedCheckPeer, a_notes_file_that_cannot_be_had_now_leaves_the_inline_notes) {
+    publish(release_manifest("9.9.9", R"(,"localizedNotes":{"pt-BR":{"url":"notes/pt-BR.txt","sha256":")" +
+                                          sha256_hex("Novidades.") + "\"}}"));
+    const struct {
+        const char* name;
+        ScriptedAnswer answer;
+        std::optional<UpdateErrorKind> failure;  // none: the check offers the update with the inline notes
+    } cases[] = {
+        {"a server error", {503, {}, "busy"}, std::nullopt},
+        {"cut short", {.body = "Novi", .declared_length = 10}, std::nullopt},
+        {"not there", {404, {}, "not found"}, UpdateErrorKind::BadFeed},
+        {"other notes", {200, {}, "Something else."}, UpdateErrorKind::BadFeed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log::Capture logs;
+        server.script("/feed/notes/pt-BR.txt", c.answer);
+        const auto checked = run("0.2.1", "pt-BR");
+        const bool warned = std::ranges::any_of(logs.records_of(UPDATER_LOG_TARGET), [](const log::Record& r) {
+            return r.level == log::Level::Warn && r.message.starts_with(NOTES_NOT_AT_HAND_LOG);
+        });
+        if (c.failure) {
+            ASSERT_FALSE(checked);
+            EXPECT_EQ(checked.error().kind, *c.failure) << checked.error();
+            EXPECT_EQ(checked.error().message, "pt-BR.txt: not the notes the manifest names");
+            EXPECT_FALSE(warned);
+            continue;
+        }
+        ASSERT_TRUE(checked) << checked.error();
+        ASSERT_TRUE(checked->update);
+        EXPECT_EQ(checked->update->notes, "Fixes.");
+        EXPECT_TRUE(warned);
+    }
 }
 
 TEST_F(FeedCheckPeer, a_release_without_this_platform_names_its_key) {
     publish(R"({"version":"9.9.9","platforms":{"windows-x86_64":{"url":"x.zip"}}})");
     const auto checked = run();
     ASSERT_FALSE(checked);
-    EXPECT_NE(checked.error().find("\"linux-x86_64\""), std::string::npos) << checked.error();
+    EXPECT_NE(checked.error().message.find("\"linux-x86_64\""), std::string::npos) << checked.error();
 }
 
 TEST_F(FeedCheckPeer, a_download_is_held_to_the_manifest_length_and_hash) {
@@ -152,25 +192,32 @@ TEST_F(FeedCheckPeer, a_download_is_held_to_the_manifest_length_and_hash) {
     server.script("/feed/app.tar.gz", ScriptedAnswer{200, {}, archive});
     const std::string hash = sha256_hex(archive);
     const auto download = [&](std::optional<std::uint64_t> size, std::optional<std::string> sha256) {
-        std::optional<std::expected<std::string, std::string>> result;
+        std::optional<std::expected<std::string, UpdateError>> result;
         tasks::spawn_local([&]() -> tasks::Task<> {
             auto job = download_checked(server.address("/feed/app.tar.gz"), size, sha256, &client);
             result = co_await std::move(job);
         });
         EXPECT_TRUE(spin_until([&] { return result.has_value(); }));
-        return result.value_or(std::unexpected(std::string("no answer")));
+        return result.value_or(update_failure(UpdateErrorKind::System, "no answer"));
     };
     EXPECT_EQ(download(1000, hash), archive);
     std::string upper = hash;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(download(1000, upper), archive);
-    EXPECT_EQ(download(1001, hash).error(), "1000 bytes, the manifest says 1001");
-    EXPECT_EQ(download(999, hash).error(), "more than the 999 bytes the manifest says");
     const std::string other(64, '0');
-    EXPECT_EQ(download(1000, other).error(), "SHA-256 " + hash + ", the manifest says " + other);
-    EXPECT_NE(download(std::nullopt, hash).error().find("not installed"), std::string::npos);
-    EXPECT_NE(download(1000, std::nullopt).error().find("not installed"), std::string::npos);
+    const auto too_long = download(1001, hash);
+    const auto too_short = download(999, hash);
+    const auto another_hash = download(1000, other);
+    const auto no_size = download(std::nullopt, hash);
+    const auto no_hash = download(1000, std::nullopt);
+    EXPECT_EQ(too_long.error().message, "1000 bytes, the manifest says 1001");
+    EXPECT_EQ(too_short.error().message, "more than the 999 bytes the manifest says");
+    EXPECT_EQ(another_hash.error().message, "SHA-256 " + hash + ", the manifest says " + other);
+    EXPECT_NE(no_size.error().message.find("not installed"), std::string::npos);
+    EXPECT_NE(no_hash.error().message.find("not installed"), std::string::npos);
+    for (const auto* refused : {&too_long, &too_short, &another_hash, &no_size, &no_hash})
+        EXPECT_EQ(refused->error().kind, UpdateErrorKind::Mismatch) << refused->error();
 }
 
 // A plain HTTP feed's leave is for its own server: a redirect elsewhere over plain HTTP, of the
@@ -184,18 +231,19 @@ TEST_F(FeedCheckPeer, redirects_keep_plain_http_to_the_feed_server) {
     server.script("/feed/latest.json.sig", ScriptedAnswer{200, {}, key.sign(manifest)});
     const auto checked = run();
     ASSERT_FALSE(checked);
-    EXPECT_EQ(checked.error(), server.address("/feed/latest.json") + ": redirect refused: " +
-                                   elsewhere.address("/latest.json") + " is plain HTTP on another server");
+    EXPECT_EQ(checked.error().message, server.address("/feed/latest.json") + ": redirect refused: " +
+                                           elsewhere.address("/latest.json") + " is plain HTTP on another server");
+    EXPECT_EQ(checked.error().kind, UpdateErrorKind::Refused);
 
     server.script("/feed/app.tar.gz", ScriptedAnswer{302, {{"Location", elsewhere.address("/app.tar.gz")}}, ""});
-    std::optional<std::expected<std::string, std::string>> result;
+    std::optional<std::expected<std::string, UpdateError>> result;
     tasks::spawn_local([&]() -> tasks::Task<> {
         auto job = download_checked(server.address("/feed/app.tar.gz"), 1, sha256_hex("a"), &client);
         result = co_await std::move(job);
     });
     ASSERT_TRUE(spin_until([&] { return result.has_value(); }));
     ASSERT_FALSE(*result);
-    EXPECT_NE(result->error().find("is plain HTTP on another server"), std::string::npos) << result->error();
+    EXPECT_NE(result->error().message.find("is plain HTTP on another server"), std::string::npos) << result->error();
     EXPECT_TRUE(elsewhere.received().empty());
 }
 
@@ -226,9 +274,10 @@ TEST(FeedFileAddress, plain_http_only_on_the_manifest_own_server) {
               "https://cdn.x.org/a.tar.gz");
     const auto off = feed_file_address("http://127.0.0.1:8000/f/latest.json", "http://127.0.0.1:9000/a.tar.gz");
     ASSERT_FALSE(off);
-    EXPECT_EQ(off.error(),
+    EXPECT_EQ(off.error().message,
               "http://127.0.0.1:9000/a.tar.gz is plain HTTP off the manifest's origin: only the "
               "feed's own server may serve it without HTTPS");
+    EXPECT_EQ(off.error().kind, UpdateErrorKind::Refused);
     EXPECT_FALSE(feed_file_address("https://x.org/f/latest.json", "http://x.org/a.tar.gz"));
     EXPECT_FALSE(feed_file_address("https://x.org/f/latest.json", "file:///etc/passwd"));
 }

@@ -69,14 +69,16 @@ TEST(FeedSignature, verifies_the_exact_bytes_with_the_configured_key_only) {
         SCOPED_TRACE(r.name);
         const auto verified = verify_manifest(r.manifest, r.signature, r.key);
         ASSERT_FALSE(verified);
-        EXPECT_EQ(verified.error(), SIGNATURE_MISMATCH);
+        EXPECT_EQ(verified.error().message, SIGNATURE_MISMATCH);
+        EXPECT_EQ(verified.error().kind, UpdateErrorKind::NotSigned);
     }
     for (const std::string& bad_key :
          {std::string("AAAA"), key.public_key().substr(1), std::string("%%%%"), encode_base64(std::string(33, 'x'))}) {
         const auto verified = verify_manifest(manifest, signature, bad_key);
         ASSERT_FALSE(verified);
-        EXPECT_TRUE(verified.error().starts_with("publicKey: ")) << verified.error();
-        EXPECT_TRUE(verified.error().ends_with(": expected 32 bytes of base64")) << verified.error();
+        EXPECT_TRUE(verified.error().message.starts_with("publicKey: ")) << verified.error();
+        EXPECT_TRUE(verified.error().message.ends_with(": expected 32 bytes of base64")) << verified.error();
+        EXPECT_EQ(verified.error().kind, UpdateErrorKind::Unconfigured);
     }
 }
 
@@ -161,7 +163,8 @@ TEST(FeedManifest, reads_every_field_strictly_and_under_caps) {
         SCOPED_TRACE(r.name);
         const auto read = read_feed_manifest(r.text);
         ASSERT_FALSE(read);
-        EXPECT_NE(read.error().find(r.error), std::string::npos) << read.error();
+        EXPECT_NE(read.error().message.find(r.error), std::string::npos) << read.error();
+        EXPECT_EQ(read.error().kind, UpdateErrorKind::BadFeed);
     }
 }
 
@@ -192,7 +195,8 @@ TEST(UpdaterConfiguration, every_feed_form_needs_a_key_and_one_address) {
         SCOPED_TRACE(r.text);
         const auto read = read_updater_config(r.text);
         ASSERT_FALSE(read);
-        EXPECT_NE(read.error().find(r.error), std::string::npos) << read.error();
+        EXPECT_NE(read.error().message.find(r.error), std::string::npos) << read.error();
+        EXPECT_EQ(read.error().kind, UpdateErrorKind::Unconfigured);
     }
     EXPECT_TRUE(read_updater_config(embedded_updater_config())) << "the compiled-in configuration reads";
 }

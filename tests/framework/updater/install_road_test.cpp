@@ -64,7 +64,7 @@ public:
     InstallingHost(LoopbackServer& server, net::HttpClient& client, const testing::FeedKey& key)
         : m_server(server), m_client(client), m_key(key) {}
 
-    std::expected<UpdaterConfig, std::string> config() override {
+    std::expected<UpdaterConfig, UpdateError> config() override {
         return UpdaterConfig{m_server.address("/feed/latest.json"), m_key.public_key(), true};
     }
     std::string app_name() override { return "tolvex"; }
@@ -82,11 +82,11 @@ public:
         return std::move(future);
     }
     void open_address(const std::string& address) override { ADD_FAILURE() << "opened " << address; }
-    tasks::Task<std::expected<FeedCheck, std::string>> check(UpdaterConfig config, std::string version,
+    tasks::Task<std::expected<FeedCheck, UpdateError>> check(UpdaterConfig config, std::string version,
                                                              std::string locale) override {
         return check_feed(std::move(config), std::move(version), std::move(locale), &m_client);
     }
-    tasks::Task<std::expected<std::string, std::string>> download(std::string address,
+    tasks::Task<std::expected<std::string, UpdateError>> download(std::string address,
                                                                   std::optional<std::uint64_t> size,
                                                                   std::optional<std::string> sha256) override {
         return download_checked(std::move(address), size, std::move(sha256), &m_client);
@@ -258,7 +258,8 @@ TEST_F(InstallRoad, a_release_that_fails_any_check_installs_nothing) {
 TEST_F(InstallRoad, a_failed_swap_puts_the_running_version_back) {
     const auto swapped = swap_app_folder(host->app_folder, root.path() / ".kyv-updater-staged-gone" / "Tolvex-0.2.2");
     ASSERT_FALSE(swapped);
-    EXPECT_NE(swapped.error().find("cannot move the new version into"), std::string::npos) << swapped.error();
+    EXPECT_NE(swapped.error().message.find("cannot move the new version into"), std::string::npos) << swapped.error();
+    EXPECT_EQ(swapped.error().kind, UpdateErrorKind::System);
     EXPECT_EQ(installed_program(), OLD_PROGRAM);
     EXPECT_TRUE(beside(OLD_PREFIX).empty());
 }
@@ -328,7 +329,7 @@ TEST(ContentPatch, the_installed_content_stream_and_a_broken_patch) {
     EXPECT_EQ(apply_content_patch(base, patch, 1 << 20).value(), base + "tail");
     EXPECT_FALSE(apply_content_patch(base, patch.substr(0, patch.size() - 3), 1 << 20));
     EXPECT_FALSE(apply_content_patch(base, patch + "junk", 1 << 20));
-    EXPECT_EQ(apply_content_patch(base, patch, 100).error(), "the patch makes more than 100 bytes");
+    EXPECT_EQ(apply_content_patch(base, patch, 100).error().message, "the patch makes more than 100 bytes");
 
     // A frame whose header asks for a 128 MiB window, applied to make at most 1 MiB, is refused before the
     // decoder reserves that window.
@@ -370,6 +371,49 @@ TEST_F(InstallRoad, a_quiet_automatic_install_waits_for_the_quit) {
     EXPECT_TRUE(logged_starting(log::Level::Warn, "updater: cannot install version 0.2.2: SHA-256 "));
 }
 
+// A quiet install decides by the failure's kind: one that may pass (the server errs) is tried again at the
+// next check; a release refused for its bytes is not fetched again until the feed changes, though
+// "Install Update" on request still tries it.
+TEST_F(InstallRoad, a_quiet_install_fetches_a_refused_release_again_only_once_the_feed_changes) {
+    ASSERT_TRUE(write_prompt_preferences(data.path(), PromptPreferences{std::nullopt, true}));
+    const std::string good = archive_of(release_entries());
+    const std::string archive_path = "/feed/tolvex-0.2.2.tar.gz";
+    const auto archive_requests = [&] {
+        return std::ranges::count_if(server.received(), [&](const auto& r) { return r.path == archive_path; });
+    };
+
+    publish({.archive = good});
+    server.script(archive_path, ScriptedAnswer{503, {}, "busy"});
+    run(/*background=*/true);
+    EXPECT_TRUE(logged_starting(log::Level::Warn, "updater: cannot install version 0.2.2: " +
+                                                      server.address(archive_path) + ": HTTP status 503"));
+    run(/*background=*/true);
+    EXPECT_EQ(archive_requests(), 2) << "a failure that may pass is tried again";
+
+    publish({.archive = good, .sha256 = std::string(64, 'a')});
+    run(/*background=*/true);
+    EXPECT_TRUE(logged_starting(log::Level::Warn, "updater: cannot install version 0.2.2: SHA-256 "));
+    run(/*background=*/true);
+    EXPECT_EQ(archive_requests(), 3) << "the same refused release is not fetched again";
+    EXPECT_TRUE(logs.contains(log::Level::Info, UPDATER_LOG_TARGET,
+                              "updater: version 0.2.2" + std::string(REFUSED_RELEASE_LOG)));
+    EXPECT_TRUE(host->dialogs.empty());
+
+    run(/*background=*/false);
+    EXPECT_EQ(archive_requests(), 4) << "Install Update tries on request";
+    ASSERT_FALSE(host->dialogs.empty());
+    EXPECT_EQ(host->dialogs.back().title, "Update Error!");
+
+    publish({.archive = good});
+    host->dialogs.clear();
+    run(/*background=*/true);
+    EXPECT_EQ(archive_requests(), 5) << "a feed naming another file is tried";
+    EXPECT_TRUE(host->dialogs.empty());
+    ASSERT_EQ(host->quit_work.size(), 1u);
+    host->quit_work[0]();
+    EXPECT_EQ(installed_program(), NEW_PROGRAM);
+}
+
 TEST(InstallPlace, only_a_user_writable_self_contained_folder_outside_system_prefixes_counts) {
     tolvex::testing::TempFolder root{"tolvex-install-place"};
     const auto app = root.path() / "Tolvex";
@@ -406,7 +450,8 @@ TEST(InstallPlace, only_a_user_writable_self_contained_folder_outside_system_pre
         SCOPED_TRACE(c.executable.string());
         const auto place = find_installed_app(c.executable);
         ASSERT_FALSE(place);
-        EXPECT_NE(place.error().find(c.error), std::string::npos) << place.error();
+        EXPECT_NE(place.error().message.find(c.error), std::string::npos) << place.error();
+        EXPECT_EQ(place.error().kind, UpdateErrorKind::NotInPlace);
     }
     std::filesystem::permissions(foreign, std::filesystem::perms(0755));
 }

@@ -25,11 +25,11 @@ namespace {
 // Answers each dialog with the next scripted button (none: dismissed) and records it.
 class RecordingHost final : public UpdaterHost {
 public:
-    std::expected<UpdaterConfig, std::string> config() override {
+    std::expected<UpdaterConfig, UpdateError> config() override {
         if (loads_configuration)
             return load_updater_config();
         if (!configured)
-            return std::unexpected(std::string("no configuration"));
+            return update_failure(UpdateErrorKind::Unconfigured, "no configuration");
         return UpdaterConfig{"https://example.org/latest.json", "", false};
     }
     std::string app_name() override { return "tolvex"; }
@@ -48,7 +48,7 @@ public:
         return std::move(future);
     }
     void open_address(const std::string& address) override { opened.push_back(address); }
-    tasks::Task<std::expected<FeedCheck, std::string>> check(UpdaterConfig, std::string, std::string) override {
+    tasks::Task<std::expected<FeedCheck, UpdateError>> check(UpdaterConfig, std::string, std::string) override {
         co_return outcome;
     }
     void restart(const std::filesystem::path&) override { ADD_FAILURE() << "no install here"; }
@@ -57,7 +57,7 @@ public:
     bool configured = true;
     std::filesystem::path folder;
     bool loads_configuration = false;  // the configuration in force, as the program reads it
-    std::expected<FeedCheck, std::string> outcome = FeedCheck{};
+    std::expected<FeedCheck, UpdateError> outcome = FeedCheck{};
     std::deque<std::optional<std::size_t>> answers;
     std::vector<UpdaterDialog> dialogs;
     std::vector<std::string> opened;
@@ -94,7 +94,7 @@ protected:
 };
 
 TEST_F(PromptRules, in_the_background_an_error_or_no_update_only_logs) {
-    host->outcome = std::unexpected(std::string("example.org: timed out"));
+    host->outcome = update_failure(UpdateErrorKind::Unreachable, "example.org: timed out");
     run(true);
     host->outcome = FeedCheck{};
     run(true);
@@ -103,7 +103,7 @@ TEST_F(PromptRules, in_the_background_an_error_or_no_update_only_logs) {
 }
 
 TEST_F(PromptRules, on_request_errors_and_no_update_show_their_fixed_dialogs) {
-    host->outcome = std::unexpected(std::string("example.org: timed out"));
+    host->outcome = update_failure(UpdateErrorKind::Unreachable, "example.org: timed out");
     run(false);
     host->outcome = FeedCheck{};
     run(false);
