@@ -114,7 +114,6 @@ TEST(OembedAddress, encodes_the_canonical_address_for_each_service) {
               std::string("S/oembed?url=https%3A%2F%2Fopen.spotify.com%2Ftrack%2F") + SPID);
     EXPECT_EQ(oembed_address(soundcloud_link(), at),
               "C/oembed?format=json&url=https%3A%2F%2Fsoundcloud.com%2Fartist%2Fsong");
-    EXPECT_EQ(encode_query_component("a-._~Z9 é"), "a-._~Z9%20%C3%A9");
 }
 
 class LinkLookupPeer : public ::testing::Test {

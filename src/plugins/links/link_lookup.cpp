@@ -1,7 +1,9 @@
 #include "plugins/links/link_lookup.h"
 
+#include "framework/core/percent_decode.h"
 #include "framework/core/utf8_repair.h"
 #include "framework/i18n/translate.h"
+#include "framework/net/percent_encode.h"
 #include "framework/tasks/clock.h"
 #include "plugins/http/fetch_json.h"
 
@@ -19,35 +21,6 @@ constexpr std::string_view SOUNDCLOUD_MARKER_PATH = "/tracks/";
 
 std::string not_found() {
     return fw::i18n::tr(NOT_FOUND_KEY);
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// "%" and two hex digits become that byte; any other "%" stays.
-std::string percent_decode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = hex_value(text[i + 1]);
-            const int low = hex_value(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
 }
 
 bool starts_with_folded(std::string_view text, std::string_view prefix) {
@@ -88,27 +61,8 @@ OembedEndpoints oembed_endpoints() {
             {}};
 }
 
-std::string encode_query_component(std::string_view text) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~';
-        if (plain) {
-            out.push_back(c);
-        } else {
-            out.push_back('%');
-            out.push_back(HEX[byte >> 4]);
-            out.push_back(HEX[byte & 0x0F]);
-        }
-    }
-    return out;
-}
-
 std::string oembed_address(const PastedLink& link, const OembedEndpoints& endpoints) {
-    const std::string encoded = encode_query_component(link.url);
+    const std::string encoded = fw::net::percent_encode(link.url);
     if (link.source == "spotify")
         return endpoints.spotify_base + "/oembed?url=" + encoded;
     if (link.source == "youtube")
@@ -126,7 +80,8 @@ std::string oembed_text(const fw::json::Value& reply, std::string_view key) {
 }
 
 std::optional<std::string> soundcloud_track_number(std::string_view html) {
-    std::string decoded = percent_decode(html);
+    // Markup, not an address: its other "%"s ('width="100%"') are text and stay.
+    std::string decoded = *fw::core::percent_decode(html, fw::core::BadEscape::Kept);
     if (!framework::core::is_valid_utf8(decoded))
         decoded = std::string(html);
     const std::string marker = std::string(SOUNDCLOUD_API_HOST).append(SOUNDCLOUD_MARKER_PATH);

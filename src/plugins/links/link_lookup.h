@@ -57,7 +57,4 @@ using LinkOutcome = std::expected<Track, std::string>;
 // `address` when it is "http://" or "https://" followed by a host, else nothing.
 [[nodiscard]] std::optional<std::string> web_artwork_address(std::string_view address);
 
-// Every byte but ASCII letters, digits and "-._~" as "%XX".
-[[nodiscard]] std::string encode_query_component(std::string_view text);
-
 }  // namespace tolvex::plugins::links

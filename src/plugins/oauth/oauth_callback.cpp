@@ -1,18 +1,10 @@
 #include "plugins/oauth/oauth_callback.h"
 
+#include "framework/core/percent_decode.h"
+
 namespace tolvex::plugins::oauth {
 
 namespace {
-
-int percent_digit_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::unexpected<CallbackError> refused(CallbackErrorKind kind, const char* text) {
     return std::unexpected(CallbackError{kind, text});
@@ -25,26 +17,8 @@ bool is_callback_head_complete(std::string_view received) {
 }
 
 std::optional<std::string> decode_query_value(std::string_view text) {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            decoded.push_back(' ');
-        } else if (c == '%') {
-            if (i + 2 >= text.size())
-                return std::nullopt;
-            const int high = percent_digit_value(text[i + 1]);
-            const int low = percent_digit_value(text[i + 2]);
-            if (high < 0 || low < 0)
-                return std::nullopt;
-            decoded.push_back(static_cast<char>(high * 16 + low));
-            i += 2;
-        } else {
-            decoded.push_back(c);
-        }
-    }
-    return decoded;
+    namespace core = framework::core;
+    return core::percent_decode(text, core::BadEscape::Refused, core::PlusSign::Space);
 }
 
 std::expected<CallbackQuery, CallbackError> read_callback_request(std::string_view head) {

@@ -1,5 +1,7 @@
 #include "skins/wsz/skin_text.h"
 
+#include "framework/core/hex_digit.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -98,16 +100,10 @@ std::optional<std::uint32_t> parse_hex_u32(std::string_view text) {
         return std::nullopt;
     std::uint64_t value = 0;
     for (char c : text) {
-        std::uint64_t digit = 0;
-        if (is_digit(c))
-            digit = std::uint64_t(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = std::uint64_t(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            digit = std::uint64_t(c - 'A' + 10);
-        else
+        const auto digit = framework::core::hex_digit_value(c);
+        if (!digit)
             return std::nullopt;
-        value = value * 16 + digit;
+        value = value * 16 + *digit;
         if (value > std::numeric_limits<std::uint32_t>::max())
             return std::nullopt;
     }

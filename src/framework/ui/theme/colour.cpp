@@ -1,5 +1,7 @@
 #include "framework/ui/theme/colour.h"
 
+#include "framework/core/hex_digit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,16 +16,6 @@ float clamp01(float value) {
 
 int to_byte(float channel) {
     return static_cast<int>(std::lround(clamp01(channel) * 255.0f));
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -55,9 +47,10 @@ std::optional<Rgba> parse_hex_colour(std::string_view text) {
     text.remove_prefix(1);
     int digits[8];
     for (std::size_t i = 0; i < text.size() && i < 8; ++i) {
-        digits[i] = hex_digit(text[i]);
-        if (digits[i] < 0)
+        const auto digit = core::hex_digit_value(text[i]);
+        if (!digit)
             return std::nullopt;
+        digits[i] = *digit;
     }
     auto pair = [&](int i) { return float(digits[i] * 16 + digits[i + 1]) / 255.0f; };
     auto single = [&](int i) { return float(digits[i] * 17) / 255.0f; };

@@ -1,5 +1,6 @@
 #include "wal/engine/gui/skin_vars.h"
 
+#include "framework/core/percent_decode.h"
 #include "framework/core/utf8_repair.h"
 
 #include <array>
@@ -8,29 +9,11 @@ namespace tolvex::wal::engine::gui {
 
 namespace {
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
+// An attribute is no address: a "%" without two digits after it is text ("50%").
 std::string percent_decoded(std::string_view text) {
     if (text.find('%') == std::string_view::npos)
         return std::string(text);
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-            out += char(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
+    std::string out = *framework::core::percent_decode(text, framework::core::BadEscape::Kept);
     return framework::core::is_valid_utf8(out) ? out : std::string(text);
 }
 
