@@ -64,11 +64,16 @@ Element page_subtitle(SubtitleText text, SubtitleLines lines) {
     return fw::ui::text([f = std::move(text)] { return f(); }).style(look).test_id(PAGE_SUBTITLE_TEST_ID);
 }
 
-Element header_row(std::string title, std::optional<SubtitleText> subtitle, std::vector<Element> actions) {
-    Element title_block = fw::ui::box(style().gap(kit::SPACE_XS_PX).min_width(0).shrink(1));
-    title_block.child(page_title(std::move(title)));
+Element page_titles(std::string title, std::optional<SubtitleText> subtitle, SubtitleLines lines) {
+    Element titles = fw::ui::box(style().gap(kit::SPACE_XS_PX).min_width(0).shrink(1));
+    titles.child(page_title(std::move(title)));
     if (subtitle)
-        title_block.child(page_subtitle(std::move(*subtitle), SubtitleLines::Wrap));
+        titles.child(page_subtitle(std::move(*subtitle), lines));
+    return titles;
+}
+
+Element header_row(std::string title, std::optional<SubtitleText> subtitle, std::vector<Element> actions) {
+    Element title_block = page_titles(std::move(title), std::move(subtitle), SubtitleLines::Wrap);
     Element action_row = fw::ui::box(style().row().items_center().gap(kit::SPACE_MD_PX).shrink(0));
     for (const Element& action : actions)
         action_row.child(action);

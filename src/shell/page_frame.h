@@ -42,6 +42,10 @@ using SubtitleText = std::function<std::string()>;
 enum class SubtitleLines : std::uint8_t { Wrap, One };
 [[nodiscard]] framework::ui::Element page_title(std::string title);
 [[nodiscard]] framework::ui::Element page_subtitle(SubtitleText text, SubtitleLines lines);
+// The two together as the title row holds them: a column that may shrink, the title over the subtitle
+// (when given) with the kit's smallest gap between.
+[[nodiscard]] framework::ui::Element page_titles(std::string title, std::optional<SubtitleText> subtitle,
+                                                 SubtitleLines lines);
 
 // The title row; `subtitle`, when given, is re-run whenever what it reads changes.
 [[nodiscard]] framework::ui::Element header_row(std::string title, std::optional<SubtitleText> subtitle,

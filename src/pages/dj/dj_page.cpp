@@ -51,9 +51,9 @@ fw::ui::ThemeColor dj_shade_black() {
 }
 
 Element page_header(const SupportMemo& support) {
-    Element titles = fw::ui::box(style().flex(1, 1, Len(0)).min_width(0).gap(kit::SPACE_XS_PX));
-    titles.child(shell::page_title(tr("nav.dj")));
-    titles.child(shell::page_subtitle([] { return deck_caption(); }, shell::SubtitleLines::One));
+    Element titles = shell::page_titles(
+                         tr("nav.dj"), [] { return deck_caption(); }, shell::SubtitleLines::One)
+                         .style(style().flex(1, 1, Len(0)));
     Element notes = fw::ui::box(style().shrink(1));
     notes.child(fw::ui::show_when([] { return current_is_radio(); }, [] { return deck_radio_notice(); }));
     notes.child(

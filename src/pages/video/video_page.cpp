@@ -165,10 +165,9 @@ Element effect_picker(const rx::Memo<VisualEffect>& effect_choice) {
 }
 
 Element page_header(const rx::Memo<VisualEffect>& effect_choice) {
-    Element title_block = fw::ui::box(style().gap(kit::SPACE_XS_PX).min_width(0).shrink(1));
-    title_block.child(shell::page_title(tr("nav.video")));
-    title_block.child(shell::page_subtitle(
-        [] { return video_subtitle_for(player::current_track(), tr("video.subtitle")); }, shell::SubtitleLines::One));
+    Element title_block = shell::page_titles(
+        tr("nav.video"), [] { return video_subtitle_for(player::current_track(), tr("video.subtitle")); },
+        shell::SubtitleLines::One);
     return fw::ui::box(style()
                            .row()
                            .height(120)
