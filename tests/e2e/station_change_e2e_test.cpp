@@ -45,9 +45,7 @@ protected:
     bool hears(double hertz) {
         return wait_for([&] { return std::abs(playing_frequency() - hertz) < 15.0; }, 30s);
     }
-    void key(const std::string& chord) {
-        ASSERT_EQ(s_x->xdotool({"key", "--clearmodifiers", chord}).exit_code, 0);
-    }
+    void key(const std::string& chord) { ASSERT_EQ(s_x->xdotool({"key", "--clearmodifiers", chord}).exit_code, 0); }
 };
 
 TEST_F(StationChange, each_station_is_heard_after_the_one_before) {

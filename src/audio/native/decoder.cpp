@@ -76,8 +76,8 @@ struct DecoderLink {
 namespace {
 
 std::expected<std::unique_ptr<DecoderLink>, AudioError> open_input(const std::string& path,
-                                                                    const std::atomic<bool>* stop,
-                                                                    framework::media::FileWindow window) {
+                                                                   const std::atomic<bool>* stop,
+                                                                   framework::media::FileWindow window) {
     auto input = MediaInput::open(path, stop, window);
     if (!input)
         return std::unexpected(std::move(input.error()));
@@ -110,8 +110,8 @@ std::expected<std::unique_ptr<DecoderLink>, AudioError> open_input(const std::st
     if (parameters.sample_rate <= 0)
         return std::unexpected(AudioError{AudioErrorKind::Unsupported, "unknown sample rate"});
     if (static_cast<std::uint32_t>(parameters.sample_rate) > DECODER_MAX_SAMPLE_RATE)
-        return std::unexpected(
-            AudioError{AudioErrorKind::Unsupported, "unsupported sample rate " + std::to_string(parameters.sample_rate)});
+        return std::unexpected(AudioError{AudioErrorKind::Unsupported,
+                                          "unsupported sample rate " + std::to_string(parameters.sample_rate)});
     link->rate = static_cast<std::uint32_t>(parameters.sample_rate);
     link->start_pts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     link->warm_up_frames = warm_up_frames_for(parameters);
@@ -143,8 +143,8 @@ std::expected<void, AudioError> open_codec(DecoderLink& link) {
 }
 
 std::expected<std::unique_ptr<DecoderLink>, AudioError> open_decoding(const std::string& path,
-                                                                       const std::atomic<bool>* stop,
-                                                                       framework::media::FileWindow window) {
+                                                                      const std::atomic<bool>* stop,
+                                                                      framework::media::FileWindow window) {
     auto link = open_input(path, stop, window);
     if (!link)
         return link;
@@ -158,7 +158,7 @@ std::expected<std::unique_ptr<DecoderLink>, AudioError> open_decoding(const std:
 Decoder::~Decoder() = default;
 
 std::expected<std::unique_ptr<Decoder>, AudioError> Decoder::open(const std::string& path,
-                                                                   const std::atomic<bool>* stop) {
+                                                                  const std::atomic<bool>* stop) {
     auto link = open_decoding(path, stop, {});
     if (!link)
         return std::unexpected(std::move(link.error()));

@@ -49,8 +49,8 @@ int MediaInput::interrupted(void* opaque) {
 }
 
 std::expected<std::unique_ptr<MediaInput>, AudioError> MediaInput::open(const std::string& path,
-                                                                         const std::atomic<bool>* stop,
-                                                                         framework::media::FileWindow window) {
+                                                                        const std::atomic<bool>* stop,
+                                                                        framework::media::FileWindow window) {
     std::unique_ptr<MediaInput> input(new MediaInput());
 
     // 1. The file itself, as a plain file, with our reader over it.
@@ -67,8 +67,8 @@ std::expected<std::unique_ptr<MediaInput>, AudioError> MediaInput::open(const st
     if (probed < 0)
         return std::unexpected(av_audio_error(probed));
     if (!container || av_match_list(container->name, MEDIA_FORMAT_ALLOW_LIST, ',') <= 0)
-        return std::unexpected(AudioError{AudioErrorKind::NotAudio,
-                                          std::string("unsupported format ") + (container ? container->name : "unknown")});
+        return std::unexpected(AudioError{
+            AudioErrorKind::NotAudio, std::string("unsupported format ") + (container ? container->name : "unknown")});
 
     // 3. Open the container over our reader with the caps set.
     AVFormatContext* format = avformat_alloc_context();

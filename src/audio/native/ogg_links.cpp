@@ -31,8 +31,8 @@ std::uint32_t read_u32_le(const std::uint8_t* bytes) {
 }
 
 std::int64_t read_i64_le(const std::uint8_t* bytes) {
-    const std::uint64_t value = static_cast<std::uint64_t>(read_u32_le(bytes)) |
-                                static_cast<std::uint64_t>(read_u32_le(bytes + 4)) << 32;
+    const std::uint64_t value =
+        static_cast<std::uint64_t>(read_u32_le(bytes)) | static_cast<std::uint64_t>(read_u32_le(bytes + 4)) << 32;
     return static_cast<std::int64_t>(value);
 }
 

@@ -110,7 +110,8 @@ std::optional<OpenedDevice> open_device(AudioShared& shared, const DeviceRequest
     }
     if (obtained.format != AUDIO_F32SYS && obtained.format != AUDIO_S16SYS) {
         SDL_CloseAudioDevice(id);
-        shared.post_error(AudioError{AudioErrorKind::Output, "unsupported output format " + std::to_string(obtained.format)});
+        shared.post_error(
+            AudioError{AudioErrorKind::Output, "unsupported output format " + std::to_string(obtained.format)});
         return std::nullopt;
     }
     OpenedDevice device;

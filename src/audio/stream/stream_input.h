@@ -10,6 +10,8 @@
 // stream is stopped (FFmpeg's interrupt callback).
 // Made and used by the stream thread only; the stop flag is the one thing read from elsewhere.
 
+#include "audio/stream/stream_error.h"
+
 #include <chrono>
 #include <cstdint>
 #include <expected>
@@ -17,8 +19,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "audio/stream/stream_error.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -45,8 +45,8 @@ inline constexpr std::string_view STREAM_DOWN_TO_HTTP_ERROR = "redirect refused:
 inline constexpr const char* STREAM_FORMAT_ALLOW_LIST = "mp3,aac,loas,ogg,flac,wav,mov,matroska,webm,asf,hls,mpegts";
 
 struct StreamTimeouts {
-    std::chrono::milliseconds connect{15'000};  // opening: connect, answer and probe together
-    std::chrono::milliseconds read{20'000};     // the longest wait for one packet (reconnects included)
+    std::chrono::milliseconds connect{15'000};     // opening: connect, answer and probe together
+    std::chrono::milliseconds read{20'000};        // the longest wait for one packet (reconnects included)
     std::chrono::milliseconds retry_pause{1'000};  // before an address is opened again (run_stream_worker)
 };
 

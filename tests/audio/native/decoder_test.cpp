@@ -114,12 +114,12 @@ TEST_P(PublishedFormat, matches_the_file_and_decodes_like_ffmpeg) {
 // A cover in the tags is no sound: 2 s of 128 kbps MP3 with a picture of about 2 MB is 128 kbps, not 8 Mbps.
 TEST(Decoder, a_large_cover_does_not_count_in_the_bit_rate) {
     tolvex::testing::TempFolder folder("tolvex-audio");
-    const auto picture = make_audio(folder / "cover.bmp", {"-f", "lavfi", "-i", "color=c=red:s=1000x700"},
-                                    {"-frames:v", "1"});
+    const auto picture =
+        make_audio(folder / "cover.bmp", {"-f", "lavfi", "-i", "color=c=red:s=1000x700"}, {"-frames:v", "1"});
     ASSERT_GT(std::filesystem::file_size(picture), 2'000'000u);
     std::vector<std::string> input = tone(44100, "2");
-    input.insert(input.end(), {"-i", picture.string(), "-map", "0:a", "-map", "1:v", "-c:v", "copy",
-                               "-disposition:v", "attached_pic", "-id3v2_version", "3"});
+    input.insert(input.end(), {"-i", picture.string(), "-map", "0:a", "-map", "1:v", "-c:v", "copy", "-disposition:v",
+                               "attached_pic", "-id3v2_version", "3"});
     const auto path = make_audio(folder / "covered.mp3", input, {"-c:a", "libmp3lame", "-b:a", "128k"});
     ASSERT_GT(std::filesystem::file_size(path), 2'000'000u);
     auto decoder = open_or_fail(path);

@@ -154,14 +154,16 @@ TEST(RateChange, an_adts_stream_that_halves_its_rate_keeps_its_pitch_and_counts_
 TEST(ChainedOggLinks, a_link_without_sound_is_passed_over_for_the_next) {
     // 1 s of 440 Hz, half a second of picture alone, 1 s of 660 Hz.
     tolvex::testing::TempFolder folder("tolvex-chained");
-    const auto first = testing::make_audio(folder / "first.ogg", testing::sine_input(440, 44100, 1), {"-c:a", "libvorbis"});
-    const auto picture = testing::make_audio(folder / "picture.ogv",
-                                             {"-f", "lavfi", "-i", "testsrc=duration=0.5:size=64x48:rate=10"},
-                                             {"-c:v", "libtheora", "-an"});
-    const auto last = testing::make_audio(folder / "last.ogg", testing::sine_input(660, 44100, 1), {"-c:a", "libvorbis"});
-    tolvex::testing::write_file(folder / "chain.ogg", tolvex::testing::read_file(first) +
-                                                          tolvex::testing::read_file(picture) +
-                                                          tolvex::testing::read_file(last));
+    const auto first =
+        testing::make_audio(folder / "first.ogg", testing::sine_input(440, 44100, 1), {"-c:a", "libvorbis"});
+    const auto picture =
+        testing::make_audio(folder / "picture.ogv", {"-f", "lavfi", "-i", "testsrc=duration=0.5:size=64x48:rate=10"},
+                            {"-c:v", "libtheora", "-an"});
+    const auto last =
+        testing::make_audio(folder / "last.ogg", testing::sine_input(660, 44100, 1), {"-c:a", "libvorbis"});
+    tolvex::testing::write_file(
+        folder / "chain.ogg",
+        tolvex::testing::read_file(first) + tolvex::testing::read_file(picture) + tolvex::testing::read_file(last));
     auto decoder = open_wild(folder / "chain.ogg");
     ASSERT_TRUE(decoder);
     const Decoded decoded = decode_to_end(*decoder, true);

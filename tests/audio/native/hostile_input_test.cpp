@@ -57,7 +57,8 @@ struct BadInput {
 };
 
 const BadInput BAD_INPUTS[] = {
-    {"a_missing_file", [](const TempFolder& f) { return (f / "missing.mp3").string(); }, "No such file or directory", AudioErrorKind::Missing},
+    {"a_missing_file", [](const TempFolder& f) { return (f / "missing.mp3").string(); }, "No such file or directory",
+     AudioErrorKind::Missing},
     {"a_text_file_named_mp3",
      [](const TempFolder& f) {
          std::string text;
@@ -120,7 +121,8 @@ const BadInput BAD_INPUTS[] = {
      },
      "No such file or directory", AudioErrorKind::Missing},
     {"an_http_address_given_as_a_path_names_a_file",
-     [](const TempFolder&) { return std::string("http://127.0.0.1:9/song.mp3"); }, "No such file or directory", AudioErrorKind::Missing},
+     [](const TempFolder&) { return std::string("http://127.0.0.1:9/song.mp3"); }, "No such file or directory",
+     AudioErrorKind::Missing},
     {"a_file_protocol_prefix_names_a_file",
      [](const TempFolder& f) {
          const auto a = make_audio(f / "a.wav", sine_input(440, 44100, 1));

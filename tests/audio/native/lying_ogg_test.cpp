@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(LyingOgg, NegativeGranules, ::testing::ValuesIn(LYING_G
 
 TEST(LyingOgg, a_link_with_negative_granules_is_timed_by_what_plays) {
     TempFolder folder("tolvex-lying-ogg");
-    const std::string first = read_file(testing::make_chained_vorbis(folder.path())).substr(
-        0, read_file(folder / "link1.ogg").size());
+    const std::string first =
+        read_file(testing::make_chained_vorbis(folder.path())).substr(0, read_file(folder / "link1.ogg").size());
     auto pages = pages_of(read_file(folder / "link2.ogg"));
     std::string bytes = first;
     for (std::size_t p = 0; p < pages.size(); ++p)

@@ -169,9 +169,9 @@ TEST_F(FileStream, a_seek_goes_past_a_header_that_claims_too_little) {
 
 struct FailureCase {
     std::string_view name;
-    int status;                  // an error status, or 0 for a live stream ...
-    std::size_t drop_after;      // ... that the server drops after this many bytes
-    std::string expected_error;  // the start of the error's text
+    int status;                          // an error status, or 0 for a live stream ...
+    std::size_t drop_after;              // ... that the server drops after this many bytes
+    std::string expected_error;          // the start of the error's text
     std::vector<StreamErrorKind> kinds;  // the error's kind is one of them
 };
 
@@ -320,7 +320,6 @@ TEST_F(StalledServer, destroying_a_playing_player_stops_its_thread) {
     EXPECT_TRUE(stream_threads_end());
 }
 
-
 using StationAfterStation = StreamPlayerTest;
 
 // The player way makes a new player for each station and drops the one before it, whose thread may
@@ -338,8 +337,10 @@ TEST_F(StationAfterStation, the_second_station_plays_after_the_first) {
             auto player = std::make_unique<FfmpegStreamPlayer>();
             player->load({server.address(path), 0.5f, 1.0f});
             player->play();
-            ASSERT_TRUE(wait_for(*player, StreamEventKind::Started)) << path << " " << ::testing::PrintToString(kinds());
-            ASSERT_TRUE(run_until(*player, [&] { return last_time_update() && position_ms(*last_time_update()) >= 300; }));
+            ASSERT_TRUE(wait_for(*player, StreamEventKind::Started))
+                << path << " " << ::testing::PrintToString(kinds());
+            ASSERT_TRUE(
+                run_until(*player, [&] { return last_time_update() && position_ms(*last_time_update()) >= 300; }));
             EXPECT_FALSE(has_event(StreamEventKind::Error));
             player->unload();
         }

@@ -36,7 +36,7 @@ struct StreamRoute {
     bool is_gone_after_drop = true;    // ... and the server stops listening, so a reconnect fails
     int status = 404;                  // status, and the answer to the first `failures` requests of any kind
     std::size_t failures = 0;
-    std::string location;              // redirect
+    std::string location;  // redirect
 };
 
 class StreamServer {

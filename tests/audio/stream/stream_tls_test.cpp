@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tolvex::audio {
@@ -48,6 +49,12 @@ protected:
         StreamRoute route;
         route.kind = StreamRoute::Kind::File;
         route.body = stream_fixtures().file_mp3;
+        return route;
+    }
+    static StreamRoute redirect_to(std::string location) {
+        StreamRoute route;
+        route.kind = StreamRoute::Kind::Redirect;
+        route.location = std::move(location);
         return route;
     }
 
@@ -100,10 +107,7 @@ TEST_F(HttpsStream, a_redirect_down_to_http_is_refused_before_any_request) {
     StreamServer plain;
     plain.route("/file.mp3", file_route());
     StreamServer https(test_authority().for_ip);
-    StreamRoute moved;
-    moved.kind = StreamRoute::Kind::Redirect;
-    moved.location = plain.address("/file.mp3");
-    https.route("/moved", moved);
+    https.route("/moved", redirect_to(plain.address("/file.mp3")));
     FfmpegStreamPlayer player;
     player.load({https.address("/moved"), 0.5f, 1.0f});
     player.play();
@@ -132,7 +136,8 @@ TEST_F(HttpsStream, a_playlist_under_https_does_not_open_a_plain_http_segment) {
     StreamRoute playlist;
     playlist.kind = StreamRoute::Kind::File;
     playlist.content_type = "application/vnd.apple.mpegurl";
-    playlist.body = "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\n" + plain.address("/segment.ts") + "\n#EXT-X-ENDLIST\n";
+    playlist.body =
+        "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\n" + plain.address("/segment.ts") + "\n#EXT-X-ENDLIST\n";
     https.route("/list.m3u8", playlist);
     FfmpegStreamPlayer player;
     player.load({https.address("/list.m3u8"), 0.5f, 1.0f});
@@ -149,10 +154,7 @@ TEST_F(HttpsStream, a_redirect_up_to_https_plays) {
     StreamServer https(test_authority().for_ip);
     https.route("/file.mp3", file_route());
     StreamServer plain;
-    StreamRoute moved;
-    moved.kind = StreamRoute::Kind::Redirect;
-    moved.location = https.address("/file.mp3");
-    plain.route("/moved", moved);
+    plain.route("/moved", redirect_to(https.address("/file.mp3")));
     FfmpegStreamPlayer player;
     player.load({plain.address("/moved"), 0.5f, 1.0f});
     player.play();
