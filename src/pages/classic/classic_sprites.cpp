@@ -1,5 +1,6 @@
 #include "pages/classic/classic_sprites.h"
 
+#include "framework/ui/controls/tooltip.h"
 #include "framework/ui/element/element_kinds.h"
 #include "kit/controls/element_helpers.h"
 #include "shell/drag_strip.h"
@@ -61,6 +62,11 @@ Element as_control(Element element, std::string label) {
     shell::mark_window_drag(element, shell::WindowDrag::KeepsPresses);
     element.role(fw::ui::Role::Button).label(std::move(label));
     return element;
+}
+
+Element as_hover_control(Element element, std::string label) {
+    element.apply(fw::ui::with_tooltip([label] { return label; }));
+    return as_control(std::move(element), std::move(label));
 }
 
 Element pressed_overlay(fw::ui::Image sprite) {

@@ -45,6 +45,8 @@ framework::ui::Element style_inset_zero(framework::ui::Element element);
 
 // Excluded from the window's drag region, a button for assistive technology, with its label.
 framework::ui::Element as_control(framework::ui::Element element, std::string label);
+// The same, its label also its hover text (the clutter bar's buttons and the window toggles).
+framework::ui::Element as_hover_control(framework::ui::Element element, std::string label);
 
 // The pressed look: the sprite over its group, hidden until the group is held.
 [[nodiscard]] framework::ui::Element pressed_overlay(framework::ui::Image sprite);

@@ -36,7 +36,7 @@ Element clutter_light(const skins::ClassicSkin& skin, float scale, const char* s
 
 Element clutter_button(const skins::ClassicSkin& skin, float scale, float top, float height, const char* label_key,
                        const char* pressed, const char* test_id, std::function<void()> action) {
-    Element button = as_control(fw::ui::box(skin_place(scale, {0, top, 8, height})), fw::i18n::tr(label_key))
+    Element button = as_hover_control(fw::ui::box(skin_place(scale, {0, top, 8, height})), fw::i18n::tr(label_key))
                          .group()
                          .test_id(test_id);
     if (auto image = skin_sprite(skin, pressed))

@@ -88,7 +88,7 @@ struct ToggleLook {
 
 Element toggle_button(const skins::ClassicSkinRef& skin, float scale, SkinRect rect, const char* test_id,
                       const char* label_key, std::function<bool()> on, ToggleLook look, std::function<void()> action) {
-    Element button = as_control(fw::ui::box(skin_place(scale, rect)), fw::i18n::tr(label_key))
+    Element button = as_hover_control(fw::ui::box(skin_place(scale, rect)), fw::i18n::tr(label_key))
                          .group()
                          .test_id(test_id)
                          .selected(fw::ui::Source<bool>(on));

@@ -2,6 +2,7 @@
 
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
+#include "framework/ui/controls/tooltip.h"
 #include "framework/ui/element/ui.h"
 #include "framework/ui/lists/virtual_list.h"
 #include "kit/controls/button_style.h"
@@ -208,6 +209,7 @@ Element saved_heart_button(radio::Station station, float size, float icon_size) 
             .child(fw::ui::reactive_child([saved, icon_size]() -> fw::ui::Built {
                 return kit::icon_element(saved.get() ? kit::Icon::HeartFilled : kit::Icon::Heart, icon_size);
             }));
+    button.apply(fw::ui::with_tooltip([saved] { return fw::i18n::tr(saved.get() ? "radio.unsave" : "radio.save"); }));
     // A deeper press than the kit's buttons: the heart is small.
     if (!kit::reduced_motion())
         button.style(style().pressed(style().scale(HEART_PRESSED_SCALE)));

@@ -3,6 +3,7 @@
 // visualiser's press, its timer's stop after a pause, the options menu and the mini thumb.
 
 #include "framework/desktop/drag_area.h"
+#include "framework/ui/controls/tooltip.h"
 #include "pages/classic/classic_fixture.h"
 #include "pages/classic/classic_menus.h"
 #include "pages/classic/classic_player_root.h"
@@ -147,6 +148,20 @@ TEST_F(ClassicControlsTest, TheEqualizerAndPlaylistTogglesShowTheirStateAndTheAb
     EXPECT_EQ(toasts.seen[0], (tolvex::testing::SeenToast{kit::ToastKind::Info,
                                                           "A music player for local files and any provider "
                                                           "through plugins, with classic Winamp skins."}));
+}
+
+TEST_F(ClassicControlsTest, TheClutterButtonsAndTheWindowTogglesGiveTheirHoverTexts) {
+    load_skin();
+    mount_window();
+    const std::pair<const char*, const char*> hover_texts[] = {
+        {"classic-clutter-o", "Skins"},         {"classic-clutter-a", "Always on top"},
+        {"classic-clutter-i", "File info"},     {"classic-clutter-d", "Double size"},
+        {"classic-clutter-v", "Visualization"}, {"classic-eq-toggle", "Equalizer"},
+        {"classic-pl-toggle", "Playlist"},      {"classic-shuffle", "Shuffle"},
+        {"classic-repeat", "Repeat"},
+    };
+    for (const auto& [id, text] : hover_texts)
+        EXPECT_EQ(framework::ui::tooltip_of(find(id).id()), std::optional<std::string>(text)) << id;
 }
 
 TEST_F(ClassicControlsTest, TheShadedPlayAndPauseAreasAlwaysPlayAndPause) {

@@ -6,6 +6,7 @@
 #include "pages/radio/radio_page.h"
 
 #include "framework/testing/harness.h"
+#include "framework/ui/controls/tooltip.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/text/text_block.h"
 #include "framework/ui/theme/theme_state.h"
@@ -124,8 +125,11 @@ TEST_F(RadioPageTest, ARowPressPlaysTheListAndTheHeartSavesForTheSavedView) {
     EXPECT_EQ(current(), std::optional<std::uint64_t>(1));
     EXPECT_EQ(directory().selected.get_untracked(), std::optional<std::string>("m1"));
 
+    // Its hover text says what a press does.
+    EXPECT_EQ(fw::ui::tooltip_of(row_hearts()[0].id()), std::optional<std::string>("Save station"));
     h.press(row_hearts()[0]);
     h.settle();
+    EXPECT_EQ(fw::ui::tooltip_of(row_hearts()[0].id()), std::optional<std::string>("Remove from saved"));
     ASSERT_TRUE(stored(radio::SAVED_STATIONS_KEY).has_value());
     EXPECT_NE(stored(radio::SAVED_STATIONS_KEY)->find(R"("uuid":"m2")"), std::string::npos);
     EXPECT_TRUE(shows_text("Saved Station m2"));
