@@ -198,7 +198,7 @@ tasks::Task<> pick_skin_files() {
 }
 
 tasks::Task<> install_skin_files(std::vector<std::filesystem::path> paths) {
-    std::size_t installed = 0;
+    bool held_a_skin = false;
     for (const std::filesystem::path& path : paths) {
         if (!has_skin_extension(path.filename().string()))
             continue;
@@ -206,11 +206,14 @@ tasks::Task<> install_skin_files(std::vector<std::filesystem::path> paths) {
         auto file = co_await job;
         if (!file || !*file)
             continue;
+        held_a_skin = true;
         std::vector<IncomingSkin> one;
         one.push_back(std::move(**file));
-        installed += co_await install_skin_batch(std::move(one));
+        (void)co_await install_skin_batch(std::move(one));
     }
-    (void)installed;
+    // The window takes every drop: music or pictures dropped on it must not vanish without a word.
+    if (!held_a_skin)
+        kit::push_toast(kit::ToastKind::Info, framework::i18n::tr("skins.drop_no_skin"));
 }
 
 void skin_drop_handler(const std::vector<std::string>& addresses) {

@@ -3,7 +3,8 @@
 // must prove to be a classic skin (".wsz", ".zip") or a modern one (".wal", or an archive with
 // "skin.xml"); it is stored in the "Skins" collection under a free name, the list is refreshed and the
 // skin activated. Each file read ends in one toast (installed, or why not); unreadable files and dropped
-// items of other kinds pass in silence. A batch with one skin installed switches to the skinned player.
+// items of other kinds pass in silence, but a drop that holds no skin at all says so in a toast. A batch
+// with one skin installed switches to the skinned player.
 // Local tasks on the engine thread; reads, checks and the blob write run on the blocking pool.
 
 #include "framework/tasks/task.h"
@@ -39,7 +40,7 @@ struct IncomingSkin {
 // The picker, then the chosen files.
 [[nodiscard]] framework::tasks::Task<> pick_skin_files();
 // Dropped "file:" addresses: the local ones naming ".wsz", ".zip" or ".wal" files, each read just
-// before it is installed.
+// before it is installed; when none of them is a file that could be read, a toast says what a drop takes.
 [[nodiscard]] framework::tasks::Task<> install_skin_files(std::vector<std::filesystem::path> paths);
 // The main window's drop handler: starts install_skin_files under the root's scope and returns.
 void skin_drop_handler(const std::vector<std::string>& addresses);

@@ -179,5 +179,28 @@ TEST_F(SkinInstall, DropsInstallReadableSkinFilesOnly) {
     EXPECT_EQ(current().player_mode, settings::PlayerMode::Winamp);
 }
 
+TEST_F(SkinInstall, ADropHoldingNoSkinSaysWhatADropTakes) {
+    const auto song = outside("song.flac", "not really sound");
+    const auto cover = outside("cover.jpg", "not really a picture");
+    std::filesystem::create_directory(m_outside.path() / "Folder.wsz");
+    const std::vector<std::vector<std::string>> drops = {
+        {"file://" + song.string(), "file://" + cover.string()},
+        {"file://" + (m_outside.path() / "Folder.wsz").string()},
+        {"https://example.com/x.wsz"},
+    };
+    for (const auto& drop : drops) {
+        SCOPED_TRACE(drop.front());
+        m_toasts->seen.clear();
+        skin_drop_handler(drop);
+        m_clock.run_until_idle();
+        EXPECT_TRUE(installed_files().empty());
+        EXPECT_EQ(m_toasts->seen, (std::vector<SeenToast>{{ToastKind::Info,
+                                                           "Only Winamp skins (.wsz, .wal or .zip files) can be "
+                                                           "dropped on the window. To add music, use \u201cAdd "
+                                                           "music\u201d."}}));
+        EXPECT_EQ(current().player_mode, settings::PlayerMode::Modern);
+    }
+}
+
 }  // namespace
 }  // namespace tolvex::skins
