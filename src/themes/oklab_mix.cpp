@@ -71,4 +71,10 @@ Hsla mix_oklab(Hsla a, Hsla b, float t) {
     return result;
 }
 
+float oklab_difference(Hsla a, Hsla b) {
+    const Oklab la = to_oklab(sanitize_colour(a));
+    const Oklab lb = to_oklab(sanitize_colour(b));
+    return std::hypot(la.l - lb.l, la.a - lb.a, la.b - lb.b);
+}
+
 }  // namespace tolvex::themes

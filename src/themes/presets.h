@@ -25,7 +25,7 @@ struct ThemePreset {
 
 inline constexpr std::array<ThemePreset, 9> THEME_PRESETS{{
     {"#7c3aed", "#c026d3", "#f43f5e", "tolvex", "Tolvex", "#7c3aed", "#7c3aed", 0.3f, Corners::Soft, false},
-    {"#ff0000", "#bd1313", "#140000", "heavy-metal", "Heavy Metal", "#ff0000", "#000000", 1.0f, Corners::Sharp, true},
+    {"#ff0000", "#bd1313", "#8b0000", "heavy-metal", "Heavy Metal", "#ff0000", "#000000", 1.0f, Corners::Sharp, true},
     {"#06b6d4", "#38bdf8", "#4ade80", "vitrane-aero", "Vitrane Aero", "#0284c7", "#0ea5e9", 0.4f, Corners::Round, true},
     {"#f72585", "#7209b7", "#4cc9f0", "synthwave", "Synthwave", "#ec4899", "#6d28d9", 0.55f, Corners::Soft, true},
     {"#b45309", "#d4a017", "#fde68a", "late-night-jazz", "Late Night Jazz", "#d4a017", "#1e3a8a", 0.4f, Corners::Soft,

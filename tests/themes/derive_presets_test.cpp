@@ -7,6 +7,7 @@
 
 #include "themes/derive_theme_colors.h"
 #include "themes/hex_colour.h"
+#include "themes/oklab_mix.h"
 #include "themes/presets.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ constexpr PresetValue PRESET_VALUES[] = {
     {"heavy-metal", "background", "#000000", "#000000"},
     {"heavy-metal", "border", "#1C1C1C", "#1C1C1C"},
     {"heavy-metal", "brand-foreground", "#FFFFFF", "#FFFFFF"},
-    {"heavy-metal", "brand-to", "#140000", "#2E0000"},
+    {"heavy-metal", "brand-to", "#8B0000", "#A50000"},
     {"heavy-metal", "card", "#080808", "#080808"},
     {"heavy-metal", "destructive", "#E5375D", "#FB7185"},
     {"heavy-metal", "foreground", "#F5F5F5", "#F5F5F5"},
@@ -188,6 +189,8 @@ constexpr PresetValue PRESET_VALUES[] = {
 //   0.424 * 255 = 108.1 -> 6C: #F96C6C, whose contrast with black (about 7.4) already exceeds 6.
 // - heavy-metal glow: light is #ff0000 at lightness 0.7: red 1, green and blue 0.4 * 255 = 102 ->
 //   #FF6666; dark is the dark gradient rule's 0.55: green and blue 0.1 * 255 = 25.5 -> 26: #FF1A1A.
+// - heavy-metal brand-to: #8b0000 is (0, 1, 139 / 510); the dark gradient rule adds 0.05 to the
+//   lightness: red 2 * (139 / 510 + 0.05) * 255 = 164.5 -> A5: #A50000.
 // - heavy-metal scrim: the light background is black, so (0, 0, 0.04, 0.4): 0.04 * 255 = 10.2 -> 0A,
 //   0.4 * 255 = 102 -> 66: #0A0A0A66. The dark scrim is always black at 0.65 * 255 = 165.75 -> A6.
 // - studio: tint 0 leaves the greys 0.972 * 255 = 247.86 -> #F8F8F8 and 0.045 * 255 = 11.475 -> #0B0B0B.
@@ -220,6 +223,18 @@ TEST(DerivedPresets, the_table_covers_every_preset) {
     EXPECT_EQ(rows_per_preset.size(), THEME_PRESETS.size());
     for (const ThemePreset& preset : THEME_PRESETS)
         EXPECT_GE(rows_per_preset[std::string(preset.id)], 12) << preset.id;
+}
+
+// The sliders' fill runs from "brand-from" to "brand-to" over the "muted" track: its end, where the value
+// stands, must look clearly apart from the track in every preset, light and dark.
+TEST(DerivedPresets, the_fill_end_stands_apart_from_the_track) {
+    constexpr float CLEARLY_APART = 0.1f;
+    for (const auto& [id, theme] : derive_every_preset()) {
+        const ColourPair end = theme.vars.at("brand-to");
+        const ColourPair track = theme.vars.at("muted");
+        EXPECT_GE(oklab_difference(end.light, track.light), CLEARLY_APART) << id << " light";
+        EXPECT_GE(oklab_difference(end.dark, track.dark), CLEARLY_APART) << id << " dark";
+    }
 }
 
 }  // namespace

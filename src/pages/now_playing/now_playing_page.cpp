@@ -131,7 +131,9 @@ Element artwork_box(const NowPlayingMotion& motion, reactive::Memo<std::optional
 
 Element texts(const fw::ui::animation::AnimatedValue& entrance) {
     Element block =
-        fw::ui::box(style().items_center().gap(kit::SPACE_SM_PX).max_width(TEXT_MAX_WIDTH_PX))
+        // The texts take the column's width (up to their own) and no more: a long line is cut there.
+        fw::ui::box(
+            style().items_center().gap(kit::SPACE_SM_PX).width(fw::ui::percent(100)).max_width(TEXT_MAX_WIDTH_PX))
             .child(
                 fw::ui::text([] { return track_title_text(); })
                     // The track's title over the artwork: one size of its own, below a page's title.
@@ -141,13 +143,16 @@ Element texts(const fw::ui::animation::AnimatedValue& entrance) {
                        .style(style()
                                   .font_size(kit::TEXT_2XL_PX)
                                   .text_align(fw::ui::TextAlign::Center)
+                                  .max_width(fw::ui::percent(100))
                                   .one_line()
                                   .colour(fw::ui::token("muted-foreground")))
                        .test_id(NOW_PLAYING_SUBTITLE_ID));
     kit::play_entrance(block, kit::Entrance{.duration = std::chrono::milliseconds(360),
                                             .delay = std::chrono::milliseconds(160),
                                             .from_y = 10.0f});
-    return fw::ui::box(style().items_center()).animated(AnimatedProperty::Opacity, entrance).child(block);
+    return fw::ui::box(style().items_center().width(fw::ui::percent(100)))
+        .animated(AnimatedProperty::Opacity, entrance)
+        .child(block);
 }
 
 Element main_column(const NowPlayingMotion& motion, reactive::Memo<std::optional<std::string>> artwork) {

@@ -279,5 +279,32 @@ TEST_F(NarrowNowPlayingPage, shows_no_panel_at_900_px) {
     EXPECT_FALSE(exists(NOW_PLAYING_PANEL_ID));
 }
 
+// A long artist and album in a 600 px window: the subtitle is cut to the page's column with an ellipsis,
+// centred, and the title wraps within it too.
+class SmallNowPlayingPage : public NowPlayingPage {
+protected:
+    SmallNowPlayingPage() : NowPlayingPage({.width = 600, .height = 800}) {}
+};
+
+TEST_F(SmallNowPlayingPage, a_long_subtitle_is_cut_to_the_column) {
+    Track long_names = player_song("a");
+    long_names.title = "A Title Long Enough To Need Two Lines Of The Page Somewhere";
+    long_names.artist = "The Extraordinarily Long Named Orchestra And Choir Of Somewhere Far Away";
+    long_names.album = "Complete Recordings, Remastered, With Every Alternate Take Ever Made";
+    play_songs({long_names});
+    mount_window();
+    open();
+    h.advance(2000ms);
+    for (const char* id : {NOW_PLAYING_SUBTITLE_ID, NOW_PLAYING_TITLE_ID}) {
+        const fw::ui::Element text = find(id);
+        const QRectF box = h.rect(text);
+        EXPECT_GE(box.left(), 0.0) << id;
+        EXPECT_LE(box.right(), 600.0) << id;
+        EXPECT_NEAR(box.center().x(), 300.0, 1.0) << id;
+    }
+    const fw::ui::Element subtitle = find(NOW_PLAYING_SUBTITLE_ID);
+    EXPECT_LT(h.rect(subtitle).width(), node(subtitle.id()).text->measure({}).width) << "the subtitle is cut";
+}
+
 }  // namespace
 }  // namespace tolvex::pages
