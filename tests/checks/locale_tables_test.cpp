@@ -24,9 +24,10 @@ using Json = nlohmann::ordered_json;
 constexpr std::string_view LANGUAGES[] = {"en", "es", "pt-BR", "zh"};
 
 // The only placeholder names that the code fills in.
-const std::set<std::string> PLACEHOLDER_NAMES = {"count",  "day",    "first",   "month",    "name",
-                                                 "names",  "query",  "reason",  "redirect", "rest",
-                                                 "second", "source", "sources", "status",   "year"};
+const std::set<std::string> PLACEHOLDER_NAMES = {"count",  "day",    "elapsed", "first",    "month",
+                                                 "name",   "names",  "query",   "reason",   "redirect",
+                                                 "rest",   "second", "source",  "sources",  "status",
+                                                 "total",  "year"};
 
 struct KeyArea {
     std::string_view area;
@@ -99,6 +100,7 @@ const std::vector<KeyArea> REQUIRED_KEYS = {
       "pick_something",
       "play",
       "plugin_not_ready",
+      "position_of",
       "previous",
       "repeat",
       "seek",

@@ -6,7 +6,9 @@
 // the slider's value (stored as the slider's own move would), hears a new page shown by its heading, and
 // on the Search page finds the search field and the track list's rows by their titles, the list telling
 // its size. The keyboard alone: the reader hears the first Tab's focus, Tab from the start goes round
-// every control of the home page and the player bar, each named, and Enter presses the focused Play.
+// every control of the home page and the player bar, each named, and Enter presses the focused Play. The
+// position reads in seconds with its time as the description, the track rows' "More" buttons are push
+// buttons, and the language choice is a combo box.
 
 #include "e2e/app_window_test.h"
 #include "e2e/x_session.h"
@@ -233,6 +235,59 @@ TEST_F(AccessibilityEndToEnd, a_screen_reader_reads_the_controls_presses_play_an
         EXPECT_TRUE(std::any_of(row_names.begin(), row_names.end(), [&](const std::string& name) {
             return name.find(song) != std::string::npos;
         })) << song;
+    EXPECT_EQ(stop_app(), 0);
+}
+
+// What the reader makes of the position, the track rows' "More" buttons and the language choice: the
+// position in seconds within the total, stepping by 5 s and described as a time; each row's button a
+// focusable push button; the language a combo box showing the choice.
+TEST_F(AccessibilityEndToEnd, the_position_the_row_buttons_and_the_language_choice_read_as_what_they_are) {
+    ASSERT_NE(start_app(), 0u);
+    json shown = tree_when([](const json& t) { return !object_named(t, "slider", "Position").is_null(); });
+    json position = object_named(shown, "slider", "Position");
+    ASSERT_FALSE(position.is_null()) << shown.dump();
+    EXPECT_DOUBLE_EQ(position["value"].get<double>(), 0.0);
+    EXPECT_DOUBLE_EQ(position["maximum"].get<double>(), 30.0);
+    EXPECT_DOUBLE_EQ(position["step"].get<double>(), 5.0);
+    EXPECT_EQ(position.value("description", ""), "0:00 of 0:30");
+    act("Play", "Press");
+    (void)tree_when([](const json& t) { return !object_named(t, "push button", "Pause").is_null(); });
+    act("Pause", "Press");
+    (void)tree_when([](const json& t) { return !object_named(t, "push button", "Play").is_null(); });
+    const auto set = reader({"set-value", APP, "Position", "18"});
+    ASSERT_EQ(set.exit_code, 0) << set.err;
+    shown = tree_when([](const json& t) {
+        const json slider = object_named(t, "slider", "Position");
+        return !slider.is_null() && slider.value("description", "") == "0:18 of 0:30";
+    });
+    position = object_named(shown, "slider", "Position");
+    EXPECT_EQ(position.value("description", ""), "0:18 of 0:30") << position.dump();
+    EXPECT_DOUBLE_EQ(position["value"].get<double>(), 18.0);
+
+    act("Search", "Press");
+    shown = tree_when([](const json& t) {
+        int buttons = 0;
+        each_object(t, [&](const json& node) {
+            buttons += node.value("role", "") == "push button" && node.value("name", "") == "More" ? 1 : 0;
+        });
+        return buttons == 2;
+    });
+    int more_buttons = 0;
+    each_object(shown, [&](const json& node) {
+        if (node.value("role", "") == "push button" && node.value("name", "") == "More") {
+            ++more_buttons;
+            EXPECT_TRUE(node.value("focusable", false)) << node.dump();
+        }
+    });
+    EXPECT_EQ(more_buttons, 2) << shown.dump();
+
+    act("Settings", "Press");
+    shown = tree_when([](const json& t) { return !object_named(t, "combo box", "Language").is_null(); });
+    const json language = object_named(shown, "combo box", "Language");
+    ASSERT_FALSE(language.is_null()) << shown.dump();
+    EXPECT_TRUE(language.value("focusable", false));
+    // Nothing stored: the system's language is the choice.
+    EXPECT_FALSE(object_named(language, "label", "System").is_null()) << language.dump();
     EXPECT_EQ(stop_app(), 0);
 }
 

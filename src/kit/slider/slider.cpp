@@ -28,12 +28,12 @@ constexpr float FOCUS_RING_PX = 2.0f;
 constexpr float FOCUS_RING_OFFSET_PX = 2.0f;
 constexpr double PERCENT = 100.0;
 
-// The fraction a key moves to from `now`, or none for a key the slider leaves alone.
-std::optional<float> fraction_after_key(std::string_view key, float now) {
+// The fraction a key moves to from `now` (an arrow by `step`), or none for a key the slider leaves alone.
+std::optional<float> fraction_after_key(std::string_view key, float now, float step) {
     if (key == "arrowleft" || key == "arrowdown")
-        return std::max(0.0f, now - SLIDER_KEY_STEP);
+        return std::max(0.0f, now - step);
     if (key == "arrowright" || key == "arrowup")
-        return std::min(1.0f, now + SLIDER_KEY_STEP);
+        return std::min(1.0f, now + step);
     if (key == "pagedown")
         return std::max(0.0f, now - SLIDER_PAGE_STEP);
     if (key == "pageup")
@@ -92,6 +92,16 @@ Element thumb(const fw::ui::animation::AnimatedValue& fill, const reactive::Sign
                            .when([dragging] { return dragging.get(); }, style().opacity(1.0f)))
         .class_name(SLIDER_THUMB_CLASS)
         .animated(fw::ui::AnimatedProperty::TranslateX, fill);
+}
+
+// An arrow key's step as a fraction: the reading's step over its range, else SLIDER_KEY_STEP.
+float key_step(const std::optional<SliderReading>& reading) {
+    if (!reading)
+        return SLIDER_KEY_STEP;
+    const fw::ui::AccessibleValue value = reactive::untrack([&] { return reading->value(); });
+    const double range = value.maximum - value.minimum;
+    const double step = value.step / range;
+    return std::isfinite(step) && step > 0 && range > 0 ? float(std::min(step, 1.0)) : SLIDER_KEY_STEP;
 }
 
 }  // namespace
@@ -159,12 +169,21 @@ Element slider(const SliderProps& props, const SliderSource& source) {
     });
 
     const auto live = source.live_fraction;
-    expose_fraction_as_percent(root, live, commit, SLIDER_KEY_STEP);
-    root.on<fw::ui::KeyEvent>([commit, live](const fw::ui::KeyEvent& event) {
+    const auto reading = source.reading;
+    if (reading) {
+        root.accessible_value(reading->value);
+        root.on<fw::ui::SetValueRequest>([set = reading->set](const fw::ui::SetValueRequest& request) {
+            if (std::isfinite(request.value))
+                set(request.value);
+        });
+    } else {
+        expose_fraction_as_percent(root, live, commit, SLIDER_KEY_STEP);
+    }
+    root.on<fw::ui::KeyEvent>([commit, live, reading](const fw::ui::KeyEvent& event) {
         if (event.modifiers.any())
             return;
         const float now = reactive::untrack([&] { return live(); });
-        if (const auto next = fraction_after_key(event.key, std::isfinite(now) ? now : 0.0f)) {
+        if (const auto next = fraction_after_key(event.key, std::isfinite(now) ? now : 0.0f, key_step(reading))) {
             event.consume();
             commit(*next);
         }

@@ -6,7 +6,7 @@
 // once, at release.
 // It takes keyboard focus (Tab) and the arrow keys, Page Up and Down, Home and End, which commit at once;
 // Space and Enter go on to the window (play or pause). It takes no wheel. A screen reader reads and sets
-// its value as a percentage.
+// its value as a percentage, or as the source's reading says (the position as a time).
 //     slider_host(style().grow(1).min_width(40), "Volume",
 //                 {.initial_fraction = read_volume_untracked, .live_fraction = live, .commit = set_volume});
 // Engine thread only; a slider and its effect belong to the owner current when it is built.
@@ -25,6 +25,15 @@
 
 namespace tolvex::kit {
 
+// How assistive technology reads a slider in place of a percentage: the value in the control's own units
+// with its range, its step and its words ("0:18 of 3:00"), and where a value it asks for goes. The step
+// is also what an arrow key moves the slider by.
+struct SliderReading {
+    // Tracked: read when assistive technology asks, and again after the slider tells it of a change.
+    std::function<framework::ui::AccessibleValue()> value;
+    std::function<void(double value)> set;
+};
+
 // Where a slider's value comes from and where a chosen value goes.
 struct SliderSource {
     // Read once, untracked, when the slider is built: where the fill starts.
@@ -33,6 +42,8 @@ struct SliderSource {
     std::function<float()> live_fraction;
     // Takes a chosen fraction, 0 to 1: on a click, and once at the end of a drag.
     std::function<void(float fraction)> commit;
+    // None: a screen reader reads and sets the fraction as a percentage, in SLIDER_KEY_STEP steps.
+    std::optional<SliderReading> reading;
 };
 
 struct SliderProps {

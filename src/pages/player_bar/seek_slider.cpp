@@ -77,6 +77,7 @@ Element seek_slider() {
         .initial_fraction = [] { return playing_progress_fraction(); },
         .live_fraction = [] { return playing_progress_fraction(); },
         .commit = [](float fraction) { player::fraction_to_position_ms(fraction); },
+        .reading = kit::SliderReading{.value = position_reading, .set = seek_to_reading},
     };
     return kit::slider_host(style().grow(1).shrink(1).basis(fw::ui::px(0)).min_width(MIN_WIDTH_PX),
                             fw::i18n::tr("player.seek"), std::move(source))

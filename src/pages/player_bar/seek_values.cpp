@@ -1,9 +1,12 @@
 #include "pages/player_bar/seek_values.h"
 
+#include "framework/i18n/translate.h"
+#include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
 #include "player/store/track_info.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tolvex::pages {
 
@@ -52,6 +55,29 @@ float progress_fraction(std::uint64_t position_ms, std::optional<std::uint64_t> 
 
 float playing_progress_fraction() {
     return progress_fraction(player::read_position_ms(), shown_duration_ms());
+}
+
+framework::ui::AccessibleValue position_reading() {
+    constexpr double MS_PER_S = 1000.0;
+    const std::uint64_t position = player::read_position_ms();
+    const auto duration = shown_duration_ms();
+    const double total_s = duration ? double(*duration) / MS_PER_S : 0.0;
+    return framework::ui::AccessibleValue{
+        .value = std::min(double(position) / MS_PER_S, total_s),
+        .minimum = 0.0,
+        .maximum = total_s,
+        .step = SEEK_READING_STEP_S,
+        .text = framework::i18n::tr("player.position_of",
+                                    {{"elapsed", time_text(position)},
+                                     {"total", duration ? time_text(*duration) : std::string(UNKNOWN_TIME_TEXT)}}),
+    };
+}
+
+void seek_to_reading(double seconds) {
+    const auto duration = shown_duration_ms();
+    if (!duration || *duration == 0 || !std::isfinite(seconds))
+        return;
+    player::fraction_to_position_ms(float(seconds * 1000.0 / double(*duration)));
 }
 
 }  // namespace tolvex::pages

@@ -2,8 +2,11 @@
 // What the seek row and the bar's progress line show of the player: whether the current item is a radio
 // station (a stream with no end gets the live badge in place of the seek slider), the elapsed and total
 // times (m:ss below an hour, h:mm:ss from an hour on; "–:––" while the total is not known, nothing for a
-// radio station), and the playing position as a fraction of the duration.
+// radio station), the playing position as a fraction of the duration, and the position as a screen
+// reader reads it.
 // Engine thread only; every reader is tracked, so texts and styles built on them follow the player.
+
+#include "framework/ui/element/accessibility.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,5 +31,12 @@ inline constexpr const char* UNKNOWN_TIME_TEXT = "\u2013:\u2013\u2013";
 [[nodiscard]] float progress_fraction(std::uint64_t position_ms, std::optional<std::uint64_t> duration_ms);
 // The same for the player's current position and duration (tracked).
 [[nodiscard]] float playing_progress_fraction();
+
+// What a screen reader reads of the seek slider (tracked): the position in seconds within the duration,
+// in steps of SEEK_READING_STEP_S, and in words, "0:18 of 3:00" (the total "–:––" while it is not known).
+inline constexpr double SEEK_READING_STEP_S = 5.0;
+[[nodiscard]] framework::ui::AccessibleValue position_reading();
+// A position in seconds a screen reader asks for: sought within the duration; nothing while it is not known.
+void seek_to_reading(double seconds);
 
 }  // namespace tolvex::pages

@@ -115,6 +115,7 @@ Element language_select(const std::vector<settings::LanguageChoice>& choices) {
                                       })
                                       .hover(style().background(fw::ui::token("hover")))
                                       .focus_visible(style().outline(2, fw::ui::token("ring"))))
+                          .role(fw::ui::Role::ComboBox)
                           .label(tr("settings.language"))
                           .test_id(SETTINGS_LANGUAGE_TRIGGER_TEST_ID)
                           .focusable()

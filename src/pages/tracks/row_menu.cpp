@@ -108,8 +108,11 @@ Element row_menu_trigger() {
                            .opacity(TRIGGER_RESTING_OPACITY)
                            .transition(kit::entrance_transition("all", TRIGGER_FADE_MS))
                            .group_hover(style().opacity(1.0f))
-                           .hover(style().background(fw::ui::token("hover", "accent"))))
+                           .hover(style().background(fw::ui::token("hover", "accent")))
+                           // Tab reaches it: it shows where the focus is, at full strength.
+                           .focus_visible(style().opacity(1.0f).outline(2, fw::ui::token("ring"))))
         .test_id("row-more")
+        .role(fw::ui::Role::Button)
         .label(tr("tracks.more"))
         .child(kit::icon_element(kit::Icon::More, TRIGGER_ICON_PX));
 }

@@ -125,6 +125,39 @@ TEST_F(SeekRowView, the_slider_follows_the_position_and_a_duration_learnt_late) 
     EXPECT_NEAR(h.rect(thumb).center().x(), host.left() + host.width() / 4, 0.5);
 }
 
+// A screen reader reads the position as a time within the total, in seconds, and steps it by five
+// seconds; the arrow keys step it as far, and a value it asks for seeks there.
+TEST_F(SeekRowView, a_screen_reader_reads_the_position_as_a_time_and_steps_by_five_seconds) {
+    play_songs({player_song("a")});
+    m_engines->last->state_now.position_ms = 18'000;
+    poll_engine();
+    mount_row();
+    const fw::ui::Element slider = h.find(fw::testing::by_class(kit::SLIDER_CLASS));
+    const auto read = [&] { return node(slider.id()).accessible_readers->value(); };
+    EXPECT_EQ(read(),
+              (fw::ui::AccessibleValue{.value = 18, .minimum = 0, .maximum = 200, .step = 5, .text = "0:18 of 3:20"}));
+    const auto last_command = [&] { return m_engines->last->commands.back(); };
+    h.focus(slider);
+    h.key("arrowright");
+    poll_engine();
+    EXPECT_EQ(last_command(), "seek 23000");
+    h.key("arrowleft");
+    poll_engine();
+    EXPECT_EQ(last_command(), "seek 18000");
+    slider.dispatch(fw::ui::SetValueRequest{.value = 60});
+    poll_engine();
+    EXPECT_EQ(last_command(), "seek 60000");
+    EXPECT_EQ(read().text, "1:00 of 3:20");
+    // Nothing known of the total: the words say so, and a reader's value seeks nowhere.
+    store().duration_ms.set(std::nullopt);
+    h.settle();
+    EXPECT_EQ(read().text, "1:00 of \u2013:\u2013\u2013");
+    const std::size_t before = m_engines->last->commands.size();
+    slider.dispatch(fw::ui::SetValueRequest{.value = 10});
+    poll_engine();
+    EXPECT_EQ(m_engines->last->commands.size(), before);
+}
+
 TEST(LiveBadgeText, is_the_localised_live_in_upper_case) {
     const auto source = std::filesystem::path(std::getenv("TOLVEX_TEST_SOURCE_DIR")) / "assets/locales";
     std::string tables = "{";

@@ -76,6 +76,13 @@ TEST_F(SettingsPage, the_system_language_is_named_and_checked_and_choosing_it_st
     EXPECT_NE(language_name().find("System"), std::string::npos);
 }
 
+TEST_F(SettingsPage, the_language_choice_reads_as_a_combo_box_named_language) {
+    show();
+    const auto& node = fw::ui::ElementStore::current().node(h.find(by_test_id(SETTINGS_LANGUAGE_TRIGGER_TEST_ID)).id());
+    EXPECT_EQ(node.accessibility.role, fw::ui::Role::ComboBox);
+    EXPECT_EQ(node.accessibility.label, "Language");
+}
+
 TEST_F(SettingsPage, a_stored_language_the_list_lacks_names_nothing_and_checks_nothing) {
     settings::set_language(std::string("fr"));
     show();

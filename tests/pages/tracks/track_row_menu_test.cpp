@@ -82,6 +82,21 @@ TEST_F(TrackRowMenu, the_more_button_opens_the_menu_without_playing_and_an_entry
     EXPECT_EQ(ids_of(queue()), std::vector<std::string>{"t1"});
 }
 
+// Tab reaches the "More" button: a button for a screen reader, it shows the focus ring and full strength.
+TEST_F(TrackRowMenu, the_more_button_is_a_button_and_shows_the_keyboard_focus) {
+    init_stores(songs(2), {});
+    mount_list(library_source(), TrackListKind::library());
+    const fw::ui::Element more = part_of("t1", "row-more");
+    EXPECT_EQ(fw::ui::ElementStore::current().node(more.id()).accessibility.role, fw::ui::Role::Button);
+    EXPECT_EQ(h.style_of(more).outline_width, 0.0f);
+    for (int tabs = 0; tabs < 30 && h.focused().id() != more.id(); ++tabs)
+        h.tab();
+    ASSERT_EQ(h.focused().id(), more.id()) << "Tab does not reach the button";
+    h.advance(300ms);
+    EXPECT_EQ(h.style_of(more).outline_width, 2.0f);
+    EXPECT_EQ(h.style_of(more).opacity, 1.0f);
+}
+
 TEST_F(TrackRowMenu, each_kind_of_list_adds_its_own_entries_after_the_common_head) {
     init_stores(songs(2), {});
     struct Case {

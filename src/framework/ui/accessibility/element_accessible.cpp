@@ -66,6 +66,8 @@ QAccessible::Role qt_role_of(const ElementNode& node) {
             return QAccessible::Section;
         case Role::Notification:
             return QAccessible::Notification;
+        case Role::ComboBox:
+            return QAccessible::ComboBox;
     }
     return QAccessible::Grouping;
 }
@@ -147,6 +149,10 @@ QString ElementAccessible::text(QAccessible::Text t) const {
             return QString::fromStdString(AccessibleTree::name_of(m_element));
         case QAccessible::Description:
         case QAccessible::Help:
+            // A value in words ("0:18 of 3:00") also goes out as the description: the AT-SPI bridge of
+            // this Qt passes on no value text, only the number.
+            if (node->accessibility.hint.empty() && is_adjustable())
+                return QString::fromStdString(value_of(*node).text);
             return QString::fromStdString(node->accessibility.hint);
         case QAccessible::Value:
             if (is_adjustable()) {

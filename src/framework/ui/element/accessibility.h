@@ -39,6 +39,7 @@ enum class Role : std::uint8_t {
     Heading = 113,       // a page's or a section's title
     Region = 114,        // a page: a landmark named by its heading
     Notification = 115,  // a notice that comes and goes (a toast): announced when it shows
+    ComboBox = 116,      // a choice's trigger (a select): named by its label, showing the chosen item
 };
 
 // "none", "button", "link", "checkbox", "tab", "adjustable", "menu-item", "tablist", ...

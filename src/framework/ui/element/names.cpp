@@ -67,6 +67,8 @@ std::string_view role_name(Role role) {
             return "region";
         case Role::Notification:
             return "notification";
+        case Role::ComboBox:
+            return "combobox";
     }
     return "?";
 }

@@ -159,6 +159,35 @@ TEST_F(AccessibleTreeTest, actions_press_and_focus_and_a_slider_value_is_read_an
     EXPECT_EQ(requested, 35.0);
 }
 
+// A value in words reads as the slider's value text and, where the bridge passes on no value text, as its
+// description; a choice's trigger is a combo box named by its label, showing the chosen item.
+TEST_F(AccessibleTreeTest, a_value_in_words_is_the_description_and_a_choice_is_a_combo_box_showing_its_item) {
+    h.mount([&] {
+        Element position = box().role(Role::Adjustable).label("Position").focusable().accessible_value([] {
+            return AccessibleValue{.value = 18, .maximum = 180, .step = 5, .text = "0:18 of 3:00"};
+        });
+        Element hinted = box().role(Role::Adjustable).label("Balance").hint("Left to right").accessible_value([] {
+            return AccessibleValue{.value = 0, .text = "centre"};
+        });
+        Element language = box().role(Role::ComboBox).label("Language").focusable().child(text("English"));
+        return box().child(position).child(hinted).child(language);
+    });
+    QAccessibleInterface* position = child_named(window(), "Position");
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position->text(QAccessible::Value), "0:18 of 3:00");
+    EXPECT_EQ(position->text(QAccessible::Description), "0:18 of 3:00");
+    EXPECT_EQ(position->valueInterface()->minimumStepSize().toDouble(), 5.0);
+    QAccessibleInterface* balance = child_named(window(), "Balance");
+    ASSERT_NE(balance, nullptr);
+    EXPECT_EQ(balance->text(QAccessible::Description), "Left to right") << "a hint of its own comes first";
+    QAccessibleInterface* language = child_named(window(), "Language");
+    ASSERT_NE(language, nullptr);
+    EXPECT_EQ(language->role(), QAccessible::ComboBox);
+    EXPECT_TRUE(language->state().focusable);
+    ASSERT_EQ(language->childCount(), 1);
+    EXPECT_EQ(language->child(0)->text(QAccessible::Name), "English");
+}
+
 TEST_F(AccessibleTreeTest, a_virtual_list_shows_only_its_built_rows_with_their_positions_and_its_size) {
     h.mount([] {
         return virtual_list({.count = [] { return std::size_t(1000); },
