@@ -27,10 +27,10 @@ bool has_modern_skin_xml(std::string_view bytes) {
     });
 }
 
-std::expected<LoadedSkinRef, std::string> load_wal_skin(std::string_view bytes) {
+std::expected<LoadedSkinRef, SkinError> load_wal_skin(std::string_view bytes) {
     auto loaded = wal::archive::load_wal_skin(bytes);
     if (!loaded)
-        return std::unexpected(std::move(loaded.error()));
+        return std::unexpected(SkinError{SkinErrorKind::NotASkin, std::move(loaded.error())});
     return std::make_shared<const wal::model::SkinModel>(std::move(*loaded));
 }
 

@@ -4,6 +4,7 @@
 // loader, which refuses a skin with its own clear error (not an archive, no skin.xml, a cap passed).
 // Pure functions; any thread (the blocking executor).
 
+#include "skins/library/skin_error.h"
 #include "wal/model/skin_model.h"
 
 #include <expected>
@@ -20,7 +21,7 @@ using LoadedSkinRef = wal::model::LoadedSkin;
 // folder, names compared in ASCII lower case; an archive that does not open holds none.
 [[nodiscard]] bool has_modern_skin_xml(std::string_view bytes);
 
-// The modern skin of an archive's bytes, or the loader's error text.
-[[nodiscard]] std::expected<LoadedSkinRef, std::string> load_wal_skin(std::string_view bytes);
+// The modern skin of an archive's bytes, or the loader's error text (kind NotASkin).
+[[nodiscard]] std::expected<LoadedSkinRef, SkinError> load_wal_skin(std::string_view bytes);
 
 }  // namespace tolvex::skins

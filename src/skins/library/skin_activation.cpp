@@ -20,8 +20,8 @@ namespace {
 
 namespace tasks = framework::tasks;
 
-// Classic or modern, whichever the kind says; the error text as activation returns it.
-using Decoded = std::expected<std::variant<ClassicSkinData, LoadedSkinRef>, std::string>;
+// Classic or modern, whichever the kind says; the error as activation returns it.
+using Decoded = std::expected<std::variant<ClassicSkinData, LoadedSkinRef>, SkinError>;
 
 Decoded decode(const std::string& bytes, SkinKind kind) {
     if (kind == SkinKind::Modern) {
@@ -32,21 +32,21 @@ Decoded decode(const std::string& bytes, SkinKind kind) {
     }
     auto data = read_wsz(bytes);
     if (!data)
-        return std::unexpected(data.error().text());
+        return std::unexpected(SkinError{SkinErrorKind::NotASkin, data.error().text()});
     return std::move(*data);
 }
 
 // `mark` gets the number of the skin's start mark, written once its bytes are read.
-tasks::Task<std::expected<void, std::string>> open_and_publish(std::string name, std::uint64_t& mark) {
+tasks::Task<std::expected<void, SkinError>> open_and_publish(std::string name, std::uint64_t& mark) {
     auto bytes = co_await blobs::read_blob(blobs::SKINS_COLLECTION, name, SKIN_ARCHIVE_LIMITS.max_archive_bytes);
     if (!bytes)
-        co_return std::unexpected(std::move(bytes.error()));
+        co_return std::unexpected(skin_error_of(std::move(bytes.error())));
     mark = co_await mark_skin_stage(name, SkinStage::Start);
     const SkinKind kind = skin_kind_by_extension(name);
     auto job = tasks::spawn_blocking([bytes = std::move(*bytes), kind] { return decode(bytes, kind); });
     auto decoded = co_await job;
     if (!decoded)
-        co_return std::unexpected(std::string(DECODING_FAILED_MESSAGE));
+        co_return std::unexpected(SkinError{SkinErrorKind::Unreachable, DECODING_FAILED_MESSAGE});
     if (!*decoded)
         co_return std::unexpected(std::move(decoded->error()));
     const Skins skins = use_skins();
@@ -59,7 +59,7 @@ tasks::Task<std::expected<void, std::string>> open_and_publish(std::string name,
         skins.classic.set(std::nullopt);
     }
     settings::update_settings([&name](settings::Settings& s) { s.active_skin = name; });
-    co_return std::expected<void, std::string>();
+    co_return std::expected<void, SkinError>();
 }
 
 // The preview picture of an installed skin, made under the mark of its preview.
@@ -112,7 +112,7 @@ tasks::Task<> refresh_skins_list() {
     }
 }
 
-tasks::Task<std::expected<void, std::string>> activate_skin(std::string name) {
+tasks::Task<std::expected<void, SkinError>> activate_skin(std::string name) {
     const Skins skins = use_skins();
     skins.busy.set(true);
     // Chosen, so no longer held back; marked until it has run a while, in case it takes the program down.
@@ -148,7 +148,10 @@ tasks::Task<> restore_skins_task() {
     if (outcome)
         co_return;
     framework::log::warn(SKINS_LOG_TARGET, "skin " + *active + ": " + outcome.error());
-    settings::update_settings([](settings::Settings& s) { s.active_skin.reset(); });
+    // One that could not be read this time (a busy system, a folder to be moved aside) is tried again at
+    // the next start rather than lost.
+    if (outcome.error().kind != SkinErrorKind::Unreachable)
+        settings::update_settings([](settings::Settings& s) { s.active_skin.reset(); });
 }
 
 }  // namespace tolvex::skins

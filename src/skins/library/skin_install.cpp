@@ -48,6 +48,10 @@ std::string invalid_text(std::string_view name, const std::string& reason) {
     return framework::i18n::tr("skins.invalid", {{"name", skin_label(name)}, {"reason", reason}});
 }
 
+std::unexpected<SkinError> invalid(std::string_view name, const std::string& reason) {
+    return std::unexpected(SkinError{SkinErrorKind::NotASkin, invalid_text(name, reason)});
+}
+
 // Whether a file is modern, and the error that makes it invalid (none when it is a skin of its kind).
 struct Checked {
     SkinKind kind = SkinKind::Classic;
@@ -59,7 +63,7 @@ Checked check_skin(const std::string& bytes, std::string_view lower_name) {
     if (has_modern_skin_xml(bytes) || lower_name.ends_with(".wal")) {
         checked.kind = SkinKind::Modern;
         if (auto loaded = load_wal_skin(bytes); !loaded)
-            checked.invalid_reason = loaded.error();
+            checked.invalid_reason = std::move(loaded.error().message);
         return checked;
     }
     auto data = read_wsz(bytes);
@@ -102,17 +106,18 @@ std::string stored_skin_name(std::string_view name, std::span<const SkinEntry> i
     return candidate;
 }
 
-tasks::Task<std::expected<std::string, std::string>> install_skin(IncomingSkin file) {
+tasks::Task<std::expected<std::string, SkinError>> install_skin(IncomingSkin file) {
     if (file.is_too_large)
-        co_return std::unexpected(invalid_text(file.name, too_large_reason()));
+        co_return invalid(file.name, too_large_reason());
     const std::string lower_name = ascii_lower(file.name);
     auto shared_bytes = std::make_shared<const std::string>(std::move(file.bytes));
     auto job = tasks::spawn_blocking([shared_bytes, lower_name] { return check_skin(*shared_bytes, lower_name); });
     auto checked = co_await job;
+    // The check itself did not run: the same words, but nothing is said about the file.
     if (!checked)
-        co_return std::unexpected(invalid_text(file.name, std::string()));
+        co_return std::unexpected(SkinError{SkinErrorKind::Unreachable, invalid_text(file.name, std::string())});
     if (checked->invalid_reason)
-        co_return std::unexpected(invalid_text(file.name, *checked->invalid_reason));
+        co_return invalid(file.name, *checked->invalid_reason);
     const std::vector<SkinEntry> installed = use_skins().installed.get_untracked();
     std::string stored;
     if (checked->kind == SkinKind::Modern) {
@@ -123,7 +128,7 @@ tasks::Task<std::expected<std::string, std::string>> install_skin(IncomingSkin f
     }
     auto written = co_await blobs::write_blob(blobs::SKINS_COLLECTION, stored, std::string(*shared_bytes));
     if (!written)
-        co_return std::unexpected(std::move(written.error()));
+        co_return std::unexpected(skin_error_of(std::move(written.error())));
     co_await refresh_skins_list();
     auto activated = co_await activate_skin(stored);
     if (!activated)

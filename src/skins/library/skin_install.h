@@ -8,6 +8,7 @@
 // Local tasks on the engine thread; reads, checks and the blob write run on the blocking pool.
 
 #include "framework/tasks/task.h"
+#include "skins/library/skin_error.h"
 #include "skins/library/skins_store.h"
 
 #include <expected>
@@ -30,8 +31,9 @@ struct IncomingSkin {
 // exactly): "Cool_Skin.zip" gives "Cool_Skin.wsz", then "Cool_Skin 2.wsz".
 [[nodiscard]] std::string stored_skin_name(std::string_view name, std::span<const SkinEntry> installed);
 
-// Checks, stores, lists and activates one file; the stored name, or the text the error toast shows.
-[[nodiscard]] framework::tasks::Task<std::expected<std::string, std::string>> install_skin(IncomingSkin file);
+// Checks, stores, lists and activates one file; the stored name, or the error whose message the error
+// toast shows ("skins.invalid" with the reason for a file that is no skin).
+[[nodiscard]] framework::tasks::Task<std::expected<std::string, SkinError>> install_skin(IncomingSkin file);
 
 // Installs files one after another with their toasts, then switches to the skinned player when any was
 // installed. The number installed.

@@ -53,7 +53,7 @@ inline skins::ModernSkinRef modern_skin(const std::string& file, const std::stri
     files.insert(files.begin(), tolvex::testing::ZipEntrySpec{
                                     "skin.xml", "<WinampAbstractionLayer>" + body + "</WinampAbstractionLayer>"});
     auto loaded = skins::load_wal_skin(tolvex::testing::make_zip(files));
-    EXPECT_TRUE(loaded.has_value()) << (loaded ? "" : loaded.error());
+    EXPECT_TRUE(loaded.has_value()) << (loaded ? std::string() : loaded.error().message);
     if (!loaded)
         return nullptr;
     return std::make_shared<const skins::ModernSkin>(skins::ModernSkin{file, std::move(*loaded)});

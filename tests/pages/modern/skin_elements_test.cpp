@@ -91,7 +91,7 @@ protected:
 
     skins::ModernSkinRef modern_skin_from(std::vector<tolvex::testing::ZipEntrySpec> files) {
         auto loaded = skins::load_wal_skin(tolvex::testing::make_zip(files));
-        EXPECT_TRUE(loaded.has_value()) << (loaded ? "" : loaded.error());
+        EXPECT_TRUE(loaded.has_value()) << (loaded ? std::string() : loaded.error().message);
         if (!loaded)
             return nullptr;
         return std::make_shared<const skins::ModernSkin>(skins::ModernSkin{"Deck.wal", std::move(*loaded)});

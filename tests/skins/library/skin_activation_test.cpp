@@ -1,15 +1,19 @@
 // Activation: classic and modern skins load and are saved as active; failures (a missing file, a modern
-// skin in a ".wsz", a modern file without skin.xml) change nothing and end busy; the start-up
-// restore reopens the active skin or forgets one that no longer opens.
+// skin in a ".wsz", a modern file without skin.xml) change nothing, end busy and say of which kind they
+// are; the start-up restore reopens the active skin, forgets one that no longer opens and keeps one that
+// could not be read this time.
 
 #include "skins/library/skin_activation.h"
 
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
 #include "skins/library/skin_library_fixture.h"
+#include "support/failing_calls.h"
 #include "support/zip_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace tolvex::skins {
 namespace {
@@ -59,6 +63,7 @@ struct FailureCase {
     std::string file;                  // the stored name activated
     std::optional<std::string> bytes;  // none: the file is not there
     std::string error;
+    SkinErrorKind kind;
 };
 
 TEST_F(SkinActivation, FailuresKeepTheLoadedSkinAndEndBusy) {
@@ -66,12 +71,15 @@ TEST_F(SkinActivation, FailuresKeepTheLoadedSkinAndEndBusy) {
     ASSERT_TRUE(run(activate_skin("Good.wsz")).has_value());
     const ClassicSkinRef loaded = *use_skins().classic.get_untracked();
     const FailureCase cases[] = {
-        {"a file removed outside the program", "Gone.wsz", std::nullopt, "No such file or directory"},
-        {"a modern skin under a classic name", "Sneaky.wsz", testing::modern_skin_file(), "modern"},
-        {"no main bitmap", "Empty.zip", testing::make_zip({testing::ZipEntrySpec{"readme.txt", "hi"}}), "no main.bmp"},
+        {"a file removed outside the program", "Gone.wsz", std::nullopt, "No such file or directory",
+         SkinErrorKind::Missing},
+        {"a modern skin under a classic name", "Sneaky.wsz", testing::modern_skin_file(), "modern",
+         SkinErrorKind::NotASkin},
+        {"no main bitmap", "Empty.zip", testing::make_zip({testing::ZipEntrySpec{"readme.txt", "hi"}}), "no main.bmp",
+         SkinErrorKind::NotASkin},
         {"a modern file without skin.xml", "Deck.WAL", testing::make_zip({testing::ZipEntrySpec{"a.txt", "hi"}}),
-         "no skin.xml"},
-        {"a bad name", "..", std::nullopt, "bad file name"},
+         "no skin.xml", SkinErrorKind::NotASkin},
+        {"a bad name", "..", std::nullopt, "bad file name", SkinErrorKind::Missing},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(std::string(c.name));
@@ -79,7 +87,7 @@ TEST_F(SkinActivation, FailuresKeepTheLoadedSkinAndEndBusy) {
             put_skin(c.file, *c.bytes);
         const auto outcome = run(activate_skin(c.file));
         ASSERT_FALSE(outcome.has_value());
-        EXPECT_EQ(outcome.error(), c.error);
+        EXPECT_EQ(outcome.error(), (SkinError{c.kind, c.error}));
         EXPECT_EQ(use_skins().classic.get_untracked()->get(), loaded.get());
         EXPECT_FALSE(use_skins().modern.get_untracked().has_value());
         EXPECT_FALSE(use_skins().busy.get_untracked());
@@ -90,7 +98,8 @@ TEST_F(SkinActivation, FailuresKeepTheLoadedSkinAndEndBusy) {
         return run(activate_skin("Broken.wsz"));
     }();
     ASSERT_FALSE(not_zip.has_value());
-    EXPECT_TRUE(not_zip.error().starts_with("not a zip archive (")) << not_zip.error();
+    EXPECT_EQ(not_zip.error().kind, SkinErrorKind::NotASkin);
+    EXPECT_TRUE(not_zip.error().message.starts_with("not a zip archive (")) << not_zip.error();
 }
 
 TEST_F(SkinActivation, RestoreReopensTheActiveSkin) {
@@ -107,10 +116,10 @@ TEST_F(SkinActivation, RestoreReopensTheActiveSkin) {
     const auto debug = [](std::string message) {
         return framework::log::Record{framework::log::Level::Debug, std::string(SKINS_LOG_TARGET), std::move(message)};
     };
-    EXPECT_EQ(m_log.records_of(SKINS_LOG_TARGET),
-              (std::vector<framework::log::Record>{debug("opening skin Kept.wsz (preview)"),
-                                                   debug("opening skin Kept.wsz (start)"),
-                                                   debug("skin loaded: Kept.wsz")}))
+    EXPECT_EQ(
+        m_log.records_of(SKINS_LOG_TARGET),
+        (std::vector<framework::log::Record>{debug("opening skin Kept.wsz (preview)"),
+                                             debug("opening skin Kept.wsz (start)"), debug("skin loaded: Kept.wsz")}))
         << "no warning";
 }
 
@@ -130,6 +139,36 @@ TEST_F(SkinActivation, RestoreForgetsARemovedSkinAndKeepsThePlayerMode) {
         {framework::log::Level::Debug, std::string(SKINS_LOG_TARGET), "opening skin Other.wsz (preview)"},
         {framework::log::Level::Warn, std::string(SKINS_LOG_TARGET), "skin Removed.wsz: No such file or directory"}};
     EXPECT_EQ(m_log.records_of(SKINS_LOG_TARGET), expected);
+}
+
+TEST_F(SkinActivation, RestoreKeepsAnActiveSkinThatCannotBeReadNowAndOpensItAtTheNextStart) {
+    put_skin("Kept.wsz", classic_skin_file(0x808080));
+    settings::update_settings([](settings::Settings& s) { s.active_skin = "Kept.wsz"; });
+    {
+        // Every open of the skin's file fails as on a system out of descriptors.
+        testing::FailingCalls calls;
+        calls.fail_named(framework::core::sys::Call::Open, "Kept.wsz", EMFILE, 100);
+        run(restore_skins_task());
+        ASSERT_TRUE(calls.has_failed());
+    }
+    EXPECT_FALSE(use_skins().classic.get_untracked().has_value());
+    EXPECT_EQ(current().active_skin, "Kept.wsz");
+    const auto records = m_log.records_of(SKINS_LOG_TARGET);
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().level, framework::log::Level::Warn);
+    EXPECT_TRUE(records.back().message.starts_with("skin Kept.wsz: ")) << records.back().message;
+
+    run(restore_skins_task());
+    ASSERT_TRUE(use_skins().classic.get_untracked().has_value());
+    EXPECT_EQ((*use_skins().classic.get_untracked())->name, "Kept.wsz");
+    EXPECT_EQ(current().active_skin, "Kept.wsz");
+}
+
+TEST_F(SkinActivation, RestoreForgetsAnActiveSkinThatIsNoSkinNow) {
+    put_skin("Spoilt.wsz", "PK but not really");
+    settings::update_settings([](settings::Settings& s) { s.active_skin = "Spoilt.wsz"; });
+    run(restore_skins_task());
+    EXPECT_FALSE(current().active_skin.has_value());
 }
 
 TEST_F(SkinActivation, RestoreWithoutAnActiveSkinOnlyLists) {
