@@ -17,7 +17,7 @@ namespace wal = tolvex::wal;
 using wal::engine::WidgetKind;
 
 wal::model::SkinImageRef drawn(std::uint32_t w, std::uint32_t h) {
-    auto image = std::make_shared<wal::render::RgbaImage>();
+    auto image = std::make_shared<wal::raster::RgbaImage>();
     image->width = w;
     image->height = h;
     image->pixels.resize(std::size_t(w) * h * 4);

@@ -9,7 +9,7 @@
 #include "wal/engine/gui/skin_builder.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/player_events.h"
-#include "wal/model/skin_preview.h"
+#include "wal/preview/skin_preview.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,7 +103,7 @@ void BM_real_skin_main_layout_paint(benchmark::State& state, const std::string& 
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(model::paint_main_layout(skin.engine(), model::PaintCut::WholeLayout));
+        benchmark::DoNotOptimize(preview::paint_main_layout(skin.engine(), preview::PaintCut::WholeLayout));
 }
 
 const bool REGISTERED = [] {

@@ -5,8 +5,8 @@
 
 #include "fuzz/support/fuzz_support.h"
 #include "wal/archive/skin_loader.h"
-#include "wal/archive/skin_paths.h"
-#include "wal/model/skin_preview.h"
+#include "wal/model/skin_paths.h"
+#include "wal/preview/skin_preview.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void check_image(const model::SkinImageRef& image) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = tolvex::fuzz::text_of(data, size);
     const auto skin = archive::load_wal_skin(bytes);
-    if (const model::SkinImageRef preview = model::screenshot_preview(bytes))
+    if (const model::SkinImageRef preview = tolvex::wal::preview::screenshot_preview(bytes))
         check_image(preview);
     if (!skin) {
         check(!skin.error().empty(), "a failure has a text");
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (skin->preview)
         check_image(skin->preview);
     for (const auto& [key, file] : skin->files) {
-        check(key == archive::normalize_skin_path(key), "file keys are normalised");
+        check(key == model::normalize_skin_path(key), "file keys are normalised");
         check(key.ends_with(".maki") || key.ends_with(".ttf") || key.ends_with(".otf"), "scripts and fonts only");
         check(file != nullptr, "a file has bytes");
     }

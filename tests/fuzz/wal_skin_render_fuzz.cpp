@@ -9,9 +9,9 @@
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/player_events.h"
 #include "wal/engine/views/object_view.h"
-#include "wal/render/gradient_stops.h"
-#include "wal/render/object_painter.h"
-#include "wal/render/skin_colors.h"
+#include "wal/preview/object_painter.h"
+#include "wal/raster/gradient_stops.h"
+#include "wal/raster/skin_colors.h"
 #include "wal/xml/skin_xml.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@ namespace wal = tolvex::wal;
 constexpr std::int32_t DRAWN_SIDE = 96;
 
 wal::model::SkinImageRef drawn(std::uint32_t w, std::uint32_t h, std::uint8_t seed) {
-    auto image = std::make_shared<wal::render::RgbaImage>();
+    auto image = std::make_shared<wal::raster::RgbaImage>();
     image->width = w;
     image->height = h;
     image->pixels.resize(std::size_t(w) * h * 4);
@@ -57,8 +57,8 @@ wal::model::SkinModel model_of(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = tolvex::fuzz::text_of(data, size);
     auto model = std::make_shared<const wal::model::SkinModel>(model_of(bytes));
-    (void)wal::render::resolve_skin_color(*model, bytes);
-    const auto stops = wal::render::read_gradient_stops(bytes);
+    (void)wal::raster::resolve_skin_color(*model, bytes);
+    const auto stops = wal::raster::read_gradient_stops(bytes);
     check(std::ranges::is_sorted(stops, [](const auto& a, const auto& b) { return a.position < b.position; }),
           "stops are sorted");
 
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       "hit regions inside the object");
         }
         if (record->rect.w >= 1 && record->rect.h >= 1) {
-            if (const auto picture = wal::render::paint_object(engine, id, record->rect.w, record->rect.h))
+            if (const auto picture = wal::preview::paint_object(engine, id, record->rect.w, record->rect.h))
                 check(
                     picture->width == std::uint32_t(record->rect.w) && picture->height == std::uint32_t(record->rect.h),
                     "a picture has the asked size");

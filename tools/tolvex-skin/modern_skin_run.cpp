@@ -5,7 +5,7 @@
 #include "wal/engine/gui/skin_builder.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/player_events.h"
-#include "wal/model/skin_preview.h"
+#include "wal/preview/skin_preview.h"
 
 #include <chrono>
 #include <cstring>
@@ -107,7 +107,7 @@ std::expected<QImage, std::string> render_modern_skin(std::string_view bytes, in
     BuiltSkin built(std::move(*skin));
     if (const auto stopped = run_ticks(built.engine(), ticks))
         return std::unexpected(*stopped);
-    const model::SkinImageRef picture = model::paint_main_layout(built.engine(), model::PaintCut::WholeLayout);
+    const model::SkinImageRef picture = preview::paint_main_layout(built.engine(), preview::PaintCut::WholeLayout);
     if (!picture)
         return std::unexpected("no container is shown");
     QImage image(int(picture->width), int(picture->height), QImage::Format_RGBA8888);

@@ -23,7 +23,7 @@ using fw::ui::Style;
 
 namespace {
 
-fw::ui::Rgba colour_of(wal::render::SkinColor colour) {
+fw::ui::Rgba colour_of(wal::raster::SkinColor colour) {
     return {float(colour.r) / 255.0f, float(colour.g) / 255.0f, float(colour.b) / 255.0f, float(colour.a) / 255.0f};
 }
 
@@ -101,7 +101,7 @@ Element vis_visual(const visuals::Vis& vis, const ViewSignal& view) {
                                  .style(Style().width(fw::ui::percent(100)).height(fw::ui::percent(100)).pixelated()));
 }
 
-void put_pixel(VisPixels& pixels, std::int32_t x, std::int32_t y, wal::render::SkinColor colour) {
+void put_pixel(VisPixels& pixels, std::int32_t x, std::int32_t y, wal::raster::SkinColor colour) {
     const std::size_t at = (std::size_t(y) * std::size_t(pixels.width) + std::size_t(x)) * 4;
     pixels.rgba[at] = colour.r;
     pixels.rgba[at + 1] = colour.g;
@@ -158,7 +158,7 @@ VisPixels paint_vis_pixels(const visuals::Vis& vis, std::int32_t width, std::int
         }
         return pixels;
     }
-    const wal::render::SkinColor colour = vis.colors[17];
+    const wal::raster::SkinColor colour = vis.colors[17];
     const std::int64_t samples = std::int64_t(data.waveform.size());
     const std::int64_t step = samples >= 3 ? samples : 2;
     std::int64_t accumulated = 0;

@@ -90,14 +90,14 @@ Element make_window_drag_area(Element element) {
     return element;
 }
 
-reactive::Memo<wal::render::SharedRegion> hit_region_list(const ViewSignal& view) {
+reactive::Memo<wal::raster::SharedRegion> hit_region_list(const ViewSignal& view) {
     return reactive::create_memo([view] { return view.with([](const ObjectView& shown) { return shown.hit_region; }); },
                                  same_hit_region);
 }
 
-fw::ui::Child hit_region_overlay(reactive::Memo<wal::render::SharedRegion> region, RegionDrag drag) {
+fw::ui::Child hit_region_overlay(reactive::Memo<wal::raster::SharedRegion> region, RegionDrag drag) {
     return fw::ui::reactive_child([region, drag]() -> fw::ui::Built {
-        const wal::render::SharedRegion rects = region.get();
+        const wal::raster::SharedRegion rects = region.get();
         return reactive::untrack([&] {
             Element overlay = fw::ui::box(
                 Style().absolute().top(0).right(0).bottom(0).left(0).pointer_events(fw::ui::PointerEvents::BoxNone));

@@ -23,13 +23,13 @@ using ActiveFlag = framework::reactive::Signal<bool>;
 [[nodiscard]] framework::ui::Element object_element(std::uint32_t object, ActiveFlag active);
 
 // The view's hit region, changing only when its rectangles change by value.
-[[nodiscard]] framework::reactive::Memo<wal::render::SharedRegion> hit_region_list(const ViewSignal& view);
+[[nodiscard]] framework::reactive::Memo<wal::raster::SharedRegion> hit_region_list(const ViewSignal& view);
 
 // Whether the overlay's rectangles drag the window.
 enum class RegionDrag : std::uint8_t { Swallows, MovesWindow };
 
 // A box over the object, open to the pointer only over the region's rectangles.
-[[nodiscard]] framework::ui::Child hit_region_overlay(framework::reactive::Memo<wal::render::SharedRegion> region,
+[[nodiscard]] framework::ui::Child hit_region_overlay(framework::reactive::Memo<wal::raster::SharedRegion> region,
                                                       RegionDrag drag);
 
 // Pressing and moving on the element moves its window, as a title bar does.

@@ -38,7 +38,7 @@ ViewSignal object_view_signal(std::uint32_t object) {
     return signal;
 }
 
-bool same_hit_region(const wal::render::SharedRegion& a, const wal::render::SharedRegion& b) {
+bool same_hit_region(const wal::raster::SharedRegion& a, const wal::raster::SharedRegion& b) {
     if (!a || !b)
         return !a && !b;
     return a == b || *a == *b;

@@ -19,7 +19,7 @@ using ViewSignal = framework::reactive::Signal<wal::views::ObjectView>;
 [[nodiscard]] ViewSignal object_view_signal(std::uint32_t object);
 
 // Both absent, the same shared list, or lists of equal rectangles in order.
-[[nodiscard]] bool same_hit_region(const wal::render::SharedRegion& a, const wal::render::SharedRegion& b);
+[[nodiscard]] bool same_hit_region(const wal::raster::SharedRegion& a, const wal::raster::SharedRegion& b);
 
 // Records whose elements would show the same: rect, visibility, the three alphas (NaN never equal), key,
 // children, pointer flags and hit region. The visual is left out (its key names it), and so is the

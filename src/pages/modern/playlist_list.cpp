@@ -37,7 +37,7 @@ PlaylistEditorColors playlist_editor_colors() {
     if (!model)
         return colors;
     const auto resolve = [model](const char* id, SkinColor fallback) {
-        return wal::render::resolve_skin_color(*model, id).value_or(fallback);
+        return wal::raster::resolve_skin_color(*model, id).value_or(fallback);
     };
     colors.background = resolve("wasabi.list.background", LIST_BACKGROUND_DEFAULT);
     colors.rows.normal = resolve("wasabi.list.text", LIST_TEXT_DEFAULT);

@@ -9,7 +9,7 @@
 #include "framework/ui/element/element.h"
 #include "framework/ui/input/events.h"
 #include "persist/track.h"
-#include "wal/render/skin_colors.h"
+#include "wal/raster/skin_colors.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@
 
 namespace tolvex::pages::modern {
 
-using wal::render::SkinColor;
+using wal::raster::SkinColor;
 
 inline constexpr SkinColor LIST_BACKGROUND_DEFAULT{22, 24, 30, 255};
 inline constexpr SkinColor LIST_TEXT_DEFAULT{214, 218, 226, 255};

@@ -4,7 +4,7 @@
 #include "framework/reactive/batch.h"
 #include "framework/reactive/owner.h"
 #include "pages/modern/modern_host_state.h"
-#include "wal/model/skin_preview.h"
+#include "wal/preview/skin_preview.h"
 
 #include <QImage>
 
@@ -36,7 +36,7 @@ std::pair<QRegion, double> timed_shape(const wal::engine::SkinEngine& engine, st
 }  // namespace
 
 QRegion skin_window_shape(const wal::engine::SkinEngine& engine, std::uint32_t layout) {
-    const wal::model::SkinImageRef picture = wal::model::paint_layout(engine, layout);
+    const wal::model::SkinImageRef picture = wal::preview::paint_layout(engine, layout);
     if (!picture)
         return {};
     // The painted pixels are straight RGBA; only their alpha counts here, so the picture is read in place.

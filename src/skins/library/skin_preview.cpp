@@ -5,7 +5,7 @@
 #include "skins/wsz/skin_archive.h"
 #include "skins/wsz/skin_bitmap.h"
 #include "skins/wsz/skin_text.h"
-#include "wal/model/skin_preview.h"
+#include "wal/preview/skin_preview.h"
 
 #include <algorithm>
 
@@ -77,7 +77,7 @@ std::optional<SkinBitmap> classic_preview_bitmap(std::string_view bytes) {
 
 std::optional<SpriteImage> load_skin_task(std::string_view bytes, SkinKind kind) {
     if (kind == SkinKind::Modern) {
-        const wal::model::SkinImageRef picture = wal::model::modern_skin_preview(bytes);
+        const wal::model::SkinImageRef picture = wal::preview::modern_skin_preview(bytes);
         if (!picture)
             return std::nullopt;
         return SpriteImage{picture->width, picture->height,

@@ -1,13 +1,15 @@
 #include "wal/archive/skin_includes.h"
 
 #include "framework/log/log.h"
-#include "wal/archive/skin_paths.h"
+#include "wal/model/skin_paths.h"
 
 #include <algorithm>
 
 namespace tolvex::wal::archive {
 
 namespace {
+
+using model::skin_path_folder;
 
 // Expands one list of siblings in place of `list`; the elements kept from this file are stamped and
 // queued so their own children are expanded next. Included elements arrive expanded already.

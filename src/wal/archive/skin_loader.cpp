@@ -5,8 +5,8 @@
 #include "framework/ui/image/image_decode.h"
 #include "wal/archive/base_definitions.h"
 #include "wal/archive/skin_includes.h"
-#include "wal/archive/skin_paths.h"
 #include "wal/archive/wal_files.h"
+#include "wal/model/skin_paths.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +14,9 @@
 namespace tolvex::wal::archive {
 
 namespace {
+
+using model::normalize_skin_path;
+using model::skin_ascii_lower;
 
 constexpr std::array<std::string_view, 12> IMAGE_ATTRIBUTES{"image",      "thumb",      "barleft",     "barright",
                                                             "barmiddle",  "downimage",  "downthumb",   "hoverimage",

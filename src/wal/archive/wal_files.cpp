@@ -1,7 +1,7 @@
 #include "wal/archive/wal_files.h"
 
 #include "framework/archive/zip_reader.h"
-#include "wal/archive/skin_paths.h"
+#include "wal/model/skin_paths.h"
 
 namespace tolvex::wal::archive {
 
@@ -10,6 +10,7 @@ namespace {
 using framework::archive::ArchiveErrorKind;
 using framework::archive::EntryErrorKind;
 using framework::archive::EntryKind;
+using model::normalize_skin_path;
 
 SkinFileTable reroot(SkinFileTable table) {
     if (table.contains("skin.xml"))

@@ -1,7 +1,7 @@
 #include "wal/model/skin_model.h"
 
 #include "framework/core/unicode_space.h"
-#include "wal/archive/skin_paths.h"
+#include "wal/model/skin_paths.h"
 #include "wal/xml/skin_xml.h"
 
 #include <algorithm>
@@ -11,9 +11,6 @@
 namespace tolvex::wal::model {
 
 namespace {
-
-using archive::normalize_skin_path;
-using archive::skin_ascii_lower;
 
 std::string lower_attribute(const xml::XmlElement& element, std::string_view name) {
     return skin_ascii_lower(xml::xml_attribute_or_empty(element, name));
@@ -185,9 +182,9 @@ SharedFileBytes read_skin_file(const SkinModel& model, std::string_view referenc
     const std::string key = normalize_skin_path(reference);
     if (const auto found = model.files.find(key); found != model.files.end())
         return found->second;
-    const std::string_view file_name = archive::skin_path_file_name(key);
+    const std::string_view file_name = skin_path_file_name(key);
     for (const auto& [path, bytes] : model.files) {
-        if (archive::skin_path_file_name(path) == file_name)
+        if (skin_path_file_name(path) == file_name)
             return bytes;
     }
     return nullptr;

@@ -4,7 +4,7 @@
 // Test code only.
 
 #include "wal/model/skin_model.h"
-#include "wal/render/rgba_image.h"
+#include "wal/raster/rgba_image.h"
 
 #include <array>
 #include <cstdint>
@@ -16,9 +16,9 @@ namespace tolvex::testing {
 
 using Pixel = std::array<std::uint8_t, 4>;
 
-inline wal::render::RgbaImage drawn_image(std::uint32_t w, std::uint32_t h,
+inline wal::raster::RgbaImage drawn_image(std::uint32_t w, std::uint32_t h,
                                           const std::function<Pixel(std::uint32_t, std::uint32_t)>& pixel) {
-    wal::render::RgbaImage image;
+    wal::raster::RgbaImage image;
     image.width = w;
     image.height = h;
     image.pixels.resize(std::size_t(w) * h * 4);
@@ -31,27 +31,27 @@ inline wal::render::RgbaImage drawn_image(std::uint32_t w, std::uint32_t h,
     return image;
 }
 
-inline wal::render::RgbaImage solid_image(std::uint32_t w, std::uint32_t h, Pixel colour) {
+inline wal::raster::RgbaImage solid_image(std::uint32_t w, std::uint32_t h, Pixel colour) {
     return drawn_image(w, h, [&](std::uint32_t, std::uint32_t) { return colour; });
 }
 
 // Each pixel's red is its column and green its row, opaque: where a pixel came from is readable.
-inline wal::render::RgbaImage coordinate_image(std::uint32_t w, std::uint32_t h) {
+inline wal::raster::RgbaImage coordinate_image(std::uint32_t w, std::uint32_t h) {
     return drawn_image(w, h, [](std::uint32_t x, std::uint32_t y) {
         return Pixel{std::uint8_t(x), std::uint8_t(y), 0, 255};
     });
 }
 
-inline Pixel pixel_at(const wal::render::RgbaImage& image, std::uint32_t x, std::uint32_t y) {
+inline Pixel pixel_at(const wal::raster::RgbaImage& image, std::uint32_t x, std::uint32_t y) {
     const std::size_t at = (std::size_t(y) * image.width + x) * 4;
     return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2], image.pixels[at + 3]};
 }
 
 // Adds an image file and a bitmap id covering it (or a rectangle of it).
-inline void add_bitmap(wal::model::SkinModel& skin, const std::string& id, wal::render::RgbaImage image,
+inline void add_bitmap(wal::model::SkinModel& skin, const std::string& id, wal::raster::RgbaImage image,
                        std::int32_t x = -1, std::int32_t y = -1, std::int32_t w = -1, std::int32_t h = -1) {
     const std::string file = "img/" + id + ".png";
-    skin.images[file] = std::make_shared<const wal::render::RgbaImage>(std::move(image));
+    skin.images[file] = std::make_shared<const wal::raster::RgbaImage>(std::move(image));
     skin.bitmaps[id] = wal::model::BitmapDef{file, x, y, w, h};
 }
 

@@ -35,9 +35,9 @@ protected:
     ObjectView view(std::uint32_t id) { return object_view(caches, engine, id); }
 
     // The drawn picture of an image visual, as RGBA rows.
-    static render::RgbaImage pixels_of(const DrawableImage& image) {
+    static raster::RgbaImage pixels_of(const DrawableImage& image) {
         const QImage rgba = image.qimage().convertToFormat(QImage::Format_RGBA8888);
-        render::RgbaImage out;
+        raster::RgbaImage out;
         out.width = std::uint32_t(rgba.width());
         out.height = std::uint32_t(rgba.height());
         for (int y = 0; y < rgba.height(); ++y)

@@ -8,7 +8,7 @@
 #include "support/zip_fixture.h"
 #include "wal/archive/base_definitions.h"
 #include "wal/archive/skin_includes.h"
-#include "wal/model/skin_preview.h"
+#include "wal/preview/skin_preview.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -287,11 +287,11 @@ TEST(SkinLoader, AScreenshotInAFolderIsThePreview) {
     const std::string archive =
         make_zip({ZipEntrySpec{"skin.xml", "<a/>"}, ZipEntrySpec{"Deck/SCREENSHOT.PNG", encoded_image(7, 5, "PNG")},
                   ZipEntrySpec{"screenshot.png", encoded_image(9, 9, "PNG")}});
-    const model::SkinImageRef preview = model::screenshot_preview(archive);
+    const model::SkinImageRef preview = preview::screenshot_preview(archive);
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->width, 7u);
-    EXPECT_FALSE(model::screenshot_preview(make_zip({ZipEntrySpec{"skin.xml", "<a/>"}})));
-    EXPECT_FALSE(model::screenshot_preview("not a zip"));
+    EXPECT_FALSE(preview::screenshot_preview(make_zip({ZipEntrySpec{"skin.xml", "<a/>"}})));
+    EXPECT_FALSE(preview::screenshot_preview("not a zip"));
 }
 
 TEST(SysImages, SpotPixels) {

@@ -6,7 +6,7 @@
 #include "framework/log/log.h"
 #include "support/zip_fixture.h"
 #include "wal/archive/skin_includes.h"
-#include "wal/archive/skin_paths.h"
+#include "wal/model/skin_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 namespace tolvex::wal::archive {
 namespace {
 
+using model::normalize_skin_path;
 using testing::make_zip;
 using testing::ZipCompression;
 using testing::ZipEntrySpec;

@@ -13,7 +13,7 @@
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/player_events.h"
 #include "wal/maki/value/unicode_text.h"
-#include "wal/model/skin_preview.h"
+#include "wal/preview/skin_preview.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ RealSkinRun run_real_skin(const std::string& bytes) {
             run.main_window = run.main_window || maki::ascii_equal_ignore_case(record->id, "main");
     }
     run.errors = engine.errors;
-    run.main_picture = model::paint_main_layout(engine, model::PaintCut::WholeLayout);
+    run.main_picture = preview::paint_main_layout(engine, preview::PaintCut::WholeLayout);
     unload_skin_engine(engine);
     return run;
 }

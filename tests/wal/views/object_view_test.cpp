@@ -177,7 +177,7 @@ TEST_F(ObjectViews, LayersAndBackgroundsCarryImagesAndRegions) {
     const auto& image = visual_of<visuals::Image>(plain).image;
     EXPECT_EQ(std::pair(image.width(), image.height()), std::pair(10, 10));  // at its own size
     ASSERT_TRUE(plain.hit_region);
-    EXPECT_EQ(*plain.hit_region, (render::RegionRects{{0, 0, 15, 30}}));
+    EXPECT_EQ(*plain.hit_region, (raster::RegionRects{{0, 0, 15, 30}}));
     EXPECT_EQ(view(layer).hit_region, plain.hit_region);  // shared through the cache
 
     const ObjectView tiled = view(object(WidgetKind::Layer, {{"image", "half"}, {"tile", "1"}}, 25, 5));
@@ -260,7 +260,7 @@ TEST_F(ObjectViews, AnimatedLayersShowTheirFrame) {
     record(id).frame = 2;
     const ObjectView got = view(id);
     EXPECT_EQ(got.key, "strip|2|20x20");
-    const render::RgbaImage frame = pixels_of(visual_of<visuals::Image>(got).image);
+    const raster::RgbaImage frame = pixels_of(visual_of<visuals::Image>(got).image);
     EXPECT_EQ(pixel_at(frame, 0, 0), (Pixel{40, 0, 0, 255}));
     ASSERT_TRUE(got.hit_region);
     EXPECT_TRUE(got.hit_region->empty());  // no clear pixel: no point takes the pointer
@@ -294,10 +294,10 @@ TEST_F(ObjectViews, GridsFillToTheirProgress) {
 TEST_F(ObjectViews, RectanglesAndGradients) {
     const ObjectView filled = view(object(WidgetKind::Rect, {}));
     EXPECT_EQ(filled.key, "[0, 0, 0, 255]");
-    EXPECT_EQ(visual_of<visuals::Fill>(filled).color, (render::SkinColor{0, 0, 0, 255}));
+    EXPECT_EQ(visual_of<visuals::Fill>(filled).color, (raster::SkinColor{0, 0, 0, 255}));
     const ObjectView outline = view(object(WidgetKind::Rect, {{"filled", "0"}, {"color", "accent"}}, 4, 3));
     EXPECT_EQ(outline.key, "outline|[255, 128, 0, 255]|4x3");
-    const render::RgbaImage frame = pixels_of(visual_of<visuals::Image>(outline).image);
+    const raster::RgbaImage frame = pixels_of(visual_of<visuals::Image>(outline).image);
     EXPECT_EQ(pixel_at(frame, 0, 1), (Pixel{255, 128, 0, 255}));
     EXPECT_EQ(pixel_at(frame, 1, 1), CLEAR);
     EXPECT_EQ(pixel_at(frame, 3, 1), (Pixel{255, 128, 0, 255}));
@@ -345,7 +345,7 @@ TEST_F(ObjectViews, TextsUseBitmapFontsOrFamilies) {
     struct StyleCase {
         engine::ParamList params;
         float size;
-        render::SkinColor color;
+        raster::SkinColor color;
         TextAlign align;
     };
     const StyleCase styles[] = {
@@ -370,7 +370,7 @@ TEST_F(ObjectViews, SlidersPlaceTheirThumb) {
         std::int32_t value;
         std::int32_t w;
         std::int32_t h;
-        render::RegionRect thumb;
+        raster::RegionRect thumb;
     };
     const Case cases[] = {
         {{{"action", "volume"}, {"thumb", "thumb"}}, 128, 100, 10, {43, 2, 14, 6}},
@@ -399,9 +399,9 @@ TEST_F(ObjectViews, VisualisersAndHolders) {
     const std::uint8_t reds[] = {255, 238, 221, 204, 187, 169, 153, 135, 118, 101, 84, 67, 50, 33, 16, 0};
     const std::uint8_t greens[] = {80, 91, 103, 115, 126, 138, 150, 161, 173, 185, 196, 208, 220, 231, 243, 255};
     for (std::size_t band = 0; band < 16; ++band)
-        EXPECT_EQ(plain.colors[band], (render::SkinColor{reds[band], greens[band], 40, 255})) << band;
-    EXPECT_EQ(plain.colors[16], (render::SkinColor{150, 150, 150, 255}));
-    EXPECT_EQ(plain.colors[17], (render::SkinColor{255, 255, 255, 255}));
+        EXPECT_EQ(plain.colors[band], (raster::SkinColor{reds[band], greens[band], 40, 255})) << band;
+    EXPECT_EQ(plain.colors[16], (raster::SkinColor{150, 150, 150, 255}));
+    EXPECT_EQ(plain.colors[17], (raster::SkinColor{255, 255, 255, 255}));
 
     const auto& coloured = visual_of<visuals::Vis>(view(object(WidgetKind::Vis, {{"colorallbands", "1,2,3"},
                                                                                  {"colorband3", "accent"},
@@ -409,11 +409,11 @@ TEST_F(ObjectViews, VisualisersAndHolders) {
                                                                                  {"colorbandpeak", "9,9,9"},
                                                                                  {"colorosc1", ""},
                                                                                  {"colorallosc", "1,1,1"}})));
-    EXPECT_EQ(coloured.colors[0], (render::SkinColor{1, 2, 3, 255}));
-    EXPECT_EQ(coloured.colors[2], (render::SkinColor{255, 128, 0, 255}));
-    EXPECT_EQ(coloured.colors[4], (render::SkinColor{187, 126, 40, 255}));
-    EXPECT_EQ(coloured.colors[16], (render::SkinColor{9, 9, 9, 255}));
-    EXPECT_EQ(coloured.colors[17], (render::SkinColor{255, 255, 255, 255}));  // colorosc1 present and empty
+    EXPECT_EQ(coloured.colors[0], (raster::SkinColor{1, 2, 3, 255}));
+    EXPECT_EQ(coloured.colors[2], (raster::SkinColor{255, 128, 0, 255}));
+    EXPECT_EQ(coloured.colors[4], (raster::SkinColor{187, 126, 40, 255}));
+    EXPECT_EQ(coloured.colors[16], (raster::SkinColor{9, 9, 9, 255}));
+    EXPECT_EQ(coloured.colors[17], (raster::SkinColor{255, 255, 255, 255}));  // colorosc1 present and empty
 
     struct HolderCase {
         engine::ParamList params;
@@ -464,7 +464,7 @@ TEST_F(ObjectViews, TheImageCacheIsEmptiedPastFourThousandPaintedEntries) {
     };
     EXPECT_EQ(outline(1, 3).pixels.size(), 12u);
     EXPECT_EQ(outline(0, 0).pixels, (std::vector<std::uint8_t>{1, 1, 1, 255}));
-    const render::RgbaImage four = outline(4, 3);
+    const raster::RgbaImage four = outline(4, 3);
     EXPECT_EQ(pixel_at(four, 1, 1), CLEAR);
     EXPECT_EQ(pixel_at(four, 3, 1)[3], 255);
 }

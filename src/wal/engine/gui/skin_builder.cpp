@@ -2,7 +2,6 @@
 
 #include "framework/core/unicode_space.h"
 #include "framework/log/log.h"
-#include "wal/archive/skin_paths.h"
 #include "wal/engine/core/event_dispatch.h"
 #include "wal/engine/core/object_table.h"
 #include "wal/engine/core/script_loader.h"
@@ -14,6 +13,7 @@
 #include "wal/engine/skin_objects/object_params.h"
 #include "wal/maki/class_registry.h"
 #include "wal/maki/value/param_text.h"
+#include "wal/model/skin_paths.h"
 #include "wal/xml/skin_xml.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ namespace tolvex::wal::engine::gui {
 
 namespace {
 
-using archive::skin_ascii_lower;
+using model::skin_ascii_lower;
 using xml::XmlElement;
 
 struct BuiltinTag {

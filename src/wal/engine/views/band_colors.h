@@ -5,7 +5,7 @@
 
 #include "wal/engine/core/gui_record.h"
 #include "wal/model/skin_model.h"
-#include "wal/render/skin_colors.h"
+#include "wal/raster/skin_colors.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,7 +13,7 @@
 namespace tolvex::wal::views {
 
 // Appends band i's colour (i from 1 to 16).
-void vis_band_color(std::vector<render::SkinColor>& colors, const model::SkinModel& skin,
+void vis_band_color(std::vector<raster::SkinColor>& colors, const model::SkinModel& skin,
                     const engine::ParamList& params, std::int32_t band);
 
 }  // namespace tolvex::wal::views

@@ -3,8 +3,8 @@
 #include "wal/maki/value/param_text.h"
 #include "wal/maki/value/text_numbers.h"
 #include "wal/maki/value/unicode_text.h"
-#include "wal/render/composites.h"
-#include "wal/render/gradient_stops.h"
+#include "wal/raster/composites.h"
+#include "wal/raster/gradient_stops.h"
 
 #include <algorithm>
 #include <charconv>
@@ -94,7 +94,7 @@ void animated_layer_rule(const VisualInput& input, ObjectView& view) {
                              input.record.frame};
     view.key = recipe.image + "|" + std::to_string(recipe.frame) + "|" + size_text(w, h);
     const auto region = cached_region(input.caches, input.skin, view.key + "|hit", recipe, recipe.image, w, h).region;
-    view.hit_region = region ? region : render::new_region_rc({});
+    view.hit_region = region ? region : raster::new_region_rc({});
     set_image(view, cached_painted(input.caches, view.key, [&] { return strip_frame(input.skin, recipe); }));
 }
 
@@ -125,23 +125,23 @@ void grid_rule(const VisualInput& input, ObjectView& view) {
         w = filled_length(fraction, w);
     view.key = joined + "|" + size_text(w, h);
     set_image(view, cached_painted(input.caches, view.key, [&] {
-                  return render::paint_nine_slice(input.skin, names, std::max(w, 0), std::max(h, 0));
+                  return raster::paint_nine_slice(input.skin, names, std::max(w, 0), std::max(h, 0));
               }));
 }
 
 void rect_rule(const VisualInput& input, ObjectView& view) {
     const auto& params = input.record.params;
-    const render::SkinColor color =
-        render::resolve_skin_color(input.skin, attr_text(params, "color")).value_or(render::SkinColor{0, 0, 0, 255});
+    const raster::SkinColor color =
+        raster::resolve_skin_color(input.skin, attr_text(params, "color")).value_or(raster::SkinColor{0, 0, 0, 255});
     const bool filled = maki::parse_bool_text(attr_text(params, "filled"), true);
     if (filled) {
-        view.key = render::color_key_text(color);
+        view.key = raster::color_key_text(color);
         view.visual = visuals::Fill{color};
         return;
     }
     const std::int32_t w = input.record.rect.w;
     const std::int32_t h = input.record.rect.h;
-    view.key = "outline|" + render::color_key_text(color) + "|" + size_text(w, h);
+    view.key = "outline|" + raster::color_key_text(color) + "|" + size_text(w, h);
     set_image(view, cached_outline_image(input.caches, view.key, w, h, color));
 }
 
@@ -153,7 +153,7 @@ double coordinate(const engine::ParamList& params, std::string_view name, double
 
 void gradient_rule(const VisualInput& input, ObjectView& view) {
     const auto& params = input.record.params;
-    const render::GradientVector vector{coordinate(params, "gradient_x1", 0.0), coordinate(params, "gradient_y1", 0.0),
+    const raster::GradientVector vector{coordinate(params, "gradient_x1", 0.0), coordinate(params, "gradient_y1", 0.0),
                                         coordinate(params, "gradient_x2", 1.0), coordinate(params, "gradient_y2", 1.0)};
     const std::string_view points = attr_text(params, "points");
     const std::int32_t w = input.record.rect.w;
@@ -161,8 +161,8 @@ void gradient_rule(const VisualInput& input, ObjectView& view) {
     view.key = "grad|[" + number_text(vector.x1) + ", " + number_text(vector.y1) + ", " + number_text(vector.x2) +
                ", " + number_text(vector.y2) + "]|" + std::string(points) + "|" + size_text(w, h);
     set_image(view, cached_painted(input.caches, view.key, [&] {
-                  const auto stops = render::read_gradient_stops(points);
-                  return render::paint_gradient(w, h, vector, stops);
+                  const auto stops = raster::read_gradient_stops(points);
+                  return raster::paint_gradient(w, h, vector, stops);
               }));
 }
 
@@ -172,7 +172,7 @@ std::string flag_text(bool value) {
     return value ? "true" : "false";
 }
 
-std::string rect_key_text(const render::RegionRect& rect) {
+std::string rect_key_text(const raster::RegionRect& rect) {
     return "[" + std::to_string(rect.x) + ", " + std::to_string(rect.y) + ", " + std::to_string(rect.width) + ", " +
            std::to_string(rect.height) + "]";
 }
@@ -194,7 +194,7 @@ void image_visual(const VisualInput& input, ObjectView& view) {
             const auto regionop = find_param_value("regionop", params);
             const auto number = regionop ? maki::parse_int_text(*regionop) : std::nullopt;
             if (number && *number < 0) {
-                view.hit_region = render::new_region_rc({});
+                view.hit_region = raster::new_region_rc({});
                 return;
             }
             shared_image_rule(input, view, attr_text(params, "image"));

@@ -8,8 +8,8 @@
 #include "framework/ui/image/image.h"
 #include "wal/engine/core/skin_engine.h"
 #include "wal/engine/views/render_cache.h"
-#include "wal/render/alpha_regions.h"
-#include "wal/render/skin_colors.h"
+#include "wal/raster/alpha_regions.h"
+#include "wal/raster/skin_colors.h"
 
 #include <array>
 #include <cstdint>
@@ -20,7 +20,7 @@
 
 namespace tolvex::wal::views {
 
-using render::SkinColor;
+using raster::SkinColor;
 using DrawableImage = framework::ui::Image;
 
 enum class TextAlign : std::uint8_t { Left = 0, Center = 1, Right = 2 };
@@ -61,7 +61,7 @@ struct Text {
 struct Slider {
     std::optional<DrawableImage> bar;
     std::optional<DrawableImage> thumb;
-    render::RegionRect thumb_rect;  // relative to the slider
+    raster::RegionRect thumb_rect;  // relative to the slider
     bool operator==(const Slider&) const = default;
 };
 
@@ -92,7 +92,7 @@ struct ObjectView {
     std::vector<std::uint32_t> children;
     engine::ObjectRect rect;
     // Absent: no alpha region. Present and empty: no point takes the pointer. Relative to `rect`.
-    render::SharedRegion hit_region;
+    raster::SharedRegion hit_region;
     float alpha = 1.0f;
     float active_alpha = 1.0f;
     float inactive_alpha = 1.0f;

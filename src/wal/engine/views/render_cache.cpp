@@ -1,6 +1,6 @@
 #include "wal/engine/views/render_cache.h"
 
-#include "wal/render/raster.h"
+#include "wal/raster/raster.h"
 
 #include <memory>
 #include <vector>
@@ -8,7 +8,7 @@
 namespace tolvex::wal::views {
 
 using framework::ui::Image;
-using render::RgbaImage;
+using raster::RgbaImage;
 
 std::optional<Image> to_drawable(const RgbaImage& image) {
     if (image.width == 0 || image.height == 0)
@@ -28,7 +28,7 @@ std::optional<Image> insert_cached_image(RenderCaches& caches, std::string key, 
     return std::exchange(entry->second, std::move(image));
 }
 
-render::SharedRegion insert_region(RenderCaches& caches, std::string key, render::SharedRegion region) {
+raster::SharedRegion insert_region(RenderCaches& caches, std::string key, raster::SharedRegion region) {
     const auto [entry, inserted] = caches.region_cache.try_emplace(std::move(key), region);
     if (inserted)
         return nullptr;
@@ -46,12 +46,12 @@ std::optional<Image> cached_skin_bitmap(RenderCaches& caches, const model::SkinM
         if (const auto hit = caches.image_cache.find(key); hit != caches.image_cache.end())
             return hit->second;
     }
-    const model::SkinImageRef bitmap = render::load_skin_image(skin, name);
+    const model::SkinImageRef bitmap = raster::load_skin_image(skin, name);
     if (!bitmap)
         return std::nullopt;
     std::optional<Image> drawable;
     if (size && size->width > 0 && size->height > 0) {
-        const auto tiled = render::tile_image(*bitmap, size->width, size->height);
+        const auto tiled = raster::tile_image(*bitmap, size->width, size->height);
         if (!tiled)
             return std::nullopt;
         drawable = to_drawable(*tiled);
@@ -67,23 +67,23 @@ std::optional<Image> cached_skin_bitmap(RenderCaches& caches, const model::SkinM
 std::optional<Image> cached_bitmap_text(RenderCaches& caches, const model::SkinModel& skin, std::string key,
                                         const BitmapTextRecipe& recipe) {
     return cached_painted(caches, std::move(key), [&] {
-        return render::render_bitmap_font_text(skin, recipe.font_bitmap, recipe.metrics, recipe.text);
+        return raster::render_bitmap_font_text(skin, recipe.font_bitmap, recipe.metrics, recipe.text);
     });
 }
 
 std::optional<Image> cached_bar_image(RenderCaches& caches, const model::SkinModel& skin, std::string key,
                                       const BarRecipe& recipe) {
     return cached_painted(caches, std::move(key), [&] {
-        return render::paint_three_part_bar(skin, recipe.names, recipe.width, recipe.height, recipe.direction);
+        return raster::paint_three_part_bar(skin, recipe.names, recipe.width, recipe.height, recipe.direction);
     });
 }
 
 std::optional<Image> cached_outline_image(RenderCaches& caches, std::string key, std::int32_t width,
-                                          std::int32_t height, render::SkinColor color) {
+                                          std::int32_t height, raster::SkinColor color) {
     return cached_painted(caches, std::move(key), [&]() -> std::optional<RgbaImage> {
         const std::int64_t w = width < 2 ? 1 : width;
         const std::int64_t h = height < 2 ? 1 : height;
-        auto canvas = render::new_canvas(w, h);
+        auto canvas = raster::new_canvas(w, h);
         if (!canvas)
             return std::nullopt;
         const auto paint = [&](std::int64_t x, std::int64_t y) {
@@ -107,20 +107,20 @@ std::optional<Image> cached_outline_image(RenderCaches& caches, std::string key,
 }
 
 std::optional<RgbaImage> strip_frame(const model::SkinModel& skin, const StripRecipe& recipe) {
-    const model::SkinImageRef bitmap = render::load_skin_image(skin, recipe.image);
+    const model::SkinImageRef bitmap = raster::load_skin_image(skin, recipe.image);
     if (!bitmap)
         return std::nullopt;
     const std::int64_t W = bitmap->width;
     const std::int64_t H = bitmap->height;
     const std::int64_t n = recipe.frame;
     if (recipe.frame_height > 0)
-        return render::crop_image(*bitmap, 0, n * recipe.frame_height, W, recipe.frame_height);
+        return raster::crop_image(*bitmap, 0, n * recipe.frame_height, W, recipe.frame_height);
     if (recipe.frame_width == 0 && recipe.layer_height > 0 && recipe.layer_height < H && recipe.layer_width >= W)
-        return render::crop_image(*bitmap, 0, n * recipe.layer_height, W, recipe.layer_height);
+        return raster::crop_image(*bitmap, 0, n * recipe.layer_height, W, recipe.layer_height);
     const std::int64_t fw = recipe.frame_width > 0   ? recipe.frame_width
                             : recipe.layer_width > 0 ? recipe.layer_width
                                                      : W;
-    return render::crop_image(*bitmap, n * fw, 0, fw, H);
+    return raster::crop_image(*bitmap, n * fw, 0, fw, H);
 }
 
 RegionLookup cached_region(RenderCaches& caches, const model::SkinModel& skin, const std::string& key,
@@ -128,15 +128,15 @@ RegionLookup cached_region(RenderCaches& caches, const model::SkinModel& skin, c
                            std::int32_t h) {
     if (const auto hit = caches.region_cache.find(key); hit != caches.region_cache.end())
         return {hit->second};
-    render::SharedRegion region;
+    raster::SharedRegion region;
     if (frame) {
         if (auto cut = strip_frame(skin, *frame)) {
-            if (auto rects = render::region_from_image(std::move(*cut), w, h))
-                region = render::new_region_rc(std::move(*rects));
+            if (auto rects = raster::region_from_image(std::move(*cut), w, h))
+                region = raster::new_region_rc(std::move(*rects));
         }
-    } else if (const model::SkinImageRef bitmap = render::load_skin_image(skin, image)) {
-        if (auto rects = render::alpha_region_rects(*bitmap, w, h))
-            region = render::new_region_rc(std::move(*rects));
+    } else if (const model::SkinImageRef bitmap = raster::load_skin_image(skin, image)) {
+        if (auto rects = raster::alpha_region_rects(*bitmap, w, h))
+            region = raster::new_region_rc(std::move(*rects));
     }
     insert_region(caches, key, region);
     return {region};

@@ -7,10 +7,10 @@
 
 #include "framework/ui/image/image.h"
 #include "wal/model/skin_model.h"
-#include "wal/render/alpha_regions.h"
-#include "wal/render/composites.h"
-#include "wal/render/rgba_image.h"
-#include "wal/render/skin_colors.h"
+#include "wal/raster/alpha_regions.h"
+#include "wal/raster/composites.h"
+#include "wal/raster/rgba_image.h"
+#include "wal/raster/skin_colors.h"
 
 #include <array>
 #include <cstddef>
@@ -29,14 +29,14 @@ inline constexpr std::size_t IMAGE_CACHE_BOUND = 4000;
 struct RenderCaches {
     std::unordered_map<std::string, framework::ui::Image> image_cache;
     // A null region records that the bitmap is missing or has no fully transparent pixel.
-    std::unordered_map<std::string, render::SharedRegion> region_cache;
+    std::unordered_map<std::string, raster::SharedRegion> region_cache;
     // TrueType font id (ASCII lower case) to the family the font service registered it under.
     std::map<std::string, std::string, std::less<>> skin_fonts;
 };
 
 struct BitmapTextRecipe {
     std::string font_bitmap;
-    render::BitmapFontMetrics metrics;
+    raster::BitmapFontMetrics metrics;
     std::string text;
 };
 
@@ -44,7 +44,7 @@ struct BarRecipe {
     std::array<std::string, 3> names;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    render::BarDirection direction = render::BarDirection::Horizontal;
+    raster::BarDirection direction = raster::BarDirection::Horizontal;
 };
 
 struct StripRecipe {
@@ -72,26 +72,26 @@ struct TileSize {
                                                                    std::string key, const BarRecipe& recipe);
 [[nodiscard]] std::optional<framework::ui::Image> cached_outline_image(RenderCaches& caches, std::string key,
                                                                        std::int32_t width, std::int32_t height,
-                                                                       render::SkinColor color);
+                                                                       raster::SkinColor color);
 // Looks the key up; on a miss makes the image with `paint`, empties the cache when it held more than 4000
 // entries, and inserts. None when `paint` gives none (nothing is stored).
 template <typename Paint>
 [[nodiscard]] std::optional<framework::ui::Image> cached_painted(RenderCaches& caches, std::string key, Paint paint);
 
 // One frame of an animation strip (not cached).
-[[nodiscard]] std::optional<render::RgbaImage> strip_frame(const model::SkinModel& skin, const StripRecipe& recipe);
+[[nodiscard]] std::optional<raster::RgbaImage> strip_frame(const model::SkinModel& skin, const StripRecipe& recipe);
 
 // The drawable of an image; a zero side gives one transparent pixel.
-[[nodiscard]] std::optional<framework::ui::Image> to_drawable(const render::RgbaImage& image);
+[[nodiscard]] std::optional<framework::ui::Image> to_drawable(const raster::RgbaImage& image);
 void clear_image_cache(RenderCaches& caches);
 // Inserts or replaces; gives the replaced entry.
 std::optional<framework::ui::Image> insert_cached_image(RenderCaches& caches, std::string key,
                                                         framework::ui::Image image);
-render::SharedRegion insert_region(RenderCaches& caches, std::string key, render::SharedRegion region);
+raster::SharedRegion insert_region(RenderCaches& caches, std::string key, raster::SharedRegion region);
 
 // The region of a bitmap (or, with a strip recipe, of an animation frame) at w × h, through the cache.
 struct RegionLookup {
-    render::SharedRegion region;  // null: none
+    raster::SharedRegion region;  // null: none
 };
 [[nodiscard]] RegionLookup cached_region(RenderCaches& caches, const model::SkinModel& skin, const std::string& key,
                                          const std::optional<StripRecipe>& frame, std::string_view image,
@@ -103,7 +103,7 @@ std::optional<framework::ui::Image> cached_painted(RenderCaches& caches, std::st
         if (const auto hit = caches.image_cache.find(key); hit != caches.image_cache.end())
             return hit->second;
     }
-    const std::optional<render::RgbaImage> pixels = paint();
+    const std::optional<raster::RgbaImage> pixels = paint();
     if (!pixels)
         return std::nullopt;
     auto drawable = to_drawable(*pixels);

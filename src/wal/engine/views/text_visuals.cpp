@@ -7,7 +7,7 @@
 #include "wal/maki/value/param_text.h"
 #include "wal/maki/value/text_numbers.h"
 #include "wal/maki/value/unicode_text.h"
-#include "wal/render/composites.h"
+#include "wal/raster/composites.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,10 +30,10 @@ float number_param(const engine::ParamList& params, std::string_view name, std::
     return float(engine::attr_int(params, name, default_value));
 }
 
-std::string color_list(const std::array<render::SkinColor, 18>& colors) {
+std::string color_list(const std::array<raster::SkinColor, 18>& colors) {
     std::string text = "[";
     for (std::size_t i = 0; i < colors.size(); ++i)
-        text += (i ? ", " : "") + render::color_key_text(colors[i]);
+        text += (i ? ", " : "") + raster::color_key_text(colors[i]);
     return text + "]";
 }
 
@@ -58,8 +58,8 @@ void text_visual(const VisualInput& input, ObjectView& view) {
     const model::FontDef* font = declared == input.skin.fonts.end() ? nullptr : &declared->second;
     if (font && font->kind == model::FontKind::Bitmap) {
         view.key = font_id + "|" + text + "|" + std::to_string(int(align));
-        const render::BitmapFontMetrics metrics{font->char_width, font->char_height, font->h_spacing};
-        const std::int64_t width = render::bitmap_text_width(metrics, maki::code_point_count(text));
+        const raster::BitmapFontMetrics metrics{font->char_width, font->char_height, font->h_spacing};
+        const std::int64_t width = raster::bitmap_text_width(metrics, maki::code_point_count(text));
         const auto image = cached_bitmap_text(input.caches, input.skin, view.key, {font->file, metrics, text});
         if (image)
             view.visual = visuals::BitmapText{*image, std::int32_t(std::min<std::int64_t>(width, INT32_MAX)),
@@ -69,7 +69,7 @@ void text_visual(const VisualInput& input, ObjectView& view) {
     visuals::Text visual;
     visual.family = family_of(input, font_id, font);
     const std::string_view color_text = param_color_text(params).value_or("255,255,255");
-    visual.color = render::resolve_skin_color(input.skin, color_text).value_or(render::SkinColor{255, 255, 255, 255});
+    visual.color = raster::resolve_skin_color(input.skin, color_text).value_or(raster::SkinColor{255, 255, 255, 255});
     visual.left_padding = number_param(params, "leftpadding", 0);
     visual.right_padding = number_param(params, "rightpadding", 0);
     visual.offset_x = number_param(params, "offsetx", 0);
@@ -77,7 +77,7 @@ void text_visual(const VisualInput& input, ObjectView& view) {
     visual.size = float(std::clamp(engine::attr_int(params, "fontsize", 14), 6, 64));
     visual.bold = maki::parse_bool_text(attr_text(params, "bold"), false);
     visual.align = align;
-    view.key = "t|" + text + "|" + number_text(visual.size) + "|" + render::color_key_text(visual.color) + "|" +
+    view.key = "t|" + text + "|" + number_text(visual.size) + "|" + raster::color_key_text(visual.color) + "|" +
                flag_text(visual.bold) + "|" + std::to_string(int(align)) + "|" + visual.family + "|[" +
                number_text(visual.left_padding) + ", " + number_text(visual.right_padding) + ", " +
                number_text(visual.offset_x) + ", " + number_text(visual.offset_y) + "]";
@@ -103,7 +103,7 @@ void slider_visual(const VisualInput& input, ObjectView& view) {
     const bool vertical = engine::attr_vertical(params);
     const std::int64_t w = input.record.rect.w;
     const std::int64_t h = input.record.rect.h;
-    render::RegionRect thumb{0, 0, tw, th};
+    raster::RegionRect thumb{0, 0, tw, th};
     if (vertical) {
         thumb.x = maki::saturate_to_i32(double((w - tw) / 2));
         thumb.y = maki::saturate_to_i32(std::trunc((1.0 - f) * double(std::max<std::int64_t>(h - th, 0))));
@@ -121,7 +121,7 @@ void slider_visual(const VisualInput& input, ObjectView& view) {
     if (std::ranges::any_of(bar_names, [](const std::string& name) { return !name.empty(); })) {
         visual.bar = cached_bar_image(input.caches, input.skin, bar_key,
                                       {bar_names, input.record.rect.w, input.record.rect.h,
-                                       vertical ? render::BarDirection::Vertical : render::BarDirection::Horizontal});
+                                       vertical ? raster::BarDirection::Vertical : raster::BarDirection::Horizontal});
     }
     visual.thumb = cached_skin_bitmap(input.caches, input.skin, thumb_name, std::nullopt);
     visual.thumb_rect = thumb;
@@ -131,20 +131,20 @@ void slider_visual(const VisualInput& input, ObjectView& view) {
 
 void vis_visual(const VisualInput& input, ObjectView& view) {
     const auto& params = input.record.params;
-    std::vector<render::SkinColor> bands;
+    std::vector<raster::SkinColor> bands;
     bands.reserve(16);
     for (std::int32_t band = 1; band <= 16; ++band)
         vis_band_color(bands, input.skin, params, band);
     visuals::Vis visual;
     std::ranges::copy(bands, visual.colors.begin());
     const auto peak = find_param_value("colorbandpeak", params);
-    visual.colors[16] = (peak ? render::resolve_skin_color(input.skin, *peak) : std::nullopt)
-                            .value_or(render::SkinColor{150, 150, 150, 255});
+    visual.colors[16] = (peak ? raster::resolve_skin_color(input.skin, *peak) : std::nullopt)
+                            .value_or(raster::SkinColor{150, 150, 150, 255});
     auto osc = find_param_value("colorosc1", params);
     if (!osc)
         osc = find_param_value("colorallosc", params);
-    visual.colors[17] = (osc ? render::resolve_skin_color(input.skin, *osc) : std::nullopt)
-                            .value_or(render::SkinColor{255, 255, 255, 255});
+    visual.colors[17] = (osc ? raster::resolve_skin_color(input.skin, *osc) : std::nullopt)
+                            .value_or(raster::SkinColor{255, 255, 255, 255});
     visual.mode = input.record.mode;
     view.key = "vis|" + std::to_string(visual.mode) + "|" + color_list(visual.colors);
     view.visual = visual;

@@ -27,7 +27,7 @@ void holder_visual(const VisualInput& input, ObjectView& view);
 
 // Key pieces: flags as "true"/"false", lists as "[a, b]".
 [[nodiscard]] std::string flag_text(bool value);
-[[nodiscard]] std::string rect_key_text(const render::RegionRect& rect);
+[[nodiscard]] std::string rect_key_text(const raster::RegionRect& rect);
 // The shortest text that reads back as the same number.
 [[nodiscard]] std::string number_text(double value);
 

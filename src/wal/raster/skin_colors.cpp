@@ -1,14 +1,14 @@
-#include "wal/render/skin_colors.h"
+#include "wal/raster/skin_colors.h"
 
-#include "wal/archive/skin_paths.h"
 #include "wal/maki/value/param_text.h"
 #include "wal/maki/value/unicode_text.h"
+#include "wal/model/skin_paths.h"
 
 #include <algorithm>
 #include <charconv>
 #include <vector>
 
-namespace tolvex::wal::render {
+namespace tolvex::wal::raster {
 
 namespace {
 
@@ -18,7 +18,7 @@ std::string followed_color_ids(const model::SkinModel& skin, std::string text) {
     if (skin.colors.empty())
         return text;
     for (int step = 0; step < MAX_COLOR_STEPS; ++step) {
-        std::string key = archive::skin_ascii_lower(text);
+        std::string key = model::skin_ascii_lower(text);
         if (const auto alias = skin.aliases.find(key); alias != skin.aliases.end())
             key = alias->second;
         const auto color = skin.colors.find(key);
@@ -55,7 +55,7 @@ std::optional<SkinColor> resolve_skin_color(const model::SkinModel& skin, std::s
         return hex_color(digits);
     }
     if (trimmed.size() == 5) {
-        const std::string word = archive::skin_ascii_lower(trimmed);
+        const std::string word = model::skin_ascii_lower(trimmed);
         if (word == "white")
             return SkinColor{255, 255, 255, 255};
         if (word == "black")
@@ -84,4 +84,4 @@ std::string color_key_text(SkinColor color) {
            std::to_string(color.a) + "]";
 }
 
-}  // namespace tolvex::wal::render
+}  // namespace tolvex::wal::raster

@@ -1,4 +1,4 @@
-#include "wal/render/object_painter.h"
+#include "wal/preview/object_painter.h"
 
 #include "wal/engine/gui/skin_builder.h"
 #include "wal/engine/skin_objects/object_params.h"
@@ -6,15 +6,15 @@
 #include "wal/maki/value/param_text.h"
 #include "wal/maki/value/text_numbers.h"
 #include "wal/maki/value/unicode_text.h"
-#include "wal/render/composites.h"
-#include "wal/render/gradient_stops.h"
-#include "wal/render/raster.h"
-#include "wal/render/skin_colors.h"
+#include "wal/raster/composites.h"
+#include "wal/raster/gradient_stops.h"
+#include "wal/raster/raster.h"
+#include "wal/raster/skin_colors.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace tolvex::wal::render {
+namespace tolvex::wal::preview {
 
 namespace {
 
@@ -22,6 +22,23 @@ using engine::attr_text;
 using engine::GuiRecord;
 using engine::ParamList;
 using engine::WidgetKind;
+using raster::BarDirection;
+using raster::blit_image;
+using raster::crop_image;
+using raster::GradientVector;
+using raster::load_skin_image;
+using raster::MAX_IMAGE_SIDE;
+using raster::new_canvas;
+using raster::paint_gradient;
+using raster::paint_nine_slice;
+using raster::paint_three_part_bar;
+using raster::read_gradient_stops;
+using raster::render_bitmap_font_text;
+using raster::resolve_skin_color;
+using raster::RgbaImage;
+using raster::scale_image;
+using raster::SkinColor;
+using raster::tile_image;
 
 constexpr std::array<std::string_view, 9> GRID_PART_NAMES{"topleft", "top",        "topright", "left",       "middle",
                                                           "right",   "bottomleft", "bottom",   "bottomright"};
@@ -211,4 +228,4 @@ std::optional<RgbaImage> paint_object(const engine::SkinEngine& engine, std::uin
     }
 }
 
-}  // namespace tolvex::wal::render
+}  // namespace tolvex::wal::preview

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolvex::wal::archive {
+namespace tolvex::wal::model {
 
 [[nodiscard]] std::string normalize_skin_path(std::string_view reference);
 
@@ -20,4 +20,4 @@ namespace tolvex::wal::archive {
 // ASCII letters A to Z lower-cased, every other byte kept.
 [[nodiscard]] std::string skin_ascii_lower(std::string_view text);
 
-}  // namespace tolvex::wal::archive
+}  // namespace tolvex::wal::model

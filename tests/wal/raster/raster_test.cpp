@@ -2,17 +2,17 @@
 // composite painters (three-part bars, nine-part frames, gradients, bitmap-font texts); hostile sizes give
 // no image and ask for no memory.
 
-#include "wal/render/raster.h"
+#include "wal/raster/raster.h"
 
 #include "support/wal/pixel_fixture.h"
 #include "wal/pixel_colours.h"
-#include "wal/render/composites.h"
+#include "wal/raster/composites.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-namespace tolvex::wal::render {
+namespace tolvex::wal::raster {
 namespace {
 
 using testing::BLUE;
@@ -236,4 +236,4 @@ TEST(HostileSizes, HugeLayersTilesBarsAndTextsGiveNoImage) {
 }
 
 }  // namespace
-}  // namespace tolvex::wal::render
+}  // namespace tolvex::wal::raster

@@ -14,33 +14,34 @@
 #include <utility>
 #include <vector>
 
-namespace tolvex::wal::model {
+namespace tolvex::wal::preview {
 
 inline constexpr std::uint32_t MAX_PREVIEW_SIDE = 4096;
 inline constexpr std::int32_t MAX_PAINTED_SIDE = 8192;
 inline constexpr std::uint32_t MAX_PAINT_DEPTH = 40;
 
 // None when the archive does not open, holds no such entry, or it does not decode.
-[[nodiscard]] SkinImageRef screenshot_preview(std::string_view bytes);
+[[nodiscard]] model::SkinImageRef screenshot_preview(std::string_view bytes);
 
 // The screenshot, else the rendered main layout; none when neither gives a picture.
-[[nodiscard]] SkinImageRef modern_skin_preview(std::string_view bytes);
+[[nodiscard]] model::SkinImageRef modern_skin_preview(std::string_view bytes);
 
 // (container, layout) of every shown container's current layout, in the engine's container order.
 [[nodiscard]] std::vector<std::pair<std::uint32_t, std::uint32_t>> shown_layouts(const engine::SkinEngine& engine);
 
 // Paints one object and, for layouts and groups, its descendants onto `canvas`.
-void paint_object_tree(const engine::SkinEngine& engine, std::uint32_t index, SkinImage& canvas, std::uint32_t depth);
+void paint_object_tree(const engine::SkinEngine& engine, std::uint32_t index, model::SkinImage& canvas,
+                       std::uint32_t depth);
 
 // One layout painted off screen at its own size (each side 1 to MAX_PREVIEW_SIDE); none for an id that
 // names no live layout.
-[[nodiscard]] SkinImageRef paint_layout(const engine::SkinEngine& engine, std::uint32_t layout);
+[[nodiscard]] model::SkinImageRef paint_layout(const engine::SkinEngine& engine, std::uint32_t layout);
 
 enum class PaintCut : std::uint8_t { ToDrawn, WholeLayout };
 
 // The main container's current layout (the container "main", else the first shown one) painted off screen:
 // cut to what it drew, as the preview task does (none when nothing was drawn), or the whole layout (none
 // when no container is shown).
-[[nodiscard]] SkinImageRef paint_main_layout(const engine::SkinEngine& engine, PaintCut cut = PaintCut::ToDrawn);
+[[nodiscard]] model::SkinImageRef paint_main_layout(const engine::SkinEngine& engine, PaintCut cut = PaintCut::ToDrawn);
 
-}  // namespace tolvex::wal::model
+}  // namespace tolvex::wal::preview

@@ -2,12 +2,12 @@
 // one the main layout is built, run and painted: the fixture skin's picture byte for byte, the canvas
 // clamps, invisible subtrees skipped, and a hostile script that cannot stop the preview.
 
-#include "wal/model/skin_preview.h"
+#include "wal/preview/skin_preview.h"
 
 #include "framework/testing/expected_image.h"
 #include "support/wal/maki_assembler.h"
 #include "support/zip_fixture.h"
-#include "wal/render/raster.h"
+#include "wal/raster/raster.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -17,9 +17,11 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace tolvex::wal::model {
+namespace tolvex::wal::preview {
 namespace {
 
+using model::SkinImage;
+using model::SkinImageRef;
 using testing::make_zip;
 using testing::ZipEntrySpec;
 
@@ -80,7 +82,7 @@ TEST(ModernPreview, TheMainLayoutIsPaintedAndCutToWhatItDrew) {
     ASSERT_TRUE(picture);
     const auto compared = framework::testing::compare_image_with_expected(
         to_qimage(*picture),
-        std::filesystem::path(std::getenv("TOLVEX_TEST_SOURCE_DIR")) / "tests/wal/archive/expected/main_layout.png", 0);
+        std::filesystem::path(std::getenv("TOLVEX_TEST_SOURCE_DIR")) / "tests/wal/preview/expected/main_layout.png", 0);
     EXPECT_TRUE(compared.has_value()) << compared.error();
     EXPECT_EQ(picture->width, 22u);  // from the face at x 4 to the half-faded dot ending at x 25
     EXPECT_EQ(picture->height, 12u);
@@ -121,7 +123,7 @@ TEST(ModernPreview, EveryPaintedKindAppearsInThePicture) {
     ASSERT_TRUE(picture);
     const auto compared = framework::testing::compare_image_with_expected(
         to_qimage(*picture),
-        std::filesystem::path(std::getenv("TOLVEX_TEST_SOURCE_DIR")) / "tests/wal/archive/expected/every_kind.png", 0);
+        std::filesystem::path(std::getenv("TOLVEX_TEST_SOURCE_DIR")) / "tests/wal/preview/expected/every_kind.png", 0);
     EXPECT_TRUE(compared.has_value()) << compared.error();
 }
 
@@ -166,29 +168,29 @@ TEST(ModernPreview, AScriptThatNeverEndsStillLeavesAPreview) {
 }
 
 TEST(SkinPixels, CropScaleTileAndBlend) {
-    SkinImage image = *render::new_canvas(4, 2);
+    SkinImage image = *raster::new_canvas(4, 2);
     for (std::size_t i = 0; i < image.pixels.size(); ++i)
         image.pixels[i] = std::uint8_t(i);
-    const SkinImage cut = render::crop_image(image, 3, -5, -1, 9);
+    const SkinImage cut = raster::crop_image(image, 3, -5, -1, 9);
     EXPECT_EQ(std::pair(cut.width, cut.height), std::pair(1u, 2u));
     EXPECT_EQ(cut.pixels[0], 12);
-    const SkinImage scaled = *render::scale_image(image, 8, 1);
+    const SkinImage scaled = *raster::scale_image(image, 8, 1);
     EXPECT_EQ(scaled.pixels[4 * 7], 12);
-    const SkinImage tiled = *render::tile_image(image, 5, 3);
+    const SkinImage tiled = *raster::tile_image(image, 5, 3);
     EXPECT_EQ(tiled.pixels[(2 * 5 + 4) * 4], 0);
-    EXPECT_EQ(render::tile_image(*render::new_canvas(0, 0), 2, 2)->pixels, std::vector<std::uint8_t>(16, 0));
+    EXPECT_EQ(raster::tile_image(*raster::new_canvas(0, 0), 2, 2)->pixels, std::vector<std::uint8_t>(16, 0));
 
-    SkinImage canvas = *render::new_canvas(2, 1);
+    SkinImage canvas = *raster::new_canvas(2, 1);
     canvas.pixels = {100, 100, 100, 255, 0, 0, 0, 0};
-    SkinImage red = *render::new_canvas(1, 1);
+    SkinImage red = *raster::new_canvas(1, 1);
     red.pixels = {255, 0, 0, 128};
-    render::blit_image(canvas, red, 0, 0);
+    raster::blit_image(canvas, red, 0, 0);
     EXPECT_EQ(canvas.pixels[0], (255 * 128 + 100 * 127) / 255);
     EXPECT_EQ(canvas.pixels[3], 255);
-    render::blit_image_alpha(canvas, red, 1, 0, 0.5f);
+    raster::blit_image_alpha(canvas, red, 1, 0, 0.5f);
     EXPECT_EQ(canvas.pixels[7], 64);
-    render::blit_image(canvas, red, 5, -3);  // outside: nothing
+    raster::blit_image(canvas, red, 5, -3);  // outside: nothing
 }
 
 }  // namespace
-}  // namespace tolvex::wal::model
+}  // namespace tolvex::wal::preview

@@ -1,9 +1,8 @@
-#include "wal/model/skin_preview.h"
+#include "wal/preview/skin_preview.h"
 
 #include "framework/archive/zip_reader.h"
 #include "framework/tasks/real_clock.h"
 #include "wal/archive/skin_loader.h"
-#include "wal/archive/skin_paths.h"
 #include "wal/archive/wal_files.h"
 #include "wal/engine/gui/skin_builder.h"
 #include "wal/engine/skin_objects/containers.h"
@@ -11,18 +10,22 @@
 #include "wal/engine/skin_objects/object_params.h"
 #include "wal/engine/skin_objects/player_events.h"
 #include "wal/maki/value/param_text.h"
-#include "wal/render/object_painter.h"
-#include "wal/render/raster.h"
+#include "wal/model/skin_paths.h"
+#include "wal/preview/object_painter.h"
+#include "wal/raster/raster.h"
 
 #include <algorithm>
 #include <array>
 
-namespace tolvex::wal::model {
+namespace tolvex::wal::preview {
 
 namespace {
 
 using engine::GuiRecord;
 using engine::WidgetKind;
+using model::SkinImage;
+using model::SkinImageRef;
+using model::SkinModel;
 
 constexpr int PREVIEW_TICKS = 120;
 constexpr double TICK_MS = 20.0;
@@ -47,7 +50,7 @@ std::optional<SkinImage> cut_to_drawn(const SkinImage& canvas) {
     }
     if (!any)
         return std::nullopt;
-    return render::crop_image(canvas, std::int32_t(left), std::int32_t(top), std::int32_t(right - left + 1),
+    return raster::crop_image(canvas, std::int32_t(left), std::int32_t(top), std::int32_t(right - left + 1),
                               std::int32_t(bottom - top + 1));
 }
 
@@ -59,7 +62,7 @@ SkinImageRef screenshot_preview(std::string_view bytes) {
         return nullptr;
     constexpr std::array<std::string_view, 3> ENDINGS{"screenshot.png", "screenshot.jpg", "screenshot.bmp"};
     for (const framework::archive::EntryInfo& entry : reader->entries()) {
-        const std::string name = archive::skin_ascii_lower(entry.name);
+        const std::string name = model::skin_ascii_lower(entry.name);
         if (!std::ranges::any_of(ENDINGS, [&](std::string_view ending) { return name.ends_with(ending); }))
             continue;
         auto content = reader->read(entry.index);
@@ -93,29 +96,29 @@ void paint_object_tree(const engine::SkinEngine& engine, std::uint32_t index, Sk
     const SkinModel* skin = engine::gui::skin_model_of(engine);
     const bool is_group = record->kind == WidgetKind::Layout || record->kind == WidgetKind::Group;
     if (!is_group && record->children.empty()) {
-        if (const auto picture = render::paint_object(engine, index, w, h))
-            render::blit_image_alpha(canvas, *picture, x, y, opacity);
+        if (const auto picture = paint_object(engine, index, w, h))
+            raster::blit_image_alpha(canvas, *picture, x, y, opacity);
         return;
     }
-    auto inner = render::new_canvas(w, h);
+    auto inner = raster::new_canvas(w, h);
     if (!inner)
         return;
     // An object that holds others (a button and its caption) under them.
     if (!is_group)
-        if (const auto picture = render::paint_object(engine, index, w, h))
-            render::blit_image(*inner, *picture, 0, 0);
+        if (const auto picture = paint_object(engine, index, w, h))
+            raster::blit_image(*inner, *picture, 0, 0);
     if (const auto background = engine::find_param_value("background", record->params);
         is_group && skin && background && !background->empty()) {
-        if (const SkinImageRef image = render::load_skin_image(*skin, *background)) {
-            const auto filled = engine::attr_bool(record->params, "tile") ? render::tile_image(*image, w, h)
-                                                                          : render::scale_image(*image, w, h);
+        if (const SkinImageRef image = raster::load_skin_image(*skin, *background)) {
+            const auto filled = engine::attr_bool(record->params, "tile") ? raster::tile_image(*image, w, h)
+                                                                          : raster::scale_image(*image, w, h);
             if (filled)
-                render::blit_image(*inner, *filled, 0, 0);
+                raster::blit_image(*inner, *filled, 0, 0);
         }
     }
     for (const std::uint32_t child : record->children)
         paint_object_tree(engine, child, *inner, depth + 1);
-    render::blit_image_alpha(canvas, *inner, x, y, opacity);
+    raster::blit_image_alpha(canvas, *inner, x, y, opacity);
 }
 
 SkinImageRef paint_main_layout(const engine::SkinEngine& engine, PaintCut cut_to) {
@@ -124,7 +127,7 @@ SkinImageRef paint_main_layout(const engine::SkinEngine& engine, PaintCut cut_to
         return nullptr;
     auto chosen = std::ranges::find_if(shown, [&](const auto& pair) {
         const engine::ContainerRecord* record = engine::container_record(engine, pair.first);
-        return record && archive::skin_ascii_lower(record->id) == "main";
+        return record && model::skin_ascii_lower(record->id) == "main";
     });
     if (chosen == shown.end())
         chosen = shown.begin();
@@ -142,7 +145,7 @@ SkinImageRef paint_layout(const engine::SkinEngine& engine, std::uint32_t layout
     const auto side = [](std::int32_t value) {
         return std::uint32_t(std::clamp<std::int64_t>(value, 1, std::int64_t(MAX_PREVIEW_SIDE)));
     };
-    auto canvas = render::new_canvas(side(record->rect.w), side(record->rect.h));
+    auto canvas = raster::new_canvas(side(record->rect.w), side(record->rect.h));
     if (!canvas)
         return nullptr;
     paint_object_tree(engine, layout, *canvas, 0);
@@ -168,4 +171,4 @@ SkinImageRef modern_skin_preview(std::string_view bytes) {
     return picture;
 }
 
-}  // namespace tolvex::wal::model
+}  // namespace tolvex::wal::preview

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace tolvex::wal::render {
+namespace tolvex::wal::raster {
 
 using RgbaImage = model::SkinImage;
 
@@ -21,4 +21,4 @@ inline constexpr std::int64_t MAX_IMAGE_BYTES = std::int64_t(256) << 20;
            width * height * 4 <= MAX_IMAGE_BYTES;
 }
 
-}  // namespace tolvex::wal::render
+}  // namespace tolvex::wal::raster

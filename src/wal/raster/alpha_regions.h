@@ -4,14 +4,14 @@
 // the rectangles of exactly the same extent above them. A bitmap without a fully transparent pixel has none.
 // Pure functions; any thread.
 
-#include "wal/render/rgba_image.h"
+#include "wal/raster/rgba_image.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
-namespace tolvex::wal::render {
+namespace tolvex::wal::raster {
 
 struct RegionRect {
     std::int32_t x = 0;
@@ -34,4 +34,4 @@ using SharedRegion = std::shared_ptr<const RegionRects>;
 
 [[nodiscard]] SharedRegion new_region_rc(RegionRects rects);
 
-}  // namespace tolvex::wal::render
+}  // namespace tolvex::wal::raster

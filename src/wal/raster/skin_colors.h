@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolvex::wal::render {
+namespace tolvex::wal::raster {
 
 struct SkinColor {
     std::uint8_t r = 0;
@@ -34,4 +34,4 @@ struct SkinColor {
            std::uint32_t(color.a) << 24;
 }
 
-}  // namespace tolvex::wal::render
+}  // namespace tolvex::wal::raster

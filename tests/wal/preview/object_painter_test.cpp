@@ -1,17 +1,18 @@
 // The software painter of one skin object: each kind's picture from its parameters and state, at exactly
 // the laid-out size, and no picture where a kind has none or a bitmap is missing.
 
-#include "wal/render/object_painter.h"
+#include "wal/preview/object_painter.h"
 
 #include "support/wal/view_fixture.h"
 #include "wal/pixel_colours.h"
 
 #include <gtest/gtest.h>
 
-namespace tolvex::wal::render {
+namespace tolvex::wal::preview {
 namespace {
 
 using engine::WidgetKind;
+using raster::RgbaImage;
 using testing::BLUE;
 using testing::CLEAR;
 using testing::Pixel;
@@ -156,4 +157,4 @@ TEST_F(ObjectPainting, KindsWithoutAPictureAndBadSizesGiveNone) {
 }
 
 }  // namespace
-}  // namespace tolvex::wal::render
+}  // namespace tolvex::wal::preview

@@ -1,8 +1,8 @@
-#include "wal/render/alpha_regions.h"
+#include "wal/raster/alpha_regions.h"
 
 #include <algorithm>
 
-namespace tolvex::wal::render {
+namespace tolvex::wal::raster {
 
 namespace {
 
@@ -84,4 +84,4 @@ SharedRegion new_region_rc(RegionRects rects) {
     return std::make_shared<const RegionRects>(std::move(rects));
 }
 
-}  // namespace tolvex::wal::render
+}  // namespace tolvex::wal::raster

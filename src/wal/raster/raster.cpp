@@ -1,11 +1,11 @@
-#include "wal/render/raster.h"
+#include "wal/raster/raster.h"
 
-#include "wal/archive/skin_paths.h"
+#include "wal/model/skin_paths.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace tolvex::wal::render {
+namespace tolvex::wal::raster {
 
 namespace {
 
@@ -40,7 +40,7 @@ std::optional<RgbaImage> new_canvas(std::int64_t w, std::int64_t h) {
 model::SkinImageRef load_skin_image(const model::SkinModel& skin, std::string_view name) {
     if (name.empty())
         return nullptr;
-    const std::string lower = archive::skin_ascii_lower(name);
+    const std::string lower = model::skin_ascii_lower(name);
     std::string id = lower;
     if (const auto alias = skin.aliases.find(lower); alias != skin.aliases.end())
         id = alias->second;
@@ -56,7 +56,7 @@ model::SkinImageRef load_skin_image(const model::SkinModel& skin, std::string_vi
     }
     if (const auto image = skin.images.find(name); image != skin.images.end())
         return image->second;
-    if (const auto image = skin.images.find(archive::normalize_skin_path(name)); image != skin.images.end())
+    if (const auto image = skin.images.find(model::normalize_skin_path(name)); image != skin.images.end())
         return image->second;
     return nullptr;
 }
@@ -133,4 +133,4 @@ void blit_image_alpha(RgbaImage& destination, const RgbaImage& source, std::int6
     blit_image(destination, faded, x, y);
 }
 
-}  // namespace tolvex::wal::render
+}  // namespace tolvex::wal::raster

@@ -5,16 +5,16 @@
 // preview's tree walk blends these pictures. Any thread that holds the engine; changes nothing.
 
 #include "wal/engine/core/skin_engine.h"
-#include "wal/render/rgba_image.h"
+#include "wal/raster/rgba_image.h"
 
 #include <cstdint>
 #include <optional>
 
-namespace tolvex::wal::render {
+namespace tolvex::wal::preview {
 
 // Exactly w × h, or none when the object has no picture of its own (or names no live GUI object, or a side
 // is outside 1..8192).
-[[nodiscard]] std::optional<RgbaImage> paint_object(const engine::SkinEngine& engine, std::uint32_t id, std::int32_t w,
-                                                    std::int32_t h);
+[[nodiscard]] std::optional<raster::RgbaImage> paint_object(const engine::SkinEngine& engine, std::uint32_t id,
+                                                            std::int32_t w, std::int32_t h);
 
-}  // namespace tolvex::wal::render
+}  // namespace tolvex::wal::preview

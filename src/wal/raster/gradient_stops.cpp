@@ -1,4 +1,4 @@
-#include "wal/render/gradient_stops.h"
+#include "wal/raster/gradient_stops.h"
 
 #include "wal/maki/value/param_text.h"
 #include "wal/maki/value/unicode_text.h"
@@ -7,7 +7,7 @@
 #include <bit>
 #include <cmath>
 
-namespace tolvex::wal::render {
+namespace tolvex::wal::raster {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::vector<GradientStop> read_gradient_stops(std::string_view points) {
     return stops;
 }
 
-}  // namespace tolvex::wal::render
+}  // namespace tolvex::wal::raster

@@ -1,7 +1,7 @@
 // Alpha hit regions: one sampled pixel per 3 × 3 cell, alpha above 24 is solid, runs of equal extent merge
 // downwards, clipped to the target; a bitmap without a fully clear pixel has no region.
 
-#include "wal/render/alpha_regions.h"
+#include "wal/raster/alpha_regions.h"
 
 #include "support/wal/pixel_fixture.h"
 
@@ -9,7 +9,7 @@
 
 #include <limits>
 
-namespace tolvex::wal::render {
+namespace tolvex::wal::raster {
 namespace {
 
 using testing::drawn_image;
@@ -56,4 +56,4 @@ TEST(AlphaRegions, RegionsFollowTheSampledAlpha) {
 }
 
 }  // namespace
-}  // namespace tolvex::wal::render
+}  // namespace tolvex::wal::raster

@@ -4,7 +4,7 @@
 // are sorted by position (stable, -0 before +0).
 // Pure functions; any thread.
 
-#include "wal/render/skin_colors.h"
+#include "wal/raster/skin_colors.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tolvex::wal::render {
+namespace tolvex::wal::raster {
 
 struct GradientStop {
     double position = 0.0;  // not clamped
@@ -43,4 +43,4 @@ void sort_gradient_stops(std::vector<GradientStop>& stops);
 // Every stop of a "points" text, sorted.
 [[nodiscard]] std::vector<GradientStop> read_gradient_stops(std::string_view points);
 
-}  // namespace tolvex::wal::render
+}  // namespace tolvex::wal::raster

@@ -1,8 +1,8 @@
-#include "wal/archive/skin_paths.h"
+#include "wal/model/skin_paths.h"
 
 #include <vector>
 
-namespace tolvex::wal::archive {
+namespace tolvex::wal::model {
 
 std::string skin_ascii_lower(std::string_view text) {
     std::string out(text);
@@ -72,4 +72,4 @@ std::string_view skin_path_file_name(std::string_view key) {
     return slash == std::string_view::npos ? key : key.substr(slash + 1);
 }
 
-}  // namespace tolvex::wal::archive
+}  // namespace tolvex::wal::model

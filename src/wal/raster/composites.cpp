@@ -1,12 +1,12 @@
-#include "wal/render/composites.h"
+#include "wal/raster/composites.h"
 
 #include "wal/maki/value/unicode_text.h"
-#include "wal/render/raster.h"
+#include "wal/raster/raster.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace tolvex::wal::render {
+namespace tolvex::wal::raster {
 
 namespace {
 
@@ -303,4 +303,4 @@ std::optional<RgbaImage> render_bitmap_font_text(const model::SkinModel& skin, s
     return canvas;
 }
 
-}  // namespace tolvex::wal::render
+}  // namespace tolvex::wal::raster

@@ -5,13 +5,13 @@
 // Pure functions; any thread (the skin model's images are shared and only read).
 
 #include "wal/model/skin_model.h"
-#include "wal/render/rgba_image.h"
+#include "wal/raster/rgba_image.h"
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-namespace tolvex::wal::render {
+namespace tolvex::wal::raster {
 
 // The picture a name denotes: a bitmap id (through one alias step) cut to its rectangle, or an image file
 // of the skin (the name normalised as file references are). Null when the skin has none.
@@ -32,4 +32,4 @@ void blit_image(RgbaImage& destination, const RgbaImage& source, std::int64_t x,
 // The same with every source alpha multiplied by the opacity (0.999 or more: a plain blit).
 void blit_image_alpha(RgbaImage& destination, const RgbaImage& source, std::int64_t x, std::int64_t y, float opacity);
 
-}  // namespace tolvex::wal::render
+}  // namespace tolvex::wal::raster

@@ -5,8 +5,8 @@
 // Pure functions; any thread.
 
 #include "wal/model/skin_model.h"
-#include "wal/render/gradient_stops.h"
-#include "wal/render/rgba_image.h"
+#include "wal/raster/gradient_stops.h"
+#include "wal/raster/rgba_image.h"
 
 #include <array>
 #include <cstdint>
@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolvex::wal::render {
+namespace tolvex::wal::raster {
 
 enum class BarDirection : std::uint8_t { Horizontal, Vertical };
 
@@ -57,4 +57,4 @@ struct BitmapFontMetrics {
 // The width a bitmap-font text takes: characters × max(width + spacing, 1), at least 1, saturated.
 [[nodiscard]] std::int64_t bitmap_text_width(BitmapFontMetrics metrics, std::size_t characters);
 
-}  // namespace tolvex::wal::render
+}  // namespace tolvex::wal::raster

@@ -3,15 +3,15 @@
 
 #include "wal/engine/skin_objects/object_params.h"
 #include "wal/maki/value/param_text.h"
-#include "wal/render/gradient_stops.h"
-#include "wal/render/skin_colors.h"
+#include "wal/raster/gradient_stops.h"
+#include "wal/raster/skin_colors.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 
-namespace tolvex::wal::render {
+namespace tolvex::wal::raster {
 namespace {
 
 TEST(SkinTexts, IntegersAndFlagsReadAsSkinsWriteThem) {
@@ -149,4 +149,4 @@ TEST(GradientStops, PointsTextsAreReadAndSorted) {
 }
 
 }  // namespace
-}  // namespace tolvex::wal::render
+}  // namespace tolvex::wal::raster
