@@ -44,9 +44,10 @@ std::optional<fs::SecretError> refusal(const Installed& store, const std::string
 // The answer of a blocking call: a job that ended abnormally is a failure of the store; the store's own
 // error keeps its kind, named before its text.
 template <class T>
-std::expected<T, fs::SecretError> answer_of(std::expected<std::expected<T, fs::SecretError>, std::string> result) {
+std::expected<T, fs::SecretError> answer_of(
+    std::expected<std::expected<T, fs::SecretError>, framework::tasks::BlockingError> result) {
     if (!result)
-        return std::unexpected(fs::SecretError{fs::SecretErrorKind::Failed, result.error()});
+        return std::unexpected(fs::SecretError{fs::SecretErrorKind::Failed, result.error().message});
     if (!*result)
         return std::unexpected(told(result->error().kind, result->error().message));
     return std::move(*result);

@@ -1,11 +1,13 @@
 #pragma once
 // spawn_blocking: runs a function on the blocking pool and gives its result back on the engine thread.
-// The result is std::expected<R, std::string>: a function that throws gives the exception's text as the
-// error. When the owner that was current at the call has been disposed by the time the result arrives,
-// the result is dropped on the engine thread (a task still awaiting it elsewhere gets DROPPED_MESSAGE).
+// The result is std::expected<R, BlockingError>: a function that throws gives Threw with the exception's
+// text. When the owner that was current at the call has been disposed by the time the result arrives,
+// the result is dropped on the engine thread (a task still awaiting it elsewhere gets Dropped, with
+// DROPPED_MESSAGE), so a caller can tell a job that failed from one nobody wants any more.
 // spawn_blocking and co_await on the engine thread; the function itself runs on a pool thread and must
 // not touch reactive nodes. Name the job before awaiting it (see BlockingJob).
 
+#include "framework/core/error.h"
 #include "framework/reactive/owner.h"
 #include "framework/tasks/task_context.h"
 
@@ -22,6 +24,13 @@
 namespace framework::tasks {
 
 inline constexpr const char* DROPPED_MESSAGE = "dropped: the owner of the blocking job was disposed";
+
+enum class BlockingErrorKind {
+    Threw,    // the function threw: the exception's text
+    Dropped,  // the owner current at the call was disposed before the result came: DROPPED_MESSAGE
+};
+
+using BlockingError = core::Error<BlockingErrorKind>;
 
 namespace detail {
 
@@ -45,13 +54,13 @@ struct BlockingStateBase {
 
 template <class R>
 struct BlockingState : BlockingStateBase {
-    std::optional<std::expected<R, std::string>> result;
+    std::optional<std::expected<R, BlockingError>> result;
 
     // Engine thread.
-    void deliver(std::expected<R, std::string> value) {
+    void deliver(std::expected<R, BlockingError> value) {
         if (!owner.is_alive()) {
             if (waiter) {
-                result.emplace(std::unexpected(std::string(DROPPED_MESSAGE)));
+                result.emplace(std::unexpected(BlockingError{BlockingErrorKind::Dropped, DROPPED_MESSAGE}));
                 wake_waiter();
             }
             return;  // value is destroyed here, on the engine thread
@@ -62,7 +71,7 @@ struct BlockingState : BlockingStateBase {
 };
 
 template <class R, class F>
-std::expected<R, std::string> run_catching(F& function) {
+std::expected<R, BlockingError> run_catching(F& function) {
     try {
         if constexpr (std::is_void_v<R>) {
             std::invoke(function);
@@ -71,9 +80,10 @@ std::expected<R, std::string> run_catching(F& function) {
             return std::invoke(function);
         }
     } catch (const std::exception& error) {
-        return std::unexpected(std::string(error.what()));
+        return std::unexpected(BlockingError{BlockingErrorKind::Threw, error.what()});
     } catch (...) {
-        return std::unexpected(std::string("the blocking job failed with an exception of unknown type"));
+        return std::unexpected(
+            BlockingError{BlockingErrorKind::Threw, "the blocking job failed with an exception of unknown type"});
     }
 }
 
@@ -106,7 +116,7 @@ public:
                 state->waiter_task = detail::current_task();
                 state->waiter = handle;
             }
-            std::expected<R, std::string> await_resume() { return std::move(*state->result); }
+            std::expected<R, BlockingError> await_resume() { return std::move(*state->result); }
         };
         return Awaiter(m_state.get());
     }

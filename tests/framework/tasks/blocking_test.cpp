@@ -1,5 +1,6 @@
-// Blocking jobs and posted work: results come back on the engine thread, errors as text, and a result
-// whose owner was disposed meanwhile is dropped there without waking anyone.
+// Blocking jobs and posted work: results come back on the engine thread, a thrown exception as its text,
+// and a result whose owner was disposed meanwhile is dropped there: without waking a task of that owner,
+// and as Dropped, not as a failure of the job, for a task of another owner still awaiting it.
 
 #include "framework/tasks/blocking.h"
 
@@ -13,6 +14,7 @@
 #include <expected>
 #include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -51,6 +53,39 @@ TEST_F(Blocking, a_thrown_exception_becomes_the_error_text) {
     clock.run_until_idle();
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), "archive: unexpected end of data");
+
+    std::optional<std::expected<void, BlockingError>> odd;
+    spawn_local([&]() -> Task<> {
+        auto job = spawn_blocking([] { throw 7; });
+        odd = co_await job;
+    });
+    clock.run_until_idle();
+    ASSERT_TRUE(odd && !odd->has_value());
+    EXPECT_EQ(odd->error().kind, BlockingErrorKind::Threw);
+    EXPECT_EQ(odd->error().message, "the blocking job failed with an exception of unknown type");
+}
+
+TEST_F(Blocking, a_task_of_another_owner_awaiting_a_dropped_result_gets_dropped) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto page = reactive::create_child_owner();
+    auto job = reactive::with_owner(page, [&] {
+        return spawn_blocking([released] {
+            released.wait();
+            return 42;
+        });
+    });
+    std::optional<std::expected<int, BlockingError>> result;
+    spawn_local([&]() -> Task<> { result = co_await job; });
+    spawn_local([&]() -> Task<> {
+        page.dispose();
+        release.set_value();
+        co_return;
+    });
+    clock.run_until_idle();
+    ASSERT_TRUE(result && !result->has_value());
+    EXPECT_EQ(result->error().kind, BlockingErrorKind::Dropped);
+    EXPECT_EQ(result->error().message, DROPPED_MESSAGE);
 }
 
 TEST_F(Blocking, a_result_is_dropped_on_the_engine_thread_when_its_owner_was_disposed_meanwhile) {
