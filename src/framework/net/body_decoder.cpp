@@ -48,8 +48,8 @@ BodyDecoder::BodyDecoder(Format format, std::size_t max_decoded_bytes)
 
 BodyDecoder::~BodyDecoder() = default;
 
-std::expected<std::unique_ptr<BodyDecoder>, std::string> BodyDecoder::for_encoding(std::string_view content_encoding,
-                                                                                   std::size_t max_decoded_bytes) {
+std::expected<std::unique_ptr<BodyDecoder>, BodyDecodeError> BodyDecoder::for_encoding(
+    std::string_view content_encoding, std::size_t max_decoded_bytes) {
     const std::string encoding = lower_trimmed(content_encoding);
     if (encoding.empty() || encoding == "identity")
         return nullptr;
@@ -57,7 +57,9 @@ std::expected<std::unique_ptr<BodyDecoder>, std::string> BodyDecoder::for_encodi
         return std::unique_ptr<BodyDecoder>(new BodyDecoder(Format::Gzip, max_decoded_bytes));
     if (encoding == "deflate")
         return std::unique_ptr<BodyDecoder>(new BodyDecoder(Format::Deflate, max_decoded_bytes));
-    return std::unexpected("the answer's content encoding \"" + encoding.substr(0, 32) + "\" is not one asked for");
+    return std::unexpected(
+        BodyDecodeError{BodyDecodeFault::Unsupported,
+                        "the answer's content encoding \"" + encoding.substr(0, 32) + "\" is not one asked for"});
 }
 
 std::expected<void, BodyDecodeError> BodyDecoder::append(std::string_view compressed, std::string& decoded) {

@@ -23,8 +23,9 @@ inline constexpr std::size_t EXPANSION_CHECK_BYTES = 10 * 1024 * 1024;
 inline constexpr std::size_t EXPANSION_CAP = 40;
 
 enum class BodyDecodeFault {
-    TooLarge,  // more decoded bytes than the cap
-    Invalid,   // not the encoding it claims, or expanding like a bomb
+    TooLarge,     // more decoded bytes than the cap
+    Invalid,      // not the encoding it claims, or expanding like a bomb
+    Unsupported,  // an encoding other than gzip and deflate
 };
 
 using BodyDecodeError = core::Error<BodyDecodeFault>;
@@ -32,8 +33,8 @@ using BodyDecodeError = core::Error<BodyDecodeFault>;
 class BodyDecoder {
 public:
     // A decoder for a Content-Encoding value: none for an empty value or "identity" (the body is
-    // the bytes themselves); an error for an encoding other than gzip and deflate.
-    [[nodiscard]] static std::expected<std::unique_ptr<BodyDecoder>, std::string> for_encoding(
+    // the bytes themselves); Unsupported for an encoding other than gzip and deflate.
+    [[nodiscard]] static std::expected<std::unique_ptr<BodyDecoder>, BodyDecodeError> for_encoding(
         std::string_view content_encoding, std::size_t max_decoded_bytes);
     ~BodyDecoder();
     BodyDecoder(const BodyDecoder&) = delete;

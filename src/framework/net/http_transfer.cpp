@@ -301,7 +301,7 @@ void HttpTransfer::take_body(QNetworkReply& reply, const QByteArray& chunk) {
         auto decoder =
             BodyDecoder::for_encoding(reply.rawHeader("Content-Encoding").toStdString(), m_options.max_response_bytes);
         if (!decoder) {
-            fail(HttpErrorKind::Transport, decoder.error());
+            fail(HttpErrorKind::Transport, decoder.error().message);
             return;
         }
         m_decoder = std::move(*decoder);
