@@ -40,12 +40,12 @@ std::optional<Tables> read_plain_tables(std::string_view json_text) {
 
 }  // namespace
 
-std::expected<Catalog, std::string> Catalog::parse(std::string_view json_text) {
+std::expected<Catalog, json::Error> Catalog::parse(std::string_view json_text) {
     std::optional<Tables> read = read_plain_tables(json_text);
     if (!read) {
         auto strict = json::read_strict<Tables>(json_text);
         if (!strict)
-            return std::unexpected(strict.error().text);
+            return std::unexpected(std::move(strict.error()));
         read = std::move(*strict);
     }
     Catalog catalog;

@@ -6,6 +6,7 @@
 // Any thread once built: a catalog never changes.
 
 #include "framework/i18n/placeholders.h"
+#include "framework/json/error.h"
 
 #include <cstdint>
 #include <expected>
@@ -26,8 +27,8 @@ public:
     Catalog() = default;
 
     // Reads the tables: one JSON object keyed by language tag, each value a flat object of key -> text.
-    // The error is the JSON reader's text.
-    [[nodiscard]] static std::expected<Catalog, std::string> parse(std::string_view json_text);
+    // The error is the JSON reader's, with its kind.
+    [[nodiscard]] static std::expected<Catalog, json::Error> parse(std::string_view json_text);
 
     // The tags tried for `tag`, in order: "es-MX" gives "es-MX", "es", "en".
     static std::vector<std::string> fallback_tags(std::string_view tag);

@@ -47,7 +47,7 @@ bool install_locale_tables(std::string_view json_text) {
     auto catalog = Catalog::parse(json_text);
     auto& s = state();
     if (!catalog) {
-        log::warn(LOG_TARGET, "locales: " + catalog.error());
+        log::warn(LOG_TARGET, "locales: " + catalog.error().text);
         std::lock_guard lock(s.mutex);
         s.catalog = std::make_shared<const Catalog>();
         return false;

@@ -145,7 +145,7 @@ TEST(Catalog, reads_every_text_the_strict_reader_reads_and_fails_where_it_fails)
         const auto parsed = Catalog::parse(text);
         ASSERT_EQ(parsed.has_value(), strict.has_value());
         if (!strict) {
-            EXPECT_EQ(parsed.error(), strict.error().text);
+            EXPECT_EQ(parsed.error(), strict.error());
             continue;
         }
         for (const auto& [tag, table] : *strict)
