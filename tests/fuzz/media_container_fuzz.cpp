@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(is_allowed(video->container.c_str(), framework::media::VIDEO_FORMAT_ALLOW_LIST),
               "a video container off the list");
     else
-        check(!video.error().empty(), "a video check error without a text");
+        check(!video.error().message.empty(), "a video check error without a text");
     std::filesystem::remove(path);
     return 0;
 }

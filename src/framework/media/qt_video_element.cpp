@@ -80,7 +80,7 @@ void QtVideoElement::set_source(std::string path) {
     auto checked = check_video_path(path);
     if (!checked) {
         m_player->setSource(QUrl());
-        fail(checked.error());
+        fail(checked.error().message);
         return;
     }
     m_has_source = true;

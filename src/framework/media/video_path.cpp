@@ -29,11 +29,15 @@ bool has_scheme(std::string_view path) {
     return slash == std::string_view::npos || colon < slash;
 }
 
+std::unexpected<VideoPathError> refused(VideoPathErrorKind kind, std::string message) {
+    return std::unexpected(VideoPathError{kind, std::move(message)});
+}
+
 // The container's header through our reader, for its duration; no stream is decoded.
-std::expected<float, std::string> header_duration(AVIOContext* io, const AVInputFormat* container) {
+std::expected<float, VideoPathError> header_duration(AVIOContext* io, const AVInputFormat* container) {
     AVFormatContext* format = avformat_alloc_context();
     if (!format)
-        return std::unexpected(av_error_text(AVERROR(ENOMEM)));
+        return refused(VideoPathErrorKind::Unreadable, av_error_text(AVERROR(ENOMEM)));
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     format->io_open = &refuse_nested_open;
@@ -42,7 +46,7 @@ std::expected<float, std::string> header_duration(AVIOContext* io, const AVInput
     format->protocol_whitelist = av_strdup("none");
     const int opened = avformat_open_input(&format, "", container, nullptr);
     if (opened < 0)  // the context is freed; the reader stays ours
-        return std::unexpected(av_error_text(opened));
+        return refused(VideoPathErrorKind::NotVideo, av_error_text(opened));
     float seconds = 0.0f;
     if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
         seconds = static_cast<float>(static_cast<double>(format->duration) / AV_TIME_BASE);
@@ -52,35 +56,36 @@ std::expected<float, std::string> header_duration(AVIOContext* io, const AVInput
 
 }  // namespace
 
-std::expected<VideoFile, std::string> check_video_path(std::string_view path) {
+std::expected<VideoFile, VideoPathError> check_video_path(std::string_view path) {
     if (path.empty() || path.size() > VIDEO_MAX_PATH_BYTES || path.find('\0') != std::string_view::npos)
-        return std::unexpected(std::string(VIDEO_NOT_FILE_TEXT));
+        return refused(VideoPathErrorKind::NotFile, VIDEO_NOT_FILE_TEXT);
     if (has_scheme(path))
-        return std::unexpected(std::string(VIDEO_NOT_LOCAL_TEXT));
+        return refused(VideoPathErrorKind::NotLocal, VIDEO_NOT_LOCAL_TEXT);
     if (!std::filesystem::path(path).is_absolute())
-        return std::unexpected(std::string(VIDEO_NOT_ABSOLUTE_TEXT));
+        return refused(VideoPathErrorKind::NotAbsolute, VIDEO_NOT_ABSOLUTE_TEXT);
 
     const std::string text(path);
     auto reader = FfmpegFile::open(text, READ_BUFFER_BYTES);
     if (!reader) {
         if (reader.error().kind == MediaFileErrorKind::NotRegularFile)
-            return std::unexpected(std::string(VIDEO_NOT_FILE_TEXT));
-        return std::unexpected(std::move(reader.error().message));
+            return refused(VideoPathErrorKind::NotFile, VIDEO_NOT_FILE_TEXT);
+        return refused(VideoPathErrorKind::Unreadable, std::move(reader.error().message));
     }
     AVIOContext* io = (*reader)->io();
     // The probe sees the bytes only (no file name), so the extension cannot steer it.
     const AVInputFormat* container = nullptr;
     const int probed = av_probe_input_buffer2(io, &container, nullptr, nullptr, 0, VIDEO_MAX_PROBE_BYTES);
     if (probed < 0)
-        return std::unexpected(av_error_text(probed));
+        return refused(VideoPathErrorKind::NotVideo, av_error_text(probed));
     if (!container || av_match_list(container->name, VIDEO_FORMAT_ALLOW_LIST, ',') <= 0)
-        return std::unexpected(std::string("unsupported video format ") + (container ? container->name : "unknown"));
+        return refused(VideoPathErrorKind::NotVideo,
+                       std::string("unsupported video format ") + (container ? container->name : "unknown"));
     // The probe read from the start; the header is read from the start again.
     if (avio_seek(io, 0, SEEK_SET) < 0)
-        return std::unexpected(std::string(VIDEO_NOT_FILE_TEXT));
+        return refused(VideoPathErrorKind::NotFile, VIDEO_NOT_FILE_TEXT);
     auto duration = header_duration(io, container);
     if (!duration)
-        return std::unexpected(duration.error());
+        return std::unexpected(std::move(duration.error()));
     return VideoFile{text, container->name, *duration};
 }
 

@@ -8,7 +8,10 @@
 // Qt 6.4's FFmpeg back end does not report for every container (WebM).
 // Any thread; reads the container's header, at most the probe cap to recognise it.
 
+#include "framework/core/error.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -24,6 +27,16 @@ inline constexpr const char* VIDEO_NOT_LOCAL_TEXT = "only local video files are 
 inline constexpr const char* VIDEO_NOT_ABSOLUTE_TEXT = "the video path is not absolute";
 inline constexpr const char* VIDEO_NOT_FILE_TEXT = "the video path is not a plain file";
 
+enum class VideoPathErrorKind : std::uint8_t {
+    NotLocal,     // an address or a protocol of the media library, not a path; VIDEO_NOT_LOCAL_TEXT
+    NotAbsolute,  // a relative path; VIDEO_NOT_ABSOLUTE_TEXT
+    NotFile,      // empty, too long, a folder, a device or a pipe; VIDEO_NOT_FILE_TEXT
+    Unreadable,   // the system would not open it; its text ("No such file or directory")
+    NotVideo,     // bytes of no allowed container ("unsupported video format NAME"), or a damaged header
+};
+
+using VideoPathError = core::Error<VideoPathErrorKind>;
+
 struct VideoFile {
     std::string path;               // as given
     std::string container;          // FFmpeg's name of the container ("mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm")
@@ -32,6 +45,6 @@ struct VideoFile {
 
 // The file when it may be played, else why not (the system's text when the file cannot be opened,
 // "unsupported video format NAME" for another container, FFmpeg's text for a damaged header).
-[[nodiscard]] std::expected<VideoFile, std::string> check_video_path(std::string_view path);
+[[nodiscard]] std::expected<VideoFile, VideoPathError> check_video_path(std::string_view path);
 
 }  // namespace framework::media

@@ -39,8 +39,8 @@ protected:
 
 TempFolder* VideoPath::s_folder = nullptr;
 
-std::string reason_of(const std::expected<VideoFile, std::string>& checked) {
-    return checked ? std::string("accepted") : checked.error();
+std::string reason_of(const std::expected<VideoFile, VideoPathError>& checked) {
+    return checked ? std::string("accepted") : checked.error().message;
 }
 
 TEST_F(VideoPath, accepts_mp4_and_webm_files_by_their_bytes_and_reads_their_length) {
@@ -89,9 +89,7 @@ TEST_F(VideoPath, refuses_what_is_not_a_plain_file_in_a_video_container) {
     for (const char* name : {"playlist.mp4", "script.mp4"}) {
         const auto checked = check_video_path(at(name));
         ASSERT_FALSE(checked.has_value()) << name;
-        EXPECT_TRUE(checked.error().starts_with("unsupported video format") ||
-                    checked.error() == "Invalid data found when processing input")
-            << name << ": " << checked.error();
+        EXPECT_EQ(checked.error().kind, VideoPathErrorKind::NotVideo) << name << ": " << checked.error();
     }
 }
 
