@@ -10,7 +10,7 @@
 namespace framework::testing {
 
 // Success when the file holds exactly `actual` (or was just written); otherwise the error shows the
-// first differing line of both.
+// first differing line of both. A text: a test's one answer to a difference is to fail and print it.
 [[nodiscard]] std::expected<void, std::string> compare_with_expected(const std::string& actual,
                                                                      const std::filesystem::path& expected_file);
 

@@ -13,7 +13,7 @@
 namespace framework::testing {
 
 // Success when the sizes match and every channel of every pixel (straight RGBA) is within `tolerance`;
-// otherwise the error names the first pixel that differs and how many do.
+// otherwise the error names the first pixel that differs and how many do. A text, as a test only prints it.
 [[nodiscard]] std::expected<void, std::string> compare_image_with_expected(const QImage& actual,
                                                                            const std::filesystem::path& expected_png,
                                                                            int tolerance);
