@@ -45,6 +45,7 @@ public:
             return false;
         switch (event->type()) {
             case QEvent::KeyPress: {
+                PresentedFrames::note_input("key");
                 auto* key = static_cast<QKeyEvent*>(event);
                 m_input->focus().note_keyboard_use();
                 if (editor_consumes(*key))
