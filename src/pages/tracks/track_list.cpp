@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,20 @@ void keep_rows_in_place_for_the_bar(const Element& rows, const TrackListSource& 
 
 }  // namespace
 
+bool only_narrows(const std::vector<std::uint64_t>& before, const std::vector<std::uint64_t>& now) {
+    if (before.empty() || now.size() > before.size())
+        return false;
+    std::size_t at = 0;
+    for (const std::uint64_t key : now) {
+        while (at < before.size() && before[at] != key)
+            ++at;
+        if (at == before.size())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
 std::uint64_t row_key(std::string_view id) {
     return track_id_key(id);
 }
@@ -94,9 +109,18 @@ Element build_virtual_list(TrackListSource list, TrackListKind kind, SelectionSt
 
     const auto mode = selection.mode;
     const auto room = fw::reactive::create_signal(0.0f);
+    // The keys are asked once per change of the rows, before the rows of the change are built.
+    auto shown_keys = std::make_shared<std::vector<std::uint64_t>>();
+    const std::shared_ptr<bool> narrowed = context->narrowed;
     Element rows = fw::ui::virtual_list(
         {.count = [list] { return list.size(); },
-         .keys = [list] { return list.row_keys(); },
+         .keys =
+             [list, shown_keys, narrowed] {
+                 std::vector<std::uint64_t> keys = list.row_keys();
+                 *narrowed = only_narrows(*shown_keys, keys);
+                 *shown_keys = keys;
+                 return keys;
+             },
          .row_height = order::TRACK_ROW_HEIGHT_PX,
          .insets = {TRACK_LIST_INSET_PX, TRACK_LIST_INSET_PX, TRACK_LIST_INSET_PX, TRACK_LIST_INSET_PX},
          .row = [shared](const fw::ui::VirtualRow& slot) { return track_row(shared, slot); },

@@ -76,6 +76,10 @@ struct TrackListContext {
     // Tracked: the duration column's width, the widest duration of the list (48 px at least), so an
     // hour-long "2:00:00" lines up with "3:41" on every row.
     std::function<float()> duration_width;
+    // Set while the rows the list holds only narrowed the rows before them (every one of them was
+    // there, in the same order: a search refined key by key): rows built then show at once rather than
+    // play their entrance, so a list that only lost rows settles in the frame that shows it.
+    std::shared_ptr<bool> narrowed = std::make_shared<bool>(false);
 };
 using SharedTrackListContext = std::shared_ptr<const TrackListContext>;
 
@@ -83,6 +87,9 @@ using SharedTrackListContext = std::shared_ptr<const TrackListContext>;
 inline constexpr float TRACK_LIST_INSET_PX = 4.0f;
 // The pages' window width above which rows show the album (1100 px itself is not wide).
 inline constexpr float WIDE_WINDOW_PX = 1100.0f;
+
+// Whether `now` keeps only keys of `before`, in their order (a subsequence of it), and `before` had rows.
+[[nodiscard]] bool only_narrows(const std::vector<std::uint64_t>& before, const std::vector<std::uint64_t>& now);
 
 // The list for a page: `wide` follows the window's width (above WIDE_WINDOW_PX).
 [[nodiscard]] framework::ui::Element show_track_list(TrackListSource list, TrackListKind kind, SelectionState selection,

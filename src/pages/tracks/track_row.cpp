@@ -34,8 +34,8 @@ constexpr float BACKGROUND_FADE_MS = 120.0f;
 constexpr std::chrono::milliseconds ROW_ENTRANCE{360};
 constexpr std::chrono::milliseconds ROW_ENTRANCE_STAGGER{40};
 
-void play_entrance(Element& row, std::size_t position) {
-    if (position >= ANIMATED_ROWS)
+void play_entrance(Element& row, std::size_t position, bool narrowed) {
+    if (position >= ANIMATED_ROWS || narrowed)
         return;
     kit::play_entrance(
         row, {.duration = ROW_ENTRANCE, .delay = ROW_ENTRANCE_STAGGER * static_cast<int>(position), .from_y = 6.0f});
@@ -94,7 +94,7 @@ Element track_row(const SharedTrackListContext& context, const fw::ui::VirtualRo
     element.on<fw::ui::PressEvent>([row](const fw::ui::PressEvent& event) { row_press(row, event); });
     element.animated(fw::ui::AnimatedProperty::TranslateY, row.offset);
     row_drag_offset(row);
-    play_entrance(element, read_row_position(row));
+    play_entrance(element, read_row_position(row), *context->narrowed);
     return element;
 }
 

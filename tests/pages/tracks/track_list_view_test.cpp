@@ -122,6 +122,44 @@ TEST_F(TrackListView, rows_follow_the_list_and_keep_their_element_when_it_is_reo
     EXPECT_TRUE(rows().empty()) << "an empty list shows nothing of its own";
 }
 
+// Rows enter with a short motion when a list is shown and when it changes, but not when it only narrowed
+// (a search refined key by key): the rows that rise into view then show at once, and the list is still.
+TEST_F(TrackListView, rows_play_their_entrance_unless_the_list_only_narrowed) {
+    init_stores(songs(40));
+    mount_list(library_source(), TrackListKind::library());
+    EXPECT_GT(h.animations().running_count(), 0u) << "the first rows enter";
+    h.advance(std::chrono::seconds(1));
+    ASSERT_EQ(h.animations().running_count(), 0u);
+
+    auto lib = library::use_library();
+    std::vector<Track> later = songs(40);
+    later.erase(later.begin(), later.begin() + 20);
+    const auto builds = h.counters().keyed_row_builds;
+    lib.tracks.set(later);
+    h.settle();
+    EXPECT_GT(h.counters().keyed_row_builds, builds) << "rows from further down came into view";
+    EXPECT_EQ(h.animations().running_count(), 0u) << "a list that only narrowed played its rows' entrance";
+
+    lib.tracks.set(songs(10, "n"));
+    h.settle();
+    EXPECT_GT(h.animations().running_count(), 0u) << "new rows enter";
+}
+
+TEST(TrackListNarrowing, a_list_narrows_when_it_keeps_only_earlier_keys_in_their_order) {
+    const struct {
+        std::vector<std::uint64_t> before;
+        std::vector<std::uint64_t> now;
+        bool narrows;
+    } cases[] = {
+        {{1, 2, 3, 4}, {2, 4}, true},  {{1, 2, 3}, {1, 2, 3}, true}, {{1, 2, 3}, {}, true},
+        {{1, 2, 3}, {3, 2}, false},    {{1, 2, 3}, {2, 5}, false},   {{}, {}, false},
+        {{}, {1}, false},              {{1, 1, 2}, {1, 1}, true},    {{1, 2}, {1, 1}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(only_narrows(c.before, c.now), c.narrows)
+            << ::testing::PrintToString(c.before) << " then " << ::testing::PrintToString(c.now);
+}
+
 TEST_F(TrackListView, a_queue_that_holds_one_track_three_times_shows_three_rows_with_their_own_ids) {
     init_stores({}, {}, {}, {song("a"), song("b"), song("a"), song("a")}, 3);
     const auto tracks = fw::reactive::create_memo([] { return order::queue_tracks_snapshot(); });
