@@ -17,7 +17,7 @@
 #include "skins/library/modern_skin.h"
 #include "support/wal/deck_skin_fixture.h"
 #include "support/wal/maki_assembler.h"
-#include "wal/engine/gui/skin_builder.h"
+#include "wal/engine/builder/skin_builder.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/player_events.h"
 
@@ -62,7 +62,7 @@ void deck_playing_frame(benchmark::State& state, Marked marked) {
     }
     modern::ModernHostState host_state;
     host_state.engine =
-        wal::engine::new_skin_engine(std::make_shared<const wal::engine::gui::ModelSkinAccess>(*loaded), clock);
+        wal::engine::new_skin_engine(std::make_shared<const wal::engine::builder::ModelSkinAccess>(*loaded), clock);
     host_state.skin_id = "Deck.wal";
     host_state.windows = framework::reactive::create_signal(std::vector<modern::SkinWindow>{});
     host_state.owner = framework::reactive::current_owner();
@@ -71,7 +71,7 @@ void deck_playing_frame(benchmark::State& state, Marked marked) {
     modern::install_host_state(std::move(host_state));
     std::uint32_t objects = 0;
     (void)modern::with_host_state([&objects](modern::ModernHostState& host) {
-        wal::engine::gui::build_gui_objects(host.engine);
+        wal::engine::builder::build_gui_objects(host.engine);
         objects = std::uint32_t(host.engine.objects.size());
     });
     modern::modern_page_wiring();

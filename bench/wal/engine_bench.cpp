@@ -8,8 +8,8 @@
 #include "wal/engine/core/event_dispatch.h"
 #include "wal/engine/core/script_loader.h"
 #include "wal/engine/core/skin_engine.h"
-#include "wal/engine/gui/gui_object.h"
 #include "wal/engine/skin_objects/engine_tick.h"
+#include "wal/engine/skin_objects/gui_object.h"
 #include "wal/engine/skin_objects/object_layout.h"
 #include "wal/engine/skin_objects/player_events.h"
 #include "wal/maki/opcodes.h"
@@ -77,13 +77,13 @@ BENCHMARK(BM_script_dispatch)->Name("BM_script_dispatch/loop_2e6")->Unit(benchma
 // onQuit turns a counter into a text 100,000 times through a native call: a new text and a call each round,
 // the work the guards on the scripts' memory see.
 std::vector<std::uint8_t> texts_script(std::uint32_t rounds) {
-    return counting_script(rounds, [](bench::BenchScript& script, std::uint32_t system, std::uint32_t sys,
-                                      std::uint32_t i) {
-        script.op(byte(Op::PushVar), sys);
-        script.op(byte(Op::PushVar), i);
-        script.op(byte(Op::CallMethod), script.add_method(system, "integerToString"));
-        script.op(byte(Op::Pop));
-    });
+    return counting_script(rounds,
+                           [](bench::BenchScript& script, std::uint32_t system, std::uint32_t sys, std::uint32_t i) {
+                               script.op(byte(Op::PushVar), sys);
+                               script.op(byte(Op::PushVar), i);
+                               script.op(byte(Op::CallMethod), script.add_method(system, "integerToString"));
+                               script.op(byte(Op::Pop));
+                           });
 }
 
 void BM_script_texts(benchmark::State& state) {
@@ -137,23 +137,23 @@ std::vector<std::uint8_t> timers_script(std::uint32_t timers) {
 
 // A layout holding 5,000 objects: texts that show the time, seek and volume sliders, and layers.
 void build_objects(SkinEngine& engine, std::size_t count) {
-    const auto layout = gui::new_gui_object(engine, 0xFFFFFFFFu, WidgetKind::Layout, "Layout", {{"id", "main"}});
+    const auto layout = new_gui_object(engine, 0xFFFFFFFFu, WidgetKind::Layout, "Layout", {{"id", "main"}});
     gui_record(engine, *layout)->parent.reset();
     gui_record(engine, *layout)->rect = {0, 0, 800, 600};
     std::uint32_t group = *layout;
     for (std::size_t k = 0; k < count; ++k) {
         const std::string x = std::to_string(k % 700);
         if (k % 50 == 0) {
-            group = *gui::new_gui_object(engine, *layout, WidgetKind::Group, "Group",
-                                         {{"x", x}, {"y", "10"}, {"w", "100"}, {"h", "100"}});
+            group = *new_gui_object(engine, *layout, WidgetKind::Group, "Group",
+                                    {{"x", x}, {"y", "10"}, {"w", "100"}, {"h", "100"}});
         } else if (k % 10 == 1) {
-            (void)gui::new_gui_object(engine, group, WidgetKind::Text, "Text", {{"display", "time"}, {"x", x}});
+            (void)new_gui_object(engine, group, WidgetKind::Text, "Text", {{"display", "time"}, {"x", x}});
         } else if (k % 10 == 2) {
-            (void)gui::new_gui_object(engine, group, WidgetKind::Slider, "Slider",
-                                      {{"action", k % 20 == 2 ? "seek" : "volume"}, {"w", "100"}, {"h", "10"}});
+            (void)new_gui_object(engine, group, WidgetKind::Slider, "Slider",
+                                 {{"action", k % 20 == 2 ? "seek" : "volume"}, {"w", "100"}, {"h", "10"}});
         } else {
-            (void)gui::new_gui_object(engine, group, WidgetKind::Layer, "Layer",
-                                      {{"x", x}, {"y", "4"}, {"w", "16"}, {"h", "16"}});
+            (void)new_gui_object(engine, group, WidgetKind::Layer, "Layer",
+                                 {{"x", x}, {"y", "4"}, {"w", "16"}, {"h", "16"}});
         }
     }
     layout_object(engine, *layout);

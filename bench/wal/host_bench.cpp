@@ -15,7 +15,7 @@
 #include "pages/modern/page_update.h"
 #include "skins/library/modern_skin.h"
 #include "support/zip_fixture.h"
-#include "wal/engine/gui/skin_builder.h"
+#include "wal/engine/builder/skin_builder.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 
 #include <benchmark/benchmark.h>
@@ -47,7 +47,7 @@ std::optional<std::uint64_t> install_bench_host(const framework::tasks::Clock& c
         return std::nullopt;
     modern::ModernHostState state;
     state.engine =
-        wal::engine::new_skin_engine(std::make_shared<const wal::engine::gui::ModelSkinAccess>(*loaded), clock);
+        wal::engine::new_skin_engine(std::make_shared<const wal::engine::builder::ModelSkinAccess>(*loaded), clock);
     state.skin_id = "bench.wal";
     state.windows = framework::reactive::create_signal(std::vector<modern::SkinWindow>{});
     state.owner = framework::reactive::current_owner();
@@ -55,7 +55,7 @@ std::optional<std::uint64_t> install_bench_host(const framework::tasks::Clock& c
     state.generation = generation;
     modern::install_host_state(std::move(state));
     (void)modern::with_host_state(
-        [](modern::ModernHostState& host) { wal::engine::gui::build_gui_objects(host.engine); });
+        [](modern::ModernHostState& host) { wal::engine::builder::build_gui_objects(host.engine); });
     modern::modern_page_wiring();
     return generation;
 }

@@ -3,9 +3,9 @@
 // render caches, as on a frame where nothing changed. Reported as time per pass over all objects.
 
 #include "framework/tasks/fake_clock.h"
-#include "wal/engine/gui/gui_object.h"
-#include "wal/engine/gui/skin_builder.h"
-#include "wal/engine/views/object_view.h"
+#include "wal/engine/builder/skin_builder.h"
+#include "wal/engine/skin_objects/gui_object.h"
+#include "wal/views/object_view.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +34,8 @@ void object_view_all_cached(benchmark::State& state) {
     skin->bitmaps["font"] = wal::model::BitmapDef{"font.png"};
     skin->fonts["digits"] = wal::model::FontDef{wal::model::FontKind::Bitmap, "id:font", 5, 6, 1, 0};
     framework::tasks::FakeClock clock;
-    auto engine = wal::engine::new_skin_engine(std::make_shared<const wal::engine::gui::ModelSkinAccess>(skin), clock);
+    auto engine =
+        wal::engine::new_skin_engine(std::make_shared<const wal::engine::builder::ModelSkinAccess>(skin), clock);
     const std::pair<WidgetKind, wal::engine::ParamList> kinds[] = {
         {WidgetKind::Layer, {{"image", "a"}}},
         {WidgetKind::Button, {{"image", "a"}, {"downimage", "a"}}},
@@ -48,7 +49,7 @@ void object_view_all_cached(benchmark::State& state) {
     std::vector<std::uint32_t> ids;
     for (int i = 0; i < 1000; ++i) {
         const auto& [kind, params] = kinds[std::size_t(i) % std::size(kinds)];
-        const auto id = wal::engine::gui::new_gui_object(engine, 0xFFFFFFFFu, kind, "GuiObject", params);
+        const auto id = wal::engine::new_gui_object(engine, 0xFFFFFFFFu, kind, "GuiObject", params);
         wal::engine::gui_record(engine, *id)->rect = {i % 50, i / 50, 40 + i % 7, 20 + i % 3};
         ids.push_back(*id);
     }

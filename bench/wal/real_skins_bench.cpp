@@ -5,8 +5,8 @@
 
 #include "framework/tasks/fake_clock.h"
 #include "wal/archive/skin_loader.h"
+#include "wal/engine/builder/skin_builder.h"
 #include "wal/engine/core/skin_engine.h"
-#include "wal/engine/gui/skin_builder.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/player_events.h"
 #include "wal/preview/skin_preview.h"
@@ -52,10 +52,10 @@ public:
         auto loaded = archive::load_wal_skin(bytes);
         if (!loaded)
             return;
-        m_engine = engine::new_skin_engine(std::make_shared<const engine::gui::ModelSkinAccess>(
+        m_engine = engine::new_skin_engine(std::make_shared<const engine::builder::ModelSkinAccess>(
                                                std::make_shared<const model::SkinModel>(std::move(*loaded))),
                                            m_clock);
-        engine::gui::build_gui_objects(m_engine);
+        engine::builder::build_gui_objects(m_engine);
         engine::dispatch_player_events(m_engine, engine::initial_player_snapshot());
         m_built = true;
     }

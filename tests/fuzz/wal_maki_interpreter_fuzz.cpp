@@ -7,9 +7,9 @@
 #include "wal/engine/core/script_loader.h"
 #include "wal/engine/core/skin_engine.h"
 #include "wal/engine/core/value_assign.h"
-#include "wal/engine/gui/gui_object.h"
 #include "wal/engine/skin_objects/activation.h"
 #include "wal/engine/skin_objects/engine_tick.h"
+#include "wal/engine/skin_objects/gui_object.h"
 #include "wal/engine/skin_objects/object_layout.h"
 #include "wal/engine/skin_objects/player_events.h"
 #include "wal/maki/class_registry.h"
@@ -40,12 +40,11 @@ public:
     bool has_group_definition(std::string_view) const override { return true; }
     std::optional<std::uint32_t> instantiate_group(SkinEngine& engine, std::uint32_t parent,
                                                    std::string_view group_id) const override {
-        const auto group =
-            gui::new_gui_object(engine, parent, WidgetKind::Group, "Group", {{"id", std::string(group_id)}});
+        const auto group = new_gui_object(engine, parent, WidgetKind::Group, "Group", {{"id", std::string(group_id)}});
         if (!group)
             return std::nullopt;
-        (void)gui::new_gui_object(engine, *group, WidgetKind::Layer, "Layer", {{"id", "layer"}, {"x", "3"}});
-        (void)gui::new_gui_object(engine, *group, WidgetKind::Text, "Text", {{"id", "text"}, {"display", "time"}});
+        (void)new_gui_object(engine, *group, WidgetKind::Layer, "Layer", {{"id", "layer"}, {"x", "3"}});
+        (void)new_gui_object(engine, *group, WidgetKind::Text, "Text", {{"id", "text"}, {"display", "time"}});
         layout_object(engine, *group);
         return group;
     }
@@ -209,9 +208,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine.limits.list_values = 10'000;
     engine.limits.text_bytes = 64 * 1024;
     // A layout with a button, for the script's GUI object variable.
-    const auto layout = gui::new_gui_object(engine, 0xFFFFFFFFu, WidgetKind::Layout, "Layout", {{"id", "main"}});
+    const auto layout = new_gui_object(engine, 0xFFFFFFFFu, WidgetKind::Layout, "Layout", {{"id", "main"}});
     const auto button =
-        gui::new_gui_object(engine, *layout, WidgetKind::Button, "Button", {{"id", "b"}, {"action", "play"}});
+        new_gui_object(engine, *layout, WidgetKind::Button, "Button", {{"id", "b"}, {"action", "play"}});
     gui_record(engine, *layout)->parent.reset();
     gui_record(engine, *layout)->rect = {0, 0, 100, 50};
     const std::vector<std::uint8_t> script = build_script(data, size);

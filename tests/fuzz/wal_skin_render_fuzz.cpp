@@ -5,13 +5,13 @@
 
 #include "framework/tasks/fake_clock.h"
 #include "fuzz/support/fuzz_support.h"
-#include "wal/engine/gui/skin_builder.h"
+#include "wal/engine/builder/skin_builder.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/player_events.h"
-#include "wal/engine/views/object_view.h"
 #include "wal/preview/object_painter.h"
 #include "wal/raster/gradient_stops.h"
 #include "wal/raster/skin_colors.h"
+#include "wal/views/object_view.h"
 #include "wal/xml/skin_xml.h"
 
 #include <algorithm>
@@ -63,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "stops are sorted");
 
     framework::tasks::FakeClock clock;
-    auto engine = wal::engine::new_skin_engine(std::make_shared<const wal::engine::gui::ModelSkinAccess>(model), clock);
-    wal::engine::gui::build_gui_objects(engine);
+    auto engine =
+        wal::engine::new_skin_engine(std::make_shared<const wal::engine::builder::ModelSkinAccess>(model), clock);
+    wal::engine::builder::build_gui_objects(engine);
     auto playing = wal::engine::initial_player_snapshot();
     playing.status = 1;
     playing.title = "Title";

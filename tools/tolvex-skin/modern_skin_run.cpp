@@ -2,7 +2,7 @@
 
 #include "framework/tasks/real_clock.h"
 #include "wal/archive/skin_loader.h"
-#include "wal/engine/gui/skin_builder.h"
+#include "wal/engine/builder/skin_builder.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/player_events.h"
 #include "wal/preview/skin_preview.h"
@@ -25,10 +25,10 @@ constexpr auto RUN_TIME_LIMIT = std::chrono::seconds(20);
 class BuiltSkin {
 public:
     explicit BuiltSkin(model::SkinModel loaded)
-        : m_engine(engine::new_skin_engine(std::make_shared<const engine::gui::ModelSkinAccess>(
+        : m_engine(engine::new_skin_engine(std::make_shared<const engine::builder::ModelSkinAccess>(
                                                std::make_shared<const model::SkinModel>(std::move(loaded))),
                                            m_clock)) {
-        engine::gui::build_gui_objects(m_engine);
+        engine::builder::build_gui_objects(m_engine);
         engine::dispatch_player_events(m_engine, engine::initial_player_snapshot());
     }
     ~BuiltSkin() { engine::unload_skin_engine(m_engine); }

@@ -15,8 +15,8 @@
 #include "pages/modern/script_store.h"
 #include "pages/modern/skin_window_list.h"
 #include "wal/engine/core/skin_engine.h"
-#include "wal/engine/views/object_view.h"
-#include "wal/engine/views/render_cache.h"
+#include "wal/views/object_view.h"
+#include "wal/views/render_cache.h"
 
 #include <QRegion>
 

@@ -15,7 +15,7 @@
 #include "pages/modern/skin_windows.h"
 #include "settings/settings_store.h"
 #include "skins/library/skins_store.h"
-#include "wal/engine/gui/skin_builder.h"
+#include "wal/engine/builder/skin_builder.h"
 
 #include <memory>
 #include <utility>
@@ -68,7 +68,7 @@ std::string optional_text_debug(std::string_view text) {
 namespace {
 
 Element mount_modern_skin(const skins::ModernSkinRef& skin) {
-    auto access = std::make_shared<const wal::engine::gui::ModelSkinAccess>(skin->skin);
+    auto access = std::make_shared<const wal::engine::builder::ModelSkinAccess>(skin->skin);
     wal::engine::SkinEngine engine = wal::engine::new_skin_engine(std::move(access), fw::tasks::clock());
     engine.script_store = load_script_store(skin->file);
     // The scripts hear only of what changes after the mount.
@@ -89,7 +89,7 @@ Element mount_modern_skin(const skins::ModernSkinRef& skin) {
 
     (void)with_host_state([](ModernHostState& host) {
         host.engine.now_ms = fw::tasks::clock().framework_ms();
-        wal::engine::gui::build_gui_objects(host.engine);
+        wal::engine::builder::build_gui_objects(host.engine);
         if (!host.engine.errors.empty())
             fw::log::info(MODERN_LOG_TARGET,
                           "wal: " + std::to_string(host.engine.errors.size()) +

@@ -18,7 +18,7 @@
 #include "framework/ui/input/gestures.h"
 #include "wal/engine/core/skin_engine.h"
 #include "wal/engine/skin_objects/activation.h"
-#include "wal/engine/views/object_view.h"
+#include "wal/views/object_view.h"
 
 #include <cstdint>
 #include <functional>

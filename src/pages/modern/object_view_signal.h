@@ -6,7 +6,7 @@
 // place of pictures. Engine thread only; never called while the host's state is borrowed.
 
 #include "framework/reactive/signal.h"
-#include "wal/engine/views/object_view.h"
+#include "wal/views/object_view.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 #include "pages/modern/modern_host_state.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_readers.h"
-#include "wal/engine/gui/skin_builder.h"
+#include "wal/engine/builder/skin_builder.h"
 
 #include <utility>
 
@@ -33,7 +33,7 @@ PlaylistEditorColors playlist_editor_colors() {
     const auto host = modern_host().borrow();
     if (!*host)
         return colors;
-    const wal::model::SkinModel* model = wal::engine::gui::skin_model_of((*host)->engine);
+    const wal::model::SkinModel* model = wal::engine::builder::skin_model_of((*host)->engine);
     if (!model)
         return colors;
     const auto resolve = [model](const char* id, SkinColor fallback) {

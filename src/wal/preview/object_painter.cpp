@@ -1,6 +1,6 @@
 #include "wal/preview/object_painter.h"
 
-#include "wal/engine/gui/skin_builder.h"
+#include "wal/engine/builder/skin_builder.h"
 #include "wal/engine/skin_objects/object_params.h"
 #include "wal/engine/skin_objects/text_display.h"
 #include "wal/maki/value/param_text.h"
@@ -189,7 +189,7 @@ std::optional<RgbaImage> paint_gradient_object(const ParamList& params, std::int
 std::optional<RgbaImage> paint_object(const engine::SkinEngine& engine, std::uint32_t id, std::int32_t w,
                                       std::int32_t h) {
     const GuiRecord* record = engine::gui_record(engine, id);
-    const model::SkinModel* skin = engine::gui::skin_model_of(engine);
+    const model::SkinModel* skin = engine::builder::skin_model_of(engine);
     if (!record || !skin || w < 1 || h < 1 || w > MAX_IMAGE_SIDE || h > MAX_IMAGE_SIDE)
         return std::nullopt;
     const ParamList& params = record->params;

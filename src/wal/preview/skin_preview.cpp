@@ -4,7 +4,7 @@
 #include "framework/tasks/real_clock.h"
 #include "wal/archive/skin_loader.h"
 #include "wal/archive/wal_files.h"
-#include "wal/engine/gui/skin_builder.h"
+#include "wal/engine/builder/skin_builder.h"
 #include "wal/engine/skin_objects/containers.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/object_params.h"
@@ -93,7 +93,7 @@ void paint_object_tree(const engine::SkinEngine& engine, std::uint32_t index, Sk
     const std::int32_t h = record->rect.h;
     if (w < 1 || w > MAX_PAINTED_SIDE || h < 1 || h > MAX_PAINTED_SIDE)
         return;
-    const SkinModel* skin = engine::gui::skin_model_of(engine);
+    const SkinModel* skin = engine::builder::skin_model_of(engine);
     const bool is_group = record->kind == WidgetKind::Layout || record->kind == WidgetKind::Group;
     if (!is_group && record->children.empty()) {
         if (const auto picture = paint_object(engine, index, w, h))
@@ -160,9 +160,9 @@ SkinImageRef modern_skin_preview(std::string_view bytes) {
         return nullptr;
     const framework::tasks::RealClock clock;
     auto access =
-        std::make_shared<const engine::gui::ModelSkinAccess>(std::make_shared<const SkinModel>(std::move(*loaded)));
+        std::make_shared<const engine::builder::ModelSkinAccess>(std::make_shared<const SkinModel>(std::move(*loaded)));
     engine::SkinEngine preview = engine::new_skin_engine(std::move(access), clock);
-    engine::gui::build_gui_objects(preview);
+    engine::builder::build_gui_objects(preview);
     engine::dispatch_player_events(preview, engine::initial_player_snapshot());
     for (int tick = 0; tick < PREVIEW_TICKS; ++tick)
         engine::tick_skin_engine(preview, double(tick) * TICK_MS);

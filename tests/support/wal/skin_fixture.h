@@ -7,7 +7,7 @@
 #include "support/wal/test_skin.h"
 #include "wal/engine/core/method_call.h"
 #include "wal/engine/core/value_assign.h"
-#include "wal/engine/gui/gui_object.h"
+#include "wal/engine/skin_objects/gui_object.h"
 #include "wal/engine/skin_objects/object_layout.h"
 #include "wal/maki/class_registry.h"
 
@@ -46,7 +46,7 @@ protected:
     // A GUI object under a parent (none: a parentless object, as layouts are), laid out.
     std::uint32_t object(std::optional<std::uint32_t> parent, WidgetKind kind, ParamList params = {},
                          std::string_view class_name = "GuiObject") {
-        const auto id = gui::new_gui_object(engine, parent.value_or(0xFFFFFFFFu), kind, class_name, std::move(params));
+        const auto id = new_gui_object(engine, parent.value_or(0xFFFFFFFFu), kind, class_name, std::move(params));
         EXPECT_TRUE(id);
         if (!parent)
             gui_record(engine, *id)->parent.reset();

@@ -1,7 +1,7 @@
 #include "support/wal/test_skin.h"
 
 #include "wal/engine/core/object_table.h"
-#include "wal/engine/gui/gui_object.h"
+#include "wal/engine/skin_objects/gui_object.h"
 #include "wal/engine/skin_objects/object_layout.h"
 #include "wal/maki/class_registry.h"
 #include "wal/maki/value/unicode_text.h"
@@ -31,13 +31,13 @@ bool TestSkin::has_group_definition(std::string_view lower_id) const {
 
 std::optional<std::uint32_t> TestSkin::instantiate_group(SkinEngine& engine, std::uint32_t parent,
                                                          std::string_view group_id) const {
-    const auto group = gui::new_gui_object(engine, parent, WidgetKind::Group, "Group", {{"id", std::string(group_id)}});
+    const auto group = new_gui_object(engine, parent, WidgetKind::Group, "Group", {{"id", std::string(group_id)}});
     if (!group)
         return std::nullopt;
     const auto found = groups.find(wal::maki::ascii_lower(group_id));
     if (found != groups.end()) {
         for (const TestChild& child : found->second) {
-            if (!gui::new_gui_object(engine, *group, child.kind, child.class_name, child.params))
+            if (!new_gui_object(engine, *group, child.kind, child.class_name, child.params))
                 break;
         }
     }
@@ -61,7 +61,7 @@ std::uint32_t add_test_container(SkinEngine& engine, std::string id, std::vector
     record->components = std::move(components);
     for (const std::string& layout_id : layouts) {
         const auto layout = append_object(engine, ObjectKind::Gui, wal::maki::class_id_by_name("Layout"));
-        auto layout_record = std::make_unique<GuiRecord>(gui::new_gui_record(WidgetKind::Layout, {{"id", layout_id}}));
+        auto layout_record = std::make_unique<GuiRecord>(new_gui_record(WidgetKind::Layout, {{"id", layout_id}}));
         layout_record->layout = *layout;
         layout_record->container = *container;
         layout_record->rect = {0, 0, 200, 100};

@@ -4,9 +4,9 @@
 
 #include "support/wal/engine_fixture.h"
 #include "support/wal/pixel_fixture.h"
-#include "wal/engine/gui/gui_object.h"
-#include "wal/engine/gui/skin_builder.h"
-#include "wal/engine/views/object_view.h"
+#include "wal/engine/builder/skin_builder.h"
+#include "wal/engine/skin_objects/gui_object.h"
+#include "wal/views/object_view.h"
 
 #include <memory>
 
@@ -19,10 +19,10 @@ inline std::shared_ptr<model::SkinModel> shared_test_model() {
 class ViewFixture : public engine::EngineFixture {
 protected:
     explicit ViewFixture(std::shared_ptr<model::SkinModel> model = shared_test_model())
-        : engine::EngineFixture(std::make_shared<const engine::gui::ModelSkinAccess>(model)), skin(*model) {}
+        : engine::EngineFixture(std::make_shared<const engine::builder::ModelSkinAccess>(model)), skin(*model) {}
 
     std::uint32_t object(engine::WidgetKind kind, engine::ParamList params, std::int32_t w = 20, std::int32_t h = 10) {
-        const auto id = engine::gui::new_gui_object(engine, 0xFFFFFFFFu, kind, "GuiObject", std::move(params));
+        const auto id = engine::new_gui_object(engine, 0xFFFFFFFFu, kind, "GuiObject", std::move(params));
         EXPECT_TRUE(id);
         engine::GuiRecord* record = engine::gui_record(engine, *id);
         record->parent.reset();

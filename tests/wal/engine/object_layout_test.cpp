@@ -107,8 +107,7 @@ TEST_F(ObjectLayout, a_chain_of_100000_objects_lays_out_without_deep_native_recu
     engine.limits.live_objects = 200'000;
     std::uint32_t top = layout();
     for (int i = 0; i < 100'000; ++i) {
-        const auto id =
-            gui::new_gui_object(engine, top, WidgetKind::Group, "Group", {{"x", "1"}, {"w", "5"}, {"h", "5"}});
+        const auto id = new_gui_object(engine, top, WidgetKind::Group, "Group", {{"x", "1"}, {"w", "5"}, {"h", "5"}});
         ASSERT_TRUE(id);
         top = *id;
     }

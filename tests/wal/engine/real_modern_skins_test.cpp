@@ -7,8 +7,8 @@
 #include "framework/tasks/fake_clock.h"
 #include "support/shared_skins.h"
 #include "wal/archive/skin_loader.h"
+#include "wal/engine/builder/skin_builder.h"
 #include "wal/engine/core/skin_engine.h"
-#include "wal/engine/gui/skin_builder.h"
 #include "wal/engine/skin_objects/containers.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/player_events.h"
@@ -72,11 +72,11 @@ RealSkinRun run_real_skin(const std::string& bytes) {
     }
     framework::tasks::FakeClock clock;
     SkinEngine engine = new_skin_engine(
-        std::make_shared<const gui::ModelSkinAccess>(std::make_shared<const model::SkinModel>(std::move(*skin))),
+        std::make_shared<const builder::ModelSkinAccess>(std::make_shared<const model::SkinModel>(std::move(*skin))),
         clock);
     // Every error counts here, not only the first ones the program keeps.
     engine.limits.kept_errors = 1'000'000;
-    gui::build_gui_objects(engine);
+    builder::build_gui_objects(engine);
     dispatch_player_events(engine, initial_player_snapshot());
     for (int tick = 1; tick <= REAL_SKIN_TICKS; ++tick)
         tick_skin_engine(engine, tick * REAL_SKIN_TICK_MS);

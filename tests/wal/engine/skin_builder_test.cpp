@@ -3,13 +3,13 @@
 // their first size within their limits), and the skin variables. Scripts come from the test assembler
 // and append their names to one public value.
 
-#include "wal/engine/gui/skin_builder.h"
+#include "wal/engine/builder/skin_builder.h"
 
 #include "framework/tasks/fake_clock.h"
 #include "support/wal/maki_assembler.h"
 #include "wal/archive/base_definitions.h"
+#include "wal/engine/builder/skin_vars.h"
 #include "wal/engine/core/value_assign.h"
-#include "wal/engine/gui/skin_vars.h"
 #include "wal/engine/skin_objects/containers.h"
 #include "wal/engine/skin_objects/object_layout.h"
 #include "wal/engine/skin_objects/object_params.h"
@@ -21,7 +21,7 @@
 
 #include <algorithm>
 
-namespace tolvex::wal::engine::gui {
+namespace tolvex::wal::engine::builder {
 namespace {
 
 // A script that appends its name (and, with `with_param`, its param in brackets) to the public "log",
@@ -547,4 +547,4 @@ TEST_F(SkinBuilder, SkinVariablesAndPercentEscapes) {
 }
 
 }  // namespace
-}  // namespace tolvex::wal::engine::gui
+}  // namespace tolvex::wal::engine::builder

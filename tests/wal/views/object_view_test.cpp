@@ -4,8 +4,8 @@
 
 #include "support/wal/view_fixture.h"
 #include "wal/engine/core/value_assign.h"
-#include "wal/engine/views/skin_fonts.h"
 #include "wal/pixel_colours.h"
+#include "wal/views/skin_fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +157,7 @@ TEST_F(ObjectViews, PointerFlagsFollowKindsParametersAndHandlers) {
 
 TEST_F(ObjectViews, RecordsCopyChildrenRectAndVisibility) {
     const std::uint32_t group = object(WidgetKind::Group, {}, 30, 40);
-    const auto child = engine::gui::new_gui_object(engine, group, WidgetKind::Layer, "Layer", {});
+    const auto child = engine::new_gui_object(engine, group, WidgetKind::Layer, "Layer", {});
     ASSERT_TRUE(child);
     record(group).rect = {3, 4, 30, 40};
     record(group).visible = false;

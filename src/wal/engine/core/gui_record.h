@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,16 @@ enum class WidgetKind : std::uint8_t {
 // An object's parameters: (name, value) pairs in the order the builder gave them; the same name may appear
 // more than once, and each reader says whether the first or the last entry counts.
 using ParamList = std::vector<std::pair<std::string, std::string>>;
+
+// The value of the last entry with exactly this name, or none. Every reader of a parameter goes through it:
+// the interpreter's, the objects' and the builders'.
+[[nodiscard]] inline std::optional<std::string_view> find_param_value(std::string_view name, const ParamList& params) {
+    for (auto it = params.rbegin(); it != params.rend(); ++it) {
+        if (it->first == name)
+            return std::string_view(it->second);
+    }
+    return std::nullopt;
+}
 
 struct ObjectRect {
     std::int32_t x = 0;

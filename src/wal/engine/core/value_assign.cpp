@@ -2,8 +2,7 @@
 
 #include "framework/log/log.h"
 #include "wal/engine/core/engine_guard.h"
-#include "wal/engine/skin_objects/object_layout.h"
-#include "wal/engine/skin_objects/object_params.h"
+#include "wal/engine/core/object_search.h"
 #include "wal/maki/class_registry.h"
 #include "wal/maki/value/text_numbers.h"
 #include "wal/maki/value/unicode_text.h"

@@ -2,11 +2,11 @@
 
 #include "wal/engine/core/engine_guard.h"
 #include "wal/engine/core/object_table.h"
-#include "wal/engine/gui/gui_object.h"
 #include "wal/engine/natives/native_args.h"
 #include "wal/engine/natives/system_text_natives.h"
 #include "wal/engine/natives/system_time_natives.h"
 #include "wal/engine/skin_objects/containers.h"
+#include "wal/engine/skin_objects/gui_object.h"
 #include "wal/engine/skin_objects/player_events.h"
 #include "wal/engine/skin_objects/standard_actions.h"
 #include "wal/maki/class_registry.h"
@@ -63,7 +63,7 @@ std::optional<std::uint32_t> limbo_group(SkinEngine& engine) {
     const auto id = append_object(engine, ObjectKind::Gui, maki::class_id_by_name("Group"));
     if (!id)
         return std::nullopt;
-    auto record = std::make_unique<GuiRecord>(gui::new_gui_record(WidgetKind::Group, {{"id", "_limbo"}}));
+    auto record = std::make_unique<GuiRecord>(new_gui_record(WidgetKind::Group, {{"id", "_limbo"}}));
     record->rect = {0, 0, 320, 200};
     engine.objects[*id].body->gui = std::move(record);
     engine.limbo_group = id;

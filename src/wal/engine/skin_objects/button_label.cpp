@@ -1,6 +1,6 @@
 #include "wal/engine/skin_objects/button_label.h"
 
-#include "wal/engine/gui/gui_object.h"
+#include "wal/engine/skin_objects/gui_object.h"
 #include "wal/engine/skin_objects/object_layout.h"
 #include "wal/engine/skin_objects/object_params.h"
 
@@ -33,19 +33,19 @@ void update_button_label(SkinEngine& engine, std::uint32_t button) {
     if (text.empty())
         return;
     // A ghost, so the button under it takes the clicks.
-    const auto label = gui::new_gui_object(engine, button, WidgetKind::Text, "Text",
-                                           {{"text", text},
-                                            {"x", "0"},
-                                            {"y", "0"},
-                                            {"w", "0"},
-                                            {"h", "0"},
-                                            {"relatw", "1"},
-                                            {"relath", "1"},
-                                            {"align", "center"},
-                                            {"valign", "center"},
-                                            {"color", color},
-                                            {"fontsize", size},
-                                            {"ghost", "1"}});
+    const auto label = new_gui_object(engine, button, WidgetKind::Text, "Text",
+                                      {{"text", text},
+                                       {"x", "0"},
+                                       {"y", "0"},
+                                       {"w", "0"},
+                                       {"h", "0"},
+                                       {"relatw", "1"},
+                                       {"relath", "1"},
+                                       {"align", "center"},
+                                       {"valign", "center"},
+                                       {"color", color},
+                                       {"fontsize", size},
+                                       {"ghost", "1"}});
     if (!label)
         return;
     if (GuiRecord* owner = gui_record(engine, button))

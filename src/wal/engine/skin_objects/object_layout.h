@@ -1,10 +1,12 @@
 #pragma once
 // Object layout: every GUI object's rectangle relative to its parent, from its "x", "y", "w", "h", the
 // relative modes, "fitparent" and, where a size is missing, its natural size; laid out for a whole subtree
-// with an explicit stack, so a tree of any depth costs no native stack. Also the search by id within a
-// subtree (one level completely before descending) and the resize of a layout within its limits.
+// with an explicit stack, so a tree of any depth costs no native stack; and the resize of a layout within
+// its limits. Objects named by id (an "autowidthsource") are found with the core's search, which this header
+// brings to its includers (object_search.h).
 // Engine thread; only resize_layout runs a script (the layout's onResize).
 
+#include "wal/engine/core/object_search.h"
 #include "wal/engine/core/skin_engine.h"
 
 #include <cstdint>
@@ -36,16 +38,5 @@ struct LayoutSize {
 // Resizes a layout within its limits (layout_size_within_limits); a change lays out its children, sets
 // `windows_changed` and raises the layout's onResize(0, 0, w, h).
 void resize_layout(SkinEngine& engine, std::uint32_t id, std::int32_t w, std::int32_t h);
-
-// The object of the subtree at `start` whose id equals `wanted` (ASCII case-insensitively): `start`, then its
-// children, then each child's subtree in order, skipping the child `skip`.
-[[nodiscard]] std::optional<std::uint32_t> find_object_by_id(const SkinEngine& engine, std::uint32_t start,
-                                                             std::string_view wanted,
-                                                             std::optional<std::uint32_t> skip);
-
-// find_object_by_id in the object's subtree, then in each ancestor's subtree going up, skipping the branch
-// already searched.
-[[nodiscard]] std::optional<std::uint32_t> find_object_upward(const SkinEngine& engine, std::uint32_t id,
-                                                              std::string_view wanted);
 
 }  // namespace tolvex::wal::engine

@@ -14,14 +14,6 @@ namespace tolvex::wal::engine {
 
 using maki::MakiValue;
 
-std::optional<std::string_view> find_param_value(std::string_view name, const ParamList& params) {
-    for (auto it = params.rbegin(); it != params.rend(); ++it) {
-        if (it->first == name)
-            return std::string_view(it->second);
-    }
-    return std::nullopt;
-}
-
 std::string_view attr_text(const ParamList& params, std::string_view name) {
     return find_param_value(name, params).value_or(std::string_view());
 }

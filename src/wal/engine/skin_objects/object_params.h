@@ -15,9 +15,6 @@
 
 namespace tolvex::wal::engine {
 
-// The value of the last entry with exactly this name, or none.
-[[nodiscard]] std::optional<std::string_view> find_param_value(std::string_view name, const ParamList& params);
-
 // The last entry read with parse_int_text; 0 when the object is no live GUI object, the entry is missing or
 // it is not a number.
 [[nodiscard]] std::int32_t gui_param_int(const SkinEngine& engine, std::uint32_t id, std::string_view name);

@@ -1,11 +1,11 @@
-#include "wal/engine/gui/skin_vars.h"
+#include "wal/engine/builder/skin_vars.h"
 
 #include "framework/core/percent_decode.h"
 #include "framework/core/utf8_repair.h"
 
 #include <array>
 
-namespace tolvex::wal::engine::gui {
+namespace tolvex::wal::engine::builder {
 
 namespace {
 
@@ -72,4 +72,4 @@ ParamList object_script_params(const SkinEngine& engine, ContainerContext contex
     return params;
 }
 
-}  // namespace tolvex::wal::engine::gui
+}  // namespace tolvex::wal::engine::builder

@@ -1,4 +1,4 @@
-#include "wal/engine/gui/gui_object.h"
+#include "wal/engine/skin_objects/gui_object.h"
 
 #include "wal/engine/core/object_table.h"
 #include "wal/engine/skin_objects/object_params.h"
@@ -6,7 +6,7 @@
 #include "wal/maki/value/param_text.h"
 #include "wal/maki/value/unicode_text.h"
 
-namespace tolvex::wal::engine::gui {
+namespace tolvex::wal::engine {
 
 GuiRecord new_gui_record(WidgetKind kind, ParamList params) {
     GuiRecord record;
@@ -58,4 +58,4 @@ std::optional<std::uint32_t> new_gui_object(SkinEngine& engine, std::uint32_t pa
     return id;
 }
 
-}  // namespace tolvex::wal::engine::gui
+}  // namespace tolvex::wal::engine

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tolvex::wal::engine::gui {
+namespace tolvex::wal::engine::builder {
 
 // A custom object under `parent` with the element's parameters, filled with its "groupid" when given.
 std::optional<std::uint32_t> instantiate_custom_object(SkinEngine& engine, std::uint32_t parent, ParamList params,
@@ -36,4 +36,4 @@ void instantiate_color_themes_list(SkinEngine& engine, std::uint32_t parent, con
 void instantiate_tabsheet(SkinEngine& engine, std::uint32_t parent, const xml::XmlElement& element,
                           std::uint32_t depth);
 
-}  // namespace tolvex::wal::engine::gui
+}  // namespace tolvex::wal::engine::builder

@@ -1,4 +1,4 @@
-#include "wal/engine/views/render_cache.h"
+#include "wal/views/render_cache.h"
 
 #include "wal/raster/raster.h"
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tolvex::wal::engine::gui {
+namespace tolvex::wal::engine {
 
 // The record of a new object: its id is the first "id" entry; "visible" (last entry, default true), "mode"
 // (last entry, a strict integer, default 1) and, for a slider, "low" (position) are read.
@@ -22,4 +22,4 @@ namespace tolvex::wal::engine::gui {
 [[nodiscard]] std::optional<std::uint32_t> new_gui_object(SkinEngine& engine, std::uint32_t parent, WidgetKind kind,
                                                           std::string_view class_name, ParamList params);
 
-}  // namespace tolvex::wal::engine::gui
+}  // namespace tolvex::wal::engine

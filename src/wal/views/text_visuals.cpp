@@ -1,13 +1,13 @@
 #include "wal/engine/skin_objects/containers.h"
 #include "wal/engine/skin_objects/object_params.h"
 #include "wal/engine/skin_objects/text_display.h"
-#include "wal/engine/views/band_colors.h"
-#include "wal/engine/views/skin_fonts.h"
-#include "wal/engine/views/visual_rules.h"
 #include "wal/maki/value/param_text.h"
 #include "wal/maki/value/text_numbers.h"
 #include "wal/maki/value/unicode_text.h"
 #include "wal/raster/composites.h"
+#include "wal/views/band_colors.h"
+#include "wal/views/skin_fonts.h"
+#include "wal/views/visual_rules.h"
 
 #include <algorithm>
 #include <cmath>

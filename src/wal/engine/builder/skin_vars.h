@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolvex::wal::engine::gui {
+namespace tolvex::wal::engine::builder {
 
 using ContainerContext = std::optional<std::uint32_t>;
 
@@ -23,4 +23,4 @@ using ContainerContext = std::optional<std::uint32_t>;
 // The container a new child of `parent` belongs to: the parent's container when it is a live GUI object.
 [[nodiscard]] ContainerContext context_of(const SkinEngine& engine, std::uint32_t parent);
 
-}  // namespace tolvex::wal::engine::gui
+}  // namespace tolvex::wal::engine::builder

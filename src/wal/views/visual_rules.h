@@ -4,7 +4,7 @@
 // fills the record's visual, key and, for the image kinds with regions, its hit region.
 // Engine thread, inside object_view.
 
-#include "wal/engine/views/object_view.h"
+#include "wal/views/object_view.h"
 
 #include <string>
 #include <string_view>

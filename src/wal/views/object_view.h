@@ -7,9 +7,9 @@
 
 #include "framework/ui/image/image.h"
 #include "wal/engine/core/skin_engine.h"
-#include "wal/engine/views/render_cache.h"
 #include "wal/raster/alpha_regions.h"
 #include "wal/raster/skin_colors.h"
+#include "wal/views/render_cache.h"
 
 #include <array>
 #include <cstdint>

@@ -1,14 +1,14 @@
-#include "wal/engine/gui/skin_builder.h"
+#include "wal/engine/builder/skin_builder.h"
 
 #include "framework/core/unicode_space.h"
 #include "framework/log/log.h"
+#include "wal/engine/builder/content_holders.h"
+#include "wal/engine/builder/skin_vars.h"
 #include "wal/engine/core/event_dispatch.h"
 #include "wal/engine/core/object_table.h"
 #include "wal/engine/core/script_loader.h"
-#include "wal/engine/gui/content_holders.h"
-#include "wal/engine/gui/gui_object.h"
-#include "wal/engine/gui/skin_vars.h"
 #include "wal/engine/skin_objects/button_label.h"
+#include "wal/engine/skin_objects/gui_object.h"
 #include "wal/engine/skin_objects/object_layout.h"
 #include "wal/engine/skin_objects/object_params.h"
 #include "wal/maki/class_registry.h"
@@ -20,7 +20,7 @@
 #include <array>
 #include <span>
 
-namespace tolvex::wal::engine::gui {
+namespace tolvex::wal::engine::builder {
 
 namespace {
 
@@ -232,11 +232,11 @@ std::optional<std::uint32_t> ModelSkinAccess::instantiate_group(SkinEngine& engi
 }
 
 void ModelSkinAccess::realize_container(SkinEngine& engine, std::uint32_t container) const {
-    gui::realize_container(engine, container);
+    builder::realize_container(engine, container);
 }
 
 void ModelSkinAccess::fill_custom_object(SkinEngine& engine, std::uint32_t holder, std::string_view group_id) const {
-    gui::fill_custom_object(engine, holder, group_id, 0);
+    builder::fill_custom_object(engine, holder, group_id, 0);
 }
 
 // Where the skin wrote the layout an object belongs to; 0 when unknown.
@@ -613,4 +613,4 @@ void build_gui_objects(SkinEngine& engine) {
         load_script(engine, script.file, std::nullopt, script.param, {});
 }
 
-}  // namespace tolvex::wal::engine::gui
+}  // namespace tolvex::wal::engine::builder

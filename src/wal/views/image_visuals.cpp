@@ -1,10 +1,10 @@
 #include "wal/engine/skin_objects/object_params.h"
-#include "wal/engine/views/visual_rules.h"
 #include "wal/maki/value/param_text.h"
 #include "wal/maki/value/text_numbers.h"
 #include "wal/maki/value/unicode_text.h"
 #include "wal/raster/composites.h"
 #include "wal/raster/gradient_stops.h"
+#include "wal/views/visual_rules.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "wal/engine/views/band_colors.h"
+#include "wal/views/band_colors.h"
 
 #include "wal/engine/skin_objects/object_params.h"
 

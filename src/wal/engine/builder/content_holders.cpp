@@ -1,9 +1,9 @@
-#include "wal/engine/gui/content_holders.h"
+#include "wal/engine/builder/content_holders.h"
 
+#include "wal/engine/builder/skin_builder.h"
+#include "wal/engine/builder/skin_vars.h"
 #include "wal/engine/core/object_table.h"
-#include "wal/engine/gui/gui_object.h"
-#include "wal/engine/gui/skin_builder.h"
-#include "wal/engine/gui/skin_vars.h"
+#include "wal/engine/skin_objects/gui_object.h"
 #include "wal/engine/skin_objects/natural_size.h"
 #include "wal/engine/skin_objects/object_layout.h"
 #include "wal/maki/value/param_text.h"
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace tolvex::wal::engine::gui {
+namespace tolvex::wal::engine::builder {
 
 namespace {
 
@@ -166,4 +166,4 @@ void instantiate_tabsheet(SkinEngine& engine, std::uint32_t parent, const xml::X
     }
 }
 
-}  // namespace tolvex::wal::engine::gui
+}  // namespace tolvex::wal::engine::builder

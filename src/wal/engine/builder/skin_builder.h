@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tolvex::wal::engine::gui {
+namespace tolvex::wal::engine::builder {
 
-inline constexpr std::string_view GUI_LOG_TARGET = "kyv_app_tolvex::wal::engine::gui";
+inline constexpr std::string_view GUI_LOG_TARGET = "kyv_app_tolvex::wal::engine::builder";
 inline constexpr std::uint32_t MAX_BUILD_DEPTH = 24;
 inline constexpr std::uint32_t MAX_INHERIT_LEVEL = 8;
 
@@ -76,4 +76,4 @@ void realize_container(SkinEngine& engine, std::uint32_t container);
 // "default_visible", then the skin's top-level scripts.
 void build_gui_objects(SkinEngine& engine);
 
-}  // namespace tolvex::wal::engine::gui
+}  // namespace tolvex::wal::engine::builder

@@ -1,10 +1,10 @@
-#include "wal/engine/views/object_view.h"
+#include "wal/views/object_view.h"
 
-#include "wal/engine/gui/skin_builder.h"
+#include "wal/engine/builder/skin_builder.h"
 #include "wal/engine/skin_objects/object_params.h"
-#include "wal/engine/views/visual_rules.h"
 #include "wal/maki/value/param_text.h"
 #include "wal/maki/value/unicode_text.h"
+#include "wal/views/visual_rules.h"
 
 #include <algorithm>
 #include <array>
@@ -95,7 +95,7 @@ ObjectView object_view(RenderCaches& caches, const engine::SkinEngine& engine, s
     view.visible = record.visible;
     view.is_container = kind == WidgetKind::Layout || kind == WidgetKind::Group;
 
-    const model::SkinModel* skin = engine::gui::skin_model_of(engine);
+    const model::SkinModel* skin = engine::builder::skin_model_of(engine);
     if (!skin)
         return view;
     const VisualInput input{caches, engine, *skin, record, id};

@@ -1,4 +1,4 @@
-#include "wal/engine/views/skin_fonts.h"
+#include "wal/views/skin_fonts.h"
 
 #include "wal/engine/skin_objects/object_params.h"
 
