@@ -49,8 +49,8 @@ KeptStart kept_start_state(std::optional<KeptQueue> queue, std::optional<KeptPos
 }
 
 KeptStart load_kept_start() {
-    auto queue = persist_load<KeptQueue>(QUEUE_KEY);
-    auto position = persist_load<KeptPosition>(POSITION_KEY);
+    auto queue = record_or_nothing(persist_load<KeptQueue>(QUEUE_KEY));
+    auto position = record_or_nothing(persist_load<KeptPosition>(POSITION_KEY));
     return kept_start_state(std::move(queue), std::move(position));
 }
 

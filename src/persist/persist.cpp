@@ -44,7 +44,11 @@ bool keep_unreadable_text(std::string_view key) {
     auto found = s.unreadable.find(key);
     if (found == s.unreadable.end())
         return true;
-    auto text = framework::storage::storage().get(key);
+    std::optional<std::string> text;
+    const auto read = framework::storage::storage().read(key, [&text](std::string_view kept) { text.emplace(kept); });
+    // A text that cannot be read now is still there: the store refuses the change anyway.
+    if (read == framework::storage::ReadResult::Unreadable)
+        return true;
     if (text) {
         // The side copy logs where the text went, or why it could not go.
         if (!framework::storage::set_aside_unreadable(key, *text, LOG_TARGET))
@@ -74,7 +78,8 @@ void persist_remove(std::string_view key) {
         framework::log::error(LOG_TARGET, subject(key) + ": not removed, so that its unreadable text is not lost");
         return;
     }
-    store.remove(key);
+    if (auto removed = store.remove(key); !removed)
+        detail::log_write_failure(key, removed.error().text);
 }
 
 void persist_save_string(std::string_view key, std::string_view text) {
@@ -90,7 +95,7 @@ void persist_save_string(std::string_view key, std::string_view text) {
         framework::log::warn(LOG_TARGET, subject(key) + ": " + stored.error());
 }
 
-std::optional<std::string> persist_load_string(std::string_view key) {
+std::expected<std::string, LoadError> persist_load_string(std::string_view key) {
     return persist_load<std::string>(key);
 }
 
@@ -100,20 +105,29 @@ bool is_marked_unreadable(std::string_view key) {
 
 namespace detail {
 
-bool read_text(std::string_view key, const std::function<void(std::string_view)>& visit) {
-    if (framework::storage::storage().read(key, visit))
-        return true;
-    state().unreadable.erase(std::string(key));
-    return false;
+framework::storage::ReadResult read_text(std::string_view key, const std::function<void(std::string_view)>& visit) {
+    const auto read = framework::storage::storage().read(key, visit);
+    if (read == framework::storage::ReadResult::Absent)
+        state().unreadable.erase(std::string(key));
+    return read;
+}
+
+LoadError not_read(std::string_view key, framework::storage::ReadResult read) {
+    // The store has logged and told a text it could not read; its key's mark, if any, stays.
+    if (read == framework::storage::ReadResult::Unreadable)
+        return LoadError{LoadFaultKind::Unavailable, subject(key) + " could not be read this time"};
+    return LoadError{LoadFaultKind::Absent, subject(key) + " holds nothing"};
 }
 
 void note_readable(std::string_view key) {
     state().unreadable.erase(std::string(key));
 }
 
-void note_unreadable(std::string_view key, std::string_view error) {
-    framework::log::warn(LOG_TARGET, subject(key) + " is unreadable: " + std::string(error));
+LoadError note_unreadable(std::string_view key, std::string_view error) {
+    std::string message = subject(key) + " is unreadable: " + std::string(error);
+    framework::log::warn(LOG_TARGET, message);
     state().unreadable.insert(std::string(key));
+    return LoadError{LoadFaultKind::Invalid, std::move(message)};
 }
 
 void log_write_failure(std::string_view key, std::string_view error) {

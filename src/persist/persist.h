@@ -4,11 +4,16 @@
 // A missing key is silent; an unreadable text is a warning and the owner's default; a failed write is an
 // error in the log, the change stays in memory and nothing is retried. Before the first overwrite (or
 // removal) of a key whose text was unreadable at load, the old text is copied to a side file in the data
-// folder, so one bad member never silently loses a whole library.
+// folder, so one bad member never silently loses a whole library. A kept text the store could not read
+// this time (an I/O error at the start) is Unavailable: the owner runs on its defaults, and the store
+// refuses its saves and removals (an error here, naming the key) until a load reads it, so the kept
+// record waits for the next run untouched.
 // Engine thread only, like the storage service underneath.
 
+#include "framework/core/error.h"
 #include "framework/json/json.h"
 #include "framework/log/log.h"
+#include "framework/storage/storage.h"
 
 #include <concepts>
 #include <expected>
@@ -84,37 +89,57 @@ template <class T>
 // also shows the error toast of STORAGE_FULL_KEY. Only persist_save and the settings' save call it.
 [[nodiscard]] std::expected<void, std::string> storage_set(std::string_view key, std::string text);
 
-// Removes `key` (nothing when it is absent), first copying aside an unreadable text it holds.
+// Removes `key` (nothing when it is absent), first copying aside an unreadable text it holds. A key whose
+// kept text the store could not read this run stays (an error "storage `KEY`: ..." in the log).
 void persist_remove(std::string_view key);
 
 // True while `key` holds a text that its last load found unreadable and that has not been copied aside
 // yet (by the first save or removal of the key).
 [[nodiscard]] bool is_marked_unreadable(std::string_view key);
 
+// Why a load gave no record.
+enum class LoadFaultKind {
+    Absent,       // no text is stored: silent
+    Invalid,      // the stored text is no record (the warning "... is unreadable: ..."); it is copied aside
+                  // before the key is first written over
+    Unavailable,  // the store could not read the kept text this time: the key's saves are refused until a
+                  // load reads it
+};
+using LoadError = framework::core::Error<LoadFaultKind>;
+
 namespace detail {
-// Hands the stored text under `key` to `visit` in place (it must not call the storage); false when the key
-// holds nothing, which also forgets that the key was unreadable.
-bool read_text(std::string_view key, const std::function<void(std::string_view)>& visit);
+// Hands the stored text under `key` to `visit` in place (it must not call the storage); a key that holds
+// nothing also forgets that the key was unreadable.
+framework::storage::ReadResult read_text(std::string_view key, const std::function<void(std::string_view)>& visit);
+[[nodiscard]] LoadError not_read(std::string_view key, framework::storage::ReadResult read);
 void note_readable(std::string_view key);
-void note_unreadable(std::string_view key, std::string_view error);
+[[nodiscard]] LoadError note_unreadable(std::string_view key, std::string_view error);
 void log_write_failure(std::string_view key, std::string_view error);
 }  // namespace detail
 
-// Reads the record under `key`: nothing when no text is stored (silently) or when the text is unreadable
-// (warning "storage `KEY` is unreadable: ERROR"). The caller substitutes its default for nothing. The
-// stored text is never changed by a load.
+// Reads the record under `key`, or says why there is none: Absent (silently), Invalid (warning "storage
+// `KEY` is unreadable: ERROR") or Unavailable (the store logged and told it). The caller substitutes its
+// default for each. The stored text is never changed by a load.
 template <class T>
-[[nodiscard]] std::optional<T> persist_load(std::string_view key) {
+[[nodiscard]] std::expected<T, LoadError> persist_load(std::string_view key) {
     // Parsed where the storage holds the text: a large library is not copied first.
     std::optional<std::expected<T, framework::json::Error>> record;
-    if (!detail::read_text(key, [&record](std::string_view text) { record.emplace(read_stored<T>(text)); }))
-        return std::nullopt;
-    if (!*record) {
-        detail::note_unreadable(key, record->error().text);
-        return std::nullopt;
-    }
+    const auto read =
+        detail::read_text(key, [&record](std::string_view text) { record.emplace(read_stored<T>(text)); });
+    if (read != framework::storage::ReadResult::Found)
+        return std::unexpected(detail::not_read(key, read));
+    if (!*record)
+        return std::unexpected(detail::note_unreadable(key, record->error().text));
     detail::note_readable(key);
     return std::move(**record);
+}
+
+// The record a load gave, or nothing whatever the reason, for a caller with one default for every case.
+template <class T>
+[[nodiscard]] std::optional<T> record_or_nothing(std::expected<T, LoadError> loaded) {
+    if (!loaded)
+        return std::nullopt;
+    return std::move(*loaded);
 }
 
 // Writes the record whole under `key`. Failures are logged at error level as "storage `KEY`: ERROR" and
@@ -135,8 +160,8 @@ void persist_save(std::string_view key, const T& record) {
 // ERROR") and never reaches the caller.
 void persist_save_string(std::string_view key, std::string_view text);
 
-// The JSON string under `key`: nothing when absent or unreadable (a warning, as persist_load).
-[[nodiscard]] std::optional<std::string> persist_load_string(std::string_view key);
+// The JSON string under `key`, or why there is none, as persist_load.
+[[nodiscard]] std::expected<std::string, LoadError> persist_load_string(std::string_view key);
 
 // For tests: forgets which keys were unreadable and whether the storage-full toast was shown.
 void reset_for_tests();

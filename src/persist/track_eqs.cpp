@@ -36,7 +36,7 @@ std::optional<std::string> StoredForm<TrackEqs>::write_direct(const TrackEqs& eq
 }
 
 std::optional<TrackEqs> load_track_eqs() {
-    return persist_load<TrackEqs>(TRACK_EQS_KEY);
+    return record_or_nothing(persist_load<TrackEqs>(TRACK_EQS_KEY));
 }
 
 bool insert_track_eq(TrackEqs& eqs, std::string_view track_id, const EqCurve& curve) {

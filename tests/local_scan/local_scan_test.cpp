@@ -27,7 +27,9 @@ public:
         ++m_sets[std::string(key)];
         return m_inner.set(key, std::move(text));
     }
-    void remove(std::string_view key) override { m_inner.remove(key); }
+    std::expected<void, framework::storage::SetError> remove(std::string_view key) override {
+        return m_inner.remove(key);
+    }
     bool flush(std::chrono::milliseconds bound) override { return m_inner.flush(bound); }
     int sets_of(std::string_view key) const {
         const auto found = m_sets.find(std::string(key));

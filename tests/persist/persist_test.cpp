@@ -6,9 +6,11 @@
 
 #include "framework/core/data_folder.h"
 #include "framework/i18n/translate.h"
+#include "framework/storage/store_file.h"
 #include "persist/storage_fixture.h"
 #include "persist/theme_json.h"
 #include "persist/track_json.h"
+#include "support/failing_calls.h"
 #include "support/toast_recorder.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +27,9 @@ Track track(std::string id) {
 using PersistLayer = testing::StorageTest;
 
 TEST_F(PersistLayer, an_absent_key_gives_nothing_and_logs_nothing) {
-    EXPECT_EQ(persist_load<Tracks>(LIBRARY_KEY), std::nullopt);
+    const auto loaded = persist_load<Tracks>(LIBRARY_KEY);
+    ASSERT_FALSE(loaded.has_value());
+    EXPECT_EQ(loaded.error().kind, LoadFaultKind::Absent);
     EXPECT_TRUE(m_log.records().empty());
     EXPECT_EQ(memory().writes(), 0u);
 }
@@ -120,7 +124,9 @@ TEST_F(PersistLayer, a_save_over_the_quota_is_one_error_keeps_the_old_text_and_s
 TEST_F(PersistLayer, the_first_save_over_an_unreadable_text_copies_it_aside_and_says_where) {
     const std::string bad = R"([{"id":"a","id":"a"}])";
     store(LIBRARY_KEY, bad);
-    EXPECT_EQ(persist_load<Tracks>(LIBRARY_KEY), std::nullopt);
+    const auto loaded = persist_load<Tracks>(LIBRARY_KEY);
+    ASSERT_FALSE(loaded.has_value());
+    EXPECT_EQ(loaded.error().kind, LoadFaultKind::Invalid);
     EXPECT_TRUE(is_marked_unreadable(LIBRARY_KEY));
     persist_save_tracks(LIBRARY_KEY, {track("b")});
     persist_save_tracks(LIBRARY_KEY, {track("c")});
@@ -158,6 +164,41 @@ TEST_F(PersistLayer, when_the_copy_cannot_be_made_the_unreadable_text_is_kept) {
     ASSERT_EQ(records.size(), 5u);
     EXPECT_EQ(records[2], error("storage `tolvex.library`: not saved, so that its unreadable text is not lost"));
     EXPECT_EQ(records[4], error("storage `tolvex.library`: not removed, so that its unreadable text is not lost"));
+}
+
+// A kept text the store could not read this time is no absent record: the load says so, the owner's save
+// and removal are refused with an error naming the key, and a later load that reads it lets them through.
+TEST_F(PersistLayer, a_text_the_store_could_not_read_is_unavailable_and_not_written_over_until_loaded) {
+    use_file_storage();
+    Tracks kept;
+    for (int i = 0; i < 100; ++i)
+        kept.push_back(track("k" + std::to_string(i)));
+    persist_save_tracks(LIBRARY_KEY, kept);
+    ASSERT_TRUE(framework::storage::flush_storage());
+    const auto named = framework::storage::decode_store(testing::read_file(m_folder.path() / "storage.json"));
+    ASSERT_TRUE(named.has_value());
+    const std::string file = named->at(std::string(LIBRARY_KEY)).file;
+    ASSERT_FALSE(file.empty()) << "the library has a file of its own";
+
+    testing::FailingCalls calls;
+    calls.fail_named(framework::core::sys::Call::Open, file, EIO);
+    const auto loaded = persist_load<Tracks>(LIBRARY_KEY);
+    ASSERT_FALSE(loaded.has_value());
+    EXPECT_EQ(loaded.error().kind, LoadFaultKind::Unavailable);
+    EXPECT_FALSE(is_marked_unreadable(LIBRARY_KEY)) << "nothing to copy aside: the text was not seen";
+    m_log.clear();
+    persist_save_tracks(LIBRARY_KEY, {track("new")});
+    persist_remove(LIBRARY_KEY);
+    const auto refused = error(
+        "storage `tolvex.library`: its stored text could not be read in this run, so it is "
+        "kept as it is");
+    EXPECT_EQ(persist_records(), (std::vector{refused, refused}));
+    EXPECT_FALSE(framework::storage::flush_storage()) << "the refused change lives in memory only";
+
+    EXPECT_EQ(persist_load<Tracks>(LIBRARY_KEY), kept) << "read again";
+    persist_save_tracks(LIBRARY_KEY, {track("new")});
+    EXPECT_TRUE(framework::storage::flush_storage());
+    EXPECT_EQ(persist_load<Tracks>(LIBRARY_KEY), Tracks{track("new")});
 }
 
 }  // namespace

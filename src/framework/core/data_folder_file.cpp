@@ -2,11 +2,11 @@
 
 #include "framework/core/data_folder.h"
 #include "framework/core/private_folder.h"
+#include "framework/core/system_calls.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace framework::core {
@@ -16,7 +16,7 @@ namespace {
 // A link refuses O_DIRECTORY | O_NOFOLLOW as "not a folder": it is told as the link it is.
 bool is_link(int folder_fd, const std::string& name) {
     struct stat status {};
-    return ::fstatat(folder_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+    return sys::status_at(folder_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
 }
 
 }  // namespace
@@ -50,9 +50,11 @@ std::expected<std::string, FileError> read_data_folder_file(const std::filesyste
     FolderHandle folder;
     int at = *data;
     for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-        const int next = ::openat(at, names[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0)
-            return std::unexpected(file_error(is_link(at, names[i]) ? ELOOP : errno));
+        const int next = sys::open_at(at, names[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            const int error = errno;  // before the look at the name, which makes a call of its own
+            return std::unexpected(file_error(is_link(at, names[i]) ? ELOOP : error));
+        }
         folder = FolderHandle(next, {});
         at = next;
     }

@@ -178,8 +178,15 @@ int run_program(int argc, char** argv, const LaunchConfig& config) {
     }
 
     // 6. What must outlive the program's own objects: the storage's last write and the web profiles.
-    if (!storage::flush_storage(storage::FLUSH_BOUND))
-        log::warn(LAUNCHER_LOG_TARGET, "storage: the last changes did not reach the disk within 2 s");
+    if (!storage::flush_storage(storage::FLUSH_BOUND)) {
+        // A store that keeps changes in memory (another copy writes it, it could not be read, it held a
+        // record it could not read) did not run out of time: its changes were never to reach the disk.
+        if (storage::storage_keeps_changes_in_memory())
+            log::warn(LAUNCHER_LOG_TARGET,
+                      "storage: changes of this run were kept in memory only and did not reach the disk");
+        else
+            log::warn(LAUNCHER_LOG_TARGET, "storage: the last changes did not reach the disk within 2 s");
+    }
     web::close_web_engine();
     log::info(LAUNCHER_LOG_TARGET, "quit with exit code " + std::to_string(exit_code));
     return exit_code;

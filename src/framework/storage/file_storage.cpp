@@ -36,25 +36,59 @@ void FileStorage::ensure_open() {
         open();
 }
 
-bool FileStorage::visit_text(std::string_view key, const std::function<void(std::string_view)>& visit) {
+ReadResult FileStorage::visit_text(std::string_view key, const std::function<void(std::string_view)>& visit) {
     std::string file;
     std::uint64_t bytes = 0;
     SharedText in_memory;
     {
         std::lock_guard lock(m_store_mutex);
         const StoredValue* value = m_store.find(key);
-        if (value == nullptr)
-            return false;
+        if (value == nullptr) {
+            // Before the small file is read, only the keys changed since are known; the large values of
+            // a values folder that is not read are not known either.
+            if ((!m_has_read_small_file && !m_touched.contains(key)) || m_unreachable_keys.contains(key))
+                return hold(key);
+            return release(key, ReadResult::Absent);
+        }
         in_memory = value->text;
         file = value->file;
         bytes = value->bytes;
     }
     if (in_memory) {
         visit(*in_memory);
-        return true;
+        return release(key, ReadResult::Found);
     }
     // Without a text in memory no set of the key is pending, so no write replaces the file meanwhile.
-    return visit_own_file(key, file, bytes, visit);
+    const ReadResult read = visit_own_file(key, file, bytes, visit);
+    return read == ReadResult::Unreadable ? hold(key) : release(key, read);
+}
+
+ReadResult FileStorage::hold(std::string_view key) {
+    m_held_keys.emplace(key);
+    return ReadResult::Unreadable;
+}
+
+ReadResult FileStorage::release(std::string_view key, ReadResult read) {
+    if (const auto found = m_held_keys.find(key); found != m_held_keys.end())
+        m_held_keys.erase(found);
+    return read;
+}
+
+std::optional<SetError> FileStorage::refusal(std::string_view key) {
+    // A store that runs from memory writes nothing this run: it keeps the change for its gets.
+    if (!m_held_keys.contains(key) || m_state == State::MemoryOnly) {
+        // A change that goes through replaces a refused one of the same key, and what was not read.
+        if (const auto found = m_unreachable_keys.find(key); found != m_unreachable_keys.end())
+            m_unreachable_keys.erase(found);
+        if (const auto found = m_refused_keys.find(key); found != m_refused_keys.end()) {
+            m_refused_keys.erase(found);
+            m_has_refused_change = !m_refused_keys.empty();
+        }
+        return std::nullopt;
+    }
+    m_refused_keys.emplace(key);
+    m_has_refused_change = true;
+    return SetError{SetError::Kind::Unread, 0, std::string(UNREAD_TEXT)};
 }
 
 void FileStorage::refuse_values_folder(const std::string& why) {
@@ -66,8 +100,10 @@ void FileStorage::refuse_values_folder(const std::string& why) {
         if (!value.text)
             unread.push_back(key);
     }
-    for (const auto& key : unread)
+    for (const auto& key : unread) {
         m_store.remove(key);
+        m_unreachable_keys.insert(key);
+    }
     log::error(LOG_TARGET, read_failure(why) + std::string(KEPT_IN_MEMORY));
 }
 
@@ -80,8 +116,8 @@ void FileStorage::note_unread_value(std::string_view key, const std::string& mes
     }
 }
 
-bool FileStorage::visit_own_file(std::string_view key, const std::string& file, std::uint64_t bytes,
-                                 const std::function<void(std::string_view)>& visit) {
+ReadResult FileStorage::visit_own_file(std::string_view key, const std::string& file, std::uint64_t bytes,
+                                       const std::function<void(std::string_view)>& visit) {
     const auto path = m_folders.values_path() / file;
     // The folder may have been made (or made again) by the writer since it was opened: it is reached anew.
     const auto folder = m_folders.values(false);
@@ -93,17 +129,17 @@ bool FileStorage::visit_own_file(std::string_view key, const std::string& file, 
             if (const auto found = m_unread_keys.find(key); found != m_unread_keys.end())
                 m_unread_keys.erase(found);
             visit(*text);
-            return true;
+            return ReadResult::Found;
         }
         message = read_failure(path, text.error().message);
         is_missing = text.error().kind == core::FileErrorKind::NotFound;
         if (!is_missing && !proves_damage(text.error())) {
             note_unread_value(key, message);
-            return false;
+            return ReadResult::Unreadable;
         }
     } else if (folder.error().kind == FolderFaultKind::System) {
         note_unread_value(key, read_failure(folder.error().message));
-        return false;
+        return ReadResult::Unreadable;
     } else {
         // A values folder that is not there holds no file: the file is missing, in the system's words.
         is_missing = folder.error().kind == FolderFaultKind::Missing;
@@ -129,7 +165,8 @@ bool FileStorage::visit_own_file(std::string_view key, const std::string& file, 
     }
     if (is_forgotten && m_state == State::Open)
         send([key = std::string(key)](DiskWriter& writer) { writer.remove(key); });
-    return false;
+    // Gone for good, not unread: the owner's defaults are then the record.
+    return ReadResult::Absent;
 }
 
 std::optional<std::string> FileStorage::get(std::string_view key) {
@@ -139,21 +176,30 @@ std::optional<std::string> FileStorage::get(std::string_view key) {
     return text;
 }
 
-bool FileStorage::read(std::string_view key, const std::function<void(std::string_view)>& visit) {
+ReadResult FileStorage::read(std::string_view key, const std::function<void(std::string_view)>& visit) {
     ensure_open();
     return visit_text(key, visit);
 }
 
 bool FileStorage::holds_value_file(std::string_view key, const ValueFile& file) {
     ensure_open();
-    std::lock_guard lock(m_store_mutex);
-    const StoredValue* value = m_store.find(key);
-    return value != nullptr && !value->text && !value->file.empty() && value->file == file.file &&
-           value->bytes == file.bytes;
+    bool holds = false;
+    {
+        std::lock_guard lock(m_store_mutex);
+        const StoredValue* value = m_store.find(key);
+        holds = value != nullptr && !value->text && !value->file.empty() && value->file == file.file &&
+                value->bytes == file.bytes;
+    }
+    // The caller read the file's text itself: the key's kept text was seen.
+    if (holds)
+        (void)release(key, ReadResult::Found);
+    return holds;
 }
 
 std::expected<void, SetError> FileStorage::set(std::string_view key, std::string text) {
     ensure_open();
+    if (auto refused = refusal(key))
+        return std::unexpected(std::move(*refused));
     SharedText stored;
     {
         std::lock_guard lock(m_store_mutex);
@@ -168,16 +214,19 @@ std::expected<void, SetError> FileStorage::set(std::string_view key, std::string
     return {};
 }
 
-void FileStorage::remove(std::string_view key) {
+std::expected<void, SetError> FileStorage::remove(std::string_view key) {
     ensure_open();
+    if (auto refused = refusal(key))
+        return std::unexpected(std::move(*refused));
     bool removed = false;
     {
         std::lock_guard lock(m_store_mutex);
         removed = m_store.remove(key);
     }
     // A key that could not be read yet may still stand in the small file: its removal is kept for then.
-    if (removed || m_state == State::Unread)
+    if (removed || !m_has_read_small_file)
         note_change(key, [key = std::string(key)](DiskWriter& writer) { writer.remove(key); });
+    return {};
 }
 
 void FileStorage::note_change(std::string_view key, const std::function<void(DiskWriter&)>& change) {
@@ -185,12 +234,12 @@ void FileStorage::note_change(std::string_view key, const std::function<void(Dis
         case State::Open:
             send(change);
             return;
-        case State::Unread:
-            m_touched.emplace(key);
-            m_has_unkept_change = true;
-            return;
         case State::Closed:
+        case State::Unread:
         case State::MemoryOnly:
+            // Known from now on, though the small file was not read: a get sees the change.
+            if (!m_has_read_small_file)
+                m_touched.emplace(key);
             m_has_unkept_change = true;
             return;
     }
@@ -234,7 +283,7 @@ void FileStorage::note_written(const std::vector<DiskWriter::Written>& written) 
 }
 
 bool FileStorage::flush(std::chrono::milliseconds bound) {
-    if (m_has_unkept_change)
+    if (m_has_unkept_change || m_has_refused_change)
         return false;
     // The writer, once made, lives as long as this object, so the wait needs no lock and never holds up
     // the engine thread's next change.
@@ -244,6 +293,13 @@ bool FileStorage::flush(std::chrono::milliseconds bound) {
         writer = m_writer.get();
     }
     return !writer || writer->flush(bound);
+}
+
+bool FileStorage::keeps_changes_in_memory() const {
+    if (m_has_unkept_change || m_has_refused_change)
+        return true;
+    std::lock_guard lock(m_writer_mutex);
+    return m_writer && m_writer->is_benched();
 }
 
 bool FileStorage::is_memory_only() {

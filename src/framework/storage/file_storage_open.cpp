@@ -218,6 +218,7 @@ void FileStorage::lay_over(Values read) {
     }
     m_store = StoreMap(std::move(read));
     m_touched.clear();
+    m_has_read_small_file = true;
 }
 
 void FileStorage::stay_unread(const std::string& message) {

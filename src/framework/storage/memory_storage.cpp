@@ -14,13 +14,13 @@ std::optional<std::string> MemoryStorage::get(std::string_view key) {
     return std::nullopt;
 }
 
-bool MemoryStorage::read(std::string_view key, const std::function<void(std::string_view)>& visit) {
+ReadResult MemoryStorage::read(std::string_view key, const std::function<void(std::string_view)>& visit) {
     core::require_engine_thread();
     const auto* value = m_store.find(key);
     if (value == nullptr)
-        return false;
+        return ReadResult::Absent;
     visit(*value->text);
-    return true;
+    return ReadResult::Found;
 }
 
 std::expected<void, SetError> MemoryStorage::set(std::string_view key, std::string text) {
@@ -33,10 +33,11 @@ std::expected<void, SetError> MemoryStorage::set(std::string_view key, std::stri
     return {};
 }
 
-void MemoryStorage::remove(std::string_view key) {
+std::expected<void, SetError> MemoryStorage::remove(std::string_view key) {
     core::require_engine_thread();
     if (m_store.remove(key))
         ++m_writes;
+    return {};
 }
 
 std::string MemoryStorage::file_image() const {

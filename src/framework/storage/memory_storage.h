@@ -19,9 +19,9 @@ public:
     explicit MemoryStorage(const Entries& entries);
 
     std::optional<std::string> get(std::string_view key) override;
-    bool read(std::string_view key, const std::function<void(std::string_view)>& visit) override;
+    ReadResult read(std::string_view key, const std::function<void(std::string_view)>& visit) override;
     [[nodiscard]] std::expected<void, SetError> set(std::string_view key, std::string text) override;
-    void remove(std::string_view key) override;
+    std::expected<void, SetError> remove(std::string_view key) override;
     bool flush(std::chrono::milliseconds) override { return true; }
 
     // "storage.json" with every value standing in it.

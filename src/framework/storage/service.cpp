@@ -26,12 +26,16 @@ Service& service() {
 
 }  // namespace
 
-bool Storage::read(std::string_view key, const std::function<void(std::string_view)>& visit) {
+ReadResult Storage::read(std::string_view key, const std::function<void(std::string_view)>& visit) {
     auto text = get(key);
     if (!text)
-        return false;
+        return ReadResult::Absent;
     visit(*text);
-    return true;
+    return ReadResult::Found;
+}
+
+bool Storage::keeps_changes_in_memory() const {
+    return false;
 }
 
 bool Storage::holds_value_file(std::string_view, const ValueFile&) {
@@ -85,6 +89,16 @@ bool flush_storage(std::chrono::milliseconds bound) {
         current = state.current;
     }
     return !current || current->flush(bound);
+}
+
+bool storage_keeps_changes_in_memory() {
+    std::shared_ptr<Storage> current;
+    {
+        auto& state = service();
+        std::lock_guard lock(state.mutex);
+        current = state.current;
+    }
+    return current && current->keeps_changes_in_memory();
 }
 
 }  // namespace framework::storage

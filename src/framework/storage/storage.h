@@ -36,37 +36,68 @@ struct ValueFile {
     bool operator==(const ValueFile&) const = default;
 };
 
+// What a read found under a key.
+enum class ReadResult {
+    Found,   // the text was handed over
+    Absent,  // the store holds no text under the key
+    // The key's kept text could not be read this time (a failure of the moment: an I/O error, too many
+    // open files, ...). It stays kept and is read again at the next get or read; until one finds it, the
+    // store refuses to set or remove the key (SetError::Kind::Unread).
+    Unreadable,
+};
+
+// Why a set or a remove changed nothing.
 struct SetError {
     enum class Kind {
         Full,     // the value would exceed QUOTA_BYTES; `total` is the byte length of its key and text
         NotUtf8,  // the key or the text is not valid UTF-8, so the file could not be read back
+        // The last read of the key in this run answered Unreadable: its kept text was never seen, so what
+        // the caller has (its defaults, and changes made to them) must not replace it.
+        Unread,
     };
     Kind kind;
     std::uint64_t total = 0;
-    // "storage is full: <total> bytes would exceed the quota of 67108864"
+    // "storage is full: <total> bytes would exceed the quota of 67108864", or UNREAD_TEXT.
     std::string text;
 };
+
+// The text of an Unread refusal, which the caller's record of it follows.
+inline constexpr std::string_view UNREAD_TEXT = "its stored text could not be read in this run, so it is kept as it is";
 
 class Storage {
 public:
     virtual ~Storage() = default;
 
-    // A copy of the text under `key`, or nothing.
+    // A copy of the text under `key`, or nothing: for an absent key and for one that cannot be read this
+    // time alike. read() tells the two apart; a get counts as a read in what read() says of held keys.
     virtual std::optional<std::string> get(std::string_view key) = 0;
     // Hands the text under `key` to `visit` without copying it (a large library is read this way at the
-    // start) and answers whether the key was there. The view lives only during the call, and `visit` must
-    // not call the storage. This default copies through get().
-    virtual bool read(std::string_view key, const std::function<void(std::string_view)>& visit);
+    // start) and answers what it found. The view lives only during the call, and `visit` must not call the
+    // storage. This default copies through get(), so it never answers Unreadable.
+    //
+    // A record's owner reads its record at its start and writes it whole after each change. Were a kept
+    // text that could not be read taken for an absent one, the owner's defaults would be written over it
+    // at the first change: one I/O error at the start, and the library is gone. So a key whose last read
+    // answered Unreadable is held: set() and remove() refuse it (Unread), and the refused change counts as
+    // kept in memory only (flush() answers false), until a get or read of the key finds its text, or finds
+    // it truly gone. The owner runs on its defaults for the run; the kept text stays for the next one. (A
+    // store that runs from memory writes nothing anyway: it may take the change in memory.)
+    virtual ReadResult read(std::string_view key, const std::function<void(std::string_view)>& visit);
     // Whether `key` holds exactly the text of `file` on the disk (no newer set of it is in memory), so a
-    // text read from that file ahead of the store is the key's value. This default holds no files: false.
+    // text read from that file ahead of the store is the key's value; true counts as a read that found it.
+    // This default holds no files: false.
     virtual bool holds_value_file(std::string_view key, const ValueFile& file);
     // Stores `text` under `key`. Setting the text a key already holds succeeds and changes nothing.
     [[nodiscard]] virtual std::expected<void, SetError> set(std::string_view key, std::string text) = 0;
-    // Removes `key`; an absent key changes nothing.
-    virtual void remove(std::string_view key) = 0;
+    // Removes `key`; an absent key changes nothing. Fails only for a key held unread (Unread).
+    virtual std::expected<void, SetError> remove(std::string_view key) = 0;
     // Waits up to `bound` until every change made so far has been written, or its write has failed and
     // been logged. True when every change is on the disk: false while a change lives in memory only.
     virtual bool flush(std::chrono::milliseconds bound) = 0;
+    // Whether a change of this run lives in memory only, with no write under way that could keep it: the
+    // store runs from memory, could not be read yet, or refused a change of a key held unread. Any
+    // thread. This default keeps nothing in memory.
+    virtual bool keeps_changes_in_memory() const;
 };
 
 // The process's storage: the one given to install_storage(), or else the file store of the data folder,
@@ -108,5 +139,9 @@ void set_health_listener(std::function<void(const StoreHealth&)> listener);
 // Call it on a normal quit and when SIGTERM or SIGINT ends the run (from the code that handles the
 // signal on a thread, never from inside a signal handler). Any thread.
 bool flush_storage(std::chrono::milliseconds bound = FLUSH_BOUND);
+
+// Whether the process's storage keeps a change of this run in memory only (Storage::keeps_changes_in_memory),
+// so a flush that answered false did not merely run out of time. Any thread.
+bool storage_keeps_changes_in_memory();
 
 }  // namespace framework::storage

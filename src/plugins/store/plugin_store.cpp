@@ -107,7 +107,8 @@ tasks::Task<void> load_plugin_states(reactive::Signal<PluginStates> store) {
         }
         std::optional<std::string> account;
         if (plugin->account_kind() == AccountKind::WebAccount)
-            account = persist::persist_load_string(plugin_storage_key(id, WEB_ACCOUNT_NAME));
+            account =
+                persist::record_or_nothing(persist::persist_load_string(plugin_storage_key(id, WEB_ACCOUNT_NAME)));
         bool signed_in = plugin->account_kind() == AccountKind::WebAccount && account.has_value();
         if (plugin->account_kind() == AccountKind::BrowserAccount) {
             // A browser account counts as signed in while its tokens are kept.

@@ -4,7 +4,9 @@
 // is played once for every n with the nth system call of the store failing: once, and from the nth call
 // on, with each of EIO, ENOSPC, EMFILE and EACCES. Then the calls succeed, the store is opened again, and
 // every value the store acknowledged (a flush that answered true) reads back, or a value set after it;
-// nothing whole was set aside, and only the damaged file was.
+// nothing whole was set aside, and only the damaged file was. While calls fail, a read that finds nothing
+// is true, and a key whose read could not be done is not written over in that run (its set is refused and
+// the flush answers false).
 
 #include "framework/core/data_folder.h"
 #include "framework/core/engine_thread.h"
@@ -49,8 +51,20 @@ public:
             m_may_hold[key] = {std::move(text)};
     }
 
+    // A key whose last read in this run could not be read is not written over (a store that runs from
+    // memory keeps the change there); any other set succeeds.
     void set(FileStorage& store, const std::string& key, const std::string& text) {
-        ASSERT_TRUE(store.set(key, text).has_value());
+        const auto stored = store.set(key, text);
+        if (m_held.contains(key)) {
+            if (stored) {
+                EXPECT_TRUE(store.is_memory_only()) << key << " was written over although its kept text was not read";
+            } else {
+                EXPECT_EQ(stored.error().kind, SetError::Kind::Unread);
+            }
+            m_has_refused = true;
+            return;
+        }
+        ASSERT_TRUE(stored.has_value()) << stored.error().text;
         auto& texts = m_may_hold[key];
         if (texts.empty())
             texts.emplace_back();  // a key new to the store may still be absent from the disk
@@ -58,20 +72,34 @@ public:
         m_pending.insert(key);
     }
     // A run of its own: its flush answers for its own changes only.
-    void next_run() { m_pending.clear(); }
+    void next_run() {
+        m_pending.clear();
+        m_held.clear();
+        m_has_refused = false;
+    }
     void flush(FileStorage& store) {
-        if (!store.flush(WAIT))
+        const bool flushed = store.flush(WAIT);
+        if (m_has_refused) {
+            EXPECT_FALSE(flushed) << "a refused change, or one kept from the disk, lives in memory only";
+        }
+        if (!flushed)
             return;
         for (const auto& key : m_pending)
             m_may_hold[key] = {m_may_hold[key].back()};
         m_pending.clear();
     }
-    // A read while calls fail: a value the key may hold, or nothing (a failure of the moment).
-    void expect_read(FileStorage& store, const std::string& key) const {
-        const auto text = store.get(key);
-        if (text) {
-            EXPECT_TRUE(may_hold(key, *text)) << key << " read as a text it never held";
+    // A read while calls fail: a value the key may hold, absent only where the key may be, or a failure of
+    // the moment, which holds the key.
+    void expect_read(FileStorage& store, const std::string& key) {
+        std::optional<std::string> text;
+        const auto read = store.read(key, [&text](std::string_view found) { text.emplace(found); });
+        if (read == ReadResult::Unreadable) {
+            m_held.insert(key);
+            return;
         }
+        m_held.erase(key);
+        EXPECT_EQ(read == ReadResult::Found, text.has_value()) << key;
+        EXPECT_TRUE(may_hold(key, text)) << key << " read as " << (text ? "a text it never held" : "absent");
     }
     bool may_hold(const std::string& key, const std::optional<std::string>& text) const {
         const auto found = m_may_hold.find(key);
@@ -89,6 +117,8 @@ public:
 private:
     std::map<std::string, std::vector<std::optional<std::string>>> m_may_hold;
     std::set<std::string> m_pending;
+    std::set<std::string> m_held;  // read as Unreadable in this run, and not read since
+    bool m_has_refused = false;
 };
 
 class FaultInjection : public ::testing::Test {

@@ -296,7 +296,7 @@ public:
     std::expected<void, SetError> set(std::string_view key, std::string text) override {
         return m_inner.set(key, std::move(text));
     }
-    void remove(std::string_view key) override { m_inner.remove(key); }
+    std::expected<void, SetError> remove(std::string_view key) override { return m_inner.remove(key); }
     bool flush(std::chrono::milliseconds) override { return true; }
 
 private:
@@ -323,13 +323,13 @@ TEST_F(FileStore, read_hands_over_what_get_copies_and_the_stores_do_not_copy_it)
             const bool found = store->read(key, [&](std::string_view text) {
                 seen = std::string(text);
                 first = text.data();
-            });
+            }) == ReadResult::Found;
             EXPECT_EQ(found, seen.has_value()) << key;
             EXPECT_EQ(seen, store->get(key)) << key;
             if (!found || !in_place)
                 continue;
             const char* again = nullptr;
-            store->read(key, [&](std::string_view text) { again = text.data(); });
+            (void)store->read(key, [&](std::string_view text) { again = text.data(); });
             EXPECT_EQ(again, first) << key;
         }
     }

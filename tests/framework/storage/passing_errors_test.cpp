@@ -17,9 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -135,6 +135,61 @@ TEST_F(PassingErrors, a_failure_of_the_moment_at_a_value_files_open_keeps_the_va
     EXPECT_FALSE(std::filesystem::exists(values() / "tolvex.library.2.corrupt"));
 }
 
+// A key whose kept text could not be read is held: its owner, which took that for absent and started on its
+// defaults, cannot write them over the kept text, and the refused change keeps the flush false. A read that
+// finds the text releases the key.
+TEST_F(PassingErrors, a_value_that_could_not_be_read_is_not_written_over_until_it_is_read) {
+    keep();
+    FailingCalls calls;
+    FileStorage store;
+    calls.fail_named(Call::Open, ".library.2", EIO);
+    bool visited = false;
+    EXPECT_EQ(store.read("tolvex.library", [&visited](std::string_view) { visited = true; }), ReadResult::Unreadable);
+    EXPECT_FALSE(visited);
+    const auto set = store.set("tolvex.library", "[]");
+    ASSERT_FALSE(set.has_value());
+    EXPECT_EQ(set.error().kind, SetError::Kind::Unread);
+    EXPECT_EQ(set.error().text, UNREAD_TEXT);
+    const auto removed = store.remove("tolvex.library");
+    ASSERT_FALSE(removed.has_value());
+    EXPECT_EQ(removed.error().kind, SetError::Kind::Unread);
+    ASSERT_TRUE(store.set("tolvex.settings", R"({"a":1})").has_value()) << "other keys are not held";
+    EXPECT_FALSE(store.flush(PASSING_WAIT)) << "the refused change lives in memory only";
+    EXPECT_TRUE(store.keeps_changes_in_memory());
+
+    EXPECT_EQ(store.read("tolvex.library", [](std::string_view) {}), ReadResult::Found);
+    EXPECT_FALSE(store.flush(PASSING_WAIT)) << "the refused change is still not on the disk";
+    ASSERT_TRUE(store.set("tolvex.library", PASSING_LIBRARY + "+").has_value()) << "read, so released";
+    EXPECT_TRUE(store.flush(PASSING_WAIT));
+    EXPECT_FALSE(store.keeps_changes_in_memory());
+    FileStorage restarted;
+    EXPECT_EQ(restarted.get("tolvex.library"), PASSING_LIBRARY + "+");
+    EXPECT_EQ(restarted.get("tolvex.settings"), R"({"a":1})");
+}
+
+// While the small file could not be read, every key not changed since is unread: it stays held once the
+// store opens, until a read of it finds what the file holds; a key the file does not hold is released as
+// absent.
+TEST_F(PassingErrors, keys_read_before_the_small_file_could_be_read_stay_held_until_read_again) {
+    keep();
+    FailingCalls calls;
+    calls.fail_named(Call::Open, FILE_NAME.data(), EMFILE, 2);  // each call tries again
+    FileStorage store;
+    EXPECT_EQ(store.read("tolvex.settings", [](std::string_view) {}), ReadResult::Unreadable);
+    EXPECT_EQ(store.read("tolvex.new", [](std::string_view) {}), ReadResult::Unreadable);
+    const auto set = store.set("tolvex.settings", R"({"defaults":1})");  // this call opens the store
+    ASSERT_FALSE(set.has_value());
+    EXPECT_EQ(set.error().kind, SetError::Kind::Unread);
+    EXPECT_EQ(store.get("tolvex.settings"), "{}");
+    EXPECT_EQ(store.read("tolvex.new", [](std::string_view) {}), ReadResult::Absent);
+    ASSERT_TRUE(store.set("tolvex.settings", R"({"b":1})").has_value());
+    ASSERT_TRUE(store.set("tolvex.new", "n").has_value());
+    EXPECT_TRUE(store.flush(PASSING_WAIT)) << "the refused change was replaced by one that went through";
+    FileStorage restarted;
+    EXPECT_EQ(restarted.get("tolvex.settings"), R"({"b":1})");
+    EXPECT_EQ(restarted.get("tolvex.library"), PASSING_LIBRARY);
+}
+
 // The same failure decided by its kind at every step of the opening: a failure of the moment is tried
 // again at the next call and loses nothing, while a folder or file that is not this user's alone keeps
 // the store in memory for the run.
@@ -208,7 +263,7 @@ TEST_F(PassingErrors, changes_made_before_the_small_file_could_be_read_are_laid_
     FailingCalls calls;
     calls.fail_named(Call::Open, FILE_NAME.data(), EIO, 4);  // each call tries again
     FileStorage store;
-    EXPECT_FALSE(store.get("tolvex.settings").has_value());
+    EXPECT_FALSE(store.get("tolvex.library").has_value());
     ASSERT_TRUE(store.set("tolvex.settings", R"({"new":1})").has_value());
     store.remove("tolvex.history");
     EXPECT_EQ(store.get("tolvex.settings"), R"({"new":1})");
@@ -234,8 +289,10 @@ TEST_F(PassingErrors, a_second_store_of_the_folder_runs_from_memory_says_so_and_
     EXPECT_EQ(second.get("tolvex.library"), PASSING_LIBRARY) << "it still reads the store";
     EXPECT_TRUE(second.is_memory_only());
     EXPECT_TRUE(second.flush(PASSING_WAIT)) << "nothing changed yet";
+    EXPECT_FALSE(second.keeps_changes_in_memory());
     ASSERT_TRUE(second.set("tolvex.settings", R"({"second":1})").has_value());
     EXPECT_FALSE(second.flush(PASSING_WAIT));
+    EXPECT_TRUE(second.keeps_changes_in_memory()) << "what the quit says of it";
     ASSERT_EQ(reports.of(HealthKind::InUse).size(), 1u);
     EXPECT_TRUE(m_log.contains(log::Level::Error, LOG_TARGET, in_use_text(m_folder.path())));
 
@@ -260,7 +317,8 @@ TEST_F(PassingErrors, a_folder_that_could_not_be_flushed_keeps_the_old_files) {
         ASSERT_TRUE(store.set("tolvex.library", PASSING_LIBRARY + "more").has_value());
         EXPECT_FALSE(store.flush(PASSING_WAIT));
         EXPECT_TRUE(calls.has_failed());
-        EXPECT_EQ(value_files(), (std::vector<std::string>{"tolvex.history.1", "tolvex.library.2", "tolvex.library.3"}));
+        EXPECT_EQ(value_files(),
+                  (std::vector<std::string>{"tolvex.history.1", "tolvex.library.2", "tolvex.library.3"}));
         EXPECT_EQ(decode_store(read_file(small_file()))->at("tolvex.library").file, "tolvex.library.3");
         EXPECT_EQ(store.get("tolvex.library"), PASSING_LIBRARY + "more");
     }

@@ -23,7 +23,7 @@ public:
         ++writes[std::string(key)];
         return m_inner->set(key, std::move(text));
     }
-    void remove(std::string_view key) override { m_inner->remove(key); }
+    std::expected<void, fw::storage::SetError> remove(std::string_view key) override { return m_inner->remove(key); }
     bool flush(std::chrono::milliseconds bound) override { return m_inner->flush(bound); }
 
     std::map<std::string, int> writes;

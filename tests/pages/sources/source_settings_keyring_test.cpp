@@ -108,7 +108,7 @@ TEST_F(KeyringSettings, a_secret_setting_round_trips_through_the_keyring_and_nev
     EXPECT_EQ(toasts.seen.front().text, "Saved to the secure store");
     EXPECT_EQ(read_back(secrets::field_entry_name("spotify", "client_id")), std::optional<std::string>(KEYRING_SECRET));
     EXPECT_EQ(plugins::plugin_state("spotify").values.at("client_id"), KEYRING_SECRET);
-    EXPECT_EQ(persist::persist_load_string("tolvex.plugin.spotify.client_id"), std::nullopt) << "never in the clear";
+    EXPECT_FALSE(persist::persist_load_string("tolvex.plugin.spotify.client_id").has_value()) << "never in the clear";
     EXPECT_FALSE(is_disabled("source-sign-in-spotify")) << "the client id enables the browser sign-in";
 
     stop_keyring();
@@ -118,7 +118,7 @@ TEST_F(KeyringSettings, a_secret_setting_round_trips_through_the_keyring_and_nev
     EXPECT_EQ(toasts.seen.back().text.find(REFUSED_SECRET), std::string::npos) << toasts.seen.back().text;
     EXPECT_FALSE(is_disabled("source-setting-spotify-client_id-save")) << "the text can be saved again";
     EXPECT_EQ(plugins::plugin_state("spotify").values.at("client_id"), KEYRING_SECRET) << "the store keeps the old";
-    EXPECT_EQ(persist::persist_load_string("tolvex.plugin.spotify.client_id"), std::nullopt) << "no fallback";
+    EXPECT_FALSE(persist::persist_load_string("tolvex.plugin.spotify.client_id").has_value()) << "no fallback";
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(SourceSettings, a_plain_setting_is_saved_trimmed_and_a_source_without_fie
     type_into("source-setting-spotify-api_key", "  abc  ");
     EXPECT_FALSE(is_disabled("source-setting-spotify-api_key-save"));
     press("source-setting-spotify-api_key-save");
-    EXPECT_EQ(persist::persist_load_string("tolvex.plugin.spotify.api_key"), std::optional<std::string>("abc"));
+    EXPECT_EQ(persist::persist_load_string("tolvex.plugin.spotify.api_key"), std::string("abc"));
     EXPECT_EQ(plugins::plugin_state("spotify").values.at("api_key"), "abc");
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"Saved"});
     EXPECT_TRUE(is_disabled("source-setting-spotify-api_key-save")) << "the trimmed text is what is stored";
@@ -90,7 +90,7 @@ TEST_F(SourceSettings, a_plain_setting_is_saved_trimmed_and_a_source_without_fie
     erase_in("source-setting-spotify-api_key", 8);
     type_into("source-setting-spotify-api_key", " ");
     press("source-setting-spotify-api_key-save");
-    EXPECT_EQ(persist::persist_load_string("tolvex.plugin.spotify.api_key"), std::nullopt);
+    EXPECT_FALSE(persist::persist_load_string("tolvex.plugin.spotify.api_key").has_value());
     EXPECT_EQ(plugins::plugin_state("spotify").values.at("api_key"), "");
 }
 
@@ -106,7 +106,7 @@ TEST_F(SourceSettings, a_secret_client_id_goes_to_the_credential_store_and_enabl
     h.clock().run_until_idle();
     h.settle();
     EXPECT_EQ(backend->entries().at("tolvex-test\nspotify.client_id"), "cid-1");
-    EXPECT_EQ(persist::persist_load_string("tolvex.plugin.spotify.client_id"), std::nullopt) << "never in the clear";
+    EXPECT_FALSE(persist::persist_load_string("tolvex.plugin.spotify.client_id").has_value()) << "never in the clear";
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"Saved to the secure store"});
     EXPECT_FALSE(is_disabled("source-sign-in-spotify"));
 
