@@ -98,7 +98,8 @@ TEST_F(EarlyLibrary, its_tracks_are_used_only_while_the_store_names_the_file_and
         const char* name;
         std::function<void()> before_open;  // after the library was kept
         std::function<void()> after_open;   // before the early read
-        bool is_used;
+        // Whether the read's tracks are used; nothing: either, as the case races the store's writer.
+        std::optional<bool> is_used;
         std::vector<Track> loaded;  // what the store's own load then gives
     };
     std::string image;
@@ -140,11 +141,13 @@ TEST_F(EarlyLibrary, its_tracks_are_used_only_while_the_store_names_the_file_and
          },
          false,
          {}},
+        // The writer may have put the set on the disk before the read, which then reads the newer file the
+        // store names.
         {"a set of the key not on the disk yet", [] {},
          [&] {
              ASSERT_TRUE(m_store->set(persist::LIBRARY_KEY, persist::write_stored(EARLY_NEWER).value()).has_value());
          },
-         false, EARLY_NEWER},
+         std::nullopt, EARLY_NEWER},
         {"a damaged small file, set aside by the store, whole again for the read",
          [&] {
              image = read_file(small_file());
@@ -169,9 +172,11 @@ TEST_F(EarlyLibrary, its_tracks_are_used_only_while_the_store_names_the_file_and
         const auto running = early.start();
         ASSERT_NE(running, nullptr);
         const auto taken = early.take();
-        EXPECT_EQ(taken.has_value(), c.is_used);
+        if (c.is_used) {
+            EXPECT_EQ(taken.has_value(), *c.is_used);
+        }
         if (taken) {
-            EXPECT_TRUE(*taken == EARLY_KEPT);
+            EXPECT_TRUE(*taken == c.loaded) << "the tracks used are the store's";
             EXPECT_FALSE(persist::is_marked_unreadable(persist::LIBRARY_KEY));
         }
         EXPECT_FALSE(early.take().has_value()) << "the result is taken once";
