@@ -30,6 +30,7 @@
 #include <cmath>
 #include <ctime>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -163,6 +164,46 @@ BENCHMARK(BM_canvas_layer_replay)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// The scope over waves as music makes them: a slow swing with a middle tone and a high one on top, so
+// each 512-sample wave zig-zags tens of pixels between neighbouring samples (a sine alone is a smooth
+// curve, which costs the stroker and the rasteriser far less). Every trace of the history differs.
+void BM_scope_music_layer_replay(benchmark::State& state) {
+    visuals::AnalysisFrame frame = busiest_frame();
+    framework::ui::canvas::CanvasLayer layer;
+    QImage target(WIDTH, HEIGHT, QImage::Format_ARGB32_Premultiplied);
+    std::uint64_t revision = 0;
+    const auto music = [](int n) {
+        std::vector<float> wave(visuals::ANALYSIS_WAVE_POINTS);
+        for (std::size_t j = 0; j < wave.size(); ++j) {
+            const float x = static_cast<float>(j);
+            const float t = static_cast<float>(n);
+            wave[j] = 0.35f * std::sin(0.05f * x + 0.3f * t) + 0.25f * std::sin(0.71f * x + t) +
+                      0.12f * std::sin(2.9f * x + 2.0f * t);
+        }
+        return wave;
+    };
+    for (auto _ : state) {
+        const int n = static_cast<int>(++revision);
+        frame.clock += 0.016f;
+        frame.wave_history.clear();
+        for (int age = 5; age >= 0; --age)
+            frame.wave_history.push_back(music(n - 2 * age));
+        frame.wave = frame.wave_history.back();
+        const auto drawing = visuals::draw_effect({frame, VisualEffect::Scope, WIDTH, HEIGHT, brand()});
+        const framework::ui::canvas::FoundImages images;
+        target.fill(Qt::black);
+        QPainter painter(&target);
+        layer.paint(
+            painter, QSizeF(WIDTH, HEIGHT), revision,
+            [&](QPainter& p, framework::ui::canvas::ReplayStart start) {
+                return framework::ui::canvas::replay(drawing, p, images, start);
+            },
+            framework::ui::canvas::ReplayThread::Pool);
+    }
+    state.counters["target_ms"] = FRAME_TARGET_MS;
+}
+BENCHMARK(BM_scope_music_layer_replay)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The shader effect of the benchmark's argument compiled, with the busiest frame's uniforms; none (the
 // benchmark skipped) without GL.

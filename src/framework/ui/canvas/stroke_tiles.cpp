@@ -23,6 +23,12 @@ constexpr int MAX_ELEMENTS = 1 << 14;
 // A tile's outline then mostly fits FreeType's cell pool in one band of rows.
 constexpr int TILE_ROWS = 128;
 constexpr int TILE_COLUMNS = 256;
+// A line whose segments climb more than this many device pixels on average (a scope's wave of loud,
+// bright music zig-zags tens of pixels from sample to sample) crosses each row of a tile many times:
+// FreeType's pool of cells (a few hundred) then holds only a row or two of a wide tile, and it walks the
+// tile's whole outline again for every such band. Narrower tiles keep a band's cells within the pool.
+constexpr double STEEP_CLIMB_PIXELS = 6.0;
+constexpr int STEEP_TILE_COLUMNS = 48;
 // FreeType's rasteriser works in 1/256 pixel within 32 bits (as in solid_fill.cpp).
 constexpr double MAX_TILED_COORDINATE = 1 << 20;
 
@@ -125,14 +131,19 @@ bool stroke_in_tiles(QPainter& painter, const QPainterPath& path, const QPen& pe
         return true;
     thread_local std::vector<QPointF> points;
     points.resize(static_cast<std::size_t>(path.elementCount()));
-    for (int i = 0; i < path.elementCount(); ++i)
+    double climb = 0;
+    for (int i = 0; i < path.elementCount(); ++i) {
         points[static_cast<std::size_t>(i)] = to_device.map(QPointF(path.elementAt(i)));
+        if (i > 0)
+            climb += std::abs(points[static_cast<std::size_t>(i)].y() - points[static_cast<std::size_t>(i) - 1].y());
+    }
+    const int columns = climb > STEEP_CLIMB_PIXELS * (path.elementCount() - 1) ? STEEP_TILE_COLUMNS : TILE_COLUMNS;
     QPainterPathStroker stroker(pen);
     QPainterPathStroker cut_stroker(pen);
     cut_stroker.setCapStyle(Qt::FlatCap);
     for (int top = area.top(); top <= area.bottom(); top += TILE_ROWS) {
-        for (int left = area.left(); left <= area.right(); left += TILE_COLUMNS) {
-            const QRect tile = QRect(left, top, TILE_COLUMNS, TILE_ROWS) & area;
+        for (int left = area.left(); left <= area.right(); left += columns) {
+            const QRect tile = QRect(left, top, columns, TILE_ROWS) & area;
             const Runs runs = runs_near(path, points, QRectF(tile).adjusted(-margin, -margin, margin, margin));
             if (runs.whole.isEmpty() && runs.cut.isEmpty())
                 continue;

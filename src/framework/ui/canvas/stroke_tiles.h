@@ -5,7 +5,8 @@
 // tile of the painter's pixels strokes only the runs of segments that come near it, cut where a
 // segment and its neighbour lie farther off than any join or cap reaches, and fills that outline
 // within the tile alone. Inside the tile the runs cover what the whole line covers, so the pixels are
-// those of the whole outline filled (solid_fill.h).
+// those of the whole outline filled (solid_fill.h). A line that climbs steeply from point to point (a
+// wave of loud, bright music) is cut into narrower tiles, whose rows FreeType's pool of cells holds.
 // Plain functions, any thread.
 
 #include <QPainterPath>

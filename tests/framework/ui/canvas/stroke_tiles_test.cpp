@@ -1,5 +1,6 @@
 // Long polylines stroked tile by tile: for a table of lines (a wave that crosses itself, a zigzag whose
-// miters reach far, several subpaths, lines past the image's edges), pens, scales and a turned
+// miters reach far and which climbs steeply enough for narrow tiles, several subpaths, lines past the
+// image's edges), pens, scales and a turned
 // transform, the tiles paint what one fill of Qt's whole outline paints; only open polylines of moves
 // and lines are taken; and a shadowed wave in a layer drawn in strips is the wave replayed whole.
 
