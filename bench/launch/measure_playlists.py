@@ -98,11 +98,7 @@ def main():
             results["bare"].append(program.start_ms)
             program.stop()
             for count in counts:
-                data = work.fresh(f"run-{count}")
-                shutil.copytree(kept[count], data, dirs_exist_ok=True)
-                for name in ("tolvex.log", "tolvex.log.1"):
-                    if os.path.exists(os.path.join(data, name)):
-                        os.remove(os.path.join(data, name))
+                data = work.copy_of(kept[count], f"run-{count}")
                 program = rp.Program(x, binary, watch, data, LOG, cpus)
                 try:
                     results[count]["start"].append(program.start_ms)

@@ -85,11 +85,7 @@ def main():
         time.sleep(idle_s)
         program.stop()
         for _ in range(runs):
-            data = work.fresh("run")
-            shutil.copytree(kept, data, dirs_exist_ok=True)
-            for name in ("tolvex.log", "tolvex.log.1"):
-                if os.path.exists(os.path.join(data, name)):
-                    os.remove(os.path.join(data, name))
+            data = work.copy_of(kept, "run")
             program = rp.Program(x, binary, watch, data, LOG, cpus)
             try:
                 program.wait_for_line("shell built")

@@ -186,5 +186,14 @@ class WorkFolder:
         os.chmod(folder, 0o700)
         return folder
 
+    def copy_of(self, kept, name):
+        """A fresh folder holding what `kept` holds but its log, so a launch's log is its own."""
+        folder = self.fresh(name)
+        shutil.copytree(kept, folder, dirs_exist_ok=True)
+        for log in ("tolvex.log", "tolvex.log.1"):
+            if os.path.exists(os.path.join(folder, log)):
+                os.remove(os.path.join(folder, log))
+        return folder
+
     def remove(self):
         shutil.rmtree(self.path, ignore_errors=True)
