@@ -136,6 +136,21 @@ BENCHMARK(BM_canvas_effect_in_window_bands)
 // One replay into a canvas layer, on the painting thread (mode 0) or, as the window replays a canvas, on
 // threads of Qt's global pool in strips drawn at once (mode 1), where Qt does not hand each large fill
 // to that pool and wait for it. The frame's budget is mode 1's wall time.
+// One frame through the canvas's layer onto a black target, as the window paints it.
+void replay_into_layer(framework::ui::canvas::CanvasLayer& layer, QImage& target,
+                       const framework::ui::canvas::Drawing& drawing, std::uint64_t revision,
+                       framework::ui::canvas::ReplayThread thread) {
+    const framework::ui::canvas::FoundImages images;
+    target.fill(Qt::black);
+    QPainter painter(&target);
+    layer.paint(
+        painter, QSizeF(WIDTH, HEIGHT), revision,
+        [&](QPainter& p, framework::ui::canvas::ReplayStart start) {
+            return framework::ui::canvas::replay(drawing, p, images, start);
+        },
+        thread);
+}
+
 void BM_canvas_layer_replay(benchmark::State& state) {
     const auto effect = static_cast<VisualEffect>(state.range(0));
     const auto thread =
@@ -146,16 +161,8 @@ void BM_canvas_layer_replay(benchmark::State& state) {
     std::uint64_t revision = 0;
     for (auto _ : state) {
         step(frame, static_cast<int>(++revision));
-        const auto drawing = visuals::draw_effect({frame, effect, WIDTH, HEIGHT, brand()});
-        const framework::ui::canvas::FoundImages images;
-        target.fill(Qt::black);
-        QPainter painter(&target);
-        layer.paint(
-            painter, QSizeF(WIDTH, HEIGHT), revision,
-            [&](QPainter& p, framework::ui::canvas::ReplayStart start) {
-                return framework::ui::canvas::replay(drawing, p, images, start);
-            },
-            thread);
+        replay_into_layer(layer, target, visuals::draw_effect({frame, effect, WIDTH, HEIGHT, brand()}), revision,
+                          thread);
     }
     state.counters["target_ms"] = FRAME_TARGET_MS;
 }
@@ -190,16 +197,8 @@ void BM_scope_music_layer_replay(benchmark::State& state) {
         for (int age = 5; age >= 0; --age)
             frame.wave_history.push_back(music(n - 2 * age));
         frame.wave = frame.wave_history.back();
-        const auto drawing = visuals::draw_effect({frame, VisualEffect::Scope, WIDTH, HEIGHT, brand()});
-        const framework::ui::canvas::FoundImages images;
-        target.fill(Qt::black);
-        QPainter painter(&target);
-        layer.paint(
-            painter, QSizeF(WIDTH, HEIGHT), revision,
-            [&](QPainter& p, framework::ui::canvas::ReplayStart start) {
-                return framework::ui::canvas::replay(drawing, p, images, start);
-            },
-            framework::ui::canvas::ReplayThread::Pool);
+        replay_into_layer(layer, target, visuals::draw_effect({frame, VisualEffect::Scope, WIDTH, HEIGHT, brand()}),
+                          revision, framework::ui::canvas::ReplayThread::Pool);
     }
     state.counters["target_ms"] = FRAME_TARGET_MS;
 }
