@@ -13,7 +13,7 @@ namespace tolvex::radio {
 
 namespace fw = framework;
 
-framework::tasks::Task<std::expected<std::vector<Track>, std::string>> search_radio_tracks(std::string query) {
+framework::tasks::Task<std::expected<std::vector<Track>, RadioError>> search_radio_tracks(std::string query) {
     StationsReply reply = co_await search_stations(std::move(query));
     if (!reply)
         co_return std::unexpected(std::move(reply.error()));

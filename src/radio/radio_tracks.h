@@ -6,6 +6,7 @@
 
 #include "framework/tasks/task.h"
 #include "persist/track.h"
+#include "radio/directory_client.h"
 
 #include <expected>
 #include <string>
@@ -13,7 +14,8 @@
 
 namespace tolvex::radio {
 
-[[nodiscard]] framework::tasks::Task<std::expected<std::vector<Track>, std::string>> search_radio_tracks(
+// The search's error is the directory's, kind and listener's words kept.
+[[nodiscard]] framework::tasks::Task<std::expected<std::vector<Track>, RadioError>> search_radio_tracks(
     std::string query);
 [[nodiscard]] std::vector<Track> saved_station_tracks();
 // For a track of source "radio" whose id begins "radio:": starts a root-owned task that sends

@@ -116,7 +116,7 @@ void load_remote_playlist(std::string_view source_id, std::string playlist_id, L
     tasks::spawn_local(std::move(run), reactive::root_owner());
 }
 
-tasks::Task<std::expected<std::vector<Track>, std::string>> load_remote_playlist_tracks(
+tasks::Task<std::expected<std::vector<Track>, plugins::SourceError>> load_remote_playlist_tracks(
     plugins::RemotePlaylistInfo info) {
     const std::string key = opened_key(info.source, info.id);
     auto cached = use_remote().opened.with_untracked([&key](const auto& entries) -> std::optional<std::vector<Track>> {
@@ -129,7 +129,7 @@ tasks::Task<std::expected<std::vector<Track>, std::string>> load_remote_playlist
         co_return std::move(*cached);
     const plugins::SourcePlugin* source = plugins::plugin_for_source(info.source);
     if (!source)
-        co_return std::unexpected(plugins::playlists_unsupported_text());
+        co_return std::unexpected(plugins::playlists_unsupported_error());
     auto fetch = source->playlist(info.id);
     auto result = co_await std::move(fetch);
     if (!result)

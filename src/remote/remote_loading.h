@@ -31,9 +31,9 @@ void load_remote_playlist(std::string_view source_id, std::string playlist_id, L
 
 // The tracks of a web playlist for playing or copying it: the opened copy when the store holds it loaded
 // (no request), else the plug-in's answer, which is then stored as the opened copy. An unknown source
-// gives the text of "playlists.unsupported"; a refusal gives the plug-in's text.
-[[nodiscard]] framework::tasks::Task<std::expected<std::vector<Track>, std::string>> load_remote_playlist_tracks(
-    plugins::RemotePlaylistInfo info);
+// gives the error of "playlists.unsupported" (kind NotSupported); a refusal gives the plug-in's error.
+[[nodiscard]] framework::tasks::Task<std::expected<std::vector<Track>, plugins::SourceError>>
+load_remote_playlist_tracks(plugins::RemotePlaylistInfo info);
 
 // The two tasks that load_source_playlists starts after marking the entries loading: each calls its
 // plug-in operation when it first runs and writes loaded (an untitled shelf gets the text of

@@ -166,7 +166,8 @@ private:
 
     void evaluate(const std::string& id, const std::string& expression, webapp::ReplyCallback done) {
         if (!m_channel || !m_channel->is_open()) {
-            done(std::unexpected(std::string("the web host is not running")));
+            done(std::unexpected(
+                plugins::SourceError{plugins::SourceErrorKind::Unreachable, "the web host is not running"}));
             return;
         }
         const std::uint64_t call = m_next_call++;
@@ -196,7 +197,8 @@ private:
             if (event.contains("ok"))
                 done(event.at("ok"));
             else
-                done(std::unexpected(text("err").empty() ? std::string("page error") : text("err")));
+                done(std::unexpected(plugins::SourceError{
+                    plugins::SourceErrorKind::Refused, text("err").empty() ? std::string("page error") : text("err")}));
         } else if (kind == "state") {
             if (const auto* app = webapp::find_web_app(view)) {
                 const auto entry = webapp::webapp_entry(app->id);
@@ -239,7 +241,7 @@ private:
             webapp::report_web_host(webapp::WebHostState::Ended);
         auto calls = std::exchange(m_calls, {});
         for (auto& [call, done] : calls)
-            done(std::unexpected(std::string("the web host ended")));
+            done(std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Unreachable, "the web host ended"}));
         for (const auto& app : webapp::WEB_APPS) {
             const auto entry = webapp::webapp_entry(app.id);
             entry.view.detach();

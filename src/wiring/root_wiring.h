@@ -5,6 +5,7 @@
 // ran, after its end, and in tests that leave it empty) makes its call do what the field's comment says.
 // Engine thread only; one record per process.
 
+#include "framework/net/http_request.h"
 #include "framework/tasks/task.h"
 #include "persist/track.h"
 
@@ -29,9 +30,10 @@ struct RootWiring {
     // library::search_local_tracks: the local tracks that match every word of a query (the "local"
     // source's search). Empty: the search finds nothing.
     std::function<std::vector<Track>(std::string_view query)> search_local_tracks;
-    // radio::search_radio_tracks: the directory's stations for a query, as tracks (the "radio" source's
-    // search). Empty: the search finds nothing.
-    std::function<framework::tasks::Task<std::expected<std::vector<Track>, std::string>>(std::string query)>
+    // radio::search_radio_tracks: the directory's stations for a query, as tracks, or the directory's
+    // error with its kind (the "radio" source's search). Empty: the search finds nothing.
+    std::function<framework::tasks::Task<std::expected<std::vector<Track>, framework::net::HttpError>>(
+        std::string query)>
         search_radio_tracks;
     // radio::saved_station_tracks: the saved stations as tracks (the "radio" source's liked list). Empty:
     // the list is empty.

@@ -23,7 +23,7 @@ namespace tolvex::testing {
 template <class T>
 class Replies {
 public:
-    using Result = std::expected<T, std::string>;
+    using Result = std::expected<T, plugins::SourceError>;
 
     void queue(Result reply) { m_queued.push_back(std::move(reply)); }
     int calls() const { return m_calls; }

@@ -114,7 +114,8 @@ TEST_F(HistorySync, a_reported_play_marks_the_matching_play_made_here_instead_of
 
 TEST_F(HistorySync, an_unforced_failure_is_only_logged_and_the_next_sync_tries_again_at_once) {
     soundcloud().offers_history = false;
-    youtube().history_replies.queue(std::unexpected(std::string("offline")));
+    youtube().history_replies.queue(
+        std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Unreachable, "offline"}));
     sync_history(SyncMode::Paced);
     clock.run_until_idle();
     EXPECT_TRUE(toasts.seen.empty());
@@ -127,7 +128,8 @@ TEST_F(HistorySync, an_unforced_failure_is_only_logged_and_the_next_sync_tries_a
 
 TEST_F(HistorySync, a_forced_failure_shows_the_service_name_and_the_reason) {
     soundcloud().offers_history = false;
-    youtube().history_replies.queue(std::unexpected(std::string("offline")));
+    youtube().history_replies.queue(
+        std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Unreachable, "offline"}));
     sync_history(SyncMode::Forced);
     clock.run_until_idle();
     EXPECT_EQ(

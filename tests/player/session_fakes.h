@@ -57,7 +57,7 @@ public:
 // state when the script is empty.
 class FakeWebSource final : public tolvex::testing::StandInPlugin {
 public:
-    using Reply = std::expected<std::optional<plugins::PageState>, std::string>;
+    using Reply = std::expected<std::optional<plugins::PageState>, plugins::SourceError>;
 
     FakeWebSource() : StandInPlugin("youtube") {}
 

@@ -172,10 +172,12 @@ TEST_F(NativeSession, a_seek_in_the_turn_of_the_end_keeps_the_item) {
 
 TEST_F(NativeSession, an_engine_error_fails_and_stops_the_engine) {
     const framework::log::Capture log;
-    engine().state_now.error = audio::AudioError{audio::AudioErrorKind::NotAudio, "Invalid data found when processing input"};
+    engine().state_now.error =
+        audio::AudioError{audio::AudioErrorKind::NotAudio, "Invalid data found when processing input"};
     advance(NATIVE_POLL);
-    EXPECT_EQ(m_toasts.seen, (std::vector<testing::SeenToast>{
-                                 {kit::ToastKind::Error, "Playback failed: The file isn't a sound file Tolvex knows."}}));
+    EXPECT_EQ(m_toasts.seen,
+              (std::vector<testing::SeenToast>{
+                  {kit::ToastKind::Error, "Playback failed: The file isn't a sound file Tolvex knows."}}));
     EXPECT_TRUE(log.contains(framework::log::Level::Warn, PLAYER_LOG_TARGET,
                              "playback failed (not_audio): Invalid data found when processing input"));
     EXPECT_EQ(status(), PlaybackStatus::Stopped);
@@ -292,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(Player, WebEndRule, ::testing::ValuesIn(END_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WebSession, a_failed_load_fails_and_pauses_the_page_300_ms_later) {
-    m_web->replies->push_back(Reply(std::unexpected(std::string("This video is unavailable"))));
+    m_web->replies->push_back(
+        Reply(std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Refused, "This video is unavailable"})));
     play();
     run();
     EXPECT_EQ(m_toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Error, "This video is unavailable"}}));
@@ -304,7 +307,8 @@ TEST_F(WebSession, a_failed_load_fails_and_pauses_the_page_300_ms_later) {
 TEST_F(WebSession, a_failed_request_other_than_load_is_a_toast_and_the_session_goes_on) {
     play();
     run();
-    m_web->replies->push_back(Reply(std::unexpected(std::string("page not ready"))));
+    m_web->replies->push_back(
+        Reply(std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Unreachable, "page not ready"})));
     advance(WEB_POLL);
     reply(page(true, 2'000));
     advance(WEB_POLL);

@@ -51,7 +51,7 @@ class GoneStation final : public tolvex::testing::StandInPlugin {
 public:
     GoneStation() : StandInPlugin("radio") {}
     plugins::Pending<std::string> resolve(Track) const override {
-        return plugins::refused<std::string>("The station is gone");
+        return plugins::refused<std::string>({plugins::SourceErrorKind::NotFound, "The station is gone"});
     }
 };
 

@@ -101,7 +101,7 @@ TEST(TrackFromOembed, builds_the_track_each_service_plays_or_says_not_found) {
             EXPECT_EQ(*outcome, *c.track);
         } else {
             ASSERT_FALSE(outcome.has_value());
-            EXPECT_EQ(outcome.error(), NOT_FOUND);
+            EXPECT_EQ(outcome.error(), (SourceError{SourceErrorKind::NotFound, NOT_FOUND}));
         }
     }
 }
@@ -125,7 +125,7 @@ protected:
         (void)fw::tasks::spawn_local(
             [&outcome, link, at]() -> fw::tasks::Task<> { outcome = co_await resolve_pasted_link(link, at); });
         EXPECT_TRUE(h.wait_until([&] { return outcome.has_value(); }));
-        return outcome.value_or(std::unexpected(std::string("no outcome in time")));
+        return outcome.value_or(std::unexpected(SourceError{SourceErrorKind::Local, "no outcome in time"}));
     }
     std::string youtube_path() const {
         return std::string("/oembed?format=json&url=https%3A%2F%2Fwww.youtube.com%2Fwatch%3Fv%3D") + VID;
@@ -147,26 +147,29 @@ TEST_F(LinkLookupPeer, a_reply_becomes_the_track_stamped_with_the_clock) {
     EXPECT_EQ(server.received()[0].method, "GET");
 }
 
-TEST_F(LinkLookupPeer, statuses_and_bodies_that_are_not_replies_become_messages) {
+TEST_F(LinkLookupPeer, statuses_and_bodies_that_are_not_replies_become_messages_of_their_kind) {
+    using enum SourceErrorKind;
     const struct {
         const char* name;
         testing::ScriptedAnswer answer;
         std::string message;
+        SourceErrorKind kind;
     } cases[] = {
-        {"404", {404, {}, "gone"}, NOT_FOUND},
-        {"403", {403, {}, R"({"error":"private"})"}, NOT_FOUND},
-        {"500", {500, {}, R"({"error":{"message":"broken"}})"}, "HTTP 500: broken"},
-        {"402 with text", {402, {}, "pay"}, "HTTP 402: pay"},
-        {"not json", {200, {}, "<html><title>Song</title></html>"}, NOT_FOUND},
-        {"deeply nested", {200, {}, std::string(100000, '[')}, NOT_FOUND},
-        {"title in an array", {200, {}, R"([{"title":"Song"}])"}, NOT_FOUND},
+        {"404", {404, {}, "gone"}, NOT_FOUND, NotFound},
+        {"403", {403, {}, R"({"error":"private"})"}, NOT_FOUND, NotFound},
+        {"500, which may pass", {500, {}, R"({"error":{"message":"broken"}})"}, "HTTP 500: broken", Unreachable},
+        {"429, which may pass", {429, {}, "slow down"}, "HTTP 429: slow down", Unreachable},
+        {"402 with text", {402, {}, "pay"}, "HTTP 402: pay", Refused},
+        {"not json", {200, {}, "<html><title>Song</title></html>"}, NOT_FOUND, NotFound},
+        {"deeply nested", {200, {}, std::string(100000, '[')}, NOT_FOUND, NotFound},
+        {"title in an array", {200, {}, R"([{"title":"Song"}])"}, NOT_FOUND, NotFound},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.script(youtube_path(), c.answer);
         const LinkOutcome outcome = run(youtube_link());
         ASSERT_FALSE(outcome.has_value());
-        EXPECT_EQ(outcome.error(), c.message);
+        EXPECT_EQ(outcome.error(), (SourceError{c.kind, c.message}));
     }
 }
 
@@ -174,16 +177,17 @@ TEST_F(LinkLookupPeer, an_oversized_reply_and_a_silent_server_end_with_the_clien
     server.script(youtube_path(), {200, {}, std::string(5 * 1024 * 1024, ' ')});
     const LinkOutcome big = run(youtube_link());
     ASSERT_FALSE(big.has_value());
-    EXPECT_FALSE(big.error().empty());
-    EXPECT_NE(big.error(), NOT_FOUND);
+    EXPECT_FALSE(big.error().message.empty());
+    EXPECT_EQ(big.error().kind, SourceErrorKind::Unreadable) << big.error();
 
     testing::ScriptedAnswer silent;
     silent.never_answers = true;
     server.script(youtube_path(), silent);
     const LinkOutcome timed_out = run(youtube_link(), 300);
     ASSERT_FALSE(timed_out.has_value());
-    EXPECT_FALSE(timed_out.error().empty());
-    EXPECT_EQ(timed_out.error().find("HTTP "), std::string::npos) << timed_out.error();
+    EXPECT_EQ(timed_out.error().kind, SourceErrorKind::Unreachable) << timed_out.error();
+    EXPECT_FALSE(timed_out.error().message.empty());
+    EXPECT_EQ(timed_out.error().message.find("HTTP "), std::string::npos) << timed_out.error();
 }
 
 }  // namespace

@@ -102,7 +102,8 @@ TEST(OAuthTokenReply, tokens_are_read_checked_and_kept_in_their_stored_form) {
         const auto read = read_token_reply(c.reply, NOW);
         ASSERT_EQ(read.has_value(), c.tokens.has_value());
         if (!c.tokens) {
-            EXPECT_EQ(read.error().find(long_token), std::string::npos);
+            EXPECT_EQ(read.error().kind, SourceErrorKind::Unreadable);
+            EXPECT_EQ(read.error().message.find(long_token), std::string::npos);
             continue;
         }
         EXPECT_EQ(*read, *c.tokens);
@@ -187,7 +188,7 @@ protected:
     fw::log::Capture log;
     std::uint16_t port = 0;
     std::size_t seen_addresses = 0;
-    std::optional<std::expected<void, std::string>> result;
+    std::optional<std::expected<void, SourceError>> result;
 };
 
 TEST_F(OAuthFlow, the_right_answer_is_taken_once_exchanged_and_kept_in_the_credential_store) {
@@ -254,7 +255,8 @@ TEST_F(OAuthFlow, the_wait_is_bounded_and_a_dropped_sign_in_closes_the_port) {
     EXPECT_FALSE(port_is_free());
     h.advance(OAUTH_WAIT);
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(*result, std::unexpected(fw::i18n::tr("plugins.sign_in_cancelled")));
+    EXPECT_EQ(*result,
+              std::unexpected(SourceError{SourceErrorKind::Cancelled, fw::i18n::tr("plugins.sign_in_cancelled")}));
     EXPECT_TRUE(port_is_free());
 
     result.reset();
@@ -334,33 +336,42 @@ TEST_F(OAuthFlow, a_fixed_port_another_program_holds_is_named_in_the_error) {
     ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, port));
     (void)start(request());
     ASSERT_TRUE(h.wait_until([&] { return result.has_value(); }));
-    EXPECT_EQ(*result, std::unexpected("port " + std::to_string(port) +
-                                       " of 127.0.0.1, where the sign-in's answer comes back, is taken by another "
-                                       "program: close that program and try again"));
+    EXPECT_EQ(*result, std::unexpected(SourceError{SourceErrorKind::Local,
+                                                   "port " + std::to_string(port) +
+                                                       " of 127.0.0.1, where the sign-in's answer comes back, is taken "
+                                                       "by another program: close that program and try again"}));
     EXPECT_TRUE(desktop.backend().opened_addresses().empty()) << "the browser is not sent anywhere";
 }
 
-TEST_F(OAuthFlow, refusals_end_the_sign_in_with_a_text_and_keep_nothing) {
-    provider.script("/token", {400, {}, R"({"error":"invalid_grant","error_description":"Code expired"})"});
-    (void)start(request());
-    const std::string state = opened_query().queryItemValue("state", QUrl::FullyDecoded).toStdString();
-    (void)send_callback("GET /callback?code=C&state=" + state + " HTTP/1.1\r\n\r\n");
-    ASSERT_TRUE(h.wait_until([&] { return result.has_value(); }));
-    EXPECT_EQ(*result, std::unexpected(std::string("Code expired")));
-    EXPECT_TRUE(backend->entries().empty());
-
+TEST_F(OAuthFlow, refusals_end_the_sign_in_with_a_text_of_their_kind_and_keep_nothing) {
+    using enum SourceErrorKind;
     const struct {
         const char* name;
         std::string answer;
-        std::string token_body;
-        std::string error;
+        testing::ScriptedAnswer token_answer;
+        SourceError error;
     } cases[] = {
-        {"the user said no", "error=access_denied", "", fw::i18n::tr("plugins.sign_in_cancelled")},
-        {"a reply without a token", "code=C", R"({"token_type":"bearer"})", "the token reply has no access_token"},
+        {"a grant the service refuses",
+         "code=C",
+         {400, {}, R"({"error":"invalid_grant","error_description":"Code expired"})"},
+         {Refused, "Code expired"}},
+        // The code may still be good: a failure of the moment is told apart from a refusal.
+        {"a token endpoint that is down for now",
+         "code=C",
+         {503, {}, R"({"error":"temporarily_unavailable","error_description":"Try later"})"},
+         {Unreachable, "Try later"}},
+        {"the user said no",
+         "error=access_denied",
+         {200, {}, ""},
+         {Cancelled, fw::i18n::tr("plugins.sign_in_cancelled")}},
+        {"a reply without a token",
+         "code=C",
+         {200, {}, R"({"token_type":"bearer"})"},
+         {Unreadable, "the token reply has no access_token"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        provider.script("/token", {200, {}, c.token_body});
+        provider.script("/token", c.token_answer);
         result.reset();
         (void)start(request());
         const std::string next_state = opened_query().queryItemValue("state", QUrl::FullyDecoded).toStdString();
@@ -375,7 +386,7 @@ TEST_F(OAuthFlow, refusals_end_the_sign_in_with_a_text_and_keep_nothing) {
     without_client.client_id.clear();
     (void)start(without_client);
     h.settle();
-    EXPECT_EQ(*result, std::unexpected(fw::i18n::tr("plugins.need_client_id")));
+    EXPECT_EQ(*result, std::unexpected(SourceError{Local, fw::i18n::tr("plugins.need_client_id")}));
     OAuthRequest plain = request();
     plain.token_url = "http://example.com/token";
     (void)start(plain);

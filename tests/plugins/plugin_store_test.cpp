@@ -59,7 +59,7 @@ struct ScriptedPage {
                     done(Value{{"value", answer.value}});
                     break;
                 case Kind::Error:
-                    done(std::unexpected(std::string("page threw")));
+                    done(std::unexpected(SourceError{SourceErrorKind::Refused, "page threw"}));
                     break;
                 case Kind::Promise:
                     promised_ids.push_back(id);
@@ -209,7 +209,8 @@ TEST_F(PluginStore, a_promise_answers_over_the_bridge_matched_to_its_call) {
     clock.run_until_idle();
     ASSERT_TRUE(rejected.has_value());
     ASSERT_FALSE(rejected->has_value());
-    EXPECT_EQ(rejected->error().size(), webapp::PAGE_ERROR_CAP);
+    EXPECT_EQ(rejected->error().kind, SourceErrorKind::Refused);
+    EXPECT_EQ(rejected->error().message.size(), webapp::PAGE_ERROR_CAP);
 }
 
 TEST_F(PluginStore, calls_are_bounded_by_the_page_load_and_the_answer) {
@@ -222,7 +223,8 @@ TEST_F(PluginStore, calls_are_bounded_by_the_page_load_and_the_answer) {
     EXPECT_FALSE(not_loaded.has_value());
     clock.advance(1s);
     ASSERT_TRUE(not_loaded.has_value());
-    EXPECT_FALSE(not_loaded->has_value());
+    ASSERT_FALSE(not_loaded->has_value());
+    EXPECT_EQ(not_loaded->error().kind, SourceErrorKind::Unreachable);
 
     attach_page("applemusic");
     page.answers = {{ScriptedPage::Kind::Promise, nullptr}};
@@ -230,7 +232,7 @@ TEST_F(PluginStore, calls_are_bounded_by_the_page_load_and_the_answer) {
     start(webapp::webapp_call("applemusic", "new Promise(() => {})"), silent);
     clock.advance(webapp::CALL_WAIT);
     ASSERT_TRUE(silent.has_value());
-    EXPECT_EQ(silent->error(), "no answer");
+    EXPECT_EQ(silent->error(), (SourceError{SourceErrorKind::Unreachable, "no answer"}));
     EXPECT_EQ(webapp::webapp_entry("applemusic").view.pending_calls(), 0u) << "a late answer finds no call";
 }
 
@@ -239,7 +241,7 @@ TEST_F(PluginStore, sign_in_counts_only_reports_from_the_source_origin) {
     clock.run_until_idle();
     attach_page("youtube");
     page.answers = {{ScriptedPage::Kind::Value, true}};
-    std::optional<std::expected<void, std::string>> result;
+    std::optional<std::expected<void, SourceError>> result;
     start(plugin_for_source("youtube")->sign_in(), result);
     EXPECT_EQ(webapp::sign_in_source().get_untracked(), std::optional<std::string>("youtube"));
     EXPECT_FALSE(webapp::report_sign_in("spotify", "https://open.spotify.com", "Eve")) << "not signing in";
@@ -261,7 +263,7 @@ TEST_F(PluginStore, sign_in_counts_only_reports_from_the_source_origin) {
     EXPECT_EQ(webapp::sign_in_source().get_untracked(), std::nullopt);
 
     // Signing out removes the stored account and sends the page to the service's sign-out address.
-    std::optional<std::expected<void, std::string>> out;
+    std::optional<std::expected<void, SourceError>> out;
     start(plugin_for_source("youtube")->sign_out(), out);
     EXPECT_FALSE(plugin_state("youtube").signed_in);
     EXPECT_FALSE(stored(account_key("youtube")).has_value());
@@ -273,23 +275,24 @@ TEST_F(PluginStore, a_closed_or_dropped_sign_in_ends_and_resets_the_flow) {
     init();
     clock.run_until_idle();
     attach_page("soundcloud");
-    std::optional<std::expected<void, std::string>> result;
+    std::optional<std::expected<void, SourceError>> result;
     start(plugin_for_source("soundcloud")->sign_in(), result);
     webapp::cancel_sign_in("soundcloud");
     clock.advance(1s);
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->error(), "Sign-in was cancelled.");
+    EXPECT_EQ(result->error(), (SourceError{SourceErrorKind::Cancelled, "Sign-in was cancelled."}));
     EXPECT_EQ(webapp::sign_in_source().get_untracked(), std::nullopt);
     EXPECT_FALSE(plugin_state("soundcloud").signed_in);
 
     // A page that reports a sign-in but then says it is not signed in is refused.
     page.answers = {{ScriptedPage::Kind::Value, false}};
-    std::optional<std::expected<void, std::string>> unverified;
+    std::optional<std::expected<void, SourceError>> unverified;
     start(plugin_for_source("soundcloud")->sign_in(), unverified);
     EXPECT_TRUE(webapp::report_sign_in("soundcloud", "https://soundcloud.com", "Ann"));
     clock.advance(1s);
     ASSERT_TRUE(unverified.has_value());
-    EXPECT_EQ(unverified->error(), "Could not confirm the SoundCloud sign-in. ");
+    EXPECT_EQ(unverified->error(),
+              (SourceError{SourceErrorKind::Refused, "Could not confirm the SoundCloud sign-in. "}));
     EXPECT_FALSE(plugin_state("soundcloud").signed_in);
 
     // A sign-in whose caller goes away closes its window: both signals are reset.
@@ -307,9 +310,9 @@ TEST_F(PluginStore, a_closed_or_dropped_sign_in_ends_and_resets_the_flow) {
 TEST_F(PluginStore, signing_out_of_local_and_radio_forgets_their_credential_entries) {
     init();
     clock.run_until_idle();
-    std::optional<std::expected<void, std::string>> local;
+    std::optional<std::expected<void, SourceError>> local;
     start(plugin_for_source("local")->sign_out(), local);
-    std::optional<std::expected<void, std::string>> radio;
+    std::optional<std::expected<void, SourceError>> radio;
     start(plugin_for_source("radio")->sign_out(), radio);
     ASSERT_TRUE(local && radio);
     EXPECT_TRUE(local->has_value());
@@ -319,10 +322,11 @@ TEST_F(PluginStore, signing_out_of_local_and_radio_forgets_their_credential_entr
                                                      {"remove", {"tolvex-test", "radio.oauth"}}}));
 
     m_secrets->set_mode(framework::secrets::FakeSecretBackend::Mode::Unavailable);
-    std::optional<std::expected<void, std::string>> failed;
+    std::optional<std::expected<void, SourceError>> failed;
     start(plugin_for_source("local")->sign_out(), failed);
     ASSERT_TRUE(failed.has_value());
-    EXPECT_FALSE(failed->has_value()) << "the local sign-out ends with the store's outcome";
+    ASSERT_FALSE(failed->has_value()) << "the local sign-out ends with the store's outcome";
+    EXPECT_EQ(failed->error().kind, SourceErrorKind::Local);
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ protected:
 
     // Runs a pending operation to its end.
     template <class T>
-    std::expected<T, std::string> settle(Pending<T> pending) {
-        std::optional<std::expected<T, std::string>> result;
+    std::expected<T, SourceError> settle(Pending<T> pending) {
+        std::optional<std::expected<T, SourceError>> result;
         framework::tasks::spawn_local([&result, op = std::move(pending)]() mutable -> framework::tasks::Task<> {
             result = co_await std::move(op);
         });
@@ -59,7 +59,8 @@ protected:
     framework::tasks::Executor m_executor{m_clock};
 };
 
-const std::string UNSUPPORTED = "This source can't do that with its playlists.";
+const SourceError UNSUPPORTED{SourceErrorKind::NotSupported, "This source can't do that with its playlists."};
+const SourceError NOT_SUPPORTED{SourceErrorKind::NotSupported, "not supported"};
 
 TEST_F(Plugins, lookup_takes_only_the_exact_ids_in_the_fixed_order) {
     std::vector<std::string_view> ids;
@@ -140,8 +141,8 @@ TEST_F(Plugins, playlist_edits_of_sources_without_them_are_refused) {
 TEST_F(Plugins, local_and_radio_refuse_playback_requests_and_sign_in) {
     for (std::string_view id : {"local", "radio"}) {
         const SourcePlugin* plugin = plugin_for_source(id);
-        EXPECT_EQ(settle(plugin->request(PlaybackRequest::state())).error(), "not supported");
-        EXPECT_EQ(settle(plugin->sign_in()).error(), "not supported");
+        EXPECT_EQ(settle(plugin->request(PlaybackRequest::state())).error(), NOT_SUPPORTED);
+        EXPECT_EQ(settle(plugin->sign_in()).error(), NOT_SUPPORTED);
         EXPECT_TRUE(settle(plugin->sign_out()).has_value());
         EXPECT_EQ(settle(plugin->suggested()).value(), std::vector<Shelf>{});
         EXPECT_FALSE(plugin->history().has_value());
@@ -155,14 +156,14 @@ TEST_F(Plugins, local_and_radio_resolve_to_the_locator_and_web_sources_refuse) {
     EXPECT_EQ(settle(plugin_for_source("local")->resolve(track)).value(), "C:/Music/a.flac");
     track.locator = "https://radio.example/live";
     EXPECT_EQ(settle(plugin_for_source("radio")->resolve(track)).value(), "https://radio.example/live");
-    EXPECT_EQ(settle(plugin_for_source("youtube")->resolve(track)).error(), "not supported");
+    EXPECT_EQ(settle(plugin_for_source("youtube")->resolve(track)).error(), NOT_SUPPORTED);
 }
 
 TEST_F(Plugins, web_sources_without_their_host_answer_not_supported_and_offer_no_history) {
     const SourcePlugin* spotify = plugin_for_source("spotify");
-    EXPECT_EQ(settle(spotify->search("x")).error(), "not supported");
-    EXPECT_EQ(settle(spotify->request(PlaybackRequest::load(Track{}))).error(), "not supported");
-    EXPECT_EQ(settle(spotify->playlists()).error(), "not supported");
+    EXPECT_EQ(settle(spotify->search("x")).error(), NOT_SUPPORTED);
+    EXPECT_EQ(settle(spotify->request(PlaybackRequest::load(Track{}))).error(), NOT_SUPPORTED);
+    EXPECT_EQ(settle(spotify->playlists()).error(), NOT_SUPPORTED);
     EXPECT_EQ(settle(spotify->rename("p", "n")).error(), UNSUPPORTED);
     for (const char* id : {"spotify", "applemusic", "youtube", "soundcloud"})
         EXPECT_FALSE(plugin_for_source(id)->history().has_value()) << id;
@@ -187,7 +188,11 @@ TEST_F(Plugins, the_radio_search_saved_stations_and_click_notice_go_through_the_
     EXPECT_EQ(settle(*plugin_for_source("radio")->liked()).value(), std::vector<Track>{});
     std::vector<std::string> clicked;
     wiring::fill_root_wiring(
-        {.search_radio_tracks = [](std::string query) -> Pending<std::vector<Track>> {
+        {.search_radio_tracks = [](std::string query)
+             -> framework::tasks::Task<std::expected<std::vector<Track>, framework::net::HttpError>> {
+             if (query == "offline")
+                 co_return std::unexpected(framework::net::HttpError{framework::net::HttpErrorKind::TimedOut,
+                                                                     "Radio Browser cannot be reached"});
              Track found;
              found.id = "radio:" + query;
              co_return std::vector<Track>{found};
@@ -200,6 +205,9 @@ TEST_F(Plugins, the_radio_search_saved_stations_and_click_notice_go_through_the_
              },
          .report_station_track_click = [&clicked](const Track& track) { clicked.push_back(track.id); }});
     EXPECT_EQ(settle(plugin_for_source("radio")->search("jazz")).value().at(0).id, "radio:jazz");
+    // The directory's failure keeps its kind: one of the moment, which a later search may not meet.
+    EXPECT_EQ(settle(plugin_for_source("radio")->search("offline")).error(),
+              (SourceError{SourceErrorKind::Unreachable, "Radio Browser cannot be reached"}));
     EXPECT_EQ(settle(*plugin_for_source("radio")->liked()).value().at(0).id, "radio:s1");
     Track station;
     station.id = "radio:u1";

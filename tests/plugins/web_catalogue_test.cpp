@@ -26,7 +26,8 @@ namespace web_catalogue_test {
 
 using framework::json::Value;
 constexpr std::uint64_t NOW = 1'700'000'000'000;
-using StateReply = std::expected<std::optional<PageState>, std::string>;
+using StateReply = std::expected<std::optional<PageState>, SourceError>;
+using enum SourceErrorKind;
 
 TEST(PageForms, a_track_gets_the_ids_and_locator_of_its_service) {
     const struct {
@@ -205,25 +206,25 @@ protected:
     }
 
     template <class T>
-    std::expected<T, std::string> run(Pending<T> pending) {
-        std::optional<std::expected<T, std::string>> out;
+    std::expected<T, SourceError> run(Pending<T> pending) {
+        std::optional<std::expected<T, SourceError>> out;
         framework::tasks::spawn_local([&out, task = std::move(pending)]() mutable -> framework::tasks::Task<> {
             out.emplace(co_await std::move(task));
         });
         clock.run_until_idle();
         EXPECT_TRUE(out.has_value());
-        return out.value_or(std::unexpected(std::string("did not end")));
+        return out.value_or(std::unexpected(SourceError{Local, "did not end"}));
     }
     const SourcePlugin& plugin(std::string_view id) { return *plugin_for_source(id); }
     // A sign-in whose window goes away, as it does with the web engine: how the sign-in ended.
-    std::expected<void, std::string> sign_in_whose_window_closes(std::string_view id) {
-        std::optional<std::expected<void, std::string>> signed_in;
+    std::expected<void, SourceError> sign_in_whose_window_closes(std::string_view id) {
+        std::optional<std::expected<void, SourceError>> signed_in;
         framework::tasks::spawn_local([&]() -> framework::tasks::Task<> { signed_in = co_await plugin(id).sign_in(); });
         clock.run_until_idle();
         webapp::cancel_sign_in(id);
         clock.advance(webapp::SIGN_IN_POLL);
         EXPECT_TRUE(signed_in.has_value());
-        return signed_in.value_or(std::unexpected(std::string("did not end")));
+        return signed_in.value_or(std::unexpected(SourceError{Local, "did not end"}));
     }
 
     framework::tasks::FakeClock clock;
@@ -237,7 +238,7 @@ TEST_F(WebCatalogue, catalogue_operations_call_the_page_and_read_its_answer) {
                     Value::array({Value{{"title", "Shelf"}, {"playlists", Value::array()}}}),
                     Value{{"meta", Value{{"id", "p1"}}}, {"tracks", Value::array()}},
                     Value{{"tracks", Value::array()}},
-                    std::unexpected(std::string("page threw")),
+                    std::unexpected(SourceError{Refused, "page threw"}),
                     Value::array()};
     const auto found = run(plugin("spotify").search("it's \"quoted\"</script>"));
     ASSERT_TRUE(found.has_value());
@@ -246,8 +247,9 @@ TEST_F(WebCatalogue, catalogue_operations_call_the_page_and_read_its_answer) {
     EXPECT_EQ(run(plugin("applemusic").playlists())->front().source, "applemusic");
     EXPECT_EQ(run(plugin("applemusic").suggested())->front().title, "Shelf");
     EXPECT_EQ(run(plugin("spotify").playlist("p1"))->info.id, "p1");
-    EXPECT_EQ(run(plugin("spotify").playlist("gone")), std::unexpected(framework::i18n::tr("playlists.not_found")));
-    EXPECT_EQ(run(*plugin("soundcloud").liked()), std::unexpected(std::string("page threw")));
+    EXPECT_EQ(run(plugin("spotify").playlist("gone")),
+              std::unexpected(SourceError{NotFound, framework::i18n::tr("playlists.not_found")}));
+    EXPECT_EQ(run(*plugin("soundcloud").liked()), std::unexpected(SourceError{Refused, "page threw"}));
     EXPECT_TRUE(run(*plugin("spotify").history()).has_value());
     EXPECT_EQ(page.expressions, (std::vector<std::string>{
                                     R"(window.__tolvex.search("it's \"quoted\"</script>"))",
@@ -269,11 +271,11 @@ TEST_F(WebCatalogue, what_a_script_cannot_do_is_not_offered_and_asks_the_page_no
         EXPECT_FALSE(plugin(id).history().has_value()) << id;
     }
     EXPECT_FALSE(plugin("youtube").liked().has_value());
-    EXPECT_EQ(run(plugin("soundcloud").suggested()), (std::expected<std::vector<Shelf>, std::string>{}));
-    EXPECT_EQ(run(plugin("youtube").playlists()), std::unexpected(playlists_unsupported_text()));
-    EXPECT_EQ(run(plugin("youtube").playlist("p")), std::unexpected(playlists_unsupported_text()));
-    EXPECT_EQ(run(plugin("youtube").rename("p", "New")), std::unexpected(playlists_unsupported_text()));
-    EXPECT_EQ(run(plugin("youtube").addTo("p", {})), std::unexpected(playlists_unsupported_text()));
+    EXPECT_EQ(run(plugin("soundcloud").suggested()), (std::expected<std::vector<Shelf>, SourceError>{}));
+    EXPECT_EQ(run(plugin("youtube").playlists()), std::unexpected(playlists_unsupported_error()));
+    EXPECT_EQ(run(plugin("youtube").playlist("p")), std::unexpected(playlists_unsupported_error()));
+    EXPECT_EQ(run(plugin("youtube").rename("p", "New")), std::unexpected(playlists_unsupported_error()));
+    EXPECT_EQ(run(plugin("youtube").addTo("p", {})), std::unexpected(playlists_unsupported_error()));
     EXPECT_TRUE(page.expressions.empty()) << page.expressions.front();
 }
 
@@ -282,7 +284,7 @@ TEST_F(WebCatalogue, a_page_that_did_not_load_or_a_host_that_did_not_start_fails
     entry.ready.set(false);
     entry.load_failed.set(true);
     // Asked again after the failure: the page is asked for again, and its new failure ends the call.
-    std::optional<std::expected<std::vector<Track>, std::string>> found;
+    std::optional<std::expected<std::vector<Track>, SourceError>> found;
     framework::tasks::spawn_local(
         [&]() -> framework::tasks::Task<> { found = co_await plugin("spotify").search("x"); });
     clock.run_until_idle();
@@ -291,18 +293,20 @@ TEST_F(WebCatalogue, a_page_that_did_not_load_or_a_host_that_did_not_start_fails
     entry.load_failed.set(true);
     clock.advance(webapp::READY_POLL);
     ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(*found,
-              std::unexpected(std::string("Spotify could not be reached. Check the connection and try again.")));
+    EXPECT_EQ(*found, std::unexpected(SourceError{
+                          Unreachable, "Spotify could not be reached. Check the connection and try again."}));
 
     // As the link leaves them when the host is gone: no page is ready.
     webapp::report_web_host(webapp::WebHostState::CouldNotStart);
     webapp::webapp_entry("applemusic").ready.set(false);
-    EXPECT_EQ(run(plugin("applemusic").playlists()),
-              std::unexpected(std::string("The web engine could not start, so Apple Music cannot open here.")));
+    EXPECT_EQ(
+        run(plugin("applemusic").playlists()),
+        std::unexpected(SourceError{Unreachable, "The web engine could not start, so Apple Music cannot open here."}));
 
     // A sign-in whose window went with the engine is no cancelled sign-in.
-    EXPECT_EQ(sign_in_whose_window_closes("spotify"),
-              std::unexpected(std::string("The web engine could not start, so Spotify cannot open here.")));
+    EXPECT_EQ(
+        sign_in_whose_window_closes("spotify"),
+        std::unexpected(SourceError{Unreachable, "The web engine could not start, so Spotify cannot open here."}));
     EXPECT_TRUE(page.expressions.empty());
 }
 
@@ -312,28 +316,29 @@ TEST_F(WebCatalogue, a_web_engine_that_does_not_run_for_root_says_to_start_as_th
     const std::string told =
         "The web engine could not start, so Apple Music cannot open here: it does not run for "
         "the root user. Start Tolvex as your normal user.";
-    EXPECT_EQ(run(plugin("applemusic").playlists()), std::unexpected(told));
-    EXPECT_EQ(sign_in_whose_window_closes("applemusic"), std::unexpected(told)) << "the sign-in's toast says it too";
+    EXPECT_EQ(run(plugin("applemusic").playlists()), std::unexpected(SourceError{Unreachable, told}));
+    EXPECT_EQ(sign_in_whose_window_closes("applemusic"), std::unexpected(SourceError{Unreachable, told}))
+        << "the sign-in's toast says it too";
     webapp::report_web_host(webapp::WebHostState::Ended);
     EXPECT_EQ(webapp::web_host_failure(), webapp::HostFailure::NotKnown) << "the cause goes with the failed start";
 }
 
 TEST_F(WebCatalogue, edits_follow_the_capabilities_and_playback_requests_become_page_calls) {
     const Track track{"youtube:v1", "youtube", "Hit", "Band", "", std::nullopt, std::nullopt, "v1", NOW, std::nullopt};
-    EXPECT_EQ(run(plugin("applemusic").rename("p", "New")), std::unexpected(playlists_unsupported_text()));
-    EXPECT_EQ(run(plugin("soundcloud").follow("p", true)), std::unexpected(playlists_unsupported_text()));
+    EXPECT_EQ(run(plugin("applemusic").rename("p", "New")), std::unexpected(playlists_unsupported_error()));
+    EXPECT_EQ(run(plugin("soundcloud").follow("p", true)), std::unexpected(playlists_unsupported_error()));
     EXPECT_TRUE(page.expressions.empty()) << "a refused edit asks nothing";
     EXPECT_TRUE(run(plugin("spotify").addTo("p", {track})).has_value());
     EXPECT_TRUE(run(plugin("spotify").removeFrom("p", {track})).has_value());
     EXPECT_TRUE(run(plugin("spotify").follow("p", false)).has_value());
 
     page.answers = {Value(nullptr), Value{{"position_ms", 10}, {"playing", true}},
-                    std::unexpected(std::string("This video is unavailable")), Value("odd")};
+                    std::unexpected(SourceError{Refused, "This video is unavailable"}), Value("odd")};
     EXPECT_EQ(run(plugin("youtube").request(PlaybackRequest::rate(100.0f))), StateReply(std::nullopt));
     EXPECT_EQ(run(plugin("youtube").request(PlaybackRequest::state())),
               StateReply(PageState{std::nullopt, 10, true, false}));
     EXPECT_EQ(run(plugin("youtube").request(PlaybackRequest::load(track))),
-              std::unexpected(std::string("This video is unavailable")));
+              std::unexpected(SourceError{Refused, "This video is unavailable"}));
     EXPECT_FALSE(run(plugin("youtube").request(PlaybackRequest::seek(1500))).has_value());
     EXPECT_EQ(std::vector<std::string>(page.expressions.begin() + 3, page.expressions.end()),
               (std::vector<std::string>{
@@ -365,7 +370,7 @@ TEST_F(WebCatalogue, a_promise_answer_that_comes_before_its_evaluation_reply_is_
     evaluations[1](Value{{"rpc", second_id}});
     EXPECT_FALSE(second.has_value());
     view.receive_message(Value{{"rpc", second_id}, {"err", "late"}});
-    EXPECT_EQ(second, std::optional<webapp::Reply>(std::unexpected(std::string("late"))));
+    EXPECT_EQ(second, std::optional<webapp::Reply>(std::unexpected(SourceError{Refused, "late"})));
     EXPECT_EQ(view.pending_calls(), 0u);
 }
 

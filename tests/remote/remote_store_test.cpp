@@ -83,7 +83,8 @@ TEST_F(RemoteStoreTest, two_calls_start_one_fetch_and_a_loaded_list_is_fetched_a
 
 TEST_F(RemoteStoreTest, a_failure_is_stored_with_the_plugins_text_and_fetched_again_without_force) {
     youtube().playlist_replies.queue(std::vector<RemotePlaylistInfo>{info("a")});
-    youtube().shelf_replies.queue(std::unexpected(std::string("no shelves today")));
+    youtube().shelf_replies.queue(
+        std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Unreachable, "no shelves today"}));
     load_source_playlists("youtube", LoadMode::IfNotLoaded);
     clock.run_until_idle();
     EXPECT_TRUE(source_playlists("youtube").is_loaded());
@@ -148,7 +149,8 @@ TEST_F(RemoteStoreTest, the_answer_that_arrives_last_decides_an_opened_playlist)
     ASSERT_EQ(youtube().opened_replies.calls(), 2);
     EXPECT_EQ(youtube().opened_ids, (std::vector<std::string>{"mix", "mix"}));
     ASSERT_TRUE(youtube().opened_replies.settle(RemotePlaylist{info("mix", "First"), {}}));
-    ASSERT_TRUE(youtube().opened_replies.settle(std::unexpected(std::string("later failure"))));
+    ASSERT_TRUE(youtube().opened_replies.settle(
+        std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Unreachable, "later failure"})));
     clock.run_until_idle();
     EXPECT_EQ(remote_playlist_state("youtube", "mix"), OpenedState::failed("later failure"));
     EXPECT_EQ(opened_playlist_name("youtube", "mix"), std::nullopt);
@@ -172,7 +174,8 @@ TEST_F(RemoteStoreTest, adding_sends_only_the_playlists_own_source_and_reloads_a
 
 TEST_F(RemoteStoreTest, adding_to_a_never_opened_playlist_loads_nothing_and_a_refusal_is_an_error_toast) {
     youtube().add_replies.queue({});
-    youtube().add_replies.queue(std::unexpected(std::string("quota exceeded")));
+    youtube().add_replies.queue(
+        std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Refused, "quota exceeded"}));
     add_to_remote_playlist("youtube", "other", "Other", {yt("y1")});
     add_to_remote_playlist("youtube", "other", "Other", {yt("y2")});
     clock.run_until_idle();
@@ -202,14 +205,16 @@ TEST_F(RemoteStoreTest, a_refused_removal_puts_back_the_state_from_its_start) {
     remove_from_remote_playlist("youtube", "mix", {yt("a")});
     write_opened_entry(opened_key("youtube", "mix"), OpenedState::loading());  // changed meanwhile
     clock.run_until_idle();
-    ASSERT_TRUE(youtube().remove_replies.settle(std::unexpected(std::string("not yours"))));
+    ASSERT_TRUE(youtube().remove_replies.settle(
+        std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Refused, "not yours"})));
     clock.run_until_idle();
     EXPECT_EQ(remote_playlist_state("youtube", "mix"), before);
     EXPECT_EQ(toasts.seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Error, "not yours"}}));
 }
 
 TEST_F(RemoteStoreTest, a_menu_fetches_each_source_once_per_opening_and_pauses_after_a_failure) {
-    youtube().playlist_replies.queue(std::unexpected(std::string("offline")));
+    youtube().playlist_replies.queue(
+        std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Unreachable, "offline"}));
     youtube().shelf_replies.queue(std::vector<Shelf>{});
     MenuOpening opening;
     load_source_playlists_for_menu(opening, "youtube");

@@ -167,7 +167,8 @@ protected:
                 owner);
         });
         EXPECT_TRUE(wait_for([&] { return reply.has_value(); }));
-        return reply.value_or(std::unexpected(std::string("no answer")));
+        return reply.value_or(
+            std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Local, "the test saw no answer"}));
     }
 
     // Opens the source's sign-in and waits for how it ended: the account text, none when it was cancelled.
@@ -229,7 +230,7 @@ TEST_F(WebHostLink, the_injected_page_script_plays_through_the_media_element_and
     EXPECT_EQ(call(owner, "spotify", "window.__tolvex.volume(-2)"), webapp::Reply(idle));
     EXPECT_EQ(call(owner, "spotify", "document.querySelector('audio').volume"), webapp::Reply(Value(0)));
     EXPECT_EQ(call(owner, "spotify", "window.__tolvex.rename('p', 'n')"),
-              webapp::Reply(std::unexpected(std::string("not supported"))))
+              webapp::Reply(std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Refused, "not supported"})))
         << "a call the service does not offer";
     EXPECT_EQ(call(owner, "spotify", "window.__tolvex.signedIn()"), webapp::Reply(Value(false)));
     EXPECT_EQ(call(owner, "spotify", R"(window.__tolvex.load({"id":"abc","locator":"spotify:track:abc"}))"),
@@ -289,12 +290,14 @@ TEST_F(WebHostLink, the_catalogue_calls_answer_from_the_services_documented_apis
         {"soundcloud", "suggested()", "!not supported"},
     };
     // The reply as a text, so that a difference shows.
-    const auto shown = [](const webapp::Reply& reply) { return reply ? reply->dump() : "!" + reply.error(); };
+    const auto shown = [](const webapp::Reply& reply) { return reply ? reply->dump() : "!" + reply.error().message; };
     for (const Case& c : cases) {
         const std::string answer = c.answer;
         const auto reply = call(owner, c.source, std::string("window.__tolvex.") + c.expression);
-        const webapp::Reply expected = answer.starts_with("!") ? webapp::Reply(std::unexpected(answer.substr(1)))
-                                                               : webapp::Reply(*framework::json::parse_strict(answer));
+        const webapp::Reply expected = answer.starts_with("!")
+                                           ? webapp::Reply(std::unexpected(plugins::SourceError{
+                                                 plugins::SourceErrorKind::Refused, answer.substr(1)}))
+                                           : webapp::Reply(*framework::json::parse_strict(answer));
         EXPECT_EQ(reply, expected) << c.source << " " << c.expression << ": " << shown(reply);
     }
     EXPECT_EQ(server.requests("/get_access_token"), 1) << "the token is kept while it is valid";
@@ -316,7 +319,8 @@ TEST_F(WebHostLink, a_page_that_never_answers_fails_the_call_and_the_next_call_s
         webapp::init();
         mount_web_host_link();
     });
-    EXPECT_EQ(call(owner, "youtube", "new Promise(() => {})"), webapp::Reply(std::unexpected(std::string("no answer"))))
+    EXPECT_EQ(call(owner, "youtube", "new Promise(() => {})"),
+              webapp::Reply(std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Unreachable, "no answer"})))
         << "a promise that never settles ends at the call's bound";
     EXPECT_EQ(call(owner, "youtube", "window.__tolvex.signedIn()"), webapp::Reply(framework::json::Value(true)));
     owner.dispose();
@@ -331,7 +335,8 @@ TEST_F(WebHostLink, a_page_that_cannot_load_fails_its_call_at_once_in_the_users_
         mount_web_host_link();
     });
     EXPECT_EQ(call(owner, "soundcloud", "window.__tolvex.search('x')"),
-              webapp::Reply(std::unexpected(webapp::page_failure_text("soundcloud"))));
+              webapp::Reply(std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Unreachable,
+                                                                 webapp::page_failure_text("soundcloud")})));
     EXPECT_TRUE(webapp::webapp_entry("soundcloud").load_failed.get_untracked());
     EXPECT_EQ(webapp::web_host_state().get_untracked(), webapp::WebHostState::Running);
     owner.dispose();
@@ -403,8 +408,9 @@ TEST_F(WebHostLink, a_host_that_cannot_start_is_told_as_such_to_a_call_and_a_sig
         mount_web_host_link();
     });
     const webapp::Reply reply = call(owner, "youtube", "window.__tolvex.signedIn()");
-    EXPECT_EQ(reply, webapp::Reply(
-                         std::unexpected(webapp::host_failure_text("youtube", webapp::WebHostState::CouldNotStart))));
+    EXPECT_EQ(reply, webapp::Reply(std::unexpected(plugins::SourceError{
+                         plugins::SourceErrorKind::Unreachable,
+                         webapp::host_failure_text("youtube", webapp::WebHostState::CouldNotStart)})));
     EXPECT_EQ(webapp::web_host_state().get_untracked(), webapp::WebHostState::CouldNotStart);
 
     EXPECT_EQ(sign_in(owner, "spotify"), std::nullopt);

@@ -36,7 +36,7 @@ void deliver(const SearchState& state, std::uint64_t generation, SearchResults r
     set_search_results(state, std::move(results));
 }
 
-SearchResults results_of(std::expected<std::vector<Track>, std::string> answer) {
+SearchResults results_of(std::expected<std::vector<Track>, plugins::SourceError> answer) {
     if (answer)
         return SearchResults::loaded(tracks::TrackRows::of(std::move(*answer)));
     return SearchResults::failed(std::move(answer.error()));

@@ -19,8 +19,8 @@ namespace {
 constexpr std::string_view NOT_FOUND_KEY = "links.not_found";
 constexpr std::string_view SOUNDCLOUD_MARKER_PATH = "/tracks/";
 
-std::string not_found() {
-    return fw::i18n::tr(NOT_FOUND_KEY);
+std::unexpected<SourceError> not_found() {
+    return std::unexpected(SourceError{SourceErrorKind::NotFound, fw::i18n::tr(NOT_FOUND_KEY)});
 }
 
 bool starts_with_folded(std::string_view text, std::string_view prefix) {
@@ -36,17 +36,20 @@ bool starts_with_folded(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-std::string failure_text(const FetchError& error) {
+std::unexpected<SourceError> failure(const FetchError& error) {
     if (error.kind != fw::net::HttpErrorKind::Status)
-        return error.message;
+        return std::unexpected(source_error_of(error));
     switch (error.status) {
         case 400:
         case 401:
         case 403:
         case 404:
             return not_found();
-        default:
-            return "HTTP " + std::to_string(error.status) + ": " + error.message;
+        default: {
+            SourceError read = source_error_of(error);
+            read.message = "HTTP " + std::to_string(error.status) + ": " + error.message;
+            return std::unexpected(std::move(read));
+        }
     }
 }
 
@@ -123,13 +126,13 @@ LinkOutcome track_from_oembed(const PastedLink& link, const fw::json::Value& rep
     track.added_ms = now_ms;
     if (link.source == "spotify" || link.source == "youtube") {
         if (!link.id)
-            return std::unexpected(not_found());
+            return not_found();
         track.id = std::string(link.source) + ":" + *link.id;
         track.locator = link.source == "spotify" ? "spotify:" + std::string(link.kind) + ":" + *link.id : *link.id;
     } else {
         const std::optional<std::string> number = soundcloud_track_number(oembed_text(reply, "html"));
         if (!number)
-            return std::unexpected(not_found());
+            return not_found();
         track.id = "soundcloud:" + *number;
         track.locator = *number;
         const std::string by_author = " by " + track.artist;
@@ -137,7 +140,7 @@ LinkOutcome track_from_oembed(const PastedLink& link, const fw::json::Value& rep
             track.title.resize(track.title.size() - by_author.size());
     }
     if (track.title.empty())
-        return std::unexpected(not_found());
+        return not_found();
     return track;
 }
 
@@ -152,7 +155,7 @@ fw::tasks::Task<LinkOutcome> resolve_pasted_link(PastedLink link, OembedEndpoint
     request.options = endpoints.options;
     const JsonReply reply = co_await fetch_json(std::move(request));
     if (!reply)
-        co_return std::unexpected(failure_text(reply.error()));
+        co_return failure(reply.error());
     const std::int64_t now = fw::tasks::clock().wall_ms();
     co_return track_from_oembed(link, *reply, static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0)));
 }

@@ -11,6 +11,7 @@
 #include "framework/tasks/task.h"
 #include "persist/track.h"
 #include "plugins/links/pasted_link.h"
+#include "plugins/source/source_error.h"
 
 #include <expected>
 #include <optional>
@@ -38,7 +39,9 @@ struct OembedEndpoints {
 // The request address of `link` at `endpoints`, the canonical address encoded as the "url" value.
 [[nodiscard]] std::string oembed_address(const PastedLink& link, const OembedEndpoints& endpoints);
 
-using LinkOutcome = std::expected<Track, std::string>;
+// The track, or why not: NotFound ("links.not_found") for an item the service does not know or show,
+// else the request's failure with its kind.
+using LinkOutcome = std::expected<Track, SourceError>;
 
 [[nodiscard]] framework::tasks::Task<LinkOutcome> resolve_pasted_link(PastedLink link);
 [[nodiscard]] framework::tasks::Task<LinkOutcome> resolve_pasted_link(PastedLink link, OembedEndpoints endpoints);

@@ -37,7 +37,7 @@ Pending<RemotePlaylist> LocalPlugin::playlist(std::string) const {
 }
 
 Pending<void> LocalPlugin::sign_in() const {
-    return refused<void>(std::string(NOT_SUPPORTED_TEXT));
+    return not_supported<void>();
 }
 
 // Signing out deletes the source's credential entry and ends with that outcome.
@@ -45,8 +45,8 @@ Pending<void> LocalPlugin::sign_out() const {
     auto forget = secrets::forget_secret("local");
     secrets::SecretOutcome forgotten = co_await std::move(forget);
     if (!forgotten)
-        co_return std::unexpected(std::move(forgotten.error()));
-    co_return std::expected<void, std::string>{};
+        co_return std::unexpected(SourceError{SourceErrorKind::Local, std::move(forgotten.error().message)});
+    co_return std::expected<void, SourceError>{};
 }
 
 Pending<std::string> LocalPlugin::resolve(Track track) const {
@@ -54,7 +54,7 @@ Pending<std::string> LocalPlugin::resolve(Track track) const {
 }
 
 Pending<std::optional<PageState>> LocalPlugin::request(PlaybackRequest) const {
-    return refused<std::optional<PageState>>(std::string(NOT_SUPPORTED_TEXT));
+    return not_supported<std::optional<PageState>>();
 }
 
 }  // namespace tolvex::plugins

@@ -33,17 +33,19 @@ const char* reason_phrase(int status) {
 CallbackListener::CallbackListener(std::string state, Done done)
     : m_server(std::make_unique<QTcpServer>()), m_state(std::move(state)), m_done(std::move(done)) {}
 
-std::expected<std::unique_ptr<CallbackListener>, std::string> CallbackListener::open(std::uint16_t port,
+std::expected<std::unique_ptr<CallbackListener>, SourceError> CallbackListener::open(std::uint16_t port,
                                                                                      std::string state, Done done) {
     std::unique_ptr<CallbackListener> listener(new CallbackListener(std::move(state), std::move(done)));
     listener->m_server->setMaxPendingConnections(static_cast<int>(MAX_CALLBACK_CONNECTIONS));
     if (!listener->m_server->listen(QHostAddress(QHostAddress::LocalHost), port)) {
         if (listener->m_server->serverError() == QAbstractSocket::AddressInUseError)
-            return std::unexpected("port " + std::to_string(port) +
-                                   " of 127.0.0.1, where the sign-in's answer comes back, is taken by another "
-                                   "program: close that program and try again");
-        return std::unexpected("port " + std::to_string(port) + " of 127.0.0.1 cannot be used (" +
-                               listener->m_server->errorString().toStdString() + ")");
+            return std::unexpected(SourceError{SourceErrorKind::Local,
+                                               "port " + std::to_string(port) +
+                                                   " of 127.0.0.1, where the sign-in's answer comes back, is taken by "
+                                                   "another program: close that program and try again"});
+        return std::unexpected(
+            SourceError{SourceErrorKind::Local, "port " + std::to_string(port) + " of 127.0.0.1 cannot be used (" +
+                                                    listener->m_server->errorString().toStdString() + ")"});
     }
     CallbackListener* self = listener.get();
     QObject::connect(listener->m_server.get(), &QTcpServer::newConnection, listener->m_server.get(),

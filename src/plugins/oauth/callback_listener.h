@@ -8,6 +8,7 @@
 // Engine thread only (Qt sockets, deadlines on the executor's clock); destroying it closes the port.
 
 #include "framework/tasks/spawn.h"
+#include "plugins/source/source_error.h"
 
 #include <chrono>
 #include <cstddef>
@@ -40,9 +41,9 @@ class CallbackListener {
 public:
     using Done = std::function<void(CallbackOutcome)>;
 
-    // Listens on 127.0.0.1:`port` (0: a port the system chooses); the error says why the port could not
-    // be taken.
-    [[nodiscard]] static std::expected<std::unique_ptr<CallbackListener>, std::string> open(std::uint16_t port,
+    // Listens on 127.0.0.1:`port` (0: a port the system chooses); the error (kind Local) says why the
+    // port could not be taken.
+    [[nodiscard]] static std::expected<std::unique_ptr<CallbackListener>, SourceError> open(std::uint16_t port,
                                                                                             std::string state,
                                                                                             Done done);
     ~CallbackListener();

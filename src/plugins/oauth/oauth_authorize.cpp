@@ -83,12 +83,12 @@ std::string authorization_address(const OAuthRequest& request, const std::string
     return address;
 }
 
-tasks::Task<std::expected<void, std::string>> oauth_authorize(OAuthRequest request) {
+tasks::Task<std::expected<void, SourceError>> oauth_authorize(OAuthRequest request) {
     const std::string& source = request.source_id;
     if (request.client_id.empty())
-        co_return std::unexpected(fw::i18n::tr("plugins.need_client_id"));
+        co_return std::unexpected(SourceError{SourceErrorKind::Local, fw::i18n::tr("plugins.need_client_id")});
     if (!is_allowed_endpoint(request.authorize_url) || !is_allowed_endpoint(request.token_url))
-        co_return std::unexpected(std::string("the sign-in addresses must be https"));
+        co_return std::unexpected(SourceError{SourceErrorKind::Local, "the sign-in addresses must be https"});
 
     const std::string verifier = random_url_token();
     const std::string state = random_url_token();
@@ -113,10 +113,10 @@ tasks::Task<std::expected<void, std::string>> oauth_authorize(OAuthRequest reque
     listener->reset();
 
     if (waited.end == WaitEnd::BrowserFailed)
-        co_return std::unexpected(fw::i18n::tr("plugins.browser_failed"));
+        co_return std::unexpected(SourceError{SourceErrorKind::Local, fw::i18n::tr("plugins.browser_failed")});
     if (waited.end == WaitEnd::TimedOut || !waited.outcome.code) {
         fw::log::info(OAUTH_LOG_TARGET, "oauth: " + source + ": the sign-in ended without a code");
-        co_return std::unexpected(fw::i18n::tr("plugins.sign_in_cancelled"));
+        co_return std::unexpected(SourceError{SourceErrorKind::Cancelled, fw::i18n::tr("plugins.sign_in_cancelled")});
     }
 
     fw::net::HttpRequest exchange;
@@ -137,8 +137,10 @@ tasks::Task<std::expected<void, std::string>> oauth_authorize(OAuthRequest reque
     if (!reply) {
         fw::log::warn(OAUTH_LOG_TARGET, "oauth: " + source + ": the token exchange failed with status " +
                                             std::to_string(reply.error().status));
-        co_return std::unexpected(reply.error().message.empty() ? std::string("the token exchange failed")
-                                                                : reply.error().message);
+        SourceError failed = source_error_of(reply.error());
+        if (failed.message.empty())
+            failed.message = "the token exchange failed";
+        co_return std::unexpected(std::move(failed));
     }
     auto tokens = read_token_reply(*reply, tasks::clock().wall_ms());
     if (!tokens) {
@@ -148,10 +150,10 @@ tasks::Task<std::expected<void, std::string>> oauth_authorize(OAuthRequest reque
     auto storing = secrets::secret_set(secrets::oauth_entry_name(source), write_stored_tokens(*tokens));
     const auto stored = co_await std::move(storing);
     if (!stored)
-        co_return std::unexpected(stored.error());
+        co_return std::unexpected(SourceError{SourceErrorKind::Local, stored.error().message});
     fw::log::info(OAUTH_LOG_TARGET, "oauth: " + source + ": signed in");
     mark_signed_in(source);
-    co_return std::expected<void, std::string>{};
+    co_return std::expected<void, SourceError>{};
 }
 
 }  // namespace tolvex::plugins::oauth

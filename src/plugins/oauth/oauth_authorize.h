@@ -8,6 +8,7 @@
 // Engine thread only, inside a local task; dropping the task closes the port.
 
 #include "framework/tasks/task.h"
+#include "plugins/source/source_error.h"
 
 #include <chrono>
 #include <cstdint>
@@ -38,7 +39,10 @@ struct OAuthRequest {
 [[nodiscard]] std::string authorization_address(const OAuthRequest& request, const std::string& state,
                                                 const std::string& challenge);
 
-// The whole flow; the error is a text to show the user.
-[[nodiscard]] framework::tasks::Task<std::expected<void, std::string>> oauth_authorize(OAuthRequest request);
+// The whole flow; the error's message is a text to show the user. Its kind: Local for what this program
+// could not do (no client id, addresses that are not https, the port, the browser, the credential store),
+// Cancelled for a sign-in that ended without a code, the token request's own (Unreachable for one that may
+// pass, Refused for a grant the service refused) or Unreadable for a token reply that is no reply.
+[[nodiscard]] framework::tasks::Task<std::expected<void, SourceError>> oauth_authorize(OAuthRequest request);
 
 }  // namespace tolvex::plugins::oauth

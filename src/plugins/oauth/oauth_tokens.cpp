@@ -18,39 +18,43 @@ std::string url_base64(const QByteArray& bytes) {
     return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).toStdString();
 }
 
-std::expected<std::optional<std::string>, std::string> token_member(const json::Value& reply, const char* name) {
+std::unexpected<SourceError> unreadable(std::string text) {
+    return std::unexpected(SourceError{SourceErrorKind::Unreadable, std::move(text)});
+}
+
+std::expected<std::optional<std::string>, SourceError> token_member(const json::Value& reply, const char* name) {
     const auto found = reply.find(name);
     if (found == reply.end() || found->is_null())
         return std::optional<std::string>{};
     if (!found->is_string())
-        return std::unexpected(std::string(name) + " is not a text");
+        return unreadable(std::string(name) + " is not a text");
     const auto& text = found->get_ref<const std::string&>();
     if (text.empty() || text.size() > MAX_TOKEN_BYTES)
-        return std::unexpected(std::string(name) + " is empty or too long");
+        return unreadable(std::string(name) + " is empty or too long");
     return std::optional<std::string>(text);
 }
 
 }  // namespace
 
-std::expected<OAuthTokens, std::string> read_token_reply(const json::Value& reply, std::int64_t now_ms) {
+std::expected<OAuthTokens, SourceError> read_token_reply(const json::Value& reply, std::int64_t now_ms) {
     if (!reply.is_object())
-        return std::unexpected(std::string("the token reply is not an object"));
+        return unreadable("the token reply is not an object");
     auto access = token_member(reply, "access_token");
     if (!access)
         return std::unexpected(access.error());
     if (!*access)
-        return std::unexpected(std::string("the token reply has no access_token"));
+        return unreadable("the token reply has no access_token");
     auto refresh = token_member(reply, "refresh_token");
     if (!refresh)
         return std::unexpected(refresh.error());
     OAuthTokens tokens{std::move(**access), std::move(*refresh), std::nullopt};
     if (const auto found = reply.find("expires_in"); found != reply.end() && !found->is_null()) {
         if (!found->is_number_integer() && !found->is_number_unsigned())
-            return std::unexpected(std::string("expires_in is not a whole number"));
+            return unreadable("expires_in is not a whole number");
         if (found->is_number_unsigned()
                 ? found->get<std::uint64_t>() > MAX_EXPIRES_IN_SECONDS
                 : (found->get<std::int64_t>() < 0 || found->get<std::int64_t>() > MAX_EXPIRES_IN_SECONDS))
-            return std::unexpected(std::string("expires_in is out of range"));
+            return unreadable("expires_in is out of range");
         const auto seconds = found->is_number_unsigned() ? static_cast<std::int64_t>(found->get<std::uint64_t>())
                                                          : found->get<std::int64_t>();
         tokens.expires_at_ms = now_ms + seconds * 1000;

@@ -6,6 +6,7 @@
 // Pure functions apart from the random source; any thread.
 
 #include "framework/json/error.h"
+#include "plugins/source/source_error.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,8 +32,9 @@ struct OAuthTokens {
     bool operator==(const OAuthTokens&) const = default;
 };
 
-// Reads the token endpoint's JSON reply, received at `now_ms`. The error never holds a token.
-[[nodiscard]] std::expected<OAuthTokens, std::string> read_token_reply(const framework::json::Value& reply,
+// Reads the token endpoint's JSON reply, received at `now_ms`. The error (kind Unreadable) never holds a
+// token.
+[[nodiscard]] std::expected<OAuthTokens, SourceError> read_token_reply(const framework::json::Value& reply,
                                                                        std::int64_t now_ms);
 
 // The stored form, and reading it back (none for anything else).

@@ -8,11 +8,23 @@
 
 namespace tolvex::plugins {
 
+namespace {
+
+Pending<std::vector<Track>> run_search(decltype(wiring::RootWiring::search_radio_tracks) search, std::string query) {
+    auto found = co_await search(std::move(query));
+    if (!found)
+        co_return std::unexpected(source_error_of(std::move(found.error())));
+    co_return std::move(*found);
+}
+
+}  // namespace
+
 Pending<std::vector<Track>> RadioPlugin::search(std::string query) const {
-    const auto& search = wiring::root_wiring().search_radio_tracks;
+    auto search = wiring::root_wiring().search_radio_tracks;
     if (!search)
         return settled<std::vector<Track>>(std::vector<Track>{});
-    return search(std::move(query));
+    // Copied into the task, so a cleared wiring meanwhile does not pull the search from under it.
+    return run_search(std::move(search), std::move(query));
 }
 
 std::optional<Pending<std::vector<Track>>> RadioPlugin::liked() const {
@@ -33,7 +45,7 @@ Pending<RemotePlaylist> RadioPlugin::playlist(std::string) const {
 }
 
 Pending<void> RadioPlugin::sign_in() const {
-    return refused<void>(std::string(NOT_SUPPORTED_TEXT));
+    return not_supported<void>();
 }
 
 namespace {
@@ -44,7 +56,7 @@ Pending<void> run_radio_sign_out() {
     (void)co_await std::move(forget);
     if (is_plugin_store_ready())
         set_web_account("radio", false, std::nullopt);
-    co_return std::expected<void, std::string>{};
+    co_return std::expected<void, SourceError>{};
 }
 
 }  // namespace
@@ -60,7 +72,7 @@ Pending<std::string> RadioPlugin::resolve(Track track) const {
 }
 
 Pending<std::optional<PageState>> RadioPlugin::request(PlaybackRequest) const {
-    return refused<std::optional<PageState>>(std::string(NOT_SUPPORTED_TEXT));
+    return not_supported<std::optional<PageState>>();
 }
 
 }  // namespace tolvex::plugins

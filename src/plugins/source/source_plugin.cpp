@@ -8,6 +8,10 @@ std::string playlists_unsupported_text() {
     return framework::i18n::tr(PLAYLISTS_UNSUPPORTED_KEY);
 }
 
+SourceError playlists_unsupported_error() {
+    return SourceError{SourceErrorKind::NotSupported, playlists_unsupported_text()};
+}
+
 std::string_view playback_request_name(PlaybackRequest::Kind kind) {
     switch (kind) {
         case PlaybackRequest::Kind::Load:

@@ -4,7 +4,8 @@
 // (search .. removeFrom), accounts (sign_in, sign_out) and playback (resolve, request). A plug-in holds
 // no data: what a source needs lives in the stores around it, which its operations call by name.
 // Pending results are local tasks that do their work when awaited and are cancelled when dropped; an
-// error text is a message meant for the user ("not supported", a localised text, a service's message).
+// error has a kind and a message meant for the user ("not supported", a localised text, a service's
+// message).
 // Engine thread only; plug-ins live for the whole run, so callers may keep a pointer to one.
 
 #include "framework/tasks/task.h"
@@ -12,6 +13,7 @@
 #include "persist/track.h"
 #include "plugins/source/catalogue_types.h"
 #include "plugins/source/playback_request.h"
+#include "plugins/source/source_error.h"
 
 #include <cstdint>
 #include <expected>
@@ -55,9 +57,9 @@ struct ConfigField {
     bool operator==(const ConfigField&) const = default;
 };
 
-// A pending operation: a local task that ends with a value or an error text.
+// A pending operation: a local task that ends with a value or an error.
 template <class T>
-using Pending = framework::tasks::Task<std::expected<T, std::string>>;
+using Pending = framework::tasks::Task<std::expected<T, SourceError>>;
 
 // The fixed refusal of an operation a source does not do at all.
 inline constexpr std::string_view NOT_SUPPORTED_TEXT = "not supported";
@@ -111,23 +113,30 @@ public:
 
 // A pending operation that ends at once with `result`.
 template <class T>
-Pending<T> settled(std::expected<T, std::string> result) {
+Pending<T> settled(std::expected<T, SourceError> result) {
     co_return std::move(result);
 }
 
-// A pending operation that ends at once with the error `text`.
+// A pending operation that ends at once with `error`.
 template <class T>
-Pending<T> refused(std::string text) {
-    co_return std::unexpected(std::move(text));
+Pending<T> refused(SourceError error) {
+    co_return std::unexpected(std::move(error));
 }
 
-// The localised text of "playlists.unsupported".
-std::string playlists_unsupported_text();
+// NOT_SUPPORTED_TEXT as the error of any pending operation (kind NotSupported).
+template <class T>
+Pending<T> not_supported() {
+    return refused<T>(SourceError{SourceErrorKind::NotSupported, std::string(NOT_SUPPORTED_TEXT)});
+}
 
-// That text as the error of any pending operation.
+// The localised text of "playlists.unsupported", and that text as an error of kind NotSupported.
+std::string playlists_unsupported_text();
+SourceError playlists_unsupported_error();
+
+// That error as the error of any pending operation.
 template <class T>
 Pending<T> playlists_unsupported() {
-    return refused<T>(playlists_unsupported_text());
+    return refused<T>(playlists_unsupported_error());
 }
 
 }  // namespace tolvex::plugins

@@ -49,9 +49,9 @@ bool flag(const json::Value& object, std::string_view key) {
 }
 
 template <class T, class Read>
-std::expected<std::vector<T>, std::string> read_list(const json::Value& reply, Read read) {
+std::expected<std::vector<T>, SourceError> read_list(const json::Value& reply, Read read) {
     if (!reply.is_array())
-        return std::unexpected(std::string("the page did not answer with a list"));
+        return std::unexpected(SourceError{SourceErrorKind::Unreadable, "the page did not answer with a list"});
     std::vector<T> items;
     const std::size_t count = std::min(reply.size(), MAX_PAGE_LIST_ITEMS);
     items.reserve(count);
@@ -153,17 +153,17 @@ std::optional<HistoryItem> read_history_item(const json::Value& value, std::stri
     return HistoryItem{std::move(*read), *played, flag(value, "day_only")};
 }
 
-std::expected<std::vector<Track>, std::string> read_page_tracks(const json::Value& reply, std::string_view source_id,
+std::expected<std::vector<Track>, SourceError> read_page_tracks(const json::Value& reply, std::string_view source_id,
                                                                 std::uint64_t now_ms) {
     return read_list<Track>(reply, [&](const json::Value& v) { return read_page_track(v, source_id, now_ms); });
 }
 
-std::expected<std::vector<RemotePlaylistInfo>, std::string> read_playlist_infos(const json::Value& reply,
+std::expected<std::vector<RemotePlaylistInfo>, SourceError> read_playlist_infos(const json::Value& reply,
                                                                                 std::string_view source_id) {
     return read_list<RemotePlaylistInfo>(reply, [&](const json::Value& v) { return read_playlist_info(v, source_id); });
 }
 
-std::expected<std::vector<Shelf>, std::string> read_shelves(const json::Value& reply, std::string_view source_id) {
+std::expected<std::vector<Shelf>, SourceError> read_shelves(const json::Value& reply, std::string_view source_id) {
     return read_list<Shelf>(reply, [&](const json::Value& v) -> std::optional<Shelf> {
         if (!v.is_object())
             return std::nullopt;
@@ -175,7 +175,7 @@ std::expected<std::vector<Shelf>, std::string> read_shelves(const json::Value& r
     });
 }
 
-std::expected<std::vector<HistoryItem>, std::string> read_history_items(const json::Value& reply,
+std::expected<std::vector<HistoryItem>, SourceError> read_history_items(const json::Value& reply,
                                                                         std::string_view source_id,
                                                                         std::uint64_t now_ms) {
     return read_list<HistoryItem>(reply, [&](const json::Value& v) { return read_history_item(v, source_id, now_ms); });
@@ -197,11 +197,11 @@ std::expected<RemotePlaylist, PlaylistReplyError> read_playlist_reply(const json
     return playlist;
 }
 
-std::expected<std::optional<PageState>, std::string> read_page_state(const json::Value& reply) {
+std::expected<std::optional<PageState>, SourceError> read_page_state(const json::Value& reply) {
     if (reply.is_null())
         return std::optional<PageState>{};
     if (!reply.is_object())
-        return std::unexpected(std::string("the page's state is not an object"));
+        return std::unexpected(SourceError{SourceErrorKind::Unreadable, "the page's state is not an object"});
     PageState state;
     state.duration_ms = whole_number(reply, "duration_ms");
     state.position_ms = whole_number(reply, "position_ms").value_or(0);

@@ -16,6 +16,7 @@
 #include "persist/track.h"
 #include "plugins/source/catalogue_types.h"
 #include "plugins/source/playback_request.h"
+#include "plugins/source/source_error.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,15 +55,15 @@ struct WebTrackIds {
 [[nodiscard]] std::optional<HistoryItem> read_history_item(const framework::json::Value& value,
                                                            std::string_view source_id, std::uint64_t now_ms);
 
-// Lists: the reply must be an array; the error says what came instead.
-[[nodiscard]] std::expected<std::vector<Track>, std::string> read_page_tracks(const framework::json::Value& reply,
+// Lists: the reply must be an array; the error (kind Unreadable) says what came instead.
+[[nodiscard]] std::expected<std::vector<Track>, SourceError> read_page_tracks(const framework::json::Value& reply,
                                                                               std::string_view source_id,
                                                                               std::uint64_t now_ms);
-[[nodiscard]] std::expected<std::vector<RemotePlaylistInfo>, std::string> read_playlist_infos(
+[[nodiscard]] std::expected<std::vector<RemotePlaylistInfo>, SourceError> read_playlist_infos(
     const framework::json::Value& reply, std::string_view source_id);
-[[nodiscard]] std::expected<std::vector<Shelf>, std::string> read_shelves(const framework::json::Value& reply,
+[[nodiscard]] std::expected<std::vector<Shelf>, SourceError> read_shelves(const framework::json::Value& reply,
                                                                           std::string_view source_id);
-[[nodiscard]] std::expected<std::vector<HistoryItem>, std::string> read_history_items(
+[[nodiscard]] std::expected<std::vector<HistoryItem>, SourceError> read_history_items(
     const framework::json::Value& reply, std::string_view source_id, std::uint64_t now_ms);
 
 enum class PlaylistReplyError : std::uint8_t { NotAnObject, NoMeta };
@@ -72,7 +73,7 @@ enum class PlaylistReplyError : std::uint8_t { NotAnObject, NoMeta };
                                                                                     std::uint64_t now_ms);
 
 // A page state; none for null (the page has nothing to report), an error for any other form.
-[[nodiscard]] std::expected<std::optional<PageState>, std::string> read_page_state(const framework::json::Value& reply);
+[[nodiscard]] std::expected<std::optional<PageState>, SourceError> read_page_state(const framework::json::Value& reply);
 
 // The track as the page's load() takes it: {"id": the service's id, "locator", "title", "artist"}.
 [[nodiscard]] framework::json::Value page_track_argument(const Track& track);

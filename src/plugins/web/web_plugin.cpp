@@ -17,11 +17,6 @@ namespace tolvex::plugins {
 
 namespace {
 
-template <class T>
-Pending<T> not_supported() {
-    return refused<T>(std::string(NOT_SUPPORTED_TEXT));
-}
-
 Pending<void> run_sign_in(std::string source_id, std::string name) {
     auto waiting = webapp::await_sign_in(source_id);
     auto account = co_await std::move(waiting);
@@ -29,19 +24,22 @@ Pending<void> run_sign_in(std::string source_id, std::string name) {
         // The window went away because the web engine did, not because the user closed it.
         const webapp::WebHostState host = webapp::web_host_state().get_untracked();
         if (host == webapp::WebHostState::CouldNotStart || host == webapp::WebHostState::Ended)
-            co_return std::unexpected(webapp::host_failure_text(source_id, host));
-        co_return std::unexpected(framework::i18n::tr("webapp.cancelled"));
+            co_return std::unexpected(
+                SourceError{SourceErrorKind::Unreachable, webapp::host_failure_text(source_id, host)});
+        co_return std::unexpected(SourceError{SourceErrorKind::Cancelled, framework::i18n::tr("webapp.cancelled")});
     }
     auto check = webapp::webapp_call(source_id, webapp::SIGNED_IN_EXPRESSION);
     const auto reply = co_await std::move(check);
     if (!reply)
-        co_return std::unexpected(
-            framework::i18n::tr("webapp.unreachable", {{"name", name}, {"reason", reply.error()}}));
+        co_return std::unexpected(SourceError{
+            reply.error().kind,
+            framework::i18n::tr("webapp.unreachable", {{"name", name}, {"reason", reply.error().message}})});
     if (!reply->is_boolean() || !reply->get<bool>())
         co_return std::unexpected(
-            framework::i18n::tr("webapp.not_verified", {{"name", name}, {"reason", std::string()}}));
+            SourceError{SourceErrorKind::Refused,
+                        framework::i18n::tr("webapp.not_verified", {{"name", name}, {"reason", std::string()}})});
     set_web_account(source_id, true, std::move(*account));
-    co_return std::expected<void, std::string>{};
+    co_return std::expected<void, SourceError>{};
 }
 
 namespace json = framework::json;
@@ -58,11 +56,11 @@ std::string page_expression(std::string_view method, const std::vector<json::Val
     return expression + ")";
 }
 
-// Calls the page and reads its answer with `read`; the error is the call's or the reader's text.
+// Calls the page and reads its answer with `read`; the error is the call's or the reader's.
 template <class T, class Read>
 Pending<T> call_page(std::string source_id, std::string expression, Read read) {
     if (!webapp::is_initialized())
-        co_return std::unexpected(std::string(NOT_SUPPORTED_TEXT));
+        co_return std::unexpected(SourceError{SourceErrorKind::NotSupported, std::string(NOT_SUPPORTED_TEXT)});
     auto call = webapp::webapp_call(source_id, std::move(expression));
     const webapp::Reply reply = co_await std::move(call);
     if (!reply)
@@ -72,7 +70,7 @@ Pending<T> call_page(std::string source_id, std::string expression, Read read) {
 
 Pending<void> call_page_edit(std::string source_id, std::string expression) {
     return call_page<void>(std::move(source_id), std::move(expression),
-                           [](const json::Value&, const std::string&) { return std::expected<void, std::string>{}; });
+                           [](const json::Value&, const std::string&) { return std::expected<void, SourceError>{}; });
 }
 
 json::Value tracks_argument(const std::vector<Track>& tracks) {
@@ -186,10 +184,11 @@ Pending<RemotePlaylist> WebPlugin::playlist(std::string playlist_id) const {
         return playlists_unsupported<RemotePlaylist>();
     return call_page<RemotePlaylist>(
         std::string(id()), page_expression("playlist", {json::Value(std::move(playlist_id))}),
-        [](const json::Value& reply, const std::string& source) -> std::expected<RemotePlaylist, std::string> {
+        [](const json::Value& reply, const std::string& source) -> std::expected<RemotePlaylist, SourceError> {
             auto read = read_playlist_reply(reply, source, now_ms());
             if (!read)
-                return std::unexpected(framework::i18n::tr("playlists.not_found"));
+                return std::unexpected(
+                    SourceError{SourceErrorKind::NotFound, framework::i18n::tr("playlists.not_found")});
             return std::move(*read);
         });
 }

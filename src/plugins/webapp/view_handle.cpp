@@ -20,11 +20,16 @@ struct ViewHandle::State {
 
 namespace {
 
+std::unexpected<SourceError> unreachable(const char* text) {
+    return std::unexpected(SourceError{SourceErrorKind::Unreachable, text});
+}
+
 Reply page_error(const framework::json::Value& text) {
     if (!text.is_string())
-        return std::unexpected(std::string("page error"));
+        return std::unexpected(SourceError{SourceErrorKind::Refused, "page error"});
     return std::unexpected(
-        std::string(framework::core::utf8_prefix(text.get_ref<const std::string&>(), PAGE_ERROR_CAP)));
+        SourceError{SourceErrorKind::Refused,
+                    std::string(framework::core::utf8_prefix(text.get_ref<const std::string&>(), PAGE_ERROR_CAP))});
 }
 
 }  // namespace
@@ -58,7 +63,7 @@ void ViewHandle::detach() const {
     m_state->evaluator = nullptr;
     auto waiting = std::exchange(m_state->waiting, {});
     for (auto& [id, done] : waiting)
-        done(std::unexpected(std::string("view closed")));
+        done(unreachable("view closed"));
 }
 
 bool ViewHandle::is_attached() const {
@@ -68,7 +73,7 @@ bool ViewHandle::is_attached() const {
 std::uint64_t ViewHandle::call(const std::string& expression, ReplyCallback done) const {
     framework::core::require_engine_thread();
     if (!m_state->evaluator) {
-        done(std::unexpected(std::string("no view")));
+        done(unreachable("no view"));
         return 0;
     }
     const std::uint64_t id = m_state->next_rpc++;
@@ -97,7 +102,7 @@ std::uint64_t ViewHandle::call(const std::string& expression, ReplyCallback done
             value.at("rpc").get<std::uint64_t>() == id) {
             auto state = weak.lock();
             if (!state) {
-                done(std::unexpected(std::string("view closed")));
+                done(unreachable("view closed"));
                 return;
             }
             if (early) {
@@ -107,7 +112,7 @@ std::uint64_t ViewHandle::call(const std::string& expression, ReplyCallback done
             state->waiting.emplace(id, std::move(done));
             return;
         }
-        done(std::unexpected(std::string("unexpected reply")));
+        done(std::unexpected(SourceError{SourceErrorKind::Unreadable, "unexpected reply"}));
     });
     return id;
 }

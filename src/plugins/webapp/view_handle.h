@@ -7,6 +7,7 @@
 // Engine thread only. Copies share one handle.
 
 #include "framework/json/error.h"
+#include "plugins/source/source_error.h"
 
 #include <cstdint>
 #include <expected>
@@ -16,9 +17,12 @@
 
 namespace tolvex::plugins::webapp {
 
-using Reply = std::expected<framework::json::Value, std::string>;
+// The error's kind: Unreachable when no view or host could answer (none attached, closed before it
+// answered, no answer in time, the host not running), Refused for the page's own error (its words),
+// Unreadable for an answer of another form.
+using Reply = std::expected<framework::json::Value, SourceError>;
 using ReplyCallback = std::function<void(Reply)>;
-// Evaluates an expression in the page and answers once with its JSON value or an error text.
+// Evaluates an expression in the page and answers once with its JSON value or an error.
 using Evaluator = std::function<void(const std::string& expression, ReplyCallback done)>;
 
 // An error text from a page is kept to this many bytes.

@@ -58,7 +58,7 @@ const reactive::ThreadSlot<WebAppContext>& webapp_context_slot() {
 tasks::Task<void> bound_call(tasks::Promise<Reply> promise, ViewHandle view, std::uint64_t rpc_id) {
     co_await tasks::sleep(CALL_WAIT);
     view.abandon(rpc_id);
-    promise.set(std::unexpected(std::string("no answer")));
+    promise.set(std::unexpected(SourceError{SourceErrorKind::Unreachable, "no answer"}));
 }
 
 // Resets the sign-in signals when the waiting task ends or is dropped, which closes the window.
@@ -188,9 +188,10 @@ tasks::Task<Reply> webapp_call(std::string source_id, std::string expression) {
     const tasks::Instant ready_by = tasks::clock().now() + READY_WAIT;
     while (!entry.ready.get_untracked()) {
         if (is_gone(host.get_untracked()))
-            co_return std::unexpected(host_failure_text(source_id, host.get_untracked()));
+            co_return std::unexpected(
+                SourceError{SourceErrorKind::Unreachable, host_failure_text(source_id, host.get_untracked())});
         if (entry.load_failed.get_untracked() || tasks::clock().now() >= ready_by)
-            co_return std::unexpected(page_failure_text(source_id));
+            co_return std::unexpected(SourceError{SourceErrorKind::Unreachable, page_failure_text(source_id)});
         co_await tasks::sleep(READY_POLL);
     }
     auto [promise, future] = tasks::make_future<Reply>();
@@ -200,7 +201,8 @@ tasks::Task<Reply> webapp_call(std::string source_id, std::string expression) {
     bound.cancel();
     // The host went away while the page was asked: say so, not the link's own words.
     if (!reply && is_gone(host.get_untracked()))
-        co_return std::unexpected(host_failure_text(source_id, host.get_untracked()));
+        co_return std::unexpected(
+            SourceError{SourceErrorKind::Unreachable, host_failure_text(source_id, host.get_untracked())});
     co_return reply;
 }
 

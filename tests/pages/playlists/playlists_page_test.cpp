@@ -62,8 +62,8 @@ public:
     bool is_ready = true;
     bool can_create = false;
     mutable int playlist_loads = 0;
-    std::expected<std::vector<plugins::RemotePlaylistInfo>, std::string> listed;
-    std::expected<std::vector<plugins::Shelf>, std::string> shelves = std::vector<plugins::Shelf>{};
+    std::expected<std::vector<plugins::RemotePlaylistInfo>, plugins::SourceError> listed;
+    std::expected<std::vector<plugins::Shelf>, plugins::SourceError> shelves = std::vector<plugins::Shelf>{};
 };
 
 class PlaylistsPageTest : public PageTest {
@@ -132,7 +132,7 @@ TEST_F(PlaylistsPageTest, a_source_tab_loads_its_lists_is_kept_refreshes_and_ret
     h.settle();
     EXPECT_EQ(youtube.playlist_loads, 2);
 
-    youtube.listed = std::unexpected(std::string("Service down"));
+    youtube.listed = std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Unreachable, "Service down"});
     press(PLAYLISTS_REFRESH_TEST_ID);
     h.advance(500ms);
     EXPECT_TRUE(shows_text("Service down"));

@@ -42,11 +42,11 @@ public:
     }
 
     mutable int requests = 0;
-    std::expected<plugins::RemotePlaylist, std::string> answer;
+    std::expected<plugins::RemotePlaylist, plugins::SourceError> answer;
 
 private:
-    static plugins::Pending<plugins::RemotePlaylist> answer_later(std::expected<plugins::RemotePlaylist, std::string> a,
-                                                                  std::string) {
+    static plugins::Pending<plugins::RemotePlaylist> answer_later(
+        std::expected<plugins::RemotePlaylist, plugins::SourceError> a, std::string) {
         co_await framework::tasks::sleep(500ms);
         co_return a;
     }
@@ -105,7 +105,7 @@ TEST_F(RemotePlaylistPageTest, loads_then_lists_refreshes_through_loading_and_op
 TEST_F(RemotePlaylistPageTest, a_failure_offers_try_again_and_an_empty_list_explains_only_when_editable) {
     init_stores();
     ScriptedPlaylists spotify;
-    spotify.answer = std::unexpected(std::string("Playlist is private"));
+    spotify.answer = std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Refused, "Playlist is private"});
     plugins::ScopedPluginStandIn in_table(spotify);
     show();
     h.advance(600ms);
@@ -182,9 +182,9 @@ public:
     bool manages = true;
     bool follows = true;
     std::vector<plugins::RemotePlaylistInfo> listed;
-    std::expected<void, std::string> remove_answer;
-    std::expected<void, std::string> rename_answer;
-    std::expected<void, std::string> follow_answer;
+    std::expected<void, plugins::SourceError> remove_answer;
+    std::expected<void, plugins::SourceError> rename_answer;
+    std::expected<void, plugins::SourceError> follow_answer;
     mutable std::vector<std::pair<std::string, bool>> followed;
     mutable std::vector<std::string> removed;
     mutable std::vector<std::pair<std::string, std::string>> renamed;
@@ -273,7 +273,8 @@ TEST_F(RemoteEditsTest, a_rename_shows_at_once_trimmed_and_a_refusal_puts_the_ol
     EXPECT_EQ(spotify.renamed.size(), 1u) << "a blank name asks nothing";
     EXPECT_NE(title().find("Night  drive"), std::string::npos);
 
-    spotify.rename_answer = std::unexpected(std::string("Renaming failed there"));
+    spotify.rename_answer =
+        std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Refused, "Renaming failed there"});
     rename_to("Other name");
     EXPECT_EQ(spotify.renamed.size(), 2u);
     EXPECT_NE(title().find("Night  drive"), std::string::npos) << "the name from before is back";
@@ -314,7 +315,8 @@ TEST_F(RemoteEditsTest, saving_shows_at_once_unsaving_takes_every_record_out_and
     EXPECT_EQ(toasts.seen.back(),
               (tolvex::testing::SeenToast{kit::ToastKind::Success, "Removed from your Spotify library"}));
 
-    spotify.follow_answer = std::unexpected(std::string("Following failed there"));
+    spotify.follow_answer =
+        std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Refused, "Following failed there"});
     press(REMOTE_SAVE_TEST_ID);
     h.advance(100ms);
     EXPECT_EQ(listed_ids(), std::vector<std::string>{"other"}) << "the list as it was at the press";
@@ -337,7 +339,8 @@ TEST_F(RemoteEditsTest, cancel_keeps_it_a_refusal_shows_the_sources_text_and_suc
     h.advance(500ms);
     EXPECT_TRUE(spotify.removed.empty());
 
-    spotify.remove_answer = std::unexpected(std::string("The service said no"));
+    spotify.remove_answer =
+        std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Refused, "The service said no"});
     ask();
     h.press(h.find(by_text("Delete")));
     h.advance(500ms);

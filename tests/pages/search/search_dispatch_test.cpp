@@ -103,7 +103,9 @@ TEST_F(SearchTest, a_web_answer_that_comes_after_switching_to_local_is_dropped) 
 TEST_F(SearchTest, a_failed_search_shows_the_message_and_runs_again_for_the_same_key) {
     init_stores();
     ScriptedSource soundcloud("soundcloud");
-    soundcloud.answer = [](const std::string&) { return Answer(std::unexpected(std::string("Service down"))); };
+    soundcloud.answer = [](const std::string&) {
+        return Answer(std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Unreachable, "Service down"}));
+    };
     plugins::ScopedPluginStandIn in_table(soundcloud);
     show_search();
     choose_source("soundcloud");

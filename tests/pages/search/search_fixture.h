@@ -30,7 +30,7 @@ namespace tolvex::pages::testing {
 
 using tolvex::testing::ScopedVariable;
 
-using Answer = std::expected<std::vector<Track>, std::string>;
+using Answer = std::expected<std::vector<Track>, plugins::SourceError>;
 
 inline Track web_track(const std::string& source, const std::string& name) {
     Track t = song(source + ":" + name, source);

@@ -23,7 +23,7 @@ class ScriptedSignIn : public tolvex::testing::StandInPlugin {
 public:
     ScriptedSignIn() : StandInPlugin("youtube") {}
     plugins::Pending<void> sign_in() const override {
-        auto [promise, future] = fw::tasks::make_future<std::expected<void, std::string>>();
+        auto [promise, future] = fw::tasks::make_future<std::expected<void, plugins::SourceError>>();
         m_pending.push_back(promise);
         return wait(std::move(future));
     }
@@ -31,18 +31,18 @@ public:
         plugins::set_web_account("youtube", false, std::nullopt);
         return plugins::settled<void>({});
     }
-    void finish(std::expected<void, std::string> result) const {
+    void finish(std::expected<void, plugins::SourceError> result) const {
         if (result)
             plugins::set_web_account("youtube", true, std::string("Ann"));
         m_pending.back().set(std::move(result));
     }
 
 private:
-    static plugins::Pending<void> wait(fw::tasks::Future<std::expected<void, std::string>> answer) {
+    static plugins::Pending<void> wait(fw::tasks::Future<std::expected<void, plugins::SourceError>> answer) {
         auto result = co_await answer;
         co_return result;
     }
-    mutable std::vector<fw::tasks::Promise<std::expected<void, std::string>>> m_pending;
+    mutable std::vector<fw::tasks::Promise<std::expected<void, plugins::SourceError>>> m_pending;
 };
 
 class SourcesPage : public PageTest {
@@ -129,7 +129,8 @@ TEST_F(SourcesPage, a_wide_page_has_two_columns_and_signs_in_from_a_card) {
     press("source-sign-in-youtube");
     EXPECT_TRUE(is_disabled("source-sign-in-youtube"));
     EXPECT_NE(text_of("source-waiting-youtube").find("in the window that opened"), std::string::npos);
-    youtube.finish(std::unexpected(std::string("Sign-in was cancelled.")));
+    youtube.finish(
+        std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Cancelled, "Sign-in was cancelled."}));
     h.settle();
     EXPECT_FALSE(is_disabled("source-sign-in-youtube"));
     EXPECT_FALSE(h.find_first(by_test_id("source-waiting-youtube")).has_value());

@@ -238,8 +238,10 @@ TEST_F(TrackRowMenu, a_failing_web_source_is_asked_once_per_opening_and_not_agai
     mount_list(library_source(), TrackListKind::library());
     open_menu("s1");
     ASSERT_EQ(spotify().playlist_replies.calls(), 1);
-    ASSERT_TRUE(spotify().playlist_replies.settle(std::unexpected(std::string("offline"))));
-    (void)spotify().shelf_replies.settle(std::unexpected(std::string("offline")));
+    ASSERT_TRUE(spotify().playlist_replies.settle(
+        std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Unreachable, "offline"})));
+    (void)spotify().shelf_replies.settle(
+        std::unexpected(plugins::SourceError{plugins::SourceErrorKind::Unreachable, "offline"}));
     h.advance(2s);
     EXPECT_TRUE(remote::source_playlists("spotify").is_failed());
     EXPECT_EQ(spotify().playlist_replies.calls(), 1) << "the failure itself does not start another fetch";
