@@ -2,16 +2,12 @@
 // placeholders per key, the required keys and the fixed English wording of the texts that carry
 // meaning beyond a label. Test thread only.
 
+#include "checks/locale_table_files.h"
+
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,9 +15,12 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using tolvex::testing::LOCALE_LANGUAGES;
+using Table = tolvex::testing::LocaleTable;
 
-constexpr std::string_view LANGUAGES[] = {"en", "es", "pt-BR", "zh"};
+const Table& table_for(std::string_view language) {
+    return tolvex::testing::locale_table(language);
+}
 
 // The only placeholder names that the code fills in.
 const std::set<std::string> PLACEHOLDER_NAMES = {"count",  "day",    "elapsed", "first",    "month",
@@ -526,57 +525,6 @@ const std::vector<std::pair<std::string_view, std::string_view>> FIXED_ENGLISH =
     {"youtube.need_key", "Add a YouTube API key in Sources."},
 };
 
-struct Table {
-    std::string text;
-    std::vector<std::string> keys_in_file_order;
-    Json values;
-    std::string error;
-};
-
-std::filesystem::path locales_folder() {
-    return std::filesystem::path(std::getenv("TOLVEX_TEST_SOURCE_DIR")) / "assets" / "locales";
-}
-
-std::string read_whole_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// Parses one table and keeps the top-level keys in the order the file lists them, duplicates
-// included, which the parsed object alone would hide.
-Table load_table(std::string_view language) {
-    Table table;
-    const auto path = locales_folder() / (std::string(language) + ".json");
-    if (!std::filesystem::exists(path)) {
-        table.error = "missing " + path.string();
-        return table;
-    }
-    table.text = read_whole_file(path);
-    auto keep_top_level_keys = [&](int depth, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::key && depth == 1)
-            table.keys_in_file_order.push_back(parsed.get<std::string>());
-        return true;
-    };
-    try {
-        table.values = Json::parse(table.text, keep_top_level_keys);
-    } catch (const Json::exception& e) {
-        table.error = e.what();
-    }
-    return table;
-}
-
-const Table& table_for(std::string_view language) {
-    static const std::map<std::string, Table, std::less<>> tables = [] {
-        std::map<std::string, Table, std::less<>> loaded;
-        for (auto language : LANGUAGES)
-            loaded.emplace(std::string(language), load_table(language));
-        return loaded;
-    }();
-    return tables.find(language)->second;
-}
-
 std::set<std::string> required_keys() {
     std::set<std::string> keys;
     for (const auto& [area, names] : REQUIRED_KEYS)
@@ -653,7 +601,7 @@ TEST_P(LocaleTable, uses_only_well_formed_known_placeholders) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, LocaleTable, testing::ValuesIn(LANGUAGES), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleTable, testing::ValuesIn(LOCALE_LANGUAGES), [](const auto& info) {
     std::string name(info.param);
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
@@ -670,14 +618,14 @@ TEST(LocaleTables, hold_every_required_key_and_nothing_else) {
 
 TEST(LocaleTables, share_one_key_set_across_languages) {
     const auto& english = table_for("en").keys_in_file_order;
-    for (auto language : LANGUAGES)
+    for (auto language : LOCALE_LANGUAGES)
         EXPECT_EQ(table_for(language).keys_in_file_order, english) << language;
 }
 
 TEST(LocaleTables, give_each_key_the_same_placeholders_in_every_language) {
     for (const auto& [key, value] : table_for("en").values.items()) {
         const auto expected = placeholders_in(value.get<std::string>()).names;
-        for (auto language : LANGUAGES) {
+        for (auto language : LOCALE_LANGUAGES) {
             const auto& other = table_for(language).values;
             if (!other.contains(key))
                 continue;  // reported by the key-set test
