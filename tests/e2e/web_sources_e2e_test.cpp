@@ -8,6 +8,7 @@
 // window the user closes cancels that sign-in, and the button starts another. Positions are those of the main window at its default 1200 x 800 size.
 
 #include "e2e/app_window_test.h"
+#include "e2e/screen_text.h"
 #include "e2e/window_close_request.h"
 #include "e2e/x_session.h"
 
@@ -48,6 +49,9 @@ constexpr QPoint YOUTUBE_SIGN_OUT(803, 515);
 constexpr QRect YOUTUBE_SIGN_IN_LABEL(775, 503, 150, 24);
 constexpr QRect YOUTUBE_SIGN_OUT_LABEL(775, 503, 80, 24);
 constexpr QRect YOUTUBE_NOTE_FIRST_LINE(775, 563, 170, 20);
+// The card's subtitle wraps beside the wide "Not signed in" badge and fits on one line beside "Ready", so
+// the note's first line sits 7 px higher once the page has answered after a sign-out.
+constexpr QRect YOUTUBE_NOTE_FIRST_LINE_BESIDE_READY(775, 556, 170, 20);
 constexpr QRect FIRST_ROW_TITLE(330, 203, 160, 22);
 constexpr QRect LANGUAGE_NAME(1060, 200, 70, 24);
 constexpr QRect SPANISH_LABEL(1020, 299, 100, 24);
@@ -334,8 +338,13 @@ TEST_F(WebSourcesEndToEnd, SignInPlayRestartAndSignOut) {
         EXPECT_TRUE(wait_for([&] { return s_x->windows_named(SIGN_IN_TITLE).empty(); }, WEB_LIMIT));
         EXPECT_TRUE(stored_account().is_null());
         // The note is back under the button once the card stops waiting, and the button takes presses again.
-        ASSERT_TRUE(shows_text(YOUTUBE_NOTE_FIRST_LINE, "Paste a YouTube"))
-            << "the card still waits at attempt " << attempt;
+        std::string read;
+        ASSERT_TRUE(wait_for([&] {
+            const QImage window = grab_window(*s_x, m_window, m_root.path());
+            read = text_in(window, YOUTUBE_NOTE_FIRST_LINE, m_root.path()) + " / " +
+                   text_in(window, YOUTUBE_NOTE_FIRST_LINE_BESIDE_READY, m_root.path());
+            return read.find("Paste a YouTube") != std::string::npos;
+        })) << "the card still waits at attempt " << attempt << "; OCR read \"" << read << "\"";
     }
     ASSERT_EQ(stop_app(), 0) << m_output;
     EXPECT_TRUE(stored_account().is_null());
