@@ -1,9 +1,11 @@
 // The plain-file container sniff before FFmpeg: a local file opened through our own reader, probed, held
 // to the allowed containers and opened with the caps, as the audio engine opens a track (the extension as
-// the probe's hint) and as the video element checks its source (bytes only). The input's last byte picks
-// the file's extension. Promises held: only allowed containers are opened, within the stream cap.
+// the probe's hint) and as the video element checks its source (bytes only), with the check the decoder
+// holds an Ogg stream's stated length to. The input's last byte picks the file's extension. Promises
+// held: only allowed containers are opened, within the stream cap.
 
 #include "audio/native/media_input.h"
+#include "audio/native/ogg_length.h"
 #include "framework/media/video_path.h"
 #include "fuzz/support/fuzz_support.h"
 
@@ -48,7 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         AVFormatContext* format = (*input)->format();
         check(is_allowed(format->iformat->name, audio::MEDIA_FORMAT_ALLOW_LIST), "an audio container off the list");
         check(format->nb_streams <= unsigned(audio::MEDIA_MAX_STREAMS), "more streams than the cap");
-        (void)framework::media::select_first_audio_stream(format);
+        const int audio_stream = framework::media::select_first_audio_stream(format);
+        // The length check the decoder runs on an Ogg stream, over whatever duration FFmpeg read.
+        if (audio_stream >= 0) {
+            const AVStream& stream = *format->streams[audio_stream];
+            (void)audio::ogg_length_fits(*stream.codecpar, stream.duration, stream.time_base,
+                                         (*input)->file().size_bytes());
+        }
     } else {
         check(!input.error().message.empty(), "an audio open error without a text");
     }

@@ -11,6 +11,7 @@ extern "C" {
 
 #include "audio/native/length_scan.h"
 #include "audio/native/media_input.h"
+#include "audio/native/ogg_length.h"
 #include "audio/native/sample_convert.h"
 
 namespace tolvex::audio {
@@ -98,6 +99,10 @@ std::expected<std::unique_ptr<DecoderLink>, AudioError> open_input(const std::st
         // Matroska and WebM state their length for the whole file only.
         if ((link->duration == AV_NOPTS_VALUE || link->duration <= 0) && format->duration > 0)
             link->duration = av_rescale_q(format->duration, AV_TIME_BASE_Q, stream->time_base);
+        // An Ogg stream's length is its granules', which its bytes must be able to hold.
+        if (is_ogg(*format) &&
+            !ogg_length_fits(parameters, link->duration, link->time_base, link->input->file().size_bytes()))
+            link->duration = AV_NOPTS_VALUE;
     }
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVStream* other = format->streams[i];

@@ -1,9 +1,11 @@
 // Ogg files whose page headers lie about their length, built here from files ffmpeg makes: a chain
-// longer than the link walk's cap, and negative granule positions, in a file of one link and in one
-// link of a chain. The length the decoder gives is near the sound or none at all, never hours.
+// longer than the link walk's cap, negative granule positions and a last granule beyond what the bytes
+// can hold, in a file of one link and in one link of a chain. The length the decoder gives is near the
+// sound or none at all, never hours; the files ffmpeg makes keep their exact lengths.
 
 #include "audio/audio_fixtures.h"
 #include "audio/native/decoder.h"
+#include "audio/native/ogg_length.h"
 #include "audio/wild_files.h"
 #include "support/temp_folder.h"
 
@@ -12,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,7 +116,12 @@ struct LyingGranuleCase {
     const char* codec;
     bool every_page;  // every page after the headers' (else the last page only)
     std::int64_t granule;
+    int rate = 48000;
 };
+
+// Ten hours of samples at 48 kHz: far more than the packets of a file of two seconds can hold, and yet
+// no overflow anywhere.
+constexpr std::int64_t TEN_HOURS = std::int64_t{48000} * 3600 * 10;
 
 const LyingGranuleCase LYING_GRANULE_CASES[] = {
     {"vorbis_every_page", "libvorbis", true, -1000},
@@ -122,14 +130,22 @@ const LyingGranuleCase LYING_GRANULE_CASES[] = {
     {"opus_every_page", "libopus", true, -1000},
     {"opus_last_page", "libopus", false, -(std::int64_t{1} << 32)},
     {"flac_every_page", "flac", true, -1000},
+    {"vorbis_last_page_highest", "libvorbis", false, INT64_MAX},
+    {"vorbis_last_page_ten_hours", "libvorbis", false, TEN_HOURS},
+    {"opus_last_page_highest", "libopus", false, INT64_MAX},
+    {"opus_last_page_ten_hours", "libopus", false, TEN_HOURS},
+    {"flac_last_page_highest", "flac", false, INT64_MAX},
+    {"flac_last_page_far", "flac", false, std::int64_t{1} << 40},
+    {"speex_last_page_highest", "libspeex", false, INT64_MAX, 16000},
+    {"speex_last_page_ten_hours", "libspeex", false, TEN_HOURS, 16000},
 };
 
-class NegativeGranules : public ::testing::TestWithParam<LyingGranuleCase> {};
+class LyingGranules : public ::testing::TestWithParam<LyingGranuleCase> {};
 
-TEST_P(NegativeGranules, give_no_length_rather_than_a_false_one) {
+TEST_P(LyingGranules, give_no_length_rather_than_a_false_one) {
     const LyingGranuleCase& c = GetParam();
     TempFolder folder("tolvex-lying-ogg");
-    auto pages = pages_of(read_file(make_audio(folder / "a.ogg", sine_input(440, 48000, 2), {"-c:a", c.codec})));
+    auto pages = pages_of(read_file(make_audio(folder / "a.ogg", sine_input(440, c.rate, 2), {"-c:a", c.codec})));
     ASSERT_GT(pages.size(), 3u);
     std::string bytes;
     for (std::size_t p = 0; p < pages.size(); ++p) {
@@ -141,17 +157,114 @@ TEST_P(NegativeGranules, give_no_length_rather_than_a_false_one) {
     EXPECT_TRUE(length.ms == 0 || (length.ms > 1500 && length.ms < 2500)) << length.ms << " ms";
 }
 
-INSTANTIATE_TEST_SUITE_P(LyingOgg, NegativeGranules, ::testing::ValuesIn(LYING_GRANULE_CASES),
+INSTANTIATE_TEST_SUITE_P(LyingOgg, LyingGranules, ::testing::ValuesIn(LYING_GRANULE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LyingOgg, a_link_with_negative_granules_is_timed_by_what_plays) {
+TEST(LyingOgg, a_stated_length_is_held_to_the_packets_its_bytes_can_end) {
+    AVCodecParameters vorbis{};
+    vorbis.codec_id = AV_CODEC_ID_VORBIS;
+    vorbis.sample_rate = 44100;
+    const AVRational samples{1, 44100};
+    // 4096 samples a packet at the most, one lacing byte each.
+    EXPECT_TRUE(ogg_length_fits(vorbis, 4096 * 1000, samples, 1000));
+    EXPECT_FALSE(ogg_length_fits(vorbis, 4096 * 1000 + 1, samples, 1000));
+    // Counted in ms: 92.870 s is 4,095,567 samples, 92.880 s 4,096,008.
+    EXPECT_TRUE(ogg_length_fits(vorbis, 92'870, AVRational{1, 1000}, 1000));
+    EXPECT_FALSE(ogg_length_fits(vorbis, 92'880, AVRational{1, 1000}, 1000));
+    // Past what any count of samples can reach.
+    EXPECT_FALSE(ogg_length_fits(vorbis, INT64_MAX, AVRational{1, 1000}, UINT64_MAX));
+    EXPECT_TRUE(ogg_length_fits(vorbis, AV_NOPTS_VALUE, samples, 0));
+    // Video granules count no samples.
+    AVCodecParameters theora{};
+    theora.codec_id = AV_CODEC_ID_THEORA;
+    EXPECT_TRUE(ogg_length_fits(theora, INT64_MAX, AVRational{1, 25}, 1000));
+}
+
+struct RealFileCase {
+    const char* name;
+    std::vector<std::string> input;
+    std::vector<std::string> output;
+};
+
+const RealFileCase REAL_FILE_CASES[] = {
+    {"vorbis", sine_input(440, 44100, 2), {"-c:a", "libvorbis"}},
+    {"opus", sine_input(440, 48000, 2), {"-c:a", "libopus"}},
+    {"flac", sine_input(440, 44100, 2), {"-c:a", "flac"}},
+    {"speex", sine_input(440, 16000, 2), {"-c:a", "libspeex"}},
+    // The most sound a real file packs in a byte: ten minutes of silence in 120 ms Opus packets at
+    // the encoder's lowest rate.
+    {"opus_silence_at_the_lowest_rate",
+     {"-f", "lavfi", "-i", "anullsrc=r=48000:cl=mono", "-t", "600"},
+     {"-c:a", "libopus", "-b:a", "500", "-frame_duration", "120"}},
+};
+
+// The length ffprobe reads from the file's pages, truncated to ms (0 when it reads none).
+std::uint64_t ffprobe_ms(const std::filesystem::path& path) {
+    const auto out = path.parent_path() / "ffprobe.txt";
+    EXPECT_EQ(testing::run_program({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                                    "stream=duration_ts,time_base", "-of", "default=nw=1", path.string()},
+                                   out),
+              0);
+    std::uint64_t num = 0, den = 0, ticks = 0;
+    std::istringstream lines(read_file(out));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("time_base=")) {
+            char slash = 0;
+            std::istringstream(line.substr(10)) >> num >> slash >> den;
+        } else if (line.starts_with("duration_ts="))
+            std::istringstream(line.substr(12)) >> ticks;
+    }
+    return den == 0 ? 0 : ticks * num * 1000 / den;
+}
+
+class RealOgg : public ::testing::TestWithParam<RealFileCase> {};
+
+TEST_P(RealOgg, keeps_the_exact_length_its_pages_state) {
+    TempFolder folder("tolvex-lying-ogg");
+    const auto path = make_audio(folder / "a.ogg", GetParam().input, GetParam().output);
+    auto decoder = Decoder::open(path.string());
+    ASSERT_TRUE(decoder) << decoder.error();
+    const std::uint64_t stated = ffprobe_ms(path);
+    EXPECT_GT(stated, 0u);
+    EXPECT_EQ((*decoder)->length().ms(), stated);
+}
+
+INSTANTIATE_TEST_SUITE_P(LyingOgg, RealOgg, ::testing::ValuesIn(REAL_FILE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A lie told by the second link of a chain: the granule that page `p` of `pages` gets, if any.
+struct LyingLinkCase {
+    const char* name;
+    std::optional<std::int64_t> (*granule)(std::size_t p, std::size_t pages);
+};
+
+const LyingLinkCase LYING_LINK_CASES[] = {
+    {"negative_granules",
+     [](std::size_t p, std::size_t) -> std::optional<std::int64_t> {
+         return p >= 2 ? std::optional(-1000 * static_cast<std::int64_t>(p)) : std::nullopt;
+     }},
+    {"the_highest_last_granule",
+     [](std::size_t p, std::size_t pages) -> std::optional<std::int64_t> {
+         return p + 1 == pages ? std::optional(INT64_MAX) : std::nullopt;
+     }},
+    {"a_last_granule_ten_hours_on",
+     [](std::size_t p, std::size_t pages) -> std::optional<std::int64_t> {
+         return p + 1 == pages ? std::optional(TEN_HOURS) : std::nullopt;
+     }},
+};
+
+class LyingLink : public ::testing::TestWithParam<LyingLinkCase> {};
+
+TEST_P(LyingLink, is_timed_by_what_plays) {
     TempFolder folder("tolvex-lying-ogg");
     const std::string first =
         read_file(testing::make_chained_vorbis(folder.path())).substr(0, read_file(folder / "link1.ogg").size());
     auto pages = pages_of(read_file(folder / "link2.ogg"));
     std::string bytes = first;
-    for (std::size_t p = 0; p < pages.size(); ++p)
-        bytes += p >= 2 ? repaged(pages[p], std::nullopt, -1000 * static_cast<std::int64_t>(p)) : pages[p];
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const auto granule = GetParam().granule(p, pages.size());
+        bytes += granule ? repaged(pages[p], std::nullopt, *granule) : pages[p];
+    }
     write_file(folder / "lying.ogg", bytes);
     const Length timed = length_after_idle_work(folder / "lying.ogg");
     EXPECT_LT(timed.ms, 2 * testing::CHAIN_LINK_SECONDS * 1000 * 1.2) << "the first link's length stretched";
@@ -165,7 +278,11 @@ TEST(LyingOgg, a_link_with_negative_granules_is_timed_by_what_plays) {
     }
     EXPECT_EQ(status, Decoder::Status::EndOfFile);
     EXPECT_LT((*decoder)->length().ms(), 2 * testing::CHAIN_LINK_SECONDS * 1000 * 1.1);
+    EXPECT_GT((*decoder)->length().ms(), 2 * testing::CHAIN_LINK_SECONDS * 1000 * 0.9);
 }
+
+INSTANTIATE_TEST_SUITE_P(LyingOgg, LyingLink, ::testing::ValuesIn(LYING_LINK_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tolvex::audio
