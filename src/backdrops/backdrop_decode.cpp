@@ -111,7 +111,7 @@ ui::RgbaBuffer tent_scale(const ui::RgbaBuffer& source, BackdropSize size) {
     return result;
 }
 
-std::expected<ui::RgbaBuffer, std::string> decode_backdrop_pixels(std::string_view bytes) {
+std::expected<ui::RgbaBuffer, ui::ImageError> decode_backdrop_pixels(std::string_view bytes) {
     ui::ImageLimits limits;
     limits.max_bytes = MAX_BACKDROP_FILE_BYTES;
     auto decoded = ui::decode_image_rgba(bytes, limits);
@@ -123,22 +123,22 @@ std::expected<ui::RgbaBuffer, std::string> decode_backdrop_pixels(std::string_vi
     return tent_scale(*decoded, held);
 }
 
-framework::tasks::Task<std::expected<ui::Image, std::string>> decode_backdrop_image(std::string bytes) {
+framework::tasks::Task<std::expected<ui::Image, BackdropError>> decode_backdrop_image(std::string bytes) {
     auto job = framework::tasks::spawn_blocking([bytes = std::move(bytes)] { return decode_backdrop_pixels(bytes); });
     auto outcome = co_await job;
     if (!outcome)
-        co_return std::unexpected(outcome.error());
+        co_return std::unexpected(BackdropError{BackdropErrorKind::Unreachable, outcome.error()});
     if (!*outcome)
-        co_return std::unexpected(outcome->error());
+        co_return std::unexpected(BackdropError{BackdropErrorKind::NotAPicture, std::move(outcome->error().message)});
     ui::RgbaBuffer& pixels = **outcome;
     if (pixels.width == 0 || pixels.height == 0)
-        co_return std::unexpected(std::string(EMPTY_IMAGE_MESSAGE));
+        co_return std::unexpected(BackdropError{BackdropErrorKind::NotAPicture, EMPTY_IMAGE_MESSAGE});
     const int width = static_cast<int>(pixels.width);
     const int height = static_cast<int>(pixels.height);
     auto image =
         ui::image_from_rgba(width, height, std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels.bytes)));
     if (!image)
-        co_return std::unexpected(std::string(EMPTY_IMAGE_MESSAGE));
+        co_return std::unexpected(BackdropError{BackdropErrorKind::NotAPicture, EMPTY_IMAGE_MESSAGE});
     co_return std::move(*image);
 }
 

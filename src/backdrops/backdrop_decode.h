@@ -5,6 +5,7 @@
 // decode_backdrop_pixels is pure and runs on the blocking pool; decode_backdrop_image awaits it on the
 // engine thread.
 
+#include "backdrops/backdrop_error.h"
 #include "framework/tasks/task.h"
 #include "framework/ui/image/image.h"
 #include "framework/ui/image/image_decode.h"
@@ -34,11 +35,13 @@ struct BackdropSize {
 // Resamples straight RGBA with the tent filter, first to the new height, then to the new width.
 [[nodiscard]] framework::ui::RgbaBuffer tent_scale(const framework::ui::RgbaBuffer& source, BackdropSize size);
 
-// Decoded, scaled when larger than 2560 on a side, as straight RGBA; or the decoder's text.
-[[nodiscard]] std::expected<framework::ui::RgbaBuffer, std::string> decode_backdrop_pixels(std::string_view bytes);
+// Decoded, scaled when larger than 2560 on a side, as straight RGBA; or the decoder's error.
+[[nodiscard]] std::expected<framework::ui::RgbaBuffer, framework::ui::ImageError> decode_backdrop_pixels(
+    std::string_view bytes);
 
-// The drawable picture, decoded on the blocking pool; "empty image" for a side of 0.
-[[nodiscard]] framework::tasks::Task<std::expected<framework::ui::Image, std::string>> decode_backdrop_image(
+// The drawable picture, decoded on the blocking pool: the decoder's text or "empty image" for a side of 0
+// (kind NotAPicture), the blocking pool's when the job failed (kind Unreachable).
+[[nodiscard]] framework::tasks::Task<std::expected<framework::ui::Image, BackdropError>> decode_backdrop_image(
     std::string bytes);
 
 }  // namespace tolvex::backdrops

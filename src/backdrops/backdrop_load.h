@@ -1,7 +1,8 @@
 #pragma once
 // The load of one stored background image: read from the "Backdrops" collection, decode and scale off the
-// engine thread, then publish the picture (or, on any failure, one warning and an empty value) and leave
-// the set of loads in flight.
+// engine thread, then leave the set of loads in flight and publish the picture, or on a failure one
+// warning and an empty value; a failure that may pass (BackdropErrorKind::Unreachable) publishes nothing,
+// so the image is loaded again when it is next asked for.
 // Engine thread (a local task the store starts under the root's scope).
 
 #include "framework/tasks/task.h"

@@ -83,6 +83,20 @@ std::atomic<std::uint64_t> g_write_serial{0};
 
 }  // namespace
 
+bool is_passing_failure(BlobErrorKind kind) {
+    switch (kind) {
+        case BlobErrorKind::NoDataFolder:
+        case BlobErrorKind::FolderRefused:
+        case BlobErrorKind::System:
+            return true;
+        case BlobErrorKind::BadName:
+        case BlobErrorKind::NotFound:
+        case BlobErrorKind::TooLarge:
+            return false;
+    }
+    return false;
+}
+
 std::expected<std::filesystem::path, BlobError> blob_dir_path(const std::string& collection, const std::string& name) {
     const auto place = blob_place(collection, name);
     if (!place)

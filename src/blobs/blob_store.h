@@ -31,13 +31,18 @@ enum class BlobErrorKind {
     // The collection's folder is another user's or a link: "blobs.folder_other_user" or "blobs.folder_link"
     // with its path, words that tell the user what to move aside.
     FolderRefused,
-    BadName,       // BAD_FILE_NAME_MESSAGE
-    NotFound,      // no blob of that name
-    TooLarge,      // larger than the reader's cap: "larger than <cap>"
-    System,        // any other failure of the system, or of the blocking pool
+    BadName,   // BAD_FILE_NAME_MESSAGE
+    NotFound,  // no blob of that name
+    TooLarge,  // larger than the reader's cap: "larger than <cap>"
+    System,    // any other failure of the system, or of the blocking pool
 };
 
 using BlobError = framework::core::Error<BlobErrorKind>;
+
+// Whether a failure of this kind may pass by itself, so that the same blob may be read or written at a
+// later try: the data folder or the collection's folder could not be had (one the user can move aside),
+// or the system failed the call (EMFILE, EIO). A missing blob, a bad name or one too large stay so.
+[[nodiscard]] bool is_passing_failure(BlobErrorKind kind);
 
 // The data folder joined with the collection (created with its parents) and the name's last component.
 // Engine thread (stops with the no-runtime message elsewhere).

@@ -83,7 +83,7 @@ TEST(BackdropDecoding, BytesThatAreNoPictureGiveTheDecodersText) {
     for (const std::string& bytes : inputs) {
         const auto decoded = decode_backdrop_pixels(bytes);
         ASSERT_FALSE(decoded.has_value()) << bytes.size();
-        EXPECT_FALSE(decoded.error().empty());
+        EXPECT_FALSE(decoded.error().message.empty());
     }
 }
 

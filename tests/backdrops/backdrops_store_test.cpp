@@ -1,6 +1,6 @@
-// The store's loads (one per name, failures kept empty with one warning) and the clean-up: what it keeps
-// (names a palette or an import in flight holds), what it removes, and that unreadable stored settings
-// keep every file at start.
+// The store's loads (one per name, lasting failures kept empty with one warning, one that may pass loaded
+// again at the next look) and the clean-up: what it keeps (names a palette or an import in flight holds),
+// what it removes, and that unreadable stored settings keep every file at start.
 
 #include "backdrops/backdrops_store.h"
 
@@ -9,8 +9,11 @@
 #include "backdrops/backdrops_sync.h"
 #include "settings/settings_store.h"
 #include "settings/settings_writers.h"
+#include "support/failing_calls.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace tolvex::backdrops {
 namespace {
@@ -44,6 +47,28 @@ TEST_F(StoreTest, AStoredPictureLoadsOnceAndAFailedNameStaysEmptyWithOneWarning)
     EXPECT_TRUE(warnings[0].message.starts_with("backdrop bbbbbbbbbbbb.png: ")) << warnings[0].message;
     EXPECT_TRUE(warnings[1].message.starts_with("backdrop missing.png: ")) << warnings[1].message;
     EXPECT_EQ(warnings[1].level, framework::log::Level::Warn);
+}
+
+TEST_F(StoreTest, APictureThatCannotBeReadNowIsNotRememberedAndLoadsAtTheNextLook) {
+    start_stores();
+    put_backdrop("cccccccccccc.png", testing::generated_picture(30, 20));
+    {
+        // Its file cannot be opened for now, as on a system out of descriptors.
+        testing::FailingCalls calls;
+        calls.fail_named(framework::core::sys::Call::Open, "cccccccccccc.png", EMFILE);
+        EXPECT_FALSE(backdrop_image("cccccccccccc.png").has_value());
+        settle();
+        ASSERT_TRUE(calls.has_failed());
+    }
+    EXPECT_TRUE(use_backdrops().loading->empty());
+    ASSERT_EQ(backdrop_warnings().size(), 1u);
+    EXPECT_TRUE(backdrop_warnings()[0].message.starts_with("backdrop cccccccccccc.png: "));
+
+    EXPECT_FALSE(backdrop_image("cccccccccccc.png").has_value()) << "loading again";
+    settle();
+    const auto image = backdrop_image("cccccccccccc.png");
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->natural_size(), QSize(30, 20));
 }
 
 TEST_F(StoreTest, TheCleanUpKeepsWhatAPaletteOrAnImportHoldsAndRemovesTheRest) {

@@ -5,22 +5,11 @@
 namespace tolvex::skins {
 
 SkinError skin_error_of(blobs::BlobError error) {
-    using enum blobs::BlobErrorKind;
-    SkinErrorKind kind = SkinErrorKind::Unreachable;
-    switch (error.kind) {
-        case NotFound:
-        case BadName:
-            kind = SkinErrorKind::Missing;
-            break;
-        case TooLarge:
-            kind = SkinErrorKind::NotASkin;
-            break;
-        case NoDataFolder:
-        case FolderRefused:
-        case System:
-            kind = SkinErrorKind::Unreachable;
-            break;
-    }
+    SkinErrorKind kind = SkinErrorKind::Missing;
+    if (blobs::is_passing_failure(error.kind))
+        kind = SkinErrorKind::Unreachable;
+    else if (error.kind == blobs::BlobErrorKind::TooLarge)
+        kind = SkinErrorKind::NotASkin;
     return SkinError{kind, std::move(error.message)};
 }
 
