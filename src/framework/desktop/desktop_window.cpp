@@ -423,6 +423,11 @@ void DesktopWindow::destroy() {
             tasks::cancel_call(*m_keep_timer);
         m_keep_timer.reset();
     }
+    if (m_minimum_timer) {
+        if (tasks::Executor::try_current())
+            tasks::cancel_call(*m_minimum_timer);
+        m_minimum_timer.reset();
+    }
     keep_placement();
     ui::WindowSurface* surface = std::exchange(m_surface, nullptr);
     std::exchange(m_events, nullptr)->stop_watching();
@@ -581,10 +586,32 @@ void DesktopWindow::enforce_minimum(QSize size) {
     const QSize minimum = m_declaration.minimum_size;
     if (size.width() >= minimum.width() && size.height() >= minimum.height())
         return;
-    QWidget* widget = m_surface;
-    const QSize fixed = size.expandedTo(minimum);
-    QMetaObject::invokeMethod(
-        widget, [widget, fixed] { widget->resize(fixed); }, Qt::QueuedConnection);
+    if (!m_surface || !tasks::Executor::try_current())
+        return;
+    // Once, a moment after the last size below the minimum, from the size the window has by then: a
+    // correction worked out from this size could undo a resize that followed it.
+    if (m_minimum_timer)
+        tasks::cancel_call(*m_minimum_timer);
+    m_minimum_timer = tasks::call_at(tasks::clock().now() + MINIMUM_QUIET, [this] {
+        m_minimum_timer.reset();
+        restore_minimum();
+    });
+}
+
+void DesktopWindow::restore_minimum() {
+    if (!m_surface || m_surface->is_closed_for_good())
+        return;
+    const QSize minimum = m_declaration.minimum_size;
+    QWindow* native = m_surface->windowHandle();
+    const QSize now = native ? native->size() : m_surface->size();
+    if (now.width() >= minimum.width() && now.height() >= minimum.height())
+        return;
+    // Told to the desktop's window itself: Qt may already hold the widget at this size (a resize of the
+    // widget to it then does nothing) while the desktop's window is smaller.
+    if (native)
+        native->resize(now.expandedTo(minimum));
+    else
+        m_surface->resize(now.expandedTo(minimum));
 }
 
 void WindowHandle::show() const {

@@ -37,6 +37,9 @@ class DesktopWindow {
 public:
     // Keeps a moved or resized window's placement this long after the last move, so a drag writes once.
     static constexpr std::chrono::milliseconds PLACEMENT_QUIET{500};
+    // A window made smaller than its minimum (no window manager keeps it) is put back this long after the
+    // last such size, from the size it has by then.
+    static constexpr std::chrono::milliseconds MINIMUM_QUIET{50};
     // How close to a frameless window's edge a press resizes it instead of reaching the content.
     static constexpr int RESIZE_GRIP = 6;
 
@@ -99,6 +102,7 @@ private:
     void report_maximised();
     void placement_moved();
     void enforce_minimum(QSize size);
+    void restore_minimum();
 
     WindowDeclaration m_declaration;
     reactive::Owner m_owner;
@@ -110,6 +114,7 @@ private:
     WindowEvents* m_events = nullptr;  // a child of the surface, deleted with it
     Placement m_kept;
     std::optional<tasks::TimerId> m_keep_timer;
+    std::optional<tasks::TimerId> m_minimum_timer;  // the correction back to the minimum size
     bool m_is_closing = false;
     // A window sized by its content with no kept place is centred by its content's size, and again
     // whenever the content changes size while it still stands where it was centred (its first content

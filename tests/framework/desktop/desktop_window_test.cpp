@@ -67,11 +67,28 @@ TEST_F(DesktopWindowTest, opens_with_its_title_sizes_and_content_and_the_title_f
 
 TEST_F(DesktopWindowTest, a_size_below_the_minimum_is_put_back) {
     const WindowHandle window = open(plain("a"));
-    // What a tool or a desktop without a window manager does: the size hints are not asked.
-    QResizeEvent event(QSize(50, 40), QSize(300, 200));
-    QCoreApplication::sendEvent(window->widget(), &event);
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->widget()->size(), QSize(120, 100));
+    // What a tool or a desktop without a window manager does: the size hints are not asked.
+    window->widget()->windowHandle()->resize(50, 400);
+    QCoreApplication::processEvents();
+    m_harness.advance(DesktopWindow::MINIMUM_QUIET);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->widget()->size(), QSize(120, 400));
+    EXPECT_EQ(window->widget()->windowHandle()->size(), QSize(120, 400));
+}
+
+// The correction is worked out from the window's size when it runs: a resize that came after the small
+// size is kept.
+TEST_F(DesktopWindowTest, a_correction_to_the_minimum_keeps_a_later_resize) {
+    const WindowHandle window = open(plain("a"));
+    QWidget* widget = window->widget();
+    QResizeEvent too_small(QSize(50, 40), widget->size());
+    QCoreApplication::sendEvent(widget, &too_small);
+    widget->resize(400, 300);  // the user's next resize, before the correction ran
+    QCoreApplication::processEvents();
+    m_harness.advance(DesktopWindow::MINIMUM_QUIET);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(widget->size(), QSize(400, 300));
 }
 
 TEST_F(DesktopWindowTest, the_close_hook_decides_and_a_handled_request_is_left_to_the_first_handler) {
