@@ -18,6 +18,7 @@
 #include "support/wal/deck_skin_fixture.h"
 #include "support/wal/maki_assembler.h"
 #include "wal/engine/builder/skin_builder.h"
+#include "wal/engine/natives/script_natives.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/player_events.h"
 

@@ -16,6 +16,7 @@
 #include "skins/library/modern_skin.h"
 #include "support/zip_fixture.h"
 #include "wal/engine/builder/skin_builder.h"
+#include "wal/engine/natives/script_natives.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 
 #include <benchmark/benchmark.h>

@@ -4,6 +4,7 @@
 
 #include "framework/tasks/fake_clock.h"
 #include "wal/engine/builder/skin_builder.h"
+#include "wal/engine/natives/script_natives.h"
 #include "wal/engine/skin_objects/gui_object.h"
 #include "wal/views/object_view.h"
 

@@ -4,6 +4,7 @@
 
 #include "wal/engine/core/script_loader.h"
 #include "wal/engine/core/skin_engine.h"
+#include "wal/engine/natives/script_natives.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/player_events.h"
 

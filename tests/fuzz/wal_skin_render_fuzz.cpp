@@ -6,6 +6,7 @@
 #include "framework/tasks/fake_clock.h"
 #include "fuzz/support/fuzz_support.h"
 #include "wal/engine/builder/skin_builder.h"
+#include "wal/engine/natives/script_natives.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/player_events.h"
 #include "wal/preview/object_painter.h"

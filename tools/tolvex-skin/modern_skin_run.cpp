@@ -3,6 +3,7 @@
 #include "framework/tasks/real_clock.h"
 #include "wal/archive/skin_loader.h"
 #include "wal/engine/builder/skin_builder.h"
+#include "wal/engine/natives/script_natives.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/player_events.h"
 #include "wal/preview/skin_preview.h"

@@ -16,6 +16,7 @@
 #include "settings/settings_store.h"
 #include "skins/library/skins_store.h"
 #include "wal/engine/builder/skin_builder.h"
+#include "wal/engine/natives/script_natives.h"
 
 #include <memory>
 #include <utility>

@@ -7,6 +7,7 @@
 #include "wal/engine/core/event_dispatch.h"
 #include "wal/engine/core/script_loader.h"
 #include "wal/engine/core/skin_engine.h"
+#include "wal/engine/natives/script_natives.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "support/wal/skin_fixture.h"
 #include "wal/engine/core/engine_guard.h"
 #include "wal/engine/core/object_table.h"
+#include "wal/engine/natives/script_natives.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/player_events.h"
 #include "wal/maki/value/value_reading.h"

@@ -9,6 +9,7 @@
 #include "wal/archive/skin_loader.h"
 #include "wal/engine/builder/skin_builder.h"
 #include "wal/engine/core/skin_engine.h"
+#include "wal/engine/natives/script_natives.h"
 #include "wal/engine/skin_objects/containers.h"
 #include "wal/engine/skin_objects/engine_tick.h"
 #include "wal/engine/skin_objects/player_events.h"

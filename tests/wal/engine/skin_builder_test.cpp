@@ -10,6 +10,7 @@
 #include "wal/archive/base_definitions.h"
 #include "wal/engine/builder/skin_vars.h"
 #include "wal/engine/core/value_assign.h"
+#include "wal/engine/natives/script_natives.h"
 #include "wal/engine/skin_objects/containers.h"
 #include "wal/engine/skin_objects/object_layout.h"
 #include "wal/engine/skin_objects/object_params.h"

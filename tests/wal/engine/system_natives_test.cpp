@@ -1,5 +1,6 @@
 #include "support/wal/engine_fixture.h"
 #include "support/wal/test_skin.h"
+#include "wal/engine/natives/script_natives.h"
 #include "wal/engine/natives/system_time_natives.h"
 
 #include <gtest/gtest.h>

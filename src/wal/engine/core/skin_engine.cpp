@@ -5,10 +5,12 @@
 
 namespace tolvex::wal::engine {
 
-SkinEngine new_skin_engine(std::shared_ptr<const SkinAccess> skin, const framework::tasks::Clock& clock) {
+SkinEngine new_skin_engine(std::shared_ptr<const SkinAccess> skin, const framework::tasks::Clock& clock,
+                           NativeMethods natives) {
     SkinEngine engine;
     engine.skin = skin ? std::move(skin) : std::make_shared<const SkinAccess>();
     engine.clock = &clock;
+    engine.natives = natives;
     return engine;
 }
 

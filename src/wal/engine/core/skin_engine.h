@@ -15,9 +15,10 @@
 //   5. Script indices held by System slots, listeners and members are below the script list's length.
 //
 // States: new (empty) -> built (objects and scripts present) -> running (between calls from outside) ->
-// unloaded. Transitions: new_skin_engine makes it; the skin's builders and load_maki_script fill it;
-// run_maki_event, tick_skin_engine, dispatch_player_events, activate_object and run_standard_action run it;
-// unload_skin_engine releases everything and the engine is not used afterwards.
+// unloaded. Transitions: new_skin_engine makes it (bound to the natives its scripts call); the skin's
+// builders and load_maki_script fill it; run_maki_event, tick_skin_engine, dispatch_player_events,
+// activate_object and run_standard_action run it; unload_skin_engine releases everything and the engine is
+// not used afterwards.
 
 #include "framework/tasks/clock.h"
 #include "wal/engine/core/engine_action.h"
@@ -34,10 +35,24 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
+namespace tolvex::wal::maki {
+struct NativeEntry;
+}  // namespace tolvex::wal::maki
+
 namespace tolvex::wal::engine {
+
+struct SkinEngine;
+
+// What a script's call of a native method reaches: the calling script, the native row (never an event) and
+// its number, the live target and the arguments in call order; gives the result. The interpreter knows no
+// script class: the maker of an engine binds them (natives/script_natives.h binds the script classes' own).
+using NativeMethods = maki::MakiValue (*)(SkinEngine& engine, std::uint16_t script, const maki::NativeEntry& row,
+                                          std::uint32_t native, std::uint32_t target,
+                                          std::span<const maki::MakiValue> args);
 
 // The dispatch budget: opened by the outermost call from outside and closed when it returns.
 struct DispatchGuard {
@@ -79,6 +94,8 @@ struct SkinEngine {
     EngineLimits limits;
     // The clock of the calendar natives (wall time and zone) and of the dispatch time budget (monotonic).
     const framework::tasks::Clock* clock = nullptr;
+    // The script classes' natives; none answers every native call with Null.
+    NativeMethods natives = nullptr;
     DispatchGuard guard;
     std::size_t live_objects = 0;
     // Scripts loaded with their onScriptLoaded waiting for their group's placement (LoadEvent::WhenPlaced).
@@ -101,8 +118,11 @@ struct SkinEngine {
     SkinEngine& operator=(SkinEngine&&) = default;
 };
 
-// A new engine bound to a skin (the base SkinAccess when none is given), every field at its first value.
-[[nodiscard]] SkinEngine new_skin_engine(std::shared_ptr<const SkinAccess> skin, const framework::tasks::Clock& clock);
+// A new engine bound to a skin (the base SkinAccess when none is given) and to the natives its scripts call,
+// every other field at its first value. The engine with the script classes' own natives is made by
+// new_skin_engine(skin, clock) in natives/script_natives.h.
+[[nodiscard]] SkinEngine new_skin_engine(std::shared_ptr<const SkinAccess> skin, const framework::tasks::Clock& clock,
+                                         NativeMethods natives);
 
 // Releases every slot, script, stack cell, action and text, and lets go of the skin. No script event runs.
 void unload_skin_engine(SkinEngine& engine);
