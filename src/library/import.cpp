@@ -72,7 +72,7 @@ desktop::PickRequest import_pick_request() {
     return request;
 }
 
-tasks::Task<std::expected<ImportResult, std::string>> import_paths(std::vector<std::string> chosen) {
+tasks::Task<std::expected<ImportResult, ImportError>> import_paths(std::vector<std::string> chosen) {
     // Step 3, and the run's one time stamp, on the engine thread: the blocking part touches no store
     // and no engine-thread service.
     auto covers = app_data_path("Covers");
@@ -82,7 +82,7 @@ tasks::Task<std::expected<ImportResult, std::string>> import_paths(std::vector<s
     });
     auto read = co_await job;
     if (!read)
-        co_return std::unexpected(std::move(read.error()));
+        co_return std::unexpected(ImportError{ImportErrorKind::Interrupted, std::move(read.error())});
     ImportResult result;
     result.added = add_to_library(read->tracks);
     result.tracks = std::move(read->tracks);
@@ -91,10 +91,10 @@ tasks::Task<std::expected<ImportResult, std::string>> import_paths(std::vector<s
     co_return result;
 }
 
-tasks::Task<std::expected<ImportResult, std::string>> import_audio_files() {
+tasks::Task<std::expected<ImportResult, ImportError>> import_audio_files() {
     // Without the desktop core (before the launcher made it) there is no picker to ask.
     if (!desktop::is_core_installed())
-        co_return std::unexpected(std::string("no file picker is available"));
+        co_return std::unexpected(ImportError{ImportErrorKind::NoPicker, "no file picker is available"});
     auto future = tasks::make_future<desktop::PickAnswer>();
     auto promise = future.first;
     auto answer = std::move(future.second);
@@ -102,7 +102,7 @@ tasks::Task<std::expected<ImportResult, std::string>> import_audio_files() {
     desktop::desktop_services().pick(import_pick_request(), std::move(deliver));
     auto picked = co_await answer;
     if (!picked)
-        co_return std::unexpected(std::move(picked.error().message));
+        co_return std::unexpected(ImportError{ImportErrorKind::PickerFailed, std::move(picked.error().message)});
     if (picked->status == desktop::PickStatus::Cancelled)
         co_return ImportResult{};
     std::vector<std::string> chosen;

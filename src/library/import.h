@@ -7,6 +7,7 @@
 // track it read.
 // import_audio_files on the engine thread; import_task and read_local_files on any thread.
 
+#include "framework/core/error.h"
 #include "framework/desktop/pick_request.h"
 #include "framework/tasks/task.h"
 #include "persist/track.h"
@@ -60,6 +61,15 @@ struct ImportResult {
     bool operator==(const ImportResult&) const = default;
 };
 
+// Why an import did not run to its end; the message is the text its error toast shows.
+enum class ImportErrorKind {
+    NoPicker,      // no desktop core to ask ("no file picker is available")
+    PickerFailed,  // the desktop's picker failed: its text
+    Interrupted,   // the blocking job that reads the files failed: its text
+};
+
+using ImportError = framework::core::Error<ImportErrorKind>;
+
 // The picker's request: titled "library.import_title", one filter "library.audio_files" with the 13
 // accepted extensions, several files or folders.
 [[nodiscard]] framework::desktop::PickRequest import_pick_request();
@@ -67,10 +77,10 @@ struct ImportResult {
 // The whole import as a local task: the desktop services' picker, then import_task on the blocking
 // executor, then add_to_library. Cancelled picker: {0, {}}. Picker error or failed blocking job: its error
 // text; without the desktop core, "no file picker is available".
-[[nodiscard]] framework::tasks::Task<std::expected<ImportResult, std::string>> import_audio_files();
+[[nodiscard]] framework::tasks::Task<std::expected<ImportResult, ImportError>> import_audio_files();
 
 // The second half, for callers that already hold the chosen paths (dropped files, tests).
-[[nodiscard]] framework::tasks::Task<std::expected<ImportResult, std::string>> import_paths(
+[[nodiscard]] framework::tasks::Task<std::expected<ImportResult, ImportError>> import_paths(
     std::vector<std::string> chosen);
 
 }  // namespace tolvex::library

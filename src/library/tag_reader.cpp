@@ -299,7 +299,7 @@ bool has_tag_reader(std::string_view extension) {
     return container_of(extension).has_value();
 }
 
-std::expected<TagData, std::string> read_tag_data(const std::string& path, PictureRead picture) {
+std::expected<TagData, TagReadError> read_tag_data(const std::string& path, PictureRead picture) {
     const auto kind = container_of(extension_of(path));
     // Opened before anything is asked of it, so the checks and the read see one file. O_NONBLOCK: a pipe
     // named like music must not hold the import up (it is refused below).
@@ -311,17 +311,17 @@ std::expected<TagData, std::string> read_tag_data(const std::string& path, Pictu
             ::close(fd);
         // What cannot be opened may still be no file at all (a socket).
         if (error != ENOENT && ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
-            return std::unexpected(std::string("it is not a file"));
-        return std::unexpected(std::string("it cannot be opened"));
+            return std::unexpected(TagReadError{TagReadErrorKind::NotAFile, "it is not a file"});
+        return std::unexpected(TagReadError{TagReadErrorKind::Unopenable, "it cannot be opened"});
     }
-    const auto refuse = [fd](std::string reason) -> std::expected<TagData, std::string> {
+    const auto refuse = [fd](TagReadErrorKind kind, std::string reason) -> std::expected<TagData, TagReadError> {
         ::close(fd);
-        return std::unexpected(std::move(reason));
+        return std::unexpected(TagReadError{kind, std::move(reason)});
     };
     if (!S_ISREG(status.st_mode))
-        return refuse("it is not a file");
+        return refuse(TagReadErrorKind::NotAFile, "it is not a file");
     if (status.st_size == 0)
-        return refuse("the file is empty");
+        return refuse(TagReadErrorKind::Empty, "the file is empty");
     if (!kind || static_cast<std::uint64_t>(status.st_size) > MAX_TAGGED_FILE_BYTES) {
         ::close(fd);
         return TagData{};
@@ -330,10 +330,11 @@ std::expected<TagData, std::string> read_tag_data(const std::string& path, Pictu
     // Read-only: TagLib would otherwise open the user's music for writing. The stream owns the descriptor.
     TagLib::FileStream stream(fd, true);
     if (!stream.isOpen())
-        return refuse("it cannot be opened");
+        return refuse(TagReadErrorKind::Unopenable, "it cannot be opened");
     TagData data;
     if (!read_container(*kind, &stream, picture, data))
-        return std::unexpected("it is not a readable ." + extension_of(path) + " file");
+        return std::unexpected(
+            TagReadError{TagReadErrorKind::Unparsable, "it is not a readable ." + extension_of(path) + " file"});
     return data;
 }
 

@@ -5,6 +5,8 @@
 // item list for MP4), else the file's first tag. The container is chosen by the extension alone.
 // Audio files are untrusted: the caps below bound what TagLib is given and what is kept. Any thread.
 
+#include "framework/core/error.h"
+
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -45,10 +47,19 @@ enum class PictureRead : std::uint8_t {
 // "m4p", "m4r", "m4v", "3gp"; "mpc", "mp+", "mpp"; "wv".
 [[nodiscard]] bool has_tag_reader(std::string_view extension);
 
+// Why a file cannot be used at all; the message ("it cannot be opened", ...) goes to the import's log.
+enum class TagReadErrorKind {
+    PathNotText,  // its path is not UTF-8 text
+    Unopenable,   // it cannot be opened, or its status read
+    NotAFile,     // a folder, a device, a pipe or a socket
+    Empty,        // it holds no bytes
+    Unparsable,   // its format's reader cannot parse it
+};
+
+using TagReadError = framework::core::Error<TagReadErrorKind>;
+
 // Reads the file at `path`, opened once: its kind and size come from the open file. A file whose
-// extension has no reader, or that is larger than MAX_TAGGED_FILE_BYTES, gives an empty TagData. The
-// error text says why a file cannot be used at all: it cannot be opened, it is no file, it is empty, or
-// its reader cannot parse it.
-[[nodiscard]] std::expected<TagData, std::string> read_tag_data(const std::string& path, PictureRead picture);
+// extension has no reader, or that is larger than MAX_TAGGED_FILE_BYTES, gives an empty TagData.
+[[nodiscard]] std::expected<TagData, TagReadError> read_tag_data(const std::string& path, PictureRead picture);
 
 }  // namespace tolvex::library

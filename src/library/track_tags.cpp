@@ -32,10 +32,10 @@ void set_artwork(Track& track, const std::optional<std::filesystem::path>& cover
 
 }  // namespace
 
-std::expected<Track, std::string> read_track_tags(std::string_view path_text, std::uint64_t added_ms,
-                                                  const std::optional<std::filesystem::path>& covers_folder) {
+std::expected<Track, TagReadError> read_track_tags(std::string_view path_text, std::uint64_t added_ms,
+                                                   const std::optional<std::filesystem::path>& covers_folder) {
     if (!framework::core::is_valid_utf8(path_text))
-        return std::unexpected(std::string("the path is not UTF-8 text"));
+        return std::unexpected(TagReadError{TagReadErrorKind::PathNotText, "the path is not UTF-8 text"});
     const std::string path(path_text);
     auto data = read_tag_data(path, covers_folder ? PictureRead::Bytes : PictureRead::None);
     if (!data)
@@ -46,10 +46,10 @@ std::expected<Track, std::string> read_track_tags(std::string_view path_text, st
     return track;
 }
 
-std::expected<Track, std::string> read_track_tags(std::string_view path_text, std::uint64_t added_ms,
-                                                  CoverWriter& covers, std::size_t key) {
+std::expected<Track, TagReadError> read_track_tags(std::string_view path_text, std::uint64_t added_ms,
+                                                   CoverWriter& covers, std::size_t key) {
     if (!framework::core::is_valid_utf8(path_text))
-        return std::unexpected(std::string("the path is not UTF-8 text"));
+        return std::unexpected(TagReadError{TagReadErrorKind::PathNotText, "the path is not UTF-8 text"});
     const std::string path(path_text);
     std::string id = local_track_id(path);
     std::string cover_name = cover_file_name(id);

@@ -5,6 +5,7 @@
 // cover file whichever way it arrived.
 // Any thread (it runs on the blocking executor); touches no store.
 
+#include "library/tag_reader.h"
 #include "persist/track.h"
 
 #include <cstddef>
@@ -22,7 +23,7 @@ namespace tolvex::library {
 // only when `covers_folder` is given. The error says why the file is skipped: its path is not UTF-8
 // text, or it cannot be opened or parsed by its format's reader (an empty file included). A file whose
 // extension has no tag reader ("alac", "mov", "webm") is read as a file without tags.
-[[nodiscard]] std::expected<Track, std::string> read_track_tags(
+[[nodiscard]] std::expected<Track, TagReadError> read_track_tags(
     std::string_view path_text, std::uint64_t added_ms, const std::optional<std::filesystem::path>& covers_folder);
 
 class CoverWriter;
@@ -30,7 +31,7 @@ class CoverWriter;
 // The same for one file of many: the cover goes through `covers`. A cover that exists already is the
 // track's artwork at once (its picture's bytes are not even taken); a new one is handed to the writer
 // under `key`, and the caller sets the artwork from the writer's finish().
-[[nodiscard]] std::expected<Track, std::string> read_track_tags(std::string_view path_text, std::uint64_t added_ms,
-                                                                CoverWriter& covers, std::size_t key);
+[[nodiscard]] std::expected<Track, TagReadError> read_track_tags(std::string_view path_text, std::uint64_t added_ms,
+                                                                 CoverWriter& covers, std::size_t key);
 
 }  // namespace tolvex::library

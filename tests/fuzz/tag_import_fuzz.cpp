@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tolvex::fuzz::write_file(path, tolvex::fuzz::text_of(data, size));
         auto track = library::read_track_tags(path.string(), 1, covers);
         if (!track) {
-            check(!track.error().empty(), "an import error without a text");
+            check(!track.error().message.empty(), "an import error without a text");
             continue;
         }
         check_text(track->title, "a title that is not UTF-8 within the cap");

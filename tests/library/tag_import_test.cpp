@@ -161,12 +161,12 @@ protected:
         LibraryTest::SetUp();
         init_library();
     }
-    std::expected<ImportResult, std::string> import(std::vector<std::string> paths) {
+    std::expected<ImportResult, ImportError> import(std::vector<std::string> paths) {
         return run_task(import_paths(std::move(paths)));
     }
     // The whole import through the desktop's picker, which answers on a later turn of Qt's event loop.
-    std::expected<ImportResult, std::string> import_with_picker() {
-        std::optional<std::expected<ImportResult, std::string>> out;
+    std::expected<ImportResult, ImportError> import_with_picker() {
+        std::optional<std::expected<ImportResult, ImportError>> out;
         framework::tasks::spawn_local(
             [&out]() -> framework::tasks::Task<> { out.emplace(co_await import_audio_files()); });
         for (int turn = 0; turn < 3 && !out; ++turn) {
@@ -175,7 +175,7 @@ protected:
             clock.run_until_idle();
         }
         EXPECT_TRUE(out.has_value()) << "the import did not end";
-        return out ? std::move(*out) : std::unexpected(std::string("did not end"));
+        return out ? std::move(*out) : std::unexpected(ImportError{ImportErrorKind::Interrupted, "did not end"});
     }
     fs::path covers() const { return m_folder.path() / "Covers"; }
     tolvex::testing::TempFolder music{"tolvex-music"};
@@ -285,7 +285,8 @@ TEST_F(Import, the_picker_answer_decides_between_nothing_an_error_and_an_import)
     const auto& fixtures = Fixtures::get();
     fs::copy_file(fixtures.path("tagged.wav"), music / "one.wav");
     auto failed_without_a_desktop = import_with_picker();
-    EXPECT_EQ(failed_without_a_desktop, std::unexpected(std::string("no file picker is available")));
+    EXPECT_EQ(failed_without_a_desktop,
+              std::unexpected(ImportError{ImportErrorKind::NoPicker, "no file picker is available"}));
 
     FakeDesktopCore desktop;
     desktop.backend().script_pick_answer(framework::desktop::PickResult{});
@@ -304,7 +305,7 @@ TEST_F(Import, the_picker_answer_decides_between_nothing_an_error_and_an_import)
     desktop.backend().script_pick_answer(
         std::unexpected(framework::desktop::DesktopError{framework::desktop::DesktopErrorKind::Busy, "busy now"}));
     auto failed = import_with_picker();
-    EXPECT_EQ(failed, std::unexpected(std::string("busy now")));
+    EXPECT_EQ(failed, std::unexpected(ImportError{ImportErrorKind::PickerFailed, "busy now"}));
 
     desktop.backend().script_pick_answer(
         framework::desktop::PickResult{framework::desktop::PickStatus::Chosen, {music / "one.wav"}});
@@ -417,9 +418,10 @@ TEST_F(Import, a_pipe_or_a_folder_named_like_music_is_no_file_and_never_waited_f
     for (const auto& path : {pipe, music / "folder.flac"}) {
         const auto data = read_tag_data(path.string(), PictureRead::Bytes);
         ASSERT_FALSE(data) << path;
-        EXPECT_EQ(data.error(), "it is not a file") << path;
+        EXPECT_EQ(data.error(), (TagReadError{TagReadErrorKind::NotAFile, "it is not a file"})) << path;
     }
-    EXPECT_EQ(read_tag_data((music / "missing.mp3").string(), PictureRead::None).error(), "it cannot be opened");
+    EXPECT_EQ(read_tag_data((music / "missing.mp3").string(), PictureRead::None).error(),
+              (TagReadError{TagReadErrorKind::Unopenable, "it cannot be opened"}));
 }
 
 TEST_F(Import, a_file_beyond_the_size_cap_is_not_parsed_and_is_named_after_itself) {

@@ -28,7 +28,7 @@ fw::tasks::Task<> library_import_task() {
 
 }  // namespace
 
-void report_import(const std::expected<library::ImportResult, std::string>& outcome) {
+void report_import(const std::expected<library::ImportResult, library::ImportError>& outcome) {
     if (!outcome) {
         kit::toast_error(outcome.error());
         return;

@@ -27,6 +27,6 @@ inline constexpr const char* ADD_MUSIC_TEST_ID = "add-music";
 void start_library_import();
 
 // The toast of a finished import (nothing when no track was added and every file was read).
-void report_import(const std::expected<library::ImportResult, std::string>& outcome);
+void report_import(const std::expected<library::ImportResult, library::ImportError>& outcome);
 
 }  // namespace tolvex::pages

@@ -141,7 +141,7 @@ TEST_F(LibraryPage, typing_a_filter_and_choosing_sources_narrow_the_list_and_sho
 TEST_F(LibraryPage, a_finished_import_toasts_the_counts_of_added_and_unreadable_files_and_a_failed_one_its_error) {
     init_stores();
     const struct {
-        std::expected<library::ImportResult, std::string> outcome;
+        std::expected<library::ImportResult, library::ImportError> outcome;
         std::vector<tracks::testing::SeenToast> toasts;
     } cases[] = {
         {library::ImportResult{1, {song("x")}}, {{kit::ToastKind::Success, "Added 1 track"}}},
@@ -158,7 +158,8 @@ TEST_F(LibraryPage, a_finished_import_toasts_the_counts_of_added_and_unreadable_
         {library::ImportResult{3, {}, 5, {"a.mp3", "b.ogg", "c.wav"}},
          {{kit::ToastKind::Success,
            "Added 3 tracks \u00b7 5 files could not be read: a.mp3, b.ogg, c.wav and 2 more"}}},
-        {std::unexpected(std::string("no picker")), {{kit::ToastKind::Error, "no picker"}}},
+        {std::unexpected(library::ImportError{library::ImportErrorKind::PickerFailed, "no picker"}),
+         {{kit::ToastKind::Error, "no picker"}}},
     };
     for (const auto& c : cases) {
         toasts.seen.clear();
