@@ -38,7 +38,7 @@ using AppInfo = framework::desktop::AppInfo;
 // The quit mode the section names (none for an empty object), or the error: "expected an object",
 // "unknown key `x`" (checked before the value, whatever the order of the keys),
 // `quitMode: expected "platform", "lastWindowClosed" or "explicit"`, or the JSON reader's message with
-// " at line L column C".
+// " at line L column C". A text: the section is compiled in, and its one reader logs the fault.
 [[nodiscard]] std::expected<std::optional<framework::desktop::QuitMode>, std::string> check_application_section(
     std::string_view text);
 // The same, logging an error as the warning "kyv.json: application: <error>" and giving no quit mode.

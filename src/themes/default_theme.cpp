@@ -35,6 +35,7 @@ std::optional<float> read_pixels(const Json& value) {
     return pixels;
 }
 
+// The parts' faults, as parse_default_theme gives them.
 std::expected<CornerRadii, std::string> read_radii(const Json& theme) {
     if (!theme.is_object())
         return std::unexpected("\"theme\" is not an object");

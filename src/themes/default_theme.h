@@ -34,7 +34,8 @@ struct DefaultTheme {
 [[nodiscard]] std::string_view default_theme_text();
 
 // Reads a theme text of that layout. The radii are "<number>px"; "light" and "dark" must hold the same
-// names in the same order, every value a hexadecimal colour. The error names what is wrong.
+// names in the same order, every value a hexadecimal colour. The error names what is wrong: a text, since
+// the one text read is compiled in and a fault in it is a broken build that stops the program.
 [[nodiscard]] std::expected<DefaultTheme, std::string> parse_default_theme(std::string_view text);
 
 // The parsed built-in theme; every call on one thread returns the same record, parsed on the first

@@ -18,7 +18,8 @@ using ScriptStore = std::map<std::string, std::string>;
 
 [[nodiscard]] std::string script_store_key(std::string_view skin_id);
 
-// The stored text's map, or the reason it cannot be read.
+// The stored text's map, or the reason it cannot be read: a text, since its one reader logs it and starts
+// from no values whatever the fault.
 [[nodiscard]] std::expected<ScriptStore, std::string> read_script_store(std::string_view text);
 // {"key":"value",...} in the map's order, compact; an empty map is "{}".
 [[nodiscard]] std::string script_store_text(const ScriptStore& store);

@@ -18,6 +18,8 @@ struct ImageAddress {
     std::string location;  // the file path, or the whole http(s) address
 };
 
+// The refusal is a text: its callers show the placeholder whatever the fault was, and keep the text only
+// as the failed outcome's message.
 [[nodiscard]] std::expected<ImageAddress, std::string> parse_image_address(std::string_view address);
 
 }  // namespace framework::ui

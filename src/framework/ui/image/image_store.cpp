@@ -101,7 +101,8 @@ void evict(Store& s) {
 
 // How long a failure is remembered: a lasting one (a 404, a picture past the caps, bytes of no image)
 // until forgotten; one that may pass (a time-out, a dropped connection, a server error) not at all, so
-// that the next request for the address loads it again.
+// that the next request for the address loads it again. Within this file a failure is the outcome's text
+// and this mark: ImageOutcome holds the text alone.
 enum class Failure : std::uint8_t { Lasting, Passing };
 
 void finish(const std::weak_ptr<Store>& weak_store, const std::shared_ptr<Entry>& entry,

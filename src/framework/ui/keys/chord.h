@@ -27,7 +27,8 @@ struct Chord {
     bool operator==(const Chord&) const = default;
 };
 
-// The error names what is wrong ("unknown key \"foo\"", "no key after the modifiers").
+// The error names what is wrong ("unknown key \"foo\"", "no key after the modifiers"); a text, since the
+// chords are the program's own and a fault is a bug its callers stop on or show.
 [[nodiscard]] std::expected<Chord, std::string> parse_chord(std::string_view text);
 // The canonical text: modifiers in the order mod, alt, shift, meta, then the key ("mod+shift+w").
 std::string chord_text(const Chord& chord);

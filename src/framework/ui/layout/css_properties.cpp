@@ -12,6 +12,7 @@ namespace framework::ui::layout {
 
 namespace {
 
+// A declaration's fault, as the header's functions give it.
 using Result = std::expected<void, std::string>;
 
 std::string_view trim(std::string_view text) {

@@ -22,7 +22,8 @@ struct TextStyle {
 };
 
 // Applies one declaration. `value` is the text after the colon ("10px", "50%", "auto", "space-between",
-// "1 1 0%"). Shorthands: padding, margin, border-width, inset (1 to 4 values), gap (1 or 2), flex.
+// "1 1 0%"). Shorthands: padding, margin, border-width, inset (1 to 4 values), gap (1 or 2), flex. The
+// errors here are texts: each is a fault of the declaration, which the tree's reader can only pass on.
 [[nodiscard]] std::expected<void, std::string> apply_css_property(LayoutStyle& style, TextStyle& text,
                                                                   std::string_view name, std::string_view value);
 

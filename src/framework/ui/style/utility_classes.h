@@ -16,6 +16,8 @@
 
 namespace framework::ui {
 
+// The error is a text naming the first class not understood: the classes are the program's own, so a
+// fault is a bug its callers stop on.
 [[nodiscard]] std::expected<Style, std::string> parse_utility_classes(std::string_view classes);
 
 }  // namespace framework::ui

@@ -26,6 +26,8 @@ struct FontLease {
 };
 
 // Registers the bytes (or takes another claim on the same bytes registered before); the family, or why not.
+// The why is a text: every refusal (too large, bytes Qt takes for no font) leaves the caller one thing to
+// do, draw with another font.
 [[nodiscard]] std::expected<FontLease, std::string> register_font_bytes(std::string_view bytes);
 
 // Gives one claim back; the last one unregisters the font. An unknown lease does nothing.

@@ -32,6 +32,7 @@ std::optional<float> parse_number(const Json& value) {
     return number;
 }
 
+// The fault as from_css_vars gives it.
 std::expected<void, std::string> read_colours(const Json& section, const char* which, Theme& theme, bool is_dark) {
     if (!section.is_object())
         return std::unexpected(std::string("cssVars.") + which + " is not an object");

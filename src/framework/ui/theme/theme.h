@@ -28,7 +28,8 @@ public:
 
     // {"cssVars": {"theme": {"radius": "12px", ...}, "light": {"name": "#rrggbb", ...}, "dark": {...}}}.
     // Numbers are "<n>px" or plain JSON numbers; colours "#rgb", "#rrggbb" or "#rrggbbaa". A name found in
-    // only one of "light" and "dark" takes the same value for both. The error names the first fault.
+    // only one of "light" and "dark" takes the same value for both. The error names the first fault; it is
+    // a text because every fault is one of the text's and its readers can only report it.
     [[nodiscard]] static std::expected<Theme, std::string> from_css_vars(std::string_view text);
 
     std::optional<ThemeColor> colour(std::string_view name) const;
