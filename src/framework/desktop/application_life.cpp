@@ -52,6 +52,10 @@ void ApplicationLife::remove_quit_hook(HookId id) {
     std::erase_if(m_hooks, [id](const Hook& hook) { return hook.id == id; });
 }
 
+void ApplicationLife::set_hook_observer(std::function<void(const std::string&)> observer) {
+    m_hook_observer = std::move(observer);
+}
+
 void ApplicationLife::request_quit(int exit_code) {
     QMetaObject::invokeMethod(
         m_context.get(), [this, exit_code] { quit_now(exit_code); }, Qt::QueuedConnection);
@@ -63,6 +67,8 @@ void ApplicationLife::run_quit_hooks() {
     while (!m_hooks.empty()) {
         Hook hook = std::move(m_hooks.back());
         m_hooks.pop_back();
+        if (m_hook_observer)
+            m_hook_observer(hook.name);
         try {
             hook.run();
         } catch (const std::exception& error) {

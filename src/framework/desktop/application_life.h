@@ -50,6 +50,8 @@ public:
     // `name` appears in the log when the hook fails. Engine thread.
     HookId add_quit_hook(std::string name, std::function<void()> hook);
     void remove_quit_hook(HookId id);
+    // Told each hook's name just before it runs (the quit's bound names the step it waits on).
+    void set_hook_observer(std::function<void(const std::string& name)> observer);
 
     // Any thread. Queued to the engine thread: emits AppEventKind::Quit, runs the quit hooks, then
     // ends the event loop with `exit_code`. Later requests during the same quit are ignored.
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<QObject> m_context;  // receives queued quit requests; lives on the engine thread
     std::vector<std::pair<ListenerId, std::shared_ptr<Listener>>> m_listeners;
     std::vector<Hook> m_hooks;
+    std::function<void(const std::string&)> m_hook_observer;
     std::uint64_t m_next_id = 1;
     bool m_is_quitting = false;
 };

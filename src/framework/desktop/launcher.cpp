@@ -7,6 +7,7 @@
 #include "framework/desktop/linux_desktop_backend.h"
 #include "framework/desktop/media_command_queue.h"
 #include "framework/desktop/mpris_backend.h"
+#include "framework/desktop/quit_bound.h"
 #include "framework/desktop/quit_signals.h"
 #include "framework/desktop/single_instance.h"
 #include "framework/desktop/start_refusal.h"
@@ -102,6 +103,19 @@ std::vector<std::string> arguments_of(int argc, char** argv) {
     return arguments;
 }
 
+// The storage's last write, waited for within its bound.
+void write_last_changes() {
+    if (storage::flush_storage(storage::FLUSH_BOUND))
+        return;
+    // A store that keeps changes in memory (another copy writes it, it could not be read, it held a
+    // record it could not read) did not run out of time: its changes were never to reach the disk.
+    if (storage::storage_keeps_changes_in_memory())
+        log::warn(LAUNCHER_LOG_TARGET,
+                  "storage: changes of this run were kept in memory only and did not reach the disk");
+    else
+        log::warn(LAUNCHER_LOG_TARGET, "storage: the last changes did not reach the disk within 2 s");
+}
+
 int run_program(int argc, char** argv, const LaunchConfig& config) {
     // 1. The data folder, where the storage, the log, the lock and every collection live.
     // A folder someone else can change would let them plant links that our writes follow: refuse it
@@ -114,6 +128,9 @@ int run_program(int argc, char** argv, const LaunchConfig& config) {
         return 1;
     }
     log::info(LAUNCHER_LOG_TARGET, "starting " + display_name(config) + " in " + core::data_folder().string());
+    // Once the quit has begun, everything after it (the hooks, the root's closing, the joins of the
+    // threads, the application's end) has a bounded time; past it the storage still gets its last write.
+    QuitBound quit_bound(QuitBound::DEFAULT_BOUND, write_last_changes);
     // 2. The web engine's browser arguments and the software GL's thread count are set before the
     //    application and its threads exist (the early work below is a thread too: the environment is not
     //    changed under it); the launcher does not load the engine.
@@ -149,6 +166,11 @@ int run_program(int argc, char** argv, const LaunchConfig& config) {
     tasks::Executor executor(clock);
     ui::animation::AnimationClock animation;
     ApplicationLife life;
+    life.add_listener([&quit_bound](const AppEvent& event) {
+        if (event.kind == AppEventKind::Quit)
+            quit_bound.arm();
+    });
+    life.set_hook_observer([&quit_bound](const std::string& name) { quit_bound.step("the quit hook `" + name + "`"); });
     apply_quit_mode(config.quit_mode.value_or(QuitMode::Platform));
     const LoginItemSpec login_item{
         config.app_id, display_name(config), QCoreApplication::applicationFilePath().toStdString(), {}};
@@ -172,22 +194,19 @@ int run_program(int argc, char** argv, const LaunchConfig& config) {
         animation.set_reduced_motion_source([] { return environment().prefers_reduced_motion; });
         session.mount(config.root);
         exit_code = application.exec();
+        quit_bound.arm(exit_code);
         // The loop can end without a quit request (the last window closed): the hooks run all the same.
         life.run_quit_hooks();
+        quit_bound.step("the closing of the root");
         session.unmount();
     }
 
     // 6. What must outlive the program's own objects: the storage's last write and the web profiles.
-    if (!storage::flush_storage(storage::FLUSH_BOUND)) {
-        // A store that keeps changes in memory (another copy writes it, it could not be read, it held a
-        // record it could not read) did not run out of time: its changes were never to reach the disk.
-        if (storage::storage_keeps_changes_in_memory())
-            log::warn(LAUNCHER_LOG_TARGET,
-                      "storage: changes of this run were kept in memory only and did not reach the disk");
-        else
-            log::warn(LAUNCHER_LOG_TARGET, "storage: the last changes did not reach the disk within 2 s");
-    }
+    quit_bound.step("the storage's last write");
+    write_last_changes();
+    quit_bound.step("the web engine's closing");
     web::close_web_engine();
+    quit_bound.step("the end of the program's services and threads");
     log::info(LAUNCHER_LOG_TARGET, "quit with exit code " + std::to_string(exit_code));
     return exit_code;
 }

@@ -6,6 +6,7 @@
 
 #include "engine_test.h"
 #include "framework/desktop/instance_message.h"
+#include "framework/desktop/quit_bound.h"
 #include "framework/desktop/quit_mode.h"
 #include "framework/log/log.h"
 
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -127,6 +130,56 @@ TEST_F(Quitting, a_listener_removed_by_an_earlier_listener_misses_that_event) {
     second = life.add_listener([this](const AppEvent&) { steps.push_back("second"); });
     life.emit_event(AppEvent{AppEventKind::Reopen, {}});
     EXPECT_EQ(steps, std::vector<std::string>{"first"});
+}
+
+TEST_F(Quitting, the_hook_observer_hears_each_hook_before_it_runs) {
+    life.set_hook_observer([this](const std::string& name) { steps.push_back("about to run " + name); });
+    life.add_quit_hook("storage", [this] { steps.push_back("storage flushed"); });
+    life.add_quit_hook("threads", [this] { steps.push_back("threads joined"); });
+    life.run_quit_hooks();
+    EXPECT_EQ(steps, (std::vector<std::string>{"about to run threads", "threads joined", "about to run storage",
+                                               "storage flushed"}));
+}
+
+// -- The quit's bound (a whole process held by a hook that never returns: process_peers_test.cpp).
+
+TEST(QuitBound, past_the_bound_the_last_words_run_and_the_process_ends_with_the_latest_exit_code) {
+    std::promise<std::string> ended;
+    std::vector<std::string> said;
+    std::mutex said_lock;
+    framework::log::Capture capture;
+    QuitBound bound(
+        std::chrono::milliseconds(20),
+        [&] {
+            std::lock_guard lock(said_lock);
+            said.push_back("last words");
+        },
+        [&](int code) { ended.set_value("ended with " + std::to_string(code)); });
+    bound.arm();
+    bound.step("the quit hook `audio`");
+    bound.arm(3);  // the loop's exit code, once it ended: the bound keeps its start
+    auto result = ended.get_future();
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(result.get(), "ended with 3");
+    std::lock_guard lock(said_lock);
+    EXPECT_EQ(said, std::vector<std::string>{"last words"});
+    EXPECT_TRUE(capture.contains(framework::log::Level::Error, "framework::desktop",
+                                 "quit: the quit hook `audio` still ran 20 ms after the quit began; the program "
+                                 "ends now"));
+}
+
+TEST(QuitBound, a_quit_that_ends_in_time_or_never_begins_ends_nothing) {
+    int ends = 0;
+    {
+        QuitBound armed(
+            std::chrono::hours(1), [] {}, [&](int) { ++ends; });
+        armed.arm();
+    }
+    {
+        QuitBound idle(
+            std::chrono::milliseconds(0), [] {}, [&](int) { ++ends; });
+    }
+    EXPECT_EQ(ends, 0);
 }
 
 // -- The message of a later launch.

@@ -1,16 +1,21 @@
 // A small program the desktop tests start as a separate process, because what they test is between
 // processes: "single-instance <folder> [arguments]" claims the instance of a data folder and reports
 // its role (the first instance then waits for one later launch); "quit-hooks <file>" watches the
-// quit signals and writes what its quit listeners and hooks did to <file>.
+// quit signals and writes what its quit listeners and hooks did to <file>; "stuck-quit <file>" does the
+// same with a hook that never returns, under the quit's bound as the launcher sets it (300 ms here).
 
 #include "framework/desktop/application_life.h"
+#include "framework/desktop/quit_bound.h"
 #include "framework/desktop/quit_signals.h"
 #include "framework/desktop/single_instance.h"
 
 #include <QCoreApplication>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -78,6 +83,41 @@ int quit_hooks(const std::string& file) {
     return exit_code;
 }
 
+int stuck_quit(const std::string& file) {
+    auto append = [file](const std::string& line) {
+        std::ofstream out(file, std::ios::app);
+        out << line << "\n";
+    };
+    // Wired as the launcher wires it.
+    QuitBound bound(std::chrono::milliseconds(300), [append] { append("last words"); });
+    ApplicationLife life;
+    life.add_listener([append, &bound](const AppEvent& event) {
+        if (event.kind != AppEventKind::Quit)
+            return;
+        append("quit event");
+        bound.arm();
+    });
+    life.set_hook_observer([&bound](const std::string& name) { bound.step("the quit hook `" + name + "`"); });
+    life.add_quit_hook("storage", [append] { append("storage flushed"); });
+    life.add_quit_hook("stuck", [] {
+        // A join that never returns.
+        std::mutex never;
+        std::condition_variable woken;
+        std::unique_lock lock(never);
+        woken.wait(lock, [] { return false; });
+    });
+    auto watch = QuitSignalWatch::install([&life](int) { life.request_quit(0); });
+    if (!watch) {
+        say("error " + watch.error().message);
+        return 3;
+    }
+    say("ready");
+    const int exit_code = QCoreApplication::exec();
+    bound.arm(exit_code);
+    life.run_quit_hooks();
+    return exit_code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +127,8 @@ int main(int argc, char** argv) {
         return single_instance(arguments[1], std::vector<std::string>(arguments.begin() + 2, arguments.end()));
     if (arguments.size() == 2 && arguments[0] == "quit-hooks")
         return quit_hooks(arguments[1]);
-    say("usage: single-instance <folder> [arguments] | quit-hooks <file>");
+    if (arguments.size() == 2 && arguments[0] == "stuck-quit")
+        return stuck_quit(arguments[1]);
+    say("usage: single-instance <folder> [arguments] | quit-hooks <file> | stuck-quit <file>");
     return 2;
 }

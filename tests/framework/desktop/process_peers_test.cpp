@@ -328,4 +328,24 @@ INSTANTIATE_TEST_SUITE_P(ApplicationLife, QuitSignal, ::testing::Values(SIGTERM,
     return info.param == SIGTERM ? std::string("sigterm") : std::string("sigint");
 });
 
+// A quit hook that never returns holds the process only for the quit's bound: then the step is logged,
+// the last words run and the process ends with the quit's exit code.
+TEST(QuitBound, ends_a_process_whose_quit_hook_never_returns) {
+    TempFolder folder("tolvex-stuck-quit");
+    const auto record = folder / "quit.txt";
+    QProcess program;
+    program.start(DESKTOP_HELPER, {"stuck-quit", QString::fromStdString(record.string())});
+    ASSERT_EQ(wait_for_line(program, "ready"), "ready");
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(spin_until([&] { return program.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(read_file(record), "quit event\nlast words\n");
+    const std::string said = program.readAllStandardError().toStdString();
+    EXPECT_NE(said.find("quit: the quit hook `stuck` still ran 300 ms after the quit began; the program ends now"),
+              std::string::npos)
+        << said;
+}
+
 }  // namespace
