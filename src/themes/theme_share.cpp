@@ -1,5 +1,6 @@
 #include "themes/theme_share.h"
 
+#include "framework/core/hex_digit.h"
 #include "framework/core/utf8_prefix.h"
 #include "themes/hex_colour.h"
 
@@ -135,7 +136,8 @@ std::optional<std::string> colour_token(std::string_view token) {
     if (token.size() != 6)
         return std::nullopt;
     for (const char c : token) {
-        if (!is_digit(c) && !(c >= 'a' && c <= 'f'))
+        // The tokens are in lower case already.
+        if (!framework::core::hex_digit_value(c))
             return std::nullopt;
     }
     return "#" + std::string(token);

@@ -1,5 +1,6 @@
 #include "framework/json/pull_reader.h"
 
+#include "framework/core/hex_digit.h"
 #include "framework/core/in_parallel.h"
 #include "framework/core/utf8_repair.h"
 #include "framework/json/exact_powers_of_ten.h"
@@ -35,8 +36,7 @@ constexpr std::size_t SPLIT_SEARCH_BYTES = 4096;
 // Whether a text's character, and any escape, ends with this byte: ASCII, and not a backslash, `u` or a
 // hex digit (the bytes an escape goes on after).
 bool splits_after(unsigned char c) {
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    return c < 0x80 && c != '\\' && c != 'u' && !hex;
+    return c < 0x80 && c != '\\' && c != 'u' && !core::hex_digit_value(static_cast<char>(c));
 }
 
 // Bytes that end a run of plain string text: the closing quotation mark, a backslash, a control character.
@@ -401,16 +401,10 @@ bool PullReader::hex4(std::uint32_t& out) {
         return false;
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
-        const char c = m_text[m_at++];
-        value <<= 4;
-        if (c >= '0' && c <= '9')
-            value |= static_cast<std::uint32_t>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            value |= static_cast<std::uint32_t>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            value |= static_cast<std::uint32_t>(c - 'A' + 10);
-        else
+        const auto digit = core::hex_digit_value(m_text[m_at++]);
+        if (!digit)
             return false;
+        value = (value << 4) | *digit;
     }
     out = value;
     return true;
