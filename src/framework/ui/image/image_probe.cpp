@@ -47,8 +47,9 @@ std::expected<std::string, ImageError> read_image_bytes(const std::string& path,
             return std::move(*bytes);
         if (bytes.error().kind == core::FileErrorKind::TooLarge)
             return std::unexpected(over_byte_cap(max_bytes));
-        return std::unexpected(
-            ImageError{ImageErrorKind::Unreadable, "the image file cannot be read: " + bytes.error().message});
+        const bool is_passing = bytes.error().kind == core::FileErrorKind::Passing;
+        return std::unexpected(ImageError{is_passing ? ImageErrorKind::UnreadableNow : ImageErrorKind::Unreadable,
+                                          "the image file cannot be read: " + bytes.error().message});
     }
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);

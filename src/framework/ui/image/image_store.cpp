@@ -99,14 +99,17 @@ void evict(Store& s) {
     }
 }
 
-// How long a failure is remembered: a lasting one (a 404, a picture past the caps, bytes of no image)
-// until forgotten; one that may pass (a time-out, a dropped connection, a server error) not at all, so
-// that the next request for the address loads it again. Within this file a failure is the outcome's text
-// and this mark: ImageOutcome holds the text alone.
-enum class Failure : std::uint8_t { Lasting, Passing };
+// A picture that could not be had, by a failure of the moment (a time-out, a dropped connection, a server
+// error, a file the system could not read this time) or for good.
+ImageError unreadable(bool is_passing, std::string message) {
+    return ImageError{is_passing ? ImageErrorKind::UnreadableNow : ImageErrorKind::Unreadable, std::move(message)};
+}
 
+// How long a failure is remembered: a lasting one (a 404, a picture past the caps, bytes of no image)
+// until forgotten; one that may pass (UnreadableNow) not at all, so that the next request for the address
+// loads it again. The outcome keeps the message.
 void finish(const std::weak_ptr<Store>& weak_store, const std::shared_ptr<Entry>& entry,
-            std::expected<QImage, std::string> result, QSize natural, Failure failure = Failure::Lasting) {
+            std::expected<QImage, ImageError> result, QSize natural) {
     auto shared = weak_store.lock();
     if (!shared || entry->outcome.state != ImageLoadState::Loading)
         return;
@@ -121,9 +124,9 @@ void finish(const std::weak_ptr<Store>& weak_store, const std::shared_ptr<Entry>
         else
             entry->bytes = 0;
     } else {
-        entry->outcome = {ImageLoadState::Failed, {}, result.error()};
+        entry->outcome = {ImageLoadState::Failed, {}, result.error().message};
         log::debug(LOG_TARGET, "image " + entry->address.substr(0, 200) + " failed: " + result.error());
-        if (failure == Failure::Passing)
+        if (result.error().kind == ImageErrorKind::UnreadableNow)
             std::erase_if(shared->entries, [&](const auto& item) { return item.second == entry; });
     }
     auto listeners = std::move(entry->listeners);
@@ -164,7 +167,7 @@ void decode_fetched(const std::weak_ptr<Store>& weak_store, const std::shared_pt
                 if (is_heavy)
                     end_heavy_decode(weak_store);
                 if (!result)
-                    finish(weak_store, entry, std::unexpected(result.error()), fetched.size);
+                    finish(weak_store, entry, std::unexpected(unreadable(true, result.error())), fetched.size);
                 else
                     finish(weak_store, entry, std::move(*result), fetched.size);
             },
@@ -182,13 +185,14 @@ void decode_fetched(const std::weak_ptr<Store>& weak_store, const std::shared_pt
 
 // Runs `fetch` (which reads the bytes and checks the header) on the blocking executor, then decodes.
 void fetch_then_decode(std::weak_ptr<Store> weak_store, std::shared_ptr<Entry> entry,
-                       std::function<std::expected<Fetched, std::string>()> fetch, ImageLimits fitted) {
+                       std::function<std::expected<Fetched, ImageError>()> fetch, ImageLimits fitted) {
     tasks::spawn_local(
         [weak_store, entry, fetch, fitted]() -> tasks::Task<> {
             auto job = tasks::spawn_blocking(fetch);
             auto fetched = co_await job;
+            // The blocking pool's own failure says nothing of the picture.
             if (!fetched)
-                finish(weak_store, entry, std::unexpected(fetched.error()), {});
+                finish(weak_store, entry, std::unexpected(unreadable(true, fetched.error())), {});
             else if (!*fetched)
                 finish(weak_store, entry, std::unexpected(fetched->error()), {});
             else
@@ -197,7 +201,7 @@ void fetch_then_decode(std::weak_ptr<Store> weak_store, std::shared_ptr<Entry> e
         reactive::root_owner());
 }
 
-std::expected<Fetched, std::string> checked(std::shared_ptr<const std::string> bytes, const ImageLimits& fitted) {
+std::expected<Fetched, ImageError> checked(std::shared_ptr<const std::string> bytes, const ImageLimits& fitted) {
     auto size = probe_image(*bytes, fitted);
     if (!size)
         return std::unexpected(size.error());
@@ -220,13 +224,16 @@ void start_http(Store& s, const std::shared_ptr<Store>& shared, const std::strin
     std::weak_ptr<Store> weak = shared;
     s.http->send(std::move(request), [weak, entry, fitted](net::HttpAnswer answer) {
         if (!answer) {
-            finish(weak, entry, std::unexpected(answer.error().message), {},
-                   net::is_passing_failure(answer.error().kind) ? Failure::Passing : Failure::Lasting);
+            finish(weak, entry,
+                   std::unexpected(unreadable(net::is_passing_failure(answer.error().kind), answer.error().message)),
+                   {});
             return;
         }
         if (answer->status < 200 || answer->status > 299) {
-            finish(weak, entry, std::unexpected("the server answered " + std::to_string(answer->status)), {},
-                   net::is_passing_status(answer->status) ? Failure::Passing : Failure::Lasting);
+            finish(weak, entry,
+                   std::unexpected(unreadable(net::is_passing_status(answer->status),
+                                              "the server answered " + std::to_string(answer->status))),
+                   {});
             return;
         }
         auto body = std::make_shared<const std::string>(std::move(answer->body));
@@ -274,7 +281,7 @@ ImageOutcome request_image(const std::string& address, ImageFit fit, ImageListen
             const std::string path = parsed->location;
             fetch_then_decode(
                 shared, entry,
-                [path, fitted]() -> std::expected<Fetched, std::string> {
+                [path, fitted]() -> std::expected<Fetched, ImageError> {
                     auto bytes = read_image_bytes(path, fitted.max_bytes);
                     if (!bytes)
                         return std::unexpected(bytes.error());

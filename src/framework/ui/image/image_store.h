@@ -5,8 +5,9 @@
 // blocking executor); every requester hears the outcome once, on the engine thread; later requests get
 // the cached outcome at once. A failure that lasts is remembered too (an address that answered 404, or
 // gave a picture past the caps or no picture at all, is not asked for again until forget() or a new
-// limits setting); one that may pass (a time-out, a dropped connection, a server error) is told to the
-// requesters of the time and forgotten, so a later request loads again. Decodes of pictures past
+// limits setting); one that may pass (a time-out, a dropped connection, a server error, a file the
+// system could not read this time) is told to the requesters of the time and forgotten, so a later
+// request loads again. Decodes of pictures past
 // HEAVY_DECODE_PIXELS run one at a time, since a hostile picture can make a decoder hold several times
 // its size for a moment (an interlaced PNG is decoded whole before it is scaled). Past MAX_CACHED_IMAGES
 // entries or the limits' cache bytes, the least recently requested finished entries are dropped.

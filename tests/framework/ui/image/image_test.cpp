@@ -1,6 +1,7 @@
 // Images: addresses (files, file:// with a literal path, http(s); other schemes refused), decoding by
 // content under the caps, images from raw RGBA, and image elements whose placeholder stays visible while
-// loading and after a failure; a cover of the data folder is read through the folder's handle, never a link.
+// loading and after a failure; a cover of the data folder is read through the folder's handle, never a link,
+// and one the system could not read this time is read again by the next request.
 
 #include "framework/core/data_folder.h"
 #include "framework/core/private_folder.h"
@@ -9,6 +10,7 @@
 #include "framework/ui/image/image_address.h"
 #include "framework/ui/image/image_decode.h"
 #include "png_bytes.h"
+#include "support/failing_calls.h"
 #include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -273,6 +276,33 @@ TEST(ImageElement, a_cover_in_the_data_folder_is_read_through_its_handle_never_t
     EXPECT_EQ(shown_picture((data / "Covers" / "kept.img").string()), std::pair(ImageLoadState::Ready, red));
     std::filesystem::remove(data);
     std::filesystem::rename(root / "data-moved", data);
+    core::reset_data_folder_for_tests();
+}
+
+TEST(ImageElement, a_cover_the_system_could_not_read_this_time_is_read_again_by_the_next_request) {
+    tolvex::testing::TempFolder root("tolvex-cover-busy");
+    const tolvex::testing::ScopedVariable variable("TOLVEX_DATA_DIR", (root / "data").string());
+    core::reset_data_folder_for_tests();
+    ASSERT_TRUE(core::private_folder("Covers").has_value());
+    const auto path = root / "data" / "Covers" / "busy.img";
+    tolvex::testing::write_file(path, png_bytes(4, 4, Qt::red));
+    ::chmod(path.c_str(), 0600);
+    Harness h({.width = 60, .height = 60});
+    const auto shown = [&] {
+        h.mount([&] { return image_over_placeholder(path.string()); });
+        const Element cover = h.find(by_test_id("cover"));
+        EXPECT_TRUE(h.wait_until([&] { return image_state(cover.id()) != ImageLoadState::Loading; }));
+        return image_state(cover.id());
+    };
+    {
+        // Its open fails as on a system out of descriptors.
+        tolvex::testing::FailingCalls calls;
+        calls.fail_named(core::sys::Call::Open, "busy.img", EMFILE);
+        EXPECT_EQ(shown(), ImageLoadState::Failed);
+        ASSERT_TRUE(calls.has_failed());
+    }
+    EXPECT_EQ(shown(), ImageLoadState::Ready);
+    EXPECT_EQ(h.pixel(30, 30), QColor(255, 0, 0));
     core::reset_data_folder_for_tests();
 }
 
