@@ -159,14 +159,16 @@ void paint_shader(const std::shared_ptr<ShaderState>& state, QPainter& painter, 
 }  // namespace
 
 // Renders run on the GL thread, one at a time, so a slow GPU path (a software rasteriser on a busy
-// machine) draws fewer pixels until a render fits a frame of the 60 per second the views are drawn at,
-// with room for the paint that shows it. Below the least budget a render that still takes longer sets
-// the frame rate itself: the next one is asked when it arrives. A render's cost is about its pixels, so
-// a slow one cuts the budget to what would have fitted, at most by half at a time (one late render on
-// a busy machine does not blur the picture for long).
+// machine) draws fewer pixels until a render fits its share of a frame of the 60 per second the views
+// are drawn at. On the software rasteriser a render keeps its two threads busy for its whole time, so
+// its time is also the processor it costs: 9 ms of every 16.7 keep about 1.1 cores busy, what a shader
+// may take of a two-core machine beside the rest of the program. Below the least budget a render that
+// still takes longer sets the frame rate itself: the next one is asked when it arrives. A render's cost
+// is about its pixels, so a slow one cuts the budget to what would have fitted, at most by half at a
+// time (one late render on a busy machine does not blur the picture for long).
 double next_shader_pixel_budget(double budget, double render_ms, double pixels) {
-    constexpr double SLOW_RENDER_MS = 14.0;
-    constexpr double FAST_RENDER_MS = 8.0;
+    constexpr double SLOW_RENDER_MS = 9.0;
+    constexpr double FAST_RENDER_MS = 5.5;
     if (render_ms > SLOW_RENDER_MS)
         return std::max(MIN_SHADER_PIXELS, std::min(budget, pixels) * std::max(0.5, 0.9 * SLOW_RENDER_MS / render_ms));
     if (render_ms < FAST_RENDER_MS)

@@ -149,4 +149,23 @@ TEST(ShaderElement, repaints_once_per_render_and_only_for_a_changed_picture) {
     EXPECT_EQ(frames(), shown) << "a paused, unchanged shader was drawn again";
 }
 
+// The pixel budget after a render: a render over its share of a frame (9 ms, about 1.1 cores of the
+// software rasteriser's two threads at 60 a second) cuts the budget to what would have fitted, at most
+// by half and never below the least; a fast one grows it by a tenth up to the most; one between keeps it.
+TEST(ShaderElement, the_pixel_budget_keeps_a_render_within_its_share_of_a_frame) {
+    const struct {
+        double budget, render_ms, pixels, next;
+    } cases[] = {
+        {60'000, 4.0, 60'000, 66'000},
+        {95'000, 4.0, 95'000, MAX_SHADER_PIXELS},
+        {60'000, 7.0, 60'000, 60'000},
+        {60'000, 10.0, 60'000, 60'000 * 0.9 * 9.0 / 10.0},
+        {60'000, 30.0, 60'000, 30'000},
+        {20'000, 30.0, 20'000, MIN_SHADER_PIXELS},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(next_shader_pixel_budget(c.budget, c.render_ms, c.pixels), c.next)
+            << c.budget << " pixels, " << c.render_ms << " ms";
+}
+
 }  // namespace
