@@ -5,13 +5,15 @@
 // that playback started, and what it stores is in storage.json, also after a restart. A skin drawn in code
 // is played, turned down, stopped, switched to its compact layout and asked for its equalizer through its own
 // buttons, pressed with xdotool; its windows asked to close hide the equalizer or return to the app, also
-// after the app's window was closed. Under a window manager a skin window opens where the skin
-// says, shaped by its picture's clear pixels; the song ticker shows the playing title and the rate text a
-// 48 kHz file's own rate.
+// after the app's window was closed. A real skin's Play button (Winamp2000SP4 from the shared skin folder,
+// when it is there), held with all the player's buttons in one ghost group, plays the queue. Under a window
+// manager a skin window opens where the skin says, shaped by its picture's clear pixels; the song ticker
+// shows the playing title and the rate text a 48 kHz file's own rate.
 
 #include "e2e/app_process.h"
 #include "e2e/window_close_request.h"
 #include "e2e/x_session.h"
+#include "support/shared_skins.h"
 #include "support/temp_folder.h"
 #include "support/wal/deck_skin_fixture.h"
 #include "support/wal/maki_assembler.h"
@@ -26,6 +28,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace tolvex::testing {
 namespace {
@@ -140,13 +143,13 @@ protected:
         std::ofstream(data() / "storage.json") << storage.dump();
     }
 
-    void start() {
+    void start(const char* main_name = MAIN_NAME) {
         m_main = m_apps.start(*s_x, app_environment(*s_x, {.data_folder = data(),
                                                            .audio_driver = "disk",
                                                            .log = "info",
                                                            .extra = {{"SDL_DISKAUDIOFILE", capture().string()}}}));
         ASSERT_NE(m_main, 0u) << m_apps.output();
-        ASSERT_TRUE(wait_for([&] { return !s_x->windows_named(MAIN_NAME).empty(); }, 20s)) << m_apps.output();
+        ASSERT_TRUE(wait_for([&] { return !s_x->windows_named(main_name).empty(); }, 20s)) << m_apps.output();
     }
 
     std::uintmax_t captured_bytes() const {
@@ -268,6 +271,27 @@ TEST_F(ModernSkinEndToEnd, the_skins_buttons_play_set_the_volume_and_open_the_eq
     EXPECT_EQ(m_apps.stop(20s), 0);
 }
 
+// Winamp2000SP4 from the shared skin folder (read in place, seeded into the test's own data folder): its
+// Play button sits in a ghost group that holds the whole player's face.
+TEST_F(ModernSkinEndToEnd, a_real_skins_play_button_inside_its_ghost_group_plays_the_queue) {
+    const auto folder = shared_skin_folder("modern", "TOLVEX_MODERN_SKINS");
+    if (!folder || !fs::exists(*folder / "Winamp2000SP4.wal"))
+        GTEST_SKIP() << "Winamp2000SP4.wal is not in the folder of real modern skins";
+    ASSERT_TRUE(make_sine_file(tone(), 440, 60)) << "ffmpeg could not make the tone";
+    std::ifstream in(*folder / "Winamp2000SP4.wal", std::ios::binary);
+    seed(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    constexpr const char* PLAYER = "normal";  // the main container's name
+    start(PLAYER);
+    const unsigned long main = s_x->windows_named(PLAYER).front();
+    ASSERT_TRUE(wait_for([&] { return s_x->geometry(main).value_or(QRect()).size() == QSize(550, 242); }, 10s));
+    // The Play button (68, 174, 41 x 48), pressed on its lower strip: the skin's Thinger window opens at
+    // (0, 116), 90 high, over the player's upper part.
+    click(on_screen(main, QPoint(88, 214)));
+    EXPECT_TRUE(wait_for([&] { return captured_bytes() > 100'000; }, 20s)) << "no sound reached the audio device\n"
+                                                                           << m_apps.output();
+    EXPECT_EQ(m_apps.stop(20s), 0);
+}
+
 TEST_F(ModernSkinEndToEnd, a_skin_window_opens_where_the_skin_says_shaped_by_its_picture_under_a_window_manager) {
     ASSERT_TRUE(s_x->start_window_manager());
     ASSERT_TRUE(make_sine_file(tone(), 440, 60)) << "ffmpeg could not make the tone";
@@ -301,7 +325,8 @@ TEST_F(ModernSkinEndToEnd, the_song_ticker_shows_the_playing_title_and_the_files
     EXPECT_EQ(m_apps.stop(20s), 0);
 }
 
-TEST_F(ModernSkinEndToEnd, a_restart_keeps_the_layout_chosen_and_closing_the_skin_after_the_apps_window_brings_the_app_back) {
+TEST_F(ModernSkinEndToEnd,
+       a_restart_keeps_the_layout_chosen_and_closing_the_skin_after_the_apps_window_brings_the_app_back) {
     ASSERT_TRUE(make_sine_file(tone(), 440, 60)) << "ffmpeg could not make the tone";
     seed(drawn_deck_skin());
     start();

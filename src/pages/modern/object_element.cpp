@@ -132,7 +132,10 @@ Element object_element(std::uint32_t object, ActiveFlag active) {
                                          setup.drags_window ? RegionDrag::MovesWindow : RegionDrag::Swallows));
     element.child(object_children(view, active));
     if (setup.ghost) {
-        element.style(Style().pointer_events(fw::ui::PointerEvents::None));
+        // A ghost lets the pointer through itself. A ghost layout or group still holds objects that take
+        // it by their own rules: skins make a player's whole face one ghost group around its buttons.
+        element.style(
+            Style().pointer_events(setup.is_container ? fw::ui::PointerEvents::BoxNone : fw::ui::PointerEvents::None));
     } else if (setup.interactive) {
         element = keeps_presses(element);
         element.apply(object_pointer_behaviour(

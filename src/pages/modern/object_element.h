@@ -3,7 +3,8 @@
 // bound to its view signal (place, size, opacity with the window's active flag, hiding, children through a
 // keyed list so an object keeps its element while it moves among its siblings), with its drawn content,
 // the hit-region overlay and its pointer setup. What the element is (ghost, interactive, slider, region,
-// window-drag area) is read once when it is built: a ghost takes no pointer; an interactive object takes
+// window-drag area) is read once when it is built: a ghost takes no pointer itself (a ghost layout or group
+// leaves it to the objects it holds, which take it by their own rules); an interactive object takes
 // it and never drags the window; an object with an alpha region takes it only over its opaque
 // rectangles; a movable layer (or a movable layout or group drawing a background) drags the window.
 // Engine thread only; never built while the host's state is borrowed.

@@ -1,8 +1,8 @@
 #pragma once
-// The modern skin host's test fixture: the player bar's fixture (harness, in-memory storage, settings,
-// history and player stores, a recording engine behind the real session), the skins and shell stores, and
-// modern skins generated in the test: skin.xml and scripts assembled from readable text, zipped and
-// loaded through the program's own loader.
+// The modern skin host's test fixture: the player bar's fixture (harness, 400 × 300 unless told, in-memory
+// storage, settings, history and player stores, a recording engine behind the real session), the skins and
+// shell stores, and modern skins generated in the test: skin.xml and scripts assembled from readable text,
+// zipped and loaded through the program's own loader.
 // Test thread only (it is the engine thread).
 
 #include "framework/log/log.h"
@@ -67,7 +67,8 @@ inline constexpr const char* THREE_CONTAINERS =
 
 class ModernHostTest : public PlayerBarTest {
 protected:
-    ModernHostTest() : PlayerBarTest({.width = 400, .height = 300}) {
+    explicit ModernHostTest(fw::testing::HarnessOptions options = {.width = 400, .height = 300})
+        : PlayerBarTest(options) {
         skins::init();
         shell::init_shell_state();
         start_player();

@@ -3,8 +3,8 @@
 // alone), children keep their elements when reordered, layouts fade with "inactivealpha" while their
 // window is not active, the pointer setup of each kind of object (ghost, button, slider, movable layer,
 // group, alpha region: a click on a half-transparent bitmap's clear half reaches what lies beneath), the
-// window's pointer handlers, texts cut at their boxes, and the content's pure rules: bitmap-text placement
-// and visualiser pixels.
+// window's pointer handlers, a ghost group that passes the pointer to the buttons it holds, texts cut at
+// their boxes, and the content's pure rules: bitmap-text placement and visualiser pixels.
 
 #include "framework/desktop/desktop_window.h"
 #include "framework/desktop/drag_area.h"
@@ -19,6 +19,7 @@
 #include "pages/modern/object_element.h"
 #include "pages/modern/page_update.h"
 #include "pages/modern/skin_windows.h"
+#include "player/store/player_readers.h"
 #include "player/store/player_store.h"
 #include "support/wal/deck_skin_fixture.h"
 #include "wal/engine/skin_objects/player_events.h"
@@ -294,6 +295,34 @@ TEST_F(SkinElements, ghosts_groups_and_regions_follow_their_rules) {
     // The layout draws no background: it does not drag the window.
     EXPECT_FALSE(fw::desktop::drag_mode_at(root, QPointF(90, 30)).has_value());
     EXPECT_EQ(h.style_of(layout).pointer_events, fw::ui::PointerEvents::BoxNone);
+}
+
+// A player whose whole face is one ghost group, its buttons inside it over ghost backdrops: the group lets
+// the pointer through itself, and what it holds takes the pointer by its own rules.
+TEST_F(SkinElements, a_ghost_group_passes_the_pointer_to_its_own_buttons_and_layers) {
+    show_main(modern_skin("deck.wal", R"(<groupdef id="face"><layer id="grip" x="0" y="0" w="20" h="10"/>)"
+                                      R"(<rect id="well" color="64,64,64" x="10" y="20" w="20" h="12" ghost="1"/>)"
+                                      R"(<button id="play" action="PLAY" x="10" y="20" w="20" h="12"/>)"
+                                      R"(<button id="stop" action="STOP" x="40" y="20" w="20" h="12"/></groupdef>)"
+                                      R"(<container id="main"><layout id="l" w="100" h="40">)"
+                                      R"(<group id="face" x="0" y="0" w="0" h="40" relatw="1" ghost="1"/>)"
+                                      R"(</layout></container>)"));
+    const auto root = h.window().root().id();
+    const auto group = element_of(object_named("face"));
+    EXPECT_EQ(h.style_of(group).pointer_events, fw::ui::PointerEvents::BoxNone);
+    EXPECT_FALSE(lies_in(hit(QPointF(80, 35)), group.id()));
+    EXPECT_EQ(hit(QPointF(20, 26)), element_of(object_named("play")).id());
+    EXPECT_EQ(fw::desktop::drag_mode_at(root, QPointF(5, 5)), fw::desktop::DragMode::Drag);
+
+    // Play starts the queued song; stop stops it.
+    player::replace_queue({player_song("a"), player_song("b")}, std::nullopt);
+    start_sessions();
+    h.press(QPointF(20, 26));
+    poll_engine();
+    EXPECT_EQ(m_engines->opened, std::vector<std::string>{"/music/a.mp3"});
+    EXPECT_EQ(player::read_playback_status(), player::PlaybackStatus::Playing);
+    h.press(QPointF(50, 26));
+    EXPECT_EQ(player::read_playback_status(), player::PlaybackStatus::Stopped);
 }
 
 TEST_F(SkinElements, the_window_hands_the_pointer_to_the_engine) {
