@@ -1,5 +1,6 @@
 #include "support/shared_skins.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tolvex::testing {
@@ -18,6 +19,15 @@ std::optional<fs::path> shared_skin_folder(std::string_view kind, const char* va
             return folder;
     }
     return std::nullopt;
+}
+
+std::vector<fs::path> skin_files_in(const fs::path& folder, std::string_view extension) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == extension)
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 }  // namespace tolvex::testing

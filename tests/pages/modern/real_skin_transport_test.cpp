@@ -163,11 +163,7 @@ TEST_F(RealSkinTransport, every_transport_button_shown_at_rest_takes_a_press_at_
     const auto folder = real_modern_skin_folder();
     if (!folder)
         GTEST_SKIP() << "no folder of real modern skins (set TOLVEX_MODERN_SKINS)";
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(*folder))
-        if (entry.path().extension() == ".wal")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<fs::path> files = tolvex::testing::skin_files_in(*folder, ".wal");
     std::size_t checked = 0;
     for (const fs::path& file : files) {
         const std::string name = file.filename().string();

@@ -106,11 +106,7 @@ TEST(RealModernSkins, LoadBuildRunShowAWindowAndKeepTheirScriptsClean) {
     const auto folder = real_modern_skin_folder();
     if (!folder)
         GTEST_SKIP() << "no folder of real modern skins (set TOLVEX_MODERN_SKINS)";
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(*folder))
-        if (entry.path().extension() == ".wal")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<fs::path> files = testing::skin_files_in(*folder, ".wal");
     ASSERT_FALSE(files.empty()) << folder->string() << " holds no .wal file";
 
     std::string table = "\nskin                          windows  main  script errors\n";
