@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const model::SkinImageRef preview = tolvex::wal::preview::screenshot_preview(bytes))
         check_image(preview);
     if (!skin) {
-        check(!skin.error().empty(), "a failure has a text");
+        check(!skin.error().message.empty(), "a failure has a text");
         return 0;
     }
     check(!skin->name.empty(), "a skin has a name");

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     xml::XmlBudget budget{.limits = {.max_file_bytes = 1 << 20, .max_value_bytes = 4096, .max_elements = 20'000}};
     const auto read = xml::parse_skin_xml(tolvex::fuzz::text_of(data, size), budget);
     if (!read) {
-        check(!read.error().empty(), "a refusal says which cap");
+        check(!read.error().message.empty(), "a refusal says which cap");
         return 0;
     }
     check(check_tree(*read) <= budget.limits.max_elements, "element cap");

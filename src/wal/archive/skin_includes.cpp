@@ -13,9 +13,9 @@ using model::skin_path_folder;
 
 // Expands one list of siblings in place of `list`; the elements kept from this file are stamped and
 // queued so their own children are expanded next. Included elements arrive expanded already.
-std::expected<void, std::string> expand_list(const SkinFileTable& table, std::string_view folder,
-                                             std::vector<xml::XmlElement>& list, IncludeChain& chain, int depth,
-                                             xml::XmlBudget& budget, std::vector<xml::XmlElement*>& queue) {
+std::expected<void, LoadError> expand_list(const SkinFileTable& table, std::string_view folder,
+                                           std::vector<xml::XmlElement>& list, IncludeChain& chain, int depth,
+                                           xml::XmlBudget& budget, std::vector<xml::XmlElement*>& queue) {
     if (std::ranges::none_of(list, [](const xml::XmlElement& e) { return e.name == "include"; })) {
         for (xml::XmlElement& element : list) {
             xml::set_xml_attribute(element, "_dir", std::string(folder));
@@ -51,11 +51,11 @@ std::expected<void, std::string> expand_list(const SkinFileTable& table, std::st
 
 }  // namespace
 
-std::expected<std::vector<xml::XmlElement>, std::string> expand_includes_in(const SkinFileTable& table,
-                                                                            std::string_view folder,
-                                                                            std::vector<xml::XmlElement> elements,
-                                                                            IncludeChain& chain, int depth,
-                                                                            xml::XmlBudget& budget) {
+std::expected<std::vector<xml::XmlElement>, LoadError> expand_includes_in(const SkinFileTable& table,
+                                                                          std::string_view folder,
+                                                                          std::vector<xml::XmlElement> elements,
+                                                                          IncludeChain& chain, int depth,
+                                                                          xml::XmlBudget& budget) {
     std::vector<xml::XmlElement*> queue;
     if (auto done = expand_list(table, folder, elements, chain, depth, budget, queue); !done)
         return std::unexpected(std::move(done.error()));
@@ -70,10 +70,10 @@ std::expected<std::vector<xml::XmlElement>, std::string> expand_includes_in(cons
     return elements;
 }
 
-std::expected<std::vector<xml::XmlElement>, std::string> expand_include(const SkinFileTable& table,
-                                                                        std::string_view reference,
-                                                                        std::string_view folder, IncludeChain& chain,
-                                                                        int depth, xml::XmlBudget& budget) {
+std::expected<std::vector<xml::XmlElement>, LoadError> expand_include(const SkinFileTable& table,
+                                                                      std::string_view reference,
+                                                                      std::string_view folder, IncludeChain& chain,
+                                                                      int depth, xml::XmlBudget& budget) {
     const auto key = resolve_skin_file(table, folder, reference);
     if (!key) {
         framework::log::warn(ARCHIVE_LOG_TARGET, "wal: missing " + std::string(reference));
@@ -83,7 +83,7 @@ std::expected<std::vector<xml::XmlElement>, std::string> expand_include(const Sk
         return std::vector<xml::XmlElement>{};
     auto parsed = xml::parse_skin_xml(*table.at(*key), budget);
     if (!parsed)
-        return std::unexpected(std::move(parsed.error()));
+        return std::unexpected(LoadError{LoadErrorKind::OverXmlCap, std::move(parsed.error().message)});
     chain.push_back(*key);
     auto expanded = expand_includes_in(table, skin_path_folder(*key), std::move(*parsed), chain, depth, budget);
     chain.pop_back();

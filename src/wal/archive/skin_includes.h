@@ -20,15 +20,16 @@ inline constexpr int MAX_INCLUDE_DEPTH = 16;
 
 using IncludeChain = std::vector<std::string>;
 
-// The expanded elements of the file a reference names; the error names the XML cap that was passed.
-[[nodiscard]] std::expected<std::vector<xml::XmlElement>, std::string> expand_include(const SkinFileTable& table,
-                                                                                      std::string_view reference,
-                                                                                      std::string_view folder,
-                                                                                      IncludeChain& chain, int depth,
-                                                                                      xml::XmlBudget& budget);
+// The expanded elements of the file a reference names; the error (OverXmlCap) names the XML cap that was
+// passed.
+[[nodiscard]] std::expected<std::vector<xml::XmlElement>, LoadError> expand_include(const SkinFileTable& table,
+                                                                                    std::string_view reference,
+                                                                                    std::string_view folder,
+                                                                                    IncludeChain& chain, int depth,
+                                                                                    xml::XmlBudget& budget);
 
 // The elements of one file with their includes expanded.
-[[nodiscard]] std::expected<std::vector<xml::XmlElement>, std::string> expand_includes_in(
+[[nodiscard]] std::expected<std::vector<xml::XmlElement>, LoadError> expand_includes_in(
     const SkinFileTable& table, std::string_view folder, std::vector<xml::XmlElement> elements, IncludeChain& chain,
     int depth, xml::XmlBudget& budget);
 

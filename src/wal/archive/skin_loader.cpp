@@ -86,12 +86,12 @@ std::expected<model::SkinImageRef, framework::ui::ImageError> decode_skin_image(
     return image;
 }
 
-std::expected<model::SkinModel, std::string> load_wal_skin(std::string_view bytes, std::uint64_t images_bytes_cap) {
+std::expected<model::SkinModel, LoadError> load_wal_skin(std::string_view bytes, std::uint64_t images_bytes_cap) {
     auto table = open_wal_files(bytes);
     if (!table)
         return std::unexpected(std::move(table.error()));
     if (!table->contains("skin.xml"))
-        return std::unexpected(std::string("no skin.xml"));
+        return std::unexpected(LoadError{LoadErrorKind::NoSkinXml, "no skin.xml"});
 
     model::SkinModel skin;
     xml::XmlBudget budget;

@@ -8,6 +8,7 @@
 // cap is passed (the error names it). Runs on the blocking executor; touches no shared state.
 
 #include "framework/ui/image/image_error.h"
+#include "wal/archive/load_error.h"
 #include "wal/model/skin_model.h"
 #include "wal/xml/skin_xml.h"
 
@@ -25,7 +26,7 @@ inline constexpr std::uint64_t MAX_SKIN_IMAGE_PIXELS = 16'777'216;
 inline constexpr std::uint64_t MAX_SKIN_IMAGES_BYTES = std::uint64_t(256) << 20;
 
 // `images_bytes_cap` bounds the decoded images together (tests pass a small one).
-[[nodiscard]] std::expected<model::SkinModel, std::string> load_wal_skin(
+[[nodiscard]] std::expected<model::SkinModel, LoadError> load_wal_skin(
     std::string_view bytes, std::uint64_t images_bytes_cap = MAX_SKIN_IMAGES_BYTES);
 
 // Image file references of an element and its descendants, from the attributes that name pictures and

@@ -32,14 +32,15 @@ SkinFileTable reroot(SkinFileTable table) {
 
 }  // namespace
 
-std::expected<SkinFileTable, std::string> open_wal_files(std::string_view bytes,
-                                                         const framework::archive::ArchiveLimits& limits) {
+std::expected<SkinFileTable, LoadError> open_wal_files(std::string_view bytes,
+                                                       const framework::archive::ArchiveLimits& limits) {
     auto reader = framework::archive::ZipReader::open_bytes(bytes, limits);
     if (!reader) {
         if (reader.error().kind == ArchiveErrorKind::NotAnArchive ||
             reader.error().kind == ArchiveErrorKind::Unreadable)
-            return std::unexpected("not a zip archive (" + reader.error().message + ")");
-        return std::unexpected(reader.error().message);
+            return std::unexpected(
+                LoadError{LoadErrorKind::NotAnArchive, "not a zip archive (" + reader.error().message + ")"});
+        return std::unexpected(LoadError{LoadErrorKind::OverArchiveCap, reader.error().message});
     }
     SkinFileTable table;
     // Of several entries of one path, the newest by the archive's dates is kept, then the first: authors
@@ -57,7 +58,7 @@ std::expected<SkinFileTable, std::string> open_wal_files(std::string_view bytes,
         if (!content) {
             // Passing the total is the one entry failure that fails the skin: it is a zip bomb's mark.
             if (content.error().kind == EntryErrorKind::OverTotal)
-                return std::unexpected(content.error().message);
+                return std::unexpected(LoadError{LoadErrorKind::OverArchiveCap, content.error().message});
             continue;
         }
         date_of.insert_or_assign(key, entry.modified);

@@ -6,6 +6,7 @@
 // ordered map, so every "first key" rule is fixed. Pure; any thread.
 
 #include "framework/archive/archive_limits.h"
+#include "wal/archive/load_error.h"
 
 #include <cstdint>
 #include <expected>
@@ -29,9 +30,9 @@ inline constexpr framework::archive::ArchiveLimits WAL_ARCHIVE_LIMITS{.max_archi
 using SharedBytes = std::shared_ptr<const std::string>;
 using SkinFileTable = std::map<std::string, SharedBytes, std::less<>>;
 
-// The table of a ".wal" file's bytes. Errors: "not a zip archive (<reader's text>)", or the text of the
-// cap that was passed (file size, entry count, everything inflated).
-[[nodiscard]] std::expected<SkinFileTable, std::string> open_wal_files(
+// The table of a ".wal" file's bytes. Errors: "not a zip archive (<reader's text>)" (NotAnArchive), or the
+// text of the cap that was passed (OverArchiveCap: file size, entry count, everything inflated).
+[[nodiscard]] std::expected<SkinFileTable, LoadError> open_wal_files(
     std::string_view bytes, const framework::archive::ArchiveLimits& limits = WAL_ARCHIVE_LIMITS);
 
 // Whether the bytes open into a table holding "skin.xml".

@@ -11,6 +11,10 @@ namespace {
 constexpr std::string_view TRUNCATED = "truncated script";
 constexpr std::string_view BAD_TABLE_SIZE = "bad table size";
 
+std::unexpected<ScriptFileError> refused(ScriptFileErrorKind kind, std::string message) {
+    return std::unexpected(ScriptFileError{kind, std::move(message)});
+}
+
 // Minimum row sizes, which bound every table count by the file length.
 constexpr std::uint64_t GUID_ROW = 16;
 constexpr std::uint64_t METHOD_ROW = 6;
@@ -24,21 +28,21 @@ public:
     Cursor(std::span<const std::uint8_t> bytes, std::size_t at) : m_bytes(bytes), m_at(at) {}
 
     [[nodiscard]] bool has(std::uint64_t size) const { return m_at <= m_bytes.size() && size <= m_bytes.size() - m_at; }
-    [[nodiscard]] std::expected<std::uint8_t, std::string> u8() {
+    [[nodiscard]] std::expected<std::uint8_t, ScriptFileError> u8() {
         if (!has(1))
-            return std::unexpected(std::string(TRUNCATED));
+            return refused(ScriptFileErrorKind::Truncated, std::string(TRUNCATED));
         return m_bytes[m_at++];
     }
-    [[nodiscard]] std::expected<std::uint16_t, std::string> u16() {
+    [[nodiscard]] std::expected<std::uint16_t, ScriptFileError> u16() {
         if (!has(2))
-            return std::unexpected(std::string(TRUNCATED));
+            return refused(ScriptFileErrorKind::Truncated, std::string(TRUNCATED));
         const auto value = static_cast<std::uint16_t>(m_bytes[m_at] | (m_bytes[m_at + 1] << 8));
         m_at += 2;
         return value;
     }
-    [[nodiscard]] std::expected<std::uint32_t, std::string> u32() {
+    [[nodiscard]] std::expected<std::uint32_t, ScriptFileError> u32() {
         if (!has(4))
-            return std::unexpected(std::string(TRUNCATED));
+            return refused(ScriptFileErrorKind::Truncated, std::string(TRUNCATED));
         const std::uint32_t value = static_cast<std::uint32_t>(m_bytes[m_at]) |
                                     (static_cast<std::uint32_t>(m_bytes[m_at + 1]) << 8) |
                                     (static_cast<std::uint32_t>(m_bytes[m_at + 2]) << 16) |
@@ -46,20 +50,20 @@ public:
         m_at += 4;
         return value;
     }
-    [[nodiscard]] std::expected<std::span<const std::uint8_t>, std::string> run(std::uint64_t size) {
+    [[nodiscard]] std::expected<std::span<const std::uint8_t>, ScriptFileError> run(std::uint64_t size) {
         if (!has(size))
-            return std::unexpected(std::string(TRUNCATED));
+            return refused(ScriptFileErrorKind::Truncated, std::string(TRUNCATED));
         const auto bytes = m_bytes.subspan(m_at, static_cast<std::size_t>(size));
         m_at += static_cast<std::size_t>(size);
         return bytes;
     }
     // A table count, refused when even its smallest rows would need more than the whole file.
-    [[nodiscard]] std::expected<std::uint32_t, std::string> count(std::uint64_t minimum_row) {
+    [[nodiscard]] std::expected<std::uint32_t, ScriptFileError> count(std::uint64_t minimum_row) {
         auto value = u32();
         if (!value)
             return value;
         if (static_cast<std::uint64_t>(*value) * minimum_row > m_bytes.size())
-            return std::unexpected(std::string(BAD_TABLE_SIZE));
+            return refused(ScriptFileErrorKind::Malformed, std::string(BAD_TABLE_SIZE));
         return value;
     }
 
@@ -106,18 +110,18 @@ std::string guid_text(std::span<const std::uint8_t, 16> g) {
     return out;
 }
 
-std::expected<ScriptFile, std::string> read_script_file(std::span<const std::uint8_t> bytes) {
+std::expected<ScriptFile, ScriptFileError> read_script_file(std::span<const std::uint8_t> bytes) {
     // 1. Header.
     if (bytes.size() < 2)
-        return std::unexpected(std::string(TRUNCATED));
+        return refused(ScriptFileErrorKind::Truncated, std::string(TRUNCATED));
     if (bytes[0] != 'F' || bytes[1] != 'G')
-        return std::unexpected("not a MAKI script");
+        return refused(ScriptFileErrorKind::NotAScript, "not a MAKI script");
     Cursor cursor(bytes, 4);
     const auto version = cursor.u32();
     if (!version)
         return std::unexpected(version.error());
     if (*version != 21 && *version != 22 && *version != 23)
-        return std::unexpected("unsupported MAKI version " + hex_lower(*version));
+        return refused(ScriptFileErrorKind::UnsupportedVersion, "unsupported MAKI version " + hex_lower(*version));
     ScriptFile file;
     file.version = *version;
 
@@ -152,7 +156,7 @@ std::expected<ScriptFile, std::string> read_script_file(std::span<const std::uin
             return std::unexpected(name.error());
         MethodRow row{decode_name(*name), *class_ref};
         if (row.name.empty())
-            return std::unexpected("empty method name");
+            return refused(ScriptFileErrorKind::Malformed, "empty method name");
         file.methods.push_back(std::move(row));
     }
 
@@ -203,7 +207,7 @@ std::expected<ScriptFile, std::string> read_script_file(std::span<const std::uin
         if (!text)
             return std::unexpected(text.error());
         if (*variable >= file.variables.size())
-            return std::unexpected("string for a missing variable");
+            return refused(ScriptFileErrorKind::Malformed, "string for a missing variable");
         file.strings.push_back({*variable, decode_name(*text)});
     }
 
@@ -223,7 +227,7 @@ std::expected<ScriptFile, std::string> read_script_file(std::span<const std::uin
         if (!offset)
             return std::unexpected(offset.error());
         if (*variable >= file.variables.size() || *method >= file.methods.size())
-            return std::unexpected("bad event binding");
+            return refused(ScriptFileErrorKind::Malformed, "bad event binding");
         file.events.push_back({*variable, *method, *offset});
     }
 

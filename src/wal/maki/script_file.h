@@ -4,6 +4,8 @@
 // whole file length before a row is read (in 64 bits), so a lying count fails at once and allocates nothing.
 // Pure function of the bytes; any thread.
 
+#include "framework/core/error.h"
+
 #include <cstdint>
 #include <expected>
 #include <span>
@@ -48,9 +50,17 @@ struct ScriptFile {
     std::vector<std::uint8_t> code;
 };
 
-// One of the messages: "truncated script", "not a MAKI script", "unsupported MAKI version 0x..", "bad table
-// size", "empty method name", "string for a missing variable", "bad event binding".
-[[nodiscard]] std::expected<ScriptFile, std::string> read_script_file(std::span<const std::uint8_t> bytes);
+// Why a script file was refused; the script is not loaded whichever it is.
+enum class ScriptFileErrorKind : std::uint8_t {
+    Truncated,           // "truncated script": a read past the end
+    NotAScript,          // "not a MAKI script": no "FG" at the start
+    UnsupportedVersion,  // "unsupported MAKI version 0x..": a version other than 21, 22 or 23
+    Malformed,           // "bad table size", "empty method name", "string for a missing variable", "bad event binding"
+};
+
+using ScriptFileError = framework::core::Error<ScriptFileErrorKind>;
+
+[[nodiscard]] std::expected<ScriptFile, ScriptFileError> read_script_file(std::span<const std::uint8_t> bytes);
 
 // The text form of a 16-byte class GUID as the file stores it.
 [[nodiscard]] std::string guid_text(std::span<const std::uint8_t, 16> guid);

@@ -6,6 +6,7 @@
 #include "framework/core/utf8_repair.h"
 
 #include <charconv>
+#include <optional>
 
 namespace tolvex::wal::xml {
 
@@ -79,32 +80,33 @@ public:
         m_stack.emplace_back();  // the nameless document root
     }
 
-    std::expected<std::vector<XmlElement>, std::string> run() {
+    std::expected<std::vector<XmlElement>, XmlError> run() {
         if (m_in.starts_with("\xEF\xBB\xBF"))
             m_at = 3;
-        while (m_at < m_in.size() && m_error.empty()) {
+        while (m_at < m_in.size() && !m_error) {
             if (m_in[m_at] != '<')
                 text_run();
             else
                 markup();
         }
-        if (!m_error.empty())
-            return std::unexpected(m_error);
+        if (m_error)
+            return std::unexpected(std::move(*m_error));
         while (m_stack.size() > 1)
             close_top();
         return std::move(m_stack.front().children);
     }
 
 private:
-    void fail(std::string message) {
-        if (m_error.empty())
-            m_error = std::move(message);
+    void fail(XmlErrorKind kind, std::string message) {
+        if (!m_error)
+            m_error = XmlError{kind, std::move(message)};
     }
 
     bool value_fits(std::size_t bytes) {
         if (bytes <= m_budget.limits.max_value_bytes)
             return true;
-        fail("an attribute value or text run is longer than " + cap_text(m_budget.limits.max_value_bytes));
+        fail(XmlErrorKind::ValueTooLong,
+             "an attribute value or text run is longer than " + cap_text(m_budget.limits.max_value_bytes));
         return false;
     }
 
@@ -199,7 +201,8 @@ private:
     bool count_element() {
         if (++m_budget.elements <= m_budget.limits.max_elements)
             return true;
-        fail("the skin has more than " + std::to_string(m_budget.limits.max_elements) + " XML elements");
+        fail(XmlErrorKind::TooManyElements,
+             "the skin has more than " + std::to_string(m_budget.limits.max_elements) + " XML elements");
         return false;
     }
 
@@ -216,7 +219,7 @@ private:
         if (!count_element())
             return;
         XmlElement element(std::move(name));
-        while (m_error.empty()) {
+        while (!m_error) {
             skip_ascii_space();
             if (m_at >= m_in.size())
                 break;
@@ -284,7 +287,7 @@ private:
     XmlBudget& m_budget;
     std::size_t m_at = 0;
     std::vector<XmlElement> m_stack;
-    std::string m_error;
+    std::optional<XmlError> m_error;
 };
 
 }  // namespace
@@ -331,17 +334,18 @@ std::string decode_xml_entities(std::string_view text) {
     return out;
 }
 
-std::expected<std::vector<XmlElement>, std::string> parse_skin_xml(std::string_view bytes, XmlBudget& budget) {
+std::expected<std::vector<XmlElement>, XmlError> parse_skin_xml(std::string_view bytes, XmlBudget& budget) {
     if (bytes.size() > budget.limits.max_file_bytes)
-        return std::unexpected("a skin XML file is larger than " + cap_text(budget.limits.max_file_bytes));
+        return std::unexpected(XmlError{XmlErrorKind::FileTooLarge,
+                                        "a skin XML file is larger than " + cap_text(budget.limits.max_file_bytes)});
     budget.bytes += bytes.size();
     if (budget.bytes > budget.limits.max_total_bytes)
-        return std::unexpected("the skin's XML with its includes is larger than " +
-                               cap_text(budget.limits.max_total_bytes));
+        return std::unexpected(XmlError{XmlErrorKind::TooMuchXml, "the skin's XML with its includes is larger than " +
+                                                                      cap_text(budget.limits.max_total_bytes)});
     return Reader(bytes, budget).run();
 }
 
-std::expected<std::vector<XmlElement>, std::string> parse_skin_xml(std::string_view bytes) {
+std::expected<std::vector<XmlElement>, XmlError> parse_skin_xml(std::string_view bytes) {
     XmlBudget budget;
     return parse_skin_xml(bytes, budget);
 }

@@ -5,6 +5,7 @@
 // skipped to their first ">", so no entity is ever defined. The one failure is a cap, shared through
 // XmlBudget by every file a skin includes. Pure; any thread (the loader's blocking task).
 
+#include "framework/core/error.h"
 #include "wal/xml/xml_element.h"
 
 #include <cstddef>
@@ -31,11 +32,21 @@ struct XmlBudget {
     std::size_t bytes = 0;
 };
 
+// The cap a skin's XML passed, the one way reading it fails.
+enum class XmlErrorKind : std::uint8_t {
+    FileTooLarge,     // one file is larger than max_file_bytes
+    ValueTooLong,     // an attribute value or a text run is longer than max_value_bytes
+    TooManyElements,  // the skin's files hold more than max_elements elements
+    TooMuchXml,       // the skin's files read through its includes are larger than max_total_bytes
+};
+
+using XmlError = framework::core::Error<XmlErrorKind>;
+
 // The top-level elements of one file, in document order; an error naming the cap that was passed.
-[[nodiscard]] std::expected<std::vector<XmlElement>, std::string> parse_skin_xml(std::string_view bytes,
-                                                                                 XmlBudget& budget);
+[[nodiscard]] std::expected<std::vector<XmlElement>, XmlError> parse_skin_xml(std::string_view bytes,
+                                                                              XmlBudget& budget);
 // The same under a fresh budget of the default caps.
-[[nodiscard]] std::expected<std::vector<XmlElement>, std::string> parse_skin_xml(std::string_view bytes);
+[[nodiscard]] std::expected<std::vector<XmlElement>, XmlError> parse_skin_xml(std::string_view bytes);
 
 // The five named references and numeric character references replaced; anything else kept as written.
 [[nodiscard]] std::string decode_xml_entities(std::string_view text);

@@ -43,7 +43,7 @@ std::string one_pixel_gif() {
 
 SkinModel loaded(const std::vector<ZipEntrySpec>& entries) {
     auto skin = load_wal_skin(make_zip(entries));
-    EXPECT_TRUE(skin.has_value()) << (skin ? "" : skin.error());
+    EXPECT_TRUE(skin.has_value()) << (skin ? "" : skin.error().message);
     return skin ? std::move(*skin) : SkinModel{};
 }
 
@@ -67,8 +67,25 @@ TEST(SkinLoader, AMinimalSkinGetsTheBaseAndItsDefaultName) {
 }
 
 TEST(SkinLoader, WhatIsNoSkinFailsWithItsReason) {
-    EXPECT_EQ(load_wal_skin(make_zip({ZipEntrySpec{"main.bmp", "BM"}})).error(), "no skin.xml");
-    EXPECT_TRUE(load_wal_skin("nonsense").error().starts_with("not a zip archive ("));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        LoadErrorKind kind;
+        std::string message_start;
+    };
+    const Case cases[] = {
+        {"no skin.xml", make_zip({ZipEntrySpec{"main.bmp", "BM"}}), LoadErrorKind::NoSkinXml, "no skin.xml"},
+        {"no archive", "nonsense", LoadErrorKind::NotAnArchive, "not a zip archive ("},
+        {"an XML cap", make_zip({ZipEntrySpec{"skin.xml", "<a v=\"" + std::string(64 * 1024 + 1, 'x') + "\"/>"}}),
+         LoadErrorKind::OverXmlCap, "an attribute value or text run is longer than 64 KiB"},
+    };
+    for (const Case& c : cases) {
+        const auto skin = load_wal_skin(c.bytes);
+        ASSERT_FALSE(skin.has_value()) << c.name;
+        EXPECT_EQ(skin.error().kind, c.kind) << c.name;
+        EXPECT_TRUE(skin.error().message.starts_with(c.message_start)) << c.name << ": " << skin.error();
+    }
+    EXPECT_EQ(load_wal_skin(cases[0].bytes).error().message, "no skin.xml");
 }
 
 TEST(SkinLoader, DefinitionsMergeOverTheBase) {

@@ -33,8 +33,8 @@ SkinFileTable files_of(std::initializer_list<std::pair<const char*, std::string>
 }
 
 // "skin.xml" expanded from the root, as the loader starts it.
-std::expected<std::vector<xml::XmlElement>, std::string> expand_skin(const SkinFileTable& table,
-                                                                     xml::XmlBudget budget = {}) {
+std::expected<std::vector<xml::XmlElement>, LoadError> expand_skin(const SkinFileTable& table,
+                                                                   xml::XmlBudget budget = {}) {
     IncludeChain chain;
     auto out = expand_include(table, "skin.xml", "", chain, 0, budget);
     EXPECT_TRUE(chain.empty());
@@ -113,7 +113,8 @@ TEST(WalFiles, ManyEntriesOfZerosStopAtTheInflatedCap) {
         bytes,
         {.max_archive_bytes = 64 << 20, .max_entries = 4096, .max_entry_bytes = 32 << 20, .max_total_bytes = 16 << 20});
     ASSERT_FALSE(table.has_value());
-    EXPECT_EQ(table.error(), "the archive's entries are larger than 16 MiB together");
+    EXPECT_EQ(table.error(),
+              (LoadError{LoadErrorKind::OverArchiveCap, "the archive's entries are larger than 16 MiB together"}));
 }
 
 TEST(WalFiles, LyingAndCutArchivesCostNoMoreThanTheyDeclare) {
@@ -132,15 +133,18 @@ TEST(WalFiles, LyingAndCutArchivesCostNoMoreThanTheyDeclare) {
         if (opened)
             EXPECT_LE(opened->size(), 2u);
         else
-            EXPECT_TRUE(opened.error().starts_with("not a zip archive (")) << opened.error();
+            EXPECT_TRUE(opened.error().kind == LoadErrorKind::NotAnArchive &&
+                        opened.error().message.starts_with("not a zip archive ("))
+                << opened.error();
     }
 }
 
 TEST(WalFiles, WhatIsNoModernSkinSaysSo) {
     const auto not_zip = open_wal_files("plain text");
     ASSERT_FALSE(not_zip.has_value());
-    EXPECT_TRUE(not_zip.error().starts_with("not a zip archive (")) << not_zip.error();
-    EXPECT_TRUE(not_zip.error().ends_with(")"));
+    EXPECT_EQ(not_zip.error().kind, LoadErrorKind::NotAnArchive);
+    EXPECT_TRUE(not_zip.error().message.starts_with("not a zip archive (")) << not_zip.error();
+    EXPECT_TRUE(not_zip.error().message.ends_with(")"));
     EXPECT_FALSE(is_modern_skin_archive("plain text"));
     EXPECT_FALSE(is_modern_skin_archive(make_zip({ZipEntrySpec{"main.bmp", "BM"}, ZipEntrySpec{"region.txt", ""}})));
 }
@@ -216,11 +220,12 @@ TEST(WalIncludes, ADoublingChainStopsAtACap) {
     }
     const auto out = expand_skin(doubling);
     ASSERT_FALSE(out.has_value());
-    EXPECT_EQ(out.error(), "the skin has more than 200000 XML elements");
+    EXPECT_EQ(out.error(), (LoadError{LoadErrorKind::OverXmlCap, "the skin has more than 200000 XML elements"}));
 
     const auto bytes_cap = expand_skin(doubling, {.limits = {.max_total_bytes = 4096}});
     ASSERT_FALSE(bytes_cap.has_value());
-    EXPECT_EQ(bytes_cap.error(), "the skin's XML with its includes is larger than 4 KiB");
+    EXPECT_EQ(bytes_cap.error(),
+              (LoadError{LoadErrorKind::OverXmlCap, "the skin's XML with its includes is larger than 4 KiB"}));
 }
 
 }  // namespace

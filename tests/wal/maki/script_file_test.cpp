@@ -12,31 +12,38 @@ namespace {
 
 using testing::assemble_maki_or_fail;
 
-std::expected<ScriptFile, std::string> read(const std::vector<std::uint8_t>& bytes) {
+std::expected<ScriptFile, ScriptFileError> read(const std::vector<std::uint8_t>& bytes) {
     return read_script_file(bytes);
 }
 
 struct FailureCase {
     std::string_view name;
     std::string_view source;
+    ScriptFileErrorKind kind;
     std::string_view message;
 };
 
 const FailureCase FAILURE_CASES[] = {
-    {"one_byte", "truncate 1", "truncated script"},
-    {"seven_bytes_after_the_magic", "truncate 7", "truncated script"},
-    {"eight_bytes_of_version_22_cut_in_the_class_table", "version 22\ntruncate 8", "truncated script"},
-    {"other_magic", "magic XY", "not a MAKI script"},
-    {"version_24", "version 24", "unsupported MAKI version 0x18"},
-    {"version_0x1234abcd", "version 0x1234ABCD", "unsupported MAKI version 0x1234abcd"},
-    {"a_million_classes_in_1000_bytes", "count classes 1000000\npadto 1000", "bad table size"},
-    {"a_count_whose_rows_overflow_32_bits", "count variables 0xFFFFFFFF", "bad table size"},
-    {"a_count_that_fits_but_is_cut", "class System\ncount classes 2", "truncated script"},
-    {"string_for_a_missing_variable", "var a int\nstring #1 \"x\"", "string for a missing variable"},
+    {"one_byte", "truncate 1", ScriptFileErrorKind::Truncated, "truncated script"},
+    {"seven_bytes_after_the_magic", "truncate 7", ScriptFileErrorKind::Truncated, "truncated script"},
+    {"eight_bytes_of_version_22_cut_in_the_class_table", "version 22\ntruncate 8", ScriptFileErrorKind::Truncated,
+     "truncated script"},
+    {"other_magic", "magic XY", ScriptFileErrorKind::NotAScript, "not a MAKI script"},
+    {"version_24", "version 24", ScriptFileErrorKind::UnsupportedVersion, "unsupported MAKI version 0x18"},
+    {"version_0x1234abcd", "version 0x1234ABCD", ScriptFileErrorKind::UnsupportedVersion,
+     "unsupported MAKI version 0x1234abcd"},
+    {"a_million_classes_in_1000_bytes", "count classes 1000000\npadto 1000", ScriptFileErrorKind::Malformed,
+     "bad table size"},
+    {"a_count_whose_rows_overflow_32_bits", "count variables 0xFFFFFFFF", ScriptFileErrorKind::Malformed,
+     "bad table size"},
+    {"a_count_that_fits_but_is_cut", "class System\ncount classes 2", ScriptFileErrorKind::Truncated,
+     "truncated script"},
+    {"string_for_a_missing_variable", "var a int\nstring #1 \"x\"", ScriptFileErrorKind::Malformed,
+     "string for a missing variable"},
     {"event_for_a_missing_variable", "class System\nvar s System\nevent #5 System.onScriptLoaded #0",
-     "bad event binding"},
+     ScriptFileErrorKind::Malformed, "bad event binding"},
     {"event_for_a_method_equal_to_the_count", "class System\nvar s System\nmethod System.getId\nevent s #1 #0",
-     "bad event binding"},
+     ScriptFileErrorKind::Malformed, "bad event binding"},
 };
 
 class ScriptFileFailure : public ::testing::TestWithParam<FailureCase> {};
@@ -45,7 +52,8 @@ TEST_P(ScriptFileFailure, gives_its_message) {
     const auto bytes = assemble_maki_or_fail(GetParam().source);
     const auto file = read(bytes);
     ASSERT_FALSE(file) << "read a file that should fail";
-    EXPECT_EQ(file.error(), GetParam().message);
+    EXPECT_EQ(file.error().kind, GetParam().kind);
+    EXPECT_EQ(file.error().message, GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Maki, ScriptFileFailure, ::testing::ValuesIn(FAILURE_CASES),
@@ -59,7 +67,7 @@ TEST(ScriptFile, refuses_an_empty_method_name) {
     bytes.resize(bytes.size() + 40, 0);
     const auto file = read(bytes);
     ASSERT_FALSE(file);
-    EXPECT_EQ(file.error(), "empty method name");
+    EXPECT_EQ(file.error(), (ScriptFileError{ScriptFileErrorKind::Malformed, "empty method name"}));
 }
 
 TEST(ScriptFile, version_21_has_no_class_table_and_its_methods_start_at_offset_8) {
@@ -117,7 +125,9 @@ TEST(ScriptFile, every_cut_of_a_valid_file_is_refused_without_a_crash) {
         const auto file = read(cut);
         ASSERT_FALSE(file) << "a file cut at " << length << " bytes was read";
         // A count read from a shorter file may also fail the table-size check first.
-        EXPECT_TRUE(file.error() == "truncated script" || file.error() == "bad table size") << length;
+        EXPECT_TRUE(file.error() == (ScriptFileError{ScriptFileErrorKind::Truncated, "truncated script"}) ||
+                    file.error() == (ScriptFileError{ScriptFileErrorKind::Malformed, "bad table size"}))
+            << length;
     }
 }
 

@@ -156,19 +156,33 @@ TEST(SkinXml, CapsFailWithTheirOwnError) {
         const char* name;
         std::string input;
         XmlLimits limits;
+        XmlErrorKind kind;
         std::string error;
     };
     const CapCase cases[] = {
-        {"attribute value", long_value, {}, "an attribute value or text run is longer than 64 KiB"},
-        {"text run", long_text, {}, "an attribute value or text run is longer than 64 KiB"},
-        {"one file", std::string(9, 'x'), {.max_file_bytes = 8}, "a skin XML file is larger than 8 bytes"},
-        {"elements", many, {.max_elements = 10}, "the skin has more than 10 XML elements"},
+        {"attribute value",
+         long_value,
+         {},
+         XmlErrorKind::ValueTooLong,
+         "an attribute value or text run is longer than 64 KiB"},
+        {"text run", long_text, {}, XmlErrorKind::ValueTooLong, "an attribute value or text run is longer than 64 KiB"},
+        {"one file",
+         std::string(9, 'x'),
+         {.max_file_bytes = 8},
+         XmlErrorKind::FileTooLarge,
+         "a skin XML file is larger than 8 bytes"},
+        {"elements",
+         many,
+         {.max_elements = 10},
+         XmlErrorKind::TooManyElements,
+         "the skin has more than 10 XML elements"},
     };
     for (const CapCase& c : cases) {
         XmlBudget budget{.limits = c.limits};
         const auto read = parse_skin_xml(c.input, budget);
         ASSERT_FALSE(read.has_value()) << c.name;
-        EXPECT_EQ(read.error(), c.error) << c.name;
+        EXPECT_EQ(read.error().kind, c.kind) << c.name;
+        EXPECT_EQ(read.error().message, c.error) << c.name;
     }
     const std::string at_cap = "<a v=\"" + std::string(64 * 1024, 'x') + "\"/>";
     EXPECT_TRUE(parse_skin_xml(at_cap).has_value());
@@ -179,10 +193,11 @@ TEST(SkinXml, TheBudgetIsSharedAcrossFiles) {
     EXPECT_TRUE(parse_skin_xml("<a/><b/>", budget).has_value());
     const auto second = parse_skin_xml("<c/><d/>", budget);
     ASSERT_FALSE(second.has_value());
-    EXPECT_EQ(second.error(), "the skin has more than 3 XML elements");
+    EXPECT_EQ(second.error(), (XmlError{XmlErrorKind::TooManyElements, "the skin has more than 3 XML elements"}));
     XmlBudget bytes{.limits = {.max_total_bytes = 10}};
     EXPECT_TRUE(parse_skin_xml("<a/><b/>", bytes).has_value());
-    EXPECT_EQ(parse_skin_xml("<c/>", bytes).error(), "the skin's XML with its includes is larger than 10 bytes");
+    EXPECT_EQ(parse_skin_xml("<c/>", bytes).error(),
+              (XmlError{XmlErrorKind::TooMuchXml, "the skin's XML with its includes is larger than 10 bytes"}));
 }
 
 TEST(SkinXml, SetAttributeReplacesInPlace) {
