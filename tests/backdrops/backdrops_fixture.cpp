@@ -2,8 +2,8 @@
 
 #include "framework/i18n/translate.h"
 #include "settings/settings_store.h"
+#include "support/image_bytes.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
 
@@ -23,11 +23,7 @@ constexpr const char* BACKDROP_TEXTS = R"({"en": {
 std::string generated_picture(int width, int height, const char* format) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(0x33, 0x66, 0x99));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes.toStdString();
+    return tolvex::testing::image_bytes(image, format);
 }
 
 std::string bmp_claiming(std::uint32_t width, std::uint32_t height) {

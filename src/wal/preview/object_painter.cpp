@@ -149,26 +149,7 @@ std::optional<RgbaImage> paint_rect(const model::SkinModel& skin, const ParamLis
                                     std::int32_t h) {
     const SkinColor color = resolve_skin_color(skin, attr_text(params, "color")).value_or(SkinColor{0, 0, 0, 255});
     const bool filled = maki::parse_bool_text(attr_text(params, "filled"), true);
-    auto canvas = new_canvas(w, h);
-    if (!canvas)
-        return std::nullopt;
-    const auto paint = [&](std::int64_t x, std::int64_t y) {
-        std::uint8_t* pixel = &canvas->pixels[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
-        pixel[0] = color.r;
-        pixel[1] = color.g;
-        pixel[2] = color.b;
-        pixel[3] = color.a;
-    };
-    for (std::int64_t y = 0; y < h; ++y) {
-        if (filled || y == 0 || y == h - 1) {
-            for (std::int64_t x = 0; x < w; ++x)
-                paint(x, y);
-        } else {
-            paint(0, y);
-            paint(w - 1, y);
-        }
-    }
-    return canvas;
+    return paint_rectangle(w, h, color, filled);
 }
 
 double gradient_coordinate(const ParamList& params, std::string_view name, double default_value) {

@@ -103,6 +103,29 @@ std::optional<RgbaImage> paint_nine_slice(const model::SkinModel& skin, const st
     return canvas;
 }
 
+std::optional<RgbaImage> paint_rectangle(std::int64_t w, std::int64_t h, SkinColor color, bool filled) {
+    auto canvas = new_canvas(w, h);
+    if (!canvas)
+        return std::nullopt;
+    const auto paint = [&](std::int64_t x, std::int64_t y) {
+        std::uint8_t* pixel = &canvas->pixels[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
+        pixel[0] = color.r;
+        pixel[1] = color.g;
+        pixel[2] = color.b;
+        pixel[3] = color.a;
+    };
+    for (std::int64_t y = 0; y < h; ++y) {
+        if (filled || y == 0 || y == h - 1) {
+            for (std::int64_t x = 0; x < w; ++x)
+                paint(x, y);
+        } else {
+            paint(0, y);
+            paint(w - 1, y);
+        }
+    }
+    return canvas;
+}
+
 std::optional<RgbaImage> paint_gradient(std::int32_t w, std::int32_t h, GradientVector vector,
                                         std::span<const GradientStop> stops) {
     const std::int64_t W = std::max(w, 1);

@@ -7,6 +7,7 @@
 #include "wal/model/skin_model.h"
 #include "wal/raster/gradient_stops.h"
 #include "wal/raster/rgba_image.h"
+#include "wal/raster/skin_colors.h"
 
 #include <array>
 #include <cstdint>
@@ -39,6 +40,9 @@ struct GradientVector {
 // In unit coordinates of the canvas; the stops sorted by position. No stops: transparent.
 [[nodiscard]] std::optional<RgbaImage> paint_gradient(std::int32_t w, std::int32_t h, GradientVector vector,
                                                       std::span<const GradientStop> stops);
+
+// A w x h rectangle of one colour: filled, or only its one-pixel outline.
+[[nodiscard]] std::optional<RgbaImage> paint_rectangle(std::int64_t w, std::int64_t h, SkinColor color, bool filled);
 
 struct BitmapFontMetrics {
     std::int32_t char_width = 0;

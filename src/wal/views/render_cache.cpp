@@ -1,5 +1,6 @@
 #include "wal/views/render_cache.h"
 
+#include "wal/raster/composites.h"
 #include "wal/raster/raster.h"
 
 #include <memory>
@@ -83,26 +84,7 @@ std::optional<Image> cached_outline_image(RenderCaches& caches, std::string key,
     return cached_painted(caches, std::move(key), [&]() -> std::optional<RgbaImage> {
         const std::int64_t w = width < 2 ? 1 : width;
         const std::int64_t h = height < 2 ? 1 : height;
-        auto canvas = raster::new_canvas(w, h);
-        if (!canvas)
-            return std::nullopt;
-        const auto paint = [&](std::int64_t x, std::int64_t y) {
-            std::uint8_t* pixel = &canvas->pixels[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
-            pixel[0] = color.r;
-            pixel[1] = color.g;
-            pixel[2] = color.b;
-            pixel[3] = color.a;
-        };
-        for (std::int64_t y = 0; y < h; ++y) {
-            if (y == 0 || y == h - 1) {
-                for (std::int64_t x = 0; x < w; ++x)
-                    paint(x, y);
-            } else {
-                paint(0, y);
-                paint(w - 1, y);
-            }
-        }
-        return canvas;
+        return raster::paint_rectangle(w, h, color, false);
     });
 }
 

@@ -5,11 +5,11 @@
 #include "pages/modern/object_pointer.h"
 
 #include "modern_host_fixture.h"
+#include "support/image_bytes.h"
 #include "support/wal/skin_fixture.h"
 #include "wal/engine/core/script_loader.h"
 #include "wal/engine/core/value_assign.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <cmath>
@@ -245,13 +245,7 @@ TEST_F(SliderPointer, a_slider_raises_its_position_and_queues_what_its_action_na
 
 // A PNG of one colour, for the skin's bitmaps.
 std::string solid_png(int width, int height) {
-    QImage image(width, height, QImage::Format_RGBA8888);
-    image.fill(QColor(200, 40, 40));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return tolvex::testing::solid_image_bytes(width, height, QColor(200, 40, 40));
 }
 
 // The main window holds a button, two layers whose double press toggles a window, and a volume slider.

@@ -7,9 +7,9 @@
 // coordinates, so the files are the test's own.
 // Test code only (Qt's image writer encodes the PNGs).
 
+#include "support/image_bytes.h"
 #include "support/zip_fixture.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
 
@@ -24,11 +24,7 @@ inline std::string deck_png(int width, int height, const std::function<QColor(in
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             image.setPixelColor(x, y, colour(x, y));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return tolvex::testing::image_bytes(image);
 }
 
 // A button face: a frame of `edge` around `fill`, with a darker mark in the middle.

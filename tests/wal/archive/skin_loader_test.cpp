@@ -5,12 +5,12 @@
 #include "wal/archive/skin_loader.h"
 
 #include "framework/log/log.h"
+#include "support/image_bytes.h"
 #include "support/zip_fixture.h"
 #include "wal/archive/base_definitions.h"
 #include "wal/archive/skin_includes.h"
 #include "wal/preview/skin_preview.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -24,13 +24,9 @@ using testing::make_zip;
 using testing::ZipEntrySpec;
 
 std::string encoded_image(int width, int height, const char* format, QColor colour = QColor(10, 200, 30)) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, format)) << format;
-    return bytes.toStdString();
+    std::string bytes = tolvex::testing::solid_image_bytes(width, height, colour, format);
+    EXPECT_FALSE(bytes.empty()) << format;
+    return bytes;
 }
 
 // Qt reads GIF but does not write it: the smallest valid GIF, one white pixel.

@@ -5,6 +5,7 @@
 #include "wal/preview/skin_preview.h"
 
 #include "framework/testing/expected_image.h"
+#include "support/image_bytes.h"
 #include "support/wal/maki_assembler.h"
 #include "support/zip_fixture.h"
 #include "wal/raster/raster.h"
@@ -23,17 +24,8 @@ namespace {
 using model::SkinImage;
 using model::SkinImageRef;
 using testing::make_zip;
+using testing::solid_image_bytes;
 using testing::ZipEntrySpec;
-
-std::string preview_png(int width, int height, QColor colour) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
 
 QImage to_qimage(const SkinImage& image) {
     QImage out(int(image.width), int(image.height), QImage::Format_RGBA8888);
@@ -50,8 +42,8 @@ std::string fixture_skin(std::string_view layouts, std::vector<ZipEntrySpec> ext
                      "<bitmap id=\"face\" file=\"img/face.png\"/>"
                      "<bitmap id=\"dot\" file=\"img/dot.png\"/></elements>" +
                          std::string(layouts) + "</WinampAbstractionLayer>"},
-        ZipEntrySpec{"img/face.png", preview_png(8, 6, QColor(30, 60, 90))},
-        ZipEntrySpec{"img/dot.png", preview_png(2, 2, QColor(250, 10, 10))},
+        ZipEntrySpec{"img/face.png", solid_image_bytes(8, 6, QColor(30, 60, 90))},
+        ZipEntrySpec{"img/dot.png", solid_image_bytes(2, 2, QColor(250, 10, 10))},
     };
     for (ZipEntrySpec& entry : extra)
         entries.push_back(std::move(entry));
@@ -60,7 +52,7 @@ std::string fixture_skin(std::string_view layouts, std::vector<ZipEntrySpec> ext
 
 TEST(ModernPreview, TheScreenshotWinsInAnyFolderAndCase) {
     const std::string skin = fixture_skin(R"(<container id="main"><layout id="l" background="face"/></container>)",
-                                          {ZipEntrySpec{"Deck/Shots/ScreenShot.PNG", preview_png(5, 4, Qt::blue)}});
+                                          {ZipEntrySpec{"Deck/Shots/ScreenShot.PNG", solid_image_bytes(5, 4, Qt::blue)}});
     const SkinImageRef picture = modern_skin_preview(skin);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 5u);

@@ -9,7 +9,7 @@
 #include "framework/ui/image/image_decode.h"
 #include "framework/ui/image/image_probe.h"
 #include "hostile_png.h"
-#include "png_bytes.h"
+#include "support/image_bytes.h"
 #include "support/temp_folder.h"
 
 #include <QBuffer>
@@ -60,7 +60,7 @@ const DecodedSizeCase DECODED_SIZE_CASES[] = {
 class DecodedSizes : public ::testing::TestWithParam<DecodedSizeCase> {};
 
 TEST_P(DecodedSizes, are_no_larger_than_drawn_and_keep_the_ratio) {
-    static const std::string plain = png_bytes(2400, 1200, Qt::blue);
+    static const std::string plain = tolvex::testing::solid_image_bytes(2400, 1200, Qt::blue);
     // Interlaced: the decoder cannot scale while reading, so the picture is scaled after.
     static const std::string interlaced = solid_png(2400, 1200, PngLayout::Interlaced);
     for (const std::string* bytes : {&plain, &interlaced}) {
@@ -78,7 +78,7 @@ TEST(ImageFit, a_picture_decoded_at_its_drawn_size_keeps_its_natural_size_and_fi
     Harness h({.width = 60, .height = 60});
     tolvex::testing::TempFolder folder;
     const auto path = folder / "large.png";
-    tolvex::testing::write_file(path, png_bytes(400, 800, Qt::red));
+    tolvex::testing::write_file(path, tolvex::testing::solid_image_bytes(400, 800, Qt::red));
     h.mount([&] {
         return box(style().grow(1).background(Rgba::from_rgb(0xffffff)).padding(10))
             .child(box(style().size(40, 40).background(Rgba::from_rgb(0x00ff00)))

@@ -5,9 +5,9 @@
 
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
+#include "support/image_bytes.h"
 #include "support/loopback_server.h"
 
-#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -23,13 +23,7 @@ using tolvex::testing::LoopbackServer;
 using tolvex::testing::ScriptedAnswer;
 
 std::string png_bytes(QColor colour) {
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return tolvex::testing::solid_image_bytes(4, 4, colour);
 }
 
 Element cover_over_placeholder(std::string address) {

@@ -9,7 +9,7 @@
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/image/image_address.h"
 #include "framework/ui/image/image_decode.h"
-#include "png_bytes.h"
+#include "support/image_bytes.h"
 #include "support/failing_calls.h"
 #include "support/scoped_variable.h"
 #include "support/temp_folder.h"
@@ -92,21 +92,21 @@ INSTANTIATE_TEST_SUITE_P(Image, ImageAddresses, ::testing::ValuesIn(ADDRESS_CASE
 TEST(ImageDecode, decodes_by_content_whatever_the_name_and_refuses_what_passes_the_caps) {
     tolvex::testing::TempFolder folder;
     const auto path = folder / "picture.bmp";  // a PNG under a BMP name
-    tolvex::testing::write_file(path, png_bytes(8, 4, Qt::red));
+    tolvex::testing::write_file(path, tolvex::testing::solid_image_bytes(8, 4, Qt::red));
     const auto decoded = read_image_file(path.string(), ImageLimits{});
     ASSERT_TRUE(decoded.has_value()) << decoded.error();
     EXPECT_EQ(decoded->size(), QSize(8, 4));
 
     ImageLimits few_pixels;
     few_pixels.max_pixels = 31;
-    const auto past_the_pixels = decode_image(png_bytes(8, 4, Qt::red), few_pixels);
+    const auto past_the_pixels = decode_image(tolvex::testing::solid_image_bytes(8, 4, Qt::red), few_pixels);
     ASSERT_FALSE(past_the_pixels.has_value());
     EXPECT_EQ(past_the_pixels.error().kind, ImageErrorKind::OverSizeCap);
     few_pixels.max_pixels = 32;
-    EXPECT_TRUE(decode_image(png_bytes(8, 4, Qt::red), few_pixels).has_value());
+    EXPECT_TRUE(decode_image(tolvex::testing::solid_image_bytes(8, 4, Qt::red), few_pixels).has_value());
 
     ImageLimits few_bytes;
-    const std::string bytes = png_bytes(8, 4, Qt::red);
+    const std::string bytes = tolvex::testing::solid_image_bytes(8, 4, Qt::red);
     few_bytes.max_bytes = bytes.size() - 1;
     const auto past_the_bytes = decode_image(bytes, few_bytes);
     ASSERT_FALSE(past_the_bytes.has_value());
@@ -159,9 +159,9 @@ TEST(ImageDecodeRgba, gives_straight_rgba_rows_and_refuses_a_side_past_the_cap) 
 
     ImageLimits skin_like;
     skin_like.max_side = 4096;
-    EXPECT_TRUE(decode_image_rgba(png_bytes(4096, 1, Qt::red), skin_like).has_value());
-    EXPECT_FALSE(decode_image_rgba(png_bytes(4097, 1, Qt::red), skin_like).has_value());
-    EXPECT_FALSE(decode_image_rgba(png_bytes(1, 4097, Qt::red), skin_like).has_value());
+    EXPECT_TRUE(decode_image_rgba(tolvex::testing::solid_image_bytes(4096, 1, Qt::red), skin_like).has_value());
+    EXPECT_FALSE(decode_image_rgba(tolvex::testing::solid_image_bytes(4097, 1, Qt::red), skin_like).has_value());
+    EXPECT_FALSE(decode_image_rgba(tolvex::testing::solid_image_bytes(1, 4097, Qt::red), skin_like).has_value());
     // A header that claims 60,000 × 60,000 pixels is refused before any pixel is decoded.
     EXPECT_FALSE(decode_image_rgba(bmp_header_claiming(60'000, 60'000), skin_like).has_value());
     EXPECT_FALSE(decode_image_rgba(bmp_header_claiming(4097, 1), skin_like).has_value());
@@ -213,7 +213,7 @@ TEST(ImageElement, a_file_image_covers_its_placeholder_once_loaded) {
     Harness h({.width = 60, .height = 60});
     tolvex::testing::TempFolder folder;
     const auto path = folder / "cover.png";
-    tolvex::testing::write_file(path, png_bytes(10, 20, Qt::red));
+    tolvex::testing::write_file(path, tolvex::testing::solid_image_bytes(10, 20, Qt::red));
     h.mount([&] { return image_over_placeholder("file://" + path.string()); });
     ASSERT_TRUE(h.wait_until([] { return true; }));
     const Element cover = h.find(by_test_id("cover"));
@@ -250,7 +250,7 @@ TEST(ImageElement, a_cover_in_the_data_folder_is_read_through_its_handle_never_t
     core::reset_data_folder_for_tests();
     ASSERT_TRUE(core::private_folder("Covers").has_value());
     const auto write_picture = [](const std::filesystem::path& path, QColor colour) {
-        tolvex::testing::write_file(path, png_bytes(4, 4, colour));
+        tolvex::testing::write_file(path, tolvex::testing::solid_image_bytes(4, 4, colour));
         ::chmod(path.c_str(), 0600);
     };
     const QColor red(255, 0, 0);
@@ -285,7 +285,7 @@ TEST(ImageElement, a_cover_the_system_could_not_read_this_time_is_read_again_by_
     core::reset_data_folder_for_tests();
     ASSERT_TRUE(core::private_folder("Covers").has_value());
     const auto path = root / "data" / "Covers" / "busy.img";
-    tolvex::testing::write_file(path, png_bytes(4, 4, Qt::red));
+    tolvex::testing::write_file(path, tolvex::testing::solid_image_bytes(4, 4, Qt::red));
     ::chmod(path.c_str(), 0600);
     Harness h({.width = 60, .height = 60});
     const auto shown = [&] {
