@@ -1,5 +1,6 @@
 #include "library/tag_reader.h"
 
+#include "audio/native/ogg_length.h"
 #include "framework/core/utf8_prefix.h"
 #include "library/local_files.h"
 #include "library/unicode_text.h"
@@ -217,14 +218,33 @@ void read_from(TagLib::File& file, const Chosen& chosen, PictureRead picture, Ta
     }
 }
 
-// Opens the container of `kind` on the stream and reads it; false when the reader cannot parse it.
-bool read_container(Container kind, TagLib::IOStream* stream, PictureRead picture, TagData& data) {
+// TagLib times an Ogg file by its last granule position, which a damaged or hostile file sets at will: a
+// length of `codec` that the file's `bytes` cannot hold is the player's lie too (audio/native/ogg_length.h),
+// and the file is kept as one that states no length.
+void hold_to_ogg_bytes(TagLib::File& file, AVCodecID codec, std::uint64_t bytes, TagData& data) {
+    const auto* properties = file.audioProperties();
+    if (data.duration_ms && properties &&
+        !audio::ogg_length_fits(codec, properties->sampleRate(), static_cast<std::int64_t>(*data.duration_ms),
+                                AVRational{1, 1000}, bytes))
+        data.duration_ms.reset();
+}
+
+// Opens the container of `kind` on the stream (of a file of `bytes`) and reads it; false when the reader
+// cannot parse it.
+bool read_container(Container kind, TagLib::IOStream* stream, std::uint64_t bytes, PictureRead picture,
+                    TagData& data) {
     constexpr auto STYLE = TagLib::AudioProperties::Average;
     auto* frames = TagLib::ID3v2::FrameFactory::instance();
     const auto finish = [&](TagLib::File& file, const Chosen& chosen) {
         if (!file.isValid())
             return false;
         read_from(file, chosen, picture, data);
+        return true;
+    };
+    const auto finish_ogg = [&](TagLib::File& file, const Chosen& chosen, AVCodecID codec) {
+        if (!finish(file, chosen))
+            return false;
+        hold_to_ogg_bytes(file, codec, bytes, data);
         return true;
     };
     switch (kind) {
@@ -256,15 +276,16 @@ bool read_container(Container kind, TagLib::IOStream* stream, PictureRead pictur
         }
         case Container::Vorbis: {
             TagLib::Ogg::Vorbis::File file(stream, true, STYLE);
-            return file.isValid() && finish(file, xiph(file.tag()));
+            return file.isValid() && finish_ogg(file, xiph(file.tag()), AV_CODEC_ID_VORBIS);
         }
         case Container::Opus: {
+            // TagLib's rate of an Opus file is 48 kHz, the rate its granules count at.
             TagLib::Ogg::Opus::File file(stream, true, STYLE);
-            return file.isValid() && finish(file, xiph(file.tag()));
+            return file.isValid() && finish_ogg(file, xiph(file.tag()), AV_CODEC_ID_OPUS);
         }
         case Container::Speex: {
             TagLib::Ogg::Speex::File file(stream, true, STYLE);
-            return file.isValid() && finish(file, xiph(file.tag()));
+            return file.isValid() && finish_ogg(file, xiph(file.tag()), AV_CODEC_ID_SPEEX);
         }
         case Container::Mp4: {
             TagLib::MP4::File file(stream, true, STYLE);
@@ -332,7 +353,7 @@ std::expected<TagData, TagReadError> read_tag_data(const std::string& path, Pict
     if (!stream.isOpen())
         return refuse(TagReadErrorKind::Unopenable, "it cannot be opened");
     TagData data;
-    if (!read_container(*kind, &stream, picture, data))
+    if (!read_container(*kind, &stream, static_cast<std::uint64_t>(status.st_size), picture, data))
         return std::unexpected(
             TagReadError{TagReadErrorKind::Unparsable, "it is not a readable ." + extension_of(path) + " file"});
     return data;

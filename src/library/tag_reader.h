@@ -2,7 +2,8 @@
 // Reading one audio file's tags and properties with TagLib: title, artist, album, duration and the first
 // embedded picture, from the tag of the format's primary kind (ID3v2 for MP3, AAC, AIFF and WAV; APE
 // for Monkey's Audio, Musepack and WavPack; Vorbis comments for FLAC, Ogg Vorbis, Opus and Speex; the
-// item list for MP4), else the file's first tag. The container is chosen by the extension alone.
+// item list for MP4), else the file's first tag. The container is chosen by the extension alone. An Ogg
+// file's duration is held to what its bytes can hold, as the player holds it.
 // Audio files are untrusted: the caps below bound what TagLib is given and what is kept. Any thread.
 
 #include "framework/core/error.h"
@@ -28,7 +29,7 @@ struct TagData {
     std::optional<std::string> title;
     std::optional<std::string> artist;
     std::optional<std::string> album;
-    std::optional<std::uint64_t> duration_ms;  // none when unknown or 0
+    std::optional<std::uint64_t> duration_ms;  // none when unknown, 0, or more than an Ogg file's bytes hold
     bool has_picture = false;                  // a picture that can be kept (not empty, within its cap)
     std::optional<std::string> picture;        // its bytes as the tag stores them, when they were asked for
 

@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The length check the decoder runs on an Ogg stream, over whatever duration FFmpeg read.
         if (audio_stream >= 0) {
             const AVStream& stream = *format->streams[audio_stream];
-            (void)audio::ogg_length_fits(*stream.codecpar, stream.duration, stream.time_base,
-                                         (*input)->file().size_bytes());
+            (void)audio::ogg_length_fits(stream.codecpar->codec_id, stream.codecpar->sample_rate, stream.duration,
+                                         stream.time_base, (*input)->file().size_bytes());
         }
     } else {
         check(!input.error().message.empty(), "an audio open error without a text");

@@ -1,7 +1,10 @@
 // Tag reading and the import of audio files, on files generated with the ffmpeg command: the local id
 // rule, the tags of each container, covers written once with the tag's exact bytes, titles from file
-// names, unusable files skipped with a log line, and the caps on what an untrusted file can bring.
+// names, unusable files skipped with a log line, the caps on what an untrusted file can bring, and Ogg
+// lengths held to what the file's bytes can hold.
 
+#include "audio/audio_fixtures.h"
+#include "audio/ogg_pages.h"
 #include "library/audio_walk.h"
 #include "library/cover_writer.h"
 #include "library/covers.h"
@@ -432,6 +435,48 @@ TEST_F(Import, a_file_beyond_the_size_cap_is_not_parsed_and_is_named_after_itsel
     ASSERT_TRUE(track) << track.error();
     EXPECT_EQ(track->title, "Huge take");
     EXPECT_EQ(track->duration_ms, std::nullopt);
+}
+
+// Each Ogg kind TagLib times, with the rate its granules count at.
+struct OggKind {
+    const char* extension;
+    const char* codec;
+    int rate;
+};
+
+const OggKind OGG_KINDS[] = {{"ogg", "libvorbis", 44100}, {"opus", "libopus", 48000}, {"spx", "libspeex", 16000}};
+
+// A last page whose granule claims ten hours: two seconds of sound cannot end that many packets, so the
+// file has no length, as the player takes it, and the files as made keep theirs. (An import keeps no
+// ".spx": its tags are read all the same.)
+TEST_F(Import, an_ogg_file_whose_last_granule_claims_more_than_its_bytes_can_hold_has_no_length) {
+    for (const OggKind& kind : OGG_KINDS) {
+        const std::string extension = kind.extension;
+        const auto made = audio::testing::make_audio(music / ("made." + extension),
+                                                     audio::testing::sine_input(440, kind.rate, 2), {"-c:a", kind.codec});
+        auto pages = audio::testing::pages_of(read_file(made));
+        ASSERT_GT(pages.size(), 3u) << extension;
+        pages.back() = audio::testing::repaged(pages.back(), std::nullopt, std::int64_t{kind.rate} * 3600 * 10);
+        std::string lying;
+        for (const std::string& page : pages)
+            lying += page;
+        write_file(music / ("lying." + extension), lying);
+        for (const fs::path& path : {made, music / ("lying." + extension)}) {
+            const auto data = read_tag_data(path.string(), PictureRead::None);
+            ASSERT_TRUE(data) << path << ": " << data.error();
+            if (path.stem() == "lying") {
+                EXPECT_EQ(data->duration_ms, std::nullopt) << path;
+            } else {
+                ASSERT_TRUE(data->duration_ms) << path;
+                EXPECT_NEAR(static_cast<double>(*data->duration_ms), 2000.0, 100.0) << path;
+            }
+        }
+    }
+    auto result = import({music.path().string()});
+    ASSERT_TRUE(result) << result.error();
+    ASSERT_EQ(result->tracks.size(), 4u);
+    for (const auto& track : read_library())
+        EXPECT_EQ(track.duration_ms.has_value(), fs::path(track.locator).stem() == "made") << track.locator;
 }
 
 TEST_F(Import, the_walk_lists_folders_down_to_its_depth_cap) {

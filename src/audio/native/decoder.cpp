@@ -101,7 +101,8 @@ std::expected<std::unique_ptr<DecoderLink>, AudioError> open_input(const std::st
             link->duration = av_rescale_q(format->duration, AV_TIME_BASE_Q, stream->time_base);
         // An Ogg stream's length is its granules', which its bytes must be able to hold.
         if (is_ogg(*format) &&
-            !ogg_length_fits(parameters, link->duration, link->time_base, link->input->file().size_bytes()))
+            !ogg_length_fits(parameters.codec_id, parameters.sample_rate, link->duration, link->time_base,
+                             link->input->file().size_bytes()))
             link->duration = AV_NOPTS_VALUE;
     }
     for (unsigned i = 0; i < format->nb_streams; ++i) {

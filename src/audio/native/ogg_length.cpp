@@ -1,10 +1,10 @@
 #include "audio/native/ogg_length.h"
 
+#include <limits>
 #include <optional>
 
 extern "C" {
 #include <libavutil/avutil.h>
-#include <libavutil/mathematics.h>
 }
 
 namespace tolvex::audio {
@@ -36,16 +36,18 @@ std::optional<std::uint64_t> most_samples_per_packet(AVCodecID codec) {
 
 }  // namespace
 
-bool ogg_length_fits(const AVCodecParameters& codec, std::int64_t duration, AVRational time_base, std::uint64_t bytes) {
-    const auto most = most_samples_per_packet(codec.codec_id);
-    if (!most || duration == AV_NOPTS_VALUE || duration <= 0 || codec.sample_rate <= 0 || time_base.num <= 0 ||
+bool ogg_length_fits(AVCodecID codec, int sample_rate, std::int64_t duration, AVRational time_base,
+                     std::uint64_t bytes) {
+    const auto most = most_samples_per_packet(codec);
+    if (!most || duration == AV_NOPTS_VALUE || duration <= 0 || sample_rate <= 0 || time_base.num <= 0 ||
         time_base.den <= 0)
         return true;
-    // INT64_MIN when the samples overflow, which no file's bytes hold either.
-    const std::int64_t samples = av_rescale_q_rnd(duration, time_base, AVRational{1, codec.sample_rate}, AV_ROUND_DOWN);
-    if (samples < 0)
+    // The samples, rounded down, in 128 bits: each factor is below 2^63 or 2^31, so the product cannot
+    // overflow. A count beyond 64 bits is held by no file's bytes either.
+    const __int128 samples = static_cast<__int128>(duration) * time_base.num * sample_rate / time_base.den;
+    if (samples > std::numeric_limits<std::int64_t>::max())
         return false;
-    const std::uint64_t count = static_cast<std::uint64_t>(samples);
+    const auto count = static_cast<std::uint64_t>(samples);
     const std::uint64_t packets = count / *most + (count % *most != 0 ? 1 : 0);
     return packets <= bytes;
 }

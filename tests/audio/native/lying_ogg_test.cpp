@@ -6,12 +6,12 @@
 #include "audio/audio_fixtures.h"
 #include "audio/native/decoder.h"
 #include "audio/native/ogg_length.h"
+#include "audio/ogg_pages.h"
 #include "audio/wild_files.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <sstream>
@@ -22,60 +22,12 @@ namespace tolvex::audio {
 namespace {
 
 using testing::make_audio;
+using testing::pages_of;
+using testing::repaged;
 using testing::sine_input;
 using tolvex::testing::read_file;
 using tolvex::testing::TempFolder;
 using tolvex::testing::write_file;
-
-// Ogg's page checksum: CRC-32 with the polynomial 0x04c11db7, not reflected, over the page with its
-// checksum field zeroed. FFmpeg drops a page whose checksum is wrong.
-std::uint32_t ogg_crc(const std::string& page) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> entries{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t r = i << 24;
-            for (int bit = 0; bit < 8; ++bit)
-                r = (r & 0x80000000u) != 0 ? (r << 1) ^ 0x04c11db7u : r << 1;
-            entries[i] = r;
-        }
-        return entries;
-    }();
-    std::uint32_t crc = 0;
-    for (std::size_t i = 0; i < page.size(); ++i) {
-        const auto byte = static_cast<std::uint8_t>(i >= 22 && i < 26 ? 0 : page[i]);
-        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xff];
-    }
-    return crc;
-}
-
-std::vector<std::string> pages_of(const std::string& bytes) {
-    std::vector<std::string> pages;
-    std::size_t at = 0;
-    while (at + 27 <= bytes.size()) {
-        const std::size_t segments = static_cast<std::uint8_t>(bytes[at + 26]);
-        std::size_t length = 27 + segments;
-        for (std::size_t i = 0; i < segments; ++i)
-            length += static_cast<std::uint8_t>(bytes[at + 27 + i]);
-        pages.push_back(bytes.substr(at, length));
-        at += length;
-    }
-    return pages;
-}
-
-void put_le(std::string& page, std::size_t at, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        page[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xff);
-}
-
-// The page with another serial and granule (when given), its checksum made again.
-std::string repaged(std::string page, std::optional<std::uint32_t> serial, std::optional<std::int64_t> granule) {
-    if (serial)
-        put_le(page, 14, *serial, 4);
-    if (granule)
-        put_le(page, 6, static_cast<std::uint64_t>(*granule), 8);
-    put_le(page, 22, ogg_crc(page), 4);
-    return page;
-}
 
 // The decoder's length once its idle work is done (0: none), and whether it is exact.
 struct Length {
@@ -161,23 +113,20 @@ INSTANTIATE_TEST_SUITE_P(LyingOgg, LyingGranules, ::testing::ValuesIn(LYING_GRAN
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LyingOgg, a_stated_length_is_held_to_the_packets_its_bytes_can_end) {
-    AVCodecParameters vorbis{};
-    vorbis.codec_id = AV_CODEC_ID_VORBIS;
-    vorbis.sample_rate = 44100;
+    constexpr AVCodecID vorbis = AV_CODEC_ID_VORBIS;
     const AVRational samples{1, 44100};
     // 4096 samples a packet at the most, one lacing byte each.
-    EXPECT_TRUE(ogg_length_fits(vorbis, 4096 * 1000, samples, 1000));
-    EXPECT_FALSE(ogg_length_fits(vorbis, 4096 * 1000 + 1, samples, 1000));
+    EXPECT_TRUE(ogg_length_fits(vorbis, 44100, 4096 * 1000, samples, 1000));
+    EXPECT_FALSE(ogg_length_fits(vorbis, 44100, 4096 * 1000 + 1, samples, 1000));
     // Counted in ms: 92.870 s is 4,095,567 samples, 92.880 s 4,096,008.
-    EXPECT_TRUE(ogg_length_fits(vorbis, 92'870, AVRational{1, 1000}, 1000));
-    EXPECT_FALSE(ogg_length_fits(vorbis, 92'880, AVRational{1, 1000}, 1000));
-    // Past what any count of samples can reach.
-    EXPECT_FALSE(ogg_length_fits(vorbis, INT64_MAX, AVRational{1, 1000}, UINT64_MAX));
-    EXPECT_TRUE(ogg_length_fits(vorbis, AV_NOPTS_VALUE, samples, 0));
+    EXPECT_TRUE(ogg_length_fits(vorbis, 44100, 92'870, AVRational{1, 1000}, 1000));
+    EXPECT_FALSE(ogg_length_fits(vorbis, 44100, 92'880, AVRational{1, 1000}, 1000));
+    // Past what any count of samples can reach, at the highest rate and time base.
+    EXPECT_FALSE(ogg_length_fits(vorbis, 44100, INT64_MAX, AVRational{1, 1000}, UINT64_MAX));
+    EXPECT_FALSE(ogg_length_fits(vorbis, INT32_MAX, INT64_MAX, AVRational{INT32_MAX, 1}, UINT64_MAX));
+    EXPECT_TRUE(ogg_length_fits(vorbis, 44100, AV_NOPTS_VALUE, samples, 0));
     // Video granules count no samples.
-    AVCodecParameters theora{};
-    theora.codec_id = AV_CODEC_ID_THEORA;
-    EXPECT_TRUE(ogg_length_fits(theora, INT64_MAX, AVRational{1, 25}, 1000));
+    EXPECT_TRUE(ogg_length_fits(AV_CODEC_ID_THEORA, 0, INT64_MAX, AVRational{1, 25}, 1000));
 }
 
 struct RealFileCase {
