@@ -16,6 +16,8 @@ namespace {
 struct State {
     // Keys whose stored text could not be read at their last load and has not been copied aside yet.
     std::set<std::string, std::less<>> unreadable;
+    // Keys whose write was refused in this run for a kept text not read yet, and logged.
+    std::set<std::string, std::less<>> unread_refusals_logged;
     bool full_notice_given = false;  // a save was refused for lack of room in this run, and told
 };
 
@@ -58,18 +60,42 @@ bool keep_unreadable_text(std::string_view key) {
     return true;
 }
 
+// The storage service's kind of a refused set or remove, as this layer names it.
+SaveFaultKind save_fault(framework::storage::SetError::Kind kind) {
+    using Store = framework::storage::SetError::Kind;
+    switch (kind) {
+        case Store::Full:
+            return SaveFaultKind::Full;
+        case Store::NotUtf8:
+            return SaveFaultKind::NotUtf8;
+        case Store::Unread:
+            return SaveFaultKind::Unread;
+    }
+    return SaveFaultKind::Unread;
+}
+
+// Every save of a key whose kept text was not read meets the same refusal until a load reads it (each
+// change of a library saves it): the log hears it once per key and run. Other failures, each time.
+bool worth_logging(std::string_view key, SaveFaultKind kind) {
+    if (kind != SaveFaultKind::Unread)
+        return true;
+    return state().unread_refusals_logged.emplace(key).second;
+}
+
 }  // namespace
 
-std::expected<void, std::string> storage_set(std::string_view key, std::string text) {
+std::expected<void, SaveError> storage_set(std::string_view key, std::string text) {
     auto& store = framework::storage::storage();
     if (!keep_unreadable_text(key))
-        return std::unexpected(std::string("not saved, so that its unreadable text is not lost"));
+        return std::unexpected(
+            SaveError{SaveFaultKind::NotCopiedAside, "not saved, so that its unreadable text is not lost"});
     auto stored = store.set(key, std::move(text));
     if (stored)
         return {};
-    if (stored.error().kind == framework::storage::SetError::Kind::Full)
+    const SaveFaultKind kind = save_fault(stored.error().kind);
+    if (kind == SaveFaultKind::Full)
         give_full_notice();
-    return std::unexpected(stored.error().text);
+    return std::unexpected(SaveError{kind, std::move(stored.error().text)});
 }
 
 void persist_remove(std::string_view key) {
@@ -79,7 +105,7 @@ void persist_remove(std::string_view key) {
         return;
     }
     if (auto removed = store.remove(key); !removed)
-        detail::log_write_failure(key, removed.error().text);
+        detail::log_refused_write(key, SaveError{save_fault(removed.error().kind), std::move(removed.error().text)});
 }
 
 void persist_save_string(std::string_view key, std::string_view text) {
@@ -91,7 +117,7 @@ void persist_save_string(std::string_view key, std::string_view text) {
         return;
     }
     auto stored = storage_set(key, std::move(*written));
-    if (!stored)
+    if (!stored && worth_logging(key, stored.error().kind))
         framework::log::warn(LOG_TARGET, subject(key) + ": " + stored.error());
 }
 
@@ -134,11 +160,17 @@ void log_write_failure(std::string_view key, std::string_view error) {
     framework::log::error(LOG_TARGET, subject(key) + ": " + std::string(error));
 }
 
+void log_refused_write(std::string_view key, const SaveError& error) {
+    if (worth_logging(key, error.kind))
+        log_write_failure(key, error.message);
+}
+
 }  // namespace detail
 
 void reset_for_tests() {
     auto& s = state();
     s.unreadable.clear();
+    s.unread_refusals_logged.clear();
     s.full_notice_given = false;
 }
 

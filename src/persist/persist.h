@@ -6,8 +6,8 @@
 // removal) of a key whose text was unreadable at load, the old text is copied to a side file in the data
 // folder, so one bad member never silently loses a whole library. A kept text the store could not read
 // this time (an I/O error at the start) is Unavailable: the owner runs on its defaults, and the store
-// refuses its saves and removals (an error here, naming the key) until a load reads it, so the kept
-// record waits for the next run untouched.
+// refuses its saves and removals (an error here, naming the key, once per key and run: every later save
+// meets the same refusal) until a load reads it, so the kept record waits for the next run untouched.
 // Engine thread only, like the storage service underneath.
 
 #include "framework/core/error.h"
@@ -84,10 +84,23 @@ template <class T>
     return writer.finish();
 }
 
+// Why a write changed nothing: the storage service's kinds, and this layer's own refusal.
+enum class SaveFaultKind {
+    Full,     // lasting: the store's quota, the storage service's "storage is full: ..."
+    NotUtf8,  // lasting: the key or the text is no UTF-8 text (the storage service's words)
+    // Passing: the key's kept text could not be read in this run (a failure of the moment), so the store
+    // keeps it as it is until a read finds it (framework::storage::UNREAD_TEXT)
+    Unread,
+    // The key's unreadable text could not be copied aside first: "not saved, so that its unreadable text
+    // is not lost"
+    NotCopiedAside,
+};
+using SaveError = framework::core::Error<SaveFaultKind>;
+
 // The lower write: stores `text` under `key`, first copying aside an unreadable text the key still holds.
-// The failure is the storage service's text ("storage is full: ..."); the run's first refusal by the quota
-// also shows the error toast of STORAGE_FULL_KEY. Only persist_save and the settings' save call it.
-[[nodiscard]] std::expected<void, std::string> storage_set(std::string_view key, std::string text);
+// The run's first refusal by the quota also shows the error toast of STORAGE_FULL_KEY. Only persist_save
+// and persist_save_string call it.
+[[nodiscard]] std::expected<void, SaveError> storage_set(std::string_view key, std::string text);
 
 // Removes `key` (nothing when it is absent), first copying aside an unreadable text it holds. A key whose
 // kept text the store could not read this run stays (an error "storage `KEY`: ..." in the log).
@@ -115,6 +128,9 @@ framework::storage::ReadResult read_text(std::string_view key, const std::functi
 void note_readable(std::string_view key);
 [[nodiscard]] LoadError note_unreadable(std::string_view key, std::string_view error);
 void log_write_failure(std::string_view key, std::string_view error);
+// Logs a refused write as log_write_failure does; an Unread refusal only the first time in the run for its
+// key, since every later save of the key meets the same one until a load reads the text.
+void log_refused_write(std::string_view key, const SaveError& error);
 }  // namespace detail
 
 // Reads the record under `key`, or says why there is none: Absent (silently), Invalid (warning "storage
@@ -142,8 +158,9 @@ template <class T>
     return std::move(*loaded);
 }
 
-// Writes the record whole under `key`. Failures are logged at error level as "storage `KEY`: ERROR" and
-// never reach the caller; the stored text then keeps its previous value.
+// Writes the record whole under `key`. Failures are logged at error level as "storage `KEY`: ERROR" (a
+// refusal to write over a text not read this run once per key) and never reach the caller; the stored
+// text then keeps its previous value.
 template <class T>
 void persist_save(std::string_view key, const T& record) {
     auto text = write_stored(record);
@@ -153,17 +170,18 @@ void persist_save(std::string_view key, const T& record) {
     }
     auto stored = storage_set(key, std::move(*text));
     if (!stored)
-        detail::log_write_failure(key, stored.error());
+        detail::log_refused_write(key, stored.error());
 }
 
 // Writes `text` as a JSON string under `key` at once. A failure is a warning in the log ("storage `KEY`:
-// ERROR") and never reaches the caller.
+// ERROR", a refusal to write over a text not read this run once per key) and never reaches the caller.
 void persist_save_string(std::string_view key, std::string_view text);
 
 // The JSON string under `key`, or why there is none, as persist_load.
 [[nodiscard]] std::expected<std::string, LoadError> persist_load_string(std::string_view key);
 
-// For tests: forgets which keys were unreadable and whether the storage-full toast was shown.
+// For tests: forgets which keys were unreadable, which refusals were logged and whether the storage-full
+// toast was shown.
 void reset_for_tests();
 
 }  // namespace tolvex::persist

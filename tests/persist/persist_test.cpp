@@ -1,6 +1,6 @@
 // The persistence layer: silent defaults for absent keys, a warning for unreadable texts, errors for refused
-// saves with the storage-full toast once per run, and the side copy of an unreadable text before its key is
-// first overwritten or removed.
+// saves with the storage-full toast once per run, the side copy of an unreadable text before its key is
+// first overwritten or removed, and a kept text not read this run left as it is, its refusal logged once.
 
 #include "persist/persist.h"
 
@@ -166,18 +166,29 @@ TEST_F(PersistLayer, when_the_copy_cannot_be_made_the_unreadable_text_is_kept) {
     EXPECT_EQ(records[4], error("storage `tolvex.library`: not removed, so that its unreadable text is not lost"));
 }
 
+// The name of the file of its own that the flushed file store gives `key`'s text (empty: none).
+std::string own_file_of(const std::filesystem::path& folder, std::string_view key) {
+    const auto named = framework::storage::decode_store(testing::read_file(folder / "storage.json"));
+    if (!named || !named->contains(std::string(key)))
+        return {};
+    return named->at(std::string(key)).file;
+}
+
+Tracks kept_tracks() {
+    Tracks kept;
+    for (int i = 0; i < 100; ++i)
+        kept.push_back(track("k" + std::to_string(i)));
+    return kept;
+}
+
 // A kept text the store could not read this time is no absent record: the load says so, the owner's save
 // and removal are refused with an error naming the key, and a later load that reads it lets them through.
 TEST_F(PersistLayer, a_text_the_store_could_not_read_is_unavailable_and_not_written_over_until_loaded) {
     use_file_storage();
-    Tracks kept;
-    for (int i = 0; i < 100; ++i)
-        kept.push_back(track("k" + std::to_string(i)));
+    const Tracks kept = kept_tracks();
     persist_save_tracks(LIBRARY_KEY, kept);
     ASSERT_TRUE(framework::storage::flush_storage());
-    const auto named = framework::storage::decode_store(testing::read_file(m_folder.path() / "storage.json"));
-    ASSERT_TRUE(named.has_value());
-    const std::string file = named->at(std::string(LIBRARY_KEY)).file;
+    const std::string file = own_file_of(m_folder.path(), LIBRARY_KEY);
     ASSERT_FALSE(file.empty()) << "the library has a file of its own";
 
     testing::FailingCalls calls;
@@ -187,18 +198,55 @@ TEST_F(PersistLayer, a_text_the_store_could_not_read_is_unavailable_and_not_writ
     EXPECT_EQ(loaded.error().kind, LoadFaultKind::Unavailable);
     EXPECT_FALSE(is_marked_unreadable(LIBRARY_KEY)) << "nothing to copy aside: the text was not seen";
     m_log.clear();
+    EXPECT_EQ(storage_set(LIBRARY_KEY, "[]"),
+              std::unexpected(SaveError{SaveFaultKind::Unread, std::string(framework::storage::UNREAD_TEXT)}))
+        << "the storage service's kind and words reach the caller";
     persist_save_tracks(LIBRARY_KEY, {track("new")});
     persist_remove(LIBRARY_KEY);
     const auto refused = error(
         "storage `tolvex.library`: its stored text could not be read in this run, so it is "
         "kept as it is");
-    EXPECT_EQ(persist_records(), (std::vector{refused, refused}));
+    EXPECT_EQ(persist_records(), (std::vector{refused})) << "the save and the removal meet one refusal";
     EXPECT_FALSE(framework::storage::flush_storage()) << "the refused change lives in memory only";
 
     EXPECT_EQ(persist_load<Tracks>(LIBRARY_KEY), kept) << "read again";
     persist_save_tracks(LIBRARY_KEY, {track("new")});
     EXPECT_TRUE(framework::storage::flush_storage());
     EXPECT_EQ(persist_load<Tracks>(LIBRARY_KEY), Tracks{track("new")});
+}
+
+// Each change of a library saves it whole, so a start that could not read the kept one would log every
+// change: the refusal is logged once per key in the run, for a record and a plain string alike, and every
+// other key's refusal still is. A lasting failure (the quota) is logged at each save, as above.
+TEST_F(PersistLayer, a_refusal_to_write_over_an_unread_text_is_logged_once_per_key_and_run) {
+    constexpr std::string_view NOTE_KEY = "tolvex.test.note";
+    const std::string note(2 * 4096, 'n');
+    use_file_storage();
+    persist_save_tracks(LIBRARY_KEY, kept_tracks());
+    persist_save_string(NOTE_KEY, note);
+    ASSERT_TRUE(framework::storage::flush_storage());
+    const std::string library_file = own_file_of(m_folder.path(), LIBRARY_KEY);
+    const std::string note_file = own_file_of(m_folder.path(), NOTE_KEY);
+    ASSERT_FALSE(library_file.empty());
+    ASSERT_FALSE(note_file.empty()) << "the note has a file of its own";
+
+    testing::FailingCalls calls;
+    calls.fail_named(framework::core::sys::Call::Open, library_file, EIO);
+    ASSERT_EQ(persist_load<Tracks>(LIBRARY_KEY).error().kind, LoadFaultKind::Unavailable);
+    calls.fail_named(framework::core::sys::Call::Open, note_file, EIO);
+    ASSERT_EQ(persist_load_string(NOTE_KEY).error().kind, LoadFaultKind::Unavailable);
+    m_log.clear();
+    for (int i = 0; i < 3; ++i) {
+        persist_save_tracks(LIBRARY_KEY, {track("new" + std::to_string(i))});
+        persist_save_string(NOTE_KEY, "changed " + std::to_string(i));
+    }
+    persist_remove(NOTE_KEY);
+    const std::string unread = ": " + std::string(framework::storage::UNREAD_TEXT);
+    EXPECT_EQ(persist_records(), (std::vector{error("storage `tolvex.library`" + unread),
+                                              warning("storage `tolvex.test.note`" + unread)}));
+
+    EXPECT_EQ(persist_load<Tracks>(LIBRARY_KEY), kept_tracks()) << "kept as it was";
+    EXPECT_EQ(persist_load_string(NOTE_KEY), note);
 }
 
 }  // namespace
