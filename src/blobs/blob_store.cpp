@@ -15,6 +15,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -50,17 +51,26 @@ BlobError refused_folder(const std::string& collection) {
     return {BlobErrorKind::NoDataFolder, NO_DATA_DIRECTORY_MESSAGE};
 }
 
+// A folder that cannot be used is met again at every call (each listing, each skin or backdrop read): the
+// log hears each reason once in the run (the reasons name the folder's path, so a few at most).
+void warn_not_used(const std::string& collection, const std::string& why) {
+    static auto* const logged = new std::set<std::string, std::less<>>();  // engine thread only; never freed
+    std::string line = "the " + collection + " collection is not used: " + why;
+    if (logged->insert(line).second)
+        framework::log::warn(LOG_TARGET, line);
+}
+
 // The collection folder, made private and reached by its handle. A folder that cannot be used is logged
 // with the reason the check gave.
 std::expected<framework::core::PrivateFolder, BlobError> collection_folder(const std::string& collection) {
     framework::core::require_engine_thread();
     if (auto ready = framework::core::ensure_data_folder(); !ready) {
-        framework::log::warn(LOG_TARGET, "the " + collection + " collection is not used: " + ready.error());
+        warn_not_used(collection, ready.error());
         return std::unexpected(BlobError{BlobErrorKind::NoDataFolder, NO_DATA_DIRECTORY_MESSAGE});
     }
     auto folder = framework::core::private_folder(collection);
     if (!folder) {
-        framework::log::warn(LOG_TARGET, "the " + collection + " collection is not used: " + folder.error());
+        warn_not_used(collection, folder.error());
         return std::unexpected(refused_folder(collection));
     }
     return *folder;

@@ -4,7 +4,7 @@
 // catalogue. Each collection's folder is private (0700), checked and reached by its handle. A write goes
 // to a temporary file whose name begins with "." (never listed) and is renamed over the blob, so a crash
 // or a full disk leaves the old blob whole. The store shows nothing; it logs why a collection's folder
-// cannot be used. Paths resolve on the engine thread; the file work runs on the blocking pool, awaited by
+// cannot be used, each reason once in the run. Paths resolve on the engine thread; the file work runs on the blocking pool, awaited by
 // engine tasks.
 
 #include "framework/core/error.h"

@@ -1,9 +1,11 @@
 // The blob store over a real data folder: the name rule, the listing's order and what it leaves out,
-// writes that replace whole or leave the old blob whole when they fail, reads, deletes and the size cap.
+// writes that replace whole or leave the old blob whole when they fail, reads, deletes and the size cap, and
+// a folder that cannot be used, refused at every call and logged once.
 
 #include "blobs/blob_store.h"
 
 #include "blobs/blob_names.h"
+#include "framework/log/log.h"
 #include "framework/reactive/runtime.h"
 #include "framework/tasks/executor.h"
 #include "framework/tasks/fake_clock.h"
@@ -171,6 +173,33 @@ TEST_F(BlobStore, WithoutADataFolderListingIsEmptyAndTheRestFails) {
               std::unexpected(BlobError{BlobErrorKind::NoDataFolder, NO_DATA_DIRECTORY_MESSAGE}));
     EXPECT_EQ(run(write_blob(SKINS_COLLECTION, "a.wsz", "x")),
               std::unexpected(BlobError{BlobErrorKind::NoDataFolder, NO_DATA_DIRECTORY_MESSAGE}));
+}
+
+// A link in place of a collection's folder is refused at every listing, read and write, each in the user's
+// words; the log hears the reason once in the run, for each collection, not once per call.
+TEST_F(BlobStore, AFolderThatCannotBeUsedIsRefusedAtEveryCallAndLoggedOnce) {
+    framework::log::Capture log;
+    fs::create_directories(m_folder.path() / "elsewhere");
+    fs::create_directory_symlink(m_folder.path() / "elsewhere", skins());
+    fs::create_directory_symlink(m_folder.path() / "elsewhere", m_folder.path() / BACKDROPS_COLLECTION);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(run(list_blobs(SKINS_COLLECTION)).empty());
+        const auto read = run(read_blob(SKINS_COLLECTION, "a.wsz"));
+        ASSERT_FALSE(read.has_value());
+        EXPECT_EQ(read.error().kind, BlobErrorKind::FolderRefused) << read.error();
+        const auto written = run(write_blob(SKINS_COLLECTION, "a.wsz", "x"));
+        ASSERT_FALSE(written.has_value());
+        EXPECT_EQ(written.error().kind, BlobErrorKind::FolderRefused) << written.error();
+    }
+    EXPECT_EQ(run(write_blob(BACKDROPS_COLLECTION, "a.png", "x")).error().kind, BlobErrorKind::FolderRefused);
+    EXPECT_EQ(run(write_blob(BACKDROPS_COLLECTION, "a.png", "x")).error().kind, BlobErrorKind::FolderRefused);
+    EXPECT_TRUE(fs::is_empty(m_folder.path() / "elsewhere")) << "nothing written through the link";
+
+    const auto records = log.records_of("kyv_app_tolvex::blobs");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].level, framework::log::Level::Warn);
+    EXPECT_TRUE(records[0].message.starts_with("the Skins collection is not used: ")) << records[0].message;
+    EXPECT_TRUE(records[1].message.starts_with("the Backdrops collection is not used: ")) << records[1].message;
 }
 
 }  // namespace
