@@ -42,7 +42,8 @@ public:
     static const std::string& unavailable_reason();
 
     // Links a program whose fragment stage is `source` (declaring struct Uniforms and shade()) inside the
-    // platform's frame; the error is the compiler's log.
+    // platform's frame; the error is the compiler's log, a text: a program that does not link is not drawn,
+    // whatever the compiler found, and its log is all there is to show.
     std::expected<std::uint32_t, std::string> compile(const std::string& source);
     // Draws the program at `pixels` and reads it back, premultiplied RGBA, top row first.
     QImage render(std::uint32_t program, QSize pixels, const KyvBlock& kyv, const std::vector<GlUniform>& uniforms);
@@ -56,7 +57,8 @@ private:
 };
 
 // The fragment source the platform compiles for a program: its own declarations, the program, the
-// uniform block after the program's struct Uniforms, and main().
+// uniform block after the program's struct Uniforms, and main(). The error is a text, as the compiler's
+// log is: its one caller ends the compile with it.
 std::expected<std::string, std::string> assemble_fragment_source(const std::string& program);
 
 }  // namespace framework::ui::canvas

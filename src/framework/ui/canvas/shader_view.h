@@ -40,7 +40,8 @@ struct CompiledShader {
 };
 
 // Compiles a fragment program; the compiler's log on failure, and while shader views cannot draw (switched
-// off, or no GPU context), the error above.
+// off, or no GPU context), the error above. A text: a caller draws no effect whatever the reason, and logs
+// it.
 [[nodiscard]] std::expected<std::shared_ptr<const CompiledShader>, std::string> compile_shader(
     const std::string& source);
 

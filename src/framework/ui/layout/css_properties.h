@@ -27,7 +27,8 @@ struct TextStyle {
 [[nodiscard]] std::expected<void, std::string> apply_css_property(LayoutStyle& style, TextStyle& text,
                                                                   std::string_view name, std::string_view value);
 
-// "12px", "12", "-3.5px" (px), "50%" (percent) or "auto".
+// "12px", "12", "-3.5px" (px), "50%" (percent) or "auto". The error is a text, a fault of the
+// declaration as above.
 [[nodiscard]] std::expected<Length, std::string> parse_css_length(std::string_view text);
 
 }  // namespace framework::ui::layout
