@@ -31,7 +31,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr float CARD_WIDTH_PX = 168.0f;
 constexpr float COVER_PX = 152.0f;
 constexpr float NOTE_SHARE = 0.42f;
 constexpr float BADGE_PX = 40.0f;
@@ -59,7 +58,7 @@ void play_row_from(const std::vector<Track>& tracks, std::size_t index) {
 }
 
 Element home_card(std::string title, std::string subtitle, std::optional<std::string> artwork, std::size_t index,
-                  CardAction action, CardBadge badge_shown) {
+                  CardAction action, CardBadge badge_shown, CardEntrance entrance) {
     const auto cover_address = rx::create_memo([artwork] { return artwork; });
     Element cover = fw::ui::box(style()
                                     .size(COVER_PX, COVER_PX)
@@ -106,7 +105,7 @@ Element home_card(std::string title, std::string subtitle, std::optional<std::st
 
     Element card =
         fw::ui::box(style()
-                        .width(CARD_WIDTH_PX)
+                        .width(HOME_CARD_WIDTH_PX)
                         .shrink(0)
                         .padding(8)
                         .gap(kit::SPACE_MD_PX)
@@ -126,9 +125,10 @@ Element home_card(std::string title, std::string subtitle, std::optional<std::st
                 fw::ui::text(title).style(style().font_size(kit::TEXT_LG_PX).font_weight(600).one_line().padding_x(4)))
             .child(fw::ui::text(subtitle).style(
                 style().font_size(kit::TEXT_XS_PX).one_line().padding_x(4).colour(token("muted-foreground"))));
-    kit::play_entrance(card, {.duration = 360ms,
-                              .delay = STAGGER * static_cast<int>(std::min(index, LAST_STAGGERED_SHELF_CARD)),
-                              .from_y = 10.0f});
+    if (entrance == CardEntrance::Staggered)
+        kit::play_entrance(card, {.duration = 360ms,
+                                  .delay = STAGGER * static_cast<int>(std::min(index, LAST_STAGGERED_SHELF_CARD)),
+                                  .from_y = 10.0f});
     return kit::on_press(card, [action = std::move(action), index] {
         if (const auto* shelf = std::get_if<PlayShelf>(&action))
             play_row_from(*shelf->tracks, index);

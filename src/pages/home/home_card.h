@@ -40,13 +40,19 @@ using CardAction = std::variant<PlayShelf, OpenPlaylist, OpenRemotePlaylist>;
 
 // The playlists page's cards have no play badge.
 enum class CardBadge : std::uint8_t { Play, None };
+// A card built after its shelf (scrolled into view) shows at once, as the shelf's other cards do by then.
+enum class CardEntrance : std::uint8_t { Staggered, None };
 
 [[nodiscard]] framework::ui::Element home_card(std::string title, std::string subtitle,
                                                std::optional<std::string> artwork, std::size_t index, CardAction action,
-                                               CardBadge badge = CardBadge::Play);
+                                               CardBadge badge = CardBadge::Play,
+                                               CardEntrance entrance = CardEntrance::Staggered);
 
 // The cover of a playlist's card: the artwork of its first track that has one.
 [[nodiscard]] std::optional<std::string> playlist_cover(const Playlist& playlist);
+
+// Every card is this wide (a shelf of many builds only those in view by it).
+inline constexpr float HOME_CARD_WIDTH_PX = 168.0f;
 
 // One row of cards, one per track: title, artist (or "—"), artwork; a press plays the list from it.
 [[nodiscard]] framework::ui::Element track_shelf(std::vector<Track> tracks);

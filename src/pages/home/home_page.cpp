@@ -4,7 +4,7 @@
 #include "framework/reactive/memo.h"
 #include "framework/tasks/clock.h"
 #include "framework/ui/element/ui.h"
-#include "framework/ui/scroll/scroll_view.h"
+#include "framework/ui/lists/virtual_row.h"
 #include "history/history_store.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/design_scale.h"
@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace tolvex::pages {
 
@@ -122,21 +123,26 @@ Element hero(rx::Memo<std::size_t> count, rx::Memo<std::vector<std::string>> sou
     return card;
 }
 
+// Only the cards in view (and those Tab goes to next) are built, each with its cover and count: a library
+// may hold hundreds of playlists.
 Element playlists_body() {
-    std::vector<Playlist> playlists = library::read_playlists();
+    auto playlists = std::make_shared<const std::vector<Playlist>>(library::read_playlists());
     return rx::untrack([&]() -> Element {
-        if (playlists.empty())
+        if (playlists->empty())
             return fw::ui::text(fw::i18n::tr("home.no_playlists_yet"))
                 .style(style().font_size(kit::TEXT_BASE_PX).colour(token("muted-foreground")));
-        Element row = fw::ui::box(style().row().gap(kit::SPACE_MD_PX));
-        for (std::size_t i = 0; i < playlists.size(); ++i) {
-            const Playlist& playlist = playlists[i];
-            row.child(
-                home_card(playlist.name,
-                          fw::i18n::tr_count("playlists.count", static_cast<std::int64_t>(playlist.track_ids.size())),
-                          playlist_cover(playlist), i, OpenPlaylist{playlist.id}));
-        }
-        return fw::ui::horizontal_scroll().child(row);
+        return fw::ui::virtual_row({.count = playlists->size(),
+                                    .item_width = HOME_CARD_WIDTH_PX,
+                                    .gap = kit::SPACE_MD_PX,
+                                    .item = [playlists](const fw::ui::VirtualRowItem& at) {
+                                        const Playlist& playlist = (*playlists)[at.index];
+                                        return home_card(
+                                            playlist.name,
+                                            fw::i18n::tr_count("playlists.count",
+                                                               static_cast<std::int64_t>(playlist.track_ids.size())),
+                                            playlist_cover(playlist), at.index, OpenPlaylist{playlist.id},
+                                            CardBadge::Play, at.with_row ? CardEntrance::Staggered : CardEntrance::None);
+                                    }});
     });
 }
 

@@ -26,6 +26,7 @@ namespace tolvex::pages::testing {
 namespace {
 
 using fw::testing::by_class;
+using fw::testing::by_label;
 using shell::Route;
 using shell::RouteKind;
 
@@ -264,6 +265,46 @@ TEST_F(HomePageTest, playlist_cards_show_their_count_and_first_cover_and_new_pla
     EXPECT_EQ(all[2].name, "New playlist");
     EXPECT_EQ(all[3].name, "New playlist");
     EXPECT_EQ(shell::read_route(), Route::playlist(all[3].id));
+}
+
+// A library of many playlists: the shelf builds the cards in view, the wheel brings the others (each
+// with its name, count and press), and Tab walks every card in order into the sources and back.
+TEST_F(HomePageTest, a_shelf_of_60_playlists_shows_each_card_when_scrolled_or_tabbed_to) {
+    std::vector<Playlist> many;
+    for (int i = 0; i < 60; ++i)
+        many.push_back(Playlist{"pl-" + std::to_string(i), "Playlist " + std::to_string(i),
+                                std::vector<std::string>(std::size_t(i % 3), "t0"), i, {}, std::nullopt});
+    init_stores({}, many);
+    show_home();
+    const std::string label = "Playlist ";
+    const auto card = [&](int i) { return h.find_first(by_label(label + std::to_string(i))); };
+    EXPECT_LT(h.find_all(by_class(HOME_CARD_CLASS)).size(), 20u) << "the cards in view, not 60";
+    ASSERT_TRUE(card(0));
+    EXPECT_FALSE(card(40));
+
+    const QRectF shelf = h.rect(h.find(by_test_id(HOME_PLAYLISTS_TEST_ID)));
+    h.wheel(h.rect(*card(0)).center(), {.dx = 8 * 176, .mode = fw::ui::WheelEvent::Mode::Pixels});
+    h.advance(std::chrono::milliseconds(500));
+    ASSERT_TRUE(card(10)) << "scrolled into view";
+    EXPECT_TRUE(shelf.contains(h.rect(*card(10))));
+    EXPECT_NE(h.dump_text(*card(10)).find("1 track"), std::string::npos);
+    EXPECT_EQ(h.style_of(*card(10)).opacity, 1.0f) << "a card scrolled to shows at once";
+    h.press(*card(10));
+    EXPECT_EQ(shell::read_route(), Route::playlist("pl-10"));
+
+    show_home();
+    h.focus(*card(0));
+    for (int i = 1; i < 60; ++i) {
+        h.tab();
+        ASSERT_EQ(h.focused(), card(i)) << "card " << i;
+    }
+    h.advance(std::chrono::milliseconds(500));
+    EXPECT_TRUE(shelf.contains(h.rect(*card(59)))) << "the focused card scrolled into view";
+    h.tab();
+    EXPECT_EQ(fw::ui::ElementStore::current().node(h.focused().id()).accessibility.label, "Manage")
+        << "on to the sources' section";
+    h.tab(true);
+    EXPECT_EQ(h.focused(), card(59));
 }
 
 TEST_F(HomePageTest, the_six_sources_show_their_readiness_and_each_opens_the_sources_page) {
