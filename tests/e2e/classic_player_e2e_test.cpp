@@ -14,6 +14,7 @@
 #include "support/temp_folder.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,9 @@ using audio::testing::rms;
 
 constexpr const char* WINDOW_NAME = "Winamp \u2014 Fixture";
 constexpr const char* NO_SKIN_WINDOW_NAME = "Winamp";
+// The song title's display at double size: its text longer than the display scrolls, a step every 33 ms,
+// for as long as the window is open, so two grabs a step apart differ there whatever else has settled.
+constexpr QRect MARQUEE_AT_DOUBLE_SIZE(111 * 2, 27 * 2, 154 * 2, 6 * 2);
 
 class ClassicPlayerEndToEnd : public EndToEndTest {
 protected:
@@ -111,18 +115,28 @@ protected:
         return image;
     }
 
-    // Two grabs in a row, at the same place, are the same (at most ten grabs).
-    bool stands_still() {
+    // Two grabs in a row, at the same place, are the same outside `moving` (at most ten grabs).
+    bool stands_still(QRect moving = {}) {
         QRect where = placed();
-        QImage last = grab();
+        QImage last = without(grab(), moving);
         for (int i = 0; i < 10; ++i) {
-            const QImage now = grab();
+            const QImage now = without(grab(), moving);
             if (!now.isNull() && now == last && placed() == where)
                 return true;
             last = now;
             where = placed();
         }
         return false;
+    }
+
+    // A grab with `area` painted over, so what moves there by design does not count.
+    // (The picture is read as ImageMagick wrote it, often with a palette, where no painter draws.)
+    static QImage without(const QImage& grabbed, QRect area) {
+        if (grabbed.isNull() || area.isEmpty())
+            return grabbed;
+        QImage image = grabbed.convertToFormat(QImage::Format_RGB32);
+        QPainter(&image).fillRect(area, Qt::black);
+        return image;
     }
 
     // A small region of a grab, to compare.
@@ -222,7 +236,7 @@ TEST_F(ClassicPlayerEndToEnd, the_volume_at_its_maximum_dragged_further_right_ke
     seed(1.0);
     start();
     ASSERT_TRUE(size_is(550, 232)) << placed().width() << "x" << placed().height();
-    ASSERT_TRUE(stands_still());
+    ASSERT_TRUE(stands_still(MARQUEE_AT_DOUBLE_SIZE));
     click(QPoint((39 + 11) * 2, (88 + 9) * 2));
     ASSERT_TRUE(wait_for([&] { return captured_bytes() > 100'000; }, 20s)) << "no sound reached the audio device";
     const double before = rms(captured_sound(captured_bytes() / FRAME_BYTES, RATE / 2));
