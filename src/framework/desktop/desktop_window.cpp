@@ -584,9 +584,12 @@ void DesktopWindow::enforce_minimum(QSize size) {
     // A desktop without a window manager (or a tool resizing the window directly) ignores the size
     // hints; the window puts itself back to its minimum.
     const QSize minimum = m_declaration.minimum_size;
-    if (size.width() >= minimum.width() && size.height() >= minimum.height())
-        return;
+    const auto fits = [&](QSize s) { return s.width() >= minimum.width() && s.height() >= minimum.height(); };
     if (!m_surface || !tasks::Executor::try_current())
+        return;
+    // The widget's size too: on a busy machine the platform's resizes queue up, and the event of an older
+    // size may be the last the widget gets, Qt having already given it the window's latest size.
+    if (fits(size) && fits(m_surface->size()))
         return;
     // Once, a moment after the last size below the minimum, from the size the window has by then: a
     // correction worked out from this size could undo a resize that followed it.

@@ -77,6 +77,39 @@ TEST_F(DesktopWindowTest, a_size_below_the_minimum_is_put_back) {
     EXPECT_EQ(window->widget()->windowHandle()->size(), QSize(120, 400));
 }
 
+// Two resizes of the desktop's window before either's events are handled, as on a busy machine: the
+// first one's event arrives when the window already has the second size, which it keeps, and the
+// second size, below the minimum, is put back though no event of its own size ever reaches the widget.
+TEST_F(DesktopWindowTest, a_resize_reported_late_keeps_the_later_size_and_a_later_size_below_the_minimum_is_put_back) {
+    struct Case {
+        const char* name;
+        QSize first, second, expected;
+    };
+    const Case cases[] = {
+        {"a later size above the minimum", QSize(500, 400), QSize(260, 150), QSize(260, 150)},
+        {"a later size below the minimum", QSize(500, 400), QSize(50, 400), QSize(120, 400)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowHandle window = open(plain("a"));
+        QCoreApplication::processEvents();
+        QWidget* widget = window->widget();
+        QWindow* native = widget->windowHandle();
+        ASSERT_NE(native, nullptr);
+        native->resize(c.first);
+        native->resize(c.second);
+        QCoreApplication::processEvents();
+        m_harness.advance(DesktopWindow::MINIMUM_QUIET);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(native->size(), c.expected);
+        EXPECT_EQ(widget->size(), c.expected);
+        const auto viewport = static_cast<ui::WindowSurface*>(widget)->viewport_size();
+        EXPECT_EQ(QSize(int(viewport.width), int(viewport.height)), c.expected) << "the content is laid out to it";
+        m_owner.dispose();
+        m_harness.settle();
+    }
+}
+
 // The correction is worked out from the window's size when it runs: a resize that came after the small
 // size is kept.
 TEST_F(DesktopWindowTest, a_correction_to_the_minimum_keeps_a_later_resize) {

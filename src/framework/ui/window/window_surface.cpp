@@ -97,6 +97,10 @@ layout::Size WindowSurface::viewport_size() const {
 
 void WindowSurface::resize_viewport(QSize size) {
     resize(size);
+    follow_size(size);
+}
+
+void WindowSurface::follow_size(QSize size) {
     if (size == QSize(int(viewport_size().width), int(viewport_size().height)) && !m_surface.isNull())
         return;
     m_viewport.set(layout::Size{float(size.width()), float(size.height())});
@@ -108,8 +112,11 @@ void WindowSurface::resize_viewport(QSize size) {
 
 void WindowSurface::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // The widget's size, which Qt has already set to the window's latest, not the event's: on a busy
+    // machine the platform's resizes queue up, and one may be handled when the window already has a later
+    // size. Resizing to the event's size would put the window back to the older one.
     if (*m_alive)
-        resize_viewport(event->size());
+        follow_size(size());
 }
 
 void WindowSurface::request_frame() {

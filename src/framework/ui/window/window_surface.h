@@ -130,6 +130,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The content is laid out to `size` from now on (a new viewport and a surface of that size).
+    void follow_size(QSize size);
     void lay_out(FrameStats& stats);
     void paint_dirty(FrameStats& stats);
     void schedule_after_frame(std::vector<std::function<void()>> work);
