@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace framework::ui::canvas {
@@ -37,45 +38,112 @@ double largest_stretch(const QTransform& t) {
     return std::sqrt(t.m11() * t.m11() + t.m12() * t.m12() + t.m21() * t.m21() + t.m22() * t.m22());
 }
 
-bool touches(QPointF a, QPointF b, const QRectF& box) {
-    return std::max(a.x(), b.x()) >= box.left() && std::min(a.x(), b.x()) <= box.right() &&
-           std::max(a.y(), b.y()) >= box.top() && std::min(a.y(), b.y()) <= box.bottom();
-}
-
-// The runs of path's segments (device points in `points`) that touch box, each a subpath of its own.
-// A run ends where a segment lies wholly outside box: its end vertex lies outside too, and with it the
-// cap that replaces its join. Runs cut at both ends go to `cut`: their caps lie wholly outside the box,
-// so they are stroked with flat ones, which cost the stroker and the rasteriser less than round ones;
-// runs that reach an end of their subpath keep the pen's caps, in `whole`.
+// The runs of path's segments that touch a tile's box, each a subpath of its own, from the segments that
+// touch it (`near`, by the index of each segment's end vertex, ascending). A run ends where a segment
+// lies wholly outside the box: its end vertex lies outside too, and with it the cap that replaces its
+// join. Runs cut at both ends go to `cut`: their caps lie wholly outside the box, so they are stroked with
+// flat ones, which cost the stroker and the rasteriser less than round ones; runs that reach an end of
+// their subpath keep the pen's caps, in `whole`.
 struct Runs {
     QPainterPath whole;
     QPainterPath cut;
 };
-Runs runs_near(const QPainterPath& path, const std::vector<QPointF>& points, const QRectF& box) {
+Runs runs_of(const QPainterPath& path, const std::vector<char>& moves, const std::vector<int>& near) {
     Runs runs;
     const int count = path.elementCount();
-    int start = -1;  // the first vertex of the open run
-    const auto close_run = [&](int last) {
-        const bool from_start = path.elementAt(start).isMoveTo();
-        const bool to_end = last + 1 == count || path.elementAt(last + 1).isMoveTo();
+    const auto add_run = [&](int start, int last) {
+        const bool from_start = moves[static_cast<std::size_t>(start)] != 0;
+        const bool to_end = last + 1 == count || moves[static_cast<std::size_t>(last) + 1] != 0;
         QPainterPath& into = from_start || to_end ? runs.whole : runs.cut;
         into.moveTo(path.elementAt(start));
         for (int i = start + 1; i <= last; ++i)
             into.lineTo(path.elementAt(i));
-        start = -1;
     };
-    for (int i = 1; i < count; ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        const bool near =
-            !e.isMoveTo() && touches(points[static_cast<std::size_t>(i - 1)], points[static_cast<std::size_t>(i)], box);
-        if (near && start < 0)
-            start = i - 1;
-        else if (!near && start >= 0)
-            close_run(i - 1);
+    for (std::size_t k = 0; k < near.size();) {
+        std::size_t end = k + 1;
+        while (end < near.size() && near[end] == near[end - 1] + 1)
+            ++end;
+        add_run(near[k] - 1, near[end - 1]);
+        k = end;
     }
-    if (start >= 0)
-        close_run(count - 1);
     return runs;
+}
+
+// The tiles of `area`, `columns` wide and TILE_ROWS tall (the last ones cut by the area), row by row.
+struct Tiles {
+    QRect area;
+    int columns = 0;
+    int across = 0;
+    int down = 0;
+    QRect tile(int column, int row) const {
+        return QRect(area.left() + column * columns, area.top() + row * TILE_ROWS, columns, TILE_ROWS) & area;
+    }
+};
+
+// How far (in the path's units) the stroke round vertex i may reach from it: its miter's tip, where the
+// line turns there (a gentle turn's miter reaches little past half a width, a sharp one's up to the
+// limit), else a cap or another join, within a width. Where a segment beside it is short (the stroker
+// may pass over it and join its neighbours instead), the most any join reaches.
+double reach_at(const QPainterPath& path, const std::vector<char>& moves, const QPen& pen, std::size_t i) {
+    const double width = pen.widthF() > 0 ? pen.widthF() : 1.0;
+    const bool miter = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin;
+    const std::size_t count = moves.size();
+    if (!miter || i == 0 || moves[i] != 0 || i + 1 >= count || moves[i + 1] != 0)
+        return width;
+    const QPointF before = QPointF(path.elementAt(static_cast<int>(i))) - QPointF(path.elementAt(static_cast<int>(i - 1)));
+    const QPointF after = QPointF(path.elementAt(static_cast<int>(i + 1))) - QPointF(path.elementAt(static_cast<int>(i)));
+    const double first = std::hypot(before.x(), before.y());
+    const double second = std::hypot(after.x(), after.y());
+    const double most = stroke_reach(pen);
+    if (!(first >= width / 4 && second >= width / 4))
+        return most;
+    // The tip lies half a width over the cosine of half the turn from the vertex.
+    const double turn_cosine = (before.x() * after.x() + before.y() * after.y()) / (first * second);
+    const double half_turn_cosine = std::sqrt(std::max(0.0, (1.0 + turn_cosine) / 2.0));
+    if (!(half_turn_cosine * most > width / 2))
+        return most;
+    return std::min(most, std::max(width, 1.001 * width / 2 / half_turn_cosine));
+}
+
+// For each tile, the segments (by end vertex, ascending) whose stroke may reach it: each segment's bounds
+// grown by what its own stroke reaches (`margins`, in device pixels, by end vertex) and tested against
+// the few tiles round them, where every tile used to test every segment of the line grown by the most
+// any join reaches.
+void segments_by_tile(const std::vector<QPointF>& points, const std::vector<char>& moves,
+                      const std::vector<double>& margins, const Tiles& tiles, std::vector<QRectF>& boxes,
+                      std::vector<std::vector<int>>& near) {
+    const std::size_t count = static_cast<std::size_t>(tiles.across) * static_cast<std::size_t>(tiles.down);
+    boxes.resize(count);
+    near.resize(count);
+    for (int row = 0; row < tiles.down; ++row)
+        for (int column = 0; column < tiles.across; ++column) {
+            const std::size_t at = static_cast<std::size_t>(row * tiles.across + column);
+            boxes[at] = QRectF(tiles.tile(column, row));
+            near[at].clear();
+        }
+    // A tile more on each side than the bounds say: the exact test below decides.
+    const auto first_last = [](double low, double high, int origin, int size, int limit) {
+        const int first = static_cast<int>(std::floor((low - origin) / size)) - 1;
+        const int last = static_cast<int>(std::floor((high - origin) / size)) + 1;
+        return std::pair{std::clamp(first, 0, limit - 1), std::clamp(last, 0, limit - 1)};
+    };
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (moves[i] != 0)
+            continue;
+        const double margin = margins[i];
+        const QRectF reach = QRectF(points[i - 1], points[i]).normalized().adjusted(-margin, -margin, margin, margin);
+        const auto [left, right] =
+            first_last(reach.left(), reach.right(), tiles.area.left(), tiles.columns, tiles.across);
+        const auto [top, bottom] = first_last(reach.top(), reach.bottom(), tiles.area.top(), TILE_ROWS, tiles.down);
+        for (int row = top; row <= bottom; ++row)
+            for (int column = left; column <= right; ++column) {
+                const std::size_t at = static_cast<std::size_t>(row * tiles.across + column);
+                const QRectF& box = boxes[at];
+                if (reach.right() >= box.left() && reach.left() <= box.right() && reach.bottom() >= box.top() &&
+                    reach.top() <= box.bottom())
+                    near[at].push_back(static_cast<int>(i));
+            }
+    }
 }
 
 }  // namespace
@@ -130,23 +198,47 @@ bool stroke_in_tiles(QPainter& painter, const QPainterPath& path, const QPen& pe
     if (area.isEmpty())
         return true;
     thread_local std::vector<QPointF> points;
-    points.resize(static_cast<std::size_t>(path.elementCount()));
+    thread_local std::vector<char> moves;
+    const auto elements = static_cast<std::size_t>(path.elementCount());
+    points.resize(elements);
+    moves.resize(elements);
     double climb = 0;
-    for (int i = 0; i < path.elementCount(); ++i) {
-        points[static_cast<std::size_t>(i)] = to_device.map(QPointF(path.elementAt(i)));
+    for (std::size_t i = 0; i < elements; ++i) {
+        const QPainterPath::Element e = path.elementAt(static_cast<int>(i));
+        points[i] = to_device.map(QPointF(e));
+        moves[i] = e.isMoveTo() ? 1 : 0;
         if (i > 0)
-            climb += std::abs(points[static_cast<std::size_t>(i)].y() - points[static_cast<std::size_t>(i) - 1].y());
+            climb += std::abs(points[i].y() - points[i - 1].y());
     }
-    const int columns = climb > STEEP_CLIMB_PIXELS * (path.elementCount() - 1) ? STEEP_TILE_COLUMNS : TILE_COLUMNS;
+    Tiles tiles;
+    tiles.area = area;
+    tiles.columns = climb > STEEP_CLIMB_PIXELS * (path.elementCount() - 1) ? STEEP_TILE_COLUMNS : TILE_COLUMNS;
+    tiles.across = (area.width() + tiles.columns - 1) / tiles.columns;
+    tiles.down = (area.height() + TILE_ROWS - 1) / TILE_ROWS;
+    // What each segment's stroke reaches past its own bounds, in device pixels: the larger of its two
+    // vertices' reaches.
+    thread_local std::vector<double> margins;
+    margins.resize(elements);
+    const double stretch = largest_stretch(to_device);
+    double reach_before = reach_at(path, moves, pen, 0);
+    for (std::size_t i = 1; i < elements; ++i) {
+        const double reach = reach_at(path, moves, pen, i);
+        margins[i] = std::max(reach_before, reach) * stretch + 2.0;
+        reach_before = reach;
+    }
+    thread_local std::vector<QRectF> boxes;
+    thread_local std::vector<std::vector<int>> near;
+    segments_by_tile(points, moves, margins, tiles, boxes, near);
     QPainterPathStroker stroker(pen);
     QPainterPathStroker cut_stroker(pen);
     cut_stroker.setCapStyle(Qt::FlatCap);
-    for (int top = area.top(); top <= area.bottom(); top += TILE_ROWS) {
-        for (int left = area.left(); left <= area.right(); left += columns) {
-            const QRect tile = QRect(left, top, columns, TILE_ROWS) & area;
-            const Runs runs = runs_near(path, points, QRectF(tile).adjusted(-margin, -margin, margin, margin));
-            if (runs.whole.isEmpty() && runs.cut.isEmpty())
+    for (int row = 0; row < tiles.down; ++row) {
+        for (int column = 0; column < tiles.across; ++column) {
+            const std::vector<int>& segments = near[static_cast<std::size_t>(row * tiles.across + column)];
+            if (segments.empty())
                 continue;
+            const QRect tile = tiles.tile(column, row);
+            const Runs runs = runs_of(path, moves, segments);
             QPainterPath outline = runs.whole.isEmpty() ? QPainterPath() : stroker.createStroke(runs.whole);
             if (!runs.cut.isEmpty())
                 outline.addPath(cut_stroker.createStroke(runs.cut));

@@ -3,7 +3,8 @@
 // rasteriser both cost the whole outline on every call, and FreeType walks it again for each band of
 // rows its fixed cell pool holds; a layer drawn in strips used to pay that once per strip. Here each
 // tile of the painter's pixels strokes only the runs of segments that come near it, cut where a
-// segment and its neighbour lie farther off than any join or cap reaches, and fills that outline
+// segment and its neighbour lie farther off than their own joins and caps reach (a gentle turn's miter
+// reaches little past half a width, a sharp one's up to the miter limit), and fills that outline
 // within the tile alone. Inside the tile the runs cover what the whole line covers, so the pixels are
 // those of the whole outline filled (solid_fill.h). A line that climbs steeply from point to point (a
 // wave of loud, bright music) is cut into narrower tiles, whose rows FreeType's pool of cells holds.

@@ -1,5 +1,6 @@
 // Long polylines stroked tile by tile: for a table of lines (a wave that crosses itself, a zigzag whose
-// miters reach far and which climbs steeply enough for narrow tiles, several subpaths, lines past the
+// miters reach far and which climbs steeply enough for narrow tiles, the same with each turn's vertex twice,
+// a fast wave over a slow one, several subpaths, lines past the
 // image's edges), pens, scales and a turned
 // transform, the tiles paint what one fill of Qt's whole outline paints; only open polylines of moves
 // and lines are taken; and a shadowed wave in a layer drawn in strips is the wave replayed whole.
@@ -45,6 +46,18 @@ QPainterPath zigzag() {
     return polyline(120, [](int j) { return QPointF(20 + 5 * j, j % 2 ? 60.0 : 540.0); });
 }
 
+QPainterPath zigzag_with_doubled_vertices() {
+    // Each turn's vertex twice: the stroker passes over the empty segment and joins its neighbours.
+    return polyline(160, [](int j) { return QPointF(20 + 7 * (j / 2), (j / 2) % 2 ? 80.0 : 520.0); });
+}
+
+QPainterPath buzzing_wave() {
+    // A slow wave under a fast one, as loud music draws: steep climbs, sharp and gentle turns side by side.
+    return polyline(512, [](int j) {
+        return QPointF(2.3 * j, 300 + 180 * std::sin(0.031 * j) + (j % 2 ? 22.0 : -22.0) * std::sin(0.011 * j));
+    });
+}
+
 QPainterPath three_lines_past_the_edges() {
     QPainterPath path;
     for (int k = 0; k < 3; ++k)
@@ -88,6 +101,9 @@ TEST(StrokeTiles, tiles_paint_what_the_whole_outline_paints) {
         {"crossing wave, round caps", crossing_wave, 4.6, Qt::RoundCap, Qt::MiterJoin, {}},
         {"crossing wave, scaled", crossing_wave, 1.6, Qt::RoundCap, Qt::MiterJoin, QTransform::fromScale(1.5, 1.25)},
         {"zigzag, far miters", zigzag, 6.0, Qt::FlatCap, Qt::MiterJoin, {}},
+        {"zigzag with doubled vertices, far miters", zigzag_with_doubled_vertices, 6.0, Qt::FlatCap, Qt::MiterJoin, {}},
+        {"buzzing wave, round caps", buzzing_wave, 4.6, Qt::RoundCap, Qt::MiterJoin, {}},
+        {"buzzing wave, thin and stretched", buzzing_wave, 1.6, Qt::RoundCap, Qt::MiterJoin, QTransform::fromScale(1.0, 1.7)},
         {"zigzag, round joins, turned", zigzag, 9.0, Qt::SquareCap, Qt::RoundJoin, turned},
         {"three lines past the edges, bevels", three_lines_past_the_edges, 12.0, Qt::RoundCap, Qt::BevelJoin, {}},
     };
