@@ -128,8 +128,15 @@ bool to_outline(const QPainterPath& path, const QTransform& to_device, Outline& 
     const double scale = scale_of(to_device);
     const double threshold = scale > 0 ? 0.25 / scale : 0.25;
     bool fits = true;
+    // A move and a scale (a layer's usual transform) mapped in line, as QTransform::map works them out,
+    // rather than by a call for each of the outline's thousands of points.
+    const bool scales = to_device.type() <= QTransform::TxScale;
+    const double m11 = to_device.m11();
+    const double m22 = to_device.m22();
+    const double dx = to_device.dx();
+    const double dy = to_device.dy();
     const auto add = [&](QPointF user) {
-        const QPointF p = to_device.map(user);
+        const QPointF p = scales ? QPointF(m11 * user.x() + dx, m22 * user.y() + dy) : to_device.map(user);
         if (!(std::abs(p.x()) < MAX_DEVICE_COORDINATE && std::abs(p.y()) < MAX_DEVICE_COORDINATE)) {
             fits = false;
             return;
