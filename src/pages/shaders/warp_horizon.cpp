@@ -55,25 +55,76 @@ const float ROAD = 4.0;
 const float FOCAL = 1.6;
 const float CELL = 1.5;
 
-float peak(vec2 c) {
-    float side = abs(c.x) - ROAD;
+// The hashes of the noise lattice's 3 x 3 points from i, a row of three each: a cell's four corners lie
+// within a lattice step of each other, so each corner's noise reads its four points from these.
+mat3 lattice(vec2 i) {
+    return mat3(vec3(hash12(i), hash12(i + vec2(1.0, 0.0)), hash12(i + vec2(2.0, 0.0))),
+                vec3(hash12(i + vec2(0.0, 1.0)), hash12(i + vec2(1.0, 1.0)), hash12(i + vec2(2.0, 1.0))),
+                vec3(hash12(i + vec2(0.0, 2.0)), hash12(i + vec2(1.0, 2.0)), hash12(i + vec2(2.0, 2.0))));
+}
+
+// noise2(p), its lattice's hashes read from those of the lattice from `from`.
+float noise_in(mat3 hashes, vec2 from, vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    bool right = i.x > from.x;
+    bool up = i.y > from.y;
+    vec3 low = up ? hashes[1] : hashes[0];
+    vec3 high = up ? hashes[2] : hashes[1];
+    vec2 ab = right ? low.yz : low.xy;
+    vec2 cd = right ? high.yz : high.xy;
+    return mix(mix(ab.x, ab.y, u.x), mix(cd.x, cd.y, u.x), u.y);
+}
+
+// What the spectrum lifts a column of peaks by, for its whole number of cells beside the road (13 and
+// more read the top band): worked out once a pixel, since the march reads it at every step.
+float lifts[14];
+
+void lift_columns() {
+    for (int k = 0; k < 14; ++k)
+        lifts[k] = spectrum(clamp(float(k) / 13.0, 0.0, 1.0));
+}
+
+// A column of peaks at `side` cells beside the road: how steeply it rises from the road, how tall it
+// stands, how much the spectrum lifts it.
+vec3 column(float side) {
+    float e = lifts[int(clamp(side, 0.0, 13.0))];
+    return vec3(smooth_step(0.0, 2.0, side), 1.4 + 0.9 * side, 0.7 + e + 0.25 * uniforms.bass);
+}
+
+// The peak at cell c, in its column; the noise's lattices read from those of the cell's first corner.
+float peak(vec2 c, float side, vec3 rise, mat3 near, vec2 near_from, mat3 far, vec2 far_from) {
     if (side <= 0.0)
         return 0.0;
     vec2 q = c * vec2(0.18, 0.12);
-    float ridge = 1.0 - abs(2.0 * noise2(q) - 1.0);
-    float n = 0.7 * ridge * ridge + 0.3 * noise2(2.3 * q + 5.3) + 0.06 * hash12(c);
-    float e = spectrum(clamp(side / 13.0, 0.0, 1.0));
-    return smooth_step(0.0, 2.0, side) * n * (1.4 + 0.9 * side) * (0.7 + e + 0.25 * uniforms.bass);
+    float ridge = 1.0 - abs(2.0 * noise_in(near, near_from, q) - 1.0);
+    float n = 0.7 * ridge * ridge + 0.3 * noise_in(far, far_from, 2.3 * q + 5.3) + 0.06 * hash12(c);
+    return rise.x * n * rise.y * rise.z;
 }
 
 float terrain(float x, float z) {
     vec2 g = vec2(x, z) / CELL;
     vec2 c = floor(g);
     vec2 f = g - c;
-    float h00 = peak(c);
-    float h10 = peak(c + vec2(1.0, 0.0));
-    float h01 = peak(c + vec2(0.0, 1.0));
-    float h11 = peak(c + vec2(1.0, 1.0));
+    vec2 c10 = c + vec2(1.0, 0.0);
+    vec2 c01 = c + vec2(0.0, 1.0);
+    vec2 c11 = c + vec2(1.0, 1.0);
+    float side0 = abs(c.x) - ROAD;
+    float side1 = abs(c10.x) - ROAD;
+    if (side0 <= 0.0 && side1 <= 0.0)
+        return 0.0;
+    vec3 rise0 = column(side0);
+    vec3 rise1 = column(side1);
+    vec2 q = c * vec2(0.18, 0.12);
+    vec2 near_from = floor(q);
+    vec2 far_from = floor(2.3 * q + 5.3);
+    mat3 near = lattice(near_from);
+    mat3 far = lattice(far_from);
+    float h00 = peak(c, side0, rise0, near, near_from, far, far_from);
+    float h10 = peak(c10, side1, rise1, near, near_from, far, far_from);
+    float h01 = peak(c01, side0, rise0, near, near_from, far, far_from);
+    float h11 = peak(c11, side1, rise1, near, near_from, far, far_from);
     if (f.x > f.y)
         return h00 + (h10 - h00) * f.x + (h11 - h10) * f.y;
     return h00 + (h11 - h01) * f.x + (h01 - h00) * f.y;
@@ -85,6 +136,7 @@ float grid_line(float d, float fp, float w) {
 }
 
 vec4 shade(vec2 uv) {
+    lift_columns();
     vec2 p = centered(uv);
     float t = kyv.time;
     float px = 1.0 / max(min(kyv.size.x, kyv.size.y) * kyv.scale, 1.0);
