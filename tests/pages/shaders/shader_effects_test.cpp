@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace tolvex::pages::shaders {
 namespace {
@@ -120,8 +121,10 @@ TEST(ShaderEffects, every_body_compiles_and_draws_a_varied_finite_picture) {
          {VisualEffect::Aurora, VisualEffect::Warp, VisualEffect::Ribbons, VisualEffect::Horizon}) {
         const QImage image = draw(std::string(shader_body(effect)), QSize(384, 256), uniforms_with(levels, wave));
         ASSERT_FALSE(image.isNull()) << shader_effect_name(effect);
-        // For a person to look at: tests/pages/<name>.png in the build tree.
-        image.save(QString::fromStdString(std::string(shader_effect_name(effect)) + ".png"));
+        // For a person to look at: <name>.png beside the test program in the build tree (never in the
+        // folder it happens to run from, which may be the repository).
+        const std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+        image.save(QString::fromStdString((beside / (std::string(shader_effect_name(effect)) + ".png")).string()));
         int lightest = 0;
         int darkest = 255;
         for (int y = 0; y < image.height(); ++y)
