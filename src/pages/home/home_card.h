@@ -51,8 +51,10 @@ enum class CardEntrance : std::uint8_t { Staggered, None };
 // The cover of a playlist's card: the artwork of its first track that has one.
 [[nodiscard]] std::optional<std::string> playlist_cover(const Playlist& playlist);
 
-// Every card is this wide (a shelf of many builds only those in view by it).
+// Every card is this wide (a shelf of many builds only those in view by it), and about this tall (a grid of
+// them measures the first; until then, a little short of it builds a little more).
 inline constexpr float HOME_CARD_WIDTH_PX = 168.0f;
+inline constexpr float HOME_CARD_HEIGHT_PX = 210.0f;
 
 // One row of cards, one per track: title, artist (or "—"), artwork; a press plays the list from it.
 [[nodiscard]] framework::ui::Element track_shelf(std::vector<Track> tracks);

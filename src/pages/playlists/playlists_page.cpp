@@ -3,6 +3,7 @@
 #include "framework/i18n/translate.h"
 #include "framework/reactive/batch.h"
 #include "framework/ui/element/ui.h"
+#include "framework/ui/lists/virtual_grid.h"
 #include "framework/ui/scroll/scroll_view.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/design_scale.h"
@@ -28,6 +29,9 @@
 #include "shell/navigation.h"
 #include "shell/page_frame.h"
 #include "shell/sidebar_playlists.h"
+
+#include <functional>
+#include <memory>
 
 namespace tolvex::pages {
 
@@ -56,6 +60,21 @@ std::string own_subtitle(const Playlist& playlist) {
     return fw::i18n::tr_count("playlists.count", static_cast<std::int64_t>(playlist.track_ids.size()));
 }
 
+// A card scrolled into view shows at once; those built with the grid enter one after another.
+CardEntrance entrance_of(const fw::ui::VirtualRowItem& at) {
+    return at.with_row ? CardEntrance::Staggered : CardEntrance::None;
+}
+
+// A grid of cards that builds only the rows in view of the page (and those Tab goes to next): a library
+// or an account may hold hundreds of playlists.
+Element card_grid(std::size_t count, std::function<Element(const fw::ui::VirtualRowItem&)> card) {
+    return fw::ui::virtual_grid({.count = count,
+                                 .item_width = HOME_CARD_WIDTH_PX,
+                                 .item_height = HOME_CARD_HEIGHT_PX,
+                                 .gap = kit::SPACE_MD_PX,
+                                 .item = std::move(card)});
+}
+
 Element own_playlists_view(const std::vector<Playlist>& playlists) {
     const std::string title = fw::i18n::tr("playlists.yours");
     if (playlists.empty()) {
@@ -66,12 +85,12 @@ Element own_playlists_view(const std::vector<Playlist>& playlists) {
                                                fw::i18n::tr("playlists.none_body_tolvex"),
                                                kit::on_press(create, [] { shell::new_playlist_action(); })));
     }
-    Element grid = fw::ui::box(style().row().wrap().gap(kit::SPACE_MD_PX));
-    for (std::size_t i = 0; i < playlists.size(); ++i) {
-        const Playlist& playlist = playlists[i];
-        grid.child(home_card(playlist.name, own_subtitle(playlist), playlist_cover(playlist), i, OpenPlaylist{playlist.id},
-                             CardBadge::None));
-    }
+    auto shown = std::make_shared<const std::vector<Playlist>>(playlists);
+    Element grid = card_grid(shown->size(), [shown](const fw::ui::VirtualRowItem& at) {
+        const Playlist& playlist = (*shown)[at.index];
+        return home_card(playlist.name, own_subtitle(playlist), playlist_cover(playlist), at.index,
+                         OpenPlaylist{playlist.id}, CardBadge::None, entrance_of(at));
+    });
     return titled_section(
         title, section_action(fw::i18n::tr("playlists.new"), kit::Icon::Plus, [] { shell::new_playlist_action(); }),
         grid);
@@ -85,11 +104,12 @@ std::string summary_subtitle(const plugins::RemotePlaylistInfo& info) {
     return {};
 }
 
-Element playlist_card(const plugins::RemotePlaylistInfo& info, std::size_t index, const std::string& source_id) {
+Element playlist_card(const plugins::RemotePlaylistInfo& info, std::size_t index, const std::string& source_id,
+                      CardEntrance entrance = CardEntrance::Staggered) {
     const std::optional<std::string> cover =
         info.cover ? tracks::artwork_address(Track{.source = source_id, .artwork = info.cover}) : std::nullopt;
     return home_card(info.name, summary_subtitle(info), cover, index, OpenRemotePlaylist{source_id, info.id},
-                     CardBadge::None);
+                     CardBadge::None, entrance);
 }
 
 void retry_source_load(const std::string& source_id) {
@@ -114,10 +134,10 @@ Element source_section_body(const plugins::SourcePlugin& plugin) {
             return fw::ui::text(fw::i18n::tr(key, {{"name", std::string(plugin.name())}}))
                 .style(style().font_size(kit::TEXT_BASE_PX).colour(token("muted-foreground")));
         }
-        Element grid = fw::ui::box(style().row().wrap().gap(kit::SPACE_MD_PX));
-        for (std::size_t i = 0; i < list.size(); ++i)
-            grid.child(playlist_card(list[i], i, source_id));
-        return grid;
+        auto shown = std::make_shared<const std::vector<plugins::RemotePlaylistInfo>>(list);
+        return card_grid(shown->size(), [shown, source_id](const fw::ui::VirtualRowItem& at) {
+            return playlist_card((*shown)[at.index], at.index, source_id, entrance_of(at));
+        });
     });
 }
 

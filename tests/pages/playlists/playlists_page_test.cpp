@@ -6,7 +6,9 @@
 #include "pages/playlists/playlists_page.h"
 
 #include "library/library_store.h"
+#include "framework/ui/element/element_store.h"
 #include "pages/frame/failure_notice.h"
+#include "pages/frame/page_column.h"
 #include "pages/frame/page_fixture.h"
 #include "pages/frame/titled_section.h"
 #include "pages/home/home_card.h"
@@ -19,6 +21,7 @@ namespace tolvex::pages::testing {
 namespace {
 
 using fw::testing::by_class;
+using fw::testing::by_label;
 using shell::Route;
 using shell::RouteKind;
 using namespace std::chrono_literals;
@@ -104,6 +107,64 @@ TEST_F(PlaylistsPageTest, the_own_tab_lists_the_librarys_playlists_with_their_su
     EXPECT_TRUE(shows_text("0 tracks"));
     EXPECT_TRUE(shows_text("From Spotify"));
     EXPECT_TRUE(shows_text("2 tracks")) << "an unknown origin reads its count";
+}
+
+TEST_F(PlaylistsPageTest, many_playlists_build_only_the_cards_in_view_and_tab_reaches_every_one_in_order) {
+    std::vector<Playlist> many;
+    for (int i = 0; i < 200; ++i)
+        many.push_back(Playlist{"p" + std::to_string(i), "Playlist " + std::to_string(i), {"t0"}, i, {}, std::nullopt});
+    kept_playlists_source().set(OWN_PLAYLISTS_TAB);
+    init_stores(songs(1), many);
+    show();
+    h.settle();
+    const std::size_t built = cards();
+    EXPECT_GT(built, 20u) << "the rows that show";
+    EXPECT_LT(built, 100u) << "not all of them";
+    EXPECT_TRUE(h.find_first(by_label("Playlist 199"))) << "the last, for Shift+Tab from after the grid";
+
+    // From "New playlist" Tab meets every card in order, each a button by its playlist's name, and the
+    // page scrolls each into view.
+    h.focus(h.find(by_class(SECTION_ACTION_CLASS)));
+    for (int i = 0; i < 200; ++i) {
+        h.tab();
+        const fw::ui::Element focused = h.focused();
+        ASSERT_TRUE(focused.is_alive());
+        const auto& node = fw::ui::ElementStore::current().node(focused.id());
+        ASSERT_EQ(node.accessibility.label, "Playlist " + std::to_string(i));
+        ASSERT_EQ(node.accessibility.role, fw::ui::Role::Button);
+    }
+    h.advance(500ms);
+    const QRectF page = h.rect(h.find(by_test_id(PAGE_COLUMN_TEST_ID)));
+    const QRectF last = h.rect(h.focused());
+    EXPECT_GE(last.top(), page.top() - 0.5);
+    EXPECT_LE(last.bottom(), page.bottom() + 0.5);
+    EXPECT_LT(cards(), 100u) << "the cards left behind are gone";
+    h.press(h.focused());
+    EXPECT_EQ(shell::read_route(), Route::playlist("p199"));
+}
+
+TEST_F(PlaylistsPageTest, playlists_made_renamed_and_deleted_while_the_page_shows_change_their_cards) {
+    std::vector<Playlist> many;
+    for (int i = 0; i < 60; ++i)
+        many.push_back(Playlist{"p" + std::to_string(i), "Playlist " + std::to_string(i), {}, i, {}, std::nullopt});
+    kept_playlists_source().set(OWN_PLAYLISTS_TAB);
+    init_stores(songs(1), many);
+    show();
+    const library::Library lib = library::use_library();
+    lib.playlists.update([](std::vector<Playlist>& all) {
+        all[0].name = "Renamed";
+        all.erase(all.begin() + 1);
+        all.push_back(Playlist{"late", "Made later", {}, 99, {}, std::nullopt});
+    });
+    h.advance(1000ms);
+    EXPECT_TRUE(h.find_first(by_label("Renamed")));
+    EXPECT_FALSE(h.find_first(by_label("Playlist 1")));
+    EXPECT_TRUE(h.find_first(by_label("Made later"))) << "the last card";
+    EXPECT_TRUE(h.find_first(by_label("Playlist 2"))) << "now second";
+    lib.playlists.set({});
+    h.advance(1000ms);
+    EXPECT_EQ(cards(), 0u);
+    EXPECT_TRUE(shows_text("No playlists yet"));
 }
 
 TEST_F(PlaylistsPageTest, a_source_tab_loads_its_lists_is_kept_refreshes_and_retries) {

@@ -5,15 +5,14 @@
 
 #include "framework/ui/lists/virtual_row.h"
 
-#include "framework/reactive/owner.h"
+#include "virtual_items_fixture.h"
+
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
-#include "framework/ui/input/gestures.h"
 #include "framework/ui/scroll/scroll_view.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 namespace virtual_row_test {
@@ -28,30 +27,12 @@ constexpr float WIDTH = 100;
 constexpr float GAP = 10;
 constexpr float PITCH = WIDTH + GAP;
 
-struct Items {
-    std::map<std::size_t, bool> alive;  // index -> built with the row
-    int builds = 0;
-};
+using virtual_items_fixture::button;
+using virtual_items_fixture::focused_id;
+using virtual_items_fixture::Items;
 
 Element item(const VirtualRowItem& at, Items& built) {
-    ++built.builds;
-    built.alive[at.index] = at.with_row;
-    reactive::on_cleanup([&built, index = at.index] { built.alive.erase(index); });
-    return box(style().size(WIDTH, 40))
-        .class_name("item")
-        .test_id("item-" + std::to_string(at.index))
-        .label("Item " + std::to_string(at.index))
-        .focusable()
-        .apply(on_press([](const PressEvent&) {}));
-}
-
-Element button(const char* id) {
-    return box(style().size(60, 30)).test_id(id).focusable().apply(on_press([](const PressEvent&) {}));
-}
-
-std::string focused_id(Harness& h) {
-    const Element f = h.focused();
-    return f.is_alive() ? ElementStore::current().node(f.id()).test_id : "";
+    return virtual_items_fixture::item(at, built, WIDTH, 40);
 }
 
 // The items alive, as they show: each index at its place in a row of all of them.
@@ -123,10 +104,7 @@ TEST_F(VirtualRowTest, tab_and_shift_tab_meet_every_item_in_order_and_bring_it_i
     constexpr std::size_t COUNT = 30;
     mount(COUNT);
     h.focus(h.find(by_test_id("before")));
-    for (std::size_t i = 0; i < COUNT; ++i) {
-        h.tab();
-        ASSERT_EQ(focused_id(h), "item-" + std::to_string(i));
-    }
+    ASSERT_TRUE(virtual_items_fixture::tab_meets_every_item(h, COUNT, false));
     h.advance(std::chrono::milliseconds(400));  // the scroll's easing ends
     const QRectF shown = h.rect(view);
     const QRectF last = h.rect(h.find(by_test_id("item-29")));
@@ -136,10 +114,7 @@ TEST_F(VirtualRowTest, tab_and_shift_tab_meet_every_item_in_order_and_bring_it_i
     EXPECT_EQ(focused_id(h), "after");
 
     // Back in from after the row: the last item, then each before it.
-    for (std::size_t i = COUNT; i-- > 0;) {
-        h.tab(true);
-        ASSERT_EQ(focused_id(h), "item-" + std::to_string(i));
-    }
+    ASSERT_TRUE(virtual_items_fixture::tab_meets_every_item(h, COUNT, true));
     h.advance(std::chrono::milliseconds(400));
     EXPECT_EQ(scroll_position(view), 0.0f);
     h.tab(true);
