@@ -8,6 +8,7 @@
 #include "audio/native/event_recorder.h"
 #include "audio/native/output_device.h"
 #include "audio/wild_files.h"
+#include "support/folder_writes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -32,19 +33,6 @@ using testing::ffmpeg_decode;
 using testing::make_audio;
 using testing::read_f32_file;
 using testing::sine_input;
-
-// Calls `done` every 5 ms until it holds; false when it did not within 30 s, a guard against a hang
-// (not a timing: what is awaited comes long before).
-template <typename Predicate>
-[[nodiscard]] bool poll_until(Predicate done) {
-    const auto limit = std::chrono::steady_clock::now() + 30s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= limit)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 class Engine : public ::testing::Test {
 protected:
@@ -71,11 +59,19 @@ protected:
         return result;
     }
 
-    // Polls the state until `done` holds; none when it did not come, which the caller asserts.
+    // Checks `done` after each write of the device into the capture file (it writes while it is open,
+    // silence included, so every state awaited here comes with writes after it); false when it did not
+    // hold within 30 s, a guard against a hang (not a timing: what is awaited comes long before).
+    template <typename Predicate>
+    [[nodiscard]] bool await_playback(Predicate done) {
+        return m_writes.wait_until(done);
+    }
+
+    // Checks the state until `done` holds; none when it did not come, which the caller asserts.
     template <typename Predicate>
     [[nodiscard]] std::optional<EngineState> wait_until(NativeEngine& engine, Predicate done) {
         EngineState state;
-        if (!poll_until([&] {
+        if (!await_playback([&] {
                 state = engine.state();
                 return done(state);
             }))
@@ -84,9 +80,9 @@ protected:
     }
 
     // Waits until the device has written `bytes` more to the capture file than it holds now.
-    [[nodiscard]] bool wait_for_more_capture(std::uintmax_t bytes) const {
+    [[nodiscard]] bool wait_for_more_capture(std::uintmax_t bytes) {
         const std::uintmax_t now = capture_size();
-        return poll_until([&] { return capture_size() >= now + bytes; });
+        return await_playback([&] { return capture_size() >= now + bytes; });
     }
 
     std::uintmax_t capture_size() const {
@@ -96,6 +92,7 @@ protected:
     }
 
     tolvex::testing::TempFolder m_folder{"tolvex-engine"};
+    tolvex::testing::FolderWrites m_writes{m_folder.path()};
     EventRecorder m_events;
 };
 
@@ -196,7 +193,7 @@ TEST_F(Engine, a_pause_writes_zeros_and_holds_the_position) {
     ASSERT_TRUE(wait_until(*item.engine, [](const EngineState& s) { return s.position_ms >= 300; }));
     item.engine->pause();
     // The tap holds nothing but zeros once a whole device buffer was rendered after the pause.
-    ASSERT_TRUE(poll_until([] {
+    ASSERT_TRUE(await_playback([] {
         const auto tap = read_audio_tap();
         return std::ranges::all_of(tap, [](float sample) { return sample == 0.0f; });
     })) << "no silent buffer after the pause";
