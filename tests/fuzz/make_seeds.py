@@ -793,6 +793,19 @@ def theme_share():
     }
 
 
+def oembed_replies():
+    markup = ('<iframe width="100%" height="400" src="https://w.soundcloud.com/player/?url=https%3A%2F%2F'
+              'api.soundcloud.com%2Ftracks%2F293"></iframe>')
+    return {
+        "youtube.json": compact({"title": "Song", "author_name": "Band",
+                                 "thumbnail_url": "https://i.ytimg.com/vi/x/hqdefault.jpg"}),
+        "soundcloud.json": compact({"title": "Song by Band", "author_name": "Band", "html": markup,
+                                    "thumbnail_url": "http://i1.sndcdn.com/artworks-x.jpg"}),
+        "markup.html": markup,
+        "no_title.json": compact({"author_name": "Band", "thumbnail_url": "ftp://x"}),
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_seeds.py OUT")
@@ -804,6 +817,7 @@ def main():
         "lyrics_reply": lyrics_reply(),
         "oauth_answers": oauth_answers(),
         "web_page_answers": web_page_answers(),
+        "oembed_replies": oembed_replies(),
         "wal_script_store": wal_script_store(),
         "stored_records": stored_records(),
         "stored_direct_readers": stored_direct_readers(),
