@@ -105,9 +105,11 @@ Element video_idle_view() {
 }
 
 Element effect_picker(const rx::Memo<VisualEffect>& effect_choice) {
-    const auto items =
-        effect_picker_items(fw::ui::shaders_can_draw() ? ShaderOptions::Available : ShaderOptions::Hidden);
-    const auto current_name = [effect_choice] { return std::string(visual_effect_name(effect_choice.get())); };
+    const ShaderOptions shaders = fw::ui::shaders_can_draw() ? ShaderOptions::Available : ShaderOptions::Hidden;
+    const auto items = effect_picker_items(shaders);
+    const auto current_name = [effect_choice, shaders] {
+        return std::string(visual_effect_name(shown_effect(effect_choice.get(), shaders)));
+    };
     fw::ui::Select picker = fw::ui::select({
         .items = items,
         .value = current_name,

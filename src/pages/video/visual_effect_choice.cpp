@@ -31,6 +31,10 @@ std::vector<framework::ui::SelectItem> effect_picker_items(ShaderOptions shaders
     return items;
 }
 
+VisualEffect shown_effect(VisualEffect stored, ShaderOptions shaders) {
+    return is_shader_effect(stored) && shaders == ShaderOptions::Hidden ? VisualEffect::Nebula : stored;
+}
+
 void set_visual_effect(std::string_view name) {
     const auto effect = visual_effect_from_name(name);
     if (!effect)

@@ -45,6 +45,10 @@ inline constexpr std::array<EffectEntry, 9> VISUAL_EFFECTS{{
 enum class ShaderOptions : std::uint8_t { Hidden, Available };
 [[nodiscard]] std::vector<framework::ui::SelectItem> effect_picker_items(ShaderOptions shaders);
 
+// The effect the picker names and ticks for the stored one: while the shader effects are hidden, a
+// stored shader effect draws the nebula on the canvas, so the picker names the nebula too.
+[[nodiscard]] VisualEffect shown_effect(VisualEffect stored, ShaderOptions shaders);
+
 // Saves the effect of that stored name; an unknown name changes nothing.
 void set_visual_effect(std::string_view name);
 

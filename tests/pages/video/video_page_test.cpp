@@ -148,12 +148,37 @@ TEST_F(VideoPage, without_shaders_the_picker_lists_five_and_a_stored_shader_draw
     settings::update_settings([](settings::Settings& s) { s.video_effect = VisualEffect::Horizon; });
     show();
     h.advance(34ms);
-    EXPECT_EQ(text_of(VIDEO_PICKER_LABEL_TEST_ID), "");
+    // The canvas draws the nebula, and the picker names it and ticks it.
+    EXPECT_EQ(text_of(VIDEO_PICKER_LABEL_TEST_ID), "Nebula");
+    press(VIDEO_PICKER_TEST_ID);
+    std::vector<std::string> selected;
+    std::vector<std::string> ticked;
+    const auto holds_icon = [](fw::ui::ElementId id, const auto& self) -> bool {
+        const auto& node = fw::ui::ElementStore::current().node(id);
+        if (node.kind == fw::ui::ElementKind::Svg)
+            return true;
+        return std::ranges::any_of(node.children, [&](fw::ui::ElementId child) { return self(child, self); });
+    };
+    const auto options = h.find_all(fw::testing::by_role(fw::ui::Role::Option));
+    EXPECT_EQ(options.size(), 5u);
+    for (const fw::ui::Element& option : options) {
+        const std::string value = fw::ui::ElementStore::current().node(option.id()).test_id;
+        if (fw::ui::has_state(option.states(), fw::ui::State::Selected))
+            selected.push_back(value);
+        if (holds_icon(option.id(), holds_icon))
+            ticked.push_back(value);
+    }
+    EXPECT_EQ(selected, std::vector<std::string>{"select-option-nebula"});
+    EXPECT_EQ(ticked, std::vector<std::string>{"select-option-nebula"});
+    h.key("escape");
     const std::string dump = surface_dump();
     EXPECT_NE(dump.find("composite lighter"), std::string::npos);
     settings::update_settings([](settings::Settings& s) { s.video_effect = VisualEffect::Nebula; });
     h.settle();
     EXPECT_EQ(surface_dump(), dump);
+    EXPECT_EQ(text_of(VIDEO_PICKER_LABEL_TEST_ID), "Nebula");
+    EXPECT_EQ(shown_effect(VisualEffect::Horizon, ShaderOptions::Available), VisualEffect::Horizon);
+    EXPECT_EQ(shown_effect(VisualEffect::Waterfall, ShaderOptions::Hidden), VisualEffect::Waterfall);
 }
 
 TEST_F(VideoPage, shader_effects_draw_on_the_shader_element_and_a_refused_one_falls_back_once) {
