@@ -27,6 +27,14 @@ fw::ui::Style time_style() {
         .colour(fw::ui::token("muted-foreground"));
 }
 
+// A station has nothing to seek: the live badge while it is on the air; after it failed, stopped or
+// paused an empty space of the badge's width, so the times keep their places and nothing says live.
+Element radio_seek_area() {
+    return fw::ui::box(style().grow(1).shrink(1).basis(fw::ui::px(0)).row().height(LIVE_BADGE_HEIGHT_PX))
+        .child(
+            fw::ui::show_when([] { return is_live_radio_item(); }, [] { return fw::ui::Built(player_live_badge()); }));
+}
+
 }  // namespace
 
 Element seek_row() {
@@ -36,7 +44,7 @@ Element seek_row() {
                    .style(time_style().text_align(fw::ui::TextAlign::Right))
                    .test_id(ELAPSED_TEXT_ID))
         .child(fw::ui::show_when([] { return is_not_radio_item(); }, [] { return fw::ui::Built(seek_slider()); },
-                                 [] { return fw::ui::Built(player_live_badge()); }))
+                                 [] { return fw::ui::Built(radio_seek_area()); }))
         .child(fw::ui::text([] { return duration_text(); }).style(time_style()).test_id(DURATION_TEXT_ID));
 }
 

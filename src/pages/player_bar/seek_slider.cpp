@@ -27,7 +27,7 @@ using fw::ui::style;
 namespace {
 
 constexpr float MIN_WIDTH_PX = 40.0f;
-constexpr float BADGE_HEIGHT_PX = 18.0f;
+constexpr float BADGE_HEIGHT_PX = LIVE_BADGE_HEIGHT_PX;
 constexpr float BADGE_GAP_PX = kit::SPACE_MD_PX;
 constexpr float RULE_HEIGHT_PX = 3.0f;
 constexpr float PILL_GAP_PX = kit::SPACE_SM_PX;

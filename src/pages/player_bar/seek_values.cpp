@@ -36,6 +36,13 @@ bool is_not_radio_item() {
     return !is_radio_item();
 }
 
+bool is_live_radio_item() {
+    if (!is_radio_item())
+        return false;
+    const player::PlaybackStatus status = player::read_playback_status();
+    return status == player::PlaybackStatus::Playing || status == player::PlaybackStatus::Loading;
+}
+
 std::string elapsed_text() {
     return time_text(player::read_position_ms());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the seek row and the bar's progress line show of the player: whether the current item is a radio
-// station (a stream with no end gets the live badge in place of the seek slider), the elapsed and total
+// station (a stream with no end gets the live badge in place of the seek slider while it is on the air,
+// an empty space while it is not), the elapsed and total
 // times (m:ss below an hour, h:mm:ss from an hour on; "–:––" while the total is not known, nothing for a
 // radio station), the playing position as a fraction of the duration, and the position as a screen
 // reader reads it.
@@ -23,6 +24,9 @@ inline constexpr const char* UNKNOWN_TIME_TEXT = "\u2013:\u2013\u2013";
 // True when there is a current track and its source is exactly "radio".
 [[nodiscard]] bool is_radio_item();
 [[nodiscard]] bool is_not_radio_item();
+// A radio item that is on the air: loading or playing. A station that failed, stopped or paused is not
+// live, though it stays the current item.
+[[nodiscard]] bool is_live_radio_item();
 
 [[nodiscard]] std::string elapsed_text();
 [[nodiscard]] std::string duration_text();

@@ -136,10 +136,7 @@ Element radio_live_badge() {
 
 Element station_card(radio::Station station, rx::Signal<std::optional<std::string>> selected) {
     const std::string uuid = station.uuid;
-    const auto live = rx::create_memo([uuid] {
-        const auto current = current_station_uuid();
-        return current && *current == uuid;
-    });
+    const auto live = rx::create_memo([uuid] { return station_is_on_air(uuid); });
     Element close = kit::button_style(kit::ButtonVariant::Ghost, kit::ControlSize::Small, kit::ControlShape::Rounded)
                         .style(style().width(28).padding(0).shrink(0))
                         .label(fw::i18n::tr("common.close"))

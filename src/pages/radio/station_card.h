@@ -1,7 +1,8 @@
 #pragma once
 // The card of the station selected on the map or in a list, floating over the map: the art on the brand
-// gradient, name, place and stream format, the live badge while it is the player's item, the heart, play
-// or pause, and close (which only clears the selection; a playing station plays on).
+// gradient, name, place and stream format, the live badge while it is on the air (the player's item,
+// loading or playing), the heart, play or pause, and close (which only clears the selection; a playing
+// station plays on).
 // Engine thread only; built anew for each selected station, disposed with the selection.
 
 #include "framework/reactive/signal.h"

@@ -156,6 +156,11 @@ std::optional<std::string> current_station_uuid() {
     return uuid ? std::optional<std::string>(std::string(*uuid)) : std::nullopt;
 }
 
+bool station_is_on_air(const std::string& uuid) {
+    const auto current = current_station_uuid();
+    return current && *current == uuid && is_playing_status(player::read_playback_status());
+}
+
 std::string station_subtitle(const radio::Station& station) {
     const std::string place = radio::station_country_label(
         station, radio::locale_is_portuguese() ? radio::PlaceLanguage::Portuguese : radio::PlaceLanguage::English);

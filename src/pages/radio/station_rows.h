@@ -22,6 +22,9 @@ inline constexpr float STATION_ROW_HEIGHT_PX = 60.0f;
 
 // Tracked: the uuid of the station the player is on, or nothing.
 [[nodiscard]] std::optional<std::string> current_station_uuid();
+// Tracked: whether the station of this uuid is on the air, the player's item and loading or playing (not
+// after it failed, stopped or paused).
+[[nodiscard]] bool station_is_on_air(const std::string& uuid);
 // Place and tags joined by " · ", the empty ones left out.
 [[nodiscard]] std::string station_subtitle(const radio::Station& station);
 // Saves or unsaves the station and shows "radio.saved_toast" or "radio.unsaved_toast".

@@ -1,5 +1,6 @@
 // The seek row: the time format at its edges; a radio station gets the live badge in place of the slider
-// and an empty total, and the slider comes back with a local file; the badge's dot breathes only while the
+// and an empty total, and the slider comes back with a local file; the badge stands only while the station
+// is on the air (not after it failed, stopped or paused); the badge's dot breathes only while the
 // stream loads and motion is allowed; nothing current (a first start, or after the queue was cleared)
 // shows the slider empty, the position signal and "–:––", whatever duration the player kept.
 
@@ -9,6 +10,8 @@
 #include "pages/player_bar/player_bar.h"
 #include "pages/player_bar/seek_slider.h"
 #include "pages/player_bar/seek_values.h"
+#include "player/session/failure_words.h"
+#include "player/session/session_support.h"
 #include "player/store/player_actions.h"
 #include "player/store/player_store.h"
 #include "player_bar_fixture.h"
@@ -64,6 +67,7 @@ protected:
 TEST_F(SeekRowView, a_radio_station_shows_the_live_badge_and_no_total_until_a_file_plays) {
     start_player({player_song("fm", "radio"), player_song("a")}, 0);
     store().position_ms.set(75'000);
+    store().status.set(player::PlaybackStatus::Playing);
     mount_row();
     EXPECT_TRUE(exists(LIVE_BADGE_ID));
     EXPECT_FALSE(exists(SEEK_SLIDER_ID));
@@ -78,6 +82,55 @@ TEST_F(SeekRowView, a_radio_station_shows_the_live_badge_and_no_total_until_a_fi
     EXPECT_FALSE(exists(LIVE_BADGE_ID));
     EXPECT_TRUE(exists(SEEK_SLIDER_ID));
     EXPECT_EQ(text_of(find(DURATION_TEXT_ID)), "3:20");
+}
+
+// Live is shown only while the station is on the air: loading or playing. After it fails (the server ends
+// the stream, a 404, a redirect refused) the bar tells why, and the space where the badge stood stays empty
+// (no slider: a station has nothing to seek), as after a stop or a pause; playing again brings it back.
+TEST_F(SeekRowView, a_station_is_live_only_while_it_is_on_the_air) {
+    start_player({player_song("fm", "radio")}, 0);
+    mount_row();
+    const auto live_shown = [this] {
+        return exists(LIVE_BADGE_ID) || h.find_first(fw::testing::by_text("LIVE")).has_value();
+    };
+    const auto on_air = [&] {
+        for (const auto status : {player::PlaybackStatus::Loading, player::PlaybackStatus::Playing}) {
+            store().status.set(status);
+            h.settle();
+            EXPECT_TRUE(live_shown()) << static_cast<int>(status);
+        }
+    };
+    EXPECT_FALSE(live_shown()) << "kept from the last run, not playing yet";
+    struct Failure {
+        audio::StreamErrorKind kind;
+        const char* message;
+        const char* shown;
+    };
+    const Failure failures[] = {
+        {audio::StreamErrorKind::Lost, "end of file", "Playback failed: The connection to the server was lost."},
+        {audio::StreamErrorKind::NotFound, "HTTP 404", "Playback failed: Nothing is streaming at this address."},
+        {audio::StreamErrorKind::Insecure, "redirect refused: from https down to http",
+         "Playback failed: The stream tried to switch to an unencrypted connection, so it wasn't played."},
+    };
+    for (const Failure& failure : failures) {
+        on_air();
+        player::fail_playback(player::failed_playing(audio::StreamError{failure.kind, failure.message}));
+        h.settle();
+        EXPECT_EQ(store().message.get_untracked(), std::optional<std::string>(failure.shown));
+        EXPECT_FALSE(live_shown()) << failure.shown;
+        EXPECT_FALSE(exists(SEEK_SLIDER_ID)) << failure.shown;
+        EXPECT_EQ(text_of(find(DURATION_TEXT_ID)), "") << failure.shown;
+    }
+    on_air();
+    store().status.set(player::PlaybackStatus::Paused);
+    h.settle();
+    EXPECT_FALSE(live_shown()) << "paused";
+    on_air();
+    player::stop();
+    h.settle();
+    EXPECT_FALSE(live_shown()) << "stopped";
+    // The row keeps its height without the badge.
+    EXPECT_EQ(h.rect(find(SEEK_ROW_ID)).height(), LIVE_BADGE_HEIGHT_PX);
 }
 
 TEST_F(SeekRowView, nothing_current_shows_the_slider_the_position_and_an_unknown_total) {
@@ -186,6 +239,7 @@ protected:
 
 TEST_F(LiveBadgePulse, the_dot_breathes_while_the_stream_loads_and_stays_while_it_plays) {
     start_player({player_song("fm", "radio")}, 0);
+    store().status.set(player::PlaybackStatus::Playing);
     mount_row();
     EXPECT_EQ(dot_opacity_after(std::chrono::milliseconds(0)), 1.0f);
     store().status.set(player::PlaybackStatus::Loading);

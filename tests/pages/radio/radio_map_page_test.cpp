@@ -2,7 +2,8 @@
 // and above it in a narrow one; the first layout sizes and settles the view; flights (23 frames, the
 // newest alone writing, stopped by the wheel, at once with reduced motion); the settled view 220 ms after
 // the last change; the area fetch from zoom 2.5, not again for a covered view; presses on a dot, a
-// country and the sea; hover; the chip; the station card's details, play and close.
+// country and the sea; hover; the chip; the station card's details, play and close, and its live badge
+// only while its station is on the air.
 
 #include "framework/testing/harness.h"
 #include "framework/ui/input/events.h"
@@ -10,6 +11,10 @@
 #include "pages/radio/map_panel.h"
 #include "pages/radio/radio_page_fixture.h"
 #include "pages/radio/station_card.h"
+#include "player/session/failure_words.h"
+#include "player/session/session_support.h"
+#include "player/store/player_actions.h"
+#include "player/store/player_store.h"
 #include "radio/map_view.h"
 #include "radio/world_map.h"
 
@@ -243,6 +248,44 @@ TEST_F(RadioMapTest, TheCardPlaysAndPausesItsStation) {
     directory().selected.set(std::string("nobody"));
     h.settle();
     EXPECT_FALSE(h.find_first(by_test_id(STATION_CARD_TEST_ID)));
+}
+
+// The card's badge says live only while its station is on the air (loading or playing): after the stream
+// ends at the server, a 404 or a refused redirect the station stays the player's item but is not live, as
+// after a pause or a stop.
+TEST_F(RadioMapTest, TheCardSaysLiveOnlyWhileItsStationIsOnTheAir) {
+    show_map_with_stations();
+    directory().selected.set(std::string("m1"));
+    h.settle();
+    press(STATION_CARD_PLAY_TEST_ID);
+    ASSERT_EQ(queue().size(), 1u);
+    const player::Player& p = player::use_player();
+    const auto live_shown = [this] { return h.find_first(by_test_id(RADIO_LIVE_BADGE_TEST_ID)).has_value(); };
+    const auto on_air = [&] {
+        for (const auto status : {player::PlaybackStatus::Loading, player::PlaybackStatus::Playing}) {
+            p.status.set(status);
+            h.settle();
+            EXPECT_TRUE(live_shown()) << static_cast<int>(status);
+        }
+    };
+    for (const auto kind :
+         {audio::StreamErrorKind::Lost, audio::StreamErrorKind::NotFound, audio::StreamErrorKind::Insecure}) {
+        on_air();
+        player::fail_playback(player::failed_playing(audio::StreamError{kind, "from the stream"}));
+        h.settle();
+        const std::string message = p.message.get_untracked().value_or("");
+        EXPECT_TRUE(message.starts_with("Playback failed: ")) << message;
+        EXPECT_FALSE(live_shown()) << audio::stream_error_kind_name(kind);
+        EXPECT_TRUE(h.find_first(by_test_id(STATION_CARD_TEST_ID))) << "the card stays";
+    }
+    on_air();
+    p.status.set(player::PlaybackStatus::Paused);
+    h.settle();
+    EXPECT_FALSE(live_shown()) << "paused";
+    on_air();
+    player::stop();
+    h.settle();
+    EXPECT_FALSE(live_shown()) << "stopped";
 }
 
 }  // namespace
