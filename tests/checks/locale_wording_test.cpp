@@ -1,7 +1,10 @@
 // Checks the wording rules of the translated tables that a reader can state without reading every
 // text: how Portuguese tells a sign-in, how Chinese sets Latin names among Han characters and names
 // its save actions, how Spanish words a confirmation, and that no language gives glow the word it
-// uses for brightness. Test thread only.
+// uses for brightness; and the readings of single texts a native reader corrected: what following a
+// playlist says in Chinese, a position read aloud, the Spanish skin and file-moving texts, one event
+// told with one verb, a badge's states in one gender, a sentence that names the file once, and what a
+// YouTube sign-in brings. Test thread only.
 
 #include "checks/locale_table_files.h"
 #include "framework/core/utf8_code_point.h"
@@ -154,6 +157,105 @@ TEST(LocaleWording, spanish_words_confirmations_in_the_present) {
             EXPECT_FALSE(is_future_tense(std::u32string_view(points).substr(start, at - start))) << key << ": " << text;
             start = at + 1;
         }
+    }
+}
+
+TEST(LocaleWording, chinese_follows_a_playlist_in_the_service_not_in_the_library) {
+    // The button follows the playlist in the service's account; 音乐库 is Tolvex's own Library page.
+    const auto library = locale_text("zh", "nav.library");
+    ASSERT_FALSE(library.empty());
+    for (auto key : {"playlists.save", "playlists.saved_label"}) {
+        const auto text = locale_text("zh", key);
+        EXPECT_FALSE(holds(text, library)) << key << ": " << text;
+        EXPECT_TRUE(holds(text, "关注")) << key << ": " << text;
+    }
+}
+
+TEST(LocaleWording, a_position_reads_aloud_without_a_slash) {
+    // A screen reader speaks the position as it is written: "/" is read as "slash".
+    for (auto language : LOCALE_LANGUAGES) {
+        const auto text = locale_text(language, "player.position_of");
+        ASSERT_FALSE(text.empty()) << language;
+        EXPECT_FALSE(holds(text, "/")) << language << ": " << text;
+    }
+}
+
+std::vector<std::u32string> words_of(std::string_view text) {
+    std::vector<std::u32string> words;
+    std::u32string word;
+    for (const char32_t c : code_points(text)) {
+        if (is_latin_letter(c)) {
+            word.push_back(c < 0x80 ? static_cast<char32_t>(std::tolower(static_cast<int>(c))) : c);
+            continue;
+        }
+        if (!word.empty())
+            words.push_back(word);
+        word.clear();
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+TEST(LocaleWording, spanish_says_who_did_not_open_the_skin_and_moves_files_to_another_place) {
+    // "no se volvió a abrir" reads as if Tolvex had not opened again; "lleva el skin" copies "wears".
+    for (auto key : {"skins.ended_default", "skins.ended_held"}) {
+        const auto text = locale_text("es", key);
+        EXPECT_TRUE(holds(text, "no lo abrió")) << key << ": " << text;
+        EXPECT_FALSE(holds(text, "se volvió a abrir")) << key << ": " << text;
+        EXPECT_FALSE(holds(text, "lleva")) << key << ": " << text;
+    }
+    // Apartar is stepping aside, not moving a file or a folder away.
+    for (const auto& [key, value] : locale_table("es").values.items())
+        for (const auto& word : words_of(value.get<std::string>()))
+            EXPECT_FALSE((word.starts_with(U"apart") || word.starts_with(U"apárt")) && word != U"aparte")
+                << key << ": " << value.get<std::string>();
+    for (auto key : {"blobs.folder_link", "blobs.folder_other_user"})
+        EXPECT_TRUE(holds(locale_text("es", key), "a otra ubicación")) << key << ": " << locale_text("es", key);
+}
+
+TEST(LocaleWording, one_event_is_told_with_one_verb) {
+    // The badge and the sign-in window both tell that the web engine did not start.
+    const auto badge = locale_text("es", "sources.engine_failed");
+    const auto window = locale_text("es", "webapp.host_failed");
+    EXPECT_TRUE(holds(badge, "iniciarse") && holds(window, "iniciarse")) << badge << " / " << window;
+}
+
+TEST(LocaleWording, portuguese_gives_the_source_badge_states_one_gender) {
+    // The states stand in one badge, of the same (masculine) source: "Conectado", "Pronto".
+    for (auto key : {"sources.ready", "sources.signed_in", "sources.not_signed_in"}) {
+        const auto text = locale_text("pt-BR", key);
+        ASSERT_FALSE(text.empty()) << key;
+        EXPECT_EQ(text.back(), 'o') << key << ": " << text;
+    }
+}
+
+TEST(LocaleWording, a_file_that_is_not_audio_names_the_file_once) {
+    for (auto language : {"es", "pt-BR"}) {
+        const auto text = locale_text(language, "player.failed_file_not_audio");
+        const auto words = words_of(text);
+        ASSERT_FALSE(words.empty()) << language;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            for (std::size_t j = i + 1; j < words.size(); ++j)
+                EXPECT_FALSE(words[i].size() > 3 && words[i] == words[j]) << language << ": " << text;
+    }
+}
+
+TEST(LocaleWording, the_youtube_note_says_what_a_sign_in_brings) {
+    // "it plays as you", carried over as "plays with it", leaves the reader guessing: the translations
+    // name the account's history and Premium's playing without ads.
+    const struct {
+        const char* language;
+        const char* history;
+        const char* no_ads;
+    } cases[] = {{"es", "historial", "sin anuncios"}, {"pt-BR", "histórico", "sem anúncios"}};
+    for (const auto& c : cases) {
+        const auto text = locale_text(c.language, "youtube.playback_note");
+        const auto sign_in = text.find("Google");
+        ASSERT_NE(sign_in, std::string::npos) << c.language << ": " << text;
+        const auto after = text.substr(sign_in);
+        EXPECT_TRUE(holds(after, c.history) && holds(after, c.no_ads) && holds(after, "Premium"))
+            << c.language << ": " << text;
     }
 }
 
