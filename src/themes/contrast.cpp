@@ -2,8 +2,11 @@
 
 #include "themes/contrast.h"
 
+#include "themes/oklab_mix.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tolvex::themes {
 
@@ -11,6 +14,27 @@ namespace {
 
 float linear_channel(float value) {
     return value <= 0.03928f ? value / 12.92f : std::pow((value + 0.055f) / 1.055f, 2.4f);
+}
+
+// How far the colour looks from the nearest of the surfaces (infinite without surfaces).
+float nearest_difference(Hsla colour, std::span<const Hsla> surfaces) {
+    float nearest = std::numeric_limits<float>::infinity();
+    for (const Hsla& surface : surfaces)
+        nearest = std::min(nearest, oklab_difference(colour, surface));
+    return nearest;
+}
+
+// Steps one way until the colour stands apart or the lightness ends at 0 or 1; the last colour either way.
+Hsla step_apart(Hsla colour, std::span<const Hsla> surfaces, float distance, float step) {
+    for (int i = 0; i < APART_MAX_STEPS; ++i) {
+        if (nearest_difference(colour, surfaces) >= distance)
+            return colour;
+        const float next = std::clamp(colour.l + step, 0.0f, 1.0f);
+        if (next == colour.l)
+            return colour;
+        colour.l = next;
+    }
+    return colour;
 }
 
 }  // namespace
@@ -46,6 +70,24 @@ Hsla ensure_contrast(Hsla foreground, Hsla background, float target) {
         colour.l = std::clamp(colour.l + step, 0.0f, 1.0f);
     }
     return colour;
+}
+
+bool stands_apart(Hsla colour, std::span<const Hsla> surfaces, float distance) {
+    return nearest_difference(colour, surfaces) >= distance;
+}
+
+Hsla stand_apart(Hsla colour, std::span<const Hsla> surfaces, float distance, bool lighter) {
+    const Hsla start = sanitize_colour(colour);
+    if (std::isnan(distance))
+        return start;
+    const float step = lighter ? APART_LIGHTNESS_STEP : -APART_LIGHTNESS_STEP;
+    const Hsla first = step_apart(start, surfaces, distance, step);
+    if (stands_apart(first, surfaces, distance))
+        return first;
+    const Hsla other = step_apart(start, surfaces, distance, -step);
+    if (stands_apart(other, surfaces, distance))
+        return other;
+    return nearest_difference(other, surfaces) > nearest_difference(first, surfaces) ? other : first;
 }
 
 }  // namespace tolvex::themes

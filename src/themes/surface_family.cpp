@@ -33,6 +33,8 @@ constexpr float FOREGROUND_ON_LIGHT = 0.1f;
 constexpr float FOREGROUND_ON_DARK = 0.96f;
 constexpr float FOREGROUND_CONTRAST = 7.0f;
 constexpr float MUTED_FOREGROUND_MAX_CONTRAST = 4.8f;
+// The least contrast of large text and of the parts of controls.
+constexpr float MUTED_FOREGROUND_ON_MUTED = 3.0f;
 
 Hsla with_lightness_offset(Hsla base, float offset) {
     base.l = std::clamp(base.l + offset, 0.0f, 1.0f);
@@ -62,6 +64,11 @@ SurfaceFamily surface_family(Hsla base_colour) {
     family.sidebar_accent = with_lightness_offset(base, offsets.sidebar_accent);
     family.sidebar_border = with_lightness_offset(base, offsets.sidebar_border);
     family.player = with_lightness_offset(base, offsets.player);
+    // Muted fills the grooves of sliders and the bars of segmented choices, which lie on the background,
+    // the cards, the pop-overs and the player bar, and under a chosen segment in the card's colour: it is
+    // moved on, lighter in the dark and darker in the light, until it looks clearly apart from all four.
+    const Hsla under_muted[] = {family.background, family.card, family.popover, family.player};
+    family.muted = stand_apart(family.muted, under_muted, CLEARLY_APART, dark);
 
     const Hsla text_start{base.h, std::clamp(0.4f * base.s, 0.0f, 1.0f),
                           dark ? FOREGROUND_ON_DARK : FOREGROUND_ON_LIGHT, 1.0f};
@@ -69,6 +76,8 @@ SurfaceFamily surface_family(Hsla base_colour) {
     family.secondary_foreground = mix_oklab(family.foreground, base, 0.85f);
     const float muted_target = std::min(0.75f * contrast_ratio(family.foreground, base), MUTED_FOREGROUND_MAX_CONTRAST);
     family.muted_foreground = ensure_contrast(mix_oklab(family.foreground, base, 0.55f), base, muted_target);
+    // The labels of a segmented choice's other segments stand on muted: still readable there.
+    family.muted_foreground = ensure_contrast(family.muted_foreground, family.muted, MUTED_FOREGROUND_ON_MUTED);
     family.sidebar_foreground = mix_oklab(family.foreground, family.sidebar, 0.82f);
     return family;
 }

@@ -33,9 +33,11 @@ struct SurfaceFamily {
 [[nodiscard]] bool counts_as_dark(Hsla base);
 
 // The family of one base colour. The ten surfaces are the base with its lightness moved by a fixed
-// offset (clamped to 0..1); the foreground starts from the base's hue at 40 % of its saturation, at
-// lightness 0.1 on a light base and 0.96 on a dark one, and is pushed to a contrast of 7; the other
-// three texts are Oklab mixes of the foreground with the base or the sidebar.
+// offset (clamped to 0..1), muted then moved on until it stands clearly apart from the background, card,
+// popover and player (stand_apart, lighter on a dark base). The foreground starts from the base's hue at
+// 40 % of its saturation, at lightness 0.1 on a light base and 0.96 on a dark one, and is pushed to a
+// contrast of 7; the other three texts are Oklab mixes of the foreground with the base or the sidebar,
+// muted-foreground then pushed to a contrast of 3 on muted where it falls short.
 [[nodiscard]] SurfaceFamily surface_family(Hsla base);
 
 }  // namespace tolvex::themes

@@ -1,5 +1,5 @@
-// Luminance, contrast, the contrast adjustment, the Oklab mix and the surface family: the rules that
-// every derived colour rests on, at their edges.
+// Luminance, contrast, the contrast adjustment, the move that sets a colour apart from its surfaces, the
+// Oklab mix and the surface family: the rules that every derived colour rests on, at their edges.
 
 #include "themes/contrast.h"
 
@@ -93,6 +93,42 @@ TEST(EnsureContrast, a_target_that_is_not_a_number_asks_for_nothing) {
     EXPECT_EQ(ensure_contrast(text, grey(0.5f), -CONTRAST_INF), text);
     EXPECT_TRUE(contrast_is_finite(ensure_contrast({CONTRAST_NAN, CONTRAST_INF, -CONTRAST_INF, CONTRAST_NAN},
                                                    {CONTRAST_INF, CONTRAST_NAN, 0.2f, 1}, 4.5f)));
+}
+
+TEST(StandApart, a_colour_already_apart_comes_back_unchanged_and_one_too_near_moves_only_its_lightness) {
+    const Hsla surfaces[] = {grey(0.05f), grey(0.08f)};
+    EXPECT_EQ(stand_apart(grey(0.6f), surfaces, CLEARLY_APART, true), grey(0.6f));
+    const Hsla violet{0.75f, 0.6f, 0.1f, 0.5f};
+    const Hsla got = stand_apart(violet, surfaces, CLEARLY_APART, true);
+    EXPECT_TRUE(stands_apart(got, surfaces, CLEARLY_APART));
+    EXPECT_GT(got.l, violet.l);
+    EXPECT_EQ(got.h, violet.h);
+    EXPECT_EQ(got.s, violet.s);
+    EXPECT_EQ(got.a, violet.a);
+    // The least move: one step less is still too near.
+    Hsla one_less = got;
+    one_less.l -= APART_LIGHTNESS_STEP;
+    EXPECT_FALSE(stands_apart(one_less, surfaces, CLEARLY_APART));
+    // Darker when asked to be.
+    const Hsla light_surfaces[] = {grey(0.97f), grey(1.0f)};
+    EXPECT_LT(stand_apart(grey(0.95f), light_surfaces, CLEARLY_APART, false).l, 0.95f);
+}
+
+TEST(StandApart, takes_the_other_way_when_the_first_ends_short_and_the_better_end_when_neither_reaches) {
+    // On white, "lighter" cannot get away: the colour goes darker instead.
+    const Hsla white[] = {HSLA_WHITE};
+    const Hsla got = stand_apart(grey(0.97f), white, CLEARLY_APART, true);
+    EXPECT_TRUE(stands_apart(got, white, CLEARLY_APART));
+    EXPECT_LT(got.l, 0.97f);
+    // Black, white and a mid grey among the surfaces: no grey is 0.6 from all three, so neither way reaches
+    // the distance, and the end that lies further from its nearest surface comes back.
+    const Hsla all[] = {HSLA_BLACK, HSLA_WHITE, grey(0.5f)};
+    const Hsla neither = stand_apart(grey(0.5f), all, 0.6f, true);
+    EXPECT_FALSE(stands_apart(neither, all, 0.6f));
+    EXPECT_TRUE(contrast_is_finite(neither));
+    // A distance that is not a number asks for nothing; no surfaces, nothing to be apart from.
+    EXPECT_EQ(stand_apart(grey(0.5f), white, CONTRAST_NAN, true), grey(0.5f));
+    EXPECT_EQ(stand_apart(grey(0.5f), {}, CLEARLY_APART, true), grey(0.5f));
 }
 
 TEST(MixOklab, shares_of_zero_and_one_give_the_other_or_the_same_colour) {

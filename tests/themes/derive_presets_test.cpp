@@ -1,14 +1,18 @@
 // Every preset against its derived light and dark values, to the exact colour text. The values were
-// computed from the derivation's formulas by a separate single-precision reference (not this code);
+// computed from the derivation's formulas by a separate single-precision reference (not this code), the
+// "muted" rows and the three dark "muted-foreground" rows that muted's move changed by a separate
+// double-precision one;
 // the rows marked "by hand" were also worked out on paper, with the working in their comment. Values
 // that a last-bit difference in pow or cbrt could flip between neighbouring bytes are left out here
 // (the light text colours of "studio", whose grey base carries a hue of rounding noise, and the light
 // "input" of "vitrane-aero"); their contrast rules are checked structurally in the other file.
 
+#include "themes/contrast.h"
 #include "themes/derive_theme_colors.h"
 #include "themes/hex_colour.h"
 #include "themes/oklab_mix.h"
 #include "themes/presets.h"
+#include "themes/theme_resolution.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +42,7 @@ constexpr PresetValue PRESET_VALUES[] = {
     {"tolvex", "glow", "#A273F2", "#8C51EF"},
     {"tolvex", "hover", "#1512210F", "#F4F4F612"},
     {"tolvex", "input", "#BEB4F2", "#372E57"},
+    {"tolvex", "muted", "#C4BBF3", "#3C3360"},
     {"tolvex", "muted-foreground", "#5F5C6F", "#888692"},
     {"tolvex", "primary", "#7C3AED", "#A981EE"},
     {"tolvex", "primary-foreground", "#FFFFFF", "#150E20"},
@@ -55,6 +60,7 @@ constexpr PresetValue PRESET_VALUES[] = {
     {"heavy-metal", "glow", "#FF6666", "#FF1A1A"},
     {"heavy-metal", "hover", "#F5F5F50F", "#F5F5F512"},
     {"heavy-metal", "input", "#252525", "#252525"},
+    {"heavy-metal", "muted", "#242424", "#242424"},
     {"heavy-metal", "muted-foreground", "#7C7C7C", "#7C7C7C"},
     {"heavy-metal", "primary", "#FF0000", "#F96C6C"},
     {"heavy-metal", "primary-foreground", "#220B0B", "#220C0C"},
@@ -71,7 +77,8 @@ constexpr PresetValue PRESET_VALUES[] = {
     {"vitrane-aero", "foreground", "#121B21", "#F3F5F6"},
     {"vitrane-aero", "glow", "#6AE6FB", "#07CBED"},
     {"vitrane-aero", "hover", "#121B210F", "#F3F5F612"},
-    {"vitrane-aero", "muted-foreground", "#515E67", "#8E989F"},
+    {"vitrane-aero", "muted", "#99CBEC", "#2D546C"},
+    {"vitrane-aero", "muted-foreground", "#515E67", "#99A2A8"},
     {"vitrane-aero", "primary", "#027DBD", "#6EC9F7"},
     {"vitrane-aero", "primary-foreground", "#FFFFFF", "#0D1A21"},
     {"vitrane-aero", "scrim", "#080B0C66", "#000000A6"},
@@ -88,6 +95,7 @@ constexpr PresetValue PRESET_VALUES[] = {
     {"synthwave", "glow", "#FA6BAC", "#F83E93"},
     {"synthwave", "hover", "#1512210F", "#F4F3F712"},
     {"synthwave", "input", "#9785EA", "#4A3089"},
+    {"synthwave", "muted", "#9E8CEC", "#513596"},
     {"synthwave", "muted-foreground", "#47425F", "#9893AF"},
     {"synthwave", "primary", "#B11261", "#ED82B7"},
     {"synthwave", "primary-foreground", "#FFFFFF", "#200E17"},
@@ -105,6 +113,7 @@ constexpr PresetValue PRESET_VALUES[] = {
     {"late-night-jazz", "glow", "#F8A96D", "#CC5E0A"},
     {"late-night-jazz", "hover", "#16181D0F", "#F3F4F612"},
     {"late-night-jazz", "input", "#9FAECF", "#263659"},
+    {"late-night-jazz", "muted", "#9BABCD", "#28395F"},
     {"late-night-jazz", "muted-foreground", "#494E57", "#838791"},
     {"late-night-jazz", "primary", "#81610E", "#EBCC7A"},
     {"late-night-jazz", "primary-foreground", "#FFFFFF", "#1F1B0E"},
@@ -122,7 +131,8 @@ constexpr PresetValue PRESET_VALUES[] = {
     {"vinyl-cafe", "glow", "#EEA277", "#8F3F12"},
     {"vinyl-cafe", "hover", "#1D19160F", "#F6F5F412"},
     {"vinyl-cafe", "input", "#DBC8B5", "#4E3C29"},
-    {"vinyl-cafe", "muted-foreground", "#625C57", "#8C8883"},
+    {"vinyl-cafe", "muted", "#D4BDA7", "#503D2A"},
+    {"vinyl-cafe", "muted-foreground", "#625C57", "#918D88"},
     {"vinyl-cafe", "primary", "#B45309", "#F2AA73"},
     {"vinyl-cafe", "primary-foreground", "#FFFFFF", "#21160D"},
     {"vinyl-cafe", "scrim", "#0B0A0966", "#000000A6"},
@@ -139,7 +149,8 @@ constexpr PresetValue PRESET_VALUES[] = {
     {"evergreen", "glow", "#6FF6D0", "#087758"},
     {"evergreen", "hover", "#181B1A0F", "#F4F6F512"},
     {"evergreen", "input", "#BAD0C5", "#2D463B"},
-    {"evergreen", "muted-foreground", "#585E5B", "#838987"},
+    {"evergreen", "muted", "#ADC7BB", "#2C443A"},
+    {"evergreen", "muted-foreground", "#585E5B", "#898E8C"},
     {"evergreen", "primary", "#058C62", "#71F4CB"},
     {"evergreen", "primary-foreground", "#FFFFFF", "#0D211B"},
     {"evergreen", "scrim", "#0A0B0A66", "#000000A6"},
@@ -156,6 +167,7 @@ constexpr PresetValue PRESET_VALUES[] = {
     {"bubblegum", "glow", "#F472B6", "#F68AC2"},
     {"bubblegum", "hover", "#2211170F", "#F6F3F512"},
     {"bubblegum", "input", "#F7A4C2", "#6A334A"},
+    {"bubblegum", "muted", "#F7A8C4", "#6F364E"},
     {"bubblegum", "muted-foreground", "#705760", "#A19096"},
     {"bubblegum", "primary", "#DB2777", "#E789B2"},
     {"bubblegum", "primary-foreground", "#FFFFFF", "#1E0F16"},
@@ -170,6 +182,7 @@ constexpr PresetValue PRESET_VALUES[] = {
     {"studio", "destructive", "#E11D48", "#FB7185"},
     {"studio", "glow", "#AEAEB7", "#242429"},
     {"studio", "input", "#DEDEDE", "#303030"},
+    {"studio", "muted", "#D6D6D6", "#323232"},
     {"studio", "muted-foreground", "#6A6A6A", "#818181"},
     {"studio", "primary", "#27272A", "#E5E5E6"},
     {"studio", "primary-foreground", "#FFFFFF", "#171717"},
@@ -183,6 +196,10 @@ constexpr PresetValue PRESET_VALUES[] = {
 //   0.11 * 255 = 28.05 -> #1C1C1C, input 0.145 * 255 = 36.975 -> #252525. The foreground starts at
 //   (0, 0, 0.96), whose contrast with black is far above 7: 0.96 * 255 = 244.8 -> #F5F5F5; hover is it
 //   at alpha 0.06 * 255 = 15.3 -> 0F, and 0.07 * 255 = 17.85 -> 12 in the dark.
+// - heavy-metal muted: the offset 0.06 gives #0F0F0F, too near the popover (0.05 * 255 = 12.75 -> #0D0D0D,
+//   Oklab lightness about 0.159). Clearly apart needs a lightness of 0.159 + 0.1 = 0.259 in Oklab: linear
+//   0.259^3 = 0.0174, sRGB 1.055 * 0.0174^(1 / 2.4) - 0.055 = 0.140, reached at the eighth step of 0.01:
+//   0.14 * 255 = 35.7 -> #242424 (further from the card, the player and black than from the popover).
 // - heavy-metal primary: red has luminance 0.2126, contrast (0.2126 + 0.05) / 0.05 = 5.25 >= 3.2 with
 //   black, so the light primary stays #FF0000. In the dark it is first brightened to saturation 0.92,
 //   lightness 0.7: m = 0.92 * 0.3 = 0.276, red 0.976 * 255 = 248.9 -> F9, green and blue
@@ -228,12 +245,34 @@ TEST(DerivedPresets, the_table_covers_every_preset) {
 // The sliders' fill runs from "brand-from" to "brand-to" over the "muted" track: its end, where the value
 // stands, must look clearly apart from the track in every preset, light and dark.
 TEST(DerivedPresets, the_fill_end_stands_apart_from_the_track) {
-    constexpr float CLEARLY_APART = 0.1f;
     for (const auto& [id, theme] : derive_every_preset()) {
         const ColourPair end = theme.vars.at("brand-to");
         const ColourPair track = theme.vars.at("muted");
         EXPECT_GE(oklab_difference(end.light, track.light), CLEARLY_APART) << id << " light";
         EXPECT_GE(oklab_difference(end.dark, track.dark), CLEARLY_APART) << id << " dark";
+    }
+}
+
+// "muted" is the groove of every slider and the bar of every segmented choice. Grooves lie on the page,
+// on cards, in pop-overs and on the player bar, and a choice's chosen segment is a "card" on its muted bar:
+// the groove and the bar look clearly apart from all four in every preset as the program shows it (the
+// default preset is the built-in theme), light and dark, and the other segments' labels stay readable.
+TEST(DerivedPresets, grooves_and_segment_bars_stand_apart_from_what_they_lie_on) {
+    for (const ThemePreset& preset : THEME_PRESETS) {
+        const ResolvedTheme theme = resolve_theme(preset.id, std::nullopt, {});
+        for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+            const char* shown = appearance == Appearance::Light ? " light" : " dark";
+            const auto colour = [&](const char* name) {
+                const ColourPair pair = theme_var_lookup(theme, name, appearance);
+                return appearance == Appearance::Light ? pair.light : pair.dark;
+            };
+            const Hsla muted = colour("muted");
+            for (const char* surface : {"background", "card", "popover", "player", "brand-to"})
+                EXPECT_GE(oklab_difference(muted, colour(surface)), CLEARLY_APART)
+                    << preset.id << shown << ": muted " << hex_colour_text(muted) << " on " << surface << " "
+                    << hex_colour_text(colour(surface));
+            EXPECT_GE(contrast_ratio(colour("muted-foreground"), muted), 3.0f) << preset.id << shown;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "framework/ui/controls/switch_control.h"
 #include "framework/ui/controls/value_slider.h"
 #include "framework/ui/element/ui.h"
+#include "framework/ui/theme/theme_state.h"
 #include "kit/choice/choice_control.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/design_scale.h"
@@ -20,9 +21,11 @@
 #include "pages/frame/text_field.h"
 #include "pages/themes/theme_preview.h"
 #include "settings/theme_writers.h"
+#include "themes/contrast.h"
 #include "themes/derive_theme_colors.h"
 #include "themes/hex_colour.h"
 #include "themes/presets.h"
+#include "themes/surface_family.h"
 
 #include <cmath>
 #include <memory>
@@ -225,10 +228,42 @@ Element gradient_bar(const rx::Signal<themes::Palette>& working) {
     return bar;
 }
 
+fw::ui::Rgba track_colour(themes::Hsla colour) {
+    const themes::Rgba rgba = themes::to_rgba(colour);
+    return fw::ui::Rgba{rgba.r, rgba.g, rgba.b, rgba.a};
+}
+
+}  // namespace
+
+TintTrackColours tint_track_colours(const std::string& surface, fw::ui::Rgba card) {
+    const themes::Hsla colour = themes::parse_hex_colour_or_fallback(surface);
+    const themes::Rgba full = themes::to_rgba(colour);
+    const themes::Hsla under = themes::to_hsla(themes::Rgba{card.r, card.g, card.b, 1.0f});
+    // The faint wash, laid over the card as it is drawn.
+    const auto over_card = [](float share, float channel, float card_channel) {
+        return share * channel + (1.0f - share) * card_channel;
+    };
+    const themes::Hsla wash = themes::to_hsla(themes::Rgba{over_card(TINT_WASH_ALPHA, full.r, card.r),
+                                                           over_card(TINT_WASH_ALPHA, full.g, card.g),
+                                                           over_card(TINT_WASH_ALPHA, full.b, card.b), 1.0f});
+    const themes::Hsla cards[] = {under};
+    const bool end_lighter = themes::relative_luminance(colour) >= themes::relative_luminance(under);
+    const themes::Hsla end = themes::stand_apart(themes::Hsla{colour.h, colour.s, colour.l, 1.0f}, cards,
+                                                 themes::CLEARLY_APART, end_lighter);
+    return {track_colour(themes::stand_apart(wash, cards, themes::CLEARLY_APART, themes::counts_as_dark(under))),
+            track_colour(end)};
+}
+
+namespace {
+
 Element tint_row(const rx::Signal<themes::Palette>& working) {
     const auto tint = [working] { return working.with([](const themes::Palette& p) { return p.tint; }); };
-    // The track runs from a faint wash of the surface colour to the colour itself, as the tint does.
-    const auto surface = [working] { return working.with([](const themes::Palette& p) { return p.surface; }); };
+    // The track runs from a faint wash of the surface colour to the colour itself, as the tint does, both
+    // ends set clearly apart from the card the editor lies on (a black surface on a near-black card).
+    const auto track = [working] {
+        const std::string surface = working.with([](const themes::Palette& p) { return p.surface; });
+        return tint_track_colours(surface, fw::ui::theme_rgba("card").value_or(fw::ui::WHITE));
+    };
     Element slider = fw::ui::value_slider(
         {.value = [tint] { return std::round(tint() * 100.0f); },
          .on_change =
@@ -238,13 +273,14 @@ Element tint_row(const rx::Signal<themes::Palette>& working) {
              },
          .label = fw::i18n::tr("themes.tint"),
          .root_style = style().grow(1).shrink(1).basis(0).min_width(80),
-         .track_style = style().border(1, token("border")).gradient([surface] {
+         .track_style = style().border(1, token("border")).gradient([track] {
+             const TintTrackColours colours = track();
              return fw::ui::LinearGradient{fw::ui::GradientDirection::to(1, 0),
-                                           {{fw::ui::ColourValue(drawn_colour(surface(), 0.12f)), std::nullopt},
-                                            {fw::ui::ColourValue(drawn_colour(surface())), std::nullopt}}};
+                                           {{fw::ui::ColourValue(colours.start), std::nullopt},
+                                            {fw::ui::ColourValue(colours.end), std::nullopt}}};
          }),
          .range_style = style().opacity(0),
-         .thumb_style = style().background([surface] { return fw::ui::ColourValue(drawn_colour(surface())); })});
+         .thumb_style = style().background([track] { return fw::ui::ColourValue(track().end); })});
     slider.test_id(THEME_TINT_SLIDER_TEST_ID);
     return fw::ui::box(style().row().items_center().gap(kit::SPACE_LG_PX).grow(1).basis(0).min_width(200))
         .child(slider)

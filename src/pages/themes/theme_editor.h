@@ -8,6 +8,7 @@
 
 #include "framework/reactive/signal.h"
 #include "framework/ui/element/element.h"
+#include "framework/ui/theme/colour.h"
 #include "pages/themes/theme_actions.h"
 #include "themes/palette.h"
 
@@ -41,6 +42,16 @@ enum class EditPhase : std::uint8_t { Live, Final };
 // Changes the working palette; Live sets the settings signal only, Final also saves.
 void edit_working_palette(const framework::reactive::Signal<themes::Palette>& working,
                           const std::function<void(themes::Palette&)>& change, EditPhase phase);
+
+// The tint slider's track, left to right, and its thumb (the right end's colour): a wash of the surface
+// colour at 12 % over the card, then the colour itself, each moved in lightness until it looks clearly
+// apart from the card, so the track shows on a card as dark or as light as the surface.
+inline constexpr float TINT_WASH_ALPHA = 0.12f;
+struct TintTrackColours {
+    framework::ui::Rgba start;
+    framework::ui::Rgba end;
+};
+[[nodiscard]] TintTrackColours tint_track_colours(const std::string& surface, framework::ui::Rgba card);
 
 // The tint as the label shows it: "30%".
 [[nodiscard]] std::string tint_percent_label(float tint);

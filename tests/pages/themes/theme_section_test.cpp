@@ -1,7 +1,8 @@
 // The theme section: nine preset cards and choosing one, the saved themes' section and its heading coming
 // and going without rebuilding the presets, customizing a preset, deleting saved themes (active, origin,
 // neither) with their images on disk, the editor's hex field, tint label and saving under a default name,
-// the working palette across a language change and an import, Share and Import, and "Surprise me".
+// the working palette across a language change and an import, Share and Import, and "Surprise me"; and in
+// every preset the editor's tracks, segments and grooves clearly apart from what they lie on.
 
 #include "pages/themes/theme_section.h"
 
@@ -11,9 +12,13 @@
 #include "framework/reactive/effect.h"
 #include "framework/reactive/signal.h"
 #include "framework/ui/controls/colour_picker.h"
+#include "framework/ui/controls/value_slider.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/text/text_block.h"
 #include "framework/ui/text_input/text_input.h"
+#include "framework/ui/theme/theme.h"
+#include "framework/ui/theme/theme_state.h"
+#include "kit/choice/choice_track.h"
 #include "pages/frame/page_fixture.h"
 #include "pages/themes/theme_editor.h"
 #include "pages/themes/theme_gallery.h"
@@ -22,8 +27,12 @@
 #include "settings/theme_writers.h"
 #include "support/temp_folder.h"
 #include "themes/colour.h"
+#include "themes/contrast.h"
+#include "themes/default_theme.h"
 #include "themes/hex_colour.h"
+#include "themes/oklab_mix.h"
 #include "themes/presets.h"
+#include "themes/theme_resolution.h"
 
 #include <QLineEdit>
 
@@ -457,6 +466,79 @@ TEST_F(ThemeSectionTest, share_then_import_gives_the_palette_back_and_bad_clipbo
     EXPECT_FLOAT_EQ(s.custom_theme->tint, expected.tint);
     EXPECT_EQ(s.custom_theme->corners, expected.corners);
     EXPECT_EQ(s.custom_theme->glow, expected.glow);
+}
+
+// Every preset in the editor, light and dark, with the preset's colours applied as the program applies
+// them: the tint slider's track (both ends and the thumb) looks clearly apart from the card it lies on,
+// each choice's chosen segment from its bar, and the image opacity slider's empty groove from the card.
+// Heavy Metal's black surface on its near-black card once drew a track and thumb no one could see.
+TEST_F(ThemeSectionTest, the_editors_tracks_segments_and_grooves_stand_apart_in_every_preset) {
+    show();
+    // What is drawn: `a` laid over the opaque `b`, against `b`.
+    const auto apart = [](fw::ui::Rgba a, fw::ui::Rgba b) {
+        const auto over = [&](float top, float under) { return a.a * top + (1.0f - a.a) * under; };
+        const themes::Hsla drawn = themes::to_hsla(themes::Rgba{over(a.r, b.r), over(a.g, b.g), over(a.b, b.b), 1.0f});
+        return themes::oklab_difference(drawn, themes::to_hsla(themes::Rgba{b.r, b.g, b.b, 1.0f}));
+    };
+    const auto install_applied_theme = [] {
+        const settings::Settings s = settings::use_settings_ctx().get_untracked();
+        const themes::ResolvedTheme resolved = themes::resolve_theme(s.color_theme, s.custom_theme, s.saved_themes);
+        auto theme = fw::ui::Theme::from_css_vars(themes::default_theme_text());
+        ASSERT_TRUE(theme.has_value());
+        const auto drawn = [](themes::Hsla c) {
+            const themes::Rgba rgba = themes::to_rgba(c);
+            return fw::ui::Rgba{rgba.r, rgba.g, rgba.b, rgba.a};
+        };
+        for (const auto& [name, pair] : resolved.vars)
+            theme->set_colour(name, fw::ui::ThemeColor{drawn(pair.light), drawn(pair.dark)});
+        fw::ui::install_theme(*theme);
+    };
+    for (const themes::ThemePreset& preset : themes::THEME_PRESETS) {
+        h.press(h.find(by_text("Themes")));
+        h.advance(500ms);
+        press(preset_customize_test_id(preset.id));
+        h.advance(500ms);
+        // An image, so the opacity slider and its groove show.
+        put_backdrop("a.png");
+        settings::update_settings([](settings::Settings& s) {
+            s.custom_theme->backdrop = themes::Backdrop{"a.png", 0.4f};
+        });
+        settle_all();
+        install_applied_theme();
+        for (const auto appearance : {fw::ui::AppearanceSetting::Light, fw::ui::AppearanceSetting::Dark}) {
+            fw::ui::set_appearance(appearance);
+            settle_all();
+            const std::string shown =
+                std::string(preset.id) + (appearance == fw::ui::AppearanceSetting::Dark ? " dark" : " light");
+            const fw::ui::Rgba card = fw::ui::theme_rgba("card").value();
+            const fw::ui::Element tint = h.find(by_test_id(THEME_TINT_SLIDER_TEST_ID));
+            const auto& tint_node = fw::ui::ElementStore::current().node(tint.id());
+            const fw::ui::Element track(tint_node.children.at(0));
+            const auto stops = h.style_of(track).gradient.value().stops;
+            ASSERT_EQ(stops.size(), 2u) << shown;
+            for (const auto& stop : stops)
+                EXPECT_GE(apart(stop.colour, card), themes::CLEARLY_APART)
+                    << shown << ": tint track " << stop.colour.hex() << " on the card " << card.hex();
+            const fw::ui::Element thumb = h.find_all(by_class(fw::ui::VALUE_SLIDER_THUMB_CLASS)).at(0);
+            EXPECT_GE(apart(h.style_of(thumb).background, card), themes::CLEARLY_APART) << shown << ": tint thumb";
+
+            const auto markers = h.find_all(by_class(kit::CHOICE_MARKER_CLASS));
+            ASSERT_EQ(markers.size(), 2u) << shown << ": the tabs and the corners";
+            for (const fw::ui::Element& marker : markers) {
+                const fw::ui::Element bar(fw::ui::ElementStore::current().node(marker.id()).parent);
+                EXPECT_GE(apart(h.style_of(marker).background, h.style_of(bar).background), themes::CLEARLY_APART)
+                    << shown << ": chosen segment " << h.style_of(marker).background.hex() << " on its bar "
+                    << h.style_of(bar).background.hex();
+                EXPECT_GE(apart(h.style_of(bar).background, card), themes::CLEARLY_APART) << shown << ": the bar";
+            }
+            const auto sliders = h.find_all(by_class(fw::ui::VALUE_SLIDER_CLASS));
+            ASSERT_EQ(sliders.size(), 2u) << shown << ": the tint and the image's opacity";
+            const fw::ui::Element groove(fw::ui::ElementStore::current().node(sliders.at(1).id()).children.at(0));
+            EXPECT_GE(apart(h.style_of(groove).background, card), themes::CLEARLY_APART)
+                << shown << ": the empty groove " << h.style_of(groove).background.hex();
+        }
+        fw::ui::set_appearance(fw::ui::AppearanceSetting::Light);
+    }
 }
 
 TEST_F(ThemeSectionTest, surprise_me_with_zero_bytes_applies_the_red_palette_and_opens_the_editor) {
