@@ -67,6 +67,11 @@ FileError file_error(int error_number) {
     return file_error(kind_of(error_number), error_number);
 }
 
+FileError read_error(int error_number) {
+    return file_error(is_passing_error(error_number) ? FileErrorKind::Passing : FileErrorKind::ReadFailed,
+                      error_number);
+}
+
 FileError file_error(FileErrorKind kind, int error_number) {
     return FileError{{kind, message_of(kind, error_number)}, error_number};
 }

@@ -21,6 +21,9 @@ enum class FileErrorKind {
     WrongSize,     // not the size it was written with
     Passing,       // a failure of the moment (EIO, EMFILE, ENFILE, ENOMEM, EINTR, EAGAIN, EACCES on a file of
                    // ours): the file may read at the next try
+    // Reading the open file (read, fstat) failed with another error: the file was there and opened, so
+    // what the same errno says of a name (ENOENT, EISDIR on a network file system) says nothing of it.
+    ReadFailed,
     System,        // any other failure of the system
 };
 
@@ -38,6 +41,10 @@ struct FileError : Error<FileErrorKind> {
 // error_number 0, in words of its own ("it is not a regular file", "its size is not the size it was
 // written with", "it belongs to another user", "others can write it").
 [[nodiscard]] FileError file_error(FileErrorKind kind, int error_number);
+
+// The error of a read() or fstat() of a file already open: Passing for a failure of the moment, else
+// ReadFailed, never a kind that judges the file's name.
+[[nodiscard]] FileError read_error(int error_number);
 
 // Whether the errno value is a failure of the moment, one a later try of the same call may not meet.
 [[nodiscard]] bool is_passing_error(int error_number);

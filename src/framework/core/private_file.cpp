@@ -81,7 +81,7 @@ std::expected<PrivateFile, FileError> open_private_file_at(int folder_fd, std::s
     if (!file.handle.is_open())
         return std::unexpected(open_error(folder_fd, file_name, errno));
     if (sys::status(file.handle.get(), &file.status) != 0)
-        return std::unexpected(file_error(errno));
+        return std::unexpected(read_error(errno));
     const struct stat& status = file.status;
     if (S_ISDIR(status.st_mode))
         return std::unexpected(file_error(EISDIR));
@@ -159,7 +159,7 @@ std::expected<std::string, FileError> read_open_file(int fd, std::uint64_t max_b
         room = std::max(bytes.size(), PIECE_BYTES);
     }
     if (error != 0)
-        return std::unexpected(file_error(error));
+        return std::unexpected(read_error(error));
     if (bytes.size() > max_bytes)
         return std::unexpected(file_error(EFBIG));
     return bytes;

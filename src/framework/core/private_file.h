@@ -51,14 +51,16 @@ struct PrivateFile {
 // Opens folder/name as `how` says. The error's kind: NotFound, Link, Folder, NotRegular (a FIFO, a socket,
 // a device), OtherOwner (with `owner`), OpenToOthers, TooLarge, WrongSize; a failure of the moment
 // (EMFILE, EIO, ..., and EACCES on a file that is ours) is Passing; EINVAL for a name that is not one
-// plain name inside the folder. The message is the kind's own words, or the system's.
+// plain name inside the folder; a failed fstat of the opened file is a read's error (read_error()). The
+// message is the kind's own words, or the system's.
 [[nodiscard]] std::expected<PrivateFile, FileError> open_private_file_at(int folder_fd, std::string_view name,
                                                                          const FileOpening& how);
 
 // The content of an open file from its current position to its end, at most `max_bytes` (TooLarge past
 // them). A regular file is read in one piece of its size and a byte more, which finds its end; a large one
 // in pieces read at once; anything else, or a file that grows meanwhile, in pieces that double. A file
-// that shrinks while it is read gives what it still held (a caller that knows the size checks it).
+// that shrinks while it is read gives what it still held (a caller that knows the size checks it). A read
+// that fails is Passing or ReadFailed (read_error()): what its errno would say of a name does not apply.
 [[nodiscard]] std::expected<std::string, FileError> read_open_file(int fd, std::uint64_t max_bytes);
 
 // open_private_file_at(), then the file read whole; `how.exact_bytes`, when given, is checked again

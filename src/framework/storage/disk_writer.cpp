@@ -4,6 +4,7 @@
 #include "framework/log/log.h"
 #include "framework/storage/atomic_file.h"
 #include "framework/storage/file_stem.h"
+#include "framework/storage/file_verdict.h"
 #include "framework/storage/store_file.h"
 #include "framework/storage/store_health.h"
 
@@ -63,6 +64,7 @@ DiskWriter::DiskWriter(StoreFolder folder, Values seed, WrittenListener on_writt
       m_may_sweep(start.may_sweep),
       m_lock(std::move(start.lock)),
       m_read_mark(start.read_mark),
+      m_named_on_disk(std::move(start.named_on_disk)),
       m_pending(unwritten_sets(m_copy)),
       m_first_write_at(std::chrono::steady_clock::now() + start.first_write_after),
       m_thread([this] { run(); }) {}
@@ -131,6 +133,7 @@ void DiskWriter::run() {
         std::unique_lock lock(m_mutex);
         m_wake.wait_until(lock, m_first_write_at, [&] { return m_is_stopping || m_is_flush_asked; });
     }
+    note_dropped_before_start();
     // The sweep comes before any write of this run: every file this writer makes later is named by its
     // copy or waits in m_obsolete. It waits for the lock: only its holder may remove a file.
     if (ensure_lock())
@@ -187,6 +190,18 @@ void DiskWriter::run() {
         m_finished_cv.notify_all();
         if (is_stopping && m_is_dirty)
             return;  // the run ends: one last try was made
+    }
+}
+
+void DiskWriter::note_dropped_before_start() {
+    std::set<std::string, std::less<>> named;
+    for (const auto& [key, value] : m_copy) {
+        if (!value.file.empty())
+            named.insert(value.file);
+    }
+    for (const auto& name : m_named_on_disk) {
+        if (!named.contains(name))
+            m_obsolete.push_back(name);
     }
 }
 
@@ -248,22 +263,15 @@ std::expected<void, LockFault> DiskWriter::ensure_lock() {
         return std::unexpected(LockFault{{LockFaultKind::Failed, std::move(opened.error().message)}});
     if (m_lock.guards(m_folder_fd))
         return {};
-    const bool was_held = m_lock.is_held();
-    if (auto taken = m_lock.take(m_folder_fd, m_folder); !taken)
-        return taken;
     // Taken after the store read the small file: a copy that wrote in between would lose its writes to
-    // this one's copy. (A lock taken anew in a folder made again guards what this writer made there.)
-    if (!was_held && m_read_mark) {
-        const auto now = mark_small_file(m_folder_fd);
-        if (!now) {
-            m_lock.release();
-            return std::unexpected(LockFault{{LockFaultKind::Passing, "cannot read the status of " +
-                                                                          (m_folder / FILE_NAME).string()}});
-        }
-        if (*now != *m_read_mark) {
-            m_lock.release();
-            return std::unexpected(LockFault{{LockFaultKind::Busy, in_use_text(m_folder)}});
-        }
+    // this one's copy. (A lock taken anew in a folder made again guards what this writer made there: the
+    // mark went with the first lock.)
+    auto taken = m_lock.take_after_read(m_folder_fd, m_folder, m_read_mark);
+    if (!taken)
+        return std::unexpected(std::move(taken.error()));
+    if (!*taken) {
+        m_lock.release();
+        return std::unexpected(LockFault{{LockFaultKind::Busy, in_use_text(m_folder)}});
     }
     m_read_mark.reset();
     return {};
@@ -372,12 +380,15 @@ std::optional<std::set<std::string, std::less<>>> DiskWriter::names_kept_aside()
         return std::nullopt;
     const auto image = read_store_file_at(m_folder_fd, CORRUPT_NAME, MAX_SMALL_FILE_BYTES);
     if (!image) {
-        using enum core::FileErrorKind;
-        const auto kind = image.error().kind;
         // Nothing there, or something that is no store (a FIFO or a link set aside): it names nothing.
-        if (kind == NotFound || kind == Link || kind == NotRegular || kind == Folder)
-            return names;
-        return std::nullopt;
+        switch (verdict_of(StoreFileRole::KeptAside, image.error())) {
+            case FileVerdict::Missing:
+            case FileVerdict::Foreign:
+                return names;
+            case FileVerdict::Refused:
+            case FileVerdict::Passing:
+                return std::nullopt;
+        }
     }
     auto values = decode_store(*image);
     if (!values)
@@ -390,12 +401,15 @@ std::optional<std::set<std::string, std::less<>>> DiskWriter::names_kept_aside()
 }
 
 bool DiskWriter::list_values_folder(bool sweep) {
-    std::set<std::string, std::less<>> named;
+    // What the small file on the disk names, and what the copy names (the same files, less those of the
+    // keys removed or dropped before the writer was made, which go after the first write).
+    std::set<std::string, std::less<>> named = m_named_on_disk;
     for (const auto& [key, value] : m_copy) {
-        if (value.file.empty())
-            continue;
-        named.insert(value.file);
-        if (auto number = number_of(value.file))
+        if (!value.file.empty())
+            named.insert(value.file);
+    }
+    for (const auto& name : named) {
+        if (auto number = number_of(name))
             m_next_number = std::max(m_next_number, *number + 1);
     }
     if (sweep) {

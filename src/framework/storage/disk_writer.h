@@ -15,9 +15,11 @@
 //   3. A file the small file on the disk names is never removed or changed; a new value always gets a new
 //      name, and a name is removed only after a small file that no longer names it is on the disk and its
 //      folder is flushed (a failed flush keeps the old files: a power cut may bring the old small file back).
-//      No file that "storage.json.corrupt" names is removed either; the sweep of files a crash left
-//      unnamed runs once, at the start, only when the store was read from a small file that decoded (or
-//      there was none) and no set-aside small file that cannot be read stands beside it.
+//      What the disk names is what the store read (Start::named_on_disk), not the seed: a key removed or
+//      dropped before the writer was made is still named there. No file that "storage.json.corrupt" names
+//      is removed either; the sweep of files a crash left unnamed runs once, at the start, only when the
+//      store was read from a small file that decoded (or there was none) and no set-aside small file that
+//      cannot be read stands beside it.
 //   4. A failed write leaves its changes in m_copy and is tried again, after 1 s and then after doubling
 //      pauses up to 30 s, or at once when a new change arrives. When a retry fails too, the disk is told
 //      unwritable (report_health, as Unwritable); the first write that succeeds after that tells it writable.
@@ -71,6 +73,9 @@ public:
         // Held, or to be taken before the first write while the small file still matches `read_mark`.
         StoreLock lock;
         std::optional<SmallFileMark> read_mark;
+        // The files the small file on the disk names, as the store read it (invariant 3): never swept, and
+        // those the seed no longer names go only once a small file without them is on the disk.
+        std::set<std::string, std::less<>> named_on_disk;
     };
 
     // Starts the thread, which writes `seed` to `folder` at once, or after `start.first_write_after`.
@@ -106,6 +111,9 @@ private:
     static std::vector<Change> unwritten_sets(Values& copy);
     void submit(Change change);
     void run();
+    // The files the disk names that the seed does not: the keys removed or dropped before the writer was
+    // made, whose files go once the first write is on the disk.
+    void note_dropped_before_start();
     // Applies one change to m_copy; true when the disk must change. An identical text goes to `written`.
     bool apply(Change& change, std::vector<Written>& written);
     // The large value's text equals what its file holds.
@@ -144,6 +152,7 @@ private:
     const bool m_may_sweep;
     StoreLock m_lock;
     std::optional<SmallFileMark> m_read_mark;
+    const std::set<std::string, std::less<>> m_named_on_disk;  // Start::named_on_disk
     bool m_is_dirty = true;  // m_copy differs from the disk
     int m_failures = 0;      // writes failed in a row
     bool m_told_unwritable = false;

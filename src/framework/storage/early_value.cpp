@@ -1,20 +1,14 @@
 #include "framework/storage/early_value.h"
 
-#include "framework/core/file_handle.h"
-#include "framework/core/private_check.h"
 #include "framework/core/private_file.h"
-#include "framework/core/system_calls.h"
 #include "framework/storage/store_file.h"
+#include "framework/storage/store_folder.h"
 
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 
 namespace framework::storage {
 
 namespace {
-
-namespace sys = core::sys;
 
 // This user's own, open to nobody else: what the store's readers take without first tightening its mode
 // (which would be a write).
@@ -39,14 +33,12 @@ std::optional<ValueFile> read_value_file_early(int data_folder_fd, std::string_v
     if (named.bytes > QUOTA_BYTES)
         return std::nullopt;
 
-    const std::string folder_name(VALUES_FOLDER);
-    const core::FileHandle folder(
-        sys::open_at(data_folder_fd, folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status {};
-    if (!folder.is_open() || sys::status(folder.get(), &status) != 0 ||
-        core::privacy_fault(status, core::EntryType::Folder, S_IRWXG | S_IRWXO) != core::PrivacyFault::None)
+    // The values folder as the store checks it, but only looked at.
+    auto folders = StoreFolder::looking_at(data_folder_fd);
+    const auto folder = folders.values(false);
+    if (!folder)
         return std::nullopt;
-    const auto text = core::read_private_file(folder.get(), named.file, untouched(QUOTA_BYTES, named.bytes));
+    const auto text = core::read_private_file(*folder, named.file, untouched(QUOTA_BYTES, named.bytes));
     if (!text)
         return std::nullopt;
     visit(*text);

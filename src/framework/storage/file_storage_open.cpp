@@ -3,10 +3,12 @@
 #include "framework/core/system_calls.h"
 #include "framework/log/log.h"
 #include "framework/storage/atomic_file.h"
+#include "framework/storage/file_verdict.h"
 #include "framework/storage/read_failure.h"
 #include "framework/storage/store_file.h"
 #include "framework/storage/store_health.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 
@@ -34,6 +36,7 @@ bool holds_large_text(const Values& values) {
 }  // namespace
 
 void FileStorage::open() {
+    // 1. The folder.
     const auto folder = m_folders.folder(false);
     if (!folder) {
         switch (folder.error().kind) {
@@ -43,35 +46,67 @@ void FileStorage::open() {
                 become_open(-1, SmallFile{.mark = SmallFileMark{}}, true);
                 return;
             case FolderFaultKind::Refused:
-                become_memory_only(read_failure(folder.error().message) + std::string(KEPT_IN_MEMORY));
+                become_memory_only_unread(read_failure(folder.error().message) + std::string(KEPT_IN_MEMORY));
                 return;
             case FolderFaultKind::System:
                 stay_unread(read_failure(folder.error().message));
                 return;
         }
     }
-    // Its values folder is checked before a file in it is read or written. One that cannot be reached
-    // now only leaves the large values unread until it can.
+    // 2. Its values folder is checked before a file in it is read or written. One that cannot be reached
+    //    now only leaves the large values unread until it can.
     std::optional<std::string> refused;
     if (auto values = m_folders.values(false); !values && values.error().kind == FolderFaultKind::Refused)
         refused = values.error().message;
+    // 3. The small file.
     SmallFile read = read_small_file(*folder);
+    using Outcome = SmallFile::Outcome;
+    const bool is_usable =
+        read.outcome == Outcome::Read || read.outcome == Outcome::Missing || read.outcome == Outcome::Damaged;
+    // 4. The lock, for a store that will use what it read; the small file is read again under it when
+    //    another copy wrote it between the read and the lock.
+    if (is_usable && !refused) {
+        auto taken = m_lock.take_after_read(*folder, m_folders.path(), read.mark);
+        if (!taken) {
+            switch (taken.error().kind) {
+                case LockFaultKind::Busy:
+                    // The other copy's store is shown as it was read; nothing of this one reaches the disk.
+                    lay_over(std::move(read.values));
+                    become(State::MemoryOnly);
+                    log::error(LOG_TARGET, taken.error().message);
+                    report_health(StoreHealth{HealthKind::InUse, taken.error().message});
+                    return;
+                case LockFaultKind::Passing:
+                    stay_unread(read_failure(taken.error().message));
+                    return;
+                case LockFaultKind::Failed:
+                    // The lock file cannot be made (a read-only or full disk): the writer takes the lock before
+                    // it writes, and only while the small file is still the one read here.
+                    break;
+            }
+        } else if (!*taken) {
+            read = read_small_file(*folder);
+        }
+    }
+    // 5. What the read gave decides the state.
     const auto path = m_folders.path() / FILE_NAME;
     switch (read.outcome) {
-        case SmallFile::Outcome::Passing:
+        case Outcome::Passing:
+            m_lock.release();
             stay_unread(read_failure(path, read.reason));
             return;
-        case SmallFile::Outcome::Lasting:
-            become_memory_only(read_failure(path, read.reason) + std::string(KEPT_IN_MEMORY));
+        case Outcome::Lasting:
+            m_lock.release();
+            become_memory_only_unread(read_failure(path, read.reason) + std::string(KEPT_IN_MEMORY));
             return;
-        case SmallFile::Outcome::Damaged:
+        case Outcome::Damaged:
             if (refused) {
-                become_memory_only(read_failure(path, read.reason) + std::string(KEPT_IN_MEMORY));
+                become_memory_only_unread(read_failure(path, read.reason) + std::string(KEPT_IN_MEMORY));
                 return;
             }
             break;
-        case SmallFile::Outcome::Read:
-        case SmallFile::Outcome::Missing:
+        case Outcome::Read:
+        case Outcome::Missing:
             break;
     }
     if (refused) {
@@ -79,8 +114,7 @@ void FileStorage::open() {
         refuse_values_folder(*refused);
         return;
     }
-    if (lock_and_read(*folder, read))
-        become_open(*folder, std::move(read), true);
+    become_open(*folder, std::move(read), true);
 }
 
 FileStorage::SmallFile FileStorage::read_small_file(int folder) {
@@ -104,70 +138,29 @@ FileStorage::SmallFile FileStorage::read_small_file(int folder) {
         }
         return read;
     }
-    using enum core::FileErrorKind;
     read.reason = image.error().message;
-    switch (image.error().kind) {
-        case NotFound:
+    switch (verdict_of(StoreFileRole::Small, image.error())) {
+        case FileVerdict::Missing:
             read.outcome = Outcome::Missing;
             break;
-        case Link:
-        case NotRegular:
+        case FileVerdict::Foreign:
             read.outcome = Outcome::Damaged;
             read.is_foreign = true;
             break;
-        case Folder:
-        case OtherOwner:
-        case OpenToOthers:
-        case TooLarge:
+        case FileVerdict::Refused:
             read.outcome = Outcome::Lasting;
             break;
-        case Refused:
-        case WrongSize:
-        case Passing:
-        case System:
+        case FileVerdict::Passing:
             read.outcome = Outcome::Passing;
             break;
     }
     return read;
 }
 
-bool FileStorage::lock_and_read(int folder, SmallFile& read) {
-    auto taken = m_lock.take(folder, m_folders.path());
-    if (!taken) {
-        switch (taken.error().kind) {
-            case LockFaultKind::Busy: {
-                // The other copy's store is shown as it was read; nothing of this one reaches the disk.
-                lay_over(std::move(read.values));
-                become_memory_only(taken.error().message);
-                report_health(StoreHealth{HealthKind::InUse, taken.error().message});
-                return false;
-            }
-            case LockFaultKind::Passing:
-                stay_unread(read_failure(taken.error().message));
-                return false;
-            case LockFaultKind::Failed:
-                // The lock file cannot be made (a read-only or full disk): the writer takes the lock before
-                // it writes, and only while the small file is still the one read here.
-                return true;
-        }
-    }
-    const auto now = mark_small_file(folder);
-    if (now && read.mark && *now == *read.mark)
-        return true;
-    // Another copy wrote between the read and the lock, which now keeps it from writing again.
-    read = read_small_file(folder);
-    const auto path = m_folders.path() / FILE_NAME;
-    if (read.outcome == SmallFile::Outcome::Passing) {
-        m_lock.release();
-        stay_unread(read_failure(path, read.reason));
-        return false;
-    }
-    if (read.outcome == SmallFile::Outcome::Lasting) {
-        m_lock.release();
-        become_memory_only(read_failure(path, read.reason) + std::string(KEPT_IN_MEMORY));
-        return false;
-    }
-    return true;
+void FileStorage::become(State next) {
+    // Every move starts from Closed or Unread, in open(): the other states last for the run.
+    assert(m_state == State::Closed || m_state == State::Unread);
+    m_state = next;
 }
 
 void FileStorage::become_open(int folder, SmallFile read, bool may_carry_over) {
@@ -180,8 +173,8 @@ void FileStorage::become_open(int folder, SmallFile read, bool may_carry_over) {
         if (sys::rename_at(folder, name.c_str(), folder, corrupt_name.c_str()) != 0) {
             const int error = errno;
             m_lock.release();
-            become_memory_only(message + "; it could not be set aside (" + std::string(std::strerror(error)) +
-                               "), so it is kept in memory");
+            become_memory_only_unread(message + "; it could not be set aside (" + std::string(std::strerror(error)) +
+                                      "), so it is kept in memory");
             return;
         }
         message += "; it was set aside as " + corrupt.string();
@@ -195,13 +188,18 @@ void FileStorage::become_open(int folder, SmallFile read, bool may_carry_over) {
     }
     if (!m_lock.is_held())
         m_read_mark = read.mark;
-    const bool has_touched = !m_touched.empty();
+    for (const auto& [key, value] : read.values) {
+        if (!value.file.empty())
+            m_named_on_disk.insert(value.file);
+    }
+    const bool has_blind_changes = m_has_unkept_change;
     lay_over(std::move(read.values));
-    m_state = State::Open;
+    become(State::Open);
     m_has_unkept_change = false;
-    // A store of an earlier version: its large values move into files of their own, so the next write of
-    // the small file no longer carries them, once the start is over.
-    if (has_touched)
+    // The changes made while unread go to the writer. A store of an earlier version: its large values move
+    // into files of their own, so the next write of the small file no longer carries them, once the start
+    // is over.
+    if (has_blind_changes)
         start_writer(std::chrono::milliseconds(0));
     else if (may_carry_over && holds_large_text(m_store.values()))
         start_writer(CARRY_OVER_AFTER);
@@ -210,19 +208,17 @@ void FileStorage::become_open(int folder, SmallFile read, bool may_carry_over) {
 void FileStorage::lay_over(Values read) {
     // The changes made while the file could not be read are newer than it.
     std::lock_guard lock(m_store_mutex);
-    for (const auto& key : m_touched) {
+    for (const auto& key : m_keys.take_blind()) {
         if (const StoredValue* value = m_store.find(key))
             read.insert_or_assign(key, *value);
         else
             read.erase(key);
     }
     m_store = StoreMap(std::move(read));
-    m_touched.clear();
-    m_has_read_small_file = true;
 }
 
 void FileStorage::stay_unread(const std::string& message) {
-    m_state = State::Unread;
+    become(State::Unread);
     if (message != m_last_unread) {
         log::error(LOG_TARGET, message + std::string(READ_AGAIN));
         m_last_unread = message;
@@ -233,8 +229,8 @@ void FileStorage::stay_unread(const std::string& message) {
     }
 }
 
-void FileStorage::become_memory_only(const std::string& message) {
-    m_state = State::MemoryOnly;
+void FileStorage::become_memory_only_unread(const std::string& message) {
+    become(State::MemoryOnlyUnread);
     log::error(LOG_TARGET, message);
 }
 

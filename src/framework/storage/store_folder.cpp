@@ -58,13 +58,19 @@ FolderFault fault_of(core::DataFolderError error) {
 }  // namespace
 
 StoreFolder StoreFolder::of_data_folder() {
-    return StoreFolder(core::data_folder(), true);
+    return StoreFolder(core::data_folder(), Opening::DataFolder);
 }
 
-StoreFolder::StoreFolder(std::filesystem::path folder) : StoreFolder(std::move(folder), false) {}
+StoreFolder::StoreFolder(std::filesystem::path folder) : StoreFolder(std::move(folder), Opening::OwnFolder) {}
+
+StoreFolder StoreFolder::looking_at(int folder_fd) {
+    StoreFolder folders({}, Opening::LookOnly);
+    folders.m_folder = duplicate_of(folder_fd);
+    return folders;
+}
 
 StoreFolder StoreFolder::duplicate() const {
-    StoreFolder copy(m_path, m_is_data_folder);
+    StoreFolder copy(m_path, m_opening);
     copy.m_folder = duplicate_of(m_folder.get());
     copy.m_values = duplicate_of(m_values.get());
     return copy;
@@ -78,9 +84,13 @@ std::expected<int, FolderFault> StoreFolder::folder(bool make) {
     if (reaches_a_folder(m_folder))
         return m_folder.get();
     // (A values folder inside one that was removed was removed first: values() finds that itself.)
+    if (m_opening == Opening::LookOnly) {
+        const int error = m_folder.is_open() ? ENOENT : EBADF;
+        return std::unexpected(system_fault(error, core::folder_error_text("cannot use the folder", m_path, error)));
+    }
     const bool was_open = m_folder.is_open();
     m_folder.reset();
-    if (m_is_data_folder && !was_open) {
+    if (m_opening == Opening::DataFolder && !was_open) {
         // Opened and checked by the start, and reached through that descriptor for the rest of the run.
         auto data = core::data_folder_handle();
         if (!data)
@@ -114,6 +124,8 @@ std::expected<int, FolderFault> StoreFolder::values(bool make) {
         return std::unexpected(
             system_fault(error, core::folder_error_text("cannot use the folder", values_path(), error)));
     }
+    if (m_opening == Opening::LookOnly)
+        return look_at_values(*parent);
     auto opened = core::open_private_folder_at(*parent, m_path, VALUES_FOLDER);
     if (!opened)
         return std::unexpected(fault_of(std::move(opened.error())));
@@ -121,6 +133,25 @@ std::expected<int, FolderFault> StoreFolder::values(bool make) {
     if (!m_values.is_open())
         return std::unexpected(
             system_fault(errno, core::folder_error_text("cannot use the folder", values_path(), errno)));
+    return m_values.get();
+}
+
+std::expected<int, FolderFault> StoreFolder::look_at_values(int parent) {
+    const std::string name(VALUES_FOLDER);
+    auto opened =
+        core::open_checked_folder_at(parent, name.c_str(), values_path(), "the folder", core::FolderRule::NotWritableByOthers);
+    if (!opened)
+        return std::unexpected(fault_of(std::move(opened.error())));
+    // What the store would first make private is left for it to mend.
+    struct stat status {};
+    if (sys::status(opened->fd(), &status) != 0) {
+        const int error = errno;
+        return std::unexpected(
+            system_fault(error, core::folder_error_text("cannot use the folder", values_path(), error)));
+    }
+    if (core::privacy_fault(status, core::EntryType::Folder, S_IRWXG | S_IRWXO) != core::PrivacyFault::None)
+        return std::unexpected(refused("the folder " + values_path().string() + " is open to others"));
+    m_values = FileHandle(opened->release());
     return m_values.get();
 }
 

@@ -34,6 +34,10 @@ public:
     static StoreFolder of_data_folder();
     // The store of `folder`, opened by path at the first use.
     explicit StoreFolder(std::filesystem::path folder);
+    // The store's folders as a reader that must not write sees them: the folder is (a duplicate of)
+    // `folder_fd`, nothing is made or made again, and a values folder the store would first make private is
+    // refused as it stands.
+    static StoreFolder looking_at(int folder_fd);
 
     // The same folders through descriptors of its own, for another thread; not yet opened ones are opened
     // there as they would be here.
@@ -48,11 +52,18 @@ public:
     [[nodiscard]] std::expected<int, FolderFault> values(bool make);
 
 private:
-    StoreFolder(std::filesystem::path folder, bool is_data_folder)
-        : m_path(std::move(folder)), m_is_data_folder(is_data_folder) {}
+    enum class Opening {
+        DataFolder,  // the first opening takes the data folder's kept descriptor
+        OwnFolder,   // opened by path
+        LookOnly,    // the descriptor given; nothing is made or mended
+    };
+    StoreFolder(std::filesystem::path folder, Opening opening) : m_path(std::move(folder)), m_opening(opening) {}
+
+    // values() of a LookOnly folder: opened from `parent` and checked without a change.
+    [[nodiscard]] std::expected<int, FolderFault> look_at_values(int parent);
 
     std::filesystem::path m_path;
-    bool m_is_data_folder = false;  // the first opening takes the data folder's kept descriptor
+    Opening m_opening = Opening::OwnFolder;
     FileHandle m_folder;
     FileHandle m_values;
 };

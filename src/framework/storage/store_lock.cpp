@@ -46,6 +46,24 @@ std::expected<void, LockFault> StoreLock::take(int folder_fd, const std::filesys
     return {};
 }
 
+std::expected<bool, LockFault> StoreLock::take_after_read(int folder_fd, const std::filesystem::path& folder,
+                                                          const std::optional<SmallFileMark>& read) {
+    if (auto taken = take(folder_fd, folder); !taken)
+        return std::unexpected(std::move(taken.error()));
+    if (!read)
+        return true;
+    const auto now = mark_small_file(folder_fd);
+    if (!now) {
+        const int error = errno;
+        release();
+        return std::unexpected(lock_fault(LockFaultKind::Passing,
+                                          "cannot read the status of " + (folder / FILE_NAME).string() + ": " +
+                                              std::strerror(error),
+                                          error));
+    }
+    return *now == *read;
+}
+
 bool StoreLock::guards(int folder_fd) const {
     if (!is_held())
         return false;

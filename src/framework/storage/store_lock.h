@@ -31,10 +31,26 @@ struct LockFault : core::Error<LockFaultKind> {
     int system_error = 0;
 };
 
+// The small file's identity, or nothing for a missing one.
+struct SmallFileMark {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t changed_ns = 0;  // the status change time: a rename over the name makes a new one
+    bool operator==(const SmallFileMark&) const = default;
+};
+
 class StoreLock {
 public:
     // Takes the lock of the folder `folder_fd` (`folder` names it in messages), making the file when missing.
     [[nodiscard]] std::expected<void, LockFault> take(int folder_fd, const std::filesystem::path& folder);
+    // Takes the lock for a store that read the small file before it held the lock, then tells whether the
+    // small file is still the one `read` marks (true), or was replaced meanwhile by another copy, which the
+    // lock now keeps from writing again (false). Without a mark nothing is compared (true). A mark that
+    // cannot be read now is Passing, and the lock is let go.
+    [[nodiscard]] std::expected<bool, LockFault> take_after_read(int folder_fd, const std::filesystem::path& folder,
+                                                                 const std::optional<SmallFileMark>& read);
     bool is_held() const { return m_file.is_open(); }
     // Whether the lock held is on the file under its name in `folder_fd`: a folder made again since holds
     // a new one, which guards nothing until it is taken.
@@ -45,16 +61,6 @@ private:
     core::FileHandle m_file;
     dev_t m_device = 0;
     ino_t m_inode = 0;
-};
-
-// The small file's identity, or nothing for a missing one.
-struct SmallFileMark {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t changed_ns = 0;  // the status change time: a rename over the name makes a new one
-    bool operator==(const SmallFileMark&) const = default;
 };
 
 // The mark of the small file in `folder_fd` now; nothing when its status cannot be read (a failure other

@@ -15,24 +15,4 @@ std::expected<std::string, core::FileError> read_value_file_at(int folder_fd, st
     return read_store_file_at(folder_fd, name, QUOTA_BYTES, bytes);
 }
 
-bool proves_damage(const core::FileError& error) {
-    using enum core::FileErrorKind;
-    switch (error.kind) {
-        case WrongSize:
-        case Link:
-        case NotRegular:
-        case Folder:
-        case OtherOwner:
-        case OpenToOthers:
-        case TooLarge:
-            return true;
-        case NotFound:
-        case Refused:
-        case Passing:
-        case System:
-            return false;
-    }
-    return false;
-}
-
 }  // namespace framework::storage

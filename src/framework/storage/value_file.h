@@ -18,10 +18,4 @@ namespace framework::storage {
 [[nodiscard]] std::expected<std::string, core::FileError> read_value_file_at(int folder_fd, std::string_view name,
                                                                              std::uint64_t bytes);
 
-// Whether a failure to read a store's file proves the file damaged (another size, a link, a FIFO or a
-// device, a folder, another user's or one others can write, larger than any value), so that it is set
-// aside; any other failure (a failure of the moment, a refusal of the system) leaves it named and read
-// again at its next use. A missing file is neither: there is nothing to keep.
-[[nodiscard]] bool proves_damage(const core::FileError& error);
-
 }  // namespace framework::storage

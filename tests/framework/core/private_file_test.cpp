@@ -145,5 +145,38 @@ TEST(PrivateFileOpenerRefusals, a_refused_open_of_a_file_of_ours_is_passing_and_
     ::close(folder);
 }
 
+// A read or status call on a file already open that fails says nothing of the file's name: ENOENT or
+// EISDIR from a network file system's read is no missing file and no folder, and a failure of the moment
+// stays one.
+TEST(PrivateFileReadErrors, are_their_own_kind_and_never_judge_the_name) {
+    const TempFolder root("tolvex-private-file");
+    tolvex::testing::write_file(root / "plain", "some bytes");
+    ::chmod((root / "plain").c_str(), 0600);
+    const int folder = ::open(root.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    using Call = tolvex::testing::FailingCalls::Call;
+    const struct {
+        const char* name;
+        Call call;  // the first such call: the fstat of the opened file, or its first read
+        int error;
+        FileErrorKind kind;
+    } cases[] = {
+        {"read_enoent", Call::Read, ENOENT, FileErrorKind::ReadFailed},
+        {"read_eisdir", Call::Read, EISDIR, FileErrorKind::ReadFailed},
+        {"read_eio", Call::Read, EIO, FileErrorKind::Passing},
+        {"status_enoent", Call::Status, ENOENT, FileErrorKind::ReadFailed},
+        {"status_eloop", Call::Status, ELOOP, FileErrorKind::ReadFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tolvex::testing::FailingCalls calls;
+        calls.fail_named(c.call, "", c.error);
+        const auto read = read_private_file(folder, "plain", FileOpening{});
+        ASSERT_FALSE(read.has_value());
+        EXPECT_EQ(read.error().kind, c.kind);
+        EXPECT_EQ(read.error().system_error, c.error);
+    }
+    ::close(folder);
+}
+
 }  // namespace
 }  // namespace framework::core

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -325,6 +326,75 @@ TEST_F(PassingErrors, a_folder_that_could_not_be_flushed_keeps_the_old_files) {
     ASSERT_TRUE(store.set("tolvex.settings", R"({"a":1})").has_value());
     ASSERT_TRUE(store.flush(PASSING_WAIT));
     EXPECT_EQ(value_files(), (std::vector<std::string>{"tolvex.history.1", "tolvex.library.3"}));
+}
+
+// The files the small file on the disk names, by key.
+std::map<std::string, std::string> named_files(const std::filesystem::path& small_file) {
+    std::map<std::string, std::string> named;
+    const auto values = decode_store(read_file(small_file));
+    EXPECT_TRUE(values.has_value());
+    for (const auto& [key, value] : values.value_or(Values{})) {
+        if (!value.file.empty())
+            named[key] = value.file;
+    }
+    return named;
+}
+
+// The probe of a damaged value file whose rename aside failed: the key was dropped from the live store,
+// so the writer made after it swept the file and the next small file forgot the key. The file stays named
+// and untouched until the key is set again, and a later run sets it aside.
+TEST_F(PassingErrors, a_damaged_value_file_that_cannot_be_set_aside_stays_named_and_untouched) {
+    keep();
+    const auto library = values() / "tolvex.library.2";
+    std::filesystem::resize_file(library, 1000);
+    {
+        FailingCalls calls;
+        calls.fail_named(Call::Rename, "tolvex.library.2", EIO);
+        FileStorage store;
+        EXPECT_FALSE(store.get("tolvex.library").has_value()) << "damage reads as absent";
+        EXPECT_TRUE(m_log.contains(log::Level::Error, LOG_TARGET,
+                                   "the app's storage could not be read: " + library.string() +
+                                       ": its size is not the size it was written with; it could not be set aside "
+                                       "(Input/output error)"));
+        EXPECT_FALSE(store.get("tolvex.library").has_value());
+        ASSERT_TRUE(store.set("tolvex.settings", R"({"a":1})").has_value());
+        ASSERT_TRUE(store.flush(PASSING_WAIT));
+        EXPECT_EQ(named_files(small_file()).count("tolvex.library"), 1u) << "the next small file still names it";
+        ASSERT_TRUE(std::filesystem::exists(library)) << "the sweep removed it";
+        EXPECT_EQ(std::filesystem::file_size(library), 1000u);
+    }
+    FileStorage restarted;
+    EXPECT_FALSE(restarted.get("tolvex.library").has_value());
+    EXPECT_TRUE(std::filesystem::exists(values() / "tolvex.library.2.corrupt")) << "set aside by a later run";
+    EXPECT_EQ(restarted.get("tolvex.settings"), R"({"a":1})");
+}
+
+// The probe of a run whose first change is a removal and whose next small file cannot be written: the
+// sweep used to remove the removed key's file while the small file on the disk still named it, so the next
+// run found the value half removed. The file goes only once a small file without it is on the disk.
+TEST_F(PassingErrors, a_first_change_that_removes_a_key_keeps_its_file_until_the_disk_forgets_it) {
+    keep();
+    const auto history = values() / "tolvex.history.1";
+    ASSERT_TRUE(std::filesystem::exists(history));
+    {
+        FailingCalls calls;
+        calls.fail_named(Call::Open, TEMPORARY_NAME.data(), ENOSPC);
+        FileStorage store;
+        ASSERT_TRUE(store.remove("tolvex.history").has_value());
+        (void)store.flush(PASSING_WAIT);
+        ASSERT_TRUE(calls.has_failed());
+        EXPECT_EQ(named_files(small_file()).count("tolvex.history"), 1u) << "the small file was not replaced";
+        EXPECT_TRUE(std::filesystem::exists(history)) << "a file the small file on the disk names was removed";
+        ASSERT_TRUE(store.set("tolvex.settings", R"({"a":1})").has_value());
+        ASSERT_TRUE(store.flush(PASSING_WAIT));
+        EXPECT_EQ(named_files(small_file()).count("tolvex.history"), 0u);
+        EXPECT_FALSE(std::filesystem::exists(history)) << "gone once the disk no longer names it";
+    }
+    const auto errors = errors_logged();
+    FileStorage restarted;
+    EXPECT_FALSE(restarted.get("tolvex.history").has_value());
+    EXPECT_EQ(restarted.get("tolvex.library"), PASSING_LIBRARY);
+    EXPECT_EQ(errors_logged(), errors) << "the next run reads what the disk names";
 }
 
 // Runs `action` once, at the first read made through the seam once armed.
