@@ -106,11 +106,16 @@ void DiskWriter::submit(Change change) {
 
 bool DiskWriter::flush(std::chrono::milliseconds bound) {
     std::unique_lock lock(m_mutex);
-    if (!m_is_flush_asked) {
-        m_is_flush_asked = true;
-        m_wake.notify_one();
-    }
-    return m_finished_cv.wait_for(lock, bound, [&] { return m_finished == m_submitted; }) && m_is_on_disk;
+    const std::uint64_t asked = ++m_flushes_asked;
+    m_wake.notify_one();
+    // A failed write counts as finished: the flush waits for a try of its own unless the disk already
+    // holds everything, or nothing more is written this run.
+    return m_finished_cv.wait_for(lock, bound,
+                                  [&] {
+                                      return m_finished == m_submitted &&
+                                             (m_is_on_disk || m_is_benched || m_flushes_tried >= asked);
+                                  }) &&
+           m_is_on_disk;
 }
 
 std::uint64_t DiskWriter::disk_writes() const {
@@ -131,7 +136,7 @@ bool DiskWriter::is_benched() const {
 void DiskWriter::run() {
     {
         std::unique_lock lock(m_mutex);
-        m_wake.wait_until(lock, m_first_write_at, [&] { return m_is_stopping || m_is_flush_asked; });
+        m_wake.wait_until(lock, m_first_write_at, [&] { return m_is_stopping || m_flushes_asked > 0; });
     }
     note_dropped_before_start();
     // The sweep comes before any write of this run: every file this writer makes later is named by its
@@ -141,11 +146,14 @@ void DiskWriter::run() {
     for (;;) {
         std::vector<Change> batch;
         std::uint64_t covered = 0;
+        std::uint64_t flushes = 0;
         bool is_stopping = false;
         bool is_benched = false;
         {
             std::unique_lock lock(m_mutex);
-            const auto has_work = [&] { return !m_pending.empty() || m_is_stopping; };
+            const auto has_work = [&] {
+                return !m_pending.empty() || m_is_stopping || (m_is_dirty && m_flushes_asked > m_flushes_tried);
+            };
             // A failed write is tried again when its pause is over (invariant 4); a benched writer only
             // keeps its copy (invariant 7).
             if (m_is_dirty && m_failures > 0 && !m_is_benched)
@@ -157,6 +165,7 @@ void DiskWriter::run() {
             // Every change waiting now goes into this one write.
             batch.swap(m_pending);
             covered = m_submitted;
+            flushes = m_flushes_asked;
             is_stopping = m_is_stopping;
             is_benched = m_is_benched;
         }
@@ -181,6 +190,7 @@ void DiskWriter::run() {
         {
             std::lock_guard lock(m_mutex);
             m_finished = covered;
+            m_flushes_tried = flushes;
             m_is_on_disk = !m_is_dirty;
             if (result && *result > 0) {
                 ++m_disk_writes;

@@ -11,7 +11,9 @@
 //   1. Only the writer thread touches m_copy and the folders; changes reach it through m_pending, in the
 //      order of the calls.
 //   2. m_finished <= m_submitted. A change counts as finished once a write that included it has ended,
-//      successfully or with its failure logged; flush() waits for m_finished == m_submitted.
+//      successfully or with its failure logged. flush() asks for a write of whatever is not on the disk,
+//      whatever the pause of invariant 4 says, and waits for m_finished == m_submitted and a write begun
+//      after it asked (m_flushes_tried >= its request), unless nothing is left to write.
 //   3. A file the small file on the disk names is never removed or changed; a new value always gets a new
 //      name, and a name is removed only after a small file that no longer names it is on the disk and its
 //      folder is flushed (a failed flush keeps the old files: a power cut may bring the old small file back).
@@ -21,7 +23,7 @@
 //      store was read from a small file that decoded (or there was none) and no set-aside small file that
 //      cannot be read stands beside it.
 //   4. A failed write leaves its changes in m_copy and is tried again, after 1 s and then after doubling
-//      pauses up to 30 s, or at once when a new change arrives. When a retry fails too, the disk is told
+//      pauses up to 30 s, or at once when a new change arrives or a flush asks. When a retry fails too, the disk is told
 //      unwritable (report_health, as Unwritable); the first write that succeeds after that tells it writable.
 //   5. The destructor lets the thread write whatever is pending, once, then joins it.
 //   6. A writer made with a pause for its first write waits that long before it (changes meanwhile join
@@ -90,8 +92,8 @@ public:
     void set(std::string key, SharedText text);
     void remove(std::string key);
 
-    // Waits up to `bound` for every change handed over so far to be finished; true when they all are on
-    // the disk.
+    // Waits up to `bound` for every change handed over so far to be finished, and for one more try of
+    // whatever is not on the disk yet (invariant 2); true when they all are on the disk.
     bool flush(std::chrono::milliseconds bound);
 
     // Completed writes and the bytes they wrote (small file and values), for tests and benchmarks.
@@ -167,7 +169,8 @@ private:
     std::chrono::steady_clock::time_point m_retry_at;
     bool m_is_stopping = false;
     bool m_is_benched = false;
-    bool m_is_flush_asked = false;
+    std::uint64_t m_flushes_asked = 0;  // flush() calls so far
+    std::uint64_t m_flushes_tried = 0;  // of them, those a write begun after they asked has answered
     std::chrono::steady_clock::time_point m_first_write_at;
     bool m_is_on_disk = false;      // the last write (or the lack of a need for one) left nothing unwritten
     std::uint64_t m_submitted = 1;  // the seed counts as the first change

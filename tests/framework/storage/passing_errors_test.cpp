@@ -397,6 +397,22 @@ TEST_F(PassingErrors, a_first_change_that_removes_a_key_keeps_its_file_until_the
     EXPECT_EQ(errors_logged(), errors) << "the next run reads what the disk names";
 }
 
+// The probe of a quit during the writer's pause after a failed write: the flush waited for nothing, since
+// the failed write counted as finished, and the change never reached the disk. A flush tries again at
+// once, whatever the pause says.
+TEST_F(PassingErrors, a_flush_during_the_pause_after_a_failed_write_tries_the_write_again) {
+    keep();
+    FileStorage store;
+    EXPECT_EQ(store.get("tolvex.settings"), "{}");
+    FailingCalls calls;
+    calls.fail_named(Call::Rename, TEMPORARY_NAME.data(), EIO);
+    ASSERT_TRUE(store.set("tolvex.settings", R"({"quit":1})").has_value());
+    (void)store.flush(PASSING_WAIT);  // its own write may be the one that failed
+    ASSERT_TRUE(calls.has_failed());
+    EXPECT_TRUE(store.flush(PASSING_WAIT)) << "the last try of the quit was never made";
+    EXPECT_EQ(*decode_store(read_file(small_file()))->at("tolvex.settings").text, R"({"quit":1})");
+}
+
 // Runs `action` once, at the first read made through the seam once armed.
 class AtFirstRead final : public core::sys::FaultHook {
 public:
