@@ -105,9 +105,18 @@ std::optional<SetError> FileStorage::refusal(std::string_view key) {
 }
 
 void FileStorage::note_key_change(std::string_view key) {
+    if (has_read_small_file()) {
+        m_keys.change(key, std::nullopt);
+        return;
+    }
     // Known from now on, though the small file was not read: a get sees the change, and the read lays it
-    // over what the file holds.
-    m_keys.change(key, !has_read_small_file());
+    // over what the file holds, by what the change could see of the file.
+    std::optional<SmallFileMark> seen;
+    if (m_state == State::Unread) {
+        if (auto folder = m_folders.folder(false))
+            seen = mark_small_file(*folder);
+    }
+    m_keys.change(key, blind_change_now(seen));
 }
 
 void FileStorage::refuse_values_folder(const std::string& why) {

@@ -48,9 +48,21 @@
 //                          not read; a refused change of the key is replaced.
 //   Held: refused          a set or remove of a held key is refused (SetError Unread), unless the store
 //                          runs from memory, which writes nothing anyway and takes it in memory.
-//   Blind -> Known         the small file is read (lay_over()): the blind change is laid over it.
+//   Blind -> Known         the small file is read (lay_over()): the blind change is laid over it when no
+//                          other copy can have written the file since the change was made
+//                          (blind_change_wins()); otherwise the other copy's value stays, and the change
+//                          counts as refused.
 //   Known -> Unreachable   the values folder is refused: its large values are not read this run.
 //   Known -> Damaged       the key's file is damaged and could not be set aside (visit_own_file()).
+//
+// Blind changes: a store that could not read the small file still takes a change of a key it never read
+// (a held key it refuses), and lays it over the file once it reads it. Which change wins is decided by
+// what each copy saw: the blind change wins only when the small file is still the one it could see when
+// it was made (its mark), or, where it could see nothing, when the file is older than the change (a tie
+// goes to the file). Otherwise another copy of the program wrote the file after the blind change was
+// made, and that copy's value, which it saw reach the disk, stays; the blind change was never on the disk
+// (flush() answered false), and it now counts as refused.
+//
 // The refusal lives here, not with the owners: they all write through set and remove, and only the store
 // knows what it could not read. Owners start on their defaults for a held key, and the kept text stays
 // for the next run.
@@ -144,8 +156,8 @@ private:
     void become(State next);
     // Makes `read` the store: sets a damaged small file aside, lays the changes made while unread over it.
     void become_open(int folder, SmallFile read, bool may_carry_over);
-    // The store becomes `read` with the changes made while unread laid over it.
-    void lay_over(Values read);
+    // The store becomes `read` with the changes made while unread laid over it, as blind_change_wins() says.
+    void lay_over(Values read, const std::optional<SmallFileMark>& mark);
     // A failure of the moment: unread, logged once and told once.
     void stay_unread(const std::string& message);
     void become_memory_only_unread(const std::string& message);

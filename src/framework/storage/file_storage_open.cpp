@@ -71,7 +71,7 @@ void FileStorage::open() {
             switch (taken.error().kind) {
                 case LockFaultKind::Busy:
                     // The other copy's store is shown as it was read; nothing of this one reaches the disk.
-                    lay_over(std::move(read.values));
+                    lay_over(std::move(read.values), read.mark);
                     become(State::MemoryOnly);
                     log::error(LOG_TARGET, taken.error().message);
                     report_health(StoreHealth{HealthKind::InUse, taken.error().message});
@@ -110,7 +110,7 @@ void FileStorage::open() {
             break;
     }
     if (refused) {
-        lay_over(std::move(read.values));
+        lay_over(std::move(read.values), read.mark);
         refuse_values_folder(*refused);
         return;
     }
@@ -193,7 +193,7 @@ void FileStorage::become_open(int folder, SmallFile read, bool may_carry_over) {
             m_named_on_disk.insert(value.file);
     }
     const bool has_blind_changes = m_has_unkept_change;
-    lay_over(std::move(read.values));
+    lay_over(std::move(read.values), read.mark);
     become(State::Open);
     m_has_unkept_change = false;
     // The changes made while unread go to the writer. A store of an earlier version: its large values move
@@ -205,10 +205,18 @@ void FileStorage::become_open(int folder, SmallFile read, bool may_carry_over) {
         start_writer(CARRY_OVER_AFTER);
 }
 
-void FileStorage::lay_over(Values read) {
-    // The changes made while the file could not be read are newer than it.
+void FileStorage::lay_over(Values read, const std::optional<SmallFileMark>& mark) {
+    // The changes made while the file could not be read are newer than it, unless another copy wrote it
+    // after they were made.
     std::lock_guard lock(m_store_mutex);
-    for (const auto& key : m_keys.take_blind()) {
+    for (const auto& [key, change] : m_keys.take_blind()) {
+        if (mark && !blind_change_wins(change, *mark)) {
+            log::warn(LOG_TARGET, "storage `" + key +
+                                      "` was changed while the small file could not be read, and another copy of "
+                                      "the program wrote the file after that change: its value is kept");
+            m_keys.refuse(key);
+            continue;
+        }
         if (const StoredValue* value = m_store.find(key))
             read.insert_or_assign(key, *value);
         else

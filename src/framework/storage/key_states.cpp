@@ -1,9 +1,23 @@
 #include "framework/storage/key_states.h"
 
 #include <cassert>
-#include <utility>
+#include <ctime>
 
 namespace framework::storage {
+
+BlindChange blind_change_now(const std::optional<SmallFileMark>& seen) {
+    // File times come from the kernel's coarse clock: a finer one could put a file written a moment after
+    // the change before it.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return BlindChange{seen, static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec};
+}
+
+bool blind_change_wins(const BlindChange& change, const SmallFileMark& read) {
+    if (change.seen)
+        return *change.seen == read;
+    return !read.exists || read.changed_ns < change.made_at_ns;
+}
 
 KeyState KeyStates::state(std::string_view key) const {
     if (m_rows.empty())
@@ -53,11 +67,12 @@ void KeyStates::release(std::string_view key) {
     tidy(found);
 }
 
-void KeyStates::change(std::string_view key, bool is_blind) {
-    if (!is_blind && m_rows.empty())
+void KeyStates::change(std::string_view key, std::optional<BlindChange> blind) {
+    if (!blind && m_rows.empty())
         return;
     Row& found = row(key);
-    found.state = is_blind ? KeyState::Blind : KeyState::Known;
+    found.state = blind ? KeyState::Blind : KeyState::Known;
+    found.blind = blind.value_or(BlindChange{});
     set_refused(found, false);
     tidy(m_rows.find(key));
 }
@@ -74,13 +89,13 @@ void KeyStates::make_damaged(std::string_view key) {
     row(key).state = KeyState::Damaged;
 }
 
-std::vector<std::string> KeyStates::take_blind() {
-    std::vector<std::string> blind;
+std::vector<std::pair<std::string, BlindChange>> KeyStates::take_blind() {
+    std::vector<std::pair<std::string, BlindChange>> blind;
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         auto current = it++;
         if (current->second.state != KeyState::Blind)
             continue;
-        blind.push_back(current->first);
+        blind.emplace_back(current->first, current->second.blind);
         current->second.state = KeyState::Known;
         tidy(current);
     }

@@ -5,6 +5,7 @@
 #include "framework/core/data_folder.h"
 #include "framework/core/engine_thread.h"
 #include "framework/storage/file_storage.h"
+#include "framework/storage/store_file.h"
 #include "store_test_files.h"
 #include "support/temp_folder.h"
 
@@ -15,7 +16,9 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -27,7 +30,9 @@ constexpr int VALUES_EACH = 60;
 // One child: its pipes, and what it printed.
 class Child {
 public:
-    Child(const std::filesystem::path& folder, const std::string& prefix) {
+    Child(const std::filesystem::path& folder, const std::string& prefix)
+        : Child(folder, STORAGE_TWO_WRITERS_CHILD, {prefix, std::to_string(VALUES_EACH)}) {}
+    Child(const std::filesystem::path& folder, std::string program, std::vector<std::string> arguments) {
         int in[2];
         int out[2];
         EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
@@ -41,11 +46,11 @@ public:
         for (auto& entry : environment)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
-        std::string program = STORAGE_TWO_WRITERS_CHILD;
-        std::string name = prefix;
-        std::string count = std::to_string(VALUES_EACH);
-        char* argv[] = {program.data(), name.data(), count.data(), nullptr};
-        EXPECT_EQ(::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0) << program;
+        std::vector<char*> argv{program.data()};
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0) << program;
         ::posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
         ::close(out[1]);
@@ -72,8 +77,11 @@ public:
         }
         return true;
     }
-    void go() {
-        EXPECT_EQ(::write(m_in, "go\n", 3), 3);
+    void go() { say("go"); }
+    // Writes `line` to the child's standard input, which then ends.
+    void say(const std::string& line) {
+        const std::string text = line + "\n";
+        EXPECT_EQ(::write(m_in, text.data(), text.size()), static_cast<ssize_t>(text.size()));
         ::close(m_in);
         m_in = -1;
     }
@@ -142,6 +150,83 @@ TEST(TwoWriters, write_one_data_folder_at_once_and_lose_nothing_either_was_told_
     EXPECT_FALSE(store.get("second.0").has_value()) << "nothing of the second reached the disk";
     core::mark_engine_thread(false);
 }
+
+// A store that could not read the small file takes a change of a key it never read; when it reads the
+// file later, the change is laid over it only when no other copy wrote the file after the change was
+// made: a value another copy wrote since is newer than a change that never saw the store. Told by the
+// small file's mark when the blind store could look at it, else by its time.
+struct BlindCase {
+    const char* name;
+    bool is_written_after;  // the other copy writes after the blind change, or before it
+    bool is_unmarked;       // the blind store cannot even read the small file's status
+};
+
+const BlindCase BLIND_CASES[] = {
+    {"a_later_write_of_the_other_copy_wins", true, false},
+    {"the_blind_change_wins_over_an_earlier_write", false, false},
+    {"a_later_write_wins_when_only_the_time_tells", true, true},
+    {"the_blind_change_wins_when_only_the_time_tells", false, true},
+};
+
+class BlindChange : public ::testing::TestWithParam<BlindCase> {
+protected:
+    void SetUp() override { core::mark_engine_thread(true); }
+    void TearDown() override { core::mark_engine_thread(false); }
+
+    // The other copy of the program, here: it opens the store, writes and quits.
+    void write_as_the_other_copy(const std::filesystem::path& folder) {
+        FileStorage other(folder);
+        ASSERT_TRUE(other.set("tolvex.settings", "other").has_value());
+        ASSERT_TRUE(other.set("tolvex.other", "x").has_value());
+        ASSERT_TRUE(other.flush(std::chrono::seconds(10)));
+    }
+};
+
+// A file time is the coarse clock's: the blind change must come on a later tick than the earlier write
+// for the time to tell them apart.
+void wait_for_the_clock_to_pass(const std::filesystem::path& file) {
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    for (;;) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (now.tv_sec > status.st_ctim.tv_sec ||
+            (now.tv_sec == status.st_ctim.tv_sec && now.tv_nsec > status.st_ctim.tv_nsec))
+            return;
+        ::usleep(1000);
+    }
+}
+
+TEST_P(BlindChange, a_change_made_blind_never_replaces_a_value_written_after_it) {
+    tolvex::testing::TempFolder folder("tolvex-blind-change");
+    {
+        FileStorage first(folder.path());
+        ASSERT_TRUE(first.set("tolvex.settings", "kept").has_value());
+        ASSERT_TRUE(first.flush(std::chrono::seconds(10)));
+    }
+    if (!GetParam().is_written_after) {
+        write_as_the_other_copy(folder.path());
+        wait_for_the_clock_to_pass(folder.path() / FILE_NAME);
+    }
+    Child blind(folder.path(), STORAGE_BLIND_CHANGE_CHILD,
+                {"tolvex.settings", "blind", GetParam().is_unmarked ? "unmarked" : "marked"});
+    ASSERT_TRUE(blind.wait_for_line("changed")) << blind.output();
+    if (GetParam().is_written_after)
+        write_as_the_other_copy(folder.path());
+    blind.say("read");
+    EXPECT_EQ(blind.finish(), 0) << blind.output();
+
+    const std::string expected = GetParam().is_written_after ? "other" : "blind";
+    EXPECT_TRUE(blind.has_line("reads " + expected)) << blind.output();
+    // A blind change that gave way was not kept: its flush cannot say so.
+    EXPECT_TRUE(blind.has_line(GetParam().is_written_after ? "flushed 0" : "flushed 1")) << blind.output();
+    FileStorage after(folder.path());
+    EXPECT_EQ(after.get("tolvex.settings"), expected);
+    EXPECT_EQ(after.get("tolvex.other"), "x") << "the other copy's other changes stay either way";
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, BlindChange, ::testing::ValuesIn(BLIND_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace framework::storage
