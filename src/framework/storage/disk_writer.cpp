@@ -173,18 +173,20 @@ void DiskWriter::run() {
         for (auto& change : batch)
             m_is_dirty = apply(change, written) || m_is_dirty;
         std::expected<std::uint64_t, WriteFault> result = 0;
+        bool is_blocked = false;
         if (m_is_dirty && !is_benched) {
             if (auto locked = ensure_lock(); !locked && locked.error().kind == LockFaultKind::Busy) {
                 bench(locked.error().message);
                 is_benched = true;
             } else if (!locked) {
+                is_blocked = locked.error().kind == LockFaultKind::Blocked;
                 result = std::unexpected(not_written(locked.error().message));
             } else {
                 result = write_copy(written);
             }
         }
         if (!is_benched)
-            note_result(result);
+            note_result(result, is_blocked);
         if (!written.empty())
             m_on_written(written);
         {
@@ -357,14 +359,14 @@ std::expected<std::uint64_t, WriteFault> DiskWriter::write_copy(std::vector<Writ
     return bytes;
 }
 
-void DiskWriter::note_result(const std::expected<std::uint64_t, WriteFault>& result) {
+void DiskWriter::note_result(const std::expected<std::uint64_t, WriteFault>& result, bool is_blocked) {
     if (result) {
-        if (m_told_unwritable) {
+        if (m_told_failure) {
             log::info(LOG_TARGET, "the app's storage is written to " + (m_folder / FILE_NAME).string() + " again");
             report_health(StoreHealth{HealthKind::Writable, {}});
         }
         m_failures = 0;
-        m_told_unwritable = false;
+        m_told_failure.reset();
         m_last_error.clear();
         return;
     }
@@ -375,8 +377,13 @@ void DiskWriter::note_result(const std::expected<std::uint64_t, WriteFault>& res
     if (message != m_last_error)
         log::error(LOG_TARGET, message);
     m_last_error = message;
-    if (m_failures >= 2 && !m_told_unwritable) {
-        m_told_unwritable = true;
+    // A lock that something in its place blocks never frees itself: the user hears at once what to remove,
+    // never that the disk is full.
+    if (is_blocked && m_told_failure != HealthKind::Blocked) {
+        m_told_failure = HealthKind::Blocked;
+        report_health(StoreHealth{HealthKind::Blocked, result.error().message, (m_folder / LOCK_NAME).string()});
+    } else if (!is_blocked && m_failures >= 2 && !m_told_failure) {
+        m_told_failure = HealthKind::Unwritable;
         report_health(StoreHealth{HealthKind::Unwritable, result.error().message});
     }
     const auto pause = std::min<std::chrono::seconds>(LAST_RETRY, FIRST_RETRY * (1 << std::min(m_failures - 1, 5)));

@@ -23,8 +23,10 @@
 //      store was read from a small file that decoded (or there was none) and no set-aside small file that
 //      cannot be read stands beside it.
 //   4. A failed write leaves its changes in m_copy and is tried again, after 1 s and then after doubling
-//      pauses up to 30 s, or at once when a new change arrives or a flush asks. When a retry fails too, the disk is told
-//      unwritable (report_health, as Unwritable); the first write that succeeds after that tells it writable.
+//      pauses up to 30 s, or at once when a new change arrives or a flush asks. When a retry fails too, the
+//      disk is told unwritable (report_health, as Unwritable), or at the first failure Blocked when
+//      something the lock cannot set aside stands in its place; the first write that succeeds after that
+//      tells it writable.
 //   5. The destructor lets the thread write whatever is pending, once, then joins it.
 //   6. A writer made with a pause for its first write waits that long before it (changes meanwhile join
 //      it), unless a flush asks for the disk or the run ends: the carry-over of a store of an earlier
@@ -135,7 +137,8 @@ private:
     // The files the set-aside small file names; nothing when one stands there that cannot be read as a
     // store (then nothing may be swept).
     [[nodiscard]] std::optional<std::set<std::string, std::less<>>> names_kept_aside();
-    void note_result(const std::expected<std::uint64_t, WriteFault>& result);
+    // `is_blocked`: the write failed at a lock that something in its place blocks (LockFaultKind::Blocked).
+    void note_result(const std::expected<std::uint64_t, WriteFault>& result, bool is_blocked);
     void bench(const std::string& why);
 
     const std::filesystem::path m_folder;
@@ -157,7 +160,7 @@ private:
     const std::set<std::string, std::less<>> m_named_on_disk;  // Start::named_on_disk
     bool m_is_dirty = true;  // m_copy differs from the disk
     int m_failures = 0;      // writes failed in a row
-    bool m_told_unwritable = false;
+    std::optional<HealthKind> m_told_failure;  // Unwritable or Blocked, told since the last write that succeeded
     std::string m_last_error;  // the last failure logged, so a retry repeats no record
 
     mutable std::mutex m_mutex;

@@ -80,8 +80,10 @@ void FileStorage::open() {
                     stay_unread(read_failure(taken.error().message));
                     return;
                 case LockFaultKind::Failed:
-                    // The lock file cannot be made (a read-only or full disk): the writer takes the lock before
-                    // it writes, and only while the small file is still the one read here.
+                case LockFaultKind::Blocked:
+                    // The lock file cannot be made (a read-only or full disk, or something in its place that
+                    // cannot be set aside): the writer takes the lock before it writes, and only while the
+                    // small file is still the one read here; it tells the user what keeps it from writing.
                     break;
             }
         } else if (!*taken) {

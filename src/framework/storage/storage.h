@@ -123,11 +123,17 @@ enum class HealthKind {
     // Something that is no file of the store stood under the store's name (a FIFO, a link, a device): it
     // was moved aside and the store started empty.
     SetAside,
+    // Something that is no lock file of the store stands under the name of its lock ("storage.lock": a
+    // folder, a link, a FIFO, another user's file) and could not be moved aside: nothing is written until
+    // the user removes `path`. The store keeps trying, and tells Writable once a write succeeds. (Anything
+    // there that can be moved aside is, with only a log record: nothing of the user's is lost.)
+    Blocked,
 };
 
 struct StoreHealth {
     HealthKind kind = HealthKind::Writable;
     std::string reason;
+    std::string path;  // Blocked: what the user is to remove
 };
 
 // Called, on the thread that found it (the writer's, or the engine thread at the store's opening), each

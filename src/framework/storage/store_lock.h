@@ -3,7 +3,9 @@
 // folder, reached through the folder's handle, for as long as its store lives; a second copy of the program
 // on the same folder cannot take it and runs from memory, so the two never replace each other's small file
 // or remove each other's value files. The file is private (0600) and stays in the folder; the lock is on
-// the open file, so a copy that ends (or is killed) lets it go.
+// the open file, so a copy that ends (or is killed) lets it go. Anything else under its name (a link, a
+// dangling one, a FIFO, a folder, another user's file) holds no lock and no data: it is renamed
+// "storage.lock.corrupt" and a lock file of ours is made in its place.
 // SmallFileMark: the small file as a store read it, for a lock taken only after the read: a file that
 // changed in between was written by another copy. One owner thread at a time (the store's, then its writer's).
 
@@ -20,11 +22,16 @@
 namespace framework::storage {
 
 inline constexpr std::string_view LOCK_NAME = "storage.lock";
+// Where something else found under LOCK_NAME is set aside.
+inline constexpr std::string_view LOCK_ASIDE_NAME = "storage.lock.corrupt";
 
 enum class LockFaultKind {
     Busy,     // another copy holds it
     Passing,  // a failure of the moment (too many open files, an I/O error): the next try may take it
-    Failed,   // the lock file cannot be made or used (a read-only or full disk, something else under its name)
+    Failed,   // the lock file cannot be made or used (a read-only or full disk)
+    // Something that is no lock file of ours stands under its name and could not be set aside: nothing
+    // can be locked until the user removes it (the message says what it is and where).
+    Blocked,
 };
 
 struct LockFault : core::Error<LockFaultKind> {
@@ -43,7 +50,8 @@ struct SmallFileMark {
 
 class StoreLock {
 public:
-    // Takes the lock of the folder `folder_fd` (`folder` names it in messages), making the file when missing.
+    // Takes the lock of the folder `folder_fd` (`folder` names it in messages), making the file when missing
+    // and setting aside what stands in its place.
     [[nodiscard]] std::expected<void, LockFault> take(int folder_fd, const std::filesystem::path& folder);
     // Takes the lock for a store that read the small file before it held the lock, then tells whether the
     // small file is still the one `read` marks (true), or was replaced meanwhile by another copy, which the

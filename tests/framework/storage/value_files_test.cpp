@@ -256,6 +256,97 @@ TEST_P(ForeignSmallFile, is_moved_aside_at_once_the_user_is_told_and_the_store_s
 INSTANTIATE_TEST_SUITE_P(Storage, ForeignSmallFile, ::testing::ValuesIn(FOREIGN_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct ForeignLockCase {
+    std::string_view name;
+    void (*plant)(const std::filesystem::path& lock);
+    std::string_view reason;
+    bool needs_root = false;
+};
+
+// Something other than a lock file of ours stands under the lock's name: it holds no lock and no data, so
+// it is moved aside, a lock file is made in its place, and the store writes (it used to fail every write and
+// tell the user the disk was full).
+const ForeignLockCase FOREIGN_LOCK_CASES[] = {
+    {"a_link",
+     [](const std::filesystem::path& lock) {
+         tolvex::testing::write_file(lock.string() + ".target", "");
+         std::filesystem::create_symlink(lock.string() + ".target", lock);
+     },
+     "it is a link"},
+    {"a_dangling_link",
+     [](const std::filesystem::path& lock) { std::filesystem::create_symlink(lock.string() + ".gone", lock); },
+     "it is a link"},
+    {"a_fifo", [](const std::filesystem::path& lock) { ::mkfifo(lock.c_str(), 0600); }, "it is not a regular file"},
+    {"a_folder", [](const std::filesystem::path& lock) { std::filesystem::create_directories(lock / "inside"); },
+     "Is a directory"},
+    {"another_users_private_file",
+     [](const std::filesystem::path& lock) {
+         tolvex::testing::write_file(lock, "");
+         ::chmod(lock.c_str(), 0600);
+         EXPECT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+     },
+     "it belongs to another user", true},
+};
+
+class ForeignLock : public ValueFiles, public ::testing::WithParamInterface<ForeignLockCase> {};
+
+TEST_P(ForeignLock, is_set_aside_and_the_store_writes) {
+    if (GetParam().needs_root && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    {
+        FileStorage store;
+        ASSERT_TRUE(store.set("tolvex.settings", "{}").has_value());
+        ASSERT_TRUE(store.flush(LONG_WAIT));
+    }
+    const auto lock = m_folder.path() / "storage.lock";
+    std::filesystem::remove(lock);
+    GetParam().plant(lock);
+    HealthReports reports;
+    FileStorage store;
+    EXPECT_EQ(store.get("tolvex.settings"), "{}");
+    ASSERT_TRUE(store.set("tolvex.settings", R"({"a":1})").has_value());
+    EXPECT_TRUE(store.flush(LONG_WAIT)) << "the store writes";
+    EXPECT_EQ(read_file(small_file()), R"({"tolvex.settings":"{\"a\":1}"})");
+    EXPECT_TRUE(m_log.contains(log::Level::Error, LOG_TARGET,
+                               "cannot use " + lock.string() + ": " + std::string(GetParam().reason) +
+                                   "; it was set aside as " + lock.string() + ".corrupt"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(lock.string() + ".corrupt")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(lock)));
+    EXPECT_TRUE(reports.wait_for(0).empty()) << "nothing of the user's was lost: nothing to tell";
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, ForeignLock, ::testing::ValuesIn(FOREIGN_LOCK_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What stands in the lock's place cannot be set aside: the user is told what it is and what to remove (not
+// that the disk is full), the store keeps trying, and once it is removed the store writes again.
+TEST_F(ValueFiles, a_lock_that_cannot_be_set_aside_tells_what_to_remove_and_writes_once_it_is_gone) {
+    const auto lock = m_folder.path() / "storage.lock";
+    std::filesystem::create_directories(lock / "inside");
+    std::filesystem::create_directories(m_folder.path() / "storage.lock.corrupt" / "occupied");
+    HealthReports reports;
+    FileStorage store;
+    ASSERT_TRUE(store.set("tolvex.settings", "{}").has_value());
+    EXPECT_FALSE(store.flush(LONG_WAIT));
+    auto told = reports.wait_for(1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, HealthKind::Blocked);
+    EXPECT_EQ(told[0].path, lock.string());
+    EXPECT_EQ(told[0].reason, "cannot use " + lock.string() + ": Is a directory, and it could not be set aside as " +
+                                  lock.string() + ".corrupt (Directory not empty); nothing is written until it is "
+                                                  "removed");
+    EXPECT_FALSE(store.flush(LONG_WAIT)) << "a flush tries again, and fails again";
+    EXPECT_EQ(reports.of(HealthKind::Blocked).size(), 1u) << "told once";
+    EXPECT_TRUE(reports.of(HealthKind::Unwritable).empty()) << "the disk is not full";
+
+    std::filesystem::remove_all(lock);
+    EXPECT_TRUE(store.flush(LONG_WAIT));
+    EXPECT_EQ(read_file(small_file()), R"({"tolvex.settings":"{}"})");
+    told = reports.wait_for(2);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1].kind, HealthKind::Writable);
+}
+
 TEST_F(ValueFiles, files_a_crash_left_unnamed_are_removed_and_others_are_left_alone) {
     {
         FileStorage store;
