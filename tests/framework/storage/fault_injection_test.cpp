@@ -4,9 +4,11 @@
 // is played once for every n with the nth system call of the store failing: once, and from the nth call
 // on, with each of EIO, ENOSPC, EMFILE and EACCES. Then the calls succeed, the store is opened again, and
 // every value the store acknowledged (a flush that answered true) reads back, or a value set after it;
-// nothing whole was set aside, and only the damaged file was. While calls fail, a read that finds nothing
-// is true, and a key whose read could not be done is not written over in that run (its set is refused and
-// the flush answers false).
+// every file the small file on the disk names is there whole; nothing whole was set aside, and only the
+// damaged file was. While calls fail, a read that finds nothing is true, and a key whose read could not be
+// done is not written over in that run (its set is refused and the flush answers false); before the first
+// failure every flush answers true. The scenario comes in variants: the second run's first change a
+// removal; the damaged file's rename aside failing too; the lock file a link, a FIFO or another user's.
 
 #include "framework/core/data_folder.h"
 #include "framework/core/engine_thread.h"
@@ -25,6 +27,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace framework::storage {
@@ -71,16 +76,35 @@ public:
         texts.push_back(text);
         m_pending.insert(key);
     }
+    // A removal, as a set of nothing.
+    void remove(FileStorage& store, const std::string& key) {
+        const auto removed = store.remove(key);
+        if (m_held.contains(key)) {
+            if (removed) {
+                EXPECT_TRUE(store.is_memory_only()) << key << " was removed although its kept text was not read";
+            } else {
+                EXPECT_EQ(removed.error().kind, SetError::Kind::Unread);
+            }
+            m_has_refused = true;
+            return;
+        }
+        ASSERT_TRUE(removed.has_value()) << removed.error().text;
+        m_may_hold[key].push_back(std::nullopt);
+        m_pending.insert(key);
+    }
     // A run of its own: its flush answers for its own changes only.
     void next_run() {
         m_pending.clear();
         m_held.clear();
         m_has_refused = false;
     }
-    void flush(FileStorage& store) {
+    // Before the first failure of the trial (`calls`), a flush answers true.
+    void flush(FileStorage& store, const FailingCalls& calls) {
         const bool flushed = store.flush(WAIT);
         if (m_has_refused) {
             EXPECT_FALSE(flushed) << "a refused change, or one kept from the disk, lives in memory only";
+        } else if (!calls.has_failed()) {
+            EXPECT_TRUE(flushed) << "nothing failed, yet the changes did not reach the disk";
         }
         if (!flushed)
             return;
@@ -115,10 +139,20 @@ public:
     }
 
 private:
-    std::map<std::string, std::vector<std::optional<std::string>>> m_may_hold;
+    std::map<std::string, std::vector<std::optional<std::string>>> m_may_hold;  // by key, the last kept first
     std::set<std::string> m_pending;
     std::set<std::string> m_held;  // read as Unreadable in this run, and not read since
     bool m_has_refused = false;
+};
+
+// What the lock file is in the second run.
+enum class PlantedLock { None, Link, Fifo, AnotherUsers };
+
+struct Scenario {
+    const char* name;
+    bool first_change_removes = false;  // the second run's first change removes a large value
+    bool cannot_set_aside = false;      // the damaged value file's rename aside fails too
+    PlantedLock lock = PlantedLock::None;
 };
 
 class FaultInjection : public ::testing::Test {
@@ -148,6 +182,7 @@ protected:
     // small file half written.
     void damage_between_runs() {
         m_calls.pause();
+        m_scratch_file.clear();
         auto named = decode_store(read_file(m_folder->path() / FILE_NAME));
         ASSERT_TRUE(named.has_value()) << named.error();
         if (const auto found = named->find(SCRATCH_KEY); found != named->end() && !found->second.file.empty()) {
@@ -156,17 +191,38 @@ protected:
         }
         write_file(values() / "tolvex.crashed.900", "half a value");
         write_file(m_folder->path() / TEMPORARY_NAME, "half a store");
+        const auto lock = m_folder->path() / "storage.lock";
+        switch (m_scenario.lock) {
+            case PlantedLock::None:
+                break;
+            case PlantedLock::Link:
+                std::filesystem::remove(lock);
+                write_file(m_folder->path() / "elsewhere", "");
+                std::filesystem::create_symlink(m_folder->path() / "elsewhere", lock);
+                break;
+            case PlantedLock::Fifo:
+                std::filesystem::remove(lock);
+                ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+                break;
+            case PlantedLock::AnotherUsers:
+                ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+                break;
+        }
         m_calls.resume();
+        if (m_scenario.cannot_set_aside && !m_scratch_file.empty())
+            m_calls.fail_named(core::sys::Call::Rename, m_scratch_file, EIO, 1'000'000);
     }
 
-    // The two runs, while calls fail as `m_calls` was told.
+    // The two runs, while calls fail as `m_calls` was told. After each flush, whatever it answered, the
+    // disk is whole.
     void play(Ledger& ledger) {
         {
             FileStorage first;
             ledger.expect_read(first, "tolvex.library");
             ledger.set(first, "tolvex.settings", "s1");
             ledger.set(first, "tolvex.history", HISTORY_1);
-            ledger.flush(first);
+            ledger.flush(first, m_calls);
+            check_named_files(false);
             ledger.set(first, "tolvex.player.position", "p1");
         }
         damage_between_runs();
@@ -177,10 +233,47 @@ protected:
                 if (key != SCRATCH_KEY)
                     ledger.expect_read(second, key);
             }
+            if (m_scenario.first_change_removes) {
+                ledger.remove(second, "tolvex.history");
+                ledger.flush(second, m_calls);
+                check_named_files(true);
+            }
             (void)second.get(SCRATCH_KEY);
             ledger.set(second, "tolvex.library", LIBRARY_1);
             ledger.set(second, "tolvex.settings", "s2");
-            ledger.flush(second);
+            ledger.flush(second, m_calls);
+            check_named_files(true);
+        }
+    }
+
+    // Every file the small file on the disk names is there, whole but for the damaged one (once it is).
+    void check_named_files(bool is_damaged) {
+        std::error_code missing;
+        if (!std::filesystem::exists(m_folder->path() / FILE_NAME, missing))
+            return;
+        const auto image = tolvex::testing::read_file(m_folder->path() / FILE_NAME);
+        const auto named = decode_store(image);
+        ASSERT_TRUE(named.has_value()) << named.error();
+        bool names_scratch = false;
+        for (const auto& [key, value] : *named) {
+            if (value.file.empty())
+                continue;
+            const auto file = values() / value.file;
+            std::error_code error;
+            const auto size = std::filesystem::file_size(file, error);
+            if (key == SCRATCH_KEY && is_damaged) {
+                // Set aside, or named and untouched.
+                names_scratch = true;
+                const bool is_aside = std::filesystem::exists(file.string() + std::string(CORRUPT_SUFFIX));
+                EXPECT_TRUE(is_aside != !error) << "the damaged file is gone, or both named and set aside";
+                EXPECT_TRUE(error || size == 100) << "the damaged file was changed";
+                continue;
+            }
+            EXPECT_FALSE(error) << key << "'s file " << value.file << " is named but gone";
+            EXPECT_TRUE(error || size == value.bytes) << key << "'s file is not whole";
+        }
+        if (m_scenario.cannot_set_aside && is_damaged) {
+            EXPECT_TRUE(names_scratch) << "a damaged file that could not be set aside was dropped";
         }
     }
 
@@ -188,6 +281,7 @@ protected:
     // aside.
     void check(const Ledger& ledger) {
         m_calls.stop_failing();
+        check_named_files(true);
         core::reset_data_folder_for_tests();
         FileStorage store;
         for (const auto& key : ledger.keys()) {
@@ -208,7 +302,8 @@ protected:
         }
     }
 
-    void run_every_failure(int error, bool lasting) {
+    void run_every_failure(const Scenario& scenario, int error, bool lasting) {
+        m_scenario = scenario;
         // How many calls the scenario makes: with one more, the last run fails nothing at all.
         keep_a_store();
         Ledger counted({{"tolvex.library", LIBRARY_0}, {"tolvex.settings", "s0"}});
@@ -232,8 +327,18 @@ protected:
     }
 
     FailingCalls m_calls;
+    Scenario m_scenario;
     std::optional<tolvex::testing::ScopedDataFolder> m_folder;
     std::string m_scratch_file;
+};
+
+const Scenario SCENARIOS[] = {
+    {"kept_library"},
+    {"first_change_a_removal", true},
+    {"damaged_file_not_set_aside", false, true},
+    {"lock_a_link", false, false, PlantedLock::Link},
+    {"lock_a_fifo", false, false, PlantedLock::Fifo},
+    {"lock_another_users", false, false, PlantedLock::AnotherUsers},
 };
 
 struct FailureCase {
@@ -243,18 +348,30 @@ struct FailureCase {
 
 const FailureCase FAILURE_CASES[] = {{"eio", EIO}, {"enospc", ENOSPC}, {"emfile", EMFILE}, {"eacces", EACCES}};
 
-class EveryCallFailing : public FaultInjection, public ::testing::WithParamInterface<FailureCase> {};
+class EveryCallFailing : public FaultInjection,
+                         public ::testing::WithParamInterface<std::tuple<Scenario, FailureCase>> {
+protected:
+    void play_all(bool lasting) {
+        const auto& [scenario, failure] = GetParam();
+        if (scenario.lock == PlantedLock::AnotherUsers && ::geteuid() != 0)
+            GTEST_SKIP() << "giving a file to another user needs root";
+        run_every_failure(scenario, failure.error, lasting);
+    }
+};
 
 TEST_P(EveryCallFailing, once_loses_nothing_acknowledged) {
-    run_every_failure(GetParam().error, false);
+    play_all(false);
 }
 
 TEST_P(EveryCallFailing, from_then_on_loses_nothing_acknowledged) {
-    run_every_failure(GetParam().error, true);
+    play_all(true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, EveryCallFailing, ::testing::ValuesIn(FAILURE_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Storage, EveryCallFailing,
+                         ::testing::Combine(::testing::ValuesIn(SCENARIOS), ::testing::ValuesIn(FAILURE_CASES)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace framework::storage
