@@ -9,6 +9,7 @@
 #include "framework/storage/store_health.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -133,6 +134,14 @@ bool DiskWriter::is_benched() const {
     return m_is_benched;
 }
 
+void DiskWriter::check_invariants() const {
+#ifndef NDEBUG
+    assert(m_finished <= m_submitted);
+    assert(m_flushes_tried <= m_flushes_asked);
+    assert(!m_is_on_disk || !m_is_dirty);
+#endif
+}
+
 void DiskWriter::run() {
     {
         std::unique_lock lock(m_mutex);
@@ -194,6 +203,7 @@ void DiskWriter::run() {
             m_finished = covered;
             m_flushes_tried = flushes;
             m_is_on_disk = !m_is_dirty;
+            check_invariants();
             if (result && *result > 0) {
                 ++m_disk_writes;
                 m_bytes_written += *result;

@@ -114,6 +114,8 @@ private:
     // Each goes back to its file in `copy` and comes again as a change.
     static std::vector<Change> unwritten_sets(Values& copy);
     void submit(Change change);
+    // Debug builds: invariant 2, and that a benched writer holds no lock. With m_mutex held.
+    void check_invariants() const;
     void run();
     // The files the disk names that the seed does not: the keys removed or dropped before the writer was
     // made, whose files go once the first write is on the disk.
