@@ -92,7 +92,9 @@ public:
     // Removes `key`; an absent key changes nothing. Fails only for a key held unread (Unread).
     virtual std::expected<void, SetError> remove(std::string_view key) = 0;
     // Waits up to `bound` until every change made so far has been written, or its write has failed and
-    // been logged. True when every change is on the disk: false while a change lives in memory only.
+    // been logged; a change whose write failed before is tried once more at once, whatever pause the
+    // writer keeps between retries. True when every change is on the disk: false while a change lives in
+    // memory only.
     virtual bool flush(std::chrono::milliseconds bound) = 0;
     // Whether a change of this run lives in memory only, with no write under way that could keep it: the
     // store runs from memory, could not be read yet, or refused a change of a key held unread. Any
