@@ -3,7 +3,9 @@
 #include "framework/ui/text/font.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -79,6 +81,9 @@ struct TextBlock::Shaped {
     float elided_width = -1;
     float natural_width = 0;
     int line_count = 0;
+    // Where the glyphs put ink when drawn at `ink_width` (box coordinates); a null rect until asked.
+    QRectF ink;
+    float ink_width = -1;
 };
 
 TextBlock::TextBlock() = default;
@@ -214,6 +219,33 @@ float align_offset(TextAlign align, float box_width, float line_width) {
     return 0;
 }
 
+// Places each line of `layout` where paint() draws it: row `first_row` on, aligned in `width`, centred
+// in its line step.
+void place_lines(QTextLayout& layout, int first_row, float width, float line_step, TextAlign align) {
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        QTextLine line = layout.lineAt(i);
+        const float leading = (line_step - float(line.height())) / 2;
+        const float line_x = align_offset(align, width, float(line.naturalTextWidth()));
+        line.setPosition(QPointF(line_x, float(first_row + i) * line_step + leading));
+    }
+}
+
+// The ink of a placed layout: each glyph's own outline box where it stands. Marks stacked above or below
+// a letter (an Arabic hamza over an alef, its tanwin over that) and a fallback font taller than the
+// line reach past the line's box; this is what the glyphs really cover.
+QRectF ink_of(const QTextLayout& layout) {
+    QRectF ink;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        for (const QGlyphRun& run : layout.lineAt(i).glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < std::min(glyphs.size(), positions.size()); ++g)
+                ink |= font.boundingRect(glyphs[g]).translated(positions[g]);
+        }
+    return ink;
+}
+
 }  // namespace
 
 QTextLayout& TextBlock::elided_line(Shaped& shaped, const QString& text, float width) {
@@ -235,27 +267,48 @@ QTextLayout& TextBlock::elided_line(Shaped& shaped, const QString& text, float w
         line.setNumColumns(int(cut.size()));
     shaped.elided->endLayout();
     shaped.elided_width = width;
+    shaped.ink_width = -1;  // the ink of the cut line it replaced no longer holds
     return *shaped.elided;
 }
 
 QRectF TextBlock::painted_rect(float width, float height) {
-    QRectF painted(0, 0, std::max(0.0f, width), std::max(0.0f, height));
+    const QRectF box(0, 0, std::max(0.0f, width), std::max(0.0f, height));
     if (m_text.isEmpty())
-        return painted;
+        return box;
     Shaped& shaped = shaped_at(width);
-    // An ellipsis keeps a cut line inside the box; otherwise each line sits where paint() puts it.
-    if (m_style.no_wrap && m_style.ellipsis && shaped.natural_width > width + 0.01f)
-        return painted;
     const float line_step = line_height();
-    for (int i = 0; i < shaped.body->lineCount(); ++i) {
-        const float line_width = float(shaped.body->lineAt(i).naturalTextWidth());
-        const float line_x = align_offset(m_style.align, width, line_width);
-        painted = painted.united(QRectF(line_x, float(i) * line_step, line_width, line_step));
+    QRectF painted = box;
+    // An ellipsis keeps a cut line inside the box's width; otherwise each line sits where paint() puts it.
+    const bool cut_one_line = m_style.no_wrap && m_style.ellipsis && shaped.natural_width > width + 0.01f;
+    if (!cut_one_line) {
+        for (int i = 0; i < shaped.body->lineCount(); ++i) {
+            const float line_width = float(shaped.body->lineAt(i).naturalTextWidth());
+            const float line_x = align_offset(m_style.align, width, line_width);
+            painted = painted.united(QRectF(line_x, float(i) * line_step, line_width, line_step));
+        }
+        if (!shaped.tail_text.isEmpty())
+            painted = painted.united(QRectF(0, float(shaped.body->lineCount()) * line_step, width, line_step));
     }
-    if (!shaped.tail_text.isEmpty())
-        painted = painted.united(QRectF(0, float(shaped.body->lineCount()) * line_step, width, line_step));
-    // Antialiased glyph edges reach a little past their advances.
-    return painted == QRectF(0, 0, width, height) ? painted : painted.adjusted(-1, -1, 1, 1);
+    // The glyphs' own ink, marks above and below the lines included.
+    if (shaped.ink_width != width) {
+        if (cut_one_line) {
+            QTextLayout& line = elided_line(shaped, m_text, width);
+            place_lines(line, 0, width, line_step, m_style.align);
+            shaped.ink = ink_of(line);
+        } else {
+            place_lines(*shaped.body, 0, width, line_step, m_style.align);
+            shaped.ink = ink_of(*shaped.body);
+            if (!shaped.tail_text.isEmpty()) {
+                QTextLayout& tail = elided_line(shaped, shaped.tail_text, width);
+                place_lines(tail, shaped.body->lineCount(), width, line_step, m_style.align);
+                shaped.ink |= ink_of(tail);
+            }
+        }
+        shaped.ink_width = width;
+    }
+    painted |= shaped.ink;
+    // Antialiased glyph edges reach a little past their outlines.
+    return painted == box ? painted : painted.adjusted(-1, -1, 1, 1);
 }
 
 void TextBlock::paint(QPainter& painter, float x, float y, float width, float height, Rgba colour) {
@@ -267,12 +320,7 @@ void TextBlock::paint(QPainter& painter, float x, float y, float width, float he
     painter.setPen(to_qcolor(colour));
 
     auto place = [&](QTextLayout& layout, int first_row) {
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            QTextLine line = layout.lineAt(i);
-            const float leading = (line_step - float(line.height())) / 2;
-            const float line_x = align_offset(m_style.align, width, float(line.naturalTextWidth()));
-            line.setPosition(QPointF(line_x, float(first_row + i) * line_step + leading));
-        }
+        place_lines(layout, first_row, width, line_step, m_style.align);
         layout.draw(&painter, QPointF(x, y));
     };
 

@@ -46,7 +46,8 @@ public:
     // Draws the text laid out at the content box's width, clipped by the caller.
     void paint(QPainter& painter, float x, float y, float width, float height, Rgba colour);
     // Where paint() may draw, in the content box's coordinates: the box itself, grown by whatever of the
-    // text lies outside it (a one-line text longer than a fixed width, aligned to either end).
+    // text lies outside it: a one-line text longer than a fixed width, aligned to either end, and the
+    // glyphs' ink past the lines (marks above and below letters, a fallback font taller than the line).
     [[nodiscard]] QRectF painted_rect(float width, float height);
 
     // The lines shown at a width, as text (the last one with its "…" when cut): for tests and dumps.

@@ -1,14 +1,18 @@
 // A text element whose content changes is measured again: its box follows the new text's width in the
-// same frame, whether it grows (a time that reaches an hour) or shrinks; and a text held to a fixed width
-// that it outgrows is painted whole, past its box, and that overhang is cleared when it shrinks again.
+// same frame, whether it grows (a time that reaches an hour) or shrinks; a text held to a fixed width
+// that it outgrows is painted whole, past its box, and that overhang is cleared when it shrinks again;
+// and the marks of a right-to-left title drawn above its box are repainted away with the title.
 
 #include "framework/reactive/signal.h"
 #include "framework/testing/harness.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/element_store.h"
+#include "framework/ui/input/window_input.h"
+#include "framework/ui/window/window_surface.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -95,6 +99,56 @@ TEST(TextElement, a_text_that_outgrows_its_fixed_width_is_painted_whole_and_clea
         content.set("0:07");
         h.settle();
         EXPECT_FALSE(inked(h, from, to, label.top(), label.bottom())) << "the old text's overhang was left behind";
+    }
+}
+
+// The highest row of [top, bottom) with ink in the column range, or none.
+std::optional<double> highest_ink(Harness& h, double from, double to, double top, double bottom) {
+    for (double y = top; y < bottom; y += 1)
+        if (inked(h, from, to, y, y + 1))
+            return y;
+    return std::nullopt;
+}
+
+// A title whose line is shorter than its marks (an Arabic title: the hamza over an alef, the tanwin over
+// that), whole or cut with an ellipsis, draws ink above its box. When the title changes, the repaint
+// covers that ink too: none of the old title's marks stays above the new one.
+TEST(TextElement, the_marks_a_title_draws_above_its_box_are_repainted_with_it) {
+    const struct {
+        const char* name;
+        const char* title;
+        float width;
+    } cases[] = {
+        {"whole", "\u0623\u063A\u0646\u064A\u0629 \u062C\u062F\u0627\u064B", 300},
+        {"cut with an ellipsis",
+         "\u0623\u063A\u0646\u064A\u0629 \u0637\u0648\u064A\u0644\u0629 \u062C\u062F\u0627\u064B "
+         "\u0623\u063A\u0646\u064A\u0629 \u0637\u0648\u064A\u0644\u0629 \u062C\u062F\u0627\u064B",
+         90},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        Harness h({.width = 400, .height = 80});
+        auto content = reactive::create_signal(std::string(each.title));
+        h.mount([&] {
+            return box(style().background(Rgba{1, 1, 1, 1}).padding(30).align_items(layout::Align::FlexStart))
+                .child(
+                    text([content] { return content.get(); })
+                        // A line as tall as the font's size: the marks stand above it.
+                        .style(
+                            style().font_size(16).line_height(16).width(each.width).one_line().colour(Rgba{0, 0, 0, 1}))
+                        .test_id("title"));
+        });
+        h.settle();
+        const QRectF title = h.rect(h.find(by_test_id("title")));
+        const std::optional<double> marks = highest_ink(h, title.left(), title.right(), title.top() - 12, title.top());
+        ASSERT_TRUE(marks) << "the title draws nothing above its box: no marks to test";
+
+        content.set("Paper Boats");
+        h.settle();
+        const QRect repainted = h.input().window().last_frame().painted_bounds;
+        EXPECT_LE(repainted.top(), *marks) << "the repaint stopped below the old title's marks";
+        EXPECT_FALSE(highest_ink(h, title.left(), title.right(), title.top() - 12, title.top() - 1))
+            << "the old title's marks stayed above the new one";
     }
 }
 
