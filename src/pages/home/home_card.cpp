@@ -125,10 +125,10 @@ Element home_card(std::string title, std::string subtitle, std::optional<std::st
                 fw::ui::text(title).style(style().font_size(kit::TEXT_LG_PX).font_weight(600).one_line().padding_x(4)))
             .child(fw::ui::text(subtitle).style(
                 style().font_size(kit::TEXT_XS_PX).one_line().padding_x(4).colour(token("muted-foreground"))));
-    if (entrance == CardEntrance::Staggered)
-        kit::play_entrance(card, {.duration = 360ms,
-                                  .delay = STAGGER * static_cast<int>(std::min(index, LAST_STAGGERED_SHELF_CARD)),
-                                  .from_y = 10.0f});
+    const auto delay = entrance == CardEntrance::Staggered
+                           ? STAGGER * static_cast<int>(std::min(index, LAST_STAGGERED_SHELF_CARD))
+                           : std::chrono::milliseconds(0);
+    kit::play_entrance(card, {.duration = 360ms, .delay = delay, .from_y = 10.0f});
     return kit::on_press(card, [action = std::move(action), index] {
         if (const auto* shelf = std::get_if<PlayShelf>(&action))
             play_row_from(*shelf->tracks, index);

@@ -1,8 +1,9 @@
 #pragma once
 // The home page's shelves: a card with a square cover (the artwork over a gradient and a music note), a
 // play badge that rises into view while the card is hovered, and two lines of text; a card either plays
-// its shelf from its place or opens a playlist's page. Cards enter one after another, 40 ms apart, the
-// 13th and later together. A track shelf is one horizontally scrolling row of such cards.
+// its shelf from its place or opens a playlist's page. Every card plays its entrance once, when it is
+// built: those built with their shelf one after another, 40 ms apart, the 13th and later together; one
+// built later (scrolled or tabbed to) at once. A track shelf is one horizontally scrolling row of cards.
 // Engine thread only; the elements belong to the owner current at the call.
 
 #include "framework/reactive/memo.h"
@@ -40,8 +41,9 @@ using CardAction = std::variant<PlayShelf, OpenPlaylist, OpenRemotePlaylist>;
 
 // The playlists page's cards have no play badge.
 enum class CardBadge : std::uint8_t { Play, None };
-// A card built after its shelf (scrolled into view) shows at once, as the shelf's other cards do by then.
-enum class CardEntrance : std::uint8_t { Staggered, None };
+// How a card's entrance starts: after its place's share of the shelf's stagger, or (a card built after
+// its shelf, scrolled or tabbed to, whose neighbours stand still by then) as it is built.
+enum class CardEntrance : std::uint8_t { Staggered, Undelayed };
 
 [[nodiscard]] framework::ui::Element home_card(std::string title, std::string subtitle,
                                                std::optional<std::string> artwork, std::size_t index, CardAction action,

@@ -136,12 +136,14 @@ Element playlists_body() {
                                     .gap = kit::SPACE_MD_PX,
                                     .item = [playlists](const fw::ui::VirtualRowItem& at) {
                                         const Playlist& playlist = (*playlists)[at.index];
+                                        const CardEntrance entrance =
+                                            at.with_row ? CardEntrance::Staggered : CardEntrance::Undelayed;
                                         return home_card(
                                             playlist.name,
                                             fw::i18n::tr_count("playlists.count",
                                                                static_cast<std::int64_t>(playlist.track_ids.size())),
                                             playlist_cover(playlist), at.index, OpenPlaylist{playlist.id},
-                                            CardBadge::Play, at.with_row ? CardEntrance::Staggered : CardEntrance::None);
+                                            CardBadge::Play, entrance);
                                     }});
     });
 }

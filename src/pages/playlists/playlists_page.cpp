@@ -60,9 +60,9 @@ std::string own_subtitle(const Playlist& playlist) {
     return fw::i18n::tr_count("playlists.count", static_cast<std::int64_t>(playlist.track_ids.size()));
 }
 
-// A card scrolled into view shows at once; those built with the grid enter one after another.
+// The cards built with the grid enter one after another; one scrolled or tabbed to enters as it is built.
 CardEntrance entrance_of(const fw::ui::VirtualRowItem& at) {
-    return at.with_row ? CardEntrance::Staggered : CardEntrance::None;
+    return at.with_row ? CardEntrance::Staggered : CardEntrance::Undelayed;
 }
 
 // A grid of cards that builds only the rows in view of the page (and those Tab goes to next): a library

@@ -5,6 +5,9 @@
 
 #include "pages/home/home_page.h"
 
+#include "framework/ui/element/element_store.h"
+#include "framework/ui/scroll/scroll_view.h"
+#include "kit/controls/design_scale.h"
 #include "library/library_store.h"
 #include "library/library_writers.h"
 #include "pages/frame/add_music.h"
@@ -272,8 +275,12 @@ TEST_F(HomePageTest, playlist_cards_show_their_count_and_first_cover_and_new_pla
 TEST_F(HomePageTest, a_shelf_of_60_playlists_shows_each_card_when_scrolled_or_tabbed_to) {
     std::vector<Playlist> many;
     for (int i = 0; i < 60; ++i)
-        many.push_back(Playlist{"pl-" + std::to_string(i), "Playlist " + std::to_string(i),
-                                std::vector<std::string>(std::size_t(i % 3), "t0"), i, {}, std::nullopt});
+        many.push_back(Playlist{"pl-" + std::to_string(i),
+                                "Playlist " + std::to_string(i),
+                                std::vector<std::string>(std::size_t(i % 3), "t0"),
+                                i,
+                                {},
+                                std::nullopt});
     init_stores({}, many);
     show_home();
     const std::string label = "Playlist ";
@@ -284,11 +291,11 @@ TEST_F(HomePageTest, a_shelf_of_60_playlists_shows_each_card_when_scrolled_or_ta
 
     const QRectF shelf = h.rect(h.find(by_test_id(HOME_PLAYLISTS_TEST_ID)));
     h.wheel(h.rect(*card(0)).center(), {.dx = 8 * 176, .mode = fw::ui::WheelEvent::Mode::Pixels});
-    h.advance(std::chrono::milliseconds(500));
+    h.advance(std::chrono::milliseconds(900));  // the scroll, then the entrances of the cards it built
     ASSERT_TRUE(card(10)) << "scrolled into view";
     EXPECT_TRUE(shelf.contains(h.rect(*card(10))));
     EXPECT_NE(h.dump_text(*card(10)).find("1 track"), std::string::npos);
-    EXPECT_EQ(h.style_of(*card(10)).opacity, 1.0f) << "a card scrolled to shows at once";
+    EXPECT_EQ(h.style_of(*card(10)).opacity, 1.0f) << "the card scrolled to has entered";
     h.press(*card(10));
     EXPECT_EQ(shell::read_route(), Route::playlist("pl-10"));
 
@@ -305,6 +312,48 @@ TEST_F(HomePageTest, a_shelf_of_60_playlists_shows_each_card_when_scrolled_or_ta
         << "on to the sources' section";
     h.tab(true);
     EXPECT_EQ(h.focused(), card(59));
+}
+
+// A card that scrolling builds plays the card's entrance as it is built, as the first cards did with the
+// shelf: from transparent and 10 px low to rest in 360 ms, starting at once (its neighbours have long
+// entered). Under reduced motion it stands at rest at once.
+TEST_F(HomePageTest, a_card_built_by_scrolling_plays_its_entrance_as_it_is_built) {
+    std::vector<Playlist> many;
+    for (int i = 0; i < 60; ++i)
+        many.push_back(Playlist{"pl-" + std::to_string(i), "Playlist " + std::to_string(i), {}, i, {}, std::nullopt});
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+        h.set_reduced_motion(reduced);
+        init_stores({}, many);
+        show_home();
+        const auto card = [&](int i) { return h.find_first(by_label("Playlist " + std::to_string(i))); };
+        ASSERT_TRUE(card(0));
+        ASSERT_FALSE(card(30));
+        // The shelf's scroll view: the nearest scrolling element around its first card.
+        const fw::ui::ElementStore& store = fw::ui::ElementStore::current();
+        fw::ui::ElementId view = card(0)->id();
+        while (store.contains(view) && store.node(view).kind != fw::ui::ElementKind::Scroll)
+            view = store.node(view).parent;
+        ASSERT_TRUE(store.contains(view));
+        fw::ui::set_scroll_position(fw::ui::Element(view), 30 * (HOME_CARD_WIDTH_PX + kit::SPACE_MD_PX));
+        h.settle();
+        ASSERT_TRUE(card(30)) << "scrolled into view";
+        const auto at = [&] {
+            const fw::ui::ComputedStyle& look = h.style_of(*card(30));
+            return std::pair{look.opacity, look.translate_y};
+        };
+        if (reduced) {
+            EXPECT_EQ(at(), std::pair(1.0f, 0.0f)) << "reduced motion: at rest at once";
+            continue;
+        }
+        EXPECT_LT(at().first, 0.2f) << "the card showed at once, with no entrance";
+        EXPECT_GT(at().second, 8.0f);
+        h.advance(std::chrono::milliseconds(120));
+        EXPECT_GT(at().first, 0.3f) << "the entrance waited for the shelf's stagger";
+        EXPECT_LT(at().first, 1.0f);
+        h.advance(std::chrono::milliseconds(300));
+        EXPECT_EQ(at(), std::pair(1.0f, 0.0f)) << "at rest once 360 ms passed";
+    }
 }
 
 TEST_F(HomePageTest, the_six_sources_show_their_readiness_and_each_opens_the_sources_page) {

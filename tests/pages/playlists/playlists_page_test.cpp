@@ -5,8 +5,9 @@
 
 #include "pages/playlists/playlists_page.h"
 
-#include "library/library_store.h"
 #include "framework/ui/element/element_store.h"
+#include "framework/ui/scroll/scroll_view.h"
+#include "library/library_store.h"
 #include "pages/frame/failure_notice.h"
 #include "pages/frame/page_column.h"
 #include "pages/frame/page_fixture.h"
@@ -139,8 +140,18 @@ TEST_F(PlaylistsPageTest, many_playlists_build_only_the_cards_in_view_and_tab_re
     EXPECT_GE(last.top(), page.top() - 0.5);
     EXPECT_LE(last.bottom(), page.bottom() + 0.5);
     EXPECT_LT(cards(), 100u) << "the cards left behind are gone";
+
     h.press(h.focused());
     EXPECT_EQ(shell::read_route(), Route::playlist("p199"));
+
+    // Back at the top the first cards are built again, and each plays its entrance as it is built.
+    ASSERT_FALSE(h.find_first(by_label("Playlist 20")));
+    fw::ui::set_scroll_position(h.find(by_test_id(PAGE_COLUMN_TEST_ID)), 0);
+    h.settle();
+    const auto opacity_of_20 = [&] { return h.style_of(h.find(by_label("Playlist 20"))).opacity; };
+    EXPECT_LT(opacity_of_20(), 0.2f) << "a card built again showed with no entrance";
+    h.advance(400ms);
+    EXPECT_EQ(opacity_of_20(), 1.0f);
 }
 
 TEST_F(PlaylistsPageTest, playlists_made_renamed_and_deleted_while_the_page_shows_change_their_cards) {

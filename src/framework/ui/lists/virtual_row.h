@@ -7,7 +7,7 @@
 //    wide as they and their gaps. Item i starts at i × (width + gap), as in a row of all of them.
 //  - An item that gets the focus from the keyboard is scrolled whole into view.
 //  - The builder hears whether the item is built with the row or later (scrolled or tabbed to), so
-//    that an entrance played by the row's first items is not played by one that comes into view.
+//    that the row's first items may enter one after another and one that comes into view later at once.
 //     Element shelf = virtual_row({.count = cards.size(), .item_width = 168, .gap = 8,
 //                                  .item = [=](const VirtualRowItem& at) { return card(cards[at.index]); }});
 // Engine thread only; items are owned by the row element's owner, each under an owner of its own.

@@ -119,7 +119,7 @@ TEST_F(VirtualGridTest, only_the_rows_in_view_exist_where_a_wrapping_row_of_all_
     EXPECT_EQ(alive(built), joined({range(0, 7), range(69 * 7, 78 * 7), range(994, 1000)}));
     for (const auto& [index, with_row] : built.alive)
         if (index >= 7 && index < 994)
-            EXPECT_FALSE(with_row) << index << " came into view: no entrance";
+            EXPECT_FALSE(with_row) << index << " came into view: built later";
     expect_in_place(7);
 
     // To the end by the wheel, as a user scrolls the page.

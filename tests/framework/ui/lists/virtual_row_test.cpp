@@ -84,7 +84,7 @@ TEST_F(VirtualRowTest, only_the_items_in_view_exist_where_a_row_of_all_would_put
     for (const auto& [index, with_row] : built.alive) {
         alive.push_back(index);
         if (index != 0 && index != 999)
-            EXPECT_FALSE(with_row) << index << " came into view: no entrance";
+            EXPECT_FALSE(with_row) << index << " came into view: built later";
     }
     EXPECT_EQ(alive,
               (std::vector<std::size_t>{0, 496, 497, 498, 499, 500, 501, 502, 503, 504, 505, 506, 507, 999}));
