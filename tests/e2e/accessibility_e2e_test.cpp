@@ -8,7 +8,8 @@
 // its size. The keyboard alone: the reader hears the first Tab's focus, Tab from the start goes round
 // every control of the home page and the player bar, each named, and Enter presses the focused Play. The
 // position reads in seconds with its time as the description, the track rows' "More" buttons are push
-// buttons, and the language choice is a combo box.
+// buttons, and the language choice is a combo box. With the now-playing view open, the reader and Tab
+// meet only the view, and Escape gives the page and the focus back.
 
 #include "e2e/app_window_test.h"
 #include "e2e/x_session.h"
@@ -328,6 +329,75 @@ TEST_F(AccessibilityEndToEnd, tab_goes_round_every_named_control_and_enter_press
     key("Return");
     const json playing = tree_when([](const json& t) { return !object_named(t, "push button", "Pause").is_null(); });
     EXPECT_FALSE(object_named(playing, "push button", "Pause").is_null()) << "Enter did not press Play";
+    EXPECT_EQ(stop_app(), 0);
+}
+
+// The controls the now-playing view covers: the top bar's, the window's own and the sidebar's.
+const char* const COVERED[] = {"Show or hide the sidebar", "Back", "Forward", "Minimize", "Maximize", "Home", "Search"};
+
+// How many objects with this role and name a tree holds.
+int count_named(const json& tree, const std::string& role, const std::string& name) {
+    int count = 0;
+    each_object(tree, [&](const json& node) {
+        count += node.value("role", "") == role && node.value("name", "") == name ? 1 : 0;
+    });
+    return count;
+}
+
+// The view opened from the keyboard (Enter on the bar's "Show now playing") covers the page: the reader
+// no longer finds what it covers, Back that it held reads as neither visible nor showing, and Tab goes
+// round the view's own controls only. Escape brings the page back to the reader, with the focus on the
+// bar's button again.
+TEST_F(AccessibilityEndToEnd, with_now_playing_open_the_reader_and_tab_meet_only_the_view) {
+    ASSERT_NE(start_app(), 0u);
+    json shown = tree_when([](const json& t) { return !object_named(t, "push button", "Show now playing").is_null(); });
+    for (const char* name : COVERED)
+        ASSERT_FALSE(object_named(shown, "push button", name).is_null()) << name << " is not there to cover";
+    ASSERT_EQ(count_named(shown, "push button", "Close"), 1) << "the window's Close";
+
+    ASSERT_EQ(s_x->xdotool({"windowfocus", "--sync", std::to_string(m_window)}).exit_code, 0);
+    const auto to_bar = reader({"walk", APP, "150", "Show now playing"});
+    ASSERT_EQ(to_bar.exit_code, 0) << to_bar.err;
+    const json way = json::parse(to_bar.out, nullptr, false);
+    ASSERT_TRUE(way.is_array() && !way.empty() && way.back().value("name", "") == "Show now playing") << to_bar.out;
+
+    const auto held = reader({"hold", APP, "Back", "Return"});
+    ASSERT_EQ(held.exit_code, 0) << held.err;
+    const json back = json::parse(held.out, nullptr, false);
+    ASSERT_TRUE(back.is_object()) << held.out;
+    EXPECT_FALSE(back.value("showing", true)) << "Back still reads as showing under the view: " << held.out;
+    EXPECT_FALSE(back.value("visible", true)) << held.out;
+
+    // The view's own Close is there, and nothing it covers.
+    shown = tree_when([](const json& t) { return object_named(t, "push button", "Minimize").is_null(); });
+    for (const char* name : COVERED)
+        EXPECT_TRUE(object_named(shown, "push button", name).is_null()) << name << " is offered under the view";
+    EXPECT_EQ(count_named(shown, "push button", "Close"), 1) << "the view's Close, not the window's";
+    EXPECT_FALSE(object_named(shown, "slider", "Volume").is_null());
+
+    const auto walked = reader({"walk", APP, "60"});
+    ASSERT_EQ(walked.exit_code, 0) << walked.err;
+    const json steps = json::parse(walked.out, nullptr, false);
+    ASSERT_TRUE(steps.is_array() && steps.size() >= 8u) << walked.out;
+    ASSERT_LT(steps.size(), 60u) << "Tab did not come round: " << walked.out;
+    std::set<std::string> reached;
+    for (const json& step : steps) {
+        ASSERT_TRUE(step.is_object()) << "the focus was lost: " << walked.out;
+        reached.insert(step.value("name", ""));
+        EXPECT_TRUE(step.value("showing", false)) << "the focus went where it is not seen: " << step.dump();
+    }
+    for (const char* name : COVERED)
+        EXPECT_FALSE(reached.count(name)) << "Tab reached " << name << " under the view";
+    EXPECT_TRUE(reached.count("Close")) << walked.out;
+    EXPECT_FALSE(reached.count("Show now playing")) << "Tab reached the bar under the view";
+
+    key("Escape");
+    shown = tree_when([](const json& t) { return !object_named(t, "push button", "Minimize").is_null(); });
+    for (const char* name : COVERED)
+        EXPECT_FALSE(object_named(shown, "push button", name).is_null()) << name << " did not come back";
+    const json bar = object_named(shown, "push button", "Show now playing");
+    ASSERT_FALSE(bar.is_null());
+    EXPECT_TRUE(bar.value("focused", false)) << "the focus did not go back to the bar: " << bar.dump();
     EXPECT_EQ(stop_app(), 0);
 }
 

@@ -10,6 +10,9 @@ client Orca uses). The program is found by its accessible application name. Comm
                            reader hears in the next 2 s: focus, showing, children and name events
   walk APP STEPS [NAME]    types Tab (xdotool) up to STEPS times and prints, as JSON, the focused object after
                            each; stops once the focus is back on the first one (a round) or on an object NAME
+  hold APP NAME KEY        finds the first object so named, types the key (xdotool), and prints, as JSON, what
+                           the object reads as HOLD_MS later: a reader keeps the objects it met, even once
+                           they leave the tree
 
 Exit code 0 on success, 2 when the application or the object is not there.
 """
@@ -24,6 +27,9 @@ from gi.repository import GLib
 # The events a screen reader follows, and how long a listen waits for them.
 HEARD = ["focus:", "object:state-changed:showing", "object:children-changed", "object:property-change:accessible-name"]
 LISTEN_MS = 2000
+
+# How long a hold waits after its key for the program to have answered it.
+HOLD_MS = 1500
 
 # Past this depth a tree is not the program's (a cycle or a runaway); the walk stops there.
 MAX_DEPTH = 40
@@ -49,6 +55,8 @@ def describe(acc):
         "focused": states.contains(pyatspi.STATE_FOCUSED),
         "checked": states.contains(pyatspi.STATE_CHECKED),
         "selected": states.contains(pyatspi.STATE_SELECTED),
+        "visible": states.contains(pyatspi.STATE_VISIBLE),
+        "showing": states.contains(pyatspi.STATE_SHOWING),
     }
     try:
         action = acc.queryAction()
@@ -167,6 +175,11 @@ def main():
         find_named(app, sys.argv[3], needs_value=True).queryValue().currentValue = float(sys.argv[4])
     elif command == "listen":
         print(json.dumps(listen(app, sys.argv[3:])))
+    elif command == "hold":
+        held = find_named(app, sys.argv[3])
+        subprocess.run(["xdotool", "key", sys.argv[4]], check=True)
+        time.sleep(HOLD_MS / 1000)
+        print(json.dumps(describe(held)))
     elif command == "walk":
         until = sys.argv[4] if len(sys.argv) > 4 else None
         steps = []

@@ -5,6 +5,7 @@
 #include "framework/reactive/memo.h"
 #include "framework/reactive/owner.h"
 #include "framework/ui/element/ui.h"
+#include "framework/ui/input/window_input.h"
 #include "framework/ui/keys/key_bindings.h"
 #include "kit/controls/button_style.h"
 #include "kit/controls/design_scale.h"
@@ -236,6 +237,10 @@ Element now_playing_page() {
                        .child(veil)
                        .child(header(motion.layer))
                        .child(body);
+
+    // The view covers the whole page: the focus stays within it (what it covers, the sidebar and the
+    // window's own buttons among them, is out of sight) and goes back when the view closes.
+    fw::ui::open_focus_scope(page, {.covers = true, .restores_focus = true});
 
     artwork_pulse(motion.pulse);
     start_now_playing_entrance(motion);

@@ -3,7 +3,9 @@
 // a faint backdrop, a veil, a header that drags the window (with the close button), then the 320 px
 // artwork with the title and subtitle, the seek row, the transport and the volume; on a window wider
 // than 900 px the side panel with the queue and the lyrics. Escape and the close button close it through
-// the shell's flag, which plays the exit first. Covers load only through the bar's address check.
+// the shell's flag, which plays the exit first. While it shows, the keyboard focus stays within it and
+// screen readers read only it (a focus scope over the page). Covers load only through the bar's address
+// check.
 // Engine thread only; the shell builds it while its now-playing flag is set.
 
 #include "framework/ui/element/element.h"

@@ -2,10 +2,11 @@
 // slides away by 110 px and back, its artwork hides during the flight and shows again, a second close
 // removes the view at once, reduced motion fades), Escape closes even over the queue list, the measured
 // flight, the side panel's width threshold, the subtitle, the pulse, the kept tab and the queue's empty
-// text.
+// text; the focus kept in the open view and given back to the bar when it closes.
 
 #include "pages/now_playing/now_playing_page.h"
 
+#include "framework/ui/element/element_store.h"
 #include "pages/now_playing/now_playing_motion.h"
 #include "pages/now_playing/tabs_panel.h"
 #include "pages/player_bar/player_bar.h"
@@ -79,6 +80,46 @@ TEST_F(NowPlayingPage, opens_from_the_bar_and_closes_back_into_it) {
     EXPECT_FALSE(exists(NOW_PLAYING_PAGE_ID));
     EXPECT_NEAR(bar_offset(), 0.0f, 0.5f);
     EXPECT_EQ(bar_artwork(), 1.0f);
+}
+
+// Opened from the keyboard (Enter on the bar's track), the view holds the focus: Tab goes round its own
+// controls only, never to the bar beneath it, and Escape gives the focus back to the track.
+TEST_F(NowPlayingPage, tab_stays_in_the_view_and_the_focus_goes_back_to_the_bar_when_it_closes) {
+    play_songs({player_song("a"), player_song("b")});
+    mount_window();
+    const fw::ui::Element track = find(TRACK_BUTTON_ID);
+    for (int i = 0; i < 40 && h.focused() != track; ++i)
+        h.tab();
+    ASSERT_EQ(h.focused(), track);
+    h.key("enter");
+    h.advance(2000ms);
+    ASSERT_TRUE(is_open());
+    EXPECT_FALSE(h.focused().is_alive()) << "the focus stayed on the bar under the view";
+
+    const fw::ui::ElementId page = find(NOW_PLAYING_PAGE_ID).id();
+    const auto in_view = [&](fw::ui::ElementId at) {
+        const auto& store = fw::ui::ElementStore::current();
+        for (; store.contains(at); at = store.node(at).parent)
+            if (at == page)
+                return true;
+        return false;
+    };
+    std::vector<fw::ui::ElementId> round;
+    for (int i = 0; i < 40; ++i) {
+        h.tab();
+        const fw::ui::ElementId at = h.focused().id();
+        ASSERT_TRUE(in_view(at)) << "step " << i << " left the view";
+        if (!round.empty() && at == round.front())
+            break;
+        round.push_back(at);
+    }
+    EXPECT_GE(round.size(), 8u) << "close, the seek row, the five transport buttons, the volume";
+    EXPECT_LT(round.size(), 40u) << "Tab did not come round";
+
+    h.key("escape");
+    h.advance(2000ms);
+    EXPECT_FALSE(is_open());
+    EXPECT_EQ(h.focused(), track) << "the focus was not given back";
 }
 
 // The view lies over the pages and leaves the route alone: going to another page (a shortcut, the

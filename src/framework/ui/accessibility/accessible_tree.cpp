@@ -205,7 +205,8 @@ QAccessibleInterface* AccessibleTree::interface_of(const AccessibleChild& child,
 
 std::vector<AccessibleChild> AccessibleTree::children_of(ElementId element) {
     std::vector<AccessibleChild> out;
-    if (!elements().contains(element))
+    // A covered element a reader still holds shows nothing below it.
+    if (!elements().contains(element) || is_covered(element))
         return out;
     walk(element, inside_named_content(element), window_of(element), out);
     return out;
@@ -241,7 +242,13 @@ std::string AccessibleTree::name_of(ElementId element) {
 
 bool AccessibleTree::shows(ElementId element) {
     const ElementNode* node = elements().find(element);
-    return node && !node->is_dying && !(node->has_computed && node->computed.is_hidden());
+    return node && !node->is_dying && !(node->has_computed && node->computed.is_hidden()) && !is_covered(element);
+}
+
+bool AccessibleTree::is_covered(ElementId element) {
+    WindowSurface* window = window_of(element);
+    WindowInput* input = window ? WindowInput::of(*window) : nullptr;
+    return input && input->focus().is_covered(element);
 }
 
 void AccessibleTree::send(ElementId element, QAccessible::Event type) {

@@ -3,7 +3,8 @@
 // object when it has a role, is a row of a list, is a text outside a control (a control is named by its
 // texts instead), or hosts a text editor (the editor's own QLineEdit stands in its place). Elements that
 // show as nothing are looked through: their accessible descendants become their parent's, in tree
-// order. Hidden elements (display none) and what they hold are left out.
+// order. Hidden elements (display none), what an open dialog, sheet or view over the page covers (its
+// focus scope, see FocusModel) and what they hold are left out.
 // The tree keeps one interface per element it was asked about (Qt's cache owns them) and drops it when
 // the element is freed. It exists only once a screen reader asked for a window (install_accessibility):
 // then it observes the element store and turns changes into Qt's accessibility events, only while
@@ -55,7 +56,10 @@ public:
     static WindowSurface* window_of(ElementId element);
     // What a screen reader calls the element: its label, else the texts it holds.
     static std::string name_of(ElementId element);
+    // Whether the element shows: alive, not hidden and not covered.
     static bool shows(ElementId element);
+    // Whether an open focus scope of its window covers the element (see FocusModel::is_covered).
+    static bool is_covered(ElementId element);
 
     // AccessibilityObserver.
     void name_changed(ElementId element) override;

@@ -191,6 +191,8 @@ QAccessible::State ElementAccessible::state() const {
     state.focusable = node->is_focusable;
     state.focused = (node->states & mask(State::Focus)) != 0;
     state.offscreen = !rect_in_window(element_store(), m_element).has_value();
+    // Under a dialog or a view over the page it is out of sight, though in its place.
+    state.invisible = AccessibleTree::is_covered(m_element);
     if (reads_checked(*node)) {
         state.checkable = true;
         state.checked = data.selected;
@@ -240,7 +242,8 @@ QStringList ElementAccessible::actionNames() const {
 }
 
 void ElementAccessible::doAction(const QString& action) {
-    if (!isValid())
+    // What a dialog or a view over the page covers is out of reach, as it is for the pointer and Tab.
+    if (!isValid() || AccessibleTree::is_covered(m_element))
         return;
     const ElementId element = m_element;
     if ((action == pressAction() || action == toggleAction()) && is_pressable()) {
@@ -266,7 +269,7 @@ QVariant ElementAccessible::currentValue() const {
 }
 
 void ElementAccessible::setCurrentValue(const QVariant& value) {
-    if (!is_adjustable() || !value.canConvert<double>())
+    if (!is_adjustable() || !value.canConvert<double>() || AccessibleTree::is_covered(m_element))
         return;
     const ElementId element = m_element;
     const AccessibleValue range = value_of(element_store().node(element));

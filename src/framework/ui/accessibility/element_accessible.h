@@ -5,7 +5,8 @@
 // element's (focus, disabled, selected, or checked for toggles, checkboxes and switches; dialogs are
 // modal). Pressable elements offer Press (as Enter or Space would press them), focusable ones SetFocus,
 // adjustable ones their value, range and step, settable by a SetValueRequest to the element. A list
-// with a size reports it as a one-column table of which only the rows that exist have cells.
+// with a size reports it as a one-column table of which only the rows that exist have cells. What an
+// open dialog or view over the page covers reads as invisible and takes no action.
 // Qt's accessibility cache owns it (AccessibleTree registers it); it reads the element live and turns
 // invalid once the element or its window is gone.
 // Engine thread only.

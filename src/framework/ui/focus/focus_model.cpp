@@ -4,6 +4,7 @@
 #include "framework/ui/element/current_store.h"
 #include "framework/ui/element/element.h"
 #include "framework/ui/element/element_store.h"
+#include "framework/ui/element/paint_order.h"
 #include "framework/ui/input/events.h"
 
 #include <algorithm>
@@ -20,6 +21,13 @@ bool is_shown(const ElementNode& node) {
         if (up->computed.is_hidden())
             return false;
     return true;
+}
+
+bool is_inside(ElementId element, ElementId root) {
+    for (ElementId at = element; store().contains(at); at = store().node(at).parent)
+        if (at == root)
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -91,6 +99,9 @@ bool FocusModel::focus(ElementId element, FocusOrigin origin) {
         blur();
         return false;
     }
+    // What a scope covers cannot be seen: it keeps its hands off the focus where it is.
+    if (is_covered(element))
+        return false;
     const bool visible = origin == FocusOrigin::Keyboard || (origin == FocusOrigin::Program && m_keyboard_last);
     const ElementId before = focused();
     if (before == element) {
@@ -156,7 +167,7 @@ std::vector<ElementId> FocusModel::tab_order(ElementId within) const {
 }
 
 bool FocusModel::move(bool backwards, ElementId within) {
-    const auto order = tab_order(within);
+    const auto order = tab_order(within.is_valid() ? within : scope_root());
     if (order.empty())
         return false;
     const auto at = std::find(order.begin(), order.end(), focused());
@@ -169,6 +180,74 @@ bool FocusModel::move(bool backwards, ElementId within) {
     }
     m_keyboard_last = true;
     return focus(order[next], FocusOrigin::Keyboard);
+}
+
+FocusScopeId FocusModel::open_scope(ElementId root, FocusScopeOptions options) {
+    std::erase_if(m_scopes, [](const Scope& scope) { return !store().contains(scope.root); });
+    const Scope scope{m_next_scope++, root, options, focused()};
+    m_scopes.push_back(scope);
+    if (options.covers && scope.focus_before.is_valid() && !is_inside(scope.focus_before, root))
+        blur();
+    return scope.id;
+}
+
+void FocusModel::close_scope(FocusScopeId id) {
+    const auto found = std::find_if(m_scopes.begin(), m_scopes.end(), [id](const Scope& s) { return s.id == id; });
+    if (found == m_scopes.end())
+        return;
+    const Scope scope = *found;
+    m_scopes.erase(found);
+    if (!scope.options.restores_focus || !store().contains(scope.focus_before))
+        return;
+    // Given back only when it is nowhere, or inside what closes: the user may have moved it on.
+    const ElementId now = focused();
+    if (!now.is_valid() || is_inside(now, scope.root))
+        focus(scope.focus_before, FocusOrigin::Program);
+}
+
+ElementId FocusModel::scope_root() const {
+    for (auto it = m_scopes.rbegin(); it != m_scopes.rend(); ++it)
+        if (store().contains(it->root))
+            return it->root;
+    return {};
+}
+
+const FocusModel::Scope* FocusModel::covering_scope() const {
+    for (auto it = m_scopes.rbegin(); it != m_scopes.rend(); ++it)
+        if (it->options.covers && store().contains(it->root))
+            return &*it;
+    return nullptr;
+}
+
+bool FocusModel::is_covered(ElementId element) const {
+    const Scope* scope = covering_scope();
+    if (!scope || !store().contains(element))
+        return false;
+    // The root's way up: each ancestor with its child that leads down to the root.
+    std::unordered_map<ElementId, ElementId> towards_root;
+    ElementId top = scope->root;
+    for (ElementId up = store().node(top).parent; store().contains(up); up = store().node(up).parent) {
+        towards_root.emplace(up, top);
+        top = up;
+    }
+    // From the element up to the first ancestor it shares with the root: there the sibling painted first
+    // lies beneath the other.
+    ElementId below;
+    for (ElementId at = element; store().contains(at); below = at, at = store().node(at).parent) {
+        if (at == scope->root)
+            return false;
+        const auto shared = towards_root.find(at);
+        if (shared == towards_root.end())
+            continue;
+        if (!below.is_valid())
+            return false;  // an ancestor of the root holds it up
+        const std::vector<ElementId> order = paint_order(store(), store().node(at));
+        const auto element_side = std::find(order.begin(), order.end(), below);
+        const auto root_side = std::find(order.begin(), order.end(), shared->second);
+        return element_side < root_side;
+    }
+    // No ancestor shared: a root not in the window yet covers all of the window but itself.
+    return top != m_root;
 }
 
 }  // namespace framework::ui

@@ -1,6 +1,7 @@
 #include "framework/ui/input/window_input.h"
 
 #include "framework/reactive/context.h"
+#include "framework/reactive/owner.h"
 #include "framework/ui/element/element.h"
 #include "framework/ui/input/listeners.h"
 #include "framework/ui/window/window_surface.h"
@@ -133,6 +134,11 @@ WindowInput::WindowInput(WindowSurface& window)
                                 if (!now.is_valid() || !ElementStore::current().contains(now))
                                     m_focus->focus(before, FocusOrigin::Program);
                             });
+    m_keys->set_trap_hooks(
+        [this](ElementId root, bool covers) {
+            return m_focus->open_scope(root, {.covers = covers, .restores_focus = false});
+        },
+        [this](std::uint64_t trap) { m_focus->close_scope(trap); });
     m_pointer->set_system_move([this] {
         QWindow* handle = m_window.window()->windowHandle();
         return handle && handle->startSystemMove();
@@ -204,7 +210,7 @@ bool WindowInput::handle_key(const QKeyEvent& qt_event) {
         return true;
     }
     if (chord->key == "tab" && !chord->modifiers.ctrl && !chord->modifiers.alt && !chord->modifiers.meta) {
-        m_focus->move(chord->modifiers.shift, m_keys->focus_trap());
+        m_focus->move(chord->modifiers.shift);
         return true;
     }
     return m_keys->dispatch(*chord, m_focus->focused_edits_text());
@@ -275,6 +281,17 @@ void focus_after_next_frame(Element& element) {
     element.ref(reference);
     if (WindowInput* input = WindowInput::around_current_owner())
         input->window().after_next_frame([reference] { (void)request_focus(reference); });
+}
+
+void open_focus_scope(const Element& root, FocusScopeOptions options) {
+    WindowInput* input = WindowInput::around_current_owner();
+    if (!input)
+        return;
+    const FocusScopeId scope = input->focus().open_scope(root.id(), options);
+    reactive::on_cleanup([guarded = QPointer<WindowInput>(input), scope] {
+        if (guarded)
+            guarded->focus().close_scope(scope);
+    });
 }
 
 void request_layout_animation(const animation::LayoutAnimationRequest& request) {

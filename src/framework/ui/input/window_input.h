@@ -84,6 +84,10 @@ bool request_focus(const ElementRef& reference);
 // tree, after the frame that lays it out. Nothing happens outside a window.
 void focus_after_next_frame(Element& element);
 
+// Makes root a focus scope of the window around the current owner (see FocusModel) until that owner is
+// disposed: a view over the whole page keeps the focus within it. Nothing happens outside a window.
+void open_focus_scope(const Element& root, FocusScopeOptions options = {});
+
 // Animates the next layout change of the window around the current owner (see window/layout_animator.h).
 // Nothing happens outside a window. Callers skip it under reduced motion.
 void request_layout_animation(const animation::LayoutAnimationRequest& request);

@@ -5,6 +5,7 @@
 #include "framework/reactive/context.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace framework::ui {
 
@@ -18,6 +19,7 @@ struct KeyScopeNode {
     ModalKeyScopeOptions options;
     reactive::Owner owner;
     ElementId focus_before;
+    std::uint64_t trap = 0;  // the focus scope opened for its focus root, if any
 };
 
 }  // namespace detail
@@ -71,6 +73,12 @@ void WindowKeys::set_focus_hooks(std::function<ElementId()> focused, std::functi
     m_restore_focus = std::move(restore);
 }
 
+void WindowKeys::set_trap_hooks(std::function<std::uint64_t(ElementId, bool)> open_trap,
+                                std::function<void(std::uint64_t)> close_trap) {
+    m_open_trap = std::move(open_trap);
+    m_close_trap = std::move(close_trap);
+}
+
 void WindowKeys::add_binding(Chord chord, std::function<KeyOutcome()> action, reactive::Owner owner,
                              std::shared_ptr<detail::KeyScopeNode> scope) {
     const std::uint64_t serial = ++m_serial;
@@ -94,6 +102,9 @@ std::shared_ptr<detail::KeyScopeNode> WindowKeys::open_modal(std::shared_ptr<det
     node->owner = owner;
     if (m_focused)
         node->focus_before = m_focused();
+    // After the focus before is read: a covering trap drops a focus it covers.
+    if (node->options.focus_root.is_valid() && m_open_trap)
+        node->trap = m_open_trap(node->options.focus_root, node->options.covers);
     m_modals.push_back(node);
     std::weak_ptr<WindowKeys> weak = weak_from_this();
     std::weak_ptr<detail::KeyScopeNode> weak_node = node;
@@ -118,6 +129,9 @@ void WindowKeys::close_modal(detail::KeyScopeNode* node) {
         if (open.get() == node)
             kept = open;
     std::erase_if(m_modals, [node](const auto& open) { return open.get() == node; });
+    // The trap goes first: what it covered may take the focus back.
+    if (node->trap != 0 && m_close_trap)
+        m_close_trap(std::exchange(node->trap, 0));
     if (node->options.restores_focus && m_restore_focus)
         m_restore_focus(node->focus_before);
 }
@@ -202,13 +216,6 @@ bool WindowKeys::dispatch(const Chord& chord, bool editing_text) {
 
 bool WindowKeys::has_open_modal() const {
     return std::any_of(m_modals.begin(), m_modals.end(), [](const auto& m) { return m->owner.is_alive(); });
-}
-
-ElementId WindowKeys::focus_trap() const {
-    for (auto it = m_modals.rbegin(); it != m_modals.rend(); ++it)
-        if ((*it)->owner.is_alive())
-            return (*it)->options.focus_root;
-    return {};
 }
 
 std::size_t WindowKeys::binding_count() const {

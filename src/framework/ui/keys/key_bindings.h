@@ -41,6 +41,9 @@ struct ModalKeyScopeOptions {
     bool passes_other_keys = false;
     // While open, Tab moves the focus only among this element's descendants; invalid: no trap.
     ElementId focus_root;
+    // The trap covers the page (a dialog, a sheet): while it is open, what it covers takes no focus and
+    // leaves the accessibility tree (see FocusModel). A pop-up beside what opened it (a menu) does not.
+    bool covers = true;
     // When it closes, the focus goes back to what had it before it opened.
     bool restores_focus = true;
 };
@@ -78,13 +81,15 @@ public:
     bool dispatch(const Chord& chord, bool editing_text);
 
     bool has_open_modal() const;
-    // The focus trap of the innermost open modal scope (invalid when none).
-    ElementId focus_trap() const;
     // Live bindings, for tests.
     std::size_t binding_count() const;
 
-    // Hooks for the focus model: what has the focus now, and giving it back when a modal scope closes.
+    // Hooks for the focus model: what has the focus now, and giving it back when a modal scope closes;
+    // a modal scope with a focus root opens a focus scope there (open_trap gives its number, and
+    // close_trap closes it, before the focus is given back).
     void set_focus_hooks(std::function<ElementId()> focused, std::function<void(ElementId)> restore);
+    void set_trap_hooks(std::function<std::uint64_t(ElementId root, bool covers)> open_trap,
+                        std::function<void(std::uint64_t)> close_trap);
 
     // For on_key and open_modal_key_scope.
     void add_binding(Chord chord, std::function<KeyOutcome()> action, reactive::Owner owner,
@@ -116,6 +121,8 @@ private:
     std::uint64_t m_serial = 0;
     std::function<ElementId()> m_focused;
     std::function<void(ElementId)> m_restore_focus;
+    std::function<std::uint64_t(ElementId, bool)> m_open_trap;
+    std::function<void(std::uint64_t)> m_close_trap;
 };
 
 // Registers chord under the current owner in the key scope found around it; stops with

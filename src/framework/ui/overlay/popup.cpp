@@ -167,6 +167,8 @@ bool Popup::open(const std::function<void(Element panel)>& fill, std::function<v
                     };
                 keys.passes_other_keys = false;
                 keys.focus_root = m_panel.id();
+                // A pop-up stands beside what opened it: the page stays in sight and in the reader's tree.
+                keys.covers = false;
                 keys.restores_focus = true;
                 m_scope = open_modal_key_scope(std::move(keys));
             }

@@ -2,18 +2,23 @@
 // in tree order with looked-through boxes, names from labels or held texts, pages named by their
 // heading, toggles checked, sliders' values set through their listener, a virtual list's existing rows
 // with the list's size, the text field's own QLineEdit in its place; actions that press and focus; the
-// events a screen reader hears (focus, names, values, a notice shown, an element gone); and nothing made
-// or told before a screen reader asks.
+// events a screen reader hears (focus, names, values, a notice shown, an element gone); what a dialog, a
+// sheet, an alert or a view over the page covers left out while it is open (a menu leaves the page in);
+// and nothing made or told before a screen reader asks.
 
 #include "framework/ui/accessibility/accessible_tree.h"
 
 #include "framework/reactive/signal.h"
 #include "framework/testing/harness.h"
 #include "framework/ui/accessibility/install_accessibility.h"
+#include "framework/ui/controls/alert_dialog.h"
+#include "framework/ui/controls/sheet.h"
 #include "framework/ui/element/children.h"
 #include "framework/ui/element/element_kinds.h"
 #include "framework/ui/element/element_store.h"
 #include "framework/ui/input/events.h"
+#include "framework/ui/input/window_input.h"
+#include "framework/ui/keys/key_bindings.h"
 #include "framework/ui/lists/virtual_list.h"
 #include "framework/ui/text_input/text_input.h"
 
@@ -294,6 +299,102 @@ TEST_F(AccessibleTreeTest, nothing_is_made_or_told_before_a_screen_reader_asks_f
     EXPECT_EQ(ElementStore::current().accessibility_observer(), nullptr);
     ASSERT_NE(window(), nullptr);
     EXPECT_NE(ElementStore::current().accessibility_observer(), nullptr);
+}
+
+// Every name in the tree below an object.
+void collect_names(QAccessibleInterface* parent, std::vector<std::string>& out) {
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QAccessibleInterface* child = parent->child(i);
+        out.push_back(child->text(QAccessible::Name).toStdString());
+        collect_names(child, out);
+    }
+}
+
+bool has(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+enum class Cover : std::uint8_t { Dialog, Sheet, Alert, View, Menu };
+
+Sheet sheet_following(reactive::Signal<bool> open, const std::string& inside, int* presses) {
+    Sheet made = sheet({.open = [open] { return open.get(); }});
+    made.child(button(inside, "", presses));
+    return made;
+}
+
+// While a dialog, a sheet, an alert or a view over the page is open, the reader finds none of the page
+// under it: it is not among the window's objects, an object of it the reader held reads as invisible,
+// and its Press does nothing. A menu only keeps Tab inside and leaves the page in the tree. Once it
+// closes, the page is back.
+TEST_F(AccessibleTreeTest, what_a_dialog_a_sheet_or_a_view_over_the_page_covers_leaves_the_tree_while_it_is_open) {
+    const struct {
+        const char* name;
+        Cover cover;
+        const char* inside;
+    } cases[] = {{"dialog", Cover::Dialog, "Cancel"},
+                 {"sheet", Cover::Sheet, "Done"},
+                 {"alert", Cover::Alert, "Later"},
+                 {"view", Cover::View, "Close"},
+                 {"menu", Cover::Menu, "Rename"}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        int presses = 0;
+        int inside_presses = 0;
+        const reactive::Signal<bool> open = reactive::create_signal(false);
+        const Cover cover = each.cover;
+        const std::string inside = each.inside;
+        auto covering = [=, &inside_presses] {
+            Element panel = box(style().absolute().inset(0)).child(button(inside, "", &inside_presses));
+            if (cover == Cover::View)
+                open_focus_scope(panel, {.covers = true, .restores_focus = true});
+            else
+                open_modal_key_scope({.focus_root = panel.id(), .covers = cover != Cover::Menu});
+            return panel.role(cover == Cover::Menu ? Role::Menu : Role::Dialog);
+        };
+        h.mount([&] {
+            Element page = box().child(button("Back", "", &presses)).child(button("Minimize", "", &presses));
+            Element root = box(style().grow(1)).child(page);
+            if (cover == Cover::Sheet) {
+                Sheet sheet = sheet_following(open, inside, &inside_presses);
+                root.child(sheet.element());
+            } else if (cover != Cover::Alert) {
+                root.child(show_when([=] { return open.get(); }, covering));
+            }
+            return root;
+        });
+        std::vector<std::string> names;
+        collect_names(window(), names);
+        ASSERT_TRUE(has(names, "Back"));
+        QAccessibleInterface* back = child_named(window(), "Back");
+        ASSERT_NE(back, nullptr);
+
+        AlertDialog alert;
+        if (cover == Cover::Alert)
+            alert = show_alert(h.window(), {.title = "Update available", .buttons = {"Later", "Install"}});
+        else
+            open.set(true);
+        h.settle();
+        names.clear();
+        collect_names(window(), names);
+        EXPECT_TRUE(has(names, inside)) << "the cover itself is read";
+        const bool covers = cover != Cover::Menu;
+        EXPECT_EQ(has(names, "Back"), !covers);
+        EXPECT_EQ(has(names, "Minimize"), !covers);
+        EXPECT_EQ(back->state().invisible, covers);
+        back->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(presses, covers ? 0 : 1);
+
+        if (cover == Cover::Alert)
+            alert.close();
+        else
+            open.set(false);
+        h.settle();
+        names.clear();
+        collect_names(window(), names);
+        EXPECT_TRUE(has(names, "Back"));
+        EXPECT_FALSE(has(names, inside));
+        EXPECT_FALSE(back->state().invisible);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Keyboard focus: Tab order, focus-visible only for keyboard focus, pointer presses focusing without
 // the ring, programmatic requests, Enter and Space pressing the focused element, a modal scope's trap
-// and giving the focus back when it closes.
+// and giving the focus back when it closes; a view over the page as a focus scope: the focus stays in
+// it, what it covers (painted before it) takes none, and the focus goes back when it closes.
 
 #include "framework/reactive/signal.h"
 #include "framework/tasks/sleep.h"
@@ -136,6 +137,77 @@ TEST(Focus, a_modal_scope_traps_tab_and_gives_the_focus_back_when_it_closes) {
     EXPECT_EQ(order, (std::vector<std::string>{"cancel", "confirm", "cancel"}));
     h.key("escape");
     EXPECT_EQ(focused_id(h), "page");
+}
+
+// A view over the whole page (as the now-playing view is) opened from the keyboard: the focus on the
+// page it covers is dropped, Tab and Shift+Tab go round the view's own controls only, nothing covered
+// takes the focus (a request, a pointer press through the view), Enter presses what is in the view, and
+// closing the view gives the focus back. What lies above the view (painted after it, or lifted by a
+// z-index) is not covered.
+TEST(Focus, a_view_over_the_page_keeps_the_focus_within_it_and_gives_it_back_when_it_closes) {
+    Harness h({.width = 400, .height = 200});
+    auto open = reactive::create_signal(false);
+    std::vector<std::string> pressed;
+    const auto pressable = [&](const char* id) {
+        return box(style().size(60, 30)).test_id(id).focusable().apply(on_press([&pressed, id](const PressEvent&) {
+            pressed.emplace_back(id);
+        }));
+    };
+    h.mount([&] {
+        return box(style().grow(1))
+            .child(box(style().row().gap(4)).test_id("page").child(pressable("back")).child(pressable("minimize")))
+            .child(pressable("lifted").style(style().z_index(5)))
+            .child(show_when([=] { return open.get(); },
+                             [&] {
+                                 Element view = box(style().absolute().inset(0).row().gap(4).padding_top(50))
+                                                    .test_id("view")
+                                                    .child(pressable("close"))
+                                                    .child(pressable("play"));
+                                 open_focus_scope(view, {.covers = true, .restores_focus = true});
+                                 return view;
+                             }))
+            .child(pressable("toast"));
+    });
+    h.tab();
+    h.tab();
+    ASSERT_EQ(focused_id(h), "minimize");
+
+    open.set(true);
+    h.settle();
+    EXPECT_FALSE(h.focused().is_alive()) << "the covered control kept the focus";
+    std::vector<std::string> order;
+    for (int i = 0; i < 3; ++i) {
+        h.tab();
+        order.push_back(focused_id(h));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"close", "play", "close"}));
+    h.tab(true);
+    EXPECT_EQ(focused_id(h), "play");
+
+    const auto element = [&](const char* id) { return h.find(by_test_id(id)); };
+    EXPECT_FALSE(request_focus(element("back").id())) << "a request for a covered control";
+    h.press(h.rect(element("minimize")).center());  // lands on the view
+    EXPECT_NE(focused_id(h), "minimize");
+    EXPECT_TRUE(pressed.empty());
+    h.tab(true);
+    h.key("enter");
+    EXPECT_EQ(pressed, (std::vector<std::string>{"play"}));
+
+    const struct {
+        const char* id;
+        bool covered;
+    } cases[] = {{"back", true},  {"minimize", true}, {"page", true},  {"lifted", false},
+                 {"view", false}, {"close", false},   {"toast", false}};
+    for (const auto& each : cases)
+        EXPECT_EQ(h.input().focus().is_covered(element(each.id).id()), each.covered) << each.id;
+
+    open.set(false);
+    h.settle();
+    EXPECT_EQ(focused_id(h), "minimize") << "the focus was not given back";
+    EXPECT_TRUE(has_state(h.focused().states(), State::FocusVisible));
+    EXPECT_FALSE(h.input().focus().is_covered(element("back").id()));
+    h.tab();
+    EXPECT_EQ(focused_id(h), "lifted");
 }
 
 }  // namespace
