@@ -2,6 +2,8 @@
 # Captures the now-playing view of the real program under Xvfb with its "Up next" tab at 1200x800 and
 # 600x800, in the light and the dark appearance (now-playing-<size>-<appearance>.png): three generated
 # tones queued, one of them an hour long, the first playing; below 900 px the view shows no side panel.
+# Then, at 600x800, the keyboard's focus ring on the view's pause button, Tab having gone round the view's
+# own controls only (now-playing-focus-600x800-<appearance>.png).
 # Needs Xvfb, xdotool, xwininfo, ImageMagick's import and ffmpeg.
 # Usage: docs/screenshots/capture_now_playing.sh [path/to/tolvex] (default: build/app/tolvex).
 source "$(dirname "$0")/session.sh"
@@ -32,6 +34,13 @@ for appearance in light dark; do
         sleep 2.5  # the artwork's flight and the panel's entrance have settled
         capture "now-playing-${size}-${appearance}.png" "$size"
     done
+    # Close, the position, Shuffle, Previous, then the pause button.
+    for _ in 1 2 3 4 5; do
+        DISPLAY="$display" xdotool key --window "$window" Tab
+        sleep 0.2
+    done
+    sleep 0.5  # the ring's fade has ended
+    capture "now-playing-focus-600x800-${appearance}.png" 600x800
     stop_tolvex
 done
-echo "written: now-playing-*.png"
+echo "written: now-playing-*.png, now-playing-focus-*.png"
