@@ -158,7 +158,7 @@ protected:
         (void)wait_for(
             [&] {
                 last = tree();
-                return holds(last);
+                return !last.is_discarded() && holds(last);
             },
             20s);
         return last;
@@ -335,6 +335,14 @@ TEST_F(AccessibilityEndToEnd, tab_goes_round_every_named_control_and_enter_press
 // The controls the now-playing view covers: the top bar's, the window's own and the sidebar's.
 const char* const COVERED[] = {"Show or hide the sidebar", "Back", "Forward", "Minimize", "Maximize", "Home", "Search"};
 
+// Whether the tree holds every covered control (all of them: a tree is read object by object, so one
+// read while the view opens or closes may hold some).
+bool holds_covered(const json& tree, bool all) {
+    return std::all_of(std::begin(COVERED), std::end(COVERED), [&](const char* name) {
+        return object_named(tree, "push button", name).is_null() != all;
+    });
+}
+
 // How many objects with this role and name a tree holds.
 int count_named(const json& tree, const std::string& role, const std::string& name) {
     int count = 0;
@@ -369,7 +377,7 @@ TEST_F(AccessibilityEndToEnd, with_now_playing_open_the_reader_and_tab_meet_only
     EXPECT_FALSE(back.value("visible", true)) << held.out;
 
     // The view's own Close is there, and nothing it covers.
-    shown = tree_when([](const json& t) { return object_named(t, "push button", "Minimize").is_null(); });
+    shown = tree_when([](const json& t) { return holds_covered(t, false); });
     for (const char* name : COVERED)
         EXPECT_TRUE(object_named(shown, "push button", name).is_null()) << name << " is offered under the view";
     EXPECT_EQ(count_named(shown, "push button", "Close"), 1) << "the view's Close, not the window's";
@@ -392,7 +400,7 @@ TEST_F(AccessibilityEndToEnd, with_now_playing_open_the_reader_and_tab_meet_only
     EXPECT_FALSE(reached.count("Show now playing")) << "Tab reached the bar under the view";
 
     key("Escape");
-    shown = tree_when([](const json& t) { return !object_named(t, "push button", "Minimize").is_null(); });
+    shown = tree_when([](const json& t) { return holds_covered(t, true); });
     for (const char* name : COVERED)
         EXPECT_FALSE(object_named(shown, "push button", name).is_null()) << name << " did not come back";
     const json bar = object_named(shown, "push button", "Show now playing");

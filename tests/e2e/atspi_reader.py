@@ -85,7 +85,21 @@ def describe(acc):
 
 def tree(acc, depth=0):
     item = describe(acc)
-    item["children"] = [tree(child, depth + 1) for child in acc if child is not None] if depth < MAX_DEPTH else []
+    item["children"] = []
+    if depth >= MAX_DEPTH:
+        return item
+    # An object that goes while the tree is read (a view closing) is left out, as a reader skips it.
+    try:
+        count = acc.childCount
+    except GLib.GError:
+        return item
+    for index in range(count):
+        try:
+            child = acc.getChildAtIndex(index)
+            if child is not None:
+                item["children"].append(tree(child, depth + 1))
+        except GLib.GError:
+            pass
     return item
 
 
