@@ -60,6 +60,14 @@ void warn_not_used(const std::string& collection, const std::string& why) {
         framework::log::warn(LOG_TARGET, line);
 }
 
+// A link in a collection's folder is met at every listing: the log hears of each once in the run.
+void warn_link(const std::string& collection, const std::string& name) {
+    static auto* const logged = new std::set<std::string, std::less<>>();  // engine thread only; never freed
+    std::string path = collection + "/" + name;
+    if (logged->insert(path).second)
+        framework::log::warn(LOG_TARGET, path + " is a symbolic link: not used, only files of the folder's own are");
+}
+
 // The collection folder, made private and reached by its handle. A folder that cannot be used is logged
 // with the reason the check gave.
 std::expected<framework::core::PrivateFolder, BlobError> collection_folder(const std::string& collection) {
@@ -97,6 +105,7 @@ bool is_passing_failure(BlobErrorKind kind) {
     switch (kind) {
         case BlobErrorKind::NoDataFolder:
         case BlobErrorKind::FolderRefused:
+        case BlobErrorKind::Link:
         case BlobErrorKind::System:
             return true;
         case BlobErrorKind::BadName:
@@ -114,37 +123,47 @@ std::expected<std::filesystem::path, BlobError> blob_dir_path(const std::string&
     return place->first.path / place->second;
 }
 
-std::vector<std::string> list_blob_folder(const framework::core::PrivateFolder& folder) {
-    std::vector<std::string> names;
+std::string link_refusal_text(const std::string& collection, const std::string& name) {
+    return framework::i18n::tr("blobs.file_link", {{"name", (framework::core::data_folder() / collection / name).string()}});
+}
+
+BlobListing list_blob_folder(const framework::core::PrivateFolder& folder) {
+    BlobListing listing;
     const int fd = ::dup(folder.fd);
     if (fd < 0)
-        return names;
+        return listing;
     DIR* entries = ::fdopendir(fd);
     if (!entries) {
         ::close(fd);
-        return names;
+        return listing;
     }
     ::rewinddir(entries);
     while (const dirent* entry = ::readdir(entries)) {
         std::string name = entry->d_name;
         if (!is_listed_name(name))
             continue;
-        // A symbolic link counts when it leads to a file.
         struct stat status {};
-        if (::fstatat(folder.fd, name.c_str(), &status, 0) != 0 || !S_ISREG(status.st_mode))
+        if (::fstatat(folder.fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        names.push_back(std::move(name));
+        if (S_ISLNK(status.st_mode))
+            listing.links.push_back(std::move(name));
+        else if (S_ISREG(status.st_mode))
+            listing.names.push_back(std::move(name));
     }
     ::closedir(entries);
-    sort_blob_names(names);
-    return names;
+    sort_blob_names(listing.names);
+    sort_blob_names(listing.links);
+    return listing;
 }
 
 std::expected<std::string, BlobError> read_blob_file(const framework::core::PrivateFolder& folder,
                                                      const std::string& file_name, std::uint64_t max_bytes) {
-    auto bytes = framework::core::read_private_file_at(folder.fd, file_name, max_bytes, true);
+    auto bytes = framework::core::read_private_file_at(folder.fd, file_name, max_bytes);
     if (bytes)
         return std::move(*bytes);
+    // The user's words need the engine thread: read_blob words it.
+    if (bytes.error().kind == framework::core::FileErrorKind::Link)
+        return std::unexpected(BlobError{BlobErrorKind::Link, bytes.error().message});
     if (bytes.error().kind == framework::core::FileErrorKind::TooLarge)
         return std::unexpected(
             BlobError{BlobErrorKind::TooLarge, "larger than " + framework::archive::byte_count_text(max_bytes)});
@@ -164,13 +183,22 @@ std::expected<void, BlobError> write_blob_file(const framework::core::PrivateFol
     return {};
 }
 
-framework::tasks::Task<std::vector<std::string>> list_blobs(std::string collection) {
+framework::tasks::Task<BlobListing> list_blobs_and_links(std::string collection) {
     const auto folder = collection_folder(collection);
     if (!folder)
-        co_return std::vector<std::string>();
+        co_return BlobListing{};
     auto job = framework::tasks::spawn_blocking([folder = *folder] { return list_blob_folder(folder); });
-    auto names = co_await job;
-    co_return names ? std::move(*names) : std::vector<std::string>();
+    auto listing = co_await job;
+    if (!listing)
+        co_return BlobListing{};
+    for (const std::string& link : listing->links)
+        warn_link(collection, link);
+    co_return std::move(*listing);
+}
+
+framework::tasks::Task<std::vector<std::string>> list_blobs(std::string collection) {
+    BlobListing listing = co_await list_blobs_and_links(std::move(collection));
+    co_return std::move(listing.names);
 }
 
 framework::tasks::Task<std::expected<std::string, BlobError>> read_blob(std::string collection, std::string name,
@@ -183,6 +211,10 @@ framework::tasks::Task<std::expected<std::string, BlobError>> read_blob(std::str
     auto read = co_await job;
     if (!read)
         co_return std::unexpected(pool_error(std::move(read.error())));
+    if (!*read && read->error().kind == BlobErrorKind::Link) {
+        warn_link(collection, place->second);
+        co_return std::unexpected(BlobError{BlobErrorKind::Link, link_refusal_text(collection, place->second)});
+    }
     co_return std::move(*read);
 }
 

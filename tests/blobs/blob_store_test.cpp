@@ -84,7 +84,36 @@ TEST_F(BlobStore, ListingCreatesTheFolderAndShowsOnlyVisibleFilesInOrder) {
     fs::create_directory(skins() / "folder.wsz");
     fs::create_symlink(skins() / "b.wsz", skins() / "link.wsz");
     fs::create_symlink(skins() / "folder.wsz", skins() / "dirlink.wsz");
-    EXPECT_EQ(run(list_blobs(SKINS_COLLECTION)), (std::vector<std::string>{"A.wsz", "a.WSZ", "b.wsz", "link.wsz"}));
+    EXPECT_EQ(run(list_blobs(SKINS_COLLECTION)), (std::vector<std::string>{"A.wsz", "a.WSZ", "b.wsz"}));
+    const BlobListing listing = run(list_blobs_and_links(SKINS_COLLECTION));
+    EXPECT_EQ(listing.names, (std::vector<std::string>{"A.wsz", "a.WSZ", "b.wsz"}));
+    EXPECT_EQ(listing.links, (std::vector<std::string>{"dirlink.wsz", "link.wsz"}));
+}
+
+// A link in a collection's folder may lead to a file someone else can rewrite: it is never read, whether
+// it leads to a file of the user's, of another user's or nowhere, and the log says so once in the run.
+TEST_F(BlobStore, ALinkInTheFolderIsNotReadAndIsLoggedOnce) {
+    const framework::log::Capture log;
+    testing::TempFolder elsewhere;
+    testing::write_file(elsewhere.path() / "a.wal", "someone else's bytes");
+    testing::write_file(skins() / "mine.wal", "mine");
+    fs::create_symlink(elsewhere.path() / "a.wal", skins() / "b.wal");
+    fs::create_symlink(skins() / "mine.wal", skins() / "own.wal");
+    fs::create_symlink(elsewhere.path() / "gone.wal", skins() / "dangling.wal");
+    for (const char* name : {"b.wal", "own.wal", "dangling.wal", "b.wal"}) {
+        const auto read = run(read_blob(SKINS_COLLECTION, name));
+        ASSERT_FALSE(read.has_value()) << name;
+        EXPECT_EQ(read.error().kind, BlobErrorKind::Link) << read.error();
+        EXPECT_TRUE(is_passing_failure(read.error().kind));
+    }
+    EXPECT_EQ(run(read_blob(SKINS_COLLECTION, "mine.wal")), std::string("mine"));
+    std::vector<std::string> lines;
+    for (const auto& record : log.records_of("kyv_app_tolvex::blobs"))
+        lines.push_back(record.message);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Skins/b.wal is a symbolic link: not used, only files of the folder's own are",
+                         "Skins/own.wal is a symbolic link: not used, only files of the folder's own are",
+                         "Skins/dangling.wal is a symbolic link: not used, only files of the folder's own are"}));
 }
 
 TEST_F(BlobStore, WritesReplaceWholeAndStoreTheLastComponent) {

@@ -36,7 +36,7 @@ struct KeyArea {
 // Every key the program looks up, by area; a key that a table lacks would show up as the raw key.
 const std::vector<KeyArea> REQUIRED_KEYS = {
     {"applemusic", {"playback_note", "playback_note_web", "tagline"}},
-    {"blobs", {"folder_link", "folder_other_user"}},
+    {"blobs", {"file_link", "folder_link", "folder_other_user"}},
     {"common", {"cancel", "close", "delete", "dismiss", "list_more", "list_pair", "loading", "save"}},
     {"dj",
      {"backspin", "echo", "empty", "filter", "limited", "off", "open", "pitch", "radio_body", "radio_title",
@@ -382,6 +382,9 @@ const std::vector<KeyArea> REQUIRED_KEYS = {
 // English texts whose exact wording other code and tests rely on: every text with a placeholder,
 // every failure message and every "_one" variant.
 const std::vector<std::pair<std::string_view, std::string_view>> FIXED_ENGLISH = {
+    {"blobs.file_link",
+     "%{name} is a link to another file, and Tolvex reads only files kept in the folder itself. Put a copy of the "
+     "file there in place of the link."},
     {"blobs.folder_link",
      "The folder %{name} is a link, and Tolvex keeps its files only in a real folder. Move the link aside and try "
      "again."},

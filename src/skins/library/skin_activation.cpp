@@ -3,6 +3,7 @@
 #include "blobs/blob_store.h"
 #include "framework/i18n/translate.h"
 #include "framework/log/log.h"
+#include "framework/reactive/thread_slot.h"
 #include "framework/tasks/blocking.h"
 #include "kit/toast/toast_host.h"
 #include "settings/settings_store.h"
@@ -13,6 +14,8 @@
 #include "skins/library/skins_store.h"
 #include "skins/wsz/read_wsz.h"
 #include "skins/wsz/skin_archive.h"
+
+#include <set>
 
 namespace tolvex::skins {
 
@@ -77,6 +80,18 @@ tasks::Task<std::optional<framework::ui::Image>> make_preview(std::string file) 
     co_return classic_rgba_to_image(**picture);
 }
 
+// A link among the skins is told once in the run: the listing meets it at every refresh.
+void tell_links(const std::vector<std::string>& links) {
+    static const framework::reactive::ThreadSlot<std::set<std::string, std::less<>>> told(
+        "the links told are kept from the first listing");
+    if (!told.is_set())
+        told.set({});
+    for (const std::string& link : links) {
+        if (has_skin_extension(link) && told.get().insert(link).second)
+            kit::toast_error(blobs::link_refusal_text(blobs::SKINS_COLLECTION, link));
+    }
+}
+
 }  // namespace
 
 bool has_skin_extension(std::string_view name) {
@@ -88,9 +103,10 @@ bool has_skin_extension(std::string_view name) {
 
 tasks::Task<> refresh_skins_list() {
     const Skins skins = use_skins();
-    std::vector<std::string> names = co_await blobs::list_blobs(blobs::SKINS_COLLECTION);
+    blobs::BlobListing listing = co_await blobs::list_blobs_and_links(blobs::SKINS_COLLECTION);
+    tell_links(listing.links);
     std::vector<SkinEntry> entries;
-    for (std::string& name : names) {
+    for (std::string& name : listing.names) {
         if (!has_skin_extension(name))
             continue;
         std::string label = skin_label(name);

@@ -1,6 +1,7 @@
 #pragma once
 // The skin library's tasks: refresh_skins_list brings the store in line with the "Skins" collection
-// (the list first, then a preview for each skin that has none, one at a time); activate_skin reads and
+// (the list first, then a preview for each skin that has none, one at a time; a link in the folder is no
+// skin, and an error toast names it once in the run); activate_skin reads and
 // decodes one installed skin, loads it into the store and saves it as `active_skin`, and leaves
 // everything as it was when it fails; restore_skins_task does both at start and forgets an active skin
 // that no longer opens (gone, or no skin), but keeps one that could not be read this time, for the next

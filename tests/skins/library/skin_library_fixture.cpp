@@ -19,6 +19,7 @@ constexpr const char* SKIN_TEXTS = R"({"en": {
   "skins.drop_no_skin": "Only Winamp skins (.wsz, .wal or .zip files) can be dropped on the window. To add music, use \u201cAdd music\u201d.",
   "skins.ended_default": "Tolvex closed while opening the skin %{name} last time, so it was not opened again and the player wears the default skin. Choose the skin on the Skins page to try it again.",
   "skins.ended_held": "Tolvex closed while opening the skin %{name} last time, so it was not opened again. Choose the skin on the Skins page to try it again.",
+  "blobs.file_link": "%{name} is a link to another file, and Tolvex reads only files kept in the folder itself. Put a copy of the file there in place of the link.",
   "blobs.folder_link": "The folder %{name} is a link, and Tolvex keeps its files only in a real folder. Move the link aside and try again.",
   "blobs.folder_other_user": "The folder %{name} belongs to another user, so Tolvex keeps no files in it. Move it aside and try again."}})";
 

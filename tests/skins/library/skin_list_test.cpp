@@ -2,11 +2,15 @@
 // none for a file that does not picture), and a list that does not change wakes nobody. The preview
 // maker's picture: main window with the title bar, cut, clipped by the region, doubled.
 
+#include "framework/log/log.h"
 #include "framework/reactive/effect.h"
+#include "settings/settings_store.h"
+#include "settings/settings_writers.h"
 #include "skins/library/skin_activation.h"
 #include "skins/library/skin_library_fixture.h"
 #include "skins/library/skin_preview.h"
 #include "skins/support/skin_fixture.h"
+#include "support/temp_folder.h"
 #include "support/zip_fixture.h"
 
 #include <QBuffer>
@@ -57,6 +61,42 @@ TEST_F(SkinList, ListsSkinFilesInOrderWithLabelsAndPreviewsEachOnce) {
     EXPECT_EQ(list_runs, runs_before);
     EXPECT_EQ(use_skins().previews.get_untracked().at("b.wsz")->identity(), picture);
     EXPECT_FALSE(use_skins().previews.get_untracked().at("x.wal.zip").has_value());
+}
+
+// Skins/b.wal -> a file another user may rewrite: the link is no skin of the folder's. It is not listed,
+// previewed, opened at start nor chosen; an error toast (and so the log) tells why, once in the run.
+TEST_F(SkinList, ALinkAmongTheSkinsIsRefusedWithTheReasonInAToastAndTheLog) {
+    const framework::log::Capture log;
+    const testing::TempFolder elsewhere;
+    testing::write_file(elsewhere.path() / "a.wal", testing::modern_skin_file());
+    put_skin("Kept.wsz", classic_skin_file(0x808080));
+    std::filesystem::create_symlink(elsewhere.path() / "a.wal", skins_folder() / "b.wal");
+    std::filesystem::create_symlink(elsewhere.path() / "a.wal", skins_folder() / "notes.txt");
+    settings::update_settings([](settings::Settings& s) {
+        s.active_skin = "b.wal";
+        s.player_mode = settings::PlayerMode::Winamp;
+    });
+    run(restore_skins_task());
+    const std::string why = (skins_folder() / "b.wal").string() +
+                            " is a link to another file, and Tolvex reads only files kept in the folder itself. Put "
+                            "a copy of the file there in place of the link.";
+    EXPECT_EQ(m_toasts->seen, (std::vector<testing::SeenToast>{{kit::ToastKind::Error, why}}));
+    EXPECT_EQ(use_skins().installed.get_untracked(), (std::vector<SkinEntry>{{"Kept.wsz", "Kept"}}));
+    EXPECT_FALSE(use_skins().previews.get_untracked().contains("b.wal"));
+    EXPECT_FALSE(use_skins().modern.get_untracked().has_value());
+    // Kept for the next start: the user may put the file itself in the link's place.
+    EXPECT_EQ(settings::use_settings_ctx().get_untracked().active_skin, "b.wal");
+
+    run(refresh_skins_list());
+    EXPECT_EQ(m_toasts->seen.size(), 1u) << "told once in the run";
+    const auto chosen = run(activate_skin("b.wal"));
+    ASSERT_FALSE(chosen.has_value());
+    EXPECT_EQ(chosen.error().message, why);
+    EXPECT_FALSE(use_skins().modern.get_untracked().has_value());
+    bool logged = false;
+    for (const auto& record : log.records_of("kyv_app_tolvex::blobs"))
+        logged = logged || record.message == "Skins/b.wal is a symbolic link: not used, only files of the folder's own are";
+    EXPECT_TRUE(logged);
 }
 
 TEST_F(SkinList, AModernSkinShowsTheScreenshotItCarries) {
